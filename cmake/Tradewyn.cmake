@@ -1,0 +1,44 @@
+# Helpers shared by the folders' CMakeLists.
+
+# tw_library(NAME SOURCES... [DEPS libs...])
+# One static library per folder; its headers are included as "folder/File.h" from the top.
+function(tw_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# tw_test(NAME SOURCES... [DEPS libs...])
+# A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
+function(tw_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE tw_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR};TW_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# tw_tool(NAME SOURCES... [DEPS libs...]): a small test tool, built to build/bin.
+function(tw_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# wxWidgets, found once for every folder that needs it.
+macro(tw_find_wx)
+  if(NOT TARGET tw_wx)
+    find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview stc html xrc aui adv core base net)
+    add_library(tw_wx INTERFACE)
+    target_include_directories(tw_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+    target_compile_definitions(tw_wx INTERFACE ${wxWidgets_DEFINITIONS})
+    target_compile_options(tw_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+    target_link_libraries(tw_wx INTERFACE ${wxWidgets_LIBRARIES})
+  endif()
+endmacro()

@@ -1,0 +1,387 @@
+#include "platform/core/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/Paths.h"
+
+CFileException::CFileException(int cause, int osError, const CString& fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+{
+    const char* what = "An error occurred";
+    switch (cause) {
+    case fileNotFound: what = "The file could not be found"; break;
+    case badPath: what = "The path is not valid"; break;
+    case tooManyOpenFiles: what = "Too many files are open"; break;
+    case accessDenied: what = "Access to the file was denied"; break;
+    case invalidFile: what = "The file is not open"; break;
+    case directoryFull: what = "The folder is full"; break;
+    case badSeek: what = "The file position could not be set"; break;
+    case hardIO: what = "A hardware error occurred"; break;
+    case sharingViolation: what = "The file is in use"; break;
+    case lockViolation: what = "The file is locked"; break;
+    case diskFull: what = "The disk is full"; break;
+    case endOfFile: what = "The end of the file was reached"; break;
+    default: break;
+    }
+    m_text = what;
+    if (!fileName.IsEmpty()) m_text += CString(" accessing ") + fileName;
+    if (osError) m_text += CString(" (") + std::strerror(osError) + ")";
+    m_text += '.';
+}
+
+int CFileException::CauseFromErrno(int err)
+{
+    switch (err) {
+    case 0: return none;
+    case ENOENT: return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return accessDenied;
+    case EBADF: return invalidFile;
+    case ENOSPC:
+    case EDQUOT: return diskFull;
+    case EIO: return hardIO;
+    case ESPIPE: return badSeek;
+    default: return genericException;
+    }
+}
+
+CFile::~CFile()
+{
+    Abort();
+}
+
+CString CFile::GetFileName() const
+{
+    return FileNameOf(m_path);
+}
+
+void CFile::ThrowErrno(int err) const
+{
+    throw CFileException(CFileException::CauseFromErrno(err), err, m_path);
+}
+
+BOOL CFile::OpenStream(const CString& path, const char* mode, UINT flags, CFileException* error)
+{
+    m_fp = std::fopen(FsPath(path).c_str(), mode);
+    if (!m_fp) {
+        const int err = errno;
+        if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, path);
+        return FALSE;
+    }
+    m_path = path;
+    m_text = (flags & typeText) != 0;
+    return TRUE;
+}
+
+BOOL CFile::Open(const char* path, UINT flags, CFileException* error)
+{
+    Abort();
+    const CString given = path ? path : "";
+    const bool create = (flags & modeCreate) != 0;
+    const UINT access = flags & 3;
+    CString actual = given;
+    if (!create) {
+        CString resolved;
+        if (ResolvePath(given, resolved)) actual = resolved;
+    } else {
+        actual = ResolveForCreate(given);
+    }
+    const char* mode = "rb";
+    if (create && !(flags & modeNoTruncate)) {
+        mode = access == modeReadWrite ? "w+b" : "wb";
+    } else if (access == modeWrite || access == modeReadWrite) {
+        mode = "r+b";
+        if (create && !FileExists(actual)) mode = "w+b";
+    }
+    BOOL ok = OpenStream(actual, mode, flags, error);
+    if (ok && (flags & modeNoTruncate) && create) Seek(0, begin);
+    return ok;
+}
+
+UINT CFile::Read(void* buffer, UINT count)
+{
+    if (!m_fp) ThrowErrno(EBADF);
+    const size_t n = std::fread(buffer, 1, count, m_fp);
+    if (n < count && std::ferror(m_fp)) ThrowErrno(errno ? errno : EIO);
+    return static_cast<UINT>(n);
+}
+
+void CFile::Write(const void* buffer, UINT count)
+{
+    if (!m_fp) ThrowErrno(EBADF);
+    if (count && std::fwrite(buffer, 1, count, m_fp) != count) ThrowErrno(errno ? errno : EIO);
+}
+
+void CFile::Flush()
+{
+    if (m_fp && std::fflush(m_fp) != 0) ThrowErrno(errno ? errno : EIO);
+}
+
+void CFile::Close()
+{
+    if (!m_fp) return;
+    std::FILE* fp = m_fp;
+    m_fp = nullptr;
+    const bool bad = std::ferror(fp) != 0;
+    if (std::fclose(fp) != 0 || bad) ThrowErrno(errno ? errno : EIO);
+}
+
+void CFile::Abort()
+{
+    if (m_fp) {
+        std::fclose(m_fp);
+        m_fp = nullptr;
+    }
+}
+
+long long CFile::Seek(long long offset, UINT from)
+{
+    if (!m_fp) ThrowErrno(EBADF);
+    const int whence = from == current ? SEEK_CUR : (from == end ? SEEK_END : SEEK_SET);
+    if (::fseeko(m_fp, static_cast<off_t>(offset), whence) != 0) ThrowErrno(errno ? errno : ESPIPE);
+    return GetPosition();
+}
+
+long long CFile::GetPosition() const
+{
+    if (!m_fp) return 0;
+    return static_cast<long long>(::ftello(m_fp));
+}
+
+long long CFile::GetLength() const
+{
+    if (!m_fp) return 0;
+    std::fflush(m_fp);
+    struct stat st;
+    if (::fstat(::fileno(m_fp), &st) != 0) return 0;
+    return static_cast<long long>(st.st_size);
+}
+
+void CFile::SetLength(long long length)
+{
+    if (!m_fp) ThrowErrno(EBADF);
+    std::fflush(m_fp);
+    if (::ftruncate(::fileno(m_fp), static_cast<off_t>(length)) != 0) ThrowErrno(errno);
+}
+
+BOOL CStdioFile::ReadString(CString& line)
+{
+    if (!m_fp) ThrowErrno(EBADF);
+    std::string out;
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(m_fp)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        out += static_cast<char>(c);
+    }
+    if (std::ferror(m_fp)) ThrowErrno(errno ? errno : EIO);
+    if (!any) {
+        line.Empty();
+        return FALSE;
+    }
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    line = CString(std::move(out));
+    return TRUE;
+}
+
+void CStdioFile::WriteString(const char* text)
+{
+    if (!text) return;
+    Write(text, static_cast<UINT>(std::strlen(text)));
+}
+
+UINT CStdioFile::Read(void* buffer, UINT count)
+{
+    if (!m_text) return CFile::Read(buffer, count);
+    // Text mode: CR LF arrives as "\n".
+    auto* out = static_cast<char*>(buffer);
+    UINT n = 0;
+    while (n < count) {
+        int c = std::fgetc(m_fp);
+        if (c == EOF) break;
+        if (c == '\r') {
+            const int next = std::fgetc(m_fp);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, m_fp);
+            }
+        }
+        out[n++] = static_cast<char>(c);
+    }
+    if (std::ferror(m_fp)) ThrowErrno(errno ? errno : EIO);
+    return n;
+}
+
+void CStdioFile::Write(const void* buffer, UINT count)
+{
+    if (!m_text) {
+        CFile::Write(buffer, count);
+        return;
+    }
+    const std::string crlf = ToCrLf(std::string_view(static_cast<const char*>(buffer), count));
+    CFile::Write(crlf.data(), static_cast<UINT>(crlf.size()));
+}
+
+CSafeFile::~CSafeFile()
+{
+    Abort();
+}
+
+BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
+{
+    Abort();
+    m_failed = false;
+    m_target = ResolveForCreate(path ? path : "");
+    m_targetFs = FsPath(m_target);
+    const CString folder = FolderOf(m_target);
+    std::string tmpl = FsPath(folder) + "." + FsPath(FileNameOf(m_target)) + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        const int err = errno;
+        if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
+        return FALSE;
+    }
+    m_tempFs.assign(name.data());
+    // Keep the target's permissions; a new file gets the usual ones.
+    struct stat st;
+    if (::stat(m_targetFs.c_str(), &st) == 0) {
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    m_fp = ::fdopen(fd, "w+b");
+    if (!m_fp) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(m_tempFs.c_str());
+        m_tempFs.clear();
+        if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
+        return FALSE;
+    }
+    m_path = m_target;
+    m_text = (flags & typeText) != 0;
+    if ((flags & modeNoTruncate) != 0) {
+        std::string old;
+        if (ReadWholeFile(m_target, old) && !old.empty()) {
+            if (std::fwrite(old.data(), 1, old.size(), m_fp) != old.size()) m_failed = true;
+        }
+    }
+    return TRUE;
+}
+
+void CSafeFile::Write(const void* buffer, UINT count)
+{
+    try {
+        CStdioFile::Write(buffer, count);
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
+}
+
+void CSafeFile::Close()
+{
+    if (!m_fp) return;
+    std::FILE* fp = m_fp;
+    m_fp = nullptr;
+    int err = 0;
+    if (m_failed || std::ferror(fp)) err = EIO;
+    if (std::fflush(fp) != 0 && !err) err = errno ? errno : EIO;
+    if (::fsync(::fileno(fp)) != 0 && !err) err = errno ? errno : EIO;
+    if (std::fclose(fp) != 0 && !err) err = errno ? errno : EIO;
+    if (!err && std::rename(m_tempFs.c_str(), m_targetFs.c_str()) != 0) err = errno ? errno : EIO;
+    if (err) {
+        ::unlink(m_tempFs.c_str());
+        m_tempFs.clear();
+        throw CFileException(CFileException::CauseFromErrno(err), err, m_target);
+    }
+    m_tempFs.clear();
+}
+
+void CSafeFile::Abort()
+{
+    if (m_fp) {
+        std::fclose(m_fp);
+        m_fp = nullptr;
+    }
+    if (!m_tempFs.empty()) {
+        ::unlink(m_tempFs.c_str());
+        m_tempFs.clear();
+    }
+}
+
+bool ReadWholeFile(const CString& path, std::string& bytes)
+{
+    CString resolved;
+    if (!ResolvePath(path, resolved)) return false;
+    std::FILE* fp = std::fopen(FsPath(resolved).c_str(), "rb");
+    if (!fp) return false;
+    std::string out;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
+    const bool bad = std::ferror(fp) != 0;
+    std::fclose(fp);
+    if (bad) return false;
+    bytes.swap(out);
+    return true;
+}
+
+bool WriteWholeFile(const CString& path, std::string_view bytes, CString* error)
+{
+    CSafeFile f;
+    CFileException ex;
+    if (!f.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &ex)) {
+        if (error) *error = ex.GetErrorMessage();
+        return false;
+    }
+    try {
+        f.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        f.Close();
+    } catch (const CFileException& e) {
+        if (error) *error = e.GetErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+std::string ToCrLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string FromCrLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}

@@ -1,0 +1,86 @@
+#include "platform/core/MessageBox.h"
+
+#include <cstdio>
+
+#include "platform/core/StringTable.h"
+
+namespace {
+
+MessageBoxHandler& handlerSlot()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+int g_activeBoxes = 0;
+
+struct ActiveGuard
+{
+    ActiveGuard() { ++g_activeBoxes; }
+    ~ActiveGuard() { --g_activeBoxes; }
+};
+
+int show(const MessageBoxRequest& request)
+{
+    ActiveGuard guard;
+    if (const auto& h = handlerSlot()) return h(request);
+    std::fprintf(stderr, "%s\n", request.text.c_str());
+    return DefaultMessageBoxAnswer(request.type);
+}
+
+} // namespace
+
+int DefaultMessageBoxAnswer(UINT type)
+{
+    int buttons[3] = {IDOK, 0, 0};
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons[0] = IDOK; buttons[1] = IDCANCEL; break;
+    case MB_ABORTRETRYIGNORE: buttons[0] = IDABORT; buttons[1] = IDRETRY; buttons[2] = IDIGNORE; break;
+    case MB_YESNOCANCEL: buttons[0] = IDYES; buttons[1] = IDNO; buttons[2] = IDCANCEL; break;
+    case MB_YESNO: buttons[0] = IDYES; buttons[1] = IDNO; break;
+    case MB_RETRYCANCEL: buttons[0] = IDRETRY; buttons[1] = IDCANCEL; break;
+    default: break;
+    }
+    const unsigned index = (type & MB_DEFMASK) >> 8;
+    if (index < 3 && buttons[index]) return buttons[index];
+    return buttons[0];
+}
+
+int AfxMessageBox(const char* text, UINT type, UINT helpId)
+{
+    MessageBoxRequest r;
+    r.text = text;
+    r.type = type;
+    r.helpId = helpId;
+    return show(r);
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId)
+{
+    MessageBoxRequest r;
+    r.text = LoadResString(stringId);
+    r.type = type;
+    r.helpId = helpId == UINT(-1) ? stringId : helpId;
+    return show(r);
+}
+
+int ShowMessageBox(const char* text, const char* caption, UINT type)
+{
+    MessageBoxRequest r;
+    r.text = text;
+    r.caption = caption;
+    r.type = type;
+    return show(r);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    MessageBoxHandler old = std::move(handlerSlot());
+    handlerSlot() = std::move(handler);
+    return old;
+}
+
+bool IsMessageBoxActive()
+{
+    return g_activeBoxes > 0;
+}

@@ -1,0 +1,338 @@
+#include "platform/core/Paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/CodePage.h"
+
+std::string FsPath(const CString& path)
+{
+    return Utf8From1252(path.view());
+}
+
+CString PathFromFs(const std::string& utf8)
+{
+    return CString(Utf8To1252(utf8));
+}
+
+CString ToSlashes(CString path)
+{
+    path.Replace('\\', '/');
+    return path;
+}
+
+CString AddTrailingSlash(CString folder)
+{
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
+    return folder;
+}
+
+CString RemoveTrailingSlash(CString folder)
+{
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/') folder.Delete(folder.GetLength() - 1);
+    return folder;
+}
+
+CString JoinPath(const CString& folder, const CString& name)
+{
+    if (folder.IsEmpty()) return name;
+    CString rest = name;
+    rest.TrimLeft('/');
+    return AddTrailingSlash(folder) + rest;
+}
+
+CString FileNameOf(const CString& path)
+{
+    const int slash = path.ReverseFind('/');
+    return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+CString FolderOf(const CString& path)
+{
+    const int slash = path.ReverseFind('/');
+    return slash < 0 ? CString() : path.Left(slash + 1);
+}
+
+CString ExtensionOf(const CString& path)
+{
+    const CString name = FileNameOf(path);
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Mid(dot);
+}
+
+CString FileTitleOf(const CString& path)
+{
+    const CString name = FileNameOf(path);
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+namespace {
+
+bool lexists(const std::string& p)
+{
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Reads the names of a folder (UTF-8), without "." and "..".
+std::vector<std::string> readFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+    return names;
+}
+
+// Matches one component without regard to case; the byte-wise smallest of several wins.
+bool matchComponent(const std::string& folder, const std::string& component, std::string& found)
+{
+    const std::string want = Utf8To1252(component);
+    bool any = false;
+    for (const std::string& n : readFolder(folder)) {
+        if (CompareNoCase1252(Utf8To1252(n), want) == 0 && (!any || n < found)) {
+            found = n;
+            any = true;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+bool ResolvePath(const CString& path, CString& resolved)
+{
+    if (path.IsEmpty()) return false;
+    const std::string fs = FsPath(path);
+    if (lexists(fs)) {
+        resolved = path;
+        return true;
+    }
+    // Walk component by component from the longest existing prefix.
+    std::string current;
+    size_t pos = 0;
+    if (fs[0] == '/') {
+        current = "/";
+        pos = 1;
+    }
+    while (pos <= fs.size()) {
+        size_t next = fs.find('/', pos);
+        if (next == std::string::npos) next = fs.size();
+        const std::string comp = fs.substr(pos, next - pos);
+        if (!comp.empty() && comp != ".") {
+            std::string candidate = current + comp;
+            if (comp == ".." || lexists(candidate)) {
+                current = candidate;
+            } else {
+                std::string found;
+                if (!matchComponent(current, comp, found)) return false;
+                current += found;
+            }
+            if (next < fs.size()) current += '/';
+        } else if (comp == "." && next < fs.size()) {
+            current += "./";
+        }
+        pos = next + 1;
+    }
+    resolved = PathFromFs(current);
+    return true;
+}
+
+CString ResolveForCreate(const CString& path)
+{
+    CString resolved;
+    if (ResolvePath(path, resolved)) return resolved;
+    const CString folder = FolderOf(path);
+    if (folder.IsEmpty()) return path;
+    CString resolvedFolder;
+    if (ResolvePath(RemoveTrailingSlash(folder), resolvedFolder)) return AddTrailingSlash(resolvedFolder) + FileNameOf(path);
+    return path;
+}
+
+bool FileExists(const CString& path)
+{
+    CString r;
+    if (!ResolvePath(path, r)) return false;
+    struct stat st;
+    return ::stat(FsPath(r).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const CString& path)
+{
+    CString r;
+    if (!ResolvePath(RemoveTrailingSlash(path), r)) return false;
+    struct stat st;
+    return ::stat(FsPath(r).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WildcardMatchNoCase(const CString& pattern, const CString& name)
+{
+    const std::string_view p = pattern.view();
+    const std::string_view n = name.view();
+    size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == '?' || ToLower1252(p[pi]) == ToLower1252(n[ni]))) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == '*') {
+            starP = pi++;
+            starN = ni;
+        } else if (starP != std::string_view::npos) {
+            pi = starP + 1;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    // "*.*" matches names without a dot too, as it did on Windows.
+    if (pi < p.size() && p.substr(pi) == ".*") pi = p.size();
+    return pi == p.size();
+}
+
+std::vector<CString> ListFolder(const CString& folder, const CString& pattern, ListKind kind)
+{
+    std::vector<CString> out;
+    CString resolved;
+    if (!ResolvePath(RemoveTrailingSlash(folder), resolved)) return out;
+    const std::string fsFolder = FsPath(AddTrailingSlash(resolved));
+    for (const std::string& n : readFolder(fsFolder)) {
+        const CString name = PathFromFs(n);
+        if (!WildcardMatchNoCase(pattern, name)) continue;
+        if (kind != ListKind::All) {
+            struct stat st;
+            if (::stat((fsFolder + n).c_str(), &st) != 0) continue;
+            if (kind == ListKind::Files && !S_ISREG(st.st_mode)) continue;
+            if (kind == ListKind::Folders && !S_ISDIR(st.st_mode)) continue;
+        }
+        out.push_back(name);
+    }
+    std::sort(out.begin(), out.end(), [](const CString& a, const CString& b) {
+        const int c = a.CompareNoCase(b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return out;
+}
+
+namespace {
+
+// The real path of the longest existing prefix of p, with the rest appended as it stands.
+std::string realPrefix(const std::string& p)
+{
+    std::string head = p;
+    std::string tail;
+    for (;;) {
+        char buf[PATH_MAX];
+        if (::realpath(head.empty() ? "." : head.c_str(), buf)) {
+            std::string r = buf;
+            if (!tail.empty()) r += (r == "/" ? "" : "/") + tail;
+            return r;
+        }
+        const size_t slash = head.find_last_of('/');
+        if (slash == std::string::npos) {
+            tail = tail.empty() ? head : head + "/" + tail;
+            head.clear();
+        } else {
+            const std::string comp = head.substr(slash + 1);
+            tail = tail.empty() ? comp : comp + "/" + tail;
+            head = head.substr(0, slash);
+            if (head.empty()) head = "/";
+        }
+    }
+}
+
+bool hasDotDot(const std::string& rel)
+{
+    size_t pos = 0;
+    while (pos <= rel.size()) {
+        size_t next = rel.find_first_of("/\\", pos);
+        if (next == std::string::npos) next = rel.size();
+        if (rel.compare(pos, next - pos, "..") == 0 && next - pos == 2) return true;
+        pos = next + 1;
+    }
+    return false;
+}
+
+bool isUnder(const std::string& root, const std::string& p)
+{
+    if (p == root) return true;
+    const std::string prefix = root == "/" ? root : root + "/";
+    return p.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+bool IsInsideFolder(const CString& folder, const CString& relativeName)
+{
+    const std::string rel = FsPath(relativeName);
+    if (rel.empty() || rel[0] == '/' || rel[0] == '\\') return false;
+    if (rel.size() >= 2 && rel[1] == ':') return false; // a drive letter
+    if (hasDotDot(rel)) return false;
+    const std::string root = realPrefix(FsPath(RemoveTrailingSlash(folder)));
+    std::string joined = FsPath(AddTrailingSlash(folder)) + rel;
+    CString resolved;
+    if (ResolvePath(PathFromFs(joined), resolved)) joined = FsPath(resolved);
+    return isUnder(root, realPrefix(joined));
+}
+
+bool IsPathWithin(const CString& folder, const CString& path)
+{
+    const std::string root = realPrefix(FsPath(RemoveTrailingSlash(folder)));
+    // realpath settles ".." in the part that exists; one left in a missing tail is refused.
+    const std::string p = realPrefix(FsPath(path));
+    if (hasDotDot(p)) return false;
+    return isUnder(root, p);
+}
+
+bool CreateFolder(const CString& path)
+{
+    const std::string fs = FsPath(RemoveTrailingSlash(path));
+    if (fs.empty()) return false;
+    size_t pos = 1;
+    for (;;) {
+        const size_t next = fs.find('/', pos);
+        const std::string part = fs.substr(0, next);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (next == std::string::npos) break;
+        pos = next + 1;
+    }
+    struct stat st;
+    return ::stat(fs.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const CString& path)
+{
+    CString r;
+    if (!ResolvePath(path, r)) return false;
+    return ::unlink(FsPath(r).c_str()) == 0;
+}
+
+bool RenameFile(const CString& from, const CString& to)
+{
+    CString r;
+    if (!ResolvePath(from, r)) return false;
+    return std::rename(FsPath(r).c_str(), FsPath(to).c_str()) == 0;
+}
+
+bool GetFileInfo(const CString& path, long long& size, long long& mtime)
+{
+    CString r;
+    if (!ResolvePath(path, r)) return false;
+    struct stat st;
+    if (::stat(FsPath(r).c_str(), &st) != 0) return false;
+    size = static_cast<long long>(st.st_size);
+    mtime = static_cast<long long>(st.st_mtime);
+    return true;
+}

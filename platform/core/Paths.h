@@ -1,0 +1,62 @@
+#pragma once
+// Paths are CStrings of Windows-1252 bytes with "/" separators; a folder string ends in "/".
+// They become UTF-8 only when they reach the file system.
+//
+// The program's files were found case-insensitively and it mixes cases ("ST_X.DBF" and
+// "st_x.dbf"), so existing files are looked up through ResolvePath; new files are created with
+// the name as given.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/CString.h"
+
+// The UTF-8 form of a path, for system calls.
+std::string FsPath(const CString& path);
+// A path from the file system (UTF-8) as a 1252 path.
+CString PathFromFs(const std::string& utf8);
+
+// Turns "\" separators into "/" (names from stored files and Windows-style literals).
+CString ToSlashes(CString path);
+// Appends "/" unless the text is empty or already ends in "/".
+CString AddTrailingSlash(CString folder);
+CString RemoveTrailingSlash(CString folder);
+// Joins a folder and a relative name with exactly one "/".
+CString JoinPath(const CString& folder, const CString& name);
+// The last component ("a/b/c.htm" -> "c.htm"), the part before it ("a/b/"), and the extension
+// with its dot ("c.htm" -> ".htm", "" when none).
+CString FileNameOf(const CString& path);
+CString FolderOf(const CString& path);
+CString ExtensionOf(const CString& path);
+// The file name without its extension ("a/b/c.htm" -> "c").
+CString FileTitleOf(const CString& path);
+
+// Finds an existing file or folder: the exact path first, then each component matched without
+// regard to case. Where several entries match a component, the byte-wise smallest name wins, so
+// the choice is stable. Returns false (and leaves `resolved` alone) when nothing matches.
+bool ResolvePath(const CString& path, CString& resolved);
+// The path to use for creating or replacing a file: the existing file when one matches without
+// regard to case, else the given name inside the resolved folder.
+CString ResolveForCreate(const CString& path);
+
+bool FileExists(const CString& path);   // a regular file (after case-insensitive resolution)
+bool FolderExists(const CString& path); // a folder (after case-insensitive resolution)
+
+// Entries of a folder whose names match a wildcard pattern ("*" and "?", no regard to case), in
+// a stable order: no-case order first, byte order among names equal without case.
+enum class ListKind { Files, Folders, All };
+std::vector<CString> ListFolder(const CString& folder, const CString& pattern = "*", ListKind kind = ListKind::Files);
+bool WildcardMatchNoCase(const CString& pattern, const CString& name);
+
+// True when a name that came from a file or a user, taken relative to `folder`, stays inside
+// that folder: not absolute, no ".." component, and no symbolic link on the way that leads out.
+bool IsInsideFolder(const CString& folder, const CString& relativeName);
+// True when `path` (absolute or relative to the working folder) lies inside `folder` once both
+// are resolved through their links.
+bool IsPathWithin(const CString& folder, const CString& path);
+
+bool CreateFolder(const CString& path);  // creates missing parents too; true when it exists after
+bool RemoveFile(const CString& path);
+bool RenameFile(const CString& from, const CString& to);
+// Size in bytes and modification time (seconds since 1970); false when the file is missing.
+bool GetFileInfo(const CString& path, long long& size, long long& mtime);

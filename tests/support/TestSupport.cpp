@@ -1,0 +1,117 @@
+#include "tests/support/TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+
+namespace fs = std::filesystem;
+
+CString SourceDir()
+{
+    const char* s = std::getenv("TW_SOURCE_DIR");
+    return AddTrailingSlash(s ? CString(s) : CString(fs::current_path().string()));
+}
+
+CString BinaryDir()
+{
+    const char* s = std::getenv("TW_BINARY_DIR");
+    return AddTrailingSlash(s ? CString(s) : SourceDir() + "build");
+}
+
+CString FixturePath(const char* relative)
+{
+    return SourceDir() + "tests/fixtures/" + relative;
+}
+
+void TwTest::SetUp()
+{
+    std::string tmpl = (fs::temp_directory_path() / "twtest-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    m_temp = AddTrailingSlash(CString(tmpl));
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    m_hadConfig = old != nullptr;
+    if (old) m_oldConfig = old;
+    const std::string config = tmpl + "/config";
+    fs::create_directories(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+}
+
+void TwTest::TearDown()
+{
+    if (m_hadConfig) {
+        ::setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    if (!m_temp.IsEmpty()) {
+        std::error_code ec;
+        // Make read-only folders left by a test removable first.
+        for (auto it = fs::recursive_directory_iterator(m_temp.str(), ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+        fs::remove_all(m_temp.str(), ec);
+    }
+}
+
+CString TwTest::WriteTempFile(const CString& relative, std::string_view bytes)
+{
+    const CString path = JoinPath(m_temp, relative);
+    CreateFolder(FolderOf(path));
+    EXPECT_TRUE(WriteWholeFile(path, bytes)) << path.c_str();
+    return path;
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes()
+{
+    m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        m_shown.push_back(r);
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected message box: " << r.text.c_str();
+            return DefaultMessageBoxAnswer(r.type);
+        }
+        const int a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    });
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
+{
+    SetMessageBoxHandler(std::move(m_previous));
+    if (!m_allowUnused && !m_answers.empty()) {
+        ADD_FAILURE() << m_answers.size() << " scripted message box answer(s) were not used";
+    }
+}
+
+ScriptedMessageBoxes& ScriptedMessageBoxes::Answer(int result)
+{
+    m_answers.push_back(result);
+    return *this;
+}
+
+std::vector<CString> ScriptedMessageBoxes::Texts() const
+{
+    std::vector<CString> out;
+    for (const auto& r : m_shown) out.push_back(r.text);
+    return out;
+}
+
+int RunCommand(const std::string& command, std::string* output)
+{
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return -1;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = ::pclose(p);
+    if (output) *output = out;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return -1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What every test needs: a private temporary folder, a private XDG_CONFIG_HOME (so the registry
+// stand-in and the user's settings never touch the real ones), and scripted message boxes.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "platform/core/MessageBox.h"
+
+// The source tree (for fixtures) and the build tree (for built tools).
+CString SourceDir();
+CString BinaryDir();
+CString FixturePath(const char* relative); // tests/fixtures/<relative>
+
+// Base fixture: TempDir() is a fresh folder (ending in "/"), removed after the test;
+// XDG_CONFIG_HOME points at TempDir() + "config/" for the test's length.
+class TwTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    const CString& TempDir() const { return m_temp; }
+    // Writes a file below TempDir() (creating folders) and returns its full path.
+    CString WriteTempFile(const CString& relative, std::string_view bytes);
+
+private:
+    CString m_temp;
+    std::string m_oldConfig;
+    bool m_hadConfig = false;
+};
+
+// Answers message boxes from a queue and records every text. A box with no answer left fails
+// the test (and answers the box's default button). Unused answers fail the test too.
+class ScriptedMessageBoxes
+{
+public:
+    ScriptedMessageBoxes();
+    ~ScriptedMessageBoxes();
+    ScriptedMessageBoxes& Answer(int result);
+    const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
+    std::vector<CString> Texts() const;
+    // Leaves unanswered answers without failing (for tests that stop early on purpose).
+    void AllowUnused() { m_allowUnused = true; }
+
+private:
+    std::deque<int> m_answers;
+    std::vector<MessageBoxRequest> m_shown;
+    MessageBoxHandler m_previous;
+    bool m_allowUnused = false;
+};
+
+// Runs a command through the shell; returns its exit status and fills its standard output.
+int RunCommand(const std::string& command, std::string* output = nullptr);
