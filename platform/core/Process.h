@@ -1,0 +1,24 @@
+#pragma once
+// Starting and stopping outside programs, and the help launcher.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/CString.h"
+
+// Starts a program detached from this one (its own session, no terminal, standard streams on
+// /dev/null) in the given working folder. Returns its process id, or -1 when it could not start.
+pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& args, const CString& workFolder);
+bool IsProcessRunning(pid_t pid);
+// Asks the process to end (SIGTERM), waits up to `waitMs`, then kills it. True when it is gone.
+bool StopProcess(pid_t pid, int waitMs = 2000);
+
+// The help launcher: shows help topic `topic` from <installFolder>server/help/ in the desktop's
+// browser ("topic<N>.html", or "index.html" when the topic has no page of its own). Topic -1
+// ends the launcher, which has nothing to end here. Returns false when there is no help page.
+bool ShowHelpTopic(const CString& installFolder, int topic);
+// Tests replace the opener (default: xdg-open on the page's file URL) to see what would open.
+using HelpOpener = std::function<bool(const CString& pagePath)>;
+HelpOpener SetHelpOpener(HelpOpener opener);

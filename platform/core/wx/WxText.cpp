@@ -1,0 +1,69 @@
+#include "platform/core/wx/WxText.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "platform/core/CodePage.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+
+wxString ToWx(const CString& text)
+{
+    return wxString(WideFrom1252(text.view()));
+}
+
+wxString ToWx(const char* text)
+{
+    return ToWx(CString(text));
+}
+
+CString FromWx(const wxString& text)
+{
+    return CString(WideTo1252(text.ToStdWstring()));
+}
+
+namespace {
+
+int showWxBox(const MessageBoxRequest& r)
+{
+    long style = 0;
+    switch (r.type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_YESNO: style = wxYES_NO; break;
+    case MB_YESNOCANCEL:
+    case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
+    default: style = wxOK; break;
+    }
+    switch (r.type & MB_ICONMASK) {
+    case MB_ICONHAND: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
+    case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
+    default: break;
+    }
+    const UINT def = r.type & MB_DEFMASK;
+    if (def == MB_DEFBUTTON2 && (style & wxYES_NO)) style |= wxNO_DEFAULT;
+    if (def == MB_DEFBUTTON2 && (style & wxOK) && (style & wxCANCEL)) style |= wxCANCEL_DEFAULT;
+    const CString caption = r.caption.IsEmpty() ? CString(LoadResString(57344)) : r.caption;
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageDialog dlg(parent, ToWx(r.text), ToWx(caption), style);
+    const UINT type = r.type & MB_TYPEMASK;
+    if (type == MB_RETRYCANCEL) dlg.SetOKCancelLabels("&Retry", wxID_CANCEL);
+    if (type == MB_ABORTRETRYIGNORE) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+    switch (dlg.ShowModal()) {
+    case wxID_OK: return type == MB_RETRYCANCEL ? IDRETRY : IDOK;
+    case wxID_YES: return type == MB_ABORTRETRYIGNORE ? IDABORT : IDYES;
+    case wxID_NO: return type == MB_ABORTRETRYIGNORE ? IDRETRY : IDNO;
+    case wxID_CANCEL: return type == MB_ABORTRETRYIGNORE ? IDIGNORE : IDCANCEL;
+    default: return IDCANCEL;
+    }
+}
+
+} // namespace
+
+void InstallWxMessageBoxHandler()
+{
+    SetMessageBoxHandler(showWxBox);
+}
