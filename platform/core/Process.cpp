@@ -1,0 +1,114 @@
+#include "platform/core/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Paths.h"
+
+extern char** environ;
+
+pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& args, const CString& workFolder)
+{
+    std::vector<std::string> strings;
+    strings.push_back(FsPath(program));
+    for (const CString& a : args) strings.push_back(FsPath(a));
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string dir = FsPath(workFolder);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // Its own session: it outlives a closed terminal and gets none of our signals.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+
+    pid_t pid = -1;
+    const bool usePath = program.Find('/') < 0;
+    const int rc = usePath ? ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ)
+                           : ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    // posix_spawn reports a failed exec only through the child's exit status 127.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 127) return -1;
+    return pid;
+}
+
+bool IsProcessRunning(pid_t pid)
+{
+    if (pid <= 0) return false;
+    int status = 0;
+    // Reap it when it is our child and has ended, so it does not linger as a zombie.
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool StopProcess(pid_t pid, int waitMs)
+{
+    if (!IsProcessRunning(pid)) return true;
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!IsProcessRunning(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    for (int i = 0; i < 100; ++i) {
+        if (!IsProcessRunning(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+namespace {
+
+HelpOpener& openerSlot()
+{
+    static HelpOpener opener = [](const CString& page) {
+        return StartDetachedProcess("xdg-open", {CString("file://") + page}, CString()) > 0;
+    };
+    return opener;
+}
+
+} // namespace
+
+bool ShowHelpTopic(const CString& installFolder, int topic)
+{
+    if (topic == -1) return true;
+    const CString helpFolder = JoinPath(installFolder, "server/help/");
+    CString page;
+    page.Format("topic%d.html", topic);
+    CString path = helpFolder + page;
+    CString resolved;
+    if (ResolvePath(path, resolved)) {
+        path = resolved;
+    } else if (ResolvePath(helpFolder + "index.html", resolved)) {
+        path = resolved;
+    } else {
+        return false;
+    }
+    return openerSlot()(path);
+}
+
+HelpOpener SetHelpOpener(HelpOpener opener)
+{
+    HelpOpener old = std::move(openerSlot());
+    openerSlot() = std::move(opener);
+    return old;
+}
