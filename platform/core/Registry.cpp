@@ -175,21 +175,22 @@ LONG CRegKey::QueryDWORDValue(const char* name, DWORD& value) const
 
 LONG CRegKey::SetStringValue(const char* name, const char* value)
 {
-    if (!m_open) return ERROR_INVALID_HANDLE;
-    CIniDocument doc;
-    if (doc.Load(rootFile(m_root)) == CIniDocument::LoadResult::Unreadable) return ERROR_ACCESS_DENIED;
-    doc.SetValue(m_path, valueKey(name), CString("sz:") + escape(value, false));
-    return doc.Save() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    return WriteRaw(name, CString("sz:") + escape(value, false));
 }
 
 LONG CRegKey::SetDWORDValue(const char* name, DWORD value)
 {
+    CString text;
+    text.Format("dword:%08x", value);
+    return WriteRaw(name, text);
+}
+
+LONG CRegKey::WriteRaw(const char* name, const CString& raw)
+{
     if (!m_open) return ERROR_INVALID_HANDLE;
     CIniDocument doc;
     if (doc.Load(rootFile(m_root)) == CIniDocument::LoadResult::Unreadable) return ERROR_ACCESS_DENIED;
-    CString text;
-    text.Format("dword:%08x", value);
-    doc.SetValue(m_path, valueKey(name), text);
+    doc.SetValue(m_path, valueKey(name), raw);
     return doc.Save() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 

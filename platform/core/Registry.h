@@ -39,6 +39,8 @@ public:
     static bool KeyExists(HKEY_ROOT root, const char* path);
 
 private:
+    LONG WriteRaw(const char* name, const CString& raw);
+
     HKEY_ROOT m_root = HKEY_CURRENT_USER;
     CString m_path;
     bool m_open = false;
