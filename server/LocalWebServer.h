@@ -1,0 +1,34 @@
+#pragma once
+// The local web server that previews the webs of the installation folder on 127.0.0.1.
+
+#include <memory>
+#include <string>
+
+namespace httplib { class Server; }
+
+class LocalWebServer
+{
+public:
+    enum class StartResult { Listening, BadRoot, PortInUse, CannotListen };
+
+    LocalWebServer();
+    ~LocalWebServer();
+    LocalWebServer(const LocalWebServer&) = delete;
+    LocalWebServer& operator=(const LocalWebServer&) = delete;
+
+    // Binds 127.0.0.1:port over the folder `root`. Nothing is served before Run.
+    StartResult Bind(const std::string& root, int port);
+    // Serves until Stop (from another thread or a signal watcher).
+    bool Run(); // false when listening broke down
+    void Stop();
+
+    const std::string& Root() const { return m_root; }
+
+private:
+    void Install();
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::string m_root;
+    int m_port = 0;
+    std::string m_scriptNotice;
+};

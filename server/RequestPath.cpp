@@ -1,0 +1,259 @@
+#include "server/RequestPath.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/Paths.h"
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsWithinRoot(const std::string& root, const std::string& real)
+{
+    return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
+}
+
+// The real path of an existing entry, or empty when it cannot be resolved.
+std::string RealPath(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    if (!realpath(path.c_str(), buffer))
+        return {};
+    return buffer;
+}
+
+} // namespace
+
+bool PercentDecode(std::string_view text, std::string& decoded)
+{
+    decoded.clear();
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char c = text[i];
+        if (c == '%')
+        {
+            if (i + 2 >= text.size())
+                return false;
+            int hi = HexValue(text[i + 1]);
+            int lo = HexValue(text[i + 2]);
+            if (hi < 0 || lo < 0)
+                return false;
+            c = static_cast<char>(hi * 16 + lo);
+            i += 2;
+        }
+        if (c == '\0')
+            return false;
+        decoded += c;
+    }
+    return true;
+}
+
+bool NormalisePath(std::string_view decoded, std::vector<std::string>& components)
+{
+    components.clear();
+    size_t start = 0;
+    while (start <= decoded.size())
+    {
+        size_t end = decoded.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = decoded.size();
+        std::string_view part = decoded.substr(start, end - start);
+        if (part == "..")
+        {
+            if (components.empty())
+                return false;
+            components.pop_back();
+        }
+        else if (!part.empty() && part != ".")
+            components.emplace_back(part);
+        start = end + 1;
+    }
+    return true;
+}
+
+ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target)
+{
+    ResolvedRequest result;
+    size_t cut = target.find_first_of("?#");
+    if (cut != std::string_view::npos)
+        target = target.substr(0, cut);
+    if (target.empty() || target[0] != '/')
+    {
+        result.verdict = PathVerdict::BadRequest;
+        return result;
+    }
+
+    std::string decoded;
+    if (!PercentDecode(target, decoded))
+    {
+        result.verdict = PathVerdict::BadRequest;
+        return result;
+    }
+    std::replace(decoded.begin(), decoded.end(), '\\', '/');
+    std::string_view path = decoded;
+    if (StartsWithNoCase(path, kScriptPrefix) && (path.size() == kScriptPrefix.size() || path[kScriptPrefix.size()] == '/'))
+        path.remove_prefix(kScriptPrefix.size());
+
+    std::vector<std::string> components;
+    if (!NormalisePath(path, components))
+    {
+        result.verdict = PathVerdict::Forbidden;
+        return result;
+    }
+
+    std::string full = root;
+    for (const std::string& part : components)
+        full += "/" + part;
+
+    struct stat info;
+    if (lstat(full.c_str(), &info) != 0)
+    {
+        // Links in stored pages were written for a file system that ignores case.
+        CString resolved;
+        if (!ResolvePath(PathFromFs(full), resolved))
+        {
+            result.verdict = PathVerdict::NotFound;
+            return result;
+        }
+        full = FsPath(resolved);
+    }
+
+    std::string real = RealPath(full);
+    if (real.empty())
+    {
+        result.verdict = PathVerdict::NotFound; // a dangling link
+        return result;
+    }
+    if (!IsWithinRoot(root, real))
+    {
+        result.verdict = PathVerdict::Forbidden;
+        return result;
+    }
+    if (stat(real.c_str(), &info) != 0)
+    {
+        result.verdict = PathVerdict::NotFound;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        result.verdict = PathVerdict::Forbidden; // folders are never listed
+        return result;
+    }
+    result.verdict = PathVerdict::Serve;
+    result.file = real;
+    size_t dot = real.rfind('.');
+    result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos && EqualsNoCase(std::string_view(real).substr(dot), ".quib");
+    return result;
+}
+
+bool IsLocalHostHeader(std::string_view host, int port, const std::vector<std::string>& machineNames)
+{
+    std::string_view name = host;
+    std::string_view portText;
+    if (!name.empty() && name[0] == '[')
+    {
+        size_t close = name.find(']');
+        if (close == std::string_view::npos)
+            return false;
+        portText = name.substr(close + 1);
+        name = name.substr(0, close + 1);
+    }
+    else if (size_t colon = name.find(':'); colon != std::string_view::npos)
+    {
+        portText = name.substr(colon);
+        name = name.substr(0, colon);
+    }
+    if (!portText.empty())
+    {
+        if (portText[0] != ':' || portText.size() < 2 || portText.size() > 6)
+            return false;
+        int value = 0;
+        for (char c : portText.substr(1))
+        {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value != port)
+            return false;
+    }
+    if (!name.empty() && name.back() == '.')
+        name.remove_suffix(1); // "localhost." is the same name, fully qualified
+    if (name.empty())
+        return false;
+    static const std::string_view fixed[] = {"localhost", "127.0.0.1", "[::1]"};
+    for (std::string_view known : fixed)
+        if (EqualsNoCase(name, known))
+            return true;
+    for (const std::string& known : machineNames)
+        if (!known.empty() && EqualsNoCase(name, known))
+            return true;
+    return false;
+}
+
+std::vector<std::string> MachineHostNames()
+{
+    std::vector<std::string> names;
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) == 0 && buffer[0])
+        names.emplace_back(buffer);
+    return names;
+}
+
+const char* ContentTypeFor(std::string_view fileName)
+{
+    static const struct
+    {
+        std::string_view ext;
+        const char* type;
+    } types[] = {
+        {".html", "text/html"}, {".htm", "text/html"}, {".shtml", "text/html"}, {".css", "text/css"},
+        {".js", "text/javascript"}, {".txt", "text/plain"}, {".xml", "text/xml"}, {".csv", "text/csv"},
+        {".gif", "image/gif"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".jpe", "image/jpeg"},
+        {".png", "image/png"}, {".bmp", "image/bmp"}, {".ico", "image/x-icon"}, {".svg", "image/svg+xml"},
+        {".webp", "image/webp"}, {".tif", "image/tiff"}, {".tiff", "image/tiff"},
+        {".wav", "audio/wav"}, {".mid", "audio/midi"}, {".midi", "audio/midi"}, {".mp3", "audio/mpeg"},
+        {".au", "audio/basic"}, {".avi", "video/x-msvideo"}, {".mpg", "video/mpeg"}, {".mpeg", "video/mpeg"},
+        {".mov", "video/quicktime"}, {".mp4", "video/mp4"}, {".pdf", "application/pdf"},
+        {".zip", "application/zip"}, {".swf", "application/x-shockwave-flash"}, {".json", "application/json"},
+    };
+    size_t slash = fileName.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos)
+    {
+        std::string_view ext = name.substr(dot);
+        for (const auto& entry : types)
+            if (EqualsNoCase(ext, entry.ext))
+                return entry.type;
+    }
+    return "application/octet-stream";
+}

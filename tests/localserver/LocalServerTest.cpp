@@ -1,0 +1,230 @@
+// The local web server program, run as the desktop program runs it, over a small installation
+// folder with one web, a file outside it, and links that lead out.
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/File.h"
+#include "tests/localserver/ServerProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const char kSecret[] = "SECRET-OUTSIDE-THE-ROOT";
+const char kPage[] = "<html><body>Home page of the shop</body></html>\r\n";
+
+class LocalServerTest : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        std::string temp = TempDir().c_str();
+        m_root = temp + "install";
+        WriteTempFile("secret.txt", kSecret);
+        WriteTempFile("install/shop/home.html", kPage);
+        WriteTempFile("install/shop/Mixed Case.HTM", kPage);
+        WriteTempFile("install/shop/search.quib", "<SERVER language=quib version=2.0></SERVER>");
+        WriteTempFile("install/shop/sub/deep.htm", "deep");
+        std::string gif;
+        ASSERT_TRUE(ReadWholeFile(FixturePath("localserver/dot.gif"), gif));
+        m_gif = gif;
+        WriteTempFile("install/shop/images/dot.gif", gif);
+        ASSERT_EQ(0, symlink((temp + "secret.txt").c_str(), (m_root + "/shop/out.txt").c_str()));
+        ASSERT_EQ(0, symlink(temp.c_str(), (m_root + "/shop/outdir").c_str()));
+        ASSERT_EQ(0, symlink("home.html", (m_root + "/shop/inside.html").c_str()));
+        m_port = FindFreePort();
+        ASSERT_TRUE(m_server.Start(m_root, m_port)) << "tradewyn-server did not start";
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(0, m_server.Stop()) << "the server should end cleanly on SIGTERM";
+        TwTest::TearDown();
+    }
+
+    std::string Host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    RawResponse Fetch(const std::string& target) const { return Get(m_port, target, Host()); }
+
+    std::string m_root;
+    std::string m_gif;
+    int m_port = 0;
+    ServerProcess m_server;
+};
+
+TEST_F(LocalServerTest, ServesPagesAndImagesWithTheirTypesAndNoStore)
+{
+    struct Case
+    {
+        const char* target;
+        const char* type;
+        std::string body;
+    } cases[] = {
+        {"/cgi-bin/isapiquib/shop/home.html", "text/html", kPage},
+        {"/shop/home.html", "text/html", kPage},               // the web folder itself
+        {"/cgi-bin/isapiquib/shop\\home.html", "text/html", kPage}, // preview addresses may carry "\"
+        {"/cgi-bin/isapiquib/shop/HOME.HTML", "text/html", kPage},  // links written for a case-blind system
+        {"/shop/Mixed%20Case.HTM?x=1", "text/html", kPage},
+        {"/shop/inside.html", "text/html", kPage},              // a link that stays inside
+        {"/cgi-bin/isapiquib/shop/images/dot.gif", "image/gif", m_gif},
+        {"/shop/sub/./../sub/deep.htm", "text/html", "deep"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        RawResponse r = Fetch(c.target);
+        EXPECT_EQ(200, r.status);
+        EXPECT_EQ(c.type, r.Header("Content-Type"));
+        EXPECT_EQ("no-store", r.Header("Cache-Control"));
+        EXPECT_EQ(c.body, r.body);
+    }
+}
+
+TEST_F(LocalServerTest, ScriptPageIsAnsweredWithTheNotice)
+{
+    RawResponse r = Fetch("/cgi-bin/isapiquib/shop/search.quib?item=3");
+    EXPECT_EQ(200, r.status);
+    EXPECT_EQ("text/html", r.Header("Content-Type"));
+    EXPECT_NE(std::string::npos, r.body.find("Server scripts run on the published site")) << r.body;
+    EXPECT_EQ(std::string::npos, r.body.find("<SERVER")) << "the script itself must not be sent";
+    EXPECT_EQ(404, Fetch("/shop/missing.quib").status);
+}
+
+TEST_F(LocalServerTest, RefusesEveryWayOutOfTheRoot)
+{
+    struct Case
+    {
+        const char* target;
+        int status;
+    } cases[] = {
+        {"/../secret.txt", 403},
+        {"/cgi-bin/isapiquib/../../secret.txt", 403},
+        {"/shop/../../secret.txt", 403},
+        {"/shop/%2e%2e/%2e%2e/secret.txt", 403},
+        {"/shop/%2E%2E%2F%2E%2E%2Fsecret.txt", 403},
+        {"/shop/%252e%252e/%252e%252e/secret.txt", 404}, // decoded once: a name, not a step up
+        {"/shop/..%5c..%5csecret.txt", 403},
+        {"/shop\\..\\..\\secret.txt", 403},
+        {"/shop/out.txt", 403},            // a link to a file outside
+        {"/shop/outdir/secret.txt", 403},  // a link to a folder outside
+        {"/%2F..%2Fsecret.txt", 403},
+        {"/shop/home.html%00.gif", 400},
+        {"/shop/%zz.html", 400},
+        {"shop/home.html", 400},
+        {"/shop/", 403},                   // no listings
+        {"/shop", 403},
+        {"/", 403},
+        {"/cgi-bin/isapiquib/", 403},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        RawResponse r = Fetch(c.target);
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_EQ(std::string::npos, r.body.find(kSecret));
+        EXPECT_EQ(std::string::npos, r.body.find("home.html")) << "no listing";
+    }
+}
+
+TEST_F(LocalServerTest, AcceptsOnlyHostNamesOfThisMachine)
+{
+    std::string port = std::to_string(m_port);
+    struct Case
+    {
+        std::string host;
+        int status;
+    } cases[] = {
+        {"localhost:" + port, 200},
+        {"LOCALHOST:" + port, 200},
+        {"127.0.0.1:" + port, 200},
+        {"localhost", 200},
+        {"evil.example", 421},
+        {"evil.example:" + port, 421},
+        {"localhost.evil.example:" + port, 421},
+        {"127.0.0.1.evil.example", 421},
+        {"127.0.0.1:" + std::to_string(m_port + 1), 421},
+        {"127.0.0.1:abc", 421},
+        {"", 421}, // no Host header at all
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.host);
+        RawResponse r = Get(m_port, "/shop/home.html", c.host);
+        EXPECT_EQ(c.status, r.status);
+        if (c.status != 200)
+        {
+            EXPECT_EQ(std::string::npos, r.body.find("Home page"));
+        }
+    }
+}
+
+TEST_F(LocalServerTest, BoundsRequestsAndTakesOnlyReads)
+{
+    RawResponse longTarget = Fetch("/shop/" + std::string(10000, 'a') + ".html");
+    EXPECT_GE(longTarget.status, 400);
+    EXPECT_LT(longTarget.status, 500);
+
+    std::string bigHeader = "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\nX-Filler: " + std::string(20000, 'x') +
+                            "\r\nConnection: close\r\n\r\n";
+    EXPECT_NE(200, SendRaw(m_port, bigHeader).status);
+
+    std::string post = "POST /shop/home.html HTTP/1.1\r\nHost: " + Host() +
+                       "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+    RawResponse posted = SendRaw(m_port, post);
+    EXPECT_EQ(405, posted.status);
+
+    std::string head = "HEAD /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\n\r\n";
+    RawResponse headed = SendRaw(m_port, head);
+    EXPECT_EQ(200, headed.status);
+    EXPECT_TRUE(headed.body.empty());
+}
+
+// A wildcard listener would also answer on 127.0.0.2; the server is bound to 127.0.0.1 alone.
+TEST_F(LocalServerTest, ListensOnLoopbackOnly)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(m_port));
+    inet_pton(AF_INET, "127.0.0.2", &addr.sin_addr);
+    EXPECT_NE(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    close(fd);
+}
+
+TEST(LocalServerStart, PortInUseIsReportedAndFails)
+{
+    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ASSERT_EQ(0, listen(holder, 1));
+    socklen_t length = sizeof addr;
+    getsockname(holder, reinterpret_cast<sockaddr*>(&addr), &length);
+    int port = ntohs(addr.sin_port);
+
+    std::string errors;
+    int status = ServerProcess::RunToExit("--root . --port " + std::to_string(port), errors);
+    close(holder);
+    EXPECT_NE(0, status);
+    EXPECT_NE(std::string::npos, errors.find("already in use")) << errors;
+    EXPECT_NE(std::string::npos, errors.find(std::to_string(port))) << errors;
+}
+
+TEST(LocalServerStart, BadCommandLinesFail)
+{
+    const char* cases[] = {"--port 0", "--port 70000", "--port x", "--bogus", "--root /no/such/folder/here --port 1"};
+    for (const char* args : cases)
+    {
+        SCOPED_TRACE(args);
+        std::string errors;
+        EXPECT_NE(0, ServerProcess::RunToExit(args, errors));
+        EXPECT_FALSE(errors.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Runs the built tradewyn-server on a free loopback port for the length of a test, and talks
+// plain HTTP to it over a socket (so that targets and Host headers go out exactly as written).
+
+#include <sys/types.h>
+
+#include <string>
+
+struct RawResponse
+{
+    int status = 0;          // 0 when the connection closed without a status line
+    std::string head;        // status line and headers
+    std::string body;
+    std::string Header(const std::string& name) const; // value of a header, any case; "" if absent
+};
+
+// Sends `request` (a complete request text) to 127.0.0.1:port and reads until the server closes.
+RawResponse SendRaw(int port, const std::string& request);
+// A GET with "Connection: close"; `host` empty means no Host header at all.
+RawResponse Get(int port, const std::string& target, const std::string& host);
+
+int FindFreePort();
+
+class ServerProcess
+{
+public:
+    ~ServerProcess() { Stop(); }
+    // Starts the server over `root` on `port`; true once it answers on the port.
+    bool Start(const std::string& root, int port);
+    // SIGTERM, then waits; returns the exit status (-1 when it had to be killed).
+    int Stop();
+    // Runs the server to its end (for starts that must fail); returns exit status and stderr.
+    static int RunToExit(const std::string& args, std::string& errors);
+
+private:
+    pid_t m_pid = -1;
+};
