@@ -20,7 +20,9 @@ mkdir -p "$work/web"
 {
   echo "<html><head><title>Load test page</title></head><body>"
   for i in $(seq 1 400); do echo "<p>Line $i of the load test page, some text.</p>"; done
-} | head -c 10240 > "$work/web/page.html"
+} > "$work/web/full.html"
+truncate -s 10240 "$work/web/full.html"
+mv "$work/web/full.html" "$work/web/page.html"
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
 "$server" --root "$work" --port "$port" >/dev/null &
