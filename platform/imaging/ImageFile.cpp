@@ -1,0 +1,464 @@
+#include "platform/imaging/ImageFile.h"
+
+#include <gd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+
+namespace {
+
+// Pictures are refused above this many pixels or this many bytes: the program's images are
+// buttons, banners and page pictures, and a damaged header must not make us allocate gigabytes.
+constexpr long long kMaxPixels = 25LL * 1000 * 1000;
+constexpr long long kMaxFileBytes = 64LL * 1024 * 1024;
+
+void QuietGdMessages(int, const char*, va_list) {}
+
+// The decoders report damage on their own error channel; we report it to our callers instead.
+void InstallQuietErrors()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gdSetErrorMethod(QuietGdMessages); });
+}
+
+struct GdImageDeleter
+{
+    void operator()(gdImagePtr im) const { gdImageDestroy(im); }
+};
+using GdImage = std::unique_ptr<gdImage, GdImageDeleter>;
+
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+bool Fail(CString* error, const char* reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+unsigned Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+unsigned Be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+unsigned long Be32(const unsigned char* p)
+{
+    return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+bool CheckSize(ImageFileInfo& info, CString* error)
+{
+    if (info.width <= 0 || info.height <= 0)
+        return Fail(error, "The image has no pixels.");
+    if (info.width > CRasterImage::kMaxSide || info.height > CRasterImage::kMaxSide
+        || static_cast<long long>(info.width) * info.height > kMaxPixels)
+        return Fail(error, "The image is too large.");
+    return true;
+}
+
+bool GifHeader(std::string_view s, ImageFileInfo& info, CString* error)
+{
+    if (s.size() < 13)
+        return Fail(error, "The GIF file is truncated.");
+    const unsigned char* b = Bytes(s);
+    info.format = kImageFormatGif;
+    info.width = static_cast<int>(Le16(b + 6));
+    info.height = static_cast<int>(Le16(b + 8));
+    return CheckSize(info, error);
+}
+
+// Skips a chain of data sub-blocks; false when the file ends before its terminator.
+bool SkipSubBlocks(std::string_view s, std::size_t& pos)
+{
+    const unsigned char* b = Bytes(s);
+    for (;;)
+    {
+        if (pos >= s.size())
+            return false;
+        std::size_t n = b[pos++];
+        if (n == 0)
+            return true;
+        pos += n;
+    }
+}
+
+// Walks the GIF's blocks up to the end of the first picture, so that a file cut short anywhere
+// before it is complete is refused rather than decoded as far as it goes.
+bool GifStructure(std::string_view s, CString* error)
+{
+    const unsigned char* b = Bytes(s);
+    std::size_t pos = 13;
+    if (b[10] & 0x80)
+        pos += 3u * (1u << ((b[10] & 7) + 1));
+    for (;;)
+    {
+        if (pos >= s.size())
+            return Fail(error, "The GIF file is truncated.");
+        unsigned char block = b[pos++];
+        if (block == 0x21)
+        {
+            ++pos; // extension label
+            if (!SkipSubBlocks(s, pos))
+                return Fail(error, "The GIF file is truncated.");
+        }
+        else if (block == 0x2C)
+        {
+            if (pos + 10 > s.size())
+                return Fail(error, "The GIF file is truncated.");
+            unsigned width = Le16(b + pos + 4), height = Le16(b + pos + 6);
+            unsigned char packed = b[pos + 8];
+            if (width == 0 || height == 0)
+                return Fail(error, "The GIF file is damaged.");
+            pos += 9;
+            if (packed & 0x80)
+                pos += 3u * (1u << ((packed & 7) + 1));
+            if (pos >= s.size())
+                return Fail(error, "The GIF file is truncated.");
+            unsigned char codeSize = b[pos++];
+            if (codeSize < 1 || codeSize > 11)
+                return Fail(error, "The GIF file is damaged.");
+            if (!SkipSubBlocks(s, pos))
+                return Fail(error, "The GIF file is truncated.");
+            return true;
+        }
+        else
+            return Fail(error, "The GIF file is damaged.");
+    }
+}
+
+bool IsJpegFrameMarker(unsigned char m)
+{
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+bool JpegHeader(std::string_view s, ImageFileInfo& info, CString* error)
+{
+    const unsigned char* b = Bytes(s);
+    info.format = kImageFormatJpeg;
+    std::size_t pos = 2;
+    for (;;)
+    {
+        if (pos >= s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        if (b[pos] != 0xFF)
+            return Fail(error, "The JPEG file is damaged.");
+        while (pos < s.size() && b[pos] == 0xFF)
+            ++pos;
+        if (pos >= s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        unsigned char marker = b[pos++];
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD9 || marker == 0xDA)
+            return Fail(error, "The JPEG file is damaged.");
+        if (pos + 2 > s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        std::size_t length = Be16(b + pos);
+        if (length < 2)
+            return Fail(error, "The JPEG file is damaged.");
+        if (pos + length > s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        if (IsJpegFrameMarker(marker))
+        {
+            if (length < 8)
+                return Fail(error, "The JPEG file is damaged.");
+            info.height = static_cast<int>(Be16(b + pos + 3));
+            info.width = static_cast<int>(Be16(b + pos + 5));
+            return CheckSize(info, error);
+        }
+        pos += length;
+    }
+}
+
+// Walks the JPEG's segments and the entropy-coded data after each scan header up to the end
+// marker. The decoder only warns about a stream that stops early and fills the rest with grey;
+// a file cut short is refused here instead.
+bool JpegStructure(std::string_view s, CString* error)
+{
+    const unsigned char* b = Bytes(s);
+    std::size_t pos = 2;
+    for (;;)
+    {
+        while (pos < s.size() && b[pos] == 0xFF)
+            ++pos;
+        if (pos >= s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        unsigned char marker = b[pos++];
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (pos + 2 > s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        std::size_t length = Be16(b + pos);
+        if (length < 2)
+            return Fail(error, "The JPEG file is damaged.");
+        if (pos + length > s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        pos += length;
+        if (marker == 0xDA)
+        {
+            // Entropy-coded data: runs until a marker other than a stuffed 0xFF00 or a restart.
+            for (;;)
+            {
+                const void* ff = std::memchr(b + pos, 0xFF, s.size() - pos);
+                if (!ff)
+                    return Fail(error, "The JPEG file is truncated.");
+                pos = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - b);
+                if (pos + 1 >= s.size())
+                    return Fail(error, "The JPEG file is truncated.");
+                unsigned char next = b[pos + 1];
+                if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF)
+                    pos += next == 0xFF ? 1 : 2;
+                else
+                    break;
+            }
+        }
+        if (pos >= s.size())
+            return Fail(error, "The JPEG file is truncated.");
+        if (b[pos] != 0xFF)
+            return Fail(error, "The JPEG file is damaged.");
+    }
+}
+
+bool PngHeader(std::string_view s, ImageFileInfo& info, CString* error)
+{
+    info.format = kImageFormatPng;
+    if (s.size() < 33)
+        return Fail(error, "The PNG file is truncated.");
+    const unsigned char* b = Bytes(s);
+    if (Be32(b + 8) != 13 || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return Fail(error, "The PNG file is damaged.");
+    unsigned long width = Be32(b + 16), height = Be32(b + 20);
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return Fail(error, "The image is too large.");
+    info.width = static_cast<int>(width);
+    info.height = static_cast<int>(height);
+    return CheckSize(info, error);
+}
+
+bool ReadImageBytes(const CString& path, std::string& bytes, CString* error)
+{
+    CString resolved;
+    long long size = 0, mtime = 0;
+    if (path.IsEmpty() || !ResolvePath(path, resolved) || !GetFileInfo(resolved, size, mtime))
+        return Fail(error, "The image file cannot be found.");
+    if (size > kMaxFileBytes)
+        return Fail(error, "The image file is too large.");
+    if (!ReadWholeFile(resolved, bytes))
+        return Fail(error, "The image file cannot be read.");
+    return true;
+}
+
+std::uint32_t Pack(int r, int g, int b) { return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b); }
+
+bool CopyFromGd(gdImagePtr im, CRasterImage& image)
+{
+    int width = gdImageSX(im), height = gdImageSY(im);
+    CRasterImage out(width, height);
+    if (out.IsNull())
+        return false;
+    for (int y = 0; y < height; ++y)
+    {
+        std::uint32_t* row = out.Row(y);
+        for (int x = 0; x < width; ++x)
+        {
+            if (gdImageTrueColor(im))
+            {
+                int c = im->tpixels[y][x];
+                int a = gdTrueColorGetAlpha(c); // 0 opaque .. 127 transparent
+                auto over = [a](int v) { return (v * (gdAlphaMax - a) + 255 * a + gdAlphaMax / 2) / gdAlphaMax; };
+                row[x] = Pack(over(gdTrueColorGetRed(c)), over(gdTrueColorGetGreen(c)), over(gdTrueColorGetBlue(c)));
+            }
+            else
+            {
+                int i = im->pixels[y][x];
+                row[x] = Pack(im->red[i], im->green[i], im->blue[i]);
+            }
+        }
+    }
+    out.MarkDirty();
+    image = std::move(out);
+    return true;
+}
+
+GdImage TrueColourCopy(const CRasterImage& image)
+{
+    GdImage im(gdImageCreateTrueColor(image.Width(), image.Height()));
+    if (!im)
+        return im;
+    for (int y = 0; y < image.Height(); ++y)
+    {
+        const std::uint32_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+        {
+            std::uint32_t v = row[x];
+            im->tpixels[y][x] = gdTrueColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
+        }
+    }
+    return im;
+}
+
+// An image of at most 256 colours keeps them exactly; a richer one gets a palette chosen for
+// it by median cut, without dithering (which would speckle the flat areas of buttons).
+GdImage PaletteCopy(const CRasterImage& image, gdImagePtr trueColour)
+{
+    std::unordered_map<std::uint32_t, int> colours;
+    bool exact = true;
+    for (int y = 0; y < image.Height() && exact; ++y)
+    {
+        const std::uint32_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+        {
+            colours.emplace(row[x] & 0xFFFFFF, 0);
+            if (colours.size() > gdMaxColors)
+            {
+                exact = false;
+                break;
+            }
+        }
+    }
+    if (exact)
+    {
+        GdImage pal(gdImageCreate(image.Width(), image.Height()));
+        if (!pal)
+            return pal;
+        for (auto& [colour, index] : colours)
+            index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF));
+        for (int y = 0; y < image.Height(); ++y)
+        {
+            const std::uint32_t* row = image.Row(y);
+            for (int x = 0; x < image.Width(); ++x)
+                pal->pixels[y][x] = static_cast<unsigned char>(colours[row[x] & 0xFFFFFF]);
+        }
+        return pal;
+    }
+    gdImageTrueColorToPaletteSetMethod(trueColour, GD_QUANT_JQUANT, 0);
+    return GdImage(gdImageCreatePaletteFromTrueColor(trueColour, 0, gdMaxColors));
+}
+
+} // namespace
+
+bool GetImageInfo(std::string_view bytes, ImageFileInfo& info, CString* error)
+{
+    info = ImageFileInfo();
+    const unsigned char* b = Bytes(bytes);
+    bool ok = false;
+    if (bytes.size() >= 6 && (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a"))
+        ok = GifHeader(bytes, info, error);
+    else if (bytes.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        ok = JpegHeader(bytes, info, error);
+    else if (bytes.size() >= 8 && std::memcmp(b, "\x89PNG\r\n\x1A\n", 8) == 0)
+        ok = PngHeader(bytes, info, error);
+    else
+        ok = Fail(error, "The file is not a GIF, JPEG or PNG image.");
+    if (!ok)
+        info = ImageFileInfo();
+    return ok;
+}
+
+bool GetImageFileInfo(const CString& path, ImageFileInfo& info, CString* error)
+{
+    info = ImageFileInfo();
+    std::string bytes;
+    if (!ReadImageBytes(path, bytes, error))
+        return false;
+    return GetImageInfo(bytes, info, error);
+}
+
+bool DecodeImage(std::string_view bytes, CRasterImage& image, int* format, CString* error)
+{
+    InstallQuietErrors();
+    image = CRasterImage();
+    if (format)
+        *format = kImageFormatUnknown;
+    ImageFileInfo info;
+    if (!GetImageInfo(bytes, info, error))
+        return false;
+    if (info.format == kImageFormatGif && !GifStructure(bytes, error))
+        return false;
+    if (info.format == kImageFormatJpeg && !JpegStructure(bytes, error))
+        return false;
+    if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes))
+        return Fail(error, "The image file is too large.");
+
+    int size = static_cast<int>(bytes.size());
+    void* data = const_cast<char*>(bytes.data()); // the decoders only read
+    GdImage im;
+    switch (info.format)
+    {
+    case kImageFormatGif:
+        im.reset(gdImageCreateFromGifPtr(size, data));
+        break;
+    case kImageFormatJpeg:
+        // Warnings (a stream that ends early, a damaged segment) count as failures.
+        im.reset(gdImageCreateFromJpegPtrEx(size, data, 0));
+        break;
+    default:
+        im.reset(gdImageCreateFromPngPtr(size, data));
+        break;
+    }
+    if (!im || gdImageSX(im.get()) <= 0 || gdImageSY(im.get()) <= 0)
+        return Fail(error, "The image file is damaged.");
+    if (!CopyFromGd(im.get(), image))
+        return Fail(error, "The image is too large.");
+    if (format)
+        *format = info.format;
+    return true;
+}
+
+bool LoadImageFile(const CString& path, CRasterImage& image, int* format, CString* error)
+{
+    image = CRasterImage();
+    if (format)
+        *format = kImageFormatUnknown;
+    std::string bytes;
+    if (!ReadImageBytes(path, bytes, error))
+        return false;
+    return DecodeImage(bytes, image, format, error);
+}
+
+bool EncodeImage(const CRasterImage& image, int format, std::string& bytes, int jpegQuality)
+{
+    InstallQuietErrors();
+    bytes.clear();
+    if (image.IsNull())
+        return false;
+    if (format != kImageFormatGif && format != kImageFormatJpeg && format != kImageFormatPng)
+        return false;
+    GdImage trueColour = TrueColourCopy(image);
+    if (!trueColour)
+        return false;
+    int size = 0;
+    void* data = nullptr;
+    if (format == kImageFormatGif)
+    {
+        GdImage pal = PaletteCopy(image, trueColour.get());
+        if (!pal)
+            return false;
+        data = gdImageGifPtr(pal.get(), &size);
+    }
+    else if (format == kImageFormatJpeg)
+        data = gdImageJpegPtr(trueColour.get(), &size, std::clamp(jpegQuality, 0, 100));
+    else
+        data = gdImagePngPtr(trueColour.get(), &size);
+    if (!data)
+        return false;
+    bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    gdFree(data);
+    return size > 0;
+}
+
+int SaveImageFile(const CString& path, const CRasterImage& image, int format, int jpegQuality)
+{
+    if (path.IsEmpty())
+        return 0;
+    std::string bytes;
+    if (!EncodeImage(image, format, bytes, jpegQuality))
+        return 0;
+    return WriteWholeFile(ResolveForCreate(path), bytes) ? 1 : 0;
+}

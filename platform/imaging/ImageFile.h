@@ -1,0 +1,44 @@
+#pragma once
+// Image files: GIF, JPEG and PNG read into true colour, and written back as GIF (8 bits per
+// pixel with a palette made for the picture), JPEG or PNG. Files are checked before the decoder
+// sees them, so truncated or damaged files are refused with a reason instead of being half read.
+
+#include "platform/core/CString.h"
+#include "platform/gfx/GdiTypes.h"
+#include "platform/gfx/RasterImage.h"
+
+// Format codes as the program stores and passes them.
+constexpr int kImageFormatUnknown = 0;
+constexpr int kImageFormatGif = 2;
+constexpr int kImageFormatJpeg = 10;
+constexpr int kImageFormatPng = 20;
+
+// The JPEG quality the program writes with unless a caller asks for another.
+constexpr int kDefaultJpegQuality = 30;
+
+struct ImageFileInfo
+{
+    int format = kImageFormatUnknown;
+    int width = 0;  // for GIF the logical screen, which is what a browser shows
+    int height = 0;
+};
+
+// Format and size from the file's header, without decoding the pixels; false (and a reason in
+// `error`) when the file is missing, unknown or damaged in its header.
+bool GetImageFileInfo(const CString& path, ImageFileInfo& info, CString* error = nullptr);
+// The same for bytes already in memory.
+bool GetImageInfo(std::string_view bytes, ImageFileInfo& info, CString* error = nullptr);
+
+// Reads the whole picture as true colour (transparent parts of PNG pictures over white; GIF
+// pictures keep the colours of their palette). On failure the image is left empty and false is
+// returned with a reason. `format` (when given) receives the file's format code.
+bool LoadImageFile(const CString& path, CRasterImage& image, int* format = nullptr, CString* error = nullptr);
+bool DecodeImage(std::string_view bytes, CRasterImage& image, int* format = nullptr, CString* error = nullptr);
+
+// The file bytes of the image in a format; false for an empty image or an unknown format code.
+bool EncodeImage(const CRasterImage& image, int format, std::string& bytes, int jpegQuality = kDefaultJpegQuality);
+
+// Writes the image to the file in the format of the code: 2 GIF at 8 bits per pixel, 10 JPEG at
+// 24 bits per pixel with the quality factor, 20 PNG at 24 bits per pixel. Returns 1 when written.
+// The file is replaced only once the new one is complete; on failure the old file stays as it was.
+int SaveImageFile(const CString& path, const CRasterImage& image, int format, int jpegQuality = kDefaultJpegQuality);

@@ -1,0 +1,59 @@
+#pragma once
+// An image to draw text on: the style graphics load a blank button or banner picture, draw a
+// line of text fitted into a rectangle of it, and save the result in the picture's own format.
+// One surface serves one drawing or measuring job.
+
+#include "platform/core/CString.h"
+#include "platform/gfx/GdiTypes.h"
+#include "platform/gfx/RasterImage.h"
+
+class CImageSurface
+{
+public:
+    CImageSurface();
+
+    // The font description to draw with, owned by the caller. A positive height is taken as
+    // points while drawing and is given back unchanged afterwards. Without one, 20-point Arial.
+    void SetFont(LOGFONT* font) { m_pFont = font; }
+    LOGFONT* GetFont() const { return m_pFont; }
+
+    // Loads the picture as true colour. A failure shows "Image loading failed", leaves the
+    // surface without a picture and returns FALSE. An empty path fails without a message.
+    BOOL LoadImage(const CString& path);
+
+    // Loads the picture and draws the text on one line inside the rectangle (all zeros: the whole
+    // picture), shortened with the ellipsis until it fits. Alignments: horizontal 1 left,
+    // 2 centre, 3 right; vertical 2 centre, 3 bottom; anything else left and top. A shadow size
+    // above 0 draws the text first in the shadow colour 3 pixels per step right and down.
+    BOOL DrawFittedText(const CString& path, const CString& text, const RECT& rect, int hAlign, int vAlign,
+                        COLORREF colour, int shadowSize, COLORREF shadowColour);
+
+    // Draws on the picture already loaded, as DrawFittedText does; `shorten` says whether a text
+    // too wide for the rectangle is cut back with the ellipsis or drawn whole.
+    void DrawAlignedText(const CString& text, const RECT& rect, int hAlign, int vAlign, COLORREF colour,
+                         int shadowSize, COLORREF shadowColour, bool shorten);
+
+    // Writes the picture in the format it was loaded from; FALSE for an empty path, a surface
+    // without a picture, or a failed write (an existing file then stays as it was).
+    BOOL Save(const CString& path) const;
+
+    // Width and height of an image file from its header; (0, 0) when it cannot be read.
+    static void GetImageFileSize(const CString& path, SIZE& size);
+
+    // The text shortened for DrawFittedText: while it is not empty and not narrower than the
+    // width, the ellipsis (0x85) is appended the first time, then all but the last two bytes are
+    // kept and the ellipsis appended again, until the ellipsis alone is left.
+    static CString FitText(const class CCanvas& canvas, const CString& text, int width);
+
+    const CRasterImage& GetImage() const { return m_image; }
+    CRasterImage& GetImage() { return m_image; }
+    int GetFormat() const { return m_format; }
+
+private:
+    LOGFONT PixelFont() const;
+
+    CRasterImage m_image;
+    int m_format;
+    LOGFONT* m_pFont = nullptr;
+    LOGFONT m_defaultFont;
+};
