@@ -1,0 +1,362 @@
+#include "site/WebIndex.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "site/CopyFile.h"
+#include "site/WebAssets.h"
+
+namespace {
+
+const char kMkdirPrefix[] = "MKDIR:";
+
+bool isMkdirEntry(const CString& entry)
+{
+    return entry.Left(6) == kMkdirPrefix;
+}
+
+// A name from a package used below a folder: it must stay inside that folder.
+bool usableName(const CString& folder, const CString& name)
+{
+    return !name.IsEmpty() && IsInsideFolder(folder, name);
+}
+
+} // namespace
+
+CWebIndex::CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection)
+    : m_strPath(ToSlashes(path)), m_bInsertUnderSelection(insertUnderSelection), m_pHost(host), m_pTree(tree)
+{
+}
+
+CWebIndex::~CWebIndex() = default;
+
+CString CWebIndex::SourceFolder() const
+{
+    return FolderOf(m_strPath);
+}
+
+bool CWebIndex::DeleteWithoutAsking() const
+{
+    const int comma = m_strOptions.Find(',');
+    if (comma < 0) return false;
+    CString word = m_strOptions.Mid(comma + 1);
+    const int next = word.Find(',');
+    if (next >= 0) word = word.Left(next);
+    return word.Trim() == "DELETE";
+}
+
+std::unique_ptr<CWebIndexPage> CWebIndex::ReadIndex(CIndexLineSource& in)
+{
+    std::unique_ptr<CWebIndexPage> entry;
+    CString text;
+    while (in.NextLine(text)) {
+        const int line = in.LineNumber();
+        const IndexLine l = SplitIndexLine(text, true);
+        const int id = l.keyword;
+        if (id == KW_BEGIN_PAGE) {
+            if (entry) {
+                ReportIndexError(line, INDEX_ERR_NO_END_PAGE);
+                continue;
+            }
+            entry = std::make_unique<CWebIndexPage>();
+            entry->m_nDirty = 1; // a package page is generated when it is added
+            entry->m_strTitle = l.value;
+        } else if (IsPageKeyword(id)) {
+            if (!entry)
+                ReportIndexError(line, INDEX_ERR_NO_BEGIN_PAGE);
+            else if (!ApplyPageKeyword(*entry, id, l.value, false))
+                ReportIndexError(line, INDEX_ERR_SYNTAX);
+        } else if (id == KW_END_PAGE) {
+            if (!entry) {
+                ReportIndexError(line, INDEX_ERR_NO_BEGIN_PAGE);
+                continue;
+            }
+            return entry;
+        } else if (id == KW_BEGIN_COPY) {
+            if (m_bInCopy) ReportIndexError(line, INDEX_ERR_NO_END_COPY);
+            m_bInCopy = true;
+        } else if (id == KW_END_COPY) {
+            if (!m_bInCopy) ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+            m_bInCopy = false;
+        } else if (id == KW_COPYFILE) {
+            if (!m_bInCopy) {
+                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+                continue;
+            }
+            CString name;
+            const int first = text.Find('"');
+            const int last = text.ReverseFind('"');
+            if (first >= 0 && last > first)
+                name = text.Mid(first + 1, last - first - 1).Trim();
+            else
+                name = l.value;
+            name = ToSlashes(name);
+            if (name.IsEmpty())
+                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+            else if (!IsPlainRelativeName(name))
+                ReportIndexError(line, INDEX_ERR_SYNTAX); // would copy or delete outside the web
+            else
+                m_arCopyList.push_back(name);
+        } else if (id == KW_MKDIR) {
+            if (!m_bInCopy) {
+                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+                continue;
+            }
+            CString folder;
+            const int blank = text.FindOneOf(" \t");
+            folder = blank >= 0 ? text.Mid(blank + 1).Trim() : l.value;
+            if (folder.IsEmpty())
+                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+            else
+                m_arCopyList.push_back(kMkdirPrefix + folder);
+        } else {
+            ReportIndexError(line, INDEX_ERR_SYNTAX);
+        }
+    }
+    return nullptr;
+}
+
+bool CWebIndex::ReadAll()
+{
+    CIndexLineSource in;
+    if (!in.Open(m_strPath)) return false;
+    m_arPages.clear();
+    m_arCopyList.clear();
+    m_bInCopy = false;
+    while (auto page = ReadIndex(in)) m_arPages.push_back(std::move(page));
+    return true;
+}
+
+int CWebIndex::Load(BOOL copyFiles)
+{
+    if (!m_pTree || !ReadAll()) return -1;
+    const int number = AddPackagePages(copyFiles);
+    ExecuteCopyList(copyFiles);
+    return number;
+}
+
+HSITEITEM CWebIndex::InsertPage(std::unique_ptr<CWebIndexPage> page)
+{
+    CSiteTree& tree = *m_pTree;
+    if (!m_pPrevItem) m_pPrevItem = tree.GetSelectedItem();
+    const int level = page->m_nLevel;
+    const CString title = page->m_strTitle;
+    const int image = tree.GetPageImage(page->m_nPageType);
+
+    HSITEITEM item;
+    if (level == 2) {
+        if (m_pAnchor && m_pAnchor == tree.GetRootItem())
+            item = tree.InsertItem(title, image, std::move(page), m_pAnchor);
+        else
+            item = tree.InsertItem(title, image, std::move(page), tree.GetParentItem(m_pAnchor), m_pAnchor);
+    } else if (level > m_nPrevDepth) {
+        item = tree.InsertItem(title, image, std::move(page), m_pPrevItem);
+    } else {
+        for (int up = level; up < m_nPrevDepth && m_pPrevItem; ++up) m_pPrevItem = tree.GetParentItem(m_pPrevItem);
+        item = tree.InsertItem(title, image, std::move(page), tree.GetParentItem(m_pPrevItem), m_pPrevItem);
+    }
+    m_nPrevDepth = level;
+    tree.Expand(m_pPrevItem);
+    m_pPrevItem = item;
+    m_pLastInserted = item;
+    return item;
+}
+
+int CWebIndex::AddPackagePages(BOOL copyFiles)
+{
+    if (!m_pTree) return -1;
+    CSiteTree& tree = *m_pTree;
+    const CString source = SourceFolder();
+    const CString target = tree.GetWebFolder();
+
+    m_pAnchor = m_bInsertUnderSelection ? tree.GetSelectedItem() : tree.GetRootItem();
+    const int number = tree.GetNextPageNumber();
+    tree.SetRedraw(false);
+
+    HSITEITEM first = nullptr;
+    for (const auto& read : m_arPages) {
+        auto page = std::make_unique<CWebIndexPage>();
+        page->CopyStoredFields(*read);
+        page->m_nPageNumber = number;
+        if (IsWizardPageType(page->m_nPageType)) {
+            if (HSITEITEM admin = tree.FindPageOfType(PAGE_ADMIN_HOME)) m_pAnchor = admin;
+        }
+        if (page->m_strDataFile.IsEmpty() && !page->m_strHtmlFile.IsEmpty()) {
+            const int dot = page->m_strHtmlFile.Find('.');
+            page->m_strDataFile = (dot >= 0 ? page->m_strHtmlFile.Left(dot) : page->m_strHtmlFile) + ".dat";
+        }
+        if (copyFiles) {
+            const struct {
+                const CString* name;
+                BOOL check;
+            } files[] = {{&page->m_strHtmlFile, TRUE}, {&page->m_strCgiFile, TRUE}, {&page->m_strDataFile, FALSE}};
+            for (const auto& f : files) {
+                const CString name = ToSlashes(*f.name);
+                if (usableName(source, name) && usableName(target, name))
+                    CopyFileKeepStatus(source + name, target + name, FALSE, f.check);
+            }
+        }
+        HSITEITEM item = InsertPage(std::move(page));
+        if (!first) {
+            first = item;
+            if (m_pHost) m_pHost->SetItemToSelect(item);
+        }
+    }
+
+    if (first) tree.SelectItem(first);
+    tree.Expand(m_pAnchor);
+    tree.SetRedraw(true);
+    m_arPages.clear();
+    return number;
+}
+
+void CWebIndex::ExecuteCopyList(BOOL copyFiles)
+{
+    if (!m_pTree) return;
+    CString source = SourceFolder();
+    CString target = m_pTree->GetWebFolder();
+    CWebAssets assets;
+    assets.Read(WebAssetsPath(target));
+    for (const CString& entry : m_arCopyList) {
+        if (isMkdirEntry(entry)) {
+            // Packages keep their tables in "db"; the folder named on the line is not used.
+            CreateFolder(target + "db");
+            source += "db/";
+            target += "db/";
+            continue;
+        }
+        if (!usableName(source, entry) || !usableName(target, entry)) continue;
+        if (copyFiles) CopyFileKeepStatus(source + entry, target + entry, FALSE, TRUE);
+        assets.AddAsset(entry, nullptr, 1);
+    }
+}
+
+void CWebIndex::RemovePackageFiles()
+{
+    if (!m_pTree || !ReadAll()) return;
+    m_arPages.clear();
+    CWebAssets assets;
+    assets.Read(WebAssetsPath(m_pTree->GetWebFolder()));
+    CString base = m_pTree->GetWebFolder();
+    const bool noQuestions = DeleteWithoutAsking();
+    for (const CString& entry : m_arCopyList) {
+        if (isMkdirEntry(entry)) {
+            base += "db/";
+            continue;
+        }
+        if (!noQuestions) {
+            CString question = LoadResString(61551);
+            question.Replace("%1", entry);
+            if (AfxMessageBox(question, MB_YESNO) == IDYES) continue;
+        }
+        if (usableName(base, entry)) RemoveFile(base + entry);
+        assets.ReleaseAsset(entry);
+    }
+}
+
+BOOL CWebIndex::ContainsWizardPages(const CString& path)
+{
+    CIndexLineSource in;
+    if (!in.Open(ToSlashes(path))) return FALSE;
+    m_bInCopy = false;
+    while (auto page = ReadIndex(in)) {
+        const int type = page->m_nPageType;
+        if (type == PAGE_WIZARD_2010 || type == PAGE_WIZARD_LINK || type == PAGE_WIZARD_2015) return TRUE;
+    }
+    return FALSE;
+}
+
+void CWebIndex::MovePages(HSITEITEM item, HSITEITEM newParent, BOOL /*rightButton*/)
+{
+    if (!m_pTree || !item) return;
+    CSiteTree& tree = *m_pTree;
+    if (tree.GetParentItem(item) == newParent) return;
+    // A page cannot move below itself (its new parent would go with it).
+    for (HSITEITEM up = newParent; up; up = tree.GetParentItem(up))
+        if (up == item) return;
+    if (m_pHost) m_pHost->EnableView(false);
+
+    m_arPages.clear();
+    // Depth-first below the item; levels relative to the walk: the item 2, its children 3 ...
+    std::vector<std::pair<HSITEITEM, int>> stack{{item, 2}};
+    while (!stack.empty()) {
+        auto [it, depth] = stack.back();
+        stack.pop_back();
+        if (auto page = tree.DetachPage(it)) {
+            page->m_nLevel = depth;
+            m_arPages.push_back(std::move(page));
+        }
+        for (int i = it->GetChildCount() - 1; i >= 0; --i) stack.push_back({it->GetChild(i), depth + 1});
+    }
+
+    tree.DeleteItem(item);
+    tree.SelectItem(newParent);
+    m_pAnchor = newParent;
+    tree.SetRedraw(false);
+
+    // The moved page becomes the new parent's last child and its descendants follow it.
+    HSITEITEM first = nullptr;
+    for (const auto& moved : m_arPages) {
+        auto page = std::make_unique<CWebIndexPage>();
+        page->CopyStoredFields(*moved);
+        // The page keeps its package's page number, which removing the package relies on to
+        // find every page it brought.
+        page->m_nPageNumber = moved->m_nPageNumber;
+        if (first) {
+            InsertPage(std::move(page));
+            continue;
+        }
+        const CString title = page->m_strTitle;
+        const int image = tree.GetPageImage(page->m_nPageType);
+        first = tree.InsertItem(title, image, std::move(page), newParent);
+        tree.Expand(newParent);
+        m_nPrevDepth = 2;
+        m_pPrevItem = first;
+        m_pLastInserted = first;
+    }
+    if (first) {
+        if (m_pHost) m_pHost->SetItemToSelect(first);
+        tree.SelectItem(first);
+    }
+    tree.Expand(m_pAnchor);
+    if (m_pHost) m_pHost->EnableView(true);
+    tree.SetRedraw(true);
+    m_arPages.clear();
+}
+
+void CWebIndex::ListPages(std::vector<CString>& titles, std::vector<CString>& fileNames)
+{
+    if (!m_pTree) return;
+    CIndexLineSource in;
+    if (!in.Open(m_pTree->GetIndexPath())) return;
+    m_bInCopy = false;
+    while (auto page = ReadIndex(in)) {
+        titles.push_back(page->m_strTitle);
+        fileNames.push_back(page->m_strHtmlFile);
+    }
+}
+
+void CWebIndex::ScanWebFolders(const CString& folder)
+{
+    std::vector<std::unique_ptr<CWebPageKind>>* kinds = m_pHost ? m_pHost->GetPageKinds() : nullptr;
+    if (!kinds) return;
+    const CString base = AddTrailingSlash(ToSlashes(folder));
+    for (const CString& sub : ListFolder(base, "*_20", ListKind::Folders)) {
+        if (sub == "." || sub == "..") continue;
+        const CString packageFolder = base + sub + "/";
+        const CString packageFile = packageFolder + sub + ".web";
+        CIndexLineSource in;
+        if (!in.Open(packageFile)) continue;
+        m_bInCopy = false;
+        auto page = ReadIndex(in);
+        if (!page) continue;
+        auto kind = std::make_unique<CWebPageKind>();
+        kind->m_nPageType = page->m_nPageType;
+        kind->m_strTitle = page->m_strTitle;
+        kind->m_strPackageFile = packageFile;
+        kind->m_strPackageFolder = packageFolder;
+        if (kind->m_nPageType == PAGE_STORE) m_pHost->AddMainWindowPages(*kind, 1);
+        if (kind->m_nPageType == 2004) m_pHost->AddMainWindowPages(*kind, 2);
+        kinds->push_back(std::move(kind));
+    }
+}

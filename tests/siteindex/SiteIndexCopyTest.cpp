@@ -1,0 +1,203 @@
+// The file copy and the asset list.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "site/CopyFile.h"
+#include "site/WebAssets.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string ReadBytes(const CString& path)
+{
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+long long MTime(const CString& path)
+{
+    long long size = 0, mtime = 0;
+    GetFileInfo(path, size, mtime);
+    return mtime;
+}
+
+void SetOld(const CString& path, time_t when)
+{
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, FsPath(path).c_str(), times, 0);
+}
+
+using SiteIndexCopy = TwTest;
+
+TEST_F(SiteIndexCopy, CopiesAndStampsTheCopy)
+{
+    const CString src = WriteTempFile("a/logo.gif", "GIF89a-logo");
+    ::chmod(FsPath(src).c_str(), 0444);
+    SetOld(src, 1000000000);
+    const CString dst = TempDir() + "b/logo.gif";
+    CreateFolder(TempDir() + "b");
+
+    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, TRUE));
+    EXPECT_EQ(ReadBytes(dst), "GIF89a-logo");
+    EXPECT_GT(MTime(dst), std::time(nullptr) - 600) << "the copy gets the current time";
+    EXPECT_EQ(::access(FsPath(dst).c_str(), W_OK), 0) << "the copy is not read-only";
+
+    const CString kept = TempDir() + "b/kept.gif";
+    EXPECT_TRUE(CopyFileKeepStatus(src, kept, FALSE, TRUE, COPY_KEEP_SOURCE_TIMES));
+    EXPECT_EQ(MTime(kept), 1000000000);
+}
+
+TEST_F(SiteIndexCopy, FailIfExistsLeavesTheTarget)
+{
+    const CString src = WriteTempFile("src.txt", "new");
+    const CString dst = WriteTempFile("dst.txt", "old");
+    EXPECT_FALSE(CopyFileKeepStatus(src, dst, TRUE, TRUE));
+    EXPECT_EQ(ReadBytes(dst), "old");
+    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, TRUE));
+    EXPECT_EQ(ReadBytes(dst), "new");
+}
+
+TEST_F(SiteIndexCopy, SameFileStaysIntact)
+{
+    const CString src = WriteTempFile("web/Page.html", "<html>precious</html>");
+    struct Case
+    {
+        const char* name;
+        CString target;
+    } cases[] = {
+        {"same path", src},
+        {"other case", TempDir() + "web/PAGE.HTML"},
+        {"through a dot folder", TempDir() + "web/./Page.html"},
+    };
+    ::symlink(FsPath(TempDir() + "web").c_str(), FsPath(TempDir() + "link").c_str());
+    for (const Case& c : cases) {
+        EXPECT_TRUE(CopyFileKeepStatus(src, c.target, FALSE, TRUE)) << c.name;
+        EXPECT_EQ(ReadBytes(src), "<html>precious</html>") << c.name;
+    }
+    EXPECT_TRUE(CopyFileKeepStatus(TempDir() + "link/Page.html", src, FALSE, TRUE));
+    EXPECT_EQ(ReadBytes(src), "<html>precious</html>");
+}
+
+TEST_F(SiteIndexCopy, MissingSourceIsReportedOnlyWithTheCheck)
+{
+    const CString missing = TempDir() + "nothere.gif";
+    const CString dst = TempDir() + "copy.gif";
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, TRUE));
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + missing + "\n"});
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, FALSE));
+    }
+    {
+        // The destination folder does not exist: the copy cannot be made.
+        const CString src = WriteTempFile("ok.gif", "x");
+        const CString nowhere = TempDir() + "no/such/folder/ok.gif";
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(CopyFileKeepStatus(src, nowhere, FALSE, TRUE));
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Copy failed: destination file not found.\n" + nowhere + "\n"});
+    }
+    EXPECT_FALSE(FileExists(dst));
+}
+
+class SiteIndexAssets : public TwTest
+{
+protected:
+    CString ListPath() { return TempDir() + "webassets.web"; }
+};
+
+TEST_F(SiteIndexAssets, CountsAdditionsAndReleases)
+{
+    CWebAssets assets;
+    EXPECT_FALSE(assets.Read(ListPath()));
+    assets.AddAsset("logo.gif", nullptr, 1);
+    CWebAsset* a = assets.AddAsset("logo.gif", nullptr, 5);
+    EXPECT_EQ(a->m_nCount, 2) << "a second addition adds one, whatever count it passes";
+    EXPECT_TRUE(assets.ReleaseAsset("logo.gif"));
+    EXPECT_EQ(a->m_nCount, 1);
+    EXPECT_FALSE(a->m_bOrphaned);
+    EXPECT_TRUE(assets.ReleaseAsset("logo.gif"));
+    EXPECT_EQ(a->m_nCount, 0);
+    EXPECT_TRUE(a->m_bOrphaned);
+    EXPECT_TRUE(assets.ReleaseAsset("logo.gif"));
+    EXPECT_EQ(a->m_nCount, 0);
+    EXPECT_TRUE(a->m_bOrphaned);
+    EXPECT_FALSE(assets.ReleaseAsset("Logo.gif")) << "names compare with case";
+    EXPECT_EQ(assets.Assets().size(), 1u);
+}
+
+TEST_F(SiteIndexAssets, ReadsAndWritesTheList)
+{
+    WriteTempFile("webassets.web", "\"a.gif\",\"\",3,0\r\n\"a.gif\",\"x\",3,0\r\n\"db, old.dbf\",\"second, name\",0,7\r\n"
+                                   "\"b.gif\",,\"\",,2,0\r\n");
+    {
+        CWebAssets assets;
+        ASSERT_TRUE(assets.Read(ListPath()));
+        EXPECT_EQ(assets.Find("a.gif")->m_nCount, 4);
+        EXPECT_FALSE(assets.Find("a.gif")->m_bOrphaned);
+        ASSERT_NE(assets.Find("db, old.dbf"), nullptr) << "commas inside quotes belong to the name";
+        EXPECT_EQ(assets.Find("db, old.dbf")->m_strSecondName, "second, name");
+        EXPECT_TRUE(assets.Find("db, old.dbf")->m_bOrphaned);
+        EXPECT_EQ(assets.Find("b.gif")->m_nCount, 2) << "empty fields between commas are skipped";
+        assets.AddAsset("c.gif", nullptr, 1);
+        assets.AddAsset("c.gif", nullptr, 1);
+        assets.ReleaseAsset("c.gif");
+    }
+    EXPECT_EQ(ReadBytes(ListPath()), "\"a.gif\",\"\",4,0\r\n\"b.gif\",\"\",2,0\r\n\"c.gif\",\"\",1,0\r\n"
+                                     "\"db, old.dbf\",\"second, name\",0,1\r\n");
+}
+
+TEST_F(SiteIndexAssets, MalformedListIsDroppedAndKept)
+{
+    const char* bad[] = {
+        "\"a.gif\",\"\",1,0\r\n\"b.gif\",second,1,0\r\n",
+        "\"a.gif\",\"\",1\r\n",
+        "a.gif,\"\",1,0\r\n",
+        "\"a.gif\r\n",
+    };
+    for (const char* text : bad) {
+        WriteTempFile("webassets.web", text);
+        {
+            ScriptedMessageBoxes boxes;
+            boxes.Answer(IDOK);
+            CWebAssets assets;
+            EXPECT_FALSE(assets.Read(ListPath())) << text;
+            EXPECT_TRUE(assets.Assets().empty()) << text;
+            EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid WEBASSETS.WEB file!"});
+            assets.AddAsset("new.gif", nullptr, 1);
+        }
+        EXPECT_EQ(ReadBytes(ListPath()), text) << "the damaged list stays for repair";
+    }
+}
+
+TEST_F(SiteIndexAssets, MissingListIsCreatedOnRelease)
+{
+    {
+        CWebAssets assets;
+        assets.Read(ListPath());
+        assets.AddAsset("x.gif", nullptr, 1);
+    }
+    EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");
+    {
+        // An object that never read a list writes nothing.
+        CWebAssets assets;
+        assets.AddAsset("y.gif", nullptr, 1);
+    }
+    EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");
+}
+
+} // namespace
