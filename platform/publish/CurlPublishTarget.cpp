@@ -1,0 +1,301 @@
+#include "platform/publish/CurlPublishTarget.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/publish/PublishFiles.h"
+#include "platform/publish/PublishStrings.h"
+
+namespace {
+
+std::vector<std::string> SplitSegments(const CString& path)
+{
+    std::vector<std::string> out;
+    const std::string utf8 = Utf8From1252(path.view());
+    std::size_t pos = 0;
+    while (pos <= utf8.size()) {
+        std::size_t end = utf8.find('/', pos);
+        if (end == std::string::npos) end = utf8.size();
+        if (end > pos) out.push_back(utf8.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return out;
+}
+
+std::string Escape(CURL* curl, const std::string& segment)
+{
+    char* escaped = curl_easy_escape(curl, segment.c_str(), static_cast<int>(segment.size()));
+    std::string out = escaped ? escaped : "";
+    curl_free(escaped);
+    return out;
+}
+
+struct SlistDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+Slist MakeList(const std::vector<std::string>& lines)
+{
+    curl_slist* list = nullptr;
+    for (const std::string& line : lines) list = curl_slist_append(list, line.c_str());
+    return Slist(list);
+}
+
+size_t ReadFromFile(char* buffer, size_t size, size_t count, void* stream)
+{
+    return std::fread(buffer, size, count, static_cast<std::FILE*>(stream));
+}
+
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+// Errors that mean the connection itself is gone: there is no point in trying the next file.
+bool IsConnectionError(CURLcode code)
+{
+    switch (code) {
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_DISK_FULL:
+    case CURLE_REMOTE_FILE_EXISTS:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_READ_ERROR:
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool IsConnectError(CURLcode code)
+{
+    return code != CURLE_LOGIN_DENIED && code != CURLE_REMOTE_ACCESS_DENIED && code != CURLE_REMOTE_FILE_NOT_FOUND &&
+           code != CURLE_ABORTED_BY_CALLBACK;
+}
+
+} // namespace
+
+CCurlPublishTarget::CCurlPublishTarget(const CPublishProperties& properties) : m_props(properties)
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+    m_curl = curl_easy_init();
+    m_absolute = properties.remoteFolder.GetLength() > 0 && properties.remoteFolder[0] == '/';
+    m_baseSegments = SplitSegments(properties.remoteFolder);
+}
+
+CCurlPublishTarget::~CCurlPublishTarget()
+{
+    if (m_curl) curl_easy_cleanup(m_curl);
+}
+
+std::string CCurlPublishTarget::FolderUrl(const std::vector<std::string>& segments) const
+{
+    std::string url = IsSftp() ? "sftp://" : "ftp://";
+    url += Utf8From1252(m_props.host.view());
+    url += ':' + std::to_string(m_props.EffectivePort()) + '/';
+    // FTP paths are taken from the login folder unless the first one is "/" ("%2F"); SFTP
+    // paths are absolute unless they start from the home folder ("~/").
+    if (IsSftp())
+        url += m_absolute ? "" : "~/";
+    else if (m_absolute)
+        url += "%2F";
+    for (const std::string& s : m_baseSegments) url += Escape(m_curl, s) + '/';
+    for (const std::string& s : segments) url += Escape(m_curl, s) + '/';
+    return url;
+}
+
+std::string CCurlPublishTarget::SftpPath(const std::vector<std::string>& segments, const std::string& name) const
+{
+    std::string path = m_absolute ? "/" : "/~/";
+    for (const std::string& s : m_baseSegments) path += s + '/';
+    for (const std::string& s : segments) path += s + '/';
+    path += name;
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+int CCurlPublishTarget::DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self)
+{
+    if (type != CURLINFO_HEADER_IN) return 0;
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) static_cast<CCurlPublishTarget*>(self)->m_lastReply = line;
+    return 0;
+}
+
+int CCurlPublishTarget::ProgressCallback(void* self, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+{
+    const auto* target = static_cast<CCurlPublishTarget*>(self);
+    if (target->m_progress && *target->m_progress && !(*target->m_progress)(ulnow, ultotal)) return 1;
+    return 0;
+}
+
+void CCurlPublishTarget::Prepare(const std::string& url)
+{
+    curl_easy_reset(m_curl);
+    m_lastReply.clear();
+    m_errorBuffer[0] = 0;
+    curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, IsSftp() ? "sftp" : "ftp");
+    curl_easy_setopt(m_curl, CURLOPT_USERNAME, Utf8From1252(m_props.user.view()).c_str());
+    curl_easy_setopt(m_curl, CURLOPT_PASSWORD, Utf8From1252(m_props.password.view()).c_str());
+    curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    // A server that stops answering must not hold the program forever.
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &CCurlPublishTarget::DebugCallback);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CCurlPublishTarget::ProgressCallback);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    if (m_props.protocol == PublishProtocol::Ftps) curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (!m_props.passive && !IsSftp()) curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
+    if (IsSftp()) {
+        // Only hosts the user has already accepted with ssh: a host key that does not match (or
+        // is unknown) stops the connection before the password is sent.
+        if (const char* home = std::getenv("HOME"); home && *home) {
+            const std::string known = std::string(home) + "/.ssh/known_hosts";
+            curl_easy_setopt(m_curl, CURLOPT_SSH_KNOWNHOSTS, known.c_str());
+        }
+        curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+    }
+}
+
+CURLcode CCurlPublishTarget::Perform() { return curl_easy_perform(m_curl); }
+
+CString CCurlPublishTarget::Describe(CURLcode code) const
+{
+    CString text = m_errorBuffer[0] ? CString(m_errorBuffer) : CString(curl_easy_strerror(code));
+    text.TrimRight();
+    if (!m_lastReply.empty()) {
+        CString reply;
+        reply.Format(LoadResString(IDS_PUBLISH_SERVER_REPLY), Utf8To1252(m_lastReply).c_str());
+        text += ". " + reply;
+    }
+    return text;
+}
+
+PublishStatus CCurlPublishTarget::Open()
+{
+    if (!m_curl) return Fail(PublishError::Connect, "libcurl could not start");
+    Prepare(FolderUrl({}));
+    if (IsSftp()) {
+        // A listing of the folder proves that it exists.
+        curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    } else {
+        // Changing into the folder proves that it exists; nothing is transferred.
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    }
+    curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+    const CURLcode code = Perform();
+    if (code == CURLE_OK) return {};
+    CString text;
+    if (code == CURLE_LOGIN_DENIED) {
+        text.Format(LoadResString(IDS_PUBLISH_LOGIN_FAILED), m_props.host.c_str());
+        if (!m_lastReply.empty()) {
+            CString reply;
+            reply.Format(LoadResString(IDS_PUBLISH_SERVER_REPLY), Utf8To1252(m_lastReply).c_str());
+            text += " " + reply;
+        }
+        return Fail(PublishError::Login, text);
+    }
+    if (code == CURLE_ABORTED_BY_CALLBACK) return Fail(PublishError::Cancelled, CString());
+    if (!IsConnectError(code)) {
+        CString folder = m_props.remoteFolder.IsEmpty() ? CString("/") : m_props.remoteFolder;
+        text.Format(LoadResString(IDS_PUBLISH_NO_REMOTE_FOLDER), folder.c_str());
+        if (!m_lastReply.empty()) {
+            CString reply;
+            reply.Format(LoadResString(IDS_PUBLISH_SERVER_REPLY), Utf8To1252(m_lastReply).c_str());
+            text += " " + reply;
+        }
+        return Fail(PublishError::NoFolder, text);
+    }
+    CString where;
+    where.Format("%s:%d", m_props.host.c_str(), m_props.EffectivePort());
+    text.Format(LoadResString(IDS_PUBLISH_CONNECT_FAILED), where.c_str(), Describe(code).c_str());
+    return Fail(PublishError::Connect, text);
+}
+
+PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& relativePath,
+                                       const PublishTransferCallback& progress)
+{
+    auto fileFailure = [&](PublishError error, const CString& reason) {
+        CString text;
+        text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), relativePath.c_str(), reason.c_str());
+        return Fail(error, text);
+    };
+    if (relativePath.FindOneOf("\r\n") >= 0) {
+        CString text;
+        text.Format(LoadResString(IDS_PUBLISH_BAD_NAME), relativePath.c_str());
+        return Fail(PublishError::File, text);
+    }
+    std::vector<std::string> segments = SplitSegments(relativePath);
+    if (segments.empty()) return fileFailure(PublishError::File, "empty name");
+    const std::string name = segments.back();
+    segments.pop_back();
+    const std::string part = "." + name + kPublishPartSuffix;
+    const std::string folderUrl = FolderUrl(segments);
+
+    std::FILE* in = std::fopen(FsPath(localPath).c_str(), "rb");
+    if (!in) {
+        CString reason;
+        reason.Format(LoadResString(IDS_PUBLISH_CANT_READ), localPath.c_str());
+        return fileFailure(PublishError::File, reason);
+    }
+    std::fseek(in, 0, SEEK_END);
+    const long long size = std::ftell(in);
+    std::fseek(in, 0, SEEK_SET);
+
+    // The file goes up under its temporary name and is renamed into place in the same session.
+    const std::vector<std::string> rename =
+        IsSftp() ? std::vector<std::string>{"rename " + SftpPath(segments, part) + " " + SftpPath(segments, name)}
+                 : std::vector<std::string>{"RNFR " + part, "RNTO " + name};
+    Slist post = MakeList(rename);
+    Prepare(folderUrl + Escape(m_curl, part));
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadFromFile);
+    curl_easy_setopt(m_curl, CURLOPT_READDATA, in);
+    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, post.get());
+    m_progress = &progress;
+    CURLcode code = Perform();
+    m_progress = nullptr;
+    std::fclose(in);
+
+    if (code == CURLE_QUOTE_ERROR) {
+        // Some servers refuse to rename over an existing file: remove the old one first. The
+        // page is missing for a moment then, but never half there.
+        const std::vector<std::string> replace =
+            IsSftp() ? std::vector<std::string>{"*rm " + SftpPath(segments, name), rename[0]}
+                     : std::vector<std::string>{"*DELE " + name, rename[0], rename[1]};
+        Slist again = MakeList(replace);
+        Prepare(folderUrl);
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, again.get());
+        if (IsSftp()) {
+            curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+            curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+        }
+        code = Perform();
+    }
+    if (code == CURLE_OK) return {};
+    if (code == CURLE_ABORTED_BY_CALLBACK) return Fail(PublishError::Cancelled, CString());
+    return fileFailure(IsConnectionError(code) ? PublishError::Connect : PublishError::File, Describe(code));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A host reached over FTP, FTPS (explicit TLS, certificate checked) or SFTP (host key checked
+// against the user's ~/.ssh/known_hosts), through libcurl. One connection serves every file.
+
+#include <curl/curl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/publish/PublishTarget.h"
+
+class CCurlPublishTarget : public CPublishTarget
+{
+public:
+    explicit CCurlPublishTarget(const CPublishProperties& properties);
+    ~CCurlPublishTarget() override;
+    CCurlPublishTarget(const CCurlPublishTarget&) = delete;
+    CCurlPublishTarget& operator=(const CCurlPublishTarget&) = delete;
+
+    PublishStatus Open() override;
+    PublishStatus Send(const CString& localPath, const CString& relativePath,
+                       const PublishTransferCallback& progress) override;
+
+    // The URL of a folder below the remote folder ("" = the remote folder), ending in "/".
+    std::string FolderUrl(const std::vector<std::string>& segments) const;
+
+private:
+    bool IsSftp() const { return m_props.protocol == PublishProtocol::Sftp; }
+    // Resets the handle (the connection stays) and sets what every request needs.
+    void Prepare(const std::string& url);
+    // Runs the prepared request; the reply of the server is kept for the message.
+    CURLcode Perform();
+    // The path as an SFTP command argument, quoted.
+    std::string SftpPath(const std::vector<std::string>& segments, const std::string& name) const;
+    CString Describe(CURLcode code) const;
+    PublishStatus Fail(PublishError error, const CString& text) const { return PublishStatus{error, text}; }
+
+    static int DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self);
+    static int ProgressCallback(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
+
+    CPublishProperties m_props;
+    CURL* m_curl = nullptr;
+    std::vector<std::string> m_baseSegments; // remote folder, UTF-8, one entry per component
+    bool m_absolute = false;                  // the remote folder began with "/"
+    std::string m_lastReply;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    const PublishTransferCallback* m_progress = nullptr;
+};

@@ -1,0 +1,96 @@
+#include "platform/publish/LocalFolderTarget.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/publish/PublishFiles.h"
+#include "platform/publish/PublishStrings.h"
+
+namespace {
+
+PublishStatus Failure(PublishError error, const CString& message) { return PublishStatus{error, message}; }
+
+PublishStatus FileFailure(const CString& relativePath, const char* reason)
+{
+    CString text;
+    text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), relativePath.c_str(), reason);
+    return Failure(PublishError::File, text);
+}
+
+} // namespace
+
+CLocalFolderTarget::CLocalFolderTarget(const CString& destination, const CString& webFolder)
+    : m_destination(AddTrailingSlash(destination)), m_webFolder(AddTrailingSlash(webFolder))
+{
+}
+
+PublishStatus CLocalFolderTarget::Open()
+{
+    CString resolved;
+    if (!FolderExists(m_destination) || !ResolvePath(m_destination, resolved)) {
+        CString text;
+        text.Format(LoadResString(IDS_PUBLISH_NO_REMOTE_FOLDER), m_destination.c_str());
+        return Failure(PublishError::NoFolder, text);
+    }
+    m_destination = AddTrailingSlash(resolved);
+    // Publishing a web into itself would copy files over their own sources.
+    if (IsPathWithin(m_webFolder, m_destination)) return Failure(PublishError::NoFolder, LoadResString(IDS_PUBLISH_LOCAL_INSIDE_WEB));
+    return {};
+}
+
+PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& relativePath,
+                                       const PublishTransferCallback& progress)
+{
+    if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
+    const CString target = JoinPath(m_destination, relativePath);
+    if (!CreateFolder(FolderOf(target))) return FileFailure(relativePath, std::strerror(errno));
+    const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);
+
+    std::FILE* in = std::fopen(FsPath(localPath).c_str(), "rb");
+    if (!in) return FileFailure(relativePath, std::strerror(errno));
+    std::FILE* out = std::fopen(FsPath(part).c_str(), "wb");
+    if (!out) {
+        const int err = errno;
+        std::fclose(in);
+        return FileFailure(relativePath, std::strerror(err));
+    }
+    std::fseek(in, 0, SEEK_END);
+    const long long total = std::ftell(in);
+    std::fseek(in, 0, SEEK_SET);
+    char buffer[65536];
+    long long sent = 0;
+    int err = 0;
+    bool cancelled = false;
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (std::fwrite(buffer, 1, got, out) != got) {
+            err = errno ? errno : EIO;
+            break;
+        }
+        sent += static_cast<long long>(got);
+        if (progress && !progress(sent, total)) {
+            cancelled = true;
+            break;
+        }
+    }
+    if (!err && std::ferror(in)) err = EIO;
+    std::fclose(in);
+    if (std::fflush(out) != 0 && !err) err = errno ? errno : EIO;
+    if (!err && !cancelled && ::fsync(::fileno(out)) != 0) err = errno ? errno : EIO;
+    if (std::fclose(out) != 0 && !err) err = errno ? errno : EIO;
+    if (err || cancelled) {
+        RemoveFile(part);
+        if (cancelled) return Failure(PublishError::Cancelled, CString());
+        return FileFailure(relativePath, std::strerror(err));
+    }
+    if (std::rename(FsPath(part).c_str(), FsPath(target).c_str()) != 0) {
+        const int rerr = errno;
+        RemoveFile(part);
+        return FileFailure(relativePath, std::strerror(rerr));
+    }
+    return {};
+}

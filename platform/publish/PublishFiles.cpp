@@ -1,0 +1,80 @@
+#include "platform/publish/PublishFiles.h"
+
+#include <cctype>
+
+#include "platform/core/Paths.h"
+
+namespace {
+
+bool EndsWithNoCase(const CString& text, const char* suffix)
+{
+    const CString s(suffix);
+    return text.GetLength() >= s.GetLength() && text.Right(s.GetLength()).CompareNoCase(s) == 0;
+}
+
+// ".<name>.XXXXXX": the temporary file a safe save leaves when it is interrupted.
+bool IsSafeSaveLeftover(const CString& name)
+{
+    if (name.GetLength() < 9 || name[0] != '.') return false;
+    const int dot = name.ReverseFind('.');
+    if (dot <= 1 || name.GetLength() - dot - 1 != 6) return false;
+    for (int i = dot + 1; i < name.GetLength(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+bool HasPageNamed(const CString& title, const std::vector<CString>& rootFiles)
+{
+    for (const char* ext : {".htm", ".html", ".quib"}) {
+        const CString page = title + ext;
+        for (const CString& f : rootFiles)
+            if (f.CompareNoCase(page) == 0) return true;
+    }
+    return false;
+}
+
+void Walk(const CString& webFolder, const CString& relFolder, const std::vector<CString>& rootFiles,
+          std::vector<CString>& out)
+{
+    const CString folder = JoinPath(webFolder, relFolder);
+    for (const CString& name : ListFolder(AddTrailingSlash(folder), "*", ListKind::Files)) {
+        const CString rel = relFolder.IsEmpty() ? name : JoinPath(relFolder, name);
+        if (!IsInsideFolder(webFolder, rel)) continue;
+        if (IsProgramWorkingFile(webFolder, rel, rootFiles)) continue;
+        out.push_back(rel);
+    }
+    for (const CString& name : ListFolder(AddTrailingSlash(folder), "*", ListKind::Folders)) {
+        if (name == "." || name == "..") continue;
+        const CString rel = relFolder.IsEmpty() ? name : JoinPath(relFolder, name);
+        if (!IsInsideFolder(webFolder, rel)) continue;
+        Walk(webFolder, rel, rootFiles, out);
+    }
+}
+
+} // namespace
+
+bool IsProgramWorkingFile(const CString& webFolder, const CString& relativePath, const std::vector<CString>& rootFiles)
+{
+    const CString name = FileNameOf(relativePath);
+    if (IsSafeSaveLeftover(name) || EndsWithNoCase(name, kPublishPartSuffix)) return true;
+    const bool inRoot = relativePath.Find('/') < 0;
+    if (!inRoot) return false;
+    if (name.CompareNoCase(kPublishManifestName) == 0) return true;
+    if (EndsWithNoCase(name, ".web") || EndsWithNoCase(name, ".sty")) return true;
+    const CString web = FileNameOf(RemoveTrailingSlash(webFolder));
+    if (!web.IsEmpty() && name.CompareNoCase(web + ".ini") == 0) return true;
+    if (EndsWithNoCase(name, ".dat")) {
+        const CString title = name.Left(name.GetLength() - 4);
+        if (title.CompareNoCase("store") == 0 || HasPageNamed(title, rootFiles)) return true;
+    }
+    return false;
+}
+
+std::vector<CString> ListPublishFiles(const CString& webFolder)
+{
+    const CString root = AddTrailingSlash(webFolder);
+    const std::vector<CString> rootFiles = ListFolder(root, "*", ListKind::Files);
+    std::vector<CString> out;
+    Walk(root, CString(), rootFiles, out);
+    return out;
+}

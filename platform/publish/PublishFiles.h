@@ -1,0 +1,34 @@
+#pragma once
+// Which files of a web go to the published site.
+//
+// Everything the site's visitors or the server-side script runtime read goes: pages, script
+// pages, images, config.ini, security.ini, the db/ folder with its tables, indexes, memo files,
+// dictionaries and e-mail templates. The program's own working files stay home:
+//   - "*.web" in the web folder: the site index (webindex.web), the asset list (webassets.web)
+//     and the one-entry index files of wizard pages; only the site designer reads them;
+//   - the web's own INI file (<web>.ini): the web's name and the publishing settings;
+//   - "*.sty" in the web folder: the style sheet the pages are generated from;
+//   - "<page>.dat" beside a page of the same name, and "store.dat": the wizards' settings;
+//   - the publish manifest "webpublish.lst";
+//   - temporary files of an interrupted safe save (".<name>.XXXXXX") and of an interrupted copy
+//     to a local folder ("*.twpart").
+// Everything else goes, hidden files included (a server's ".htaccess" matters).
+
+#include <vector>
+
+#include "platform/core/CString.h"
+
+// The manifest of what was last sent, kept in the web folder.
+constexpr const char kPublishManifestName[] = "webpublish.lst";
+// Suffix of a file being written on the target before it is renamed into place.
+constexpr const char kPublishPartSuffix[] = ".twpart";
+
+// True when a file (path relative to the web folder, "/" separators) is one of the program's
+// own working files. `rootFiles` are the names of the files in the web folder itself (to tell a
+// page-definition file by its page).
+bool IsProgramWorkingFile(const CString& webFolder, const CString& relativePath, const std::vector<CString>& rootFiles);
+
+// Every file of the web that belongs on the site, relative to the web folder, in a stable order
+// (the web folder's own files first, then each subfolder's). Links that lead out of the web are
+// left out.
+std::vector<CString> ListPublishFiles(const CString& webFolder);

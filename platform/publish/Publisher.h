@@ -1,0 +1,56 @@
+#pragma once
+// Publishing a web without any window: finds the files that changed since the last publish,
+// sends them to the target and keeps the manifest in step with what arrived. The dialogs of
+// Publish Web sit on top of this; so does the publish-web test tool.
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "platform/publish/PublishProperties.h"
+
+struct CPublishProgress
+{
+    enum Stage { Checking, Connecting, Sending };
+    Stage stage = Checking;
+    CString file;          // the file being checked or sent (relative to the web); the host while connecting
+    int index = 0;         // 1-based position of `file` in its stage
+    int count = 0;         // files in this stage (all files when checking, changed ones when sending)
+    int sent = 0;          // files sent so far
+    int failed = 0;        // files that could not be sent so far
+    long long fileBytes = 0;
+    long long fileBytesSent = 0;
+};
+
+// Called often (per file and while a file is on its way); returning false cancels. What was
+// sent before stays recorded.
+using PublishProgressCallback = std::function<bool(const CPublishProgress&)>;
+
+struct CPublishResult
+{
+    enum Outcome {
+        Done,      // every changed file was sent
+        UpToDate,  // nothing had changed: nothing was sent
+        Cancelled, // the callback stopped it
+        Failed,    // not set up, unreachable, refused, or some files could not be sent
+    };
+    Outcome outcome = Failed;
+    std::vector<CString> sentFiles;
+    std::vector<CString> failedFiles;
+    int unchanged = 0;
+    CString error; // the first failure, naming the file and the server's reply
+
+    // The text to show the user.
+    CString Summary() const;
+};
+
+class CPublisher
+{
+public:
+    CPublisher(const CString& webFolder, const CPublishProperties& properties);
+    CPublishResult Run(const PublishProgressCallback& progress = {});
+
+private:
+    CString m_webFolder;
+    CPublishProperties m_props;
+};

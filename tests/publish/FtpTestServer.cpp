@@ -1,0 +1,76 @@
+#include "tests/publish/FtpTestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+bool CFtpTestServer::Start(const std::string& root, const std::string& user, const std::string& password, int port,
+                           bool refuseRenameOver)
+{
+    Stop();
+    const std::string script = FixturePath("publish/ftpserver.py").str();
+    const std::string portFile = root + ".port";
+    ::unlink(portFile.c_str());
+    std::vector<std::string> args = {"/usr/bin/python3", script,           "--root",      root, "--user",
+                                     user,               "--password",     password,      "--port",
+                                     std::to_string(port), "--port-file", portFile};
+    if (refuseRenameOver) args.push_back("--no-rename-over");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        m_pid = -1;
+        return false;
+    }
+    // Wait until it listens (it writes its port then), at most ten seconds.
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream in(portFile);
+        if (in >> m_port && m_port > 0) return true;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop();
+    return false;
+}
+
+void CFtpTestServer::Stop()
+{
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+}
+
+int CFtpTestServer::ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd); // bound but never listening: connections to it are refused
+    return port;
+}

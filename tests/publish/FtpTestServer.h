@@ -1,0 +1,29 @@
+#pragma once
+// A real FTP server (python3-pyftpdlib) on 127.0.0.1, started and stopped by a test.
+
+#include <sys/types.h>
+
+#include <string>
+
+class CFtpTestServer
+{
+public:
+    CFtpTestServer() = default;
+    ~CFtpTestServer() { Stop(); }
+    CFtpTestServer(const CFtpTestServer&) = delete;
+    CFtpTestServer& operator=(const CFtpTestServer&) = delete;
+
+    // Serves `root` to user/password; port 0 picks a free port. False when it did not come up.
+    bool Start(const std::string& root, const std::string& user, const std::string& password, int port = 0,
+               bool refuseRenameOver = false);
+    // Kills the server at once (a transfer in flight is cut off).
+    void Stop();
+    int Port() const { return m_port; }
+
+    // A loopback port on which nothing listens.
+    static int ClosedPort();
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};

@@ -1,0 +1,190 @@
+// Publishing to a real FTP server on the loopback address.
+
+#include <algorithm>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/publish/PublishFiles.h"
+#include "platform/publish/PublishManifest.h"
+#include "platform/publish/Publisher.h"
+#include "tests/publish/FtpTestServer.h"
+#include "tests/publish/PublishTestWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::vector<CString> Sorted(std::vector<CString> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<CString> Keys(const std::map<std::string, std::string>& files)
+{
+    std::vector<CString> keys;
+    for (const auto& [k, v] : files) keys.push_back(CString(k));
+    return keys;
+}
+
+class PublishFtp : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        WriteTestWeb(Web());
+        CreateFolder(Root() + "site/");
+        ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret")) << "python3-pyftpdlib";
+    }
+
+    CString Web() const { return TempDir() + "MyWeb/"; }
+    CString Root() const { return TempDir() + "ftproot/"; }
+    CString Site() const { return Root() + "site/"; }
+
+    CPublishProperties Props(const char* password = "s3cret", const char* folder = "site") const
+    {
+        CPublishProperties p;
+        p.protocol = PublishProtocol::Ftp;
+        p.host = "127.0.0.1";
+        p.port = m_server.Port();
+        p.user = "shop";
+        p.password = password;
+        p.remoteFolder = folder;
+        return p;
+    }
+
+    std::map<CString, CPublishManifest::Entry> Manifest(const CPublishProperties& p) const
+    {
+        CPublishManifest m;
+        m.Load(Web(), p.TargetText());
+        return m.Entries();
+    }
+
+    CFtpTestServer m_server;
+};
+
+} // namespace
+
+TEST_F(PublishFtp, FirstSendsEverythingSecondNothingAnEditedPageAlone)
+{
+    const CPublishProperties p = Props();
+    const CPublishResult first = CPublisher(Web(), p).Run();
+    ASSERT_EQ(first.outcome, CPublishResult::Done) << first.error.c_str();
+    EXPECT_EQ(Sorted(first.sentFiles), Keys(SiteFiles()));
+    EXPECT_TRUE(first.failedFiles.empty());
+    // Byte for byte, in their folders, and no temporary names left behind.
+    EXPECT_EQ(ReadTree(Site()), SiteFiles());
+    EXPECT_EQ(Manifest(p).size(), SiteFiles().size());
+
+    const CPublishResult second = CPublisher(Web(), p).Run();
+    EXPECT_EQ(second.outcome, CPublishResult::UpToDate);
+    EXPECT_TRUE(second.sentFiles.empty());
+    EXPECT_NE(second.Summary().Find("Nothing to send"), -1);
+
+    // Same length, other bytes: the checksum sees it.
+    std::string page = SiteFiles()["images/buttons/My Button.gif"];
+    page[0] = 'X';
+    ASSERT_TRUE(WriteWholeFile(Web() + "images/buttons/My Button.gif", page));
+    const CPublishResult third = CPublisher(Web(), p).Run();
+    EXPECT_EQ(third.outcome, CPublishResult::Done) << third.error.c_str();
+    EXPECT_EQ(third.sentFiles, std::vector<CString>{"images/buttons/My Button.gif"});
+    EXPECT_EQ(third.unchanged, static_cast<int>(SiteFiles().size()) - 1);
+    EXPECT_EQ(ReadTree(Site())["images/buttons/My Button.gif"], page);
+    EXPECT_NE(third.Summary().Find("1 file(s) sent"), -1) << third.Summary().c_str();
+}
+
+TEST_F(PublishFtp, ServerThatRefusesRenameOverAFileStillGetsTheNewPage)
+{
+    m_server.Stop();
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, true));
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    ASSERT_TRUE(WriteWholeFile(Web() + "home.html", "<html>second edition</html>"));
+    const CPublishResult again = CPublisher(Web(), p).Run();
+    EXPECT_EQ(again.outcome, CPublishResult::Done) << again.error.c_str();
+    EXPECT_EQ(ReadTree(Site()), [] {
+        auto files = SiteFiles();
+        files["home.html"] = "<html>second edition</html>";
+        return files;
+    }());
+}
+
+TEST_F(PublishFtp, CancelledPublishIsCompletedByTheNextOne)
+{
+    const CPublishProperties p = Props();
+    bool sawFile = false;
+    const CPublishResult cancelled = CPublisher(Web(), p).Run([&](const CPublishProgress& s) {
+        if (s.stage == CPublishProgress::Sending && !s.file.IsEmpty() && s.count > 0) sawFile = true;
+        return !(s.stage == CPublishProgress::Sending && s.index == 4);
+    });
+    EXPECT_TRUE(sawFile);
+    EXPECT_EQ(cancelled.outcome, CPublishResult::Cancelled);
+    ASSERT_EQ(cancelled.sentFiles.size(), 3u);
+    EXPECT_EQ(Manifest(p).size(), 3u);
+    EXPECT_EQ(ReadTree(Site()).size(), 3u);
+
+    const CPublishResult rest = CPublisher(Web(), p).Run();
+    EXPECT_EQ(rest.outcome, CPublishResult::Done) << rest.error.c_str();
+    EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() - 3);
+    for (const CString& f : cancelled.sentFiles)
+        EXPECT_EQ(std::count(rest.sentFiles.begin(), rest.sentFiles.end(), f), 0) << f.c_str();
+    EXPECT_EQ(ReadTree(Site()), SiteFiles());
+}
+
+TEST_F(PublishFtp, ServerLostMidwayLeavesAManifestOfWhatArrived)
+{
+    const CPublishProperties p = Props();
+    const int port = m_server.Port();
+    const CPublishResult broken = CPublisher(Web(), p).Run([&](const CPublishProgress& s) {
+        if (s.stage == CPublishProgress::Sending && s.index == 3) m_server.Stop();
+        return true;
+    });
+    EXPECT_EQ(broken.outcome, CPublishResult::Failed);
+    ASSERT_EQ(broken.sentFiles.size(), 2u);
+    ASSERT_EQ(broken.failedFiles.size(), 1u);
+    // The message names the file that did not arrive.
+    EXPECT_NE(broken.error.Find(broken.failedFiles[0]), -1) << broken.error.c_str();
+    EXPECT_NE(broken.Summary().Find("2 file(s) sent, 1 failed"), -1) << broken.Summary().c_str();
+
+    // The manifest lists exactly the two files that are on the server.
+    const auto manifest = Manifest(p);
+    ASSERT_EQ(manifest.size(), 2u);
+    for (const CString& f : broken.sentFiles) EXPECT_EQ(manifest.count(f), 1u) << f.c_str();
+    const auto arrived = ReadTree(Site());
+    for (const auto& [name, content] : arrived)
+        if (name.find(kPublishPartSuffix) == std::string::npos) {
+            EXPECT_EQ(manifest.count(CString(name)), 1u) << name;
+        }
+
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", port));
+    const CPublishResult rest = CPublisher(Web(), p).Run();
+    EXPECT_EQ(rest.outcome, CPublishResult::Done) << rest.error.c_str();
+    EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() - 2);
+    auto final = ReadTree(Site());
+    std::erase_if(final, [](const auto& kv) { return kv.first.find(kPublishPartSuffix) != std::string::npos; });
+    EXPECT_EQ(final, SiteFiles());
+}
+
+TEST_F(PublishFtp, BadTargetsSayWhyAndMarkNothingSent)
+{
+    const int closed = CFtpTestServer::ClosedPort();
+    CPublishProperties unreachable = Props();
+    unreachable.port = closed;
+    const struct {
+        const char* name;
+        CPublishProperties props;
+        std::vector<const char*> messageParts;
+    } cases[] = {
+        {"unreachable host", unreachable, {"Could not connect to 127.0.0.1:"}},
+        {"wrong password", Props("wrong"), {"refused the user name or password", "530"}},
+        {"missing remote folder", Props("s3cret", "nosuch/www"), {"nosuch/www", "does not exist", "550"}},
+    };
+    for (const auto& c : cases) {
+        const CPublishResult r = CPublisher(Web(), c.props).Run();
+        EXPECT_EQ(r.outcome, CPublishResult::Failed) << c.name;
+        EXPECT_TRUE(r.sentFiles.empty()) << c.name;
+        for (const char* part : c.messageParts) EXPECT_NE(r.Summary().Find(part), -1) << c.name << ": " << r.Summary().c_str();
+        EXPECT_FALSE(FileExists(Web() + kPublishManifestName)) << c.name;
+        EXPECT_TRUE(ReadTree(Root()).empty()) << c.name;
+    }
+}

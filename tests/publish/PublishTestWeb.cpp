@@ -1,0 +1,71 @@
+#include "tests/publish/PublishTestWeb.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+
+std::map<std::string, std::string> SiteFiles()
+{
+    return {
+        {"home.html", "<html><body>Welcome</body></html>\r\n"},
+        {"err.html", "<html>error</html>\r\n"},
+        {"default.quib", "print(\"home\")\r\n"},
+        {"search.html", "<html>search</html>\r\n"},
+        {"search.quib", "query()\r\n"},
+        {"config.ini", "[Config]\r\nDB_DIR=db\r\n"},
+        {"security.ini", "[Security]\r\nSECURITY=NO\r\n"},
+        {"notes.dat", "a data file of the site that is no page's settings"},
+        {".htaccess", "Options -Indexes\n"},
+        {"db/st_prod.dbf", std::string("\x03\x7d\x01\x01\0\0\0\0binary\xff", 17)},
+        {"db/st_prod.cdx", "index"},
+        {"db/prod_DEF.dbf", "dictionary"},
+        {"db/form_EMAIL.txt", "Dear *(name)"},
+        {"db/list.web", "a .web file below the web folder is the site's own"},
+        {"images/logo.gif", "GIF89a...."},
+        {"images/buttons/My Button.gif", "GIF89a with a blank in the name"},
+    };
+}
+
+std::map<std::string, std::string> WorkingFiles()
+{
+    return {
+        {"webindex.web", "BEGIN_PAGE=Home\r\n"},
+        {"webassets.web", "\"logo.gif\",\"\",1,0\r\n"},
+        {"search.web", "BEGIN_PAGE=Search\r\n"},
+        {"MyWeb.ini", "[Info]\r\nWeb Site Name=My Web\r\n"},
+        {"default.sty", "[Style]\r\nName=Blue\r\n"},
+        {"home.dat", "PAGETYPE=1\r\n"},
+        {"search.dat", "PAGETYPE=1002\r\n"},
+        {"store.dat", "PAGETYPE=2003\r\n"},
+        {".home.html.a1B2c3", "half a page"},
+        {"images/.logo.gif.twpart", "half an image"},
+    };
+}
+
+void WriteTestWeb(const CString& webFolder)
+{
+    for (const auto& set : {SiteFiles(), WorkingFiles()})
+        for (const auto& [rel, content] : set) {
+            const CString path = JoinPath(webFolder, CString(rel));
+            CreateFolder(FolderOf(path));
+            WriteWholeFile(path, content);
+        }
+}
+
+std::map<std::string, std::string> ReadTree(const CString& folder)
+{
+    std::map<std::string, std::string> out;
+    const std::filesystem::path root(FsPath(folder));
+    if (!std::filesystem::exists(root)) return out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        out[std::filesystem::relative(entry.path(), root).generic_string()] = content.str();
+    }
+    return out;
+}

@@ -1,0 +1,94 @@
+// The publish-web test tool: its output lines and its exit status.
+
+#include <unistd.h>
+
+#include "platform/core/Paths.h"
+#include "platform/publish/PublishProperties.h"
+#include "tests/publish/FtpTestServer.h"
+#include "tests/publish/PublishTestWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The tool is built beside the tests: build/tests/test_publish and build/bin/publish-web.
+std::string ToolPath()
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = 0;
+        std::string dir(self);
+        dir = dir.substr(0, dir.rfind('/'));
+        dir = dir.substr(0, dir.rfind('/'));
+        const std::string tool = dir + "/bin/publish-web";
+        if (::access(tool.c_str(), X_OK) == 0) return tool;
+    }
+    return BinaryDir().str() + "bin/publish-web";
+}
+
+class PublishTool : public TwTest
+{
+protected:
+    CString Web() const { return TempDir() + "MyWeb/"; }
+    int Run(std::string* out)
+    {
+        const std::string cmd = ToolPath() + " '" + FsPath(Web()) + "' 2>/dev/null";
+        return RunCommand(cmd, out);
+    }
+};
+
+int CountLines(const std::string& text, const std::string& prefix)
+{
+    int n = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos);
+        if (line.rfind(prefix, 0) == 0 && line.find(", skipped ") == std::string::npos) ++n;
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(PublishTool, PublishesWithSavedPropertiesAndCounts)
+{
+    WriteTestWeb(Web());
+    CreateFolder(TempDir() + "dest/");
+    CPublishProperties p;
+    p.protocol = PublishProtocol::LocalFolder;
+    p.remoteFolder = TempDir() + "dest/";
+    ASSERT_TRUE(p.Save(Web()));
+
+    const int files = static_cast<int>(SiteFiles().size());
+    std::string out;
+    EXPECT_EQ(Run(&out), 0) << out;
+    EXPECT_EQ(CountLines(out, "sent "), files) << out;
+    EXPECT_NE(out.find("sent home.html\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("sent " + std::to_string(files) + ", skipped 0, failed 0\n"), std::string::npos) << out;
+
+    EXPECT_EQ(Run(&out), 0) << out;
+    EXPECT_EQ(out, "sent 0, skipped " + std::to_string(files) + ", failed 0\n");
+}
+
+TEST_F(PublishTool, FailureGivesNonZeroStatus)
+{
+    WriteTestWeb(Web());
+    CPublishProperties p;
+    p.protocol = PublishProtocol::Ftp;
+    p.host = "127.0.0.1";
+    p.port = CFtpTestServer::ClosedPort();
+    p.user = "shop";
+    ASSERT_TRUE(p.Save(Web()));
+    std::string out;
+    EXPECT_NE(Run(&out), 0);
+    EXPECT_EQ(out, "sent 0, skipped 0, failed 0\n");
+
+    // A web never set up is a failure too.
+    CreateFolder(TempDir() + "Bare/");
+    const std::string cmd = ToolPath() + " '" + FsPath(TempDir() + "Bare/") + "' 2>&1";
+    EXPECT_NE(RunCommand(cmd, &out), 0);
+    EXPECT_NE(out.find("No publishing target"), std::string::npos) << out;
+}

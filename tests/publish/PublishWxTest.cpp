@@ -1,0 +1,184 @@
+// The publishing library's two calls and dialogs on wx.
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/publish/PublishDll.h"
+#include "platform/publish/PublishProperties.h"
+#include "platform/publish/wx/PublishProgressDlg.h"
+#include "platform/publish/wx/WebPropertiesDlg.h"
+#include "tests/publish/PublishTestWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_publish_wx";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxTheApp->CallOnInit();
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+const auto* const g_wx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class PublishWx : public TwTest
+{
+protected:
+    CString Web() const { return TempDir() + "MyWeb/"; }
+    CString Dest() const { return TempDir() + "dest/"; }
+    void SetUpLocalTarget()
+    {
+        WriteTestWeb(Web());
+        CreateFolder(Dest());
+        CPublishProperties p;
+        p.protocol = PublishProtocol::LocalFolder;
+        p.remoteFolder = Dest();
+        ASSERT_TRUE(p.Save(Web()));
+    }
+};
+
+} // namespace
+
+TEST_F(PublishWx, PropertiesDialogShowsAndSavesTheWebsSettings)
+{
+    CreateFolder(Web());
+    CPublishProperties saved;
+    saved.protocol = PublishProtocol::Sftp;
+    saved.host = "files.example.org";
+    saved.user = "me";
+    saved.password = "pw";
+    saved.remoteFolder = "www";
+    ASSERT_TRUE(saved.Save(Web()));
+
+    CWebPropertiesDlg dlg(nullptr, Web(), "My Web", "");
+    EXPECT_EQ(dlg.GetTitle(), "Web Properties - My Web");
+    EXPECT_EQ(dlg.ProtocolChoice()->GetSelection(), 2);
+    EXPECT_EQ(dlg.HostEdit()->GetValue(), "files.example.org");
+    EXPECT_EQ(dlg.PasswordEdit()->GetValue(), "pw");
+    EXPECT_TRUE(dlg.PortEdit()->GetValue().empty());
+
+    dlg.ProtocolChoice()->SetSelection(0);
+    dlg.HostEdit()->ChangeValue("127.0.0.1");
+    dlg.PortEdit()->ChangeValue("2121");
+    dlg.PasswordEdit()->ChangeValue("new");
+    dlg.PassiveCheck()->SetValue(false);
+    ASSERT_TRUE(dlg.Apply());
+    const CPublishProperties p = CPublishProperties::Load(Web());
+    EXPECT_EQ(p.protocol, PublishProtocol::Ftp);
+    EXPECT_EQ(p.host, "127.0.0.1");
+    EXPECT_EQ(p.port, 2121);
+    EXPECT_EQ(p.password, "new");
+    EXPECT_FALSE(p.passive);
+    EXPECT_EQ(p.remoteFolder, "www");
+}
+
+TEST_F(PublishWx, PropertiesDialogRefusesBadFieldsAndSavesNothing)
+{
+    CreateFolder(Web());
+    const struct {
+        int protocol;
+        const char* host;
+        const char* port;
+        const char* messagePart;
+    } cases[] = {
+        {0, "", "", "host name"},
+        {0, "ftp.example.net", "port", "port"},
+        {1, "ftp.example.net", "99999", "port"},
+        {3, "", "", "folder"},
+    };
+    for (const auto& c : cases) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        CWebPropertiesDlg dlg(nullptr, Web(), "", "");
+        dlg.ProtocolChoice()->SetSelection(c.protocol);
+        dlg.HostEdit()->ChangeValue(c.host);
+        dlg.PortEdit()->ChangeValue(c.port);
+        dlg.FolderEdit()->ChangeValue("");
+        EXPECT_FALSE(dlg.Apply()) << c.host << " " << c.port;
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_NE(boxes.Texts()[0].Find(c.messagePart), -1) << boxes.Texts()[0].c_str();
+        EXPECT_FALSE(FileExists(Web() + "MyWeb.ini"));
+    }
+}
+
+TEST_F(PublishWx, PublishCallSendsTheWebAndSaysSo)
+{
+    SetUpLocalTarget();
+    const int files = static_cast<int>(SiteFiles().size());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(DLL_PUBLISH_Publish("/opt/tradewyn/", Web(), "My Web", "Tradewyn"), PUBLISH_RESULT_DONE);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].caption, "Tradewyn");
+        CString expected;
+        expected.Format("Publishing finished: %d file(s) sent, 0 unchanged.", files);
+        EXPECT_EQ(boxes.Shown()[0].text, expected);
+    }
+    EXPECT_EQ(ReadTree(Dest()), SiteFiles());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(DLL_PUBLISH_Publish("/opt/tradewyn/", Web(), "My Web", ""), PUBLISH_RESULT_UP_TO_DATE);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], "Nothing to send: the published site is up to date.");
+    }
+}
+
+TEST_F(PublishWx, PublishCallReportsAFailureAndAMissingWeb)
+{
+    SetUpLocalTarget();
+    // The destination folder has gone since the properties were saved.
+    ASSERT_EQ(::rmdir(FsPath(Dest()).c_str()), 0);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(DLL_PUBLISH_Publish("", Web(), "My Web", ""), PUBLISH_RESULT_FAILED);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(boxes.Shown()[0].text.Find("does not exist"), -1);
+        EXPECT_NE(boxes.Shown()[0].type & MB_ICONEXCLAMATION, 0u);
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDOK);
+        EXPECT_EQ(DLL_PUBLISH_Publish("", TempDir() + "NoWeb/", "", ""), PUBLISH_RESULT_FAILED);
+        EXPECT_EQ(DLL_PUBLISH_WebPropertiesDataEdit("", TempDir() + "NoWeb/", "", ""), -1);
+        ASSERT_EQ(boxes.Texts().size(), 2u);
+        for (const CString& text : boxes.Texts()) EXPECT_NE(text.Find("NoWeb/ does not exist"), -1) << text.c_str();
+    }
+}
+
+TEST_F(PublishWx, ProgressDialogShowsTheFileAndCancelStops)
+{
+    CPublishProgressDlg dlg(nullptr, "Publish Web");
+    CPublishProgress p;
+    p.stage = CPublishProgress::Sending;
+    p.file = "images/logo.gif";
+    p.index = 2;
+    p.count = 5;
+    EXPECT_TRUE(dlg.Update(p));
+    EXPECT_EQ(dlg.Message(), "Sending images/logo.gif (2 of 5)");
+
+    auto* cancel = wxDynamicCast(dlg.Dialog()->FindWindow(wxID_CANCEL), wxButton);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    p.file = "images/next.gif";
+    p.index = 3;
+    EXPECT_FALSE(dlg.Update(p));
+    EXPECT_FALSE(dlg.Callback()(p));
+}
