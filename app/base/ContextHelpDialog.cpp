@@ -1,0 +1,109 @@
+#include "app/base/ContextHelpDialog.h"
+
+#include <wx/accel.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/base/HelpRouting.h"
+
+int ToClassLibraryId(int wxId)
+{
+    switch (wxId) {
+    case wxID_OK: return IDOK;
+    case wxID_CANCEL: return IDCANCEL;
+    case wxID_HELP: return IDHELP;
+    default: return wxId;
+    }
+}
+
+CContextHelpDialog::CContextHelpDialog(UINT templateId, wxWindow* parent)
+    : m_nIDTemplate(templateId), m_nIDHelp(templateId), m_pParentWnd(parent)
+{
+}
+
+bool CContextHelpDialog::BuildWindow(wxWindow* parent)
+{
+    return Create(parent, wxID_ANY, wxEmptyString);
+}
+
+bool CContextHelpDialog::LoadFromXrc(wxWindow* parent, const char* resourceName)
+{
+    return wxXmlResource::Get()->LoadDialog(this, parent, resourceName);
+}
+
+bool CContextHelpDialog::CreateDialogWindow()
+{
+    if (m_created) return true;
+    if (!BuildWindow(m_pParentWnd)) return false;
+    m_created = true;
+    hookWindow();
+    OnInitDialog();
+    return true;
+}
+
+void CContextHelpDialog::hookWindow()
+{
+    Bind(wxEVT_BUTTON, &CContextHelpDialog::routeCommand, this);
+    Bind(wxEVT_MENU, &CContextHelpDialog::routeCommand, this);
+    // F1 asks for help as the Help button does.
+    wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
+    SetAcceleratorTable(wxAcceleratorTable(1, &f1));
+    // Escape and the close box go through Cancel.
+    SetEscapeId(IDCANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+        if (!e.CanVeto()) {
+            e.Skip();
+            return;
+        }
+        OnCommand(IDCANCEL);
+    });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE) {
+            OnCommand(IDCANCEL);
+            return;
+        }
+        e.Skip();
+    });
+}
+
+void CContextHelpDialog::routeCommand(wxCommandEvent& event)
+{
+    if (!OnCommand(ToClassLibraryId(event.GetId()))) event.Skip();
+}
+
+BOOL CContextHelpDialog::OnCommand(int id)
+{
+    if (IsDialogHelpCommand(id)) {
+        ShowTemplateHelp(m_nIDHelp);
+        return TRUE;
+    }
+    if (id == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CContextHelpDialog::OnOK()
+{
+    if (Validate() && TransferDataFromWindow()) EndDialog(IDOK);
+}
+
+void CContextHelpDialog::EndDialog(int result)
+{
+    if (IsModal())
+        EndModal(result);
+    else {
+        SetReturnCode(result);
+        Hide();
+    }
+}
+
+int CContextHelpDialog::DoModal()
+{
+    if (!CreateDialogWindow()) return -1;
+    return ToClassLibraryId(ShowModal());
+}
