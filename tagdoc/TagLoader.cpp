@@ -1,0 +1,827 @@
+// The loader: cuts a page file into tags, comments and text, one byte at a time, and builds a
+// record for every tag from the attributes its class models.
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/MessageBox.h"
+#include "tagdoc/BufferedFile.h"
+#include "tagdoc/HtmlEntities.h"
+#include "tagdoc/TagDocStrings.h"
+#include "tagdoc/TagDocument.h"
+
+namespace {
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool EndsWithBlank(const CString& s)
+{
+    return !s.IsEmpty() && s.view().back() == ' ';
+}
+
+void TrimTrailingBlanks(CString& s)
+{
+    std::string& str = s.str();
+    while (!str.empty() && str.back() == ' ') str.pop_back();
+}
+
+CString LowerCopy(const CString& s)
+{
+    CString lower(s);
+    lower.MakeLower();
+    return lower;
+}
+
+template <class T>
+T* LastRecordOf(CTagRecordList& list)
+{
+    for (size_t i = list.size(); i-- > 0;) {
+        if (auto* rec = dynamic_cast<T*>(list[i].get())) return rec;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+BOOL CTagDocument::Load(BOOL bPlainText)
+{
+    DeleteAll();
+    // A page is read from a clean state, whatever an earlier load of this document left.
+    m_bInTag = m_bHoldText = m_bEndTag = m_bPreformatted = 0;
+    m_strPendingText.Empty();
+    m_strTagText.Empty();
+    m_strTagTextLower.Empty();
+
+    CBufferedFile file;
+    if (!file.Open(m_strPath, CFile::typeBinary)) {
+        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
+        return FALSE;
+    }
+    try {
+        file.InitBuffer();
+        if (bPlainText) LoadPlainText(file);
+        else LoadHtml(file);
+    } catch (const CFileException&) {
+        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CTagDocument::LoadPlainText(CBufferedFile& file)
+{
+    AddTagRecord(TAG_HTML);
+    AddTagRecord(TAG_BODY);
+    char c;
+    while (file.ReadByte(&c, 1)) {
+        if (c == ' ' && EndsWithBlank(m_strPendingText)) continue;
+        if (c == '\r') continue;
+        if (c == '\n') {
+            if (!m_strPendingText.IsEmpty()) {
+                AddText(m_strPendingText);
+                m_strPendingText.Empty();
+                AddTagRecord(TAG_BR);
+            } else {
+                AddTagRecord(TAG_P);
+            }
+            continue;
+        }
+        m_strPendingText += c;
+    }
+    AddText(m_strPendingText);
+    m_strPendingText.Empty();
+    m_bEndTag = 1;
+    AddTagRecord(TAG_BODY);
+    AddTagRecord(TAG_HTML);
+    m_bEndTag = 0;
+}
+
+// One byte of text between tags. Runs of blanks and line ends become one blank, also across
+// the border of a text chunk that a dropped declaration ended, so that saving and loading
+// again gives the same text.
+void CTagDocument::AppendText(char c)
+{
+    if (m_bPreformatted) {
+        if (c != '\r') m_strPendingText += c;
+        return;
+    }
+    if (c == '\r') return;
+    const bool afterBlank = m_strPendingText.IsEmpty()
+        ? (!m_arRecords.empty() && m_arRecords.back() && m_arRecords.back()->GetTagId() == TAG_TEXTCHUNK
+              && EndsWithBlank(static_cast<CTagTextChunk*>(m_arRecords.back().get())->m_strText))
+        : EndsWithBlank(m_strPendingText);
+    if (c == ' ') {
+        if (!afterBlank) m_strPendingText += c;
+        return;
+    }
+    if (c == '\n') {
+        TrimTrailingBlanks(m_strPendingText);
+        if (!(m_strPendingText.IsEmpty() && afterBlank)) m_strPendingText += ' ';
+        return;
+    }
+    m_strPendingText += c;
+}
+
+void CTagDocument::FlushPendingText()
+{
+    AddText(m_strPendingText);
+    m_strPendingText.Empty();
+}
+
+void CTagDocument::LoadHtml(CBufferedFile& file)
+{
+    char c;
+    while (file.ReadByte(&c, 1)) {
+        if (c == '<') {
+            if (m_bInTag) continue; // a "<" inside a tag is dropped
+            char next;
+            if (!file.ReadByte(&next, 1)) break;
+            if (next == ' ') {
+                // "<" followed by a blank is text
+                AppendText('<');
+                AppendText(' ');
+                continue;
+            }
+            if (!m_bHoldText) {
+                m_bEndTag = 0;
+                FlushPendingText();
+            }
+            if (next == '!') {
+                ReadDeclaration(file);
+                continue;
+            }
+            m_bInTag = 1;
+            m_strTagText.Empty();
+            // The byte after "<" is the tag's first character, whatever it is; line ends in
+            // it are treated as everywhere else inside a tag.
+            if (next == '\n') m_strTagText += ' ';
+            else if (next != '\r') m_strTagText += next;
+            continue;
+        }
+        if (c == '>') {
+            if (m_bInTag) EndOfTag();
+            else AppendText('>');
+            continue;
+        }
+        if (m_bInTag) {
+            if (c == '\r') continue;
+            if (c == '\n') {
+                TrimTrailingBlanks(m_strTagText);
+                m_strTagText += ' ';
+            } else {
+                m_strTagText += c;
+            }
+            continue;
+        }
+        AppendText(c);
+    }
+    FlushPendingText();
+}
+
+void CTagDocument::ReadDeclaration(CBufferedFile& file)
+{
+    m_bEndTag = 0;
+    CString word;
+    char c = 0;
+    bool ended = false;
+    while (file.ReadByte(&c, 1)) {
+        if (c == '-' || c == '>') {
+            ended = true;
+            break;
+        }
+        word += c;
+    }
+    if (!ended) return; // the file ended inside the declaration
+    word.MakeUpper();
+    if (word.Find("DOCTYPE ") >= 0) {
+        if (c == '>') return;
+        while (file.ReadByte(&c, 1)) {
+            if (c == '>') break;
+        }
+        return;
+    }
+    if (c == '-') {
+        char next;
+        if (!file.ReadByte(&next, 1)) return;
+        if (next == '-') {
+            std::string text;
+            while (file.ReadByte(&c, 1)) {
+                if (c == '\r') continue;
+                text += c;
+                if (text.size() >= 3 && text.compare(text.size() - 3, 3, "-->") == 0) {
+                    text.resize(text.size() - 3);
+                    break;
+                }
+            }
+            auto comment = std::make_unique<CTagComment>(FALSE);
+            comment->m_strText = CString(std::move(text));
+            m_arRecords.push_back(std::move(comment));
+        }
+        // otherwise the word and the byte after the "-" are dropped
+    }
+}
+
+void CTagDocument::EndOfTag()
+{
+    m_bInTag = 0;
+    m_bEndTag = 0;
+    const CString lower = LowerCopy(m_strTagText);
+    if (lower.IsEmpty() || IsWhite(lower[0])) {
+        // Not a tag after all ("<" then a line end): its text is text.
+        for (char ch : lower.view()) AppendText(ch);
+        m_strTagText.Empty();
+        return;
+    }
+    const std::string_view text = lower.view();
+    size_t nameLen = 0;
+    while (nameLen < text.size() && !IsWhite(text[nameLen])) ++nameLen;
+    const std::string_view word = text.substr(0, nameLen);
+
+    int id = TAG_UNKNOWN;
+    size_t cut = nameLen;
+    if (nameLen <= 63) {
+        if (word[0] == '!') {
+            id = TAG_COMMENT;
+        } else if (word[0] == '/') {
+            m_bEndTag = 1;
+            id = FindTagId(word.data() + 1, word.size() - 1);
+        } else {
+            id = FindTagId(word.data(), word.size());
+        }
+    }
+    if (id == TAG_UNKNOWN) {
+        auto rec = std::make_unique<CTagUnknown>(m_bEndTag);
+        rec->m_strExtra = m_strTagText;
+        m_arRecords.push_back(std::move(rec));
+        m_strTagText.Empty();
+        m_bEndTag = 0;
+        return;
+    }
+    m_strTagText = m_strTagText.Mid(static_cast<int>(cut));
+    AddTagRecord(id);
+    m_bEndTag = 0;
+}
+
+CString CTagDocument::TakeAttribute(const char* name)
+{
+    // An attribute is its name after a blank, ending at a blank, "=" or the end of the tag, so
+    // that "border" is not taken out of "bordercolor".
+    const std::string key = std::string(" ") + name;
+    const std::string& lower = m_strTagTextLower.str();
+    size_t pos = 0;
+    for (;;) {
+        pos = lower.find(key, pos);
+        if (pos == std::string::npos) return CString();
+        const size_t after = pos + key.size();
+        if (after >= lower.size() || lower[after] == '=' || IsWhite(lower[after])) break;
+        ++pos;
+    }
+    const std::string& text = m_strTagText.str();
+    size_t p = pos + key.size();
+    size_t q = p;
+    while (q < text.size() && text[q] == ' ') ++q;
+    CString value;
+    size_t endOfAttribute = p;
+    if (q < text.size() && text[q] == '=') {
+        ++q;
+        while (q < text.size() && text[q] == ' ') ++q;
+        if (q < text.size() && text[q] == '"') {
+            const size_t close = text.find('"', q + 1);
+            if (close == std::string::npos) {
+                value = CString(std::string_view(text).substr(q + 1));
+                endOfAttribute = text.size();
+            } else {
+                value = CString(std::string_view(text).substr(q + 1, close - q - 1));
+                endOfAttribute = close + 1;
+            }
+        } else {
+            size_t e = q;
+            while (e < text.size() && text[e] != ' ') ++e;
+            value = CString(std::string_view(text).substr(q, e - q));
+            endOfAttribute = e;
+        }
+    }
+    std::string rebuilt;
+    rebuilt.reserve(text.size());
+    rebuilt += ' ';
+    rebuilt.append(text, 0, pos);
+    rebuilt.append(text, endOfAttribute, std::string::npos);
+    m_strTagText = CString(std::move(rebuilt));
+    m_strTagTextLower = LowerCopy(m_strTagText);
+    return DecodeHtmlEntities(value);
+}
+
+int CTagDocument::TakeIntAttribute(const char* name)
+{
+    CString text;
+    return TakeIntAttribute(name, text);
+}
+
+int CTagDocument::TakeIntAttribute(const char* name, CString& valueText)
+{
+    const CString value = TakeAttribute(name);
+    if (value.IsEmpty()) return -1;
+    valueText = value;
+    return std::atoi(value);
+}
+
+BOOL CTagDocument::HasAttribute(const char* name) const
+{
+    return m_strTagTextLower.Find(name) >= 0;
+}
+
+BOOL CTagDocument::TakeFlagAttribute(const char* name)
+{
+    const BOOL has = HasAttribute(name);
+    TakeAttribute(name);
+    return has;
+}
+
+namespace {
+
+int LookUp(const char* const* table, int count, const CString& value)
+{
+    for (int i = 0; i < count; ++i) {
+        if (value == table[i]) return i;
+    }
+    return -1;
+}
+
+// Reads a percent value: the number, and whether the text holds "%".
+void TakePercent(CTagDocument& doc, const char* name, int& number, BOOL& percent)
+{
+    const CString text = doc.TakeAttribute(name);
+    number = std::atoi(text);
+    percent = text.Find('%') >= 0;
+}
+
+} // namespace
+
+// Moves every record after the owner's slot into the owner's list; text chunks are deleted.
+// Records gathered before stay (a stray second end tag adds to them instead of losing them).
+void CTagDocument::GatherInto(CTagRecord*, CTagRecordList& list, size_t ownerIndex)
+{
+    for (size_t i = ownerIndex + 1; i < m_arRecords.size(); ++i) {
+        std::unique_ptr<CTagRecord>& rec = m_arRecords[i];
+        if (rec && rec->GetTagId() == TAG_TEXTCHUNK) continue;
+        list.push_back(std::move(rec));
+    }
+    m_arRecords.resize(ownerIndex + 1);
+}
+
+void CTagDocument::AddTagRecord(int nTagId)
+{
+    m_strTagTextLower = LowerCopy(m_strTagText);
+    const BOOL bEnd = m_bEndTag;
+    const bool start = !bEnd;
+    CTagRecord* tailTarget = nullptr; // the record that takes the rest of the tag text
+    std::unique_ptr<CTagRecord> made;
+
+    switch (nTagId) {
+    case TAG_A: {
+        auto r = std::make_unique<CTagA>(bEnd);
+        if (start) {
+            CString v;
+            if (!(v = TakeAttribute("href")).IsEmpty()) r->SetHref(v);
+            if (!(v = TakeAttribute("name")).IsEmpty()) r->SetName(v);
+            if (!(v = TakeAttribute("rel")).IsEmpty()) r->m_strRel = v;
+            if (!(v = TakeAttribute("rev")).IsEmpty()) r->m_strRev = v;
+            if (!(v = TakeAttribute("title")).IsEmpty()) r->m_strTitle = v;
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_HTML: {
+        auto r = std::make_unique<CTagHtml>(bEnd);
+        if (start) {
+            const CString v = TakeAttribute("version");
+            if (!v.IsEmpty()) r->m_strVersion = v;
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_BODY: {
+        auto r = std::make_unique<CTagBody>(bEnd);
+        if (start) {
+            r->m_strBackground = TakeAttribute("background");
+            r->m_strBgColor = TakeAttribute("bgcolor");
+            r->m_strText = TakeAttribute("text");
+            r->m_strLink = TakeAttribute("link");
+            r->m_strVLink = TakeAttribute("vlink");
+            r->m_strALink = TakeAttribute("alink");
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_TITLE: {
+        if (bEnd) {
+            // The collected text goes to the title before the end record joins the list.
+            if (auto* title = LastRecordOf<CTagTitle>(m_arRecords)) title->m_strTitle = m_strPendingText;
+            m_bHoldText = 0;
+            m_strPendingText.Empty();
+        } else {
+            m_bHoldText = 1;
+        }
+        made = std::make_unique<CTagTitle>(bEnd);
+        break;
+    }
+    case TAG_IMG: {
+        auto r = std::make_unique<CTagImg>(bEnd);
+        if (start) {
+            r->m_strSrc = TakeAttribute("src");
+            r->m_strAlt = TakeAttribute("alt");
+            r->m_strAlign = TakeAttribute("align");
+            r->m_nHeight = TakeIntAttribute("height");
+            r->m_nWidth = TakeIntAttribute("width");
+            r->m_nBorder = TakeIntAttribute("border");
+            r->m_nHSpace = TakeIntAttribute("hspace");
+            r->m_nVSpace = TakeIntAttribute("vspace");
+            const CString map = TakeAttribute("usemap");
+            if (!map.IsEmpty()) r->m_strUseMap = map;
+            r->m_bIsMap = TakeFlagAttribute("ismap");
+        }
+        made = std::move(r);
+        break;
+    }
+    case 8: case 9: case 10: case 11: case 12: case 13: case TAG_P: case TAG_DIV: {
+        made = MakeTagRecord(nTagId, bEnd);
+        if (start) made->m_strAlign = TakeAttribute("align");
+        break;
+    }
+    case TAG_CAPTION: {
+        made = MakeTagRecord(nTagId, bEnd);
+        if (start) {
+            const CString v = TakeAttribute("align");
+            if (!v.IsEmpty()) made->m_strAlign = v;
+        }
+        break;
+    }
+    case TAG_PRE: {
+        auto r = std::make_unique<CTagPre>(bEnd);
+        if (start) r->m_nWidth = TakeIntAttribute("width");
+        m_bPreformatted = start ? 1 : 0;
+        made = std::move(r);
+        break;
+    }
+    case TAG_HR: {
+        auto r = std::make_unique<CTagHr>(bEnd);
+        if (start) {
+            r->m_strAlign = TakeAttribute("align");
+            r->m_bNoShade = TakeFlagAttribute("noshade");
+            CString v = TakeAttribute("size");
+            if (!v.IsEmpty()) r->m_nSize = std::atoi(v);
+            v = TakeAttribute("width");
+            if (!v.IsEmpty()) {
+                r->m_nWidth = std::atoi(v);
+                r->m_bWidthPercent = v.Find('%') >= 0;
+            }
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_FORM: {
+        auto r = std::make_unique<CTagForm>(bEnd);
+        if (start) {
+            r->m_strAction = TakeAttribute("action");
+            const CString method = TakeAttribute("method");
+            if (!method.IsEmpty()) {
+                if (method.CompareNoCase("get") == 0) r->m_nMethod = 0;
+                else if (method.CompareNoCase("post") == 0) r->m_nMethod = 1;
+                else r->m_nMethod = -1;
+            }
+            r->m_strEncType = TakeAttribute("enctype");
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_INPUT: {
+        auto r = std::make_unique<CTagInput>(bEnd);
+        if (start) {
+            const CString type = TakeAttribute("type");
+            if (type.IsEmpty()) {
+                r->m_nType = 4;
+            } else {
+                const int index = LookUp(g_inputTypes, INPUT_TYPE_COUNT, LowerCopy(type));
+                r->m_nType = index < 0 ? INPUT_TYPE_OTHER : index;
+                if (index < 0) r->m_strType = type;
+            }
+            r->m_strValue = TakeAttribute("value");
+            r->m_strName = TakeAttribute("name");
+            CString text;
+            r->m_nSize = TakeIntAttribute("size", text);
+            if (r->m_nSize == 0) r->m_strSize = text;
+            text.Empty();
+            r->m_nMaxLength = TakeIntAttribute("maxlength", text);
+            if (r->m_nMaxLength == 0) r->m_strMaxLength = text;
+            r->m_bChecked = TakeFlagAttribute("checked");
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_BR: {
+        auto r = std::make_unique<CTagBr>(bEnd);
+        const CString v = TakeAttribute("clear");
+        if (!v.IsEmpty()) r->m_strClear = v;
+        made = std::move(r);
+        break;
+    }
+    case TAG_UL: case TAG_OL: {
+        made = MakeTagRecord(nTagId, bEnd);
+        if (start) {
+            const CString type = TakeAttribute("type");
+            const int kind = type.IsEmpty() ? -1 : LookUp(g_listKinds, LIST_KIND_COUNT, type);
+            const BOOL compact = TakeFlagAttribute("compact");
+            if (auto* ul = dynamic_cast<CTagUl*>(made.get())) {
+                if (kind >= 0) ul->m_nKind = kind;
+                ul->m_bCompact = compact;
+            } else if (auto* ol = dynamic_cast<CTagOl*>(made.get())) {
+                if (kind >= 0) ol->m_nKind = kind;
+                ol->m_bCompact = compact;
+            }
+        }
+        break;
+    }
+    case TAG_DL: {
+        auto r = std::make_unique<CTagDl>(bEnd);
+        if (start) r->m_bCompact = TakeFlagAttribute("compact");
+        made = std::move(r);
+        break;
+    }
+    case TAG_DIR: {
+        auto r = std::make_unique<CTagDir>(bEnd);
+        if (start) r->m_bCompact = TakeFlagAttribute("compact");
+        made = std::move(r);
+        break;
+    }
+    case TAG_MENU: {
+        auto r = std::make_unique<CTagMenu>(bEnd);
+        if (start) r->m_bCompact = TakeFlagAttribute("compact");
+        made = std::move(r);
+        break;
+    }
+    case TAG_LI: {
+        auto r = std::make_unique<CTagLi>(bEnd);
+        if (start) {
+            const CString type = TakeAttribute("type");
+            const int kind = type.IsEmpty() ? -1 : LookUp(g_listKinds, LIST_KIND_COUNT, type);
+            if (kind >= 0) r->m_nKind = kind;
+            r->m_nValue = TakeIntAttribute("value");
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_TEXTAREA: {
+        if (bEnd) {
+            if (auto* area = LastRecordOf<CTagTextarea>(m_arRecords)) area->m_strContent = m_strPendingText;
+            m_bHoldText = 0;
+            m_strPendingText.Empty();
+            m_strTagText.Empty();
+            return;
+        }
+        auto r = std::make_unique<CTagTextarea>(bEnd);
+        r->m_strName = TakeAttribute("name");
+        CString text;
+        r->m_nRows = TakeIntAttribute("rows", text);
+        if (r->m_nRows == 0) r->m_strRows = text;
+        text.Empty();
+        r->m_nCols = TakeIntAttribute("cols", text);
+        if (r->m_nCols == 0) r->m_strCols = text;
+        m_bHoldText = 1;
+        made = std::move(r);
+        break;
+    }
+    case TAG_TR: case TAG_TH: case TAG_TD: {
+        made = MakeTagRecord(nTagId, bEnd);
+        auto* r = static_cast<CTagTd*>(made.get());
+        if (start) {
+            r->m_strAlign = TakeAttribute("align");
+            r->m_strVAlign = TakeAttribute("valign");
+            if (nTagId != TAG_TR) {
+                r->m_nRowSpan = TakeIntAttribute("rowspan");
+                r->m_nColSpan = TakeIntAttribute("colspan");
+                r->m_bNoWrap = TakeFlagAttribute("nowrap");
+                TakePercent(*this, "height", r->m_nHeight, r->m_bHeightPercent);
+                TakePercent(*this, "width", r->m_nWidth, r->m_bWidthPercent);
+            }
+        }
+        break;
+    }
+    case TAG_META: {
+        auto r = std::make_unique<CTagMeta>(bEnd);
+        if (start) {
+            r->m_strContent = TakeAttribute("content");
+            r->m_strName = TakeAttribute("name");
+            r->m_strEquiv = TakeAttribute("http-equiv");
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_FONT: {
+        auto r = std::make_unique<CTagFont>(bEnd);
+        if (start) {
+            CString v;
+            if (!(v = TakeAttribute("size")).IsEmpty()) r->m_strSize = v;
+            if (!(v = TakeAttribute("color")).IsEmpty()) r->m_strColor = v;
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_SELECT: {
+        if (bEnd) {
+            bool closed = false;
+            if (m_bHoldText) {
+                // The open option's label runs up to here; a select record does not stop the
+                // search.
+                for (size_t i = m_arRecords.size(); i-- > 1;) {
+                    if (auto* opt = dynamic_cast<CTagOption*>(m_arRecords[i].get())) {
+                        opt->m_strText = m_strPendingText;
+                        closed = true;
+                        break;
+                    }
+                }
+                // Only an option that was open gets a closing record; a closing record for
+                // nothing would come back as an extra option end tag after every save.
+                if (closed) m_arRecords.push_back(std::make_unique<CTagOption>(TRUE));
+            }
+            m_bHoldText = 0;
+            m_strPendingText.Empty();
+            for (size_t i = m_arRecords.size(); i-- > 0;) {
+                if (auto* sel = dynamic_cast<CTagSelect*>(m_arRecords[i].get())) {
+                    GatherInto(sel, sel->m_arOptions, i);
+                    break;
+                }
+            }
+            m_strTagText.Empty();
+            return;
+        }
+        auto r = std::make_unique<CTagSelect>(bEnd);
+        r->m_strName = TakeAttribute("name");
+        r->m_nSize = std::atoi(TakeAttribute("size"));
+        if (r->m_nSize == 0) r->m_nSize = 1;
+        r->m_bMultiple = TakeFlagAttribute("multiple");
+        m_bHoldText = 1;
+        made = std::move(r);
+        break;
+    }
+    case TAG_OPTION: {
+        if (bEnd || m_bHoldText) {
+            for (size_t i = m_arRecords.size(); i-- > 1;) {
+                CTagRecord* rec = m_arRecords[i].get();
+                if (!rec) continue;
+                if (rec->GetTagId() == TAG_SELECT) break;
+                if (auto* opt = dynamic_cast<CTagOption*>(rec)) {
+                    opt->m_strText = m_strPendingText;
+                    auto closing = std::make_unique<CTagOption>(TRUE);
+                    if (bEnd) tailTarget = closing.get();
+                    m_arRecords.push_back(std::move(closing));
+                    break;
+                }
+            }
+            m_bHoldText = 0;
+            m_strPendingText.Empty();
+        }
+        if (bEnd) {
+            if (tailTarget) {
+                m_strTagText.Trim();
+                if (!m_strTagText.IsEmpty()) tailTarget->m_strExtra = m_strTagText;
+            }
+            m_strTagText.Empty();
+            return;
+        }
+        auto r = std::make_unique<CTagOption>(FALSE);
+        m_strPendingText.Empty();
+        m_bHoldText = 1;
+        r->m_bHasValue = HasAttribute("value");
+        r->m_strValue = TakeAttribute("value");
+        r->m_bSelected = TakeFlagAttribute("selected");
+        made = std::move(r);
+        break;
+    }
+    case TAG_MAP: {
+        auto r = std::make_unique<CTagMap>(bEnd);
+        if (start) r->m_strName = TakeAttribute("name");
+        made = std::move(r);
+        break;
+    }
+    case TAG_AREA: {
+        auto r = std::make_unique<CMapArea>(bEnd);
+        if (start) {
+            const CString shape = TakeAttribute("shape");
+            if (shape.IsEmpty()) {
+                r->m_nShape = -1;
+            } else {
+                const int index = LookUp(g_areaShapes, AREA_SHAPE_COUNT, LowerCopy(shape));
+                r->m_nShape = index < 0 ? AREA_SHAPE_COUNT : index;
+            }
+            r->m_strCoords = TakeAttribute("coords");
+            r->m_strHref = TakeAttribute("href");
+            if (TakeFlagAttribute("nohref")) r->m_strHref.Empty();
+            r->m_strAlt = TakeAttribute("alt");
+        }
+        CTagMap* map = LastRecordOf<CTagMap>(m_arRecords);
+        if (!map) {
+            m_strTagText.Empty(); // an area before any map is dropped
+            return;
+        }
+        m_strTagText.Trim();
+        if (!m_strTagText.IsEmpty()) r->m_strExtra = m_strTagText;
+        m_strTagText.Empty();
+        map->AddArea(std::move(r));
+        return;
+    }
+    case TAG_ISINDEX: {
+        auto r = std::make_unique<CTagIsindex>(bEnd);
+        if (start) r->m_strPrompt = TakeAttribute("prompt");
+        made = std::move(r);
+        break;
+    }
+    case TAG_LINK: {
+        auto r = std::make_unique<CTagLink>(bEnd);
+        if (start) {
+            CString v;
+            if (!(v = TakeAttribute("rel")).IsEmpty()) r->m_strRel = v;
+            if (!(v = TakeAttribute("href")).IsEmpty()) r->m_strHref = v;
+            if (!(v = TakeAttribute("title")).IsEmpty()) r->m_strTitle = v;
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_BASE: {
+        auto r = std::make_unique<CTagBase>(bEnd);
+        if (start) {
+            const CString v = TakeAttribute("href");
+            if (!v.IsEmpty()) r->m_strHref = v;
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_TABLE: {
+        auto r = std::make_unique<CTagTable>(bEnd);
+        if (start) {
+            r->m_strAlign = TakeAttribute("align");
+            r->m_nBorder = TakeIntAttribute("border");
+            TakePercent(*this, "width", r->m_nWidth, r->m_bWidthPercent);
+            r->m_nCellSpacing = TakeIntAttribute("cellspacing");
+            r->m_nCellPadding = TakeIntAttribute("cellpadding");
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_APPLET: {
+        if (bEnd) {
+            for (size_t i = m_arRecords.size(); i-- > 0;) {
+                if (auto* app = dynamic_cast<CTagApplet*>(m_arRecords[i].get())) {
+                    GatherInto(app, app->m_arParams, i);
+                    break;
+                }
+            }
+            m_strTagText.Empty();
+            return;
+        }
+        auto r = std::make_unique<CTagApplet>(bEnd);
+        CString v;
+        if (!(v = TakeAttribute("code")).IsEmpty()) r->SetCode(v);
+        if (!(v = TakeAttribute("codebase")).IsEmpty()) r->m_strCodeBase = v;
+        if (!(v = TakeAttribute("name")).IsEmpty()) r->m_strName = v;
+        if (!(v = TakeAttribute("alt")).IsEmpty()) r->m_strAlt = v;
+        r->m_nHeight = TakeIntAttribute("height");
+        r->m_nWidth = TakeIntAttribute("width");
+        r->m_nHSpace = TakeIntAttribute("hspace");
+        r->m_nVSpace = TakeIntAttribute("vspace");
+        made = std::move(r);
+        break;
+    }
+    case TAG_PARAM: {
+        auto r = std::make_unique<CTagParam>(bEnd);
+        if (start) {
+            CString v;
+            if (!(v = TakeAttribute("name")).IsEmpty()) r->m_strName = v;
+            if (!(v = TakeAttribute("value")).IsEmpty()) r->m_strValue = v;
+        }
+        made = std::move(r);
+        break;
+    }
+    case TAG_TFOOT: case TAG_THEAD: case TAG_COMMENT: case TAG_TEXTCHUNK: case TAG_BLANK:
+    case TAG_XSTYLEX: case TAG_XSCRIPTX:
+        AfxMessageBox(IDS_TAGDOC_LOAD_UNKNOWN_TAG, MB_OK);
+        m_strTagText.Empty();
+        return;
+    default:
+        made = MakeTagRecord(nTagId, bEnd);
+        if (!made) {
+            AfxMessageBox(IDS_TAGDOC_LOAD_UNKNOWN_TAG, MB_OK);
+            m_strTagText.Empty();
+            return;
+        }
+        break;
+    }
+
+    m_strTagText.Trim();
+    if (!m_strTagText.IsEmpty()) made->m_strExtra = m_strTagText;
+    m_strTagText.Empty();
+    m_arRecords.push_back(std::move(made));
+}

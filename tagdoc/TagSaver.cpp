@@ -1,0 +1,542 @@
+// The saver: writes the record list back as HTML in a normal form. Tag names come from the
+// tag-id table, attributes follow a fixed order per tag, and the saver lays out line breaks and
+// the indentation of tables itself.
+
+#include <string>
+#include <vector>
+
+#include "elements/HtmlFormatter.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "tagdoc/HtmlEntities.h"
+#include "tagdoc/TagDocStrings.h"
+#include "tagdoc/TagDocument.h"
+
+namespace {
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Start records that begin a new line (unless inside preformatted text).
+bool StartsLine(int id)
+{
+    switch (id) {
+    case 2: case 3: case 5: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 16: case 17: case 18: case 22: case 23: case 25: case 26: case 27: case 29: case 30:
+    case 31: case 37: case 40: case 41: case 42: case 44: case 45: case 46: case 47: case 48:
+    case 52: case 54: case 69: case 70:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Quoted(CString& line, const char* name, const CString& value)
+{
+    line += ' ';
+    line += name;
+    line += "=\"";
+    line += EncodeHtmlEntities(value);
+    line += '"';
+}
+
+void QuotedIfSet(CString& line, const char* name, const CString& value)
+{
+    if (!value.IsEmpty()) Quoted(line, name, value);
+}
+
+void NumberIfSet(CString& line, const char* name, int value)
+{
+    if (value != -1) line.AppendFormat(" %s=%d", name, value);
+}
+
+void QuotedNumberIfSet(CString& line, const char* name, int value)
+{
+    if (value != -1) line.AppendFormat(" %s=\"%d\"", name, value);
+}
+
+void Flag(CString& line, const char* name, BOOL value)
+{
+    if (value) {
+        line += ' ';
+        line += name;
+    }
+}
+
+const char* ListKindName(int kind)
+{
+    return kind >= 0 && kind < LIST_KIND_COUNT ? g_listKinds[kind] : g_listKinds[0];
+}
+
+// Writes the walk's output. Text chunks are held back until the next line is known: the loader
+// turns a line break into a blank at the end of the text before it (inside preformatted text,
+// into the line break and indentation themselves), so that part is left to the line break, and
+// runs of blanks that the loader would collapse are written as "&#160;". Loading the saved page
+// then gives the texts that were saved.
+class CPageOutput
+{
+public:
+    explicit CPageOutput(CHtmlFormatter& file) : m_file(file) {}
+
+    void Text(const CString& text, bool preformatted)
+    {
+        if (!m_havePending) {
+            m_pendingPre = preformatted;
+            m_havePending = true;
+        }
+        m_pending += text.view();
+    }
+
+    void Line(const CString& line)
+    {
+        std::string_view lead;
+        if (!line.IsEmpty() && line[0] == '\n') {
+            size_t n = 1;
+            while (n < line.view().size() && line.view()[n] == ' ') ++n;
+            lead = line.view().substr(0, n);
+        }
+        FlushText(lead);
+        m_file.WriteString(line);
+    }
+
+    void Content(const CString& text)
+    {
+        FlushText({});
+        m_file.WriteString(text);
+    }
+
+    void Finish() { FlushText({}); }
+
+private:
+    void FlushText(std::string_view lead)
+    {
+        if (!m_havePending) return;
+        std::string t;
+        t.swap(m_pending);
+        m_havePending = false;
+        if (!lead.empty()) {
+            if (!m_pendingPre) {
+                if (!t.empty() && t.back() == ' ') t.pop_back();
+            } else if (t.size() >= lead.size() && t.compare(t.size() - lead.size(), lead.size(), lead) == 0) {
+                t.resize(t.size() - lead.size());
+            }
+        }
+        if (t.empty()) return;
+        bool whiteOnly = true;
+        for (char c : t) {
+            if (!IsWhite(c)) {
+                whiteOnly = false;
+                break;
+            }
+        }
+        CString raw;
+        size_t segment = 0;
+        char prev = 0;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c == ' ' && (whiteOnly || (!m_pendingPre && prev == ' '))) {
+                raw += EncodeHtmlEntities(CString(std::string_view(t).substr(segment, i - segment)));
+                raw += "&#160;";
+                segment = i + 1;
+                prev = ';';
+                continue;
+            }
+            prev = c;
+        }
+        raw += EncodeHtmlEntities(CString(std::string_view(t).substr(segment)));
+        m_file.WriteString(raw);
+    }
+
+    CHtmlFormatter& m_file;
+    std::string m_pending;
+    bool m_havePending = false;
+    bool m_pendingPre = false;
+};
+
+} // namespace
+
+void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
+{
+    const int id = record.GetTagId();
+    switch (id) {
+    case TAG_A: {
+        const auto& r = static_cast<const CTagA&>(record);
+        Quoted(line, "href", r.m_strHref);
+        QuotedIfSet(line, "name", r.m_strName);
+        QuotedIfSet(line, "rel", r.m_strRel);
+        QuotedIfSet(line, "rev", r.m_strRev);
+        QuotedIfSet(line, "title", r.m_strTitle);
+        break;
+    }
+    case TAG_HTML:
+        QuotedIfSet(line, "version", static_cast<const CTagHtml&>(record).m_strVersion);
+        break;
+    case TAG_BODY: {
+        const auto& r = static_cast<const CTagBody&>(record);
+        QuotedIfSet(line, "background", r.m_strBackground);
+        // Colours are written as given; encoding only changes a value that holds a quote or an
+        // angle bracket, which would otherwise break the tag.
+        QuotedIfSet(line, "bgcolor", r.m_strBgColor);
+        QuotedIfSet(line, "text", r.m_strText);
+        QuotedIfSet(line, "link", r.m_strLink);
+        QuotedIfSet(line, "vlink", r.m_strVLink);
+        QuotedIfSet(line, "alink", r.m_strALink);
+        break;
+    }
+    case TAG_IMG: {
+        const auto& r = static_cast<const CTagImg&>(record);
+        QuotedIfSet(line, "src", r.m_strSrc);
+        Quoted(line, "alt", r.m_strAlt);
+        QuotedIfSet(line, "align", r.m_strAlign);
+        NumberIfSet(line, "width", r.m_nWidth);
+        NumberIfSet(line, "height", r.m_nHeight);
+        NumberIfSet(line, "border", r.m_nBorder);
+        NumberIfSet(line, "hspace", r.m_nHSpace);
+        NumberIfSet(line, "vspace", r.m_nVSpace);
+        QuotedIfSet(line, "usemap", r.m_strUseMap);
+        Flag(line, "ismap", r.m_bIsMap);
+        break;
+    }
+    case TAG_PRE:
+        NumberIfSet(line, "width", static_cast<const CTagPre&>(record).m_nWidth);
+        m_bPreformatted = 1;
+        break;
+    case TAG_HR: {
+        const auto& r = static_cast<const CTagHr&>(record);
+        QuotedIfSet(line, "align", r.m_strAlign);
+        Flag(line, "noshade", r.m_bNoShade);
+        if (r.m_nSize > 0) line.AppendFormat(" size=%d", r.m_nSize);
+        if (r.m_nWidth != -1) {
+            if (r.m_bWidthPercent) line.AppendFormat(" %s=\"%d%%\"", "width", r.m_nWidth);
+            else line.AppendFormat(" %s=%d", "width", r.m_nWidth);
+        }
+        break;
+    }
+    case TAG_FORM: {
+        const auto& r = static_cast<const CTagForm&>(record);
+        QuotedIfSet(line, "action", r.m_strAction);
+        if (r.m_nMethod == 0) line += " method=\"get\"";
+        else if (r.m_nMethod == 1) line += " method=\"post\"";
+        QuotedIfSet(line, "enctype", r.m_strEncType);
+        break;
+    }
+    case TAG_INPUT: {
+        const auto& r = static_cast<const CTagInput&>(record);
+        // Unquoted values are encoded so that a quote or angle bracket in them cannot end the
+        // tag; a value without such characters is written exactly as given.
+        const CString type = r.m_nType >= 0 && r.m_nType < INPUT_TYPE_COUNT ? CString(g_inputTypes[r.m_nType])
+                                                                            : EncodeHtmlEntities(r.m_strType);
+        if (!type.IsEmpty()) line += " type=" + type;
+        QuotedIfSet(line, "name", r.m_strName);
+        QuotedIfSet(line, "value", r.m_strValue);
+        if (r.m_nMaxLength > 0) line.AppendFormat(" %s=%d", "maxlength", r.m_nMaxLength);
+        else if (!r.m_strMaxLength.IsEmpty()) line += " maxlength=" + EncodeHtmlEntities(r.m_strMaxLength);
+        if (r.m_nSize > 0) line.AppendFormat(" size=%d", r.m_nSize);
+        else if (!r.m_strSize.IsEmpty()) line += " " + EncodeHtmlEntities("size=" + r.m_strSize);
+        Flag(line, "checked", r.m_bChecked);
+        break;
+    }
+    case TAG_BR: {
+        const auto& r = static_cast<const CTagBr&>(record);
+        if (!r.m_strClear.IsEmpty()) line += " clear=" + EncodeHtmlEntities(r.m_strClear);
+        break;
+    }
+    case TAG_UL: {
+        const auto& r = static_cast<const CTagUl&>(record);
+        line += " type=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        Flag(line, "compact", r.m_bCompact);
+        break;
+    }
+    case TAG_DL:
+        Flag(line, "compact", static_cast<const CTagDl&>(record).m_bCompact);
+        break;
+    case TAG_OL: {
+        const auto& r = static_cast<const CTagOl&>(record);
+        line += " TYPE=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        Flag(line, "compact", r.m_bCompact);
+        break;
+    }
+    case TAG_LI: {
+        const auto& r = static_cast<const CTagLi&>(record);
+        line += " type=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        NumberIfSet(line, "value", r.m_nValue);
+        break;
+    }
+    case TAG_TEXTAREA: {
+        const auto& r = static_cast<const CTagTextarea&>(record);
+        QuotedIfSet(line, "name", r.m_strName);
+        line += ' ';
+        if (!r.m_strRows.IsEmpty()) line += "rows=" + EncodeHtmlEntities(r.m_strRows);
+        else if (r.m_nRows != -1) line.AppendFormat("rows=%d", r.m_nRows);
+        line += ' ';
+        if (!r.m_strCols.IsEmpty()) line += "cols=" + EncodeHtmlEntities(r.m_strCols);
+        else if (r.m_nCols != -1) line.AppendFormat("cols=%d", r.m_nCols);
+        break;
+    }
+    case TAG_TR: case TAG_TH: case TAG_TD: {
+        const auto& r = static_cast<const CTagTd&>(record);
+        QuotedIfSet(line, "align", r.m_strAlign);
+        QuotedIfSet(line, "valign", r.m_strVAlign);
+        if (id != TAG_TR) {
+            NumberIfSet(line, "rowspan", r.m_nRowSpan);
+            NumberIfSet(line, "colspan", r.m_nColSpan);
+            Flag(line, "nowrap", r.m_bNoWrap);
+            if (r.m_nWidth > 0) line.AppendFormat(" %s=%d%s", "width", r.m_nWidth, r.m_bWidthPercent ? "%" : "");
+            if (r.m_nHeight > 0) line.AppendFormat(" %s=%d%s", "height", r.m_nHeight, r.m_bHeightPercent ? "%" : "");
+        }
+        break;
+    }
+    case TAG_COMMENT:
+        line += "--";
+        line += static_cast<const CTagComment&>(record).m_strText;
+        line += "--";
+        break;
+    case TAG_META: {
+        const auto& r = static_cast<const CTagMeta&>(record);
+        QuotedIfSet(line, "name", r.m_strName);
+        QuotedIfSet(line, "http-equiv", r.m_strEquiv);
+        QuotedIfSet(line, "content", r.m_strContent);
+        break;
+    }
+    case TAG_FONT: {
+        const auto& r = static_cast<const CTagFont&>(record);
+        QuotedIfSet(line, "size", r.m_strSize);
+        QuotedIfSet(line, "color", r.m_strColor);
+        break;
+    }
+    case TAG_SELECT: {
+        const auto& r = static_cast<const CTagSelect&>(record);
+        QuotedIfSet(line, "name", r.m_strName);
+        if (r.m_nSize != 0) line.AppendFormat(" size=%d", r.m_nSize);
+        Flag(line, "multiple", r.m_bMultiple);
+        break;
+    }
+    case TAG_OPTION: {
+        const auto& r = static_cast<const CTagOption&>(record);
+        if (r.m_bHasValue) Quoted(line, "value", r.m_strValue);
+        Flag(line, "selected", r.m_bSelected);
+        break;
+    }
+    case TAG_MAP: {
+        const auto& r = static_cast<const CTagMap&>(record);
+        QuotedIfSet(line, "name", r.m_strName);
+        for (const auto& area : r.m_arAreas) {
+            if (!area) continue;
+            line += ">\n<area";
+            if (area->m_nShape >= 0 && area->m_nShape < AREA_SHAPE_COUNT) Quoted(line, "shape", g_areaShapes[area->m_nShape]);
+            QuotedIfSet(line, "coords", area->m_strCoords);
+            if (!area->m_strHref.IsEmpty()) Quoted(line, "href", area->m_strHref);
+            else line += " nohref";
+            QuotedIfSet(line, "alt", area->m_strAlt);
+        }
+        break;
+    }
+    case TAG_ISINDEX:
+        QuotedIfSet(line, "prompt", static_cast<const CTagIsindex&>(record).m_strPrompt);
+        break;
+    case TAG_LINK: {
+        const auto& r = static_cast<const CTagLink&>(record);
+        QuotedIfSet(line, "rel", r.m_strRel);
+        Quoted(line, "href", r.m_strHref);
+        QuotedIfSet(line, "title", r.m_strTitle);
+        break;
+    }
+    case TAG_BASE:
+        Quoted(line, "href", static_cast<const CTagBase&>(record).m_strHref);
+        break;
+    case TAG_DIR:
+        Flag(line, "compact", static_cast<const CTagDir&>(record).m_bCompact);
+        break;
+    case TAG_MENU:
+        Flag(line, "compact", static_cast<const CTagMenu&>(record).m_bCompact);
+        break;
+    case TAG_TABLE: {
+        const auto& r = static_cast<const CTagTable&>(record);
+        QuotedIfSet(line, "align", r.m_strAlign);
+        if (r.m_nWidth > 0) line.AppendFormat(" %s=%d%s", "width", r.m_nWidth, r.m_bWidthPercent ? "%" : "");
+        NumberIfSet(line, "border", r.m_nBorder);
+        if (r.m_nCellSpacing != -1) line.AppendFormat(" cellspacing=%d", r.m_nCellSpacing);
+        if (r.m_nCellPadding != -1) line.AppendFormat(" cellpadding=%d", r.m_nCellPadding);
+        break;
+    }
+    case TAG_APPLET: {
+        const auto& r = static_cast<const CTagApplet&>(record);
+        QuotedIfSet(line, "code", r.m_strCode);
+        QuotedIfSet(line, "codebase", r.m_strCodeBase);
+        QuotedIfSet(line, "name", r.m_strName);
+        QuotedIfSet(line, "alt", r.m_strAlt);
+        QuotedIfSet(line, "align", r.m_strAlign);
+        QuotedNumberIfSet(line, "height", r.m_nHeight);
+        QuotedNumberIfSet(line, "width", r.m_nWidth);
+        QuotedNumberIfSet(line, "hspace", r.m_nHSpace);
+        QuotedNumberIfSet(line, "vspace", r.m_nVSpace);
+        break;
+    }
+    case TAG_PARAM: {
+        const auto& r = static_cast<const CTagParam&>(record);
+        QuotedIfSet(line, "name", r.m_strName);
+        QuotedIfSet(line, "value", r.m_strValue);
+        break;
+    }
+    case TAG_B: case TAG_HEAD: case TAG_TITLE: case 8: case 9: case 10: case 11: case 12: case 13:
+    case TAG_P: case TAG_EM: case TAG_I: case TAG_DT: case TAG_TBODY: case TAG_AREA: case TAG_DD:
+    case TAG_BLOCKQUOTE: case TAG_ADDRESS: case TAG_DIV: case TAG_CENTER: case TAG_TEXTFLOW: case TAG_CAPTION:
+        QuotedIfSet(line, "align", record.m_strAlign);
+        break;
+    default:
+        if (id >= TAG_STRONG && id <= TAG_SUP) {
+            QuotedIfSet(line, "align", record.m_strAlign);
+            break;
+        }
+        AfxMessageBox(IDS_TAGDOC_SAVE_UNKNOWN_TAG, MB_OK);
+        break;
+    }
+}
+
+BOOL CTagDocument::SaveAs(const char* path)
+{
+    if (m_arRecords.empty()) {
+        CString message;
+        message.Format(LoadResString(IDS_TAGDOC_SAVE_EMPTY), path ? path : "");
+        AfxMessageBox(message, MB_OK);
+        return FALSE;
+    }
+    // The page is written to a temporary file beside it and replaces it only when complete.
+    CHtmlFormatter file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeText)) {
+        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
+        return FALSE;
+    }
+    // The layout of the output follows the records alone, not what an earlier load or save
+    // left in the flag.
+    m_bPreformatted = 0;
+    try {
+        CPageOutput out(file);
+        int depth = 0;
+
+        // Select, applet and textarea records are followed by what they hold and their end
+        // tags; these are written from the records' own lists and never enter the document,
+        // so saving twice writes the same page twice.
+        struct Frame
+        {
+            const CTagRecordList* list;
+            size_t next;
+            int ownerId;
+            std::unique_ptr<CTagRecord> end;
+        };
+        std::vector<Frame> stack;
+        stack.push_back({&m_arRecords, 0, -1, nullptr});
+
+        auto writeRecord = [&](const CTagRecord& rec) {
+            const int id = rec.GetTagId();
+            if (id == TAG_TEXTCHUNK) {
+                const auto& text = static_cast<const CTagTextChunk&>(rec).m_strText;
+                if (!text.IsEmpty()) out.Text(text, m_bPreformatted != 0);
+                return;
+            }
+            CString line;
+            bool lineBreak = false;
+            if (!rec.m_bEnd) {
+                if (StartsLine(id)) {
+                    if (!m_bPreformatted) lineBreak = true;
+                    if (id == TAG_TR || id == TAG_TD || id == TAG_TABLE) ++depth;
+                }
+            } else if (id == TAG_HTML || id == TAG_BODY) {
+                lineBreak = true;
+            } else if (id == TAG_TR || id == TAG_TABLE) {
+                line = depth > 1 ? "\n    " : "\n";
+                lineBreak = true;
+                if (depth > 0) --depth;
+            } else if (id == TAG_TD) {
+                if (depth > 0) --depth;
+            }
+            if (lineBreak) {
+                if (line.IsEmpty()) line = "\n";
+                if (!m_bPreformatted) {
+                    for (int level = 1; level < depth; ++level) line += "    ";
+                }
+            }
+            line += '<';
+            if (id == TAG_UNKNOWN) {
+                line += rec.m_strExtra;
+            } else {
+                if (rec.m_bEnd) line += '/';
+                line += TagNameOf(id);
+            }
+            if (!rec.m_bEnd && id != TAG_UNKNOWN) {
+                AppendAttributes(rec, line);
+                if (!rec.m_strExtra.IsEmpty()) {
+                    line += ' ';
+                    line += rec.m_strExtra;
+                }
+            } else if (rec.m_bEnd && id == TAG_PRE) {
+                m_bPreformatted = 0;
+            }
+            line += '>';
+            out.Line(line);
+            if (rec.m_bEnd) return;
+            switch (id) {
+            case TAG_TITLE:
+                out.Content(static_cast<const CTagTitle&>(rec).m_strTitle);
+                break;
+            case TAG_OPTION:
+                out.Content(static_cast<const CTagOption&>(rec).m_strText);
+                break;
+            case TAG_TEXTAREA:
+                out.Content(static_cast<const CTagTextarea&>(rec).m_strContent);
+                stack.push_back({nullptr, 0, TAG_TEXTAREA, std::make_unique<CTagTextarea>(TRUE)});
+                break;
+            case TAG_SELECT:
+                stack.push_back({&static_cast<const CTagSelect&>(rec).m_arOptions, 0, TAG_SELECT,
+                    std::make_unique<CTagSelect>(TRUE)});
+                break;
+            case TAG_APPLET:
+                stack.push_back({&static_cast<const CTagApplet&>(rec).m_arParams, 0, TAG_APPLET,
+                    std::make_unique<CTagApplet>(TRUE)});
+                break;
+            default:
+                break;
+            }
+        };
+
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (!frame.list || frame.next >= frame.list->size()) {
+                std::unique_ptr<CTagRecord> end = std::move(frame.end);
+                stack.pop_back();
+                if (end) writeRecord(*end);
+                continue;
+            }
+            const CTagRecord* rec = (*frame.list)[frame.next++].get();
+            if (!rec) continue;
+            const int ownerId = frame.ownerId;
+            if (ownerId == TAG_SELECT && rec->GetTagId() == TAG_OPTION) {
+                // Options are written as copies of their value, label and flags.
+                const auto& source = static_cast<const CTagOption&>(*rec);
+                CTagOption copy(source.m_bEnd);
+                copy.m_strValue = source.m_strValue;
+                copy.m_strText = source.m_strText;
+                copy.m_bSelected = source.m_bSelected;
+                copy.m_bHasValue = source.m_bHasValue;
+                writeRecord(copy);
+            } else if (ownerId == TAG_APPLET && rec->GetTagId() == TAG_PARAM && !rec->m_bEnd) {
+                const auto& source = static_cast<const CTagParam&>(*rec);
+                CTagParam copy(FALSE);
+                copy.m_strName = source.m_strName;
+                copy.m_strValue = source.m_strValue;
+                writeRecord(copy);
+            } else {
+                writeRecord(*rec);
+            }
+        }
+        out.Finish();
+        file.Close();
+    } catch (const CFileException&) {
+        file.Abort();
+        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,185 @@
+// The whole fixture corpus: saving is a fixpoint (a saved page saves to the same bytes), no text
+// is lost on the way, the round-trip tool does the same, and the loader survives thousands of
+// damaged pages.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <random>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "tagdoc/TagDocument.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tagdoc/GoldenFile.h"
+
+namespace {
+
+// Every text the page shows or holds, in walk order, without white space (line breaks move
+// blanks between neighbouring texts).
+void CollectText(const CTagRecordList& records, std::string& out)
+{
+    for (const auto& rec : records) {
+        if (!rec) continue;
+        const CString* text = nullptr;
+        switch (rec->GetTagId()) {
+        case TAG_TEXTCHUNK: text = &static_cast<const CTagTextChunk&>(*rec).m_strText; break;
+        case TAG_TITLE: text = &static_cast<const CTagTitle&>(*rec).m_strTitle; break;
+        case TAG_OPTION: text = &static_cast<const CTagOption&>(*rec).m_strText; break;
+        case TAG_TEXTAREA: text = &static_cast<const CTagTextarea&>(*rec).m_strContent; break;
+        case TAG_COMMENT: text = &static_cast<const CTagComment&>(*rec).m_strText; break;
+        case TAG_SELECT: CollectText(static_cast<const CTagSelect&>(*rec).m_arOptions, out); break;
+        case TAG_APPLET: CollectText(static_cast<const CTagApplet&>(*rec).m_arParams, out); break;
+        default: break;
+        }
+        if (!text) continue;
+        for (char c : text->view()) {
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+        }
+    }
+}
+
+// Test programs live in <build>/tests, tools in <build>/bin.
+CString ToolPath(const char* name)
+{
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        const CString path = FolderOf(FolderOf(CString(exe)).Left(FolderOf(CString(exe)).GetLength() - 1)) + "bin/" + name;
+        if (FileExists(path)) return path;
+    }
+    return BinaryDir() + "bin/" + name;
+}
+
+std::vector<CString> CorpusPages()
+{
+    std::vector<CString> pages;
+    for (const CString& name : ListFolder(FixturePath("pages/"), "*.htm", ListKind::Files)) {
+        pages.push_back(FixturePath("pages/") + name);
+    }
+    return pages;
+}
+
+// Loader and saver messages (unknown tags in damaged pages) are answered and counted.
+class AnyMessageBoxes
+{
+public:
+    AnyMessageBoxes()
+    {
+        m_previous = SetMessageBoxHandler([this](const MessageBoxRequest&) {
+            ++m_count;
+            return IDOK;
+        });
+    }
+    ~AnyMessageBoxes() { SetMessageBoxHandler(m_previous); }
+    int m_count = 0;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+} // namespace
+
+class TagDocCorpus : public TwTest
+{
+};
+
+TEST_F(TagDocCorpus, SavingIsAFixpointAndKeepsAllText)
+{
+    AnyMessageBoxes boxes;
+    const std::vector<CString> pages = CorpusPages();
+    ASSERT_GE(pages.size(), 10u);
+    std::string allText;
+    for (const CString& page : pages) {
+        SCOPED_TRACE(page.c_str());
+        CTagDocument first(page);
+        ASSERT_TRUE(first.Load());
+        const CString once = TempDir() + "once.htm";
+        ASSERT_TRUE(first.SaveAs(once));
+        CTagDocument second(once);
+        ASSERT_TRUE(second.Load());
+        const CString twice = TempDir() + "twice.htm";
+        ASSERT_TRUE(second.SaveAs(twice));
+        EXPECT_TRUE(SameBytes(ReadBytes(once), ReadBytes(twice)));
+
+        std::string before, after;
+        CollectText(first.m_arRecords, before);
+        CollectText(second.m_arRecords, after);
+        EXPECT_EQ(before, after);
+        allText += before;
+    }
+    EXPECT_GT(allText.size(), 1000u);
+}
+
+TEST_F(TagDocCorpus, RoundTripToolWritesWhatTheDocumentWrites)
+{
+    AnyMessageBoxes boxes;
+    const CString tool = ToolPath("tagdoc-roundtrip");
+    ASSERT_TRUE(FileExists(tool)) << tool.c_str();
+    for (const CString& page : CorpusPages()) {
+        SCOPED_TRACE(page.c_str());
+        const CString out = TempDir() + "tool.htm";
+        ASSERT_EQ(RunCommand("'" + tool.str() + "' '" + page.str() + "' '" + out.str() + "' 2>/dev/null"), 0);
+        CTagDocument doc(page);
+        ASSERT_TRUE(doc.Load());
+        ASSERT_TRUE(doc.SaveAs(TempDir() + "doc.htm"));
+        EXPECT_TRUE(SameBytes(ReadBytes(TempDir() + "doc.htm"), ReadBytes(out)));
+    }
+    std::string output;
+    EXPECT_NE(RunCommand("'" + tool.str() + "' '" + TempDir().str() + "missing.htm' '" + TempDir().str() + "x.htm' 2>&1",
+                  &output),
+        0);
+    EXPECT_NE(output.find("could not read"), std::string::npos) << output;
+    EXPECT_NE(RunCommand("'" + tool.str() + "' 2>/dev/null"), 0);
+}
+
+// Damaged pages: truncations, inserted "<", quotes, NUL bytes and other markup, from a fixed
+// seed. Under the address and undefined-behaviour sanitizers this shows reads outside a buffer;
+// in every build it shows that loading and saving never fail on such input.
+TEST_F(TagDocCorpus, DamagedPagesLoadAndSave)
+{
+    AnyMessageBoxes boxes;
+    std::mt19937 random(20261212u);
+    const char* inserts[] = {"<", ">", "\"", "" /* a NUL byte */, "<!--", "-->", "<!", "</select>",
+        "<select>", "<option>", "</applet>", "<applet>", "<pre>", "<textarea>", "<area>", "<map>", "&", "&lt;",
+        "\r", "\n", "<title>", "</", "= \""};
+    const std::vector<CString> pages = CorpusPages();
+    const CString in = TempDir() + "damaged.htm";
+    const CString out = TempDir() + "saved.htm";
+    int loaded = 0;
+    for (const CString& page : pages) {
+        const std::string original = ReadBytes(page);
+        for (int round = 0; round < 250; ++round) {
+            std::string bytes = original;
+            const int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = bytes.empty() ? 0 : random() % (bytes.size() + 1);
+                switch (random() % 5) {
+                case 0: bytes.resize(at); break;
+                case 1: bytes.insert(at, 1, '<'); break;
+                case 2: bytes.insert(at, 1, random() % 2 ? '"' : '\0'); break;
+                case 3: {
+                    const char* what = inserts[random() % (sizeof inserts / sizeof inserts[0])];
+                    bytes.insert(at, what[0] ? std::string(what) : std::string(1, '\0'));
+                    break;
+                }
+                default:
+                    if (at < bytes.size()) bytes.erase(at, 1 + random() % 8);
+                    break;
+                }
+            }
+            ASSERT_TRUE(WriteWholeFile(in, bytes));
+            CTagDocument doc(in);
+            ASSERT_TRUE(doc.Load());
+            ++loaded;
+            if (doc.GetRecordCount() > 0) {
+                ASSERT_TRUE(doc.SaveAs(out));
+                CTagDocument again(out);
+                ASSERT_TRUE(again.Load());
+            }
+        }
+    }
+    EXPECT_EQ(loaded, static_cast<int>(pages.size()) * 250);
+}

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "tagdoc/TagDocument.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tagdoc/GoldenFile.h"
+#include "tests/tagdoc/TagDocTestUtil.h"
+
+namespace {
+
+// A record of an id that has no record class of its own.
+class CTagOdd : public CTagRecord
+{
+public:
+    CTagOdd(int id, BOOL bEnd) : CTagRecord(bEnd), m_id(id) {}
+    int GetTagId() const override { return m_id; }
+    int m_id;
+};
+
+template <class T>
+T& Add(CTagDocument& doc, BOOL bEnd = FALSE)
+{
+    auto rec = std::make_unique<T>(bEnd);
+    T& ref = *rec;
+    doc.m_arRecords.push_back(std::move(rec));
+    return ref;
+}
+
+void AddText(CTagDocument& doc, const char* text)
+{
+    Add<CTagTextChunk>(doc).m_strText = text;
+}
+
+struct SaveCase
+{
+    const char* name;
+    std::function<void(CTagDocument&)> build;
+    std::string expected; // with "\n" for each line break; the file holds CR LF
+    int messageBoxes = 0;
+};
+
+} // namespace
+
+class TagDocSaver : public TwTest
+{
+protected:
+    std::string SaveToBytes(CTagDocument& doc)
+    {
+        const CString path = TempDir() + "out.htm";
+        EXPECT_TRUE(doc.SaveAs(path));
+        return ReadBytes(path);
+    }
+};
+
+TEST_F(TagDocSaver, LayoutAndAttributes)
+{
+    const SaveCase cases[] = {
+        {"text chunk with a less-than sign", [](CTagDocument& d) { AddText(d, "a<b"); }, "a&lt;b"},
+        {"nested table, row, cell and paragraph",
+            [](CTagDocument& d) {
+                Add<CTagTable>(d);
+                Add<CTagTr>(d);
+                Add<CTagTd>(d);
+                Add<CTagP>(d);
+                AddText(d, "x");
+                Add<CTagTd>(d, TRUE);
+                Add<CTagTr>(d, TRUE);
+                Add<CTagTable>(d, TRUE);
+            },
+            "\n<table width=100%>\n    <tr>\n        <td>\n        <p>x</td>\n    </tr>\n</table>"},
+        {"preformatted text: no line breaks but for row and table ends",
+            [](CTagDocument& d) {
+                Add<CTagPre>(d).m_nWidth = -1;
+                Add<CTagTable>(d).m_nWidth = -1;
+                Add<CTagTr>(d);
+                Add<CTagP>(d);
+                Add<CTagTr>(d, TRUE);
+                Add<CTagTable>(d, TRUE);
+                Add<CTagPre>(d, TRUE);
+                Add<CTagP>(d);
+            },
+            "\n<pre><table><tr><p>\n    </tr>\n</table></pre>\n<p>"},
+        {"named anchor without address, image without alt, form with another method",
+            [](CTagDocument& d) {
+                Add<CTagA>(d).SetName("top");
+                Add<CTagImg>(d).m_strSrc = "a b.gif";
+                Add<CTagForm>(d).m_nMethod = 5;
+            },
+            "<a href=\"\" name=\"top\"><img src=\"a b.gif\" alt=\"\">\n<form>"},
+        {"textarea without rows and cols",
+            [](CTagDocument& d) {
+                auto& t = Add<CTagTextarea>(d);
+                t.m_strName = "t";
+                t.m_nRows = -1;
+                t.m_nCols = -1;
+                t.m_strContent = "a <b>";
+            },
+            "\n<textarea name=\"t\"  >a <b></textarea>"},
+        {"map with two areas, the second without an address",
+            [](CTagDocument& d) {
+                auto& map = Add<CTagMap>(d);
+                map.m_strName = "m";
+                auto a = std::make_unique<CMapArea>(FALSE);
+                a->m_strCoords = "0,0,1,1";
+                a->m_strHref = "a.htm";
+                a->m_strAlt = "A";
+                map.AddArea(std::move(a));
+                auto b = std::make_unique<CMapArea>(FALSE);
+                b->m_nShape = 2;
+                map.AddArea(std::move(b));
+                Add<CTagMap>(d, TRUE);
+            },
+            "\n<map name=\"m\">\n<area shape=\"rect\" coords=\"0,0,1,1\" href=\"a.htm\" alt=\"A\">\n<area shape=\"poly\" nohref></map>"},
+        {"hr with the defaults, ordered list of an unknown kind, unquoted values encoded",
+            [](CTagDocument& d) {
+                Add<CTagHr>(d);
+                Add<CTagOl>(d).m_nKind = 99;
+                auto& in = Add<CTagInput>(d);
+                in.m_nType = 11;
+                in.m_strType = "a>b";
+                in.m_strSize = "x";
+                in.m_nSize = 0;
+            },
+            "\n<hr noshade size=3 width=\"100%\">\n<ol TYPE=disc>\n<input type=a&gt;b size=x>"},
+        {"comment, unknown tag, end records and extra text",
+            [](CTagDocument& d) {
+                Add<CTagComment>(d).m_strText = " MIRVAN: MENU BEGIN ";
+                Add<CTagUnknown>(d).m_strExtra = "SCRIPT language=js";
+                auto& b = Add<CTagB>(d);
+                b.m_strAlign = "left";
+                b.m_strExtra = "class=\"x\"";
+                Add<CTagB>(d, TRUE).m_strExtra = "ignored";
+                Add<CTagBody>(d, TRUE);
+                Add<CTagHtml>(d, TRUE);
+            },
+            "<!-- MIRVAN: MENU BEGIN --><SCRIPT language=js><b align=\"left\" class=\"x\"></b>\n</body>\n</html>"},
+        {"applet parameters follow the applet, then its end tag",
+            [](CTagDocument& d) {
+                auto& app = Add<CTagApplet>(d);
+                app.SetCode("A.class");
+                app.m_nHeight = -1;
+                app.m_nWidth = 40;
+                app.m_nHSpace = -1;
+                app.m_nVSpace = -1;
+                auto p = std::make_unique<CTagParam>(FALSE);
+                p->m_strName = "n";
+                p->m_strValue = "v";
+                p->m_strExtra = "id=1";
+                app.m_arParams.push_back(std::move(p));
+                Add<CTagP>(d);
+            },
+            "\n<applet code=\"A.class\" width=\"40\">\n<param name=\"n\" value=\"v\"></applet>\n<p>"},
+        {"thead shows the internal error and is written bare",
+            [](CTagDocument& d) {
+                d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, FALSE));
+                d.m_arRecords.push_back(nullptr);
+                d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, TRUE));
+            },
+            "<thead></thead>", 1},
+        {"blanks the loader would collapse",
+            [](CTagDocument& d) {
+                AddText(d, "a  b ");
+                Add<CTagP>(d);
+                AddText(d, " ");
+                Add<CTagB>(d);
+                AddText(d, "c  ");
+            },
+            "a &#160;b\n<p>&#160;<b>c &#160;"},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        for (int i = 0; i < c.messageBoxes; ++i) boxes.Answer(IDOK);
+        CTagDocument doc(TempDir() + "out.htm");
+        c.build(doc);
+        EXPECT_TRUE(SameBytes(ToCrLf(c.expected), SaveToBytes(doc)));
+        for (const CString& text : boxes.Texts()) EXPECT_EQ(text, "Internal Error: Saving unknown HTML tag.");
+    }
+}
+
+TEST_F(TagDocSaver, SelectIsExpandedIntoTheOutputOnly)
+{
+    CTagDocument doc(TempDir() + "out.htm");
+    auto& sel = Add<CTagSelect>(doc);
+    sel.m_strName = "s";
+    sel.m_nSize = 1;
+    const char* labels[] = {"One", "Two"};
+    for (int i = 0; i < 2; ++i) {
+        auto opt = std::make_unique<CTagOption>(FALSE);
+        opt->m_strText = labels[i];
+        opt->m_bHasValue = i == 0;
+        opt->m_strValue = "1";
+        opt->m_bSelected = i == 1;
+        opt->m_strExtra = "id=x"; // options are written as copies of value, label and flags
+        sel.m_arOptions.push_back(std::move(opt));
+        sel.m_arOptions.push_back(std::make_unique<CTagOption>(TRUE));
+    }
+    auto& area = Add<CTagTextarea>(doc);
+    area.m_nRows = 2;
+    area.m_strContent = "text";
+    const std::string expected = ToCrLf(
+        "\n<select name=\"s\" size=1>\n<option value=\"1\">One</option>\n<option selected>Two</option></select>"
+        "\n<textarea rows=2 cols=0>text</textarea>");
+    EXPECT_TRUE(SameBytes(expected, SaveToBytes(doc)));
+    // The document is as it was, so a second save writes the same page.
+    EXPECT_EQ(Describe(doc), "select textarea");
+    EXPECT_EQ(sel.m_arOptions.size(), 4u);
+    EXPECT_TRUE(SameBytes(expected, SaveToBytes(doc)));
+}
+
+TEST_F(TagDocSaver, GoldenLayoutOfTablesMapsAndSelects)
+{
+    for (const char* page : {"tables.htm", "imagemap.htm", "forms.htm"}) {
+        SCOPED_TRACE(page);
+        ScriptedMessageBoxes boxes;
+        boxes.AllowUnused();
+        boxes.Answer(IDOK).Answer(IDOK); // tables.htm holds a tfoot start and end tag
+        CTagDocument doc(FixturePath("pages/") + page);
+        ASSERT_TRUE(doc.Load());
+        EXPECT_TRUE(MatchesGolden(FixturePath("pages/golden/") + page, SaveToBytes(doc)));
+    }
+}
+
+TEST_F(TagDocSaver, EmptyDocumentIsNotSaved)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    const CString path = WriteTempFile("page.htm", "old page");
+    CTagDocument doc(path);
+    EXPECT_FALSE(doc.SaveAs(path));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{CString("Can't save empty HTML file \"") + path + "\"."});
+    EXPECT_EQ(ReadBytes(path), "old page");
+}
+
+TEST_F(TagDocSaver, FailedSaveKeepsTheOldPage)
+{
+    const CString path = WriteTempFile("page.htm", "old page");
+    CTagDocument doc(path);
+    for (int i = 0; i < 2000; ++i) AddText(doc, "some text that makes the page longer than the limit ");
+
+    // Writing past a file-size limit fails (also for root): the save reports it and the page
+    // stays as it was, with no temporary file left behind.
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL saved = doc.SaveAs(path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Could not open HTML file"});
+    EXPECT_EQ(ReadBytes(path), "old page");
+    EXPECT_EQ(ListFolder(TempDir(), "*", ListKind::Files), std::vector<CString>{"page.htm"});
+
+    // A folder that does not exist cannot take the page.
+    ScriptedMessageBoxes more;
+    more.Answer(IDOK);
+    EXPECT_FALSE(doc.SaveAs(TempDir() + "no/such/folder/page.htm"));
+    EXPECT_EQ(more.Texts(), std::vector<CString>{"Could not open HTML file"});
+
+    // And it works once the limit is gone.
+    EXPECT_TRUE(doc.SaveAs(path));
+    EXPECT_GT(ReadBytes(path).size(), 100000u);
+}

@@ -1,0 +1,24 @@
+// tagdoc-roundtrip IN OUT: loads IN as a tag-record document and saves it as OUT.
+// A test tool: messages of the document go to standard error.
+
+#include <cstdio>
+
+#include "tagdoc/TagDocument.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tagdoc-roundtrip IN OUT\n");
+        return 2;
+    }
+    CTagDocument doc(argv[1]);
+    if (!doc.Load(FALSE)) {
+        std::fprintf(stderr, "tagdoc-roundtrip: could not read %s\n", argv[1]);
+        return 1;
+    }
+    if (!doc.SaveAs(argv[2])) {
+        std::fprintf(stderr, "tagdoc-roundtrip: could not write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
