@@ -148,8 +148,11 @@ void CCurlPublishTarget::Prepare(const std::string& url)
     m_errorBuffer[0] = 0;
     curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, IsSftp() ? "sftp" : "ftp");
-    curl_easy_setopt(m_curl, CURLOPT_USERNAME, Utf8From1252(m_props.user.view()).c_str());
-    curl_easy_setopt(m_curl, CURLOPT_PASSWORD, Utf8From1252(m_props.password.view()).c_str());
+    // No user name: libcurl logs in as "anonymous", as FTP hosts expect.
+    if (!m_props.user.IsEmpty()) {
+        curl_easy_setopt(m_curl, CURLOPT_USERNAME, Utf8From1252(m_props.user.view()).c_str());
+        curl_easy_setopt(m_curl, CURLOPT_PASSWORD, Utf8From1252(m_props.password.view()).c_str());
+    }
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 20L);
@@ -191,7 +194,7 @@ CString CCurlPublishTarget::Describe(CURLcode code) const
     return text;
 }
 
-PublishStatus CCurlPublishTarget::Open()
+PublishStatus CCurlPublishTarget::Open(const PublishTransferCallback& progress)
 {
     if (!m_curl) return Fail(PublishError::Connect, "libcurl could not start");
     Prepare(FolderUrl({}));
@@ -204,7 +207,9 @@ PublishStatus CCurlPublishTarget::Open()
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     }
     curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+    m_progress = &progress;
     const CURLcode code = Perform();
+    m_progress = nullptr;
     if (code == CURLE_OK) return {};
     CString text;
     if (code == CURLE_LOGIN_DENIED) {

@@ -17,7 +17,7 @@ public:
     CCurlPublishTarget(const CCurlPublishTarget&) = delete;
     CCurlPublishTarget& operator=(const CCurlPublishTarget&) = delete;
 
-    PublishStatus Open() override;
+    PublishStatus Open(const PublishTransferCallback& progress) override;
     PublishStatus Send(const CString& localPath, const CString& relativePath,
                        const PublishTransferCallback& progress) override;
 

@@ -28,7 +28,7 @@ CLocalFolderTarget::CLocalFolderTarget(const CString& destination, const CString
 {
 }
 
-PublishStatus CLocalFolderTarget::Open()
+PublishStatus CLocalFolderTarget::Open(const PublishTransferCallback&)
 {
     CString resolved;
     if (!FolderExists(m_destination) || !ResolvePath(m_destination, resolved)) {

@@ -7,7 +7,7 @@ class CLocalFolderTarget : public CPublishTarget
 {
 public:
     CLocalFolderTarget(const CString& destination, const CString& webFolder);
-    PublishStatus Open() override;
+    PublishStatus Open(const PublishTransferCallback& progress) override;
     PublishStatus Send(const CString& localPath, const CString& relativePath,
                        const PublishTransferCallback& progress) override;
 

@@ -32,8 +32,9 @@ class CPublishTarget
 {
 public:
     virtual ~CPublishTarget() = default;
-    // Reaches the target, logs in and checks that the remote folder exists.
-    virtual PublishStatus Open() = 0;
+    // Reaches the target, logs in and checks that the remote folder exists. The callback is
+    // asked now and then while that takes (with zeros), so that a slow host can be cancelled.
+    virtual PublishStatus Open(const PublishTransferCallback& progress) = 0;
     // Sends one file (path relative to the web, "/" separators) to the same place below the
     // remote folder, creating folders on the way.
     virtual PublishStatus Send(const CString& localPath, const CString& relativePath,

@@ -111,7 +111,7 @@ CPublishResult CPublisher::Run(const PublishProgressCallback& progress)
         return result;
     }
     std::unique_ptr<CPublishTarget> target = CPublishTarget::Create(m_props, web);
-    const PublishStatus opened = target->Open();
+    const PublishStatus opened = target->Open([&](long long, long long) { return report(); });
     if (opened.error == PublishError::Cancelled) {
         result.outcome = CPublishResult::Cancelled;
         return result;

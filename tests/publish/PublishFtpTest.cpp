@@ -1,5 +1,7 @@
 // Publishing to a real FTP server on the loopback address.
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/core/File.h"
@@ -91,6 +93,37 @@ TEST_F(PublishFtp, FirstSendsEverythingSecondNothingAnEditedPageAlone)
     EXPECT_EQ(third.unchanged, static_cast<int>(SiteFiles().size()) - 1);
     EXPECT_EQ(ReadTree(Site())["images/buttons/My Button.gif"], page);
     EXPECT_NE(third.Summary().Find("1 file(s) sent"), -1) << third.Summary().c_str();
+}
+
+TEST_F(PublishFtp, ActiveModeWorksToo)
+{
+    CPublishProperties p = Props();
+    p.passive = false;
+    const CPublishResult r = CPublisher(Web(), p).Run();
+    EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    EXPECT_EQ(ReadTree(Site()), SiteFiles());
+}
+
+TEST_F(PublishFtp, RefusedFileIsNamedWithTheReplyAndTheRestStillGoes)
+{
+    // A folder on the server where the page should go: the rename into place cannot succeed.
+    ASSERT_TRUE(CreateFolder(Site() + "home.html/"));
+    const CPublishProperties p = Props();
+    const CPublishResult r = CPublisher(Web(), p).Run();
+    EXPECT_EQ(r.outcome, CPublishResult::Failed);
+    EXPECT_EQ(r.failedFiles, std::vector<CString>{"home.html"});
+    EXPECT_EQ(r.sentFiles.size(), SiteFiles().size() - 1);
+    EXPECT_NE(r.error.Find("Could not send home.html"), -1) << r.error.c_str();
+    EXPECT_NE(r.error.Find("The server replied: 550"), -1) << r.error.c_str();
+    const auto manifest = Manifest(p);
+    EXPECT_EQ(manifest.size(), SiteFiles().size() - 1);
+    EXPECT_EQ(manifest.count("home.html"), 0u);
+
+    // Once the obstacle is gone the next publish sends that page alone.
+    ASSERT_EQ(::rmdir(FsPath(Site() + "home.html/").c_str()), 0);
+    const CPublishResult again = CPublisher(Web(), p).Run();
+    EXPECT_EQ(again.outcome, CPublishResult::Done) << again.error.c_str();
+    EXPECT_EQ(again.sentFiles, std::vector<CString>{"home.html"});
 }
 
 TEST_F(PublishFtp, ServerThatRefusesRenameOverAFileStillGetsTheNewPage)
