@@ -1,0 +1,62 @@
+#pragma once
+// The preview pane that shows a page in the embedded web browser. It is a display surface only:
+// a click into it hands the focus back to the list in the first pane of its splitter.
+
+#include <wx/panel.h>
+#include <wx/string.h>
+
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+class wxWebView;
+class wxWebViewEvent;
+
+// Browser commands while the preview is the active view.
+enum BrowserCommandId
+{
+    ID_BROWSER_BACK = 32777,
+    ID_BROWSER_FORWARD = 32778,
+    ID_BROWSER_STOP = 32779,
+    ID_BROWSER_REFRESH = 32825
+};
+
+class CBrowserView : public wxPanel
+{
+public:
+    // Id of the browser control inside the view.
+    static constexpr int kBrowserControlId = 1;
+
+    CBrowserView() = default;
+    CBrowserView(wxWindow* parent, wxWindowID id = wxID_ANY);
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
+
+    // Creates the browser control on the first update, filling the view.
+    void OnInitialUpdate();
+    // Shows `url`; with `refreshOnce` the page is loaded once more when it has arrived, so that a
+    // page the browser kept from before is shown as it is now.
+    void Navigate(const CString& url, BOOL refreshOnce);
+    BOOL IsSelected(const wxObject* /*item*/) const { return FALSE; } // no embedded items
+
+    // Called when the control has completed a navigation.
+    void OnNavigationComplete();
+    // Hands the focus to the list of the splitter's first pane (mouse input is not the preview's).
+    void GiveFocusToList();
+
+    wxWebView* GetBrowser() const { return m_browser; }
+    BOOL GetRefreshOnce() const { return m_refreshOnce; }
+    // The page reloads done for refresh-once (for the gallery's status and for tests).
+    int GetRefreshCount() const { return m_refreshCount; }
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnLoaded(wxWebViewEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnCommand(wxCommandEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+
+    wxWebView* m_browser = nullptr;
+    wxString m_navigated;
+    BOOL m_refreshOnce = FALSE;
+    int m_refreshCount = 0;
+    bool m_handingFocus = false;
+};

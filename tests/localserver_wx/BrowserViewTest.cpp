@@ -1,0 +1,144 @@
+// The preview pane on the embedded browser, in a splitter beside a list as the style gallery
+// lays it out, showing pages of a local web server.
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/splitter.h>
+#include <wx/webview.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/localserver/wx/BrowserView.h"
+
+namespace {
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char name[] = "test_localserver_wx";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp());
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    void TearDown() override
+    {
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+};
+
+const auto* const g_wx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// Runs the event loop until `done` or the time is up.
+template <typename Done>
+bool PumpUntil(Done done, int ms = 15000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class LocalServerBrowserView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+            GTEST_SKIP() << "no web browser backend";
+        m_server.Get("/page.htm", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_requests;
+            res.set_header("Cache-Control", "no-store");
+            res.set_content("<html><body>Preview</body></html>", "text/html");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Gallery", wxDefaultPosition, wxSize(640, 480));
+        m_splitter = new wxSplitterWindow(m_frame, wxID_ANY);
+        m_list = new wxListBox(m_splitter, wxID_ANY);
+        m_list->Append("Style");
+        m_view = new CBrowserView(m_splitter);
+        m_splitter->SplitVertically(m_list, m_view, 200);
+        m_frame->Show();
+        m_view->OnInitialUpdate();
+        PumpUntil([] { return false; }, 200);
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        m_server.stop();
+        if (m_thread.joinable())
+            m_thread.join();
+        PumpUntil([] { return false; }, 100);
+    }
+
+    wxString Url() const { return wxString::Format("http://127.0.0.1:%d/page.htm", m_port); }
+
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<int> m_requests{0};
+    wxFrame* m_frame = nullptr;
+    wxSplitterWindow* m_splitter = nullptr;
+    wxListBox* m_list = nullptr;
+    CBrowserView* m_view = nullptr;
+};
+
+TEST_F(LocalServerBrowserView, ControlFillsTheViewAndFollowsItsSize)
+{
+    wxWebView* browser = m_view->GetBrowser();
+    ASSERT_NE(nullptr, browser);
+    EXPECT_EQ(CBrowserView::kBrowserControlId, browser->GetId());
+    EXPECT_EQ(m_view->GetClientSize(), browser->GetSize());
+    m_splitter->SetSashPosition(300);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(m_view->GetClientSize(), browser->GetSize());
+}
+
+TEST_F(LocalServerBrowserView, RefreshOnceReloadsOnlyTheNavigationThatAskedForIt)
+{
+    m_view->Navigate(CString(Url().utf8_str().data()), TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return m_requests >= 2; })) << "the page is loaded, then refreshed once; requests: " << m_requests.load();
+    EXPECT_EQ(1, m_view->GetRefreshCount());
+    EXPECT_FALSE(m_view->GetRefreshOnce());
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(2, m_requests.load()) << "a single refresh";
+
+    m_view->Navigate(CString((Url() + "?again").utf8_str().data()), FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return m_requests >= 3; }));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(3, m_requests.load());
+    EXPECT_EQ(1, m_view->GetRefreshCount());
+}
+
+TEST_F(LocalServerBrowserView, ClickIntoThePreviewLeavesTheFocusOnTheList)
+{
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(m_view);
+    m_view->GetEventHandler()->ProcessEvent(click);
+    PumpUntil([&] { return wxWindow::FindFocus() == m_list; }, 2000);
+    EXPECT_EQ(m_list, wxWindow::FindFocus());
+
+    m_view->GetBrowser()->SetFocus();
+    PumpUntil([&] { return wxWindow::FindFocus() == m_list; }, 2000);
+    EXPECT_EQ(m_list, wxWindow::FindFocus());
+}
+
+} // namespace
