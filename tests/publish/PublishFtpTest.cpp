@@ -203,11 +203,15 @@ TEST_F(PublishFtp, BadTargetsSayWhyAndMarkNothingSent)
     const int closed = CFtpTestServer::ClosedPort();
     CPublishProperties unreachable = Props();
     unreachable.port = closed;
+    // FTPS never falls back to clear text: a server without TLS is refused before the login.
+    CPublishProperties noTls = Props();
+    noTls.protocol = PublishProtocol::Ftps;
     const struct {
         const char* name;
         CPublishProperties props;
         std::vector<const char*> messageParts;
     } cases[] = {
+        {"TLS asked of a server without it", noTls, {"Could not connect to 127.0.0.1:"}},
         {"unreachable host", unreachable, {"Could not connect to 127.0.0.1:"}},
         {"wrong password", Props("wrong"), {"refused the user name or password", "530"}},
         {"missing remote folder", Props("s3cret", "nosuch/www"), {"nosuch/www", "does not exist", "550"}},
