@@ -34,6 +34,8 @@ public:
     CCanvas& operator=(const CCanvas&) = delete;
 
     int GetPixelsPerInch() const { return kPixelsPerInch; }
+    // The LOGFONT height (a character height, so negative) of a size in points.
+    static LONG HeightFromPoints(int points) { return -MulDiv(points, kPixelsPerInch, 72); }
 
     // Fonts. The font stays selected until the next call.
     void SelectFont(const LOGFONT& font);

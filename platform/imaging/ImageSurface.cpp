@@ -52,7 +52,7 @@ LOGFONT CImageSurface::PixelFont() const
 {
     LOGFONT font = m_pFont ? *m_pFont : m_defaultFont;
     if (font.lfHeight > 0)
-        font.lfHeight = -MulDiv(font.lfHeight, CCanvas::kPixelsPerInch, 72);
+        font.lfHeight = CCanvas::HeightFromPoints(font.lfHeight);
     return font;
 }
 

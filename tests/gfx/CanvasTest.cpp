@@ -382,6 +382,37 @@ TEST(GfxCanvas, OriginMovesDrawingAndTheClipRectangleStaysWhereItWasSet)
     EXPECT_EQ(image.GetPixel(29, 29), RGB(0, 255, 0));
 }
 
+TEST(GfxCanvas, TextFollowsTheOriginAndKeepsItsMeasurements)
+{
+    CRasterImage moved(80, 40, RGB(255, 255, 255)), placed(80, 40, RGB(255, 255, 255));
+    SIZE before, after;
+    {
+        CCanvas a(moved), b(placed);
+        for (CCanvas* c : { &a, &b })
+        {
+            c->SelectFont(Font("Times New Roman", -18));
+            c->SetBkMode(TRANSPARENT);
+        }
+        before = a.GetTextExtent("Origin");
+        a.SetViewportOrg(12, 7);
+        after = a.GetTextExtent("Origin");
+        a.TextOut(0, 0, "Origin");
+        b.TextOut(12, 7, "Origin");
+    }
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(DifferentPixels(moved, placed), 0);
+    EXPECT_NE(InkBounds(moved, RGB(255, 255, 255)), RECT {});
+}
+
+TEST(GfxCanvas, PointSizesBecomeCharacterHeightsAt96Dpi)
+{
+    EXPECT_EQ(CCanvas::HeightFromPoints(12), -16);
+    EXPECT_EQ(CCanvas::HeightFromPoints(20), -27); // 26.67 rounds to 27
+    EXPECT_EQ(CCanvas::HeightFromPoints(10), -13);
+    EXPECT_EQ(MulDiv(-7, 3, 2), -11);               // halves round away from zero
+    EXPECT_EQ(MulDiv(5, 1, 0), -1);
+}
+
 TEST(GfxCanvas, ImagesAreScaledIntoTheRectangle)
 {
     CRasterImage source(2, 2);
