@@ -1,6 +1,7 @@
 #include "site/SiteTree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -19,8 +20,8 @@ CSiteTree::CSiteTree(CString webFolder)
 
 CSiteTree::~CSiteTree()
 {
-    // Pages go with their items; the window (if any) is told nothing while the model ends.
-    m_pObserver = nullptr;
+    // Pages go with their items; a window still showing the tree lets go of it.
+    if (ISiteTreeObserver* observer = std::exchange(m_pObserver, nullptr)) observer->OnModelDestroyed();
 }
 
 void CSiteTree::SetWebFolder(const CString& folder)

@@ -55,6 +55,7 @@ public:
     virtual void OnExpandChanged(HSITEITEM item) = 0;
     virtual void OnEnsureVisible(HSITEITEM item) = 0;
     virtual void OnSetRedraw(bool redraw) = 0;
+    virtual void OnModelDestroyed() = 0;     // the model goes before its window
 };
 
 // Flags of the application that reading the site index sets (the app keeps them; the reader

@@ -63,7 +63,26 @@ void CSiteTreeCtrl::Init(CSiteTree* model)
 
 CSiteTreeCtrl::~CSiteTreeCtrl()
 {
-    m_pModel->SetObserver(nullptr);
+    if (m_pModel) m_pModel->SetObserver(nullptr);
+    m_pModel = nullptr;
+    if (m_bCreated) {
+        // The base class empties the tree after this object is gone: no handler may run then.
+        Unbind(wxEVT_TREE_SEL_CHANGED, &CSiteTreeCtrl::OnSelChanged, this);
+        Unbind(wxEVT_TREE_ITEM_EXPANDED, &CSiteTreeCtrl::OnExpanded, this);
+        Unbind(wxEVT_TREE_ITEM_COLLAPSED, &CSiteTreeCtrl::OnCollapsed, this);
+        Unbind(wxEVT_TREE_END_LABEL_EDIT, &CSiteTreeCtrl::OnEndLabelEdit, this);
+    }
+}
+
+void CSiteTreeCtrl::OnModelDestroyed()
+{
+    m_pModel = nullptr;
+    m_ids.clear();
+    if (m_bCreated) {
+        m_bSyncing = true;
+        DeleteChildren(m_hidden);
+        m_bSyncing = false;
+    }
 }
 
 bool CSiteTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -210,7 +229,7 @@ void CSiteTreeCtrl::OnSetRedraw(bool redraw)
 
 void CSiteTreeCtrl::OnSelChanged(wxTreeEvent& event)
 {
-    if (!m_bSyncing) {
+    if (!m_bSyncing && m_pModel) {
         HSITEITEM item = ModelItemOf(event.GetItem());
         m_bFromUi = true;
         m_pModel->SelectItem(item);
@@ -221,7 +240,7 @@ void CSiteTreeCtrl::OnSelChanged(wxTreeEvent& event)
 
 void CSiteTreeCtrl::OnExpanded(wxTreeEvent& event)
 {
-    if (!m_bSyncing) {
+    if (!m_bSyncing && m_pModel) {
         m_bFromUi = true;
         m_pModel->Expand(ModelItemOf(event.GetItem()), true);
         m_bFromUi = false;
@@ -231,7 +250,7 @@ void CSiteTreeCtrl::OnExpanded(wxTreeEvent& event)
 
 void CSiteTreeCtrl::OnCollapsed(wxTreeEvent& event)
 {
-    if (!m_bSyncing) {
+    if (!m_bSyncing && m_pModel) {
         m_bFromUi = true;
         m_pModel->Expand(ModelItemOf(event.GetItem()), false);
         m_bFromUi = false;
@@ -242,7 +261,7 @@ void CSiteTreeCtrl::OnCollapsed(wxTreeEvent& event)
 void CSiteTreeCtrl::OnEndLabelEdit(wxTreeEvent& event)
 {
     // A new label changes the text shown in the tree only, not the page's title.
-    if (!event.IsEditCancelled()) {
+    if (!event.IsEditCancelled() && m_pModel) {
         if (HSITEITEM item = ModelItemOf(event.GetItem())) {
             m_bFromUi = true;
             m_pModel->SetItemText(item, FromWx(event.GetLabel()));

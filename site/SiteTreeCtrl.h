@@ -14,7 +14,8 @@
 class CSiteTreeCtrl : public wxTreeCtrl, private ISiteTreeObserver
 {
 public:
-    // Uses `model` (borrowed) or, when none is given, a model of its own.
+    // Uses `model` (borrowed; it should outlive the control, and when it does not the control
+    // lets go of it) or, when none is given, a model of its own.
     explicit CSiteTreeCtrl(CSiteTree* model = nullptr);
     CSiteTreeCtrl(wxWindow* parent, wxWindowID id, CSiteTree* model = nullptr,
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
@@ -66,6 +67,7 @@ private:
     void OnExpandChanged(HSITEITEM item) override;
     void OnEnsureVisible(HSITEITEM item) override;
     void OnSetRedraw(bool redraw) override;
+    void OnModelDestroyed() override;
 
     void OnSelChanged(wxTreeEvent& event);
     void OnExpanded(wxTreeEvent& event);

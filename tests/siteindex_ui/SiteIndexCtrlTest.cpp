@@ -1,0 +1,126 @@
+// The tree control over the site tree model: it shows the model and follows the user.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <string>
+
+#include "platform/core/File.h"
+#include "platform/core/wx/WxText.h"
+#include "site/SiteTreeCtrl.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_siteindex_ui";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the control tests need a display (run under xvfb-run)";
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const auto* const s_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// The control's items as "A(B,C),D", from the control itself.
+std::string Shape(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)
+{
+    std::string out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId id = ctrl.GetFirstChild(parent, cookie); id.IsOk(); id = ctrl.GetNextChild(parent, cookie)) {
+        if (!out.empty()) out += ',';
+        out += FromWx(ctrl.GetItemText(id)).str();
+        if (ctrl.GetChildrenCount(id, false) > 0) out += "(" + Shape(ctrl, id) + ")";
+    }
+    return out;
+}
+
+class SiteIndexCtrl : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        frame = new wxFrame(nullptr, wxID_ANY, "site");
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        TwTest::TearDown();
+    }
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(SiteIndexCtrl, ShowsTheIndexAndFollowsTheModel)
+{
+    WriteTempFile("web/webindex.web",
+                  ToCrLf("BEGIN_PAGE: Home\n\tPAGE_TYPE: 1001\n\tPAGE_LEVEL: 1\nEND_PAGE\n"
+                         "BEGIN_PAGE: Links\n\tPAGE_TYPE: 1005\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
+                         "BEGIN_PAGE: About\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
+                         "BEGIN_PAGE: Team\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 3\nEND_PAGE\n"));
+    CSiteTree model(TempDir() + "web/");
+    auto* ctrl = new CSiteTreeCtrl(frame, 1000, &model);
+    ASSERT_EQ(ctrl->LoadIndex(), IndexReadResult::Read);
+    const wxTreeItemId root = ctrl->GetRootItem();
+    EXPECT_EQ(Shape(*ctrl, root), "Home(Links,About(Team))");
+
+    HSITEITEM links = model.GetNextItemDepthFirst(model.GetRootItem());
+    const wxTreeItemId linksId = ctrl->ItemOf(links);
+    ASSERT_TRUE(linksId.IsOk());
+    EXPECT_EQ(ctrl->GetItemImage(linksId), CSiteTree::IMAGE_LINK);
+    EXPECT_EQ(ctrl->GetPage(linksId), model.GetItemData(links));
+    EXPECT_NE(ctrl->GetImageList(), nullptr);
+
+    // Selection both ways.
+    model.SelectItem(links);
+    EXPECT_EQ(ctrl->GetSelection(), linksId);
+    const wxTreeItemId aboutId = ctrl->ItemOf(model.GetNextSiblingItem(links));
+    ctrl->SelectItem(aboutId);
+    EXPECT_EQ(model.GetSelectedItem(), model.GetNextSiblingItem(links));
+
+    // Changes of the model reach the control.
+    HSITEITEM about = model.GetNextSiblingItem(links);
+    model.SetItemText(about, "About Us");
+    EXPECT_EQ(FromWx(ctrl->GetItemText(aboutId)), "About Us");
+    model.DeleteItem(links);
+    EXPECT_EQ(Shape(*ctrl, root), "Home(About Us(Team))");
+    auto page = std::make_unique<CWebIndexPage>();
+    model.InsertItem("First", 0, std::move(page), model.GetRootItem(), SITE_FIRST);
+    EXPECT_EQ(Shape(*ctrl, root), "Home(First,About Us(Team))");
+
+    // Reading again replaces everything; the pages of the old items went with them.
+    ASSERT_EQ(ctrl->LoadIndex(), IndexReadResult::Read);
+    EXPECT_EQ(Shape(*ctrl, root), "Home(Links,About(Team))");
+}
+
+TEST_F(SiteIndexCtrl, ControlWithItsOwnModelShowsWhatWasThereBefore)
+{
+    CSiteTree model(TempDir());
+    HSITEITEM home = model.InsertItem("Home", 0, std::make_unique<CWebIndexPage>());
+    model.InsertItem("Child", 0, std::make_unique<CWebIndexPage>(), home);
+    auto* ctrl = new CSiteTreeCtrl(frame, 1000, &model);
+    EXPECT_EQ(Shape(*ctrl, ctrl->GetRootItem()), "Home(Child)");
+
+    // A temporary control without a window serves the wizards as an index writer.
+    CSiteTreeCtrl writer;
+    writer.Model().SetWebFolder(TempDir());
+    ASSERT_TRUE(writer.OpenIndexForWrite("form.web"));
+    writer.WriteBeginCopy();
+    writer.WriteCopyFile("form.dbf");
+    writer.WriteEndCopy();
+    ASSERT_TRUE(writer.CloseIndexFile());
+    std::string bytes;
+    ReadWholeFile(TempDir() + "form.web", bytes);
+    EXPECT_EQ(bytes, "BEGIN_COPY\r\n\tCOPYFILE=\"form.dbf\"\r\nEND_COPY\r\n");
+}
+
+} // namespace
