@@ -22,14 +22,10 @@ constexpr const char* kFontFeatures = "kern 0, liga 0, clig 0, calt 0, dlig 0, h
 
 const char* GenericFamily(BYTE pitchAndFamily)
 {
-    switch (pitchAndFamily & 0xF0)
-    {
-    case FF_ROMAN:
-        return "serif";
-    case FF_MODERN:
-        return "monospace";
-    default:
-        return "sans-serif";
+    switch (pitchAndFamily & 0xF0) {
+    case FF_ROMAN: return "serif";
+    case FF_MODERN: return "monospace";
+    default: return "sans-serif";
     }
 }
 
@@ -39,8 +35,7 @@ std::string FamilyList(const LOGFONT& font)
     std::string list = Utf8From1252(face);
     // A comma inside a face name would split it into two families.
     std::replace(list.begin(), list.end(), ',', ' ');
-    if (!list.empty())
-        list += ",";
+    if (!list.empty()) list += ",";
     return list + GenericFamily(font.lfPitchAndFamily);
 }
 
@@ -55,7 +50,10 @@ PangoFontDescription* Describe(const LOGFONT& font, double emPixels)
     return desc;
 }
 
-int RoundUnits(int units) { return static_cast<int>(std::lround(double(units) / PANGO_SCALE)); }
+int RoundUnits(int units)
+{
+    return static_cast<int>(std::lround(double(units) / PANGO_SCALE));
+}
 
 } // namespace
 
@@ -71,12 +69,10 @@ CCanvas::CCanvas()
 
 void CCanvas::Init(CRasterImage& target)
 {
-    if (target.IsNull())
-    {
+    if (target.IsNull()) {
         m_ownImage = CRasterImage(1, 1);
         m_target = &m_ownImage;
-    }
-    else
+    } else
         m_target = &target;
     m_cr = cairo_create(m_target->Surface());
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
@@ -120,16 +116,14 @@ void CCanvas::SelectFont(const LOGFONT& font)
     double em = kDefaultEmPixels;
     if (font.lfHeight < 0)
         em = -double(font.lfHeight);
-    else if (font.lfHeight > 0)
-    {
+    else if (font.lfHeight > 0) {
         // A positive height is the cell height: find the character height that gives it.
         PangoFontDescription* probe = Describe(m_font, font.lfHeight);
         PangoFontMetrics* pm = pango_context_get_metrics(m_context, probe, language);
         double cell = double(pango_font_metrics_get_ascent(pm) + pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
         pango_font_metrics_unref(pm);
         pango_font_description_free(probe);
-        if (cell > 0)
-            em = double(font.lfHeight) * font.lfHeight / cell;
+        if (cell > 0) em = double(font.lfHeight) * font.lfHeight / cell;
     }
 
     PangoFontDescription* desc = Describe(m_font, em);
@@ -150,10 +144,8 @@ void CCanvas::SelectFont(const LOGFONT& font)
 
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(attrs, pango_attr_font_features_new(kFontFeatures));
-    if (font.lfUnderline)
-        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.lfStrikeOut)
-        pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    if (font.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     pango_layout_set_attributes(m_layout, attrs);
     pango_attr_list_unref(attrs);
 }
@@ -192,11 +184,10 @@ void CCanvas::SetSourceColour(COLORREF colour)
 void CCanvas::ShowText(int x, int y, const char* text, int length)
 {
     PrepareLayout(text, length);
-    if (m_bkMode == OPAQUE)
-    {
+    if (m_bkMode == OPAQUE) {
         PangoRectangle logical;
         pango_layout_get_extents(m_layout, nullptr, &logical);
-        RECT cell { x, y, x + PANGO_PIXELS_CEIL(logical.width), y + m_metrics.tmHeight };
+        RECT cell{x, y, x + PANGO_PIXELS_CEIL(logical.width), y + m_metrics.tmHeight};
         FillRect(cell, m_bkColour);
     }
     // The baseline goes on a whole pixel, tmAscent below the top of the cell.
@@ -226,15 +217,13 @@ void CCanvas::DrawText(const CString& text, const RECT& rect, UINT format)
         y = rect.bottom - extent.cy;
 
     bool clip = !(format & DT_NOCLIP);
-    if (clip)
-    {
+    if (clip) {
         cairo_save(m_cr);
         cairo_rectangle(m_cr, rect.left, rect.top, RectWidth(rect), RectHeight(rect));
         cairo_clip(m_cr);
     }
     ShowText(x, y, text, text.GetLength());
-    if (clip)
-        cairo_restore(m_cr);
+    if (clip) cairo_restore(m_cr);
 }
 
 void CCanvas::FillPixels(int x, int y, int w, int h)
@@ -245,16 +234,14 @@ void CCanvas::FillPixels(int x, int y, int w, int h)
 
 void CCanvas::FillRect(const RECT& rect, COLORREF colour)
 {
-    if (IsRectEmpty(rect))
-        return;
+    if (IsRectEmpty(rect)) return;
     SetSourceColour(colour);
     FillPixels(rect.left, rect.top, RectWidth(rect), RectHeight(rect));
 }
 
 void CCanvas::FrameRect(const RECT& rect, COLORREF colour)
 {
-    if (IsRectEmpty(rect))
-        return;
+    if (IsRectEmpty(rect)) return;
     SetSourceColour(colour);
     int w = RectWidth(rect), h = RectHeight(rect);
     FillPixels(rect.left, rect.top, w, 1);
@@ -271,37 +258,32 @@ void CCanvas::LineTo(int x, int y)
         FillPixels(std::min(x0, x + (x < x0 ? 1 : 0)), y, std::abs(x - x0), 1);
     else if (x0 == x && y0 != y)
         FillPixels(x, std::min(y0, y + (y < y0 ? 1 : 0)), 1, std::abs(y - y0));
-    else if (x0 != x || y0 != y)
-    {
+    else if (x0 != x || y0 != y) {
         // Bresenham, leaving out the end point as GDI does.
         int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
         int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
         int err = dx + dy;
         int px = x0, py = y0;
-        while (px != x || py != y)
-        {
+        while (px != x || py != y) {
             cairo_rectangle(m_cr, px, py, 1, 1);
             int e2 = 2 * err;
-            if (e2 >= dy)
-            {
+            if (e2 >= dy) {
                 err += dy;
                 px += sx;
             }
-            if (e2 <= dx)
-            {
+            if (e2 <= dx) {
                 err += dx;
                 py += sy;
             }
         }
         cairo_fill(m_cr);
     }
-    m_position = { x, y };
+    m_position = {x, y};
 }
 
 void CCanvas::DrawImage(const CRasterImage& image, const RECT& dest)
 {
-    if (image.IsNull() || IsRectEmpty(dest))
-        return;
+    if (image.IsNull() || IsRectEmpty(dest)) return;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, dest.left, dest.top, RectWidth(dest), RectHeight(dest));
     cairo_clip(m_cr);
@@ -320,8 +302,7 @@ void CCanvas::ApplyTransform()
 {
     cairo_identity_matrix(m_cr);
     cairo_reset_clip(m_cr);
-    if (m_clip)
-    {
+    if (m_clip) {
         cairo_rectangle(m_cr, m_clip->left, m_clip->top, RectWidth(*m_clip), std::max(0, int(RectHeight(*m_clip))));
         cairo_clip(m_cr);
     }
@@ -331,22 +312,18 @@ void CCanvas::ApplyTransform()
 
 void CCanvas::SetViewportOrg(int x, int y)
 {
-    m_origin = { x, y };
+    m_origin = {x, y};
     ApplyTransform();
 }
 
 void CCanvas::SetClipRect(const RECT* rect)
 {
-    if (rect)
-    {
+    if (rect) {
         RECT device = OffsetRect(*rect, m_origin.x, m_origin.y);
-        if (device.right < device.left)
-            device.right = device.left;
-        if (device.bottom < device.top)
-            device.bottom = device.top;
+        if (device.right < device.left) device.right = device.left;
+        if (device.bottom < device.top) device.bottom = device.top;
         m_clip = device;
-    }
-    else
+    } else
         m_clip.reset();
     ApplyTransform();
 }

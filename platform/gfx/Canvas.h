@@ -63,7 +63,7 @@ public:
     void FillRect(const RECT& rect, COLORREF colour);
     void FrameRect(const RECT& rect, COLORREF colour);
     void SetPenColor(COLORREF colour) { m_penColour = colour; }
-    void MoveTo(int x, int y) { m_position = { x, y }; }
+    void MoveTo(int x, int y) { m_position = {x, y}; }
     void LineTo(int x, int y);
 
     // Paints the image scaled into the rectangle.

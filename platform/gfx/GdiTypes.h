@@ -31,11 +31,26 @@ struct RECT
     bool operator==(const RECT&) const = default;
 };
 
-inline LONG RectWidth(const RECT& r) { return r.right - r.left; }
-inline LONG RectHeight(const RECT& r) { return r.bottom - r.top; }
-inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline bool IsRectNull(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
-inline RECT OffsetRect(RECT r, LONG dx, LONG dy) { return { r.left + dx, r.top + dy, r.right + dx, r.bottom + dy }; }
+inline LONG RectWidth(const RECT& r)
+{
+    return r.right - r.left;
+}
+inline LONG RectHeight(const RECT& r)
+{
+    return r.bottom - r.top;
+}
+inline bool IsRectEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+inline bool IsRectNull(const RECT& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+inline RECT OffsetRect(RECT r, LONG dx, LONG dy)
+{
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 constexpr int LF_FACESIZE = 32;
 
@@ -63,8 +78,7 @@ struct LOGFONT
 inline void SetFaceName(LOGFONT& font, const char* face)
 {
     std::size_t n = face ? std::strlen(face) : 0;
-    if (n > LF_FACESIZE - 1)
-        n = LF_FACESIZE - 1;
+    if (n > LF_FACESIZE - 1) n = LF_FACESIZE - 1;
     std::memcpy(font.lfFaceName, face ? face : "", n);
     font.lfFaceName[n] = 0;
 }
@@ -85,7 +99,7 @@ constexpr BYTE FF_DECORATIVE = 0x50;
 
 struct TEXTMETRIC
 {
-    LONG tmHeight = 0;          // ascent + descent
+    LONG tmHeight = 0; // ascent + descent
     LONG tmAscent = 0;
     LONG tmDescent = 0;
     LONG tmInternalLeading = 0; // tmHeight - the em height
@@ -115,8 +129,7 @@ constexpr UINT DT_NOPREFIX = 0x0800;
 // number * numerator / denominator, rounded half away from zero; -1 for a zero denominator.
 inline int MulDiv(int number, int numerator, int denominator)
 {
-    if (denominator == 0)
-        return -1;
+    if (denominator == 0) return -1;
     long long p = static_cast<long long>(number) * numerator;
     long long half = (denominator < 0 ? -denominator : denominator) / 2;
     bool negative = (p < 0) != (denominator < 0);

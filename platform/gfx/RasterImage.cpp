@@ -14,11 +14,9 @@ std::uint32_t PackColour(COLORREF c)
 
 cairo_surface_t* NewSurface(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > CRasterImage::kMaxSide || height > CRasterImage::kMaxSide)
-        return nullptr;
+    if (width <= 0 || height <= 0 || width > CRasterImage::kMaxSide || height > CRasterImage::kMaxSide) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
-    {
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
     }
@@ -27,15 +25,12 @@ cairo_surface_t* NewSurface(int width, int height)
 
 } // namespace
 
-CRasterImage::CRasterImage(int width, int height, COLORREF fill)
-    : m_surface(NewSurface(width, height))
+CRasterImage::CRasterImage(int width, int height, COLORREF fill) : m_surface(NewSurface(width, height))
 {
-    if (!m_surface)
-        return;
+    if (!m_surface) return;
     cairo_surface_flush(m_surface);
     std::uint32_t v = PackColour(fill);
-    for (int y = 0; y < height; ++y)
-    {
+    for (int y = 0; y < height; ++y) {
         std::uint32_t* row = Row(y);
         for (int x = 0; x < width; ++x)
             row[x] = v;
@@ -45,17 +40,14 @@ CRasterImage::CRasterImage(int width, int height, COLORREF fill)
 
 CRasterImage::~CRasterImage()
 {
-    if (m_surface)
-        cairo_surface_destroy(m_surface);
+    if (m_surface) cairo_surface_destroy(m_surface);
 }
 
 CRasterImage::CRasterImage(const CRasterImage& other)
 {
-    if (other.m_surface)
-    {
+    if (other.m_surface) {
         m_surface = NewSurface(other.Width(), other.Height());
-        if (m_surface)
-        {
+        if (m_surface) {
             cairo_surface_flush(other.m_surface);
             cairo_surface_flush(m_surface);
             for (int y = 0; y < Height(); ++y)
@@ -67,33 +59,36 @@ CRasterImage::CRasterImage(const CRasterImage& other)
 
 CRasterImage& CRasterImage::operator=(const CRasterImage& other)
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         CRasterImage copy(other);
         *this = std::move(copy);
     }
     return *this;
 }
 
-CRasterImage::CRasterImage(CRasterImage&& other) noexcept
-    : m_surface(std::exchange(other.m_surface, nullptr))
-{
-}
+CRasterImage::CRasterImage(CRasterImage&& other) noexcept : m_surface(std::exchange(other.m_surface, nullptr)) {}
 
 CRasterImage& CRasterImage::operator=(CRasterImage&& other) noexcept
 {
-    if (this != &other)
-    {
-        if (m_surface)
-            cairo_surface_destroy(m_surface);
+    if (this != &other) {
+        if (m_surface) cairo_surface_destroy(m_surface);
         m_surface = std::exchange(other.m_surface, nullptr);
     }
     return *this;
 }
 
-int CRasterImage::Width() const { return m_surface ? cairo_image_surface_get_width(m_surface) : 0; }
-int CRasterImage::Height() const { return m_surface ? cairo_image_surface_get_height(m_surface) : 0; }
-int CRasterImage::Stride() const { return m_surface ? cairo_image_surface_get_stride(m_surface) : 0; }
+int CRasterImage::Width() const
+{
+    return m_surface ? cairo_image_surface_get_width(m_surface) : 0;
+}
+int CRasterImage::Height() const
+{
+    return m_surface ? cairo_image_surface_get_height(m_surface) : 0;
+}
+int CRasterImage::Stride() const
+{
+    return m_surface ? cairo_image_surface_get_stride(m_surface) : 0;
+}
 
 const std::uint32_t* CRasterImage::Row(int y) const
 {
@@ -109,16 +104,14 @@ std::uint32_t* CRasterImage::Row(int y)
 
 COLORREF CRasterImage::GetPixel(int x, int y) const
 {
-    if (!m_surface || x < 0 || y < 0 || x >= Width() || y >= Height())
-        return 0;
+    if (!m_surface || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
     std::uint32_t v = Row(y)[x];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
 void CRasterImage::SetPixel(int x, int y, COLORREF colour)
 {
-    if (!m_surface || x < 0 || y < 0 || x >= Width() || y >= Height())
-        return;
+    if (!m_surface || x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     cairo_surface_flush(m_surface);
     Row(y)[x] = PackColour(colour);
     cairo_surface_mark_dirty_rectangle(m_surface, x, y, 1, 1);
@@ -126,6 +119,5 @@ void CRasterImage::SetPixel(int x, int y, COLORREF colour)
 
 void CRasterImage::MarkDirty()
 {
-    if (m_surface)
-        cairo_surface_mark_dirty(m_surface);
+    if (m_surface) cairo_surface_mark_dirty(m_surface);
 }

@@ -34,17 +34,25 @@ struct GdImageDeleter
 };
 using GdImage = std::unique_ptr<gdImage, GdImageDeleter>;
 
-const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* Bytes(std::string_view s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 bool Fail(CString* error, const char* reason)
 {
-    if (error)
-        *error = reason;
+    if (error) *error = reason;
     return false;
 }
 
-unsigned Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-unsigned Be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+unsigned Le16(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8);
+}
+unsigned Be16(const unsigned char* p)
+{
+    return (p[0] << 8) | p[1];
+}
 unsigned long Be32(const unsigned char* p)
 {
     return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
@@ -52,18 +60,16 @@ unsigned long Be32(const unsigned char* p)
 
 bool CheckSize(ImageFileInfo& info, CString* error)
 {
-    if (info.width <= 0 || info.height <= 0)
-        return Fail(error, "The image has no pixels.");
-    if (info.width > CRasterImage::kMaxSide || info.height > CRasterImage::kMaxSide
-        || static_cast<long long>(info.width) * info.height > kMaxPixels)
+    if (info.width <= 0 || info.height <= 0) return Fail(error, "The image has no pixels.");
+    if (info.width > CRasterImage::kMaxSide || info.height > CRasterImage::kMaxSide ||
+        static_cast<long long>(info.width) * info.height > kMaxPixels)
         return Fail(error, "The image is too large.");
     return true;
 }
 
 bool GifHeader(std::string_view s, ImageFileInfo& info, CString* error)
 {
-    if (s.size() < 13)
-        return Fail(error, "The GIF file is truncated.");
+    if (s.size() < 13) return Fail(error, "The GIF file is truncated.");
     const unsigned char* b = Bytes(s);
     info.format = kImageFormatGif;
     info.width = static_cast<int>(Le16(b + 6));
@@ -75,13 +81,10 @@ bool GifHeader(std::string_view s, ImageFileInfo& info, CString* error)
 bool SkipSubBlocks(std::string_view s, std::size_t& pos)
 {
     const unsigned char* b = Bytes(s);
-    for (;;)
-    {
-        if (pos >= s.size())
-            return false;
+    for (;;) {
+        if (pos >= s.size()) return false;
         std::size_t n = b[pos++];
-        if (n == 0)
-            return true;
+        if (n == 0) return true;
         pos += n;
     }
 }
@@ -92,40 +95,26 @@ bool GifStructure(std::string_view s, CString* error)
 {
     const unsigned char* b = Bytes(s);
     std::size_t pos = 13;
-    if (b[10] & 0x80)
-        pos += 3u * (1u << ((b[10] & 7) + 1));
-    for (;;)
-    {
-        if (pos >= s.size())
-            return Fail(error, "The GIF file is truncated.");
+    if (b[10] & 0x80) pos += 3u * (1u << ((b[10] & 7) + 1));
+    for (;;) {
+        if (pos >= s.size()) return Fail(error, "The GIF file is truncated.");
         unsigned char block = b[pos++];
-        if (block == 0x21)
-        {
+        if (block == 0x21) {
             ++pos; // extension label
-            if (!SkipSubBlocks(s, pos))
-                return Fail(error, "The GIF file is truncated.");
-        }
-        else if (block == 0x2C)
-        {
-            if (pos + 10 > s.size())
-                return Fail(error, "The GIF file is truncated.");
+            if (!SkipSubBlocks(s, pos)) return Fail(error, "The GIF file is truncated.");
+        } else if (block == 0x2C) {
+            if (pos + 10 > s.size()) return Fail(error, "The GIF file is truncated.");
             unsigned width = Le16(b + pos + 4), height = Le16(b + pos + 6);
             unsigned char packed = b[pos + 8];
-            if (width == 0 || height == 0)
-                return Fail(error, "The GIF file is damaged.");
+            if (width == 0 || height == 0) return Fail(error, "The GIF file is damaged.");
             pos += 9;
-            if (packed & 0x80)
-                pos += 3u * (1u << ((packed & 7) + 1));
-            if (pos >= s.size())
-                return Fail(error, "The GIF file is truncated.");
+            if (packed & 0x80) pos += 3u * (1u << ((packed & 7) + 1));
+            if (pos >= s.size()) return Fail(error, "The GIF file is truncated.");
             unsigned char codeSize = b[pos++];
-            if (codeSize < 1 || codeSize > 11)
-                return Fail(error, "The GIF file is damaged.");
-            if (!SkipSubBlocks(s, pos))
-                return Fail(error, "The GIF file is truncated.");
+            if (codeSize < 1 || codeSize > 11) return Fail(error, "The GIF file is damaged.");
+            if (!SkipSubBlocks(s, pos)) return Fail(error, "The GIF file is truncated.");
             return true;
-        }
-        else
+        } else
             return Fail(error, "The GIF file is damaged.");
     }
 }
@@ -140,32 +129,21 @@ bool JpegHeader(std::string_view s, ImageFileInfo& info, CString* error)
     const unsigned char* b = Bytes(s);
     info.format = kImageFormatJpeg;
     std::size_t pos = 2;
-    for (;;)
-    {
-        if (pos >= s.size())
-            return Fail(error, "The JPEG file is truncated.");
-        if (b[pos] != 0xFF)
-            return Fail(error, "The JPEG file is damaged.");
+    for (;;) {
+        if (pos >= s.size()) return Fail(error, "The JPEG file is truncated.");
+        if (b[pos] != 0xFF) return Fail(error, "The JPEG file is damaged.");
         while (pos < s.size() && b[pos] == 0xFF)
             ++pos;
-        if (pos >= s.size())
-            return Fail(error, "The JPEG file is truncated.");
+        if (pos >= s.size()) return Fail(error, "The JPEG file is truncated.");
         unsigned char marker = b[pos++];
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (marker == 0xD9 || marker == 0xDA)
-            return Fail(error, "The JPEG file is damaged.");
-        if (pos + 2 > s.size())
-            return Fail(error, "The JPEG file is truncated.");
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9 || marker == 0xDA) return Fail(error, "The JPEG file is damaged.");
+        if (pos + 2 > s.size()) return Fail(error, "The JPEG file is truncated.");
         std::size_t length = Be16(b + pos);
-        if (length < 2)
-            return Fail(error, "The JPEG file is damaged.");
-        if (pos + length > s.size())
-            return Fail(error, "The JPEG file is truncated.");
-        if (IsJpegFrameMarker(marker))
-        {
-            if (length < 8)
-                return Fail(error, "The JPEG file is damaged.");
+        if (length < 2) return Fail(error, "The JPEG file is damaged.");
+        if (pos + length > s.size()) return Fail(error, "The JPEG file is truncated.");
+        if (IsJpegFrameMarker(marker)) {
+            if (length < 8) return Fail(error, "The JPEG file is damaged.");
             info.height = static_cast<int>(Be16(b + pos + 3));
             info.width = static_cast<int>(Be16(b + pos + 5));
             return CheckSize(info, error);
@@ -181,36 +159,25 @@ bool JpegStructure(std::string_view s, CString* error)
 {
     const unsigned char* b = Bytes(s);
     std::size_t pos = 2;
-    for (;;)
-    {
+    for (;;) {
         while (pos < s.size() && b[pos] == 0xFF)
             ++pos;
-        if (pos >= s.size())
-            return Fail(error, "The JPEG file is truncated.");
+        if (pos >= s.size()) return Fail(error, "The JPEG file is truncated.");
         unsigned char marker = b[pos++];
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (pos + 2 > s.size())
-            return Fail(error, "The JPEG file is truncated.");
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (pos + 2 > s.size()) return Fail(error, "The JPEG file is truncated.");
         std::size_t length = Be16(b + pos);
-        if (length < 2)
-            return Fail(error, "The JPEG file is damaged.");
-        if (pos + length > s.size())
-            return Fail(error, "The JPEG file is truncated.");
+        if (length < 2) return Fail(error, "The JPEG file is damaged.");
+        if (pos + length > s.size()) return Fail(error, "The JPEG file is truncated.");
         pos += length;
-        if (marker == 0xDA)
-        {
+        if (marker == 0xDA) {
             // Entropy-coded data: runs until a marker other than a stuffed 0xFF00 or a restart.
-            for (;;)
-            {
+            for (;;) {
                 const void* ff = std::memchr(b + pos, 0xFF, s.size() - pos);
-                if (!ff)
-                    return Fail(error, "The JPEG file is truncated.");
+                if (!ff) return Fail(error, "The JPEG file is truncated.");
                 pos = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - b);
-                if (pos + 1 >= s.size())
-                    return Fail(error, "The JPEG file is truncated.");
+                if (pos + 1 >= s.size()) return Fail(error, "The JPEG file is truncated.");
                 unsigned char next = b[pos + 1];
                 if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF)
                     pos += next == 0xFF ? 1 : 2;
@@ -218,24 +185,19 @@ bool JpegStructure(std::string_view s, CString* error)
                     break;
             }
         }
-        if (pos >= s.size())
-            return Fail(error, "The JPEG file is truncated.");
-        if (b[pos] != 0xFF)
-            return Fail(error, "The JPEG file is damaged.");
+        if (pos >= s.size()) return Fail(error, "The JPEG file is truncated.");
+        if (b[pos] != 0xFF) return Fail(error, "The JPEG file is damaged.");
     }
 }
 
 bool PngHeader(std::string_view s, ImageFileInfo& info, CString* error)
 {
     info.format = kImageFormatPng;
-    if (s.size() < 33)
-        return Fail(error, "The PNG file is truncated.");
+    if (s.size() < 33) return Fail(error, "The PNG file is truncated.");
     const unsigned char* b = Bytes(s);
-    if (Be32(b + 8) != 13 || std::memcmp(b + 12, "IHDR", 4) != 0)
-        return Fail(error, "The PNG file is damaged.");
+    if (Be32(b + 8) != 13 || std::memcmp(b + 12, "IHDR", 4) != 0) return Fail(error, "The PNG file is damaged.");
     unsigned long width = Be32(b + 16), height = Be32(b + 20);
-    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-        return Fail(error, "The image is too large.");
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return Fail(error, "The image is too large.");
     info.width = static_cast<int>(width);
     info.height = static_cast<int>(height);
     return CheckSize(info, error);
@@ -247,35 +209,30 @@ bool ReadImageBytes(const CString& path, std::string& bytes, CString* error)
     long long size = 0, mtime = 0;
     if (path.IsEmpty() || !ResolvePath(path, resolved) || !GetFileInfo(resolved, size, mtime))
         return Fail(error, "The image file cannot be found.");
-    if (size > kMaxFileBytes)
-        return Fail(error, "The image file is too large.");
-    if (!ReadWholeFile(resolved, bytes))
-        return Fail(error, "The image file cannot be read.");
+    if (size > kMaxFileBytes) return Fail(error, "The image file is too large.");
+    if (!ReadWholeFile(resolved, bytes)) return Fail(error, "The image file cannot be read.");
     return true;
 }
 
-std::uint32_t Pack(int r, int g, int b) { return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b); }
+std::uint32_t Pack(int r, int g, int b)
+{
+    return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+}
 
 bool CopyFromGd(gdImagePtr im, CRasterImage& image)
 {
     int width = gdImageSX(im), height = gdImageSY(im);
     CRasterImage out(width, height);
-    if (out.IsNull())
-        return false;
-    for (int y = 0; y < height; ++y)
-    {
+    if (out.IsNull()) return false;
+    for (int y = 0; y < height; ++y) {
         std::uint32_t* row = out.Row(y);
-        for (int x = 0; x < width; ++x)
-        {
-            if (gdImageTrueColor(im))
-            {
+        for (int x = 0; x < width; ++x) {
+            if (gdImageTrueColor(im)) {
                 int c = im->tpixels[y][x];
                 int a = gdTrueColorGetAlpha(c); // 0 opaque .. 127 transparent
                 auto over = [a](int v) { return (v * (gdAlphaMax - a) + 255 * a + gdAlphaMax / 2) / gdAlphaMax; };
                 row[x] = Pack(over(gdTrueColorGetRed(c)), over(gdTrueColorGetGreen(c)), over(gdTrueColorGetBlue(c)));
-            }
-            else
-            {
+            } else {
                 int i = im->pixels[y][x];
                 row[x] = Pack(im->red[i], im->green[i], im->blue[i]);
             }
@@ -289,13 +246,10 @@ bool CopyFromGd(gdImagePtr im, CRasterImage& image)
 GdImage TrueColourCopy(const CRasterImage& image)
 {
     GdImage im(gdImageCreateTrueColor(image.Width(), image.Height()));
-    if (!im)
-        return im;
-    for (int y = 0; y < image.Height(); ++y)
-    {
+    if (!im) return im;
+    for (int y = 0; y < image.Height(); ++y) {
         const std::uint32_t* row = image.Row(y);
-        for (int x = 0; x < image.Width(); ++x)
-        {
+        for (int x = 0; x < image.Width(); ++x) {
             std::uint32_t v = row[x];
             im->tpixels[y][x] = gdTrueColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
         }
@@ -309,28 +263,23 @@ GdImage PaletteCopy(const CRasterImage& image, gdImagePtr trueColour)
 {
     std::unordered_map<std::uint32_t, int> colours;
     bool exact = true;
-    for (int y = 0; y < image.Height() && exact; ++y)
-    {
+    for (int y = 0; y < image.Height() && exact; ++y) {
         const std::uint32_t* row = image.Row(y);
-        for (int x = 0; x < image.Width(); ++x)
-        {
+        for (int x = 0; x < image.Width(); ++x) {
             colours.emplace(row[x] & 0xFFFFFF, 0);
-            if (colours.size() > gdMaxColors)
-            {
+            if (colours.size() > gdMaxColors) {
                 exact = false;
                 break;
             }
         }
     }
-    if (exact)
-    {
+    if (exact) {
         GdImage pal(gdImageCreate(image.Width(), image.Height()));
-        if (!pal)
-            return pal;
+        if (!pal) return pal;
         for (auto& [colour, index] : colours)
-            index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF));
-        for (int y = 0; y < image.Height(); ++y)
-        {
+            index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF),
+                                         int(colour & 0xFF));
+        for (int y = 0; y < image.Height(); ++y) {
             const std::uint32_t* row = image.Row(y);
             for (int x = 0; x < image.Width(); ++x)
                 pal->pixels[y][x] = static_cast<unsigned char>(colours[row[x] & 0xFFFFFF]);
@@ -356,8 +305,7 @@ bool GetImageInfo(std::string_view bytes, ImageFileInfo& info, CString* error)
         ok = PngHeader(bytes, info, error);
     else
         ok = Fail(error, "The file is not a GIF, JPEG or PNG image.");
-    if (!ok)
-        info = ImageFileInfo();
+    if (!ok) info = ImageFileInfo();
     return ok;
 }
 
@@ -365,8 +313,7 @@ bool GetImageFileInfo(const CString& path, ImageFileInfo& info, CString* error)
 {
     info = ImageFileInfo();
     std::string bytes;
-    if (!ReadImageBytes(path, bytes, error))
-        return false;
+    if (!ReadImageBytes(path, bytes, error)) return false;
     return GetImageInfo(bytes, info, error);
 }
 
@@ -374,51 +321,36 @@ bool DecodeImage(std::string_view bytes, CRasterImage& image, int* format, CStri
 {
     InstallQuietErrors();
     image = CRasterImage();
-    if (format)
-        *format = kImageFormatUnknown;
+    if (format) *format = kImageFormatUnknown;
     ImageFileInfo info;
-    if (!GetImageInfo(bytes, info, error))
-        return false;
-    if (info.format == kImageFormatGif && !GifStructure(bytes, error))
-        return false;
-    if (info.format == kImageFormatJpeg && !JpegStructure(bytes, error))
-        return false;
-    if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes))
-        return Fail(error, "The image file is too large.");
+    if (!GetImageInfo(bytes, info, error)) return false;
+    if (info.format == kImageFormatGif && !GifStructure(bytes, error)) return false;
+    if (info.format == kImageFormatJpeg && !JpegStructure(bytes, error)) return false;
+    if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) return Fail(error, "The image file is too large.");
 
     int size = static_cast<int>(bytes.size());
     void* data = const_cast<char*>(bytes.data()); // the decoders only read
     GdImage im;
-    switch (info.format)
-    {
-    case kImageFormatGif:
-        im.reset(gdImageCreateFromGifPtr(size, data));
-        break;
+    switch (info.format) {
+    case kImageFormatGif: im.reset(gdImageCreateFromGifPtr(size, data)); break;
     case kImageFormatJpeg:
         // Warnings (a stream that ends early, a damaged segment) count as failures.
         im.reset(gdImageCreateFromJpegPtrEx(size, data, 0));
         break;
-    default:
-        im.reset(gdImageCreateFromPngPtr(size, data));
-        break;
+    default: im.reset(gdImageCreateFromPngPtr(size, data)); break;
     }
-    if (!im || gdImageSX(im.get()) <= 0 || gdImageSY(im.get()) <= 0)
-        return Fail(error, "The image file is damaged.");
-    if (!CopyFromGd(im.get(), image))
-        return Fail(error, "The image is too large.");
-    if (format)
-        *format = info.format;
+    if (!im || gdImageSX(im.get()) <= 0 || gdImageSY(im.get()) <= 0) return Fail(error, "The image file is damaged.");
+    if (!CopyFromGd(im.get(), image)) return Fail(error, "The image is too large.");
+    if (format) *format = info.format;
     return true;
 }
 
 bool LoadImageFile(const CString& path, CRasterImage& image, int* format, CString* error)
 {
     image = CRasterImage();
-    if (format)
-        *format = kImageFormatUnknown;
+    if (format) *format = kImageFormatUnknown;
     std::string bytes;
-    if (!ReadImageBytes(path, bytes, error))
-        return false;
+    if (!ReadImageBytes(path, bytes, error)) return false;
     return DecodeImage(bytes, image, format, error);
 }
 
@@ -426,28 +358,21 @@ bool EncodeImage(const CRasterImage& image, int format, std::string& bytes, int 
 {
     InstallQuietErrors();
     bytes.clear();
-    if (image.IsNull())
-        return false;
-    if (format != kImageFormatGif && format != kImageFormatJpeg && format != kImageFormatPng)
-        return false;
+    if (image.IsNull()) return false;
+    if (format != kImageFormatGif && format != kImageFormatJpeg && format != kImageFormatPng) return false;
     GdImage trueColour = TrueColourCopy(image);
-    if (!trueColour)
-        return false;
+    if (!trueColour) return false;
     int size = 0;
     void* data = nullptr;
-    if (format == kImageFormatGif)
-    {
+    if (format == kImageFormatGif) {
         GdImage pal = PaletteCopy(image, trueColour.get());
-        if (!pal)
-            return false;
+        if (!pal) return false;
         data = gdImageGifPtr(pal.get(), &size);
-    }
-    else if (format == kImageFormatJpeg)
+    } else if (format == kImageFormatJpeg)
         data = gdImageJpegPtr(trueColour.get(), &size, std::clamp(jpegQuality, 0, 100));
     else
         data = gdImagePngPtr(trueColour.get(), &size);
-    if (!data)
-        return false;
+    if (!data) return false;
     bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
     gdFree(data);
     return size > 0;
@@ -455,10 +380,8 @@ bool EncodeImage(const CRasterImage& image, int format, std::string& bytes, int 
 
 int SaveImageFile(const CString& path, const CRasterImage& image, int format, int jpegQuality)
 {
-    if (path.IsEmpty())
-        return 0;
+    if (path.IsEmpty()) return 0;
     std::string bytes;
-    if (!EncodeImage(image, format, bytes, jpegQuality))
-        return 0;
+    if (!EncodeImage(image, format, bytes, jpegQuality)) return 0;
     return WriteWholeFile(ResolveForCreate(path), bytes) ? 1 : 0;
 }

@@ -19,7 +19,7 @@ constexpr int kDefaultJpegQuality = 30;
 struct ImageFileInfo
 {
     int format = kImageFormatUnknown;
-    int width = 0;  // for GIF the logical screen, which is what a browser shows
+    int width = 0; // for GIF the logical screen, which is what a browser shows
     int height = 0;
 };
 

@@ -24,8 +24,7 @@ UINT AlignmentFlags(int hAlign, int vAlign)
 
 } // namespace
 
-CImageSurface::CImageSurface()
-    : m_format(kImageFormatUnknown)
+CImageSurface::CImageSurface() : m_format(kImageFormatUnknown)
 {
     m_defaultFont.lfHeight = 20;
     m_defaultFont.lfWeight = FW_NORMAL;
@@ -38,10 +37,8 @@ BOOL CImageSurface::LoadImage(const CString& path)
 {
     m_image = CRasterImage();
     m_format = kImageFormatUnknown;
-    if (path.IsEmpty())
-        return FALSE;
-    if (!LoadImageFile(path, m_image, &m_format))
-    {
+    if (path.IsEmpty()) return FALSE;
+    if (!LoadImageFile(path, m_image, &m_format)) {
         AfxMessageBox("Image loading failed");
         return FALSE;
     }
@@ -51,8 +48,7 @@ BOOL CImageSurface::LoadImage(const CString& path)
 LOGFONT CImageSurface::PixelFont() const
 {
     LOGFONT font = m_pFont ? *m_pFont : m_defaultFont;
-    if (font.lfHeight > 0)
-        font.lfHeight = CCanvas::HeightFromPoints(font.lfHeight);
+    if (font.lfHeight > 0) font.lfHeight = CCanvas::HeightFromPoints(font.lfHeight);
     return font;
 }
 
@@ -60,10 +56,8 @@ CString CImageSurface::FitText(const CCanvas& canvas, const CString& text, int w
 {
     CString fitted = text;
     bool first = true;
-    while (!fitted.IsEmpty() && canvas.GetTextExtent(fitted).cx >= width)
-    {
-        if (fitted.GetLength() == 1 && fitted[0] == kEllipsis && !first)
-            break;
+    while (!fitted.IsEmpty() && canvas.GetTextExtent(fitted).cx >= width) {
+        if (fitted.GetLength() == 1 && fitted[0] == kEllipsis && !first) break;
         if (first)
             fitted += kEllipsis;
         else
@@ -76,16 +70,14 @@ CString CImageSurface::FitText(const CCanvas& canvas, const CString& text, int w
 void CImageSurface::DrawAlignedText(const CString& text, const RECT& rect, int hAlign, int vAlign, COLORREF colour,
                                     int shadowSize, COLORREF shadowColour, bool shorten)
 {
-    if (m_image.IsNull())
-        return;
-    RECT area = IsRectNull(rect) ? RECT { 0, 0, m_image.Width(), m_image.Height() } : rect;
+    if (m_image.IsNull()) return;
+    RECT area = IsRectNull(rect) ? RECT{0, 0, m_image.Width(), m_image.Height()} : rect;
     CCanvas canvas(m_image);
     canvas.SelectFont(PixelFont());
     canvas.SetBkMode(TRANSPARENT);
     CString line = shorten ? FitText(canvas, text, RectWidth(area)) : text;
     UINT flags = AlignmentFlags(hAlign, vAlign);
-    if (shadowSize > 0)
-    {
+    if (shadowSize > 0) {
         int offset = 3 * shadowSize;
         canvas.SetTextColor(shadowColour);
         canvas.DrawText(line, OffsetRect(area, offset, offset), flags);
@@ -97,18 +89,15 @@ void CImageSurface::DrawAlignedText(const CString& text, const RECT& rect, int h
 BOOL CImageSurface::DrawFittedText(const CString& path, const CString& text, const RECT& rect, int hAlign, int vAlign,
                                    COLORREF colour, int shadowSize, COLORREF shadowColour)
 {
-    if (path.IsEmpty())
-        return FALSE;
-    if (!LoadImage(path))
-        return FALSE;
+    if (path.IsEmpty()) return FALSE;
+    if (!LoadImage(path)) return FALSE;
     DrawAlignedText(text, rect, hAlign, vAlign, colour, shadowSize, shadowColour, true);
     return TRUE;
 }
 
 BOOL CImageSurface::Save(const CString& path) const
 {
-    if (path.IsEmpty() || m_image.IsNull())
-        return FALSE;
+    if (path.IsEmpty() || m_image.IsNull()) return FALSE;
     return SaveImageFile(path, m_image, m_format) == 1 ? TRUE : FALSE;
 }
 
@@ -116,7 +105,7 @@ void CImageSurface::GetImageFileSize(const CString& path, SIZE& size)
 {
     ImageFileInfo info;
     if (GetImageFileInfo(path, info))
-        size = { info.width, info.height };
+        size = {info.width, info.height};
     else
-        size = { 0, 0 };
+        size = {0, 0};
 }

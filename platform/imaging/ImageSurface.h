@@ -30,8 +30,8 @@ public:
 
     // Draws on the picture already loaded, as DrawFittedText does; `shorten` says whether a text
     // too wide for the rectangle is cut back with the ellipsis or drawn whole.
-    void DrawAlignedText(const CString& text, const RECT& rect, int hAlign, int vAlign, COLORREF colour,
-                         int shadowSize, COLORREF shadowColour, bool shorten);
+    void DrawAlignedText(const CString& text, const RECT& rect, int hAlign, int vAlign, COLORREF colour, int shadowSize,
+                         COLORREF shadowColour, bool shorten);
 
     // Writes the picture in the format it was loaded from; FALSE for an empty path, a surface
     // without a picture, or a failed write (an existing file then stays as it was).

@@ -23,13 +23,11 @@ LOGFONT Font(const char* face, LONG height, LONG weight = FW_NORMAL)
 // Advance widths (font units of a 2048 em) that Arial and its metric twin Liberation Sans share,
 // and those of Times New Roman / Liberation Serif and Courier New / Liberation Mono.
 const std::map<char, int> kSansAdvance = {
-    { 'H', 1479 }, { 'e', 1139 }, { 'l', 455 }, { 'o', 1139 }, { ' ', 569 }, { 'W', 1933 },
-    { 'r', 682 },  { 'd', 1139 }, { 'A', 1366 }, { 'V', 1366 }, { 'f', 569 }, { 'i', 455 },
-    { 'T', 1251 }, { 'y', 1024 }, { '.', 569 },  { '\x85', 2048 },
+    {'H', 1479}, {'e', 1139}, {'l', 455}, {'o', 1139}, {' ', 569},  {'W', 1933}, {'r', 682}, {'d', 1139},
+    {'A', 1366}, {'V', 1366}, {'f', 569}, {'i', 455},  {'T', 1251}, {'y', 1024}, {'.', 569}, {'\x85', 2048},
 };
 const std::map<char, int> kSerifAdvance = {
-    { 'H', 1479 }, { 'e', 909 }, { 'l', 569 }, { 'o', 1024 }, { ' ', 512 }, { 'W', 1933 },
-    { 'r', 682 },  { 'd', 1024 },
+    {'H', 1479}, {'e', 909}, {'l', 569}, {'o', 1024}, {' ', 512}, {'W', 1933}, {'r', 682}, {'d', 1024},
 };
 constexpr int kMonoAdvance = 1229;
 
@@ -38,8 +36,7 @@ constexpr int kMonoAdvance = 1229;
 int ExpectedWidth(const std::string& text, double em, const std::map<char, int>* advances)
 {
     int width = 0;
-    for (char c : text)
-    {
+    for (char c : text) {
         int units = advances ? advances->at(c) : kMonoAdvance;
         width += static_cast<int>(std::lround(units * em / 2048.0));
     }
@@ -53,16 +50,16 @@ TEST(GfxFonts, WindowsFacesResolveToThePinnedLiberationFaces)
         const char* face;
         const char* family;
     } cases[] = {
-        { "Arial", "Liberation Sans" },
-        { "Times New Roman", "Liberation Serif" },
-        { "Courier New", "Liberation Mono" },
-        { "No Such Face", "Liberation Sans" },
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"No Such Face", "Liberation Sans"},
     };
     PangoFontMap* map = pango_cairo_font_map_get_default();
     PangoContext* context = pango_font_map_create_context(map);
-    for (const Case& c : cases)
-    {
-        PangoFontDescription* desc = pango_font_description_from_string((std::string(c.face) + ", sans-serif 12px").c_str());
+    for (const Case& c : cases) {
+        PangoFontDescription* desc =
+            pango_font_description_from_string((std::string(c.face) + ", sans-serif 12px").c_str());
         PangoFont* font = pango_font_map_load_font(map, context, desc);
         ASSERT_NE(font, nullptr) << c.face;
         PangoFontDescription* used = pango_font_describe(font);
@@ -83,16 +80,15 @@ TEST(GfxCanvas, TextExtentsMatchThePinnedFontMetrics)
         const char* text;
         const std::map<char, int>* advances;
     } cases[] = {
-        { "Arial", -20, "Hello World", &kSansAdvance },
-        { "Arial", -13, "Hello World", &kSansAdvance },
-        { "Arial", -37, "AVfi.Ty", &kSansAdvance },
-        { "Arial", -20, "\x85", &kSansAdvance },
-        { "Times New Roman", -20, "Hello World", &kSerifAdvance },
-        { "Courier New", -16, "Hello World", nullptr },
+        {"Arial", -20, "Hello World", &kSansAdvance},
+        {"Arial", -13, "Hello World", &kSansAdvance},
+        {"Arial", -37, "AVfi.Ty", &kSansAdvance},
+        {"Arial", -20, "\x85", &kSansAdvance},
+        {"Times New Roman", -20, "Hello World", &kSerifAdvance},
+        {"Courier New", -16, "Hello World", nullptr},
     };
     CCanvas canvas;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         canvas.SelectFont(Font(c.face, c.height));
         SIZE size = canvas.GetTextExtent(c.text);
         EXPECT_EQ(size.cx, ExpectedWidth(c.text, -c.height, c.advances)) << c.face << " " << c.height << " " << c.text;
@@ -108,8 +104,7 @@ TEST(GfxCanvas, TextExtentsAreTheSameOnEveryCanvasAndCall)
     CCanvas first;
     first.SelectFont(Font("Arial", -15, FW_BOLD));
     SIZE reference = first.GetTextExtent(text);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         CRasterImage image(50, 20);
         CCanvas other(image);
         other.SelectFont(Font("Arial", -15, FW_BOLD));
@@ -122,8 +117,7 @@ TEST(GfxCanvas, GlyphsKeepTheirOwnAdvancesWithoutKerningOrLigatures)
 {
     CCanvas canvas;
     canvas.SelectFont(Font("Arial", -40));
-    for (const char* pair : { "AV", "Ty", "fi", "ffl", "To" })
-    {
+    for (const char* pair : {"AV", "Ty", "fi", "ffl", "To"}) {
         int sum = 0;
         for (const char* p = pair; *p; ++p)
             sum += canvas.GetTextExtent(p, 1).cx;
@@ -153,15 +147,14 @@ TEST(GfxCanvas, FontHeightsFollowTheWindowsRules)
         LONG ascent; // expected tmAscent
     } cases[] = {
         // Negative: character height. Liberation Sans ascent 1854, descent 434 of 2048.
-        { -20, 22, 18 },
-        { -32, 36, 29 },
+        {-20, 22, 18},
+        {-32, 36, 29},
         // Positive: the cell height itself.
-        { 20, 20, 16 },
-        { 36, 36, 29 },
+        {20, 20, 16},
+        {36, 36, 29},
     };
     CCanvas canvas;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         canvas.SelectFont(Font("Arial", c.height));
         TEXTMETRIC tm;
         canvas.GetTextMetrics(tm);
@@ -188,8 +181,7 @@ TEST(GfxCanvas, BoldChoosesTheBoldFace)
 
 TEST(GfxCanvas, TransparentTextLeavesTheBackgroundOpaqueTextFillsTheCell)
 {
-    for (int mode : { TRANSPARENT, OPAQUE })
-    {
+    for (int mode : {TRANSPARENT, OPAQUE}) {
         CRasterImage image(120, 40, RGB(255, 255, 255));
         CCanvas canvas(image);
         canvas.SelectFont(Font("Arial", -20));
@@ -198,7 +190,7 @@ TEST(GfxCanvas, TransparentTextLeavesTheBackgroundOpaqueTextFillsTheCell)
         canvas.SetBkMode(mode);
         canvas.TextOut(10, 5, "Hi");
         SIZE extent = canvas.GetTextExtent("Hi");
-        RECT cell { 10, 5, 10 + extent.cx, 5 + extent.cy };
+        RECT cell{10, 5, 10 + extent.cx, 5 + extent.cy};
 
         RECT ink = InkBounds(image, RGB(255, 255, 255));
         EXPECT_GE(ink.left, cell.left);
@@ -207,8 +199,7 @@ TEST(GfxCanvas, TransparentTextLeavesTheBackgroundOpaqueTextFillsTheCell)
         EXPECT_LE(ink.bottom, cell.bottom);
         COLORREF corner = image.GetPixel(cell.left, cell.top);
         EXPECT_EQ(corner, mode == OPAQUE ? RGB(0, 255, 0) : RGB(255, 255, 255));
-        if (mode == OPAQUE)
-        {
+        if (mode == OPAQUE) {
             EXPECT_EQ(ink, cell);
         }
         // Some pixel of the text is black.
@@ -228,17 +219,16 @@ TEST(GfxCanvas, DrawTextAlignsTheCellInTheRectangleAndClipsToIt)
         int x; // expected cell left, from the rectangle and the extent
         int y;
     };
-    RECT rect { 20, 10, 180, 70 };
+    RECT rect{20, 10, 180, 70};
     CCanvas probe;
     probe.SelectFont(Font("Arial", -16));
     SIZE e = probe.GetTextExtent(CString("Menu"));
     Case cases[] = {
-        { DT_LEFT | DT_TOP, 20, 10 },
-        { DT_CENTER | DT_VCENTER, int(20 + (160 - e.cx) / 2), int(10 + (60 - e.cy) / 2) },
-        { DT_RIGHT | DT_BOTTOM, int(180 - e.cx), int(70 - e.cy) },
+        {DT_LEFT | DT_TOP, 20, 10},
+        {DT_CENTER | DT_VCENTER, int(20 + (160 - e.cx) / 2), int(10 + (60 - e.cy) / 2)},
+        {DT_RIGHT | DT_BOTTOM, int(180 - e.cx), int(70 - e.cy)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CRasterImage drawn(200, 80, RGB(255, 255, 255)), expected(200, 80, RGB(255, 255, 255));
         {
             CCanvas canvas(drawn);
@@ -251,20 +241,19 @@ TEST(GfxCanvas, DrawTextAlignsTheCellInTheRectangleAndClipsToIt)
             reference.TextOut(c.x, c.y, "Menu");
         }
         EXPECT_EQ(DifferentPixels(drawn, expected), 0) << c.flags;
-        EXPECT_NE(InkBounds(drawn, RGB(255, 255, 255)), RECT {}) << c.flags;
+        EXPECT_NE(InkBounds(drawn, RGB(255, 255, 255)), RECT{}) << c.flags;
     }
 
     // A text wider than its rectangle is cut at the rectangle's edge unless DT_NOCLIP is given.
     CRasterImage clipped(200, 40, RGB(255, 255, 255)), free(200, 40, RGB(255, 255, 255));
     {
         CCanvas a(clipped), b(free);
-        for (CCanvas* c : { &a, &b })
-        {
+        for (CCanvas* c : {&a, &b}) {
             c->SelectFont(Font("Arial", -20));
             c->SetBkMode(TRANSPARENT);
         }
-        a.DrawText("Wide wide text", RECT { 10, 5, 40, 35 }, DT_SINGLELINE);
-        b.DrawText("Wide wide text", RECT { 10, 5, 40, 35 }, DT_SINGLELINE | DT_NOCLIP);
+        a.DrawText("Wide wide text", RECT{10, 5, 40, 35}, DT_SINGLELINE);
+        b.DrawText("Wide wide text", RECT{10, 5, 40, 35}, DT_SINGLELINE | DT_NOCLIP);
     }
     EXPECT_LE(InkBounds(clipped, RGB(255, 255, 255)).right, 40);
     EXPECT_GT(InkBounds(free, RGB(255, 255, 255)).right, 40);
@@ -308,8 +297,7 @@ TEST(GfxCanvas, UnderlineStrikeOutAndItalicChangeTheDrawing)
     int firstRow = -1, lastRow = -1;
     for (int y = 0; y < plain.Height(); ++y)
         for (int x = 0; x < plain.Width(); ++x)
-            if (struck.GetPixel(x, y) != plain.GetPixel(x, y))
-            {
+            if (struck.GetPixel(x, y) != plain.GetPixel(x, y)) {
                 firstRow = firstRow < 0 ? y : firstRow;
                 lastRow = y;
             }
@@ -325,33 +313,32 @@ TEST(GfxCanvas, FillsFramesAndLinesCoverExactlyTheirPixels)
     CRasterImage image(20, 20, RGB(255, 255, 255));
     {
         CCanvas canvas(image);
-        canvas.FillRect(RECT { 2, 2, 5, 4 }, RGB(255, 0, 0));
-        canvas.FrameRect(RECT { 10, 10, 14, 13 }, RGB(0, 0, 255));
+        canvas.FillRect(RECT{2, 2, 5, 4}, RGB(255, 0, 0));
+        canvas.FrameRect(RECT{10, 10, 14, 13}, RGB(0, 0, 255));
         canvas.SetPenColor(RGB(0, 128, 0));
         canvas.MoveTo(0, 18);
-        canvas.LineTo(6, 18);  // horizontal: (0..5, 18)
+        canvas.LineTo(6, 18); // horizontal: (0..5, 18)
         canvas.MoveTo(19, 0);
-        canvas.LineTo(19, 4);  // vertical: (19, 0..3)
+        canvas.LineTo(19, 4); // vertical: (19, 0..3)
         canvas.MoveTo(0, 8);
-        canvas.LineTo(4, 12);  // diagonal: (0,8) .. (3,11), not (4,12)
+        canvas.LineTo(4, 12); // diagonal: (0,8) .. (3,11), not (4,12)
     }
     std::map<std::pair<int, int>, COLORREF> expected;
     for (int y = 2; y < 4; ++y)
         for (int x = 2; x < 5; ++x)
-            expected[{ x, y }] = RGB(255, 0, 0);
+            expected[{x, y}] = RGB(255, 0, 0);
     for (int x = 10; x < 14; ++x)
-        expected[{ x, 10 }] = expected[{ x, 12 }] = RGB(0, 0, 255);
-    expected[{ 10, 11 }] = expected[{ 13, 11 }] = RGB(0, 0, 255);
+        expected[{x, 10}] = expected[{x, 12}] = RGB(0, 0, 255);
+    expected[{10, 11}] = expected[{13, 11}] = RGB(0, 0, 255);
     for (int x = 0; x < 6; ++x)
-        expected[{ x, 18 }] = RGB(0, 128, 0);
+        expected[{x, 18}] = RGB(0, 128, 0);
     for (int y = 0; y < 4; ++y)
-        expected[{ 19, y }] = RGB(0, 128, 0);
+        expected[{19, y}] = RGB(0, 128, 0);
     for (int i = 0; i < 4; ++i)
-        expected[{ i, 8 + i }] = RGB(0, 128, 0);
+        expected[{i, 8 + i}] = RGB(0, 128, 0);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-        {
-            auto it = expected.find({ x, y });
+        for (int x = 0; x < 20; ++x) {
+            auto it = expected.find({x, y});
             COLORREF want = it == expected.end() ? RGB(255, 255, 255) : it->second;
             EXPECT_EQ(image.GetPixel(x, y), want) << x << "," << y;
         }
@@ -364,15 +351,15 @@ TEST(GfxCanvas, OriginMovesDrawingAndTheClipRectangleStaysWhereItWasSet)
         CCanvas canvas(image);
         canvas.SetViewportOrg(10, 5);
         EXPECT_EQ(canvas.GetViewportOrg().x, 10);
-        canvas.FillRect(RECT { 0, 0, 2, 2 }, RGB(255, 0, 0)); // device (10,5)-(12,7)
-        RECT clip { 5, 5, 10, 10 };                           // device (15,10)-(20,15)
+        canvas.FillRect(RECT{0, 0, 2, 2}, RGB(255, 0, 0)); // device (10,5)-(12,7)
+        RECT clip{5, 5, 10, 10};                           // device (15,10)-(20,15)
         canvas.SetClipRect(&clip);
         canvas.SetViewportOrg(0, 0);
-        canvas.FillRect(RECT { 0, 0, 30, 30 }, RGB(0, 0, 255));
+        canvas.FillRect(RECT{0, 0, 30, 30}, RGB(0, 0, 255));
         canvas.SetClipRect(nullptr);
-        canvas.FillRect(RECT { 28, 28, 30, 30 }, RGB(0, 255, 0));
+        canvas.FillRect(RECT{28, 28, 30, 30}, RGB(0, 255, 0));
     }
-    EXPECT_EQ(InkBounds(image, RGB(255, 255, 255)), (RECT { 10, 5, 30, 30 }));
+    EXPECT_EQ(InkBounds(image, RGB(255, 255, 255)), (RECT{10, 5, 30, 30}));
     EXPECT_EQ(image.GetPixel(10, 5), RGB(255, 0, 0));
     EXPECT_EQ(image.GetPixel(11, 6), RGB(255, 0, 0));
     EXPECT_EQ(image.GetPixel(15, 10), RGB(0, 0, 255));
@@ -388,8 +375,7 @@ TEST(GfxCanvas, TextFollowsTheOriginAndKeepsItsMeasurements)
     SIZE before, after;
     {
         CCanvas a(moved), b(placed);
-        for (CCanvas* c : { &a, &b })
-        {
+        for (CCanvas* c : {&a, &b}) {
             c->SelectFont(Font("Times New Roman", -18));
             c->SetBkMode(TRANSPARENT);
         }
@@ -401,7 +387,7 @@ TEST(GfxCanvas, TextFollowsTheOriginAndKeepsItsMeasurements)
     }
     EXPECT_EQ(before, after);
     EXPECT_EQ(DifferentPixels(moved, placed), 0);
-    EXPECT_NE(InkBounds(moved, RGB(255, 255, 255)), RECT {});
+    EXPECT_NE(InkBounds(moved, RGB(255, 255, 255)), RECT{});
 }
 
 TEST(GfxCanvas, PointSizesBecomeCharacterHeightsAt96Dpi)
@@ -409,7 +395,7 @@ TEST(GfxCanvas, PointSizesBecomeCharacterHeightsAt96Dpi)
     EXPECT_EQ(CCanvas::HeightFromPoints(12), -16);
     EXPECT_EQ(CCanvas::HeightFromPoints(20), -27); // 26.67 rounds to 27
     EXPECT_EQ(CCanvas::HeightFromPoints(10), -13);
-    EXPECT_EQ(MulDiv(-7, 3, 2), -11);               // halves round away from zero
+    EXPECT_EQ(MulDiv(-7, 3, 2), -11); // halves round away from zero
     EXPECT_EQ(MulDiv(5, 1, 0), -1);
 }
 
@@ -423,10 +409,10 @@ TEST(GfxCanvas, ImagesAreScaledIntoTheRectangle)
     CRasterImage image(40, 40, RGB(255, 255, 255));
     {
         CCanvas canvas(image);
-        canvas.DrawImage(source, RECT { 10, 10, 30, 30 });
-        canvas.DrawImage(source, RECT { 0, 0, 2, 2 }); // 1:1 copies the pixels exactly
+        canvas.DrawImage(source, RECT{10, 10, 30, 30});
+        canvas.DrawImage(source, RECT{0, 0, 2, 2}); // 1:1 copies the pixels exactly
     }
-    EXPECT_EQ(InkBounds(image, RGB(255, 255, 255)), (RECT { 0, 0, 30, 30 }));
+    EXPECT_EQ(InkBounds(image, RGB(255, 255, 255)), (RECT{0, 0, 30, 30}));
     EXPECT_EQ(image.GetPixel(13, 13), RGB(255, 0, 0));
     EXPECT_EQ(image.GetPixel(26, 13), RGB(0, 255, 0));
     EXPECT_EQ(image.GetPixel(13, 26), RGB(0, 0, 255));
@@ -443,11 +429,11 @@ TEST(GfxRasterImage, CopiesAreIndependentAndBadSizesGiveNoPixels)
     EXPECT_EQ(a.GetPixel(0, 0), RGB(1, 2, 3));
     EXPECT_EQ(b.GetPixel(0, 0), RGB(9, 9, 9));
     EXPECT_EQ(b.GetPixel(2, 1), RGB(1, 2, 3));
-    for (auto [w, h] : { std::pair { 0, 5 }, { 5, -1 }, { CRasterImage::kMaxSide + 1, 1 } })
+    for (auto [w, h] : {std::pair{0, 5}, {5, -1}, {CRasterImage::kMaxSide + 1, 1}})
         EXPECT_TRUE(CRasterImage(w, h).IsNull()) << w << "x" << h;
     CRasterImage empty;
     CCanvas canvas(empty); // drawing on an image without pixels goes nowhere and does not crash
-    canvas.FillRect(RECT { 0, 0, 5, 5 }, RGB(0, 0, 0));
+    canvas.FillRect(RECT{0, 0, 5, 5}, RGB(0, 0, 0));
     EXPECT_TRUE(empty.IsNull());
 }
 

@@ -26,11 +26,10 @@ double MeanDifference(const CRasterImage& a, const CRasterImage& b)
 {
     double sum = 0;
     for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-        {
+        for (int x = 0; x < a.Width(); ++x) {
             COLORREF p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-            sum += std::abs(int(GetRValue(p)) - int(GetRValue(q))) + std::abs(int(GetGValue(p)) - int(GetGValue(q)))
-                + std::abs(int(GetBValue(p)) - int(GetBValue(q)));
+            sum += std::abs(int(GetRValue(p)) - int(GetRValue(q))) + std::abs(int(GetGValue(p)) - int(GetGValue(q))) +
+                   std::abs(int(GetBValue(p)) - int(GetBValue(q)));
         }
     return sum / (3.0 * a.Width() * a.Height());
 }
@@ -54,20 +53,19 @@ TEST_F(ImagingFiles, HeaderInfoGivesFormatAndSizeWithoutDecoding)
         int width;
         int height;
     } cases[] = {
-        { "gfx/button.gif", kImageFormatGif, 140, 32 },
-        { "gfx/photo.jpg", kImageFormatJpeg, 64, 48 },
-        { "gfx/halfclear.png", kImageFormatPng, 20, 10 },
+        {"gfx/button.gif", kImageFormatGif, 140, 32},
+        {"gfx/photo.jpg", kImageFormatJpeg, 64, 48},
+        {"gfx/halfclear.png", kImageFormatPng, 20, 10},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ImageFileInfo info;
         ASSERT_TRUE(GetImageFileInfo(FixturePath(c.fixture), info)) << c.fixture;
         EXPECT_EQ(info.format, c.format) << c.fixture;
         EXPECT_EQ(info.width, c.width) << c.fixture;
         EXPECT_EQ(info.height, c.height) << c.fixture;
-        SIZE size { -1, -1 };
+        SIZE size{-1, -1};
         CImageSurface::GetImageFileSize(FixturePath(c.fixture), size);
-        EXPECT_EQ(size, (SIZE { c.width, c.height })) << c.fixture;
+        EXPECT_EQ(size, (SIZE{c.width, c.height})) << c.fixture;
     }
     // The header alone is enough: a JPEG cut just after its frame header still tells its size.
     std::string jpeg = Read(FixturePath("gfx/photo.jpg"));
@@ -83,11 +81,10 @@ TEST_F(ImagingFiles, UnreadableFilesMeasureZeroByZero)
     CString text = WriteTempFile("notes.gif", "This is not a picture.");
     CString empty = WriteTempFile("empty.jpg", "");
     CString shortGif = WriteTempFile("short.gif", "GIF89a\x10");
-    for (const CString& path : { TempDir() + "missing.gif", text, empty, shortGif, CString(""), TempDir() })
-    {
-        SIZE size { 7, 7 };
+    for (const CString& path : {TempDir() + "missing.gif", text, empty, shortGif, CString(""), TempDir()}) {
+        SIZE size{7, 7};
         CImageSurface::GetImageFileSize(path, size);
-        EXPECT_EQ(size, (SIZE { 0, 0 })) << path.c_str();
+        EXPECT_EQ(size, (SIZE{0, 0})) << path.c_str();
         CString error;
         ImageFileInfo info;
         EXPECT_FALSE(GetImageFileInfo(path, info, &error)) << path.c_str();
@@ -100,7 +97,7 @@ TEST_F(ImagingFiles, FileNamesAreFoundWithoutRegardToCase)
     CString copy = WriteTempFile("Styles/Blue_Menu.GIF", Read(FixturePath("gfx/button.gif")));
     SIZE size;
     CImageSurface::GetImageFileSize(TempDir() + "styles/blue_menu.gif", size);
-    EXPECT_EQ(size, (SIZE { 140, 32 }));
+    EXPECT_EQ(size, (SIZE{140, 32}));
 }
 
 TEST_F(ImagingFiles, LoadingGivesTheFilesColours)
@@ -144,20 +141,19 @@ TEST_F(ImagingFiles, SavedImagesReloadWithTheirSizeInTheirFormat)
         const char* signature;
         double tolerance; // mean channel difference allowed after the round trip
     } cases[] = {
-        { "few.gif", &few, kImageFormatGif, "GIF8", 0.0 }, // few colours: the palette keeps them exactly
-        { "many.gif", &many, kImageFormatGif, "GIF8", 4.0 },
-        { "many.jpg", &many, kImageFormatJpeg, "\xFF\xD8\xFF", 6.0 },
-        { "many.png", &many, kImageFormatPng, "\x89PNG", 0.0 },
+        {"few.gif", &few, kImageFormatGif, "GIF8", 0.0}, // few colours: the palette keeps them exactly
+        {"many.gif", &many, kImageFormatGif, "GIF8", 4.0},
+        {"many.jpg", &many, kImageFormatJpeg, "\xFF\xD8\xFF", 6.0},
+        {"many.png", &many, kImageFormatPng, "\x89PNG", 0.0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CString path = TempDir() + c.name;
         ASSERT_EQ(SaveImageFile(path, *c.image, c.format), 1) << c.name;
         std::string bytes = Read(path);
         EXPECT_EQ(bytes.rfind(c.signature, 0), 0u) << c.name;
         SIZE size;
         CImageSurface::GetImageFileSize(path, size);
-        EXPECT_EQ(size, (SIZE { c.image->Width(), c.image->Height() })) << c.name;
+        EXPECT_EQ(size, (SIZE{c.image->Width(), c.image->Height()})) << c.name;
         CRasterImage back;
         int format = 0;
         ASSERT_TRUE(LoadImageFile(path, back, &format)) << c.name;
@@ -165,8 +161,7 @@ TEST_F(ImagingFiles, SavedImagesReloadWithTheirSizeInTheirFormat)
         ASSERT_EQ(back.Width(), c.image->Width());
         ASSERT_EQ(back.Height(), c.image->Height());
         EXPECT_LE(MeanDifference(back, *c.image), c.tolerance) << c.name;
-        if (c.format == kImageFormatGif)
-        {
+        if (c.format == kImageFormatGif) {
             // 8 bits per pixel: a global colour table of 256 entries at most.
             unsigned char packed = static_cast<unsigned char>(bytes[10]);
             EXPECT_TRUE(packed & 0x80);
@@ -193,9 +188,9 @@ TEST_F(ImagingFiles, FailedSavesReportZeroAndKeepTheOldFile)
 {
     CString existing = WriteTempFile("keep.gif", "old bytes");
     CRasterImage image(10, 10);
-    EXPECT_EQ(SaveImageFile(existing, CRasterImage(), kImageFormatGif), 0);       // no picture
-    EXPECT_EQ(SaveImageFile(existing, image, 5), 0);                              // format we cannot write
-    EXPECT_EQ(SaveImageFile("", image, kImageFormatGif), 0);                      // no name
+    EXPECT_EQ(SaveImageFile(existing, CRasterImage(), kImageFormatGif), 0); // no picture
+    EXPECT_EQ(SaveImageFile(existing, image, 5), 0);                        // format we cannot write
+    EXPECT_EQ(SaveImageFile("", image, kImageFormatGif), 0);                // no name
     EXPECT_EQ(SaveImageFile(TempDir() + "no/such/folder/x.gif", image, kImageFormatGif), 0);
     EXPECT_EQ(Read(existing), "old bytes");
     EXPECT_FALSE(FileExists(TempDir() + "no/such/folder/x.gif"));

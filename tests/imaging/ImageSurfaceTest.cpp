@@ -31,7 +31,9 @@ protected:
     // A plain white picture file to draw on.
     CString WhiteImage(int width, int height, int format = kImageFormatPng)
     {
-        CString path = TempDir() + (format == kImageFormatGif ? "white.gif" : format == kImageFormatJpeg ? "white.jpg" : "white.png");
+        CString path = TempDir() + (format == kImageFormatGif    ? "white.gif"
+                                    : format == kImageFormatJpeg ? "white.jpg"
+                                                                 : "white.png");
         EXPECT_EQ(SaveImageFile(path, CRasterImage(width, height, kWhite), format), 1);
         return path;
     }
@@ -62,12 +64,10 @@ TEST_F(ImagingSurface, FitTextShortensWithTheEllipsisStepByStep)
     EXPECT_EQ(CImageSurface::FitText(canvas, "\x85", 1), "\x85");
     // The first step appends the ellipsis to the whole text, later steps drop one byte each:
     // the result is the longest prefix that fits with the ellipsis after it.
-    for (int w = 1; w <= full; ++w)
-    {
+    for (int w = 1; w <= full; ++w) {
         CString expected = "\x85";
         for (int keep = text.GetLength(); keep >= 1; --keep)
-            if (width(text.Left(keep) + "\x85") < w)
-            {
+            if (width(text.Left(keep) + "\x85") < w) {
                 expected = text.Left(keep) + "\x85";
                 break;
             }
@@ -88,17 +88,16 @@ TEST_F(ImagingSurface, TextIsAlignedInTheRectangleWithItsShadow)
         int shadow;
         const char* text;
     } cases[] = {
-        { 1, 1, { 10, 10, 200, 80 }, 0, "Home" },
-        { 2, 2, { 10, 10, 200, 80 }, 0, "Home" },
-        { 3, 3, { 10, 10, 200, 80 }, 0, "Home" },
-        { 0, 7, { 10, 10, 200, 80 }, 0, "Home" },  // unknown codes: left, top
-        { 4, 2, { 30, 5, 150, 60 }, 0, "About us" },
-        { 2, 3, { 0, 0, 0, 0 }, 0, "Whole picture" }, // all zero: the whole image
-        { 2, 2, { 10, 10, 200, 80 }, 2, "Shadow" },   // shadow 6 pixels right and down
-        { 1, 2, { 20, 10, 90, 50 }, 1, "Much too long a menu text" },
+        {1, 1, {10, 10, 200, 80}, 0, "Home"},
+        {2, 2, {10, 10, 200, 80}, 0, "Home"},
+        {3, 3, {10, 10, 200, 80}, 0, "Home"},
+        {0, 7, {10, 10, 200, 80}, 0, "Home"}, // unknown codes: left, top
+        {4, 2, {30, 5, 150, 60}, 0, "About us"},
+        {2, 3, {0, 0, 0, 0}, 0, "Whole picture"}, // all zero: the whole image
+        {2, 2, {10, 10, 200, 80}, 2, "Shadow"},   // shadow 6 pixels right and down
+        {1, 2, {20, 10, 90, 50}, 1, "Much too long a menu text"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ScriptedMessageBoxes boxes;
         CImageSurface surface;
         LOGFONT description = font;
@@ -112,13 +111,12 @@ TEST_F(ImagingSurface, TextIsAlignedInTheRectangleWithItsShadow)
             CCanvas canvas(expected);
             canvas.SelectFont(PixelFont(font));
             canvas.SetBkMode(TRANSPARENT);
-            RECT r = IsRectNull(c.rect) ? RECT { 0, 0, 220, 90 } : c.rect;
+            RECT r = IsRectNull(c.rect) ? RECT{0, 0, 220, 90} : c.rect;
             CString line = CImageSurface::FitText(canvas, c.text, RectWidth(r));
             SIZE e = canvas.GetTextExtent(line);
             int x = c.h == 2 ? r.left + (RectWidth(r) - e.cx) / 2 : c.h == 3 ? r.right - e.cx : r.left;
             int y = c.v == 2 ? r.top + (RectHeight(r) - e.cy) / 2 : c.v == 3 ? r.bottom - e.cy : r.top;
-            if (c.shadow > 0)
-            {
+            if (c.shadow > 0) {
                 int d = 3 * c.shadow;
                 RECT moved = OffsetRect(r, d, d);
                 canvas.SetClipRect(&moved);
@@ -130,7 +128,7 @@ TEST_F(ImagingSurface, TextIsAlignedInTheRectangleWithItsShadow)
             canvas.TextOut(x, y, line);
         }
         EXPECT_EQ(DifferentPixels(surface.GetImage(), expected), 0) << c.text << " h " << c.h << " v " << c.v;
-        EXPECT_NE(InkBounds(surface.GetImage(), kWhite), RECT {}) << c.text;
+        EXPECT_NE(InkBounds(surface.GetImage(), kWhite), RECT{}) << c.text;
     }
 }
 
@@ -141,14 +139,13 @@ TEST_F(ImagingSurface, ImageThatFailsToLoadShowsTheMessageAndWritesNothing)
     CString truncated = WriteTempFile("cut.gif", std::string_view(gif).substr(0, gif.size() / 2));
     CString target = WriteTempFile("page/home_menu.gif", "the page's old image");
     LOGFONT font = PointFont("Arial", 12);
-    for (const CString& source : { TempDir() + "missing.gif", truncated })
-    {
+    for (const CString& source : {TempDir() + "missing.gif", truncated}) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
         CImageSurface surface;
         surface.SetFont(&font);
-        EXPECT_FALSE(surface.DrawFittedText(source, "Home", RECT {}, 2, 2, RGB(0, 0, 0), 0, 0));
-        EXPECT_EQ(boxes.Texts(), std::vector<CString> { "Image loading failed" });
+        EXPECT_FALSE(surface.DrawFittedText(source, "Home", RECT{}, 2, 2, RGB(0, 0, 0), 0, 0));
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Image loading failed"});
         EXPECT_FALSE(surface.Save(target));
         EXPECT_FALSE(surface.Save(TempDir() + "new.gif"));
         std::string bytes;
@@ -159,7 +156,7 @@ TEST_F(ImagingSurface, ImageThatFailsToLoadShowsTheMessageAndWritesNothing)
     // An empty path fails at once, without a message.
     ScriptedMessageBoxes none;
     CImageSurface surface;
-    EXPECT_FALSE(surface.DrawFittedText("", "Home", RECT {}, 2, 2, RGB(0, 0, 0), 0, 0));
+    EXPECT_FALSE(surface.DrawFittedText("", "Home", RECT{}, 2, 2, RGB(0, 0, 0), 0, 0));
     EXPECT_FALSE(surface.Save(""));
 }
 
@@ -170,16 +167,15 @@ TEST_F(ImagingSurface, SaveWritesTheFormatTheImageWasLoadedFrom)
         int format;
         const char* signature;
     } cases[] = {
-        { kImageFormatGif, "GIF8" },
-        { kImageFormatJpeg, "\xFF\xD8\xFF" },
-        { kImageFormatPng, "\x89PNG" },
+        {kImageFormatGif, "GIF8"},
+        {kImageFormatJpeg, "\xFF\xD8\xFF"},
+        {kImageFormatPng, "\x89PNG"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ScriptedMessageBoxes boxes;
         CString base = WhiteImage(90, 30, c.format);
         CImageSurface surface;
-        ASSERT_TRUE(surface.DrawFittedText(base, "Go", RECT {}, 2, 2, RGB(0, 0, 200), 1, RGB(128, 128, 128)));
+        ASSERT_TRUE(surface.DrawFittedText(base, "Go", RECT{}, 2, 2, RGB(0, 0, 200), 1, RGB(128, 128, 128)));
         EXPECT_EQ(surface.GetFormat(), c.format);
         CString out = TempDir() + "out/result.img";
         ASSERT_TRUE(CreateFolder(TempDir() + "out"));
@@ -187,17 +183,16 @@ TEST_F(ImagingSurface, SaveWritesTheFormatTheImageWasLoadedFrom)
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(out, bytes));
         EXPECT_EQ(bytes.rfind(c.signature, 0), 0u);
-        if (c.format == kImageFormatJpeg)
-        {
+        if (c.format == kImageFormatJpeg) {
             EXPECT_NE(bytes.find("quality = 30"), std::string::npos);
         }
         SIZE size;
         CImageSurface::GetImageFileSize(out, size);
-        EXPECT_EQ(size, (SIZE { 90, 30 }));
+        EXPECT_EQ(size, (SIZE{90, 30}));
         CRasterImage back;
         ASSERT_TRUE(LoadImageFile(out, back));
         // The text is in the file: the middle of the picture is no longer plain white.
-        EXPECT_NE(InkBounds(back, kWhite), RECT {});
+        EXPECT_NE(InkBounds(back, kWhite), RECT{});
     }
 }
 
@@ -209,11 +204,10 @@ TEST_F(ImagingSurface, ButtonTextMatchesTheGoldenPicture)
     LOGFONT font = PointFont("Arial", 13, FW_BOLD);
     CImageSurface surface;
     surface.SetFont(&font);
-    ASSERT_TRUE(surface.DrawFittedText(FixturePath("gfx/button.gif"), "Products & Services", RECT { 6, 2, 134, 30 }, 2, 2,
+    ASSERT_TRUE(surface.DrawFittedText(FixturePath("gfx/button.gif"), "Products & Services", RECT{6, 2, 134, 30}, 2, 2,
                                        RGB(255, 255, 255), 1, RGB(10, 20, 60)));
     CString golden = FixturePath("gfx/button_text_golden.png");
-    if (const char* update = std::getenv("TW_UPDATE_GOLDEN"); update && *update == '1')
-    {
+    if (const char* update = std::getenv("TW_UPDATE_GOLDEN"); update && *update == '1') {
         ASSERT_EQ(SaveImageFile(golden, surface.GetImage(), kImageFormatPng), 1);
     }
 
@@ -226,11 +220,11 @@ TEST_F(ImagingSurface, ButtonTextMatchesTheGoldenPicture)
     long far = 0;
     double sum = 0;
     for (int y = 0; y < drawn.Height(); ++y)
-        for (int x = 0; x < drawn.Width(); ++x)
-        {
+        for (int x = 0; x < drawn.Width(); ++x) {
             COLORREF a = drawn.GetPixel(x, y), b = expected.GetPixel(x, y);
-            int d = std::max({ std::abs(int(GetRValue(a)) - int(GetRValue(b))), std::abs(int(GetGValue(a)) - int(GetGValue(b))),
-                               std::abs(int(GetBValue(a)) - int(GetBValue(b))) });
+            int d = std::max({std::abs(int(GetRValue(a)) - int(GetRValue(b))),
+                              std::abs(int(GetGValue(a)) - int(GetGValue(b))),
+                              std::abs(int(GetBValue(a)) - int(GetBValue(b)))});
             sum += d;
             far += d > 64;
         }
