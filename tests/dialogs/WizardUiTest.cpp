@@ -2,6 +2,7 @@
 
 #include <wx/dcmemory.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -282,4 +283,58 @@ TEST_F(DialogsWizard, SideBitmapOnlyWithAnId)
     dc.GetPixel(size.x + 5, size.y / 2, &c);
     EXPECT_EQ(c, *wxWHITE);
     SetBitmapResourceLoader(std::move(previous));
+}
+
+namespace {
+
+// A wizard that owns its pages as members, as the program's wizards do: the pages go before
+// the sheet's own part is destroyed.
+class OwningWizard : public CCWizardSheet
+{
+public:
+    OwningWizard()
+    {
+        AddPage(&first);
+        AddPage(&second);
+    }
+    std::vector<std::string> log;
+    StepPage first{143, &log, [](CCWizardSheet* s) { s->SetWizardButtons(PSWIZB_NEXT); }};
+    StepPage second{222, &log, [](CCWizardSheet* s) { s->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH); }};
+};
+
+} // namespace
+
+TEST_F(DialogsWizard, PagesOutliveTheirSheetAndServeTheNextRun)
+{
+    // Long-lived pages (the main frame keeps the search wizard's pages) run in two sheets.
+    ThreePages pages;
+    for (int run = 0; run < 2; ++run) {
+        CCWizardSheet sheet;
+        pages.addTo(sheet);
+        WhenModal([&] {
+            Click(&sheet, ID_WIZNEXT);
+            Click(&sheet, ID_WIZNEXT);
+            if (!Click(&sheet, ID_WIZFINISH)) sheet.EndDialog(-1);
+        });
+        EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH) << run;
+        EXPECT_NE(pages.table.GetWnd(), nullptr);
+    }
+    // With the sheet gone the pages hold no window.
+    EXPECT_EQ(pages.table.GetWnd(), nullptr);
+    EXPECT_EQ(pages.sort.GetSheet(), nullptr);
+    EXPECT_EQ(std::count(pages.log.begin(), pages.log.end(), "110 set"), 2);
+}
+
+TEST_F(DialogsWizard, MemberPagesGoFirst)
+{
+    int result = 0;
+    {
+        OwningWizard wizard;
+        WhenModal([&] {
+            Click(&wizard, ID_WIZNEXT);
+            if (!Click(&wizard, ID_WIZFINISH)) wizard.EndDialog(-1);
+        });
+        result = wizard.DoModal();
+    }
+    EXPECT_EQ(result, ID_WIZFINISH);
 }
