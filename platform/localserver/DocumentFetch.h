@@ -29,3 +29,26 @@ std::optional<CString> FetchDocument(const CString& location, const CString& bas
 // The two roads: the session server's document object, and HTTP.
 std::optional<CString> GetDocumentObject(const UrlDescriptor& descr, BOOL report);
 std::optional<CString> GetDocumentByHttp(const UrlDescriptor& descr, BOOL report, FetchContext& context);
+
+// Resolves a relative location against the location of its base page, giving the text of the
+// result (a path, or a URL for a URL base). FALSE when nothing usable results.
+BOOL ResolveLocation(const CString& baseLocation, const CString& location, CString& resolved);
+
+// What the editor learns about a location before it opens or saves it.
+struct LocalContentInfo
+{
+    BOOL isUrl = FALSE;
+    BOOL outside = FALSE;  // not a page of the session's server
+    int access = 0;        // 0 read and write, 1 read only, 2 neither
+    CString pathText;      // the location's path
+    CString contentFile;   // the local file behind it (or the URL of an outside page)
+    BOOL folderFound = TRUE;
+    BOOL folderWrite = TRUE;
+};
+// Returns the location as resolved, or the URL text for a URL, and fills `info`.
+CString GetLocalContentFile(const CString& location, const CString& baseLocation, const FetchContext& context,
+                            LocalContentInfo& info);
+
+// Creates the server's document object of a page being saved, keeping the meta information of
+// an existing one. A failure is shown through the context's error display; FALSE.
+BOOL OpenServerDocument(const UrlDescriptor& descr, DWORD flags, FetchContext& context);

@@ -29,6 +29,7 @@ CString CServerLibrary::ErrorText(int code)
     case kFetchTimedOut: return LoadResString(61858);
     case kFetchTooLarge: return LoadResString(61859);
     case kFetchCannotWrite: return LoadResString(61860);
+    case kNoServerSession: return LoadResString(61863);
     default:
         if (code >= 400 && code < 600)
             text.Format(LoadResString(61861), code);
@@ -36,6 +37,16 @@ CString CServerLibrary::ErrorText(int code)
             text.Format(LoadResString(61862), code);
         return text;
     }
+}
+
+CString GetDefaultLanguage()
+{
+    return "en";
+}
+
+CString GetDefaultDialect()
+{
+    return "us";
 }
 
 CServerLibrary& ServerLibrary()

@@ -5,6 +5,8 @@
 // Tests derive from it to stand for a server that has sessions.
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
@@ -16,6 +18,23 @@ struct ServerDocObject
     CString path;
     CString contentFile;
 };
+
+// What the server knows of a document's content.
+struct ServerMetaInfo
+{
+    CString type;                                       // "text"
+    CString subtype;                                    // "html"
+    std::vector<std::pair<CString, CString>> parameters; // ("charset", "ISO-8859-1")
+    CString language;
+    CString dialect;
+};
+
+// The language and dialect of new documents.
+CString GetDefaultLanguage();
+CString GetDefaultDialect();
+
+// The error code of a call that needs a server session when there is none.
+inline constexpr int kNoServerSession = 1100;
 
 class CServerLibrary
 {
@@ -40,6 +59,14 @@ public:
     }
     virtual void UnmarkDocObject(ServerDocObject* /*doc*/, DWORD /*session*/) {}
     virtual CString GetContentFname(ServerDocObject* doc, DWORD /*session*/) { return doc ? doc->contentFile : CString(); }
+
+    virtual std::optional<ServerMetaInfo> GetMetaInfo(ServerDocObject* /*variant*/, DWORD /*session*/) { return std::nullopt; }
+    // Creates the document object of a page being saved; none (and the last error set) on failure.
+    virtual ServerDocObject* AddDocObj(const CString& /*path*/, DWORD /*flags*/, const ServerMetaInfo& /*meta*/, DWORD /*session*/)
+    {
+        m_lastError = kNoServerSession;
+        return nullptr;
+    }
 
     // Fetches the descriptor's URL into a temporary file; none on failure (see GetLastError).
     virtual std::optional<CString> GetWebDocUsingHttp(const UrlDescriptor& descr, DWORD session);

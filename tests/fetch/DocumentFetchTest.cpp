@@ -174,13 +174,56 @@ TEST_F(FetchTest, FailedFetchesReportTheirErrorAndLeaveNoFile)
     EXPECT_TRUE(TempFiles().empty());
 }
 
+TEST_F(FetchTest, ContentFileWithoutASession)
+{
+    struct Case
+    {
+        const char* location;
+        const char* base;
+        const char* result;
+        BOOL isUrl;
+        const char* path;
+    } cases[] = {
+        {"b.htm", "/web/a.htm", "/web/b.htm", FALSE, "/web/b.htm"},
+        {"file:///web/a.htm", "", "/web/a.htm", FALSE, "/web/a.htm"},
+        {"b.htm", "http://host/shop/a.htm", "http://host/shop/b.htm", TRUE, "/shop/b.htm"},
+        {"HTTP://host/x.htm", "/web/a.htm", "http://host/x.htm", TRUE, "/x.htm"},
+        {"", "/web/a.htm", "", FALSE, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.location);
+        LocalContentInfo info;
+        info.contentFile = "stale";
+        EXPECT_EQ(CString(c.result), GetLocalContentFile(c.location, c.base, m_context, info));
+        EXPECT_EQ(c.isUrl, info.isUrl);
+        EXPECT_EQ(c.isUrl, info.outside);
+        EXPECT_EQ(CString(c.path), info.pathText);
+        EXPECT_TRUE(info.contentFile.IsEmpty());
+        EXPECT_TRUE(info.folderFound);
+        EXPECT_TRUE(info.folderWrite);
+    }
+}
+
+TEST_F(FetchTest, ServerDocumentNeedsASession)
+{
+    UrlDescriptor descr;
+    ASSERT_TRUE(ScanUrlDescr("/shop/page.htm", descr));
+    EXPECT_FALSE(OpenServerDocument(descr, 0, m_context));
+    EXPECT_EQ(std::vector<int>{kNoServerSession}, m_errors);
+    EXPECT_FALSE(ServerErrorText(kNoServerSession).IsEmpty());
+}
+
 // A server with sessions whose document objects are files of this machine.
 class SessionServer : public CServerLibrary
 {
 public:
     bool hasDocument = false;
     int readAllowed = 1;
+    int writeAllowed = 1;
     int marked = 0;
+    std::optional<ServerMetaInfo> storedMeta;
+    std::vector<ServerMetaInfo> added;
     CString contentFile = "/srv/content/page.htm";
     ServerDocObject* GetDocObj(const CString& path, DWORD) override
     {
@@ -196,7 +239,18 @@ public:
         m_variant.contentFile = contentFile;
         return &m_variant;
     }
-    int IsUserAllowed(ServerDocObject*, int, int, const CString&, DWORD) override { return readAllowed; }
+    int IsUserAllowed(ServerDocObject*, int access, int, const CString&, DWORD) override
+    {
+        return access == 1 ? readAllowed : writeAllowed;
+    }
+    std::optional<ServerMetaInfo> GetMetaInfo(ServerDocObject*, DWORD) override { return storedMeta; }
+    ServerDocObject* AddDocObj(const CString& path, DWORD, const ServerMetaInfo& meta, DWORD) override
+    {
+        added.push_back(meta);
+        ++marked;
+        m_doc.path = path;
+        return &m_doc;
+    }
     void UnmarkDocObject(ServerDocObject*, DWORD) override { --marked; }
 
 private:
@@ -275,6 +329,71 @@ TEST_F(FetchSessionTest, CannotOpenWarningStopsWhenTicked)
     EXPECT_TRUE(ReadWholeFile(*file, body));
     EXPECT_EQ(kPage, body);
     EXPECT_EQ(3u, m_warnings.size());
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(FetchSessionTest, ContentFileAndRightsOfAServerPage)
+{
+    struct Case
+    {
+        bool hasDocument;
+        int read;
+        int write;
+        int access;
+        const char* contentFile;
+    } cases[] = {
+        {true, 1, 1, 0, "/srv/content/page.htm"},
+        {true, 1, 0, 1, "/srv/content/page.htm"},
+        {true, 0, 0, 2, "/srv/content/page.htm"},
+        {false, 1, 1, 2, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.hasDocument << c.read << c.write);
+        m_library.hasDocument = c.hasDocument;
+        m_library.readAllowed = c.read;
+        m_library.writeAllowed = c.write;
+        LocalContentInfo info;
+        EXPECT_EQ(CString("http://10.1.2.3/shop/page.htm"), GetLocalContentFile("http://10.1.2.3/shop/page.htm", "", m_context, info));
+        EXPECT_TRUE(info.isUrl);
+        EXPECT_FALSE(info.outside);
+        EXPECT_EQ(c.access, info.access);
+        EXPECT_EQ(CString(c.contentFile), info.contentFile);
+        EXPECT_EQ(c.hasDocument ? TRUE : FALSE, info.folderFound);
+        EXPECT_EQ(c.hasDocument && c.write ? TRUE : FALSE, info.folderWrite);
+        EXPECT_EQ(0, m_library.marked);
+    }
+
+    LocalContentInfo info;
+    CString other = Url("/x.htm");
+    EXPECT_EQ(other, GetLocalContentFile(other, "", m_context, info));
+    EXPECT_TRUE(info.outside);
+    EXPECT_EQ(other, info.contentFile);
+}
+
+TEST_F(FetchSessionTest, NewServerDocumentKeepsTheMetaInformationOfTheOldOne)
+{
+    UrlDescriptor descr;
+    ASSERT_TRUE(ScanUrlDescr("/shop/page.htm", descr));
+    EXPECT_TRUE(OpenServerDocument(descr, 3, m_context));
+    ASSERT_EQ(1u, m_library.added.size());
+    const ServerMetaInfo& fresh = m_library.added[0];
+    EXPECT_EQ(CString("text"), fresh.type);
+    EXPECT_EQ(CString("html"), fresh.subtype);
+    ASSERT_EQ(1u, fresh.parameters.size());
+    EXPECT_EQ(CString("charset"), fresh.parameters[0].first);
+    EXPECT_EQ(CString("ISO-8859-1"), fresh.parameters[0].second);
+    EXPECT_EQ(GetDefaultLanguage(), fresh.language);
+
+    m_library.hasDocument = true;
+    ServerMetaInfo kept;
+    kept.type = "image";
+    kept.subtype = "gif";
+    m_library.storedMeta = kept;
+    EXPECT_TRUE(OpenServerDocument(descr, 3, m_context));
+    ASSERT_EQ(2u, m_library.added.size());
+    EXPECT_EQ(CString("gif"), m_library.added[1].subtype);
+    EXPECT_EQ(0, m_library.marked);
     EXPECT_TRUE(m_errors.empty());
 }
 
