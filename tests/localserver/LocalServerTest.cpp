@@ -195,6 +195,22 @@ TEST_F(LocalServerTest, ListensOnLoopbackOnly)
     close(fd);
 }
 
+class LocalServerWorkingFolder : public TwTest
+{
+};
+
+TEST_F(LocalServerWorkingFolder, ServesItsWorkingFolderByDefault)
+{
+    WriteTempFile("shop/home.html", kPage);
+    ServerProcess server;
+    int port = FindFreePort();
+    ASSERT_TRUE(server.Start(TempDir().c_str(), port, true));
+    RawResponse r = Get(port, "/cgi-bin/isapiquib/shop/home.html", "localhost:" + std::to_string(port));
+    EXPECT_EQ(200, r.status);
+    EXPECT_EQ(kPage, r.body);
+    EXPECT_EQ(0, server.Stop());
+}
+
 TEST(LocalServerStart, PortInUseIsReportedAndFails)
 {
     int holder = socket(AF_INET, SOCK_STREAM, 0);

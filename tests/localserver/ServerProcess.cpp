@@ -138,14 +138,18 @@ int FindFreePort()
     return ntohs(addr.sin_port);
 }
 
-bool ServerProcess::Start(const std::string& root, int port)
+bool ServerProcess::Start(const std::string& root, int port, bool rootAsWorkingFolder)
 {
     std::string binary = ServerBinary();
     std::string portText = std::to_string(port);
-    const char* argv[] = {binary.c_str(), "--root", root.c_str(), "--port", portText.c_str(), nullptr};
+    const char* withRoot[] = {binary.c_str(), "--root", root.c_str(), "--port", portText.c_str(), nullptr};
+    const char* inRoot[] = {binary.c_str(), "--port", portText.c_str(), nullptr};
+    const char** argv = rootAsWorkingFolder ? inRoot : withRoot;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (rootAsWorkingFolder)
+        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
     int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)

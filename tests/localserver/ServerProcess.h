@@ -25,8 +25,9 @@ class ServerProcess
 {
 public:
     ~ServerProcess() { Stop(); }
-    // Starts the server over `root` on `port`; true once it answers on the port.
-    bool Start(const std::string& root, int port);
+    // Starts the server over `root` on `port`; true once it answers on the port. With
+    // `rootAsWorkingFolder` the server runs in `root` and is not told its root.
+    bool Start(const std::string& root, int port, bool rootAsWorkingFolder = false);
     // SIGTERM, then waits; returns the exit status (-1 when it had to be killed).
     int Stop();
     // Runs the server to its end (for starts that must fail); returns exit status and stderr.

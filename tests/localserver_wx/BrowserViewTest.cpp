@@ -18,6 +18,8 @@
 
 namespace {
 
+bool g_wxReady = false;
+
 class WxEnvironment : public ::testing::Environment
 {
 public:
@@ -29,9 +31,12 @@ public:
         wxApp::SetInstance(new wxApp());
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
+        g_wxReady = true;
     }
     void TearDown() override
     {
+        if (!g_wxReady)
+            return;
         wxTheApp->OnExit();
         wxEntryCleanup();
     }
@@ -59,6 +64,7 @@ class LocalServerBrowserView : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(g_wxReady) << "the browser view needs a display (run under xvfb-run)";
         if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
             GTEST_SKIP() << "no web browser backend";
         m_server.Get("/page.htm", [this](const httplib::Request&, httplib::Response& res) {
