@@ -87,9 +87,28 @@ BOOL CContextHelpDialog::OnCommand(int id)
     return FALSE;
 }
 
+BOOL CContextHelpDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CContextHelpDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    if (saveAndValidate) {
+        if (!Validate() || !TransferDataFromWindow()) return FALSE;
+        DoDataExchange(&dx);
+        return dx.Failed() ? FALSE : TRUE;
+    }
+    TransferDataToWindow();
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
 void CContextHelpDialog::OnOK()
 {
-    if (Validate() && TransferDataFromWindow()) EndDialog(IDOK);
+    if (UpdateData(TRUE)) EndDialog(IDOK);
 }
 
 void CContextHelpDialog::EndDialog(int result)

@@ -3,15 +3,16 @@
 // id as its help id and turns every Help button (IDHELP, ID_HELP, or the templates' own 1087)
 // into a help request for that id.
 //
-// A derived dialog builds its window in BuildWindow (by default an empty dialog with the
-// caption; LoadFromXrc loads a dialog resource into this object), handles its commands in
-// OnCommand and runs with DoModal, which returns IDOK, IDCANCEL or the id given to EndDialog.
+// A derived dialog builds its window in BuildWindow (by default an empty dialog; LoadFromXrc
+// loads a dialog resource into this object; in XRC a control named by its number, name="1087",
+// keeps that id), lists its members in DoDataExchange, handles its commands in OnCommand and
+// runs with DoModal, which returns IDOK, IDCANCEL or the id given to EndDialog.
 // Buttons keep the class library's ids: OK 1 and Cancel 2 end the dialog through OnOK and
 // OnCancel (wx's stock OK, Cancel and Help ids count as 1, 2 and 9).
 
 #include <wx/dialog.h>
 
-#include "platform/core/CString.h"
+#include "app/base/DataExchange.h"
 
 class CContextHelpDialog : public wxDialog
 {
@@ -34,8 +35,12 @@ public:
 protected:
     virtual bool BuildWindow(wxWindow* parent);
     bool LoadFromXrc(wxWindow* parent, const char* resourceName);
-    virtual BOOL OnInitDialog() { return TRUE; }
-    // Default: Validate and TransferDataFromWindow, then EndDialog(IDOK).
+    // Default: UpdateData(FALSE).
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange*) {}
+    // TRUE: controls to members (with validation); FALSE: members to controls.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // Default: UpdateData(TRUE), then EndDialog(IDOK).
     virtual void OnOK();
     virtual void OnCancel() { EndDialog(IDCANCEL); }
 

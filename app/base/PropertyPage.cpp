@@ -34,9 +34,23 @@ bool CPropertyPage::LoadFromXrc(wxWindow* parent, const char* resourceName)
     return m_pWnd != nullptr;
 }
 
+BOOL CPropertyPage::UpdateData(BOOL saveAndValidate)
+{
+    if (!m_pWnd) return TRUE;
+    CDataExchange dx(m_pWnd, saveAndValidate);
+    if (saveAndValidate) {
+        if (!m_pWnd->Validate() || !m_pWnd->TransferDataFromWindow()) return FALSE;
+        DoDataExchange(&dx);
+        return dx.Failed() ? FALSE : TRUE;
+    }
+    m_pWnd->TransferDataToWindow();
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
 BOOL CPropertyPage::OnInitDialog()
 {
-    if (m_pWnd) m_pWnd->TransferDataToWindow();
+    UpdateData(FALSE);
     return TRUE;
 }
 
@@ -44,15 +58,14 @@ BOOL CPropertyPage::OnSetActive()
 {
     if (m_bFirstSetActive)
         m_bFirstSetActive = false;
-    else if (m_pWnd)
-        m_pWnd->TransferDataToWindow();
+    else
+        UpdateData(FALSE);
     return TRUE;
 }
 
 BOOL CPropertyPage::OnKillActive()
 {
-    if (!m_pWnd) return TRUE;
-    return m_pWnd->Validate() && m_pWnd->TransferDataFromWindow();
+    return UpdateData(TRUE);
 }
 
 bool CPropertyPage::createWindow(wxWindow* holder)

@@ -4,13 +4,15 @@
 // with the sheet, so a page object (a member of the main frame, say) can serve several runs;
 // each run creates a fresh window and calls OnInitDialog again, and member values carry over.
 //
-// A derived page builds its controls in BuildPage (LoadFromXrc loads a panel resource) and
-// binds its handlers to GetWnd() with itself as handler (a page is a wxEvtHandler, so the
-// bindings go away with it).
+// A derived page builds its controls in BuildPage (LoadFromXrc loads a panel resource; in XRC a
+// control named by its number, name="1015", keeps that id), binds its handlers to GetWnd() with
+// itself as handler (a page is a wxEvtHandler, so the bindings go away with it) and lists its
+// members in DoDataExchange.
 
 #include <wx/event.h>
 #include <wx/panel.h>
 
+#include "app/base/DataExchange.h"
 #include "app/base/DialogIds.h"
 #include "platform/core/CString.h"
 
@@ -35,9 +37,12 @@ public:
     // Called when the page becomes active; FALSE keeps the previous page. The default copies
     // the members to the controls on every activation but the first.
     virtual BOOL OnSetActive();
-    // Called before the page is left (also before OK); FALSE keeps it. Default: validate the
-    // controls and copy them to the members.
+    // Called before the page is left (also before OK); FALSE keeps it. Default: UpdateData(TRUE).
     virtual BOOL OnKillActive();
+
+    // TRUE: controls to members (with validation); FALSE: members to controls. FALSE when a
+    // value did not validate.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual void OnOK() {}
     virtual void OnCancel() {}
     // Wizard buttons: 0 goes to the neighbouring page, -1 stays, any other value is the
@@ -52,8 +57,9 @@ protected:
     // empty panel.
     virtual bool BuildPage(wxWindow* parent);
     bool LoadFromXrc(wxWindow* parent, const char* resourceName);
-    // After the window is built, once per run.
+    // After the window is built, once per run. Default: UpdateData(FALSE).
     virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange*) {}
 
     UINT m_nIDTemplate;
     CString m_strCaption;

@@ -86,7 +86,7 @@ void CPropertySheet::buildButtons(wxBoxSizer* row)
     row->AddStretchSpacer();
     if (IsWizard()) {
         add(ID_WIZBACK, "< &Back", 0);
-        add(ID_WIZNEXT, "&Next >", 0);
+        add(ID_WIZNEXT, "&Next >", 0)->SetDefault();
         add(ID_WIZFINISH, "Finish", 0);
         add(IDCANCEL, "Cancel", 10);
         add(IDHELP, "Help", 6);

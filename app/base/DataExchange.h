@@ -1,0 +1,46 @@
+#pragma once
+// Dialog data exchange: a dialog's or page's DoDataExchange lists its members against control
+// ids; UpdateData(FALSE) copies the members into the controls, UpdateData(TRUE) reads them back
+// and fails (after telling the user) when a number does not parse. A control that does not
+// exist is skipped.
+
+#include <wx/window.h>
+
+#include "platform/core/CString.h"
+
+class CDataExchange
+{
+public:
+    CDataExchange(wxWindow* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+
+    wxWindow* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+
+    wxWindow* Control(int id) const { return m_pDlgWnd ? m_pDlgWnd->FindWindow(id) : nullptr; }
+    // Marks the exchange as failed and puts the focus on the control.
+    void Fail(int id);
+    bool Failed() const { return m_failed; }
+
+private:
+    bool m_failed = false;
+};
+
+// Text of an edit, static, combo box or button.
+void DDX_Text(CDataExchange* pDX, int id, CString& value);
+// A whole number; on reading, text that is not one fails with "Please enter an integer.".
+void DDX_Text(CDataExchange* pDX, int id, int& value);
+void DDX_Text(CDataExchange* pDX, int id, UINT& value);
+// A number; on reading, text that is not one fails with "Please enter a number.".
+void DDX_Text(CDataExchange* pDX, int id, double& value);
+void DDX_Text(CDataExchange* pDX, int id, float& value);
+// Check box state: 0 clear, 1 checked, 2 undetermined (three-state boxes).
+void DDX_Check(CDataExchange* pDX, int id, int& value);
+// The checked one of the radio buttons that follow `firstId` in its group, as an index (-1: none).
+// The group is the radio buttons with consecutive ids from firstId on.
+void DDX_Radio(CDataExchange* pDX, int firstId, int& value);
+// Selection index of a list box, combo box or choice (-1: none).
+void DDX_LBIndex(CDataExchange* pDX, int id, int& index);
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
+// Text of a combo box: on writing, selects the first entry that starts with the text (without
+// regard to case), or sets the text of an editable combo box.
+void DDX_CBString(CDataExchange* pDX, int id, CString& value);
