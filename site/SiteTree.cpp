@@ -221,7 +221,9 @@ IndexReadResult CSiteTree::ReadIndex(const CString& path)
     bool inCopy = false;
 
     CString text;
+    bool sawText = false;
     while (in->NextLine(text)) {
+        sawText = true;
         const int line = in->LineNumber();
         const IndexLine l = SplitIndexLine(text, false);
         const int id = l.keyword;
@@ -293,6 +295,12 @@ IndexReadResult CSiteTree::ReadIndex(const CString& path)
     if (entry) {
         AfxMessageBox("Invalid webindex.web file!", MB_OK);
         DeleteAllItems();
+        m_bIndexDamaged = true;
+        return IndexReadResult::Invalid;
+    }
+    if (sawText && IsEmpty()) {
+        // Text but not one page: the lines were reported; a new web must not be started over
+        // this file.
         m_bIndexDamaged = true;
         return IndexReadResult::Invalid;
     }

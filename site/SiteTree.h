@@ -71,7 +71,8 @@ struct CSiteAppFlags
 enum class IndexReadResult {
     Read,      // the tree holds the file's pages
     NotOpened, // no file (or unreadable): the tree is as it was
-    Invalid    // the file ends inside an entry: the tree is empty and the file must be kept
+    Invalid    // the file ends inside an entry, or holds text but no page: the tree is empty and
+               // the file must be kept (the designer must not start a new web over it)
 };
 
 // The set of characters allowed in generated names.
@@ -131,7 +132,7 @@ public:
     IndexReadResult LoadIndex() { return ReadIndex(CString()); }
     // The tree reader; `path` empty means "webindex.web" in the web folder. Line errors are
     // shown one box per line; a file that ends inside an entry shows "Invalid webindex.web
-    // file!", empties the tree and returns Invalid. Until a later read succeeds, SaveIndex then
+    // file!", empties the tree and returns Invalid (so does a file with text but no page). Until a later read succeeds, SaveIndex then
     // refuses to write, so the damaged file is kept for repair instead of being replaced by
     // whatever the tree holds.
     IndexReadResult ReadIndex(const CString& path);

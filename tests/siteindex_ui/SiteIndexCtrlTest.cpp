@@ -23,9 +23,16 @@ public:
         static char name[] = "test_siteindex_ui";
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the control tests need a display (run under xvfb-run)";
+        m_started = wxEntryStart(argc, argv);
+        ASSERT_TRUE(m_started) << "the control tests need a display (run under xvfb-run)";
     }
-    void TearDown() override { wxEntryCleanup(); }
+    void TearDown() override
+    {
+        if (m_started) wxEntryCleanup();
+    }
+
+private:
+    bool m_started = false;
 };
 
 const auto* const s_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
