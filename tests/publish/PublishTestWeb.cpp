@@ -7,6 +7,11 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 
+namespace {
+// A table's bytes: NULs and bytes above 127 must arrive unchanged (binary transfer).
+const char kTableBytes[] = "\x03\x7d\x01\x01\0\0\0\0binary\xff\r\n";
+} // namespace
+
 std::map<std::string, std::string> SiteFiles()
 {
     return {
@@ -19,7 +24,7 @@ std::map<std::string, std::string> SiteFiles()
         {"security.ini", "[Security]\r\nSECURITY=NO\r\n"},
         {"notes.dat", "a data file of the site that is no page's settings"},
         {".htaccess", "Options -Indexes\n"},
-        {"db/st_prod.dbf", std::string("\x03\x7d\x01\x01\0\0\0\0binary\xff", 17)},
+        {"db/st_prod.dbf", std::string(kTableBytes, sizeof kTableBytes - 1)},
         {"db/st_prod.cdx", "index"},
         {"db/prod_DEF.dbf", "dictionary"},
         {"db/form_EMAIL.txt", "Dear *(name)"},
