@@ -1,0 +1,624 @@
+#include "platform/dbase/CdxIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "platform/core/File.h"
+#include "platform/dbase/DbaseCodes.h"
+#include "platform/dbase/DbfShared.h"
+#include "platform/dbase/Expression.h"
+
+// File layout (FoxPro compound compact index):
+//   offset 0      the tag directory: a 1024-byte header (key length 10) and a B-tree whose keys
+//                 are the tag names and whose "record numbers" are the offsets of the tag headers;
+//   per tag       a 1024-byte header (root, key length, options, descending flag, expressions at
+//                 512) and a B-tree of 512-byte pages: compact leaves (record number, duplicate
+//                 and trailing counts packed in a few bytes, key bytes from the page's end) and
+//                 interior nodes (key, record number and child offset, big-endian).
+
+namespace {
+
+constexpr size_t kPage = 512;
+constexpr int kMaxKeyLength = 240;
+constexpr int kMaxDepth = 32;
+constexpr unsigned char kOptUnique = 0x01;
+constexpr unsigned char kOptFor = 0x08;
+constexpr unsigned char kOptCompact = 0x20;
+constexpr unsigned char kOptCompound = 0x40;
+
+void PutLe16(unsigned char* p, unsigned v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void PutLe32(unsigned char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void PutBe32(unsigned char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+uint32_t Le32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+uint32_t Be32(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+int BitsFor(uint64_t value)
+{
+    int bits = 1;
+    while (bits < 64 && (value >> bits) != 0) ++bits;
+    return bits;
+}
+
+struct Entry
+{
+    std::string key;
+    uint32_t recno;
+};
+
+// Writes a B-tree of the sorted entries into `file` (appending whole pages) and returns the
+// root page's offset.
+// `base` is the file offset at which `file` starts; `widest` (when not 0) sizes the record
+// number bits instead of the entries' own largest number.
+uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int keyLength, char trailChar, uint32_t base,
+                   uint32_t widest = 0)
+{
+    uint32_t maxRecno = widest;
+    for (const Entry& e : entries) maxRecno = std::max(maxRecno, e.recno);
+    const int countBits = BitsFor(static_cast<uint64_t>(keyLength));
+    const int holding = std::max(3, (std::max(BitsFor(maxRecno), 8) + 2 * countBits + 7) / 8);
+    const int recnoBits = std::min(32, holding * 8 - 2 * countBits);
+    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : ((1ull << recnoBits) - 1);
+    const unsigned countMask = (1u << countBits) - 1;
+
+    struct Node
+    {
+        uint32_t offset;
+        std::string lastKey;
+        uint32_t lastRecno;
+    };
+    std::vector<Node> level;
+    std::vector<std::pair<size_t, size_t>> leafRanges; // [first, last) per leaf
+
+    // Leaves: as many entries as fit in the 488 bytes after the leaf header.
+    {
+        size_t i = 0;
+        do {
+            size_t first = i;
+            int used = 0;
+            const std::string* prev = nullptr;
+            int prevTrail = 0;
+            while (i < entries.size()) {
+                const std::string& k = entries[i].key;
+                int trail = 0;
+                while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar) ++trail;
+                int dup = 0;
+                if (prev) {
+                    int limit = std::min(keyLength - prevTrail, keyLength - trail);
+                    while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)]) ++dup;
+                }
+                int cost = holding + (keyLength - dup - trail);
+                if (used + cost > static_cast<int>(kPage) - 24) break;
+                used += cost;
+                prev = &k;
+                prevTrail = trail;
+                ++i;
+            }
+            leafRanges.emplace_back(first, i);
+        } while (i < entries.size());
+    }
+
+    for (size_t li = 0; li < leafRanges.size(); ++li) {
+        auto [first, last] = leafRanges[li];
+        std::string page(kPage, '\0');
+        auto* p = reinterpret_cast<unsigned char*>(page.data());
+        uint32_t offset = base + static_cast<uint32_t>(file.size());
+        PutLe16(p, leafRanges.size() == 1 ? 3 : 2);
+        PutLe16(p + 2, static_cast<unsigned>(last - first));
+        PutLe32(p + 4, li == 0 ? 0xFFFFFFFFu : offset - static_cast<uint32_t>(kPage));
+        PutLe32(p + 8, li + 1 == leafRanges.size() ? 0xFFFFFFFFu : offset + static_cast<uint32_t>(kPage));
+        PutLe32(p + 14, static_cast<uint32_t>(recnoMask));
+        p[18] = static_cast<unsigned char>(countMask);
+        p[19] = static_cast<unsigned char>(countMask);
+        p[20] = static_cast<unsigned char>(recnoBits);
+        p[21] = static_cast<unsigned char>(countBits);
+        p[22] = static_cast<unsigned char>(countBits);
+        p[23] = static_cast<unsigned char>(holding);
+        size_t keyEnd = kPage;
+        const std::string* prev = nullptr;
+        int prevTrail = 0;
+        for (size_t i = first; i < last; ++i) {
+            const std::string& k = entries[i].key;
+            int trail = 0;
+            while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar) ++trail;
+            int dup = 0;
+            if (prev) {
+                int limit = std::min(keyLength - prevTrail, keyLength - trail);
+                while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)]) ++dup;
+            }
+            uint64_t packed = (entries[i].recno & recnoMask) | (uint64_t(dup) << recnoBits) |
+                              (uint64_t(trail) << (recnoBits + countBits));
+            unsigned char* item = p + 24 + (i - first) * static_cast<size_t>(holding);
+            for (int b = 0; b < holding; ++b) item[b] = static_cast<unsigned char>(packed >> (8 * b));
+            size_t stored = static_cast<size_t>(keyLength - dup - trail);
+            keyEnd -= stored;
+            std::memcpy(p + keyEnd, k.data() + dup, stored);
+            prev = &k;
+            prevTrail = trail;
+        }
+        size_t freeSpace = keyEnd - 24 - (last - first) * static_cast<size_t>(holding);
+        PutLe16(p + 12, static_cast<unsigned>(freeSpace));
+        file += page;
+        if (last > first)
+            level.push_back({offset, entries[last - 1].key, entries[last - 1].recno});
+        else
+            level.push_back({offset, std::string(static_cast<size_t>(keyLength), trailChar), 0});
+    }
+
+    // Interior levels: each entry names a child by its last key, record number and offset.
+    const size_t perNode = (kPage - 12) / static_cast<size_t>(keyLength + 8);
+    while (level.size() > 1) {
+        std::vector<Node> up;
+        const size_t nodes = (level.size() + perNode - 1) / perNode;
+        for (size_t n = 0; n < nodes; ++n) {
+            size_t first = n * perNode, last = std::min(level.size(), first + perNode);
+            std::string page(kPage, '\0');
+            auto* p = reinterpret_cast<unsigned char*>(page.data());
+            uint32_t offset = base + static_cast<uint32_t>(file.size());
+            PutLe16(p, nodes == 1 ? 1 : 0);
+            PutLe16(p + 2, static_cast<unsigned>(last - first));
+            PutLe32(p + 4, n == 0 ? 0xFFFFFFFFu : offset - static_cast<uint32_t>(kPage));
+            PutLe32(p + 8, n + 1 == nodes ? 0xFFFFFFFFu : offset + static_cast<uint32_t>(kPage));
+            for (size_t i = first; i < last; ++i) {
+                unsigned char* e = p + 12 + (i - first) * static_cast<size_t>(keyLength + 8);
+                std::memcpy(e, level[i].lastKey.data(), static_cast<size_t>(keyLength));
+                PutBe32(e + keyLength, level[i].lastRecno);
+                PutBe32(e + keyLength + 4, level[i].offset);
+            }
+            file += page;
+            up.push_back({offset, level[last - 1].lastKey, level[last - 1].lastRecno});
+        }
+        level = std::move(up);
+    }
+    return level.front().offset;
+}
+
+std::string HeaderPage(uint32_t root, int keyLength, unsigned char options, bool descending, const std::string& key,
+                       const std::string& filter)
+{
+    std::string page(2 * kPage, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(page.data());
+    PutLe32(p, root);
+    PutLe32(p + 4, 0);
+    PutLe16(p + 12, static_cast<unsigned>(keyLength));
+    p[14] = options;
+    p[15] = 1;
+    PutLe16(p + 502, descending ? 1 : 0);
+    size_t keyLen = std::min<size_t>(key.size(), 500);
+    size_t forLen = std::min<size_t>(filter.size(), 510 - keyLen);
+    PutLe16(p + 504, static_cast<unsigned>(keyLen + 1 + forLen + 1));
+    PutLe16(p + 506, static_cast<unsigned>(forLen + 1));
+    PutLe16(p + 510, static_cast<unsigned>(keyLen + 1));
+    std::memcpy(p + 512, key.data(), keyLen);
+    std::memcpy(p + 512 + keyLen + 1, filter.data(), forLen);
+    return page;
+}
+
+// Reads every entry of a B-tree, checking each page as it goes.
+class TreeReader
+{
+public:
+    TreeReader(const std::string& file, int keyLength) : m_file(file), m_keyLength(keyLength) {}
+
+    bool Read(uint32_t root, std::vector<Entry>& out, std::string& error)
+    {
+        m_visited.clear();
+        return Walk(root, 0, out, error);
+    }
+
+private:
+    bool Walk(uint32_t offset, int depth, std::vector<Entry>& out, std::string& error)
+    {
+        if (depth > kMaxDepth) {
+            error = "the index tree is too deep";
+            return false;
+        }
+        if (offset % kPage != 0 || offset < 2 * kPage || static_cast<size_t>(offset) + kPage > m_file.size()) {
+            error = "an index page pointer lies outside the file";
+            return false;
+        }
+        if (!m_visited.insert(offset).second) {
+            error = "the index pages form a loop";
+            return false;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(m_file.data()) + offset;
+        unsigned attributes = Le16(p);
+        unsigned count = Le16(p + 2);
+        if (attributes & 2) return ReadLeaf(p, count, out, error);
+        if (static_cast<size_t>(count) * static_cast<size_t>(m_keyLength + 8) > kPage - 12) {
+            error = "an index node holds more keys than fit in a page";
+            return false;
+        }
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned char* e = p + 12 + static_cast<size_t>(i) * static_cast<size_t>(m_keyLength + 8);
+            if (!Walk(Be32(e + m_keyLength + 4), depth + 1, out, error)) return false;
+        }
+        return true;
+    }
+
+    bool ReadLeaf(const unsigned char* p, unsigned count, std::vector<Entry>& out, std::string& error)
+    {
+        uint32_t recnoMask = Le32(p + 14);
+        unsigned dupMask = p[18], trailMask = p[19];
+        unsigned recnoBits = p[20], dupBits = p[21], trailBits = p[22], holding = p[23];
+        if (holding < 1 || holding > 8 || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+            recnoBits + dupBits + trailBits > holding * 8) {
+            error = "an index leaf has malformed counts";
+            return false;
+        }
+        if (24 + static_cast<size_t>(count) * holding > kPage) {
+            error = "an index leaf holds more keys than fit in a page";
+            return false;
+        }
+        size_t keyEnd = kPage;
+        std::string prev(static_cast<size_t>(m_keyLength), '\0');
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned char* item = p + 24 + static_cast<size_t>(i) * holding;
+            uint64_t packed = 0;
+            for (unsigned b = 0; b < holding; ++b) packed |= uint64_t(item[b]) << (8 * b);
+            uint32_t recno = static_cast<uint32_t>(packed & recnoMask);
+            unsigned dup = static_cast<unsigned>(packed >> recnoBits) & dupMask;
+            unsigned trail = static_cast<unsigned>(packed >> (recnoBits + dupBits)) & trailMask;
+            if (dup + trail > static_cast<unsigned>(m_keyLength)) {
+                error = "an index key is longer than its tag's keys";
+                return false;
+            }
+            size_t stored = static_cast<size_t>(m_keyLength) - dup - trail;
+            if (stored > keyEnd - 24 - static_cast<size_t>(count) * holding) {
+                error = "index keys run past their page";
+                return false;
+            }
+            keyEnd -= stored;
+            std::string key = prev.substr(0, dup);
+            key.append(reinterpret_cast<const char*>(p + keyEnd), stored);
+            key.append(trail, ' ');
+            prev = key;
+            out.push_back({std::move(key), recno});
+        }
+        return true;
+    }
+
+    const std::string& m_file;
+    int m_keyLength;
+    std::set<uint32_t> m_visited;
+};
+
+int KeyLengthFor(const Expression& e)
+{
+    switch (e.Type()) {
+    case 'N':
+    case 'D':
+        return 8;
+    case 'L':
+        return 1;
+    default:
+        return e.Length();
+    }
+}
+
+} // namespace
+
+std::string NumberKey(double value)
+{
+    if (value == 0) value = 0; // one key for 0 and -0
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    if (bits >> 63)
+        bits = ~bits;
+    else
+        bits |= 1ull << 63;
+    std::string key(8, '\0');
+    for (int i = 0; i < 8; ++i) key[static_cast<size_t>(i)] = static_cast<char>(bits >> (56 - 8 * i));
+    return key;
+}
+
+double JulianDay(int year, int month, int day)
+{
+    int a = (14 - month) / 12;
+    long y = year + 4800 - a;
+    long m = month + 12 * a - 3;
+    return static_cast<double>(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
+}
+
+Tag4::Tag4(TagDef def, std::unique_ptr<Expression> key, std::unique_ptr<Expression> filter)
+    : m_def(std::move(def)), m_key(std::move(key)), m_filter(std::move(filter))
+{
+    m_keyLength = KeyLengthFor(*m_key);
+    m_keyType = m_key->Type();
+}
+
+Tag4::~Tag4() = default;
+
+bool Tag4::Included(const unsigned char* record, const DbfHeader& header) const
+{
+    return !m_filter || m_filter->IsTrue(record, header);
+}
+
+std::string Tag4::Key(const unsigned char* record, const DbfHeader& header) const
+{
+    ExprValue v = m_key->Evaluate(record, header);
+    switch (m_keyType) {
+    case 'N':
+        return NumberKey(v.number);
+    case 'D': {
+        const std::string& t = v.text;
+        int y = 0, m = 0, d = 0;
+        if (t.size() >= 8 && std::sscanf(t.c_str(), "%4d%2d%2d", &y, &m, &d) == 3 && m >= 1 && m <= 12 && d >= 1 && d <= 31)
+            return NumberKey(JulianDay(y, m, d));
+        return NumberKey(0);
+    }
+    case 'L':
+        return std::string(1, v.logical ? 'T' : 'F');
+    default: {
+        std::string k = v.text;
+        k.resize(static_cast<size_t>(m_keyLength), ' ');
+        return k;
+    }
+    }
+}
+
+CdxIndex::~CdxIndex() = default;
+
+std::unique_ptr<CdxIndex> CdxIndex::FromDefs(const CString& path, const std::vector<TagDef>& defs, const DbfHeader& header, std::string& error)
+{
+    std::unique_ptr<CdxIndex> index(new CdxIndex);
+    index->m_path = path;
+    for (const TagDef& def : defs) {
+        if (def.name.empty() || def.name.size() > 10) {
+            error = "a tag name must have 1 to 10 characters";
+            return nullptr;
+        }
+        for (const auto& t : index->m_tags)
+            if (t->m_def.name == def.name) {
+                error = "tag name " + def.name + " is used twice";
+                return nullptr;
+            }
+        auto key = Expression::Parse(def.expression, header, error);
+        if (!key) {
+            error = "tag " + def.name + ": " + error;
+            return nullptr;
+        }
+        std::unique_ptr<Expression> filter;
+        if (def.filter.find_first_not_of(' ') != std::string::npos) {
+            filter = Expression::Parse(def.filter, header, error);
+            if (!filter || filter->Type() != 'L') {
+                error = "tag " + def.name + ": " + (filter ? std::string("the filter is not true/false") : error);
+                return nullptr;
+            }
+        }
+        int keyLength = KeyLengthFor(*key);
+        if (keyLength < 1 || keyLength > kMaxKeyLength) {
+            error = "tag " + def.name + ": the key length must be 1 to 240";
+            return nullptr;
+        }
+        index->m_tags.push_back(std::make_unique<Tag4>(def, std::move(key), std::move(filter)));
+    }
+    index->m_dirty = true;
+    return index;
+}
+
+std::unique_ptr<CdxIndex> CdxIndex::Open(const CString& path, const DbfHeader& header, std::string& error)
+{
+    std::string file;
+    if (!ReadWholeFile(path, file)) {
+        error = "the index file cannot be read";
+        return nullptr;
+    }
+    if (file.size() < 2 * kPage) {
+        error = "the index file is shorter than its header";
+        return nullptr;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+    int dirKeyLength = static_cast<int>(Le16(b + 12));
+    if (dirKeyLength < 1 || dirKeyLength > kMaxKeyLength) {
+        error = "the index's tag directory has a bad key length";
+        return nullptr;
+    }
+    std::vector<Entry> names;
+    TreeReader dirReader(file, dirKeyLength);
+    if (!dirReader.Read(Le32(b), names, error)) return nullptr;
+
+    std::vector<TagDef> defs;
+    for (const Entry& e : names) {
+        uint32_t off = e.recno;
+        if (off % kPage != 0 || off < 2 * kPage || static_cast<size_t>(off) + 2 * kPage > file.size()) {
+            error = "a tag header lies outside the index file";
+            return nullptr;
+        }
+        const unsigned char* h = b + off;
+        int keyLength = static_cast<int>(Le16(h + 12));
+        if (keyLength < 1 || keyLength > kMaxKeyLength) {
+            error = "a tag's keys are longer than a page allows";
+            return nullptr;
+        }
+        unsigned keyExprLen = Le16(h + 510), forLen = Le16(h + 506);
+        if (keyExprLen > 512 || forLen > 512 || keyExprLen + forLen > 512) {
+            error = "a tag's expressions reach beyond its header";
+            return nullptr;
+        }
+        const char* pool = reinterpret_cast<const char*>(h + 512);
+        TagDef def;
+        def.name = e.key;
+        while (!def.name.empty() && (def.name.back() == ' ' || def.name.back() == '\0')) def.name.pop_back();
+        def.expression.assign(pool, strnlen(pool, 512));
+        size_t forStart = def.expression.size() + 1;
+        if (forStart < 512) def.filter.assign(pool + forStart, strnlen(pool + forStart, 512 - forStart));
+        def.unique = (h[14] & kOptUnique) ? r4unique : 0;
+        def.descending = Le16(h + 502) != 0;
+        // The tree is read only to check it: keys are taken from the records.
+        std::vector<Entry> keys;
+        TreeReader reader(file, keyLength);
+        if (!reader.Read(Le32(h), keys, error)) return nullptr;
+        defs.push_back(std::move(def));
+    }
+    auto index = FromDefs(path, defs, header, error);
+    if (index) index->m_dirty = false;
+    return index;
+}
+
+Tag4* CdxIndex::TagNext(Tag4* tag) const
+{
+    if (m_tags.empty()) return nullptr;
+    if (!tag) return m_tags.front().get();
+    for (size_t i = 0; i + 1 < m_tags.size(); ++i)
+        if (m_tags[i].get() == tag) return m_tags[i + 1].get();
+    return nullptr;
+}
+
+std::string CdxIndex::Build(DbfShared& shared, bool& ok)
+{
+    const DbfHeader& h = shared.Header();
+    std::vector<std::vector<Entry>> perTag(m_tags.size());
+    ok = shared.ForEachRecord([&](uint32_t recno, const unsigned char* rec) {
+        for (size_t t = 0; t < m_tags.size(); ++t)
+            if (m_tags[t]->Included(rec, h)) perTag[t].push_back({m_tags[t]->Key(rec, h), recno});
+    });
+    if (!ok) return std::string();
+
+    // Directory first (its header at 0, the first tag header after it), so tag offsets are known
+    // once the directory's size is: a directory of up to a few dozen names fits one page.
+    std::vector<size_t> order(m_tags.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_tags[a]->m_def.name < m_tags[b]->m_def.name; });
+
+    std::string tagsPart;
+    std::vector<uint32_t> headerOffset(m_tags.size());
+    // Reserve: directory header (1024) + directory tree pages (computed by a first pass).
+    std::vector<Entry> dirEntries;
+    for (size_t i : order) {
+        std::string name = m_tags[i]->m_def.name;
+        name.resize(10, ' ');
+        dirEntries.push_back({name, 0xFFFFFFF0u}); // widest offsets while measuring
+    }
+    std::string probe;
+    WriteTree(probe, dirEntries, 10, ' ', 2 * kPage, 0xFFFFFFF0u);
+    const uint32_t base = static_cast<uint32_t>(2 * kPage + probe.size());
+
+    std::string body;
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        Tag4& tag = *m_tags[t];
+        auto& entries = perTag[t];
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+            int c = a.key.compare(b.key);
+            if (c != 0) return tag.m_def.descending ? c > 0 : c < 0;
+            return a.recno < b.recno;
+        });
+        if (tag.m_def.unique) {
+            // A unique tag holds each key once (the first record with it).
+            std::vector<Entry> once;
+            for (Entry& e : entries)
+                if (once.empty() || once.back().key != e.key) once.push_back(std::move(e));
+            entries = std::move(once);
+        }
+        uint32_t headerAt = base + static_cast<uint32_t>(body.size());
+        headerOffset[t] = headerAt;
+        std::string pages;
+        pages.reserve(entries.size() * 8);
+        char trailChar = (tag.KeyType() == 'N' || tag.KeyType() == 'D') ? '\0' : ' ';
+        uint32_t root = WriteTree(pages, entries, tag.KeyLength(), trailChar, headerAt + 2 * static_cast<uint32_t>(kPage));
+        unsigned char options = kOptCompact;
+        if (tag.m_def.unique) options |= kOptUnique;
+        if (!tag.m_def.filter.empty()) options |= kOptFor;
+        body += HeaderPage(root, tag.KeyLength(), options, tag.m_def.descending, tag.m_def.expression, tag.m_def.filter);
+        body += pages;
+    }
+
+    for (size_t k = 0; k < order.size(); ++k) dirEntries[k].recno = headerOffset[order[k]];
+    std::string dirPages;
+    uint32_t dirRoot = WriteTree(dirPages, dirEntries, 10, ' ', 2 * kPage, 0xFFFFFFF0u);
+    std::string file = HeaderPage(dirRoot, 10, kOptCompact | kOptCompound | 0x80, false, "", "");
+    file += dirPages;
+    file += body;
+    ok = file.size() == static_cast<size_t>(base) + body.size();
+    return file;
+}
+
+int CdxIndex::Save(DbfShared& shared, std::string& error)
+{
+    bool ok = false;
+    std::string bytes = Build(shared, ok);
+    if (!ok) {
+        error = "the index cannot be built from the records";
+        return e4index;
+    }
+    CString why;
+    if (!WriteWholeFile(m_path, bytes, &why)) {
+        error = why.str();
+        return e4write;
+    }
+    m_dirty = false;
+    return 0;
+}
+
+bool CdxIndex::CollectKeys(DbfShared& shared)
+{
+    if (m_keysReady) return true;
+    bool anyUnique = false;
+    for (auto& t : m_tags) {
+        t->m_keys.clear();
+        anyUnique = anyUnique || t->m_def.unique != 0;
+    }
+    if (anyUnique) {
+        const DbfHeader& h = shared.Header();
+        bool ok = shared.ForEachRecord([&](uint32_t, const unsigned char* rec) {
+            for (auto& t : m_tags)
+                if (t->m_def.unique && t->Included(rec, h)) ++t->m_keys[t->Key(rec, h)];
+        });
+        if (!ok) return false;
+    }
+    m_keysReady = true;
+    return true;
+}
+
+int CdxIndex::CheckUnique(DbfShared& shared, const unsigned char* before, const unsigned char* after)
+{
+    bool anyUnique = false;
+    for (auto& t : m_tags) anyUnique = anyUnique || t->m_def.unique != 0;
+    if (!anyUnique) return 0;
+    CollectKeys(shared);
+    const DbfHeader& h = shared.Header();
+    for (auto& t : m_tags) {
+        if (!t->m_def.unique || !t->Included(after, h)) continue;
+        std::string key = t->Key(after, h);
+        if (before && t->Included(before, h) && t->Key(before, h) == key) continue;
+        auto it = t->m_keys.find(key);
+        if (it != t->m_keys.end() && it->second > 0) return r4unique;
+    }
+    return 0;
+}
+
+void CdxIndex::Written(const DbfHeader& header, const unsigned char* before, const unsigned char* after)
+{
+    if (!m_keysReady) return;
+    for (auto& t : m_tags) {
+        if (!t->m_def.unique) continue;
+        if (before && t->Included(before, header)) {
+            auto it = t->m_keys.find(t->Key(before, header));
+            if (it != t->m_keys.end() && --it->second <= 0) t->m_keys.erase(it);
+        }
+        if (after && t->Included(after, header)) ++t->m_keys[t->Key(after, header)];
+    }
+}
+
+void CdxIndex::Invalidate()
+{
+    m_keysReady = false;
+}

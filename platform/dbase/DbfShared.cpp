@@ -1,0 +1,435 @@
+#include "platform/dbase/DbfShared.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/dbase/CdxIndex.h"
+#include "platform/dbase/Data4.h"
+#include "platform/dbase/DbaseCodes.h"
+#include "platform/dbase/MemoFile.h"
+
+namespace {
+
+// One entry per table file that some handle of this process has open.
+std::map<std::string, std::weak_ptr<DbfShared>>& Registry()
+{
+    static std::map<std::string, std::weak_ptr<DbfShared>> registry;
+    return registry;
+}
+
+std::string RegistryKey(const CString& resolved)
+{
+    std::string fs = FsPath(resolved);
+    char buffer[PATH_MAX];
+    if (::realpath(fs.c_str(), buffer)) return buffer;
+    return fs;
+}
+
+bool PreadAll(int fd, void* buf, size_t n, long long off)
+{
+    auto* p = static_cast<char*>(buf);
+    while (n > 0) {
+        ssize_t r = ::pread(fd, p, n, off);
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+        off += r;
+    }
+    return true;
+}
+
+bool PwriteAll(int fd, const void* buf, size_t n, long long off)
+{
+    auto* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        ssize_t r = ::pwrite(fd, p, n, off);
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+        off += r;
+    }
+    return true;
+}
+
+// A sibling file of the table with another extension, found without regard to case.
+CString SiblingPath(const CString& dbfPath, const char* extension, bool mustExist)
+{
+    CString base = dbfPath;
+    CString ext = ExtensionOf(base);
+    if (!ext.IsEmpty()) base = base.Left(base.GetLength() - ext.GetLength());
+    CString wanted = base + extension;
+    CString resolved;
+    if (ResolvePath(wanted, resolved)) return resolved;
+    return mustExist ? CString() : ResolveForCreate(wanted);
+}
+
+bool SameLayout(const DbfHeader& a, const DbfHeader& b)
+{
+    if (a.headerLength != b.headerLength || a.recordLength != b.recordLength || a.fields.size() != b.fields.size())
+        return false;
+    for (size_t i = 0; i < a.fields.size(); ++i)
+        if (a.fields[i].name != b.fields[i].name || a.fields[i].type != b.fields[i].type ||
+            a.fields[i].length != b.fields[i].length)
+            return false;
+    return true;
+}
+
+} // namespace
+
+CString MemoPathOf(const CString& dbfPath, bool mustExist) { return SiblingPath(dbfPath, ".fpt", mustExist); }
+CString IndexPathOf(const CString& dbfPath, bool mustExist) { return SiblingPath(dbfPath, ".cdx", mustExist); }
+
+DbfShared::~DbfShared()
+{
+    if (m_fd >= 0) {
+        Flush();
+        ::close(m_fd);
+    }
+    Registry().erase(RegistryKey(m_path));
+}
+
+bool DbfShared::IsOpen(const CString& resolvedPath)
+{
+    auto it = Registry().find(RegistryKey(resolvedPath));
+    return it != Registry().end() && !it->second.expired();
+}
+
+bool DbfShared::OpenFile(std::string& error)
+{
+    std::string fs = FsPath(m_path);
+    m_readOnly = false;
+    m_fd = ::open(fs.c_str(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_fd = ::open(fs.c_str(), O_RDONLY | O_CLOEXEC);
+        m_readOnly = true;
+    }
+    if (m_fd < 0) {
+        error = "the table file cannot be opened";
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "the table is not a regular file";
+        return false;
+    }
+    size_t want = static_cast<size_t>(std::min<long long>(st.st_size, 65536 + 32));
+    std::vector<unsigned char> head(want);
+    if (want && !PreadAll(m_fd, head.data(), want, 0)) {
+        error = "the table header cannot be read";
+        return false;
+    }
+    DbfHeader header;
+    if (!ParseDbfHeader(head.data(), want, st.st_size, header, error)) return false;
+    m_header = std::move(header);
+    return true;
+}
+
+std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openIndex, int& code, std::string& error)
+{
+    CString resolved;
+    if (!ResolvePath(path, resolved) || !FileExists(resolved)) {
+        code = e4open;
+        error = "the table file does not exist";
+        return nullptr;
+    }
+    std::string key = RegistryKey(resolved);
+    auto it = Registry().find(key);
+    if (it != Registry().end()) {
+        if (auto existing = it->second.lock()) {
+            existing->Refresh();
+            return existing;
+        }
+    }
+    std::shared_ptr<DbfShared> shared(new DbfShared);
+    shared->m_path = resolved;
+    if (!shared->OpenFile(error)) {
+        code = e4data;
+        if (shared->m_fd < 0) code = e4open;
+        return nullptr;
+    }
+    const DbfHeader& h = shared->m_header;
+    if (h.HasFptMemo() && h.HasMemoFields()) {
+        CString memoPath = MemoPathOf(resolved, true);
+        if (memoPath.IsEmpty()) {
+            code = e4memo;
+            error = "the memo file of the table is missing";
+            return nullptr;
+        }
+        shared->m_memo = MemoFile::Open(memoPath, error);
+        if (!shared->m_memo) {
+            code = e4memo;
+            return nullptr;
+        }
+    }
+    if (openIndex && (h.tableFlags & kDbfFlagStructuralCdx)) {
+        CString indexPath = IndexPathOf(resolved, true);
+        if (indexPath.IsEmpty()) {
+            code = e4index;
+            error = "the structural index file of the table is missing";
+            return nullptr;
+        }
+        shared->m_index = CdxIndex::Open(indexPath, h, error);
+        if (!shared->m_index) {
+            code = e4index;
+            return nullptr;
+        }
+    }
+    Registry()[key] = shared;
+    return shared;
+}
+
+int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const std::vector<TagDef>& tags, std::string& error)
+{
+    error = CheckNewFields(fields);
+    if (!error.empty()) return e4fieldType;
+    DbfHeader h;
+    h.fields = std::move(fields);
+    h.version = h.HasMemoFields() ? 0xF5 : 0x03;
+    h.codePage = 0x03;
+    h.tableFlags = tags.empty() ? 0 : kDbfFlagStructuralCdx;
+    StampToday(h);
+    std::string bytes = BuildDbfHeader(h);
+    bytes.push_back('\x1A');
+
+    CString target = ResolveForCreate(path);
+    if (IsOpen(target)) {
+        error = "the table is open and cannot be replaced";
+        return e4create;
+    }
+    std::unique_ptr<CdxIndex> index;
+    if (!tags.empty()) {
+        index = CdxIndex::FromDefs(IndexPathOf(target, false), tags, h, error);
+        if (!index) return e4tagInfo;
+    }
+    // The table first: a new empty table references no memo and no key, so whatever happens
+    // to the other files afterwards, it stays readable.
+    CString why;
+    if (!WriteWholeFile(target, bytes, &why)) {
+        error = why.str();
+        return e4create;
+    }
+    if (h.HasMemoFields() && !MemoFile::CreateEmpty(MemoPathOf(target, false), 64, error)) return e4create;
+    if (index) {
+        std::shared_ptr<DbfShared> shared(new DbfShared);
+        shared->m_path = target;
+        if (!shared->OpenFile(error)) return e4create;
+        bool ok = false;
+        std::string cdx = index->Build(*shared, ok);
+        ::close(shared->m_fd);
+        shared->m_fd = -1;
+        if (!ok || !WriteWholeFile(index->Path(), cdx, &why)) {
+            error = ok ? why.str() : "the index cannot be built";
+            return e4create;
+        }
+    }
+    return 0;
+}
+
+void DbfShared::Refresh()
+{
+    if (m_headerDirty || m_fd < 0) return;
+    struct stat onDisk{}, ours{};
+    if (::stat(FsPath(m_path).c_str(), &onDisk) != 0 || ::fstat(m_fd, &ours) != 0) return;
+    if (onDisk.st_ino != ours.st_ino || onDisk.st_dev != ours.st_dev) {
+        // Another writer replaced the file: follow it when its layout is ours.
+        int oldFd = m_fd;
+        DbfHeader old = m_header;
+        std::string error;
+        m_fd = -1;
+        if (OpenFile(error) && SameLayout(old, m_header)) {
+            ::close(oldFd);
+            ++m_generation;
+            if (m_index) m_index->Invalidate();
+            return;
+        }
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = oldFd;
+        m_header = old;
+        return;
+    }
+    unsigned char head[8];
+    if (!PreadAll(m_fd, head, sizeof head, 0)) return;
+    uint32_t count = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
+    if (count == m_header.recordCount) return;
+    long long needed = m_header.headerLength + static_cast<long long>(count) * m_header.recordLength;
+    if (needed > ours.st_size) return; // a count the file cannot hold is not taken
+    m_header.recordCount = count;
+    ++m_generation;
+    if (m_index) m_index->Invalidate();
+}
+
+uint32_t DbfShared::ReadRecords(uint32_t first, uint32_t count, unsigned char* out)
+{
+    if (first < 1 || first > m_header.recordCount) return 0;
+    count = std::min(count, m_header.recordCount - first + 1);
+    long long off = m_header.headerLength + static_cast<long long>(first - 1) * m_header.recordLength;
+    size_t bytes = static_cast<size_t>(count) * m_header.recordLength;
+    if (!PreadAll(m_fd, out, bytes, off)) return 0;
+    return count;
+}
+
+int DbfShared::WriteRecord(uint32_t recno, const unsigned char* record, const unsigned char* before)
+{
+    if (m_readOnly) return e4write;
+    if (recno < 1 || recno > m_header.recordCount) return e4entry;
+    long long off = m_header.headerLength + static_cast<long long>(recno - 1) * m_header.recordLength;
+    if (!PwriteAll(m_fd, record, static_cast<size_t>(m_header.recordLength), off)) return e4write;
+    ++m_generation;
+    m_dataChanged = true;
+    if (m_index) {
+        m_index->Written(m_header, before, record);
+        m_index->MarkDirty();
+    }
+    return 0;
+}
+
+int DbfShared::AppendRecord(const unsigned char* record)
+{
+    if (m_readOnly) return e4write;
+    if (m_header.recordCount == 0xFFFFFFFFu) return e4append;
+    const size_t rl = static_cast<size_t>(m_header.recordLength);
+    long long off = m_header.headerLength + static_cast<long long>(m_header.recordCount) * m_header.recordLength;
+    // The record and a new end-of-file mark in one write: the file stays well formed for
+    // readers that trust the header's count, which is brought up to date on flush.
+    std::vector<unsigned char> bytes(record, record + rl);
+    bytes.push_back(0x1A);
+    if (!PwriteAll(m_fd, bytes.data(), bytes.size(), off)) return e4write;
+    ++m_header.recordCount;
+    m_headerDirty = true;
+    m_dataChanged = true;
+    if (m_index) {
+        m_index->Written(m_header, nullptr, record);
+        m_index->MarkDirty();
+    }
+    return 0;
+}
+
+int DbfShared::WriteHeader()
+{
+    if (m_readOnly) return e4write;
+    StampToday(m_header);
+    unsigned char head[8];
+    head[0] = m_header.version;
+    head[1] = static_cast<unsigned char>(m_header.year - 1900);
+    head[2] = static_cast<unsigned char>(m_header.month);
+    head[3] = static_cast<unsigned char>(m_header.day);
+    for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
+    if (!PwriteAll(m_fd, head, sizeof head, 0)) return e4write;
+    m_headerDirty = false;
+    return 0;
+}
+
+int DbfShared::Flush()
+{
+    if (m_fd < 0) return 0;
+    int rc = 0;
+    if (m_dataChanged || m_headerDirty) {
+        rc = WriteHeader();
+        m_dataChanged = false;
+    }
+    if (m_index && m_index->Dirty()) {
+        std::string error;
+        int irc = m_index->Save(*this, error);
+        if (irc < 0 && rc == 0) rc = irc;
+    }
+    return rc;
+}
+
+int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
+{
+    if (m_readOnly) {
+        error = "the table is read-only";
+        return e4write;
+    }
+    // Every handle's pending change goes to disk before the records are renumbered.
+    for (Data4* h : m_handles) h->flushRecord();
+
+    DbfHeader h = m_header;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_header.recordCount; ++i)
+        if (i < keep.size() && keep[i]) ++kept;
+    h.recordCount = kept;
+    StampToday(h);
+    std::string headerBytes = BuildDbfHeader(h);
+    // Keep the original header length and any bytes after the terminator (Visual FoxPro's
+    // back link) by copying the old header and patching the fixed part.
+    std::string oldHead(static_cast<size_t>(m_header.headerLength), '\0');
+    if (!PreadAll(m_fd, oldHead.data(), oldHead.size(), 0)) {
+        error = "the table header cannot be read";
+        return e4read;
+    }
+    std::memcpy(oldHead.data(), headerBytes.data(), 8); // version, date and record count
+
+    CSafeFile out;
+    CFileException fe;
+    if (!out.Open(m_path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &fe)) {
+        error = fe.GetErrorMessage().str();
+        return e4create;
+    }
+    try {
+        out.Write(oldHead.data(), static_cast<UINT>(oldHead.size()));
+        const uint32_t rl = static_cast<uint32_t>(m_header.recordLength);
+        const uint32_t batch = std::max<uint32_t>(1, (1u << 20) / rl);
+        std::vector<unsigned char> buffer(static_cast<size_t>(batch) * rl);
+        std::vector<unsigned char> outBuffer;
+        outBuffer.reserve(buffer.size());
+        for (uint32_t first = 1; first <= m_header.recordCount;) {
+            uint32_t want = std::min(batch, m_header.recordCount - first + 1);
+            if (ReadRecords(first, want, buffer.data()) != want) {
+                out.Abort();
+                error = "the table cannot be read";
+                return e4read;
+            }
+            outBuffer.clear();
+            for (uint32_t i = 0; i < want; ++i)
+                if (keep[first - 1 + i])
+                    outBuffer.insert(outBuffer.end(), buffer.begin() + static_cast<long>(i) * rl, buffer.begin() + static_cast<long>(i + 1) * rl);
+            if (!outBuffer.empty()) out.Write(outBuffer.data(), static_cast<UINT>(outBuffer.size()));
+            first += want;
+        }
+        const char eofMark = 0x1A;
+        out.Write(&eofMark, 1);
+        out.Close();
+    } catch (const CFileException& e) {
+        out.Abort();
+        error = e.GetErrorMessage().str();
+        return e4write;
+    }
+    // Follow the new file.
+    int oldFd = m_fd;
+    m_fd = -1;
+    if (!OpenFile(error)) {
+        m_fd = oldFd;
+        return e4open;
+    }
+    ::close(oldFd);
+    m_headerDirty = false;
+    m_dataChanged = false;
+    ++m_generation;
+    if (m_index) {
+        m_index->Invalidate();
+        m_index->MarkDirty();
+        int rc = m_index->Save(*this, error);
+        if (rc < 0) return rc;
+    }
+    for (Data4* handle : m_handles) handle->afterRewrite();
+    return 0;
+}
+
+int DbfShared::ZapMemo(std::string& error)
+{
+    if (!m_memo) return 0;
+    CString memoPath = m_memo->Path();
+    unsigned blockSize = m_memo->BlockSize();
+    if (!MemoFile::CreateEmpty(memoPath, blockSize, error)) return e4write;
+    m_memo = MemoFile::Open(memoPath, error);
+    return m_memo ? 0 : e4memo;
+}

@@ -1,0 +1,116 @@
+// Outside readers agree with the engine: python3-dbfread and libdbd-xbase-perl's dbf_dump read the
+// tables and memos it writes with the same values, and it reads tables written by python3-dbf.
+
+#include "DbfTestTables.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class DbfOutsideTools : public TwTest
+{
+protected:
+    // Runs a Python script with Debian's interpreter (where the dbf packages live).
+    std::string Python(const std::string& script)
+    {
+        CString file = WriteTempFile("script.py", script);
+        std::string out;
+        int rc = RunCommand("/usr/bin/python3 " + std::string(file.str()) + " 2>&1", &out);
+        EXPECT_EQ(rc, 0) << out;
+        return out;
+    }
+
+    // A table with every type the engine writes; record 3 deleted.
+    CString WriteSample()
+    {
+        Code4 code;
+        CString path = TempDir() + "sample.dbf";
+        Data4* t = CreateTable(code, path,
+                               {{"NAME", 'C', 12, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 9, 2}, {"RATE", 'F', 8, 3},
+                                {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}});
+        EXPECT_NE(t, nullptr);
+        AppendRow(t, {"Caf\xe9", "12", "", "", "19991231", "T", "short memo"});
+        AppendRow(t, {"Bob, Jr.", "-3", "", "", "", "F", std::string(300, 'm') + "\r\nend"});
+        AppendRow(t, {"gone", "1", "", "", "", "", "deleted memo"});
+        AppendRow(t, {"", "", "", "", "", "", ""});
+        TableGo(t, 1);
+        TableField(t, 3)->assignDouble(1234.567);
+        TableField(t, 4)->assignDouble(-0.125);
+        TableGo(t, 3);
+        TableDelete(t);
+        TableClose(t);
+        return path;
+    }
+};
+
+TEST_F(DbfOutsideTools, DbfreadReadsOurTablesWithTheSameValues)
+{
+    CString path = WriteSample();
+    std::string out = Python(
+        "import dbfread\n"
+        "t = dbfread.DBF('" + std::string(path.str()) + "', encoding='cp1252')\n"
+        "for r in t:\n"
+        "    print('|'.join(repr(v) for v in r.values()))\n"
+        "print('deleted', [r['NAME'] for r in t.deleted])\n");
+    EXPECT_EQ(out,
+              "'Café'|12|1234.57|-0.125|datetime.date(1999, 12, 31)|True|'short memo'\n"
+              "'Bob, Jr.'|-3|None|None|None|False|'" + std::string(300, 'm') + "\\r\\nend'\n"
+              "''|None|None|None|None|None|None\n"
+              "deleted ['gone']\n");
+}
+
+TEST_F(DbfOutsideTools, DbfDumpAgrees)
+{
+    CString path = WriteSample();
+    std::string out;
+    ASSERT_EQ(RunCommand("dbf_dump --fs '|' " + std::string(path.str()), &out), 0);
+    EXPECT_EQ(out,
+              "Caf\xe9|12|1234.57|-0.125|19991231|1|short memo\n"
+              "Bob, Jr.|-3||||0|" + std::string(300, 'm') + "\r\nend\n"
+              "||||||\n");
+}
+
+TEST_F(DbfOutsideTools, ReadsTablesWrittenByPythonDbf)
+{
+    CString path = TempDir() + "pywritten.dbf";
+    Python("import dbf, datetime\n"
+           "t = dbf.Table('" + std::string(path.str()) + "', 'name C(15); qty N(6,0); price N(8,2); rate F(10,3); "
+           "born D; ok L; note M', dbf_type='fp', codepage='cp1252')\n"
+           "t.open(dbf.READ_WRITE)\n"
+           "t.append(('Ann\\xe9', 42, 19.99, -1.5, datetime.date(2001, 2, 3), True, 'a memo\\nline two'))\n"
+           "t.append(('Bo', -7, 0, 0, None, False, ''))\n"
+           "t.append({'name': 'Cy'})\n"
+           "t.close()\n");
+    Code4 code;
+    Data4* t = TableOpen(code, path);
+    ASSERT_NE(t, nullptr) << LibraryErrorText(code, code.errorCode).c_str();
+    ASSERT_EQ(TableRecordCount(t), 3);
+    std::vector<std::string> rows;
+    for (int rc = TableTop(t); rc == 0; rc = TableSkip(t, 1)) {
+        std::string row;
+        for (int i = 1; i <= TableFieldCount(t); ++i) {
+            Field4* f = TableField(t, i);
+            if (i > 1) row += "|";
+            row += FieldType(f) == 'M' ? Field4memo(*f).text() : Trimmed(FieldText(t, i));
+        }
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows[0], "Ann\xe9|42|19.99|-1.500|20010203|T|a memo\nline two");
+    EXPECT_EQ(rows[1], "Bo|-7|0.00|0.000||F|");
+    EXPECT_EQ(rows[2], "Cy|||||?|"); // python3-dbf writes an unknown logical as "?"
+    TableTop(t);
+    EXPECT_DOUBLE_EQ(TableField(t, 4)->getDouble(), -1.5);
+    EXPECT_TRUE(TableField(t, 6)->isTrue());
+
+    // Our changes to it stay readable by dbfread.
+    AppendRow(t, {"Dee", "5", "1.25", "2", "20200101", "T", "ours"});
+    TableGo(t, 2);
+    TableDelete(t);
+    ASSERT_EQ(TablePack(t), 0);
+    TableClose(t);
+    std::string out = Python("import dbfread\n"
+                             "for r in dbfread.DBF('" + std::string(path.str()) + "', encoding='cp1252'):\n"
+                             "    print(r['NAME'], r['QTY'], r['NOTE'])\n");
+    EXPECT_EQ(out, "Anné 42 a memo\nline two\nCy None None\nDee 5 ours\n");
+}
+
+} // namespace

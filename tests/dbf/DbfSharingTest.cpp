@@ -1,0 +1,81 @@
+// Several library objects with one file open in one process: each handle has its own cursor and
+// buffer over shared file state, so appends, deletes and packs through one are seen by the others.
+
+#include "DbfTestTables.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class DbfSharing : public TwTest
+{
+};
+
+TEST_F(DbfSharing, HandlesSeeEachOthersAppendsDeletesAndPacks)
+{
+    Code4 first, second;
+    Data4* a = CreateTable(first, TempDir() + "Shared.dbf", {{"NAME", 'C', 6, 0}, {"NOTE", 'M', 10, 0}});
+    ASSERT_NE(a, nullptr);
+    for (const char* n : {"r1", "r2", "r3", "r4"}) AppendRow(a, {n, std::string("memo ") + n});
+    // The other object names the file with another case, backslashes and no extension.
+    CString other = TempDir() + "SHARED";
+    other.Replace("/", "\\");
+    Data4* b = TableOpen(second, other);
+    ASSERT_NE(b, nullptr) << LibraryErrorText(second, second.errorCode).c_str();
+    EXPECT_EQ(TableRecordCount(b), 4);
+
+    // Append through a, seen by b.
+    AppendRow(a, {"r5", "memo r5"});
+    EXPECT_EQ(TableRecordCount(b), 5);
+    ASSERT_EQ(TableGo(b, 5), 0);
+    EXPECT_EQ(Trimmed(FieldText(b, 1)), "r5");
+    EXPECT_EQ(Field4memo(*TableField(b, 2)).text(), "memo r5");
+
+    // Delete through a (written when a moves), seen by b.
+    TableGo(a, 2);
+    TableDelete(a);
+    TableGo(a, 1);
+    TableGo(b, 2);
+    EXPECT_EQ(TableIsDeleted(b), 1);
+
+    // b holds a change to record 4 while a packs: the change is kept, and b follows the new numbering.
+    TableGo(b, 4);
+    TableField(b, 1)->assign("held");
+    ASSERT_EQ(TablePack(a), 0);
+    EXPECT_EQ(TableRecordCount(b), 4);
+    EXPECT_EQ(TableRecordCount(a), 4);
+    std::vector<std::string> names;
+    for (int rc = TableTop(b); rc == 0; rc = TableSkip(b, 1)) names.push_back(Trimmed(FieldText(b, 1)));
+    EXPECT_EQ(names, (std::vector<std::string>{"r1", "r3", "held", "r5"}));
+    TableGo(a, 3);
+    EXPECT_EQ(Field4memo(*TableField(a, 2)).text(), "memo r4");
+
+    // A zap through b leaves a at the end of an empty table.
+    TableGo(a, 4);
+    ASSERT_EQ(TableZap(b, 1, 1000000000), 0);
+    EXPECT_EQ(TableRecordCount(a), 0);
+    EXPECT_EQ(TableTop(a), r4eof);
+    EXPECT_EQ(TableRecordNumber(a), 1);
+}
+
+TEST_F(DbfSharing, TwoHandlesOfOneObjectAndCloseOrder)
+{
+    Code4 code;
+    Data4* a = CreateTable(code, TempDir() + "two", {{"N", 'N', 4, 0}});
+    ASSERT_NE(a, nullptr);
+    Data4* b = TableOpen(code, TempDir() + "two.DBF");
+    ASSERT_NE(b, nullptr);
+    AppendRow(b, {"7"});
+    TableClose(b);
+    EXPECT_EQ(TableRecordCount(a), 1);
+    TableTop(a);
+    EXPECT_EQ(Trimmed(FieldText(a, 1)), "7");
+    EXPECT_EQ(LibraryFlushAll(code), 0);
+    EXPECT_EQ(LibraryRelease(code), 0);
+    EXPECT_TRUE(code.tables().empty());
+
+    // The header on disk carries the count once flushed.
+    std::string bytes = FileBytes(TempDir() + "two.dbf");
+    EXPECT_EQ(Le32At(bytes, 4), 1u);
+}
+
+} // namespace

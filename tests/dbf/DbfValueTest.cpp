@@ -1,0 +1,143 @@
+// Field values: how texts and numbers are stored per type, how they read back, and memos.
+
+#include "DbfTestTables.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class DbfValue : public TwTest
+{
+};
+
+TEST_F(DbfValue, AssignStoresByFieldType)
+{
+    struct Case
+    {
+        char type;
+        int length, decimals;
+        const char* text; // assigned with assign() unless number is used
+        bool useNumber;
+        double number;
+        const char* stored; // nullptr: refused, old value kept
+    };
+    const Case cases[] = {
+        {'C', 5, 0, "abc", false, 0, "abc  "},
+        {'C', 3, 0, "abcdef", false, 0, "abc"},
+        {'C', 4, 0, "\xe9t\xe9", false, 0, "\xe9t\xe9 "},
+        {'N', 6, 0, "12", false, 0, "    12"},
+        {'N', 6, 0, " -7 ", false, 0, "    -7"},
+        {'N', 6, 2, "", false, 0, "      "},
+        {'N', 6, 0, "12x", false, 0, "    12"},   // no number as text: the number it starts with
+        {'N', 6, 0, "abc", false, 0, "     0"},
+        {'N', 3, 0, "12345", false, 0, nullptr}, // too wide
+        {'N', 6, 2, nullptr, true, 3.14159, "  3.14"},
+        {'N', 8, 2, nullptr, true, -2.5, "   -2.50"},
+        {'N', 5, 2, nullptr, true, 123.456, "123.5"},  // fewer decimals when the whole part needs room
+        {'N', 3, 0, nullptr, true, 12345, nullptr},
+        {'F', 8, 2, nullptr, true, -0.001, "    0.00"}, // no negative zero
+        {'F', 10, 0, nullptr, true, 42, "        42"},
+        {'D', 8, 0, "20240229", false, 0, "20240229"},
+        {'D', 8, 0, "20230229", false, 0, nullptr},
+        {'D', 8, 0, "2024-1-1", false, 0, nullptr},
+        {'D', 8, 0, "", false, 0, "        "},
+        {'L', 1, 0, "yes", false, 0, "T"},
+        {'L', 1, 0, "t", false, 0, "T"},
+        {'L', 1, 0, "No", false, 0, "F"},
+        {'L', 1, 0, "1", false, 0, " "},
+        {'L', 1, 0, "", false, 0, " "},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        Code4 code;
+        CString path = TempDir() + ("v" + std::to_string(i++)).c_str();
+        Data4* t = CreateTable(code, path, {{"V", c.type, c.length, c.decimals}});
+        ASSERT_NE(t, nullptr) << i;
+        TableAppendStart(t, 0);
+        TableBlank(t);
+        Field4* f = TableField(t, 1);
+        std::string before = FieldText(t, 1);
+        int rc = c.useNumber ? f->assignDouble(c.number) : f->assign(c.text);
+        if (c.stored) {
+            EXPECT_EQ(rc, 0) << "case " << i;
+            EXPECT_EQ(FieldText(t, 1), c.stored) << "case " << i;
+        } else {
+            EXPECT_LT(rc, 0) << "case " << i;
+            EXPECT_EQ(FieldText(t, 1), before) << "case " << i;
+        }
+        ASSERT_EQ(TableAppend(t), 0);
+        TableClose(t);
+    }
+}
+
+TEST_F(DbfValue, ReadBackAsTextNumberAndTruth)
+{
+    Code4 code;
+    Data4* t = CreateTable(code, TempDir() + "r", {{"T", 'C', 6, 0}, {"N", 'N', 7, 2}, {"L", 'L', 1, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"ab", "12.5", "Y"});
+    AppendRow(t, {"", "", "F"});
+    TableTop(t);
+    EXPECT_STREQ(TableField(t, 1)->str(), "ab    ");
+    EXPECT_DOUBLE_EQ(TableField(t, 2)->getDouble(), 12.5);
+    EXPECT_TRUE(TableField(t, 3)->isTrue());
+    TableSkip(t, 1);
+    EXPECT_DOUBLE_EQ(TableField(t, 2)->getDouble(), 0.0);
+    EXPECT_FALSE(TableField(t, 3)->isTrue());
+    // FieldData is the record's bytes, exactly FieldLength of them.
+    const char* data = FieldData(TableField(t, 1));
+    EXPECT_EQ(std::string(data, 6), "      ");
+    EXPECT_EQ(data[6], ' ') << "the next field follows without a terminator";
+
+    Str4flex flex("a");
+    flex.add("bc");
+    EXPECT_STREQ(flex.str(), "abc");
+    flex.assignDouble(2.5);
+    EXPECT_STREQ(flex.str(), "2.5");
+}
+
+TEST_F(DbfValue, MemosRewrittenInPlaceWhenTheyFitElseAppended)
+{
+    Code4 code;
+    CString path = TempDir() + "memo";
+    Data4* t = CreateTable(code, path, {{"K", 'C', 2, 0}, {"M", 'M', 10, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"a", std::string(50, 'x')}); // 58 bytes with its header: one 64-byte block
+    AppendRow(t, {"b", "second"});
+    TableGo(t, 1);
+    std::string firstBlock = FieldText(t, 2);
+    EXPECT_EQ(firstBlock, "         8"); // right after the 512-byte header
+    TableGo(t, 2);
+    EXPECT_EQ(FieldText(t, 2), "         9");
+
+    // Shorter: same block. Longer than its blocks: a new block at the end.
+    TableGo(t, 1);
+    Field4memo memo(*TableField(t, 2));
+    memo.assign("short");
+    EXPECT_STREQ(memo.str(), "short"); // an assignment reads back before it is written
+    TableFlush(t);
+    EXPECT_EQ(FieldText(t, 2), firstBlock);
+    std::string big(200, 'y');
+    memo.assign(big);
+    TableFlush(t);
+    EXPECT_EQ(FieldText(t, 2), "        10");
+    EXPECT_EQ(memo.text(), big);
+    TableGo(t, 2);
+    EXPECT_STREQ(Field4memo(*TableField(t, 2)).str(), "second");
+
+    // An empty memo leaves the field blank.
+    Field4memo(*TableField(t, 2)).assign("");
+    TableFlush(t);
+    EXPECT_EQ(FieldText(t, 2), "          ");
+    TableClose(t);
+
+    Data4* again = TableOpen(code, path);
+    ASSERT_NE(again, nullptr);
+    TableGo(again, 1);
+    Field4memo reread(again->field(2) ? *again->field(2) : *TableField(again, 2));
+    EXPECT_EQ(reread.text(), big);
+    EXPECT_EQ(reread.len(), 200u);
+    TableGo(again, 2);
+    EXPECT_EQ(reread.text(), "");
+}
+
+} // namespace
