@@ -83,6 +83,7 @@ public:
     const std::vector<std::unique_ptr<CWebIndexPage>>& Pages() const { return m_arPages; }
     const std::vector<CString>& CopyList() const { return m_arCopyList; }
     CSiteTree* GetTree() const { return m_pTree; }
+    HSITEITEM GetLastInserted() const { return m_pLastInserted; }
 
 private:
     // Reads every entry of the package at the path; false when it cannot be opened.
@@ -92,7 +93,6 @@ private:
 
     CString m_strPath;
     BOOL m_bInsertUnderSelection = FALSE;
-    CString m_strFurther;
     CString m_strOptions;
     CWebIndexHost* m_pHost = nullptr;
     CSiteTree* m_pTree = nullptr;
