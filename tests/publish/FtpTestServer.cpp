@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -33,7 +34,7 @@ bool CFtpTestServer::Start(const std::string& root, const std::string& user, con
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     // The server's own log goes beside its folder, out of the test's output.
-    const std::string logFile = root + ".log";
+    const std::string logFile = m_log = root + ".log";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -57,6 +58,12 @@ bool CFtpTestServer::Start(const std::string& root, const std::string& user, con
     }
     Stop();
     return false;
+}
+
+std::string CFtpTestServer::LogText() const
+{
+    std::ifstream in(m_log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void CFtpTestServer::Stop()

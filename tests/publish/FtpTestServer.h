@@ -19,6 +19,8 @@ public:
     // Kills the server at once (a transfer in flight is cut off).
     void Stop();
     int Port() const { return m_port; }
+    // What the server logged so far: one line per command it carried out.
+    std::string LogText() const;
 
     // A loopback port on which nothing listens.
     static int ClosedPort();
@@ -26,4 +28,5 @@ public:
 private:
     pid_t m_pid = -1;
     int m_port = 0;
+    std::string m_log;
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -77,6 +78,18 @@ TEST_F(PublishFtp, FirstSendsEverythingSecondNothingAnEditedPageAlone)
     // Byte for byte, in their folders, and no temporary names left behind.
     EXPECT_EQ(ReadTree(Site()), SiteFiles());
     EXPECT_EQ(Manifest(p).size(), SiteFiles().size());
+    // Every file was stored under its temporary name only, then renamed into place.
+    int stored = 0;
+    std::istringstream log(m_server.LogText());
+    for (std::string line; std::getline(log, line);) {
+        const std::size_t at = line.find(" STOR ");
+        if (at == std::string::npos) continue;
+        ++stored;
+        const std::string path = line.substr(at + 6, line.find(" completed=") - at - 6);
+        EXPECT_NE(path.find("/."), std::string::npos) << line;
+        EXPECT_EQ(path.substr(path.size() - 7), kPublishPartSuffix) << line;
+    }
+    EXPECT_EQ(stored, static_cast<int>(SiteFiles().size()));
 
     const CPublishResult second = CPublisher(Web(), p).Run();
     EXPECT_EQ(second.outcome, CPublishResult::UpToDate);
