@@ -34,13 +34,16 @@ BOOL CCWizardPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     if (m_pWnd) {
-        m_pWnd->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxPaintDC dc(m_pWnd);
-            PaintSideBitmap(dc);
-        });
+        m_pWnd->Bind(wxEVT_PAINT, &CCWizardPage::onPaint, this);
     }
     SetBitmap(m_nBitmapId);
     return TRUE;
+}
+
+void CCWizardPage::onPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(m_pWnd);
+    PaintSideBitmap(dc);
 }
 
 void CCWizardPage::SetBitmap(UINT id)

@@ -4,6 +4,7 @@
 // call CCWizardPage::OnInitDialog first in their own and reach their sheet through GetSheet.
 
 #include <wx/dc.h>
+#include <wx/event.h>
 
 #include "app/base/PropertyPage.h"
 
@@ -34,4 +35,7 @@ protected:
 
     UINT m_nBitmapId;
     CString m_strTemplateName;
+
+private:
+    void onPaint(wxPaintEvent& event);
 };

@@ -59,9 +59,9 @@ bool CSavePrefPg::BuildPage(wxWindow* parent)
     top->Add(where, 0, wxEXPAND | wxALL, 6);
     page->SetSizer(top);
 
-    page->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { onCheckBox(e.GetId()); });
-    page->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) { onRadio(e.GetId()); });
-    page->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { paintIllustration(); });
+    page->Bind(wxEVT_CHECKBOX, &CSavePrefPg::onCheckBox, this);
+    page->Bind(wxEVT_RADIOBUTTON, &CSavePrefPg::onRadio, this);
+    page->Bind(wxEVT_PAINT, &CSavePrefPg::paintIllustration, this);
     return true;
 }
 
@@ -98,8 +98,9 @@ void CSavePrefPg::showStoredChoice()
         m_noChoice->SetValue(true);
 }
 
-void CSavePrefPg::onCheckBox(int id)
+void CSavePrefPg::onCheckBox(wxCommandEvent& event)
 {
+    const int id = event.GetId();
     if (id == IDC_COPY_IMAGES)
         m_prefs.ToggleCopyImages();
     else if (id == IDC_COPY_FRAMES)
@@ -111,9 +112,9 @@ void CSavePrefPg::onCheckBox(int id)
     EnableCopyOptions(m_prefs.CopyOptionsEnabled());
 }
 
-void CSavePrefPg::onRadio(int id)
+void CSavePrefPg::onRadio(wxCommandEvent& event)
 {
-    m_prefs.SelectRadio(id);
+    m_prefs.SelectRadio(event.GetId());
 }
 
 void CSavePrefPg::OnOK()
@@ -121,7 +122,7 @@ void CSavePrefPg::OnOK()
     m_prefs.Save();
 }
 
-void CSavePrefPg::paintIllustration()
+void CSavePrefPg::paintIllustration(wxPaintEvent&)
 {
     wxPaintDC dc(m_pWnd);
     wxWindow* frames = GetDlgItem(IDC_COPY_FRAMES);

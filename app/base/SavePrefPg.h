@@ -27,9 +27,9 @@ protected:
     bool BuildPage(wxWindow* parent) override;
 
 private:
-    void onCheckBox(int id);
-    void onRadio(int id);
-    void paintIllustration();
+    void onCheckBox(wxCommandEvent& event);
+    void onRadio(wxCommandEvent& event);
+    void paintIllustration(wxPaintEvent& event);
     wxRadioButton* radio(int id) const;
     void showStoredChoice();
 
