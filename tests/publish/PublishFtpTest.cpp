@@ -219,11 +219,14 @@ TEST_F(PublishFtp, BadTargetsSayWhyAndMarkNothingSent)
     // FTPS never falls back to clear text: a server without TLS is refused before the login.
     CPublishProperties noTls = Props();
     noTls.protocol = PublishProtocol::Ftps;
+    CPublishProperties sftpClosed = unreachable;
+    sftpClosed.protocol = PublishProtocol::Sftp;
     const struct {
         const char* name;
         CPublishProperties props;
         std::vector<const char*> messageParts;
     } cases[] = {
+        {"SFTP host unreachable", sftpClosed, {"Could not connect to 127.0.0.1:"}},
         {"TLS asked of a server without it", noTls, {"Could not connect to 127.0.0.1:"}},
         {"unreachable host", unreachable, {"Could not connect to 127.0.0.1:"}},
         {"wrong password", Props("wrong"), {"refused the user name or password", "530"}},
