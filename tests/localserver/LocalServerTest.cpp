@@ -84,6 +84,19 @@ TEST_F(LocalServerTest, ServesPagesAndImagesWithTheirTypesAndNoStore)
     }
 }
 
+TEST_F(LocalServerTest, LargeFilesArriveWhole)
+{
+    std::string big;
+    for (int i = 0; big.size() < 3 * 1024 * 1024; ++i)
+        big += "line " + std::to_string(i) + " of a large page\n";
+    WriteTempFile("install/shop/big.txt", big);
+    RawResponse r = Fetch("/shop/big.txt");
+    EXPECT_EQ(200, r.status);
+    EXPECT_EQ("text/plain", r.Header("Content-Type"));
+    EXPECT_EQ("no-store", r.Header("Cache-Control"));
+    EXPECT_TRUE(r.body == big) << "body of " << r.body.size() << " bytes differs";
+}
+
 TEST_F(LocalServerTest, ScriptPageIsAnsweredWithTheNotice)
 {
     RawResponse r = Fetch("/cgi-bin/isapiquib/shop/search.quib?item=3");
