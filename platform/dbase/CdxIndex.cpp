@@ -216,11 +216,15 @@ std::string HeaderPage(uint32_t root, int keyLength, unsigned char options, bool
 class TreeReader
 {
 public:
-    TreeReader(const std::string& file, int keyLength) : m_file(file), m_keyLength(keyLength) {}
+    // `headers` are the pages that hold the directory's and the tags' headers: no tree may use them.
+    TreeReader(const std::string& file, int keyLength, const std::set<uint32_t>& headers)
+        : m_file(file), m_keyLength(keyLength), m_headers(headers)
+    {
+    }
 
     bool Read(uint32_t root, std::vector<Entry>& out, std::string& error)
     {
-        m_visited.clear();
+        m_visited = m_headers;
         return Walk(root, 0, out, error);
     }
 
@@ -236,7 +240,7 @@ private:
             return false;
         }
         if (!m_visited.insert(offset).second) {
-            error = "the index pages form a loop";
+            error = "the index pages form a loop or overlap a header";
             return false;
         }
         const auto* p = reinterpret_cast<const unsigned char*>(m_file.data()) + offset;
@@ -298,6 +302,7 @@ private:
 
     const std::string& m_file;
     int m_keyLength;
+    const std::set<uint32_t>& m_headers;
     std::set<uint32_t> m_visited;
 };
 
@@ -432,9 +437,14 @@ std::unique_ptr<CdxIndex> CdxIndex::Open(const CString& path, const DbfHeader& h
         error = "the index's tag directory has a bad key length";
         return nullptr;
     }
+    std::set<uint32_t> headers{0, static_cast<uint32_t>(kPage)};
     std::vector<Entry> names;
-    TreeReader dirReader(file, dirKeyLength);
+    TreeReader dirReader(file, dirKeyLength, headers);
     if (!dirReader.Read(Le32(b), names, error)) return nullptr;
+    for (const Entry& e : names) {
+        headers.insert(e.recno);
+        headers.insert(e.recno + static_cast<uint32_t>(kPage));
+    }
 
     std::vector<TagDef> defs;
     for (const Entry& e : names) {
@@ -465,7 +475,7 @@ std::unique_ptr<CdxIndex> CdxIndex::Open(const CString& path, const DbfHeader& h
         def.descending = Le16(h + 502) != 0;
         // The tree is read only to check it: keys are taken from the records.
         std::vector<Entry> keys;
-        TreeReader reader(file, keyLength);
+        TreeReader reader(file, keyLength, headers);
         if (!reader.Read(Le32(h), keys, error)) return nullptr;
         defs.push_back(std::move(def));
     }
