@@ -237,17 +237,20 @@ std::string realPrefix(const std::string& p)
         char buf[PATH_MAX];
         if (::realpath(head.empty() ? "." : head.c_str(), buf)) {
             std::string r = buf;
-            if (!tail.empty()) r += (r == "/" ? "" : "/") + tail;
+            if (!tail.empty()) {
+                if (r != "/") r += '/';
+                r += tail;
+            }
             return r;
         }
         const size_t slash = head.find_last_of('/');
+        const std::string comp = slash == std::string::npos ? head : head.substr(slash + 1);
+        if (!tail.empty()) tail.insert(0, 1, '/');
+        tail.insert(0, comp);
         if (slash == std::string::npos) {
-            tail = tail.empty() ? head : head + "/" + tail;
             head.clear();
         } else {
-            const std::string comp = head.substr(slash + 1);
-            tail = tail.empty() ? comp : comp + "/" + tail;
-            head = head.substr(0, slash);
+            head.resize(slash);
             if (head.empty()) head = "/";
         }
     }
