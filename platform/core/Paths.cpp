@@ -251,7 +251,7 @@ std::string realPrefix(const std::string& p)
             head.clear();
         } else {
             head.resize(slash);
-            if (head.empty()) head = "/";
+            if (head.empty()) head.push_back('/'); // the root itself
         }
     }
 }
