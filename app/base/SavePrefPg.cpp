@@ -54,7 +54,7 @@ bool CSavePrefPg::BuildPage(wxWindow* parent)
               "Images in subfolders of the page's folder keep their subfolders.");
     addChoice(IDC_SAME_FOLDER_ONLY, "Copy to the page's &folder only", kStaticSameFolder,
               "Every dependent file goes to the folder the page goes to.");
-    m_noChoice = new wxRadioButton(box, wxID_ANY, wxEmptyString);
+    m_noChoice = new wxRadioButton(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(1, 1));
     m_noChoice->Hide();
     top->Add(where, 0, wxEXPAND | wxALL, 6);
     page->SetSizer(top);
