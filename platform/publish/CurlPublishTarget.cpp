@@ -113,7 +113,9 @@ std::string CCurlPublishTarget::FolderUrl(const std::vector<std::string>& segmen
 
 std::string CCurlPublishTarget::SftpPath(const std::vector<std::string>& segments, const std::string& name) const
 {
-    std::string path = m_absolute ? "/" : "/~/";
+    // libcurl expands "/~/" only in unquoted paths, and a quoted one is needed for blanks: a
+    // relative path is taken from the login folder by SFTP servers, which is what "~/" means.
+    std::string path = m_absolute ? "/" : "";
     for (const std::string& s : m_baseSegments) path += s + '/';
     for (const std::string& s : segments) path += s + '/';
     path += name;

@@ -176,10 +176,12 @@ CString CPublishProperties::TargetText() const
     }
     CString scheme = ProtocolName(protocol);
     scheme.MakeLower();
+    // A folder from the login folder and one from the root are different places.
+    const bool absolute = remoteFolder.GetLength() > 0 && remoteFolder[0] == '/';
     CString folder = remoteFolder;
     folder.TrimLeft('/');
-    text.Format("%s://%s@%s:%d/%s", scheme.c_str(), user.c_str(), host.c_str(), EffectivePort(),
-                AddTrailingSlash(folder).c_str());
+    text.Format("%s://%s@%s:%d/%s%s", scheme.c_str(), user.c_str(), host.c_str(), EffectivePort(),
+                absolute ? "" : "~/", AddTrailingSlash(folder).c_str());
     return text;
 }
 

@@ -32,7 +32,8 @@ public:
     // Checks that the properties can be used; fills a readable reason when they cannot.
     bool Validate(CString& reason) const;
     int EffectivePort() const;
-    // The target in one line, without the password ("ftp://user@host:21/www/"); the manifest
+    // The target in one line, without the password ("ftp://user@host:21/~/www/" for a folder
+    // below the login folder, "ftp://user@host:21/www/" for "/www"); the manifest
     // keeps it so that a change of target sends everything again.
     CString TargetText() const;
 

@@ -22,14 +22,28 @@ extern char** environ;
 bool CFtpTestServer::Start(const std::string& root, const std::string& user, const std::string& password, int port,
                            bool refuseRenameOver)
 {
+    std::vector<std::string> args = {FixturePath("publish/ftpserver.py").str(), "--root", root, "--user", user,
+                                     "--password", password, "--port", std::to_string(port)};
+    if (refuseRenameOver) args.push_back("--no-rename-over");
+    return Spawn(args, root);
+}
+
+bool CFtpTestServer::StartSftp(const std::string& root, const std::string& user, const std::string& password,
+                               const std::string& knownHosts)
+{
+    return Spawn({FixturePath("publish/sftpserver.py").str(), "--root", root, "--user", user, "--password", password,
+                  "--known-hosts", knownHosts},
+                 root);
+}
+
+bool CFtpTestServer::Spawn(std::vector<std::string> args, const std::string& root)
+{
     Stop();
-    const std::string script = FixturePath("publish/ftpserver.py").str();
     const std::string portFile = root + ".port";
     ::unlink(portFile.c_str());
-    std::vector<std::string> args = {"/usr/bin/python3", script,           "--root",      root, "--user",
-                                     user,               "--password",     password,      "--port",
-                                     std::to_string(port), "--port-file", portFile};
-    if (refuseRenameOver) args.push_back("--no-rename-over");
+    args.insert(args.begin(), "/usr/bin/python3");
+    args.push_back("--port-file");
+    args.push_back(portFile);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

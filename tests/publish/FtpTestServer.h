@@ -1,9 +1,11 @@
 #pragma once
-// A real FTP server (python3-pyftpdlib) on 127.0.0.1, started and stopped by a test.
+// Real servers on 127.0.0.1, started and stopped by a test: FTP (python3-pyftpdlib) and SFTP
+// (python3-paramiko).
 
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class CFtpTestServer
 {
@@ -16,6 +18,9 @@ public:
     // Serves `root` to user/password; port 0 picks a free port. False when it did not come up.
     bool Start(const std::string& root, const std::string& user, const std::string& password, int port = 0,
                bool refuseRenameOver = false);
+    // An SFTP server; its host key is written as a known_hosts line to `knownHosts`.
+    bool StartSftp(const std::string& root, const std::string& user, const std::string& password,
+                   const std::string& knownHosts);
     // Kills the server at once (a transfer in flight is cut off).
     void Stop();
     int Port() const { return m_port; }
@@ -26,6 +31,8 @@ public:
     static int ClosedPort();
 
 private:
+    bool Spawn(std::vector<std::string> args, const std::string& root);
+
     pid_t m_pid = -1;
     int m_port = 0;
     std::string m_log;

@@ -190,6 +190,10 @@ TEST(PublishProperties, TargetTextNamesProtocolHostPortAndFolder)
     p.protocol = PublishProtocol::Ftp;
     p.port = 2121;
     EXPECT_EQ(p.TargetText(), "ftp://u@h:2121/www/");
+    p.remoteFolder = "www";
+    EXPECT_EQ(p.TargetText(), "ftp://u@h:2121/~/www/");
+    p.remoteFolder = "";
+    EXPECT_EQ(p.TargetText(), "ftp://u@h:2121/~/");
 }
 
 TEST_F(PublishEngine, OnlyTheSiteFilesGo)
