@@ -18,11 +18,12 @@
 
 namespace {
 
-// One entry per table file that some handle of this process has open.
+// One entry per table file that some handle of this process has open. Never destroyed: a
+// library object that lives until the program ends closes its tables after static objects go.
 std::map<std::string, std::weak_ptr<DbfShared>>& Registry()
 {
-    static std::map<std::string, std::weak_ptr<DbfShared>> registry;
-    return registry;
+    static auto* registry = new std::map<std::string, std::weak_ptr<DbfShared>>;
+    return *registry;
 }
 
 std::string RegistryKey(const CString& resolved)
@@ -93,7 +94,8 @@ DbfShared::~DbfShared()
         Flush();
         ::close(m_fd);
     }
-    Registry().erase(RegistryKey(m_path));
+    auto it = Registry().find(m_key);
+    if (it != Registry().end() && it->second.expired()) Registry().erase(it);
 }
 
 bool DbfShared::IsOpen(const CString& resolvedPath)
@@ -182,6 +184,7 @@ std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openInde
             return nullptr;
         }
     }
+    shared->m_key = key;
     Registry()[key] = shared;
     return shared;
 }

@@ -74,6 +74,7 @@ private:
     int WriteHeader();
 
     CString m_path;
+    std::string m_key; // where the registry of open files keeps this state
     int m_fd = -1;
     bool m_readOnly = false;
     DbfHeader m_header;

@@ -84,6 +84,29 @@ TEST_F(DbfMalformed, CraftedTablesAreRefused)
     }
 }
 
+TEST_F(DbfMalformed, OtherVersionsReadAsFarAsTheirTypesAllow)
+{
+    // dBase III and IV keep memos in .dbt files, which this library does not read: the other
+    // fields read as usual, a memo reads as an error.
+    for (unsigned char version : {0x83, 0x8B}) {
+        CString path = TempDir() + "old.dbf";
+        WriteBase(path);
+        std::string dbf = FileBytes(path);
+        dbf[0] = static_cast<char>(version);
+        ASSERT_TRUE(WriteWholeFile(path, dbf));
+        ASSERT_TRUE(RemoveFile(TempDir() + "old.fpt"));
+        Code4 code;
+        Data4* t = TableOpen(code, path);
+        ASSERT_NE(t, nullptr) << LibraryErrorText(code, code.errorCode).c_str();
+        TableTop(t);
+        EXPECT_EQ(Trimmed(FieldText(t, 1)), "first");
+        EXPECT_EQ(FieldText(t, 3), "         8");
+        EXPECT_EQ(Field4memo(*TableField(t, 3)).text(), "");
+        EXPECT_EQ(code.errorCode, e4memo);
+        TableClose(t);
+    }
+}
+
 TEST_F(DbfMalformed, MissingMemoFileIsRefused)
 {
     CString path = TempDir() + "nomemo.dbf";

@@ -78,4 +78,21 @@ TEST_F(DbfSharing, TwoHandlesOfOneObjectAndCloseOrder)
     EXPECT_EQ(Le32At(bytes, 4), 1u);
 }
 
+TEST_F(DbfSharing, HeaderIsCheckedAgainBeforePositioning)
+{
+    // Another process appends while the table is open here: the next positioning sees it.
+    Code4 code;
+    CString path = TempDir() + "outside.dbf";
+    Data4* t = CreateTable(code, path, {{"NAME", 'C', 6, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"ours"});
+    ASSERT_EQ(TableFlush(t), 0);
+    CString csv = WriteTempFile("rows.csv", "theirs\n");
+    std::string out;
+    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0) << out;
+    EXPECT_EQ(TableBottom(t), 0);
+    EXPECT_EQ(TableRecordCount(t), 2);
+    EXPECT_EQ(Trimmed(FieldText(t, 1)), "theirs");
+}
+
 } // namespace
