@@ -1,5 +1,8 @@
 #include "platform/publish/CurlPublishTarget.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +69,7 @@ bool IsConnectionError(CURLcode code)
     case CURLE_REMOTE_FILE_EXISTS:
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_READ_ERROR:
+    case CURLE_PARTIAL_FILE: // the local file changed while it was being sent
     case CURLE_FILE_COULDNT_READ_FILE:
         return false;
     default:
@@ -73,6 +77,8 @@ bool IsConnectionError(CURLcode code)
     }
 }
 
+// While opening: anything but a refused login, a missing folder or a cancel means the host was
+// not reached or could not be spoken to safely (TLS, host key).
 bool IsConnectError(CURLcode code)
 {
     return code != CURLE_LOGIN_DENIED && code != CURLE_REMOTE_ACCESS_DENIED && code != CURLE_REMOTE_FILE_NOT_FOUND &&
@@ -173,26 +179,33 @@ void CCurlPublishTarget::Prepare(const std::string& url)
     if (!m_props.passive && !IsSftp()) curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     if (IsSftp()) {
         // Only hosts the user has already accepted with ssh: a host key that does not match (or
-        // is unknown) stops the connection before the password is sent.
-        if (const char* home = std::getenv("HOME"); home && *home) {
-            const std::string known = std::string(home) + "/.ssh/known_hosts";
-            curl_easy_setopt(m_curl, CURLOPT_SSH_KNOWNHOSTS, known.c_str());
-        }
+        // is unknown) stops the connection before the password is sent. Without a home folder
+        // the list is empty, which accepts no host at all.
+        std::string home;
+        if (const char* env = std::getenv("HOME"); env && *env)
+            home = env;
+        else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+            home = pw->pw_dir;
+        const std::string known = home.empty() ? std::string("/nonexistent/known_hosts") : home + "/.ssh/known_hosts";
+        curl_easy_setopt(m_curl, CURLOPT_SSH_KNOWNHOSTS, known.c_str());
         curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
     }
 }
 
 CURLcode CCurlPublishTarget::Perform() { return curl_easy_perform(m_curl); }
 
+CString CCurlPublishTarget::ReplyText() const
+{
+    CString reply;
+    if (!m_lastReply.empty()) reply.Format(LoadResString(IDS_PUBLISH_SERVER_REPLY), Utf8To1252(m_lastReply).c_str());
+    return reply;
+}
+
 CString CCurlPublishTarget::Describe(CURLcode code) const
 {
     CString text = m_errorBuffer[0] ? CString(m_errorBuffer) : CString(curl_easy_strerror(code));
     text.TrimRight();
-    if (!m_lastReply.empty()) {
-        CString reply;
-        reply.Format(LoadResString(IDS_PUBLISH_SERVER_REPLY), Utf8To1252(m_lastReply).c_str());
-        text += ". " + reply;
-    }
+    if (!m_lastReply.empty()) text += ". " + ReplyText();
     return text;
 }
 
@@ -216,22 +229,14 @@ PublishStatus CCurlPublishTarget::Open(const PublishTransferCallback& progress)
     CString text;
     if (code == CURLE_LOGIN_DENIED) {
         text.Format(LoadResString(IDS_PUBLISH_LOGIN_FAILED), m_props.host.c_str());
-        if (!m_lastReply.empty()) {
-            CString reply;
-            reply.Format(LoadResString(IDS_PUBLISH_SERVER_REPLY), Utf8To1252(m_lastReply).c_str());
-            text += " " + reply;
-        }
+        if (!m_lastReply.empty()) text += " " + ReplyText();
         return Fail(PublishError::Login, text);
     }
     if (code == CURLE_ABORTED_BY_CALLBACK) return Fail(PublishError::Cancelled, CString());
     if (!IsConnectError(code)) {
         CString folder = m_props.remoteFolder.IsEmpty() ? CString("/") : m_props.remoteFolder;
         text.Format(LoadResString(IDS_PUBLISH_NO_REMOTE_FOLDER), folder.c_str());
-        if (!m_lastReply.empty()) {
-            CString reply;
-            reply.Format(LoadResString(IDS_PUBLISH_SERVER_REPLY), Utf8To1252(m_lastReply).c_str());
-            text += " " + reply;
-        }
+        if (!m_lastReply.empty()) text += " " + ReplyText();
         return Fail(PublishError::NoFolder, text);
     }
     CString where;

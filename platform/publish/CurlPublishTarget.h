@@ -32,7 +32,9 @@ private:
     CURLcode Perform();
     // The path as an SFTP command argument, quoted.
     std::string SftpPath(const std::vector<std::string>& segments, const std::string& name) const;
+    // libcurl's account of a failure, with the server's last reply when there is one.
     CString Describe(CURLcode code) const;
+    CString ReplyText() const;
     PublishStatus Fail(PublishError error, const CString& text) const { return PublishStatus{error, text}; }
 
     static int DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self);
