@@ -5,10 +5,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/init.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
 #include "platform/publish/PublishDll.h"
 #include "platform/publish/PublishProperties.h"
 #include "platform/publish/wx/PublishProgressDlg.h"
@@ -50,7 +52,74 @@ protected:
     }
 };
 
+// Stands in for the user of the Web Properties dialog: fills in a local folder target and
+// presses OK (kept open, as the real OK does, when the fields are refused), or cancels.
+class FillWebProperties : public wxExpectModalBase<CWebPropertiesDlg, FillWebProperties>
+{
+public:
+    explicit FillWebProperties(const CString& destination, bool cancel = false)
+        : m_destination(destination), m_cancel(cancel)
+    {
+    }
+
+protected:
+    int OnInvoked(CWebPropertiesDlg* dlg) const override
+    {
+        if (m_cancel) return wxID_CANCEL;
+        dlg->ProtocolChoice()->SetSelection(3);
+        dlg->FolderEdit()->ChangeValue(ToWx(m_destination));
+        return dlg->Apply() ? wxID_OK : wxID_CANCEL;
+    }
+
+private:
+    CString m_destination;
+    bool m_cancel;
+};
+
 } // namespace
+
+TEST_F(PublishWx, WebPropertiesCallRunsTheDialogAndSaves)
+{
+    CreateFolder(Web());
+    CreateFolder(Dest());
+    int result = 0;
+    wxTEST_DIALOG(result = DLL_PUBLISH_WebPropertiesDataEdit("/opt/tradewyn/", Web(), "My Web", ""),
+                  FillWebProperties(Dest()));
+    EXPECT_EQ(result, IDOK);
+    const CPublishProperties p = CPublishProperties::Load(Web());
+    EXPECT_EQ(p.protocol, PublishProtocol::LocalFolder);
+    EXPECT_EQ(p.remoteFolder, Dest());
+
+    wxTEST_DIALOG(result = DLL_PUBLISH_WebPropertiesDataEdit("/opt/tradewyn/", Web(), "My Web", ""),
+                  FillWebProperties(Dest(), true));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(PublishWx, PublishOfAWebNeverSetUpAsksForTheTargetFirst)
+{
+    WriteTestWeb(Web());
+    CreateFolder(Dest());
+    {
+        // Cancelled: nothing is published.
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        int result = -1;
+        wxTEST_DIALOG(result = DLL_PUBLISH_Publish("", Web(), "My Web", ""), FillWebProperties(Dest(), true));
+        EXPECT_EQ(result, PUBLISH_RESULT_NOT_SET_UP);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Set up where this web is published first."});
+        EXPECT_TRUE(ReadTree(Dest()).empty());
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDOK);
+        int result = -1;
+        wxTEST_DIALOG(result = DLL_PUBLISH_Publish("", Web(), "My Web", ""), FillWebProperties(Dest()));
+        EXPECT_EQ(result, PUBLISH_RESULT_DONE);
+        ASSERT_EQ(boxes.Texts().size(), 2u);
+        EXPECT_NE(boxes.Texts()[1].Find("Publishing finished"), -1) << boxes.Texts()[1].c_str();
+        EXPECT_EQ(ReadTree(Dest()), SiteFiles());
+    }
+}
 
 TEST_F(PublishWx, PropertiesDialogShowsAndSavesTheWebsSettings)
 {

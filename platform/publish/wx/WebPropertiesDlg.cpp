@@ -13,6 +13,8 @@
 #include "platform/core/wx/WxText.h"
 #include "platform/publish/PublishStrings.h"
 
+wxIMPLEMENT_CLASS(CWebPropertiesDlg, wxDialog);
+
 namespace {
 
 // The order of the protocol choice.

@@ -47,4 +47,7 @@ private:
     wxTextCtrl* m_folder = nullptr;
     wxButton* m_browse = nullptr;
     wxCheckBox* m_passive = nullptr;
+
+    // Class information lets modal-dialog hooks (the tests' among them) recognise the dialog.
+    wxDECLARE_CLASS(CWebPropertiesDlg);
 };
