@@ -1,5 +1,7 @@
 #include "platform/publish/PublishFiles.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "platform/core/Paths.h"
@@ -21,6 +23,14 @@ bool IsSafeSaveLeftover(const CString& name)
     for (int i = dot + 1; i < name.GetLength(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     return true;
+}
+
+// A linked folder shows files that are already published under their real folder, or that lie
+// outside the web; a link to a folder above it would never end.
+bool IsLinkedFolder(const CString& path)
+{
+    struct stat st;
+    return ::lstat(FsPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool HasPageNamed(const CString& title, const std::vector<CString>& rootFiles)
@@ -46,7 +56,7 @@ void Walk(const CString& webFolder, const CString& relFolder, const std::vector<
     for (const CString& name : ListFolder(AddTrailingSlash(folder), "*", ListKind::Folders)) {
         if (name == "." || name == "..") continue;
         const CString rel = relFolder.IsEmpty() ? name : JoinPath(relFolder, name);
-        if (!IsInsideFolder(webFolder, rel)) continue;
+        if (!IsInsideFolder(webFolder, rel) || IsLinkedFolder(JoinPath(webFolder, rel))) continue;
         Walk(webFolder, rel, rootFiles, out);
     }
 }

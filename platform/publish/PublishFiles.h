@@ -29,6 +29,6 @@ constexpr const char kPublishPartSuffix[] = ".twpart";
 bool IsProgramWorkingFile(const CString& webFolder, const CString& relativePath, const std::vector<CString>& rootFiles);
 
 // Every file of the web that belongs on the site, relative to the web folder, in a stable order
-// (the web folder's own files first, then each subfolder's). Links that lead out of the web are
-// left out.
+// (the web folder's own files first, then each subfolder's). Links that lead out of the web and
+// linked folders are left out.
 std::vector<CString> ListPublishFiles(const CString& webFolder);

@@ -202,12 +202,13 @@ TEST_F(PublishEngine, OnlyTheSiteFilesGo)
     EXPECT_EQ(Sorted(ListPublishFiles(Web())), Keys(SiteFiles()));
 }
 
-TEST_F(PublishEngine, LinksLeadingOutOfTheWebAreNotPublished)
+TEST_F(PublishEngine, LinksLeadingOutOfTheWebAndLinkedFoldersAreNotPublished)
 {
     WriteTestWeb(Web());
     const CString secret = WriteTempFile("secret.txt", "private");
     ASSERT_EQ(::symlink(FsPath(secret).c_str(), FsPath(Web() + "leak.txt").c_str()), 0);
     ASSERT_EQ(::symlink(FsPath(TempDir()).c_str(), FsPath(Web() + "up").c_str()), 0);
+    ASSERT_EQ(::symlink("..", FsPath(Web() + "images/loop").c_str()), 0);
     EXPECT_EQ(Sorted(ListPublishFiles(Web())), Keys(SiteFiles()));
 }
 
