@@ -79,6 +79,14 @@ CPublishResult CPublisher::Run(const PublishProgressCallback& progress)
             result.outcome = CPublishResult::Cancelled;
             return result;
         }
+        // The manifest keeps one file a line, and the protocols one command a line.
+        if (rel.FindOneOf("\r\n") >= 0) {
+            CString text;
+            text.Format(LoadResString(IDS_PUBLISH_BAD_NAME), rel.c_str());
+            if (result.error.IsEmpty()) result.error = text;
+            result.failedFiles.push_back(rel);
+            continue;
+        }
         PendingFile f;
         f.relative = rel;
         long long mtime = 0;

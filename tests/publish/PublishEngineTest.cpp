@@ -297,6 +297,25 @@ TEST_F(PublishEngine, LocalFolderTargetRefusesMissingFolderAndTheWebItself)
     EXPECT_EQ(ReadTree(Web() + "images/").size(), 3u) << "nothing was copied into the web";
 }
 
+TEST_F(PublishEngine, NameWithALineBreakFailsAloneAndTheManifestStaysReadable)
+{
+    WriteTestWeb(Web());
+    ASSERT_TRUE(WriteWholeFile(Web() + "bad\nname.html", "x"));
+    const CString dest = TempDir() + "dest/";
+    CreateFolder(dest);
+    CPublishProperties p;
+    p.protocol = PublishProtocol::LocalFolder;
+    p.remoteFolder = dest;
+    const CPublishResult r = CPublisher(Web(), p).Run();
+    EXPECT_EQ(r.outcome, CPublishResult::Failed);
+    EXPECT_EQ(r.failedFiles, std::vector<CString>{"bad\nname.html"});
+    EXPECT_EQ(r.sentFiles.size(), SiteFiles().size());
+    EXPECT_NE(r.error.Find("line break"), -1) << r.error.c_str();
+    CPublishManifest m;
+    m.Load(Web(), p.TargetText());
+    EXPECT_EQ(m.Entries().size(), SiteFiles().size());
+}
+
 TEST_F(PublishEngine, CancelBeforeTheThirdFileKeepsTheFirstTwoRecorded)
 {
     WriteTestWeb(Web());
