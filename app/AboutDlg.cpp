@@ -1,0 +1,43 @@
+#include "app/AboutDlg.h"
+
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/MosswickApp.h"
+#include "platform/core/Registry.h"
+#include "platform/core/wx/WxText.h"
+
+CString AboutNameText(const CString& setupKeyName)
+{
+    CString text;
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, setupKeyName) != ERROR_SUCCESS) return text;
+    for (const char* name : {"User", "Company"}) {
+        CString value;
+        if (key.QueryStringValue(name, value) == ERROR_SUCCESS) {
+            // The values were read into 128-byte buffers.
+            text += value.Left(127) + "\r\n";
+        }
+    }
+    return text;
+}
+
+CString AboutVersionText(const CString& versionText)
+{
+    return CString("Version: ") + versionText;
+}
+
+int CAboutDlg::DoModal()
+{
+    wxDialog dialog;
+    if (!wxXmlResource::Get()->LoadDialog(&dialog, m_parent, "IDD_ABOUTBOX")) return wxID_CANCEL;
+    CMosswickApp* app = GetMosswickApp();
+    m_nameText = app ? AboutNameText(app->GetSetupKeyName()) : CString();
+    m_versionText = AboutVersionText(app ? app->GetVersionText() : CString());
+    if (auto* name = XRCCTRL(dialog, "IDC_ABOUT_NAME", wxTextCtrl)) name->ChangeValue(ToWx(m_nameText));
+    if (auto* version = XRCCTRL(dialog, "IDC_ABOUT_VERSION", wxStaticText)) version->SetLabel(ToWx(m_versionText));
+    dialog.Fit();
+    dialog.CentreOnParent();
+    return dialog.ShowModal();
+}

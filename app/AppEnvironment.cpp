@@ -1,0 +1,219 @@
+#include "app/AppEnvironment.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/ConfigRecord.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Profile.h"
+#include "platform/core/Registry.h"
+
+namespace {
+
+CString makePrivateTempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tradewyn-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return CString();
+    return AddTrailingSlash(PathFromFs(pattern));
+}
+
+bool copyStream(int from, int to)
+{
+    char block[1024];
+    for (;;) {
+        const ssize_t n = ::read(from, block, sizeof block);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, block + done, static_cast<size_t>(n - done));
+            if (w <= 0) return false;
+            done += w;
+        }
+    }
+}
+
+} // namespace
+
+CAppEnvironment::CAppEnvironment() : m_pointSizes{8, 10, 12, 14, 18, 24, 36}
+{
+    m_tempFolder = makePrivateTempFolder();
+    if (!m_tempFolder.IsEmpty()) MakeTempFileNameIn(m_tempFolder, m_tempFileName, "www");
+    m_tempFileCopy = m_tempFileName;
+}
+
+CAppEnvironment::~CAppEnvironment()
+{
+    CleanUp();
+}
+
+CString CAppEnvironment::ConfigFilePath()
+{
+    const CString folder = UserConfigFolder();
+    char buffer[257] = {};
+    GetPrivateProfileString("Stavemark", "Config-File", "C:\\WWWCONF.DAT", buffer, sizeof buffer,
+                            folder + "DRAVONIX.INI");
+    CString value = ToSlashes(CString(buffer));
+    // A Windows path ("C:\WWWCONF.DAT") names a file of the user's configuration folder.
+    if (value.GetLength() >= 2 && value[1] == ':') return folder + FileNameOf(value);
+    if (value.Left(1) == "/") return value;
+    return JoinPath(folder, value);
+}
+
+BOOL CAppEnvironment::ReadConfigRecord()
+{
+    m_configRecord.clear();
+    CString path;
+    if (!ResolvePath(ConfigFilePath(), path)) return FALSE;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return FALSE;
+    if (!IsConfigRecord(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return FALSE;
+    m_configRecord.assign(bytes.begin(), bytes.end());
+    if (ConfigField(m_configRecord, kConfigSysBackgroundOffset) != 0) {
+        const COLORREF window = m_systemWindowColour ? m_systemWindowColour() : RGB(255, 255, 255);
+        SetConfigField(m_configRecord, kConfigBackgroundOffset, window);
+    }
+    return TRUE;
+}
+
+BOOL CAppEnvironment::StartUp(wxDocTemplate* editorTemplate)
+{
+    m_started = 1;
+    ReadConfigRecord();
+    m_serverMode = 0;
+    if (m_configRecord.empty()) {
+        m_configRecord = BuildDefaultConfigRecord(m_displayWidthPixels, m_displayWidthMm);
+        if (m_configRecord.empty()) return FALSE;
+    }
+    m_editorTemplate = editorTemplate;
+    return TRUE;
+}
+
+int CAppEnvironment::CleanUp()
+{
+    m_configRecord.clear();
+    m_configRecord.shrink_to_fit();
+    if (!m_tempFolder.IsEmpty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(FsPath(m_tempFolder), ec);
+        m_tempFolder.Empty();
+    }
+    return 0;
+}
+
+int CAppEnvironment::FindFontSizeIndex(short points) const
+{
+    for (size_t i = 0; i < m_pointSizes.size(); ++i) {
+        if (m_pointSizes[i] == static_cast<WORD>(points)) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+int CAppEnvironment::GetPrintScaleX() const
+{
+    return m_screenPpiX ? m_printerPpiX / m_screenPpiX : 0;
+}
+
+int CAppEnvironment::GetPrintScaleY() const
+{
+    return m_screenPpiY ? m_printerPpiY / m_screenPpiY : 0;
+}
+
+int CAppEnvironment::GetScreenScaleX() const
+{
+    return m_printerPpiX ? m_screenPpiX / m_printerPpiX : 0;
+}
+
+int CAppEnvironment::GetScreenScaleY() const
+{
+    return m_printerPpiY ? m_screenPpiY / m_printerPpiY : 0;
+}
+
+BOOL CAppEnvironment::CopyToTempFile(const char* source)
+{
+    m_tempFileCopy = m_tempFileName;
+    if (m_tempFileCopy.IsEmpty()) return FALSE;
+    const int to = ::open(FsPath(m_tempFileCopy).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (to < 0) return FALSE;
+    bool ok = true;
+    if (source && *source) {
+        CString resolved(source);
+        ResolvePath(resolved, resolved);
+        const int from = ::open(FsPath(resolved).c_str(), O_RDONLY);
+        if (from < 0) {
+            ::close(to);
+            return FALSE;
+        }
+        ok = copyStream(from, to);
+        ::close(from);
+    }
+    ok = ::close(to) == 0 && ok;
+    return ok ? TRUE : FALSE;
+}
+
+CAppEnvironment& GetAppEnvironment()
+{
+    static CAppEnvironment environment;
+    return environment;
+}
+
+BOOL CopyFileContents(const char* source, const char* destination)
+{
+    CString resolved(source ? source : "");
+    ResolvePath(resolved, resolved);
+    const int from = ::open(FsPath(resolved).c_str(), O_RDONLY);
+    if (from < 0) return FALSE;
+    const int to = ::open(FsPath(ResolveForCreate(destination ? destination : "")).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (to < 0) {
+        ::close(from);
+        return FALSE;
+    }
+    const bool ok = copyStream(from, to);
+    ::close(from);
+    return (::close(to) == 0 && ok) ? TRUE : FALSE;
+}
+
+BOOL MakeTempFileNameIn(const CString& folder, CString& out, const char* prefix)
+{
+    if (folder.IsEmpty()) return FALSE;
+    // The Windows call kept the first three characters of the prefix.
+    const CString pre = CString(prefix ? prefix : "").Left(3);
+    static std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 0x10000; ++attempt) {
+        CString name;
+        name.Format("%s%s%04X.tmp", folder.c_str(), pre.c_str(), static_cast<unsigned>(random() & 0xFFFF));
+        const int fd = ::open(FsPath(name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            out = name;
+            return TRUE;
+        }
+        if (errno != EEXIST) return FALSE;
+    }
+    return FALSE;
+}
+
+BOOL MakeTempFileName(CString& out, const char* prefix)
+{
+    return MakeTempFileNameIn(GetAppEnvironment().GetTempFolder(), out, prefix);
+}
+
+void PurgeTempFiles(const CString& folder)
+{
+    if (folder.IsEmpty()) return;
+    long long size = 0, mtime = 0;
+    for (const CString& name : ListFolder(folder, "quib-*")) {
+        if (GetFileInfo(folder + name, size, mtime) && size > 12) RemoveFile(folder + name);
+    }
+    for (const CString& name : ListFolder(folder, "www*.tmp")) {
+        if (name.GetLength() > 6 && GetFileInfo(folder + name, size, mtime) && size == 0) RemoveFile(folder + name);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The application-wide environment: the configuration block read at start-up, screen and
+// printer resolutions, the HTML point sizes and the program's temporary files. One object for
+// the whole run (GetAppEnvironment); tests build their own.
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+class wxDocTemplate;
+class wxFrame;
+
+class CAppEnvironment
+{
+public:
+    // Makes the process's private temporary folder and the environment's temporary file in it.
+    CAppEnvironment();
+    ~CAppEnvironment();
+    CAppEnvironment(const CAppEnvironment&) = delete;
+    CAppEnvironment& operator=(const CAppEnvironment&) = delete;
+
+    // Reads the configuration block (or builds the default one) and records the page-editor
+    // template, which is null while the page editor is not part of the program. False when
+    // start-up must end.
+    BOOL StartUp(wxDocTemplate* editorTemplate);
+    // Frees the configuration record and removes the private temporary folder. Returns 0.
+    int CleanUp();
+
+    // The block named by "Config-File" of "DRAVONIX.INI" in the user's configuration folder.
+    BOOL ReadConfigRecord();
+    const std::vector<unsigned char>& GetConfigRecord() const { return m_configRecord; }
+    bool HasConfigRecord() const { return !m_configRecord.empty(); }
+    // The configuration block's path as "DRAVONIX.INI" names it.
+    static CString ConfigFilePath();
+
+    // 1-based position (1..7) of a point size among the HTML font sizes, 0 when absent.
+    int FindFontSizeIndex(short points) const;
+    const std::vector<WORD>& GetPointSizes() const { return m_pointSizes; }
+
+    int GetPrintScaleX() const;
+    int GetPrintScaleY() const;
+    int GetScreenScaleX() const;
+    int GetScreenScaleY() const;
+
+    // Copies the source file into the environment's temporary file (empty when no source).
+    BOOL CopyToTempFile(const char* source);
+    const CString& GetTempFileName() const { return m_tempFileName; }
+    // The process's own temporary folder (ends in "/"); nobody else writes into it.
+    const CString& GetTempFolder() const { return m_tempFolder; }
+
+    int m_started = 0;
+    wxFrame* m_activeEditorFrame = nullptr;
+    wxDocTemplate* m_editorTemplate = nullptr;
+    int m_screenPpiX = 0, m_screenPpiY = 0;
+    int m_printerPpiX = 0, m_printerPpiY = 0;
+    int m_printing = 0;
+    int m_printValue = 0;
+    short m_printValue16 = 0;
+    int m_editorOption = 1;
+    int m_serverMode = 0;
+
+    // The system window colour that replaces the record's background when its flag asks for it,
+    // and the display size in pixels and millimetres for the default record; set by the program.
+    std::function<COLORREF()> m_systemWindowColour;
+    int m_displayWidthPixels = 1024;
+    int m_displayWidthMm = 270;
+
+private:
+    CString m_tempFolder;
+    CString m_tempFileName;
+    CString m_tempFileCopy;
+    std::vector<unsigned char> m_configRecord;
+    std::vector<WORD> m_pointSizes;
+};
+
+// The program's one environment object.
+CAppEnvironment& GetAppEnvironment();
+
+// Copies a file's bytes into a new (or truncated) destination file.
+BOOL CopyFileContents(const char* source, const char* destination);
+// Makes a new empty file "<prefix><4 hex digits>.tmp" in the environment's private temporary
+// folder and returns its path in `out`; FALSE when no file could be made.
+BOOL MakeTempFileName(CString& out, const char* prefix);
+// The same in a given folder.
+BOOL MakeTempFileNameIn(const CString& folder, CString& out, const char* prefix);
+
+// Removes the program's leftover temporary files from its private folder: "quib-*" files of
+// more than 12 bytes and empty "www*.tmp" files whose name is longer than 6 characters.
+void PurgeTempFiles(const CString& folder);

@@ -1,0 +1,26 @@
+#pragma once
+// Finding the installation folder at start-up: the "Path" value of the program's
+// application-paths key, and the loop that lets the user locate the folder when it is missing.
+
+#include <functional>
+
+#include "platform/core/CString.h"
+
+// The application-paths key (under HKEY_LOCAL_MACHINE) and its value.
+extern const char* const kAppPathsKey;
+extern const char* const kAppPathsValue;
+
+// The registry's "Path" value with "/" appended when it lacks one; empty when the key or the
+// value is missing.
+CString ReadInstallFolder();
+
+// True when the folder exists and this process may read and write it.
+bool IsFolderReadWrite(const CString& folder);
+
+// Asks the user for a folder; false when the user cancels.
+using FolderBrowser = std::function<bool(CString& chosen)>;
+
+// While `folder` is empty or not readable and writable: says so in a message box, lets the user
+// pick a folder and writes it back to the registry. Returns false when the user cancels, which
+// ends the program before anything else starts. On true, `folder` ends in "/".
+bool SettleInstallFolder(CString& folder, const FolderBrowser& browse);

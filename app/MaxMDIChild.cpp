@@ -1,0 +1,3 @@
+#include "app/MaxMDIChild.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMaxMDIChild, wxDocMDIChildFrame);

@@ -1,0 +1,329 @@
+#include "app/MosswickApp.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <wx/cmdline.h>
+#include <wx/dirdlg.h>
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/printdlg.h>
+#include <wx/settings.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
+
+#include "app/AboutDlg.h"
+#include "app/AppEnvironment.h"
+#include "app/CommandIds.h"
+#include "app/FirstRunHelp.h"
+#include "app/InstallFolder.h"
+#include "app/LocalServerProcess.h"
+#include "app/MainFrame.h"
+#include "app/MosswickDoc.h"
+#include "app/MosswickView.h"
+#include "app/MaxMDIChild.h"
+#include "app/MultiDocTemplate.h"
+#include "app/Resources.h"
+#include "app/StartupSplashWnd.h"
+#include "app/VersionText.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Process.h"
+#include "platform/core/Registry.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+#ifdef TW_HAVE_APPBASE
+#include "app/base/AppHooks.h"
+#endif
+
+const char* const kTestExitAfterVariable = "TRADEWYN_TEST_EXIT_AFTER_MS";
+
+namespace {
+
+// Help requests of a window without a topic of its own use its resource id with this base.
+constexpr DWORD kHelpBaseResource = 0x20000;
+constexpr UINT kHelpContext = 0x0001;
+constexpr UINT kHelpFinder = 0x000B;
+
+// The standard profile settings kept four recent files.
+class CDocManager : public wxDocManager
+{
+public:
+    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
+};
+
+// Classes of other parts of the program, found by name so that a step whose part is not in the
+// program stays disabled instead of doing nothing.
+wxClassInfo* findClass(const char* name)
+{
+    return wxClassInfo::FindClass(name);
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp)
+    EVT_MENU(ID_APP_ABOUT, CMosswickApp::OnAppAbout)
+    EVT_MENU(ID_HELP_QUICK_TOUR, CMosswickApp::OnHelpQuickTour)
+    EVT_MENU(ID_HELP_GETTING_STARTED, CMosswickApp::OnHelpGettingStarted)
+    EVT_MENU(ID_HELP_UPGRADE, CMosswickApp::OnHelpUpgrade)
+    EVT_MENU(ID_HELP_SELECT_ISP, CMosswickApp::OnHelpSelectIsp)
+    EVT_MENU(ID_HELP_FINDER, CMosswickApp::OnHelpFinder)
+    EVT_MENU(ID_HELP, CMosswickApp::OnHelp)
+    EVT_MENU(ID_DEFAULT_HELP, CMosswickApp::OnHelp)
+    EVT_MENU(ID_FILE_PRINT_SETUP, CMosswickApp::OnFilePrintSetup)
+wxEND_EVENT_TABLE()
+
+CMosswickApp* GetMosswickApp()
+{
+    return dynamic_cast<CMosswickApp*>(wxApp::GetInstance());
+}
+
+CMosswickApp::CMosswickApp() = default;
+
+CMosswickApp::~CMosswickApp() = default;
+
+bool CMosswickApp::OwnSingleInstance()
+{
+    // Another instance may be just ending: try for up to a second, then give up silently.
+    const wxString name = wxString("Only one Mosswick-") + wxGetUserId();
+    const wxString folder = ToWx(UserConfigFolder());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    for (;;) {
+        auto checker = std::make_unique<wxSingleInstanceChecker>();
+        if (checker->Create(name, folder) && !checker->IsAnotherRunning()) {
+            m_singleInstance = std::move(checker);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+bool CMosswickApp::CheckEnvironment()
+{
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+        AfxMessageBox("Microsoft Web Browser Control is not installed properly.", MB_OK);
+        AfxMessageBox(IDS_OCX_NOT_REGISTERED);
+        return false;
+    }
+    if (!OwnSingleInstance()) return false;
+    if (wxDisplayDepth() < 8) {
+        AfxMessageBox(IDS_VIDEO_MODE);
+        return false;
+    }
+    return true;
+}
+
+void CMosswickApp::CreateTemplates()
+{
+    wxDocManager* dm = m_docManager.get();
+    // Style selection: the style gallery's splitter frame around an empty view.
+    if (wxClassInfo* frame = findClass("CSplitterFrameStyle")) {
+        m_styleTemplate = new CMultiDocTemplate(dm, IDR_STYLE_SELECTION, wxString(), wxCLASSINFO(CMosswickDoc), frame,
+                                                wxCLASSINFO(CMosswickView));
+    }
+    // The site designer, always maximised.
+    if (wxClassInfo* view = findClass("CDesignWebFView")) {
+        m_designerTemplate = new CMultiDocTemplate(dm, IDR_SITE_DESIGNER, wxString(), wxCLASSINFO(CMosswickDoc),
+                                                   wxCLASSINFO(CMaxMDIChild), view);
+    }
+    m_goSteps.selectStyle = m_styleTemplate != nullptr;
+    m_goSteps.buildWeb = m_designerTemplate != nullptr;
+    m_goSteps.defineData = findClass("CDefineDataDlg") != nullptr;
+}
+
+void CMosswickApp::InstallHooks()
+{
+#ifdef TW_HAVE_APPBASE
+    SetAppHelpHandler([this](DWORD data, UINT command) { WinHelp(data, command); });
+    SetOpenWebFolderSource([this] { return m_webFolder; });
+    SetServerModeSource([] { return GetAppEnvironment().m_serverMode; });
+#endif
+}
+
+BOOL CMosswickApp::InitInstance()
+{
+    SetAppName("Tradewyn");
+    SetAppDisplayName(ToWx(LoadResString(AFX_IDS_APP_TITLE)));
+    InstallWxMessageBoxHandler();
+
+    if (!CheckEnvironment()) return FALSE;
+
+    // Only the splash decision is taken from the command line: an automation start shows none.
+    bool showSplash = true;
+    for (int i = 1; i < argc; ++i) {
+        const wxString arg = argv[i].Lower();
+        if (arg == "/embedding" || arg == "-embedding" || arg == "/automation" || arg == "-automation")
+            showSplash = false;
+    }
+    CStartupSplashWnd::EnableSplashScreen(showSplash);
+
+    wxInitAllImageHandlers();
+    LoadAppResources();
+    m_docManager = std::make_unique<CDocManager>();
+    CreateTemplates();
+
+    CAppEnvironment& env = GetAppEnvironment();
+    env.m_systemWindowColour = [] {
+        const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+        return RGB(c.Red(), c.Green(), c.Blue());
+    };
+    env.m_displayWidthPixels = wxGetDisplaySize().GetWidth();
+    env.m_displayWidthMm = wxGetDisplaySizeMM().GetWidth();
+    // The page editor's template: its document and frame come with the editor.
+    wxClassInfo* formsDoc = findClass("CFormsDoc");
+    wxClassInfo* editorFrame = findClass("CEditorFrame");
+    if (formsDoc && editorFrame) {
+        m_editorTemplate =
+            new CMultiDocTemplate(m_docManager.get(), IDR_PAGE_EDITOR,
+                                  "Stavemark\n\nWEB Document\nWEB Docs (*.htm);(*.html)\n.htm;*.html\n\\WEBDoc\nWEB Document",
+                                  formsDoc, editorFrame, wxCLASSINFO(CMosswickView));
+    }
+    if (!env.StartUp(m_editorTemplate)) return FALSE;
+    m_goSteps.previewWeb = m_editorTemplate != nullptr;
+
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(m_docManager.get(), GetAppDisplayName())) {
+        frame->Destroy();
+        return FALSE;
+    }
+    SetTopWindow(frame);
+    // Without a window manager a maximise request is not carried out: fill the work area too.
+    frame->SetSize(wxGetClientDisplayRect());
+    frame->Maximize(true);
+    frame->Show(true);
+    InstallHooks();
+
+    m_installFolder = ReadInstallFolder();
+    const bool settled = SettleInstallFolder(m_installFolder, [](CString& chosen) {
+        wxDirDialog dialog(nullptr, wxString(), wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return false;
+        chosen = FromWx(dialog.GetPath());
+        return !chosen.IsEmpty();
+    });
+    if (!settled) {
+        // Cancelling the search ends the program at once, before the server starts.
+        GetAppEnvironment().CleanUp();
+        m_singleInstance.reset();
+        std::exit(0);
+    }
+
+    StartLocalServer();
+    ShowFirstRunHelp(m_installFolder, [this](long topic) { ShowHelpTopic(topic, m_installFolder); });
+
+    if (const char* ms = std::getenv(kTestExitAfterVariable); ms && *ms) {
+        const int delay = std::atoi(ms);
+        CallAfter([frame, delay] {
+            auto* timer = new wxTimer();
+            timer->Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->Close(); });
+            timer->StartOnce(delay > 0 ? delay : 1);
+        });
+    }
+    return TRUE;
+}
+
+int CMosswickApp::ExitInstance()
+{
+    GetAppEnvironment().CleanUp();
+    if (!m_installFolder.IsEmpty()) ::ShowHelpTopic(m_installFolder, -1);
+    if (m_serverPid > 0) {
+        StopProcess(m_serverPid);
+        m_serverPid = -1;
+    }
+    m_docManager.reset();
+    m_singleInstance.reset();
+    return wxApp::OnExit();
+}
+
+int CMosswickApp::FilterEvent(wxEvent& event)
+{
+    if (CStartupSplashWnd::PreTranslateAppMessage(event)) return Event_Processed;
+    return Event_Skip;
+}
+
+void CMosswickApp::ShowHelpTopic(long topic, const CString& installFolder)
+{
+    ::ShowHelpTopic(installFolder, static_cast<int>(topic));
+}
+
+void CMosswickApp::WinHelp(DWORD data, UINT)
+{
+    // F1 on one of the program's own message boxes starts no help.
+    if (IsMessageBoxActive()) return;
+    ShowHelpTopic(static_cast<long>(data), m_installFolder);
+}
+
+BOOL CMosswickApp::StartLocalServer()
+{
+    const pid_t pid = StartLocalServerProcess(m_installFolder);
+    if (pid <= 0) return FALSE;
+    m_serverPid = pid;
+    m_portSuffix = kLocalServerPortSuffix;
+    if (wxWindow* top = GetTopWindow()) top->SetFocus();
+    return TRUE;
+}
+
+CString CMosswickApp::GetVersionText()
+{
+    if (m_versionText.IsEmpty()) m_versionText = MakeVersionText(ProgramFileVersion());
+    return m_versionText;
+}
+
+CString CMosswickApp::GetSetupKeyName()
+{
+    return MakeSetupKeyName(GetVersionText());
+}
+
+WebState CMosswickApp::GetWebState() const
+{
+    WebState state;
+    state.webFolder = m_webFolder;
+    state.dataFolder = m_dataFolder;
+    state.styleName = m_styleName;
+    if (CMainFrame* frame = GetMainFrame()) state.galleryOpen = frame->m_galleryOpen;
+    return state;
+}
+
+void CMosswickApp::OnAppAbout(wxCommandEvent&)
+{
+    CAboutDlg dialog(GetTopWindow());
+    dialog.DoModal();
+}
+
+void CMosswickApp::OnHelpQuickTour(wxCommandEvent&)
+{
+    ShowHelpTopic(1, m_installFolder);
+}
+
+void CMosswickApp::OnHelpGettingStarted(wxCommandEvent&)
+{
+    ShowHelpTopic(2023, m_installFolder);
+}
+
+void CMosswickApp::OnHelpUpgrade(wxCommandEvent&)
+{
+    ShowHelpTopic(3, m_installFolder);
+}
+
+void CMosswickApp::OnHelpSelectIsp(wxCommandEvent&)
+{
+    ShowHelpTopic(4, m_installFolder);
+}
+
+void CMosswickApp::OnHelpFinder(wxCommandEvent&)
+{
+    WinHelp(0, kHelpFinder);
+}
+
+void CMosswickApp::OnHelp(wxCommandEvent&)
+{
+    WinHelp(kHelpBaseResource + IDR_MAINFRAME, kHelpContext);
+}
+
+void CMosswickApp::OnFilePrintSetup(wxCommandEvent&)
+{
+    wxPageSetupDialog dialog(GetTopWindow());
+    dialog.ShowModal();
+}

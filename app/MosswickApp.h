@@ -1,0 +1,96 @@
+#pragma once
+// The program's one application object: single instance, start-up checks, the document
+// templates and the main frame, the installation folder, the local web server process, the
+// first-run help, the application-wide commands and the program's help requests.
+
+#include <sys/types.h>
+
+#include <memory>
+
+#include <wx/app.h>
+
+#include "app/GoWorkflow.h"
+#include "platform/core/CString.h"
+
+class CMultiDocTemplate;
+class wxDocManager;
+class wxSingleInstanceChecker;
+class wxView;
+
+class CMosswickApp : public wxApp
+{
+public:
+    CMosswickApp();
+    ~CMosswickApp() override;
+
+    bool OnInit() override { return InitInstance() != FALSE; }
+    int OnExit() override { return ExitInstance(); }
+    int FilterEvent(wxEvent& event) override;
+
+    BOOL InitInstance();
+    int ExitInstance();
+    // The program's help requests end here: shows help topic `data` unless one of the
+    // program's own message boxes is up. The command is not used.
+    void WinHelp(DWORD data, UINT command);
+    void ShowHelpTopic(long topic, const CString& installFolder);
+
+    BOOL StartLocalServer();
+    CString GetVersionText();
+    CString GetSetupKeyName();
+
+    // What the frame's command states depend on.
+    WebState GetWebState() const;
+    const GoStepAvailability& GetGoSteps() const { return m_goSteps; }
+
+    CMultiDocTemplate* GetStyleTemplate() const { return m_styleTemplate; }
+    CMultiDocTemplate* GetDesignerTemplate() const { return m_designerTemplate; }
+    CMultiDocTemplate* GetEditorTemplate() const { return m_editorTemplate; }
+    wxDocManager* GetDocManager() const { return m_docManager.get(); }
+    pid_t GetLocalServerPid() const { return m_serverPid; }
+
+    CString m_webSiteName;
+    CString m_installFolder;
+    CString m_portSuffix;
+    CString m_webFolder;
+    CString m_dataFolder;
+    wxView* m_currentPageView = nullptr;
+    int m_recordEntry = 0;
+    int m_hasDiscussionGroups = 0;
+    int m_hasOnlineStore = 0;
+    int m_hasLogonPage = 0;
+    CString m_homePage;
+    CString m_styleName;
+
+private:
+    bool OwnSingleInstance();
+    bool CheckEnvironment();
+    void CreateTemplates();
+    void InstallHooks();
+
+    void OnAppAbout(wxCommandEvent&);
+    void OnHelpQuickTour(wxCommandEvent&);
+    void OnHelpGettingStarted(wxCommandEvent&);
+    void OnHelpUpgrade(wxCommandEvent&);
+    void OnHelpSelectIsp(wxCommandEvent&);
+    void OnHelpFinder(wxCommandEvent&);
+    void OnHelp(wxCommandEvent&);
+    void OnFilePrintSetup(wxCommandEvent&);
+
+    std::unique_ptr<wxSingleInstanceChecker> m_singleInstance;
+    std::unique_ptr<wxDocManager> m_docManager;
+    CString m_versionText;
+    CMultiDocTemplate* m_styleTemplate = nullptr;
+    CMultiDocTemplate* m_designerTemplate = nullptr;
+    CMultiDocTemplate* m_editorTemplate = nullptr;
+    GoStepAvailability m_goSteps;
+    pid_t m_serverPid = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The running application object, or null (tests without the program).
+CMosswickApp* GetMosswickApp();
+
+// For tests only: when this environment variable holds a number of milliseconds, the program
+// closes its main frame by itself that long after start-up.
+extern const char* const kTestExitAfterVariable;

@@ -1,0 +1,109 @@
+#include <sys/stat.h>
+
+#include "app/InstallFolder.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Registry.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class AppInstallFolder : public TwTest
+{
+protected:
+    void SetPath(const CString& value)
+    {
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAppPathsKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetStringValue(kAppPathsValue, value), ERROR_SUCCESS);
+    }
+    CString RegistryPath()
+    {
+        CRegKey key;
+        CString value;
+        if (key.Open(HKEY_LOCAL_MACHINE, kAppPathsKey) == ERROR_SUCCESS) key.QueryStringValue(kAppPathsValue, value);
+        return value;
+    }
+};
+
+const char* const kLocateHint = "\r\nPlease try to locate the installation directory or reinstall the application.";
+
+} // namespace
+
+TEST_F(AppInstallFolder, RegistryPathGetsFinalSeparator)
+{
+    EXPECT_EQ(ReadInstallFolder(), "");
+    CreateFolder(TempDir() + "inst");
+    SetPath(TempDir() + "inst");
+    EXPECT_EQ(ReadInstallFolder(), TempDir() + "inst/");
+    SetPath(TempDir() + "inst/");
+    EXPECT_EQ(ReadInstallFolder(), TempDir() + "inst/");
+}
+
+TEST_F(AppInstallFolder, WritableFolderNeedsNoQuestions)
+{
+    CreateFolder(TempDir() + "inst");
+    CString folder = TempDir() + "inst/";
+    ScriptedMessageBoxes boxes; // any box fails the test
+    int asked = 0;
+    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString&) { return ++asked, false; }));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(folder, TempDir() + "inst/");
+}
+
+TEST_F(AppInstallFolder, EmptyFolderAsksAndRecordsTheChosenOne)
+{
+    CreateFolder(TempDir() + "chosen");
+    CString folder;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString& chosen) {
+        chosen = TempDir() + "chosen";
+        return true;
+    }));
+    EXPECT_EQ(folder, TempDir() + "chosen/");
+    EXPECT_EQ(RegistryPath(), TempDir() + "chosen/");
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0],
+              CString("The installation directory of the application Tradewyn is not properly set in the registry!") +
+                  kLocateHint);
+}
+
+TEST_F(AppInstallFolder, MissingAndReadOnlyFoldersStartTheLocateLoop)
+{
+    CreateFolder(TempDir() + "readonly");
+    CreateFolder(TempDir() + "good");
+    ASSERT_EQ(::chmod(FsPath(TempDir() + "readonly").c_str(), 0555), 0);
+    EXPECT_FALSE(IsFolderReadWrite(TempDir() + "readonly/"));
+    EXPECT_FALSE(IsFolderReadWrite(TempDir() + "missing/"));
+    EXPECT_TRUE(IsFolderReadWrite(TempDir() + "good/"));
+
+    // The missing folder is named in the message; the user then picks the read-only folder,
+    // which is asked about again, and finally a good one.
+    CString folder = TempDir() + "missing/";
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    const CString picks[] = {TempDir() + "readonly", TempDir() + "good"};
+    int asked = 0;
+    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString& chosen) {
+        chosen = picks[asked++];
+        return true;
+    }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(folder, TempDir() + "good/");
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], CString("The installation directory ") + TempDir() +
+                                    "missing/ of the application Tradewyn doesn't exist!" + kLocateHint);
+    EXPECT_EQ(boxes.Texts()[1], CString("The installation directory ") + TempDir() +
+                                    "readonly/ of the application Tradewyn doesn't exist!" + kLocateHint);
+    ::chmod(FsPath(TempDir() + "readonly").c_str(), 0755);
+}
+
+TEST_F(AppInstallFolder, CancelEndsTheSearchWithoutRecordingAnything)
+{
+    CString folder;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(SettleInstallFolder(folder, [](CString&) { return false; }));
+    EXPECT_EQ(RegistryPath(), "");
+    EXPECT_FALSE(CRegKey::KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey));
+}

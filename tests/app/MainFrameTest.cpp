@@ -1,0 +1,200 @@
+#include <memory>
+
+#include <wx/docview.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "app/CommandIds.h"
+#include "app/DocumentClose.h"
+#include "app/MainFrame.h"
+#include "app/MaxMDIChild.h"
+#include "app/MosswickApp.h"
+#include "app/MosswickDoc.h"
+#include "app/MultiDocTemplate.h"
+#include "platform/core/wx/WxText.h"
+#include "tests/support/TestSupport.h"
+
+bool WxReady();
+
+namespace {
+
+int g_applies = 0;
+
+// A site designer as far as closing its document is concerned.
+class FakeDesignerView : public wxView, public ISiteDesignerClose
+{
+public:
+    bool OnCreate(wxDocument* doc, long) override
+    {
+        wxFrame* frame = CMultiDocTemplate::CreateFrameFor(doc, this);
+        if (!frame) return false;
+        SetFrame(frame);
+        frame->Show();
+        s_last = this;
+        return true;
+    }
+    bool OnClose(bool deleteWindow) override
+    {
+        if (!wxView::OnClose(deleteWindow)) return false;
+        if (deleteWindow && GetFrame()) {
+            GetFrame()->Destroy();
+            SetFrame(nullptr);
+        }
+        if (s_last == this) s_last = nullptr;
+        return true;
+    }
+    void OnDraw(wxDC*) override {}
+    bool IsTreeModified() const override { return modified; }
+    bool IsApplyPending() const override { return false; }
+    void ClearApplyPending() override {}
+    void ApplyStyleSheet(BOOL, BOOL) override { ++g_applies; }
+
+    bool modified = false;
+    static FakeDesignerView* s_last;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(FakeDesignerView);
+};
+
+FakeDesignerView* FakeDesignerView::s_last = nullptr;
+wxIMPLEMENT_DYNAMIC_CLASS(FakeDesignerView, wxView);
+
+class AppMainFrame : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        if (!WxReady()) GTEST_SKIP() << "no display";
+        manager = new wxDocManager;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
+        wxTheApp->SetTopWindow(frame);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Close(true);
+            Flush();
+        }
+        delete manager;
+        TwTest::TearDown();
+    }
+    static void Flush()
+    {
+        for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    }
+    wxDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(AppMainFrame, GoMenuToolBarStatusPanesAndProgress)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    const int go = bar->FindMenu("Go");
+    ASSERT_NE(go, wxNOT_FOUND);
+    wxMenu* menu = bar->GetMenu(go);
+    const int goIds[] = {ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB, ID_GO_DEFINE_DATA, ID_GO_PREVIEW_WEB, ID_GO_PUBLISH_WEB};
+    const char* const labels[] = {"1. Select Style", "2. Build Web", "3. Define Data...", "4. Preview Web",
+                                  "5. Publish Web..."};
+    ASSERT_EQ(menu->GetMenuItemCount(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        wxMenuItem* item = menu->FindItemByPosition(i);
+        EXPECT_EQ(item->GetId(), goIds[i]);
+        EXPECT_EQ(item->GetItemLabelText(), labels[i]);
+    }
+    EXPECT_TRUE(bar->FindItem(ID_APP_ABOUT));
+    EXPECT_TRUE(bar->FindItem(ID_HELP_QUICK_TOUR));
+
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(tools->GetId(), ID_VIEW_TOOLBAR);
+    const int toolIds[] = {ID_FILE_NEW_WEB,   ID_FILE_OPEN_WEB, ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB,
+                           ID_GO_DEFINE_DATA, ID_GO_PREVIEW_WEB, ID_GO_PUBLISH_WEB, ID_HELP_FINDER};
+    std::vector<int> found;
+    for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
+        if (!tool->IsSeparator()) found.push_back(tool->GetId());
+    }
+    EXPECT_EQ(found, std::vector<int>(std::begin(toolIds), std::end(toolIds)));
+
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->GetId(), ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(status->GetFieldsCount(), 6);
+    EXPECT_EQ(status->GetStatusText(0), "Ready");
+
+    wxGauge* gauge = frame->GetProgressCtrl();
+    ASSERT_TRUE(gauge);
+    EXPECT_EQ(gauge->GetId(), IDC_PROGRESS);
+    EXPECT_EQ(gauge->GetParent(), status);
+    EXPECT_FALSE(gauge->IsShown());
+    EXPECT_EQ(gauge->GetRange(), 100);
+    frame->ShowProgress(TRUE);
+    EXPECT_TRUE(gauge->IsShown());
+    frame->StepProgress();
+    frame->StepProgress();
+    EXPECT_EQ(gauge->GetValue(), 20);
+    frame->ShowProgress(FALSE);
+    EXPECT_FALSE(gauge->IsShown());
+
+    EXPECT_EQ(frame->SetStatusMessage("Generating pages"), 1);
+    EXPECT_EQ(status->GetStatusText(0), "Generating pages");
+}
+
+TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
+{
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+    app->m_webFolder = TempDir() + "shop/";
+    frame->UpdateTitle("page.html?x=1");
+    EXPECT_EQ(FromWx(frame->GetTitle()), CString("Tradewyn - ") + TempDir() + "shop - page.html");
+    frame->SetTitleText("Select Style");
+    EXPECT_EQ(frame->GetTitle(), "Tradewyn - Select Style");
+    app->m_webFolder.Empty();
+
+    wxToolBar* tools = frame->GetToolBar();
+    for (int id : {ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB}) tools->EnableTool(id, true);
+    frame->DisableGoButtons();
+    for (int id : {ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB, ID_GO_DEFINE_DATA, ID_GO_PREVIEW_WEB, ID_GO_PUBLISH_WEB})
+        EXPECT_FALSE(tools->GetToolEnabled(id)) << id;
+}
+
+TEST_F(AppMainFrame, DesignerClosesRegenerateOnlyWhenChangedAndNotWhileTheProgramCloses)
+{
+    auto* designer = new CMultiDocTemplate(manager, IDR_SITE_DESIGNER, wxString(), wxCLASSINFO(CMosswickDoc),
+                                           wxCLASSINFO(CMaxMDIChild), wxCLASSINFO(FakeDesignerView));
+    g_applies = 0;
+
+    // Leaving the step after a change regenerates once.
+    ASSERT_TRUE(designer->OpenNewDocument());
+    ASSERT_TRUE(FakeDesignerView::s_last);
+    EXPECT_TRUE(FakeDesignerView::s_last->GetFrame()->IsKindOf(wxCLASSINFO(CMaxMDIChild)));
+    FakeDesignerView::s_last->modified = true;
+    frame->CloseAllDocuments();
+    Flush();
+    EXPECT_EQ(g_applies, 1);
+    EXPECT_TRUE(manager->GetDocuments().empty());
+
+    // Without a change nothing is regenerated.
+    ASSERT_TRUE(designer->OpenNewDocument());
+    frame->CloseAllDocuments();
+    Flush();
+    EXPECT_EQ(g_applies, 1);
+
+    // Closing the main window leaves a changed tree alone.
+    ASSERT_TRUE(designer->OpenNewDocument());
+    FakeDesignerView::s_last->modified = true;
+    EXPECT_FALSE(frame->IsClosing());
+    EXPECT_TRUE(frame->Close(false));
+    EXPECT_TRUE(frame->IsClosing());
+    Flush();
+    EXPECT_EQ(g_applies, 1);
+    EXPECT_TRUE(manager->GetDocuments().empty());
+    frame = nullptr;
+}

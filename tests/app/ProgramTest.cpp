@@ -1,0 +1,101 @@
+// The built program itself: start-up, one instance, a clean exit that takes the server along.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/InstallFolder.h"
+#include "app/MosswickApp.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Registry.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class AppProgram : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        program = BinaryDir() + "bin/tradewyn";
+        ASSERT_TRUE(FileExists(program));
+        inst = TempDir() + "inst/";
+        CreateFolder(inst + "server/help/GettingStarted");
+        // A stand-in server that records each start and then waits to be stopped.
+        const CString server = WriteTempFile("inst/server/tradewyn-server", "#!/bin/sh\necho $$ >> started.pids\nexec sleep 120\n");
+        ::chmod(FsPath(server).c_str(), 0755);
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAppPathsKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetStringValue(kAppPathsValue, RemoveTrailingSlash(inst)), ERROR_SUCCESS);
+    }
+    std::vector<int> ServerPids()
+    {
+        std::string text;
+        ReadWholeFile(inst + "server/started.pids", text);
+        std::istringstream in(text);
+        std::vector<int> pids;
+        for (int pid; in >> pid;) pids.push_back(pid);
+        return pids;
+    }
+    std::string Run(int exitAfterMs, bool background = false)
+    {
+        std::string cmd = std::string(kTestExitAfterVariable) + "=" + std::to_string(exitAfterMs) + " '" +
+                          FsPath(program) + "' >/dev/null 2>&1";
+        if (background) cmd += " &";
+        return cmd;
+    }
+    CString program;
+    CString inst;
+};
+
+bool running(int pid)
+{
+    return ::kill(pid, 0) == 0;
+}
+
+} // namespace
+
+TEST_F(AppProgram, StartsServerAndExitsCleanlyWithoutIt)
+{
+    EXPECT_EQ(RunCommand(Run(1500)), 0);
+    const auto pids = ServerPids();
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_FALSE(running(pids[0]));
+    // The first run left its marker; the registry value was used as it was.
+    EXPECT_TRUE(FileExists(inst + "server/help/GettingStarted/qvrn.displayed"));
+    EXPECT_EQ(ReadInstallFolder(), inst);
+}
+
+TEST_F(AppProgram, SecondInstanceEndsWithinASecondWithoutTouchingTheServer)
+{
+    ASSERT_EQ(RunCommand(Run(6000, true)), 0);
+    // Wait until the first instance has started its server.
+    for (int i = 0; i < 100 && ServerPids().empty(); ++i) ::usleep(100 * 1000);
+    ASSERT_EQ(ServerPids().size(), 1u);
+
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = RunCommand(Run(60000));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(rc, 0);
+    EXPECT_LT(ms, 2500);
+    EXPECT_EQ(ServerPids().size(), 1u);
+
+    // The first instance then ends by itself and stops its server.
+    const int first = ServerPids()[0];
+    for (int i = 0; i < 150 && running(first); ++i) ::usleep(100 * 1000);
+    EXPECT_FALSE(running(first));
+}
+
+TEST_F(AppProgram, MissingServerProgramIsNoReason)
+{
+    RemoveFile(inst + "server/tradewyn-server");
+    EXPECT_EQ(RunCommand(Run(1000)), 0);
+}
