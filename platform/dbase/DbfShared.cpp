@@ -220,6 +220,15 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
         return e4create;
     }
     if (h.HasMemoFields() && !MemoFile::CreateEmpty(MemoPathOf(target, false), 64, error)) return e4create;
+    // Memo and index files of the table this one replaces belong to nothing any more.
+    if (!h.HasMemoFields()) {
+        CString stale = MemoPathOf(target, true);
+        if (!stale.IsEmpty()) RemoveFile(stale);
+    }
+    if (!index) {
+        CString stale = IndexPathOf(target, true);
+        if (!stale.IsEmpty()) RemoveFile(stale);
+    }
     if (index) {
         std::shared_ptr<DbfShared> shared(new DbfShared);
         shared->m_path = target;

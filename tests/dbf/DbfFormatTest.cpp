@@ -129,11 +129,16 @@ TEST_F(DbfFormat, CreateSafetyKeepsAnExistingTable)
     EXPECT_EQ(TableCreate(code, path, fields, nullptr), nullptr);
     TableClose(open);
 
+    // The replaced table's memo and index files go with it.
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "keep.fpt", std::string(512, '\0')));
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "KEEP.CDX", std::string(1024, '\0')));
     Data4* replaced = TableCreate(code, path, fields, nullptr);
     ASSERT_NE(replaced, nullptr);
     EXPECT_EQ(TableRecordCount(replaced), 0);
     EXPECT_STREQ(FieldName(TableField(replaced, 1)), "B");
     TableClose(replaced);
+    EXPECT_FALSE(FileExists(TempDir() + "keep.fpt"));
+    EXPECT_FALSE(FileExists(TempDir() + "keep.cdx"));
 }
 
 TEST_F(DbfFormat, ExistingCodePageAndHeaderAreKept)
