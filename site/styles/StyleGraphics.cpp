@@ -1,0 +1,254 @@
+#include "site/styles/StyleGraphics.h"
+
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/imaging/ImageSurface.h"
+#include "site/SiteTree.h"
+#include "site/WebIndex.h"
+#include "site/styles/StyleFile.h"
+#include "site/styles/StyleStrings.h"
+#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagRecord.h"
+
+namespace {
+
+// The text after the last '/' (or, failing that, '\\'); the whole text when it has neither.
+CString FilePart(const CString& name)
+{
+    int cut = name.ReverseFind('/');
+    if (cut < 0) cut = name.ReverseFind('\\');
+    return cut >= 0 ? name.Mid(cut + 1) : name;
+}
+
+CString StripTrailingSlash(CString folder)
+{
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
+        folder = folder.Left(folder.GetLength() - 1);
+    return folder;
+}
+
+// The button graphics, in the order an image source is tested: the highlighted forms first, so
+// "home_menuon.gif" is never taken for a "_menu" image.
+struct ButtonGraphic
+{
+    const char* suffix;
+    const char* defaultImage;
+};
+constexpr ButtonGraphic kButtonGraphics[] = {
+    {"_submenuon", "default_submenuon.gif"},
+    {"_submenu", "default_submenu.gif"},
+    {"_menuon", "default_menuon.gif"},
+    {"_menu", "default_menu.gif"},
+};
+
+// The style's text description of one graphic.
+struct TextDescription
+{
+    RECT rect;
+    LOGFONT font;
+    int hAlign = 2;
+    int vAlign = 2;
+    COLORREF colour = 0;
+    int shadowSize = 0;
+    COLORREF shadowColour = 0;
+};
+
+TextDescription ReadDescription(CStyleFile& style, const char* suffix)
+{
+    TextDescription d;
+    style.GetRect(suffix, d.rect);
+    char face[LF_FACESIZE];
+    int size = 20;
+    WORD attributes = 0;
+    style.GetFont(suffix, face, size, attributes);
+    d.font = CStyleGraphics::BuildFont(face, size, attributes);
+    style.GetHorizontalAlignment(suffix, d.hAlign);
+    style.GetVerticalAlignment(suffix, d.vAlign);
+    style.GetColor(suffix, d.colour);
+    style.GetShadowSize(suffix, d.shadowSize);
+    style.GetShadowColor(suffix, d.shadowColour);
+    return d;
+}
+
+// True when the style names `fileName` as its own image of the graphic (case ignored).
+bool StyleUsesImage(CStyleFile& style, const char* suffix, const CString& fileName)
+{
+    char file[kStyleValueSize];
+    style.GetFile(suffix, file);
+    return fileName.CompareNoCase(file) == 0;
+}
+
+} // namespace
+
+CStyleGraphics::CStyleGraphics() = default;
+
+CStyleGraphics::CStyleGraphics(const CString& webFolder, const CString& installFolder, const CString& styleName)
+    : m_strWebFolder(webFolder), m_strInstallFolder(installFolder), m_strStyleName(styleName)
+{
+}
+
+LOGFONT CStyleGraphics::BuildFont(const char* face, int size, WORD attributes)
+{
+    LOGFONT font;
+    font.lfHeight = size != 0 ? size : 20;
+    font.lfWeight = (attributes & kStyleFontBold) ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = (attributes & kStyleFontItalic) ? 1 : 0;
+    font.lfUnderline = (attributes & kStyleFontUnderline) ? 1 : 0;
+    font.lfStrikeOut = (attributes & kStyleFontStrikeOut) ? 1 : 0;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfPitchAndFamily = FF_SWISS;
+    SetFaceName(font, face);
+    return font;
+}
+
+void CStyleGraphics::LoadPageList()
+{
+    CSiteTree tree(m_strWebFolder);
+    CWebIndex index(CString(), &tree);
+    index.ListPages(m_arPageNames, m_arPageFiles);
+}
+
+int CStyleGraphics::MakeStylePath(const CString& pagePath, CString& styleFile, CString& pageFolder)
+{
+    const bool underInstall = !m_strInstallFolder.IsEmpty() && pagePath.Find(m_strInstallFolder) == 0;
+    const CString rest = underInstall ? pagePath.Mid(m_strInstallFolder.GetLength()) : pagePath;
+    int cut = rest.ReverseFind('/');
+    if (cut < 0) cut = rest.ReverseFind('\\');
+    if (cut < 0) return -1;
+
+    styleFile.Format("%s%s%s%s", m_strInstallFolder.c_str(), "styles/", m_strStyleName.c_str(), ".sty");
+    // A page outside the installation folder has its folder where it is; the folder is known
+    // even when the style file is missing, so the run can still measure the page's images.
+    pageFolder = underInstall ? m_strInstallFolder + rest.Left(cut) : rest.Left(cut > 0 ? cut : 1);
+    if (!FileExists(styleFile)) return -1;
+    if (!FolderExists(pageFolder) && !CreateFolder(pageFolder)) return -1;
+    return 1;
+}
+
+void CStyleGraphics::StepProgress()
+{
+    if (m_pProgress) m_pProgress->StepProgress();
+}
+
+int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFile, const CString& sourceFolder,
+                                      const CString& targetFolder, CString& styleImageName,
+                                      const CString& defaultImage, const CString& imageSource,
+                                      const CString& imageText)
+{
+    const CString filePart = FilePart(styleImageName);
+    CStyleFile style(styleFile, 0);
+    if (!StyleUsesImage(style, suffix, filePart)) return 0;
+
+    TextDescription d = ReadDescription(style, suffix);
+    CImageSurface surface;
+    surface.SetFont(&d.font);
+    if (!surface.DrawFittedText(StripTrailingSlash(sourceFolder) + "/" + defaultImage, imageText, d.rect, d.hAlign,
+                                d.vAlign, d.colour, d.shadowSize, d.shadowColour))
+        return 0; // no base image: the page's own image file stays as it was
+    if (!surface.Save(StripTrailingSlash(targetFolder) + "/" + imageSource)) return 0;
+    styleImageName = filePart;
+    return 1;
+}
+
+int CStyleGraphics::RenderPreviewGraphic(const char* suffix, const CString& styleFile, const CString& imageFile,
+                                         const CString& outputFile, int drawText)
+{
+    CStyleFile style(styleFile, 0);
+    if (!StyleUsesImage(style, suffix, FilePart(imageFile))) return 0;
+
+    TextDescription d = ReadDescription(style, suffix);
+    char text[kStyleValueSize];
+    style.GetText(suffix, text);
+    if (!drawText) text[0] = 0;
+
+    CImageSurface surface;
+    surface.SetFont(&d.font);
+    if (!surface.DrawFittedText(imageFile, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize,
+                                d.shadowColour))
+        return 0;
+    return surface.Save(outputFile) ? 1 : 0;
+}
+
+void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& baseName, const CString& styleFile,
+                                     const CString& pageFolder)
+{
+    const CString folder = StripTrailingSlash(pageFolder);
+    for (auto& record : document.m_arRecords) {
+        if (!record || record->GetTagId() != TAG_IMG) continue;
+        auto& img = static_cast<CTagImg&>(*record);
+        const CString source = img.m_strSrc;
+        bool measure = false;
+
+        if (source.Find("_banner") >= 0) {
+            CString styleImage, pageBanner;
+            styleImage.Format("%s_banner.gif", m_strStyleName.c_str());
+            pageBanner.Format("%s_banner.gif", baseName.c_str());
+            // Only the style's banner and the page's own are redrawn; a banner brought from
+            // elsewhere keeps its pixels and its size.
+            if (source == styleImage || source == pageBanner) {
+                RenderPageGraphic("_banner", styleFile, folder, folder, styleImage, "default_banner.gif", source,
+                                  img.m_strAlt);
+                measure = true;
+                StepProgress();
+            }
+        } else {
+            const ButtonGraphic* button = nullptr;
+            for (const ButtonGraphic& g : kButtonGraphics) {
+                if (source.Find(g.suffix) >= 0) {
+                    button = &g;
+                    break;
+                }
+            }
+            if (button) {
+                CString styleImage;
+                styleImage.Format("%s%s.gif", m_strStyleName.c_str(), button->suffix);
+                RenderPageGraphic(button->suffix, styleFile, folder, folder, styleImage, button->defaultImage, source,
+                                  img.m_strAlt);
+                measure = true;
+                StepProgress();
+            } else if (source.Find("_ruler") >= 0 || source.Find("_bullet") >= 0) {
+                measure = true;
+            }
+        }
+
+        if (measure) {
+            SIZE size;
+            CImageSurface::GetImageFileSize(folder + "/" + source, size);
+            if (size.cx > 0) {
+                img.m_nWidth = size.cx;
+                img.m_nHeight = size.cy;
+            }
+        }
+    }
+}
+
+void CStyleGraphics::CopyStyleGraphics(CTagDocument* document)
+{
+    if (m_pProgress) m_pProgress->ShowProgress(true);
+    m_nPagesDone = 0;
+    for (const CString& fileName : m_arPageFiles) {
+        const int dot = fileName.ReverseFind('.');
+        if (dot >= 0) {
+            const CString baseName = fileName.Left(dot);
+            const CString pagePath = m_strWebFolder + fileName;
+            CString styleFile, pageFolder;
+            MakeStylePath(pagePath, styleFile, pageFolder);
+            StepProgress();
+            if (document) {
+                ProcessDocument(*document, baseName, styleFile, pageFolder);
+            } else {
+                CTagDocument page(pagePath.c_str());
+                // A page read only in part would lose its tail when saved: leave it alone.
+                if (page.Load(FALSE)) {
+                    ProcessDocument(page, baseName, styleFile, pageFolder);
+                    page.SaveAs(pagePath.c_str());
+                }
+            }
+        }
+        ++m_nPagesDone;
+    }
+    if (m_pProgress) {
+        m_pProgress->ShowProgress(false);
+        m_pProgress->SetStatusMessage(LoadResString(IDS_STYLES_IMAGES_UPDATED));
+    }
+}
