@@ -25,7 +25,8 @@ struct PublishStatus
     bool ok() const { return error == PublishError::None; }
 };
 
-// Called while a file is on its way with the bytes sent so far; returning false cancels.
+// Called while a target works (connecting, or sending a file with the bytes sent so far);
+// returning false cancels.
 using PublishTransferCallback = std::function<bool(long long sent, long long total)>;
 
 class CPublishTarget
