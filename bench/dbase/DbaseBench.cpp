@@ -120,10 +120,16 @@ void AppendAndClose(benchmark::State& state, bool withTags)
     }
 }
 
-void BM_Append100k(benchmark::State& state) { AppendAndClose(state, false); }
+void BM_Append100k(benchmark::State& state)
+{
+    AppendAndClose(state, false);
+}
 BENCHMARK(BM_Append100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Append100kTwoTagsAndClose(benchmark::State& state) { AppendAndClose(state, true); }
+void BM_Append100kTwoTagsAndClose(benchmark::State& state)
+{
+    AppendAndClose(state, true);
+}
 BENCHMARK(BM_Append100kTwoTagsAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

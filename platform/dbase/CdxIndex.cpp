@@ -35,17 +35,22 @@ void PutLe16(unsigned char* p, unsigned v)
 }
 void PutLe32(unsigned char* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 void PutBe32(unsigned char* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 uint32_t Le32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+unsigned Le16(const unsigned char* p)
+{
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 uint32_t Be32(const unsigned char* p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
@@ -54,7 +59,8 @@ uint32_t Be32(const unsigned char* p)
 int BitsFor(uint64_t value)
 {
     int bits = 1;
-    while (bits < 64 && (value >> bits) != 0) ++bits;
+    while (bits < 64 && (value >> bits) != 0)
+        ++bits;
     return bits;
 }
 
@@ -72,7 +78,8 @@ uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int key
                    uint32_t widest = 0)
 {
     uint32_t maxRecno = widest;
-    for (const Entry& e : entries) maxRecno = std::max(maxRecno, e.recno);
+    for (const Entry& e : entries)
+        maxRecno = std::max(maxRecno, e.recno);
     const int countBits = BitsFor(static_cast<uint64_t>(keyLength));
     const int holding = std::max(3, (std::max(BitsFor(maxRecno), 8) + 2 * countBits + 7) / 8);
     const int recnoBits = std::min(32, holding * 8 - 2 * countBits);
@@ -99,11 +106,13 @@ uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int key
             while (i < entries.size()) {
                 const std::string& k = entries[i].key;
                 int trail = 0;
-                while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar) ++trail;
+                while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar)
+                    ++trail;
                 int dup = 0;
                 if (prev) {
                     int limit = std::min(keyLength - prevTrail, keyLength - trail);
-                    while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)]) ++dup;
+                    while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)])
+                        ++dup;
                 }
                 int cost = holding + (keyLength - dup - trail);
                 if (used + cost > static_cast<int>(kPage) - 24) break;
@@ -138,16 +147,19 @@ uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int key
         for (size_t i = first; i < last; ++i) {
             const std::string& k = entries[i].key;
             int trail = 0;
-            while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar) ++trail;
+            while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar)
+                ++trail;
             int dup = 0;
             if (prev) {
                 int limit = std::min(keyLength - prevTrail, keyLength - trail);
-                while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)]) ++dup;
+                while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)])
+                    ++dup;
             }
             uint64_t packed = (entries[i].recno & recnoMask) | (uint64_t(dup) << recnoBits) |
                               (uint64_t(trail) << (recnoBits + countBits));
             unsigned char* item = p + 24 + (i - first) * static_cast<size_t>(holding);
-            for (int b = 0; b < holding; ++b) item[b] = static_cast<unsigned char>(packed >> (8 * b));
+            for (int b = 0; b < holding; ++b)
+                item[b] = static_cast<unsigned char>(packed >> (8 * b));
             size_t stored = static_cast<size_t>(keyLength - dup - trail);
             keyEnd -= stored;
             std::memcpy(p + keyEnd, k.data() + dup, stored);
@@ -277,7 +289,8 @@ private:
         for (unsigned i = 0; i < count; ++i) {
             const unsigned char* item = p + 24 + static_cast<size_t>(i) * holding;
             uint64_t packed = 0;
-            for (unsigned b = 0; b < holding; ++b) packed |= uint64_t(item[b]) << (8 * b);
+            for (unsigned b = 0; b < holding; ++b)
+                packed |= uint64_t(item[b]) << (8 * b);
             uint32_t recno = static_cast<uint32_t>(packed & recnoMask);
             unsigned dup = static_cast<unsigned>(packed >> recnoBits) & dupMask;
             unsigned trail = static_cast<unsigned>(packed >> (recnoBits + dupBits)) & trailMask;
@@ -310,12 +323,9 @@ int KeyLengthFor(const Expression& e)
 {
     switch (e.Type()) {
     case 'N':
-    case 'D':
-        return 8;
-    case 'L':
-        return 1;
-    default:
-        return e.Length();
+    case 'D': return 8;
+    case 'L': return 1;
+    default: return e.Length();
     }
 }
 
@@ -331,7 +341,8 @@ std::string NumberKey(double value)
     else
         bits |= 1ull << 63;
     std::string key(8, '\0');
-    for (int i = 0; i < 8; ++i) key[static_cast<size_t>(i)] = static_cast<char>(bits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        key[static_cast<size_t>(i)] = static_cast<char>(bits >> (56 - 8 * i));
     return key;
 }
 
@@ -361,17 +372,16 @@ std::string Tag4::Key(const unsigned char* record, const DbfHeader& header) cons
 {
     ExprValue v = m_key->Evaluate(record, header);
     switch (m_keyType) {
-    case 'N':
-        return NumberKey(v.number);
+    case 'N': return NumberKey(v.number);
     case 'D': {
         const std::string& t = v.text;
         int y = 0, m = 0, d = 0;
-        if (t.size() >= 8 && std::sscanf(t.c_str(), "%4d%2d%2d", &y, &m, &d) == 3 && m >= 1 && m <= 12 && d >= 1 && d <= 31)
+        if (t.size() >= 8 && std::sscanf(t.c_str(), "%4d%2d%2d", &y, &m, &d) == 3 && m >= 1 && m <= 12 && d >= 1 &&
+            d <= 31)
             return NumberKey(JulianDay(y, m, d));
         return NumberKey(0);
     }
-    case 'L':
-        return std::string(1, v.logical ? 'T' : 'F');
+    case 'L': return std::string(1, v.logical ? 'T' : 'F');
     default: {
         std::string k = v.text;
         k.resize(static_cast<size_t>(m_keyLength), ' ');
@@ -382,7 +392,8 @@ std::string Tag4::Key(const unsigned char* record, const DbfHeader& header) cons
 
 CdxIndex::~CdxIndex() = default;
 
-std::unique_ptr<CdxIndex> CdxIndex::FromDefs(const CString& path, const std::vector<TagDef>& defs, const DbfHeader& header, std::string& error)
+std::unique_ptr<CdxIndex> CdxIndex::FromDefs(const CString& path, const std::vector<TagDef>& defs,
+                                             const DbfHeader& header, std::string& error)
 {
     std::unique_ptr<CdxIndex> index(new CdxIndex);
     index->m_path = path;
@@ -467,7 +478,8 @@ std::unique_ptr<CdxIndex> CdxIndex::Open(const CString& path, const DbfHeader& h
         const char* pool = reinterpret_cast<const char*>(h + 512);
         TagDef def;
         def.name = e.key;
-        while (!def.name.empty() && (def.name.back() == ' ' || def.name.back() == '\0')) def.name.pop_back();
+        while (!def.name.empty() && (def.name.back() == ' ' || def.name.back() == '\0'))
+            def.name.pop_back();
         def.expression.assign(pool, strnlen(pool, 512));
         size_t forStart = def.expression.size() + 1;
         if (forStart < 512) def.filter.assign(pool + forStart, strnlen(pool + forStart, 512 - forStart));
@@ -506,8 +518,10 @@ std::string CdxIndex::Build(DbfShared& shared, bool& ok)
     // Directory first (its header at 0, the first tag header after it), so tag offsets are known
     // once the directory's size is: a directory of up to a few dozen names fits one page.
     std::vector<size_t> order(m_tags.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_tags[a]->m_def.name < m_tags[b]->m_def.name; });
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return m_tags[a]->m_def.name < m_tags[b]->m_def.name; });
 
     std::string tagsPart;
     std::vector<uint32_t> headerOffset(m_tags.size());
@@ -543,15 +557,18 @@ std::string CdxIndex::Build(DbfShared& shared, bool& ok)
         std::string pages;
         pages.reserve(entries.size() * 8);
         char trailChar = (tag.KeyType() == 'N' || tag.KeyType() == 'D') ? '\0' : ' ';
-        uint32_t root = WriteTree(pages, entries, tag.KeyLength(), trailChar, headerAt + 2 * static_cast<uint32_t>(kPage));
+        uint32_t root =
+            WriteTree(pages, entries, tag.KeyLength(), trailChar, headerAt + 2 * static_cast<uint32_t>(kPage));
         unsigned char options = kOptCompact;
         if (tag.m_def.unique) options |= kOptUnique;
         if (!tag.m_def.filter.empty()) options |= kOptFor;
-        body += HeaderPage(root, tag.KeyLength(), options, tag.m_def.descending, tag.m_def.expression, tag.m_def.filter);
+        body +=
+            HeaderPage(root, tag.KeyLength(), options, tag.m_def.descending, tag.m_def.expression, tag.m_def.filter);
         body += pages;
     }
 
-    for (size_t k = 0; k < order.size(); ++k) dirEntries[k].recno = headerOffset[order[k]];
+    for (size_t k = 0; k < order.size(); ++k)
+        dirEntries[k].recno = headerOffset[order[k]];
     std::string dirPages;
     uint32_t dirRoot = WriteTree(dirPages, dirEntries, 10, ' ', 2 * kPage, 0xFFFFFFF0u);
     std::string file = HeaderPage(dirRoot, 10, kOptCompact | kOptCompound | 0x80, false, "", "");
@@ -601,7 +618,8 @@ bool CdxIndex::CollectKeys(DbfShared& shared)
 int CdxIndex::CheckUnique(DbfShared& shared, const unsigned char* before, const unsigned char* after)
 {
     bool anyUnique = false;
-    for (auto& t : m_tags) anyUnique = anyUnique || t->m_def.unique != 0;
+    for (auto& t : m_tags)
+        anyUnique = anyUnique || t->m_def.unique != 0;
     if (!anyUnique) return 0;
     CollectKeys(shared);
     const DbfHeader& h = shared.Header();

@@ -62,7 +62,8 @@ public:
     // tag's expression does not fit the table.
     static std::unique_ptr<CdxIndex> Open(const CString& path, const DbfHeader& header, std::string& error);
     // Tags from definitions (for a new table); null with a reason when one does not fit.
-    static std::unique_ptr<CdxIndex> FromDefs(const CString& path, const std::vector<TagDef>& defs, const DbfHeader& header, std::string& error);
+    static std::unique_ptr<CdxIndex> FromDefs(const CString& path, const std::vector<TagDef>& defs,
+                                              const DbfHeader& header, std::string& error);
     // The file's bytes for these tags over the given records.
     std::string Build(DbfShared& shared, bool& ok);
 

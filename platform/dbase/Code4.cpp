@@ -65,7 +65,8 @@ CString Code4::errorText(int code) const
     case 3: text = "End of file"; break;
     case 4: text = "Beginning of file"; break;
     case 5: text = "Record does not exist"; break;
-    case 20: case 25: text = "Unique key already in the index"; break;
+    case 20:
+    case 25: text = "Unique key already in the index"; break;
     case 70: text = "The table could not be opened"; break;
     case -10: text = "Closing a file"; break;
     case -20: text = "Creating a file"; break;

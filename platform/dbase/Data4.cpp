@@ -19,7 +19,8 @@ Data4::Data4(Code4& code, std::shared_ptr<DbfShared> shared) : m_code(&code), m_
     const DbfHeader& h = m_shared->Header();
     m_record.assign(static_cast<size_t>(h.recordLength), ' ');
     // Fields give the record's bytes; a memo's text is read through a Field4memo over the field.
-    for (int i = 0; i < static_cast<int>(h.fields.size()); ++i) m_fields.push_back(std::make_unique<Field4>(*this, i));
+    for (int i = 0; i < static_cast<int>(h.fields.size()); ++i)
+        m_fields.push_back(std::make_unique<Field4>(*this, i));
     top();
 }
 
@@ -29,13 +30,25 @@ Data4::~Data4()
     m_shared->Unregister(this);
 }
 
-const DbfHeader& Data4::header() const { return m_shared->Header(); }
+const DbfHeader& Data4::header() const
+{
+    return m_shared->Header();
+}
 
-CString Data4::fileName() const { return m_shared->Path(); }
+CString Data4::fileName() const
+{
+    return m_shared->Path();
+}
 
-CString Data4::alias() const { return FileTitleOf(m_shared->Path()); }
+CString Data4::alias() const
+{
+    return FileTitleOf(m_shared->Path());
+}
 
-long Data4::recCount() const { return static_cast<long>(m_shared->RecordCount()); }
+long Data4::recCount() const
+{
+    return static_cast<long>(m_shared->RecordCount());
+}
 
 long Data4::recNo() const
 {
@@ -201,7 +214,8 @@ int StoreMemos(Code4& code, DbfShared& sh, std::map<int, std::string>& pending, 
         std::string error;
         if (!memo->Write(block, text, error)) return code.error(e4memo, error);
         if (f.length == 4) {
-            for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(block >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                p[i] = static_cast<unsigned char>(block >> (8 * i));
         } else {
             char digits[32];
             std::snprintf(digits, sizeof digits, "%*u", f.length, block);
@@ -331,7 +345,8 @@ int Data4::appendStart(int useMemoEntries)
     const DbfHeader& h = header();
     if (!useMemoEntries) {
         for (const auto& f : h.fields)
-            if (h.IsMemoField(f)) std::memset(m_record.data() + f.offset, f.length == 4 ? 0 : ' ', static_cast<size_t>(f.length));
+            if (h.IsMemoField(f))
+                std::memset(m_record.data() + f.offset, f.length == 4 ? 0 : ' ', static_cast<size_t>(f.length));
     }
     return 0;
 }
@@ -340,7 +355,8 @@ void Data4::blank()
 {
     const DbfHeader& h = header();
     for (const auto& f : h.fields)
-        std::memset(m_record.data() + f.offset, (h.IsMemoField(f) && f.length == 4) ? 0 : ' ', static_cast<size_t>(f.length));
+        std::memset(m_record.data() + f.offset, (h.IsMemoField(f) && f.length == 4) ? 0 : ' ',
+                    static_cast<size_t>(f.length));
     m_pendingMemos.clear();
     m_changed = true;
 }
@@ -397,7 +413,10 @@ void Data4::recall()
     }
 }
 
-bool Data4::deleted() const { return m_record[0] == '*'; }
+bool Data4::deleted() const
+{
+    return m_record[0] == '*';
+}
 
 int Data4::pack()
 {
@@ -423,7 +442,8 @@ int Data4::zap(long first, long last)
     if (first < 1) first = 1;
     if (last > count) last = count;
     std::vector<bool> keep(static_cast<size_t>(count), true);
-    for (long r = first; r <= last; ++r) keep[static_cast<size_t>(r - 1)] = false;
+    for (long r = first; r <= last; ++r)
+        keep[static_cast<size_t>(r - 1)] = false;
     std::string error;
     rc = sh.RewriteKeeping(keep, error);
     if (rc < 0) return m_code->error(rc, "records cannot be removed: " + error);

@@ -28,8 +28,8 @@ public:
     Code4& code() const { return *m_code; }
     DbfShared& shared() const { return *m_shared; }
     const DbfHeader& header() const;
-    CString alias() const;     // the file name without folder and extension
-    CString fileName() const;  // the resolved path of the .dbf
+    CString alias() const;    // the file name without folder and extension
+    CString fileName() const; // the resolved path of the .dbf
 
     // Natural-order navigation. top/bottom: 0, or r4eof on an empty table. skip: 0, r4eof past
     // the end (then at end of file), r4bof before the start (then on record 1). go: 0, or

@@ -11,7 +11,10 @@ uint32_t Le32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Le16(const unsigned char* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 bool IsFoxVersion(unsigned char v)
 {
@@ -29,16 +32,17 @@ bool KnownVersion(unsigned char v)
     case 0xFB: // FoxBASE with memo
     case 0x30: // Visual FoxPro
     case 0x31:
-    case 0x32:
-        return true;
-    default:
-        return false;
+    case 0x32: return true;
+    default: return false;
     }
 }
 
 } // namespace
 
-bool DbfHeader::HasFptMemo() const { return IsFoxVersion(version); }
+bool DbfHeader::HasFptMemo() const
+{
+    return IsFoxVersion(version);
+}
 
 bool DbfHeader::IsMemoField(const DbfField& f) const
 {
@@ -55,8 +59,10 @@ bool DbfHeader::HasMemoFields() const
 int DbfHeader::FieldIndex(std::string_view name) const
 {
     std::string_view n = name;
-    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
-    while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
+    while (!n.empty() && n.back() == ' ')
+        n.remove_suffix(1);
+    while (!n.empty() && n.front() == ' ')
+        n.remove_prefix(1);
     for (size_t i = 0; i < fields.size(); ++i)
         if (CompareNoCase1252(fields[i].name, n) == 0) return static_cast<int>(i);
     return -1;
@@ -113,9 +119,11 @@ bool ParseDbfHeader(const unsigned char* b, size_t available, long long fileSize
         const unsigned char* d = b + pos;
         DbfField f;
         size_t nameLen = 0;
-        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+        while (nameLen < 11 && d[nameLen] != 0)
+            ++nameLen;
         f.name.assign(reinterpret_cast<const char*>(d), nameLen);
-        while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
+        while (!f.name.empty() && f.name.back() == ' ')
+            f.name.pop_back();
         if (f.name.empty()) {
             error = "a field has no name";
             return false;
@@ -203,7 +211,8 @@ std::string BuildDbfHeader(DbfHeader& h)
     b[1] = static_cast<unsigned char>(h.year - 1900);
     b[2] = static_cast<unsigned char>(h.month);
     b[3] = static_cast<unsigned char>(h.day);
-    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<unsigned char>(h.recordCount >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[4 + i] = static_cast<unsigned char>(h.recordCount >> (8 * i));
     b[8] = static_cast<unsigned char>(h.headerLength & 0xFF);
     b[9] = static_cast<unsigned char>(h.headerLength >> 8);
     b[10] = static_cast<unsigned char>(h.recordLength & 0xFF);
@@ -215,7 +224,8 @@ std::string BuildDbfHeader(DbfHeader& h)
         std::memcpy(b + pos, f.name.data(), std::min<size_t>(f.name.size(), 10));
         b[pos + 11] = static_cast<unsigned char>(f.type);
         // FoxPro keeps the field's displacement in the record.
-        for (int i = 0; i < 4; ++i) b[pos + 12 + i] = static_cast<unsigned char>(f.offset >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[pos + 12 + i] = static_cast<unsigned char>(f.offset >> (8 * i));
         b[pos + 16] = static_cast<unsigned char>(f.length);
         b[pos + 17] = static_cast<unsigned char>(f.decimals);
         pos += 32;
@@ -262,8 +272,7 @@ std::string CheckNewFields(std::vector<DbfField>& fields)
             f.length = 10;
             f.decimals = 0;
             break;
-        default:
-            return "field " + f.name + " has an unknown type";
+        default: return "field " + f.name + " has an unknown type";
         }
         for (size_t j = 0; j < i; ++j)
             if (fields[j].name == f.name) return "field name " + f.name + " is used twice";

@@ -40,7 +40,8 @@ enum : unsigned char { kDbfFlagStructuralCdx = 0x01 };
 // of the file (at least the header length when the file has it); fileSize is the whole file's.
 // Returns false with a readable reason for anything that could make a later read go out of
 // bounds or misread the records.
-bool ParseDbfHeader(const unsigned char* bytes, size_t available, long long fileSize, DbfHeader& out, std::string& error);
+bool ParseDbfHeader(const unsigned char* bytes, size_t available, long long fileSize, DbfHeader& out,
+                    std::string& error);
 
 // The bytes of a FoxPro 2.x header for the given fields (offsets and lengths are computed here).
 std::string BuildDbfHeader(DbfHeader& header);

@@ -85,8 +85,14 @@ bool SameLayout(const DbfHeader& a, const DbfHeader& b)
 
 } // namespace
 
-CString MemoPathOf(const CString& dbfPath, bool mustExist) { return SiblingPath(dbfPath, ".fpt", mustExist); }
-CString IndexPathOf(const CString& dbfPath, bool mustExist) { return SiblingPath(dbfPath, ".cdx", mustExist); }
+CString MemoPathOf(const CString& dbfPath, bool mustExist)
+{
+    return SiblingPath(dbfPath, ".fpt", mustExist);
+}
+CString IndexPathOf(const CString& dbfPath, bool mustExist)
+{
+    return SiblingPath(dbfPath, ".cdx", mustExist);
+}
 
 DbfShared::~DbfShared()
 {
@@ -117,7 +123,9 @@ bool DbfShared::OpenFile(std::string& error)
         error = "the table file cannot be opened";
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "the table is not a regular file";
         return false;
@@ -189,7 +197,8 @@ std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openInde
     return shared;
 }
 
-int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const std::vector<TagDef>& tags, std::string& error)
+int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const std::vector<TagDef>& tags,
+                      std::string& error)
 {
     error = CheckNewFields(fields);
     if (!error.empty()) return e4fieldType;
@@ -248,7 +257,9 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
 void DbfShared::Refresh()
 {
     if (m_headerDirty || m_fd < 0) return;
-    struct stat onDisk{}, ours{};
+    struct stat onDisk
+    {
+    }, ours{};
     if (::stat(FsPath(m_path).c_str(), &onDisk) != 0 || ::fstat(m_fd, &ours) != 0) return;
     if (onDisk.st_ino != ours.st_ino || onDisk.st_dev != ours.st_dev) {
         // Another writer replaced the file: follow it when its layout is ours.
@@ -333,7 +344,8 @@ int DbfShared::WriteHeader()
     head[1] = static_cast<unsigned char>(m_header.year - 1900);
     head[2] = static_cast<unsigned char>(m_header.month);
     head[3] = static_cast<unsigned char>(m_header.day);
-    for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        head[4 + i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
     if (!PwriteAll(m_fd, head, sizeof head, 0)) return e4write;
     m_headerDirty = false;
     return 0;
@@ -362,7 +374,8 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
         return e4write;
     }
     // Every handle's pending change goes to disk before the records are renumbered.
-    for (Data4* h : m_handles) h->flushRecord();
+    for (Data4* h : m_handles)
+        h->flushRecord();
 
     DbfHeader h = m_header;
     uint32_t kept = 0;
@@ -403,7 +416,8 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
             outBuffer.clear();
             for (uint32_t i = 0; i < want; ++i)
                 if (keep[first - 1 + i])
-                    outBuffer.insert(outBuffer.end(), buffer.begin() + static_cast<long>(i) * rl, buffer.begin() + static_cast<long>(i + 1) * rl);
+                    outBuffer.insert(outBuffer.end(), buffer.begin() + static_cast<long>(i) * rl,
+                                     buffer.begin() + static_cast<long>(i + 1) * rl);
             if (!outBuffer.empty()) out.Write(outBuffer.data(), static_cast<UINT>(outBuffer.size()));
             first += want;
         }
@@ -432,7 +446,8 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
         int rc = m_index->Save(*this, error);
         if (rc < 0) return rc;
     }
-    for (Data4* handle : m_handles) handle->afterRewrite();
+    for (Data4* handle : m_handles)
+        handle->afterRewrite();
     return 0;
 }
 

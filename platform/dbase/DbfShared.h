@@ -37,7 +37,8 @@ public:
     static bool IsOpen(const CString& resolvedPath);
     // Writes a new, empty table (with .fpt and .cdx as the fields and tags need) through
     // temporary files and renames.
-    static int Create(const CString& path, std::vector<DbfField> fields, const std::vector<TagDef>& tags, std::string& error);
+    static int Create(const CString& path, std::vector<DbfField> fields, const std::vector<TagDef>& tags,
+                      std::string& error);
 
     const CString& Path() const { return m_path; }
     const DbfHeader& Header() const { return m_header; }
@@ -95,7 +96,8 @@ template <class Visit> bool DbfShared::ForEachRecord(Visit visit)
         uint32_t want = std::min(batch, m_header.recordCount - first + 1);
         uint32_t got = ReadRecords(first, want, buffer.data());
         if (got != want) return false;
-        for (uint32_t i = 0; i < got; ++i) visit(first + i, buffer.data() + static_cast<size_t>(i) * rl);
+        for (uint32_t i = 0; i < got; ++i)
+            visit(first + i, buffer.data() + static_cast<size_t>(i) * rl);
         first += got;
     }
     return true;

@@ -14,8 +14,10 @@ enum class Op { Field, Number, Text, Logical, Deleted, Not, And, Or, Eq, Ne, Lt,
 
 std::string_view TrimBoth(std::string_view t)
 {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\0'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
+        t.remove_suffix(1);
     return t;
 }
 
@@ -64,13 +66,15 @@ private:
 
     void Next()
     {
-        while (m_pos < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_pos]))) ++m_pos;
+        while (m_pos < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_pos])))
+            ++m_pos;
         m_tok = Token();
         if (m_pos >= m_s.size()) return;
         char c = m_s[m_pos];
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             size_t start = m_pos;
-            while (m_pos < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '_')) ++m_pos;
+            while (m_pos < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '_'))
+                ++m_pos;
             m_tok.kind = Token::Ident;
             m_tok.text = std::string(m_s.substr(start, m_pos - start));
             return;
@@ -78,7 +82,8 @@ private:
         if (std::isdigit(static_cast<unsigned char>(c)) ||
             (c == '.' && m_pos + 1 < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_pos + 1])))) {
             size_t start = m_pos;
-            while (m_pos < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '.')) ++m_pos;
+            while (m_pos < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '.'))
+                ++m_pos;
             m_tok.kind = Token::Number;
             m_tok.text = std::string(m_s.substr(start, m_pos - start));
             return;
@@ -188,12 +193,18 @@ private:
         if (m_tok.kind != Token::Symbol || m_tok.text == "!") return left;
         std::string sym = m_tok.text;
         Op op = Op::Eq;
-        if (sym == "=" || sym == "==") op = Op::Eq;
-        else if (sym == "<>" || sym == "#" || sym == "!=") op = Op::Ne;
-        else if (sym == "<") op = Op::Lt;
-        else if (sym == ">") op = Op::Gt;
-        else if (sym == "<=") op = Op::Le;
-        else if (sym == ">=") op = Op::Ge;
+        if (sym == "=" || sym == "==")
+            op = Op::Eq;
+        else if (sym == "<>" || sym == "#" || sym == "!=")
+            op = Op::Ne;
+        else if (sym == "<")
+            op = Op::Lt;
+        else if (sym == ">")
+            op = Op::Gt;
+        else if (sym == "<=")
+            op = Op::Le;
+        else if (sym == ">=")
+            op = Op::Ge;
         Next();
         auto right = ParsePrimary();
         if (!right) return nullptr;
@@ -289,19 +300,16 @@ private:
             n->field = index;
             n->length = f.length;
             switch (f.type) {
-            case 'N': case 'F': n->type = 'N'; break;
+            case 'N':
+            case 'F': n->type = 'N'; break;
             case 'D': n->type = 'D'; break;
             case 'L': n->type = 'L'; break;
             case 'C': n->type = 'C'; break;
-            default:
-                Fail("field " + name + " cannot be used in an expression");
-                return nullptr;
+            default: Fail("field " + name + " cannot be used in an expression"); return nullptr;
             }
             return n;
         }
-        default:
-            Fail("an expression is missing");
-            return nullptr;
+        default: Fail("an expression is missing"); return nullptr;
         }
     }
 
@@ -331,28 +339,17 @@ ExprValue Eval(const ExprNode& n, const unsigned char* record, const DbfHeader& 
             v.logical = c == 'T' || c == 't' || c == 'Y' || c == 'y';
             break;
         }
-        default:
-            v.text.assign(raw);
-            break;
+        default: v.text.assign(raw); break;
         }
         return v;
     }
     case Op::Number:
     case Op::Text:
-    case Op::Logical:
-        return n.literal;
-    case Op::Deleted:
-        v.logical = record[0] == '*';
-        return v;
-    case Op::Not:
-        v.logical = !Eval(*n.left, record, header).logical;
-        return v;
-    case Op::And:
-        v.logical = Eval(*n.left, record, header).logical && Eval(*n.right, record, header).logical;
-        return v;
-    case Op::Or:
-        v.logical = Eval(*n.left, record, header).logical || Eval(*n.right, record, header).logical;
-        return v;
+    case Op::Logical: return n.literal;
+    case Op::Deleted: v.logical = record[0] == '*'; return v;
+    case Op::Not: v.logical = !Eval(*n.left, record, header).logical; return v;
+    case Op::And: v.logical = Eval(*n.left, record, header).logical && Eval(*n.right, record, header).logical; return v;
+    case Op::Or: v.logical = Eval(*n.left, record, header).logical || Eval(*n.right, record, header).logical; return v;
     default: {
         ExprValue a = Eval(*n.left, record, header);
         ExprValue b = Eval(*n.right, record, header);
@@ -378,10 +375,8 @@ ExprValue Eval(const ExprNode& n, const unsigned char* record, const DbfHeader& 
 int CompareValues(const ExprValue& a, const ExprValue& b)
 {
     switch (a.type) {
-    case 'N':
-        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-    case 'L':
-        return int(a.logical) - int(b.logical);
+    case 'N': return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    case 'L': return int(a.logical) - int(b.logical);
     default: {
         std::string_view x = TrimBoth(a.text), y = TrimBoth(b.text);
         int c = x.compare(y);
@@ -406,9 +401,18 @@ std::unique_ptr<Expression> Expression::Parse(std::string_view text, const DbfHe
     return e;
 }
 
-char Expression::Type() const { return m_root->type; }
-int Expression::Length() const { return m_root->length; }
-int Expression::FieldIndex() const { return m_root->op == Op::Field ? m_root->field : -1; }
+char Expression::Type() const
+{
+    return m_root->type;
+}
+int Expression::Length() const
+{
+    return m_root->length;
+}
+int Expression::FieldIndex() const
+{
+    return m_root->op == Op::Field ? m_root->field : -1;
+}
 
 ExprValue Expression::Evaluate(const unsigned char* record, const DbfHeader& header) const
 {

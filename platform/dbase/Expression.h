@@ -28,8 +28,8 @@ public:
     // Null with a reason when the text does not parse, names an unknown field or mixes types.
     static std::unique_ptr<Expression> Parse(std::string_view text, const DbfHeader& header, std::string& error);
 
-    char Type() const;   // type of the result
-    int Length() const;  // text width of a text result (a field's width)
+    char Type() const;  // type of the result
+    int Length() const; // text width of a text result (a field's width)
     const std::string& Text() const { return m_text; }
     // The field the expression consists of, or -1.
     int FieldIndex() const;

@@ -14,8 +14,10 @@ namespace {
 
 std::string_view Trimmed(std::string_view t)
 {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\0')) t.remove_suffix(1);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\0'))
+        t.remove_suffix(1);
     return t;
 }
 
@@ -65,9 +67,18 @@ const DbfField& Field4::desc() const
     return m_data->header().fields[static_cast<size_t>(m_index)];
 }
 
-const char* Field4::name() const { return isValid() ? desc().name.c_str() : ""; }
-char Field4::type() const { return isValid() ? desc().type : '\0'; }
-int Field4::decimals() const { return isValid() ? desc().decimals : 0; }
+const char* Field4::name() const
+{
+    return isValid() ? desc().name.c_str() : "";
+}
+char Field4::type() const
+{
+    return isValid() ? desc().type : '\0';
+}
+int Field4::decimals() const
+{
+    return isValid() ? desc().decimals : 0;
+}
 
 const char* Field4::ptr() const
 {
@@ -75,7 +86,10 @@ const char* Field4::ptr() const
     return reinterpret_cast<const char*>(m_data->recordBuffer()) + desc().offset;
 }
 
-unsigned Field4::len() const { return isValid() ? static_cast<unsigned>(desc().length) : 0; }
+unsigned Field4::len() const
+{
+    return isValid() ? static_cast<unsigned>(desc().length) : 0;
+}
 
 char* Field4::writablePtr()
 {

@@ -97,7 +97,9 @@ std::unique_ptr<MemoFile> MemoFile::Open(const CString& path, std::string& error
 
 bool MemoFile::Refresh(std::string& error)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0 || st.st_size < static_cast<off_t>(kHeaderSize)) {
         error = "the memo file is shorter than its header";
         return false;

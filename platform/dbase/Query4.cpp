@@ -63,7 +63,8 @@ std::vector<uint32_t> Query4::matches()
     }
     std::vector<uint32_t> out;
     out.reserve(rows.size());
-    for (const Row& r : rows) out.push_back(r.recno);
+    for (const Row& r : rows)
+        out.push_back(r.recno);
     return out;
 }
 

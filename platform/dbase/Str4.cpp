@@ -20,7 +20,8 @@ int Str4::assignLong(long value)
 int Str4::add(std::string_view text)
 {
     std::string current(ptr(), len());
-    while (!current.empty() && current.back() == ' ') current.pop_back();
+    while (!current.empty() && current.back() == ' ')
+        current.pop_back();
     current += text;
     return assign(current);
 }
@@ -50,7 +51,8 @@ bool Str4::isTrue() const
     const char* p = ptr();
     unsigned n = len();
     unsigned i = 0;
-    while (i < n && p[i] == ' ') ++i;
+    while (i < n && p[i] == ' ')
+        ++i;
     if (i == n) return false;
     char c = p[i];
     return c == 'T' || c == 't' || c == 'Y' || c == 'y';

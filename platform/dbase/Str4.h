@@ -18,7 +18,10 @@ public:
     // Returns 0, or a negative code when the value cannot be stored (the old value stays).
     virtual int assign(std::string_view text) = 0;
     int assign(const char* text) { return assign(std::string_view(text ? text : "")); }
-    int assign(const char* data, unsigned length) { return assign(std::string_view(data ? data : "", data ? length : 0)); }
+    int assign(const char* data, unsigned length)
+    {
+        return assign(std::string_view(data ? data : "", data ? length : 0));
+    }
     // Stores a number; a fixed-width value takes its field's decimals.
     virtual int assignDouble(double value);
     int assignLong(long value);

@@ -90,22 +90,50 @@ CString TableAlias(Data4* table)
     return table ? table->alias() : CString();
 }
 
-int TableTop(Data4* table) { return table ? table->top() : e4parmNull; }
-int TableBottom(Data4* table) { return table ? table->bottom() : e4parmNull; }
-int TableSkip(Data4* table, long count) { return table ? table->skip(count) : e4parmNull; }
-int TableEof(Data4* table) { return table ? (table->eof() ? 1 : 0) : 1; }
-int TableGo(Data4* table, long recno) { return table ? table->go(recno) : e4parmNull; }
-long TableRecordCount(Data4* table) { return table ? table->recCount() : -1; }
-long TableRecordNumber(Data4* table) { return table ? table->recNo() : -1; }
+int TableTop(Data4* table)
+{
+    return table ? table->top() : e4parmNull;
+}
+int TableBottom(Data4* table)
+{
+    return table ? table->bottom() : e4parmNull;
+}
+int TableSkip(Data4* table, long count)
+{
+    return table ? table->skip(count) : e4parmNull;
+}
+int TableEof(Data4* table)
+{
+    return table ? (table->eof() ? 1 : 0) : 1;
+}
+int TableGo(Data4* table, long recno)
+{
+    return table ? table->go(recno) : e4parmNull;
+}
+long TableRecordCount(Data4* table)
+{
+    return table ? table->recCount() : -1;
+}
+long TableRecordNumber(Data4* table)
+{
+    return table ? table->recNo() : -1;
+}
 
-int TableFieldCount(Data4* table) { return table ? table->numFields() : 0; }
-Field4* TableField(Data4* table, int number) { return table ? table->field(number) : nullptr; }
+int TableFieldCount(Data4* table)
+{
+    return table ? table->numFields() : 0;
+}
+Field4* TableField(Data4* table, int number)
+{
+    return table ? table->field(number) : nullptr;
+}
 
 Field4* TableFieldByName(Data4* table, const char* name)
 {
     if (!table) return nullptr;
     Field4* f = table->fieldByName(name);
-    if (!f && table->code().errFieldName) table->code().error(e4fieldName, std::string("no field ") + (name ? name : ""));
+    if (!f && table->code().errFieldName)
+        table->code().error(e4fieldName, std::string("no field ") + (name ? name : ""));
     return f;
 }
 
@@ -114,13 +142,31 @@ int TableFieldNumber(Data4* table, const char* name)
     return table ? table->fieldNumber(name) : e4parmNull;
 }
 
-const char* FieldName(const Field4* field) { return field ? field->name() : ""; }
-char FieldType(const Field4* field) { return field ? field->type() : '\0'; }
-int FieldLength(const Field4* field) { return field ? static_cast<int>(field->Field4::len()) : 0; }
-int FieldDecimals(const Field4* field) { return field ? field->decimals() : 0; }
-const char* FieldData(const Field4* field) { return field ? field->Field4::ptr() : ""; }
+const char* FieldName(const Field4* field)
+{
+    return field ? field->name() : "";
+}
+char FieldType(const Field4* field)
+{
+    return field ? field->type() : '\0';
+}
+int FieldLength(const Field4* field)
+{
+    return field ? static_cast<int>(field->Field4::len()) : 0;
+}
+int FieldDecimals(const Field4* field)
+{
+    return field ? field->decimals() : 0;
+}
+const char* FieldData(const Field4* field)
+{
+    return field ? field->Field4::ptr() : "";
+}
 
-int TableAppendStart(Data4* table, int useMemoEntries) { return table ? table->appendStart(useMemoEntries) : e4parmNull; }
+int TableAppendStart(Data4* table, int useMemoEntries)
+{
+    return table ? table->appendStart(useMemoEntries) : e4parmNull;
+}
 
 int TableBlank(Data4* table)
 {
@@ -129,9 +175,18 @@ int TableBlank(Data4* table)
     return 0;
 }
 
-int TableAppend(Data4* table) { return table ? table->append() : e4parmNull; }
-int TableWriteRecord(Data4* table, long recno, int) { return table ? table->write(recno) : e4parmNull; }
-int TableFlush(Data4* table) { return table ? table->flush() : e4parmNull; }
+int TableAppend(Data4* table)
+{
+    return table ? table->append() : e4parmNull;
+}
+int TableWriteRecord(Data4* table, long recno, int)
+{
+    return table ? table->write(recno) : e4parmNull;
+}
+int TableFlush(Data4* table)
+{
+    return table ? table->flush() : e4parmNull;
+}
 
 int TableDelete(Data4* table)
 {
@@ -147,11 +202,32 @@ int TableRecall(Data4* table)
     return 0;
 }
 
-int TableIsDeleted(Data4* table) { return table && table->deleted() ? 1 : 0; }
-int TablePack(Data4* table) { return table ? table->pack() : e4parmNull; }
-int TableZap(Data4* table, long first, long last) { return table ? table->zap(first, last) : e4parmNull; }
+int TableIsDeleted(Data4* table)
+{
+    return table && table->deleted() ? 1 : 0;
+}
+int TablePack(Data4* table)
+{
+    return table ? table->pack() : e4parmNull;
+}
+int TableZap(Data4* table, long first, long last)
+{
+    return table ? table->zap(first, last) : e4parmNull;
+}
 
-Tag4* TableTagNext(Data4* table, Tag4* tag) { return table ? table->tagNext(tag) : nullptr; }
-const char* TagName(const Tag4* tag) { return tag ? tag->name() : ""; }
-int TagUnique(const Tag4* tag) { return tag ? tag->unique() : 0; }
-int TagDescending(const Tag4* tag) { return tag ? (tag->descending() ? 1 : 0) : 0; }
+Tag4* TableTagNext(Data4* table, Tag4* tag)
+{
+    return table ? table->tagNext(tag) : nullptr;
+}
+const char* TagName(const Tag4* tag)
+{
+    return tag ? tag->name() : "";
+}
+int TagUnique(const Tag4* tag)
+{
+    return tag ? tag->unique() : 0;
+}
+int TagDescending(const Tag4* tag)
+{
+    return tag ? (tag->descending() ? 1 : 0) : 0;
+}

@@ -6,7 +6,8 @@
 
 int Tag4info::add(const char* name, const char* expression, const char* filter, int unique, int descending)
 {
-    if (!name || !*name || !expression || !*expression) return m_code->error(e4tagInfo, "a tag needs a name and a key expression");
+    if (!name || !*name || !expression || !*expression)
+        return m_code->error(e4tagInfo, "a tag needs a name and a key expression");
     TagDef t;
     CString n(name);
     n.Trim();

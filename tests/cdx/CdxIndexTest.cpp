@@ -20,7 +20,10 @@ struct Key
     bool operator==(const Key& o) const { return key == o.key && recno == o.recno; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Key& k) { return os << "'" << k.key << "' " << k.recno; }
+std::ostream& operator<<(std::ostream& os, const Key& k)
+{
+    return os << "'" << k.key << "' " << k.recno;
+}
 
 class CdxIndex : public TwTest
 {
@@ -51,7 +54,8 @@ protected:
         EXPECT_EQ(RunCommand(std::string("index_dump --type=char ") + cdx.str() + " 2>&1", &out), 0) << out;
         std::vector<std::string> names;
         std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) names.push_back(line);
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line);
         return names;
     }
 };
@@ -131,16 +135,22 @@ TEST_F(CdxIndex, IndexDumpListsEveryTagInOrder)
             return descending ? greater : less;
         });
         std::vector<Key> keys;
-        for (auto& [k, recno] : all) keys.push_back({numeric ? Num(k.first) : k.second, recno});
+        for (auto& [k, recno] : all)
+            keys.push_back({numeric ? Num(k.first) : k.second, recno});
         return keys;
     };
-    EXPECT_EQ(Dump(cdx, "CUSTNAME_T", "char"), expected([](const Row& r) { return std::make_pair(0.0, r.name); }, false, false));
-    EXPECT_EQ(Dump(cdx, "QTY_TAG", "num"), expected([](const Row& r) { return std::make_pair(r.qty, std::string()); }, true, true));
-    EXPECT_EQ(Dump(cdx, "RATE_TAG", "num"), expected([](const Row& r) { return std::make_pair(r.rate, std::string()); }, false, true));
+    EXPECT_EQ(Dump(cdx, "CUSTNAME_T", "char"),
+              expected([](const Row& r) { return std::make_pair(0.0, r.name); }, false, false));
+    EXPECT_EQ(Dump(cdx, "QTY_TAG", "num"),
+              expected([](const Row& r) { return std::make_pair(r.qty, std::string()); }, true, true));
+    EXPECT_EQ(Dump(cdx, "RATE_TAG", "num"),
+              expected([](const Row& r) { return std::make_pair(r.rate, std::string()); }, false, true));
     // Dates are keyed by their day number.
-    EXPECT_EQ(Dump(cdx, "DAY_TAG", "num"),
-              expected([](const Row& r) { return std::make_pair(JulianDay(r.y, r.m, r.d), std::string()); }, false, true));
-    EXPECT_EQ(Dump(cdx, "OK_TAG", "char"), expected([](const Row& r) { return std::make_pair(0.0, std::string(r.ok ? "T" : "F")); }, false, false));
+    EXPECT_EQ(
+        Dump(cdx, "DAY_TAG", "num"),
+        expected([](const Row& r) { return std::make_pair(JulianDay(r.y, r.m, r.d), std::string()); }, false, true));
+    EXPECT_EQ(Dump(cdx, "OK_TAG", "char"),
+              expected([](const Row& r) { return std::make_pair(0.0, std::string(r.ok ? "T" : "F")); }, false, false));
     EXPECT_DOUBLE_EQ(JulianDay(2000, 1, 1), 2451545.0);
 
     // The engine reads its own file back and lists the tags with their settings.
@@ -148,8 +158,10 @@ TEST_F(CdxIndex, IndexDumpListsEveryTagInOrder)
     ASSERT_NE(again, nullptr) << LibraryErrorText(code, code.errorCode).c_str();
     std::vector<std::string> listed;
     for (Tag4* tag = TableTagNext(again, nullptr); tag; tag = TableTagNext(again, tag))
-        listed.push_back(std::string(TagName(tag)) + " " + std::to_string(TagUnique(tag)) + " " + std::to_string(TagDescending(tag)));
-    EXPECT_EQ(listed, (std::vector<std::string>{"CUSTNAME_T 0 0", "DAY_TAG 0 0", "OK_TAG 0 0", "QTY_TAG 0 1", "RATE_TAG 0 0"}));
+        listed.push_back(std::string(TagName(tag)) + " " + std::to_string(TagUnique(tag)) + " " +
+                         std::to_string(TagDescending(tag)));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"CUSTNAME_T 0 0", "DAY_TAG 0 0", "OK_TAG 0 0", "QTY_TAG 0 1", "RATE_TAG 0 0"}));
 }
 
 TEST_F(CdxIndex, UniqueTagsRefuseDuplicates)
@@ -215,7 +227,8 @@ TEST_F(CdxIndex, RebuiltAfterPackAndZap)
     Data4* t = TableCreate(code, path, fields, &tags);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(Dump(cdx, "NAME_TAG", "char").empty());
-    for (const char* n : {"e", "d", "c", "b", "a"}) AppendRow(t, {n});
+    for (const char* n : {"e", "d", "c", "b", "a"})
+        AppendRow(t, {n});
     TableFlush(t);
     EXPECT_EQ(Dump(cdx, "NAME_TAG", "char"), (std::vector<Key>{{"a", 5}, {"b", 4}, {"c", 3}, {"d", 2}, {"e", 1}}));
 
@@ -286,7 +299,11 @@ TEST_F(CdxIndex, DbftoolMakesAndListsTags)
 {
     std::string table = std::string(TempDir().str()) + "tt";
     std::string out;
-    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " create " + table + " ID:N:5 CUSTNAME:C:10 --tag ID:unique --tag CUSTNAME:desc 2>&1", &out), 0) << out;
+    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " create " + table +
+                             " ID:N:5 CUSTNAME:C:10 --tag ID:unique --tag CUSTNAME:desc 2>&1",
+                         &out),
+              0)
+        << out;
     CString csv = WriteTempFile("rows.csv", "1,b\n2,a\n1,c\n");
     EXPECT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " append " + table + " < " + csv.str() + " 2>&1", &out), 3) << out;
     EXPECT_NE(out.find("line 3: refused by a unique tag"), std::string::npos) << out;

@@ -25,13 +25,15 @@ protected:
         CString path = TempDir() + "idx.dbf";
         Data4* t = TableCreate(code, path, fields, &tags);
         EXPECT_NE(t, nullptr);
-        for (int i = 0; i < 120; ++i) AppendRow(t, {"name" + std::to_string(i * 7 % 120), std::to_string(i)});
+        for (int i = 0; i < 120; ++i)
+            AppendRow(t, {"name" + std::to_string(i * 7 % 120), std::to_string(i)});
         TableClose(t);
         return path;
     }
     static void Put32(std::string& b, size_t at, unsigned long v)
     {
-        for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
     }
     static void Put16(std::string& b, size_t at, unsigned v)
     {
@@ -54,14 +56,19 @@ TEST_F(CdxMalformed, CraftedIndexesAreRefused)
         {"directory root outside the file", [](std::string& c) { Put32(c, 0, 0x7FFFFE00ul); }},
         {"directory root not on a page", [](std::string& c) { Put32(c, 0, 1030); }},
         {"directory key length too long", [](std::string& c) { Put16(c, 12, 600); }},
-        {"tag header outside the file", [](std::string& c) {
+        {"tag header outside the file",
+         [](std::string& c) {
              // The first directory entry's record number (its tag header offset), 5 bytes each.
              unsigned char* item = reinterpret_cast<unsigned char*>(c.data()) + 1024 + 24;
-             item[0] = 0xF0; item[1] = 0xFF; item[2] = 0xFF; item[3] = 0x7F;
+             item[0] = 0xF0;
+             item[1] = 0xFF;
+             item[2] = 0xFF;
+             item[3] = 0x7F;
          }},
         {"tag root loops to its header's page", [](std::string& c) { Put32(c, 1536, 1536); }},
         {"tag key longer than a page allows", [](std::string& c) { Put16(c, 1536 + 12, 400); }},
-        {"leaf claims more keys than fit", [](std::string& c) {
+        {"leaf claims more keys than fit",
+         [](std::string& c) {
              size_t root = static_cast<unsigned char>(c[1536]) | static_cast<unsigned char>(c[1537]) << 8;
              Put16(c, root + 2, 300);
          }},
@@ -92,7 +99,8 @@ TEST_F(CdxMalformed, InteriorPageLoopIsRefused)
     CString path = TempDir() + "deep.dbf";
     Data4* t = TableCreate(code, path, fields, &tags);
     ASSERT_NE(t, nullptr);
-    for (int i = 0; i < 400; ++i) AppendRow(t, {"key number " + std::to_string(100000 + i * 31)});
+    for (int i = 0; i < 400; ++i)
+        AppendRow(t, {"key number " + std::to_string(100000 + i * 31)});
     TableClose(t);
     std::string cdx = FileBytes(TempDir() + "deep.cdx");
     size_t root = static_cast<unsigned char>(cdx[1536]) | static_cast<unsigned char>(cdx[1537]) << 8 |
@@ -118,7 +126,8 @@ TEST_F(CdxMalformed, MutatedIndexesNeverCrash)
     for (int round = 0; round < 300; ++round) {
         std::string c = cdx;
         int changes = 1 + static_cast<int>(random() % 6);
-        for (int i = 0; i < changes; ++i) c[random() % c.size()] = static_cast<char>(random() % 256);
+        for (int i = 0; i < changes; ++i)
+            c[random() % c.size()] = static_cast<char>(random() % 256);
         if (round % 30 == 0) c.resize(random() % c.size());
         std::ofstream(TempDir() + "idx.cdx", std::ios::binary | std::ios::trunc) << c;
         Code4 code;
@@ -129,7 +138,8 @@ TEST_F(CdxMalformed, MutatedIndexesNeverCrash)
             continue;
         }
         ++opened;
-        for (Tag4* tag = TableTagNext(t, nullptr); tag; tag = TableTagNext(t, tag)) EXPECT_LE(std::strlen(TagName(tag)), 10u);
+        for (Tag4* tag = TableTagNext(t, nullptr); tag; tag = TableTagNext(t, tag))
+            EXPECT_LE(std::strlen(TagName(tag)), 10u);
         TableClose(t);
     }
     EXPECT_GT(refused, 0);

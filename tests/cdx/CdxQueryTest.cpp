@@ -12,14 +12,15 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        t = CreateTable(code, TempDir() + "q",
-                        {{"ID", 'C', 6, 0}, {"NAME", 'C', 10, 0}, {"QTY", 'N', 6, 1}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}});
+        t = CreateTable(
+            code, TempDir() + "q",
+            {{"ID", 'C', 6, 0}, {"NAME", 'C', 10, 0}, {"QTY", 'N', 6, 1}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}});
         ASSERT_NE(t, nullptr);
-        AppendRow(t, {"1", "Ann", "5", "20200101", "T"});     // 1
-        AppendRow(t, {"12", "Bob", "7.5", "19991231", "F"});  // 2
-        AppendRow(t, {"123", "Cy", "2", "", "T"});            // 3
-        AppendRow(t, {" 2", "Bob", "-1", "20240229", "F"});   // 4 (deleted below)
-        AppendRow(t, {"7", "Dee", "10", "20200101", ""});     // 5
+        AppendRow(t, {"1", "Ann", "5", "20200101", "T"});    // 1
+        AppendRow(t, {"12", "Bob", "7.5", "19991231", "F"}); // 2
+        AppendRow(t, {"123", "Cy", "2", "", "T"});           // 3
+        AppendRow(t, {" 2", "Bob", "-1", "20240229", "F"});  // 4 (deleted below)
+        AppendRow(t, {"7", "Dee", "10", "20200101", ""});    // 5
         TableGo(t, 4);
         TableDelete(t);
         TableTop(t);
@@ -37,9 +38,9 @@ TEST_F(CdxQuery, FiltersAndSortsGiveFirstAndLastMatch)
         std::vector<uint32_t> matches;
     };
     const Case cases[] = {
-        {"ID = \"12\"", "", {2}},          // exact: "123" and "1" do not match
+        {"ID = \"12\"", "", {2}}, // exact: "123" and "1" do not match
         {"ID = \"1\"", "", {1}},
-        {"ID = \"2\"", "", {4}},           // compared without blanks
+        {"ID = \"2\"", "", {4}}, // compared without blanks
         {"ID == \"123\"", "", {3}},
         {"ID <> \"12\"", "", {1, 3, 4, 5}},
         {"NAME = 'Bob' .AND. .NOT. DELETED()", "", {2}},
@@ -79,8 +80,8 @@ TEST_F(CdxQuery, FiltersAndSortsGiveFirstAndLastMatch)
 TEST_F(CdxQuery, BadExpressionsAreRefused)
 {
     const char* const bad[] = {
-        "MISSING = 1", "QTY = \"5\"", "ID = 12", "QTY >", "(QTY > 1", "QTY > 1 .AND.", "NAME .AND. OK",
-        "OK > .T.", "UNKNOWN()", "ID = \"open", "QTY", "QTY > 1 2",
+        "MISSING = 1",   "QTY = \"5\"", "ID = 12",   "QTY >",       "(QTY > 1", "QTY > 1 .AND.",
+        "NAME .AND. OK", "OK > .T.",    "UNKNOWN()", "ID = \"open", "QTY",      "QTY > 1 2",
     };
     for (const char* text : bad) {
         Query4 query(*t);

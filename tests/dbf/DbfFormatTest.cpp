@@ -18,8 +18,12 @@ TEST_F(DbfFormat, NewTableHeaderAndRecords)
     Code4 code;
     CString path = TempDir() + "Orders.dbf";
     Data4* t = CreateTable(code, path,
-                           {{"id", 'N', 6, 0}, {"customername", 'C', 12, 0}, {"price", 'F', 9, 2}, {"born", 'D', 0, 0},
-                            {"paid", 'L', 0, 0}, {"note", 'M', 0, 0}});
+                           {{"id", 'N', 6, 0},
+                            {"customername", 'C', 12, 0},
+                            {"price", 'F', 9, 2},
+                            {"born", 'D', 0, 0},
+                            {"paid", 'L', 0, 0},
+                            {"note", 'M', 0, 0}});
     ASSERT_NE(t, nullptr) << LibraryErrorText(code, code.errorCode).c_str();
     ASSERT_EQ(AppendRow(t, {"1", "Ann", "2.5", "20240131", "T", "first"}), 0);
     ASSERT_EQ(AppendRow(t, {"2", "Bob", "", "", "F", ""}), 0);

@@ -36,7 +36,8 @@ protected:
     }
     static void Put32(std::string& b, size_t at, unsigned long v)
     {
-        for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
     }
 };
 
@@ -62,7 +63,11 @@ TEST_F(DbfMalformed, CraftedTablesAreRefused)
         {"huge record count", [](std::string& d, std::string&) { Put32(d, 4, 0xFFFFFFFFul); }},
         {"date field not 8 wide", [](std::string& d, std::string&) { d[32 + 32 + 11] = 'D'; }},
         {"no field name", [](std::string& d, std::string&) { d[32] = 0; }},
-        {"memo file block size 0", [](std::string&, std::string& f) { f[6] = 0; f[7] = 0; }},
+        {"memo file block size 0",
+         [](std::string&, std::string& f) {
+             f[6] = 0;
+             f[7] = 0;
+         }},
         {"memo file shorter than its header", [](std::string&, std::string& f) { f.resize(100); }},
         {"structural index flag without an index", [](std::string& d, std::string&) { d[28] = 1; }},
     };
@@ -125,8 +130,10 @@ TEST_F(DbfMalformed, BadMemoEntriesReadAsErrors)
         void (*mutate)(std::string& dbf, std::string& fpt);
     };
     const Case cases[] = {
-        {"block number beyond the file", [](std::string& d, std::string&) { d.replace(kHeader + 16, 10, "    999999"); }},
-        {"block number inside the header", [](std::string& d, std::string&) { d.replace(kHeader + 16, 10, "         1"); }},
+        {"block number beyond the file",
+         [](std::string& d, std::string&) { d.replace(kHeader + 16, 10, "    999999"); }},
+        {"block number inside the header",
+         [](std::string& d, std::string&) { d.replace(kHeader + 16, 10, "         1"); }},
         {"block number not a number", [](std::string& d, std::string&) { d.replace(kHeader + 16, 10, "      12ab"); }},
         {"memo length beyond the file", [](std::string&, std::string& f) { f[512 + 4] = 0x7F; }},
     };

@@ -62,13 +62,13 @@ TEST_F(DbfNavigation, ReturnCodesOnThreeRecords)
                  {Move::Top, 0, 0, 1, false, false},
                  {Move::Skip, 1, 0, 2, false, false},
                  {Move::Skip, 1, 0, 3, false, false},
-                 {Move::Skip, 1, r4eof, 4, true, false},   // past the end: record count + 1
-                 {Move::Skip, 1, r4eof, 4, true, false},   // stays at the end
-                 {Move::Skip, -1, 0, 3, false, false},     // back from the end to the last record
-                 {Move::Skip, -5, r4bof, 1, false, true},  // before the start: on record 1
+                 {Move::Skip, 1, r4eof, 4, true, false},  // past the end: record count + 1
+                 {Move::Skip, 1, r4eof, 4, true, false},  // stays at the end
+                 {Move::Skip, -1, 0, 3, false, false},    // back from the end to the last record
+                 {Move::Skip, -5, r4bof, 1, false, true}, // before the start: on record 1
                  {Move::Skip, 0, 0, 1, false, false},
                  {Move::Go, 2, 0, 2, false, false},
-                 {Move::Go, 0, r4entry, 2, false, false},  // no such record: position kept
+                 {Move::Go, 0, r4entry, 2, false, false}, // no such record: position kept
                  {Move::Go, 4, r4entry, 2, false, false},
                  {Move::Go, -1, r4entry, 2, false, false},
                  {Move::Bottom, 0, 0, 3, false, false},
@@ -106,12 +106,9 @@ TEST_F(DbfNavigation, ChangedBufferIsWrittenBackOnEveryMoveFlushAndClose)
         int (*act)(Data4*);
     };
     const Case cases[] = {
-        {"flush", [](Data4* t) { return TableFlush(t); }},
-        {"go", [](Data4* t) { return TableGo(t, 1); }},
-        {"skip", [](Data4* t) { return TableSkip(t, -1); }},
-        {"top", [](Data4* t) { return TableTop(t); }},
-        {"bottom", [](Data4* t) { return TableBottom(t); }},
-        {"close", [](Data4* t) { return TableClose(t); }},
+        {"flush", [](Data4* t) { return TableFlush(t); }},   {"go", [](Data4* t) { return TableGo(t, 1); }},
+        {"skip", [](Data4* t) { return TableSkip(t, -1); }}, {"top", [](Data4* t) { return TableTop(t); }},
+        {"bottom", [](Data4* t) { return TableBottom(t); }}, {"close", [](Data4* t) { return TableClose(t); }},
     };
     for (const Case& c : cases) {
         Code4 code;
@@ -152,7 +149,8 @@ TEST_F(DbfNavigation, AppendStartBlankAppend)
     TableField(t, 1)->assign("lost");
     EXPECT_EQ(TableTop(t), 0);
     EXPECT_EQ(TableRecordCount(t), 4);
-    for (int rc = TableTop(t); rc == 0; rc = TableSkip(t, 1)) EXPECT_NE(Trimmed(FieldText(t, 1)), "lost");
+    for (int rc = TableTop(t); rc == 0; rc = TableSkip(t, 1))
+        EXPECT_NE(Trimmed(FieldText(t, 1)), "lost");
 }
 
 TEST_F(DbfNavigation, DeletePackAndZap)
@@ -160,7 +158,8 @@ TEST_F(DbfNavigation, DeletePackAndZap)
     Code4 code;
     Data4* t = CreateTable(code, TempDir() + "dz", {{"N", 'N', 3, 0}, {"M", 'M', 10, 0}});
     ASSERT_NE(t, nullptr);
-    for (int i = 1; i <= 6; ++i) AppendRow(t, {std::to_string(i), "memo " + std::to_string(i)});
+    for (int i = 1; i <= 6; ++i)
+        AppendRow(t, {std::to_string(i), "memo " + std::to_string(i)});
     for (long r : {2L, 4L}) {
         TableGo(t, r);
         TableDelete(t);

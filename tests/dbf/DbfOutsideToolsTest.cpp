@@ -25,8 +25,13 @@ protected:
         Code4 code;
         CString path = TempDir() + "sample.dbf";
         Data4* t = CreateTable(code, path,
-                               {{"NAME", 'C', 12, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 9, 2}, {"RATE", 'F', 8, 3},
-                                {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}});
+                               {{"NAME", 'C', 12, 0},
+                                {"QTY", 'N', 5, 0},
+                                {"PRICE", 'N', 9, 2},
+                                {"RATE", 'F', 8, 3},
+                                {"BORN", 'D', 8, 0},
+                                {"OK", 'L', 1, 0},
+                                {"NOTE", 'M', 10, 0}});
         EXPECT_NE(t, nullptr);
         AppendRow(t, {"Caf\xe9", "12", "", "", "19991231", "T", "short memo"});
         AppendRow(t, {"Bob, Jr.", "-3", "", "", "", "F", std::string(300, 'm') + "\r\nend"});
@@ -45,17 +50,19 @@ protected:
 TEST_F(DbfOutsideTools, DbfreadReadsOurTablesWithTheSameValues)
 {
     CString path = WriteSample();
-    std::string out = Python(
-        "import dbfread\n"
-        "t = dbfread.DBF('" + std::string(path.str()) + "', encoding='cp1252')\n"
-        "for r in t:\n"
-        "    print('|'.join(repr(v) for v in r.values()))\n"
-        "print('deleted', [r['NAME'] for r in t.deleted])\n");
-    EXPECT_EQ(out,
-              "'Café'|12|1234.57|-0.125|datetime.date(1999, 12, 31)|True|'short memo'\n"
-              "'Bob, Jr.'|-3|None|None|None|False|'" + std::string(300, 'm') + "\\r\\nend'\n"
-              "''|None|None|None|None|None|None\n"
-              "deleted ['gone']\n");
+    std::string out = Python("import dbfread\n"
+                             "t = dbfread.DBF('" +
+                             std::string(path.str()) +
+                             "', encoding='cp1252')\n"
+                             "for r in t:\n"
+                             "    print('|'.join(repr(v) for v in r.values()))\n"
+                             "print('deleted', [r['NAME'] for r in t.deleted])\n");
+    EXPECT_EQ(out, "'Café'|12|1234.57|-0.125|datetime.date(1999, 12, 31)|True|'short memo'\n"
+                   "'Bob, Jr.'|-3|None|None|None|False|'" +
+                       std::string(300, 'm') +
+                       "\\r\\nend'\n"
+                       "''|None|None|None|None|None|None\n"
+                       "deleted ['gone']\n");
 }
 
 TEST_F(DbfOutsideTools, DbfDumpAgrees)
@@ -63,17 +70,20 @@ TEST_F(DbfOutsideTools, DbfDumpAgrees)
     CString path = WriteSample();
     std::string out;
     ASSERT_EQ(RunCommand("dbf_dump --fs '|' " + std::string(path.str()), &out), 0);
-    EXPECT_EQ(out,
-              "Caf\xe9|12|1234.57|-0.125|19991231|1|short memo\n"
-              "Bob, Jr.|-3||||0|" + std::string(300, 'm') + "\r\nend\n"
-              "||||||\n");
+    EXPECT_EQ(out, "Caf\xe9|12|1234.57|-0.125|19991231|1|short memo\n"
+                   "Bob, Jr.|-3||||0|" +
+                       std::string(300, 'm') +
+                       "\r\nend\n"
+                       "||||||\n");
 }
 
 TEST_F(DbfOutsideTools, ReadsTablesWrittenByPythonDbf)
 {
     CString path = TempDir() + "pywritten.dbf";
     Python("import dbf, datetime\n"
-           "t = dbf.Table('" + std::string(path.str()) + "', 'name C(15); qty N(6,0); price N(8,2); rate F(10,3); "
+           "t = dbf.Table('" +
+           std::string(path.str()) +
+           "', 'name C(15); qty N(6,0); price N(8,2); rate F(10,3); "
            "born D; ok L; note M', dbf_type='fp', codepage='cp1252')\n"
            "t.open(dbf.READ_WRITE)\n"
            "t.append(('Ann\\xe9', 42, 19.99, -1.5, datetime.date(2001, 2, 3), True, 'a memo\\nline two'))\n"
@@ -108,7 +118,9 @@ TEST_F(DbfOutsideTools, ReadsTablesWrittenByPythonDbf)
     ASSERT_EQ(TablePack(t), 0);
     TableClose(t);
     std::string out = Python("import dbfread\n"
-                             "for r in dbfread.DBF('" + std::string(path.str()) + "', encoding='cp1252'):\n"
+                             "for r in dbfread.DBF('" +
+                             std::string(path.str()) +
+                             "', encoding='cp1252'):\n"
                              "    print(r['NAME'], r['QTY'], r['NOTE'])\n");
     EXPECT_EQ(out, "Anné 42 a memo\nline two\nCy None None\nDee 5 ours\n");
 }

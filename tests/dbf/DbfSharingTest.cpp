@@ -15,7 +15,8 @@ TEST_F(DbfSharing, HandlesSeeEachOthersAppendsDeletesAndPacks)
     Code4 first, second;
     Data4* a = CreateTable(first, TempDir() + "Shared.dbf", {{"NAME", 'C', 6, 0}, {"NOTE", 'M', 10, 0}});
     ASSERT_NE(a, nullptr);
-    for (const char* n : {"r1", "r2", "r3", "r4"}) AppendRow(a, {n, std::string("memo ") + n});
+    for (const char* n : {"r1", "r2", "r3", "r4"})
+        AppendRow(a, {n, std::string("memo ") + n});
     // The other object names the file with another case, backslashes and no extension.
     CString other = TempDir() + "SHARED";
     other.Replace("/", "\\");
@@ -44,7 +45,8 @@ TEST_F(DbfSharing, HandlesSeeEachOthersAppendsDeletesAndPacks)
     EXPECT_EQ(TableRecordCount(b), 4);
     EXPECT_EQ(TableRecordCount(a), 4);
     std::vector<std::string> names;
-    for (int rc = TableTop(b); rc == 0; rc = TableSkip(b, 1)) names.push_back(Trimmed(FieldText(b, 1)));
+    for (int rc = TableTop(b); rc == 0; rc = TableSkip(b, 1))
+        names.push_back(Trimmed(FieldText(b, 1)));
     EXPECT_EQ(names, (std::vector<std::string>{"r1", "r3", "held", "r5"}));
     TableGo(a, 3);
     EXPECT_EQ(Field4memo(*TableField(a, 2)).text(), "memo r4");
@@ -89,7 +91,8 @@ TEST_F(DbfSharing, HeaderIsCheckedAgainBeforePositioning)
     ASSERT_EQ(TableFlush(t), 0);
     CString csv = WriteTempFile("rows.csv", "theirs\n");
     std::string out;
-    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0) << out;
+    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0)
+        << out;
     EXPECT_EQ(TableBottom(t), 0);
     EXPECT_EQ(TableRecordCount(t), 2);
     EXPECT_EQ(Trimmed(FieldText(t, 1)), "theirs");

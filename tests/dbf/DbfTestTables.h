@@ -18,7 +18,8 @@ struct FieldSpec
 inline Data4* CreateTable(Code4& code, const CString& path, const std::vector<FieldSpec>& specs)
 {
     Field4info fields(code);
-    for (const auto& s : specs) fields.add(s.name, s.type, s.length, s.decimals);
+    for (const auto& s : specs)
+        fields.add(s.name, s.type, s.length, s.decimals);
     code.safety = 0;
     return TableCreate(code, path, fields, nullptr);
 }
@@ -48,9 +49,11 @@ inline std::string FieldText(Data4* t, int number)
 
 inline std::string Trimmed(std::string s)
 {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     return s.substr(i);
 }
 
@@ -66,7 +69,10 @@ inline unsigned Byte(const std::string& bytes, size_t at)
     return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0x100;
 }
 
-inline unsigned Le16At(const std::string& b, size_t at) { return Byte(b, at) | Byte(b, at + 1) << 8; }
+inline unsigned Le16At(const std::string& b, size_t at)
+{
+    return Byte(b, at) | Byte(b, at + 1) << 8;
+}
 inline unsigned long Le32At(const std::string& b, size_t at)
 {
     return Le16At(b, at) | static_cast<unsigned long>(Le16At(b, at + 2)) << 16;

@@ -27,12 +27,12 @@ TEST_F(DbfValue, AssignStoresByFieldType)
         {'N', 6, 0, "12", false, 0, "    12"},
         {'N', 6, 0, " -7 ", false, 0, "    -7"},
         {'N', 6, 2, "", false, 0, "      "},
-        {'N', 6, 0, "12x", false, 0, "    12"},   // no number as text: the number it starts with
+        {'N', 6, 0, "12x", false, 0, "    12"}, // no number as text: the number it starts with
         {'N', 6, 0, "abc", false, 0, "     0"},
         {'N', 3, 0, "12345", false, 0, nullptr}, // too wide
         {'N', 6, 2, nullptr, true, 3.14159, "  3.14"},
         {'N', 8, 2, nullptr, true, -2.5, "   -2.50"},
-        {'N', 5, 2, nullptr, true, 123.456, "123.5"},  // fewer decimals when the whole part needs room
+        {'N', 5, 2, nullptr, true, 123.456, "123.5"}, // fewer decimals when the whole part needs room
         {'N', 3, 0, nullptr, true, 12345, nullptr},
         {'F', 8, 2, nullptr, true, -0.001, "    0.00"}, // no negative zero
         {'F', 10, 0, nullptr, true, 42, "        42"},

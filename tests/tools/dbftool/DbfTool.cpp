@@ -99,9 +99,11 @@ std::string CsvValue(const std::string& v)
 
 std::string Trim(std::string s)
 {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.pop_back();
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     return s.substr(i);
 }
 
@@ -118,8 +120,10 @@ int Create(Code4& code, const std::string& table, const std::vector<std::string>
             auto parts = Split(args[i], ':');
             int unique = 0, descending = 0;
             for (size_t p = 1; p < parts.size(); ++p) {
-                if (parts[p] == "unique") unique = r4unique;
-                else if (parts[p] == "desc") descending = 1;
+                if (parts[p] == "unique")
+                    unique = r4unique;
+                else if (parts[p] == "desc")
+                    descending = 1;
             }
             std::string name = parts[0] + "_TAG";
             tags.add(name.c_str(), parts[0].c_str(), ".NOT. DELETED()", unique, descending);
@@ -130,7 +134,8 @@ int Create(Code4& code, const std::string& table, const std::vector<std::string>
             std::fprintf(stderr, "dbftool: bad field %s (FIELD:TYPE:WIDTH[:DEC])\n", args[i].c_str());
             return 2;
         }
-        fields.add(parts[0].c_str(), parts[1][0], std::atoi(parts[2].c_str()), parts.size() > 3 ? std::atoi(parts[3].c_str()) : 0);
+        fields.add(parts[0].c_str(), parts[1][0], std::atoi(parts[2].c_str()),
+                   parts.size() > 3 ? std::atoi(parts[3].c_str()) : 0);
     }
     code.safety = 0;
     Data4* t = TableCreate(code, table.c_str(), fields, &tags);
@@ -197,11 +202,14 @@ int List(Data4* t)
 int Info(Data4* t)
 {
     const DbfHeader& h = t->header();
-    std::printf("version 0x%02X\nrecords %ld\nheader %d\nrecord %d\nflags 0x%02X\ncodepage 0x%02X\nupdated %04d-%02d-%02d\n",
-                h.version, TableRecordCount(t), h.headerLength, h.recordLength, h.tableFlags, h.codePage, h.year, h.month, h.day);
+    std::printf(
+        "version 0x%02X\nrecords %ld\nheader %d\nrecord %d\nflags 0x%02X\ncodepage 0x%02X\nupdated %04d-%02d-%02d\n",
+        h.version, TableRecordCount(t), h.headerLength, h.recordLength, h.tableFlags, h.codePage, h.year, h.month,
+        h.day);
     for (int f = 1; f <= TableFieldCount(t); ++f) {
         Field4* field = TableField(t, f);
-        std::printf("field %s %c %d %d\n", FieldName(field), FieldType(field), FieldLength(field), FieldDecimals(field));
+        std::printf("field %s %c %d %d\n", FieldName(field), FieldType(field), FieldLength(field),
+                    FieldDecimals(field));
     }
     return 0;
 }
@@ -209,7 +217,8 @@ int Info(Data4* t)
 int Tags(Data4* t)
 {
     for (Tag4* tag = TableTagNext(t, nullptr); tag; tag = TableTagNext(t, tag))
-        std::printf("%s %d %d %s FOR %s\n", TagName(tag), TagUnique(tag), TagDescending(tag), tag->expression(), tag->filter());
+        std::printf("%s %d %d %s FOR %s\n", TagName(tag), TagUnique(tag), TagDescending(tag), tag->expression(),
+                    tag->filter());
     return 0;
 }
 
@@ -248,7 +257,8 @@ int main(int argc, char** argv)
     } else if (command == "pack") {
         if (TablePack(t) < 0) status = Fail(code, "pack " + table);
     } else if (command == "zap" && args.size() == 2) {
-        if (TableZap(t, std::atol(args[0].c_str()), std::atol(args[1].c_str())) < 0) status = Fail(code, "zap " + table);
+        if (TableZap(t, std::atol(args[0].c_str()), std::atol(args[1].c_str())) < 0)
+            status = Fail(code, "zap " + table);
     } else {
         std::fprintf(stderr, "dbftool: unknown command or arguments: %s\n", command.c_str());
         status = 2;
