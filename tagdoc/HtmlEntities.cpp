@@ -63,6 +63,7 @@ CString EncodeHtmlEntities(CString text)
 {
     if (text.IsEmpty()) return text;
     const std::string_view s = text.view();
+    if (s.find_first_of(std::string_view("\"<>&\xA9\xAE\x99", 7)) == std::string_view::npos) return text;
     std::string out;
     out.reserve(s.size() + 16);
     for (size_t i = 0; i < s.size(); ++i) {

@@ -70,6 +70,7 @@ private:
     void LoadHtml(CBufferedFile& file);
     void ReadDeclaration(CBufferedFile& file);
     void EndOfTag();
+    void BuildRecord(int nTagId); // AddTagRecord once the lower-case copy is made
     void AppendText(char ch);
     void FlushPendingText();
     void GatherInto(CTagRecord* owner, CTagRecordList& list, size_t ownerIndex);

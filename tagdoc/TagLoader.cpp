@@ -1,6 +1,7 @@
 // The loader: cuts a page file into tags, comments and text, one byte at a time, and builds a
 // record for every tag from the attributes its class models.
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +30,18 @@ void TrimTrailingBlanks(CString& s)
     while (!str.empty() && str.back() == ' ') str.pop_back();
 }
 
+// The Windows-1252 lower case of every byte, built once: tag texts are lowered for every
+// attribute taken.
 CString LowerCopy(const CString& s)
 {
-    CString lower(s);
-    lower.MakeLower();
-    return lower;
+    static const auto table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = ToLower1252(static_cast<char>(c));
+        return t;
+    }();
+    std::string lower(s.view());
+    for (char& c : lower) c = table[static_cast<unsigned char>(c)];
+    return CString(std::move(lower));
 }
 
 template <class T>
@@ -105,6 +113,10 @@ void CTagDocument::LoadPlainText(CBufferedFile& file)
 // again gives the same text.
 void CTagDocument::AppendText(char c)
 {
+    if (c != ' ' && c != '\r' && c != '\n') {
+        m_strPendingText += c;
+        return;
+    }
     if (m_bPreformatted) {
         if (c != '\r') m_strPendingText += c;
         return;
@@ -128,7 +140,20 @@ void CTagDocument::AppendText(char c)
 
 void CTagDocument::FlushPendingText()
 {
-    AddText(m_strPendingText);
+    // As AddText, handing the collected text over instead of copying it.
+    bool blank = true;
+    for (char c : m_strPendingText.view()) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') {
+            blank = false;
+            break;
+        }
+    }
+    if (!blank) {
+        auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+        chunk->m_strText = DecodeHtmlEntities(std::move(m_strPendingText));
+        m_arRecords.push_back(std::move(chunk));
+        ++m_nTextChunks;
+    }
     m_strPendingText.Empty();
 }
 
@@ -229,7 +254,8 @@ void CTagDocument::EndOfTag()
 {
     m_bInTag = 0;
     m_bEndTag = 0;
-    const CString lower = LowerCopy(m_strTagText);
+    m_strTagTextLower = LowerCopy(m_strTagText);
+    const CString& lower = m_strTagTextLower;
     if (lower.IsEmpty() || IsWhite(lower[0])) {
         // Not a tag after all ("<" then a line end): its text is text.
         for (char ch : lower.view()) AppendText(ch);
@@ -261,8 +287,11 @@ void CTagDocument::EndOfTag()
         m_bEndTag = 0;
         return;
     }
-    m_strTagText = m_strTagText.Mid(static_cast<int>(cut));
-    AddTagRecord(id);
+    // The name (with the slash of an end tag) is cut from the tag text and from its lower-case
+    // copy alike.
+    m_strTagText.str().erase(0, cut);
+    m_strTagTextLower.str().erase(0, cut);
+    BuildRecord(id);
     m_bEndTag = 0;
 }
 
@@ -305,13 +334,12 @@ CString CTagDocument::TakeAttribute(const char* name)
             endOfAttribute = e;
         }
     }
-    std::string rebuilt;
-    rebuilt.reserve(text.size());
-    rebuilt += ' ';
-    rebuilt.append(text, 0, pos);
-    rebuilt.append(text, endOfAttribute, std::string::npos);
-    m_strTagText = CString(std::move(rebuilt));
-    m_strTagTextLower = LowerCopy(m_strTagText);
+    // The tag text becomes a blank, the text before the key and the text after the attribute;
+    // the lower-case copy is cut the same way, so it stays the lower case of the tag text.
+    m_strTagTextLower.str().erase(pos, endOfAttribute - pos);
+    m_strTagTextLower.str().insert(0, 1, ' ');
+    m_strTagText.str().erase(pos, endOfAttribute - pos);
+    m_strTagText.str().insert(0, 1, ' ');
     return DecodeHtmlEntities(value);
 }
 
@@ -376,6 +404,11 @@ void CTagDocument::GatherInto(CTagRecord*, CTagRecordList& list, size_t ownerInd
 void CTagDocument::AddTagRecord(int nTagId)
 {
     m_strTagTextLower = LowerCopy(m_strTagText);
+    BuildRecord(nTagId);
+}
+
+void CTagDocument::BuildRecord(int nTagId)
+{
     const BOOL bEnd = m_bEndTag;
     const bool start = !bEnd;
     CTagRecord* tailTarget = nullptr; // the record that takes the rest of the tag text

@@ -33,12 +33,22 @@ bool StartsLine(int id)
     }
 }
 
+// Appends the value entity-encoded; most values need no encoding and are appended as they are.
+void AppendEncoded(CString& line, const CString& value)
+{
+    if (value.view().find_first_of(std::string_view("\"<>&\xA9\xAE\x99", 7)) == std::string_view::npos) {
+        line += value;
+    } else {
+        line += EncodeHtmlEntities(value);
+    }
+}
+
 void Quoted(CString& line, const char* name, const CString& value)
 {
     line += ' ';
     line += name;
     line += "=\"";
-    line += EncodeHtmlEntities(value);
+    AppendEncoded(line, value);
     line += '"';
 }
 
@@ -98,16 +108,21 @@ public:
             lead = line.view().substr(0, n);
         }
         FlushText(lead);
-        m_file.WriteString(line);
+        Put(line.view());
     }
 
     void Content(const CString& text)
     {
         FlushText({});
-        m_file.WriteString(text);
+        Put(text.view());
     }
 
-    void Finish() { FlushText({}); }
+    void Finish()
+    {
+        FlushText({});
+        if (!m_out.empty()) m_file.WriteString(CString(std::move(m_out)));
+        m_out.clear();
+    }
 
 private:
     void FlushText(std::string_view lead)
@@ -146,11 +161,22 @@ private:
             prev = c;
         }
         raw += EncodeHtmlEntities(CString(std::string_view(t).substr(segment)));
-        m_file.WriteString(raw);
+        Put(raw.view());
+    }
+
+    // The output goes to the file in large pieces.
+    void Put(std::string_view text)
+    {
+        m_out += text;
+        if (m_out.size() >= 65536) {
+            m_file.WriteString(CString(std::move(m_out)));
+            m_out.clear();
+        }
     }
 
     CHtmlFormatter& m_file;
     std::string m_pending;
+    std::string m_out;
     bool m_havePending = false;
     bool m_pendingPre = false;
 };
@@ -436,7 +462,7 @@ BOOL CTagDocument::SaveAs(const char* path)
                 if (!text.IsEmpty()) out.Text(text, m_bPreformatted != 0);
                 return;
             }
-            CString line;
+            std::string lead; // the line break and indentation before the tag
             bool lineBreak = false;
             if (!rec.m_bEnd) {
                 if (StartsLine(id)) {
@@ -446,18 +472,18 @@ BOOL CTagDocument::SaveAs(const char* path)
             } else if (id == TAG_HTML || id == TAG_BODY) {
                 lineBreak = true;
             } else if (id == TAG_TR || id == TAG_TABLE) {
-                line = depth > 1 ? "\n    " : "\n";
+                lead.push_back('\n');
+                if (depth > 1) lead.append(4, ' ');
                 lineBreak = true;
                 if (depth > 0) --depth;
             } else if (id == TAG_TD) {
                 if (depth > 0) --depth;
             }
             if (lineBreak) {
-                if (line.IsEmpty()) line = "\n";
-                if (!m_bPreformatted) {
-                    for (int level = 1; level < depth; ++level) line += "    ";
-                }
+                if (lead.empty()) lead.push_back('\n');
+                if (!m_bPreformatted && depth > 1) lead.append(static_cast<size_t>(depth - 1) * 4, ' ');
             }
+            CString line(std::move(lead));
             line += '<';
             if (id == TAG_UNKNOWN) {
                 line += rec.m_strExtra;

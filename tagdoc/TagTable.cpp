@@ -1,5 +1,6 @@
 #include "tagdoc/TagTable.h"
 
+#include <array>
 #include <cstring>
 
 const char* const g_tagNames[TAG_COUNT + 1] = {
@@ -30,9 +31,17 @@ const char* TagNameOf(int id)
 
 int FindTagId(const char* name, std::size_t length)
 {
+    // Every tag of a page is looked up, so the names' lengths are measured once.
+    static const auto lengths = [] {
+        std::array<std::size_t, TAG_COUNT> l{};
+        for (int id = 0; id < TAG_COUNT; ++id) l[static_cast<std::size_t>(id)] = std::strlen(g_tagNames[id]);
+        return l;
+    }();
     for (int id = 0; id < TAG_COUNT; ++id) {
-        const char* entry = g_tagNames[id];
-        if (std::strlen(entry) == length && std::memcmp(entry, name, length) == 0) return id;
+        if (lengths[static_cast<std::size_t>(id)] == length && g_tagNames[id][0] == name[0]
+            && std::memcmp(g_tagNames[id], name, length) == 0) {
+            return id;
+        }
     }
     return TAG_UNKNOWN;
 }
