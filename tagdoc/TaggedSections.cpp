@@ -1,0 +1,363 @@
+#include "tagdoc/TaggedSections.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core/File.h"
+
+namespace {
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+char* CopyText(const char* text, std::size_t length)
+{
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (!copy) return nullptr;
+    if (length) std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void CopyName(char* target, const char* name)
+{
+    std::strncpy(target, name ? name : "", SECTION_NAME_SIZE - 1);
+    target[SECTION_NAME_SIZE - 1] = '\0';
+}
+
+const char* const kKeywords[SCAN_KEYWORD_COUNT] = {"SERVER", "A", "!--WEBBOT", "!--", "IMG", "FORM", "BODY", "FRAME",
+    "INPUT", "AREA", "APPLET", "TABLE", "TR", "SELECT", "OPTION"};
+
+} // namespace
+
+SectionTable* NewSectionTable()
+{
+    auto* table = new SectionTable;
+    table->count = 0;
+    table->overflow = false;
+    for (SectionEntry*& s : table->sections) s = nullptr;
+    return table;
+}
+
+void FreeSectionTable(SectionTable* table)
+{
+    if (!table) return;
+    for (int i = 0; i < table->count; ++i) {
+        std::free(table->sections[i]->value);
+        delete table->sections[i];
+    }
+    delete table;
+}
+
+int GetSectionCount(const SectionTable* table)
+{
+    return table ? table->count : 0;
+}
+
+const char* GetSectionName(const SectionTable* table, int index)
+{
+    if (!table || index < 0 || index >= table->count) return nullptr;
+    return table->sections[index]->name;
+}
+
+SectionEntry* FindSection(SectionTable* table, const char* name)
+{
+    if (!table || !name) return nullptr;
+    for (int i = 0; i < table->count; ++i) {
+        if (std::strcmp(table->sections[i]->name, name) == 0) return table->sections[i];
+    }
+    return nullptr;
+}
+
+const char* GetSectionValue(SectionTable* table, const char* name)
+{
+    SectionEntry* s = FindSection(table, name);
+    return s ? s->value : nullptr;
+}
+
+void SetSectionValue(SectionTable* table, const char* name, const char* text)
+{
+    SectionEntry* s = FindSection(table, name);
+    if (!s) {
+        AddSection(table, name, text);
+        return;
+    }
+    char* copy = CopyText(text ? text : "", std::strlen(text ? text : ""));
+    if (!copy) return;
+    std::free(s->value);
+    s->value = copy;
+}
+
+bool AddSection(SectionTable* table, const char* name, const char* text)
+{
+    if (!table) return false;
+    if (table->count >= SECTION_TABLE_CAPACITY) {
+        table->overflow = true;
+        return false;
+    }
+    char* copy = CopyText(text ? text : "", std::strlen(text ? text : ""));
+    if (!copy) return false;
+    auto* s = new SectionEntry;
+    CopyName(s->name, name);
+    s->value = copy;
+    table->sections[table->count++] = s;
+    return true;
+}
+
+char* ReadFileToMemory(const char* path, std::size_t spare)
+{
+    std::string bytes;
+    if (!::ReadWholeFile(CString(path ? path : ""), bytes)) return nullptr;
+    const std::string text = FromCrLf(bytes);
+    const std::size_t length = std::strlen(text.c_str()); // a zero byte ends the text
+    char* block = static_cast<char*>(std::malloc(bytes.size() + spare + 1));
+    if (!block) return nullptr;
+    std::memcpy(block, text.data(), length);
+    block[length] = '\0';
+    return block;
+}
+
+char* ReadWholeFile(const char* path)
+{
+    return ReadFileToMemory(path, 0);
+}
+
+int CompareNoCaseN(const char* a, const char* b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (!ca || !cb) return 1;
+        if (std::tolower(ca) != std::tolower(cb)) return 1;
+    }
+    return 0;
+}
+
+char* FindAttributeValue(char* text, const char* name)
+{
+    if (!text || !name) return nullptr;
+    const std::size_t n = std::strlen(name);
+    if (n == 0) return nullptr;
+    for (char* p = text; *p; ++p) {
+        if (p == text || !IsWhite(p[-1])) continue;
+        if (CompareNoCaseN(p, name, n) != 0) continue;
+        char* q = p + n;
+        while (*q && IsWhite(*q)) ++q;
+        if (*q != '=') continue;
+        ++q;
+        while (*q && IsWhite(*q)) ++q;
+        if (*q == '"') ++q;
+        return q;
+    }
+    return nullptr;
+}
+
+char* CutAttributeValue(char* text, const char* name)
+{
+    char* value = FindAttributeValue(text, name);
+    if (!value) return nullptr;
+    const bool quoted = value > text && value[-1] == '"';
+    char* end = value;
+    if (quoted) {
+        while (*end && *end != '"') ++end;
+    } else {
+        while (*end && !IsWhite(*end)) ++end;
+    }
+    *end = '\0';
+    return value;
+}
+
+const char* ScanNextTag(const char* text, char* buffer, std::size_t bufferSize, const char** tokenStart, int* kind,
+    int* keyword)
+{
+    if (!text) return nullptr;
+    const char* p = text;
+    for (;;) {
+        while (*p && *p != '<' && !(p[0] == '*' && (p[1] == '(' || (p[1] == '%' && p[2] == '2' && p[3] == '8')))) ++p;
+        if (!*p) return nullptr;
+        if (*p == '*') {
+            *tokenStart = p;
+            const char* name = p[1] == '(' ? p + 2 : p + 4;
+            const char* close = name;
+            while (*close && *close != ')' && !(close[0] == '%' && close[1] == '2' && close[2] == '9')) ++close;
+            if (!*close) {
+                *kind = SCAN_ERROR;
+                return nullptr;
+            }
+            if (buffer && bufferSize) {
+                std::size_t n = static_cast<std::size_t>(close - name);
+                if (n > bufferSize - 1) n = bufferSize - 1;
+                std::memcpy(buffer, name, n);
+                buffer[n] = '\0';
+            }
+            *kind = SCAN_FIELD_REFERENCE;
+            return *close == ')' ? close + 1 : close + 3;
+        }
+        *tokenStart = p;
+        const bool endTag = p[1] == '/';
+        const char* name = endTag ? p + 2 : p + 1;
+        for (int k = 0; k < SCAN_KEYWORD_COUNT; ++k) {
+            const std::size_t n = std::strlen(kKeywords[k]);
+            if (CompareNoCaseN(name, kKeywords[k], n) != 0) continue;
+            if (!(IsWhite(name[n]) || name[n] == '>')) continue;
+            const char* close = std::strchr(name, '>');
+            if (!close) {
+                *kind = SCAN_ERROR;
+                return nullptr;
+            }
+            if (buffer && bufferSize) {
+                std::size_t len = static_cast<std::size_t>(close + 1 - p);
+                if (len > bufferSize - 1) len = bufferSize - 1;
+                std::memcpy(buffer, p, len);
+                buffer[len] = '\0';
+            }
+            *kind = endTag ? SCAN_END_TAG : SCAN_START_TAG;
+            *keyword = k;
+            return close + 1;
+        }
+        p = name; // not a keyword tag: passed over
+    }
+}
+
+int ParseTaggedSections(SectionTable* table, const char* text)
+{
+    if (!text) return 1;
+    std::string name = "HEADER";
+    const char* start = text;
+    const char* end = nullptr; // where the current section's text ends, when already known
+    int result = 1;
+
+    // Parsing gives every marker a section of its own, also a second one of a name.
+    auto store = [&](const char* stop) {
+        AddSection(table, name.c_str(), std::string(start, static_cast<std::size_t>(stop - start)).c_str());
+    };
+
+    char buffer[256];
+    const char* tokenStart = nullptr;
+    int kind = 0, keyword = -1;
+    const char* p = text;
+    while (const char* next = ScanNextTag(p, buffer, sizeof buffer, &tokenStart, &kind, &keyword)) {
+        p = next;
+        if (kind != SCAN_START_TAG || (keyword != SCAN_SERVER && keyword != SCAN_COMMENT)) continue;
+        if (keyword == SCAN_SERVER) {
+            if (!end) end = tokenStart;
+            const char* close = nullptr;
+            for (const char* q = std::strstr(next, "</"); q; q = std::strstr(q + 2, "</")) {
+                if (CompareNoCaseN(q + 2, "SERVER", 6) == 0) {
+                    close = q;
+                    break;
+                }
+            }
+            if (!close) return 2;
+            std::string script(next, static_cast<std::size_t>(close - next));
+            while (!script.empty() && IsWhite(script.back())) script.pop_back();
+            if (!script.empty() && script.back() == '>') script.pop_back();
+            if (script.size() >= 2 && script.compare(script.size() - 2, 2, "--") == 0) script.resize(script.size() - 2);
+            std::size_t s = 0;
+            while (s < script.size() && IsWhite(script[s])) ++s;
+            if (script.compare(s, 4, "<!--") == 0) s += 4;
+            while (s < script.size() && IsWhite(script[s])) ++s;
+            if (CompareNoCaseN(script.c_str() + s, "!TORVELD!", 9) == 0) s += 9;
+            SetSectionValue(table, "QUIB", script.c_str() + s);
+            result = 0;
+            p = close + 2;
+            continue;
+        }
+        // A comment: a marker when its text starts with TAGNAME and has a value.
+        const char* body = buffer + 4;
+        while (*body && IsWhite(*body)) ++body;
+        if (CompareNoCaseN(body, "TAGNAME", 7) != 0) continue;
+        const char* value = CutAttributeValue(buffer, "TAGNAME");
+        if (!value) continue;
+        const char* stop = end ? end : tokenStart;
+        if (!end && stop > start && stop[-1] == '\n') --stop;
+        store(stop);
+        name.assign(value, std::strlen(value) > SECTION_NAME_SIZE - 1 ? SECTION_NAME_SIZE - 1 : std::strlen(value));
+        start = *next == '\n' ? next + 1 : next;
+        end = nullptr;
+    }
+    store(end ? end : text + std::strlen(text));
+    return result;
+}
+
+namespace {
+
+// Reads a page or template for rewriting; false when it holds a zero byte (the text behind
+// it would be lost).
+int ReadForRewrite(const char* path, char** text, int unreadable)
+{
+    std::string bytes;
+    if (!::ReadWholeFile(CString(path), bytes)) return unreadable;
+    if (bytes.find('\0') != std::string::npos) return REPLACE_PAGE_REFUSED;
+    *text = ReadWholeFile(path);
+    return *text ? REPLACE_DONE : unreadable;
+}
+
+struct Cleanup
+{
+    char* templateText = nullptr;
+    char* pageText = nullptr;
+    SectionTable* templateTable = nullptr;
+    SectionTable* pageTable = nullptr;
+    ~Cleanup()
+    {
+        std::free(templateText);
+        std::free(pageText);
+        FreeSectionTable(templateTable);
+        FreeSectionTable(pageTable);
+    }
+};
+
+} // namespace
+
+int ReplacePageHeaderFooter(const char* pagePath, const char* templatePath)
+{
+    Cleanup c;
+    if (templatePath) {
+        const int r = ReadForRewrite(templatePath, &c.templateText, REPLACE_TEMPLATE_UNREADABLE);
+        if (r != REPLACE_DONE) return r;
+        c.templateTable = NewSectionTable();
+        ParseTaggedSections(c.templateTable, c.templateText);
+        if (!FindSection(c.templateTable, "HEADER") || !FindSection(c.templateTable, "FOOTER")) {
+            return REPLACE_TEMPLATE_INCOMPLETE;
+        }
+    }
+    if (!pagePath) return REPLACE_DONE;
+    const int r = ReadForRewrite(pagePath, &c.pageText, REPLACE_PAGE_UNREADABLE);
+    if (r != REPLACE_DONE) return r;
+    c.pageTable = NewSectionTable();
+    const int parsed = ParseTaggedSections(c.pageTable, c.pageText);
+    if (parsed != 1) return REPLACE_DONE; // a page with a SERVER block is left as it is
+
+    if (c.templateTable) {
+        SetSectionValue(c.pageTable, "HEADER", GetSectionValue(c.templateTable, "HEADER"));
+        SetSectionValue(c.pageTable, "FOOTER", GetSectionValue(c.templateTable, "FOOTER"));
+    }
+    if (c.pageTable->overflow) return REPLACE_PAGE_REFUSED;
+
+    // The new page is written beside the old one and renamed over it only when complete.
+    CSafeFile file;
+    if (!file.Open(pagePath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return REPLACE_TEMP_FILE_FAILED;
+    try {
+        for (int i = 0; i < c.pageTable->count; ++i) {
+            const SectionEntry* s = c.pageTable->sections[i];
+            if (i == 0 && std::strcmp(s->name, "HEADER") == 0) {
+                file.WriteString(s->value);
+                continue;
+            }
+            file.WriteString("\n<!-- tagname=\"");
+            file.WriteString(s->name);
+            file.WriteString("\" -->\n");
+            file.WriteString(s->value);
+        }
+        file.Close();
+    } catch (const CFileException&) {
+        file.Abort();
+        return REPLACE_WRITE_FAILED;
+    }
+    return REPLACE_DONE;
+}
