@@ -125,4 +125,64 @@ TEST_F(DbfOutsideTools, ReadsTablesWrittenByPythonDbf)
     EXPECT_EQ(out, "Anné 42 a memo\nline two\nCy None None\nDee 5 ours\n");
 }
 
+TEST_F(DbfOutsideTools, ReadsVisualFoxProTablesAsFarAsTheirTypesAllow)
+{
+    CString path = TempDir() + "vfp.dbf";
+    Python("import dbf\n"
+           "t = dbf.Table('" +
+           std::string(path.str()) +
+           "', 'name C(10); cnt I; note M; price N(8,2)', dbf_type='vfp', codepage='cp1252')\n"
+           "t.open(dbf.READ_WRITE)\n"
+           "t.append(('Ann', 7, 'vfp memo', 1.5))\n"
+           "t.append(('Bo', -2, '', 0))\n"
+           "t.close()\n");
+    Code4 code;
+    Data4* t = TableOpen(code, path);
+    ASSERT_NE(t, nullptr) << LibraryErrorText(code, code.errorCode).c_str();
+    EXPECT_EQ(t->header().version, 0x30);
+    TableTop(t);
+    EXPECT_EQ(Trimmed(FieldText(t, 1)), "Ann");
+    EXPECT_EQ(FieldText(t, 2), std::string("\x07\0\0\0", 4)); // an integer field reads as its raw bytes
+    EXPECT_EQ(Field4memo(*TableField(t, 3)).text(), "vfp memo");
+    EXPECT_DOUBLE_EQ(TableField(t, 4)->getDouble(), 1.5);
+    TableSkip(t, 1);
+    EXPECT_EQ(Field4memo(*TableField(t, 3)).text(), "");
+    EXPECT_DOUBLE_EQ(TableField(t, 4)->getDouble(), 0.0);
+}
+
+TEST_F(DbfOutsideTools, TableStaysReadableWhenTheProgramStopsBeforeAFlush)
+{
+    // The files as a crash would leave them: records appended, the header not yet brought up to
+    // date. Outside readers see the records the header counts, in a well-formed file.
+    Code4 code;
+    CString path = TempDir() + "crash.dbf";
+    Data4* t = CreateTable(code, path, {{"NAME", 'C', 8, 0}, {"NOTE", 'M', 10, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"kept", "flushed memo"});
+    ASSERT_EQ(TableFlush(t), 0);
+    AppendRow(t, {"pending", "pending memo"});
+    TableGo(t, 1);
+    TableField(t, 1)->assign("changed");
+    TableGo(t, 2);
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "copy.dbf", FileBytes(path)));
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "copy.fpt", FileBytes(TempDir() + "crash.fpt")));
+    // dbfread reads up to the end-of-file mark that every append writes; dbf_dump trusts the
+    // header's count. Both read a well-formed table.
+    std::string out = Python("import dbfread\n"
+                             "for r in dbfread.DBF('" +
+                             std::string((TempDir() + "copy.dbf").str()) +
+                             "'):\n"
+                             "    print(r['NAME'], r['NOTE'])\n");
+    EXPECT_EQ(out, "changed flushed memo\npending pending memo\n");
+    ASSERT_EQ(RunCommand("dbf_dump " + std::string((TempDir() + "copy.dbf").str()) + " 2>&1", &out), 0) << out;
+    EXPECT_EQ(out, "changed:flushed memo\n");
+    TableClose(t);
+    out = Python("import dbfread\n"
+                 "for r in dbfread.DBF('" +
+                 std::string(path.str()) +
+                 "'):\n"
+                 "    print(r['NAME'], r['NOTE'])\n");
+    EXPECT_EQ(out, "changed flushed memo\npending pending memo\n");
+}
+
 } // namespace
