@@ -146,8 +146,8 @@ TEST_F(StylesGraphicsTest, EachSourceIsDrawnOnTheBaseOfItsSuffix)
         EXPECT_EQ(images[i].m_nWidth, cases[i].drawnOn.cx);
         EXPECT_EQ(images[i].m_nHeight, cases[i].drawnOn.cy);
         // The alternate text is on the picture: it is no longer the blank base.
-        CString blank = m_web + "default" + cases[i].source;
-        blank = m_web + "default" + CString(cases[i].source).Mid(CString(cases[i].source).Find('_'));
+        const CString source = cases[i].source;
+        const CString blank = m_web + "default" + source.Mid(source.Find('_'));
         EXPECT_GT(DifferingPixels(m_web + cases[i].source, blank), 10);
     }
 }
