@@ -313,4 +313,56 @@ TEST_F(CdxIndex, DbftoolMakesAndListsTags)
     EXPECT_EQ(Dump(CString(table.c_str()) + ".cdx", "ID_TAG", "num"), (std::vector<Key>{{"1", 1}, {"2", 2}}));
 }
 
+TEST_F(CdxIndex, DictionaryTableWithItsNameTag)
+{
+    // The data dictionary's layout: 23 columns, one unique ascending tag on NAME. It is rewritten
+    // by emptying it and appending its rows again; a second row with a name already present is
+    // refused and the others go on.
+    const FieldSpec columns[] = {
+        {"NAME", 'C', 10, 0},       {"DESC", 'C', 254, 0},     {"INTERNAL", 'C', 10, 0},  {"TYPE", 'C', 80, 0},
+        {"LENGTH", 'N', 20, 0},     {"DECIMAL", 'N', 2, 0},    {"FORMTYPE", 'C', 10, 0},  {"FORMLEN", 'N', 20, 0},
+        {"FORMHEIGHT", 'N', 20, 0}, {"OPTION", 'C', 80, 0},    {"VALUE", 'C', 254, 0},    {"CHECKED", 'L', 1, 0},
+        {"REQUIRED", 'L', 1, 0},    {"KEYTYPE", 'C', 20, 0},   {"SORTORDER", 'C', 20, 0}, {"VALIDTYPE", 'C', 80, 0},
+        {"VALIDLOW", 'C', 80, 0},   {"VALIDHIGH", 'C', 80, 0}, {"VALIDWIDE", 'C', 80, 0}, {"VALIDSPEC1", 'C', 80, 0},
+        {"VALIDSPEC2", 'C', 80, 0}, {"VALIDMSG", 'C', 80, 0},  {"OPTIONDB", 'C', 80, 0},
+    };
+    Code4 code;
+    code.autoOpen = 1;
+    code.safety = 0;
+    Field4info fields(code);
+    for (const FieldSpec& c : columns)
+        fields.add(c.name, c.type, c.length, c.decimals);
+    Tag4info tags(code);
+    tags.add("NAME_TAG", "NAME", ".NOT. DELETED()", 20, 0);
+    Data4* t = TableCreate(code, TempDir() + "orders_DEF", fields, &tags);
+    ASSERT_NE(t, nullptr) << LibraryErrorText(code, code.errorCode).c_str();
+    ASSERT_EQ(TableClose(t), 0);
+
+    auto writeRows = [&](const std::vector<std::string>& names) {
+        Data4* d = TableOpen(code, TempDir() + "orders_def.dbf");
+        EXPECT_NE(d, nullptr);
+        TableTop(d);
+        TableZap(d, 1, 1000000000);
+        std::vector<int> results;
+        for (const std::string& name : names) {
+            TableAppendStart(d, 0);
+            TableBlank(d);
+            TableField(d, 1)->assign(name);
+            TableField(d, 3)->assign("User");
+            TableField(d, 4)->assign("Text");
+            TableField(d, 5)->assign("20");
+            TableField(d, 12)->assign("F");
+            int rc = TableAppend(d);
+            if (rc == r4eof) TableBottom(d);
+            results.push_back(rc);
+        }
+        TableClose(d);
+        return results;
+    };
+    EXPECT_EQ(writeRows({"ID", "CUSTOMER", "TOTAL"}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(writeRows({"TOTAL", "ID", "Total", "TOTAL", "DATE"}), (std::vector<int>{0, 0, 0, r4unique, 0}));
+    EXPECT_EQ(Dump(TempDir() + "orders_DEF.cdx", "NAME_TAG", "char"),
+              (std::vector<Key>{{"DATE", 4}, {"ID", 2}, {"TOTAL", 1}, {"Total", 3}}));
+}
+
 } // namespace
