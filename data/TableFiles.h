@@ -1,0 +1,18 @@
+#pragma once
+// Putting a rebuilt table's files (.dbf with its .fpt and .cdx) in place of an old table's.
+
+#include "platform/core/CString.h"
+
+// The .dbf path of a table name ("db\\orders", "db/ORDERS.DBF"): the existing file of any case,
+// or, when there is none, the name to create.
+CString TableDbfPath(const CString& table);
+
+// Removes a table's .dbf, .fpt and .cdx (those that exist); true when none is left.
+bool RemoveTableFiles(const CString& table);
+
+// Replaces the old table's files with the new table's. The old files are moved aside first, the
+// new .fpt and .cdx go in before the new .dbf, and any failure puts the old files back, so the
+// old .dbf never ends up beside the new memo or index file (nor the new .dbf beside old ones).
+// Old memo or index files that the new table does not have are removed. False (with a reason)
+// when the old table is back as it was.
+bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString* why = nullptr);
