@@ -75,7 +75,8 @@ void StoreConverted(Field4* target, char sourceType, const CString& text)
 
 } // namespace
 
-CDataDictionary::CDataDictionary(CDataDictionaryRowArray* rows, const char* tableName) : m_rows(rows), m_tableName(tableName)
+CDataDictionary::CDataDictionary(CDataDictionaryRowArray* rows, const char* tableName)
+    : m_rows(rows), m_tableName(tableName)
 {
     if (m_tableName.IsEmpty()) return;
     ResetColumnIndexes();
@@ -248,7 +249,8 @@ int CDataDictionary::WriteRows(const char* fileName)
 
     // Each field of the file takes the row column of its name, wherever the file keeps it.
     std::vector<int> columnOf(static_cast<size_t>(m_writtenFieldCount) + 1, -1);
-    for (int f = 1; f <= m_writtenFieldCount; ++f) columnOf[static_cast<size_t>(f)] = FileColumnOf(FieldName(TableField(table, f)));
+    for (int f = 1; f <= m_writtenFieldCount; ++f)
+        columnOf[static_cast<size_t>(f)] = FileColumnOf(FieldName(TableField(table, f)));
 
     PropagateDeletes();
 
@@ -337,7 +339,8 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
         // The old columns by position, renamed or dropped as the rows say. Rows find their old
         // column by field number, so option records between the columns do not shift them.
         std::vector<CString> oldNames(static_cast<size_t>(oldFields) + 1);
-        for (int i = 1; i <= oldFields; ++i) oldNames[static_cast<size_t>(i)] = Trimmed(CString(FieldName(TableField(source, i))));
+        for (int i = 1; i <= oldFields; ++i)
+            oldNames[static_cast<size_t>(i)] = Trimmed(CString(FieldName(TableField(source, i))));
         int n = RowCount();
         for (int i = 1; i <= oldFields; ++i) {
             for (int r = 1; r < n; ++r) {
@@ -357,7 +360,8 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
         for (int j = 1; j <= newFields; ++j) {
             CString name = Trimmed(CString(FieldName(TableField(target, j))));
             for (int i = 1; i <= oldFields; ++i)
-                if (!oldNames[static_cast<size_t>(i)].IsEmpty() && oldNames[static_cast<size_t>(i)].CompareNoCase(name) == 0) {
+                if (!oldNames[static_cast<size_t>(i)].IsEmpty() &&
+                    oldNames[static_cast<size_t>(i)].CompareNoCase(name) == 0) {
                     sourceOf[static_cast<size_t>(j)] = i;
                     break;
                 }
@@ -400,7 +404,8 @@ int CDataDictionary::GetFieldRow(std::vector<CString>& record, int i) const
     if (i < 0 || i >= RowCount()) return 0;
     const CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(i)];
     int slots = kRecordSlots;
-    for (int c = 0; c < DD_COLUMN_COUNT; ++c) slots = std::max(slots, m_columnIndex[c] + 1);
+    for (int c = 0; c < DD_COLUMN_COUNT; ++c)
+        slots = std::max(slots, m_columnIndex[c] + 1);
     if (static_cast<int>(record.size()) < slots) record.resize(static_cast<size_t>(slots));
     for (int c = 0; c < DD_COLUMN_COUNT; ++c) {
         CString text = row[c];
@@ -459,7 +464,8 @@ void CDataDictionary::SetColumnIndex(const char* column, int slot)
 
 void CDataDictionary::ResetColumnIndexes()
 {
-    for (int c = 0; c < kDictionaryFileColumns; ++c) m_columnIndex[c] = 0;
+    for (int c = 0; c < kDictionaryFileColumns; ++c)
+        m_columnIndex[c] = 0;
     m_columnIndex[DD_FIELDNUMBER] = 24;
     m_columnIndex[DD_FIELDSTATUS] = 25;
     m_columnIndex[DD_NEWLOCATION] = 26;
@@ -467,5 +473,6 @@ void CDataDictionary::ResetColumnIndexes()
 
 void CDataDictionary::SetDefaultColumnIndexes()
 {
-    for (int c = 0; c < DD_COLUMN_COUNT; ++c) m_columnIndex[c] = c + 1;
+    for (int c = 0; c < DD_COLUMN_COUNT; ++c)
+        m_columnIndex[c] = c + 1;
 }

@@ -1,10 +1,10 @@
 #include "data/DataDictionaryRow.h"
 
 const char* const kDictionaryRowLabels[DD_COLUMN_COUNT] = {
-    "NAME",      "DESC",      "INTERNAL",  "TYPE",       "LENGTH",     "DECIMAL",  "FORMTYPE",
-    "FORMLEN",   "FORMHEIGHT", "OPTION",   "VALUE",      "CHECKED",    "REQUIRED", "KEYTYPE",
-    "SORTORDER", "VALIDTYPE", "VALIDLOW",  "VALIDHIGH",  "VALIDWIDE",  "VALIDSPEC1", "VALIDSPEC2",
-    "VALIDMSG",  "OPTIONDB",  "Field Number", "Field Status", "New Location",
+    "NAME",      "DESC",       "INTERNAL",     "TYPE",         "LENGTH",       "DECIMAL",    "FORMTYPE",
+    "FORMLEN",   "FORMHEIGHT", "OPTION",       "VALUE",        "CHECKED",      "REQUIRED",   "KEYTYPE",
+    "SORTORDER", "VALIDTYPE",  "VALIDLOW",     "VALIDHIGH",    "VALIDWIDE",    "VALIDSPEC1", "VALIDSPEC2",
+    "VALIDMSG",  "OPTIONDB",   "Field Number", "Field Status", "New Location",
 };
 
 CDataDictionaryRow::CDataDictionaryRow()
@@ -14,13 +14,15 @@ CDataDictionaryRow::CDataDictionaryRow()
 
 CDataDictionaryRow::CDataDictionaryRow(const std::vector<CString>& texts)
 {
-    for (size_t i = 0; i < texts.size() && i < static_cast<size_t>(DD_COLUMN_COUNT); ++i) m_columns[i] = texts[i];
+    for (size_t i = 0; i < texts.size() && i < static_cast<size_t>(DD_COLUMN_COUNT); ++i)
+        m_columns[i] = texts[i];
 }
 
 std::unique_ptr<CDataDictionaryRow> CDataDictionaryRow::MakeHeaderRow()
 {
     auto row = std::make_unique<CDataDictionaryRow>();
-    for (int i = 0; i < DD_COLUMN_COUNT; ++i) row->SetAt(i, kDictionaryRowLabels[i]);
+    for (int i = 0; i < DD_COLUMN_COUNT; ++i)
+        row->SetAt(i, kDictionaryRowLabels[i]);
     return row;
 }
 

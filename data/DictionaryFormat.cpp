@@ -9,12 +9,12 @@
 #include "platform/dbase/Tag4info.h"
 
 const DictionaryColumnSpec kDictionaryColumns[kDictionaryFileColumns] = {
-    {"NAME", 'C', 10},       {"DESC", 'C', 254},      {"INTERNAL", 'C', 10},   {"TYPE", 'C', 80},
-    {"LENGTH", 'N', 20},     {"DECIMAL", 'N', 2},     {"FORMTYPE", 'C', 10},   {"FORMLEN", 'N', 20},
-    {"FORMHEIGHT", 'N', 20}, {"OPTION", 'C', 80},     {"VALUE", 'C', 254},     {"CHECKED", 'L', 1},
-    {"REQUIRED", 'L', 1},    {"KEYTYPE", 'C', 20},    {"SORTORDER", 'C', 20},  {"VALIDTYPE", 'C', 80},
-    {"VALIDLOW", 'C', 80},   {"VALIDHIGH", 'C', 80},  {"VALIDWIDE", 'C', 80},  {"VALIDSPEC1", 'C', 80},
-    {"VALIDSPEC2", 'C', 80}, {"VALIDMSG", 'C', 80},   {"OPTIONDB", 'C', 80},
+    {"NAME", 'C', 10},       {"DESC", 'C', 254},     {"INTERNAL", 'C', 10},  {"TYPE", 'C', 80},
+    {"LENGTH", 'N', 20},     {"DECIMAL", 'N', 2},    {"FORMTYPE", 'C', 10},  {"FORMLEN", 'N', 20},
+    {"FORMHEIGHT", 'N', 20}, {"OPTION", 'C', 80},    {"VALUE", 'C', 254},    {"CHECKED", 'L', 1},
+    {"REQUIRED", 'L', 1},    {"KEYTYPE", 'C', 20},   {"SORTORDER", 'C', 20}, {"VALIDTYPE", 'C', 80},
+    {"VALIDLOW", 'C', 80},   {"VALIDHIGH", 'C', 80}, {"VALIDWIDE", 'C', 80}, {"VALIDSPEC1", 'C', 80},
+    {"VALIDSPEC2", 'C', 80}, {"VALIDMSG", 'C', 80},  {"OPTIONDB", 'C', 80},
 };
 
 const char* const kDictionaryTagName = "NAME_TAG";
@@ -22,7 +22,8 @@ const char* const kNotDeletedFilter = ".NOT. DELETED()";
 
 void AddDictionaryFields(Field4info& fields)
 {
-    for (const auto& column : kDictionaryColumns) fields.add(column.name, column.type, column.width, 0);
+    for (const auto& column : kDictionaryColumns)
+        fields.add(column.name, column.type, column.width, 0);
 }
 
 void AddDictionaryTag(Tag4info& tags)

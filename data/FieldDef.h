@@ -7,7 +7,15 @@ class CFieldDef
 {
 public:
     // Type codes.
-    enum { TypeMemo = -1, TypeChar = 0, TypeInteger = 1, TypeFloat = 2, TypeTimestamp = 3, TypeLogical = 4, TypeCounter = 7 };
+    enum {
+        TypeMemo = -1,
+        TypeChar = 0,
+        TypeInteger = 1,
+        TypeFloat = 2,
+        TypeTimestamp = 3,
+        TypeLogical = 4,
+        TypeCounter = 7
+    };
     // Key types.
     enum { KeyNone = 0, KeyPrimary = 1, KeyUnique = 2, KeyDuplicates = 3 };
 

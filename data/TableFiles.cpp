@@ -18,7 +18,8 @@ struct Move
 // Undoes done moves in reverse order.
 void Undo(const std::vector<Move>& moves)
 {
-    for (auto it = moves.rbegin(); it != moves.rend(); ++it) RenameFile(it->to, it->from);
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it)
+        RenameFile(it->to, it->from);
 }
 
 } // namespace
@@ -86,6 +87,7 @@ bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString
     }
 
     // 3. The old files are no longer needed.
-    for (const Move& move : aside) RemoveFile(move.to);
+    for (const Move& move : aside)
+        RemoveFile(move.to);
     return true;
 }

@@ -71,8 +71,8 @@ char GetTypeLetterOfName(const char* typeName)
     {
         const char* name;
         char letter;
-    } kLetters[] = {{"Text", 'C'},     {"Memo", 'M'},     {"Number", 'N'}, {"Numeric", 'N'},
-                    {"Date", 'D'},     {"Currency", 'F'}, {"Yes/No", 'L'}, {"Autonumber", 'N'}};
+    } kLetters[] = {{"Text", 'C'}, {"Memo", 'M'},     {"Number", 'N'}, {"Numeric", 'N'},
+                    {"Date", 'D'}, {"Currency", 'F'}, {"Yes/No", 'L'}, {"Autonumber", 'N'}};
     CString name(typeName);
     for (const auto& entry : kLetters)
         if (name.CompareNoCase(entry.name) == 0) return entry.letter;
@@ -86,25 +86,16 @@ void AssignField4Value(Field4* field, const char* text)
     switch (FieldType(field)) {
     case 'C':
     case 'D':
-    case 'G':
-        field->assign(value);
-        break;
-    case 'F':
-        field->assignDouble(std::atof(value));
-        break;
-    case 'L':
-        field->assign(std::string_view(value, *value ? 1 : 0));
-        break;
+    case 'G': field->assign(value); break;
+    case 'F': field->assignDouble(std::atof(value)); break;
+    case 'L': field->assign(std::string_view(value, *value ? 1 : 0)); break;
     case 'M': {
         Field4memo memo(*field);
         memo.assign(value);
         break;
     }
-    case 'N':
-        field->assignDouble(std::strtod(value, nullptr));
-        break;
-    default:
-        break;
+    case 'N': field->assignDouble(std::strtod(value, nullptr)); break;
+    default: break;
     }
 }
 

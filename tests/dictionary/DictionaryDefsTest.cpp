@@ -20,7 +20,8 @@ CFieldDef Field(const char* name, int type = CFieldDef::TypeChar, int width = 10
 std::vector<std::string> Names(const CTableDef& table)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < table.GetFieldCount(); ++i) names.push_back(table.GetField(i).GetName().str());
+    for (int i = 0; i < table.GetFieldCount(); ++i)
+        names.push_back(table.GetField(i).GetName().str());
     return names;
 }
 
@@ -108,7 +109,8 @@ TEST_F(DictionaryDefs, ReplaceMoveFindAndWalk)
     EXPECT_EQ(table.CurrentField(), nullptr);
     EXPECT_EQ(table.NextField(), nullptr);
     EXPECT_EQ(table.LastField(), nullptr);
-    for (const char* name : {"A", "B", "C"}) table.AddField(Field(name));
+    for (const char* name : {"A", "B", "C"})
+        table.AddField(Field(name));
     EXPECT_EQ(table.GetCurrentIndex(), 2);
 
     EXPECT_EQ(table.ReplaceField(Field("B"), Field("Z", CFieldDef::TypeMemo)), 1);

@@ -41,15 +41,21 @@ TEST_F(DictionaryFormat, TypeNamesGiveColumns)
 TEST_F(DictionaryFormat, KeyTypeAndSortOrder)
 {
     const std::pair<const char*, int> keys[] = {
-        {"NoKey", 0},   {"0", 0},  {"PRIMARYKEY", 1}, {"primarykey", 1}, {"1", 1}, {"DuplicateNotAllowed", 2},
-        {"2", 2},       {"duplicateallowed", 3},      {"3", 3},          {"7", -1}, {"", -1},
-        {"Primary", -1}, {"01", -1}, {" 1", -1},
+        {"NoKey", 0},      {"0", 0},
+        {"PRIMARYKEY", 1}, {"primarykey", 1},
+        {"1", 1},          {"DuplicateNotAllowed", 2},
+        {"2", 2},          {"duplicateallowed", 3},
+        {"3", 3},          {"7", -1},
+        {"", -1},          {"Primary", -1},
+        {"01", -1},        {" 1", -1},
     };
-    for (const auto& [text, kind] : keys) EXPECT_EQ(ParseKeyType(text), kind) << text;
+    for (const auto& [text, kind] : keys)
+        EXPECT_EQ(ParseKeyType(text), kind) << text;
 
-    const std::pair<const char*, int> orders[] = {{"Ascending", 0}, {"0", 0},  {"DESCENDING", 1}, {"1", 1},
-                                                  {"1 down", 1},    {"2", 0},  {"", 0},           {"down", 0}};
-    for (const auto& [text, descending] : orders) EXPECT_EQ(ParseSortOrder(text), descending) << text;
+    const std::pair<const char*, int> orders[] = {{"Ascending", 0}, {"0", 0}, {"DESCENDING", 1}, {"1", 1},
+                                                  {"1 down", 1},    {"2", 0}, {"", 0},           {"down", 0}};
+    for (const auto& [text, descending] : orders)
+        EXPECT_EQ(ParseSortOrder(text), descending) << text;
 
     EXPECT_EQ(TagUniqueOfKeyType(1), 20);
     EXPECT_EQ(TagUniqueOfKeyType(2), 25);
@@ -63,8 +69,8 @@ TEST_F(DictionaryFormat, BaseNamesAndDictionaryNames)
 {
     ScriptedMessageBoxes boxes;
     const std::pair<const char*, const char*> cases[] = {
-        {"orders", "orders"},         {"orders.dbf", "orders"},  {"orders_def", "orders"},
-        {"orders_DEF.dbf", "orders"}, {"Orders_DEF.DBF", "Orders"}, {"ORDERS.DBF", "ORDERS"},
+        {"orders", "orders"},           {"orders.dbf", "orders"},     {"orders_def", "orders"},
+        {"orders_DEF.dbf", "orders"},   {"Orders_DEF.DBF", "Orders"}, {"ORDERS.DBF", "ORDERS"},
         {"db/orders_Def", "db/orders"}, {"orders.txt", "orders.txt"}, {"definitions", "definitions"},
     };
     for (const auto& [name, base] : cases) {
@@ -85,14 +91,16 @@ TEST_F(DictionaryFormat, BaseNamesAndDictionaryNames)
 
 TEST_F(DictionaryFormat, TypeNamesOfLettersAndBack)
 {
-    const std::pair<char, const char*> names[] = {{'D', "Date"}, {'F', "Currency"}, {'L', "Yes/No"}, {'M', "Memo"},
-                                                  {'N', "Number"}, {'C', "Text"},   {'G', "Text"}};
-    for (const auto& [letter, name] : names) EXPECT_EQ(GetTypeNameOfLetter(letter), name) << letter;
+    const std::pair<char, const char*> names[] = {{'D', "Date"},   {'F', "Currency"}, {'L', "Yes/No"}, {'M', "Memo"},
+                                                  {'N', "Number"}, {'C', "Text"},     {'G', "Text"}};
+    for (const auto& [letter, name] : names)
+        EXPECT_EQ(GetTypeNameOfLetter(letter), name) << letter;
 
-    const std::pair<const char*, char> letters[] = {{"text", 'C'},     {"Memo", 'M'},     {"NUMBER", 'N'},   {"Numeric", 'N'},
-                                                    {"Date", 'D'},     {"Currency", 'F'}, {"yes/no", 'L'},   {"AutoNumber", 'N'},
-                                                    {"Email", 0},      {"", 0}};
-    for (const auto& [name, letter] : letters) EXPECT_EQ(GetTypeLetterOfName(name), letter) << name;
+    const std::pair<const char*, char> letters[] = {
+        {"text", 'C'},     {"Memo", 'M'},   {"NUMBER", 'N'},     {"Numeric", 'N'}, {"Date", 'D'},
+        {"Currency", 'F'}, {"yes/no", 'L'}, {"AutoNumber", 'N'}, {"Email", 0},     {"", 0}};
+    for (const auto& [name, letter] : letters)
+        EXPECT_EQ(GetTypeLetterOfName(name), letter) << name;
 }
 
 TEST_F(DictionaryFormat, NameHelpers)
@@ -140,9 +148,12 @@ TEST_F(DictionaryFormat, RowDefaultsAndStatusWords)
     EXPECT_EQ(row[DD_FIELDSTATUS], "NEW");
     EXPECT_EQ(CDataDictionaryRow::MakeHeaderRow()->GetAt(DD_NEWLOCATION), "New Location");
 
-    for (const char* word : {"Modify", "MODIFY", "MODIFIED", "modified"}) EXPECT_TRUE(IsStatusModify(word)) << word;
-    for (const char* word : {"Read", "NEW", "Modifying", ""}) EXPECT_FALSE(IsStatusModify(word)) << word;
-    for (const char* word : {"Delete", "DELETE"}) EXPECT_TRUE(IsStatusDelete(word)) << word;
+    for (const char* word : {"Modify", "MODIFY", "MODIFIED", "modified"})
+        EXPECT_TRUE(IsStatusModify(word)) << word;
+    for (const char* word : {"Read", "NEW", "Modifying", ""})
+        EXPECT_FALSE(IsStatusModify(word)) << word;
+    for (const char* word : {"Delete", "DELETE"})
+        EXPECT_TRUE(IsStatusDelete(word)) << word;
     EXPECT_FALSE(IsStatusDelete("MarkedAsDeleted"));
 }
 

@@ -21,7 +21,8 @@ protected:
 std::vector<std::string> Column(const CDataDictionaryRowArray& rows, int column)
 {
     std::vector<std::string> values;
-    for (size_t i = 1; i < rows.size(); ++i) values.push_back((*rows[i])[column].str());
+    for (size_t i = 1; i < rows.size(); ++i)
+        values.push_back((*rows[i])[column].str());
     return values;
 }
 
@@ -31,7 +32,8 @@ TEST_F(DictionaryLoad, MissingTableGivesTheHeaderRowOnlyAndNoMessage)
     {
         CDataDictionary dictionary(&rows, TempDir() + "nothing_DEF.dbf");
         ASSERT_EQ(rows.size(), 1u);
-        for (int c = 0; c < DD_COLUMN_COUNT; ++c) EXPECT_EQ((*rows[0])[c], kDictionaryRowLabels[c]);
+        for (int c = 0; c < DD_COLUMN_COUNT; ++c)
+            EXPECT_EQ((*rows[0])[c], kDictionaryRowLabels[c]);
         EXPECT_EQ(dictionary.HasDictionaryFile(), 0);
         EXPECT_EQ(dictionary.GetColumnIndex("NAME"), 1);
         EXPECT_EQ(dictionary.GetColumnIndex("optiondb"), 23);
@@ -64,7 +66,8 @@ TEST_F(DictionaryLoad, TableWithoutDictionaryGivesSystemRowsWithKeysFromTags)
     CDataDictionaryRowArray rows;
     CDataDictionary dictionary(&rows, TempDir() + "plain.dbf");
     EXPECT_EQ(dictionary.HasDictionaryFile(), 0);
-    EXPECT_EQ(Column(rows, DD_NAME), (std::vector<std::string>{"ID", "CUSTOMERNO", "PRICE", "BORN", "OK", "NOTE", "CITY"}));
+    EXPECT_EQ(Column(rows, DD_NAME),
+              (std::vector<std::string>{"ID", "CUSTOMERNO", "PRICE", "BORN", "OK", "NOTE", "CITY"}));
     EXPECT_EQ(Column(rows, DD_INTERNAL), std::vector<std::string>(7, "System"));
     EXPECT_EQ(Column(rows, DD_TYPE),
               (std::vector<std::string>{"Number", "Text", "Currency", "Date", "Yes/No", "Memo", "Text"}));
@@ -103,25 +106,39 @@ TEST_F(DictionaryLoad, CreatedDictionaryHasTheExactColumnsAndItsTag)
     ASSERT_EQ(RunCommand("dbf_dump --fs '|' " + std::string(dictionary.str()), &records), 0);
     auto line = [](std::vector<std::pair<int, const char*>> values) {
         std::vector<std::string> fields(kDictionaryFileColumns);
-        for (const auto& [column, value] : values) fields[static_cast<size_t>(column)] = value;
+        for (const auto& [column, value] : values)
+            fields[static_cast<size_t>(column)] = value;
         std::string text;
-        for (size_t i = 0; i < fields.size(); ++i) text += (i ? "|" : "") + fields[i];
+        for (size_t i = 0; i < fields.size(); ++i)
+            text += (i ? "|" : "") + fields[i];
         return text + "\n";
     };
-    EXPECT_EQ(records, line({{DD_NAME, "ID"}, {DD_DESC, "The ID"}, {DD_INTERNAL, "User"}, {DD_TYPE, "Autonumber"},
-                             {DD_LENGTH, "6"}, {DD_KEYTYPE, "PrimaryKey"}}) +
-                           line({{DD_NAME, "CITY"}, {DD_DESC, "The CITY"}, {DD_INTERNAL, "User"}, {DD_TYPE, "Text"},
+    EXPECT_EQ(records, line({{DD_NAME, "ID"},
+                             {DD_DESC, "The ID"},
+                             {DD_INTERNAL, "User"},
+                             {DD_TYPE, "Autonumber"},
+                             {DD_LENGTH, "6"},
+                             {DD_KEYTYPE, "PrimaryKey"}}) +
+                           line({{DD_NAME, "CITY"},
+                                 {DD_DESC, "The CITY"},
+                                 {DD_INTERNAL, "User"},
+                                 {DD_TYPE, "Text"},
                                  {DD_LENGTH, "20"}}));
 
     std::string tags;
-    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "orders_DEF.cdx").str()) + " 2>&1", &tags), 0);
+    ASSERT_EQ(
+        RunCommand("index_dump --type=char " + std::string((TempDir() + "orders_DEF.cdx").str()) + " 2>&1", &tags), 0);
     EXPECT_EQ(tags, "NAME_TAG\n");
     std::string keys;
-    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "orders_DEF.cdx").str()) + " NAME_TAG 2>&1", &keys), 0);
+    ASSERT_EQ(
+        RunCommand("index_dump --type=char " + std::string((TempDir() + "orders_DEF.cdx").str()) + " NAME_TAG 2>&1",
+                   &keys),
+        0);
     EXPECT_EQ(keys, "CITY 2\nID 1\n");
 
     // The data table's own tag.
-    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "orders.cdx").str()) + " 2>&1", &tags), 0);
+    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "orders.cdx").str()) + " 2>&1", &tags),
+              0);
     EXPECT_EQ(tags, "ID_TAG\n");
 }
 
@@ -218,7 +235,8 @@ TEST_F(DictionaryLoad, WriteRowsLeavesOutDeletedRowsAndKeepsOptionRows)
     CDataDictionary reread(&rows, TempDir() + "form_def.dbf");
     // Option records share their column's NAME; every one of them is kept.
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(Column(rows, DD_INTERNAL), (std::vector<std::string>{"User", "Option", "Option", "User", "User", "System"}));
+    EXPECT_EQ(Column(rows, DD_INTERNAL),
+              (std::vector<std::string>{"User", "Option", "Option", "User", "User", "System"}));
 
     // Deleting one "User" NOTE takes the other "User" NOTE with it, but not the system one; the
     // status words of other parts of the program count too.

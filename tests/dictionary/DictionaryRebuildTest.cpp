@@ -27,7 +27,8 @@ protected:
     std::vector<std::string> Files()
     {
         std::vector<std::string> names;
-        for (const CString& name : ListFolder(TempDir(), "*")) names.push_back(name.str());
+        for (const CString& name : ListFolder(TempDir(), "*"))
+            names.push_back(name.str());
         return names;
     }
 
@@ -66,7 +67,8 @@ TEST_F(DictionaryRebuild, NewTableFollowsTheRows)
     Data4* t = Open(TempDir() + "shop");
     std::vector<std::string> tags;
     for (Tag4* tag = TableTagNext(t, nullptr); tag; tag = TableTagNext(t, tag))
-        tags.push_back(std::string(TagName(tag)) + ":" + std::to_string(TagUnique(tag)) + ":" + std::to_string(TagDescending(tag)));
+        tags.push_back(std::string(TagName(tag)) + ":" + std::to_string(TagUnique(tag)) + ":" +
+                       std::to_string(TagDescending(tag)));
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, (std::vector<std::string>{"BORN_TAG:0:1", "ID_TAG:20:0", "SKU_TAG:20:0"}));
     TableClose(t);
@@ -117,9 +119,11 @@ TEST_F(DictionaryRebuild, RebuildKeepsDataThroughRenameDropNarrowNewAndMemo)
 
     std::string out = DbfreadDump(TempDir(), TempDir() + "orders.dbf");
     EXPECT_EQ(out, "ID:N:6:0 TOWN:C:20:0 NOTE:M:10:0 PRICE:N:8:2 NAME:C:5:0 ZIP:C:10:0\n"
-                   "ID=1|TOWN='Springfield'|NOTE='" + std::string(700, 'x') + "\\r\\nthe end'|PRICE=12.34|NAME='Alexa'|ZIP=''\n"
-                   "ID=2|TOWN='Shelbyville'|NOTE='short'|PRICE=0.5|NAME='Bo'|ZIP=''\n"
-                   "ID=4|TOWN=''|NOTE=None|PRICE=None|NAME=''|ZIP=''\n");
+                   "ID=1|TOWN='Springfield'|NOTE='" +
+                       std::string(700, 'x') +
+                       "\\r\\nthe end'|PRICE=12.34|NAME='Alexa'|ZIP=''\n"
+                       "ID=2|TOWN='Shelbyville'|NOTE='short'|PRICE=0.5|NAME='Bo'|ZIP=''\n"
+                       "ID=4|TOWN=''|NOTE=None|PRICE=None|NAME=''|ZIP=''\n");
     // The marked record stays marked.
     std::string deleted = RunPython(TempDir(), "import dbfread\n"
                                                "print([(r['ID'], r['TOWN']) for r in dbfread.DBF('" +
@@ -128,17 +132,19 @@ TEST_F(DictionaryRebuild, RebuildKeepsDataThroughRenameDropNarrowNewAndMemo)
 
     // Its index holds the new layout's tags; no side file is left.
     std::string tags;
-    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "orders.cdx").str()) + " 2>&1", &tags), 0);
+    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "orders.cdx").str()) + " 2>&1", &tags),
+              0);
     EXPECT_EQ(tags, "ID_TAG\nTOWN_TAG\n");
-    EXPECT_EQ(Files(), (std::vector<std::string>{"orders.cdx", "orders.dbf", "orders.fpt", "orders_DEF.cdx", "orders_DEF.dbf",
-                                                 "script.py"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"orders.cdx", "orders.dbf", "orders.fpt", "orders_DEF.cdx",
+                                                 "orders_DEF.dbf", "script.py"}));
 
     // The dictionary now describes the new table.
     rows.clear();
     CDataDictionaryRowArray reread;
     CDataDictionary check(&reread, TempDir() + "ORDERS_DEF.DBF");
     std::vector<std::string> names;
-    for (size_t i = 1; i < reread.size(); ++i) names.push_back((*reread[i])[DD_NAME].str());
+    for (size_t i = 1; i < reread.size(); ++i)
+        names.push_back((*reread[i])[DD_NAME].str());
     EXPECT_EQ(names, (std::vector<std::string>{"ID", "TOWN", "NOTE", "PRICE", "NAME", "ZIP"}));
 }
 
@@ -146,8 +152,8 @@ TEST_F(DictionaryRebuild, TypeChangesConvertThroughText)
 {
     CDataDictionaryRowArray rows;
     CString table = TempDir() + "conv";
-    CreateTableWithDictionary(rows, table,
-                              {{"CODE", "Number", "5"}, {"NOTE", "Memo", "10"}, {"TITLE", "Text", "10"}, {"FLAG", "Text", "3"}});
+    CreateTableWithDictionary(
+        rows, table, {{"CODE", "Number", "5"}, {"NOTE", "Memo", "10"}, {"TITLE", "Text", "10"}, {"FLAG", "Text", "3"}});
     rows.clear();
     Data4* t = Open(table);
     ASSERT_EQ(AppendValues(t, {"42", "a long memo text", "Hello", "YES"}), 0);
@@ -240,10 +246,8 @@ TEST_F(DictionaryRebuild, HighestFieldValue)
         std::vector<std::string> values;
         double next;
     } cases[] = {
-        {"numbers", 'N', {"1", "2", "7"}, 8},
-        {"empty", 'N', {}, 1},
-        {"texts", 'C', {"9", "10"}, 11},
-        {"aligned", 'C', {"   9", "10  ", " 3", ""}, 11},
+        {"numbers", 'N', {"1", "2", "7"}, 8}, {"empty", 'N', {}, 1},
+        {"texts", 'C', {"9", "10"}, 11},      {"aligned", 'C', {"   9", "10  ", " 3", ""}, 11},
         {"negative", 'N', {"-5", "0"}, 1},
     };
     for (const Case& c : cases) {
@@ -287,7 +291,8 @@ TEST_F(DictionaryRebuild, AssignField4ValueByType)
     TableAppendStart(t, 0);
     TableBlank(t);
     const char* values[] = {"abcdefgh", "12.345abc", "-1.5", "Yes", "20240229", "memo text"};
-    for (int i = 0; i < 6; ++i) AssignField4Value(TableField(t, i + 1), values[i]);
+    for (int i = 0; i < 6; ++i)
+        AssignField4Value(TableField(t, i + 1), values[i]);
     AssignField4Value(nullptr, "ignored");
     ASSERT_EQ(TableAppend(t), 0);
     TableClose(t);

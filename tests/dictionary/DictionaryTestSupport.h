@@ -37,19 +37,23 @@ inline std::vector<CString> RowTexts(const RowSpec& spec, const char* status = "
 }
 
 // Creates a table and its dictionary from row specs; the rows stay in `rows`.
-inline void CreateTableWithDictionary(CDataDictionaryRowArray& rows, const CString& table, const std::vector<RowSpec>& specs)
+inline void CreateTableWithDictionary(CDataDictionaryRowArray& rows, const CString& table,
+                                      const std::vector<RowSpec>& specs)
 {
     CDataDictionary dictionary(&rows, table);
-    for (const RowSpec& spec : specs) dictionary.AddRow(RowTexts(spec));
+    for (const RowSpec& spec : specs)
+        dictionary.AddRow(RowTexts(spec));
     ASSERT_EQ(dictionary.CreateDataTable(table), 0);
     ASSERT_EQ(dictionary.CreateDictionaryFile(table), 0);
 }
 
 inline std::string Trim(std::string s)
 {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     return s.substr(i);
 }
 
@@ -83,10 +87,12 @@ inline std::string RunPython(const CString& folder, const std::string& script)
 // after a first line with the field definitions "NAME:T:len:dec ...".
 inline std::string DbfreadDump(const CString& folder, const CString& dbf)
 {
-    return RunPython(folder,
-                     "import dbfread\n"
-                     "t = dbfread.DBF('" + std::string(dbf.str()) + "', encoding='cp1252', char_decode_errors='strict')\n"
-                     "print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))\n"
-                     "for r in t:\n"
-                     "    print('|'.join('%s=%r' % (k, v) for k, v in r.items()))\n");
+    return RunPython(
+        folder, "import dbfread\n"
+                "t = dbfread.DBF('" +
+                    std::string(dbf.str()) +
+                    "', encoding='cp1252', char_decode_errors='strict')\n"
+                    "print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))\n"
+                    "for r in t:\n"
+                    "    print('|'.join('%s=%r' % (k, v) for k, v in r.items()))\n");
 }
