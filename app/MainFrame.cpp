@@ -13,7 +13,6 @@
 #include "app/GoWorkflow.h"
 #include "app/MosswickApp.h"
 #include "app/MultiDocTemplate.h"
-#include "app/StartupSplashWnd.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 
@@ -95,7 +94,6 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
     wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
     SetAcceleratorTable(wxAcceleratorTable(1, &f1));
 
-    CStartupSplashWnd::ShowSplashScreen(this);
     SetStatusText(ToWx(LoadResString(AFX_IDS_IDLEMESSAGE)), 0);
     return true;
 }

@@ -194,6 +194,8 @@ BOOL CMosswickApp::InitInstance()
     frame->SetSize(wxGetClientDisplayRect());
     frame->Maximize(true);
     frame->Show(true);
+    // The splash goes over the frame once the frame is on screen, so that it is not covered.
+    CStartupSplashWnd::ShowSplashScreen(frame);
     InstallHooks();
 
     m_installFolder = ReadInstallFolder();

@@ -1,18 +1,12 @@
 #include "app/StartupSplashWnd.h"
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/core/WinTypes.h"
 
 bool CStartupSplashWnd::s_enabled = false;
 CStartupSplashWnd* CStartupSplashWnd::s_splash = nullptr;
-
-wxBEGIN_EVENT_TABLE(CStartupSplashWnd, wxFrame)
-    EVT_PAINT(CStartupSplashWnd::OnPaint)
-    EVT_TIMER(1, CStartupSplashWnd::OnTimer)
-wxEND_EVENT_TABLE()
 
 void CStartupSplashWnd::EnableSplashScreen(BOOL enable)
 {
@@ -33,15 +27,11 @@ void CStartupSplashWnd::ShowSplashScreen(wxWindow* parent)
 }
 
 CStartupSplashWnd::CStartupSplashWnd(wxWindow* parent, const wxBitmap& bitmap)
-    : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, bitmap.GetSize(),
-              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP),
-      m_bitmap(bitmap),
-      m_timer(this, 1)
+    : wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kShowMs, parent, wxID_ANY,
+                     wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP)
 {
-    SetClientSize(bitmap.GetSize());
-    CentreOnScreen();
-    Show();
-    m_timer.StartOnce(kShowMs);
+    // The frame was mapped moments before; without this the splash can end up beneath it.
+    CallAfter([this] { Raise(); });
 }
 
 CStartupSplashWnd::~CStartupSplashWnd()
@@ -54,22 +44,10 @@ void CStartupSplashWnd::HideSplashScreen()
     if (!s_splash) return;
     CStartupSplashWnd* splash = s_splash;
     s_splash = nullptr;
-    splash->m_timer.Stop();
     wxWindow* parent = splash->GetParent();
     splash->Hide();
     splash->Destroy();
     if (parent) parent->Refresh();
-}
-
-void CStartupSplashWnd::OnPaint(wxPaintEvent&)
-{
-    wxPaintDC dc(this);
-    dc.DrawBitmap(m_bitmap, 0, 0);
-}
-
-void CStartupSplashWnd::OnTimer(wxTimerEvent&)
-{
-    HideSplashScreen();
 }
 
 BOOL CStartupSplashWnd::PreTranslateAppMessage(wxEvent& event)

@@ -3,14 +3,13 @@
 // the first key press or mouse click anywhere in the program, which it swallows.
 
 #include <wx/bitmap.h>
-#include <wx/frame.h>
-#include <wx/timer.h>
+#include <wx/splash.h>
 
 #include "platform/core/WinTypes.h"
 
 class wxEvent;
 
-class CStartupSplashWnd : public wxFrame
+class CStartupSplashWnd : public wxSplashScreen
 {
 public:
     static void EnableSplashScreen(BOOL enable);
@@ -27,13 +26,7 @@ public:
 private:
     CStartupSplashWnd(wxWindow* parent, const wxBitmap& bitmap);
     ~CStartupSplashWnd() override;
-    void OnPaint(wxPaintEvent&);
-    void OnTimer(wxTimerEvent&);
 
-    wxBitmap m_bitmap;
-    wxTimer m_timer;
     static bool s_enabled;
     static CStartupSplashWnd* s_splash;
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/CommandIds.h"
 #include "app/DocumentClose.h"
@@ -13,6 +14,7 @@
 #include "app/MosswickApp.h"
 #include "app/MosswickDoc.h"
 #include "app/MultiDocTemplate.h"
+#include "app/StartupSplashWnd.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/support/TestSupport.h"
 
@@ -197,4 +199,34 @@ TEST_F(AppMainFrame, DesignerClosesRegenerateOnlyWhenChangedAndNotWhileTheProgra
     EXPECT_EQ(g_applies, 1);
     EXPECT_TRUE(manager->GetDocuments().empty());
     frame = nullptr;
+}
+
+TEST_F(AppMainFrame, SplashShowsOnceAndTheFirstKeyHidesItAndIsEaten)
+{
+    CStartupSplashWnd::EnableSplashScreen(FALSE);
+    CStartupSplashWnd::ShowSplashScreen(frame);
+    EXPECT_FALSE(CStartupSplashWnd::GetSplash());
+
+    CStartupSplashWnd::EnableSplashScreen(TRUE);
+    CStartupSplashWnd::ShowSplashScreen(frame);
+    CStartupSplashWnd* splash = CStartupSplashWnd::GetSplash();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(wxXmlResource::Get()->LoadBitmap("IDB_SPLASH").GetSize(), wxSize(480, 300));
+    EXPECT_TRUE(splash->IsShown());
+    Flush();
+    EXPECT_EQ(splash->GetSize(), wxSize(480, 300));
+    EXPECT_EQ(splash->GetClientSize(), wxSize(480, 300));
+    CStartupSplashWnd::ShowSplashScreen(frame); // at most one
+    EXPECT_EQ(CStartupSplashWnd::GetSplash(), splash);
+
+    wxMouseEvent move(wxEVT_MOTION);
+    EXPECT_FALSE(CStartupSplashWnd::PreTranslateAppMessage(move));
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    EXPECT_TRUE(CStartupSplashWnd::PreTranslateAppMessage(key));
+    EXPECT_FALSE(CStartupSplashWnd::GetSplash());
+    // Once it is gone, input goes where it was meant to.
+    wxKeyEvent next(wxEVT_KEY_DOWN);
+    EXPECT_FALSE(CStartupSplashWnd::PreTranslateAppMessage(next));
+    CStartupSplashWnd::EnableSplashScreen(FALSE);
+    Flush();
 }

@@ -1,0 +1,88 @@
+#pragma once
+// The window-free rules of webs: a web is a direct subfolder of the installation folder with its
+// data folder "db/", its site index "webindex.web" and its own INI file. New Web names the folder
+// from what the user typed and fills it from the template folder "source/defaults/"; Open Web
+// lists the folders that hold a site index and a style page; Remove deletes a web's files
+// without ever leaving the installation folder.
+
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+// The longest web name the New Web dialog takes (data-source names are short).
+constexpr int kMaxWebNameLength = 29;
+// How many "UntitledWeb<n>" names the New Web dialog tries.
+constexpr int kMaxUntitledWebNumber = 255;
+
+// The files New Web copies from the template folder, in the order it copies them.
+extern const char* const kWebTemplateFiles[5];
+
+// The folder name of a typed web name: ASCII letters and digits are kept; every run of other
+// characters becomes one "_", except at the start ("My Shop!!2" -> "My_Shop_2").
+CString MakeWebFolderName(const CString& typed);
+
+// "UntitledWeb<n>" for the first n from 1 on whose folder the installation folder does not hold
+// (the name for kMaxUntitledWebNumber when all exist).
+CString ProposeNewWebName(const CString& installFolder);
+
+// The webs of the installation folder, one line each: the folder name followed by "/". A folder
+// is a web when it holds both "webindex.web" and "default_html.html".
+std::vector<CString> ListWebs(const CString& installFolder);
+
+// The template folder of new webs.
+CString WebTemplateFolder(const CString& installFolder);
+
+// The web's own INI file: the web folder's last component + ".ini", in the web folder.
+CString WebIniPath(const CString& webFolder);
+BOOL WriteWebSiteName(const CString& webFolder, const CString& siteName);
+// At most 63 characters; empty when the file or key is missing.
+CString ReadWebSiteName(const CString& webFolder);
+
+// Copies the template files into the web folder, each replacing a file of that name and taking
+// the source's file times. A failed copy is reported by the copy's own messages and the others
+// go on.
+void CopyWebTemplate(const CString& installFolder, const CString& webFolder);
+
+// What OK of the New Web dialog makes of the path it shows.
+enum class NewWebResult
+{
+    Created,     // the web folder, its data folder and the empty site index exist
+    InvalidName, // string 61539
+    CannotCreate // string 61537 (also when the folder exists)
+};
+
+// Creates a new web at `path` (the installation folder followed by the folder name, without a
+// final "/"); on Created, `webFolder` and `dataFolder` are set (each ending in "/").
+NewWebResult CreateNewWebFolder(const CString& installFolder, const CString& path, CString& webFolder,
+                                CString& dataFolder);
+
+// Open Web's data folder: created when it is missing or empty.
+void EnsureDataFolder(const CString& dataFolder);
+
+// True when the file can be opened for reading.
+bool IsFileReadable(const CString& path);
+
+// Shows the system's text of the last error (errno) in a box captioned "Get Last Error".
+void ShowLastError();
+
+// Deletes everything inside `folder` (ending in "/"), which must lie inside the installation
+// folder. Links are removed as links and never followed; the walk works from folder handles
+// opened without following links, so no removal can reach outside the installation folder, and
+// the working folder is never changed. Failures are reported in message boxes; FALSE when
+// anything failed or the folder is not a folder of the installation.
+BOOL DeleteWebFolder(const CString& installFolder, const CString& folder);
+
+// What Remove in the Open Web dialog did with the selected line.
+enum class RemoveWebOutcome
+{
+    NothingSelected,
+    OpenWeb,      // refused: the web is open (string 61535)
+    Cancelled,    // the user said Cancel to the question
+    DeleteFailed, // files not deleted (string 61536); the line stays, the data source goes
+    Removed       // files and folder gone (or the folder's own removal reported); the line goes
+};
+
+// Remove: asks, deletes the web's files and folder and its data source. `openWebFolder` is the
+// application's web folder ("" while none is open).
+RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& openWebFolder, const CString& line);
