@@ -28,6 +28,10 @@ Data4* TableOpen(Code4& code, const char* file);
 // Creates a table (and its .fpt and .cdx as the lists need) and opens it; null on failure.
 // With the create-safety flag set an existing table is not replaced.
 Data4* TableCreate(Code4& code, const char* file, const Field4info& fields, const Tag4info* tags = nullptr);
+inline Data4* TableCreate(Code4& code, const char* file, const Field4info& fields, const Tag4info& tags)
+{
+    return TableCreate(code, file, fields, &tags);
+}
 int TableClose(Data4* table);
 CString TableAlias(Data4* table);
 

@@ -96,6 +96,18 @@ TEST_F(DbfSharing, HeaderIsCheckedAgainBeforePositioning)
     EXPECT_EQ(TableBottom(t), 0);
     EXPECT_EQ(TableRecordCount(t), 2);
     EXPECT_EQ(Trimmed(FieldText(t, 1)), "theirs");
+
+    // Another process packs (a new file renamed over the old one): the handle follows the new file.
+    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    ASSERT_EQ(RunCommand(tool + "delete " + path.str() + " 1 && " + tool + "pack " + path.str() + " 2>&1", &out), 0)
+        << out;
+    EXPECT_EQ(TableTop(t), 0);
+    EXPECT_EQ(TableRecordCount(t), 1);
+    EXPECT_EQ(Trimmed(FieldText(t, 1)), "theirs");
+    AppendRow(t, {"after"});
+    TableClose(t);
+    ASSERT_EQ(RunCommand(tool + "list " + path.str(), &out), 0);
+    EXPECT_EQ(out, " ,theirs\n ,after\n");
 }
 
 } // namespace
