@@ -79,9 +79,13 @@ private:
             m_tok.text = std::string(m_s.substr(start, m_pos - start));
             return;
         }
-        if (std::isdigit(static_cast<unsigned char>(c)) ||
-            (c == '.' && m_pos + 1 < m_s.size() && std::isdigit(static_cast<unsigned char>(m_s[m_pos + 1])))) {
+        // A sign belongs to its number: the language has no arithmetic to confuse it with.
+        size_t digit = (c == '-' || c == '+') ? m_pos + 1 : m_pos;
+        if (digit < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[digit])) ||
+                                   (m_s[digit] == '.' && digit + 1 < m_s.size() &&
+                                    std::isdigit(static_cast<unsigned char>(m_s[digit + 1]))))) {
             size_t start = m_pos;
+            m_pos = digit;
             while (m_pos < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '.'))
                 ++m_pos;
             m_tok.kind = Token::Number;

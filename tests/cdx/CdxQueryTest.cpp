@@ -49,6 +49,8 @@ TEST_F(CdxQuery, FiltersAndSortsGiveFirstAndLastMatch)
         {"QTY >= 5 .OR. OK", "", {1, 2, 3, 5}},
         {"QTY < 0 .OR. QTY > 9.5", "", {4, 5}},
         {"QTY <= 2", "", {3, 4}},
+        {"QTY = -1.000000", "", {4}},
+        {"QTY > -.5 .AND. QTY < +3", "", {3}},
         {"DAY < \"20000101\" .AND. DAY <> \"\"", "", {2}},
         {"DAY = \"20200101\"", "", {1, 5}},
         {"OK = .T.", "", {1, 3}},
