@@ -8,6 +8,7 @@
 #include "data/TableFiles.h"
 #include "data/TableFunctions.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
 
 namespace {
@@ -305,6 +306,9 @@ int CDataDictionary::CreateDataTable(const char* tableName)
     if (fields.numFields() == 0) return 1;
 
     bool exists = CanOpenDbfTable(base) != 0;
+    // A table file that is there but cannot be read (a damaged index, say) is never replaced by
+    // an empty table: its records could not be carried over.
+    if (!exists && FileExists(TableDbfPath(base))) return 2;
     CString target = exists ? base + kTempTableSuffix : base;
     // Leftovers of an earlier failed rebuild must not be taken for the new table's files.
     if (exists) RemoveTableFiles(target);

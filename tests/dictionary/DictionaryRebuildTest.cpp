@@ -217,6 +217,61 @@ TEST_F(DictionaryRebuild, FailedRebuildLeavesTableAndDictionaryAsTheyWere)
     EXPECT_EQ(out, "NAME:C:10:0 CITY:C:10:0\nNAME='Ann'|CITY='Paris'\nNAME='Bob'|CITY='Paris'\n");
 }
 
+TEST_F(DictionaryRebuild, ReplacementThatCannotFinishPutsTheOldFilesBack)
+{
+    CDataDictionaryRowArray rows;
+    CString table = TempDir() + "stock";
+    CreateTableWithDictionary(rows, table, {{"ITEM", "Text", "8", "DuplicateAllowed"}});
+    rows.clear();
+    Data4* t = Open(table);
+    ASSERT_EQ(AppendValues(t, {"bolt"}), 0);
+    TableClose(t);
+    std::string dbfBefore, cdxBefore;
+    ReadWholeFile(TempDir() + "stock.dbf", dbfBefore);
+    ReadWholeFile(TempDir() + "stock.cdx", cdxBefore);
+    // The old index cannot be moved aside: a folder holds its side name.
+    WriteTempFile("stock.cdx.old/keep", "x");
+
+    CDataDictionary dictionary(&rows, TempDir() + "stock_DEF.dbf");
+    dictionary.AddRow(RowTexts({"NOTE", "Memo", "10"}));
+    EXPECT_EQ(dictionary.CreateDataTable(TempDir() + "stock"), 3);
+
+    std::string bytes;
+    ReadWholeFile(TempDir() + "stock.dbf", bytes);
+    EXPECT_EQ(bytes, dbfBefore);
+    ReadWholeFile(TempDir() + "stock.cdx", bytes);
+    EXPECT_EQ(bytes, cdxBefore);
+    EXPECT_FALSE(FileExists(TempDir() + "stock.fpt"));
+    EXPECT_FALSE(FileExists(TempDir() + "stock.dbf.old"));
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "stock.dbf"), "ITEM:C:8:0\nITEM='bolt'\n");
+    // The rebuilt table stays beside it, complete.
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "stockTempTbl.dbf"),
+              "ITEM:C:8:0 NOTE:M:10:0\nITEM='bolt'|NOTE=None\n");
+}
+
+TEST_F(DictionaryRebuild, UnreadableTableIsNotReplacedByAnEmptyOne)
+{
+    CDataDictionaryRowArray rows;
+    CString table = TempDir() + "broken";
+    CreateTableWithDictionary(rows, table, {{"ITEM", "Text", "8", "DuplicateAllowed"}});
+    rows.clear();
+    Data4* t = Open(table);
+    ASSERT_EQ(AppendValues(t, {"bolt"}), 0);
+    TableClose(t);
+    WriteTempFile("broken.cdx", std::string(100, '\xff'));
+    std::string dbfBefore;
+    ReadWholeFile(TempDir() + "broken.dbf", dbfBefore);
+
+    CDataDictionary dictionary(&rows, TempDir() + "broken_DEF.dbf");
+    dictionary.AddRow(RowTexts({"NOTE", "Text", "10"}));
+    int dictionaryResult = 0;
+    EXPECT_EQ(dictionary.CommitTableAndDictionary(TempDir() + "broken_DEF.dbf", dictionaryResult), 2);
+    EXPECT_EQ(dictionaryResult, CDataDictionary::kDictionaryNotWritten);
+    std::string bytes;
+    ReadWholeFile(TempDir() + "broken.dbf", bytes);
+    EXPECT_EQ(bytes, dbfBefore);
+}
+
 TEST_F(DictionaryRebuild, EmptyTableIsReplacedAndStaleSideFilesAreNotTaken)
 {
     CDataDictionaryRowArray rows;
