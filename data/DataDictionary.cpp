@@ -14,6 +14,8 @@
 namespace {
 
 const char* const kTempTableSuffix = "TempTbl";
+// A dictionary being rewritten: still a "_def.dbf" name, so table listings leave it out.
+const char* const kSideDictionarySuffix = "_TMP_DEF";
 
 CString Trimmed(CString text)
 {
@@ -237,21 +239,33 @@ int CDataDictionary::WriteRows(const char* fileName)
     if (RowCount() <= 1) return 0;
     if (!CanOpenDbfTable(fileName)) return 0;
     Code4& code = GetSharedCode4();
-    Data4* table = TableOpen(code, fileName);
-    if (!table) return 0;
-    m_recordCount = TableRecordCount(table);
-    m_writtenFieldCount = TableFieldCount(table);
-    TableTop(table);
-    if (TableZap(table, 1, 1000000000L) < 0) {
-        // Appending to records that are still there would double the dictionary.
-        TableClose(table);
-        return 0;
-    }
+    Data4* existing = TableOpen(code, fileName);
+    if (!existing) return 0;
+    m_recordCount = TableRecordCount(existing);
+    m_writtenFieldCount = TableFieldCount(existing);
 
-    // Each field of the file takes the row column of its name, wherever the file keeps it.
+    // The rows are written into a new file of the same layout that then takes the old one's
+    // place, so a failure half-way never leaves a dictionary with only some of its rows.
+    Field4info fields(code);
     std::vector<int> columnOf(static_cast<size_t>(m_writtenFieldCount) + 1, -1);
-    for (int f = 1; f <= m_writtenFieldCount; ++f)
-        columnOf[static_cast<size_t>(f)] = FileColumnOf(FieldName(TableField(table, f)));
+    bool hasName = false;
+    for (int f = 1; f <= m_writtenFieldCount; ++f) {
+        Field4* field = TableField(existing, f);
+        fields.add(FieldName(field), FieldType(field), FieldLength(field), FieldDecimals(field));
+        // Each field of the file takes the row column of its name, wherever the file keeps it.
+        columnOf[static_cast<size_t>(f)] = FileColumnOf(FieldName(field));
+        hasName = hasName || columnOf[static_cast<size_t>(f)] == DD_NAME;
+    }
+    CString path = existing->fileName();
+    TableClose(existing);
+    Tag4info tags(code);
+    if (hasName) AddDictionaryTag(tags);
+    CString side = FolderOf(path) + FileTitleOf(path) + kSideDictionarySuffix;
+    int savedSafety = code.safety;
+    code.safety = 0;
+    Data4* table = TableCreate(code, side, fields, tags.numTags() ? &tags : nullptr);
+    code.safety = savedSafety;
+    if (!table) return 0;
 
     PropagateDeletes();
 
@@ -276,7 +290,12 @@ int CDataDictionary::WriteRows(const char* fileName)
         else if (rc > 0 && rc != r4unique)
             AfxMessageBox("Warning:  Invalid append record request.", MB_OK);
     }
+    bool written = TableFlush(table) >= 0;
     TableClose(table);
+    if (!written || !ReplaceTableFiles(side, path)) {
+        RemoveTableFiles(side);
+        return 0;
+    }
     return 1;
 }
 

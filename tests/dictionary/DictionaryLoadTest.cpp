@@ -255,6 +255,17 @@ TEST_F(DictionaryLoad, WriteRowsLeavesOutDeletedRowsAndKeepsOptionRows)
     EXPECT_EQ(empty.WriteRows(TempDir() + "form_def.dbf"), 0);
     EXPECT_EQ(reread.WriteRows(TempDir() + "missing_def.dbf"), 0);
     EXPECT_EQ(reread.CreateDictionaryFile(TempDir() + "form"), -1); // it has its file already
+
+    // A rewrite that cannot put its file in place leaves the old dictionary as it was.
+    std::string before, now;
+    ReadWholeFile(TempDir() + "form_DEF.dbf", before);
+    WriteTempFile("form_DEF.dbf.old/keep", "x");
+    (*rows[1])[DD_DESC] = "changed";
+    EXPECT_EQ(reread.SaveDictionary(TempDir() + "form"), 1);
+    ReadWholeFile(TempDir() + "form_DEF.dbf", now);
+    EXPECT_EQ(now, before);
+    EXPECT_FALSE(FileExists(TempDir() + "form_DEF_TMP_DEF.dbf"));
+    EXPECT_FALSE(FileExists(TempDir() + "form_DEF_TMP_DEF.cdx"));
 }
 
 TEST_F(DictionaryLoad, CanOpenDbfTableRestoresTheOpenSwitch)
