@@ -32,16 +32,23 @@ void TrimTrailingBlanks(CString& s)
 
 // The Windows-1252 lower case of every byte, built once: tag texts are lowered for every
 // attribute taken.
-CString LowerCopy(const CString& s)
+void LowerInto(const CString& s, CString& lower)
 {
     static const auto table = [] {
         std::array<char, 256> t{};
         for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = ToLower1252(static_cast<char>(c));
         return t;
     }();
-    std::string lower(s.view());
-    for (char& c : lower) c = table[static_cast<unsigned char>(c)];
-    return CString(std::move(lower));
+    std::string& out = lower.str();
+    out.assign(s.view()); // keeps the buffer of the last tag
+    for (char& c : out) c = table[static_cast<unsigned char>(c)];
+}
+
+CString LowerCopy(const CString& s)
+{
+    CString lower;
+    LowerInto(s, lower);
+    return lower;
 }
 
 template <class T>
@@ -70,6 +77,9 @@ BOOL CTagDocument::Load(BOOL bPlainText)
         return FALSE;
     }
     try {
+        // One record for every few bytes of a typical page: reserving the list once spares the
+        // allocator a series of ever larger blocks while a big page is read.
+        m_arRecords.reserve(static_cast<size_t>(file.GetLength() / 16));
         file.InitBuffer();
         if (bPlainText) LoadPlainText(file);
         else LoadHtml(file);
@@ -153,6 +163,8 @@ void CTagDocument::FlushPendingText()
         chunk->m_strText = DecodeHtmlEntities(std::move(m_strPendingText));
         m_arRecords.push_back(std::move(chunk));
         ++m_nTextChunks;
+        m_strPendingText = CString();
+        m_strPendingText.str().reserve(128);
     }
     m_strPendingText.Empty();
 }
@@ -340,7 +352,7 @@ CString CTagDocument::TakeAttribute(const char* name)
     m_strTagTextLower.str().insert(0, 1, ' ');
     m_strTagText.str().erase(pos, endOfAttribute - pos);
     m_strTagText.str().insert(0, 1, ' ');
-    return DecodeHtmlEntities(value);
+    return DecodeHtmlEntities(std::move(value));
 }
 
 int CTagDocument::TakeIntAttribute(const char* name)

@@ -120,8 +120,7 @@ public:
     void Finish()
     {
         FlushText({});
-        if (!m_out.empty()) m_file.WriteString(CString(std::move(m_out)));
-        m_out.clear();
+        WriteOut();
     }
 
 private:
@@ -168,10 +167,14 @@ private:
     void Put(std::string_view text)
     {
         m_out += text;
-        if (m_out.size() >= 65536) {
-            m_file.WriteString(CString(std::move(m_out)));
-            m_out.clear();
-        }
+        if (m_out.size() >= 65536) WriteOut();
+    }
+
+    // What the formatter's WriteString does with a text, without copying the buffer into one.
+    void WriteOut()
+    {
+        if (!m_out.empty()) m_file.Write(m_out.data(), static_cast<UINT>(m_out.size()));
+        m_out.clear();
     }
 
     CHtmlFormatter& m_file;
@@ -455,6 +458,7 @@ BOOL CTagDocument::SaveAs(const char* path)
         std::vector<Frame> stack;
         stack.push_back({&m_arRecords, 0, -1, nullptr});
 
+        CString line; // reused for every tag
         auto writeRecord = [&](const CTagRecord& rec) {
             const int id = rec.GetTagId();
             if (id == TAG_TEXTCHUNK) {
@@ -462,7 +466,8 @@ BOOL CTagDocument::SaveAs(const char* path)
                 if (!text.IsEmpty()) out.Text(text, m_bPreformatted != 0);
                 return;
             }
-            std::string lead; // the line break and indentation before the tag
+            std::string& lead = line.str(); // the line break and indentation before the tag
+            lead.clear();
             bool lineBreak = false;
             if (!rec.m_bEnd) {
                 if (StartsLine(id)) {
@@ -483,7 +488,6 @@ BOOL CTagDocument::SaveAs(const char* path)
                 if (lead.empty()) lead.push_back('\n');
                 if (!m_bPreformatted && depth > 1) lead.append(static_cast<size_t>(depth - 1) * 4, ' ');
             }
-            CString line(std::move(lead));
             line += '<';
             if (id == TAG_UNKNOWN) {
                 line += rec.m_strExtra;

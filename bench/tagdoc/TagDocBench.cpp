@@ -81,4 +81,16 @@ void BM_Load1MB(benchmark::State& state)
 }
 BENCHMARK(BM_Load1MB)->Unit(benchmark::kMillisecond);
 
+void BM_Save1MB(benchmark::State& state)
+{
+    PageFiles files;
+    CTagDocument doc(files.m_in);
+    if (!doc.Load()) state.SkipWithError("load failed");
+    for (auto _ : state) {
+        if (!doc.SaveAs(files.m_out)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.m_page.size()));
+}
+BENCHMARK(BM_Save1MB)->Unit(benchmark::kMillisecond);
+
 } // namespace
