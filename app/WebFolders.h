@@ -22,6 +22,12 @@ extern const char* const kWebTemplateFiles[5];
 // characters becomes one "_", except at the start ("My Shop!!2" -> "My_Shop_2").
 CString MakeWebFolderName(const CString& typed);
 
+// Cuts a typed name longer than kMaxWebNameLength; true when it was cut.
+bool LimitWebName(CString& typed);
+// Replaces each "<" and ">" by "_"; returns the position just after the last replaced
+// character, or -1 when there was none.
+int ReplaceAngleBrackets(CString& typed);
+
 // "UntitledWeb<n>" for the first n from 1 on whose folder the installation folder does not hold
 // (the name for kMaxUntitledWebNumber when all exist).
 CString ProposeNewWebName(const CString& installFolder);

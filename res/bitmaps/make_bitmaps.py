@@ -91,6 +91,19 @@ class Image:
             f.write(png)
 
 
+def save_bmp(im, name):
+    # A 24-bit Windows bitmap with the 40-byte info header, rows bottom-up.
+    row = (im.w * 3 + 3) // 4 * 4
+    pixels = b''
+    for y in range(im.h - 1, -1, -1):
+        line = b''.join(struct.pack('BBB', p[2], p[1], p[0]) for p in im.px[y])
+        pixels += line + b'\x00' * (row - len(line))
+    header = struct.pack('<IiiHHIIiiII', 40, im.w, im.h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    data = b'BM' + struct.pack('<IHHI', 14 + len(header) + len(pixels), 0, 0, 54) + header + pixels
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(data)
+
+
 def text_width(s, scale):
     return len(s) * 6 * scale - scale
 
@@ -163,6 +176,7 @@ def splash():
     tag = 'BUILD . FILL . PUBLISH'
     im.text((w - text_width(tag, 2)) // 2, 130, tag, 2, (240, 200, 70, 255))
     im.save('splash.png')
+    save_bmp(im, 'twsplash.bmp')
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <wx/docview.h>
+#include <wx/checkbox.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -15,6 +16,11 @@
 #include "app/MosswickDoc.h"
 #include "app/MultiDocTemplate.h"
 #include "app/StartupSplashWnd.h"
+#include "app/WelcomeDlg.h"
+#include "platform/core/Profile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/support/TestSupport.h"
 
@@ -229,4 +235,68 @@ TEST_F(AppMainFrame, SplashShowsOnceAndTheFirstKeyHidesItAndIsEaten)
     EXPECT_FALSE(CStartupSplashWnd::PreTranslateAppMessage(next));
     CStartupSplashWnd::EnableSplashScreen(FALSE);
     Flush();
+}
+
+TEST_F(AppMainFrame, HelpRequestsOpenTheTopicExceptOverTheProgramsMessageBoxes)
+{
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+    app->m_installFolder = TempDir() + "inst/";
+    WriteTempFile("inst/server/help/topic1.html", "<html>Quick Tour</html>");
+    WriteTempFile("inst/server/help/index.html", "<html>Contents</html>");
+    std::vector<CString> opened;
+    HelpOpener previous = SetHelpOpener([&](const CString& page) {
+        opened.push_back(FileNameOf(page));
+        return true;
+    });
+
+    app->WinHelp(1, 1);
+    app->WinHelp(2023, 1); // no page of its own: the contents
+    EXPECT_EQ(opened, (std::vector<CString>{"topic1.html", "index.html"}));
+
+    // F1 pressed while one of the program's message boxes is up.
+    MessageBoxHandler old = SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        app->WinHelp(1, 1);
+        return IDOK;
+    });
+    AfxMessageBox("Something happened.");
+    SetMessageBoxHandler(old);
+    EXPECT_EQ(opened.size(), 2u);
+
+    SetHelpOpener(previous);
+    app->m_installFolder.Empty();
+}
+
+TEST_F(AppMainFrame, WelcomeDialogKeepsItsStartupChoice)
+{
+    const CString picture = SourceDir() + "res/bitmaps/twsplash.bmp";
+    {
+        // "SPLASH" missing: the box is ticked; unticking and OK writes "0".
+        CWelcomeDlg dialog(frame, picture);
+        EXPECT_TRUE(dialog.HasPicture());
+        ASSERT_TRUE(dialog.GetStartupCheck());
+        EXPECT_TRUE(dialog.GetStartupCheck()->GetValue());
+        dialog.GetStartupCheck()->SetValue(false);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog.OnOK(ok);
+        EXPECT_EQ(GetPrivateProfileCString("Stavemark", "SPLASH", "", WelcomeSettingsFile()), "0");
+        EXPECT_FALSE(ReadShowWelcomeAtStartup());
+    }
+    {
+        // Tutorial leaves "SPLASH" as it was.
+        CWelcomeDlg dialog(frame, picture);
+        EXPECT_FALSE(dialog.GetStartupCheck()->GetValue());
+        dialog.GetStartupCheck()->SetValue(true);
+        wxCommandEvent tutorial(wxEVT_BUTTON, IDC_WELCOME_TUTORIAL);
+        dialog.OnTutorial(tutorial);
+        EXPECT_TRUE(dialog.m_tutorialChosen);
+        EXPECT_EQ(GetPrivateProfileCString("Stavemark", "SPLASH", "", WelcomeSettingsFile()), "0");
+    }
+    {
+        // A missing or non-bitmap picture file: no picture.
+        CWelcomeDlg missing(frame, TempDir() + "missing.bmp");
+        EXPECT_FALSE(missing.HasPicture());
+        CWelcomeDlg notBm(frame, WriteTempFile("fake.bmp", "GIF89a not a bitmap at all, not at all"));
+        EXPECT_FALSE(notBm.HasPicture());
+    }
 }

@@ -1,0 +1,163 @@
+#include "app/WebCommands.h"
+
+#include <wx/docview.h>
+
+#include "app/MainFrame.h"
+#include "app/MosswickApp.h"
+#include "app/NewWebFileDlg.h"
+#include "app/OpenWebDlg.h"
+#include "app/WebDataSources.h"
+#include "app/WebFolders.h"
+#include "app/WebStrings.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "site/styles/StyleFile.h"
+
+namespace {
+
+void closeAllDocuments(CMosswickApp& app)
+{
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->CloseAllDocuments();
+    } else if (wxDocManager* manager = app.GetDocManager()) {
+        manager->CloseDocuments(true);
+    }
+}
+
+void disableGoButtons()
+{
+    if (CMainFrame* frame = GetMainFrame()) frame->DisableGoButtons();
+}
+
+void clearPerWebFlags(CMosswickApp& app)
+{
+    app.m_hasDiscussionGroups = 0;
+    app.m_hasOnlineStore = 0;
+    app.m_hasLogonPage = 0;
+}
+
+// Go step 1 or 2. Where the step's subsystem is not in the program, the main frame stays with
+// its Go commands enabled as the web's state allows.
+void goSelectStyle()
+{
+    if (CMainFrame* frame = GetMainFrame()) {
+        wxCommandEvent event;
+        frame->OnGoSelectStyle(event);
+    }
+}
+
+void goBuildWeb()
+{
+    if (CMainFrame* frame = GetMainFrame()) {
+        wxCommandEvent event;
+        frame->OnGoBuildWeb(event);
+    }
+}
+
+wxWindow* dialogParent(CMosswickApp& app)
+{
+    if (CMainFrame* frame = GetMainFrame()) return frame;
+    return app.GetTopWindow();
+}
+
+} // namespace
+
+BOOL RegisterWebDataSource(const CString& dataFolder)
+{
+    if (dataFolder.IsEmpty()) return FALSE;
+    const std::string attributes = WebDataSourceAttributes(WebDataSourceName(dataFolder), dataFolder);
+    if (!ConfigDataSource(ODBC_ADD_DSN, WebDataSourceDriver(), attributes.c_str())) {
+        AfxMessageBox(IDS_UNKNOWN_CREATE_DATA_SOURCE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FindWebDataSource(const CString& dataFolder)
+{
+    if (dataFolder.IsEmpty()) return FALSE;
+    const CString name = WebDataSourceName(dataFolder);
+    for (const CString& source : ListDataSourceNames())
+        if (source == name) return TRUE;
+    return FALSE;
+}
+
+BOOL CloseOpenWeb(CMosswickApp& app)
+{
+    if (app.m_webFolder.IsEmpty()) return TRUE;
+    CString question;
+    question.Format("Do you want to close %s?", RemoveTrailingSlash(app.m_webFolder).c_str());
+    if (AfxMessageBox(question, MB_OKCANCEL) != IDOK) return FALSE;
+    closeAllDocuments(app);
+    app.m_webFolder.Empty();
+    app.m_dataFolder.Empty();
+    app.m_styleName.Empty();
+    app.m_webSiteName.Empty();
+    app.m_homePage.Empty();
+    clearPerWebFlags(app);
+    return TRUE;
+}
+
+void RunNewWeb(CMosswickApp& app)
+{
+    if (!CloseOpenWeb(app)) return;
+    disableGoButtons();
+    CNewWebFileDlg dialog(dialogParent(app), app.m_installFolder);
+    const int result = dialog.DoModal();
+    dialog.Destroy();
+    if (result != IDOK) return;
+    app.m_webSiteName = dialog.GetWebSiteName();
+    app.m_webFolder = dialog.GetWebFolder();
+    app.m_dataFolder = dialog.GetDataFolder();
+
+    closeAllDocuments(app);
+    app.m_styleName.Empty();
+    WriteWebSiteName(app.m_webFolder, app.m_webSiteName);
+    clearPerWebFlags(app);
+    CopyWebTemplate(app.m_installFolder, app.m_webFolder);
+    if (!RegisterWebDataSource(app.m_dataFolder)) {
+        AfxMessageBox(IDS_CANT_CREATE_DATA_SOURCE);
+        return;
+    }
+    if (!FindWebDataSource(app.m_dataFolder)) {
+        AfxMessageBox(IDS_CANT_FIND_DATA_SOURCE);
+        return;
+    }
+    goSelectStyle();
+}
+
+void RunOpenWeb(CMosswickApp& app)
+{
+    if (!CloseOpenWeb(app)) return;
+    disableGoButtons();
+    COpenWebDlg dialog(dialogParent(app), app.m_installFolder, app.m_webFolder);
+    const int result = dialog.DoModal();
+    const CString line = dialog.GetSelectedWeb();
+    dialog.Destroy();
+    if (result != IDOK || line.IsEmpty()) return;
+
+    closeAllDocuments(app);
+    app.m_webFolder = AddTrailingSlash(app.m_installFolder) + line;
+    if (CMainFrame* frame = GetMainFrame()) frame->SetTitleText(RemoveTrailingSlash(app.m_webFolder));
+    app.m_dataFolder = app.m_webFolder + "db/";
+    EnsureDataFolder(app.m_dataFolder);
+    clearPerWebFlags(app);
+    app.m_webSiteName = ReadWebSiteName(app.m_webFolder);
+
+    if (!FindWebDataSource(app.m_dataFolder) && !RegisterWebDataSource(app.m_dataFolder)) {
+        AfxMessageBox(IDS_CANT_FIND_CREATE_DATA_SOURCE);
+        return;
+    }
+    const CString style = app.m_webFolder + "default.sty";
+    if (!IsFileReadable(style)) {
+        AfxMessageBox(IDS_DEFINE_DEFAULT_STYLE);
+        goSelectStyle();
+        return;
+    }
+    app.m_styleName.Empty();
+    char name[kStyleValueSize] = {};
+    CStyleFile styleFile(style, 0);
+    styleFile.GetName(name);
+    app.m_styleName = name;
+    goBuildWeb();
+}
