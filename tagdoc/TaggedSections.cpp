@@ -316,6 +316,9 @@ struct Cleanup
 
 int ReplacePageHeaderFooter(const char* pagePath, const char* templatePath)
 {
+    // An empty path is no path.
+    if (pagePath && !*pagePath) pagePath = nullptr;
+    if (templatePath && !*templatePath) templatePath = nullptr;
     Cleanup c;
     if (templatePath) {
         const int r = ReadForRewrite(templatePath, &c.templateText, REPLACE_TEMPLATE_UNREADABLE);

@@ -83,5 +83,6 @@ enum {
 };
 
 // Rewrites a page (without a SERVER block) from its sections, with the HEADER and FOOTER of
-// the template when one is given. The page is replaced in one step, only when complete.
+// the template when one is given (a null or empty path is none). The page is replaced in one
+// step, only when complete.
 int ReplacePageHeaderFooter(const char* pagePath, const char* templatePath);

@@ -207,6 +207,7 @@ TEST_F(PageFilesReplace, ResultCodes)
     EXPECT_EQ(ReplacePageHeaderFooter(page, noFooter), REPLACE_TEMPLATE_INCOMPLETE);
     EXPECT_EQ(ReplacePageHeaderFooter((TempDir() + "missing.htm").c_str(), nullptr), REPLACE_PAGE_UNREADABLE);
     EXPECT_EQ(ReplacePageHeaderFooter(nullptr, nullptr), REPLACE_DONE);
+    EXPECT_EQ(ReplacePageHeaderFooter("", ""), REPLACE_DONE);
     EXPECT_EQ(ReadBytes(page), "p");
 
     // A write that fails leaves the page as it was and says so.
