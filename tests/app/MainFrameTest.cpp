@@ -1,7 +1,10 @@
 #include <memory>
 
 #include <wx/docview.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -11,6 +14,7 @@
 #include "app/CommandIds.h"
 #include "app/DocumentClose.h"
 #include "app/MainFrame.h"
+#include "app/ImageButton.h"
 #include "app/MaxMDIChild.h"
 #include "app/MosswickApp.h"
 #include "app/MosswickDoc.h"
@@ -299,4 +303,59 @@ TEST_F(AppMainFrame, WelcomeDialogKeepsItsStartupChoice)
         CWelcomeDlg notBm(frame, WriteTempFile("fake.bmp", "GIF89a not a bitmap at all, not at all"));
         EXPECT_FALSE(notBm.HasPicture());
     }
+}
+
+TEST(AppImageButtonFace, PictureByState)
+{
+    const struct
+    {
+        bool pressed, hasSelected, focused, hasFocus, disabled, hasDisabled;
+        ImageButtonFace face;
+    } cases[] = {
+        {true, true, true, true, false, false, ImageButtonFace::Selected},
+        {true, false, true, true, false, false, ImageButtonFace::Focus},
+        {false, true, true, true, false, false, ImageButtonFace::Focus},
+        {false, false, true, false, true, true, ImageButtonFace::Disabled},
+        {false, false, false, false, true, false, ImageButtonFace::Normal},
+        {false, false, false, false, false, false, ImageButtonFace::Normal},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseImageButtonFace(c.pressed, c.hasSelected, c.focused, c.hasFocus, c.disabled, c.hasDisabled),
+                  c.face);
+}
+
+TEST_F(AppMainFrame, ImageButtonGroupSelectsOneAndRepaintsOnlyWhatChanged)
+{
+    wxDialog dialog(frame, wxID_ANY, "Buttons");
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    for (int id : {2101, 2102, 2103}) sizer->Add(new wxButton(&dialog, id, "Pick", wxDefaultPosition, wxSize(60, 40)));
+    dialog.SetSizerAndFit(sizer);
+    const wxSize controlSize = dialog.FindWindow(2102)->GetSize();
+
+    CImageButtonGroup group;
+    const int ids[] = {2101, 2102, 2103};
+    group.CreateButtons(ids, 3, &dialog);
+    ASSERT_EQ(group.GetCount(), 3u);
+    CImageButton* a = group.Find(2101);
+    CImageButton* b = group.Find(2102);
+    CImageButton* c = group.Find(2103);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(dialog.FindWindow(2102), b);
+    EXPECT_EQ(b->GetSize(), controlSize);
+
+    group.SelectButton(2102);
+    EXPECT_TRUE(b->IsSelectedButton());
+    EXPECT_FALSE(a->IsSelectedButton());
+    EXPECT_EQ(a->GetRepaintCount() + b->GetRepaintCount() + c->GetRepaintCount(), 1);
+
+    // Selecting the already selected button repaints nothing.
+    group.SelectButton(2102);
+    EXPECT_EQ(a->GetRepaintCount() + b->GetRepaintCount() + c->GetRepaintCount(), 1);
+
+    group.SelectButton(2103);
+    EXPECT_TRUE(c->IsSelectedButton());
+    EXPECT_FALSE(b->IsSelectedButton());
+    EXPECT_EQ(b->GetRepaintCount(), 2);
+    EXPECT_EQ(c->GetRepaintCount(), 1);
+    EXPECT_EQ(a->GetRepaintCount(), 0);
 }
