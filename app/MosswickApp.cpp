@@ -37,6 +37,11 @@
 #ifdef TW_HAVE_APPBASE
 #include "app/base/AppHooks.h"
 #endif
+// New Web, Open Web and Close Web come with the webs' own files of this folder.
+#if __has_include("app/WebCommands.h")
+#include "app/WebCommands.h"
+#define TW_HAVE_WEB_COMMANDS 1
+#endif
 
 const char* const kTestExitAfterVariable = "TRADEWYN_TEST_EXIT_AFTER_MS";
 
@@ -73,6 +78,8 @@ wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp)
     EVT_MENU(ID_HELP, CMosswickApp::OnHelp)
     EVT_MENU(ID_DEFAULT_HELP, CMosswickApp::OnHelp)
     EVT_MENU(ID_FILE_PRINT_SETUP, CMosswickApp::OnFilePrintSetup)
+    EVT_MENU(ID_FILE_NEW_WEB, CMosswickApp::OnFileNewWeb)
+    EVT_MENU(ID_FILE_OPEN_WEB, CMosswickApp::OnFileOpenWeb)
 wxEND_EVENT_TABLE()
 
 CMosswickApp* GetMosswickApp()
@@ -132,6 +139,9 @@ void CMosswickApp::CreateTemplates()
     m_goSteps.selectStyle = m_styleTemplate != nullptr;
     m_goSteps.buildWeb = m_designerTemplate != nullptr;
     m_goSteps.defineData = findClass("CDefineDataDlg") != nullptr;
+#ifdef TW_HAVE_WEB_COMMANDS
+    m_goSteps.webCommands = true;
+#endif
 }
 
 void CMosswickApp::InstallHooks()
@@ -242,7 +252,36 @@ int CMosswickApp::ExitInstance()
 int CMosswickApp::FilterEvent(wxEvent& event)
 {
     if (CStartupSplashWnd::PreTranslateAppMessage(event)) return Event_Processed;
+    // File > Close Web is taken here, before any window sees it: it ends in the close-web
+    // prompt and nowhere else.
+    if (event.GetEventType() == wxEVT_MENU && event.GetId() == ID_FILE_CLOSE_WEB) {
+        CloseWeb();
+        return Event_Processed;
+    }
     return Event_Skip;
+}
+
+BOOL CMosswickApp::CloseWeb()
+{
+#ifdef TW_HAVE_WEB_COMMANDS
+    return CloseOpenWeb(*this);
+#else
+    return FALSE;
+#endif
+}
+
+void CMosswickApp::OnFileNewWeb(wxCommandEvent&)
+{
+#ifdef TW_HAVE_WEB_COMMANDS
+    RunNewWeb(*this);
+#endif
+}
+
+void CMosswickApp::OnFileOpenWeb(wxCommandEvent&)
+{
+#ifdef TW_HAVE_WEB_COMMANDS
+    RunOpenWeb(*this);
+#endif
 }
 
 void CMosswickApp::ShowHelpTopic(long topic, const CString& installFolder)

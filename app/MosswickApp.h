@@ -35,6 +35,8 @@ public:
     void ShowHelpTopic(long topic, const CString& installFolder);
 
     BOOL StartLocalServer();
+    // File > Close Web: asks and closes the open web; FALSE when the user keeps it.
+    BOOL CloseWeb();
     CString GetVersionText();
     CString GetSetupKeyName();
 
@@ -75,6 +77,8 @@ private:
     void OnHelpFinder(wxCommandEvent&);
     void OnHelp(wxCommandEvent&);
     void OnFilePrintSetup(wxCommandEvent&);
+    void OnFileNewWeb(wxCommandEvent&);
+    void OnFileOpenWeb(wxCommandEvent&);
 
     std::unique_ptr<wxSingleInstanceChecker> m_singleInstance;
     std::unique_ptr<wxDocManager> m_docManager;
