@@ -13,6 +13,9 @@
 #include "app/GoWorkflow.h"
 #include "app/MosswickApp.h"
 #include "app/MultiDocTemplate.h"
+#ifdef TW_HAVE_PUBLISH
+#include "platform/publish/PublishDll.h"
+#endif
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 
@@ -222,9 +225,13 @@ void CMainFrame::OnWysiwygEditor(wxCommandEvent&)
 
 void CMainFrame::OnGoPublishWeb(wxCommandEvent&)
 {
-    // Publishing is carried out by the publishing library, which is not part of the program
-    // yet; the command stays disabled until it is.
     CloseAllDocuments();
+#ifdef TW_HAVE_PUBLISH
+    // The library does all of the publishing, its dialogs and messages included; the empty
+    // caption gives its windows the program's name.
+    if (CMosswickApp* app = GetMosswickApp())
+        DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
+#endif
 }
 
 void CMainFrame::OnEditorHelp(wxCommandEvent&)

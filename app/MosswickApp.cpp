@@ -38,6 +38,9 @@
 #include "app/base/AppHooks.h"
 #endif
 // New Web, Open Web and Close Web come with the webs' own files of this folder.
+#ifdef TW_HAVE_PUBLISH
+#include "platform/publish/PublishDll.h"
+#endif
 #if __has_include("app/WebCommands.h")
 #include "app/WebCommands.h"
 #define TW_HAVE_WEB_COMMANDS 1
@@ -80,6 +83,7 @@ wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp)
     EVT_MENU(ID_FILE_PRINT_SETUP, CMosswickApp::OnFilePrintSetup)
     EVT_MENU(ID_FILE_NEW_WEB, CMosswickApp::OnFileNewWeb)
     EVT_MENU(ID_FILE_OPEN_WEB, CMosswickApp::OnFileOpenWeb)
+    EVT_MENU(ID_FILE_WEB_PROPERTIES, CMosswickApp::OnFileWebProperties)
 wxEND_EVENT_TABLE()
 
 CMosswickApp* GetMosswickApp()
@@ -141,6 +145,9 @@ void CMosswickApp::CreateTemplates()
     m_goSteps.defineData = findClass("CDefineDataDlg") != nullptr;
 #ifdef TW_HAVE_WEB_COMMANDS
     m_goSteps.webCommands = true;
+#endif
+#ifdef TW_HAVE_PUBLISH
+    m_goSteps.publishWeb = true;
 #endif
 }
 
@@ -267,6 +274,13 @@ BOOL CMosswickApp::CloseWeb()
     return CloseOpenWeb(*this);
 #else
     return FALSE;
+#endif
+}
+
+void CMosswickApp::OnFileWebProperties(wxCommandEvent&)
+{
+#ifdef TW_HAVE_PUBLISH
+    DLL_PUBLISH_WebPropertiesDataEdit(m_installFolder, m_webFolder, m_webSiteName, "");
 #endif
 }
 

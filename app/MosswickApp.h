@@ -78,6 +78,7 @@ private:
     void OnHelp(wxCommandEvent&);
     void OnFilePrintSetup(wxCommandEvent&);
     void OnFileNewWeb(wxCommandEvent&);
+    void OnFileWebProperties(wxCommandEvent&);
     void OnFileOpenWeb(wxCommandEvent&);
 
     std::unique_ptr<wxSingleInstanceChecker> m_singleInstance;
