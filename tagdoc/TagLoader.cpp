@@ -9,6 +9,7 @@
 #include "platform/core/MessageBox.h"
 #include "tagdoc/BufferedFile.h"
 #include "tagdoc/HtmlEntities.h"
+#include "tagdoc/LoadIndex.h"
 #include "tagdoc/TagDocStrings.h"
 #include "tagdoc/TagDocument.h"
 
@@ -51,15 +52,6 @@ CString LowerCopy(const CString& s)
     return lower;
 }
 
-template <class T>
-T* LastRecordOf(CTagRecordList& list)
-{
-    for (size_t i = list.size(); i-- > 0;) {
-        if (auto* rec = dynamic_cast<T*>(list[i].get())) return rec;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 BOOL CTagDocument::Load(BOOL bPlainText)
@@ -76,6 +68,8 @@ BOOL CTagDocument::Load(BOOL bPlainText)
         AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
         return FALSE;
     }
+    CLoadIndex index;
+    m_pLoadIndex = &index;
     try {
         // One record for every few bytes of a typical page: reserving the list once spares the
         // allocator a series of ever larger blocks while a big page is read.
@@ -84,10 +78,34 @@ BOOL CTagDocument::Load(BOOL bPlainText)
         if (bPlainText) LoadPlainText(file);
         else LoadHtml(file);
     } catch (const CFileException&) {
+        m_pLoadIndex = nullptr;
         AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
         return FALSE;
     }
+    m_pLoadIndex = nullptr;
     return TRUE;
+}
+
+void CTagDocument::Append(std::unique_ptr<CTagRecord> record)
+{
+    m_arRecords.push_back(std::move(record));
+    if (m_pLoadIndex && m_arRecords.back()) m_pLoadIndex->Added(*m_arRecords.back(), GetRecordCount() - 1);
+}
+
+// The index of the last record of a kind at or above index `lowest`, or -1; through the index
+// while loading, else by walking the list back.
+int CTagDocument::NearestIndex(int kind, int lowest) const
+{
+    if (m_pLoadIndex) {
+        const int i = m_pLoadIndex->Last(static_cast<CLoadIndex::Kind>(kind));
+        return i >= lowest ? i : -1;
+    }
+    static const int ids[CLoadIndex::KindCount] = {TAG_TITLE, TAG_TEXTAREA, TAG_OPTION, TAG_SELECT, TAG_MAP, TAG_APPLET};
+    for (int i = GetRecordCount() - 1; i >= lowest; --i) {
+        const CTagRecord* rec = m_arRecords[static_cast<size_t>(i)].get();
+        if (rec && rec->GetTagId() == ids[kind]) return i;
+    }
+    return -1;
 }
 
 void CTagDocument::LoadPlainText(CBufferedFile& file)
@@ -161,7 +179,7 @@ void CTagDocument::FlushPendingText()
     if (!blank) {
         auto chunk = std::make_unique<CTagTextChunk>(FALSE);
         chunk->m_strText = DecodeHtmlEntities(std::move(m_strPendingText));
-        m_arRecords.push_back(std::move(chunk));
+        Append(std::move(chunk));
         ++m_nTextChunks;
         m_strPendingText = CString();
         m_strPendingText.str().reserve(128);
@@ -256,7 +274,7 @@ void CTagDocument::ReadDeclaration(CBufferedFile& file)
             }
             auto comment = std::make_unique<CTagComment>(FALSE);
             comment->m_strText = CString(std::move(text));
-            m_arRecords.push_back(std::move(comment));
+            Append(std::move(comment));
         }
         // otherwise the word and the byte after the "-" are dropped
     }
@@ -294,7 +312,7 @@ void CTagDocument::EndOfTag()
     if (id == TAG_UNKNOWN) {
         auto rec = std::make_unique<CTagUnknown>(m_bEndTag);
         rec->m_strExtra = m_strTagText;
-        m_arRecords.push_back(std::move(rec));
+        Append(std::move(rec));
         m_strTagText.Empty();
         m_bEndTag = 0;
         return;
@@ -411,6 +429,7 @@ void CTagDocument::GatherInto(CTagRecord*, CTagRecordList& list, size_t ownerInd
         list.push_back(std::move(rec));
     }
     m_arRecords.resize(ownerIndex + 1);
+    if (m_pLoadIndex) m_pLoadIndex->Truncated(static_cast<int>(ownerIndex) + 1);
 }
 
 void CTagDocument::AddTagRecord(int nTagId)
@@ -465,7 +484,7 @@ void CTagDocument::BuildRecord(int nTagId)
     case TAG_TITLE: {
         if (bEnd) {
             // The collected text goes to the title before the end record joins the list.
-            if (auto* title = LastRecordOf<CTagTitle>(m_arRecords)) title->m_strTitle = m_strPendingText;
+            if (auto* title = NearestRecord<CTagTitle>(CLoadIndex::Title, 0)) title->m_strTitle = m_strPendingText;
             m_bHoldText = 0;
             m_strPendingText.Empty();
         } else {
@@ -621,7 +640,7 @@ void CTagDocument::BuildRecord(int nTagId)
     }
     case TAG_TEXTAREA: {
         if (bEnd) {
-            if (auto* area = LastRecordOf<CTagTextarea>(m_arRecords)) area->m_strContent = m_strPendingText;
+            if (auto* area = NearestRecord<CTagTextarea>(CLoadIndex::Textarea, 0)) area->m_strContent = m_strPendingText;
             m_bHoldText = 0;
             m_strPendingText.Empty();
             m_strTagText.Empty();
@@ -681,24 +700,19 @@ void CTagDocument::BuildRecord(int nTagId)
             if (m_bHoldText) {
                 // The open option's label runs up to here; a select record does not stop the
                 // search.
-                for (size_t i = m_arRecords.size(); i-- > 1;) {
-                    if (auto* opt = dynamic_cast<CTagOption*>(m_arRecords[i].get())) {
-                        opt->m_strText = m_strPendingText;
-                        closed = true;
-                        break;
-                    }
+                if (auto* opt = NearestRecord<CTagOption>(CLoadIndex::Option, 1)) {
+                    opt->m_strText = m_strPendingText;
+                    closed = true;
                 }
                 // Only an option that was open gets a closing record; a closing record for
                 // nothing would come back as an extra option end tag after every save.
-                if (closed) m_arRecords.push_back(std::make_unique<CTagOption>(TRUE));
+                if (closed) Append(std::make_unique<CTagOption>(TRUE));
             }
             m_bHoldText = 0;
             m_strPendingText.Empty();
-            for (size_t i = m_arRecords.size(); i-- > 0;) {
-                if (auto* sel = dynamic_cast<CTagSelect*>(m_arRecords[i].get())) {
-                    GatherInto(sel, sel->m_arOptions, i);
-                    break;
-                }
+            const int at = NearestIndex(CLoadIndex::Select, 0);
+            if (auto* sel = at >= 0 ? dynamic_cast<CTagSelect*>(m_arRecords[static_cast<size_t>(at)].get()) : nullptr) {
+                GatherInto(sel, sel->m_arOptions, static_cast<size_t>(at));
             }
             m_strTagText.Empty();
             return;
@@ -714,17 +728,16 @@ void CTagDocument::BuildRecord(int nTagId)
     }
     case TAG_OPTION: {
         if (bEnd || m_bHoldText) {
-            for (size_t i = m_arRecords.size(); i-- > 1;) {
-                CTagRecord* rec = m_arRecords[i].get();
-                if (!rec) continue;
-                if (rec->GetTagId() == TAG_SELECT) break;
-                if (auto* opt = dynamic_cast<CTagOption*>(rec)) {
-                    opt->m_strText = m_strPendingText;
-                    auto closing = std::make_unique<CTagOption>(TRUE);
-                    if (bEnd) tailTarget = closing.get();
-                    m_arRecords.push_back(std::move(closing));
-                    break;
-                }
+            // The nearest option or select record, whichever comes first; an option is closed.
+            const int optionAt = NearestIndex(CLoadIndex::Option, 1);
+            auto* opt = optionAt > NearestIndex(CLoadIndex::Select, 1)
+                ? dynamic_cast<CTagOption*>(m_arRecords[static_cast<size_t>(optionAt)].get())
+                : nullptr;
+            if (opt) {
+                opt->m_strText = m_strPendingText;
+                auto closing = std::make_unique<CTagOption>(TRUE);
+                if (bEnd) tailTarget = closing.get();
+                Append(std::move(closing));
             }
             m_bHoldText = 0;
             m_strPendingText.Empty();
@@ -767,7 +780,7 @@ void CTagDocument::BuildRecord(int nTagId)
             if (TakeFlagAttribute("nohref")) r->m_strHref.Empty();
             r->m_strAlt = TakeAttribute("alt");
         }
-        CTagMap* map = LastRecordOf<CTagMap>(m_arRecords);
+        CTagMap* map = NearestRecord<CTagMap>(CLoadIndex::Map, 0);
         if (!map) {
             m_strTagText.Empty(); // an area before any map is dropped
             return;
@@ -818,11 +831,9 @@ void CTagDocument::BuildRecord(int nTagId)
     }
     case TAG_APPLET: {
         if (bEnd) {
-            for (size_t i = m_arRecords.size(); i-- > 0;) {
-                if (auto* app = dynamic_cast<CTagApplet*>(m_arRecords[i].get())) {
-                    GatherInto(app, app->m_arParams, i);
-                    break;
-                }
+            const int at = NearestIndex(CLoadIndex::Applet, 0);
+            if (auto* app = at >= 0 ? dynamic_cast<CTagApplet*>(m_arRecords[static_cast<size_t>(at)].get()) : nullptr) {
+                GatherInto(app, app->m_arParams, static_cast<size_t>(at));
             }
             m_strTagText.Empty();
             return;
@@ -868,5 +879,5 @@ void CTagDocument::BuildRecord(int nTagId)
     m_strTagText.Trim();
     if (!m_strTagText.IsEmpty()) made->m_strExtra = m_strTagText;
     m_strTagText.Empty();
-    m_arRecords.push_back(std::move(made));
+    Append(std::move(made));
 }

@@ -248,6 +248,27 @@ TEST_F(TagDocLoader, LoadStartsAfreshAndDeleteAllSkipsNullSlots)
     EXPECT_EQ(doc.m_nTextChunks, 0);
 }
 
+TEST_F(TagDocLoader, AddTagRecordOutsideALoad)
+{
+    // A caller builds records through the loader's steps on a document it filled itself.
+    CTagDocument doc(TempDir() + "x.htm");
+    doc.m_arRecords.push_back(std::make_unique<CTagTitle>(FALSE));
+    doc.m_arRecords.push_back(std::make_unique<CTagSelect>(FALSE));
+    doc.m_arRecords.push_back(std::make_unique<CTagOption>(FALSE));
+    doc.m_strPendingText = "Home";
+    doc.m_bEndTag = 1;
+    doc.m_strTagText = " class=x";
+    doc.AddTagRecord(TAG_TITLE);
+    EXPECT_EQ(RecordAt<CTagTitle>(doc, 0).m_strTitle, "Home");
+    EXPECT_EQ(Describe(doc), "title select option /title{class=x}");
+    doc.m_bHoldText = 1;
+    doc.m_strPendingText = "label";
+    doc.AddTagRecord(TAG_SELECT);
+    EXPECT_EQ(Describe(doc), "title select");
+    EXPECT_EQ(DescribeRecords(RecordAt<CTagSelect>(doc, 1).m_arOptions), "option /title{class=x} /option");
+    EXPECT_EQ(dynamic_cast<const CTagOption&>(*RecordAt<CTagSelect>(doc, 1).m_arOptions[0]).m_strText, "label");
+}
+
 TEST_F(TagDocLoader, BufferedFileDeliversEveryByteThenEnds)
 {
     for (size_t size : {size_t(0), size_t(1), size_t(3999), size_t(4000), size_t(4001), size_t(12345)}) {
