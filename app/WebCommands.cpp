@@ -104,7 +104,6 @@ void RunNewWeb(CMosswickApp& app)
     disableGoButtons();
     CNewWebFileDlg dialog(dialogParent(app), app.m_installFolder);
     const int result = dialog.DoModal();
-    dialog.Destroy();
     if (result != IDOK) return;
     app.m_webSiteName = dialog.GetWebSiteName();
     app.m_webFolder = dialog.GetWebFolder();
@@ -133,7 +132,6 @@ void RunOpenWeb(CMosswickApp& app)
     COpenWebDlg dialog(dialogParent(app), app.m_installFolder, app.m_webFolder);
     const int result = dialog.DoModal();
     const CString line = dialog.GetSelectedWeb();
-    dialog.Destroy();
     if (result != IDOK || line.IsEmpty()) return;
 
     closeAllDocuments(app);

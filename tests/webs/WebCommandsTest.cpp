@@ -1,0 +1,334 @@
+// New Web and Open Web with their dialogs, under the virtual display. The dialogs are driven by a
+// modal-dialog hook that works their controls and presses their buttons instead of a user.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/init.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/MosswickApp.h"
+#include "app/NewWebFileDlg.h"
+#include "app/OpenWebDlg.h"
+#include "app/WebCommands.h"
+#include "app/WebDataSources.h"
+#include "app/WebFolders.h"
+#include "app/WebStrings.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+bool g_wxReady = false;
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+        wxApp::SetInstance(new CMosswickApp);
+        static int argc = 1;
+        static char name[] = "test_webs_wx";
+        static char* argv[] = {name, nullptr};
+        g_wxReady = wxEntryStart(argc, argv);
+    }
+    void TearDown() override
+    {
+        if (g_wxReady) wxEntryCleanup();
+    }
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// Runs `action` on each modal dialog instead of showing it; its result is what ShowModal returns.
+class DialogDriver : public wxModalDialogHook
+{
+public:
+    explicit DialogDriver(std::function<int(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
+    ~DialogDriver() override { Unregister(); }
+    int calls = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++calls;
+        return m_action(dialog);
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(wxDialog*)> m_action;
+};
+
+template <typename T>
+T* Control(wxDialog* dialog, int id)
+{
+    return wxDynamicCast(dialog->FindWindow(id), T);
+}
+
+// Presses a button of one of the program's dialogs; the dialog's answer, or -1 while it stays.
+int Press(wxDialog* dialog, int id)
+{
+    auto* own = dynamic_cast<CContextHelpDialog*>(dialog);
+    if (!own) return -1;
+    dialog->SetReturnCode(0);
+    own->OnCommand(id);
+    return dialog->GetReturnCode() == IDOK ? wxID_OK : dialog->GetReturnCode() == IDCANCEL ? wxID_CANCEL : -1;
+}
+
+std::vector<CString> Lines(wxListBox* list)
+{
+    std::vector<CString> lines;
+    for (unsigned i = 0; i < list->GetCount(); ++i) lines.push_back(FromWx(list->GetString(i)));
+    return lines;
+}
+
+class WebsCommands : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        if (!g_wxReady) GTEST_SKIP() << "no display";
+        app = GetMosswickApp();
+        ASSERT_NE(app, nullptr);
+        inst = TempDir() + "inst/";
+        CreateFolder(inst);
+        // The shipped template folder, as the installation holds it.
+        for (const char* name : kWebTemplateFiles) {
+            std::string bytes;
+            ASSERT_TRUE(ReadWholeFile(SourceDir() + "install/source/defaults/" + name, bytes));
+            WriteTempFile(CString("inst/source/defaults/") + name, bytes);
+        }
+        app->m_installFolder = inst;
+        app->m_webFolder.Empty();
+        app->m_dataFolder.Empty();
+        app->m_styleName.Empty();
+        app->m_webSiteName.Empty();
+    }
+    void TearDown() override
+    {
+        if (app) {
+            app->m_webFolder.Empty();
+            app->m_dataFolder.Empty();
+            app->m_styleName.Empty();
+        }
+        TwTest::TearDown();
+    }
+    void MakeListedWeb(const char* name, bool withStyle)
+    {
+        WriteTempFile(CString("inst/") + name + "/webindex.web", "BEGIN_PAGE Home\r\n");
+        WriteTempFile(CString("inst/") + name + "/default_html.html", "<html></html>\r\n");
+        CreateFolder(inst + name + "/db");
+        if (withStyle) WriteTempFile(CString("inst/") + name + "/default.sty", "[Style]\r\nName=harbour\r\n");
+    }
+    CMosswickApp* app = nullptr;
+    CString inst;
+};
+
+} // namespace
+
+TEST_F(WebsCommands, NewWebDialogProposesListsAndFollowsTheTypedName)
+{
+    MakeListedWeb("Alpha", true);
+    CreateFolder(inst + "UntitledWeb1");
+    CNewWebFileDlg dialog(nullptr, inst);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto* edit = Control<wxTextCtrl>(&dialog, CNewWebFileDlg::IDC_WEB_NAME);
+    auto* folder = Control<wxStaticText>(&dialog, CNewWebFileDlg::IDC_FOLDER_TO_CREATE);
+    auto* list = Control<wxListBox>(&dialog, CNewWebFileDlg::IDC_EXISTING_WEBS);
+    auto* ok = Control<wxButton>(&dialog, wxID_OK);
+    ASSERT_TRUE(edit && folder && list && ok);
+    EXPECT_EQ(edit->GetValue(), "UntitledWeb2");
+    EXPECT_STREQ(dialog.GetFolderToCreate().c_str(), (inst + "UntitledWeb2").c_str());
+    EXPECT_EQ(folder->GetLabelText(), ToWx(inst + "UntitledWeb2"));
+    ASSERT_EQ(Lines(list).size(), 1u);
+    EXPECT_STREQ(Lines(list)[0].c_str(), "Alpha/");
+
+    edit->SetValue("My Shop!!2");
+    EXPECT_STREQ(dialog.GetFolderToCreate().c_str(), (inst + "My_Shop_2").c_str());
+    EXPECT_TRUE(ok->IsEnabled());
+    edit->SetValue("");
+    EXPECT_FALSE(ok->IsEnabled());
+    edit->SetValue("a<b");
+    EXPECT_EQ(edit->GetValue(), "a_b");
+    long from = -1, to = -1;
+    edit->GetSelection(&from, &to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 2);
+
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        edit->SetValue("abcdefghijklmnopqrstuvwxyz0123");
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0].Find("Due to ODBC limitations"), 0);
+        EXPECT_EQ(edit->GetValue(), "abcdefghijklmnopqrstuvwxyz012");
+        EXPECT_STREQ(dialog.GetFolderToCreate().c_str(), (inst + "abcdefghijklmnopqrstuvwxyz012").c_str());
+    }
+    {
+        // A folder that exists: the dialog says so and stays.
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        edit->SetValue("UntitledWeb1");
+        EXPECT_EQ(Press(&dialog, IDOK), -1);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_CREATE_WEB_FOLDER));
+    }
+}
+
+TEST_F(WebsCommands, NewWebCreatesAWebAndOpenWebListsAndOpensIt)
+{
+    MakeListedWeb("Alpha", true);
+    {
+        DialogDriver driver([](wxDialog* dialog) -> int {
+            auto* edit = Control<wxTextCtrl>(dialog, CNewWebFileDlg::IDC_WEB_NAME);
+            if (!edit) return wxID_CANCEL;
+            edit->SetValue("My Shop!!2");
+            return Press(dialog, IDOK);
+        });
+        RunNewWeb(*app);
+        EXPECT_EQ(driver.calls, 1);
+    }
+    const CString web = inst + "My_Shop_2/";
+    EXPECT_STREQ(app->m_webFolder.c_str(), web.c_str());
+    EXPECT_STREQ(app->m_dataFolder.c_str(), (web + "db/").c_str());
+    EXPECT_STREQ(app->m_webSiteName.c_str(), "My Shop!!2");
+    EXPECT_STREQ(app->m_styleName.c_str(), "");
+    std::vector<CString> files = ListFolder(web, "*", ListKind::All);
+    std::vector<CString> expected = {"config.ini", "db", "default.quib", "err.html", "home.html", "My_Shop_2.ini",
+                                     "security.ini", "webindex.web"};
+    ASSERT_EQ(files.size(), expected.size());
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_STREQ(files[i].c_str(), expected[i].c_str());
+    std::string ini;
+    ASSERT_TRUE(ReadWholeFile(web + "My_Shop_2.ini", ini));
+    EXPECT_EQ(ini, "[Info]\r\nWeb Site Name=My Shop!!2\r\n");
+    EXPECT_TRUE(FindWebDataSource(web + "db/"));
+    EXPECT_STREQ(GetDataSourceFolder("My_Shop_2Web").c_str(), (web + "db/").c_str());
+
+    // The style gallery would now give the web its style and the designer its style page.
+    WriteTempFile("inst/My_Shop_2/default.sty", "[Style]\r\nName=harbour\r\n");
+    WriteTempFile("inst/My_Shop_2/default_html.html", "<html></html>\r\n");
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK); // "Do you want to close ...?"
+    std::vector<CString> listed;
+    {
+        DialogDriver driver([&listed](wxDialog* dialog) -> int {
+            auto* list = Control<wxListBox>(dialog, COpenWebDlg::IDC_WEB_LIST);
+            auto* ok = Control<wxButton>(dialog, wxID_OK);
+            auto* remove = Control<wxButton>(dialog, COpenWebDlg::IDC_REMOVE);
+            if (!list || !ok || !remove) return wxID_CANCEL;
+            listed = Lines(list);
+            EXPECT_FALSE(ok->IsEnabled());
+            EXPECT_FALSE(remove->IsEnabled());
+            const int index = list->FindString("My_Shop_2/");
+            if (index == wxNOT_FOUND) return wxID_CANCEL;
+            list->SetSelection(index);
+            wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+            selected.SetInt(index);
+            list->GetEventHandler()->ProcessEvent(selected);
+            EXPECT_TRUE(ok->IsEnabled());
+            EXPECT_TRUE(remove->IsEnabled());
+            return Press(dialog, IDOK);
+        });
+        RunOpenWeb(*app);
+        EXPECT_EQ(driver.calls, 1);
+    }
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_STREQ(boxes.Texts()[0].c_str(), ("Do you want to close " + inst + "My_Shop_2?").c_str());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_STREQ(listed[0].c_str(), "Alpha/");
+    EXPECT_STREQ(listed[1].c_str(), "My_Shop_2/");
+    EXPECT_STREQ(app->m_webFolder.c_str(), web.c_str());
+    EXPECT_STREQ(app->m_dataFolder.c_str(), (web + "db/").c_str());
+    EXPECT_STREQ(app->m_webSiteName.c_str(), "My Shop!!2");
+    EXPECT_STREQ(app->m_styleName.c_str(), "harbour");
+}
+
+TEST_F(WebsCommands, OpenWebWithoutStyleAsksForOneAndRegistersItsDataSource)
+{
+    MakeListedWeb("Bare", false);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    DialogDriver driver([](wxDialog* dialog) -> int {
+        auto* list = Control<wxListBox>(dialog, COpenWebDlg::IDC_WEB_LIST);
+        if (!list || list->GetCount() != 1) return wxID_CANCEL;
+        list->SetSelection(0);
+        return Press(dialog, IDOK);
+    });
+    RunOpenWeb(*app);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_DEFINE_DEFAULT_STYLE));
+    EXPECT_STREQ(app->m_webFolder.c_str(), (inst + "Bare/").c_str());
+    EXPECT_STREQ(app->m_styleName.c_str(), "");
+    // The web had no data source yet: opening it registered one.
+    EXPECT_TRUE(FindWebDataSource(inst + "Bare/db/"));
+}
+
+TEST_F(WebsCommands, CloseWebAsksAndCancelKeepsTheWebOpen)
+{
+    MakeListedWeb("Alpha", true);
+    app->m_webFolder = inst + "Alpha/";
+    app->m_dataFolder = inst + "Alpha/db/";
+    app->m_styleName = "harbour";
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        DialogDriver driver([](wxDialog*) -> int { return wxID_CANCEL; });
+        RunNewWeb(*app);
+        EXPECT_EQ(driver.calls, 0);
+        EXPECT_STREQ(app->m_webFolder.c_str(), (inst + "Alpha/").c_str());
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(CloseOpenWeb(*app));
+    EXPECT_TRUE(app->m_webFolder.IsEmpty());
+    EXPECT_TRUE(app->m_dataFolder.IsEmpty());
+    EXPECT_TRUE(app->m_styleName.IsEmpty());
+    // Nothing open: no question.
+    EXPECT_TRUE(CloseOpenWeb(*app));
+}
+
+TEST_F(WebsCommands, OpenWebDialogRemovesAnotherWebButNotTheOpenOne)
+{
+    MakeListedWeb("Alpha", true);
+    MakeListedWeb("Beta", true);
+    for (const char* web : {"Alpha", "Beta"}) ASSERT_TRUE(RegisterWebDataSource(inst + web + "/db/"));
+    COpenWebDlg dialog(nullptr, inst, inst + "Alpha/");
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto* list = Control<wxListBox>(&dialog, COpenWebDlg::IDC_WEB_LIST);
+    auto* remove = Control<wxButton>(&dialog, COpenWebDlg::IDC_REMOVE);
+    ASSERT_TRUE(list && remove);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        list->SetSelection(0);
+        dialog.OnCommand(COpenWebDlg::IDC_REMOVE);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_OPEN_WEB));
+        EXPECT_EQ(list->GetCount(), 2u);
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    list->SetSelection(1);
+    remove->Enable();
+    dialog.OnCommand(COpenWebDlg::IDC_REMOVE);
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    ASSERT_EQ(list->GetCount(), 1u);
+    EXPECT_EQ(list->GetString(0), "Alpha/");
+    EXPECT_FALSE(remove->IsEnabled());
+    EXPECT_FALSE(FolderExists(inst + "Beta"));
+    EXPECT_FALSE(FindWebDataSource(inst + "Beta/db/"));
+    EXPECT_TRUE(FindWebDataSource(inst + "Alpha/db/"));
+}

@@ -1,0 +1,459 @@
+// Webs without windows: folder names, the name proposal, the web list, a new web's files and INI,
+// the data-source list, and Remove confined to the installation folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "app/WebDataSources.h"
+#include "app/WebFolders.h"
+#include "app/WebStrings.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Profile.h"
+#include "platform/core/StringTable.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::set<std::string> FilesBelow(const CString& folder, const CString& prefix = "")
+{
+    std::set<std::string> names;
+    for (const CString& name : ListFolder(folder, "*", ListKind::All)) {
+        const CString path = folder + name;
+        struct stat st;
+        if (::lstat(FsPath(path).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            names.insert((prefix + name + "/").str());
+            for (const std::string& inner : FilesBelow(path + "/", prefix + name + "/")) names.insert(inner);
+        } else {
+            names.insert((prefix + name).str());
+        }
+    }
+    return names;
+}
+
+std::string ReadAll(const CString& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path.c_str();
+    return bytes;
+}
+
+void Symlink(const CString& target, const CString& link)
+{
+    ASSERT_EQ(::symlink(FsPath(target).c_str(), FsPath(link).c_str()), 0) << link.c_str();
+}
+
+class Webs : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        inst = TempDir() + "inst/";
+        CreateFolder(inst);
+    }
+    // A web as Open Web lists it.
+    void MakeListedWeb(const char* name)
+    {
+        WriteTempFile(CString("inst/") + name + "/webindex.web", "BEGIN_PAGE Home\r\n");
+        WriteTempFile(CString("inst/") + name + "/default_html.html", "<html></html>\r\n");
+    }
+    CString inst;
+};
+
+} // namespace
+
+TEST(WebsNames, FolderNameFromTypedName)
+{
+    const struct
+    {
+        const char* typed;
+        const char* folder;
+    } cases[] = {
+        {"My Shop!!2", "My_Shop_2"},
+        {"a  b", "a_b"},
+        {"__x", "x"},
+        {"x!", "x_"},
+        {"MyShop", "MyShop"},
+        {"", ""},
+        {"!!!", ""},
+        {"a_b", "a_b"},
+        {"a<b>c", "a_b_c"},
+        {"../etc", "etc"},
+        {"\xdc" "ber Caf\xe9", "ber_Caf_"},
+        {"Shop 2024 (new)", "Shop_2024_new_"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(MakeWebFolderName(c.typed).c_str(), c.folder) << c.typed;
+}
+
+TEST(WebsNames, TypedNameLimitAndAngleBrackets)
+{
+    CString thirty("abcdefghijklmnopqrstuvwxyz0123");
+    ASSERT_EQ(thirty.GetLength(), 30);
+    EXPECT_TRUE(LimitWebName(thirty));
+    EXPECT_STREQ(thirty.c_str(), "abcdefghijklmnopqrstuvwxyz012");
+    CString twentyNine = thirty;
+    EXPECT_FALSE(LimitWebName(twentyNine));
+    EXPECT_EQ(twentyNine.GetLength(), 29);
+
+    CString text("a<b>c");
+    EXPECT_EQ(ReplaceAngleBrackets(text), 4);
+    EXPECT_STREQ(text.c_str(), "a_b_c");
+    CString plain("abc");
+    EXPECT_EQ(ReplaceAngleBrackets(plain), -1);
+    EXPECT_STREQ(plain.c_str(), "abc");
+}
+
+TEST_F(Webs, ProposalIsTheFirstFreeUntitledWeb)
+{
+    EXPECT_STREQ(ProposeNewWebName(inst).c_str(), "UntitledWeb1");
+    CreateFolder(inst + "UntitledWeb1");
+    CreateFolder(inst + "UntitledWeb2");
+    CreateFolder(inst + "UntitledWeb4");
+    EXPECT_STREQ(ProposeNewWebName(inst).c_str(), "UntitledWeb3");
+    // Folders are found without regard to case, as the web names are.
+    CreateFolder(inst + "untitledweb3");
+    EXPECT_STREQ(ProposeNewWebName(inst).c_str(), "UntitledWeb5");
+}
+
+TEST_F(Webs, ProposalWhenAllNamesAreTaken)
+{
+    for (int n = 1; n <= kMaxUntitledWebNumber; ++n) CreateFolder(inst + "UntitledWeb" + CString(std::to_string(n).c_str()));
+    EXPECT_STREQ(ProposeNewWebName(inst).c_str(), "UntitledWeb255");
+}
+
+TEST_F(Webs, ListHoldsOnlyFoldersWithSiteIndexAndStylePage)
+{
+    MakeListedWeb("Shop");
+    MakeListedWeb("Alpha");
+    WriteTempFile("inst/NoStylePage/webindex.web", "x");
+    WriteTempFile("inst/NoIndex/default_html.html", "x");
+    CreateFolder(inst + "IndexIsFolder/webindex.web");
+    WriteTempFile("inst/IndexIsFolder/default_html.html", "x");
+    WriteTempFile("inst/loose.html", "x");
+    CreateFolder(inst + "styles");
+    const auto webs = ListWebs(inst);
+    ASSERT_EQ(webs.size(), 2u);
+    EXPECT_STREQ(webs[0].c_str(), "Alpha/");
+    EXPECT_STREQ(webs[1].c_str(), "Shop/");
+    EXPECT_TRUE(ListWebs(TempDir() + "missing/").empty());
+}
+
+TEST_F(Webs, NewWebFolderAndItsFailures)
+{
+    CString webFolder, dataFolder;
+    ASSERT_EQ(CreateNewWebFolder(inst, inst + "My_Shop_2", webFolder, dataFolder), NewWebResult::Created);
+    EXPECT_STREQ(webFolder.c_str(), (inst + "My_Shop_2/").c_str());
+    EXPECT_STREQ(dataFolder.c_str(), (inst + "My_Shop_2/db/").c_str());
+    EXPECT_EQ(FilesBelow(webFolder), (std::set<std::string>{"db/", "webindex.web"}));
+    EXPECT_EQ(ReadAll(webFolder + "webindex.web"), "");
+
+    const struct
+    {
+        CString path;
+        NewWebResult result;
+    } cases[] = {
+        {inst + "My_Shop_2", NewWebResult::CannotCreate},  // exists
+        {inst + "my_shop_2", NewWebResult::CannotCreate},  // exists in another case
+        {inst, NewWebResult::CannotCreate},                // no folder name at all
+        {TempDir() + "elsewhere", NewWebResult::InvalidName},
+        {inst + "a/b", NewWebResult::InvalidName},
+        {inst + "..", NewWebResult::InvalidName},
+        {inst + ".hidden", NewWebResult::InvalidName},
+        {inst + "it's", NewWebResult::InvalidName},
+        {inst + "a*b", NewWebResult::InvalidName},
+        {inst + "a\\b", NewWebResult::InvalidName},
+    };
+    for (const auto& c : cases) {
+        CString w = "unchanged", d = "unchanged";
+        EXPECT_EQ(CreateNewWebFolder(inst, c.path, w, d), c.result) << c.path.c_str();
+        EXPECT_STREQ(w.c_str(), "unchanged");
+    }
+    EXPECT_FALSE(FolderExists(TempDir() + "elsewhere"));
+    EXPECT_EQ(FilesBelow(inst), (std::set<std::string>{"My_Shop_2/", "My_Shop_2/db/", "My_Shop_2/webindex.web"}));
+}
+
+TEST_F(Webs, NewWebGetsExactlyTheTemplateFilesAndItsIni)
+{
+    const CString shipped = SourceDir() + "install/source/defaults/";
+    CreateFolder(inst + "source/defaults");
+    for (const char* name : kWebTemplateFiles) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(shipped + name, bytes)) << name;
+        WriteTempFile(CString("inst/source/defaults/") + name, bytes);
+        // An old time shows that the copy takes the source's file times.
+        const CString path = inst + "source/defaults/" + name;
+        const std::string cmd = "touch -m -d '2001-02-03 04:05:06' '" + FsPath(path) + "'";
+        ASSERT_EQ(RunCommand(cmd), 0);
+    }
+    CString webFolder, dataFolder;
+    ASSERT_EQ(CreateNewWebFolder(inst, inst + "My_Shop_2", webFolder, dataFolder), NewWebResult::Created);
+    // A file of a template name already there is replaced.
+    WriteTempFile("inst/My_Shop_2/home.html", "old");
+    ASSERT_TRUE(WriteWebSiteName(webFolder, "My Shop!!2"));
+    CopyWebTemplate(inst, webFolder);
+
+    EXPECT_EQ(FilesBelow(webFolder),
+              (std::set<std::string>{"My_Shop_2.ini", "config.ini", "db/", "default.quib", "err.html", "home.html",
+                                     "security.ini", "webindex.web"}));
+    EXPECT_EQ(ReadAll(webFolder + "My_Shop_2.ini"), "[Info]\r\nWeb Site Name=My Shop!!2\r\n");
+    EXPECT_STREQ(ReadWebSiteName(webFolder).c_str(), "My Shop!!2");
+    for (const char* name : kWebTemplateFiles) {
+        EXPECT_EQ(ReadAll(webFolder + name), ReadAll(inst + "source/defaults/" + name)) << name;
+        long long size = 0, mtime = 0, sourceMtime = 0;
+        ASSERT_TRUE(GetFileInfo(webFolder + name, size, mtime));
+        ASSERT_TRUE(GetFileInfo(inst + "source/defaults/" + name, size, sourceMtime));
+        EXPECT_EQ(mtime, sourceMtime) << name;
+    }
+}
+
+TEST_F(Webs, MissingTemplateFilesAreReportedOneByOne)
+{
+    CString webFolder, dataFolder;
+    ASSERT_EQ(CreateNewWebFolder(inst, inst + "Shop", webFolder, dataFolder), NewWebResult::Created);
+    WriteTempFile("inst/source/defaults/config.ini", "[config.ini]\r\nDB_DIR=db\r\n");
+    ScriptedMessageBoxes boxes;
+    for (int i = 0; i < 4; ++i) boxes.Answer(IDOK);
+    CopyWebTemplate(inst, webFolder);
+    ASSERT_EQ(boxes.Texts().size(), 4u);
+    for (const CString& text : boxes.Texts()) EXPECT_EQ(text.Find("Copy failed: source file not found."), 0) << text.c_str();
+    EXPECT_TRUE(FileExists(webFolder + "config.ini"));
+    EXPECT_FALSE(FileExists(webFolder + "home.html"));
+}
+
+TEST_F(Webs, LongSiteNameIsReadBackCutTo63)
+{
+    CreateFolder(inst + "Shop");
+    const CString longName(std::string(80, 'n').c_str());
+    ASSERT_TRUE(WriteWebSiteName(inst + "Shop/", longName));
+    EXPECT_EQ(ReadWebSiteName(inst + "Shop/").GetLength(), 63);
+    EXPECT_STREQ(WebIniPath(inst + "Shop/").c_str(), (inst + "Shop/Shop.ini").c_str());
+    EXPECT_STREQ(ReadWebSiteName(inst + "Other/").c_str(), "");
+}
+
+// The shipped template: what the site designer, the page generator and the server scripts read
+// from it.
+TEST(WebsTemplate, ShippedFilesHoldWhatTheirReadersNeed)
+{
+    const CString folder = SourceDir() + "install/source/defaults/";
+    for (const char* name : kWebTemplateFiles) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(folder + name, bytes)) << name;
+        // Text files of the program have CR LF line ends only.
+        EXPECT_EQ(FromCrLf(bytes).find('\r'), std::string::npos) << name;
+        EXPECT_EQ(ToCrLf(FromCrLf(bytes)), bytes) << name;
+    }
+    char value[100];
+    GetPrivateProfileString("config.ini", "DB_DIR", "<none>", value, sizeof value, folder + "config.ini");
+    EXPECT_STRNE(value, "<none>");
+    for (const char* key : {"SECURITY", "NCSA_SECURITY_ONLY", "NEWUSER_CODE", "NEWUSER_STATUS"}) {
+        GetPrivateProfileString("security.ini", key, "<none>", value, sizeof value, folder + "security.ini");
+        EXPECT_STREQ(value, "Off") << key;
+    }
+    const std::string home = FromCrLf(ReadAll(folder + "home.html"));
+    for (const char* marker : {"<!-- MIRVAN: MENU BEGIN -->", "<!-- MIRVAN: MENU END -->", "<!-- MIRVAN: SUBMENU BEGIN -->",
+                               "<!-- MIRVAN: SUBMENU END -->", "\n\n<!-- tagname=\"BODY\" -->\n",
+                               "\n\n<!-- tagname=\"FOOTER\" -->\n", "<head>", "<title>", "_banner.gif", "_background.gif"})
+        EXPECT_NE(home.find(marker), std::string::npos) << marker;
+    EXPECT_LT(home.find("MIRVAN: MENU BEGIN"), home.find("MIRVAN: MENU END"));
+    EXPECT_LT(home.find("MIRVAN: SUBMENU BEGIN"), home.find("MIRVAN: SUBMENU END"));
+    EXPECT_LT(home.find("MIRVAN: SUBMENU END"), home.find("tagname=\"BODY\""));
+    EXPECT_LT(home.find("tagname=\"BODY\""), home.find("tagname=\"FOOTER\""));
+    const std::string err = FromCrLf(ReadAll(folder + "err.html"));
+    for (const char* section : {"SQL_ERROR", "MAIL_ERROR", "SUBMIT_ERROR"})
+        EXPECT_NE(err.find(std::string("\n\n<!-- tagname=\"") + section + "\" -->\n"), std::string::npos) << section;
+    const std::string quib = FromCrLf(ReadAll(folder + "default.quib"));
+    for (const char* line : {"<SERVER language=quib version=2.0>", "configread(\"config.ini\");", "printtag(\"HEADER\");",
+                             "printtag(\"BODY\");", "printtag(\"FOOTER\");", "</SERVER>"})
+        EXPECT_NE(quib.find(line), std::string::npos) << line;
+}
+
+TEST(WebsDataSources, NameAndAttributes)
+{
+    const struct
+    {
+        const char* dataFolder;
+        const char* name;
+    } cases[] = {
+        {"/opt/tradewyn/MyShop/db/", "MyShopWeb"},
+        {"/home/ann/.local/share/tradewyn/My_Shop_2/db/", "My_Shop_2Web"},
+        {"/x/Shop/db", "ShopWeb"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(WebDataSourceName(c.dataFolder).c_str(), c.name) << c.dataFolder;
+    static const char list[] = "DSN=MyShopWeb\0Description=MyShopWeb\0SourceType=DBF\0SourceDB=/opt/tw/MyShop/db/;\0";
+    const std::string expected(list, sizeof list);
+    EXPECT_EQ(WebDataSourceAttributes("MyShopWeb", "/opt/tw/MyShop/db/"), expected);
+    EXPECT_STREQ(WebDataSourceDriver().c_str(), "Microsoft Visual FoxPro Driver");
+}
+
+TEST_F(Webs, DataSourceListAddFindRemove)
+{
+    const CString data = inst + "MyShop/db/";
+    const std::string attributes = WebDataSourceAttributes(WebDataSourceName(data), data);
+    ASSERT_TRUE(ConfigDataSource(ODBC_ADD_DSN, WebDataSourceDriver(), attributes.c_str()));
+    const CString other = inst + "Other/db/";
+    const std::string otherAttributes = WebDataSourceAttributes(WebDataSourceName(other), other);
+    ASSERT_TRUE(ConfigDataSource(ODBC_ADD_DSN, WebDataSourceDriver(), otherAttributes.c_str()));
+    // Adding again rewrites the source instead of listing it twice.
+    ASSERT_TRUE(ConfigDataSource(ODBC_ADD_DSN, WebDataSourceDriver(), attributes.c_str()));
+
+    const auto names = ListDataSourceNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_STREQ(names[0].c_str(), "MyShopWeb");
+    EXPECT_STREQ(names[1].c_str(), "OtherWeb");
+    EXPECT_STREQ(GetDataSourceFolder("MyShopWeb").c_str(), data.c_str());
+    char value[64];
+    GetPrivateProfileString("MyShopWeb", "SourceType", "", value, sizeof value, DataSourceListPath());
+    EXPECT_STREQ(value, "DBF");
+    GetPrivateProfileString("MyShopWeb", "Driver", "", value, sizeof value, DataSourceListPath());
+    EXPECT_STREQ(value, "Microsoft Visual FoxPro Driver");
+    EXPECT_TRUE(DataSourceListPath().Find(TempDir()) == 0);
+
+    ASSERT_TRUE(ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), attributes.c_str()));
+    ASSERT_EQ(ListDataSourceNames().size(), 1u);
+    EXPECT_STREQ(GetDataSourceFolder("MyShopWeb").c_str(), "");
+    // A source that is not there cannot be removed.
+    EXPECT_FALSE(ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), attributes.c_str()));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    RemoveWebDataSource(data);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_DATA_SOURCE));
+}
+
+TEST_F(Webs, DataSourceNamesThatWouldBreakTheListAreRefused)
+{
+    for (const char* attributes : {"DSN=a]b\0SourceDB=/x/\0", "DSN=\0SourceDB=/x/\0", "SourceDB=/x/\0",
+                                   "DSN=ok\0SourceDB=/x\ny/\0", "DSN=a=b\0", "noequals\0"}) {
+        EXPECT_FALSE(ConfigDataSource(ODBC_ADD_DSN, "Driver", attributes)) << attributes;
+    }
+    EXPECT_FALSE(ConfigDataSource(ODBC_ADD_DSN, "Driver", nullptr));
+    EXPECT_FALSE(ConfigDataSource(7, "Driver", "DSN=ok\0"));
+    EXPECT_TRUE(ListDataSourceNames().empty());
+}
+
+// Remove: the fixture is an installation with two webs; the one to remove holds nested folders,
+// a read-only folder and links that lead out of the installation to files that must survive.
+class WebsRemove : public Webs
+{
+protected:
+    void SetUp() override
+    {
+        Webs::SetUp();
+        MakeListedWeb("Shop");
+        MakeListedWeb("Keep");
+        WriteTempFile("inst/Shop/db/st_x.dbf", "table");
+        WriteTempFile("inst/Shop/images/deep/a.gif", "gif");
+        WriteTempFile("inst/Shop/locked/b.txt", "b");
+        ::chmod(FsPath(inst + "Shop/locked").c_str(), 0555);
+        outside = TempDir() + "outside/";
+        WriteTempFile("outside/keep.txt", "precious");
+        WriteTempFile("outside/sub/also.txt", "precious too");
+        Symlink(outside, inst + "Shop/linkdir");
+        Symlink(outside + "keep.txt", inst + "Shop/linkfile");
+        Symlink(outside + "sub", inst + "Shop/images/deep/up");
+        Symlink(outside, inst + "Linked");
+        for (const char* web : {"Shop", "Keep", "Linked"}) {
+            const CString data = inst + web + "/db/";
+            const std::string attributes = WebDataSourceAttributes(WebDataSourceName(data), data);
+            ASSERT_TRUE(ConfigDataSource(ODBC_ADD_DSN, WebDataSourceDriver(), attributes.c_str()));
+        }
+        ASSERT_EQ(::getcwd(cwd, sizeof cwd), cwd);
+    }
+    void ExpectOutsideIntact()
+    {
+        EXPECT_EQ(ReadAll(outside + "keep.txt"), "precious");
+        EXPECT_EQ(ReadAll(outside + "sub/also.txt"), "precious too");
+        char now[4096];
+        ASSERT_EQ(::getcwd(now, sizeof now), now);
+        EXPECT_STREQ(now, cwd);
+    }
+    bool HasSource(const char* name)
+    {
+        for (const CString& n : ListDataSourceNames())
+            if (n == name) return true;
+        return false;
+    }
+    CString outside;
+    char cwd[4096];
+};
+
+TEST_F(WebsRemove, RemovesTheWebWithoutFollowingLinks)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(RemoveWebProject(inst, "", "Shop/"), RemoveWebOutcome::Removed);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CONFIRM_DELETE_WEB));
+    EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
+    EXPECT_FALSE(FolderExists(inst + "Shop"));
+    EXPECT_TRUE(FileExists(inst + "Keep/webindex.web"));
+    ExpectOutsideIntact();
+    EXPECT_FALSE(HasSource("ShopWeb"));
+    EXPECT_TRUE(HasSource("KeepWeb"));
+}
+
+TEST_F(WebsRemove, RefusesTheOpenWebWithoutAsking)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    // The open web's folder is compared without regard to case.
+    EXPECT_EQ(RemoveWebProject(inst, inst + "shop/", "Shop/"), RemoveWebOutcome::OpenWeb);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_OPEN_WEB));
+    EXPECT_TRUE(FileExists(inst + "Shop/db/st_x.dbf"));
+    EXPECT_TRUE(HasSource("ShopWeb"));
+}
+
+TEST_F(WebsRemove, CancelKeepsEverything)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDCANCEL);
+    EXPECT_EQ(RemoveWebProject(inst, inst + "Keep/", "Shop/"), RemoveWebOutcome::Cancelled);
+    EXPECT_TRUE(FileExists(inst + "Shop/images/deep/a.gif"));
+    EXPECT_TRUE(HasSource("ShopWeb"));
+    EXPECT_EQ(RemoveWebProject(inst, "", ""), RemoveWebOutcome::NothingSelected);
+}
+
+TEST_F(WebsRemove, AWebThatIsALinkIsNotEmptied)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    EXPECT_EQ(RemoveWebProject(inst, "", "Linked/"), RemoveWebOutcome::DeleteFailed);
+    const auto texts = boxes.Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_STREQ(texts[1].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
+    EXPECT_STREQ(texts[2].c_str(), LoadResString(IDS_UNABLE_TO_DELETE_FILES));
+    ExpectOutsideIntact();
+    struct stat st;
+    EXPECT_EQ(::lstat(FsPath(inst + "Linked").c_str(), &st), 0);
+}
+
+TEST_F(WebsRemove, DeleteNeverLeavesTheInstallationFolder)
+{
+    const CString attempts[] = {
+        outside,                     // outside altogether
+        inst,                        // the installation folder itself
+        inst + "../outside/",        // climbing out
+        inst + "Shop/../../outside/",
+        inst + "Linked/",            // a link that leads out
+        inst + "Shop/linkdir/",      // a link inside a web
+        inst + "Shop/images/deep/up/",
+    };
+    for (const CString& folder : attempts) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(DeleteWebFolder(inst, folder)) << folder.c_str();
+        ASSERT_EQ(boxes.Texts().size(), 1u) << folder.c_str();
+        EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
+    }
+    ExpectOutsideIntact();
+    EXPECT_TRUE(FileExists(inst + "Shop/db/st_x.dbf"));
+    EXPECT_TRUE(FileExists(inst + "Keep/webindex.web"));
+    // A web folder that does not exist: nothing to delete, no message.
+    EXPECT_FALSE(DeleteWebFolder(inst, inst + "Gone/"));
+}
