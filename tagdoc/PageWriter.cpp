@@ -42,8 +42,7 @@ CPageWriter::~CPageWriter()
 
 CStdioFile* CPageWriter::Open(const char* path, BOOL bKeepExisting)
 {
-    if (m_pFile) m_pFile->Abort();
-    m_pFile.reset();
+    if (m_pFile) Close(); // a page still open is finished, not lost
     m_bFailed = false;
     m_strError.Empty();
     m_strPath = Text(path);
