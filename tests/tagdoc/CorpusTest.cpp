@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <random>
 
 #include "platform/core/File.h"
@@ -38,19 +36,6 @@ void CollectText(const CTagRecordList& records, std::string& out)
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
         }
     }
-}
-
-// Test programs live in <build>/tests, tools in <build>/bin.
-CString ToolPath(const char* name)
-{
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = '\0';
-        const CString path = FolderOf(FolderOf(CString(exe)).Left(FolderOf(CString(exe)).GetLength() - 1)) + "bin/" + name;
-        if (FileExists(path)) return path;
-    }
-    return BinaryDir() + "bin/" + name;
 }
 
 std::vector<CString> CorpusPages()
@@ -116,7 +101,7 @@ TEST_F(TagDocCorpus, SavingIsAFixpointAndKeepsAllText)
 TEST_F(TagDocCorpus, RoundTripToolWritesWhatTheDocumentWrites)
 {
     AnyMessageBoxes boxes;
-    const CString tool = ToolPath("tagdoc-roundtrip");
+    const CString tool = BinaryDir() + "bin/tagdoc-roundtrip";
     ASSERT_TRUE(FileExists(tool)) << tool.c_str();
     for (const CString& page : CorpusPages()) {
         SCOPED_TRACE(page.c_str());
