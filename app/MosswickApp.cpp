@@ -36,6 +36,7 @@
 #include "platform/core/wx/WxText.h"
 #ifdef TW_HAVE_APPBASE
 #include "app/base/AppHooks.h"
+#include "app/base/BitmapResources.h"
 #endif
 // New Web, Open Web and Close Web come with the webs' own files of this folder.
 #ifdef TW_HAVE_PUBLISH
@@ -157,6 +158,7 @@ void CMosswickApp::InstallHooks()
     SetAppHelpHandler([this](DWORD data, UINT command) { WinHelp(data, command); });
     SetOpenWebFolderSource([this] { return m_webFolder; });
     SetServerModeSource([] { return GetAppEnvironment().m_serverMode; });
+    SetBitmapResourceLoader([](UINT id) { return LoadBitmapResourceById(id); });
 #endif
 }
 

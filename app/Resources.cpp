@@ -1,6 +1,7 @@
 #include "app/Resources.h"
 
 #include <wx/debug.h>
+#include <wx/log.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/CommandIds.h"
@@ -53,4 +54,11 @@ void LoadAppResources()
     for (const NamedId& n : kIds) wxXmlResource::GetXRCID(n.name, n.id);
     wxXmlResource::Get()->InitAllHandlers();
     InitAppXmlResource();
+}
+
+wxBitmap LoadBitmapResourceById(unsigned id)
+{
+    // Quietly: asking for a picture that is not there is an answer, not an error.
+    wxLogNull noLog;
+    return wxXmlResource::Get()->LoadBitmap(wxString::Format("IDB_%u", id));
 }

@@ -21,7 +21,7 @@ bool CStartupSplashWnd::IsSplashEnabled()
 void CStartupSplashWnd::ShowSplashScreen(wxWindow* parent)
 {
     if (!s_enabled || s_splash) return;
-    const wxBitmap bitmap = wxXmlResource::Get()->LoadBitmap("IDB_SPLASH");
+    const wxBitmap bitmap = wxXmlResource::Get()->LoadBitmap("IDB_102");
     if (!bitmap.IsOk()) return;
     s_splash = new CStartupSplashWnd(parent, bitmap);
 }

@@ -19,6 +19,7 @@
 #include "app/MosswickApp.h"
 #include "app/MosswickDoc.h"
 #include "app/MultiDocTemplate.h"
+#include "app/Resources.h"
 #include "app/StartupSplashWnd.h"
 #include "app/WelcomeDlg.h"
 #include "platform/core/Profile.h"
@@ -221,7 +222,7 @@ TEST_F(AppMainFrame, SplashShowsOnceAndTheFirstKeyHidesItAndIsEaten)
     CStartupSplashWnd::ShowSplashScreen(frame);
     CStartupSplashWnd* splash = CStartupSplashWnd::GetSplash();
     ASSERT_TRUE(splash);
-    EXPECT_EQ(wxXmlResource::Get()->LoadBitmap("IDB_SPLASH").GetSize(), wxSize(480, 300));
+    EXPECT_EQ(wxXmlResource::Get()->LoadBitmap("IDB_102").GetSize(), wxSize(480, 300));
     EXPECT_TRUE(splash->IsShown());
     Flush();
     EXPECT_EQ(splash->GetSize(), wxSize(480, 300));
@@ -358,4 +359,10 @@ TEST_F(AppMainFrame, ImageButtonGroupSelectsOneAndRepaintsOnlyWhatChanged)
     EXPECT_EQ(b->GetRepaintCount(), 2);
     EXPECT_EQ(c->GetRepaintCount(), 1);
     EXPECT_EQ(a->GetRepaintCount(), 0);
+}
+
+TEST_F(AppMainFrame, BitmapResourcesByNumber)
+{
+    EXPECT_EQ(LoadBitmapResourceById(102).GetSize(), wxSize(480, 300));
+    EXPECT_FALSE(LoadBitmapResourceById(65000).IsOk());
 }
