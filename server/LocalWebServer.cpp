@@ -3,12 +3,15 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -20,6 +23,10 @@ namespace {
 // Requests are small: a page address and a browser's headers. The header and address limits are
 // the library's own (8 KB each); bodies are never wanted.
 constexpr size_t kMaxBody = 64 * 1024;
+// The library checks the address and header lengths only once a line has been read whole, so
+// one request that never ends its line, or sends headers without end, would be held in memory
+// entire. No request of a browser comes near this many bytes (head and body together).
+constexpr size_t kMaxRequestBytes = 64 * 1024 + kMaxBody;
 // Files up to this size are sent from memory, larger ones streamed in pieces.
 constexpr size_t kWholeFileLimit = 1024 * 1024;
 
@@ -70,6 +77,145 @@ bool PortIsTaken(int port)
     return taken;
 }
 
+// A connection's socket as the library reads and writes it, with a budget of bytes for each
+// request: once a request has used it up, reading fails and the library gives up on it.
+class BoundedStream : public httplib::Stream
+{
+public:
+    BoundedStream(int sock, time_t readSeconds, time_t writeSeconds)
+        : m_sock(sock), m_readMs(static_cast<int>(readSeconds * 1000)), m_writeMs(static_cast<int>(writeSeconds * 1000))
+    {
+    }
+
+    // A new request begins with a full budget.
+    void StartRequest() { m_taken = 0; }
+
+    // Waits for the next request of a kept-alive connection; false on timeout, close or stop.
+    bool WaitForRequest(time_t seconds, const std::atomic<int>& listener) const
+    {
+        if (m_next < m_have)
+            return true;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (listener != INVALID_SOCKET)
+        {
+            int ready = Wait(POLLIN, 100);
+            if (ready != 0)
+                return ready > 0;
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+        }
+        return false;
+    }
+
+    bool is_readable() const override { return m_next < m_have || Wait(POLLIN, m_readMs) > 0; }
+    bool is_writable() const override { return Wait(POLLOUT, m_writeMs) > 0; }
+
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (m_taken >= kMaxRequestBytes)
+            return -1;
+        size = std::min(size, kMaxRequestBytes - m_taken);
+        if (m_next == m_have)
+        {
+            if (Wait(POLLIN, m_readMs) <= 0)
+                return -1;
+            ssize_t n;
+            do
+                n = recv(m_sock, m_buffer, sizeof m_buffer, 0);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0)
+                return n;
+            m_next = 0;
+            m_have = static_cast<size_t>(n);
+        }
+        size_t n = std::min(size, m_have - m_next);
+        std::memcpy(ptr, m_buffer + m_next, n);
+        m_next += n;
+        m_taken += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        if (!is_writable())
+            return -1;
+        ssize_t n;
+        do
+            n = send(m_sock, ptr, size, MSG_NOSIGNAL);
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        AddressOf(getpeername, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        AddressOf(getsockname, ip, port);
+    }
+    socket_t socket() const override { return m_sock; }
+
+private:
+    // 1 when ready, 0 on timeout, -1 on error or a closed connection.
+    int Wait(short events, int milliseconds) const
+    {
+        pollfd p{m_sock, events, 0};
+        int n;
+        do
+            n = poll(&p, 1, milliseconds);
+        while (n < 0 && errno == EINTR);
+        if (n > 0 && !(p.revents & events))
+            return -1;
+        return n;
+    }
+
+    template <typename Query>
+    void AddressOf(Query query, std::string& ip, int& port) const
+    {
+        sockaddr_in addr{};
+        socklen_t length = sizeof addr;
+        char text[INET_ADDRSTRLEN] = {};
+        if (query(m_sock, reinterpret_cast<sockaddr*>(&addr), &length) == 0 && addr.sin_family == AF_INET &&
+            inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text))
+        {
+            ip = text;
+            port = ntohs(addr.sin_port);
+        }
+    }
+
+    int m_sock;
+    int m_readMs;
+    int m_writeMs;
+    char m_buffer[4096];
+    size_t m_next = 0;
+    size_t m_have = 0;
+    size_t m_taken = 0;
+};
+
+// The library's server with every connection read through a BoundedStream.
+class BoundedServer : public httplib::Server
+{
+protected:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        BoundedStream stream(sock, read_timeout_sec_, write_timeout_sec_);
+        bool ok = true;
+        for (size_t count = keep_alive_max_count_; count > 0 && stream.WaitForRequest(keep_alive_timeout_sec_, svr_sock_);
+             --count)
+        {
+            stream.StartRequest();
+            bool closed = false;
+            ok = process_request(stream, count == 1, closed, nullptr);
+            if (!ok || closed)
+                break;
+        }
+        shutdown(sock, SHUT_RDWR);
+        close(sock);
+        return ok;
+    }
+};
+
 } // namespace
 
 LocalWebServer::LocalWebServer() = default;
@@ -89,7 +235,7 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
 
     if (PortIsTaken(port))
         return StartResult::PortInUse;
-    m_server = std::make_unique<httplib::Server>();
+    m_server = std::make_unique<BoundedServer>();
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
         return PortIsTaken(port) ? StartResult::PortInUse : StartResult::CannotListen;

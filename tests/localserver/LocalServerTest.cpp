@@ -196,6 +196,56 @@ TEST_F(LocalServerTest, BoundsRequestsAndTakesOnlyReads)
     EXPECT_TRUE(headed.body.empty());
 }
 
+// A request that never ends its line or its headers must not make the server hold it all in
+// memory: the server gives up on it once it is far larger than any browser request.
+TEST_F(LocalServerTest, GivesUpOnEndlessRequests)
+{
+    const std::string start = "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string head;
+        std::string filler;
+    } cases[] = {
+        {"endless request line", "GET /", std::string(64 * 1024, 'a')},
+        {"endless header line", start + "X-Filler: ", std::string(64 * 1024, 'x')},
+        {"endless header count", start, [] {
+             std::string lines;
+             while (lines.size() < 64 * 1024)
+                 lines += "X-A: b\r\n";
+             return lines;
+         }()},
+    };
+    const size_t offered = 48u * 1024 * 1024;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(m_port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        timeval timeout{3, 0}; // a server that stops reading without closing also ends the loop
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        size_t accepted = 0;
+        bool open = send(fd, c.head.data(), c.head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(c.head.size());
+        while (open && accepted < offered)
+        {
+            ssize_t n = send(fd, c.filler.data(), c.filler.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                open = false;
+            else
+                accepted += static_cast<size_t>(n);
+        }
+        close(fd);
+        EXPECT_LT(accepted, offered / 4) << "the server took " << accepted << " bytes of one request";
+    }
+    // Still serving afterwards.
+    EXPECT_EQ(200, Fetch("/shop/home.html").status);
+}
+
 // A wildcard listener would also answer on 127.0.0.2; the server is bound to 127.0.0.1 alone.
 TEST_F(LocalServerTest, ListensOnLoopbackOnly)
 {
