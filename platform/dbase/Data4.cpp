@@ -339,15 +339,23 @@ int Data4::appendStart(int useMemoEntries)
 {
     int wb = writeBack();
     if (wb < 0) return wb;
+    // Copied memo entries become texts of the new record, stored in blocks of its own when it is
+    // appended: two records sharing blocks would overwrite each other's memo on the next change.
+    std::map<int, std::string> copies;
+    const DbfHeader& h = header();
+    if (useMemoEntries && !m_eof) {
+        for (int i = 0; i < static_cast<int>(h.fields.size()); ++i) {
+            std::string text;
+            if (h.IsMemoField(h.fields[static_cast<size_t>(i)]) && readMemo(i, text) && !text.empty())
+                copies[i] = std::move(text);
+        }
+    }
     m_appending = true;
     m_record[0] = ' ';
-    m_pendingMemos.clear();
-    const DbfHeader& h = header();
-    if (!useMemoEntries) {
-        for (const auto& f : h.fields)
-            if (h.IsMemoField(f))
-                std::memset(m_record.data() + f.offset, f.length == 4 ? 0 : ' ', static_cast<size_t>(f.length));
-    }
+    for (const auto& f : h.fields)
+        if (h.IsMemoField(f))
+            std::memset(m_record.data() + f.offset, f.length == 4 ? 0 : ' ', static_cast<size_t>(f.length));
+    m_pendingMemos = std::move(copies);
     return 0;
 }
 
@@ -365,6 +373,8 @@ int Data4::append()
 {
     DbfShared& sh = *m_shared;
     if (sh.ReadOnly()) return m_code->error(e4append, "the table is read-only");
+    // Records another writer appended since we last looked are not to be written over.
+    sh.Refresh();
     long previous = m_eof ? 0 : m_recno;
     bool wasEof = m_eof;
     m_appending = false;
@@ -420,9 +430,12 @@ bool Data4::deleted() const
 
 int Data4::pack()
 {
+    // Every handle's pending delete or recall counts: written before the records to keep are chosen.
+    DbfShared& sh = *m_shared;
+    for (Data4* handle : sh.Handles())
+        if (handle != this) handle->flushRecord();
     int rc = flush();
     if (rc < 0) return rc;
-    DbfShared& sh = *m_shared;
     std::vector<bool> keep(sh.RecordCount(), true);
     if (!sh.ForEachRecord([&](uint32_t recno, const unsigned char* rec) { keep[recno - 1] = rec[0] != '*'; }))
         return m_code->error(e4read, "the table cannot be read for packing");

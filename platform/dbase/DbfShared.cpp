@@ -271,6 +271,7 @@ void DbfShared::Refresh()
             ::close(oldFd);
             ++m_generation;
             if (m_index) m_index->Invalidate();
+            if (m_memo) m_memo->Refresh(error);
             return;
         }
         if (m_fd >= 0) ::close(m_fd);
@@ -287,6 +288,10 @@ void DbfShared::Refresh()
     m_header.recordCount = count;
     ++m_generation;
     if (m_index) m_index->Invalidate();
+    if (m_memo) {
+        std::string error;
+        m_memo->Refresh(error);
+    }
 }
 
 uint32_t DbfShared::ReadRecords(uint32_t first, uint32_t count, unsigned char* out)

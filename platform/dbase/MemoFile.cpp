@@ -97,6 +97,20 @@ std::unique_ptr<MemoFile> MemoFile::Open(const CString& path, std::string& error
 
 bool MemoFile::Refresh(std::string& error)
 {
+    // Another writer may have put a new memo file in place of ours (an emptied table): follow it,
+    // or our memos would be read from and written to a file nobody reads any more.
+    struct stat onDisk
+    {
+    }, ours{};
+    if (::stat(FsPath(m_path).c_str(), &onDisk) == 0 && ::fstat(m_fd, &ours) == 0 &&
+        (onDisk.st_ino != ours.st_ino || onDisk.st_dev != ours.st_dev)) {
+        int fd = ::open(FsPath(m_path).c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) fd = ::open(FsPath(m_path).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(m_fd);
+            m_fd = fd;
+        }
+    }
     struct stat st
     {
     };
@@ -137,7 +151,15 @@ bool MemoFile::Read(uint32_t block, std::string& out, std::string& error) const
     out.clear();
     if (block == 0) return true;
     long long off = static_cast<long long>(block) * m_blockSize;
-    if (off < kHeaderSize || off + 8 > m_fileSize) {
+    long long fileSize = m_fileSize;
+    if (off + 8 > fileSize) {
+        // Another writer may have added memos since we last looked.
+        struct stat st
+        {
+        };
+        if (::fstat(m_fd, &st) == 0) fileSize = st.st_size;
+    }
+    if (off < kHeaderSize || off + 8 > fileSize) {
         error = "a memo block number lies outside the memo file";
         return false;
     }
@@ -147,7 +169,7 @@ bool MemoFile::Read(uint32_t block, std::string& out, std::string& error) const
         return false;
     }
     uint32_t length = Be32(head + 4);
-    if (static_cast<long long>(length) > m_fileSize - off - 8) {
+    if (static_cast<long long>(length) > fileSize - off - 8) {
         error = "a memo length reaches beyond the memo file";
         return false;
     }
@@ -175,6 +197,9 @@ bool MemoFile::Write(uint32_t& block, std::string_view text, std::string& error)
     }
     bool append = target == 0;
     if (append) {
+        // New blocks start where the file ends now, not where it ended when we last looked:
+        // another writer's memos at the end must not be overwritten.
+        if (!Refresh(error)) return false;
         if (static_cast<uint64_t>(m_nextFree) + need > 0xFFFFFFFFull) {
             error = "the memo file is full";
             return false;

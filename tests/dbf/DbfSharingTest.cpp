@@ -110,4 +110,81 @@ TEST_F(DbfSharing, HeaderIsCheckedAgainBeforePositioning)
     EXPECT_EQ(out, " ,theirs\n ,after\n");
 }
 
+TEST_F(DbfSharing, PackWritesEveryHandlesPendingChangeFirst)
+{
+    // What another handle holds when the pack starts decides which records stay: a record it
+    // recalled stays, one it deleted goes.
+    Code4 first, second;
+    CString path = TempDir() + "held.dbf";
+    Data4* a = CreateTable(first, path, {{"NAME", 'C', 6, 0}});
+    ASSERT_NE(a, nullptr);
+    for (const char* n : {"r1", "r2", "r3", "r4"})
+        AppendRow(a, {n});
+    TableGo(a, 2);
+    TableDelete(a);
+    TableGo(a, 1);
+    Data4* b = TableOpen(second, path);
+    Data4* c = TableOpen(second, path);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    TableGo(b, 2);
+    TableRecall(b);
+    TableGo(c, 3);
+    TableDelete(c);
+    ASSERT_EQ(TablePack(a), 0);
+    std::vector<std::string> names;
+    for (int rc = TableTop(a); rc == 0; rc = TableSkip(a, 1))
+        names.push_back(Trimmed(FieldText(a, 1)) + (TableIsDeleted(a) ? "*" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"r1", "r2", "r4"}));
+}
+
+TEST_F(DbfSharing, AnotherProcesssRecordsAndMemosAreNotOverwritten)
+{
+    // Another process appends a record with a memo after this handle flushed; this handle's next
+    // append goes after it, in memo blocks of its own, and its memo reads here.
+    Code4 code;
+    CString path = TempDir() + "memos.dbf";
+    Data4* t = CreateTable(code, path, {{"NAME", 'C', 6, 0}, {"NOTE", 'M', 10, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"ours", "our memo"});
+    ASSERT_EQ(TableFlush(t), 0);
+    CString csv = WriteTempFile("rows.csv", "theirs,their memo\n");
+    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    std::string out;
+    ASSERT_EQ(RunCommand(tool + "append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0) << out;
+    AppendRow(t, {"later", "later memo"});
+    ASSERT_EQ(TableGo(t, 2), 0);
+    EXPECT_EQ(Field4memo(*TableField(t, 2)).text(), "their memo");
+    TableClose(t);
+    ASSERT_EQ(RunCommand(tool + "list " + path.str() + " 2>&1", &out), 0) << out;
+    EXPECT_EQ(out, " ,ours,our memo\n ,theirs,their memo\n ,later,later memo\n");
+}
+
+TEST_F(DbfSharing, HandleFollowsAMemoFileReplacedByAnotherProcess)
+{
+    // Another process empties the table (a new table file and a new memo file) and appends: this
+    // handle reads the new memos and writes its own into the new memo file.
+    Code4 code;
+    CString path = TempDir() + "zapped.dbf";
+    Data4* t = CreateTable(code, path, {{"NAME", 'C', 6, 0}, {"NOTE", 'M', 10, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"old", "old memo"});
+    ASSERT_EQ(TableFlush(t), 0);
+    CString csv = WriteTempFile("rows.csv", "new,new memo\n");
+    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    std::string out;
+    ASSERT_EQ(RunCommand(tool + "zap " + path.str() + " 1 1 && " + tool + "append " + path.str() + " < " +
+                             csv.str() + " 2>&1",
+                         &out),
+              0)
+        << out;
+    ASSERT_EQ(TableTop(t), 0);
+    EXPECT_EQ(Trimmed(FieldText(t, 1)), "new");
+    EXPECT_EQ(Field4memo(*TableField(t, 2)).text(), "new memo");
+    AppendRow(t, {"ours", "our memo"});
+    TableClose(t);
+    ASSERT_EQ(RunCommand(tool + "list " + path.str() + " 2>&1", &out), 0) << out;
+    EXPECT_EQ(out, " ,new,new memo\n ,ours,our memo\n");
+}
+
 } // namespace

@@ -140,4 +140,37 @@ TEST_F(DbfValue, MemosRewrittenInPlaceWhenTheyFitElseAppended)
     EXPECT_EQ(reread.text(), "");
 }
 
+TEST_F(DbfValue, AppendStartWithMemoEntriesGivesTheCopyItsOwnMemos)
+{
+    // The copy starts with the memo texts of the record it was made from, in blocks of its own:
+    // rewriting either memo later must leave the other alone.
+    Code4 code;
+    Data4* t = CreateTable(code, TempDir() + "copy", {{"K", 'C', 4, 0}, {"M", 'M', 10, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"orig", "original memo"});
+    ASSERT_EQ(TableGo(t, 1), 0);
+    ASSERT_EQ(TableAppendStart(t, 1), 0);
+    TableField(t, 1)->assign("copy");
+    ASSERT_EQ(TableAppend(t), 0);
+    EXPECT_EQ(Field4memo(*TableField(t, 2)).text(), "original memo");
+    std::string copyBlock = FieldText(t, 2);
+    TableGo(t, 1);
+    EXPECT_NE(copyBlock, FieldText(t, 2));
+
+    struct Change
+    {
+        long recno;
+        const char* text;
+    };
+    for (Change c : {Change{2, "copy memo"}, Change{1, "orig memo"}}) {
+        ASSERT_EQ(TableGo(t, c.recno), 0);
+        Field4memo(*TableField(t, 2)).assign(c.text);
+        ASSERT_EQ(TableFlush(t), 0);
+    }
+    std::vector<std::string> memos;
+    for (int rc = TableTop(t); rc == 0; rc = TableSkip(t, 1))
+        memos.push_back(Trimmed(FieldText(t, 1)) + "/" + Field4memo(*TableField(t, 2)).text());
+    EXPECT_EQ(memos, (std::vector<std::string>{"orig/orig memo", "copy/copy memo"}));
+}
+
 } // namespace
