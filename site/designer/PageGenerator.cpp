@@ -1,0 +1,491 @@
+#include "site/designer/PageGenerator.h"
+
+#include <memory>
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/imaging/ImageSurface.h"
+#include "site/CopyFile.h"
+#include "site/designer/DesignerStrings.h"
+#include "site/designer/PageRoles.h"
+#include "site/styles/StyleFile.h"
+#include "site/styles/StyleGraphics.h"
+#include "tagdoc/HtmlEntities.h"
+#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagRecord.h"
+
+namespace {
+
+constexpr const char* kMenuBegin = "MIRVAN: MENU BEGIN";
+constexpr const char* kMenuEnd = "MIRVAN: MENU END";
+constexpr const char* kSubmenuBegin = "MIRVAN: SUBMENU BEGIN";
+constexpr const char* kSubmenuEnd = "MIRVAN: SUBMENU END";
+
+CString TrimmedCommentText(const CTagRecord* record)
+{
+    if (!record || record->GetTagId() != TAG_COMMENT) return CString();
+    CString text = static_cast<const CTagComment*>(record)->m_strText;
+    text.Trim();
+    return text;
+}
+
+bool IsMarker(const CTagRecord* record, const char* marker)
+{
+    return record && record->GetTagId() == TAG_COMMENT && TrimmedCommentText(record).CompareNoCase(marker) == 0;
+}
+
+// The last comment of each marker; -1 when there is none.
+void FindMarkerPair(const CTagDocument& doc, const char* beginMarker, const char* endMarker, int& begin, int& end)
+{
+    begin = end = -1;
+    for (int i = 0; i < doc.GetRecordCount(); ++i) {
+        const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(i)].get();
+        if (IsMarker(rec, beginMarker)) begin = i;
+        if (IsMarker(rec, endMarker)) end = i;
+    }
+}
+
+// A pair is usable when both markers are there in order, or neither is. An end before its begin
+// would let the new entries land outside the block and pile up with every run.
+bool PairIsValid(int begin, int end)
+{
+    if (begin == -1 && end == -1) return true;
+    return begin != -1 && end != -1 && begin < end;
+}
+
+void DeleteBetween(CTagDocument& doc, int begin, int end)
+{
+    if (begin < 0 || end < 0) return;
+    for (int i = end - 1; i > begin; --i) doc.DeleteAt(i);
+}
+
+CString WithPage(UINT id, const CString& path)
+{
+    CString text;
+    text.Format(LoadResString(id), path.c_str());
+    return text;
+}
+
+// One run of the generator over one page.
+class CGeneration
+{
+public:
+    CGeneration(const CPageGenerator& owner, CTagDocument& doc, HSITEITEM item, const CPageRoles& roles, BOOL force)
+        : m_owner(owner), m_doc(doc), m_item(item), m_page(*item->GetPage()), m_roles(roles), m_force(force != 0),
+          m_web(owner.GetWebFolder())
+    {
+    }
+
+    bool m_bGraphicsChanged = false;
+    bool m_bMenuVertical = false;
+    bool m_bSubmenuVertical = false;
+    bool m_bAutoBannerText = false;
+    bool m_bAutoMenus = false;
+    CString m_strScriptPrefix;
+
+    void UpdateStyleRecords(int& bannerIndex)
+    {
+        bannerIndex = -1;
+        for (int i = 0; i < m_doc.GetRecordCount(); ++i) {
+            CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
+            if (!rec || rec->m_bEnd) continue;
+            switch (rec->GetTagId()) {
+            case TAG_TITLE:
+                // The title is written into the page as it stands: a "<" of the user's would end it.
+                static_cast<CTagTitle*>(rec)->m_strTitle = EncodeHtmlEntities(m_page.m_strTitle);
+                break;
+            case TAG_BODY: {
+                auto* body = static_cast<CTagBody*>(rec);
+                if (m_page.m_nStyleMode == 0 && body->m_strBackground.Find("_background") >= 0)
+                    body->m_strBackground = "default_background.gif";
+                break;
+            }
+            case TAG_IMG: {
+                auto* img = static_cast<CTagImg*>(rec);
+                if (img->m_strSrc.Find("_banner") >= 0 || img->m_strSrc.Find("_custom") >= 0)
+                    bannerIndex = i;
+                else if (img->m_strSrc.Find("_ruler") >= 0)
+                    img->m_strSrc = "default_ruler.gif";
+                else if (img->m_strSrc.Find("_bullet") >= 0)
+                    img->m_strSrc = "default_bullet.gif";
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
+    void UpdateBanner(CTagImg& img)
+    {
+        const CWebIndexPage& m = *m_roles.menuOwner->GetPage();
+        const CWebIndexPage& o = *m_roles.bannerOwner->GetPage();
+        const CWebIndexPage* q = m_roles.parent ? m_roles.parent->GetPage() : nullptr;
+        CWebIndexPage& p = m_page;
+
+        p.m_strBannerImage = img.m_strSrc;
+        img.m_strSrc = BaseNameOf(m) + "_banner.gif";
+        if (m_bAutoBannerText || p.m_nBannerOptions != 0) {
+            img.m_strAlt = m.m_strTitle;
+            if (q && !q->m_strBannerText.IsEmpty()) img.m_strAlt = q->m_strTitle;
+            if (!p.m_strBannerText.IsEmpty()) img.m_strAlt = p.m_strBannerText;
+            if (!FileExists(m_web + img.m_strSrc) || m_force) m_bGraphicsChanged = true;
+        }
+        if (!m.m_strBannerSourceFile.IsEmpty()) img.m_strSrc = BaseNameOf(m) + "_custom.gif";
+        if (!o.m_strBannerSourceFile.IsEmpty()) {
+            img.m_strSrc = BaseNameOf(o) + "_custom.gif";
+        } else if (o.m_nBannerOptions != 0) {
+            img.m_strSrc = BaseNameOf(o) + "_banner.gif";
+            img.m_strAlt = o.m_strBannerText.IsEmpty() ? o.m_strTitle : o.m_strBannerText;
+        }
+        if (p.m_nBannerOptions != 0)
+            img.m_strSrc = BaseNameOf(p) + (p.m_strBannerSourceFile.IsEmpty() ? "_banner.gif" : "_custom.gif");
+        p.m_strBannerImage = img.m_strSrc;
+        if (p.m_nBannerOptions != 0 && p.m_strBannerSourceFile.IsEmpty()) {
+            const CString own = BaseNameOf(p) + "_banner.gif";
+            CopyDefault("default_banner.gif", own);
+        }
+        m_owner.SetImageSizeFromFile(img);
+    }
+
+    void InsertMenus()
+    {
+        if (m_doc.GetRecordCount() == 0) return;
+        for (int i = 0; i < m_doc.GetRecordCount(); ++i) {
+            const CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
+            if (!m_page.m_bDisableMenu && IsMarker(rec, kMenuBegin)) {
+                m_at = i + 1;
+                InsertMenu();
+                i = m_at - 1;
+            } else if (!m_page.m_bDisableSubmenu && IsMarker(rec, kSubmenuBegin)) {
+                m_at = i + 1;
+                InsertSubmenu();
+                i = m_at - 1;
+            }
+        }
+    }
+
+    void InsertBodyLinks()
+    {
+        int comment = -1;
+        for (int i = 0; i < m_doc.GetRecordCount() && comment < 0; ++i) {
+            const CString text = TrimmedCommentText(m_doc.m_arRecords[static_cast<size_t>(i)].get());
+            if (text.Left(14).CompareNoCase("tagname=\"BODY\"") == 0) comment = i;
+        }
+        if (comment < 0) return;
+        m_at = comment + 1;
+        for (int c = 0; c < m_item->GetChildCount(); ++c) {
+            const CWebIndexPage* child = m_item->GetChild(c)->GetPage();
+            if (!child || !child->m_bBodyLink) continue;
+            const CString link = LinkOf(*child, m_strScriptPrefix);
+            if (HasLinkFrom(comment, link)) continue;
+            InsertLinkStart(link);
+            auto text = std::make_unique<CTagTextChunk>(FALSE);
+            text->m_strText = child->m_strTitle;
+            Insert(std::move(text));
+            Insert(std::make_unique<CTagA>(TRUE));
+            Insert(std::make_unique<CTagBr>(FALSE));
+        }
+    }
+
+    void UpdateSecurity()
+    {
+        int head = -1;
+        CTagMeta* security = nullptr;
+        CTagMeta* user = nullptr;
+        CTagMeta* group = nullptr;
+        for (int i = 0; i < m_doc.GetRecordCount();) {
+            CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
+            const int id = rec ? rec->GetTagId() : -1;
+            if ((id == TAG_HEAD && rec->m_bEnd) || id == TAG_BODY) break;
+            if (id == TAG_HEAD && head < 0) head = i;
+            if (id == TAG_META && !rec->m_bEnd) {
+                auto* meta = static_cast<CTagMeta*>(rec);
+                CString name = meta->m_strName;
+                name.Trim();
+                if (name.CompareNoCase("GENERATOR") == 0 || (meta->m_strName.IsEmpty() && meta->m_strEquiv.IsEmpty())) {
+                    m_doc.DeleteAt(i);
+                    continue;
+                }
+                if (name.CompareNoCase("QUIB_SECURITY") == 0) security = meta;
+                if (name.CompareNoCase("QUIB_USER") == 0) user = meta;
+                if (name.CompareNoCase("QUIB_GROUP") == 0) group = meta;
+            }
+            ++i;
+        }
+        if (head < 0) {
+            AfxMessageBox(IDS_DESIGNER_INVALID_HEADER, MB_OK);
+            return;
+        }
+
+        CWebIndexPage& p = m_page;
+        const CWebIndexPage* q = m_roles.parent ? m_roles.parent->GetPage() : nullptr;
+        if (q && q->m_nSecure != 0 && p.m_nSecure != 1) {
+            p.m_nSecure = 2;
+            if (!q->m_strUser.IsEmpty()) p.m_strUser = q->m_strUser;
+            if (!q->m_strGroup.IsEmpty()) p.m_strGroup = q->m_strGroup;
+        }
+        security = EnsureMeta(security, head, "QUIB_SECURITY");
+        security->m_strContent = (p.m_nSecure != 0 && !p.m_bSecureDisabled) ? "On" : "Off";
+        user = EnsureMeta(user, IndexOf(security), "QUIB_USER");
+        user->m_strContent = p.m_strUser;
+        group = EnsureMeta(group, IndexOf(user), "QUIB_GROUP");
+        group->m_strContent = p.m_strGroup;
+    }
+
+private:
+    void Insert(std::unique_ptr<CTagRecord> record)
+    {
+        m_doc.InsertAt(m_at++, std::move(record));
+    }
+
+    void InsertLinkStart(const CString& href)
+    {
+        auto a = std::make_unique<CTagA>(FALSE);
+        a->SetHref(href);
+        Insert(std::move(a));
+    }
+
+    CTagImg* InsertImage(const CString& src, const CString& alt, const CImageSpacing& spacing)
+    {
+        auto img = std::make_unique<CTagImg>(FALSE);
+        img->m_strSrc = src;
+        img->m_strAlt = alt;
+        img->m_nHSpace = spacing.nHSpace;
+        img->m_nVSpace = spacing.nVSpace;
+        CTagImg* raw = img.get();
+        Insert(std::move(img));
+        return raw;
+    }
+
+    void InsertText(const CString& text)
+    {
+        auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+        chunk->m_strText = text;
+        Insert(std::move(chunk));
+    }
+
+    // Copies a default image of the web to a page's image when that is missing (or forced, which
+    // still never replaces a file); a copy made marks the graphics for drawing.
+    void CopyDefault(const CString& defaultImage, const CString& image)
+    {
+        if (FileExists(m_web + image) && !m_force) return;
+        if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+    }
+
+    // One menu or submenu entry; returns whether it was an image entry.
+    bool InsertEntry(const CWebIndexPage& c, const CString& href, const CString& image, const CString& defaultImage,
+                     const CImageSpacing& spacing, bool lineBreak)
+    {
+        InsertLinkStart(href);
+        CTagImg* img = nullptr;
+        if (c.m_nMenuItem == 1)
+            img = InsertImage(image, EntryTextOf(c), spacing);
+        else
+            InsertText(EntryTextOf(c));
+        Insert(std::make_unique<CTagA>(TRUE));
+        if (lineBreak) Insert(std::make_unique<CTagBr>(FALSE));
+        CopyDefault(defaultImage, image);
+        if (img) m_owner.SetImageSizeFromFile(*img);
+        return img != nullptr;
+    }
+
+    void InsertMenu()
+    {
+        const HSITEITEM owner = m_roles.menuOwner;
+        const bool lineBreak = m_page.m_bVerticalMenu || m_bMenuVertical;
+        bool lastWasImage = true; // also when no entry was written
+        for (int i = 0; i < owner->GetChildCount(); ++i) {
+            const HSITEITEM child = owner->GetChild(i);
+            const CWebIndexPage* c = child->GetPage();
+            if (!c || c->m_nMenuItem == 0) continue;
+            const bool on = child == m_roles.branch;
+            const char* suffix = on ? "_menuon.gif" : "_menu.gif";
+            lastWasImage = InsertEntry(*c, LinkOf(*c, m_strScriptPrefix), EntryNameOf(*c) + suffix,
+                                       CString("default") + suffix, on ? m_owner.m_menuOnSpacing : m_owner.m_menuSpacing,
+                                       lineBreak);
+        }
+        if (m_item == m_roles.root) return;
+        InsertLinkStart("home.html");
+        CTagImg* img = nullptr;
+        if (lastWasImage)
+            img = InsertImage("home_menu.gif", "Home", m_owner.m_menuSpacing);
+        else
+            InsertText("Home");
+        Insert(std::make_unique<CTagA>(TRUE));
+        const CWebIndexPage* m = owner->GetPage();
+        if ((m && m->m_bVerticalMenu) || m_bMenuVertical) Insert(std::make_unique<CTagBr>(FALSE));
+        CopyDefault("default_menu.gif", "home_menu.gif");
+        if (img) m_owner.SetImageSizeFromFile(*img);
+    }
+
+    void InsertSubmenu()
+    {
+        const HSITEITEM branch = m_roles.branch;
+        HSITEITEM linkBack = m_roles.linkBack;
+        const bool lineBreak = m_page.m_bVerticalSubmenu || m_bSubmenuVertical;
+        bool lastWasImage = true;
+        if (branch) {
+            for (int i = 0; i < branch->GetChildCount(); ++i) {
+                const HSITEITEM child = branch->GetChild(i);
+                if (child == linkBack) linkBack = nullptr;
+                const CWebIndexPage* c = child->GetPage();
+                if (!c || c->m_nMenuItem == 0) continue;
+                const bool on = IsSameOrBelow(m_item, child);
+                const char* suffix = on ? "_submenuon.gif" : "_submenu.gif";
+                lastWasImage = InsertEntry(*c, PlainLinkOf(*c), EntryNameOf(*c) + suffix, CString("default") + suffix,
+                                           on ? m_owner.m_submenuOnSpacing : m_owner.m_submenuSpacing, lineBreak);
+            }
+        }
+        if (!linkBack || linkBack == m_item || !linkBack->GetPage()) return;
+        const CWebIndexPage& l = *linkBack->GetPage();
+        InsertLinkStart(PlainLinkOf(l));
+        const int dot = l.m_strHtmlFile.Find('.');
+        CString image = (dot < 0 ? l.m_strHtmlFile : l.m_strHtmlFile.Left(dot)) + "_linkback";
+        if (l.m_nPageType == PAGE_WIZARD_LINK) image.AppendFormat("%d", l.m_nPageNumber);
+        const char* suffix = branch ? "_submenu.gif" : "_submenuon.gif";
+        image += suffix;
+        CTagImg* img = nullptr;
+        if (lastWasImage)
+            img = InsertImage(image, l.m_strLinkBack, branch ? m_owner.m_submenuSpacing : m_owner.m_submenuOnSpacing);
+        else
+            InsertText(l.m_strLinkBack);
+        Insert(std::make_unique<CTagA>(TRUE));
+        if (lineBreak) Insert(std::make_unique<CTagBr>(FALSE));
+        CopyDefault(CString("default") + suffix, image);
+        if (img) m_owner.SetImageSizeFromFile(*img);
+    }
+
+    bool HasLinkFrom(int start, const CString& link) const
+    {
+        for (int i = start; i < m_doc.GetRecordCount(); ++i) {
+            const CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
+            if (!rec || rec->GetTagId() != TAG_A || rec->m_bEnd) continue;
+            CString href = static_cast<const CTagA*>(rec)->m_strHref;
+            href.Trim();
+            if (href == link) return true;
+        }
+        return false;
+    }
+
+    int IndexOf(const CTagRecord* record) const
+    {
+        for (int i = 0; i < m_doc.GetRecordCount(); ++i)
+            if (m_doc.m_arRecords[static_cast<size_t>(i)].get() == record) return i;
+        return -1;
+    }
+
+    CTagMeta* EnsureMeta(CTagMeta* meta, int after, const char* name)
+    {
+        if (meta) return meta;
+        auto made = std::make_unique<CTagMeta>(FALSE);
+        made->m_strName = name;
+        CTagMeta* raw = made.get();
+        m_doc.InsertAt(after + 1, std::move(made));
+        return raw;
+    }
+
+    const CPageGenerator& m_owner;
+    CTagDocument& m_doc;
+    HSITEITEM m_item;
+    CWebIndexPage& m_page;
+    const CPageRoles& m_roles;
+    bool m_force;
+    CString m_web;
+    int m_at = 0; // where the next new record goes
+};
+
+} // namespace
+
+CPageGenerator::CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder,
+                               const CString& styleName)
+    : m_tree(tree), m_strWebFolder(webFolder), m_strInstallFolder(installFolder), m_strStyleName(styleName)
+{
+}
+
+void CPageGenerator::ResetSpacing()
+{
+    m_menuSpacing = m_menuOnSpacing = m_submenuSpacing = m_submenuOnSpacing = CImageSpacing();
+}
+
+BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
+{
+    if (img.m_strSrc.IsEmpty()) return FALSE;
+    SIZE size{0, 0};
+    CImageSurface::GetImageFileSize(m_strWebFolder + img.m_strSrc, size);
+    img.m_nBorder = 0;
+    if (size.cx == 0 || size.cy == 0) {
+        // A size of nothing would hide the image even after its file is made.
+        img.m_nWidth = img.m_nHeight = -1;
+        return FALSE;
+    }
+    img.m_nWidth = size.cx;
+    img.m_nHeight = size.cy;
+    return TRUE;
+}
+
+GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force)
+{
+    if (!item || !item->GetPage()) return GenerateResult::NoRoot;
+    CTagDocument doc(path.c_str());
+    // A page read only in part would lose its tail when saved.
+    if (!doc.Load(FALSE)) return GenerateResult::NotLoaded;
+    const CPageRoles roles = FindPageRoles(m_tree, item);
+    if (!roles.root || !roles.root->GetPage()) return GenerateResult::NoRoot;
+    CWebIndexPage& page = *item->GetPage();
+
+    CGeneration run(*this, doc, item, roles, force);
+    run.m_strScriptPrefix = item == roles.root ? ScriptPrefixOf(m_strWebFolder, m_strInstallFolder) : CString();
+    {
+        CStyleFile style(m_strWebFolder + "default.sty", 0);
+        int value = 0;
+        style.GetOrientation("_menu", value);
+        run.m_bMenuVertical = value != 0;
+        style.GetOrientation("_submenu", value);
+        run.m_bSubmenuVertical = value != 0;
+        style.GetAutomaticBannerText(value);
+        run.m_bAutoBannerText = value != 0;
+        style.GetAutomaticMenus(value);
+        run.m_bAutoMenus = value != 0;
+    }
+
+    int menuBegin, menuEnd, submenuBegin, submenuEnd;
+    FindMarkerPair(doc, kMenuBegin, kMenuEnd, menuBegin, menuEnd);
+    if (!PairIsValid(menuBegin, menuEnd)) {
+        AfxMessageBox(WithPage(IDS_DESIGNER_MENU_INCOMPLETE, path), MB_OK);
+        return GenerateResult::MenuIncomplete;
+    }
+    FindMarkerPair(doc, kSubmenuBegin, kSubmenuEnd, submenuBegin, submenuEnd);
+    if (!PairIsValid(submenuBegin, submenuEnd)) {
+        AfxMessageBox(WithPage(IDS_DESIGNER_SUBMENU_INCOMPLETE, path), MB_OK);
+        return GenerateResult::MenuIncomplete;
+    }
+
+    if (run.m_bAutoMenus) {
+        DeleteBetween(doc, submenuBegin, submenuEnd);
+        FindMarkerPair(doc, kMenuBegin, kMenuEnd, menuBegin, menuEnd);
+        DeleteBetween(doc, menuBegin, menuEnd);
+    }
+
+    int banner = -1;
+    run.UpdateStyleRecords(banner);
+    if (page.m_nStyleMode == 0) {
+        CTagRecord* rec = banner >= 0 ? doc.m_arRecords[static_cast<size_t>(banner)].get() : nullptr;
+        if (rec && rec->GetTagId() == TAG_IMG) run.UpdateBanner(*static_cast<CTagImg*>(rec));
+        if (run.m_bAutoMenus) run.InsertMenus();
+        run.InsertBodyLinks();
+    }
+    run.UpdateSecurity();
+
+    if (run.m_bGraphicsChanged) {
+        CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
+        graphics.SetProgress(m_pGraphicsProgress);
+        graphics.m_arPageNames.push_back(page.m_strTitle);
+        graphics.m_arPageFiles.push_back(page.m_strHtmlFile);
+        graphics.CopyStyleGraphics(&doc);
+        graphics.m_arPageNames.clear();
+        graphics.m_arPageFiles.clear();
+    }
+    return doc.SaveAs(path.c_str()) ? GenerateResult::Saved : GenerateResult::NotSaved;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Rebuilds the generated parts of one page of a web from the site tree and the web's style: the
+// title, the style images, the menu and submenu between their marker comments, the links to
+// child pages behind the BODY comment and the page-security records of the header. Everything
+// else on the page stays as the user made it. The site designer view owns one and forwards to
+// it; the folders and the style name are the application's.
+
+#include "platform/core/CString.h"
+#include "site/SiteTree.h"
+
+class CStyleGraphicsProgress;
+class CTagImg;
+
+// Horizontal and vertical space of the images of one kind of menu entry; -1 is not written.
+struct CImageSpacing
+{
+    int nHSpace = -1;
+    int nVSpace = -1;
+    bool IsSet() const { return nHSpace != -1 || nVSpace != -1; }
+};
+
+// What became of a page.
+enum class GenerateResult {
+    Saved,          // regenerated and saved (also when its header was not valid)
+    NotLoaded,      // the page file could not be read completely: left as it was
+    NoRoot,         // the tree is empty
+    MenuIncomplete, // one menu or submenu marker without its partner: left as it was
+    NotSaved        // regenerated, but writing the file failed
+};
+
+class CPageGenerator
+{
+public:
+    // `webFolder` and `installFolder` end in "/"; `styleName` is the web's current style.
+    CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder,
+                   const CString& styleName);
+    CPageGenerator(const CPageGenerator&) = delete;
+    CPageGenerator& operator=(const CPageGenerator&) = delete;
+
+    // Rebuilds the page of `item` in the file `path` and saves it. `force` tries every copy of a
+    // default image (an existing file is still never replaced) and redraws the banner and button
+    // images even when their files exist. Failures are shown in message boxes.
+    GenerateResult GeneratePage(HSITEITEM item, const CString& path, BOOL force);
+
+    // Sets the record's width and height from the image file web folder + src and its border to
+    // 0; TRUE when both are non-zero. FALSE for an empty src. An image that cannot be read keeps
+    // no size, so that the browser shows it at its own size once it is there.
+    BOOL SetImageSizeFromFile(CTagImg& img) const;
+
+    // Spacing of menu, menu-on, submenu and submenu-on images, read from the style's page.
+    CImageSpacing m_menuSpacing;
+    CImageSpacing m_menuOnSpacing;
+    CImageSpacing m_submenuSpacing;
+    CImageSpacing m_submenuOnSpacing;
+    void ResetSpacing();
+
+    // The main window's status and progress, handed to the graphics step; none by default.
+    void SetGraphicsProgress(CStyleGraphicsProgress* progress) { m_pGraphicsProgress = progress; }
+
+    CSiteTree& GetTree() const { return m_tree; }
+    const CString& GetWebFolder() const { return m_strWebFolder; }
+    const CString& GetInstallFolder() const { return m_strInstallFolder; }
+    const CString& GetStyleName() const { return m_strStyleName; }
+
+private:
+    CSiteTree& m_tree;
+    CString m_strWebFolder;
+    CString m_strInstallFolder;
+    CString m_strStyleName;
+    CStyleGraphicsProgress* m_pGraphicsProgress = nullptr;
+};

@@ -1,0 +1,209 @@
+#include "site/designer/StyleApplier.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Profile.h"
+#include "platform/core/StringTable.h"
+#include "site/CopyFile.h"
+#include "site/WebIndex.h"
+#include "site/designer/DesignProgress.h"
+#include "site/designer/DesignerStrings.h"
+#include "site/designer/PageGenerator.h"
+#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagRecord.h"
+#include "tagdoc/TaggedSections.h"
+
+namespace {
+
+// Does nothing; stands in while no progress window is set.
+CDesignProgress g_silentProgress;
+
+// The last marker comment of each kind, as the generator counts them.
+int LastComment(const CTagDocument& doc, const char* marker)
+{
+    int found = -1;
+    for (int i = 0; i < doc.GetRecordCount(); ++i) {
+        const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(i)].get();
+        if (!rec || rec->GetTagId() != TAG_COMMENT) continue;
+        CString text = static_cast<const CTagComment*>(rec)->m_strText;
+        text.Trim();
+        if (text.CompareNoCase(marker) == 0) found = i;
+    }
+    return found;
+}
+
+bool ExactlyOne(int a, int b)
+{
+    return (a < 0) != (b < 0);
+}
+
+// Pre-order successor of `item` that stays inside the subtree of `top`.
+HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
+{
+    if (HSITEITEM child = tree.GetChildItem(item)) return child;
+    for (HSITEITEM i = item; i && i != top; i = tree.GetParentItem(i))
+        if (HSITEITEM next = tree.GetNextSiblingItem(i)) return next;
+    return nullptr;
+}
+
+} // namespace
+
+CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&g_silentProgress)
+{
+}
+
+void CStyleApplier::SetProgress(CDesignProgress* progress)
+{
+    m_pProgress = progress ? progress : &g_silentProgress;
+}
+
+CString CStyleApplier::GetTemplatePath() const
+{
+    return m_generator.GetInstallFolder() + "styles/" + m_generator.GetStyleName() + ".html";
+}
+
+void CStyleApplier::Show(unsigned captionId, const CString& detail)
+{
+    m_pProgress->ShowProgress(LoadResString(captionId), detail);
+}
+
+CString CStyleApplier::PageDetail(const CWebIndexPage& page) const
+{
+    CString detail;
+    detail.Format("%s (%s)", page.m_strTitle.c_str(), page.m_strHtmlFile.c_str());
+    return detail;
+}
+
+const CWebPageKind* CStyleApplier::FindPageKind(int type) const
+{
+    if (!m_pPageKinds) return nullptr;
+    for (const auto& kind : *m_pPageKinds)
+        if (kind && kind->m_nPageType == type) return kind.get();
+    return nullptr;
+}
+
+void CStyleApplier::CopyIfMissing(const CString& source, const CString& target)
+{
+    CopyFileKeepStatus(source, target, TRUE, TRUE);
+}
+
+void CStyleApplier::ReadImageSpacing()
+{
+    m_generator.ResetSpacing();
+    const CString path = m_generator.GetWebFolder() + "default_html.html";
+    CTagDocument doc(path.c_str());
+    if (!doc.Load(FALSE)) return;
+    CString message;
+    if (ExactlyOne(LastComment(doc, "MIRVAN: MENU BEGIN"), LastComment(doc, "MIRVAN: MENU END"))) {
+        message.Format(LoadResString(IDS_DESIGNER_TEMPLATE_MENU_INCOMPLETE), path.c_str());
+        AfxMessageBox(message, MB_OK);
+        return;
+    }
+    if (ExactlyOne(LastComment(doc, "MIRVAN: SUBMENU BEGIN"), LastComment(doc, "MIRVAN: SUBMENU END"))) {
+        message.Format(LoadResString(IDS_DESIGNER_TEMPLATE_SUBMENU_INCOMPLETE), path.c_str());
+        AfxMessageBox(message, MB_OK);
+        return;
+    }
+    for (const auto& rec : doc.m_arRecords) {
+        if (!rec || rec->GetTagId() != TAG_IMG || rec->m_bEnd) continue;
+        const auto& img = static_cast<const CTagImg&>(*rec);
+        // The first suffix found decides the kind; banners, rulers and bullets have no spacing.
+        CImageSpacing* target = nullptr;
+        if (img.m_strSrc.Find("_banner") >= 0)
+            continue;
+        else if (img.m_strSrc.Find("_submenuon") >= 0)
+            target = &m_generator.m_submenuOnSpacing;
+        else if (img.m_strSrc.Find("_submenu") >= 0)
+            target = &m_generator.m_submenuSpacing;
+        else if (img.m_strSrc.Find("_menuon") >= 0)
+            target = &m_generator.m_menuOnSpacing;
+        else if (img.m_strSrc.Find("_menu") >= 0)
+            target = &m_generator.m_menuSpacing;
+        if (target && !target->IsSet()) {
+            target->nHSpace = img.m_nHSpace;
+            target->nVSpace = img.m_nVSpace;
+        }
+    }
+}
+
+void CStyleApplier::CopyStyleFiles()
+{
+    if (!m_pStartItem) return;
+    CSiteTree& tree = m_generator.GetTree();
+    if (tree.IsEmpty()) {
+        AfxMessageBox(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        m_pStartItem = nullptr;
+        return;
+    }
+    const CString web = m_generator.GetWebFolder();
+    const CString templatePath = GetTemplatePath();
+    for (HSITEITEM item = m_pStartItem; item; item = NextInSubtree(tree, item, m_pStartItem)) {
+        CWebIndexPage* page = tree.GetItemData(item);
+        if (!page || !page->m_nDirty) continue;
+        Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
+        // A page of a kind takes its files from the kind's package; the style's page only stands
+        // in for a page file the package does not bring.
+        if (const CWebPageKind* kind = FindPageKind(page->m_nPageType)) {
+            for (const CString* name : {&page->m_strHtmlFile, &page->m_strCgiFile}) {
+                if (name->IsEmpty()) continue;
+                Show(IDS_DESIGNER_COPYING_FILES, web + *name);
+                CopyIfMissing(kind->m_strPackageFolder + *name, web + *name);
+            }
+        }
+        if (!page->m_strHtmlFile.IsEmpty()) CopyIfMissing(templatePath, web + page->m_strHtmlFile);
+        if (!page->m_strCgiFile.IsEmpty()) CopyIfMissing(web + "default.quib", web + page->m_strCgiFile);
+        if (page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) {
+            Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
+            ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
+        }
+        page->m_nDirty = 0;
+    }
+    m_pStartItem = nullptr;
+}
+
+void CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
+{
+    CSiteTree& tree = m_generator.GetTree();
+    const CString web = m_generator.GetWebFolder();
+    Show(IDS_DESIGNER_UPDATING_INDEX, CString());
+    // An empty tree is reported once, below; writing it would only add a second box.
+    if (!tree.IsEmpty()) tree.SaveIndex();
+
+    m_pStartItem = tree.GetRootItem();
+    CopyStyleFiles();
+    ReadImageSpacing();
+
+    if (tree.IsEmpty()) {
+        AfxMessageBox(IDS_DESIGNER_EMPTY_WEB, MB_OK);
+        return;
+    }
+
+    if (regenerate) {
+        const CString templatePath = GetTemplatePath();
+        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+            CWebIndexPage* page = tree.GetItemData(item);
+            if (!page) continue;
+            if ((force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) || page->m_nDirty) {
+                Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
+                const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
+                if (!outsideLink && !page->m_strHtmlFile.IsEmpty())
+                    ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
+                page->m_nDirty = 0;
+            }
+            // An entry without a page file (a link entry) has nothing to regenerate.
+            if (page->m_strHtmlFile.IsEmpty()) continue;
+            Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
+            m_generator.GeneratePage(item, web + page->m_strHtmlFile, force);
+        }
+    }
+
+    Show(IDS_DESIGNER_UPDATING_PROFILES, CString());
+    const CString dbFolder = web + "db";
+    WritePrivateProfileString("config.ini", "DB_DIR", dbFolder.c_str(), (web + "config.ini").c_str());
+    WritePrivateProfileString("security.ini", "USER_DB_DIR", dbFolder.c_str(), (web + "security.ini").c_str());
+
+    m_bModified = false;
+    Show(IDS_DESIGNER_UPDATING_INDEX, CString());
+    tree.SaveIndex();
+    m_pProgress->HideProgress();
+}

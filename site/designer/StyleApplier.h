@@ -1,0 +1,61 @@
+#pragma once
+// Applying the web's style to the whole web: pages added or changed since the last run get their
+// files and the header and footer of the style's page, every page is regenerated, the web's
+// profiles are pointed at its data folder and the site index is written. The site designer view
+// owns one beside its page generator and forwards to it.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "site/SiteTree.h"
+
+class CDesignProgress;
+class CPageGenerator;
+class CWebPageKind;
+
+class CStyleApplier
+{
+public:
+    // The generator supplies the tree, the folders and the style name, and receives the image
+    // spacing read from the style's page.
+    explicit CStyleApplier(CPageGenerator& generator);
+    CStyleApplier(const CStyleApplier&) = delete;
+    CStyleApplier& operator=(const CStyleApplier&) = delete;
+
+    void SetProgress(CDesignProgress* progress);
+    // The designer's list of page kinds (read when the view starts); none: no page is of a kind.
+    void SetPageKinds(const std::vector<std::unique_ptr<CWebPageKind>>* kinds) { m_pPageKinds = kinds; }
+
+    // The whole run. `regenerate` clear: only the dirty pages are prepared and the profiles and
+    // the index written; set: every page is regenerated. `force` is handed to the generator and
+    // gives every page that keeps the style's look the template's header and footer again.
+    void ApplyStyleSheet(BOOL regenerate, BOOL force);
+    // Prepares the dirty pages below (and at) the start item, then clears the start item.
+    void CopyStyleFiles();
+    // Reads the spacing of the four kinds of menu images from the web's copy of the style's page
+    // into the generator; every value not found stays -1.
+    void ReadImageSpacing();
+
+    void SetStartItem(HSITEITEM item) { m_pStartItem = item; }
+    HSITEITEM GetStartItem() const { return m_pStartItem; }
+    // Set by every change of the tree, cleared when the style has been applied.
+    void SetModified(bool modified = true) { m_bModified = modified; }
+    bool IsModified() const { return m_bModified; }
+
+    // The style's own page: installation folder + "styles/" + style name + ".html".
+    CString GetTemplatePath() const;
+
+private:
+    void Show(unsigned captionId, const CString& detail);
+    CString PageDetail(const CWebIndexPage& page) const;
+    const CWebPageKind* FindPageKind(int type) const;
+    // Copies `source` to `target` when the target is missing (an existing file is never replaced).
+    void CopyIfMissing(const CString& source, const CString& target);
+
+    CPageGenerator& m_generator;
+    CDesignProgress* m_pProgress;
+    const std::vector<std::unique_ptr<CWebPageKind>>* m_pPageKinds = nullptr;
+    HSITEITEM m_pStartItem = nullptr;
+    bool m_bModified = false;
+};
