@@ -2,9 +2,12 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -12,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 #include "platform/core/StringTable.h"
@@ -75,6 +77,56 @@ bool PortIsTaken(int port)
     bool taken = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == EADDRINUSE;
     close(fd);
     return taken;
+}
+
+// A file opened for sending; closed when the last response part that needs it is gone.
+struct OpenFile
+{
+    int fd = -1;
+    size_t size = 0;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    // Bytes read at `offset` (fewer only at the end of the file or on an error).
+    size_t Read(size_t offset, char* buffer, size_t length) const
+    {
+        size_t done = 0;
+        while (done < length)
+        {
+            ssize_t n = pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        return done;
+    }
+};
+
+// Opens the regular file `path` and makes sure that the file opened lies inside `root` (the
+// name may have been replaced by a link since it was checked); none otherwise.
+std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::string& root)
+{
+    auto file = std::make_shared<OpenFile>();
+    // Non-blocking, so that a pipe put in the file's place cannot hold the thread.
+    file->fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file->fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    char real[PATH_MAX];
+    std::string self = "/proc/self/fd/" + std::to_string(file->fd);
+    if (!realpath(self.c_str(), real))
+        return nullptr;
+    std::string_view opened = real;
+    if (opened.size() <= root.size() || opened.compare(0, root.size(), root) != 0 || opened[root.size()] != '/')
+        return nullptr;
+    file->size = static_cast<size_t>(info.st_size);
+    return file;
 }
 
 // A connection's socket as the library reads and writes it, with a budget of bytes for each
@@ -290,32 +342,29 @@ void LocalWebServer::Install()
             res.set_content(notice, "text/html");
             return;
         }
-        std::ifstream in(found.file, std::ios::binary | std::ios::ate);
-        if (!in)
+        // The name was checked a moment ago, but a link may have taken its place since: the file
+        // opened is checked once more, by what was really opened.
+        std::shared_ptr<OpenFile> file = OpenCheckedFile(found.file, root);
+        if (!file)
         {
             SendError(res, 403);
             return;
         }
-        size_t size = static_cast<size_t>(in.tellg());
+        size_t size = file->size;
         const char* type = ContentTypeFor(found.file);
         if (size <= kWholeFileLimit)
         {
             std::string body(size, '\0');
-            in.seekg(0);
-            in.read(body.data(), static_cast<std::streamsize>(size));
-            body.resize(static_cast<size_t>(in.gcount()));
+            body.resize(file->Read(0, body.data(), size));
             res.set_content(std::move(body), type);
             return;
         }
-        std::string path = found.file;
-        res.set_content_provider(size, type, [path](size_t offset, size_t length, httplib::DataSink& sink) {
-            std::ifstream file(path, std::ios::binary);
-            file.seekg(static_cast<std::streamoff>(offset));
+        res.set_content_provider(size, type, [file](size_t offset, size_t length, httplib::DataSink& sink) {
             std::string chunk(std::min<size_t>(length, 64 * 1024), '\0');
-            file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            if (file.gcount() <= 0)
+            size_t got = file->Read(offset, chunk.data(), chunk.size());
+            if (got == 0)
                 return false;
-            return sink.write(chunk.data(), static_cast<size_t>(file.gcount()));
+            return sink.write(chunk.data(), got);
         });
     });
 }

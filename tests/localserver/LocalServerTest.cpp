@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
 #include "platform/core/File.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/support/TestSupport.h"
@@ -244,6 +250,42 @@ TEST_F(LocalServerTest, GivesUpOnEndlessRequests)
     }
     // Still serving afterwards.
     EXPECT_EQ(200, Fetch("/shop/home.html").status);
+}
+
+// The file sent is the file checked: a page replaced by a link that leads out, between the
+// check and the reading, must not carry the outside file out.
+TEST_F(LocalServerTest, LinkSwappedInAfterTheCheckIsNotFollowed)
+{
+    const std::string page = m_root + "/shop/race.html";
+    const std::string asFile = m_root + "/shop/race.file";
+    const std::string asLink = m_root + "/shop/race.link";
+    std::string outside = std::string(TempDir().c_str()) + "secret.txt";
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop)
+        {
+            // Both renames replace the name in one step, so the page always exists.
+            std::ofstream(asFile) << kPage;
+            rename(asFile.c_str(), page.c_str());
+            symlink(outside.c_str(), asLink.c_str());
+            rename(asLink.c_str(), page.c_str());
+        }
+    });
+    int served = 0;
+    int leaked = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        RawResponse r = Fetch("/shop/race.html");
+        if (r.status == 200)
+            ++served;
+        if (r.body.find(kSecret) != std::string::npos)
+            ++leaked;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(0, leaked) << "of " << served << " pages served";
+    EXPECT_GT(served, 0);
 }
 
 // A wildcard listener would also answer on 127.0.0.2; the server is bound to 127.0.0.1 alone.
