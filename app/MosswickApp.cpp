@@ -92,7 +92,23 @@ CMosswickApp* GetMosswickApp()
     return dynamic_cast<CMosswickApp*>(wxApp::GetInstance());
 }
 
-CMosswickApp::CMosswickApp() = default;
+bool CMosswickApp::s_cancelledAtStart = false;
+
+CMosswickApp::CMosswickApp()
+    : m_folderBrowser([](CString& chosen) {
+          wxDirDialog dialog(nullptr, wxString(), wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+          if (dialog.ShowModal() != wxID_OK) return false;
+          chosen = FromWx(dialog.GetPath());
+          return !chosen.IsEmpty();
+      })
+{
+}
+
+bool CMosswickApp::OnInit()
+{
+    InstallWxMessageBoxHandler();
+    return InitInstance() != FALSE;
+}
 
 CMosswickApp::~CMosswickApp() = default;
 
@@ -166,8 +182,6 @@ BOOL CMosswickApp::InitInstance()
 {
     SetAppName("Tradewyn");
     SetAppDisplayName(ToWx(LoadResString(AFX_IDS_APP_TITLE)));
-    InstallWxMessageBoxHandler();
-
     if (!CheckEnvironment()) return FALSE;
 
     // Only the splash decision is taken from the command line: an automation start shows none.
@@ -218,17 +232,15 @@ BOOL CMosswickApp::InitInstance()
     InstallHooks();
 
     m_installFolder = ReadInstallFolder();
-    const bool settled = SettleInstallFolder(m_installFolder, [](CString& chosen) {
-        wxDirDialog dialog(nullptr, wxString(), wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-        if (dialog.ShowModal() != wxID_OK) return false;
-        chosen = FromWx(dialog.GetPath());
-        return !chosen.IsEmpty();
-    });
-    if (!settled) {
-        // Cancelling the search ends the program at once, before the server starts.
+    if (!SettleInstallFolder(m_installFolder, m_folderBrowser)) {
+        // Cancelling the search ends the program at once, with exit code 0, before the server
+        // starts.
+        s_cancelledAtStart = true;
+        CStartupSplashWnd::HideSplashScreen();
+        frame->Destroy();
         GetAppEnvironment().CleanUp();
         m_singleInstance.reset();
-        std::exit(0);
+        return FALSE;
     }
 
     StartLocalServer();

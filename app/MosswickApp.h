@@ -10,6 +10,7 @@
 #include <wx/app.h>
 
 #include "app/GoWorkflow.h"
+#include "app/InstallFolder.h"
 #include "platform/core/CString.h"
 
 class CMultiDocTemplate;
@@ -23,7 +24,8 @@ public:
     CMosswickApp();
     ~CMosswickApp() override;
 
-    bool OnInit() override { return InitInstance() != FALSE; }
+    // Shows the program's message boxes as dialogs, then starts.
+    bool OnInit() override;
     int OnExit() override { return ExitInstance(); }
     int FilterEvent(wxEvent& event) override;
 
@@ -63,7 +65,15 @@ public:
     CString m_homePage;
     CString m_styleName;
 
+    // How the locate loop asks for the installation folder (the desktop's folder dialog).
+    FolderBrowser m_folderBrowser;
+    // True when the user cancelled the search for the installation folder: the program then
+    // ends with exit code 0.
+    static bool EndedByCancel() { return s_cancelledAtStart; }
+
 private:
+    static bool s_cancelledAtStart;
+
     bool OwnSingleInstance();
     bool CheckEnvironment();
     void CreateTemplates();

@@ -1,0 +1,34 @@
+#include "app/AppEnvironment.h"
+#include "app/FirstRunHelp.h"
+#include "app/MainFrame.h"
+#include "app/MosswickApp.h"
+#include "platform/core/Paths.h"
+#include "tests/support/TestSupport.h"
+
+bool WxReady();
+
+using AppStartup = TwTest;
+
+TEST_F(AppStartup, CancellingTheFolderSearchEndsBeforeTheServerStarts)
+{
+    if (!WxReady()) GTEST_SKIP() << "no display";
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    int asked = 0;
+    app->m_folderBrowser = [&](CString&) { return ++asked, false; };
+
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(CMosswickApp::EndedByCancel());
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].Left(40), "The installation directory of the applic");
+    // Nothing after the search ran: no server, no port, no first-run help.
+    EXPECT_EQ(app->GetLocalServerPid(), -1);
+    EXPECT_EQ(app->m_portSuffix, "");
+    EXPECT_EQ(app->m_installFolder, "");
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    EXPECT_EQ(GetMainFrame(), nullptr);
+}
