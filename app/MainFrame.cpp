@@ -33,6 +33,10 @@ CMainFrame* GetMainFrame()
     return g_mainFrame;
 }
 
+void DeleteLocalUrlCacheEntries()
+{
+}
+
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
     EVT_MENU(ID_GO_SELECT_STYLE, CMainFrame::OnGoSelectStyle)
     EVT_MENU(ID_GO_BUILD_WEB, CMainFrame::OnGoBuildWeb)
