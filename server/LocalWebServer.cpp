@@ -306,6 +306,13 @@ void LocalWebServer::Install()
     server.set_write_timeout(10);
     server.set_payload_max_length(kMaxBody);
     server.set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which would let another program bind the
+    // same port beside this server and receive some of its connections; it would also let a
+    // second server start on a port that is taken.
+    server.set_socket_options([](socket_t sock) {
+        int on = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
 
     std::vector<std::string> machineNames = MachineHostNames();
     int port = m_port;

@@ -288,6 +288,22 @@ TEST_F(LocalServerTest, LinkSwappedInAfterTheCheckIsNotFollowed)
     EXPECT_GT(served, 0);
 }
 
+// Another program must not be able to join the server's port and take some of its requests.
+TEST_F(LocalServerTest, NoOtherSocketSharesThePort)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(m_port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(0, bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    close(fd);
+}
+
 // A wildcard listener would also answer on 127.0.0.2; the server is bound to 127.0.0.1 alone.
 TEST_F(LocalServerTest, ListensOnLoopbackOnly)
 {
