@@ -206,7 +206,9 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
     h.fields = std::move(fields);
     h.version = h.HasMemoFields() ? 0xF5 : 0x03;
     h.codePage = 0x03;
-    h.tableFlags = tags.empty() ? 0 : kDbfFlagStructuralCdx;
+    // The table claims its index only once the index is written: a table whose index could not
+    // be written (or was never written because the program stopped) still opens.
+    h.tableFlags = 0;
     StampToday(h);
     std::string bytes = BuildDbfHeader(h);
     bytes.push_back('\x1A');
@@ -248,6 +250,13 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
         shared->m_fd = -1;
         if (!ok || !WriteWholeFile(index->Path(), cdx, &why)) {
             error = ok ? why.str() : "the index cannot be built";
+            return e4create;
+        }
+        h.tableFlags = kDbfFlagStructuralCdx;
+        bytes = BuildDbfHeader(h);
+        bytes.push_back('\x1A');
+        if (!WriteWholeFile(target, bytes, &why)) {
+            error = why.str();
             return e4create;
         }
     }

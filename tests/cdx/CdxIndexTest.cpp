@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/Paths.h"
 #include "platform/dbase/CdxIndex.h"
 #include "tests/dbf/DbfTestTables.h"
 #include "tests/support/TestSupport.h"
@@ -249,6 +250,26 @@ TEST_F(CdxIndex, RebuiltAfterPackAndZap)
     ASSERT_EQ(TableZap(t, 1, 1000000000), 0);
     EXPECT_TRUE(Dump(cdx, "NAME_TAG", "char").empty());
     TableClose(t);
+}
+
+TEST_F(CdxIndex, CreateThatCannotWriteItsIndexLeavesATableThatOpens)
+{
+    // The index file's name is taken by a folder, so the index cannot be written: the create
+    // fails, and the table it leaves does not claim an index it does not have.
+    Code4 code;
+    Field4info fields(code);
+    fields.add("NAME", 'C', 8);
+    Tag4info tags(code);
+    tags.add("NAME_TAG", "NAME", ".NOT. DELETED()", 0, 0);
+    code.safety = 0;
+    CString path = TempDir() + "half.dbf";
+    ASSERT_TRUE(CreateFolder(TempDir() + "half.cdx"));
+    EXPECT_EQ(TableCreate(code, path, fields, &tags), nullptr);
+    EXPECT_LT(code.errorCode, 0);
+    Data4* t = TableOpen(code, path);
+    ASSERT_NE(t, nullptr) << LibraryErrorText(code, code.errorCode).c_str();
+    EXPECT_EQ(TableRecordCount(t), 0);
+    EXPECT_EQ(FileBytes(path)[28], 0);
 }
 
 TEST_F(CdxIndex, TagListAndBadTags)
