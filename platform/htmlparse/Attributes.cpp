@@ -1,0 +1,235 @@
+#include "platform/htmlparse/Attributes.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/htmlparse/Entities.h"
+#include "platform/htmlparse/HtmlParser.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string Lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.';
+}
+
+} // namespace
+
+std::string DecodeEntities(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '&') {
+            DecodedEntity entity = DecodeEntityAt(text, i);
+            if (entity.length) {
+                out += static_cast<char>(entity.byte);
+                i += entity.length;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
+{
+    token = TagToken();
+    size_t i = pos + 1;
+    if (i < text.size() && text[i] == '/') {
+        token.endTag = true;
+        ++i;
+    }
+    size_t textStart = i;
+    size_t nameStart = i;
+    while (i < text.size() && IsNameChar(text[i])) ++i;
+    token.name = Lower(text.substr(nameStart, i - nameStart));
+    // Attributes: names up to a blank, "=" or ">"; values quoted (to the matching quote, or to the
+    // next ">" when the quote never closes) or unquoted (to a blank or ">").
+    for (;;) {
+        while (i < text.size() && (IsBlank(text[i]) || text[i] == '/')) ++i;
+        if (i >= text.size()) return false;
+        if (text[i] == '>') break;
+        TagAttribute attribute;
+        size_t rawStart = i;
+        size_t attrNameStart = i;
+        while (i < text.size() && !IsBlank(text[i]) && text[i] != '=' && text[i] != '>') ++i;
+        if (i == attrNameStart) ++i; // a lone "=": skip it
+        attribute.name = Lower(text.substr(attrNameStart, i - attrNameStart));
+        size_t afterName = i;
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        if (i < text.size() && text[i] == '=' && i > attrNameStart) {
+            ++i;
+            while (i < text.size() && IsBlank(text[i])) ++i;
+            if (i >= text.size()) return false;
+            attribute.hasValue = true;
+            if (text[i] == '"' || text[i] == '\'') {
+                char quote = text[i];
+                size_t close = text.find(quote, i + 1);
+                size_t gt = text.find('>', i + 1);
+                if (close == std::string_view::npos) {
+                    if (gt == std::string_view::npos) return false;
+                    attribute.value = DecodeEntities(text.substr(i + 1, gt - i - 1));
+                    i = gt;
+                } else {
+                    attribute.value = DecodeEntities(text.substr(i + 1, close - i - 1));
+                    i = close + 1;
+                }
+            } else if (text[i] != '>') {
+                size_t valueStart = i;
+                while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') ++i;
+                attribute.value = DecodeEntities(text.substr(valueStart, i - valueStart));
+            }
+        } else {
+            i = afterName;
+        }
+        attribute.raw = " " + std::string(text.substr(rawStart, i - rawStart));
+        if (!attribute.name.empty() && attribute.name != "=") token.attributes.push_back(std::move(attribute));
+    }
+    token.rawText = std::string(text.substr(textStart, i - textStart));
+    end = i + 1;
+    return true;
+}
+
+const TagAttribute* AttributeReader::Find(const char* name)
+{
+    for (TagAttribute& attribute : m_token.attributes) {
+        if (attribute.name == name) {
+            attribute.used = true;
+            return &attribute;
+        }
+    }
+    return nullptr;
+}
+
+char* AttributeReader::Text(const char* name)
+{
+    const TagAttribute* attribute = Find(name);
+    return attribute ? NewParserText(attribute->value.c_str()) : nullptr;
+}
+
+int AttributeReader::Int(const char* name, int absent)
+{
+    const TagAttribute* attribute = Find(name);
+    if (!attribute) return absent;
+    const char* s = attribute->value.c_str();
+    while (IsBlank(*s)) ++s;
+    if (!std::isdigit(static_cast<unsigned char>(*s)) && !((*s == '-' || *s == '+') && std::isdigit(static_cast<unsigned char>(s[1]))))
+        return absent;
+    long value = std::strtol(s, nullptr, 10);
+    if (value > 1000000) value = 1000000;
+    if (value < -1000000) value = -1000000;
+    return static_cast<int>(value);
+}
+
+COLORREF AttributeReader::Color(const char* name)
+{
+    for (TagAttribute& attribute : m_token.attributes) {
+        if (attribute.name != name) continue;
+        COLORREF color = ParseColor(attribute.value);
+        if (color != static_cast<COLORREF>(-1)) attribute.used = true;
+        return color;
+    }
+    return static_cast<COLORREF>(-1);
+}
+
+int AttributeReader::ValueCode(const char* name, bool vertical)
+{
+    const TagAttribute* attribute = Find(name);
+    return attribute ? ValueCodeOf(attribute->value, vertical) : 0;
+}
+
+void AttributeReader::Width(const char* name, int& value, int& unit)
+{
+    value = 0;
+    unit = HU_NONE;
+    const TagAttribute* attribute = Find(name);
+    if (!attribute) return;
+    const char* s = attribute->value.c_str();
+    while (IsBlank(*s)) ++s;
+    if (!std::isdigit(static_cast<unsigned char>(*s))) return;
+    char* after = nullptr;
+    long number = std::strtol(s, &after, 10);
+    if (number > 1000000) number = 1000000;
+    value = static_cast<int>(number);
+    while (after && IsBlank(*after)) ++after;
+    unit = (after && *after == '%') ? HU_PERCENT : HU_PIXELS;
+}
+
+char* AttributeReader::Extra()
+{
+    std::string extra;
+    for (const TagAttribute& attribute : m_token.attributes)
+        if (!attribute.used) extra += attribute.raw;
+    return extra.empty() ? nullptr : NewParserText(extra.c_str());
+}
+
+std::string AttributeReader::AllAttributes() const
+{
+    std::string all;
+    for (const TagAttribute& attribute : m_token.attributes) all += attribute.raw;
+    return all;
+}
+
+int ValueCodeOf(std::string_view word, bool vertical)
+{
+    std::string w = Lower(word);
+    while (!w.empty() && IsBlank(w.back())) w.pop_back();
+    size_t first = 0;
+    while (first < w.size() && IsBlank(w[first])) ++first;
+    w.erase(0, first);
+    static const struct
+    {
+        const char* word;
+        int code;
+    } kWords[] = {
+        {"left", HV_LEFT},     {"indent", HV_INDENT},   {"right", HV_RIGHT},         {"justify", HV_JUSTIFY},
+        {"float", HV_FLOAT},   {"top", HV_TOP},         {"middle", HV_MIDDLE},       {"bottom", HV_BOTTOM},
+        {"decimal", HV_DECIMAL}, {"absmiddle", HV_ABSMIDDLE}, {"texttop", HV_TEXTTOP}, {"absbottom", HV_ABSBOTTOM},
+        {"all", HV_ALL},
+    };
+    if (w == "center") return vertical ? HV_MIDDLE : HV_CENTER;
+    for (const auto& entry : kWords)
+        if (w == entry.word) return entry.code;
+    return HV_NONE;
+}
+
+COLORREF ParseColor(std::string_view text)
+{
+    std::string t = Lower(text);
+    while (!t.empty() && IsBlank(t.back())) t.pop_back();
+    size_t first = 0;
+    while (first < t.size() && IsBlank(t[first])) ++first;
+    t.erase(0, first);
+    static const struct
+    {
+        const char* name;
+        COLORREF color;
+    } kNames[] = {
+        {"black", 0x000000},  {"maroon", 0x000080}, {"red", 0x0000FF},    {"green", 0x008000},
+        {"olive", 0x008080},  {"lime", 0x00FF00},   {"yellow", 0x00FFFF}, {"navy", 0x800000},
+        {"purple", 0x800080}, {"teal", 0x808000},   {"gray", 0x808080},   {"silver", 0xC0C0C0},
+        {"blue", 0xFF0000},   {"fuchsia", 0xFF00FF}, {"aqua", 0xFFFF00},  {"white", 0xFFFFFF},
+    };
+    for (const auto& entry : kNames)
+        if (t == entry.name) return entry.color;
+    std::string_view hex = t;
+    if (!hex.empty() && hex[0] == '#') hex.remove_prefix(1);
+    if (hex.size() != 6) return static_cast<COLORREF>(-1);
+    for (char c : hex)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return static_cast<COLORREF>(-1);
+    unsigned long rgb = std::strtoul(std::string(hex).c_str(), nullptr, 16);
+    unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
+}

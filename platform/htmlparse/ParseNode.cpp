@@ -1,0 +1,182 @@
+#include "platform/htmlparse/ParseNode.h"
+
+#include <cstring>
+
+#include "platform/htmlparse/HtmlParser.h"
+
+ParseRecord::~ParseRecord() = default;
+
+ParseNode* ParentOf(const ParseNode* node)
+{
+    while (node && !node->hangsFromFirstChild) node = node->link;
+    return node ? node->link : nullptr;
+}
+
+TextRecord::~TextRecord()
+{
+    FreeParserBlock(otherText);
+    FreeParserBlock(text);
+}
+UnlistedTagRecord::~UnlistedTagRecord() { FreeParserBlock(text); }
+CommentRecord::~CommentRecord()
+{
+    FreeParserBlock(text);
+    FreeParserBlock(tagName);
+}
+LinkRecord::~LinkRecord()
+{
+    for (char* t : {href, rel, title, rev, target, methods}) FreeParserBlock(t);
+}
+AnchorRecord::~AnchorRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(extraAttributes);
+    delete link;
+}
+BlockRecord::~BlockRecord()
+{
+    for (char* t : {name, followingText, extraAttributes}) FreeParserBlock(t);
+}
+PreRecord::~PreRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(extraAttributes);
+}
+ListRecord::~ListRecord()
+{
+    for (char* t : {name, typeText, extraAttributes}) FreeParserBlock(t);
+}
+ListItemRecord::~ListItemRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(attributeText);
+}
+ImageRecord::~ImageRecord()
+{
+    for (char* t : {src, usemap, alt, name, extraAttributes}) FreeParserBlock(t);
+}
+FormRecord::~FormRecord()
+{
+    for (char* t : {name, action, method, target, extraAttributes}) FreeParserBlock(t);
+}
+InputRecord::~InputRecord()
+{
+    for (char* t : {name, value, extraAttributes}) FreeParserBlock(t);
+    delete image;
+}
+SelectRecord::~SelectRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(extraAttributes);
+}
+OptionRecord::~OptionRecord() { FreeParserBlock(value); }
+TextAreaRecord::~TextAreaRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(extraAttributes);
+}
+TableRecord::~TableRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(extraAttributes);
+}
+RowRecord::~RowRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(extraAttributes);
+}
+CellRecord::~CellRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(extraAttributes);
+}
+CaptionRecord::~CaptionRecord() { FreeParserBlock(text); }
+BodyRecord::~BodyRecord()
+{
+    FreeParserBlock(background);
+    FreeParserBlock(extraAttributes);
+}
+AppletRecord::~AppletRecord()
+{
+    for (char* t : {codebase, code, name, alt, extraAttributes}) FreeParserBlock(t);
+}
+ParamRecord::~ParamRecord()
+{
+    FreeParserBlock(name);
+    FreeParserBlock(value);
+}
+MapRecord::~MapRecord() { FreeParserBlock(name); }
+AreaRecord::~AreaRecord()
+{
+    for (char* t : {shape, href, coords, alt}) FreeParserBlock(t);
+}
+FramesetRecord::~FramesetRecord()
+{
+    FreeParserBlock(sizes);
+    FreeParserBlock(extraAttributes);
+}
+FrameRecord::~FrameRecord()
+{
+    for (char* t : {src, name, extraAttributes}) FreeParserBlock(t);
+}
+MetaRecord::~MetaRecord()
+{
+    for (char* t : {httpEquiv, name, content}) FreeParserBlock(t);
+}
+HeadRecord::~HeadRecord()
+{
+    FreeParserBlock(title);
+    while (firstMeta) {
+        MetaRecord* next = firstMeta->next;
+        delete firstMeta;
+        firstMeta = next;
+    }
+}
+
+char* NewParserText(const char* text, size_t length)
+{
+    if (!text) return nullptr;
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+char* NewParserText(const char* text) { return text ? NewParserText(text, std::strlen(text)) : nullptr; }
+
+void FreeParserBlock(char* text) { delete[] text; }
+void FreeParserBlock(MetaRecord* meta) { delete meta; }
+void FreeParserBlock(HeadRecord* head) { delete head; }
+void FreeParserBlock(HtmlParser* parser)
+{
+    if (!parser) return;
+    delete parser->head;
+    delete parser;
+}
+
+void FreeParseNode(ParseNode* node)
+{
+    if (!node) return;
+    delete node->record;
+    delete node;
+}
+
+void FreeParseSubtree(ParseNode* first)
+{
+    // Iterative, so that a deep or long tree cannot exhaust the stack: children are spliced in
+    // front of the remaining siblings before their parent is freed.
+    ParseNode* node = first;
+    while (node) {
+        if (node->firstChild) {
+            ParseNode* child = node->firstChild;
+            node->firstChild = nullptr;
+            ParseNode* last = child;
+            while (last->next) last = last->next;
+            last->next = node->next;
+            node->next = child;
+        }
+        ParseNode* next = node->next;
+        FreeParseNode(node);
+        node = next;
+    }
+}
