@@ -226,6 +226,25 @@ TEST_F(GeneratorTest, GeneratorOwnMenuOwner)
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// A link-back page that is itself a submenu entry gets no second entry; the entry above the page
+// is on.
+TEST_F(GeneratorTest, GeneratorLinkBackInTheSubmenuIsNotRepeated)
+{
+    ScriptedMessageBoxes boxes;
+    m_web.widgets->GetPage()->m_strLinkBack = "Back to Widgets";
+    HSITEITEM gizmo = m_web.tree->InsertItem("Gizmo", 0, MakePage(PAGE_BLANK, "Gizmo", "gizmo.html", 1), m_web.widgets);
+    ASSERT_TRUE(WriteWholeFile(m_web.web + "gizmo.html", FileBytes(FixturePath("generator/page.html"))));
+    ASSERT_EQ(Generate(gizmo), GenerateResult::Saved);
+    const std::string page = Page(gizmo);
+    EXPECT_EQ(Block(page, "mirvan: submenu begin", "MIRVAN: SUBMENU END"),
+              "<a href=\"widgets.html\"><img src=\"widgets_submenuon.gif\" alt=\"Widgets\" width=110 height=24 "
+              "border=0 hspace=2 vspace=3></a>");
+    // The branch the page is on is a text entry; the other entry is not on.
+    const std::string menu = Block(page, "MIRVAN: MENU BEGIN", "MIRVAN: MENU END");
+    EXPECT_NE(menu.find("<img src=\"about_menu.gif\""), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("menuon"), std::string::npos) << menu;
+}
+
 TEST_F(GeneratorTest, GeneratorIncompleteMarkersSkipThePage)
 {
     struct Case

@@ -1,0 +1,305 @@
+// Applying the style to the web: which pages are prepared and how, the order of the walk, what
+// is written at the end, and the image spacing read from the style's page.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Profile.h"
+#include "site/WebIndex.h"
+#include "site/designer/DesignProgress.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Records what the progress window would show.
+class RecordingProgress : public CDesignProgress
+{
+public:
+    void ShowProgress(const CString& caption, const CString& detail) override
+    {
+        shown.emplace_back(caption.str(), detail.str());
+    }
+    void HideProgress() override { ++hidden; }
+
+    std::vector<std::pair<std::string, std::string>> shown;
+    int hidden = 0;
+};
+
+// A page the user has worked on: own header, own body text and an old footer.
+const char kOwnPage[] = "<html><head><title>Mine</title></head><body bgcolor=\"#000000\">\n"
+                        "<!-- tagname=\"BODY\" -->\n<p>My own words</p>\n"
+                        "<!-- tagname=\"FOOTER\" -->\n<p>old footer</p></body></html>\n";
+
+class ApplyStyleTest : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, false));
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_applier = std::make_unique<CStyleApplier>(*m_generator);
+        m_applier->SetProgress(&m_progress);
+    }
+
+    CString PagePath(HSITEITEM item) const { return m_web.web + item->GetPage()->m_strHtmlFile; }
+    std::string Page(HSITEITEM item) const { return FileBytes(PagePath(item)); }
+    void SetDirty(int dirty)
+    {
+        for (HSITEITEM i = m_web.tree->GetRootItem(); i; i = m_web.tree->GetNextItemDepthFirst(i))
+            i->GetPage()->m_nDirty = dirty;
+    }
+    static bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+    DesignerWeb m_web;
+    std::unique_ptr<CPageGenerator> m_generator;
+    std::unique_ptr<CStyleApplier> m_applier;
+    RecordingProgress m_progress;
+};
+
+TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
+{
+    ScriptedMessageBoxes boxes;
+    SetDirty(1);
+    m_applier->SetModified();
+    m_applier->ApplyStyleSheet(TRUE, FALSE);
+    EXPECT_TRUE(boxes.Texts().empty());
+
+    // Every page was made from the style's page and then generated.
+    for (HSITEITEM item : {m_web.home, m_web.about, m_web.products, m_web.widgets}) {
+        const std::string page = Page(item);
+        EXPECT_TRUE(Has(page, "Page Heading")) << item->GetText().c_str();
+        EXPECT_TRUE(Has(page, "<meta name=\"QUIB_SECURITY\"")) << item->GetText().c_str();
+        EXPECT_EQ(item->GetPage()->m_nDirty, 0) << item->GetText().c_str();
+    }
+    const std::string home = Page(m_web.home);
+    EXPECT_TRUE(Has(home, "<a href=\"/cgi-bin/isapiquib/web/about.html\"><img src=\"about_menu.gif\""));
+    // The spacing of the style's page reaches the generated entries.
+    EXPECT_TRUE(Has(home, "hspace=1 vspace=0"));
+    EXPECT_TRUE(Has(Page(m_web.widgets), "<img src=\"widgets_submenuon.gif\" alt=\"Widgets\" width=110 height=24 border=0 hspace=2 vspace=3>"));
+    // The style's own sample menu is gone.
+    EXPECT_FALSE(Has(home, "meadow_menu"));
+    EXPECT_FALSE(m_applier->IsModified());
+    EXPECT_EQ(m_applier->GetStartItem(), nullptr);
+
+    // Index and profiles.
+    CSiteTree reread(m_web.web);
+    ASSERT_EQ(reread.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(reread.GetCount(), 4);
+    HSITEITEM widgets = reread.GetChildItem(reread.GetNextSiblingItem(reread.GetChildItem(reread.GetRootItem())));
+    ASSERT_NE(widgets, nullptr);
+    EXPECT_EQ(widgets->GetPage()->m_strHtmlFile, "widgets.html");
+    EXPECT_EQ(widgets->GetPage()->m_nSecure, 2);
+    EXPECT_EQ(widgets->GetPage()->m_nDirty, 0);
+    EXPECT_EQ(GetPrivateProfileCString("config.ini", "DB_DIR", "", m_web.web + "config.ini"), m_web.web + "db");
+    EXPECT_EQ(GetPrivateProfileCString("security.ini", "USER_DB_DIR", "", m_web.web + "security.ini"),
+              m_web.web + "db");
+
+    // What the progress window showed, in order: pages in tree order, first prepared, then made.
+    using Step = std::pair<std::string, std::string>;
+    const std::vector<Step> expected = {
+        {"Updating Index...", ""},
+        {"Updating web page menus...", "Acme Trading (home.html)"},
+        {"Apply Style Sheet Template...", "Acme Trading (home.html)"},
+        {"Updating web page menus...", "About Us (about.html)"},
+        {"Apply Style Sheet Template...", "About Us (about.html)"},
+        {"Updating web page menus...", "Products & <Services> (products.html)"},
+        {"Apply Style Sheet Template...", "Products & <Services> (products.html)"},
+        {"Updating web page menus...", "Widgets (widgets.html)"},
+        {"Apply Style Sheet Template...", "Widgets (widgets.html)"},
+        {"Updating web page menus...", "Acme Trading (home.html)"},
+        {"Updating web page menus...", "About Us (about.html)"},
+        {"Updating web page menus...", "Products & <Services> (products.html)"},
+        {"Updating web page menus...", "Widgets (widgets.html)"},
+        {"Updating profiles...", ""},
+        {"Updating Index...", ""},
+    };
+    EXPECT_EQ(m_progress.shown, expected);
+    EXPECT_EQ(m_progress.hidden, 1);
+}
+
+TEST_F(ApplyStyleTest, ApplyStyleWithoutRegeneratingOnlyPreparesDirtyPages)
+{
+    ScriptedMessageBoxes boxes;
+    SetDirty(0);
+    m_web.about->GetPage()->m_nDirty = 1;
+    m_applier->ApplyStyleSheet(FALSE, FALSE);
+    EXPECT_TRUE(boxes.Texts().empty());
+    // Only the dirty page got a file, and the generator did not touch it.
+    EXPECT_FALSE(FileExists(PagePath(m_web.home)));
+    EXPECT_FALSE(FileExists(PagePath(m_web.widgets)));
+    const std::string about = Page(m_web.about);
+    EXPECT_TRUE(Has(about, "meadow_menuon.gif"));
+    EXPECT_FALSE(Has(about, "QUIB_SECURITY"));
+    EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
+    EXPECT_TRUE(FileExists(m_web.web + "webindex.web"));
+    EXPECT_EQ(GetPrivateProfileCString("config.ini", "DB_DIR", "", m_web.web + "config.ini"), m_web.web + "db");
+}
+
+TEST_F(ApplyStyleTest, ApplyStyleNeverOverwritesAnExistingPage)
+{
+    ScriptedMessageBoxes boxes;
+    SetDirty(0);
+    m_web.about->GetPage()->m_nDirty = 1;
+    ASSERT_TRUE(WriteWholeFile(PagePath(m_web.about), kOwnPage));
+    m_applier->ApplyStyleSheet(FALSE, FALSE);
+    const std::string about = Page(m_web.about);
+    // The user's body stays; header and footer are the style's.
+    EXPECT_TRUE(Has(about, "My own words"));
+    EXPECT_FALSE(Has(about, "old footer"));
+    EXPECT_FALSE(Has(about, "#000000"));
+    EXPECT_TRUE(Has(about, "Copyright"));
+    EXPECT_TRUE(Has(about, "<title>Green Meadow</title>"));
+    EXPECT_FALSE(Has(about, "Page Heading"));
+}
+
+TEST_F(ApplyStyleTest, ApplyStyleForceGivesTheTemplateAgain)
+{
+    // A link entry made by a wizard and a page that keeps its own look.
+    auto link = MakePage(PAGE_WIZARD_LINK, "Partner", "partner.html", 2);
+    link->m_strLinkPage = "partner.html";
+    m_web.tree->InsertItem("Partner", 0, std::move(link), m_web.home);
+    m_web.products->GetPage()->m_nStyleMode = 1;
+    HSITEITEM partner = m_web.tree->GetChildItem(m_web.home);
+    while (partner && partner->GetPage()->m_strHtmlFile != "partner.html") partner = m_web.tree->GetNextSiblingItem(partner);
+    ASSERT_NE(partner, nullptr);
+    for (HSITEITEM item : {m_web.home, m_web.about, m_web.products, m_web.widgets, partner})
+        ASSERT_TRUE(WriteWholeFile(PagePath(item), kOwnPage));
+    SetDirty(0);
+
+    ScriptedMessageBoxes boxes;
+    m_applier->ApplyStyleSheet(TRUE, TRUE);
+    struct Case
+    {
+        HSITEITEM item;
+        bool template_;
+    };
+    for (const Case& c : {Case{m_web.about, true}, Case{m_web.widgets, true}, Case{m_web.products, false},
+                          Case{partner, false}}) {
+        const std::string page = Page(c.item);
+        EXPECT_TRUE(Has(page, "My own words")) << c.item->GetText().c_str();
+        EXPECT_EQ(Has(page, "Copyright"), c.template_) << c.item->GetText().c_str();
+        EXPECT_EQ(Has(page, "old footer"), !c.template_) << c.item->GetText().c_str();
+    }
+    // Without force nothing is replaced: the footer put back by hand stays.
+    ASSERT_TRUE(WriteWholeFile(PagePath(m_web.about), kOwnPage));
+    m_applier->ApplyStyleSheet(TRUE, FALSE);
+    EXPECT_TRUE(Has(Page(m_web.about), "old footer"));
+}
+
+TEST_F(ApplyStyleTest, ApplyStyleEmptyTreeIsReported)
+{
+    m_web.tree->DeleteAllItems();
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    m_applier->ApplyStyleSheet(TRUE, FALSE);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "Internal Error: Can't save an empty web file.");
+    EXPECT_FALSE(FileExists(m_web.web + "webindex.web"));
+    EXPECT_FALSE(FileExists(m_web.web + "config.ini"));
+    EXPECT_EQ(m_progress.hidden, 0);
+}
+
+TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
+{
+    struct Case
+    {
+        const char* page; // "" : the style's own page as copied into the web
+        const char* message; // after the path; "" none
+        CImageSpacing menu, menuOn, submenu, submenuOn;
+    };
+    const Case cases[] = {
+        {"", "", {1, 0}, {1, 0}, {2, 3}, {2, 3}},
+        // The first image of a kind counts; the first suffix found decides the kind.
+        {"<!-- MIRVAN: MENU BEGIN --><img src=a_menuon.gif hspace=5 vspace=6><img src=b_menuon.gif hspace=9 vspace=9>"
+         "<img src=c_banner_menu.gif hspace=7 vspace=7><img src=d_submenuon_menu.gif hspace=4 vspace=4>"
+         "<!-- MIRVAN: MENU END -->",
+         "", {-1, -1}, {5, 6}, {-1, -1}, {4, 4}},
+        {"<!-- MIRVAN: MENU BEGIN --><img src=a_menu.gif hspace=5 vspace=6>", " contains an incomplete menu.\nPage skipped.",
+         {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
+        {"<img src=a_menu.gif hspace=5 vspace=6><!-- MIRVAN: SUBMENU END -->",
+         " contains an incomplete submenu.\nPage skipped.", {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
+    };
+    const CString path = m_web.web + "default_html.html";
+    const std::string shipped = FileBytes(path);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(path, *c.page ? std::string(c.page) : shipped));
+        m_generator->m_menuSpacing = {8, 8}; // read values replace whatever was there
+        ScriptedMessageBoxes boxes;
+        if (*c.message) boxes.Answer(IDOK);
+        m_applier->ReadImageSpacing();
+        if (*c.message) {
+            ASSERT_EQ(boxes.Texts().size(), 1u) << c.page;
+            EXPECT_EQ(boxes.Texts()[0], path + c.message);
+        }
+        auto same = [](const CImageSpacing& a, const CImageSpacing& b) {
+            return a.nHSpace == b.nHSpace && a.nVSpace == b.nVSpace;
+        };
+        EXPECT_TRUE(same(m_generator->m_menuSpacing, c.menu)) << c.page;
+        EXPECT_TRUE(same(m_generator->m_menuOnSpacing, c.menuOn)) << c.page;
+        EXPECT_TRUE(same(m_generator->m_submenuSpacing, c.submenu)) << c.page;
+        EXPECT_TRUE(same(m_generator->m_submenuOnSpacing, c.submenuOn)) << c.page;
+    }
+}
+
+// Preparing dirty pages: a page of a kind takes the kind's files, a script page starts as the
+// web's "default.quib", and only the subtree of the start item is prepared.
+TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
+{
+    const CString package = TempDir() + "source/forum_20/";
+    ASSERT_TRUE(CreateFolder(package));
+    ASSERT_TRUE(WriteWholeFile(package + "forum.html", kOwnPage));
+    ASSERT_TRUE(WriteWholeFile(package + "forum.quib", "package script\n"));
+    std::vector<std::unique_ptr<CWebPageKind>> kinds;
+    kinds.push_back(std::make_unique<CWebPageKind>());
+    kinds.back()->m_nPageType = PAGE_DISCUSSION;
+    kinds.back()->m_strPackageFolder = package;
+    m_applier->SetPageKinds(&kinds);
+    ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", "default script\n"));
+
+    auto forum = MakePage(PAGE_DISCUSSION, "Forum", "forum.html", 1);
+    forum->m_strCgiFile = "forum.quib";
+    m_web.tree->InsertItem("Forum", 0, std::move(forum), m_web.products);
+    m_web.widgets->GetPage()->m_strCgiFile = "widgets.quib";
+    SetDirty(1);
+
+    ScriptedMessageBoxes boxes;
+    m_applier->SetStartItem(m_web.products);
+    m_applier->CopyStyleFiles();
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(m_applier->GetStartItem(), nullptr);
+
+    const std::string forumPage = FileBytes(m_web.web + "forum.html");
+    EXPECT_TRUE(Has(forumPage, "My own words"));
+    EXPECT_TRUE(Has(forumPage, "Copyright")); // then given the style's header and footer
+    EXPECT_EQ(FileBytes(m_web.web + "forum.quib"), "package script\n");
+    EXPECT_EQ(FileBytes(m_web.web + "widgets.quib"), "default script\n");
+    EXPECT_TRUE(Has(Page(m_web.products), "Page Heading"));
+    // Outside the subtree nothing happened.
+    EXPECT_FALSE(FileExists(PagePath(m_web.about)));
+    EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 1);
+    EXPECT_EQ(m_web.widgets->GetPage()->m_nDirty, 0);
+    EXPECT_TRUE(std::find(m_progress.shown.begin(), m_progress.shown.end(),
+                          std::make_pair(std::string("Copying files..."), (m_web.web + "forum.quib").str())) !=
+                m_progress.shown.end());
+
+    // A script page whose source is missing is reported, and the run goes on.
+    RemoveFile(m_web.web + "default.quib");
+    m_web.about->GetPage()->m_strCgiFile = "about.quib";
+    ScriptedMessageBoxes missing;
+    missing.Answer(IDOK);
+    m_applier->SetStartItem(m_web.home);
+    m_applier->CopyStyleFiles();
+    ASSERT_EQ(missing.Texts().size(), 1u);
+    EXPECT_EQ(missing.Texts()[0], "Copy failed: source file not found.\n" + m_web.web + "default.quib\n");
+    EXPECT_TRUE(FileExists(PagePath(m_web.about)));
+    EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
+}
+
+} // namespace
