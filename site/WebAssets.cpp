@@ -9,44 +9,55 @@
 
 namespace {
 
-// Reads the fields of one line: two quoted names, then two numbers. Commas inside the quotes
-// belong to the names; empty fields between commas are skipped, as the file always allowed.
-class FieldReader
+bool isSeparator(char c)
 {
-public:
-    explicit FieldReader(std::string_view line) : m_s(line) {}
+    return c == ',' || c == ' ' || c == '\t';
+}
 
-    bool Quoted(CString& out)
-    {
-        SkipSeparators();
-        if (m_pos >= m_s.size() || m_s[m_pos] != '"') return false;
-        const size_t close = m_s.find('"', m_pos + 1);
-        if (close == std::string_view::npos) return false;
-        out = CString(m_s.substr(m_pos + 1, close - m_pos - 1));
-        m_pos = close + 1;
-        return true;
+// Splits one line into two quoted names and two numbers. Commas inside the quotes belong to the
+// names, and so do double quotes: file names may hold them and the writer puts names between
+// quotes as they are. The numbers never hold a quote, so the second name ends at the line's
+// last quote; the first name ends at the last quote that is followed by a comma (blanks
+// around it allowed) and the second name's opening quote. Empty fields between commas are
+// skipped, as the file always allowed.
+bool parseAssetLine(std::string_view line, CString& name, CString& second, int& count, int& orphaned)
+{
+    size_t open1 = 0;
+    while (open1 < line.size() && isSeparator(line[open1])) ++open1;
+    const size_t last = line.rfind('"');
+    if (open1 >= line.size() || line[open1] != '"' || last == std::string_view::npos || last <= open1) return false;
+
+    size_t close1 = std::string_view::npos;
+    size_t open2 = 0;
+    for (size_t q = line.find('"', open1 + 1); q != std::string_view::npos && q < last; q = line.find('"', q + 1)) {
+        size_t next = q + 1;
+        bool comma = false;
+        while (next < line.size() && isSeparator(line[next])) comma |= line[next++] == ',';
+        if (comma && next < last && line[next] == '"') {
+            close1 = q;
+            open2 = next;
+        }
     }
+    if (close1 == std::string_view::npos) return false;
+    name = CString(line.substr(open1 + 1, close1 - open1 - 1));
+    second = CString(line.substr(open2 + 1, last - open2 - 1));
 
-    bool Number(int& out)
-    {
-        SkipSeparators();
-        if (m_pos >= m_s.size()) return false;
-        size_t end = m_s.find(',', m_pos);
-        if (end == std::string_view::npos) end = m_s.size();
-        out = std::atoi(std::string(m_s.substr(m_pos, end - m_pos)).c_str());
-        m_pos = end;
-        return true;
+    int numbers[2];
+    int found = 0;
+    size_t pos = last + 1;
+    while (found < 2 && pos < line.size()) {
+        size_t end = line.find(',', pos);
+        if (end == std::string_view::npos) end = line.size();
+        const std::string field(line.substr(pos, end - pos));
+        pos = end + 1;
+        if (field.find_first_not_of(" \t") == std::string::npos) continue;
+        numbers[found++] = std::atoi(field.c_str());
     }
-
-private:
-    void SkipSeparators()
-    {
-        while (m_pos < m_s.size() && (m_s[m_pos] == ',' || m_s[m_pos] == ' ' || m_s[m_pos] == '\t')) ++m_pos;
-    }
-
-    std::string_view m_s;
-    size_t m_pos = 0;
-};
+    if (found < 2) return false;
+    count = numbers[0];
+    orphaned = numbers[1];
+    return true;
+}
 
 } // namespace
 
@@ -83,10 +94,9 @@ BOOL CWebAssets::Read(const CString& path)
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
 
-        FieldReader f(line);
         CString name, second;
         int count = 0, orphaned = 0;
-        if (!f.Quoted(name) || !f.Quoted(second) || !f.Number(count) || !f.Number(orphaned)) {
+        if (!parseAssetLine(line, name, second, count, orphaned)) {
             AfxMessageBox("Invalid WEBASSETS.WEB file!", MB_OK);
             Clear();
             // The file holds counts that the program cannot read; writing the list back now

@@ -184,6 +184,35 @@ TEST_F(SiteIndexAssets, MalformedListIsDroppedAndKept)
     }
 }
 
+// The list must read back whatever names it writes: a file name may hold double quotes, and a
+// list that cannot be read is never written again, so its counts would stay frozen.
+TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
+{
+    const char* names[] = {"say \"hi\".gif", "a\"b.gif", "end\".gif\"", "\"", "x, \"y\", z.gif"};
+    {
+        CWebAssets assets;
+        assets.Read(ListPath());
+        for (const char* name : names)
+            assets.AddAsset(name, nullptr, 1);
+    }
+    ScriptedMessageBoxes boxes; // no box expected
+    {
+        CWebAssets assets;
+        ASSERT_TRUE(assets.Read(ListPath())) << ReadBytes(ListPath());
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(assets.Find(name), nullptr);
+            EXPECT_EQ(assets.Find(name)->m_nCount, 1);
+            assets.AddAsset(name, nullptr, 1);
+        }
+        EXPECT_EQ(assets.Assets().size(), std::size(names));
+    }
+    CWebAssets again;
+    ASSERT_TRUE(again.Read(ListPath()));
+    EXPECT_EQ(again.Find("a\"b.gif")->m_nCount, 2) << "the second addition was written back";
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(SiteIndexAssets, MissingListIsCreatedOnRelease)
 {
     {
