@@ -1,5 +1,7 @@
 #include "platform/dbase/Str4.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,7 +45,12 @@ double Str4::getDouble() const
 
 long Str4::getLong() const
 {
-    return static_cast<long>(getDouble());
+    // A 20-digit numeric field holds more than a long; converting such a value would be undefined.
+    double value = getDouble();
+    if (std::isnan(value)) return 0;
+    if (value >= 9223372036854775807.0) return LONG_MAX;
+    if (value <= -9223372036854775808.0) return LONG_MIN;
+    return static_cast<long>(value);
 }
 
 bool Str4::isTrue() const

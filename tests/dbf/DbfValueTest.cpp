@@ -1,5 +1,7 @@
 // Field values: how texts and numbers are stored per type, how they read back, and memos.
 
+#include <climits>
+
 #include "DbfTestTables.h"
 #include "tests/support/TestSupport.h"
 
@@ -171,6 +173,32 @@ TEST_F(DbfValue, AppendStartWithMemoEntriesGivesTheCopyItsOwnMemos)
     for (int rc = TableTop(t); rc == 0; rc = TableSkip(t, 1))
         memos.push_back(Trimmed(FieldText(t, 1)) + "/" + Field4memo(*TableField(t, 2)).text());
     EXPECT_EQ(memos, (std::vector<std::string>{"orig/orig memo", "copy/copy memo"}));
+}
+
+TEST_F(DbfValue, WholeNumbersBeyondTheLongRangeStopAtItsEnds)
+{
+    // A 20-digit numeric field holds more than a long: reading it as one gives the nearest end of
+    // the range, not whatever the conversion happens to produce.
+    struct Case
+    {
+        const char* text;
+        long expected;
+    };
+    const Case cases[] = {
+        {"123456789012", 123456789012L},
+        {"-42.9", -42L},
+        {"99999999999999999999", LONG_MAX},
+        {"-9999999999999999999", LONG_MIN},
+        {"", 0L},
+    };
+    Code4 code;
+    Data4* t = CreateTable(code, TempDir() + "wide", {{"N", 'N', 20, 0}});
+    ASSERT_NE(t, nullptr);
+    for (const Case& c : cases) {
+        AppendRow(t, {c.text});
+        EXPECT_EQ(TableField(t, 1)->getLong(), c.expected) << c.text;
+    }
+    EXPECT_EQ(Str4flex("nan").getLong(), 0L);
 }
 
 } // namespace
