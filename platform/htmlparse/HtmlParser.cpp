@@ -959,6 +959,7 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
     }
     case HC_A: {
         int open = FindOpen(HC_A, true);
+        FlushText(false);
         if (open > 0) CloseTo(static_cast<size_t>(open));
         if (InTableContext()) EnsureCell();
         FlushText(false);
@@ -1098,6 +1099,7 @@ void TreeMaker::EndTag(TagToken& token)
     case HC_A: case HC_UL: case HC_OL: case HC_MENU: case HC_LI: case HC_BLOCKQUOTE: case HC_NOTE: case HC_QUOTE:
     case HC_FRAMESET: case HC_NOFRAMES: {
         int open = FindOpen(code, code != HC_FRAMESET && code != HC_NOFRAMES);
+        if (code == HC_A) FlushText(false); // a blank before "</a>" still parts the link from what follows
         bool afterBlank = m_afterBlank;
         if (open > 0) CloseTo(static_cast<size_t>(open));
         if (code == HC_A) {
