@@ -57,7 +57,8 @@ bool PairIsValid(int begin, int end)
 void DeleteBetween(CTagDocument& doc, int begin, int end)
 {
     if (begin < 0 || end < 0) return;
-    for (int i = end - 1; i > begin; --i) doc.DeleteAt(i);
+    for (int i = end - 1; i > begin; --i)
+        doc.DeleteAt(i);
 }
 
 CString WithPage(UINT id, const CString& path)
@@ -111,8 +112,7 @@ public:
                     img->m_strSrc = "default_bullet.gif";
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
     }
@@ -235,10 +235,7 @@ public:
     }
 
 private:
-    void Insert(std::unique_ptr<CTagRecord> record)
-    {
-        m_doc.InsertAt(m_at++, std::move(record));
-    }
+    void Insert(std::unique_ptr<CTagRecord> record) { m_doc.InsertAt(m_at++, std::move(record)); }
 
     void InsertLinkStart(const CString& href)
     {
@@ -302,9 +299,9 @@ private:
             if (!c || c->m_nMenuItem == 0) continue;
             const bool on = child == m_roles.branch;
             const char* suffix = on ? "_menuon.gif" : "_menu.gif";
-            lastWasImage = InsertEntry(*c, LinkOf(*c, m_strScriptPrefix), EntryNameOf(*c) + suffix,
-                                       CString("default") + suffix, on ? m_owner.m_menuOnSpacing : m_owner.m_menuSpacing,
-                                       lineBreak);
+            lastWasImage =
+                InsertEntry(*c, LinkOf(*c, m_strScriptPrefix), EntryNameOf(*c) + suffix, CString("default") + suffix,
+                            on ? m_owner.m_menuOnSpacing : m_owner.m_menuSpacing, lineBreak);
         }
         if (m_item == m_roles.root) return;
         InsertLinkStart("home.html");

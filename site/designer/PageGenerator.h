@@ -32,8 +32,7 @@ class CPageGenerator
 {
 public:
     // `webFolder` and `installFolder` end in "/"; `styleName` is the web's current style.
-    CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder,
-                   const CString& styleName);
+    CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder, const CString& styleName);
     CPageGenerator(const CPageGenerator&) = delete;
     CPageGenerator& operator=(const CPageGenerator&) = delete;
 

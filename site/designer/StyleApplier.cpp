@@ -48,9 +48,7 @@ HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
 
 } // namespace
 
-CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&g_silentProgress)
-{
-}
+CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&g_silentProgress) {}
 
 void CStyleApplier::SetProgress(CDesignProgress* progress)
 {

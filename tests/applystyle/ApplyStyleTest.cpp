@@ -82,7 +82,9 @@ TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
     EXPECT_TRUE(Has(home, "<a href=\"/cgi-bin/isapiquib/web/about.html\"><img src=\"about_menu.gif\""));
     // The spacing of the style's page reaches the generated entries.
     EXPECT_TRUE(Has(home, "hspace=1 vspace=0"));
-    EXPECT_TRUE(Has(Page(m_web.widgets), "<img src=\"widgets_submenuon.gif\" alt=\"Widgets\" width=110 height=24 border=0 hspace=2 vspace=3>"));
+    EXPECT_TRUE(
+        Has(Page(m_web.widgets),
+            "<img src=\"widgets_submenuon.gif\" alt=\"Widgets\" width=110 height=24 border=0 hspace=2 vspace=3>"));
     // The style's own sample menu is gone.
     EXPECT_FALSE(Has(home, "meadow_menu"));
     EXPECT_FALSE(m_applier->IsModified());
@@ -167,7 +169,8 @@ TEST_F(ApplyStyleTest, ApplyStyleForceGivesTheTemplateAgain)
     m_web.tree->InsertItem("Partner", 0, std::move(link), m_web.home);
     m_web.products->GetPage()->m_nStyleMode = 1;
     HSITEITEM partner = m_web.tree->GetChildItem(m_web.home);
-    while (partner && partner->GetPage()->m_strHtmlFile != "partner.html") partner = m_web.tree->GetNextSiblingItem(partner);
+    while (partner && partner->GetPage()->m_strHtmlFile != "partner.html")
+        partner = m_web.tree->GetNextSiblingItem(partner);
     ASSERT_NE(partner, nullptr);
     for (HSITEITEM item : {m_web.home, m_web.about, m_web.products, m_web.widgets, partner})
         ASSERT_TRUE(WriteWholeFile(PagePath(item), kOwnPage));
@@ -180,8 +183,8 @@ TEST_F(ApplyStyleTest, ApplyStyleForceGivesTheTemplateAgain)
         HSITEITEM item;
         bool template_;
     };
-    for (const Case& c : {Case{m_web.about, true}, Case{m_web.widgets, true}, Case{m_web.products, false},
-                          Case{partner, false}}) {
+    for (const Case& c :
+         {Case{m_web.about, true}, Case{m_web.widgets, true}, Case{m_web.products, false}, Case{partner, false}}) {
         const std::string page = Page(c.item);
         EXPECT_TRUE(Has(page, "My own words")) << c.item->GetText().c_str();
         EXPECT_EQ(Has(page, "Copyright"), c.template_) << c.item->GetText().c_str();
@@ -210,7 +213,7 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
 {
     struct Case
     {
-        const char* page; // "" : the style's own page as copied into the web
+        const char* page;    // "" : the style's own page as copied into the web
         const char* message; // after the path; "" none
         CImageSpacing menu, menuOn, submenu, submenuOn;
     };
@@ -220,11 +223,23 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
         {"<!-- MIRVAN: MENU BEGIN --><img src=a_menuon.gif hspace=5 vspace=6><img src=b_menuon.gif hspace=9 vspace=9>"
          "<img src=c_banner_menu.gif hspace=7 vspace=7><img src=d_submenuon_menu.gif hspace=4 vspace=4>"
          "<!-- MIRVAN: MENU END -->",
-         "", {-1, -1}, {5, 6}, {-1, -1}, {4, 4}},
-        {"<!-- MIRVAN: MENU BEGIN --><img src=a_menu.gif hspace=5 vspace=6>", " contains an incomplete menu.\nPage skipped.",
-         {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
+         "",
+         {-1, -1},
+         {5, 6},
+         {-1, -1},
+         {4, 4}},
+        {"<!-- MIRVAN: MENU BEGIN --><img src=a_menu.gif hspace=5 vspace=6>",
+         " contains an incomplete menu.\nPage skipped.",
+         {-1, -1},
+         {-1, -1},
+         {-1, -1},
+         {-1, -1}},
         {"<img src=a_menu.gif hspace=5 vspace=6><!-- MIRVAN: SUBMENU END -->",
-         " contains an incomplete submenu.\nPage skipped.", {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
+         " contains an incomplete submenu.\nPage skipped.",
+         {-1, -1},
+         {-1, -1},
+         {-1, -1},
+         {-1, -1}},
     };
     const CString path = m_web.web + "default_html.html";
     const std::string shipped = FileBytes(path);

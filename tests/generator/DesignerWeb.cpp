@@ -33,7 +33,8 @@ bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles)
     if (!CopyFileKeepStatus(styles + "meadow.sty", out.web + "default.sty", FALSE, TRUE)) return false;
     if (!CopyFileKeepStatus(styles + "meadow.html", out.web + "default_html.html", FALSE, TRUE)) return false;
     for (const char* suffix : kStyleGraphicSuffixes)
-        if (!CopyFileKeepStatus(styles + "meadow" + suffix + ".gif", out.web + "default" + suffix + ".gif", FALSE, TRUE))
+        if (!CopyFileKeepStatus(styles + "meadow" + suffix + ".gif", out.web + "default" + suffix + ".gif", FALSE,
+                                TRUE))
             return false;
     if (!CopyFileKeepStatus(styles + "meadow_background.gif", out.web + "default_background.gif", FALSE, TRUE))
         return false;

@@ -137,14 +137,9 @@ TEST(GeneratorRoles, GeneratorMenuBranchLinkBackAndBannerOwners)
     };
     const Case cases[] = {
         // The home page's own settings never count: it is only the fallback.
-        {"home", "home", "", "", "home"},
-        {"a", "a", "", "", "a"},
-        {"a1", "a", "a1", "a1", "a"},
-        {"a11", "a", "a1", "a1", "a"},
-        {"a2", "a", "a2", "", "a"},
-        {"b", "home", "b", "b", "home"},
-        {"b1", "home", "b", "b", "b1"},
-        {"b11", "b11", "", "b", "b1"},
+        {"home", "home", "", "", "home"}, {"a", "a", "", "", "a"},       {"a1", "a", "a1", "a1", "a"},
+        {"a11", "a", "a1", "a1", "a"},    {"a2", "a", "a2", "", "a"},    {"b", "home", "b", "b", "home"},
+        {"b1", "home", "b", "b", "b1"},   {"b11", "b11", "", "b", "b1"},
     };
     auto name = [&](HSITEITEM item) { return item ? std::string(item->GetText().c_str()) : std::string(); };
     for (const Case& c : cases) {
@@ -300,7 +295,7 @@ TEST_F(GeneratorTest, GeneratorVerticalOrientationBreaksLines)
     struct Case
     {
         const char* menuOrientation;
-        BOOL pageVertical; // the page's own vertical-menu flag
+        BOOL pageVertical;  // the page's own vertical-menu flag
         BOOL ownerVertical; // the menu owner's (the home page's)
         size_t menuBreaks;
         const char* submenuOrientation;
@@ -317,7 +312,8 @@ TEST_F(GeneratorTest, GeneratorVerticalOrientationBreaksLines)
     };
     auto count = [](const std::string& s) {
         size_t n = 0;
-        for (size_t at = s.find("<br>"); at != std::string::npos; at = s.find("<br>", at + 1)) ++n;
+        for (size_t at = s.find("<br>"); at != std::string::npos; at = s.find("<br>", at + 1))
+            ++n;
         return n;
     };
     for (const Case& c : cases) {
@@ -436,10 +432,9 @@ TEST_F(GeneratorTest, GeneratorSecurityTakenOverFromParent)
         const char* expectUser;
     };
     const Case cases[] = {
-        {1, 0, FALSE, "", 2, "On", "staff"},
-        {2, 0, FALSE, "", 2, "On", "staff"},
-        {1, 1, FALSE, "own", 1, "On", "own"},   // set on the page itself: kept
-        {1, 0, TRUE, "", 2, "Off", "staff"},    // disabled
+        {1, 0, FALSE, "", 2, "On", "staff"},  {2, 0, FALSE, "", 2, "On", "staff"},
+        {1, 1, FALSE, "own", 1, "On", "own"}, // set on the page itself: kept
+        {1, 0, TRUE, "", 2, "Off", "staff"},  // disabled
         {0, 0, FALSE, "", 0, "Off", ""},
     };
     for (const Case& c : cases) {
@@ -473,7 +468,7 @@ TEST_F(GeneratorTest, GeneratorImageSizeFromFile)
         int width, height, border;
     };
     const Case cases[] = {
-        {"", FALSE, 5, 6, 7},                      // untouched
+        {"", FALSE, 5, 6, 7}, // untouched
         {"default_bullet.gif", TRUE, 12, 12, 0},
         {"default_menu.gif", TRUE, 124, 34, 0},
         {"missing.gif", FALSE, -1, -1, 0},
