@@ -432,7 +432,8 @@ void CIndexWriter::Put()
 {
     if (!m_file) return;
     try {
-        m_file->WriteString(m_text.c_str());
+        // By length: a NUL byte inside a text must not end the entry early.
+        m_file->Write(m_text.data(), static_cast<UINT>(m_text.size()));
     } catch (const CFileException&) {
         m_failed = true;
     }

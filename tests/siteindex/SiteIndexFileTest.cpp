@@ -285,6 +285,30 @@ TEST_F(SiteIndexFile, TruncatedIndexIsKeptUntouched)
     EXPECT_TRUE(tree.SaveIndex());
 }
 
+// A stray NUL byte in a text (a damaged disk block, a bad editor) must not cut the rest of its
+// entry off when the index is saved: the saved file would then no longer read.
+TEST_F(SiteIndexFile, NulByteInATextDoesNotCutTheEntryOnSave)
+{
+    const std::string text("BEGIN_PAGE: Ho\0me\n\tPAGE_TYPE: 1001\n\tPAGE_LEVEL: 1\n\tHTML_FILE: home.html\nEND_PAGE\n\n"
+                           "BEGIN_PAGE: Products\n\tPAGE_LEVEL: 2\n\tHTML_FILE: products.html\nEND_PAGE\n",
+                           153);
+    ASSERT_EQ(text.back(), '\n');
+    WriteIndex(text);
+    ScriptedMessageBoxes boxes; // no box expected
+    CSiteTree tree(Web());
+    ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(tree.GetCount(), 2);
+    ASSERT_TRUE(tree.SaveIndex());
+
+    CSiteTree reread(Web());
+    ASSERT_EQ(reread.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(reread.GetCount(), 2);
+    const CWebIndexPage* home = reread.GetItemData(reread.GetRootItem());
+    EXPECT_EQ(home->m_strHtmlFile, "home.html");
+    EXPECT_EQ(home->m_strTitle.view(), std::string_view("Ho\0me", 5));
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(SiteIndexFile, MissingFileLeavesTheTree)
 {
     CSiteTree tree(Web());
