@@ -15,9 +15,6 @@
 
 namespace {
 
-// Does nothing; stands in while no progress window is set.
-CDesignProgress g_silentProgress;
-
 // The last marker comment of each kind, as the generator counts them.
 int LastComment(const CTagDocument& doc, const char* marker)
 {
@@ -48,11 +45,11 @@ HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
 
 } // namespace
 
-CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&g_silentProgress) {}
+CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&m_silentProgress) {}
 
 void CStyleApplier::SetProgress(CDesignProgress* progress)
 {
-    m_pProgress = progress ? progress : &g_silentProgress;
+    m_pProgress = progress ? progress : &m_silentProgress;
 }
 
 CString CStyleApplier::GetTemplatePath() const

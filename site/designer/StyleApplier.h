@@ -9,8 +9,8 @@
 
 #include "platform/core/CString.h"
 #include "site/SiteTree.h"
+#include "site/designer/DesignProgress.h"
 
-class CDesignProgress;
 class CPageGenerator;
 class CWebPageKind;
 
@@ -54,6 +54,7 @@ private:
     void CopyIfMissing(const CString& source, const CString& target);
 
     CPageGenerator& m_generator;
+    CDesignProgress m_silentProgress; // stands in while no progress window is set
     CDesignProgress* m_pProgress;
     const std::vector<std::unique_ptr<CWebPageKind>>* m_pPageKinds = nullptr;
     HSITEITEM m_pStartItem = nullptr;
