@@ -1,5 +1,6 @@
 #include "platform/dbase/Data4.h"
 
+#include <climits>
 #include <cstring>
 
 #include "platform/core/Paths.h"
@@ -77,6 +78,7 @@ Field4* Data4::fieldByName(const char* name)
 void Data4::setEof()
 {
     m_eof = true;
+    m_bof = false;
     m_recno = recCount() + 1;
     blankRecord();
     m_record[0] = ' ';
@@ -304,7 +306,8 @@ int Data4::skip(long count)
     int wb = writeBack();
     if (wb < 0) return wb;
     m_appending = false;
-    long target = from + count;
+    long target = 0;
+    if (__builtin_add_overflow(from, count, &target)) target = count > 0 ? LONG_MAX : LONG_MIN;
     if (target > recCount()) m_shared->Refresh();
     if (target > recCount()) {
         setEof();

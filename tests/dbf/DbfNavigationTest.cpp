@@ -1,6 +1,8 @@
 // Navigation in natural order with the return codes the callers test, the write-back of a changed
 // record buffer, appends, deletes, packs and zaps.
 
+#include <climits>
+
 #include "DbfTestTables.h"
 #include "tests/support/TestSupport.h"
 
@@ -74,6 +76,9 @@ TEST_F(DbfNavigation, ReturnCodesOnThreeRecords)
                  {Move::Bottom, 0, 0, 3, false, false},
                  {Move::Skip, -2, 0, 1, false, false},
                  {Move::Skip, 5, r4eof, 4, true, false},
+                 {Move::Skip, LONG_MAX, r4eof, 4, true, false}, // counts at the ends of the range
+                 {Move::Skip, LONG_MIN, r4bof, 1, false, true},
+                 {Move::Skip, LONG_MAX, r4eof, 4, true, false},
              },
              "three records");
     TableGo(t, 3);
