@@ -215,6 +215,15 @@ int CPageCopier::CopyPage(const CString& target, const CString& source, FetchedN
         CString from;
         if (destination.IsEmpty() || !ResolveLocation(source, reference, from))
             continue;
+        // A page of a web server names files of that server only: what does not resolve to a
+        // URL (a rooted "\path", or "//host/x", which takes the page's scheme) is never read from this
+        // machine's disk.
+        if (IsUrl(source) && !IsUrl(from))
+        {
+            if (from.Left(2) != "//")
+                continue;
+            from = source.Left(source.Find("//")) + from;
+        }
         CString to = JoinPath(targetFolder, destination);
         if (!IsInsideFolder(targetFolder, destination))
             continue;

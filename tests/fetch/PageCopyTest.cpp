@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
+
+#include <httplib.h>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -134,6 +137,39 @@ TEST_F(FetchPageCopy, UnreadableSourceFailsAndSessionCopiesAreTheServers)
     EXPECT_FALSE(FileExists(m_out + "copy.htm"));
     copier.Begin(5, "", "", 0);
     EXPECT_EQ(0, copier.Copy(m_out + "copy.htm", TempDir() + "site/web/page.htm", names));
+}
+
+// A page fetched from a web server names its images and frames on that server: none of its
+// references may make the copy read a file of this machine, or a page of the web could carry
+// the user's files into the web folder (and from there onto a published site).
+TEST_F(FetchPageCopy, WebPageNeverPullsInFilesOfThisMachine)
+{
+    WriteTempFile("private/secret.gif", "PRIVATE");
+    const std::string privateFile = std::string(TempDir().c_str()) + "private/secret.gif";
+    const std::string page = "<html><body><img src=\"/" + privateFile + "\"><img src=\"\\" + privateFile.substr(1) +
+                             "\"><iframe src=\"/" + privateFile + "\"></iframe><img src=\"pic.gif\"></body></html>";
+    httplib::Server server;
+    server.Get("/page.htm", [&](const httplib::Request&, httplib::Response& res) { res.set_content(page, "text/html"); });
+    server.Get("/pic.gif", [](const httplib::Request&, httplib::Response& res) { res.set_content("GIF-web", "image/gif"); });
+    int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 200 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    CPageCopier copier;
+    FetchedNameMap names;
+    copier.Begin(0, "", "", CombineSaveOptions({2, 1, 1}));
+    CString url;
+    url.Format("http://127.0.0.1:%d/page.htm", port);
+    EXPECT_EQ(1, copier.Copy(m_out + "copy.htm", url, names));
+    copier.End();
+    server.stop();
+    thread.join();
+
+    EXPECT_EQ("GIF-web", Read(m_out + "pic.gif")) << "the page's own image still comes";
+    for (const CString& name : FilesBelow(m_out))
+        EXPECT_NE("PRIVATE", Read(m_out + name)) << name;
 }
 
 TEST_F(FetchPageCopy, DefaultTargetAndTheNameMap)
