@@ -370,6 +370,9 @@ int DbfShared::Flush()
     if (m_fd < 0) return 0;
     int rc = 0;
     if (m_dataChanged || m_headerDirty) {
+        // Without appends of our own, the count on disk may be another writer's larger one: the
+        // header written here must not drop their records.
+        Refresh();
         rc = WriteHeader();
         m_dataChanged = false;
     }

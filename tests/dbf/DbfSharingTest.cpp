@@ -187,4 +187,26 @@ TEST_F(DbfSharing, HandleFollowsAMemoFileReplacedByAnotherProcess)
     EXPECT_EQ(out, " ,new,new memo\n ,ours,our memo\n");
 }
 
+TEST_F(DbfSharing, FlushKeepsTheRecordsAnotherProcessAppended)
+{
+    // A change to a record this handle is on, flushed after another process appended: the header
+    // written by the flush still counts the other process's record.
+    Code4 code;
+    CString path = TempDir() + "counted.dbf";
+    Data4* t = CreateTable(code, path, {{"NAME", 'C', 6, 0}});
+    ASSERT_NE(t, nullptr);
+    AppendRow(t, {"ours"});
+    ASSERT_EQ(TableFlush(t), 0);
+    ASSERT_EQ(TableGo(t, 1), 0);
+    CString csv = WriteTempFile("rows.csv", "theirs\n");
+    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    std::string out;
+    ASSERT_EQ(RunCommand(tool + "append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0) << out;
+    TableField(t, 1)->assign("mine");
+    ASSERT_EQ(TableFlush(t), 0);
+    TableClose(t);
+    ASSERT_EQ(RunCommand(tool + "list " + path.str() + " 2>&1", &out), 0) << out;
+    EXPECT_EQ(out, " ,mine\n ,theirs\n");
+}
+
 } // namespace
