@@ -240,6 +240,55 @@ TEST_F(GeneratorTest, GeneratorLinkBackInTheSubmenuIsNotRepeated)
     EXPECT_EQ(menu.find("menuon"), std::string::npos) << menu;
 }
 
+TEST_F(GeneratorTest, GeneratorBannerChoice)
+{
+    struct Case
+    {
+        const char* label;
+        HSITEITEM DesignerWeb::*page;
+        int homeBanner;         // the home page's own-banner setting
+        int pageBanner;         // the page's
+        const char* pageText;   // the page's banner text
+        const char* pageSource; // the page's banner source file
+        const char* parentText; // the parent's banner text
+        const char* src;
+        const char* alt;
+        const char* copied; // the page's own banner made from the default one; "" none
+    };
+    const Case cases[] = {
+        {"home's banner", &DesignerWeb::about, 1, 0, "", "", "", "home_banner.gif", "Acme Trading", ""},
+        {"own banner and text", &DesignerWeb::about, 1, 1, "Hello", "", "", "about_banner.gif", "Hello",
+         "about_banner.gif"},
+        // The text stays the menu owner's: the picture is the user's own.
+        {"own picture", &DesignerWeb::about, 1, 1, "", "pic.gif", "", "about_custom.gif", "Acme Trading", ""},
+        {"menu owner's", &DesignerWeb::about, 0, 0, "", "", "", "home_banner.gif", "Acme Trading", ""},
+        // A parent with a banner text lends its title.
+        {"parent's title", &DesignerWeb::widgets, 0, 0, "", "", "Prod", "home_banner.gif",
+         "Products & &lt;Services&gt;", ""},
+    };
+    for (const Case& c : cases) {
+        HSITEITEM item = m_web.*c.page;
+        CWebIndexPage& page = *item->GetPage();
+        m_web.home->GetPage()->m_nBannerOptions = static_cast<UINT>(c.homeBanner);
+        page.m_nBannerOptions = static_cast<UINT>(c.pageBanner);
+        page.m_strBannerText = c.pageText;
+        page.m_strBannerSourceFile = c.pageSource;
+        item->GetParent()->GetPage()->m_strBannerText = c.parentText;
+        ScriptedMessageBoxes boxes;
+        ASSERT_EQ(Generate(item), GenerateResult::Saved) << c.label;
+        const std::string text = Page(item);
+        EXPECT_NE(text.find(std::string("<img src=\"") + c.src + "\" alt=\"" + c.alt + "\""), std::string::npos)
+            << c.label << "\n"
+            << text;
+        EXPECT_EQ(page.m_strBannerImage, c.src) << c.label;
+        if (*c.copied) {
+            EXPECT_TRUE(FileExists(m_web.web + c.copied)) << c.label;
+        }
+        // Put the page back for the next case.
+        ASSERT_TRUE(WriteWholeFile(PagePath(item), FileBytes(FixturePath("generator/page.html"))));
+    }
+}
+
 TEST_F(GeneratorTest, GeneratorIncompleteMarkersSkipThePage)
 {
     struct Case
