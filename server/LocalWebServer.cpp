@@ -329,6 +329,12 @@ void LocalWebServer::Install()
             res.set_header("Allow", "GET, HEAD");
             return httplib::Server::HandlerResponse::Handled;
         }
+        // Several ranges are answered in one multipart body that holds each of them, so a short
+        // header naming the whole file again and again would build an answer hundreds of times
+        // its size. A server may ignore Range; with more than one range this one sends the file
+        // once. (The request object is the library's own, not a constant one.)
+        if (req.ranges.size() > 1)
+            const_cast<httplib::Request&>(req).ranges.clear();
         return httplib::Server::HandlerResponse::Unhandled;
     });
 

@@ -304,6 +304,34 @@ TEST_F(LocalServerTest, NoOtherSocketSharesThePort)
     close(fd);
 }
 
+// One short request must not make the server build an answer many times the file's size: a
+// Range header may name the same bytes again and again.
+TEST_F(LocalServerTest, ManyRangesDoNotMultiplyTheAnswer)
+{
+    WriteTempFile("install/shop/photo.jpg", std::string(200000, 'j'));
+    std::string many = "bytes=0-";
+    for (int i = 0; i < 200; ++i)
+        many += ",0-";
+    struct Case
+    {
+        std::string range;
+        int status;
+        size_t bodyAtMost;
+    } cases[] = {
+        {"bytes=0-9", 206, 10},
+        {"bytes=0-9,20-29", 200, 200000}, // several ranges: the file, once
+        {many, 200, 200000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.range.substr(0, 20));
+        RawResponse r = SendRaw(m_port, "GET /shop/photo.jpg HTTP/1.1\r\nHost: " + Host() + "\r\nRange: " + c.range +
+                                            "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_LE(r.body.size(), c.bodyAtMost);
+    }
+}
+
 // A wildcard listener would also answer on 127.0.0.2; the server is bound to 127.0.0.1 alone.
 TEST_F(LocalServerTest, ListensOnLoopbackOnly)
 {
