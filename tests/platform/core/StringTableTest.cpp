@@ -9,17 +9,17 @@
 
 TEST(PlatformStringTable, LoadsTextsIntoTwoAlternatingBuffers)
 {
-    const char* a = LoadResString(61696);
+    const char* a = LoadResString(57345);
     const char* b = LoadResString(57344);
     EXPECT_STREQ(a, "Ready");
     EXPECT_STREQ(b, "Tradewyn");
     EXPECT_NE(a, b);
-    const char* c = LoadResString(61696);
+    const char* c = LoadResString(57345);
     EXPECT_EQ(c, a); // the third call reuses the first buffer
     EXPECT_STREQ(LoadResString(4000000), "");
     EXPECT_EQ(FindResString(4000000), nullptr);
     CString s;
-    EXPECT_TRUE(s.LoadString(61696));
+    EXPECT_TRUE(s.LoadString(57345));
     EXPECT_EQ(s, "Ready");
     EXPECT_FALSE(s.LoadString(4000000));
 }
