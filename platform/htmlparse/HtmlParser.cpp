@@ -177,6 +177,8 @@ private:
     ParseNode* m_headLast = nullptr;
     MetaRecord** m_metaTail = nullptr;
     std::vector<Open> m_open;
+    std::vector<size_t> m_scopes;          // indexes into m_open of the open scope containers
+    std::array<int, 128> m_openCount{};    // open containers by code
     HeadState m_head = HeadState::Before;
     bool m_rootTaken = false; // the file's own "html" tag became the root
     StyleCounts m_styles{};
@@ -213,17 +215,28 @@ void TreeMaker::AppendChild(Open& parent, ParseNode* node)
 
 int TreeMaker::FindOpen(int code, bool stopAtScope) const
 {
-    for (size_t i = m_open.size(); i-- > 1;) {
-        int open = m_open[i].node->code;
-        if (open == code) return static_cast<int>(i);
-        if (stopAtScope && IsScopeCode(open)) return -1;
+    if (code <= 0 || code >= static_cast<int>(m_openCount.size()) || m_openCount[static_cast<size_t>(code)] == 0)
+        return -1;
+    // Scope containers are few: look them up in their own list, so that deep nesting of other
+    // containers costs no scan.
+    if (IsScopeCode(code)) {
+        for (size_t s = m_scopes.size(); s-- > 0;) {
+            size_t i = m_scopes[s];
+            if (m_open[i].node->code == code) return static_cast<int>(i);
+            if (stopAtScope) return -1;
+        }
+        return -1;
     }
+    size_t floor = stopAtScope && !m_scopes.empty() ? m_scopes.back() : 0;
+    for (size_t i = m_open.size(); i-- > floor + 1;)
+        if (m_open[i].node->code == code) return static_cast<int>(i);
     return -1;
 }
 
 int TreeMaker::FindTable() const
 {
-    for (size_t i = m_open.size(); i-- > 1;) {
+    for (size_t s = m_scopes.size(); s-- > 0;) {
+        size_t i = m_scopes[s];
         int open = m_open[i].node->code;
         if (open == HC_TABLE) return static_cast<int>(i);
         if (open == HC_SELECT || open == HC_FRAMESET || open == HC_NOFRAMES) return -1;
@@ -272,6 +285,9 @@ void TreeMaker::OpenContainer(ParseNode* node, bool cell)
         m_pre = 0;
     }
     m_open.push_back(open);
+    if (node->code > 0 && node->code < static_cast<int>(m_openCount.size()))
+        ++m_openCount[static_cast<size_t>(node->code)];
+    if (IsScopeCode(node->code)) m_scopes.push_back(m_open.size() - 1);
     m_lineStart = true;
     m_afterBlank = false;
 }
@@ -283,6 +299,10 @@ void TreeMaker::CloseTo(size_t index)
     while (m_open.size() > index) {
         Open closed = m_open.back();
         m_open.pop_back();
+        int closedCode = closed.node->code;
+        if (closedCode > 0 && closedCode < static_cast<int>(m_openCount.size()))
+            --m_openCount[static_cast<size_t>(closedCode)];
+        if (!m_scopes.empty() && m_scopes.back() == m_open.size()) m_scopes.pop_back();
         if (closed.cell) {
             m_styles = closed.savedStyles;
             m_pre = closed.savedPre;
@@ -1018,7 +1038,7 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         return;
     case HC_NOFRAMES: {
         // The frames designer finds the alternative content after the outermost frameset.
-        for (size_t i = 1; i < m_open.size(); ++i) {
+        for (size_t i = 1; m_openCount[HC_FRAMESET] > 0 && i < m_open.size(); ++i) {
             if (m_open[i].node->code == HC_FRAMESET) {
                 CloseTo(i);
                 break;
