@@ -391,6 +391,22 @@ int Data4::append()
             setEof();
         return r4unique;
     }
+    // A memo entry the buffer still shares with the record it was copied from becomes the new
+    // record's own: its text is stored again in new blocks.
+    const DbfHeader& h = sh.Header();
+    for (int i = 0; i < static_cast<int>(h.fields.size()); ++i) {
+        const DbfField& f = h.fields[static_cast<size_t>(i)];
+        if (!h.IsMemoField(f)) continue;
+        uint32_t block = 0;
+        readMemoFieldBlock(i, block);
+        if (block == 0) continue;
+        if (m_pendingMemos.find(i) == m_pendingMemos.end()) {
+            std::string text;
+            if (!readMemo(i, text)) return m_code->errorCode;
+            m_pendingMemos[i] = std::move(text);
+        }
+        std::memset(m_record.data() + f.offset, f.length == 4 ? 0 : ' ', static_cast<size_t>(f.length));
+    }
     int rc = StoreMemos(*m_code, sh, m_pendingMemos, m_record.data());
     if (rc < 0) return rc;
     rc = sh.AppendRecord(m_record.data());

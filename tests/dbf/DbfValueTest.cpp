@@ -164,7 +164,11 @@ TEST_F(DbfValue, AppendStartWithMemoEntriesGivesTheCopyItsOwnMemos)
         long recno;
         const char* text;
     };
-    for (Change c : {Change{2, "copy memo"}, Change{1, "orig memo"}}) {
+    // An append without its start copies the current record as it is, memos included.
+    ASSERT_EQ(TableGo(t, 1), 0);
+    ASSERT_EQ(TableAppend(t), 0);
+    EXPECT_EQ(Field4memo(*TableField(t, 2)).text(), "original memo");
+    for (Change c : {Change{2, "copy memo"}, Change{1, "orig memo"}, Change{3, "third memo"}}) {
         ASSERT_EQ(TableGo(t, c.recno), 0);
         Field4memo(*TableField(t, 2)).assign(c.text);
         ASSERT_EQ(TableFlush(t), 0);
@@ -172,7 +176,7 @@ TEST_F(DbfValue, AppendStartWithMemoEntriesGivesTheCopyItsOwnMemos)
     std::vector<std::string> memos;
     for (int rc = TableTop(t); rc == 0; rc = TableSkip(t, 1))
         memos.push_back(Trimmed(FieldText(t, 1)) + "/" + Field4memo(*TableField(t, 2)).text());
-    EXPECT_EQ(memos, (std::vector<std::string>{"orig/orig memo", "copy/copy memo"}));
+    EXPECT_EQ(memos, (std::vector<std::string>{"orig/orig memo", "copy/copy memo", "orig/third memo"}));
 }
 
 TEST_F(DbfValue, WholeNumbersBeyondTheLongRangeStopAtItsEnds)
