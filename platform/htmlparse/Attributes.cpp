@@ -9,12 +9,16 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 std::string Lower(std::string_view s)
 {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -53,25 +57,30 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
     }
     size_t textStart = i;
     size_t nameStart = i;
-    while (i < text.size() && IsNameChar(text[i])) ++i;
+    while (i < text.size() && IsNameChar(text[i]))
+        ++i;
     token.name = Lower(text.substr(nameStart, i - nameStart));
     // Attributes: names up to a blank, "=" or ">"; values quoted (to the matching quote, or to the
     // next ">" when the quote never closes) or unquoted (to a blank or ">").
     for (;;) {
-        while (i < text.size() && (IsBlank(text[i]) || text[i] == '/')) ++i;
+        while (i < text.size() && (IsBlank(text[i]) || text[i] == '/'))
+            ++i;
         if (i >= text.size()) return false;
         if (text[i] == '>') break;
         TagAttribute attribute;
         size_t rawStart = i;
         size_t attrNameStart = i;
-        while (i < text.size() && !IsBlank(text[i]) && text[i] != '=' && text[i] != '>') ++i;
+        while (i < text.size() && !IsBlank(text[i]) && text[i] != '=' && text[i] != '>')
+            ++i;
         if (i == attrNameStart) ++i; // a lone "=": skip it
         attribute.name = Lower(text.substr(attrNameStart, i - attrNameStart));
         size_t afterName = i;
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
         if (i < text.size() && text[i] == '=' && i > attrNameStart) {
             ++i;
-            while (i < text.size() && IsBlank(text[i])) ++i;
+            while (i < text.size() && IsBlank(text[i]))
+                ++i;
             if (i >= text.size()) return false;
             attribute.hasValue = true;
             if (text[i] == '"' || text[i] == '\'') {
@@ -88,7 +97,8 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
                 }
             } else if (text[i] != '>') {
                 size_t valueStart = i;
-                while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') ++i;
+                while (i < text.size() && !IsBlank(text[i]) && text[i] != '>')
+                    ++i;
                 attribute.value = DecodeEntities(text.substr(valueStart, i - valueStart));
             }
         } else {
@@ -124,8 +134,10 @@ int AttributeReader::Int(const char* name, int absent)
     const TagAttribute* attribute = Find(name);
     if (!attribute) return absent;
     const char* s = attribute->value.c_str();
-    while (IsBlank(*s)) ++s;
-    if (!std::isdigit(static_cast<unsigned char>(*s)) && !((*s == '-' || *s == '+') && std::isdigit(static_cast<unsigned char>(s[1]))))
+    while (IsBlank(*s))
+        ++s;
+    if (!std::isdigit(static_cast<unsigned char>(*s)) &&
+        !((*s == '-' || *s == '+') && std::isdigit(static_cast<unsigned char>(s[1]))))
         return absent;
     long value = std::strtol(s, nullptr, 10);
     if (value > 1000000) value = 1000000;
@@ -157,13 +169,15 @@ void AttributeReader::Width(const char* name, int& value, int& unit)
     const TagAttribute* attribute = Find(name);
     if (!attribute) return;
     const char* s = attribute->value.c_str();
-    while (IsBlank(*s)) ++s;
+    while (IsBlank(*s))
+        ++s;
     if (!std::isdigit(static_cast<unsigned char>(*s))) return;
     char* after = nullptr;
     long number = std::strtol(s, &after, 10);
     if (number > 1000000) number = 1000000;
     value = static_cast<int>(number);
-    while (after && IsBlank(*after)) ++after;
+    while (after && IsBlank(*after))
+        ++after;
     unit = (after && *after == '%') ? HU_PERCENT : HU_PIXELS;
 }
 
@@ -178,25 +192,31 @@ char* AttributeReader::Extra()
 std::string AttributeReader::AllAttributes() const
 {
     std::string all;
-    for (const TagAttribute& attribute : m_token.attributes) all += attribute.raw;
+    for (const TagAttribute& attribute : m_token.attributes)
+        all += attribute.raw;
     return all;
 }
 
 int ValueCodeOf(std::string_view word, bool vertical)
 {
     std::string w = Lower(word);
-    while (!w.empty() && IsBlank(w.back())) w.pop_back();
+    while (!w.empty() && IsBlank(w.back()))
+        w.pop_back();
     size_t first = 0;
-    while (first < w.size() && IsBlank(w[first])) ++first;
+    while (first < w.size() && IsBlank(w[first]))
+        ++first;
     w.erase(0, first);
     static const struct
     {
         const char* word;
         int code;
     } kWords[] = {
-        {"left", HV_LEFT},     {"indent", HV_INDENT},   {"right", HV_RIGHT},         {"justify", HV_JUSTIFY},
-        {"float", HV_FLOAT},   {"top", HV_TOP},         {"middle", HV_MIDDLE},       {"bottom", HV_BOTTOM},
-        {"decimal", HV_DECIMAL}, {"absmiddle", HV_ABSMIDDLE}, {"texttop", HV_TEXTTOP}, {"absbottom", HV_ABSBOTTOM},
+        {"left", HV_LEFT},       {"indent", HV_INDENT},
+        {"right", HV_RIGHT},     {"justify", HV_JUSTIFY},
+        {"float", HV_FLOAT},     {"top", HV_TOP},
+        {"middle", HV_MIDDLE},   {"bottom", HV_BOTTOM},
+        {"decimal", HV_DECIMAL}, {"absmiddle", HV_ABSMIDDLE},
+        {"texttop", HV_TEXTTOP}, {"absbottom", HV_ABSBOTTOM},
         {"all", HV_ALL},
     };
     if (w == "center") return vertical ? HV_MIDDLE : HV_CENTER;
@@ -208,19 +228,21 @@ int ValueCodeOf(std::string_view word, bool vertical)
 COLORREF ParseColor(std::string_view text)
 {
     std::string t = Lower(text);
-    while (!t.empty() && IsBlank(t.back())) t.pop_back();
+    while (!t.empty() && IsBlank(t.back()))
+        t.pop_back();
     size_t first = 0;
-    while (first < t.size() && IsBlank(t[first])) ++first;
+    while (first < t.size() && IsBlank(t[first]))
+        ++first;
     t.erase(0, first);
     static const struct
     {
         const char* name;
         COLORREF color;
     } kNames[] = {
-        {"black", 0x000000},  {"maroon", 0x000080}, {"red", 0x0000FF},    {"green", 0x008000},
-        {"olive", 0x008080},  {"lime", 0x00FF00},   {"yellow", 0x00FFFF}, {"navy", 0x800000},
-        {"purple", 0x800080}, {"teal", 0x808000},   {"gray", 0x808080},   {"silver", 0xC0C0C0},
-        {"blue", 0xFF0000},   {"fuchsia", 0xFF00FF}, {"aqua", 0xFFFF00},  {"white", 0xFFFFFF},
+        {"black", 0x000000},  {"maroon", 0x000080},  {"red", 0x0000FF},    {"green", 0x008000},
+        {"olive", 0x008080},  {"lime", 0x00FF00},    {"yellow", 0x00FFFF}, {"navy", 0x800000},
+        {"purple", 0x800080}, {"teal", 0x808000},    {"gray", 0x808080},   {"silver", 0xC0C0C0},
+        {"blue", 0xFF0000},   {"fuchsia", 0xFF00FF}, {"aqua", 0xFFFF00},   {"white", 0xFFFFFF},
     };
     for (const auto& entry : kNames)
         if (t == entry.name) return entry.color;

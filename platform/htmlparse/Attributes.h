@@ -13,7 +13,7 @@ struct TagAttribute
     std::string name;  // lower case
     std::string value; // entity-decoded
     bool hasValue = false;
-    std::string raw;   // as written, with one blank in front
+    std::string raw; // as written, with one blank in front
     bool used = false;
 };
 
@@ -45,8 +45,8 @@ public:
     COLORREF Color(const char* name);      // -1 when absent; an unreadable colour stays in Extra()
     int ValueCode(const char* name, bool vertical);
     void Width(const char* name, int& value, int& unit);
-    char* Extra();                         // null when every attribute was read
-    std::string AllAttributes() const;     // every attribute as written
+    char* Extra();                     // null when every attribute was read
+    std::string AllAttributes() const; // every attribute as written
 
 private:
     TagToken& m_token;

@@ -41,7 +41,7 @@ const NamedEntity kNamed[] = {
 const unsigned short kHigh1252[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 // The Windows-1252 byte of a code point, or -1.
@@ -94,7 +94,8 @@ DecodedEntity DecodeEntityAt(std::string_view text, size_t pos)
         return result;
     }
     size_t nameStart = i;
-    while (i < text.size() && i - nameStart < 8 && std::isalnum(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && i - nameStart < 8 && std::isalnum(static_cast<unsigned char>(text[i])))
+        ++i;
     if (i >= text.size() || text[i] != ';' || i == nameStart) return none;
     std::string_view name = text.substr(nameStart, i - nameStart);
     for (const NamedEntity& entity : kNamed) {

@@ -6,9 +6,9 @@
 
 struct DecodedEntity
 {
-    size_t length = 0;     // bytes of the entity in the input, 0 when none starts here
+    size_t length = 0;      // bytes of the entity in the input, 0 when none starts here
     unsigned char byte = 0; // the character it stands for
-    bool nbsp = false;     // "&nbsp;" (or its numeric forms), given as a plain blank
+    bool nbsp = false;      // "&nbsp;" (or its numeric forms), given as a plain blank
 };
 
 // The entity that starts at `pos` (which holds "&"): a named entity with its ";" or a numeric one

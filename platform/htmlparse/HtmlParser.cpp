@@ -16,7 +16,10 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 bool StartsWithNoCase(std::string_view text, size_t pos, const char* prefix)
 {
@@ -42,8 +45,10 @@ size_t FindEndTag(std::string_view text, size_t pos, const char* name)
 std::string Trimmed(std::string_view s)
 {
     size_t a = 0, b = s.size();
-    while (a < b && IsBlank(s[a])) ++a;
-    while (b > a && IsBlank(s[b - 1])) --b;
+    while (a < b && IsBlank(s[a]))
+        ++a;
+    while (b > a && IsBlank(s[b - 1]))
+        --b;
     return std::string(s.substr(a, b - a));
 }
 
@@ -83,9 +88,10 @@ void CollectText(const ParseNode* first, std::string& out)
 // Unlisted tags that break the line, for the handling of white space around them.
 bool IsBlockName(const std::string& name)
 {
-    static const char* const kNames[] = {"div", "dl", "dt", "dd", "html", "script", "style", "link", "base",
-                                         "noscript", "object", "embed", "iframe", "ins", "del", "thead",
-                                         "tbody", "tfoot", "col", "colgroup", "fieldset", "legend", "optgroup"};
+    static const char* const kNames[] = {"div",    "dl",       "dt",       "dd",       "html",    "script",
+                                         "style",  "link",     "base",     "noscript", "object",  "embed",
+                                         "iframe", "ins",      "del",      "thead",    "tbody",   "tfoot",
+                                         "col",    "colgroup", "fieldset", "legend",   "optgroup"};
     for (const char* n : kNames)
         if (name == n) return true;
     return false;
@@ -96,8 +102,15 @@ bool IsBlockName(const std::string& name)
 bool IsScopeCode(int code)
 {
     switch (code) {
-    case HC_TABLE: case HC_TR: case HC_TD: case HC_TH: case HC_CAPTION: case HC_SELECT: case HC_FRAMESET:
-    case HC_NOFRAMES: case HC_TEXTAREA: return true;
+    case HC_TABLE:
+    case HC_TR:
+    case HC_TD:
+    case HC_TH:
+    case HC_CAPTION:
+    case HC_SELECT:
+    case HC_FRAMESET:
+    case HC_NOFRAMES:
+    case HC_TEXTAREA: return true;
     default: return false;
     }
 }
@@ -177,8 +190,8 @@ private:
     ParseNode* m_headLast = nullptr;
     MetaRecord** m_metaTail = nullptr;
     std::vector<Open> m_open;
-    std::vector<size_t> m_scopes;          // indexes into m_open of the open scope containers
-    std::array<int, 128> m_openCount{};    // open containers by code
+    std::vector<size_t> m_scopes;       // indexes into m_open of the open scope containers
+    std::array<int, 128> m_openCount{}; // open containers by code
     HeadState m_head = HeadState::Before;
     bool m_rootTaken = false; // the file's own "html" tag became the root
     StyleCounts m_styles{};
@@ -551,7 +564,14 @@ ParseRecord* TreeMaker::MakeRecord(int code, TagToken& token)
         r->extraAttributes = a.Extra();
         return r;
     }
-    case HC_P: case HC_H1: case HC_H2: case HC_H3: case HC_H4: case HC_H5: case HC_H6: case HC_ADDRESS: {
+    case HC_P:
+    case HC_H1:
+    case HC_H2:
+    case HC_H3:
+    case HC_H4:
+    case HC_H5:
+    case HC_H6:
+    case HC_ADDRESS: {
         BlockRecord* r = new BlockRecord;
         r->name = a.Text("name");
         r->align = static_cast<int16_t>(a.ValueCode("align", false));
@@ -592,7 +612,9 @@ ParseRecord* TreeMaker::MakeRecord(int code, TagToken& token)
         FreeParserBlock(extra);
         return r;
     }
-    case HC_UL: case HC_OL: case HC_MENU: {
+    case HC_UL:
+    case HC_OL:
+    case HC_MENU: {
         ListRecord* r = new ListRecord;
         r->name = a.Text("name");
         if (a.Has("compact")) r->flags |= LF_COMPACT;
@@ -617,7 +639,8 @@ ParseRecord* TreeMaker::MakeRecord(int code, TagToken& token)
         if (!all.empty()) r->attributeText = NewParserText(all.c_str(), all.size());
         return r;
     }
-    case HC_IMG: case HC_IMAGE: {
+    case HC_IMG:
+    case HC_IMAGE: {
         ImageRecord* r = new ImageRecord;
         r->align = a.ValueCode("align", false);
         r->src = a.Text("src");
@@ -705,7 +728,8 @@ ParseRecord* TreeMaker::MakeRecord(int code, TagToken& token)
         r->extraAttributes = a.Extra();
         return r;
     }
-    case HC_TD: case HC_TH: {
+    case HC_TD:
+    case HC_TH: {
         CellRecord* r = new CellRecord;
         r->name = a.Text("name");
         r->align = a.ValueCode("align", false);
@@ -785,7 +809,8 @@ ParseRecord* TreeMaker::MakeRecord(int code, TagToken& token)
         r->name = a.Text("name");
         if (const TagAttribute* scrolling = a.Find("scrolling")) {
             std::string s = Trimmed(scrolling->value);
-            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : s)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             r->scrolling = s == "no" ? 0 : s == "yes" ? 1 : 2;
         }
         r->resizable = a.Has("noresize") ? 0 : 1;
@@ -835,7 +860,8 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         bool block = IsBlockName(token.name);
         if (m_head != HeadState::In && InTableContext() && !block) EnsureCell();
         Unlisted(token, block);
-        if (token.name == "script" || token.name == "style") RawContent(text, pos, token.name.c_str(), true);
+        if (token.name == "script" || token.name == "style")
+            RawContent(text, pos, token.name.c_str(), true);
         else if (token.name == "xmp" || token.name == "plaintext" || token.name == "listing")
             RawContent(text, pos, token.name.c_str(), false);
         return;
@@ -854,7 +880,8 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         return;
     }
     case HC_META: Meta(token); return;
-    case HC_ISINDEX: case HC_MARQUEE:
+    case HC_ISINDEX:
+    case HC_MARQUEE:
         // The tree builder has nothing for these: as unlisted tags they are kept and written back.
         if (InTableContext()) EnsureCell();
         Unlisted(token, false);
@@ -873,15 +900,30 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
 
     switch (code) {
     case HC_BODY: Leaf(HC_BODY, MakeRecord(code, token), true); return;
-    case HC_B: case HC_I: case HC_EM: case HC_STRONG: case HC_STRIKE: case HC_BLINK: case HC_TT: case HC_SUP:
-    case HC_SUB: case HC_U:
+    case HC_B:
+    case HC_I:
+    case HC_EM:
+    case HC_STRONG:
+    case HC_STRIKE:
+    case HC_BLINK:
+    case HC_TT:
+    case HC_SUP:
+    case HC_SUB:
+    case HC_U:
         if (InTableContext()) EnsureCell();
         FlushText(false);
         ++m_styles[static_cast<size_t>(StyleIndex(code))];
         Leaf(code, nullptr, false);
         m_lineStart = false;
         return;
-    case HC_P: case HC_H1: case HC_H2: case HC_H3: case HC_H4: case HC_H5: case HC_H6: case HC_ADDRESS:
+    case HC_P:
+    case HC_H1:
+    case HC_H2:
+    case HC_H3:
+    case HC_H4:
+    case HC_H5:
+    case HC_H6:
+    case HC_ADDRESS:
         if (InTableContext()) EnsureCell();
         Leaf(code, MakeRecord(code, token), true);
         return;
@@ -891,19 +933,25 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         ++m_pre;
         m_preJustOpened = true;
         return;
-    case HC_CENTER: case HC_FORM:
-        Leaf(code, MakeRecord(code, token), true);
-        return;
-    case HC_FONT: case HC_APPLET: case HC_MAP:
+    case HC_CENTER:
+    case HC_FORM: Leaf(code, MakeRecord(code, token), true); return;
+    case HC_FONT:
+    case HC_APPLET:
+    case HC_MAP:
         if (InTableContext()) EnsureCell();
         Leaf(code, MakeRecord(code, token), code != HC_FONT);
         if (code == HC_FONT) m_lineStart = false;
         return;
-    case HC_IMG: case HC_IMAGE:
+    case HC_IMG:
+    case HC_IMAGE:
         if (InTableContext()) EnsureCell();
         Leaf(code, MakeRecord(code, token), false);
         return;
-    case HC_HR: case HC_BR: case HC_PARAM: case HC_AREA: case HC_FRAME:
+    case HC_HR:
+    case HC_BR:
+    case HC_PARAM:
+    case HC_AREA:
+    case HC_FRAME:
         if (code == HC_HR || code == HC_BR) {
             if (InTableContext()) EnsureCell();
         }
@@ -913,15 +961,15 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         AttributeReader a(token);
         const TagAttribute* typeAttribute = a.Find("type");
         std::string type = typeAttribute ? Trimmed(typeAttribute->value) : "text";
-        for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : type)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         static const struct
         {
             const char* name;
             int type;
-        } kTypes[] = {{"text", IT_TEXT},     {"", IT_TEXT},         {"password", IT_PASSWORD},
-                      {"hidden", IT_HIDDEN}, {"file", IT_FILE},     {"image", IT_IMAGE},
-                      {"checkbox", IT_CHECKBOX}, {"radio", IT_RADIO}, {"submit", IT_SUBMIT},
-                      {"reset", IT_RESET}};
+        } kTypes[] = {{"text", IT_TEXT},     {"", IT_TEXT},       {"password", IT_PASSWORD}, {"hidden", IT_HIDDEN},
+                      {"file", IT_FILE},     {"image", IT_IMAGE}, {"checkbox", IT_CHECKBOX}, {"radio", IT_RADIO},
+                      {"submit", IT_SUBMIT}, {"reset", IT_RESET}};
         int inputType = 0;
         for (const auto& entry : kTypes)
             if (type == entry.name) inputType = entry.type;
@@ -943,7 +991,8 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
             TagToken copy = token;
             auto* image = static_cast<ImageRecord*>(MakeRecord(HC_IMG, copy));
             r->image = image;
-            for (const char* used : {"src", "align", "alt", "border", "width", "height", "hspace", "vspace", "usemap", "ismap"})
+            for (const char* used :
+                 {"src", "align", "alt", "border", "width", "height", "hspace", "vspace", "usemap", "ismap"})
                 a.Find(used);
         }
         r->extraAttributes = a.Extra();
@@ -995,12 +1044,16 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         OpenContainer(NewNode(code, MakeRecord(code, token)));
         return;
     case HC_OPTION: return; // outside a select: its text stays as text
-    case HC_UL: case HC_OL: case HC_MENU: case HC_BLOCKQUOTE: case HC_NOTE: case HC_QUOTE:
+    case HC_UL:
+    case HC_OL:
+    case HC_MENU:
+    case HC_BLOCKQUOTE:
+    case HC_NOTE:
+    case HC_QUOTE:
         if (InTableContext()) EnsureCell();
         FlushText(true);
-        OpenContainer(NewNode(code, code == HC_BLOCKQUOTE || code == HC_NOTE || code == HC_QUOTE
-                                        ? nullptr
-                                        : MakeRecord(code, token)));
+        OpenContainer(NewNode(
+            code, code == HC_BLOCKQUOTE || code == HC_NOTE || code == HC_QUOTE ? nullptr : MakeRecord(code, token)));
         return;
     case HC_LI: {
         if (InTableContext()) EnsureCell();
@@ -1021,7 +1074,10 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         FlushText(true);
         OpenContainer(NewNode(code, MakeRecord(code, token)));
         return;
-    case HC_TR: case HC_TD: case HC_TH: case HC_CAPTION: {
+    case HC_TR:
+    case HC_TD:
+    case HC_TH:
+    case HC_CAPTION: {
         int table = FindTable();
         if (table < 0) return; // a row or cell outside any table is dropped; its content stays
         size_t keep = static_cast<size_t>(table) + 1;
@@ -1085,8 +1141,15 @@ void TreeMaker::EndTag(TagToken& token)
     case HC_HEAD:
         if (m_head == HeadState::In) LeaveHead();
         return;
-    case HC_BODY: case HC_TITLE: case HC_META: case HC_OPTION: case HC_SELECT: case HC_TEXTAREA: return;
-    case HC_ISINDEX: case HC_MARQUEE: case HC_LIT:
+    case HC_BODY:
+    case HC_TITLE:
+    case HC_META:
+    case HC_OPTION:
+    case HC_SELECT:
+    case HC_TEXTAREA: return;
+    case HC_ISINDEX:
+    case HC_MARQUEE:
+    case HC_LIT:
         if (InTableContext()) EnsureCell();
         Unlisted(token, false);
         return;
@@ -1095,8 +1158,16 @@ void TreeMaker::EndTag(TagToken& token)
     if (m_head == HeadState::In) LeaveHead();
 
     switch (code) {
-    case HC_B: case HC_I: case HC_EM: case HC_STRONG: case HC_STRIKE: case HC_BLINK: case HC_TT: case HC_SUP:
-    case HC_SUB: case HC_U: {
+    case HC_B:
+    case HC_I:
+    case HC_EM:
+    case HC_STRONG:
+    case HC_STRIKE:
+    case HC_BLINK:
+    case HC_TT:
+    case HC_SUP:
+    case HC_SUB:
+    case HC_U: {
         FlushText(false);
         int& count = m_styles[static_cast<size_t>(StyleIndex(code))];
         if (count > 0) --count;
@@ -1108,16 +1179,32 @@ void TreeMaker::EndTag(TagToken& token)
         if (m_pre > 0) --m_pre;
         Leaf(-code, nullptr, true);
         return;
-    case HC_P: case HC_H1: case HC_H2: case HC_H3: case HC_H4: case HC_H5: case HC_H6: case HC_ADDRESS:
-    case HC_CENTER: case HC_FORM: case HC_APPLET: case HC_MAP:
-        Leaf(-code, nullptr, true);
-        return;
+    case HC_P:
+    case HC_H1:
+    case HC_H2:
+    case HC_H3:
+    case HC_H4:
+    case HC_H5:
+    case HC_H6:
+    case HC_ADDRESS:
+    case HC_CENTER:
+    case HC_FORM:
+    case HC_APPLET:
+    case HC_MAP: Leaf(-code, nullptr, true); return;
     case HC_FONT:
         Leaf(-code, nullptr, false);
         m_lineStart = false;
         return;
-    case HC_A: case HC_UL: case HC_OL: case HC_MENU: case HC_LI: case HC_BLOCKQUOTE: case HC_NOTE: case HC_QUOTE:
-    case HC_FRAMESET: case HC_NOFRAMES: {
+    case HC_A:
+    case HC_UL:
+    case HC_OL:
+    case HC_MENU:
+    case HC_LI:
+    case HC_BLOCKQUOTE:
+    case HC_NOTE:
+    case HC_QUOTE:
+    case HC_FRAMESET:
+    case HC_NOFRAMES: {
         int open = FindOpen(code, code != HC_FRAMESET && code != HC_NOFRAMES);
         if (code == HC_A) FlushText(false); // a blank before "</a>" still parts the link from what follows
         bool afterBlank = m_afterBlank;
@@ -1133,7 +1220,10 @@ void TreeMaker::EndTag(TagToken& token)
         if (table > 0) CloseTo(static_cast<size_t>(table));
         return;
     }
-    case HC_TR: case HC_TD: case HC_TH: case HC_CAPTION: {
+    case HC_TR:
+    case HC_TD:
+    case HC_TH:
+    case HC_CAPTION: {
         int table = FindTable();
         for (size_t i = m_open.size(); table > 0 && i-- > static_cast<size_t>(table) + 1;) {
             if (m_open[i].node->code == code) {
@@ -1171,7 +1261,8 @@ void TreeMaker::Parse(std::string text)
         char next = pos + 1 < view.size() ? view[pos + 1] : '\0';
         if (view.compare(pos, 4, "<!--") == 0) {
             size_t end = view.find("-->", pos + 4);
-            std::string_view body = end == std::string_view::npos ? view.substr(pos + 4) : view.substr(pos + 4, end - pos - 4);
+            std::string_view body =
+                end == std::string_view::npos ? view.substr(pos + 4) : view.substr(pos + 4, end - pos - 4);
             pos = end == std::string_view::npos ? view.size() : end + 3;
             Comment(body);
             continue;

@@ -17,6 +17,16 @@
 // comments and unlisted tags between "<head>" and the page's first content to the kept head items.
 // Character styles (b, i, em, strong, strike, blink, tt, sup, sub, u) are also carried by the
 // parser itself into the style bytes of every text record inside them.
+//
+// Text. Entities are decoded into Windows-1252 bytes (named ones with their ";", numeric ones
+// with or without it; one with no Windows-1252 character stays as written), because the text
+// runs show and measure their bytes and the element writers encode "<", ">", '"' and the like
+// again. "&nbsp;" becomes a plain blank that white-space handling never removes, and a text that
+// is only such a blank is marked, so that the run writes it back as "&nbsp;". Outside "pre",
+// blanks, tabs and line breaks collapse to one blank and are dropped at the start and end of a
+// line; inside "pre" the bytes stay as in the file. NUL bytes are dropped. Text between the head
+// tags is dropped, except comments and tags; script and style content that is one comment comes
+// as that comment, any other as unread text.
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"

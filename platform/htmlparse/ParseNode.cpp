@@ -8,7 +8,8 @@ ParseRecord::~ParseRecord() = default;
 
 ParseNode* ParentOf(const ParseNode* node)
 {
-    while (node && !node->hangsFromFirstChild) node = node->link;
+    while (node && !node->hangsFromFirstChild)
+        node = node->link;
     return node ? node->link : nullptr;
 }
 
@@ -17,7 +18,10 @@ TextRecord::~TextRecord()
     FreeParserBlock(otherText);
     FreeParserBlock(text);
 }
-UnlistedTagRecord::~UnlistedTagRecord() { FreeParserBlock(text); }
+UnlistedTagRecord::~UnlistedTagRecord()
+{
+    FreeParserBlock(text);
+}
 CommentRecord::~CommentRecord()
 {
     FreeParserBlock(text);
@@ -25,7 +29,8 @@ CommentRecord::~CommentRecord()
 }
 LinkRecord::~LinkRecord()
 {
-    for (char* t : {href, rel, title, rev, target, methods}) FreeParserBlock(t);
+    for (char* t : {href, rel, title, rev, target, methods})
+        FreeParserBlock(t);
 }
 AnchorRecord::~AnchorRecord()
 {
@@ -35,7 +40,8 @@ AnchorRecord::~AnchorRecord()
 }
 BlockRecord::~BlockRecord()
 {
-    for (char* t : {name, followingText, extraAttributes}) FreeParserBlock(t);
+    for (char* t : {name, followingText, extraAttributes})
+        FreeParserBlock(t);
 }
 PreRecord::~PreRecord()
 {
@@ -44,7 +50,8 @@ PreRecord::~PreRecord()
 }
 ListRecord::~ListRecord()
 {
-    for (char* t : {name, typeText, extraAttributes}) FreeParserBlock(t);
+    for (char* t : {name, typeText, extraAttributes})
+        FreeParserBlock(t);
 }
 ListItemRecord::~ListItemRecord()
 {
@@ -53,15 +60,18 @@ ListItemRecord::~ListItemRecord()
 }
 ImageRecord::~ImageRecord()
 {
-    for (char* t : {src, usemap, alt, name, extraAttributes}) FreeParserBlock(t);
+    for (char* t : {src, usemap, alt, name, extraAttributes})
+        FreeParserBlock(t);
 }
 FormRecord::~FormRecord()
 {
-    for (char* t : {name, action, method, target, extraAttributes}) FreeParserBlock(t);
+    for (char* t : {name, action, method, target, extraAttributes})
+        FreeParserBlock(t);
 }
 InputRecord::~InputRecord()
 {
-    for (char* t : {name, value, extraAttributes}) FreeParserBlock(t);
+    for (char* t : {name, value, extraAttributes})
+        FreeParserBlock(t);
     delete image;
 }
 SelectRecord::~SelectRecord()
@@ -69,7 +79,10 @@ SelectRecord::~SelectRecord()
     FreeParserBlock(name);
     FreeParserBlock(extraAttributes);
 }
-OptionRecord::~OptionRecord() { FreeParserBlock(value); }
+OptionRecord::~OptionRecord()
+{
+    FreeParserBlock(value);
+}
 TextAreaRecord::~TextAreaRecord()
 {
     FreeParserBlock(name);
@@ -90,7 +103,10 @@ CellRecord::~CellRecord()
     FreeParserBlock(name);
     FreeParserBlock(extraAttributes);
 }
-CaptionRecord::~CaptionRecord() { FreeParserBlock(text); }
+CaptionRecord::~CaptionRecord()
+{
+    FreeParserBlock(text);
+}
 BodyRecord::~BodyRecord()
 {
     FreeParserBlock(background);
@@ -98,17 +114,22 @@ BodyRecord::~BodyRecord()
 }
 AppletRecord::~AppletRecord()
 {
-    for (char* t : {codebase, code, name, alt, extraAttributes}) FreeParserBlock(t);
+    for (char* t : {codebase, code, name, alt, extraAttributes})
+        FreeParserBlock(t);
 }
 ParamRecord::~ParamRecord()
 {
     FreeParserBlock(name);
     FreeParserBlock(value);
 }
-MapRecord::~MapRecord() { FreeParserBlock(name); }
+MapRecord::~MapRecord()
+{
+    FreeParserBlock(name);
+}
 AreaRecord::~AreaRecord()
 {
-    for (char* t : {shape, href, coords, alt}) FreeParserBlock(t);
+    for (char* t : {shape, href, coords, alt})
+        FreeParserBlock(t);
 }
 FramesetRecord::~FramesetRecord()
 {
@@ -117,11 +138,13 @@ FramesetRecord::~FramesetRecord()
 }
 FrameRecord::~FrameRecord()
 {
-    for (char* t : {src, name, extraAttributes}) FreeParserBlock(t);
+    for (char* t : {src, name, extraAttributes})
+        FreeParserBlock(t);
 }
 MetaRecord::~MetaRecord()
 {
-    for (char* t : {httpEquiv, name, content}) FreeParserBlock(t);
+    for (char* t : {httpEquiv, name, content})
+        FreeParserBlock(t);
 }
 HeadRecord::~HeadRecord()
 {
@@ -142,11 +165,23 @@ char* NewParserText(const char* text, size_t length)
     return copy;
 }
 
-char* NewParserText(const char* text) { return text ? NewParserText(text, std::strlen(text)) : nullptr; }
+char* NewParserText(const char* text)
+{
+    return text ? NewParserText(text, std::strlen(text)) : nullptr;
+}
 
-void FreeParserBlock(char* text) { delete[] text; }
-void FreeParserBlock(MetaRecord* meta) { delete meta; }
-void FreeParserBlock(HeadRecord* head) { delete head; }
+void FreeParserBlock(char* text)
+{
+    delete[] text;
+}
+void FreeParserBlock(MetaRecord* meta)
+{
+    delete meta;
+}
+void FreeParserBlock(HeadRecord* head)
+{
+    delete head;
+}
 void FreeParserBlock(HtmlParser* parser)
 {
     if (!parser) return;
@@ -171,7 +206,8 @@ void FreeParseSubtree(ParseNode* first)
             ParseNode* child = node->firstChild;
             node->firstChild = nullptr;
             ParseNode* last = child;
-            while (last->next) last = last->next;
+            while (last->next)
+                last = last->next;
             last->next = node->next;
             node->next = child;
         }

@@ -114,11 +114,11 @@ struct ParseRecord
 
 struct ParseNode
 {
-    int code = HC_TEXT;             // 0: tag code (negated for an end node)
-    ParseRecord* record = nullptr;  // 4: the tag's record, or null
-    int hangsFromFirstChild = 0;    // 8: 1 when `link` holds this node as its first child
-    ParseNode* next = nullptr;      // 12: next sibling
-    ParseNode* link = nullptr;      // 16: the node whose link holds this one (previous sibling or parent)
+    int code = HC_TEXT;              // 0: tag code (negated for an end node)
+    ParseRecord* record = nullptr;   // 4: the tag's record, or null
+    int hangsFromFirstChild = 0;     // 8: 1 when `link` holds this node as its first child
+    ParseNode* next = nullptr;       // 12: next sibling
+    ParseNode* link = nullptr;       // 16: the node whose link holds this one (previous sibling or parent)
     ParseNode* firstChild = nullptr; // 20: first child
 };
 
@@ -128,15 +128,15 @@ ParseNode* ParentOf(const ParseNode* node);
 
 // Text (code 0). Style flag bytes as the text run reads them.
 enum : uint8_t {
-    TS_BOLD = 4,      // phrase byte
-    TS_ITALIC = 8,    // phrase byte
-    TS_EMPHASIS = 16, // phrase byte
-    TS_STRONG = 32,   // phrase byte
-    TS_STRIKE = 8,    // strike byte
-    TS_BLINK = 8,     // line byte
-    TS_TELETYPE = 16, // line byte
-    TS_SUPER = 32,    // line byte
-    TS_SUB = 64,      // line byte
+    TS_BOLD = 4,        // phrase byte
+    TS_ITALIC = 8,      // phrase byte
+    TS_EMPHASIS = 16,   // phrase byte
+    TS_STRONG = 32,     // phrase byte
+    TS_STRIKE = 8,      // strike byte
+    TS_BLINK = 8,       // line byte
+    TS_TELETYPE = 16,   // line byte
+    TS_SUPER = 32,      // line byte
+    TS_SUB = 64,        // line byte
     TS_UNDERLINE = 128, // line byte
 };
 struct TextRecord : ParseRecord
@@ -196,11 +196,11 @@ struct AnchorRecord : ParseRecord
 struct BlockRecord : ParseRecord
 {
     ~BlockRecord() override;
-    char* name = nullptr;           // 0
-    int wrapGiven = 0;              // 4: 1 when the tag says how to wrap
-    int wrap = 1;                   // 8: 0 for "nowrap"
-    int16_t align = HV_NONE;        // 12
-    char* followingText = nullptr;  // 16: always null: text comes as text nodes, with its styles
+    char* name = nullptr;          // 0
+    int wrapGiven = 0;             // 4: 1 when the tag says how to wrap
+    int wrap = 1;                  // 8: 0 for "nowrap"
+    int16_t align = HV_NONE;       // 12
+    char* followingText = nullptr; // 16: always null: text comes as text nodes, with its styles
     char* extraAttributes = nullptr;
 };
 
@@ -208,20 +208,20 @@ struct BlockRecord : ParseRecord
 struct PreRecord : ParseRecord
 {
     ~PreRecord() override;
-    char* name = nullptr;     // 0
-    int16_t width = 0;        // 4
-    int16_t align = HV_NONE;  // 6
+    char* name = nullptr;    // 0
+    int16_t width = 0;       // 4
+    int16_t align = HV_NONE; // 6
     char* extraAttributes = nullptr;
 };
 
 // The 76-byte font-attribute record of "font" (87), copied whole by the tree builder.
 struct FontAttributes
 {
-    int size = 0;             // 0: 0 = not given
-    int relative = 0;         // 4: 1 when the size was given as +n or -n
+    int size = 0;                               // 0: 0 = not given
+    int relative = 0;                           // 4: 1 when the size was given as +n or -n
     COLORREF color = static_cast<COLORREF>(-1); // 8: -1 = not given
-    char face[60] = "Default"; // 12: "Default" when not given; cut to 59 bytes
-    CString extraAttributes;  // 72: attributes not modelled, as written
+    char face[60] = "Default";                  // 12: "Default" when not given; cut to 59 bytes
+    CString extraAttributes;                    // 72: attributes not modelled, as written
 };
 struct FontRecord : ParseRecord
 {
@@ -273,7 +273,7 @@ struct ImageRecord : ParseRecord
 // "hr" (60): the five words of the rule.
 struct RuleRecord : ParseRecord
 {
-    int size = 0;      // 0 = not given
+    int size = 0; // 0 = not given
     int noShade = 0;
     int widthKind = HU_NONE;
     int width = 0;
@@ -313,11 +313,11 @@ enum : int {
 struct InputRecord : ParseRecord
 {
     ~InputRecord() override;
-    char* name = nullptr;        // 0
-    int type = IT_TEXT;          // 4
-    int size = 0;                // 8: 0 = not given
-    int maxLength = 0;           // 12: 0 = not given
-    char* value = nullptr;       // 16: the value, and the label of a push button
+    char* name = nullptr;  // 0
+    int type = IT_TEXT;    // 4
+    int size = 0;          // 8: 0 = not given
+    int maxLength = 0;     // 12: 0 = not given
+    char* value = nullptr; // 16: the value, and the label of a push button
     int checked = 0;
     int disabled = 0;
     ImageRecord* image = nullptr; // the picture of an image input, else null
@@ -328,10 +328,10 @@ struct InputRecord : ParseRecord
 struct SelectRecord : ParseRecord
 {
     ~SelectRecord() override;
-    char* name = nullptr;  // 0
-    int multiple = 0;      // 4
-    int disabled = 0;      // 8
-    int16_t size = 0;      // 14: visible rows, 0 = not given
+    char* name = nullptr; // 0
+    int multiple = 0;     // 4
+    int disabled = 0;     // 8
+    int16_t size = 0;     // 14: visible rows, 0 = not given
     char* extraAttributes = nullptr;
 };
 
@@ -361,15 +361,15 @@ struct TableRecord : ParseRecord
 {
     ~TableRecord() override;
     char* name = nullptr;
-    int border = -1;      // -1 = not given; a bare BORDER gives 1
-    int cellPadding = 1;  // 1 when not given
-    int cellSpacing = 2;  // 2 when not given
+    int border = -1;     // -1 = not given; a bare BORDER gives 1
+    int cellPadding = 1; // 1 when not given
+    int cellSpacing = 2; // 2 when not given
     COLORREF bgColor = static_cast<COLORREF>(-1);
     int align = HV_NONE;
     int width = 0;
     int widthUnit = HU_NONE;
-    int height = 0;       // 0 = not given
-    int wrap = 1;         // 0 for "nowrap"
+    int height = 0; // 0 = not given
+    int wrap = 1;   // 0 for "nowrap"
     char* extraAttributes = nullptr;
 };
 
@@ -469,7 +469,7 @@ struct AreaRecord : ParseRecord
 struct FramesetRecord : ParseRecord
 {
     ~FramesetRecord() override;
-    int orientation = 0;  // 0 rows, 1 columns
+    int orientation = 0;   // 0 rows, 1 columns
     char* sizes = nullptr; // the rows or cols text
     char* extraAttributes = nullptr;
 };
@@ -480,11 +480,11 @@ struct FrameRecord : ParseRecord
     ~FrameRecord() override;
     char* src = nullptr;
     char* name = nullptr;
-    int scrolling = 2;    // 0 no, 1 yes, 2 auto
-    int resizable = 1;    // 0 for "noresize"
-    int marginWidth = 0;  // the two further words
+    int scrolling = 2;   // 0 no, 1 yes, 2 auto
+    int resizable = 1;   // 0 for "noresize"
+    int marginWidth = 0; // the two further words
     int marginHeight = 0;
-    int container = 0;    // 1 when the frame carries the vzkcontainer attribute
+    int container = 0; // 1 when the frame carries the vzkcontainer attribute
     char* extraAttributes = nullptr;
 };
 
@@ -495,10 +495,10 @@ struct MetaRecord
     MetaRecord(const MetaRecord&) = delete;
     MetaRecord& operator=(const MetaRecord&) = delete;
     ~MetaRecord();
-    char* httpEquiv = nullptr;   // 0
-    char* name = nullptr;        // 4
-    char* content = nullptr;     // 8
-    MetaRecord* next = nullptr;  // 12
+    char* httpEquiv = nullptr;  // 0
+    char* name = nullptr;       // 4
+    char* content = nullptr;    // 8
+    MetaRecord* next = nullptr; // 12
 };
 struct HeadRecord
 {

@@ -4,15 +4,15 @@
 #include <cstring>
 
 const ParserTagTableRow kHtmlTagTable[kHtmlTagTableRows] = {
-    {"b", 2},         {"i", 3},         {"em", 4},        {"strong", 5},     {"strike", 11},  {"blink", 19},
-    {"tt", 20},       {"sup", 21},      {"sub", 22},      {"u", 23},         {"h3", 24},      {"h4", 25},
-    {"h5", 26},       {"h6", 27},       {"a", 28},        {"p", 29},         {"isindex", 34}, {"ul", 35},
-    {"ol", 36},       {"li", 37},       {"caption", 41},  {"pre", 42},       {"lit", 43},     {"menu", 47},
-    {"img", 49},      {"image", 50},    {"blockquote", 51}, {"note", 53},    {"quote", 55},   {"address", 56},
-    {"hr", 60},       {"br", 61},       {"select", 65},   {"option", 66},    {"textarea", 67}, {"input", 68},
-    {"form", 69},     {"head", 70},     {"title", 71},    {"table", 74},     {"th", 75},      {"tr", 76},
-    {"td", 77},       {"h1", 78},       {"h2", 79},       {"body", 80},      {"center", 85},  {"font", 87},
-    {"noframes", 92}, {"marquee", 93},  {"applet", 95},   {"meta", 97},      {"param", 100},  {"map", 101},
+    {"b", 2},         {"i", 3},        {"em", 4},          {"strong", 5},  {"strike", 11},   {"blink", 19},
+    {"tt", 20},       {"sup", 21},     {"sub", 22},        {"u", 23},      {"h3", 24},       {"h4", 25},
+    {"h5", 26},       {"h6", 27},      {"a", 28},          {"p", 29},      {"isindex", 34},  {"ul", 35},
+    {"ol", 36},       {"li", 37},      {"caption", 41},    {"pre", 42},    {"lit", 43},      {"menu", 47},
+    {"img", 49},      {"image", 50},   {"blockquote", 51}, {"note", 53},   {"quote", 55},    {"address", 56},
+    {"hr", 60},       {"br", 61},      {"select", 65},     {"option", 66}, {"textarea", 67}, {"input", 68},
+    {"form", 69},     {"head", 70},    {"title", 71},      {"table", 74},  {"th", 75},       {"tr", 76},
+    {"td", 77},       {"h1", 78},      {"h2", 79},         {"body", 80},   {"center", 85},   {"font", 87},
+    {"noframes", 92}, {"marquee", 93}, {"applet", 95},     {"meta", 97},   {"param", 100},   {"map", 101},
     {"area", 102},
 };
 
@@ -24,7 +24,8 @@ int LookUpTagCode(const ParserTagTableRow* table, int rowCount, const char* name
         if (!rowName || static_cast<int>(std::strlen(rowName)) != length) continue;
         bool same = true;
         for (int i = 0; i < length && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(rowName[i]));
+            same = std::tolower(static_cast<unsigned char>(name[i])) ==
+                   std::tolower(static_cast<unsigned char>(rowName[i]));
         if (same) return table[row].code;
     }
     return -1;

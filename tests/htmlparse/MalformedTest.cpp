@@ -33,22 +33,22 @@ const MalformedCase kMalformed[] = {
      "a href=\"x.html\"\n  text \"link\"\n/a\ntext \" more\"\n"},
     {"single quotes and blanks around =", "<img src = 'a b.gif' alt= \"x\">", "img src=\"a b.gif\" alt=\"x\"\n"},
     {"a lone = and doubled = in a tag", "<p =\"x\" a==b>t", "p extra=\" \\\"x\\\" a==b\"\ntext \"t\"\n"},
-    {"a comment that never closes runs to the end", "x<!-- never closed <p>", "text \"x\"\ncomment \"never closed <p>\"\n"},
+    {"a comment that never closes runs to the end", "x<!-- never closed <p>",
+     "text \"x\"\ncomment \"never closed <p>\"\n"},
     {"declarations and processing instructions give nothing", "<!DOCTYPE html><?xml version=\"1.0\"?><!foo>x",
      "text \"x\"\n"},
     {"empty and blank end tags", "a</>b</ p>c", "text \"ab</ p>c\"\n"},
     {"CR, LF and CR LF are blanks outside pre", "a\rb\nc\r\nd", "text \"a b c d\"\n"},
     {"NUL bytes are dropped, also inside tags", "a\0b<p\0>c\0"s, "text \"ab\"\np\ntext \"c\"\n"},
-    {"end tags with no start give nothing", "</td></tr></table></ul></li></a></select></font>x",
-     "/font\ntext \"x\"\n"},
+    {"end tags with no start give nothing", "</td></tr></table></ul></li></a></select></font>x", "/font\ntext \"x\"\n"},
     {"open containers close at the end of the page", "<table><tr><td><ul><li><a href=x>y",
      "table\n  tr\n    td\n      ul\n        li\n          a href=\"x\"\n            text \"y\"\n          /a\n"},
     {"an end tag does not close a container outside its table cell", "<ul><li><table><tr><td></ul>in</table>out",
      "ul\n  li\n    table\n      tr\n        td\n          text \"in\"\n    text \"out\"\n"},
     {"rows and cells outside a table are dropped, their content kept", "<tr><td>x</td></tr>", "text \"x\"\n"},
     {"an option outside a select is dropped", "<option>x", "text \"x\"\n"},
-    {"a textarea, title or script that never ends runs to the end",
-     "<textarea>abc <b>", "textarea\n  text \"abc <b>\"\n"},
+    {"a textarea, title or script that never ends runs to the end", "<textarea>abc <b>",
+     "textarea\n  text \"abc <b>\"\n"},
     {"numbers out of range are held in range", "<td colspan=99999999999><table><tr><td rowspan=-4 colspan=0>x",
      "table\n  tr\n    td\n      text \"x\"\n"},
     {"entities cut off or without a character", "&#; &#x; &#0; &am &amp &#65", "text \"&#; &#x; &#0; &am &amp A\"\n"},
@@ -69,7 +69,8 @@ TEST(HtmlParseMalformed, BrokenPagesGiveSoundTrees)
 TEST(HtmlParseMalformed, DeepNestingNeedsNoDeepStack)
 {
     std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += "<ul><li>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<ul><li>";
     deep += "x";
     ParsedPage page(deep);
     int depth = 0;
@@ -95,8 +96,8 @@ TEST(HtmlParseMalformed, SamplePagesMatchTheirGoldenTrees)
     for (const char* name : {"sample", "frames"}) {
         std::string html = ReadFixture((std::string("htmlparse/") + name + ".html").c_str());
         ParsedPage page(html);
-        std::string dump = page.Tree() + "-- head items\n" + DumpHeadItems(page.headItems) + "-- head\n" +
-                           DumpHead(page.parser->head);
+        std::string dump =
+            page.Tree() + "-- head items\n" + DumpHeadItems(page.headItems) + "-- head\n" + DumpHead(page.parser->head);
         std::string golden = ReadFixture((std::string("htmlparse/") + name + ".tree").c_str());
         EXPECT_EQ(dump, golden) << name;
     }
@@ -124,9 +125,24 @@ std::string CheckNodes(const ParseNode* root)
         }
         if (node->firstChild && node != root) {
             switch (code) {
-            case HC_A: case HC_UL: case HC_OL: case HC_MENU: case HC_LI: case HC_BLOCKQUOTE: case HC_NOTE:
-            case HC_QUOTE: case HC_TABLE: case HC_TR: case HC_TD: case HC_TH: case HC_CAPTION: case HC_SELECT:
-            case HC_OPTION: case HC_TEXTAREA: case HC_FRAMESET: case HC_NOFRAMES: break;
+            case HC_A:
+            case HC_UL:
+            case HC_OL:
+            case HC_MENU:
+            case HC_LI:
+            case HC_BLOCKQUOTE:
+            case HC_NOTE:
+            case HC_QUOTE:
+            case HC_TABLE:
+            case HC_TR:
+            case HC_TD:
+            case HC_TH:
+            case HC_CAPTION:
+            case HC_SELECT:
+            case HC_OPTION:
+            case HC_TEXTAREA:
+            case HC_FRAMESET:
+            case HC_NOFRAMES: break;
             default: problems += "children under code " + std::to_string(code) + "\n";
             }
         }
@@ -154,7 +170,8 @@ struct Lcg
 TEST(HtmlParseMalformed, MutatedPagesNeverBreakTheTree)
 {
     const std::string bases[] = {ReadFixture("htmlparse/sample.html"), ReadFixture("htmlparse/frames.html")};
-    const std::string inserts[] = {"<", "\"", "'", "\0"s, ">", "</", "<!--", "&", "&#", "=", "<td>", "</table>",
+    const std::string inserts[] = {"<",     "\"",         "'",        "\0"s,      ">",       "</",
+                                   "<!--",  "&",          "&#",       "=",        "<td>",    "</table>",
                                    "<pre>", "<textarea>", "<select>", "<a href=", "<script>"};
     Lcg random{20261212};
     int cases = 0;
@@ -167,7 +184,8 @@ TEST(HtmlParseMalformed, MutatedPagesNeverBreakTheTree)
     };
     for (const std::string& base : bases) {
         // Every cut-off length of the page.
-        for (size_t length = 0; length <= base.size(); ++length) check(base.substr(0, length), "cut at " + std::to_string(length));
+        for (size_t length = 0; length <= base.size(); ++length)
+            check(base.substr(0, length), "cut at " + std::to_string(length));
         // Bytes put in, taken out, doubled, at places the generator picks.
         for (int i = 0; i < 600; ++i) {
             std::string html = base;
@@ -190,7 +208,8 @@ TEST(HtmlParseMalformed, MutatedPagesNeverBreakTheTree)
                 break;
             }
             default:
-                for (int k = 0; k < 5; ++k) html[random.Next(static_cast<uint32_t>(html.size()))] = static_cast<char>(random.Next(256));
+                for (int k = 0; k < 5; ++k)
+                    html[random.Next(static_cast<uint32_t>(html.size()))] = static_cast<char>(random.Next(256));
                 what = "bytes changed";
                 break;
             }

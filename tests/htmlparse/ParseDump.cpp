@@ -11,15 +11,20 @@ std::string Quoted(const char* text)
     std::string out = "\"";
     for (const char* p = text; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '"') out += "\\\"";
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '"')
+            out += "\\\"";
         else if (c < 0x20 || c >= 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out + "\"";
 }
@@ -129,7 +134,14 @@ std::string Describe(const ParseNode* node)
         }
         break;
     }
-    case HC_P: case HC_H1: case HC_H2: case HC_H3: case HC_H4: case HC_H5: case HC_H6: case HC_ADDRESS: {
+    case HC_P:
+    case HC_H1:
+    case HC_H2:
+    case HC_H3:
+    case HC_H4:
+    case HC_H5:
+    case HC_H6:
+    case HC_ADDRESS: {
         auto* r = static_cast<const BlockRecord*>(rec);
         l.Text("name", r->name);
         l.Int("align", r->align, 0);
@@ -155,7 +167,9 @@ std::string Describe(const ParseNode* node)
         if (!r->font.extraAttributes.IsEmpty()) l.Text("extra", r->font.extraAttributes);
         break;
     }
-    case HC_UL: case HC_OL: case HC_MENU: {
+    case HC_UL:
+    case HC_OL:
+    case HC_MENU: {
         auto* r = static_cast<const ListRecord*>(rec);
         l.Text("name", r->name);
         l.Int("flags", r->flags, 0);
@@ -173,7 +187,8 @@ std::string Describe(const ParseNode* node)
         l.Text("attributes", r->attributeText);
         break;
     }
-    case HC_IMG: case HC_IMAGE: DescribeImage(l, static_cast<const ImageRecord*>(rec)); break;
+    case HC_IMG:
+    case HC_IMAGE: DescribeImage(l, static_cast<const ImageRecord*>(rec)); break;
     case HC_HR: {
         auto* r = static_cast<const RuleRecord*>(rec);
         l.Int("size", r->size, 0);
@@ -261,7 +276,8 @@ std::string Describe(const ParseNode* node)
         l.Text("extra", r->extraAttributes);
         break;
     }
-    case HC_TD: case HC_TH: {
+    case HC_TD:
+    case HC_TH: {
         auto* r = static_cast<const CellRecord*>(rec);
         l.Text("name", r->name);
         l.Int("align", r->align, 0);
@@ -365,9 +381,11 @@ void CheckInto(const ParseNode* holder, const ParseNode* first, std::string& pro
     const ParseNode* previous = nullptr;
     for (const ParseNode* node = first; node; node = node->next) {
         if (previous) {
-            if (node->link != previous || node->hangsFromFirstChild != 0) problems += "bad sibling link at " + Describe(node) + "\n";
+            if (node->link != previous || node->hangsFromFirstChild != 0)
+                problems += "bad sibling link at " + Describe(node) + "\n";
         } else if (holder) {
-            if (node->link != holder || node->hangsFromFirstChild != 1) problems += "bad child link at " + Describe(node) + "\n";
+            if (node->link != holder || node->hangsFromFirstChild != 1)
+                problems += "bad child link at " + Describe(node) + "\n";
             if (ParentOf(node) != holder) problems += "ParentOf wrong at " + Describe(node) + "\n";
         }
         if (holder && ParentOf(node) != holder) problems += "ParentOf wrong at " + Describe(node) + "\n";
@@ -392,7 +410,8 @@ std::string DumpParseTree(const ParseNode* root)
 std::string DumpHeadItems(const ParseNode* first)
 {
     std::string out;
-    for (const ParseNode* node = first; node; node = node->next) out += Describe(node) + "\n";
+    for (const ParseNode* node = first; node; node = node->next)
+        out += Describe(node) + "\n";
     return out;
 }
 

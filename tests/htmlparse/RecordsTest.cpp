@@ -20,7 +20,8 @@ struct RecordCase
 const RecordCase kRecords[] = {
     {"anchor: name, link attributes and the rest as written",
      "<a name=n href=\"a.html?x=1&amp;y=2\" title=T target=_blank rel=r rev=v methods=m onclick=\"go()\">x</a>",
-     "a name=\"n\" extra=\" onclick=\\\"go()\\\"\" href=\"a.html?x=1&y=2\" rel=\"r\" title=\"T\" rev=\"v\" target=\"_blank\" "
+     "a name=\"n\" extra=\" onclick=\\\"go()\\\"\" href=\"a.html?x=1&y=2\" rel=\"r\" title=\"T\" rev=\"v\" "
+     "target=\"_blank\" "
      "methods=\"m\"\n  text \"x\"\n/a\n"},
     {"paragraph and headings: name, alignment, nowrap",
      "<p name=pn align=right nowrap><h1 align=left><h2 align=center><h3><h4><h5><h6 align=justify>",
@@ -36,7 +37,8 @@ const RecordCase kRecords[] = {
      "ul flags=4 type=\"square\"\n  li numbering=1 value=3 attributes=\" type=a value=3 class=c\"\n    text \"x\"\n"
      "ol type=\"i\" numbering=3 start=4\n  li\n    text \"y\"\n"},
     {"image: every field",
-     "<img src=\"p.gif\" align=absmiddle alt='A' hspace=1 vspace=2 border=0 width=30 height=40 name=pic usemap=#m ismap "
+     "<img src=\"p.gif\" align=absmiddle alt='A' hspace=1 vspace=2 border=0 width=30 height=40 name=pic usemap=#m "
+     "ismap "
      "lowsrc=l.gif>",
      "img src=\"p.gif\" align=11 usemap=\"#m\" ismap=1 alt=\"A\" hspace=1 vspace=2 border=0 width=30 height=40 "
      "name=\"pic\" extra=\" lowsrc=l.gif\"\n"},
@@ -73,7 +75,8 @@ const RecordCase kRecords[] = {
      "body background=\"bg.gif\" bgcolor=FFFFFF text=000000 link=FF0000 alink=0000FF vlink=800080 "
      "extra=\" onload=\\\"x()\\\"\"\n"},
     {"applet and param",
-     "<applet code=C.class codebase=\"cls/\" name=ap alt=\"no java\" align=right width=200 height=100 hspace=4 vspace=5 "
+     "<applet code=C.class codebase=\"cls/\" name=ap alt=\"no java\" align=right width=200 height=100 hspace=4 "
+     "vspace=5 "
      "mayscript><param name=speed value=\"10\"></applet>",
      "applet codebase=\"cls/\" code=\"C.class\" name=\"ap\" alt=\"no java\" align=4 width=200 height=100 hspace=4 "
      "vspace=5 extra=\" mayscript\"\nparam name=\"speed\" value=\"10\"\n/applet\n"},
@@ -111,7 +114,8 @@ TEST(HtmlParseRecords, ParagraphTextComesAsTextNodesSoItKeepsItsStyles)
 
 TEST(HtmlParseRecords, FontAttributesCopyWhole)
 {
-    ParsedPage page("<font size=3 face=\"A very long face name that goes on and on beyond the sixty bytes of room\" x=1>");
+    ParsedPage page(
+        "<font size=3 face=\"A very long face name that goes on and on beyond the sixty bytes of room\" x=1>");
     auto* record = static_cast<FontRecord*>(page.root->firstChild->record);
     FontAttributes copy = record->font;
     record->font.extraAttributes = "changed";
