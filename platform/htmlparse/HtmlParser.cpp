@@ -647,8 +647,8 @@ ParseRecord* TreeMaker::MakeRecord(int code, TagToken& token)
         r->usemap = a.Text("usemap");
         r->ismap = a.Has("ismap") ? 1 : 0;
         r->alt = a.Text("alt");
-        r->hspace = a.Int("hspace", 0);
-        r->vspace = a.Int("vspace", 0);
+        r->hspace = a.Int("hspace", -1);
+        r->vspace = a.Int("vspace", -1);
         r->border = a.Int("border", -1);
         r->width = a.Int("width", 0);
         r->height = a.Int("height", 0);

@@ -261,8 +261,8 @@ struct ImageRecord : ParseRecord
     char* usemap = nullptr;
     int ismap = 0;
     char* alt = nullptr;
-    int hspace = 0;
-    int vspace = 0;
+    int hspace = -1; // -1 = not given
+    int vspace = -1; // -1 = not given
     int border = -1; // -1 = not given
     int width = 0;   // 0 = not given
     int height = 0;  // 0 = not given

@@ -69,8 +69,8 @@ void DescribeImage(Line& l, const ImageRecord* r)
     l.Text("usemap", r->usemap);
     l.Int("ismap", r->ismap, 0);
     l.Text("alt", r->alt);
-    l.Int("hspace", r->hspace, 0);
-    l.Int("vspace", r->vspace, 0);
+    l.Int("hspace", r->hspace, -1);
+    l.Int("vspace", r->vspace, -1);
     l.Int("border", r->border, -1);
     l.Int("width", r->width, 0);
     l.Int("height", r->height, 0);

@@ -42,6 +42,8 @@ const RecordCase kRecords[] = {
      "lowsrc=l.gif>",
      "img src=\"p.gif\" align=11 usemap=\"#m\" ismap=1 alt=\"A\" hspace=1 vspace=2 border=0 width=30 height=40 "
      "name=\"pic\" extra=\" lowsrc=l.gif\"\n"},
+    {"image: spacing and border of 0 are given, absent ones are not",
+     "<img src=a hspace=0 vspace=0 border=0><img src=b>", "img src=\"a\" hspace=0 vspace=0 border=0\nimg src=\"b\"\n"},
     {"rule and break", "<hr size=2 width=300 align=left><hr noshade width=\"75%\"><br clear=left><br clear=right><br>",
      "hr size=2 widthkind=1 width=300 align=1\nhr noshade=1 widthkind=2 width=75\nbr clear=1\nbr clear=4\nbr\n"},
     {"form and its controls",
