@@ -1,0 +1,552 @@
+#include "site/designer/PageAdder.h"
+
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "site/WebIndex.h"
+#include "site/designer/DesignProgress.h"
+#include "site/designer/DesignerStrings.h"
+#include "site/designer/PageRoles.h"
+#include "site/designer/PagesStrings.h"
+#include "site/designer/StyleApplier.h"
+
+namespace {
+
+constexpr int PAGE_UNDER_ADMIN = 2030; // goes under the admin home page without asking
+
+// The page file up to its first "." (all of it without one).
+CString StemOf(const CString& fileName)
+{
+    const int dot = fileName.Find('.');
+    return dot >= 0 ? fileName.Left(dot) : fileName;
+}
+
+CString Formatted(unsigned id, const CString& a)
+{
+    CString text;
+    text.Format(LoadResString(id), a.c_str());
+    return text;
+}
+
+} // namespace
+
+CPageAdder::CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui)
+    : m_tree(tree), m_applier(applier), m_ui(ui)
+{
+}
+
+const char* CPageAdder::BlankPageText()
+{
+    return "<html><head></head><body><!-- tagname=\"BODY\" -->\n<p>Enter your text here...</p>"
+           "<!-- tagname=\"FOOTER\" --></body></html>";
+}
+
+std::unique_ptr<CWebIndexPage> CPageAdder::NewPageEntry(int type, const CString& title, const CString& baseName)
+{
+    auto page = std::make_unique<CWebIndexPage>();
+    page->m_nPageType = type;
+    page->m_strTitle = title;
+    page->m_strHtmlFile = baseName + ".html";
+    page->m_strDataFile = baseName + ".dat";
+    page->m_strCgiFile = baseName + ".quib";
+    page->m_nDirty = 1;
+    page->m_nRemovable = 1;
+    page->m_nPageNumber = -1;
+    page->m_nMenuItem = 1;
+    return page;
+}
+
+const CWebPageKind* CPageAdder::FindPageKind(int type) const
+{
+    if (!m_pPageKinds) return nullptr;
+    for (const auto& kind : *m_pPageKinds)
+        if (kind && kind->m_nPageType == type) return kind.get();
+    return nullptr;
+}
+
+HSITEITEM CPageAdder::FindHomePage(int type, const char* htmlFile) const
+{
+    for (HSITEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextItemDepthFirst(item)) {
+        const CWebIndexPage* page = item->GetPage();
+        if (page && page->m_nPageType == type && page->m_strHtmlFile.CompareNoCase(htmlFile) == 0) return item;
+    }
+    return nullptr;
+}
+
+HSITEITEM CPageAdder::FindPage(int type, const CString& htmlFile, int secondType) const
+{
+    for (HSITEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextItemDepthFirst(item)) {
+        const CWebIndexPage* page = item->GetPage();
+        if (!page) continue;
+        if (secondType != -1 && page->m_nPageNumber != secondType) continue;
+        if (type == 0 && htmlFile.IsEmpty()) return item;
+        if (!htmlFile.IsEmpty() && page->m_strHtmlFile.CompareNoCase(htmlFile) == 0) return item;
+        if (type != 0 && page->m_nPageType == type) return item;
+    }
+    return nullptr;
+}
+
+// ---- the combo ----
+
+void CPageAdder::FillPageTypeCombo()
+{
+    std::vector<int> present;
+    for (HSITEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextItemDepthFirst(item)) {
+        const CWebIndexPage* page = item->GetPage();
+        if (page && FindPageKind(page->m_nPageType)) present.push_back(page->m_nPageType);
+    }
+    auto isPresent = [&](int type) {
+        for (int t : present)
+            if (t == type) return true;
+        return false;
+    };
+
+    m_arCombo.clear();
+    m_nComboType = 0;
+    for (int type = PAGE_HOME; type < 1020; ++type) {
+        if (isPresent(type) || type == PAGE_HOME || type == PAGE_IMPORTED || type == PAGE_ADMIN || type == PAGE_RESULTS)
+            continue;
+        const char* name = FindResString(static_cast<UINT>(type));
+        if (!name) continue;
+        m_arCombo.push_back({type, name});
+        if (type == PAGE_BLANK) m_nComboType = type;
+    }
+    if (m_pPageKinds) {
+        for (const auto& kind : *m_pPageKinds) {
+            const int type = kind->m_nPageType;
+            if (isPresent(type) || type == PAGE_WIZARD_2015 || type == PAGE_ADMIN_HOME) continue;
+            m_arCombo.push_back({type, kind->m_strTitle});
+        }
+    }
+}
+
+// ---- adding ----
+
+void CPageAdder::OnAddPage()
+{
+    HSITEITEM root = m_tree.GetRootItem();
+    HSITEITEM selected = m_tree.GetSelectedItem();
+    const BOOL currentPage = selected && selected != root;
+    HSITEITEM secure = FindHomePage(PAGE_LOGON, "secure.html");
+    HSITEITEM admin = FindHomePage(PAGE_ADMIN_HOME, "admin.html");
+    const int type = m_nComboType;
+
+    if (type == PAGE_SEARCH && ListFolder(m_strDataFolder, "*.dbf").empty()) {
+        AfxMessageBox(Formatted(IDS_PAGES_NO_DATABASES, m_strWebName), MB_OK);
+        return;
+    }
+
+    int place = PLACE_HOME;
+    if (type == PAGE_UNDER_ADMIN) {
+        place = PLACE_ADMIN_HOME;
+    } else if (!m_ui.AskPlace(secure != nullptr, admin != nullptr, currentPage, place)) {
+        return;
+    }
+    if (place == PLACE_SECURE_HOME && secure) m_tree.SelectItem(secure);
+    else if (place == PLACE_ADMIN_HOME && admin) m_tree.SelectItem(admin);
+    else if (place != PLACE_CURRENT) m_tree.SelectItem(root);
+
+    if (!AddPage(place, 0, CString(), CString())) {
+        HideProgress();
+        return;
+    }
+    RunWizardForSelection();
+    m_applier.SetModified();
+    WriteIndex();
+    FillPageTypeCombo();
+    HideProgress();
+}
+
+BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CString& baseName)
+{
+    HSITEITEM parent = place == PLACE_HOME ? m_tree.GetRootItem() : m_tree.GetSelectedItem();
+    if (!parent) {
+        AfxMessageBox(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        return FALSE;
+    }
+    if (type == 0) type = m_nComboType;
+    if (type == 0) {
+        AfxMessageBox(IDS_PAGES_NOTHING_TO_ADD, MB_OK);
+        return FALSE;
+    }
+
+    if (const CWebPageKind* kind = FindPageKind(type)) {
+        m_tree.SelectItem(parent);
+        if (!AddPackage(*kind, parent)) {
+            AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
+            return FALSE;
+        }
+        m_applier.SetStartItem(m_tree.GetSelectedItem());
+        return TRUE;
+    }
+
+    if (!FindResString(static_cast<UINT>(type))) {
+        AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
+        return FALSE;
+    }
+    HSITEITEM item = type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName)
+                                           : CreatePageFiles(parent, type);
+    if (!item) {
+        AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
+        return FALSE;
+    }
+    m_tree.SelectItem(item);
+    m_tree.Expand(parent);
+    if (type == PAGE_SEARCH) m_tree.Expand(item);
+    m_applier.SetStartItem(item);
+    return TRUE;
+}
+
+BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent)
+{
+    CWebIndex probe;
+    if (probe.ContainsWizardPages(kind.m_strPackageFile)) {
+        EnsureAdminPages();
+        m_tree.SelectItem(parent);
+    }
+    CWebIndex package(kind.m_strPackageFile, &m_tree, m_pHost, TRUE);
+    return package.Load(TRUE) >= 0;
+}
+
+void CPageAdder::EnsureAdminPages()
+{
+    if (m_tree.FindPageOfType(PAGE_ADMIN_HOME)) return;
+    const CWebPageKind* kind = FindPageKind(PAGE_ADMIN_HOME);
+    if (!kind) return;
+    HSITEITEM selected = m_tree.GetSelectedItem();
+    CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE);
+    package.Load(TRUE);
+    m_tree.SelectItem(selected);
+}
+
+BOOL CPageAdder::CheckNewPageName(const CString& baseName, bool mustBeNew) const
+{
+    const CString web = m_tree.GetWebFolder();
+    const CString htmlFile = baseName + ".html";
+    // The name comes from a dialog or from a file the user chose: it names one file of the web
+    // folder and nothing else.
+    if (baseName.IsEmpty() || baseName.Find('/') >= 0 || baseName.Find('\\') >= 0 ||
+        !IsInsideFolder(web, htmlFile)) {
+        AfxMessageBox(IDS_PAGES_INVALID_NAME, MB_OK);
+        return FALSE;
+    }
+    // A second entry for the same file would take the first one's page with it when removed.
+    if (FindPage(0, htmlFile, -1)) {
+        AfxMessageBox(Formatted(IDS_PAGES_ALREADY_IN_WEB, htmlFile), MB_OK);
+        return FALSE;
+    }
+    if (mustBeNew && FileExists(web + htmlFile)) {
+        AfxMessageBox(Formatted(IDS_PAGES_FILE_EXISTS, web + htmlFile), MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HSITEITEM CPageAdder::InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexPage> page)
+{
+    const CString text = page->m_strTitle;
+    const int image = m_tree.GetPageImage(page->m_nPageType);
+    HSITEITEM item = m_tree.InsertItem(text, image, std::move(page), parent, SITE_LAST);
+    m_tree.Expand(parent);
+    return item;
+}
+
+HSITEITEM CPageAdder::CreatePageFiles(HSITEITEM parent, int type)
+{
+    if (!FindResString(static_cast<UINT>(type))) {
+        AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
+        return nullptr;
+    }
+    CString title, baseName;
+    if (type != PAGE_RESULTS && !m_ui.AskNewPage(type, title, baseName)) return nullptr;
+    // The dialog refuses names of existing files, but a page file may have come since; a Blank
+    // Page is written at once and must not replace it.
+    if (!CheckNewPageName(baseName, true)) return nullptr;
+
+    if (type == PAGE_BLANK) {
+        CString error;
+        if (!WriteWholeFile(m_tree.GetWebFolder() + baseName + ".html", ToCrLf(BlankPageText()), &error)) {
+            CString text;
+            text.Format(LoadResString(IDS_PAGES_FILE_ERROR), error.c_str(), (baseName + ".html").c_str());
+            AfxMessageBox(text, MB_OK);
+            return nullptr;
+        }
+    }
+    return InsertNewPage(parent, NewPageEntry(type, title, baseName));
+}
+
+HSITEITEM CPageAdder::AddImportedPage(HSITEITEM parent, int type, const CString& title, const CString& baseName)
+{
+    if (!CheckNewPageName(baseName, false)) return nullptr;
+    auto page = NewPageEntry(type, title, baseName);
+    CString question;
+    question.Format(LoadResString(IDS_PAGES_APPLY_STYLE), baseName.c_str(), ".html");
+    if (AfxMessageBox(question, MB_YESNO) == IDNO) page->m_nStyleMode = 1;
+    return InsertNewPage(parent, std::move(page));
+}
+
+// ---- removing ----
+
+BOOL CPageAdder::CanRemovePage(HSITEITEM item) const
+{
+    if (!item || !item->GetPage()) return FALSE;
+    const int type = item->GetPage()->m_nPageType;
+    for (HSITEITEM i = m_tree.GetChildItem(item); i && IsSameOrBelow(i, item); i = m_tree.GetNextItemDepthFirst(i)) {
+        if (i->GetPage() && i->GetPage()->m_nPageType != type) return FALSE;
+    }
+    return TRUE;
+}
+
+void CPageAdder::DeleteWebFile(const CString& name) const
+{
+    const CString web = m_tree.GetWebFolder();
+    // Names come from the site index and from packages: only files of the web itself go.
+    if (name.IsEmpty() || !IsInsideFolder(web, name)) return;
+    if (FileExists(web + name)) RemoveFile(web + name);
+}
+
+void CPageAdder::DeletePageFiles(HSITEITEM item)
+{
+    CWebIndexPage* page = m_tree.GetItemData(item);
+    if (!page || page->m_nPageType == PAGE_WIZARD_LINK || !page->m_strLinkPage.IsEmpty()) return;
+    DeleteWebFile(page->m_strHtmlFile);
+    DeleteWebFile(page->m_strDataFile);
+    DeleteWebFile(page->m_strCgiFile);
+    if (!page->m_strHtmlFile.IsEmpty()) {
+        const CString stem = StemOf(page->m_strHtmlFile);
+        for (const char* suffix : {"_banner.gif", "_menu.gif", "_menuon.gif", "_submenu.gif", "_submenuon.gif"})
+            DeleteWebFile(stem + suffix);
+    }
+    page->m_nPageNumber = -1;
+}
+
+void CPageAdder::DeleteSubtreeFiles(HSITEITEM item)
+{
+    for (HSITEITEM i = item; i; i = m_tree.GetNextItemDepthFirst(i)) {
+        if (i != item && !IsSameOrBelow(i, item)) break;
+        DeletePageFiles(i);
+    }
+}
+
+void CPageAdder::ForgetItem(HSITEITEM item)
+{
+    // The applier's start item must not outlive its item.
+    if (m_applier.GetStartItem() && IsSameOrBelow(m_applier.GetStartItem(), item)) m_applier.SetStartItem(nullptr);
+    m_tree.DeleteItem(item);
+}
+
+void CPageAdder::OnRemovePage()
+{
+    HSITEITEM selected = m_tree.GetSelectedItem();
+    if (!selected) return;
+    if (selected == m_tree.GetRootItem()) {
+        AfxMessageBox(IDS_PAGES_HOME_REQUIRED, MB_OK);
+        return;
+    }
+    RemovePage();
+    HideProgress();
+}
+
+BOOL CPageAdder::RemovePage()
+{
+    HSITEITEM item = m_tree.GetSelectedItem();
+    if (m_tree.IsEmpty() || !item || !item->GetPage()) {
+        AfxMessageBox(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        return FALSE;
+    }
+    if (!CanRemovePage(item)) {
+        AfxMessageBox(IDS_PAGES_CHILDREN_BLOCK, MB_OK);
+        return FALSE;
+    }
+    const CWebIndexPage& page = *item->GetPage();
+    const int type = page.m_nPageType;
+    const int secondType = page.m_nPageNumber;
+    const CString stem = StemOf(page.m_strHtmlFile);
+    HSITEITEM parent = m_tree.GetParentItem(item);
+    const int parentType = parent && parent->GetPage() ? parent->GetPage()->m_nPageType : 0;
+    const bool module = parentType != type && parentType != PAGE_ADMIN_HOME;
+    const CWebPageKind* kind = FindPageKind(type);
+    if (AfxMessageBox(module && kind ? IDS_PAGES_REMOVE_MODULE : IDS_PAGES_REMOVE_PAGES, MB_YESNO) != IDYES)
+        return FALSE;
+
+    const CString web = m_tree.GetWebFolder();
+    if ((type == PAGE_SEARCH || type == PAGE_FORM) && !stem.IsEmpty() && IsInsideFolder(web, stem + ".web") &&
+        FileExists(web + stem + ".web")) {
+        CWebIndex moduleFiles(web + stem + ".web", &m_tree, m_pHost);
+        moduleFiles.RemovePackageFiles();
+        RemoveFile(web + stem + ".web");
+    }
+
+    DeleteSubtreeFiles(item);
+    ForgetItem(item);
+
+    if (module) {
+        if (kind) {
+            CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost);
+            package.RemovePackageFiles();
+        }
+        // The module's other pages share its second page type; -1 is no module number.
+        if (secondType != -1) {
+            while (HSITEITEM other = FindPage(0, CString(), secondType)) {
+                DeleteSubtreeFiles(other);
+                ForgetItem(other);
+            }
+        }
+    }
+
+    m_applier.SetModified();
+    WriteIndex();
+    FillPageTypeCombo();
+    return TRUE;
+}
+
+// ---- properties, data and wizards ----
+
+void CPageAdder::OnPageProperties()
+{
+    HSITEITEM item = m_tree.GetSelectedItem();
+    CWebIndexPage* page = m_tree.GetItemData(item);
+    if (page && m_ui.EditProperties(item)) {
+        m_tree.SetItemText(item, page->m_strTitle);
+        const CString stem = StemOf(page->m_strHtmlFile);
+        if (!stem.IsEmpty()) {
+            // Made again from the style's defaults at the next generation.
+            DeleteWebFile(stem + "_banner.gif");
+            if (page->m_strMenuCustomImg.IsEmpty()) {
+                DeleteWebFile(stem + "_menu.gif");
+                DeleteWebFile(stem + "_submenu.gif");
+            }
+            if (page->m_strMenuOnCustomImg.IsEmpty()) {
+                DeleteWebFile(stem + "_menuon.gif");
+                DeleteWebFile(stem + "_submenuon.gif");
+            }
+        }
+        m_applier.SetModified();
+        WriteIndex();
+    }
+    HideProgress();
+}
+
+void CPageAdder::OnData()
+{
+    const CWebIndexPage* page = m_tree.GetItemData(m_tree.GetSelectedItem());
+    if (page && (page->m_nPageType == PAGE_DISCUSSION || page->m_nPageType == PAGE_STORE))
+        RunPageWizard(page->m_nPageType, TRUE);
+}
+
+void CPageAdder::OnWizard()
+{
+    HSITEITEM item = m_tree.GetSelectedItem();
+    const CWebIndexPage* page = m_tree.GetItemData(item);
+    if (!page) return;
+    if (page->m_nPageType == PAGE_SEARCH || page->m_nPageType == PAGE_FORM) RunPageWizard(page->m_nPageType, TRUE);
+    else if (page->m_nPageType == PAGE_STORE) m_ui.RunWizard(PAGE_STORE, item, TRUE);
+}
+
+int CPageAdder::RunWizardForSelection()
+{
+    const CWebIndexPage* page = m_tree.GetItemData(m_tree.GetSelectedItem());
+    return page ? RunPageWizard(page->m_nPageType, FALSE) : -1;
+}
+
+int CPageAdder::RunPageWizard(int type, BOOL exists)
+{
+    HSITEITEM item = m_tree.GetSelectedItem();
+    if (type == PAGE_LINK) {
+        OnPageProperties();
+        return 1;
+    }
+    const bool sheet = type == PAGE_SEARCH || type == PAGE_FORM || FindPageKind(type) != nullptr;
+    if (!sheet && type != PAGE_DISCUSSION && type != PAGE_STORE) return -1;
+    if (exists && AfxMessageBox(IDS_PAGES_WIZARD_OVERWRITE, MB_YESNO) == IDNO) return 0;
+
+    const WizardResult result = m_ui.RunWizard(type, item, exists);
+    if (result == WizardResult::NoWizard) return -1;
+    if (result == WizardResult::Cancel) {
+        if (!exists && item && (type == PAGE_SEARCH || type == PAGE_FORM)) {
+            HSITEITEM parent = m_tree.GetParentItem(item);
+            ForgetItem(item);
+            m_tree.SelectItem(parent);
+        }
+        return 0;
+    }
+    if (!sheet) return 1;
+
+    WriteIndex();
+    CWebIndexPage* page = m_tree.GetItemData(item);
+    if (type == PAGE_SEARCH) {
+        m_applier.SetModified();
+        m_applier.SetStartItem(item);
+        if (exists && page) {
+            page->m_nDirty = 1;
+            if (CWebIndexPage* child = m_tree.GetItemData(m_tree.GetChildItem(item))) child->m_nDirty = 1;
+        }
+    } else if (type == PAGE_FORM && page) {
+        m_applier.SetModified();
+        if (exists) page->m_nDirty = 1;
+        const int secondType = page->m_nPageNumber;
+        const CString stem = StemOf(page->m_strHtmlFile);
+        HSITEITEM parent = m_tree.GetParentItem(item);
+        // The wizard wrote the form module's pages to its index; they replace the page's entry.
+        if (secondType != -1) {
+            for (HSITEITEM link = m_tree.GetRootItem(); link;) {
+                HSITEITEM next = m_tree.GetNextItemDepthFirst(link);
+                const CWebIndexPage* p = link->GetPage();
+                if (p && p->m_nPageType == PAGE_WIZARD_LINK && p->m_nPageNumber == secondType && link != item &&
+                    !IsSameOrBelow(item, link)) {
+                    ForgetItem(link);
+                    next = m_tree.GetRootItem(); // the walk starts again over the changed tree
+                }
+                link = next;
+            }
+        }
+        ForgetItem(item);
+        m_tree.SelectItem(parent);
+        const CString web = m_tree.GetWebFolder();
+        if (!stem.IsEmpty() && IsInsideFolder(web, stem + ".web")) {
+            CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE);
+            module.Load(FALSE);
+        }
+        EnsureAdminPages();
+        if (!m_tree.FindPageOfType(PAGE_WIZARD_2015)) {
+            if (const CWebPageKind* kind = FindPageKind(PAGE_WIZARD_2015)) {
+                CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE);
+                package.Load(TRUE);
+            }
+        }
+    }
+    return 1;
+}
+
+BOOL CPageAdder::CanRunWizard() const
+{
+    HSITEITEM item = m_tree.GetSelectedItem();
+    const CWebIndexPage* page = m_tree.GetItemData(item);
+    if (!page || item == m_tree.GetRootItem()) return FALSE;
+    const int type = page->m_nPageType;
+    if (type != PAGE_SEARCH && type != PAGE_FORM && type != PAGE_STORE) return FALSE;
+    const CWebIndexPage* parent = m_tree.GetItemData(m_tree.GetParentItem(item));
+    return !parent || parent->m_nPageType != type;
+}
+
+BOOL CPageAdder::CanEditData() const
+{
+    HSITEITEM item = m_tree.GetSelectedItem();
+    const CWebIndexPage* page = m_tree.GetItemData(item);
+    if (!page || item == m_tree.GetRootItem()) return FALSE;
+    const int type = page->m_nPageType;
+    if (type != PAGE_DISCUSSION && type != PAGE_STORE) return FALSE;
+    const CWebIndexPage* parent = m_tree.GetItemData(m_tree.GetParentItem(item));
+    return !parent || parent->m_nPageType != type;
+}
+
+void CPageAdder::WriteIndex()
+{
+    m_tree.SaveIndex();
+}
+
+void CPageAdder::HideProgress()
+{
+    if (m_pProgress) m_pProgress->HideProgress();
+}

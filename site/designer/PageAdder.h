@@ -1,0 +1,120 @@
+#pragma once
+// The site designer's commands that change the set of pages: Add, Remove, Properties, Data and
+// Wizard, with the page wizards they start. They work on the site tree, leave the page files to
+// the style applier (a new page is dirty, so the next preparation makes its file from the style's
+// page) and end by writing the site index. The designer view owns one and forwards its command
+// handlers to it; the dialogs and wizards come through `CAddPageUi`.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "site/SiteTree.h"
+#include "site/designer/AddPageUi.h"
+
+class CDesignProgress;
+class CStyleApplier;
+class CWebIndexHost;
+class CWebPageKind;
+
+// One entry of the designer's page-type combo box.
+struct CPageTypeEntry
+{
+    int nType = 0;
+    CString strTitle;
+};
+
+class CPageAdder
+{
+public:
+    // The tree's web folder is the web's folder. The applier keeps the start item and the
+    // modified flag of the designer.
+    CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui);
+    CPageAdder(const CPageAdder&) = delete;
+    CPageAdder& operator=(const CPageAdder&) = delete;
+
+    // The web's data folder (ending in "/") and its name (for messages).
+    void SetDataFolder(const CString& folder) { m_strDataFolder = folder; }
+    void SetWebName(const CString& name) { m_strWebName = name; }
+    // The designer's list of page kinds and the host the package reader reports to.
+    void SetPageKinds(const std::vector<std::unique_ptr<CWebPageKind>>* kinds) { m_pPageKinds = kinds; }
+    void SetHost(CWebIndexHost* host) { m_pHost = host; }
+    void SetProgress(CDesignProgress* progress) { m_pProgress = progress; }
+
+    // ---- the page-type combo ----
+    // Rebuilds the combo's entries from the tree and the page kinds; "Blank Page" becomes the
+    // current entry when it is offered.
+    void FillPageTypeCombo();
+    const std::vector<CPageTypeEntry>& GetComboEntries() const { return m_arCombo; }
+    // The type of the combo's current entry; 0 when none is current.
+    int GetComboType() const { return m_nComboType; }
+    void SetComboType(int type) { m_nComboType = type; }
+
+    // ---- commands ----
+    void OnAddPage();
+    void OnRemovePage();
+    void OnPageProperties();
+    void OnData();
+    void OnWizard();
+
+    // Adds a page under the root (place Home Page) or under the selection. Type 0 takes the
+    // combo's type. TRUE when a page was added; the new item is then selected.
+    BOOL AddPage(int place, int type, const CString& title, const CString& baseName);
+    // The New Web Page dialog (not for a results page), then a new entry as the last child of
+    // `parent`; none on Cancel or when the name cannot be used.
+    HSITEITEM CreatePageFiles(HSITEITEM parent, int type);
+    // As CreatePageFiles with the given title and base name, asking whether the style applies.
+    HSITEITEM AddImportedPage(HSITEITEM parent, int type, const CString& title, const CString& baseName);
+
+    BOOL RemovePage();
+    void DeletePageFiles(HSITEITEM item);
+    void DeleteSubtreeFiles(HSITEITEM item);
+    // TRUE when every page below `item` has the item's type.
+    BOOL CanRemovePage(HSITEITEM item) const;
+
+    // The wizard of a page type for the selection: 1 finished, 0 cancelled or refused, -1 no
+    // wizard.
+    int RunPageWizard(int type, BOOL exists);
+    int RunWizardForSelection();
+
+    // The first item in display order whose page file is `htmlFile` (no regard to case) or
+    // whose type is `type`, when `secondType` is -1 or the page's second type; with type 0 and
+    // no name, the first item of that second type.
+    HSITEITEM FindPage(int type, const CString& htmlFile, int secondType) const;
+    void EnsureAdminPages();
+
+    BOOL CanRunWizard() const;
+    BOOL CanEditData() const;
+
+    // The page of `type` whose page file is `htmlFile` (the secure and admin home pages).
+    HSITEITEM FindHomePage(int type, const char* htmlFile) const;
+    void WriteIndex();
+    void HideProgress();
+
+    // The entry a new page starts with.
+    static std::unique_ptr<CWebIndexPage> NewPageEntry(int type, const CString& title, const CString& baseName);
+    // The text a new Blank Page is written with (before text-mode line ends).
+    static const char* BlankPageText();
+
+private:
+    const CWebPageKind* FindPageKind(int type) const;
+    // TRUE when `baseName` makes a page file name inside the web folder that no entry of the
+    // tree uses yet and (for `mustBeNew`) that no file has yet; otherwise the reason is shown.
+    BOOL CheckNewPageName(const CString& baseName, bool mustBeNew) const;
+    HSITEITEM InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexPage> page);
+    BOOL AddPackage(const CWebPageKind& kind, HSITEITEM parent);
+    // Deletes a file of the web when the name stays inside the web folder.
+    void DeleteWebFile(const CString& name) const;
+    void ForgetItem(HSITEITEM item);
+
+    CSiteTree& m_tree;
+    CStyleApplier& m_applier;
+    CAddPageUi& m_ui;
+    CString m_strDataFolder;
+    CString m_strWebName;
+    const std::vector<std::unique_ptr<CWebPageKind>>* m_pPageKinds = nullptr;
+    CWebIndexHost* m_pHost = nullptr;
+    CDesignProgress* m_pProgress = nullptr;
+    std::vector<CPageTypeEntry> m_arCombo;
+    int m_nComboType = 0;
+};

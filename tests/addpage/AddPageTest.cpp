@@ -1,0 +1,510 @@
+// Adding, removing and changing pages in the site designer: where a new page goes, what its
+// entry and files are, what the site index holds afterwards, and that removing pages deletes
+// their files and nothing outside the web.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "site/WebIndex.h"
+#include "site/designer/PageAdder.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "tests/addpage/FakeAddPageUi.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class AddPageTest : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_applier = std::make_unique<CStyleApplier>(*m_generator);
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui);
+        m_adder->SetDataFolder(m_web.web + "db/");
+        m_adder->SetWebName("Acme");
+        m_adder->SetPageKinds(&m_kinds);
+        ASSERT_TRUE(CreateFolder(m_web.web + "db/"));
+    }
+
+    CSiteTree& Tree() { return *m_web.tree; }
+    CString Index() const { return m_web.web + "webindex.web"; }
+    bool Exists(const char* name) const { return FileExists(m_web.web + name); }
+    void Touch(const CString& path, const char* text = "x") { ASSERT_TRUE(WriteWholeFile(path, text)); }
+
+    // The page entries of the written site index, read back into a fresh tree.
+    std::unique_ptr<CSiteTree> ReadBack()
+    {
+        auto tree = std::make_unique<CSiteTree>(m_web.web);
+        EXPECT_EQ(tree->LoadIndex(), IndexReadResult::Read);
+        return tree;
+    }
+    static std::vector<std::string> Files(const CSiteTree& tree)
+    {
+        std::vector<std::string> files;
+        for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
+            files.push_back(i->GetPage()->m_strHtmlFile.str());
+        return files;
+    }
+
+    // A page kind of type 2005 whose package brings "guest.html" and the extra file "guest.gif".
+    void MakeGuestKind()
+    {
+        const CString folder = TempDir() + "source/guest_20/";
+        ASSERT_TRUE(CreateFolder(folder));
+        CSiteTree writer(folder);
+        ASSERT_TRUE(writer.OpenIndexForWrite("guest_20.web"));
+        auto page = MakePage(2005, "Guest Book", "guest.html", 1);
+        page->m_nLevel = 2;
+        writer.WritePageEntry(*page);
+        writer.WriteBeginCopy();
+        writer.WriteCopyFile("guest.gif");
+        writer.WriteEndCopy();
+        ASSERT_TRUE(writer.CloseIndexFile());
+        Touch(folder + "guest.html", "<html><body>guest</body></html>");
+        Touch(folder + "guest.gif", "GIF89a");
+        auto kind = std::make_unique<CWebPageKind>();
+        kind->m_nPageType = 2005;
+        kind->m_strTitle = "Guest Book";
+        kind->m_strPackageFile = folder + "guest_20.web";
+        kind->m_strPackageFolder = folder;
+        m_kinds.push_back(std::move(kind));
+    }
+
+    static bool Offers(const CPageAdder& adder, int type)
+    {
+        for (const CPageTypeEntry& e : adder.GetComboEntries())
+            if (e.nType == type) return true;
+        return false;
+    }
+
+    DesignerWeb m_web;
+    FakeAddPageUi m_ui;
+    std::vector<std::unique_ptr<CWebPageKind>> m_kinds;
+    std::unique_ptr<CPageGenerator> m_generator;
+    std::unique_ptr<CStyleApplier> m_applier;
+    std::unique_ptr<CPageAdder> m_adder;
+};
+
+TEST_F(AddPageTest, AddPageBlankPageIsWrittenAndIndexed)
+{
+    ScriptedMessageBoxes boxes;
+    Tree().SelectItem(m_web.about);
+    m_adder->SetComboType(PAGE_BLANK);
+    m_ui.place = PLACE_CURRENT;
+    m_ui.title = "Contact Us";
+    m_ui.baseName = "contact";
+    m_adder->OnAddPage();
+
+    // The dialog was told what the web has: no secure or admin home, a page selected.
+    ASSERT_EQ(m_ui.placeQuestions.size(), 1u);
+    EXPECT_FALSE(m_ui.placeQuestions[0].secureHome);
+    EXPECT_FALSE(m_ui.placeQuestions[0].adminHome);
+    EXPECT_TRUE(m_ui.placeQuestions[0].currentPage);
+    EXPECT_EQ(m_ui.newPageTypes, std::vector<int>{PAGE_BLANK});
+
+    HSITEITEM item = Tree().GetSelectedItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Tree().GetParentItem(item), m_web.about);
+    EXPECT_EQ(item->GetText(), "Contact Us");
+    const CWebIndexPage& page = *item->GetPage();
+    EXPECT_EQ(page.m_strHtmlFile, "contact.html");
+    EXPECT_EQ(page.m_strDataFile, "contact.dat");
+    EXPECT_EQ(page.m_strCgiFile, "contact.quib");
+    EXPECT_EQ(page.m_nDirty, 1);
+    EXPECT_EQ(page.m_nRemovable, 1);
+    EXPECT_EQ(page.m_nPageNumber, -1);
+    EXPECT_EQ(page.m_nMenuItem, 1);
+    EXPECT_EQ(m_applier->GetStartItem(), item);
+    EXPECT_TRUE(m_applier->IsModified());
+
+    // The blank page is written at once, in text mode; its script and data files come later.
+    EXPECT_EQ(FileBytes(m_web.web + "contact.html"), FileBytes(FixturePath("addpage/blank.html")));
+    EXPECT_FALSE(Exists("contact.quib"));
+    EXPECT_FALSE(Exists("contact.dat"));
+
+    auto back = ReadBack();
+    EXPECT_EQ(Files(*back), (std::vector<std::string>{"home.html", "about.html", "contact.html", "products.html",
+                                                        "widgets.html"}));
+    HSITEITEM added = back->GetChildItem(back->GetChildItem(back->GetRootItem()));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetPage()->m_strTitle, "Contact Us");
+    EXPECT_EQ(added->GetPage()->m_nPageType, PAGE_BLANK);
+    EXPECT_EQ(added->GetPage()->m_nDirty, 1);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
+{
+    struct Case
+    {
+        const char* name;
+        int place;
+        bool secureExists, adminExists;
+        const char* parentFile; // page file of the expected parent
+    };
+    const Case cases[] = {
+        {"home", PLACE_HOME, true, true, "home.html"},
+        {"current", PLACE_CURRENT, false, false, "products.html"},
+        {"secure", PLACE_SECURE_HOME, true, false, "secure.html"},
+        {"secure missing", PLACE_SECURE_HOME, false, false, "home.html"},
+        {"admin", PLACE_ADMIN_HOME, false, true, "admin.html"},
+        {"admin missing", PLACE_ADMIN_HOME, false, false, "home.html"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerWeb web;
+        const CString folder = TempDir() + "case" + CString(std::to_string(n++).c_str()) + "/";
+        ASSERT_TRUE(MakeDesignerWeb(folder, web, false));
+        CSiteTree& tree = *web.tree;
+        if (c.secureExists) tree.InsertItem("Secure", 0, MakePage(PAGE_LOGON, "Secure", "secure.html", 1), web.about);
+        if (c.adminExists) tree.InsertItem("Admin", 0, MakePage(PAGE_ADMIN_HOME, "Admin", "admin.html", 1), web.home);
+        CPageGenerator generator(tree, web.web, web.install, "meadow");
+        CStyleApplier applier(generator);
+        FakeAddPageUi ui;
+        ui.place = c.place;
+        ui.title = "New";
+        ui.baseName = "newpage";
+        CPageAdder adder(tree, applier, ui);
+        adder.SetComboType(PAGE_BLANK);
+        tree.SelectItem(web.products);
+        ScriptedMessageBoxes boxes;
+        adder.OnAddPage();
+        ASSERT_EQ(ui.placeQuestions.size(), 1u);
+        EXPECT_EQ(ui.placeQuestions[0].secureHome, c.secureExists);
+        EXPECT_EQ(ui.placeQuestions[0].adminHome, c.adminExists);
+        HSITEITEM item = adder.FindPage(0, "newpage.html", -1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(tree.GetParentItem(item)->GetPage()->m_strHtmlFile, c.parentFile);
+        EXPECT_EQ(tree.GetNextSiblingItem(item), nullptr) << "a new page is the last child";
+    }
+}
+
+TEST_F(AddPageTest, AddPageSearchPageNeedsATable)
+{
+    m_adder->SetComboType(PAGE_SEARCH);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        m_adder->OnAddPage();
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"There are no databases found in Acme."});
+    }
+    EXPECT_TRUE(m_ui.placeQuestions.empty()) << "refused before any dialog";
+    EXPECT_FALSE(FileExists(Index()));
+
+    // With a table the dialogs run; the search wizard is started for the new page and
+    // cancelling it takes the page away again.
+    Touch(m_web.web + "db/parts.dbf");
+    m_ui.title = "Find Parts";
+    m_ui.baseName = "findparts";
+    m_ui.wizard = WizardResult::Cancel;
+    const int before = Tree().GetCount();
+    ScriptedMessageBoxes boxes;
+    m_adder->OnAddPage();
+    EXPECT_EQ(m_ui.placeQuestions.size(), 1u);
+    EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_SEARCH});
+    EXPECT_EQ(m_ui.wizardExists, std::vector<BOOL>{FALSE});
+    EXPECT_EQ(Tree().GetCount(), before);
+    EXPECT_EQ(Tree().GetSelectedItem(), m_web.home);
+    EXPECT_EQ(m_applier->GetStartItem(), nullptr) << "no start item left on a deleted page";
+}
+
+TEST_F(AddPageTest, AddPageRefusalsAddNothing)
+{
+    Touch(m_web.web + "orphan.html", "my own page");
+    Touch(TempDir() + "outside.html", "outside");
+    struct Case
+    {
+        const char* name;
+        BOOL dialogOk;
+        const char* baseName;
+        std::vector<CString> texts;
+    };
+    const Case cases[] = {
+        {"cancelled", FALSE, "x", {"Adding page(s) to the web has failed!"}},
+        {"name of a page of the tree", TRUE, "ABOUT",
+         {"ABOUT.html is already a page of this web.", "Adding page(s) to the web has failed!"}},
+        {"existing file", TRUE, "orphan",
+         {"A file using that name already exists.\nFile: " + m_web.web + "orphan.html",
+          "Adding page(s) to the web has failed!"}},
+        {"leaves the web", TRUE, "../outside", {"Invalid file name.", "Adding page(s) to the web has failed!"}},
+        {"empty", TRUE, "", {"Invalid file name.", "Adding page(s) to the web has failed!"}},
+    };
+    m_adder->SetComboType(PAGE_BLANK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ui.newPageOk = c.dialogOk;
+        m_ui.title = "T";
+        m_ui.baseName = c.baseName;
+        const int before = Tree().GetCount();
+        ScriptedMessageBoxes boxes;
+        for (size_t i = 0; i < c.texts.size(); ++i) boxes.Answer(IDOK);
+        m_adder->OnAddPage();
+        EXPECT_EQ(boxes.Texts(), c.texts);
+        EXPECT_EQ(Tree().GetCount(), before);
+    }
+    EXPECT_EQ(FileBytes(m_web.web + "orphan.html"), "my own page");
+    EXPECT_EQ(FileBytes(TempDir() + "outside.html"), "outside");
+    EXPECT_FALSE(FileExists(Index()));
+}
+
+TEST_F(AddPageTest, AddPageWithoutComboTypeOrUnknownType)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    Tree().SelectItem(m_web.about);
+    EXPECT_FALSE(m_adder->AddPage(PLACE_CURRENT, 0, "", ""));
+    EXPECT_FALSE(m_adder->AddPage(PLACE_CURRENT, 1999, "", ""));
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Internal Error: There is nothing selected to add to the web.",
+                                                   "Internal Error - Unknown Page Type"}));
+    EXPECT_TRUE(m_ui.newPageTypes.empty());
+}
+
+TEST_F(AddPageTest, AddPagePageKindComesAndGoesInTheCombo)
+{
+    MakeGuestKind();
+    m_adder->FillPageTypeCombo();
+    EXPECT_TRUE(Offers(*m_adder, 2005));
+    EXPECT_EQ(m_adder->GetComboType(), PAGE_BLANK);
+    for (int hidden : {PAGE_HOME, PAGE_IMPORTED, PAGE_ADMIN, PAGE_RESULTS}) EXPECT_FALSE(Offers(*m_adder, hidden)) << hidden;
+    EXPECT_TRUE(Offers(*m_adder, PAGE_SEARCH));
+
+    // Adding the kind brings its package: the page and the extra file are copied into the web.
+    m_adder->SetComboType(2005);
+    m_ui.place = PLACE_HOME;
+    {
+        ScriptedMessageBoxes boxes;
+        m_adder->OnAddPage();
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+    EXPECT_TRUE(m_ui.newPageTypes.empty()) << "a package needs no New Web Page dialog";
+    HSITEITEM guest = Tree().FindPageOfType(2005);
+    ASSERT_NE(guest, nullptr);
+    EXPECT_EQ(Tree().GetParentItem(guest), m_web.home);
+    EXPECT_EQ(FileBytes(m_web.web + "guest.html"), "<html><body>guest</body></html>");
+    EXPECT_TRUE(Exists("guest.gif"));
+    EXPECT_FALSE(Offers(*m_adder, 2005));
+
+    // Removing the module asks the module question and, file by file, whether to keep it.
+    Tree().SelectItem(guest);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDNO);
+        m_adder->OnRemovePage();
+        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Permanently remove the entire selected web module?",
+                                                       "Do you want to keep : guest.gif"}));
+    }
+    EXPECT_EQ(Tree().FindPageOfType(2005), nullptr);
+    EXPECT_FALSE(Exists("guest.html"));
+    EXPECT_FALSE(Exists("guest.gif"));
+    EXPECT_TRUE(Offers(*m_adder, 2005));
+}
+
+TEST_F(AddPageTest, AddPageRemoveDeletesTheSubtreeAndItsFiles)
+{
+    for (const char* name : {"products.dat", "products.quib", "products_banner.gif", "products_menu.gif",
+                              "products_menuon.gif", "products_submenu.gif", "products_submenuon.gif",
+                              "widgets_menu.gif", "widgets.quib", "keep.gif"})
+        Touch(m_web.web + name);
+    m_web.products->GetPage()->m_strDataFile = "products.dat";
+    m_web.products->GetPage()->m_strCgiFile = "products.quib";
+    m_web.widgets->GetPage()->m_strCgiFile = "widgets.quib";
+    Tree().SelectItem(m_web.products);
+    m_applier->SetStartItem(m_web.widgets);
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    m_adder->OnRemovePage();
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Permanently remove the selected page and child pages?"});
+    EXPECT_EQ(m_adder->FindPage(0, "products.html", -1), nullptr);
+    EXPECT_EQ(m_adder->FindPage(0, "widgets.html", -1), nullptr);
+    EXPECT_EQ(m_applier->GetStartItem(), nullptr);
+    for (const char* gone : {"products.html", "products.dat", "products.quib", "products_banner.gif",
+                             "products_menu.gif", "products_menuon.gif", "products_submenu.gif",
+                             "products_submenuon.gif", "widgets.html", "widgets_menu.gif", "widgets.quib"})
+        EXPECT_FALSE(Exists(gone)) << gone;
+    for (const char* kept : {"home.html", "about.html", "keep.gif", "default.sty"}) EXPECT_TRUE(Exists(kept)) << kept;
+    EXPECT_EQ(Files(*ReadBack()), (std::vector<std::string>{"home.html", "about.html"}));
+}
+
+TEST_F(AddPageTest, AddPageRemoveRefusals)
+{
+    struct Case
+    {
+        const char* name;
+        HSITEITEM* select;
+        int widgetsType;
+        std::vector<int> answers;
+        std::vector<CString> texts;
+    };
+    HSITEITEM none = nullptr;
+    const Case cases[] = {
+        {"nothing selected", &none, PAGE_BLANK, {}, {}},
+        {"home page", &m_web.home, PAGE_BLANK, {IDOK}, {"Internal Error: Home page required, can't remove."}},
+        {"child of another type", &m_web.products, PAGE_LINK, {IDOK},
+         {"This page can not be removed until child pages are moved or deleted."}},
+        {"answered no", &m_web.products, PAGE_BLANK, {IDNO}, {"Permanently remove the selected page and child pages?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_web.widgets->GetPage()->m_nPageType = c.widgetsType;
+        Tree().SelectItem(*c.select);
+        ScriptedMessageBoxes boxes;
+        for (int a : c.answers) boxes.Answer(a);
+        m_adder->OnRemovePage();
+        EXPECT_EQ(boxes.Texts(), c.texts);
+        EXPECT_EQ(Tree().GetCount(), 4);
+        for (const char* name : {"home.html", "about.html", "products.html", "widgets.html"}) EXPECT_TRUE(Exists(name));
+    }
+    EXPECT_FALSE(FileExists(Index()));
+}
+
+TEST_F(AddPageTest, AddPageRemoveNeverDeletesOutsideTheWeb)
+{
+    // An index edited by hand or a package may name files anywhere.
+    const CString outside = TempDir() + "outside/";
+    ASSERT_TRUE(CreateFolder(outside));
+    for (const char* name : {"page.html", "page.dat", "page.quib", "page_banner.gif", "x.web"}) Touch(outside + name);
+    CWebIndexPage& page = *m_web.about->GetPage();
+    page.m_strHtmlFile = "../outside/page.html";
+    page.m_strDataFile = outside + "page.dat";
+    page.m_strCgiFile = "../outside/page.quib";
+    Tree().SelectItem(m_web.about);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    m_adder->OnRemovePage();
+    EXPECT_EQ(m_adder->FindPage(0, "../outside/page.html", -1), nullptr);
+    for (const char* name : {"page.html", "page.dat", "page.quib", "page_banner.gif"})
+        EXPECT_TRUE(FileExists(outside + name)) << name;
+}
+
+TEST_F(AddPageTest, AddPageRemoveKeepsLinkPagesFilesAndTakesTheModule)
+{
+    // A form module: the form page, its link entries elsewhere in the tree (same second type)
+    // and the module index the wizard wrote.
+    auto form = MakePage(PAGE_FORM, "Order", "order.html", 1);
+    form->m_nPageNumber = 7;
+    HSITEITEM formItem = Tree().InsertItem("Order", 0, std::move(form), m_web.home);
+    auto link = MakePage(PAGE_WIZARD_LINK, "Orders", "orders.html", 1);
+    link->m_nPageNumber = 7;
+    Tree().InsertItem("Orders", 0, std::move(link), m_web.about);
+    auto other = MakePage(PAGE_WIZARD_LINK, "Other", "other.html", 1);
+    other->m_nPageNumber = 8;
+    Tree().InsertItem("Other", 0, std::move(other), m_web.about);
+    for (const char* name : {"order.html", "orders.html", "other.html", "orderdata.txt"}) Touch(m_web.web + name);
+    {
+        CSiteTree writer(m_web.web);
+        ASSERT_TRUE(writer.OpenIndexForWrite("order.web"));
+        auto entry = MakePage(PAGE_FORM, "Order", "order.html", 1);
+        entry->m_nLevel = 2;
+        writer.WritePageEntry(*entry);
+        writer.WriteBeginCopy();
+        writer.WriteCopyFile("orderdata.txt");
+        writer.WriteEndCopy();
+        ASSERT_TRUE(writer.CloseIndexFile());
+    }
+
+    Tree().SelectItem(formItem);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDNO);
+    m_adder->OnRemovePage();
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Permanently remove the selected page and child pages?",
+                                                   "Do you want to keep : orderdata.txt"}));
+    EXPECT_EQ(m_adder->FindPage(0, "order.html", -1), nullptr);
+    EXPECT_EQ(m_adder->FindPage(0, "orders.html", -1), nullptr) << "the module's link entry goes too";
+    EXPECT_NE(m_adder->FindPage(0, "other.html", -1), nullptr);
+    EXPECT_FALSE(Exists("order.html"));
+    EXPECT_FALSE(Exists("order.web"));
+    EXPECT_FALSE(Exists("orderdata.txt"));
+    EXPECT_TRUE(Exists("orders.html")) << "a wizard's link entry never takes files";
+    EXPECT_TRUE(Exists("other.html"));
+}
+
+TEST_F(AddPageTest, AddPagePropertiesDeleteImagesToRedraw)
+{
+    for (const char* name : {"about_banner.gif", "about_menu.gif", "about_submenu.gif", "about_menuon.gif",
+                             "about_submenuon.gif"})
+        Touch(m_web.web + name);
+    m_web.about->GetPage()->m_strMenuOnCustomImg = "mine.gif";
+    Tree().SelectItem(m_web.about);
+    m_ui.propertiesOk = TRUE;
+    m_ui.newTitle = "About the Firm";
+    ScriptedMessageBoxes boxes;
+    m_adder->OnPageProperties();
+    EXPECT_EQ(m_web.about->GetText(), "About the Firm");
+    EXPECT_FALSE(Exists("about_banner.gif"));
+    EXPECT_FALSE(Exists("about_menu.gif"));
+    EXPECT_FALSE(Exists("about_submenu.gif"));
+    EXPECT_TRUE(Exists("about_menuon.gif")) << "a custom menu-on image keeps its files";
+    EXPECT_TRUE(Exists("about_submenuon.gif"));
+    EXPECT_TRUE(m_applier->IsModified());
+    EXPECT_EQ(ReadBack()->GetChildItem(ReadBack()->GetRootItem())->GetPage()->m_strTitle, "About the Firm");
+
+    // Cancel changes nothing.
+    Touch(m_web.web + "about_banner.gif");
+    m_ui.propertiesOk = FALSE;
+    m_adder->OnPageProperties();
+    EXPECT_TRUE(Exists("about_banner.gif"));
+}
+
+TEST_F(AddPageTest, AddPageButtonStates)
+{
+    struct Case
+    {
+        const char* name;
+        int type, parentType;
+        BOOL wizard, data;
+    };
+    const Case cases[] = {
+        {"search", PAGE_SEARCH, PAGE_BLANK, TRUE, FALSE},
+        {"search under search", PAGE_SEARCH, PAGE_SEARCH, FALSE, FALSE},
+        {"form", PAGE_FORM, PAGE_BLANK, TRUE, FALSE},
+        {"store", PAGE_STORE, PAGE_BLANK, TRUE, TRUE},
+        {"discussion", PAGE_DISCUSSION, PAGE_BLANK, FALSE, TRUE},
+        {"discussion under discussion", PAGE_DISCUSSION, PAGE_DISCUSSION, FALSE, FALSE},
+        {"blank", PAGE_BLANK, PAGE_BLANK, FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_web.products->GetPage()->m_nPageType = c.parentType;
+        m_web.widgets->GetPage()->m_nPageType = c.type;
+        Tree().SelectItem(m_web.widgets);
+        EXPECT_EQ(m_adder->CanRunWizard(), c.wizard);
+        EXPECT_EQ(m_adder->CanEditData(), c.data);
+    }
+    Tree().SelectItem(m_web.home);
+    EXPECT_FALSE(m_adder->CanRunWizard());
+    EXPECT_FALSE(m_adder->CanEditData());
+}
+
+TEST_F(AddPageTest, AddPageWizardOnAnExistingPageAsksFirst)
+{
+    m_web.widgets->GetPage()->m_nPageType = PAGE_SEARCH;
+    Tree().SelectItem(m_web.widgets);
+    m_ui.wizard = WizardResult::Finish;
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        m_adder->OnWizard();
+        EXPECT_TRUE(m_ui.wizardTypes.empty());
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    m_web.widgets->GetPage()->m_nDirty = 0;
+    m_adder->OnWizard();
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"This wizard could overwrite custom changes\nmade to web pages it "
+                                                  "previously generated.\n\nContinue?"});
+    EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_SEARCH});
+    EXPECT_EQ(m_web.widgets->GetPage()->m_nDirty, 1);
+    EXPECT_EQ(m_applier->GetStartItem(), m_web.widgets);
+    EXPECT_TRUE(FileExists(Index()));
+}
+
+} // namespace
