@@ -85,6 +85,26 @@ bool HasSectionComment(const CTagDocument& doc, const char* marker)
     return false;
 }
 
+// HTML files by extension, else text files; others are refused with a message.
+bool CheckFileType(const CString& source, BOOL& plainText)
+{
+    CString extension = ExtensionOf(source);
+    if (!extension.IsEmpty()) extension = extension.Mid(1);
+    extension.MakeLower();
+    plainText = FALSE;
+    if (extension.Find("htm") >= 0) return true;
+    CString lower = source;
+    lower.MakeLower();
+    if (lower.Find(".txt") >= 0) {
+        plainText = TRUE;
+        return true;
+    }
+    CString text;
+    text.Format(LoadResString(IDS_PAGES_INVALID_TYPE), extension.c_str());
+    AfxMessageBox(text, MB_OK);
+    return false;
+}
+
 } // namespace
 
 CPageImporter::CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder& adder, CAddPageUi& ui)
@@ -127,7 +147,12 @@ void CPageImporter::OnImportPage()
             AfxMessageBox(text, MB_OK);
             continue;
         }
+        // Refused before anything is copied, so that a refused file leaves nothing in the web.
+        BOOL plainText = FALSE;
+        if (!CheckFileType(source, plainText)) continue;
         const CString target = web + htmlFile;
+        const CString scriptTarget = web + baseName + ".quib";
+        bool copiedPage = false, copiedScript = false;
         if (!SameFile(source, target)) {
             // Another file of that name is the user's page already: it is neither replaced nor
             // imported in place of the file chosen.
@@ -138,17 +163,24 @@ void CPageImporter::OnImportPage()
                 continue;
             }
             const CString script = FolderOf(source) + baseName + ".quib";
-            if (FileExists(script) && !FileExists(web + baseName + ".quib"))
-                CopyFileKeepStatus(script, web + baseName + ".quib", TRUE, FALSE);
+            if (FileExists(script) && !FileExists(scriptTarget))
+                copiedScript = CopyFileKeepStatus(script, scriptTarget, TRUE, FALSE);
             errno = 0;
             if (!CopyFileKeepStatus(source, target, TRUE, FALSE)) {
                 ShowFileError(CopyErrorText(source, target, errno), source, MB_ICONINFORMATION);
+                if (copiedScript) RemoveFile(scriptTarget);
                 continue;
             }
+            copiedPage = true;
         }
 
         const CString title = ImportPage(source, target);
-        if (title.IsEmpty()) continue;
+        if (title.IsEmpty()) {
+            // What this import copied goes again: no page of the web is left without an entry.
+            if (copiedPage) RemoveFile(target);
+            if (copiedScript) RemoveFile(scriptTarget);
+            continue;
+        }
 
         m_applier.SetStartItem(nullptr);
         m_tree.SelectItem(parent);
@@ -199,21 +231,8 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
 
 CString CPageImporter::ImportPage(const CString& source, const CString& target)
 {
-    CString extension = ExtensionOf(source);
-    if (!extension.IsEmpty()) extension = extension.Mid(1);
-    extension.MakeLower();
     BOOL plainText = FALSE;
-    if (extension.Find("htm") < 0) {
-        CString lower = source;
-        lower.MakeLower();
-        if (lower.Find(".txt") < 0) {
-            CString text;
-            text.Format(LoadResString(IDS_PAGES_INVALID_TYPE), extension.c_str());
-            AfxMessageBox(text, MB_OK);
-            return CString();
-        }
-        plainText = TRUE;
-    }
+    if (!CheckFileType(source, plainText)) return CString();
 
     CTagDocument doc(target.c_str());
     if (!doc.Load(plainText)) return CString();

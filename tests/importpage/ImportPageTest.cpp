@@ -1,0 +1,242 @@
+// Importing pages: the page and its images are copied into the web, references and links are
+// made to fit the web, the section comments are added once, and an entry joins the site tree.
+// Nothing of the user's is replaced and nothing outside the web is written.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "site/CopyFile.h"
+#include "site/WebAssets.h"
+#include "site/designer/PageAdder.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/PageImporter.h"
+#include "site/designer/StyleApplier.h"
+#include "tests/addpage/FakeAddPageUi.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const char kApplyQuestion[] = "Apply style sheet to : %s.html";
+
+CString ApplyQuestion(const char* base)
+{
+    CString text = kApplyQuestion;
+    text.Replace("%s", base);
+    return text;
+}
+
+class ImportPageTest : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_applier = std::make_unique<CStyleApplier>(*m_generator);
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui);
+        m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui);
+        // The source files: a copy of the fixture folder, so that file times can be changed.
+        m_source = TempDir() + "source/";
+        const CString fixture = FixturePath("addpage/import/");
+        ASSERT_TRUE(CreateFolder(m_source + "images"));
+        for (const char* name : {"catalogue.htm", "notes.txt", "sections.html", "images/logo.gif", "images/bg.gif"})
+            ASSERT_TRUE(CopyFileKeepStatus(fixture + name, m_source + name, FALSE, TRUE));
+    }
+
+    CSiteTree& Tree() { return *m_web.tree; }
+    bool Exists(const char* name) const { return FileExists(m_web.web + name); }
+    std::string Web(const char* name) const { return FileBytes(m_web.web + name); }
+    static bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+    static int Count(const std::string& text, const char* part)
+    {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    void Import(std::vector<CString> files, int place = PLACE_HOME)
+    {
+        m_ui.files = std::move(files);
+        m_ui.place = place;
+        m_importer->OnImportPage();
+    }
+
+    DesignerWeb m_web;
+    FakeAddPageUi m_ui;
+    CString m_source;
+    std::unique_ptr<CPageGenerator> m_generator;
+    std::unique_ptr<CStyleApplier> m_applier;
+    std::unique_ptr<CPageAdder> m_adder;
+    std::unique_ptr<CPageImporter> m_importer;
+};
+
+TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    Import({m_source + "catalogue.htm"});
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{ApplyQuestion("catalogue")});
+
+    // The page as imported: images and background by bare name, ".htm" links made ".html"
+    // where they are relative page links, section comments added.
+    const std::string page = Web("catalogue.html");
+    EXPECT_EQ(page, FileBytes(FixturePath("addpage/catalogue.golden.html")));
+    EXPECT_EQ(FileBytes(m_source + "catalogue.htm"), FileBytes(FixturePath("addpage/import/catalogue.htm")))
+        << "the source is left alone";
+
+    EXPECT_EQ(Web("logo.gif"), "GIF89a logo");
+    EXPECT_EQ(Web("bg.gif"), "GIF89a bg");
+    EXPECT_FALSE(Exists("remote.gif"));
+
+    CWebAssets assets;
+    ASSERT_TRUE(assets.Read(WebAssetsPath(m_web.web)));
+    ASSERT_NE(assets.Find("logo.gif"), nullptr);
+    EXPECT_EQ(assets.Find("logo.gif")->m_nCount, 1) << "an image used twice is copied and counted once";
+    ASSERT_NE(assets.Find("bg.gif"), nullptr);
+    EXPECT_EQ(assets.Assets().size(), 2u);
+    assets.Clear();
+
+    HSITEITEM item = m_adder->FindPage(0, "catalogue.html", -1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Tree().GetParentItem(item), m_web.home);
+    const CWebIndexPage& entry = *item->GetPage();
+    EXPECT_EQ(entry.m_nPageType, PAGE_IMPORTED);
+    EXPECT_EQ(entry.m_strTitle, "Our Catalogue");
+    EXPECT_EQ(entry.m_strCgiFile, "catalogue.quib");
+    EXPECT_EQ(entry.m_nStyleMode, 0);
+    EXPECT_EQ(entry.m_nDirty, 1);
+    EXPECT_EQ(m_ui.importFolders, std::vector<CString>{"."});
+    EXPECT_EQ(m_importer->GetImportFolder(), m_source);
+
+    CSiteTree back(m_web.web);
+    ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
+    EXPECT_EQ(back.GetCount(), 5);
+}
+
+TEST_F(ImportPageTest, ImportPageSeveralFilesGoUnderTheChosenPage)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDNO);
+    Tree().SelectItem(m_web.about);
+    WriteTempFile("source/catalogue.quib", "script");
+    Import({m_source + "catalogue.htm", m_source + "notes.txt"}, PLACE_CURRENT);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{ApplyQuestion("catalogue"), ApplyQuestion("notes")}));
+    HSITEITEM catalogue = m_adder->FindPage(0, "catalogue.html", -1);
+    HSITEITEM notes = m_adder->FindPage(0, "notes.html", -1);
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(Tree().GetParentItem(catalogue), m_web.about);
+    EXPECT_EQ(Tree().GetParentItem(notes), m_web.about);
+    EXPECT_EQ(notes->GetPage()->m_nStyleMode, 1) << "answered No: the style leaves the page alone";
+    EXPECT_EQ(Web("catalogue.quib"), "script") << "the page's script page comes along";
+    EXPECT_EQ(m_ui.placeQuestions.size(), 1u);
+    EXPECT_TRUE(m_ui.placeQuestions[0].currentPage);
+
+    // A text file becomes a page with the text's lines, the html and body records and the
+    // section comments; its title is its path in the web.
+    EXPECT_EQ(Web("notes.html"), FileBytes(FixturePath("addpage/notes.golden.html")));
+    EXPECT_EQ(notes->GetPage()->m_strTitle, m_web.web + "notes.html");
+
+    // The next file dialog opens where the last import came from.
+    m_ui.filesOk = FALSE;
+    m_importer->OnImportPage();
+    EXPECT_EQ(m_ui.importFolders.back(), m_source);
+}
+
+TEST_F(ImportPageTest, ImportPageWithSectionsGetsNoNewComments)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    Import({m_source + "sections.html"});
+    const std::string page = Web("sections.html");
+    EXPECT_EQ(Count(page, "tagname=\"BODY\""), 1);
+    EXPECT_EQ(Count(page, "tagname=\"FOOTER\""), 1);
+    EXPECT_TRUE(Has(page, "<p>Mine</p>"));
+}
+
+TEST_F(ImportPageTest, ImportPageFromTheWebFolderImportsInPlace)
+{
+    WriteTempFile("web/orphan.html", "<html><head><title>Orphan</title></head><body><p>Mine</p></body></html>");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    Import({m_web.web + "orphan.html"});
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{ApplyQuestion("orphan")});
+    HSITEITEM item = m_adder->FindPage(0, "orphan.html", -1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetPage()->m_strTitle, "Orphan");
+    const std::string page = Web("orphan.html");
+    EXPECT_TRUE(Has(page, "<p>Mine</p>"));
+    EXPECT_EQ(Count(page, "tagname=\"BODY\""), 1);
+    EXPECT_EQ(Count(page, "tagname=\"FOOTER\""), 1);
+    EXPECT_EQ(ListFolder(m_web.web, "orphan*").size(), 1u) << "nothing copied beside it";
+}
+
+TEST_F(ImportPageTest, ImportPageRefusals)
+{
+    WriteTempFile("source/picture.gif", "GIF89a");
+    WriteTempFile("source/about.htm", "<html><body>other about</body></html>");
+    WriteTempFile("source/mine.htm", "<html><body>new mine</body></html>");
+    WriteTempFile("web/mine.html", "<html><body>my own page</body></html>");
+    struct Case
+    {
+        const char* name;
+        CString file;
+        std::vector<CString> texts;
+    };
+    const Case cases[] = {
+        {"not a page", m_source + "picture.gif", {"Invalid file type.\nCan't import \"gif\" files."}},
+        {"already a page of the tree", m_source + "about.htm", {"about.html is already a page of this web."}},
+        {"another file of that name", m_source + "mine.htm",
+         {"A file using that name already exists.\nFile: " + m_web.web + "mine.html"}},
+        {"missing file", m_source + "gone.htm",
+         {CString("No such file or directory\nFile: ") + m_source + "gone.htm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        for (size_t i = 0; i < c.texts.size(); ++i) boxes.Answer(IDOK);
+        Import({c.file});
+        EXPECT_EQ(boxes.Texts(), c.texts);
+        EXPECT_EQ(Tree().GetCount(), 4);
+    }
+    EXPECT_FALSE(Exists("picture.html")) << "a refused file leaves nothing in the web";
+    EXPECT_FALSE(Exists("gone.html"));
+    EXPECT_EQ(Web("mine.html"), "<html><body>my own page</body></html>");
+    EXPECT_EQ(Web("about.html"), FileBytes(FixturePath("generator/page.html")));
+    EXPECT_FALSE(FileExists(m_web.web + "webindex.web"));
+}
+
+TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
+{
+    // The web has a logo of its own (different), the same background file as the source, and
+    // an image whose source is missing.
+    WriteTempFile("web/logo.gif", "GIF89a other logo");
+    ASSERT_TRUE(CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, TRUE,
+                                   COPY_KEEP_SOURCE_TIMES));
+    WriteTempFile("web/lost.gif", "GIF89a lost");
+    WriteTempFile("source/page.htm", "<html><head><title>P</title></head><body background=\"images/bg.gif\">"
+                                     "<img src=\"images/logo.gif\"><img src=\"lost.gif\"><img src=\"..\">"
+                                     "<img src=\"images/\"></body></html>");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK).Answer(IDYES);
+    Import({m_source + "page.htm"});
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"File exists\nFile: images/logo.gif",
+                                                   "Copy failed: source file not found.\n" + m_source + "lost.gif\n",
+                                                   ApplyQuestion("page")}));
+    EXPECT_EQ(Web("logo.gif"), "GIF89a other logo") << "the web's own file is never replaced";
+    EXPECT_EQ(Web("lost.gif"), "GIF89a lost");
+    const std::string page = Web("page.html");
+    EXPECT_TRUE(Has(page, "src=\"images/logo.gif\"")) << page;
+    EXPECT_TRUE(Has(page, "src=\"lost.gif\"")) << page;
+    EXPECT_TRUE(Has(page, "background=\"bg.gif\"")) << "the web holds this very file";
+    EXPECT_TRUE(Has(page, "src=\"..\"")) << page;
+    CWebAssets assets;
+    assets.Read(WebAssetsPath(m_web.web));
+    EXPECT_TRUE(assets.Assets().empty()) << "nothing was copied";
+    assets.Clear();
+}
+
+} // namespace
