@@ -117,8 +117,15 @@ struct FinishCase
 };
 
 const FinishCase kFinishCases[] = {
-    // Nothing ticked, the pages' initial choices: every group written empty; the list format.
-    {"empty", [](CSearchResultsChoices&) {}},
+    // Nothing ticked, the pages' initial choices but for subtotals and count: every group
+    // written empty; no totals, so no TOTALS or SUBTOTALS section, yet the counters are kept.
+    {"empty",
+     [](CSearchResultsChoices& c) {
+         c.m_bSubtotals = TRUE;
+         c.m_bCount = TRUE;
+     }},
+    // Nothing ticked in table format: an empty heading row and an empty data row.
+    {"table_nothing_ticked", [](CSearchResultsChoices& c) { c.m_nFormat = FORMAT_TABLE; }},
     // List format, any word, one search field, any field; sort by price ascending, grouped;
     // totals with subtotals and count.
     {"list_words_single",
@@ -293,7 +300,9 @@ TEST_F(SearchGen, SettingsReadBackIntoThePages)
 {
     ScriptedMessageBoxes boxes;
     CSearchResultsChoices written = Fresh();
-    kFinishCases[2].setup(written); // table, entire phrase, all selected, all fields, descending
+    for (const FinishCase& c : kFinishCases) // table, entire phrase, all selected, all fields, descending
+        if (std::string(c.golden) == "table_phrase_all") c.setup(written);
+    ASSERT_EQ(written.m_nFormat, FORMAT_TABLE);
     CWebIndexPage page = m_page;
     ASSERT_TRUE(FinishSearchResults(written, m_web, page));
 
@@ -335,6 +344,80 @@ TEST_F(SearchGen, SettingsReadBackIntoThePages)
     for (const CSearchFieldEntry& e : other.m_fields)
         EXPECT_FALSE(e.bSearch || e.bDisplay || e.bSort || e.bTotal) << e.Name().c_str();
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// How each stored value sets a page's choice: only "YES" (with case) means yes, RESULTS_FORMAT
+// other than "TABLE" means the list, and only the first value of SORT_OPTION and SORT_GROUP counts.
+TEST_F(SearchGen, StoredValuesSetTheChoices)
+{
+    const struct
+    {
+        const char* group; // null: a plain pair
+        std::vector<std::pair<const char*, const char*>> pairs;
+        int CSearchResultsChoices::*choice;
+        int before, after;
+    } intCases[] = {
+        {"RESULTS_INFO", {{"RESULTS_FORMAT", "TABLE"}}, &CSearchResultsChoices::m_nFormat, FORMAT_LIST, FORMAT_TABLE},
+        {"RESULTS_INFO", {{"RESULTS_FORMAT", "ROWS"}}, &CSearchResultsChoices::m_nFormat, FORMAT_TABLE, FORMAT_LIST},
+        {"RESULTS_INFO", {{"RESULTS_MATCH", "YES"}}, &CSearchResultsChoices::m_nMatch, MATCH_ENTIRE_PHRASE, MATCH_ANY_WORD},
+        {"RESULTS_INFO", {{"RESULTS_MATCH", "yes"}}, &CSearchResultsChoices::m_nMatch, MATCH_ANY_WORD, MATCH_ENTIRE_PHRASE},
+        {"RESULTS_INFO", {{"RESULTS_SELECT", "YES"}}, &CSearchResultsChoices::m_nCombination, COMBINE_ANY_FIELD,
+         COMBINE_ALL_FIELDS},
+        {"RESULTS_INFO", {{"RESULTS_SELECT", "NO"}}, &CSearchResultsChoices::m_nCombination, COMBINE_ALL_FIELDS,
+         COMBINE_ANY_FIELD},
+        {"RESULTS_INFO", {{"RESULTS_FIELD", "NO"}}, &CSearchResultsChoices::m_nFormKind, FORM_SINGLE_FIELD,
+         FORM_ALL_SELECTED},
+        {"RESULTS_INFO", {{"RESULTS_FIELD", "YES"}}, &CSearchResultsChoices::m_nFormKind, FORM_ALL_SELECTED,
+         FORM_SINGLE_FIELD},
+        // A key of another group is not read.
+        {"SORT_INFO", {{"RESULTS_FIELD", "NO"}}, &CSearchResultsChoices::m_nFormKind, FORM_SINGLE_FIELD,
+         FORM_SINGLE_FIELD},
+        {"SORT_OPTION", {{"INPUTFIELDS", "DESCENDING"}, {"INPUTFIELDS", "ASCENDING"}},
+         &CSearchResultsChoices::m_nSortOption, SORT_NONE, SORT_DESCENDING},
+        {"SORT_OPTION", {{"INPUTFIELDS", "ASCENDING"}}, &CSearchResultsChoices::m_nSortOption, SORT_NONE, SORT_ASCENDING},
+        {"SORT_OPTION", {{"INPUTFIELDS", "NO_SORT"}}, &CSearchResultsChoices::m_nSortOption, SORT_ASCENDING, SORT_NONE},
+        {"SORT_OPTION", {{"INPUTFIELDS", "ascending"}}, &CSearchResultsChoices::m_nSortOption, SORT_ASCENDING, SORT_NONE},
+    };
+    for (const auto& c : intCases) {
+        SCOPED_TRACE(std::string(c.group) + " " + c.pairs[0].first + "=" + c.pairs[0].second);
+        CPageDefinition def;
+        def.BeginGroup(c.group);
+        for (const auto& [key, value] : c.pairs)
+            def.AddPair(key, value);
+        def.EndGroup(c.group);
+        CSearchResultsChoices choices;
+        choices.*c.choice = c.before;
+        ApplyResultsInfo(def, choices);
+        ApplySortAndTotalsOptions(def, choices);
+        EXPECT_EQ(choices.*c.choice, c.after);
+    }
+
+    const struct
+    {
+        const char* group; // null: plain pairs
+        std::vector<std::pair<const char*, const char*>> pairs;
+        BOOL CSearchResultsChoices::*choice;
+        BOOL before, after;
+    } boolCases[] = {
+        {"SORT_GROUP", {{"INPUTFIELDS", "YES"}}, &CSearchResultsChoices::m_bGrouped, FALSE, TRUE},
+        {"SORT_GROUP", {{"INPUTFIELDS", "NO"}, {"INPUTFIELDS", "YES"}}, &CSearchResultsChoices::m_bGrouped, TRUE, FALSE},
+        {nullptr, {{"SUBTOTALS", "YES"}}, &CSearchResultsChoices::m_bSubtotals, FALSE, TRUE},
+        {nullptr, {{"SUBTOTALS", "Y"}}, &CSearchResultsChoices::m_bSubtotals, TRUE, FALSE},
+        {nullptr, {{"COUNT", "YES"}, {"COUNT", "NO"}}, &CSearchResultsChoices::m_bCount, FALSE, TRUE},
+        {nullptr, {{"count", "NO"}}, &CSearchResultsChoices::m_bCount, TRUE, TRUE},
+    };
+    for (const auto& c : boolCases) {
+        SCOPED_TRACE(std::string(c.group ? c.group : "plain") + " " + c.pairs[0].first + "=" + c.pairs[0].second);
+        CPageDefinition def;
+        if (c.group) def.BeginGroup(c.group);
+        for (const auto& [key, value] : c.pairs)
+            def.AddPair(key, value);
+        if (c.group) def.EndGroup(c.group);
+        CSearchResultsChoices choices;
+        choices.*c.choice = c.before;
+        ApplySortAndTotalsOptions(def, choices);
+        EXPECT_EQ(choices.*c.choice, c.after);
+    }
 }
 
 TEST_F(SearchGen, ReadingLeavesChoicesTheFileDoesNotHold)
