@@ -53,28 +53,55 @@ protected:
         return files;
     }
 
-    // A page kind of type 2005 whose package brings "guest.html" and the extra file "guest.gif".
-    void MakeGuestKind()
+    struct Entry
     {
-        const CString folder = TempDir() + "source/guest_20/";
+        int type;
+        const char* title;
+        const char* file;
+        int level;
+    };
+    // Writes an index-format file listing `entries` (and `extra` in its copy block) into
+    // `folder`, with each page file and extra file beside it.
+    void WritePackage(const CString& folder, const char* fileName, const std::vector<Entry>& entries,
+                      const std::vector<const char*>& extra = {})
+    {
         ASSERT_TRUE(CreateFolder(folder));
         CSiteTree writer(folder);
-        ASSERT_TRUE(writer.OpenIndexForWrite("guest_20.web"));
-        auto page = MakePage(2005, "Guest Book", "guest.html", 1);
-        page->m_nLevel = 2;
-        writer.WritePageEntry(*page);
-        writer.WriteBeginCopy();
-        writer.WriteCopyFile("guest.gif");
-        writer.WriteEndCopy();
+        ASSERT_TRUE(writer.OpenIndexForWrite(fileName));
+        for (const Entry& e : entries) {
+            auto page = MakePage(e.type, e.title, e.file, 1);
+            page->m_nLevel = e.level;
+            writer.WritePageEntry(*page);
+        }
+        if (!extra.empty()) {
+            writer.WriteBeginCopy();
+            for (const char* name : extra) writer.WriteCopyFile(name);
+            writer.WriteEndCopy();
+        }
         ASSERT_TRUE(writer.CloseIndexFile());
-        Touch(folder + "guest.html", "<html><body>guest</body></html>");
-        Touch(folder + "guest.gif", "GIF89a");
+    }
+    // A page kind from a package folder "source/<name>_20/" of the installation.
+    void MakeKind(int type, const char* name, const std::vector<Entry>& entries,
+                  const std::vector<const char*>& extra = {})
+    {
+        const CString folder = TempDir() + "source/" + name + "_20/";
+        const CString packageFile = CString(name) + "_20.web";
+        WritePackage(folder, packageFile, entries, extra);
+        for (const Entry& e : entries) Touch(folder + e.file, (CString("<html><body>") + e.title + "</body></html>").c_str());
+        for (const char* file : extra) Touch(folder + file, "GIF89a");
         auto kind = std::make_unique<CWebPageKind>();
-        kind->m_nPageType = 2005;
-        kind->m_strTitle = "Guest Book";
-        kind->m_strPackageFile = folder + "guest_20.web";
+        kind->m_nPageType = type;
+        kind->m_strTitle = entries.front().title;
+        kind->m_strPackageFile = folder + packageFile;
         kind->m_strPackageFolder = folder;
         m_kinds.push_back(std::move(kind));
+    }
+    // A page kind of type 2005 whose package brings "guest.html" and the extra file "guest.gif".
+    void MakeGuestKind() { MakeKind(2005, "guest", {{2005, "Guest Book", "guest.html", 2}}, {"guest.gif"}); }
+    HSITEITEM ParentOf(const char* file) const
+    {
+        HSITEITEM item = m_adder->FindPage(0, file, -1);
+        return item ? m_web.tree->GetParentItem(item) : nullptr;
     }
 
     static bool Offers(const CPageAdder& adder, int type)
@@ -288,7 +315,7 @@ TEST_F(AddPageTest, AddPagePageKindComesAndGoesInTheCombo)
     HSITEITEM guest = Tree().FindPageOfType(2005);
     ASSERT_NE(guest, nullptr);
     EXPECT_EQ(Tree().GetParentItem(guest), m_web.home);
-    EXPECT_EQ(FileBytes(m_web.web + "guest.html"), "<html><body>guest</body></html>");
+    EXPECT_EQ(FileBytes(m_web.web + "guest.html"), "<html><body>Guest Book</body></html>");
     EXPECT_TRUE(Exists("guest.gif"));
     EXPECT_FALSE(Offers(*m_adder, 2005));
 
@@ -505,6 +532,65 @@ TEST_F(AddPageTest, AddPageWizardOnAnExistingPageAsksFirst)
     EXPECT_EQ(m_web.widgets->GetPage()->m_nDirty, 1);
     EXPECT_EQ(m_applier->GetStartItem(), m_web.widgets);
     EXPECT_TRUE(FileExists(Index()));
+}
+
+TEST_F(AddPageTest, AddPageKindWithWizardPagesBringsTheAdminPagesFirst)
+{
+    MakeKind(PAGE_ADMIN_HOME, "admin", {{PAGE_ADMIN_HOME, "Administration", "admin.html", 2}});
+    MakeKind(PAGE_DISCUSSION, "forum",
+             {{PAGE_DISCUSSION, "Forum", "forum.html", 2}, {PAGE_WIZARD_LINK, "Forum Admin", "forumadmin.html", 2}});
+    m_adder->FillPageTypeCombo();
+    EXPECT_FALSE(Offers(*m_adder, PAGE_ADMIN_HOME)) << "the admin home is never offered";
+    EXPECT_TRUE(Offers(*m_adder, PAGE_DISCUSSION));
+
+    m_adder->SetComboType(PAGE_DISCUSSION);
+    m_ui.place = PLACE_HOME;
+    ScriptedMessageBoxes boxes;
+    m_adder->OnAddPage();
+    EXPECT_EQ(ParentOf("admin.html"), m_web.home);
+    EXPECT_EQ(ParentOf("forum.html"), m_web.home);
+    HSITEITEM admin = m_adder->FindPage(0, "admin.html", -1);
+    ASSERT_NE(admin, nullptr);
+    EXPECT_NE(m_adder->FindPage(0, "forumadmin.html", -1), nullptr);
+    EXPECT_TRUE(Exists("admin.html"));
+    EXPECT_TRUE(Exists("forum.html"));
+    EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_DISCUSSION}) << "the new page's wizard runs";
+    EXPECT_FALSE(Offers(*m_adder, PAGE_DISCUSSION));
+
+    // The next kind with wizard pages finds the admin home there and adds no second one.
+    MakeKind(2004, "poll", {{2004, "Poll", "poll.html", 2}, {PAGE_WIZARD_LINK, "Poll Admin", "polladmin.html", 2}});
+    m_adder->SetComboType(2004);
+    m_adder->OnAddPage();
+    int admins = 0;
+    for (HSITEITEM i = Tree().GetRootItem(); i; i = Tree().GetNextItemDepthFirst(i))
+        admins += i->GetPage()->m_nPageType == PAGE_ADMIN_HOME;
+    EXPECT_EQ(admins, 1);
+    EXPECT_NE(m_adder->FindPage(0, "polladmin.html", -1), nullptr);
+}
+
+TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
+{
+    MakeKind(PAGE_WIZARD_2015, "mail", {{PAGE_WIZARD_2015, "Mail", "mail.html", 2}});
+    // What the form wizard writes: the module's pages in an index named after the form page.
+    WritePackage(m_web.web, "order.web",
+                 {{PAGE_FORM, "Order", "order.html", 2}, {PAGE_FORM, "Order Thanks", "orderthanks.html", 3}});
+    m_adder->SetComboType(PAGE_FORM);
+    m_ui.place = PLACE_HOME;
+    m_ui.title = "Order";
+    m_ui.baseName = "order";
+    m_ui.wizard = WizardResult::Finish;
+    const int before = Tree().GetCount();
+    ScriptedMessageBoxes boxes;
+    m_adder->OnAddPage();
+    EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_FORM});
+    EXPECT_EQ(Tree().GetCount(), before + 3) << "the module's two pages and the mail package";
+    HSITEITEM order = m_adder->FindPage(0, "order.html", -1);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(Tree().GetParentItem(order), m_web.home);
+    EXPECT_EQ(ParentOf("orderthanks.html"), order);
+    EXPECT_NE(m_adder->FindPage(0, "mail.html", -1), nullptr);
+    EXPECT_TRUE(Exists("mail.html"));
+    EXPECT_TRUE(m_applier->IsModified());
 }
 
 } // namespace
