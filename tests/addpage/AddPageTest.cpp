@@ -36,6 +36,7 @@ protected:
     CSiteTree& Tree() { return *m_web.tree; }
     CString Index() const { return m_web.web + "webindex.web"; }
     bool Exists(const char* name) const { return FileExists(m_web.web + name); }
+    std::string Web(const char* name) const { return FileBytes(m_web.web + name); }
     void Touch(const CString& path, const char* text = "x") { ASSERT_TRUE(WriteWholeFile(path, text)); }
 
     // The page entries of the written site index, read back into a fresh tree.
@@ -591,6 +592,30 @@ TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
     EXPECT_NE(m_adder->FindPage(0, "mail.html", -1), nullptr);
     EXPECT_TRUE(Exists("mail.html"));
     EXPECT_TRUE(m_applier->IsModified());
+}
+
+TEST_F(AddPageTest, AddPageNewPagesTakeTheStyleAtTheNextApply)
+{
+    Touch(m_web.web + "default.quib", "script");
+    ScriptedMessageBoxes boxes;
+    m_adder->SetComboType(PAGE_BLANK);
+    m_ui.title = "Contact";
+    m_ui.baseName = "contact";
+    m_adder->OnAddPage();
+    m_adder->SetComboType(PAGE_LINK); // its wizard is the properties sheet, cancelled here
+    m_ui.title = "Partners";
+    m_ui.baseName = "partners";
+    m_adder->OnAddPage();
+    EXPECT_EQ(m_ui.propertiesShown, 1);
+    EXPECT_FALSE(Exists("partners.html")) << "only a blank page is written at once";
+
+    m_applier->ApplyStyleSheet(TRUE, FALSE);
+    const std::string blank = Web("contact.html");
+    EXPECT_NE(blank.find("Enter your text here..."), std::string::npos) << blank;
+    EXPECT_NE(blank.find("<!-- MIRVAN: MENU BEGIN -->"), std::string::npos) << blank;
+    EXPECT_NE(Web("partners.html").find("<!-- MIRVAN: MENU BEGIN -->"), std::string::npos)
+        << "made from the style's page";
+    EXPECT_EQ(Web("partners.quib"), "script");
 }
 
 } // namespace

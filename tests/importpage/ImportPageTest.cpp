@@ -239,4 +239,24 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     assets.Clear();
 }
 
+TEST_F(ImportPageTest, ImportPageKeepsItsTextWhenTheStyleIsApplied)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDNO);
+    WriteTempFile("web/default.quib", "script");
+    Import({m_source + "catalogue.htm", m_source + "sections.html"});
+    m_applier->ApplyStyleSheet(TRUE, FALSE);
+
+    // The style's header and footer go around the page's own text, found by its section comments.
+    const std::string styled = Web("catalogue.html");
+    EXPECT_TRUE(Has(styled, "<!-- MIRVAN: MENU BEGIN -->")) << styled;
+    EXPECT_TRUE(Has(styled, "Copyright &copy; Your Company")) << styled;
+    EXPECT_TRUE(Has(styled, "<h1>Catalogue</h1>")) << styled;
+    EXPECT_TRUE(Has(styled, "href=\"prices.html#top\"")) << styled;
+    // The page the user kept out of the style keeps its own header.
+    const std::string own = Web("sections.html");
+    EXPECT_FALSE(Has(own, "Copyright &copy; Your Company")) << own;
+    EXPECT_TRUE(Has(own, "<p>Mine</p>")) << own;
+}
+
 } // namespace
