@@ -20,5 +20,6 @@ pid_t StartLocalServerProcess(const CString& installFolder)
     CString program = LocalServerProgram(installFolder);
     CString resolved;
     if (!ResolvePath(program, resolved)) return -1;
-    return StartDetachedProcess(resolved, {}, LocalServerFolder(installFolder));
+    // It runs in its own folder but serves the webs of the whole installation folder.
+    return StartDetachedProcess(resolved, {"--root", RemoveTrailingSlash(installFolder)}, LocalServerFolder(installFolder));
 }
