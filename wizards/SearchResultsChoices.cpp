@@ -27,8 +27,9 @@ BOOL LoadSearchFields(const CString& dictionaryPath, std::vector<CSearchFieldEnt
     for (size_t i = 1; i < rows.size(); ++i) {
         const CDataDictionaryRow& row = *rows[i];
         if (IsStatusDelete(row[DD_FIELDSTATUS])) continue;
+        // The pieces of the program spell the kinds "USER" and "User"; both are the same kind.
         const CString& kind = row[DD_INTERNAL];
-        if (kind != "USER" && kind != "SYSTEM") continue;
+        if (kind.CompareNoCase("USER") != 0 && kind.CompareNoCase("SYSTEM") != 0) continue;
         CSearchFieldEntry entry;
         entry.row = row;
         entries.push_back(std::move(entry));

@@ -31,8 +31,9 @@ struct FieldSpec
     const char* length;
 };
 
-// The dictionary of the fixture's table, in file order. The last three rows are never offered:
-// an INTERNAL kind spelt otherwise than "USER"/"SYSTEM", a query row and an option row.
+// The dictionary of the fixture's table, in file order. A kind is offered however it is spelt
+// ("User" as the table designer writes it, "USER" as the form wizard does); the last three rows
+// are never offered: a hidden row, a query row and an option row.
 const FieldSpec kFields[] = {
     {"ID", "Record Id", "SYSTEM", "Autonumber", "6"},
     {"TITLE", "Title", "USER", "Text", "40"},
@@ -41,8 +42,8 @@ const FieldSpec kFields[] = {
     {"CONTACT", "Contact", "USER", "email", "40"},
     {"PHOTO", "Photo", "USER", "Imagename", "40"},
     {"SITE", "Web Site", "USER", "URL", "60"},
-    {"NOTE", "Size & \"fit\" <cm>", "USER", "Text", "20"},
-    {"LEGACY", "Legacy", "User", "Text", "10"},
+    {"NOTE", "Size & \"fit\" <cm>", "User", "Text", "20"},
+    {"LEGACY", "Legacy", "Hidden", "Text", "10"},
     {"QRY", "Query", "QUERY", "Text", "10"},
     {"TITLE", "Title", "OPTION", "", ""},
 };
