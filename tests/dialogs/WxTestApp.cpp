@@ -6,44 +6,15 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
-namespace {
+#include "tests/support/WxTestEnvironment.h"
 
-bool g_started = false;
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_dialogs_ui";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        g_started = wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
-        // A failed wx check is a failed test, never a dialog waiting for somebody.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE_AT(file.utf8_str().data(), line)
-                << "wx check failed in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
-                << msg.utf8_str().data();
-        });
-    }
-    void TearDown() override
-    {
-        if (g_started) {
-            wxTheApp->OnExit();
-            wxEntryCleanup();
-        }
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
-} // namespace
+// Started with the application's OnInit; a failed wx check is a failed test, never a dialog
+// waiting for somebody.
+[[maybe_unused]] const bool g_registered = RegisterWxTestEnvironment({}, {}, true);
 
 bool WxStarted()
 {
-    return g_started;
+    return WxTestReady();
 }
 
 bool Click(wxWindow* parent, int id)

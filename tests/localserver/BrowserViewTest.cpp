@@ -15,34 +15,11 @@
 #include <thread>
 
 #include "platform/localserver/wx/BrowserView.h"
+#include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
-bool g_wxReady = false;
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_localserver_wx";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        g_wxReady = true;
-    }
-    void TearDown() override
-    {
-        if (!g_wxReady)
-            return;
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-};
-
-const auto* const g_wx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const bool g_registered = RegisterWxTestEnvironment({}, {}, true);
 
 // Runs the event loop until `done` or the time is up.
 template <typename Done>
@@ -64,7 +41,7 @@ class LocalServerBrowserView : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_wxReady) << "the browser view needs a display (run under xvfb-run)";
+        ASSERT_TRUE(WxTestReady()) << "the browser view needs a display (run under xvfb-run)";
         if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
             GTEST_SKIP() << "no web browser backend";
         m_server.Get("/page.htm", [this](const httplib::Request&, httplib::Response& res) {

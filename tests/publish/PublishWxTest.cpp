@@ -17,24 +17,11 @@
 #include "platform/publish/wx/WebPropertiesDlg.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_publish_wx";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->CallOnInit();
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-const auto* const g_wx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const bool g_registered = RegisterWxTestEnvironment({}, {}, true);
 
 class PublishWx : public TwTest
 {

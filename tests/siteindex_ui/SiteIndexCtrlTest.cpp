@@ -11,31 +11,11 @@
 #include "platform/core/wx/WxText.h"
 #include "site/SiteTreeCtrl.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_siteindex_ui";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        m_started = wxEntryStart(argc, argv);
-        ASSERT_TRUE(m_started) << "the control tests need a display (run under xvfb-run)";
-    }
-    void TearDown() override
-    {
-        if (m_started) wxEntryCleanup();
-    }
-
-private:
-    bool m_started = false;
-};
-
-const auto* const s_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const bool g_registered = RegisterWxTestEnvironment();
 
 // The control's items as "A(B,C),D", from the control itself.
 std::string Shape(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)

@@ -25,30 +25,11 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
-bool g_wxReady = false;
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-        wxApp::SetInstance(new CMosswickApp);
-        static int argc = 1;
-        static char name[] = "test_webs_wx";
-        static char* argv[] = {name, nullptr};
-        g_wxReady = wxEntryStart(argc, argv);
-    }
-    void TearDown() override
-    {
-        if (g_wxReady) wxEntryCleanup();
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; });
 
 // Runs `action` on each modal dialog instead of showing it; its result is what ShowModal returns.
 class DialogDriver : public wxModalDialogHook
@@ -99,7 +80,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!g_wxReady) GTEST_SKIP() << "no display";
+        if (!WxTestReady()) GTEST_SKIP() << "no display";
         app = GetMosswickApp();
         ASSERT_NE(app, nullptr);
         inst = TempDir() + "inst/";
