@@ -1,0 +1,772 @@
+#include "elements/Composite.h"
+
+#include "elements/EditTransaction.h"
+#include "elements/NodeActions.h"
+#include "elements/TString.h"
+
+#include <algorithm>
+
+using namespace ElementType;
+
+CComposite::CComposite()
+{
+    SetType(Composite);
+}
+
+CComposite::CComposite(const CComposite& other) : CHtmlNode(other), m_nExtra(other.m_nExtra) {}
+
+CComposite::~CComposite()
+{
+    ReleaseChildren();
+}
+
+void CComposite::ReleaseChildren()
+{
+    std::vector<CHtmlNode*> children;
+    children.swap(m_children);
+    for (CHtmlNode* child : children)
+    {
+        child->SetParent(nullptr);
+        child->FreeIfUnreferenced();
+    }
+}
+
+void CComposite::FreeIfUnreferenced()
+{
+    // An attached container belongs to its parent's list; freeing it would leave the list
+    // pointing at freed memory.
+    if (GetRefCount() > 0 || HasParent()) return;
+    ReleaseChildren();
+    delete this;
+}
+
+void CComposite::DeleteAllChildren()
+{
+    std::vector<CHtmlNode*> children;
+    children.swap(m_children);
+    for (CHtmlNode* child : children)
+    {
+        child->SetParent(nullptr);
+        if (child->IsType(Composite)) static_cast<CComposite*>(child)->DeleteAllChildren();
+        child->FreeIfUnreferenced();
+    }
+}
+
+// --- Root operations ------------------------------------------------------------------------
+
+bool CComposite::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
+{
+    std::vector<CHtmlNode*> children = m_children;
+    for (CHtmlNode* child : children)
+        if (child->GetParent() == this && child->GetMarkFlag() && child->CanDeleteWithSelection())
+            child->DeleteIfMarked(transaction, pos1, pos2);
+    if (IsMarked() && GetMarkFlag() && GetParent())
+    {
+        GetParent()->MovePositionPastChild(pos1);
+        GetParent()->MovePositionPastChild(pos2);
+        ClearMark();
+        GetParent()->RemoveChildAt(this, transaction);
+        UnregisterNameUndoable(transaction);
+    }
+    return true;
+}
+
+bool CComposite::IsMarked() const
+{
+    if (!GetMarkFlag()) return false;
+    return std::all_of(m_children.begin(), m_children.end(), [](CHtmlNode* c) { return c->IsMarked(); });
+}
+
+bool CComposite::UnmarkFirstMarked()
+{
+    for (CHtmlNode* child : m_children)
+    {
+        if (!child->GetMarkFlag()) continue;
+        if (child->IsType(Element) && !child->IsEmpty()) continue;
+        if (child->UnmarkFirstMarked())
+        {
+            child->SetMark(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CComposite::ClearMark()
+{
+    SetMark(false);
+    for (CHtmlNode* child : m_children)
+        child->ClearMark();
+}
+
+bool CComposite::CollectText(CString& text) const
+{
+    for (CHtmlNode* child : m_children)
+        if (!child->CollectText(text)) return false;
+    return true;
+}
+
+bool CComposite::CanBeLinked() const
+{
+    return std::all_of(m_children.begin(), m_children.end(), [](CHtmlNode* c) { return c->CanBeLinked(); });
+}
+
+bool CComposite::IsAllFlowContent() const
+{
+    return std::all_of(m_children.begin(), m_children.end(), [](CHtmlNode* c) { return c->IsAllFlowContent(); });
+}
+
+bool CComposite::ContainsNode(const CHtmlNode* node) const
+{
+    return std::any_of(m_children.begin(), m_children.end(), [&](CHtmlNode* c) { return c->ContainsNode(node); });
+}
+
+void CComposite::MarkDirty()
+{
+    SetDirty(true);
+    for (CHtmlNode* child : m_children)
+        child->MarkDirty();
+}
+
+void CComposite::MarkDirtyFrom(Path& path)
+{
+    if (path.empty())
+    {
+        MarkDirty();
+        return;
+    }
+    SetDirty(true);
+    CHtmlNode* next = path.front();
+    path.pop_front();
+    next->MarkDirtyFrom(path);
+    auto it = std::find(m_children.begin(), m_children.end(), next);
+    if (it == m_children.end()) return;
+    for (++it; it != m_children.end(); ++it)
+        (*it)->MarkDirty();
+}
+
+void CComposite::MarkDirtyTo(Path& path)
+{
+    if (path.empty())
+    {
+        MarkDirty();
+        return;
+    }
+    SetDirty(true);
+    CHtmlNode* next = path.front();
+    path.pop_front();
+    next->MarkDirtyTo(path);
+    for (CHtmlNode* child : m_children)
+    {
+        if (child == next) break;
+        child->MarkDirty();
+    }
+}
+
+void CComposite::RegisterName()
+{
+    CHtmlNode::RegisterName();
+    for (CHtmlNode* child : m_children)
+        child->RegisterName();
+}
+
+void CComposite::UnregisterName()
+{
+    CHtmlNode::UnregisterName();
+    for (CHtmlNode* child : m_children)
+        child->UnregisterName();
+}
+
+void CComposite::UpdateRegisteredName(const CHtmlNode& oldNode)
+{
+    CHtmlNode::UpdateRegisteredName(oldNode);
+    for (CHtmlNode* child : m_children)
+        child->UpdateRegisteredName(*child);
+}
+
+bool CComposite::GetFirstPosition(CElementPos& pos)
+{
+    for (CHtmlNode* child : m_children)
+        if (child->GetFirstPosition(pos)) return true;
+    return false;
+}
+
+bool CComposite::GetLastPosition(CElementPos& pos)
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->GetLastPosition(pos)) return true;
+    return false;
+}
+
+// --- Container operations ---------------------------------------------------------------------
+
+void CComposite::AddChild(CHtmlNode* node, CEditTransaction* transaction)
+{
+    if (node && CanContain(node)) AppendChild(node, transaction);
+}
+
+void CComposite::AddFirstChild(CHtmlNode* node, CEditTransaction* transaction)
+{
+    if (node && CanContain(node)) InsertFirstChild(node, transaction);
+}
+
+CHtmlNode* CComposite::DetachLastChild(CEditTransaction* transaction)
+{
+    CHtmlNode* child = GetLastChild();
+    if (!child || child->IsStructuralMarker()) return nullptr;
+    RemoveChildAtIndex(GetChildCount() - 1, transaction);
+    return child;
+}
+
+CHtmlNode* CComposite::DetachFirstChild(CEditTransaction* transaction)
+{
+    CHtmlNode* child = GetFirstChild();
+    if (!child || child->IsStructuralMarker()) return nullptr;
+    RemoveChildAtIndex(0, transaction);
+    return child;
+}
+
+void CComposite::InsertNodeNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
+                                  CEditTransaction* transaction)
+{
+    if (CanContain(node))
+    {
+        InsertChildNextTo(node, child, after, pos, transaction);
+        return;
+    }
+    bool wasFirst = child == GetFirstChild();
+    CComposite* second = nullptr;
+    CComposite* first = SplitAtChildSide(child, second, after ? 1 : 0, transaction);
+    if (pos) child->GetFirstPosition(*pos);
+    if (CComposite* parent = first->GetParent())
+        parent->InsertNodeNextTo(node, first, !(wasFirst && !after), pos, transaction);
+}
+
+void CComposite::InsertChildNextToAndRegister(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
+                                              CEditTransaction* transaction)
+{
+    InsertChildNextTo(node, child, after, pos, transaction);
+    child = node;
+    node->RegisterNameUndoable(transaction);
+}
+
+void CComposite::MergeOrInsertNextTo(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
+                                     CEditTransaction* transaction)
+{
+    CComposite* nodeParent = node->GetParent();
+    bool sameType = (node->GetTypeCode() == GetTypeCode()) && node->IsType(Composite);
+    if (sameType && nodeParent && nodeParent->GetFirstChild() == node)
+        MoveChildrenFrom(child, after, static_cast<CComposite*>(node), pos, transaction);
+    else
+        InsertChildNextToAndRegister(node, child, after, pos, transaction);
+}
+
+void CComposite::ReplaceWithContainer(CComposite* newContainer, CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent || !newContainer) return;
+    if (transaction) transaction->NoteChangedElement(parent);
+    parent->PutInCellOf(this, newContainer);
+    newContainer->DeleteAllChildren();
+    std::vector<CHtmlNode*> children;
+    children.swap(m_children);
+    for (CHtmlNode* child : children)
+        newContainer->AppendRaw(child);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CReplaceContainerAction>(newContainer, this));
+    SetParent(nullptr);
+    newContainer->UpdateRegisteredName(*this);
+}
+
+void CComposite::SplitInto(CComposite* first, CComposite* second, int index, CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent || !first || !second) return;
+    if (transaction) transaction->NoteChangedElement(parent);
+    second->SetName(CString());
+    std::vector<CHtmlNode*> children;
+    children.swap(m_children);
+    for (int i = 0; i < static_cast<int>(children.size()); ++i)
+        (i < index ? first : second)->AppendRaw(children[static_cast<size_t>(i)]);
+    parent->PutInCellOf(this, first);
+    parent->InsertRawAt(parent->IndexOfChild(first) + 1, second);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CSplitContainerAction>(first, second, this, index, false));
+    SetParent(nullptr);
+}
+
+void CComposite::MergeWithNextInto(CComposite* newContainer, CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    CHtmlNode* next = GetNextSibling();
+    if (!parent || !newContainer || !next || !next->IsType(Composite)) return;
+    CComposite* sibling = static_cast<CComposite*>(next);
+    if (transaction) transaction->NoteChangedElement(parent);
+    parent->PutInCellOf(this, newContainer);
+    parent->m_children.erase(parent->m_children.begin() + parent->IndexOfChild(sibling));
+    int index = GetChildCount();
+    std::vector<CHtmlNode*> moved;
+    moved.swap(m_children);
+    for (CHtmlNode* child : moved)
+        newContainer->AppendRaw(child);
+    moved.clear();
+    moved.swap(sibling->m_children);
+    for (CHtmlNode* child : moved)
+        newContainer->AppendRaw(child);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CMergeContainersAction>(this, sibling, newContainer, index, false));
+    SetParent(nullptr);
+    sibling->SetParent(nullptr);
+}
+
+void CComposite::SplitIntoKeepingEnds(CComposite* first, CComposite* second, int index, CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent || !first || !second) return;
+    CHtmlNode* ownEnd = TakeLastRaw();
+    CHtmlNode* firstEnd = first->TakeLastRaw();
+    CHtmlNode* secondEnd = second->TakeLastRaw();
+    if (transaction) transaction->NoteChangedElement(parent);
+    second->SetName(CString());
+    std::vector<CHtmlNode*> children;
+    children.swap(m_children);
+    for (int i = 0; i < static_cast<int>(children.size()); ++i)
+        (i < index ? first : second)->AppendRaw(children[static_cast<size_t>(i)]);
+    parent->PutInCellOf(this, first);
+    parent->InsertRawAt(parent->IndexOfChild(first) + 1, second);
+    SetParent(nullptr);
+    if (ownEnd) AppendRaw(ownEnd);
+    if (firstEnd) first->AppendRaw(firstEnd);
+    if (secondEnd) second->AppendRaw(secondEnd);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CSplitContainerAction>(first, second, this, index, true));
+}
+
+void CComposite::MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    CHtmlNode* next = GetNextSibling();
+    if (!parent || !newContainer || !next || !next->IsType(Composite)) return;
+    CComposite* sibling = static_cast<CComposite*>(next);
+    CHtmlNode* ownEnd = TakeLastRaw();
+    CHtmlNode* siblingEnd = sibling->TakeLastRaw();
+    CHtmlNode* newEnd = newContainer->TakeLastRaw();
+    if (transaction) transaction->NoteChangedElement(parent);
+    parent->PutInCellOf(this, newContainer);
+    parent->m_children.erase(parent->m_children.begin() + parent->IndexOfChild(sibling));
+    int index = GetChildCount();
+    std::vector<CHtmlNode*> moved;
+    moved.swap(m_children);
+    for (CHtmlNode* child : moved)
+        newContainer->AppendRaw(child);
+    moved.clear();
+    moved.swap(sibling->m_children);
+    for (CHtmlNode* child : moved)
+        newContainer->AppendRaw(child);
+    SetParent(nullptr);
+    sibling->SetParent(nullptr);
+    if (ownEnd) AppendRaw(ownEnd);
+    if (siblingEnd) sibling->AppendRaw(siblingEnd);
+    if (newEnd) newContainer->AppendRaw(newEnd);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CMergeContainersAction>(this, sibling, newContainer, index, true));
+}
+
+// --- Children ----------------------------------------------------------------------------------
+
+CHtmlNode* CComposite::GetChildAt(int index) const
+{
+    if (index < 0 || index >= GetChildCount()) return nullptr;
+    return m_children[static_cast<size_t>(index)];
+}
+
+int CComposite::IndexOfChild(const CHtmlNode* position) const
+{
+    auto it = std::find(m_children.begin(), m_children.end(), position);
+    if (it == m_children.end()) return -2;
+    return static_cast<int>(it - m_children.begin());
+}
+
+void CComposite::PutInCellOf(CHtmlNode* oldChild, CHtmlNode* newChild)
+{
+    auto it = std::find(m_children.begin(), m_children.end(), oldChild);
+    if (it == m_children.end()) return;
+    *it = newChild;
+    newChild->SetParent(this);
+}
+
+void CComposite::InsertRawAt(int index, CHtmlNode* node)
+{
+    index = std::clamp(index, 0, GetChildCount());
+    m_children.insert(m_children.begin() + index, node);
+    node->SetParent(this);
+}
+
+void CComposite::AppendRaw(CHtmlNode* node)
+{
+    m_children.push_back(node);
+    node->SetParent(this);
+}
+
+void CComposite::RemoveRawAt(int index)
+{
+    if (CHtmlNode* child = GetChildAt(index))
+    {
+        m_children.erase(m_children.begin() + index);
+        child->SetParent(nullptr);
+    }
+}
+
+CHtmlNode* CComposite::TakeLastRaw()
+{
+    if (m_children.empty()) return nullptr;
+    CHtmlNode* last = m_children.back();
+    m_children.pop_back();
+    last->SetParent(nullptr);
+    return last;
+}
+
+// --- Undoable child-list edits ----------------------------------------------------------------
+
+int CComposite::InsertChildAtIndex(int index, CHtmlNode* node, CEditTransaction* transaction)
+{
+    if (!node) return -1;
+    // An index outside the list (a foreign position) goes to the nearer end rather than past it.
+    index = std::clamp(index, -1, GetChildCount() - 1);
+    if (transaction) transaction->NoteChangedElement(this);
+    InsertRawAt(index + 1, node);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CInsertChildAction>(this, node, index));
+    return index + 1;
+}
+
+CHtmlNode* CComposite::RemoveChildAtIndex(int index, CEditTransaction* transaction)
+{
+    CHtmlNode* child = GetChildAt(index);
+    if (!child) return nullptr;
+    if (transaction) transaction->NoteChangedElement(this);
+    child->SetParent(nullptr);
+    m_children.erase(m_children.begin() + index);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CRemoveChildAction>(this, child, index));
+    return child;
+}
+
+void CComposite::InsertChildAfter(CHtmlNode* position, CHtmlNode* node, CEditTransaction* transaction)
+{
+    InsertChildAtIndex(position ? IndexOfChild(position) : -1, node, transaction);
+}
+
+void CComposite::AppendChild(CHtmlNode* node, CEditTransaction* transaction)
+{
+    InsertChildAtIndex(GetChildCount() - 1, node, transaction);
+}
+
+void CComposite::InsertFirstChild(CHtmlNode* node, CEditTransaction* transaction)
+{
+    InsertChildAtIndex(-1, node, transaction);
+}
+
+void CComposite::InsertChildBefore(CHtmlNode* position, CHtmlNode* node, CEditTransaction* transaction)
+{
+    int index = position ? IndexOfChild(position) : 0;
+    if (index < 0) index = GetChildCount(); // a foreign position: the node goes to the end
+    InsertChildAtIndex(index - 1, node, transaction);
+}
+
+void CComposite::RemoveChildAt(CHtmlNode* position, CEditTransaction* transaction)
+{
+    int index = IndexOfChild(position);
+    if (index >= 0) RemoveChildAtIndex(index, transaction);
+}
+
+CHtmlNode* CComposite::RemoveFirstChild(CEditTransaction* transaction)
+{
+    return RemoveChildAtIndex(0, transaction);
+}
+
+CHtmlNode* CComposite::RemoveLastChild(CEditTransaction* transaction)
+{
+    return RemoveChildAtIndex(GetChildCount() - 1, transaction);
+}
+
+void CComposite::RemoveAllChildren(CEditTransaction* transaction)
+{
+    for (int count = GetChildCount(); count > 0; --count)
+        RemoveChildAtIndex(0, transaction);
+}
+
+void CComposite::InsertChildAfterNode(CHtmlNode* existingChild, CHtmlNode* node, CEditTransaction* transaction)
+{
+    InsertChildAfter(existingChild, node, transaction);
+}
+
+void CComposite::InsertChildNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
+                                   CEditTransaction* transaction)
+{
+    CanContain(node);
+    if (after)
+        InsertChildAfter(child, node, transaction);
+    else
+        InsertChildBefore(child, node, transaction);
+    if (pos) node->GetFirstPosition(*pos);
+}
+
+void CComposite::ReplaceChildAt(CHtmlNode* position, CHtmlNode* node)
+{
+    if (position && position->GetParent() == this) position->ReplaceWith(node, nullptr);
+}
+
+// --- Structural edits ---------------------------------------------------------------------------
+
+void CComposite::RemoveChildAndPrune(CHtmlNode* child, CEditTransaction* transaction, CElementPos* pos1,
+                                     CElementPos* pos2)
+{
+    CComposite* container = this;
+    while (container)
+    {
+        container->RemoveChildAt(child, transaction);
+        child->UnregisterNameUndoable(transaction);
+        CComposite* parent = container->GetParent();
+        if (!container->IsEmpty() || !parent) break;
+        parent->MovePositionPastChild(pos1);
+        parent->MovePositionPastChild(pos2);
+        child = container;
+        container = parent;
+    }
+}
+
+void CComposite::MoveChildrenFrom(CHtmlNode*& child, bool after, CComposite* source, CElementPos* pos,
+                                  CEditTransaction* transaction)
+{
+    CHtmlNode* formerLast = source->GetLastChild();
+    CHtmlNode* anchor = child;
+    while (!source->IsEmpty())
+    {
+        CHtmlNode* node = after ? source->m_children.front() : source->m_children.back();
+        source->m_children.erase(after ? source->m_children.begin() : source->m_children.end() - 1);
+        node->SetParent(nullptr);
+        InsertChildNextTo(node, anchor, after, pos, transaction);
+        node->RegisterNameUndoable(transaction);
+        anchor = node;
+    }
+    child = formerLast;
+}
+
+void CComposite::MoveChildrenTo(CComposite* other, CEditTransaction* transaction)
+{
+    while (CHtmlNode* child = DetachFirstChild(transaction))
+    {
+        if (!other->CanContain(child))
+        {
+            // Refused: it goes back where it was.
+            InsertFirstChild(child, transaction);
+            break;
+        }
+        other->AddChild(child, transaction);
+    }
+}
+
+void CComposite::AbsorbChildrenOf(CComposite* other, CEditTransaction* transaction)
+{
+    while (CHtmlNode* child = other->DetachFirstChild(transaction))
+    {
+        if (!CanContain(child))
+        {
+            other->InsertFirstChild(child, transaction);
+            break;
+        }
+        AddChild(child, transaction);
+    }
+    other->AddChild(this, transaction);
+}
+
+void CComposite::Dissolve(CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent) return;
+    while (CHtmlNode* child = DetachFirstChild(transaction))
+        parent->InsertChildBefore(this, child, transaction);
+    parent->RemoveChildAt(this, transaction);
+}
+
+bool CComposite::WrapNode(CHtmlNode* node, CEditTransaction* transaction)
+{
+    CHtmlNode* target = node;
+    while (target && !CanContain(target))
+        target = target->GetParent();
+    if (!target || !target->GetParent()) return false;
+    CComposite* parent = target->GetParent();
+    parent->InsertChildBefore(target, this, transaction);
+    parent->RemoveChildAt(target, transaction);
+    AddChild(target, transaction);
+    return true;
+}
+
+CComposite* CComposite::SplitAtChildSide(CHtmlNode* child, CComposite*& second, int side, CEditTransaction* transaction)
+{
+    second = nullptr;
+    CHtmlNode* splitPoint = side == 0 ? child : (child ? child->GetNextSibling() : nullptr);
+    if (!splitPoint || splitPoint->GetParent() != this || splitPoint == GetFirstChild() || !GetParent()) return this;
+    auto* firstClone = static_cast<CComposite*>(Clone());
+    auto* secondClone = static_cast<CComposite*>(Clone());
+    SplitInto(firstClone, secondClone, IndexOfChild(splitPoint), transaction);
+    second = secondClone;
+    return firstClone;
+}
+
+void CComposite::UnwrapRange(CHtmlNode* firstChild, CHtmlNode* lastChild, CEditTransaction* transaction)
+{
+    if (!firstChild || !lastChild || firstChild->GetParent() != this || lastChild->GetParent() != this) return;
+    CComposite* second = nullptr;
+    CComposite* part = SplitAtChild(firstChild, second, transaction);
+    CComposite* middle = second ? second : part;
+    CComposite* rest = nullptr;
+    middle = middle->SplitAfterChild(lastChild, rest, transaction);
+    middle->Dissolve(transaction);
+}
+
+void CComposite::SplitAround(CHtmlNode* firstChild, CHtmlNode* lastChild, CEditTransaction* transaction)
+{
+    if (!firstChild || !lastChild || firstChild->GetParent() != this || lastChild->GetParent() != this) return;
+    CComposite* second = nullptr;
+    CComposite* part = SplitAtChild(firstChild, second, transaction);
+    CComposite* middle = second ? second : part;
+    CComposite* rest = nullptr;
+    middle->SplitAfterChild(lastChild, rest, transaction);
+}
+
+// --- Walks and queries ------------------------------------------------------------------------
+
+int CComposite::CountContentChildren() const
+{
+    return static_cast<int>(
+        std::count_if(m_children.begin(), m_children.end(), [](CHtmlNode* c) { return !c->IsStructuralMarker(); }));
+}
+
+CHtmlNode* CComposite::GetNextContentSibling() const
+{
+    const CHtmlNode* at = this;
+    while (at && at->GetParent())
+    {
+        CHtmlNode* next = at->GetNextSibling();
+        if (next && next->IsType(EOD)) return nullptr;
+        if (next && !next->IsStructuralMarker()) return next;
+        at = at->GetParent();
+    }
+    return nullptr;
+}
+
+void CComposite::MovePositionPastChild(CElementPos* pos)
+{
+    if (!pos || !pos->m_pElement || pos->m_pElement->GetParent() != this) return;
+    for (CHtmlNode* at = this; at; at = at->GetParent())
+        for (CHtmlNode* next = at->GetNextSibling(); next; next = next->GetNextSibling())
+            if (next->GetFirstPosition(*pos)) return;
+}
+
+CHtmlNode* CComposite::FirstLeafSkipUnknown()
+{
+    CHtmlNode* node = this;
+    while (node->IsType(Composite))
+    {
+        CHtmlNode* first = static_cast<CComposite*>(node)->GetFirstChild();
+        if (!first) return node->GetNextLeafSkipUnknown();
+        node = first;
+    }
+    return node->IsType(Unknown) ? node->GetNextLeafSkipUnknown() : node;
+}
+
+CHtmlNode* CComposite::LastLeafSkipUnknown()
+{
+    CHtmlNode* node = this;
+    while (node->IsType(Composite))
+    {
+        CHtmlNode* last = static_cast<CComposite*>(node)->GetLastChild();
+        if (!last) return node->GetPrevLeafSkipUnknown();
+        node = last;
+    }
+    return node->IsType(Unknown) ? node->GetPrevLeafSkipUnknown() : node;
+}
+
+CHtmlNode* CComposite::FirstLeaf()
+{
+    // An applet's children are its parameters, not content the caret can reach.
+    if (IsType(Applet)) return nullptr;
+    CHtmlNode* first = GetFirstChild();
+    if (!first) return nullptr;
+    return first->IsType(Composite) ? static_cast<CComposite*>(first)->FirstLeaf() : first;
+}
+
+CHtmlNode* CComposite::LastLeaf()
+{
+    CHtmlNode* last = GetLastChild();
+    if (!last) return nullptr;
+    return last->IsType(Composite) ? static_cast<CComposite*>(last)->LastLeaf() : last;
+}
+
+namespace
+{
+// Depth-first search below a container for the first form control after `after`.
+CHtmlNode* FindFormControlBelow(const CComposite* container, const CHtmlNode* after, bool& passed)
+{
+    for (CHtmlNode* child : container->GetChildren())
+    {
+        if (child->IsType(FormControl))
+        {
+            if (passed) return child;
+            if (child == after) passed = true;
+        }
+        if (child->IsType(Composite))
+            if (CHtmlNode* found = FindFormControlBelow(static_cast<CComposite*>(child), after, passed)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+CHtmlNode* CComposite::FindNextFormControl(const CHtmlNode* after)
+{
+    bool passed = after == nullptr;
+    return FindFormControlBelow(this, after, passed);
+}
+
+CHtmlNode* CComposite::FindChildContaining(const CHtmlNode* node) const
+{
+    for (CHtmlNode* child : m_children)
+        if (child->ContainsNode(node)) return child;
+    return nullptr;
+}
+
+CComposite* CComposite::FindEnclosingList()
+{
+    if (IsType(GenericList)) return this;
+    return FindAncestor(GenericList);
+}
+
+bool CComposite::IsAllTextBlank() const
+{
+    for (CHtmlNode* child : m_children)
+    {
+        if (child->IsStructuralMarker()) continue;
+        if (!child->IsType(TString)) return false;
+        CString text = static_cast<CTString*>(child)->GetText();
+        if (!text.TrimRight().IsEmpty()) return false;
+    }
+    return true;
+}
+
+void CComposite::WriteChildrenHtml(CHtmlFormatter& out)
+{
+    for (CHtmlNode* child : m_children)
+        child->WriteHtml(out);
+}
+
+void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
+{
+    for (CHtmlNode* child : m_children)
+    {
+        if (!child->IsMarked()) continue;
+        child->WriteMarkedHtml(out);
+        child->ClearMark();
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The base of every element that holds other elements. It owns an ordered child list and gives
+// the program one set of child-list edits that take an optional edit transaction and record
+// undo actions, the structural edits that split, merge, wrap, dissolve and replace containers,
+// and the walks from a container to its first or last leaf.
+//
+// A "list position" is named by the child that stands there; null stands for no position.
+// Invariant: every child's parent is this container.
+
+#include "elements/HtmlNode.h"
+
+#include <vector>
+
+class CComposite : public CHtmlNode
+{
+public:
+    CComposite();
+    ~CComposite() override;
+
+    // --- Root operations --------------------------------------------------------------------
+    bool CanHaveName() const override { return true; }
+    bool DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;
+    bool IsMarked() const override;
+    bool UnmarkFirstMarked() override;
+    void ClearMark() override;
+    bool IsEmpty() const override { return m_children.empty(); }
+    bool CollectText(CString& text) const override;
+    bool CanBeLinked() const override;
+    bool IsAllFlowContent() const override;
+    bool ContainsNode(const CHtmlNode* node) const override;
+    void MarkDirty() override;
+    void MarkDirtyFrom(Path& path) override;
+    void MarkDirtyTo(Path& path) override;
+    void RegisterName() override;
+    void UnregisterName() override;
+    void UpdateRegisteredName(const CHtmlNode& oldNode) override;
+    void FreeIfUnreferenced() override;
+    bool GetFirstPosition(CElementPos& pos) override;
+    bool GetLastPosition(CElementPos& pos) override;
+
+    // --- Container operations ---------------------------------------------------------------
+    // Deletes the whole subtree below this container (a tree being thrown away). A child that
+    // an undo action still holds is only detached; the action frees it when it lets go.
+    virtual void DeleteAllChildren();
+    virtual bool CanContain(const CHtmlNode* node) const = 0;
+    virtual void AddChild(CHtmlNode* node, CEditTransaction* transaction);
+    virtual CHtmlNode* DetachLastChild(CEditTransaction* transaction);
+    virtual CHtmlNode* DetachFirstChild(CEditTransaction* transaction);
+    virtual void AddFirstChild(CHtmlNode* node, CEditTransaction* transaction);
+    virtual void InsertNodeNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
+                                  CEditTransaction* transaction);
+    virtual void InsertChildNextToAndRegister(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
+                                              CEditTransaction* transaction);
+    virtual void MergeOrInsertNextTo(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
+                                     CEditTransaction* transaction);
+    virtual void ReplaceWithContainer(CComposite* newContainer, CEditTransaction* transaction);
+    virtual void SplitInto(CComposite* first, CComposite* second, int index, CEditTransaction* transaction);
+    virtual void MergeWithNextInto(CComposite* newContainer, CEditTransaction* transaction);
+
+    // Containers whose last child is their own end marker split and merge around it.
+    void SplitIntoKeepingEnds(CComposite* first, CComposite* second, int index, CEditTransaction* transaction);
+    void MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransaction* transaction);
+
+    // --- Children -----------------------------------------------------------------------------
+    const std::vector<CHtmlNode*>& GetChildren() const { return m_children; }
+    int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    CHtmlNode* GetChildAt(int index) const;
+    CHtmlNode* GetFirstChild() const { return m_children.empty() ? nullptr : m_children.front(); }
+    CHtmlNode* GetLastChild() const { return m_children.empty() ? nullptr : m_children.back(); }
+
+    // --- Undoable child-list edits --------------------------------------------------------
+    // Index -1 inserts at the head, any other index after the child at that index. Answers the
+    // index the node now has.
+    int InsertChildAtIndex(int index, CHtmlNode* node, CEditTransaction* transaction);
+    // Takes the child at the index (0 = first) off the list; it is not released.
+    CHtmlNode* RemoveChildAtIndex(int index, CEditTransaction* transaction);
+    void InsertChildAfter(CHtmlNode* position, CHtmlNode* node, CEditTransaction* transaction);
+    void AppendChild(CHtmlNode* node, CEditTransaction* transaction);
+    void InsertFirstChild(CHtmlNode* node, CEditTransaction* transaction);
+    void InsertChildBefore(CHtmlNode* position, CHtmlNode* node, CEditTransaction* transaction);
+    void RemoveChildAt(CHtmlNode* position, CEditTransaction* transaction);
+    CHtmlNode* RemoveFirstChild(CEditTransaction* transaction);
+    CHtmlNode* RemoveLastChild(CEditTransaction* transaction);
+    void RemoveAllChildren(CEditTransaction* transaction);
+    void InsertChildAfterNode(CHtmlNode* existingChild, CHtmlNode* node, CEditTransaction* transaction);
+    void InsertChildNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
+                           CEditTransaction* transaction);
+    // Zero-based index; -2 when the position is not a child of this container.
+    int IndexOfChild(const CHtmlNode* position) const;
+    void ReplaceChildAt(CHtmlNode* position, CHtmlNode* node);
+
+    // --- Structural edits -----------------------------------------------------------------
+    void RemoveChildAndPrune(CHtmlNode* child, CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2);
+    void MoveChildrenFrom(CHtmlNode*& child, bool after, CComposite* source, CElementPos* pos,
+                          CEditTransaction* transaction);
+    void MoveChildrenTo(CComposite* other, CEditTransaction* transaction);
+    void AbsorbChildrenOf(CComposite* other, CEditTransaction* transaction);
+    void Dissolve(CEditTransaction* transaction);
+    bool WrapNode(CHtmlNode* node, CEditTransaction* transaction);
+    CComposite* SplitAtChildSide(CHtmlNode* child, CComposite*& second, int side, CEditTransaction* transaction);
+    CComposite* SplitAtChild(CHtmlNode* child, CComposite*& second, CEditTransaction* transaction)
+    {
+        return SplitAtChildSide(child, second, 0, transaction);
+    }
+    CComposite* SplitAfterChild(CHtmlNode* child, CComposite*& second, CEditTransaction* transaction)
+    {
+        return SplitAtChildSide(child, second, 1, transaction);
+    }
+    void UnwrapRange(CHtmlNode* firstChild, CHtmlNode* lastChild, CEditTransaction* transaction);
+    void SplitAround(CHtmlNode* firstChild, CHtmlNode* lastChild, CEditTransaction* transaction);
+
+    // --- Walks and queries ------------------------------------------------------------------
+    int CountContentChildren() const;
+    CHtmlNode* GetNextContentSibling() const;
+    void MovePositionPastChild(CElementPos* pos);
+    CHtmlNode* FirstLeafSkipUnknown();
+    CHtmlNode* LastLeafSkipUnknown();
+    CHtmlNode* FirstLeaf();
+    CHtmlNode* LastLeaf();
+    CHtmlNode* FindNextFormControl(const CHtmlNode* after);
+    CHtmlNode* FindChildContaining(const CHtmlNode* node) const;
+    CComposite* FindEnclosingList();
+    bool IsAllTextBlank() const;
+
+    void WriteChildrenHtml(CHtmlFormatter& out);
+    void WriteMarkedChildren(CHtmlFormatter& out);
+
+    // The subclasses' own word, copied with the container.
+    int m_nExtra = 0;
+
+protected:
+    // An empty container with the source's attributes and name: a copy never copies children.
+    CComposite(const CComposite& other);
+
+    // Raw list edits that keep the parent links and record nothing.
+    void PutInCellOf(CHtmlNode* oldChild, CHtmlNode* newChild);
+    void InsertRawAt(int index, CHtmlNode* node);
+    void AppendRaw(CHtmlNode* node);
+    CHtmlNode* TakeLastRaw();
+    void RemoveRawAt(int index);
+
+private:
+    friend class CHtmlNode;
+    friend class CElement;
+    // Takes the children off the list and frees those nothing else refers to.
+    void ReleaseChildren();
+
+    std::vector<CHtmlNode*> m_children;
+};

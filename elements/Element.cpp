@@ -1,0 +1,172 @@
+#include "elements/Element.h"
+
+#include "elements/Composite.h"
+#include "elements/EditTransaction.h"
+#include "elements/NodeActions.h"
+
+using namespace ElementType;
+
+CElement::CElement()
+{
+    SetType(Element);
+}
+
+CElement::CElement(const CElement& other)
+    : CHtmlNode(other), m_nAttributes(other.m_nAttributes), m_bSizeRelative(other.m_bSizeRelative),
+      m_nSize(other.m_nSize), m_font(other.m_font)
+{
+}
+
+void CElement::WriteMarkedHtml(CHtmlFormatter& out)
+{
+    if (!GetMarkFlag()) return;
+    WriteHtml(out);
+    SetMark(false);
+}
+
+bool CElement::CollectText(CString& text) const
+{
+    text.Empty();
+    return false;
+}
+
+bool CElement::IsFlowContent() const
+{
+    return IsType(TString) || IsType(Image) || IsType(Break) || IsType(LineBrk);
+}
+
+void CElement::FreeIfUnreferenced()
+{
+    // Only a detached leaf: one still in a list belongs to that list.
+    if (GetRefCount() <= 0 && !HasParent()) delete this;
+}
+
+bool CElement::GetFirstPosition(CElementPos& pos)
+{
+    pos = CElementPos(this, 0);
+    return true;
+}
+
+bool CElement::GetLastPosition(CElementPos& pos)
+{
+    pos = CElementPos(this, GetEndOffset());
+    return true;
+}
+
+void CElement::MovePositionOff(CElementPos* pos)
+{
+    if (!pos || pos->m_pElement != this) return;
+    GetNextCaretNode()->GetFirstPosition(*pos);
+}
+
+bool CElement::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
+{
+    if (!CanDeleteWithSelection()) return false;
+    if (!CanDelete())
+    {
+        SetMark(false);
+        return true;
+    }
+    MovePositionOff(pos1);
+    MovePositionOff(pos2);
+    SetMark(false);
+    if (CComposite* parent = GetParent()) parent->RemoveChildAt(this, transaction);
+    UnregisterNameUndoable(transaction);
+    return true;
+}
+
+CHtmlNode* CElement::SplitAt(CElementPos& pos, int& side, CEditTransaction*, CElementPos*)
+{
+    side = pos.m_nOffset < 1 ? 0 : 2;
+    return this;
+}
+
+CElement* CElement::GetNextCaretNode()
+{
+    for (CElement* leaf = GetNextLeaf(); leaf; leaf = leaf->GetNextLeaf())
+        if (leaf->TakesCaret()) return leaf;
+    return this;
+}
+
+CElement* CElement::GetPrevCaretNode()
+{
+    for (CElement* leaf = GetPrevLeaf(); leaf; leaf = leaf->GetPrevLeaf())
+        if (leaf->TakesCaret()) return leaf;
+    return this;
+}
+
+void CElement::InsertNodeAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction)
+{
+    int side = 0;
+    CHtmlNode* part = SplitAt(pos, side, transaction, nullptr);
+    if (CComposite* parent = part->GetParent()) parent->InsertNodeNextTo(node, part, side >= 1, &pos, transaction);
+}
+
+namespace
+{
+// The first (or last) leaf at or below a node; null for an empty container or an applet.
+CElement* EdgeLeaf(CHtmlNode* node, bool first)
+{
+    if (!node) return nullptr;
+    if (node->IsType(Element)) return static_cast<CElement*>(node);
+    auto* container = static_cast<CComposite*>(node);
+    return static_cast<CElement*>(first ? container->FirstLeaf() : container->LastLeaf());
+}
+} // namespace
+
+CElement* CElement::GetNextLeaf() const
+{
+    for (const CHtmlNode* at = this; at; at = at->GetParent())
+        if (CHtmlNode* next = at->GetNextSibling()) return EdgeLeaf(next, true);
+    return nullptr;
+}
+
+CElement* CElement::GetPrevLeaf() const
+{
+    for (const CHtmlNode* at = this; at; at = at->GetParent())
+        if (CHtmlNode* prev = at->GetPrevSibling()) return EdgeLeaf(prev, false);
+    return nullptr;
+}
+
+CElement* CElement::GetPrevLeafInParent() const
+{
+    return EdgeLeaf(GetPrevSibling(), false);
+}
+
+void CElement::ReplaceWithPair(CHtmlNode* first, CHtmlNode* second, CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent || !first || !second) return;
+    if (transaction) transaction->NoteChangedElement(parent);
+    int index = parent->IndexOfChild(this);
+    parent->PutInCellOf(this, first);
+    parent->InsertRawAt(index + 1, second);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CSplitNodeAction>(first, second, this));
+    SetParent(nullptr);
+}
+
+void CElement::ReplacePairWith(CHtmlNode* node, CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    CHtmlNode* next = GetNextSibling();
+    if (!parent || !node || !next) return;
+    if (transaction) transaction->NoteChangedElement(parent);
+    parent->PutInCellOf(this, node);
+    parent->RemoveRawAt(parent->IndexOfChild(next));
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CJoinNodesAction>(this, next, node));
+    SetParent(nullptr);
+    next->SetParent(nullptr);
+}
+
+CEOD::CEOD()
+{
+    SetType(EOD);
+}
+
+bool CEOD::GetLastPosition(CElementPos& pos)
+{
+    pos = CElementPos(this, 0);
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The base of every element that holds no children: its character attributes and font
+// description, the caret's default behaviour at the edges of its layout boxes, the walks from
+// leaf to leaf, and the pair replacements that text editing uses.
+
+#include "elements/FontAttributes.h"
+#include "elements/HtmlNode.h"
+
+class CElement : public CHtmlNode
+{
+public:
+    // Character attribute bits.
+    static constexpr std::uint32_t AttrStrike = 1, AttrUnderline = 2, AttrBold = 4, AttrItalic = 8,
+                                   AttrSuperscript = 16, AttrSubscript = 32, AttrBlink = 64, AttrTeletype = 128,
+                                   AttrStrong = 0x100, AttrEmphasis = 0x200;
+
+    CElement();
+
+    // --- Root operations ----------------------------------------------------------------------
+    bool CanHaveName() const override { return CHtmlNode::CanHaveName(); }
+    void WriteMarkedHtml(CHtmlFormatter& out) override;
+    bool DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;
+    bool UnmarkFirstMarked() override { return false; }
+    bool IsEmpty() const override { return true; }
+    bool CollectText(CString& text) const override;
+    bool CanBeLinked() const override { return IsLinkableLeaf(); }
+    bool IsAllFlowContent() const override { return IsFlowContent(); }
+    bool IsFlowContent() const override;
+    bool ContainsNode(const CHtmlNode* node) const override { return node == this; }
+    void MarkDirty() override { SetDirty(true); }
+    void MarkDirtyFrom(Path&) override { SetDirty(true); }
+    void MarkDirtyTo(Path&) override { SetDirty(true); }
+    void FreeIfUnreferenced() override;
+    bool GetFirstPosition(CElementPos& pos) override;
+    bool GetLastPosition(CElementPos& pos) override;
+    void MovePositionOff(CElementPos* pos) override;
+
+    // --- Leaf operations ----------------------------------------------------------------------
+    // A plain leaf is not split: side 0 puts new content before it (offset below 1), side 2
+    // after it. Answers the part new content goes next to.
+    virtual CHtmlNode* SplitAt(CElementPos& pos, int& side, CEditTransaction* transaction, CElementPos* other);
+    virtual bool CanContain(const CHtmlNode*) const { return false; }
+    virtual bool IsCaretSkipped() const { return !TakesCaret(); }
+    virtual bool IsAtomic() const { return true; }
+    virtual int NextCharOffset(int offset) const { return offset + 1; }
+    virtual int PrevCharOffset(int offset) const { return offset - 1; }
+    virtual bool IsWordChar(int) const { return false; }
+    virtual int AlignToCharBoundary(int) const { return 0; }
+    virtual CElement* GetNextCaretNode();
+    virtual CElement* GetPrevCaretNode();
+    // Puts the node next to the position: split there, then through the parent.
+    virtual void InsertNodeAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction);
+
+    // --- Walks --------------------------------------------------------------------------------
+    CElement* GetNextLeaf() const;
+    CElement* GetPrevLeaf() const;
+    CElement* GetPrevLeafInParent() const;
+
+    // --- Pair replacements --------------------------------------------------------------------
+    void ReplaceWithPair(CHtmlNode* first, CHtmlNode* second, CEditTransaction* transaction);
+    void ReplacePairWith(CHtmlNode* node, CEditTransaction* transaction);
+
+    std::uint32_t m_nAttributes = 0;
+    bool m_bSizeRelative = true;
+    int m_nSize = 0;
+    CFontAttributes m_font;
+
+protected:
+    CElement(const CElement& other);
+};
+
+// The end-of-document marker: every page ends with one; it is never deleted with a selection.
+class CEOD : public CElement
+{
+public:
+    CEOD();
+    CHtmlNode* Clone() const override { return new CEOD(); }
+    bool CanHaveName() const override { return false; }
+    bool IsMarked() const override { return false; }
+    bool CanDeleteWithSelection() const override { return false; }
+    bool IsEmpty() const override { return false; }
+    bool HasContentAt(const CElementPos&) const override { return false; }
+    bool IsFlowContent() const override { return true; }
+    bool GetLastPosition(CElementPos& pos) override;
+};

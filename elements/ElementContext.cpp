@@ -1,0 +1,7 @@
+#include "elements/ElementContext.h"
+
+CElementContext& CElementContext::Get()
+{
+    static CElementContext context;
+    return context;
+}

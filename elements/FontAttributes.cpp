@@ -1,0 +1,45 @@
+#include "elements/FontAttributes.h"
+
+#include "elements/ElementContext.h"
+
+#include <algorithm>
+#include <cstring>
+
+CFontAttributes::CFontAttributes()
+{
+    SetFace("Default");
+}
+
+CFontAttributes::CFontAttributes(std::uint32_t styleBits, int paragraphStyle, bool relative, int sizeValue,
+                                 const char* face, int fontMap)
+    : m_nStyleBits(styleBits), m_nParagraphStyle(paragraphStyle), m_bRelative(relative), m_nSizeValue(sizeValue),
+      m_nFontMap(fontMap)
+{
+    SetFace(face);
+}
+
+void CFontAttributes::SetFace(const char* face)
+{
+    // The face buffer is fixed; a longer name is cut rather than written past it.
+    std::memset(m_face, 0, sizeof m_face);
+    if (face) std::strncpy(m_face, face, FaceSize - 1);
+}
+
+bool CFontAttributes::IsEqual(const CFontAttributes& other) const
+{
+    return m_nStyleBits == other.m_nStyleBits && m_nParagraphStyle == other.m_nParagraphStyle &&
+           m_bRelative == other.m_bRelative && m_nSizeValue == other.m_nSizeValue &&
+           m_nFontMap == other.m_nFontMap && std::strcmp(m_face, other.m_face) == 0;
+}
+
+int CFontAttributes::GetHtmlSize() const
+{
+    int size = m_bRelative ? CElementContext::Get().StyleBaseSize(m_nParagraphStyle) + m_nSizeValue : m_nSizeValue;
+    return std::clamp(size, 1, 7);
+}
+
+int CFontAttributes::GetSizeValue() const
+{
+    if (m_bRelative) return m_nSizeValue;
+    return m_nSizeValue - CElementContext::Get().StyleBaseSize(m_nParagraphStyle);
+}

@@ -1,0 +1,230 @@
+#include "elements/TString.h"
+
+#include "elements/Composite.h"
+#include "elements/EditTransaction.h"
+#include "elements/HtmlFormatter.h"
+#include "elements/NodeActions.h"
+
+#include <cctype>
+#include <cstring>
+
+using namespace ElementType;
+
+CTString::CTString()
+{
+    SetType(TString);
+    SetFace("Default");
+}
+
+CTString::CTString(const CString& text) : CTString()
+{
+    m_text = text;
+}
+
+CTString::CTString(const CTString& other)
+    : CElement(other), m_color(other.m_color), m_extraFontAttributes(other.m_extraFontAttributes),
+      m_text(other.m_text)
+{
+    // Copies keep no space-entity flag: it belongs to the parsed text the run came from.
+    SetFace(other.m_face);
+}
+
+void CTString::SetFace(const char* face)
+{
+    std::memset(m_face, 0, sizeof m_face);
+    if (face) std::strncpy(m_face, face, sizeof m_face - 1);
+}
+
+bool CTString::CollectText(CString& text) const
+{
+    text += m_text;
+    return true;
+}
+
+int CTString::NextCharOffset(int offset) const
+{
+    if (offset >= m_text.GetLength()) return offset;
+    if (IsLeadByte(static_cast<unsigned char>(m_text[offset])) && offset + 1 < m_text.GetLength()) return offset + 2;
+    return offset + 1;
+}
+
+int CTString::PrevCharOffset(int offset) const
+{
+    if (offset >= 2 && IsLeadByte(static_cast<unsigned char>(m_text[offset - 2]))) return offset - 2;
+    return offset - 1;
+}
+
+bool CTString::IsWordChar(int offset) const
+{
+    if (offset < 0 || offset >= m_text.GetLength()) return false;
+    unsigned char ch = static_cast<unsigned char>(m_text[offset]);
+    return std::isalnum(ch) || ch == '_' || ch == '-';
+}
+
+int CTString::AlignToCharBoundary(int offset) const
+{
+    if (m_text.IsEmpty()) return 0;
+    if (offset > m_text.GetLength() - 1) offset = m_text.GetLength() - 1;
+    int start = 0;
+    for (int next = NextCharOffset(0); next <= offset && next > start; next = NextCharOffset(next))
+        start = next;
+    return start;
+}
+
+unsigned CTString::GetCharCodeAt(const CString& text, int offset)
+{
+    unsigned char lead = static_cast<unsigned char>(text[offset]);
+    if (IsLeadByte(lead) && offset + 1 < text.GetLength())
+        return lead * 256u + static_cast<unsigned char>(text[offset + 1]);
+    return lead;
+}
+
+void CTString::AppendCharCode(CString& text, unsigned code)
+{
+    if (code > 0xFF)
+    {
+        text += static_cast<char>((code >> 8) & 0xFF);
+        text += static_cast<char>(code & 0xFF);
+    }
+    else if (!IsLeadByte(static_cast<unsigned char>(code)))
+        text += static_cast<char>(code);
+}
+
+void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* transaction)
+{
+    if (transaction && GetParent()) transaction->NoteChangedElement(GetParent());
+    if (m_text.IsEmpty())
+    {
+        AppendCharCode(m_text, charCode);
+        return;
+    }
+    if (offset < 0) offset = 0;
+    if (offset > m_text.GetLength()) offset = m_text.GetLength();
+    CString text = m_text.Left(offset);
+    AppendCharCode(text, charCode);
+    text += m_text.Mid(offset);
+    m_text = text;
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CInsertTextAction>(this, charCode, offset));
+}
+
+void CTString::DeleteText(int offset, CEditTransaction* transaction)
+{
+    if (offset < 0 || offset >= m_text.GetLength()) return;
+    if (transaction && GetParent()) transaction->NoteChangedElement(GetParent());
+    unsigned code = GetCharCodeAt(m_text, offset);
+    int end = NextCharOffset(offset);
+    m_text = m_text.Left(offset) + m_text.Mid(end);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CDeleteTextAction>(this, code, offset));
+}
+
+CTString* CTString::SplitText(int offset, CTString*& second, CEditTransaction* transaction)
+{
+    auto* first = static_cast<CTString*>(Clone());
+    second = static_cast<CTString*>(Clone());
+    first->m_text = m_text.Left(offset);
+    second->m_text = m_text.Mid(offset);
+    ReplaceWithPair(first, second, transaction);
+    return first;
+}
+
+CHtmlNode* CTString::SplitAt(CElementPos& pos, int& side, CEditTransaction* transaction, CElementPos* other)
+{
+    int offset = pos.m_nOffset;
+    if (offset <= 0)
+    {
+        side = 0;
+        return this;
+    }
+    if (offset >= m_text.GetLength())
+    {
+        side = 2;
+        return this;
+    }
+    side = 1;
+    CTString* second = nullptr;
+    CTString* first = SplitText(offset, second, transaction);
+    pos = CElementPos(second, 0);
+    if (other && other->m_pElement == this)
+    {
+        if (other->m_nOffset >= offset)
+            *other = CElementPos(second, other->m_nOffset - offset);
+        else
+            other->m_pElement = first;
+    }
+    return first;
+}
+
+bool CTString::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
+{
+    if (m_text.GetLength() <= 1 || (m_text.GetLength() == 2 && IsLeadByte(static_cast<unsigned char>(m_text[0]))))
+        return CHtmlNode::DeleteSelf(transaction, pos1, pos2);
+    int offset = pos1 ? pos1->m_nOffset : 0;
+    int last = PrevCharOffset(m_text.GetLength());
+    for (CElementPos* pos : {pos1, pos2})
+        if (pos && pos->m_pElement == this && pos->m_nOffset >= last && offset >= last) MovePositionOff(pos);
+    DeleteText(offset, transaction);
+    return true;
+}
+
+CString CTString::HtmlColorName(COLORREF color)
+{
+    struct Named
+    {
+        COLORREF value;
+        const char* name;
+    };
+    static const Named kNames[] = {
+        {0x000000, "BLACK"},  {0x000080, "MAROON"}, {0x0000FF, "RED"},    {0x008000, "GREEN"},
+        {0x008080, "OLIVE"},  {0x00FF00, "LIME"},   {0x00FFFF, "YELLOW"}, {0x800000, "NAVY"},
+        {0x800080, "PURPLE"}, {0x808000, "TEAL"},   {0x808080, "GRAY"},   {0xC0C0C0, "SILVER"},
+        {0xFF0000, "BLUE"},   {0xFF00FF, "FUCHSIA"}, {0xFFFF00, "AQUA"},  {0xFFFFFF, "WHITE"},
+    };
+    for (const Named& named : kNames)
+        if (named.value == color) return named.name;
+    CString text;
+    text.Format("#%.2x%.2x%.2x", GetRValue(color), GetGValue(color), GetBValue(color));
+    return text;
+}
+
+CString CTString::FormatText(const CString& text) const
+{
+    CString result = EncodeForScriptPage(text);
+    if (m_bSpaceEntity && result.Compare(" ") == 0) return "&nbsp;";
+    for (int at = result.Find("  "); at >= 0; at = result.Find("  ", at))
+    {
+        result = result.Left(at) + "&nbsp;" + result.Mid(at + 1);
+        at += 6;
+    }
+    return result;
+}
+
+void CTString::WriteHtml(CHtmlFormatter& out)
+{
+    out.WriteString(FormatText(m_text));
+}
+
+CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
+{
+    CString tag = "<font";
+    CString part;
+    if (!m_bSizeRelative)
+    {
+        if (sizeValue >= 1) part.Format(" size=%d", sizeValue);
+    }
+    else if (sizeValue > 0)
+        part.Format(" size=+%d", sizeValue);
+    else if (sizeValue < 0)
+        part.Format(" size=%d", sizeValue);
+    tag += part;
+    if (m_color != NoColor && m_color != pageTextColor) tag += " color=\"" + HtmlColorName(m_color) + "\"";
+    if (std::strcmp(m_face, "Default") != 0)
+    {
+        part.Format(" face=\"%s\"", m_face);
+        tag += part;
+    }
+    tag += m_extraFontAttributes;
+    tag += ">";
+    return tag;
+}

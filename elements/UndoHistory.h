@@ -1,0 +1,48 @@
+#pragma once
+// The one undo history of the page editor, the table commands and the frameset designer: the
+// records of the last user steps, oldest first, at most 99. The undo cursor names the record
+// the next Undo reverses, the redo cursor the one the next Redo re-applies (-1: none).
+
+#include "elements/UndoRecord.h"
+
+#include <memory>
+#include <vector>
+
+class CUndoHistory
+{
+public:
+    static constexpr int MaxRecords = 99;
+
+    // The history of the program.
+    static CUndoHistory& Get();
+
+    CUndoHistory() = default;
+    ~CUndoHistory() { Clear(); }
+    CUndoHistory(const CUndoHistory&) = delete;
+    CUndoHistory& operator=(const CUndoHistory&) = delete;
+
+    // Takes the record unless it has no actions; then it is given back to the caller.
+    std::unique_ptr<CUndoRecord> AddRecord(std::unique_ptr<CUndoRecord> record);
+    // The record the caller then undoes / redoes; only called when CanUndo / CanRedo hold.
+    CUndoRecord* StepUndo();
+    CUndoRecord* StepRedo();
+    bool CanUndo() const { return m_nUndo >= 0; }
+    bool CanRedo() const { return m_nRedo >= 0; }
+    void Clear();
+    void DeleteOldest();
+    void DeleteRedoRecords();
+    void SetChangeCount(bool changed) { m_nChangeCount = changed ? 1 : 0; }
+    int GetChangeCount() const { return m_nChangeCount; }
+    void RemoveRecordsOf(const void* owner);
+
+    int GetCount() const { return static_cast<int>(m_records.size()); }
+    CUndoRecord* GetRecord(int index) const { return m_records[static_cast<size_t>(index)].get(); }
+    int GetUndoIndex() const { return m_nUndo; }
+    int GetRedoIndex() const { return m_nRedo; }
+
+private:
+    std::vector<std::unique_ptr<CUndoRecord>> m_records;
+    int m_nUndo = -1;
+    int m_nRedo = -1;
+    int m_nChangeCount = 0;
+};

@@ -1,0 +1,295 @@
+#include "ElementsTestUtil.h"
+
+#include "elements/EditTransaction.h"
+#include "elements/UndoRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ElementType;
+
+namespace
+{
+class ElementsChildList : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_liveTestNodes = 0;
+        box = new TestBox("box");
+        top = new TestBox("top");
+        top->AppendChild(box, nullptr);
+        for (const char* label : {"a", "b", "c"})
+            box->AppendChild(leaf[label[0] - 'a'] = new TestLeaf(label), nullptr);
+    }
+    void TearDown() override
+    {
+        record.reset();
+        FreeTree(top);
+        EXPECT_EQ(g_liveTestNodes, 0) << "test nodes leaked or freed twice";
+    }
+    CEditTransaction& Recording()
+    {
+        record = std::make_unique<CPageUndoRecord>();
+        transaction = std::make_unique<CEditTransaction>(record.get());
+        return *transaction;
+    }
+
+    TestBox* top = nullptr;
+    TestBox* box = nullptr;
+    TestLeaf* leaf[3] = {};
+    std::unique_ptr<CPageUndoRecord> record;
+    std::unique_ptr<CEditTransaction> transaction;
+};
+} // namespace
+
+TEST_F(ElementsChildList, InsertionsAndRemovalsWithUndo)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TestBox*, TestLeaf**, TestLeaf*, CEditTransaction*)> edit;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"at index -1", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAtIndex(-1, n, t); },
+         "box(x a b c)"},
+        {"at index 1", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAtIndex(1, n, t); },
+         "box(a b x c)"},
+        {"append", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->AppendChild(n, t); },
+         "box(a b c x)"},
+        {"before first", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(l[0], n, t); },
+         "box(x a b c)"},
+        {"before null", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(nullptr, n, t); },
+         "box(x a b c)"},
+        {"before c", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(l[2], n, t); },
+         "box(a b x c)"},
+        {"after null", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAfter(nullptr, n, t); },
+         "box(x a b c)"},
+        {"after c", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildAfterNode(l[2], n, t); },
+         "box(a b c x)"},
+        {"next to b, after", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) {
+             CElementPos pos;
+             b->InsertChildNextTo(n, l[1], true, &pos, t);
+             EXPECT_EQ(pos, CElementPos(n, 0));
+         },
+         "box(a b x c)"},
+        {"remove index 0", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
+             b->RemoveChildAtIndex(0, t);
+             delete n;
+         },
+         "box(b c)"},
+        {"remove last", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
+             b->RemoveLastChild(t);
+             delete n;
+         },
+         "box(a b)"},
+        {"remove all", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
+             b->RemoveAllChildren(t);
+             delete n;
+         },
+         "box()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* x = new TestLeaf("x");
+        CEditTransaction& t = Recording();
+        c.edit(box, leaf, x, &t);
+        EXPECT_EQ(Describe(box), c.after);
+        record->Undo(nullptr);
+        EXPECT_EQ(Describe(box), "box(a b c)");
+        record->Redo(nullptr);
+        EXPECT_EQ(Describe(box), c.after);
+        record->Undo(nullptr);
+        EXPECT_EQ(Describe(box), "box(a b c)");
+        // Deleting the record frees what only it held; the leaves stay in the tree.
+        record.reset();
+        EXPECT_EQ(g_liveTestNodes, 5);
+    }
+}
+
+TEST_F(ElementsChildList, IndexOfChild)
+{
+    TestLeaf stranger("s");
+    EXPECT_EQ(box->IndexOfChild(leaf[0]), 0);
+    EXPECT_EQ(box->IndexOfChild(leaf[2]), 2);
+    EXPECT_EQ(box->IndexOfChild(&stranger), -2);
+    EXPECT_EQ(box->IndexOfChild(nullptr), -2);
+}
+
+TEST_F(ElementsChildList, UndoActionKeepsRemovedChildAlive)
+{
+    CEditTransaction& t = Recording();
+    box->RemoveChildAt(leaf[1], &t);
+    EXPECT_EQ(leaf[1]->GetRefCount(), 1);
+    EXPECT_FALSE(leaf[1]->HasParent());
+    EXPECT_EQ(g_liveTestNodes, 5);
+    record.reset();
+    EXPECT_EQ(g_liveTestNodes, 4);
+    EXPECT_EQ(Describe(box), "box(a c)");
+}
+
+TEST_F(ElementsChildList, DetachRefusesStructuralMarkers)
+{
+    auto* end = new CEOD();
+    auto* start = new TestLeaf("start", FlowStart);
+    box->InsertFirstChild(start, nullptr);
+    box->AppendChild(end, nullptr);
+    auto* other = new TestBox("other");
+    top->AppendChild(other, nullptr);
+    box->MoveChildrenTo(other, nullptr);
+    EXPECT_EQ(Describe(box), "box(start a b c EOD)");
+    EXPECT_EQ(Describe(other), "other()");
+    EXPECT_EQ(box->DetachFirstChild(nullptr), nullptr);
+    EXPECT_EQ(box->DetachLastChild(nullptr), nullptr);
+    EXPECT_EQ(box->CountContentChildren(), 3);
+
+    box->RemoveChildAt(start, nullptr);
+    delete start;
+    box->MoveChildrenTo(other, nullptr);
+    EXPECT_EQ(Describe(box), "box(EOD)");
+    EXPECT_EQ(Describe(other), "other(a b c)");
+}
+
+TEST_F(ElementsChildList, PruneStopsAtContainerWithOtherChildren)
+{
+    // top( box(a b c) list( item(d) ) ): deleting d removes item and list, not top.
+    auto* list = new TestBox("list", GenericList);
+    auto* item = new TestBox("item", ListItem);
+    auto* d = new TestLeaf("d");
+    item->AppendChild(d, nullptr);
+    list->AppendChild(item, nullptr);
+    top->AppendChild(list, nullptr);
+    CElementPos pos1(d, 0), pos2(d, 1);
+    CEditTransaction& t = Recording();
+    d->DeleteSelf(&t, &pos1, &pos2);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c) list(item(d)))");
+    record->Redo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    record.reset();
+    EXPECT_EQ(g_liveTestNodes, 5);
+}
+
+TEST_F(ElementsChildList, DeletingSelectionNeverDeletesEndMarker)
+{
+    auto* end = new CEOD();
+    box->AppendChild(end, nullptr);
+    for (CHtmlNode* child : box->GetChildren())
+        child->SetMark(true);
+    box->SetMark(true);
+    CElementPos pos1(leaf[0], 0), pos2(leaf[2], 1);
+    CEditTransaction& t = Recording();
+    box->DeleteIfMarked(&t, &pos1, &pos2);
+    EXPECT_EQ(Describe(top), "top(box(EOD))");
+    EXPECT_EQ(pos1, CElementPos(end, 0));
+    EXPECT_EQ(pos2, CElementPos(end, 0));
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c EOD))");
+}
+
+TEST_F(ElementsChildList, SplitAndMergeWithUndo)
+{
+    CComposite* second = nullptr;
+    // At the first child nothing is split.
+    CEditTransaction& t0 = Recording();
+    EXPECT_EQ(box->SplitAtChild(leaf[0], second, &t0), box);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_FALSE(record->HasActions());
+
+    box->SetName("named");
+    CEditTransaction& t = Recording();
+    CComposite* first = box->SplitAtChild(leaf[1], second, &t);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a) box(b c))");
+    EXPECT_EQ(first->GetName(), CString("named"));
+    EXPECT_TRUE(second->GetName().IsEmpty());
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    EXPECT_EQ(top->GetFirstChild(), box);
+    record->Redo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a) box(b c))");
+
+    // Merge the two halves back into a new container, then undo: the halves come back with
+    // their names.
+    second->SetName("second");
+    auto* merged = static_cast<CComposite*>(first->Clone());
+    std::unique_ptr<CPageUndoRecord> mergeRecord = std::make_unique<CPageUndoRecord>();
+    {
+        CEditTransaction mt(mergeRecord.get());
+        first->MergeWithNextInto(merged, &mt);
+    }
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    mergeRecord->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a) box(b c))");
+    EXPECT_EQ(second->GetName(), CString("second"));
+    mergeRecord->Redo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    mergeRecord.reset();
+    record.reset();
+    EXPECT_EQ(g_liveTestNodes, 5);
+}
+
+TEST_F(ElementsChildList, SplitKeepingEndsRestoresOwnEndMarker)
+{
+    auto* end = new CEOD();
+    box->AppendChild(end, nullptr);
+    auto* first = static_cast<CComposite*>(box->Clone());
+    auto* second = static_cast<CComposite*>(box->Clone());
+    first->AppendChild(new CEOD(), nullptr);
+    second->AppendChild(new CEOD(), nullptr);
+    CEditTransaction& t = Recording();
+    box->SplitIntoKeepingEnds(first, second, 1, &t);
+    EXPECT_EQ(Describe(top), "top(box(a EOD) box(b c EOD))");
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c EOD))");
+    EXPECT_EQ(box->GetLastChild(), end);
+    record->Redo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a EOD) box(b c EOD))");
+    record->Undo(nullptr);
+    record.reset();
+}
+
+TEST_F(ElementsChildList, DissolveWrapAndReplaceContainer)
+{
+    CEditTransaction& t = Recording();
+    auto* wrapper = new TestBox("quote", BlockQuote);
+    ASSERT_TRUE(wrapper->WrapNode(leaf[1], &t));
+    EXPECT_EQ(Describe(top), "top(box(a quote(b) c))");
+    wrapper->Dissolve(&t);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    auto* replacement = new TestBox("new");
+    box->ReplaceWithContainer(replacement, &t);
+    EXPECT_EQ(Describe(top), "top(new(a b c))");
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    record->Redo(nullptr);
+    EXPECT_EQ(Describe(top), "top(new(a b c))");
+    record->Undo(nullptr);
+    record.reset();
+    EXPECT_EQ(g_liveTestNodes, 5);
+
+    // A container that refuses the node and every ancestor: nothing is wrapped.
+    auto* picky = new TestBox("picky");
+    picky->m_refuseAll = true;
+    EXPECT_FALSE(picky->WrapNode(leaf[0], nullptr));
+    delete picky;
+    // One that refuses leaves climbs to the first container it may hold.
+    auto* blocks = new TestBox("blocks");
+    blocks->m_refuse = ElementType::Element;
+    EXPECT_TRUE(blocks->WrapNode(leaf[0], nullptr));
+    EXPECT_EQ(Describe(top), "top(blocks(box(a b c)))");
+}
+
+TEST_F(ElementsChildList, UnwrapRangeDissolvesTheMiddle)
+{
+    CEditTransaction& t = Recording();
+    box->UnwrapRange(leaf[1], leaf[1], &t);
+    EXPECT_EQ(Describe(top), "top(box(a) b box(c))");
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    record.reset();
+}

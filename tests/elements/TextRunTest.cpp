@@ -1,0 +1,218 @@
+#include "ElementsTestUtil.h"
+
+#include "elements/EditTransaction.h"
+#include "elements/ElementContext.h"
+#include "elements/UndoRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ElementsTextRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_liveTestNodes = 0;
+        box = new TestBox("box");
+        run = new CTString("hello");
+        box->AppendChild(run, nullptr);
+    }
+    void TearDown() override
+    {
+        record.reset();
+        FreeTree(box);
+        CElementContext::Get() = CElementContext();
+        EXPECT_EQ(g_liveTestNodes, 0);
+    }
+    CEditTransaction& Recording()
+    {
+        record = std::make_unique<CPageUndoRecord>();
+        transaction = std::make_unique<CEditTransaction>(record.get());
+        return *transaction;
+    }
+
+    TestBox* box = nullptr;
+    CTString* run = nullptr;
+    std::unique_ptr<CPageUndoRecord> record;
+    std::unique_ptr<CEditTransaction> transaction;
+};
+} // namespace
+
+TEST_F(ElementsTextRun, FreshRun)
+{
+    EXPECT_EQ(run->GetTypeCode(), 0xD02u);
+    EXPECT_STREQ(run->GetClassName(), "CTString");
+    EXPECT_EQ(run->m_color, CTString::NoColor);
+    EXPECT_STREQ(run->GetFace(), "Default");
+    EXPECT_FALSE(run->m_bJoinBlocking);
+    EXPECT_FALSE(run->CanHaveName());
+    EXPECT_EQ(run->GetEndOffset(), 5);
+    EXPECT_TRUE(run->HasContentAt(CElementPos(run, 4)));
+    EXPECT_FALSE(run->HasContentAt(CElementPos(run, 5)));
+    CString text = "<";
+    EXPECT_TRUE(run->CollectText(text));
+    EXPECT_EQ(text, CString("<hello"));
+}
+
+TEST_F(ElementsTextRun, InsertAndDeleteWithUndo)
+{
+    CEditTransaction& t = Recording();
+    run->InsertText('X', 2, &t);
+    run->DeleteText(0, &t);
+    run->DeleteText(99, &t); // beyond the end: nothing
+    EXPECT_EQ(run->GetText(), CString("eXllo"));
+    EXPECT_EQ(record->GetActionCount(), 2);
+    ASSERT_EQ(t.GetChangedElements().size(), 1u);
+    EXPECT_EQ(t.GetChangedElements()[0], box);
+    record->Undo(nullptr);
+    EXPECT_EQ(run->GetText(), CString("hello"));
+    record->Redo(nullptr);
+    EXPECT_EQ(run->GetText(), CString("eXllo"));
+}
+
+TEST_F(ElementsTextRun, SplitAtSidesAndPositions)
+{
+    struct Case
+    {
+        int offset, otherOffset;
+        int side;
+        const char* tree;
+        const char* otherText;
+        int otherAfter;
+    };
+    const Case cases[] = {
+        {0, 3, 0, "box(\"hello\")", "hello", 3},
+        {5, 3, 2, "box(\"hello\")", "hello", 3},
+        {2, 3, 1, "box(\"he\" \"llo\")", "llo", 1},
+        {2, 1, 1, "box(\"he\" \"llo\")", "he", 1},
+        {2, 2, 1, "box(\"he\" \"llo\")", "llo", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.offset * 10 + c.otherOffset);
+        CEditTransaction& t = Recording();
+        CElementPos pos(run, c.offset), other(run, c.otherOffset);
+        int side = -1;
+        run->SplitAt(pos, side, &t, &other);
+        EXPECT_EQ(side, c.side);
+        EXPECT_EQ(Describe(box), c.tree);
+        EXPECT_EQ(static_cast<CTString*>(other.m_pElement)->GetText(), CString(c.otherText));
+        EXPECT_EQ(other.m_nOffset, c.otherAfter);
+        if (side == 1)
+        {
+            EXPECT_EQ(pos.m_pElement, box->GetChildAt(1));
+            EXPECT_EQ(pos.m_nOffset, 0);
+        }
+        record->Undo(nullptr);
+        EXPECT_EQ(Describe(box), "box(\"hello\")");
+        EXPECT_EQ(box->GetFirstChild(), run);
+        record.reset();
+        EXPECT_EQ(g_liveTestNodes, 1);
+    }
+}
+
+TEST_F(ElementsTextRun, CharacterSteps)
+{
+    EXPECT_EQ(run->NextCharOffset(0), 1);
+    EXPECT_EQ(run->NextCharOffset(5), 5);
+    EXPECT_EQ(run->PrevCharOffset(3), 2);
+    EXPECT_EQ(run->AlignToCharBoundary(99), 4);
+    EXPECT_EQ(run->AlignToCharBoundary(2), 2);
+    EXPECT_EQ(CTString::SpacesToNextTab(0), 8);
+    EXPECT_EQ(CTString::SpacesToNextTab(11), 5);
+    CString text;
+    CTString::AppendCharCode(text, 'a');
+    CTString::AppendCharCode(text, 0x8182);
+    EXPECT_EQ(text, CString("a\x81\x82"));
+    EXPECT_EQ(CTString::GetCharCodeAt(text, 1), 0x81u); // a single-byte code page: no pairs
+}
+
+TEST_F(ElementsTextRun, WordCharacters)
+{
+    run->SetText("a_b-c.d e\xE9");
+    const bool expected[] = {true, true, true, true, true, false, true, false, true, false};
+    for (int i = 0; i < run->GetTextLength(); ++i)
+        EXPECT_EQ(run->IsWordChar(i), expected[i]) << i;
+    EXPECT_FALSE(run->IsWordChar(-1));
+    EXPECT_FALSE(run->IsWordChar(run->GetTextLength()));
+}
+
+TEST_F(ElementsTextRun, SpacesInWrittenText)
+{
+    struct Case
+    {
+        const char* text;
+        bool spaceEntity;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a   b", false, "a&nbsp;&nbsp; b"},
+        {"a b", false, "a b"},
+        {"  ", false, "&nbsp; "},
+        {" ", true, "&nbsp;"},
+        {" ", false, " "},
+        {"a  b  c", true, "a&nbsp; b&nbsp; c"},
+    };
+    for (const Case& c : cases)
+    {
+        run->SetText(c.text);
+        run->m_bSpaceEntity = c.spaceEntity;
+        EXPECT_EQ(run->FormatText(run->GetText()), CString(c.written)) << c.text;
+    }
+}
+
+TEST_F(ElementsTextRun, FontOpeningTag)
+{
+    struct Case
+    {
+        bool relative;
+        int sizeValue;
+        COLORREF color;
+        const char* face;
+        const char* extra;
+        const char* tag;
+    };
+    const COLORREF none = CTString::NoColor;
+    const Case cases[] = {
+        {true, 1, 0x0000FF, "Arial", "", "<font size=+1 color=\"RED\" face=\"Arial\">"},
+        {true, -2, none, "Default", "", "<font size=-2>"},
+        {true, 0, 0x123456, "Default", "", "<font color=\"#563412\">"},
+        {false, 4, none, "Default", " class=x", "<font size=4 class=x>"},
+        {false, 0, 0x000000, "Default", "", "<font>"}, // the page's own text colour is not written
+    };
+    for (const Case& c : cases)
+    {
+        run->m_bSizeRelative = c.relative;
+        run->m_color = c.color;
+        run->SetFace(c.face);
+        run->m_extraFontAttributes = c.extra;
+        EXPECT_EQ(run->FormatFontOpen(c.sizeValue, 0x000000), CString(c.tag)) << c.tag;
+    }
+}
+
+TEST_F(ElementsTextRun, ColorNames)
+{
+    EXPECT_EQ(CTString::HtmlColorName(0x0000FF), CString("RED"));
+    EXPECT_EQ(CTString::HtmlColorName(0xFF0000), CString("BLUE"));
+    EXPECT_EQ(CTString::HtmlColorName(0xC0C0C0), CString("SILVER"));
+    EXPECT_EQ(CTString::HtmlColorName(RGB(0x0A, 0xB0, 0xFE)), CString("#0ab0fe"));
+}
+
+TEST_F(ElementsTextRun, DeleteSelfOfOneCharacterRemovesRun)
+{
+    auto* next = new TestLeaf("next");
+    box->AppendChild(next, nullptr);
+    run->SetText("ab");
+    CElementPos pos1(run, 1), pos2(run, 1);
+    CEditTransaction& t = Recording();
+    run->DeleteSelf(&t, &pos1, &pos2);
+    EXPECT_EQ(Describe(box), "box(\"a\" next)");
+    EXPECT_EQ(pos1, CElementPos(next, 0)); // moved off the run's last character
+    CElementPos pos3(run, 0), pos4(run, 0);
+    run->DeleteSelf(&t, &pos3, &pos4);
+    EXPECT_EQ(Describe(box), "box(next)");
+    EXPECT_EQ(pos3, CElementPos(next, 0));
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(box), "box(\"ab\" next)");
+}
