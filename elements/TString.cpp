@@ -228,3 +228,37 @@ CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
     tag += ">";
     return tag;
 }
+
+int CTString::GetSizeValue() const
+{
+    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0)
+        .GetSizeValue();
+}
+
+COLORREF CTString::GetEffectiveColor(const CPageColors& page) const
+{
+    CComposite* anchor = nullptr;
+    if (GetTextAnchor(anchor)) return page.m_link;
+    return m_color != NoColor ? m_color : page.m_text;
+}
+
+CString CTString::FormatFontChange(CFontRun& current, const CPageColors& page) const
+{
+    int sizeValue = GetSizeValue();
+    COLORREF color = GetEffectiveColor(page);
+    if (sizeValue == current.m_nSizeValue && color == current.m_color && current.m_face.Compare(m_face) == 0 &&
+        current.m_extra.Compare(m_extraFontAttributes) == 0)
+        return CString();
+    CString text;
+    if (current.m_bOpen)
+    {
+        text += "</font>";
+        current.m_bOpen = false;
+    }
+    bool plain = m_bSizeRelative && m_nSize == 0 && (m_color == NoColor || m_color == page.m_text) &&
+                 std::strcmp(m_face, "Default") == 0 && current.m_extra.Compare(m_extraFontAttributes) == 0;
+    if (plain) return text;
+    text += FormatFontOpen(sizeValue, page.m_text);
+    current.m_bOpen = true;
+    return text;
+}

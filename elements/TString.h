@@ -49,6 +49,32 @@ public:
     static int SpacesToNextTab(int column) { return 8 - column % 8; }
     static CString HtmlColorName(COLORREF color);
 
+    // The font the run writer has open between runs of a text container.
+    struct CFontRun
+    {
+        int m_nSizeValue = 0;
+        COLORREF m_color = 0;
+        CString m_face = "Default";
+        CString m_extra;
+        bool m_bOpen = false;
+    };
+    // The page colours a run is written against.
+    struct CPageColors
+    {
+        COLORREF m_text = 0;
+        COLORREF m_link = 0xFF0000;
+    };
+
+    // The size as an offset from the paragraph style's base size (what runs are compared by).
+    int GetSizeValue() const;
+    // Inside an anchor the page's link colour, else the run's own colour, else the page's text
+    // colour.
+    COLORREF GetEffectiveColor(const CPageColors& page) const;
+    // The tags that take the writer from the current font to this run's: nothing when they
+    // agree, else the open tag closed and, unless the run needs no font at all, its own tag
+    // opened. Only current.m_bOpen is updated; the writer makes this run's font the current one.
+    CString FormatFontChange(CFontRun& current, const CPageColors& page) const;
+
     // The text as it goes into a page: encoded, and runs of spaces kept with "&nbsp;".
     CString FormatText(const CString& text) const;
     // The opening font tag of this run with the given size value.

@@ -216,3 +216,37 @@ TEST_F(ElementsTextRun, DeleteSelfOfOneCharacterRemovesRun)
     record->Undo(nullptr);
     EXPECT_EQ(Describe(box), "box(\"ab\" next)");
 }
+
+TEST_F(ElementsTextRun, FontTagsAcrossNeighbouringRuns)
+{
+    // The writer's part: after each run its font becomes the current one.
+    const CTString::CPageColors page;
+    CTString::CFontRun current;
+    current.m_color = page.m_text;
+    auto write = [&](const CTString& r) {
+        CString text = r.FormatFontChange(current, page);
+        current.m_nSizeValue = r.GetSizeValue();
+        current.m_color = r.GetEffectiveColor(page);
+        current.m_face = r.GetFace();
+        current.m_extra = r.m_extraFontAttributes;
+        return text;
+    };
+    CTString red1("a"), red2("b"), plain("c"), bigger("d");
+    red1.m_color = red2.m_color = 0x0000FF;
+    bigger.m_nSize = 1;
+    EXPECT_EQ(write(red1), CString("<font color=\"RED\">"));
+    EXPECT_EQ(write(red2), CString("")); // one tag around both red runs
+    EXPECT_TRUE(current.m_bOpen);
+    EXPECT_EQ(write(plain), CString("</font>")); // default font: closed, none opened
+    EXPECT_FALSE(current.m_bOpen);
+    EXPECT_EQ(write(bigger), CString("<font size=+1>"));
+
+    // A run inside a link takes the page's link colour.
+    auto* anchor = new TestBox("a", ElementType::Anchor);
+    auto* linked = new CTString("link");
+    anchor->AppendChild(linked, nullptr);
+    EXPECT_EQ(linked->GetEffectiveColor(page), page.m_link);
+    EXPECT_EQ(plain.GetEffectiveColor(page), page.m_text);
+    EXPECT_EQ(red1.GetEffectiveColor(page), 0x0000FFu);
+    FreeTree(anchor);
+}
