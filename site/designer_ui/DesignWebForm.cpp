@@ -1,0 +1,306 @@
+#include "site/designer_ui/DesignWebForm.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+#include "site/SiteTreeCtrl.h"
+#include "site/WebIndexPage.h"
+#include "site/designer/PageAdder.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/PageImporter.h"
+#include "site/designer/PagesStrings.h"
+#include "site/designer/StyleApplier.h"
+#include "site/designer_ui/DesignProgressDlg.h"
+#include "site/designer_ui/DesignerUi.h"
+#include "site/designer_ui/DesignerUiStrings.h"
+
+CDesignWebForm::CDesignWebForm(wxWindow* parent, const CDesignerSetup& setup, CAddPageUi* ui)
+    : wxPanel(parent, IDD), m_setup(setup), m_pTree(std::make_unique<CSiteTree>(setup.webFolder))
+{
+    if (ui) {
+        m_pUi = ui;
+    } else {
+        m_ownUi = std::make_unique<CDesignerUi>(this, setup.webFolder);
+        m_pUi = m_ownUi.get();
+    }
+    m_pGenerator = std::make_unique<CPageGenerator>(*m_pTree, setup.webFolder, setup.installFolder, setup.styleName);
+    m_pApplier = std::make_unique<CStyleApplier>(*m_pGenerator);
+    m_pApplier->SetProgress(this);
+    m_pApplier->SetPageKinds(&m_arPageKinds);
+    m_pAdder = std::make_unique<CPageAdder>(*m_pTree, *m_pApplier, *m_pUi);
+    m_pAdder->SetDataFolder(setup.dataFolder);
+    m_pAdder->SetWebName(setup.webName);
+    m_pAdder->SetPageKinds(&m_arPageKinds);
+    m_pAdder->SetHost(this);
+    m_pAdder->SetProgress(this);
+    m_pImporter = std::make_unique<CPageImporter>(*m_pTree, *m_pApplier, *m_pAdder, *m_pUi);
+    CreateControls();
+}
+
+CDesignWebForm::~CDesignWebForm()
+{
+    HideProgress();
+    // The tree control mirrors the model: it goes first.
+    DestroyChildren();
+    m_pTreeCtrl = nullptr;
+}
+
+void CDesignWebForm::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* addRow = new wxBoxSizer(wxHORIZONTAL);
+    addRow->Add(new wxStaticText(this, wxID_ANY, "Add to Web &Site:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    m_pCombo = new wxChoice(this, IDC_PAGE_TYPE, wxDefaultPosition, wxSize(220, -1));
+    addRow->Add(m_pCombo, 0, wxRIGHT, 6);
+    addRow->Add(new wxButton(this, IDC_ADD, "&Add..."));
+    top->Add(addRow, 0, wxALL, 10);
+
+    top->Add(new wxStaticText(this, wxID_ANY, "Web Site &Overview:"), 0, wxLEFT | wxRIGHT, 10);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    m_pTreeCtrl = new CSiteTreeCtrl(this, IDC_TREE, m_pTree.get());
+    // The tree takes the view less 20 pixels on the right and at the bottom.
+    body->Add(m_pTreeCtrl, 1, wxEXPAND | wxRIGHT, 10);
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    const std::pair<int, const char*> kButtons[] = {{IDC_IMPORT, "&Import..."},
+                                                    {IDC_PROPERTIES, "&Properties..."},
+                                                    {IDC_DATA, "&Data..."},
+                                                    {IDC_WIZARD, "&Wizard..."},
+                                                    {IDC_REMOVE, "< &Remove"}};
+    for (const auto& [id, text] : kButtons)
+        buttons->Add(new wxButton(this, id, text), 0, wxEXPAND | wxBOTTOM, 6);
+    body->Add(buttons, 0);
+    top->Add(body, 1, wxEXPAND | wxLEFT | wxTOP | wxRIGHT | wxBOTTOM, 10);
+    top->AddSpacer(10);
+    SetSizer(top);
+
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, IDC_ADD);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport(); }, IDC_IMPORT);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
+    Bind(
+        wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboChanged(); }, IDC_PAGE_TYPE);
+    Bind(wxEVT_TREE_SEL_CHANGED, &CDesignWebForm::OnTreeSelChanged, this, IDC_TREE);
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDesignWebForm::OnTreeActivated, this, IDC_TREE);
+    Bind(wxEVT_TREE_BEGIN_DRAG, &CDesignWebForm::OnBeginDrag, this, IDC_TREE);
+    Bind(wxEVT_TREE_BEGIN_RDRAG, &CDesignWebForm::OnBeginDrag, this, IDC_TREE);
+    Bind(wxEVT_TREE_END_DRAG, &CDesignWebForm::OnEndDrag, this, IDC_TREE);
+    UpdateButtons();
+}
+
+wxButton* CDesignWebForm::Button(int id) const
+{
+    return wxDynamicCast(FindWindow(id), wxButton);
+}
+
+DesignerStart CDesignWebForm::OnInitialUpdate()
+{
+    DesignerStart start = DesignerStart::Opened;
+    const IndexReadResult read = m_pTreeCtrl->LoadIndex();
+    const CString indexPath = m_setup.webFolder + "webindex.web";
+    // A page list that is there but cannot be read is the user's web, not a new one: it is
+    // reported and kept, and nothing the designer does may write over it.
+    if (read == IndexReadResult::Invalid ||
+        (read == IndexReadResult::NotOpened && (FileExists(indexPath) || FolderExists(indexPath)))) {
+        m_bIndexUnreadable = true;
+        CString message;
+        message.Format(LoadResString(IDS_DESIGNERUI_INDEX_UNREADABLE), (const char*)indexPath);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        start = DesignerStart::IndexUnreadable;
+    } else if (m_pTree->IsEmpty()) {
+        start = StartNewWeb();
+    }
+
+    CWebIndex scanner(CString(), m_pTree.get(), this);
+    scanner.ScanWebFolders(m_setup.installFolder + "source");
+    FillPageTypeCombo();
+    if (HSITEITEM root = m_pTree->GetRootItem()) m_pTree->EnsureVisible(root);
+    HideProgress();
+    UpdateButtons();
+    return start;
+}
+
+DesignerStart CDesignWebForm::StartNewWeb()
+{
+    if (!FindResString(PAGE_HOME)) {
+        AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
+        return DesignerStart::UnknownPageType;
+    }
+    auto home = std::make_unique<CWebIndexPage>();
+    home->m_nPageType = PAGE_HOME;
+    home->m_strTitle = m_setup.webName;
+    home->m_strMenuText = m_setup.webName;
+    home->m_strHtmlFile = "home.html";
+    home->m_strDataFile = "home.dat";
+    home->m_bMenuNew = TRUE;
+    home->m_nBannerOptions = 1;
+    home->m_nDirty = 1;
+    home->m_nRemovable = 1;
+    home->m_nPageNumber = -1;
+    HSITEITEM root = m_pTree->InsertItem(m_setup.webName, m_pTree->GetPageImage(PAGE_HOME), std::move(home));
+    m_pApplier->SetStartItem(root);
+    m_pApplier->CopyStyleFiles();
+    m_pApplier->ApplyStyleSheet(TRUE, FALSE);
+    return DesignerStart::NewWeb;
+}
+
+void CDesignWebForm::FillPageTypeCombo()
+{
+    m_pAdder->FillPageTypeCombo();
+    m_pCombo->Clear();
+    int current = wxNOT_FOUND;
+    const auto& entries = m_pAdder->GetComboEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        m_pCombo->Append(ToWx(entries[i].strTitle));
+        if (entries[i].nType == m_pAdder->GetComboType()) current = static_cast<int>(i);
+    }
+    m_pCombo->SetSelection(current);
+    Layout();
+}
+
+void CDesignWebForm::OnComboChanged()
+{
+    const int sel = m_pCombo->GetSelection();
+    const auto& entries = m_pAdder->GetComboEntries();
+    m_pAdder->SetComboType(sel >= 0 && size_t(sel) < entries.size() ? entries[size_t(sel)].nType : 0);
+}
+
+void CDesignWebForm::UpdateButtons()
+{
+    const HSITEITEM item = m_pTree->GetSelectedItem();
+    const CWebIndexPage* page = m_pTree->GetItemData(item);
+    const bool writable = !m_bIndexUnreadable;
+    Button(IDC_ADD)->Enable(writable);
+    Button(IDC_IMPORT)->Enable(writable);
+    Button(IDC_REMOVE)->Enable(writable && page && item != m_pTree->GetRootItem() && page->m_nRemovable != 0);
+    // The page properties sheet and the page wizards behind Data and Wizard are not part of
+    // the program yet: their buttons stay off rather than promise what they cannot do.
+    Button(IDC_PROPERTIES)->Enable(false);
+    Button(IDC_DATA)->Enable(false);
+    Button(IDC_WIZARD)->Enable(false);
+}
+
+void CDesignWebForm::AfterCommand()
+{
+    if (m_pItemToSelect) {
+        m_pTree->SelectItem(m_pItemToSelect);
+        m_pItemToSelect = nullptr;
+    }
+    FillPageTypeCombo();
+    UpdateButtons();
+}
+
+void CDesignWebForm::OnAdd()
+{
+    if (m_bIndexUnreadable) return;
+    OnComboChanged();
+    m_pAdder->OnAddPage();
+    AfterCommand();
+}
+
+void CDesignWebForm::OnImport()
+{
+    if (m_bIndexUnreadable) return;
+    m_pImporter->OnImportPage();
+    AfterCommand();
+}
+
+void CDesignWebForm::OnRemove()
+{
+    if (m_bIndexUnreadable) return;
+    m_pAdder->OnRemovePage();
+    AfterCommand();
+}
+
+void CDesignWebForm::ApplyStyleSheet(BOOL regenerate, BOOL force)
+{
+    if (m_bIndexUnreadable) return;
+    m_pApplier->ApplyStyleSheet(regenerate, force);
+    HideProgress();
+}
+
+BOOL CDesignWebForm::IsBelow(HSITEITEM item, HSITEITEM ancestor)
+{
+    for (HSITEITEM up = item; up; up = up->GetParent())
+        if (up == ancestor) return TRUE;
+    return FALSE;
+}
+
+BOOL CDesignWebForm::CanDrag(HSITEITEM item) const
+{
+    const CWebIndexPage* page = m_pTree->GetItemData(item);
+    return !m_bIndexUnreadable && page && item != m_pTree->GetRootItem() && page->m_nRemovable != 0;
+}
+
+BOOL CDesignWebForm::DropPage(HSITEITEM dragged, HSITEITEM target, BOOL rightButton)
+{
+    if (!CanDrag(dragged) || !target || target == dragged || IsBelow(target, dragged)) {
+        wxBell();
+        return FALSE;
+    }
+    CWebIndex mover(CString(), m_pTree.get(), this);
+    mover.MovePages(dragged, target, rightButton);
+    Enable(true);
+    m_pApplier->SetModified();
+    AfterCommand();
+    return TRUE;
+}
+
+void CDesignWebForm::OnTreeSelChanged(wxTreeEvent& event)
+{
+    event.Skip();
+    UpdateButtons();
+}
+
+void CDesignWebForm::OnTreeActivated(wxTreeEvent&)
+{
+    // Double clicks would open the page properties, which the program does not have yet;
+    // the notification is taken so that it does nothing else either.
+}
+
+void CDesignWebForm::OnBeginDrag(wxTreeEvent& event)
+{
+    HSITEITEM item = m_pTreeCtrl->ModelItemOf(event.GetItem());
+    if (!CanDrag(item)) {
+        wxBell();
+        return;
+    }
+    m_pTree->SelectItem(item);
+    m_pDragged = item;
+    m_bRightDrag = event.GetEventType() == wxEVT_TREE_BEGIN_RDRAG;
+    event.Allow();
+}
+
+void CDesignWebForm::OnEndDrag(wxTreeEvent& event)
+{
+    HSITEITEM dragged = m_pDragged;
+    m_pDragged = nullptr;
+    if (!dragged) return;
+    const wxTreeItemId targetId = event.GetItem();
+    DropPage(dragged, targetId.IsOk() ? m_pTreeCtrl->ModelItemOf(targetId) : nullptr, m_bRightDrag ? TRUE : FALSE);
+}
+
+void CDesignWebForm::ShowProgress(const CString& caption, const CString& detail)
+{
+    if (!m_pProgressDlg) m_pProgressDlg = new CDesignProgressDlg(this);
+    m_pProgressDlg->SetTexts(caption, detail);
+    m_pProgressDlg->Show();
+    m_pProgressDlg->Update();
+}
+
+void CDesignWebForm::HideProgress()
+{
+    if (!m_pProgressDlg) return;
+    m_pProgressDlg->Hide();
+    m_pProgressDlg->Destroy();
+    m_pProgressDlg = nullptr;
+}

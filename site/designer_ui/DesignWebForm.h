@@ -1,0 +1,134 @@
+#pragma once
+// The window of the Build Web step: the page-type combo, the page tree and the page buttons. It
+// owns the site tree and the designer's cores (page generator, style applier, page adder and
+// importer) and forwards every command to them; the view that shows it only supplies the
+// application's folders and the main window's progress.
+
+#include <wx/panel.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "site/SiteTree.h"
+#include "site/WebIndex.h"
+#include "site/designer/AddPageUi.h"
+#include "site/designer/DesignProgress.h"
+
+class CDesignProgressDlg;
+class CPageAdder;
+class CPageGenerator;
+class CPageImporter;
+class CSiteTreeCtrl;
+class CStyleApplier;
+class wxButton;
+class wxChoice;
+class wxTreeEvent;
+
+// The application's folders and names the designer works with.
+struct CDesignerSetup
+{
+    CString installFolder; // ends in "/"
+    CString webFolder;     // ends in "/"
+    CString dataFolder;    // ends in "/"
+    CString webName;
+    CString styleName;
+};
+
+// How the designer started.
+enum class DesignerStart {
+    Opened,          // the web's pages were read
+    NewWeb,          // no page list yet: a home page was made and the web built once
+    IndexUnreadable, // the page list exists but could not be read: shown empty, nothing written
+    UnknownPageType  // the home page's name is missing from the string table
+};
+
+class CDesignWebForm : public wxPanel, public CWebIndexHost, public CDesignProgress
+{
+public:
+    enum {
+        IDD = 221,
+        IDC_TREE = 1000,
+        IDC_PAGE_TYPE = 1003,
+        IDC_ADD = 1045,
+        IDC_REMOVE = 1047,
+        IDC_PROPERTIES = 1070,
+        IDC_IMPORT = 1135,
+        IDC_DATA = 1184,
+        IDC_WIZARD = 1185
+    };
+
+    // `ui` answers the dialogs (borrowed); none: the designer's own dialogs.
+    CDesignWebForm(wxWindow* parent, const CDesignerSetup& setup, CAddPageUi* ui = nullptr);
+    ~CDesignWebForm() override;
+
+    // Reads the page list (or starts a new web), the page kinds and the combo.
+    DesignerStart OnInitialUpdate();
+    void FillPageTypeCombo();
+    // Enables the buttons for the selection.
+    void UpdateButtons();
+
+    // ---- commands ----
+    void OnAdd();
+    void OnImport();
+    void OnRemove();
+    // Applies the style (all pages regenerated when `regenerate`); never while the page list
+    // could not be read, so that the damaged file is not replaced.
+    void ApplyStyleSheet(BOOL regenerate, BOOL force);
+
+    // ---- moving pages ----
+    // TRUE when `item` may be dragged: not the home page, and its page may be removed.
+    BOOL CanDrag(HSITEITEM item) const;
+    // Makes `dragged` and its subtree children of `target`; FALSE (with a beep) when refused.
+    BOOL DropPage(HSITEITEM dragged, HSITEITEM target, BOOL rightButton = FALSE);
+    static BOOL IsBelow(HSITEITEM item, HSITEITEM ancestor);
+
+    // ---- progress window ----
+    void ShowProgress(const CString& caption, const CString& detail) override;
+    void HideProgress() override;
+    CDesignProgressDlg* GetProgressDlg() const { return m_pProgressDlg; }
+
+    // ---- the site tree model's host ----
+    void EnableView(bool enable) override { Enable(enable); }
+    void SetItemToSelect(HSITEITEM item) override { m_pItemToSelect = item; }
+    std::vector<std::unique_ptr<CWebPageKind>>* GetPageKinds() override { return &m_arPageKinds; }
+
+    CSiteTree& Tree() { return *m_pTree; }
+    CSiteTreeCtrl* TreeCtrl() const { return m_pTreeCtrl; }
+    wxChoice* PageTypeCombo() const { return m_pCombo; }
+    wxButton* Button(int id) const;
+    CPageGenerator& Generator() { return *m_pGenerator; }
+    CStyleApplier& Applier() { return *m_pApplier; }
+    CPageAdder& Adder() { return *m_pAdder; }
+    bool IsIndexUnreadable() const { return m_bIndexUnreadable; }
+    const CDesignerSetup& Setup() const { return m_setup; }
+
+private:
+    void CreateControls();
+    DesignerStart StartNewWeb();
+    // After a command: the combo, the buttons and the selection follow the tree.
+    void AfterCommand();
+    void OnComboChanged();
+    void OnTreeSelChanged(wxTreeEvent& event);
+    void OnTreeActivated(wxTreeEvent& event);
+    void OnBeginDrag(wxTreeEvent& event);
+    void OnEndDrag(wxTreeEvent& event);
+
+    CDesignerSetup m_setup;
+    std::unique_ptr<CSiteTree> m_pTree;
+    std::unique_ptr<CAddPageUi> m_ownUi;
+    CAddPageUi* m_pUi = nullptr;
+    std::unique_ptr<CPageGenerator> m_pGenerator;
+    std::unique_ptr<CStyleApplier> m_pApplier;
+    std::unique_ptr<CPageAdder> m_pAdder;
+    std::unique_ptr<CPageImporter> m_pImporter;
+    std::vector<std::unique_ptr<CWebPageKind>> m_arPageKinds;
+
+    CSiteTreeCtrl* m_pTreeCtrl = nullptr;
+    wxChoice* m_pCombo = nullptr;
+    CDesignProgressDlg* m_pProgressDlg = nullptr;
+    HSITEITEM m_pItemToSelect = nullptr;
+    HSITEITEM m_pDragged = nullptr;
+    bool m_bRightDrag = false;
+    bool m_bIndexUnreadable = false;
+};

@@ -1,0 +1,131 @@
+// The New Web Page rules (proposals, cleaning, the checks of OK) and the Add Page radios.
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+
+#include "platform/core/File.h"
+#include "platform/core/StringTable.h"
+#include "site/designer/AddPageUi.h"
+#include "site/designer_ui/AddPageDlg.h"
+#include "site/designer_ui/DesignerUiStrings.h"
+#include "site/designer_ui/NewWebPageDlg.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
+
+namespace {
+
+class DesignerDialogs : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        web = TempDir();
+        CNewWebPageDlg::s_nCounter = 0;
+    }
+    void Touch(const char* name) { ASSERT_TRUE(WriteWholeFile(web + name, std::string("x"))); }
+    CString web;
+};
+
+TEST_F(DesignerDialogs, DesignerNewPageCleansFileNames)
+{
+    Touch("contact.html");
+    Touch("contact1.html");
+    struct Case
+    {
+        const char* typed;
+        const char* cleaned;
+    };
+    const Case cases[] = {
+        {"my page.v2", "my_pagev2"},
+        {"About Us.html", "About_Us"},
+        {"index.htm", "index"},
+        {"a\"#$'()*+,./:;<>?@[\\]^{}|b", "ab"},
+        {"keep!%&-=_`~\xe9", "keep!%&-=_`~\xe9"},
+        {"contact", "contact2"}, // made unique in the web folder
+        {"Contact.html", "Contact2"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CNewWebPageDlg::MakeFileName(web, c.typed), c.cleaned) << c.typed;
+}
+
+TEST_F(DesignerDialogs, DesignerNewPageOkChecksInOrder)
+{
+    Touch("taken.html");
+    struct Case
+    {
+        const char* title;
+        const char* file;
+        UINT message;
+    };
+    const Case cases[] = {
+        {"", "", IDS_DESIGNERUI_NO_TITLE},           {"T", "", IDS_DESIGNERUI_NO_FILE_NAME},
+        {"T", "a~b", IDS_DESIGNERUI_INVALID_NAME},   {"T", "a b", IDS_DESIGNERUI_INVALID_NAME},
+        {"T", "x\\.y", IDS_DESIGNERUI_INVALID_NAME}, {"T", "a%b", IDS_DESIGNERUI_INVALID_NAME},
+        {"T", "taken", IDS_DESIGNERUI_FILE_EXISTS},  {"T", "free", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CNewWebPageDlg::CheckEntries(web, c.title, c.file), c.message) << c.title << "/" << c.file;
+    EXPECT_STREQ(LoadResString(IDS_DESIGNERUI_FILE_EXISTS), "A file using that name already exists.");
+}
+
+TEST_F(DesignerDialogs, DesignerNewPageProposesAFreeNumberedName)
+{
+    // The first dialog of the run proposes number 1.
+    CNewWebPageDlg first(nullptr, web);
+    CString title, file;
+    CNewWebPageDlg::Propose(web, "Search Page", title, file);
+    EXPECT_EQ(title, "Search Page1");
+    EXPECT_EQ(file, "SearchPage1");
+
+    // A name in use raises the shared counter until the file is free.
+    Touch("SearchPage2.html");
+    Touch("SearchPage3.html");
+    CNewWebPageDlg second(nullptr, web);
+    title.Empty();
+    file.Empty();
+    CNewWebPageDlg::Propose(web, "Search Page", title, file);
+    EXPECT_EQ(title, "Search Page4");
+    EXPECT_EQ(file, "SearchPage4");
+    EXPECT_EQ(CNewWebPageDlg::s_nCounter, 4);
+
+    // Presets stay as the caller gave them.
+    title = "Our Search";
+    file.Empty();
+    CNewWebPageDlg::Propose(web, "Search Page", title, file);
+    EXPECT_EQ(title, "Our Search");
+    EXPECT_EQ(file, "SearchPage4");
+}
+
+TEST_F(DesignerDialogs, DesignerAddPageEnablesOnlyTheOfferedPlaces)
+{
+    if (!WxTestReady()) GTEST_SKIP() << "no display";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    struct Case
+    {
+        BOOL secure, admin, current;
+        int position;
+    };
+    const Case cases[] = {
+        {FALSE, FALSE, FALSE, PLACE_HOME}, {TRUE, FALSE, FALSE, PLACE_SECURE_HOME}, {FALSE, TRUE, TRUE, PLACE_CURRENT}};
+    for (const Case& c : cases) {
+        CAddPageDlg dlg(frame);
+        dlg.m_bSecureHome = c.secure;
+        dlg.m_bAdminHome = c.admin;
+        dlg.m_bCurrentPage = c.current;
+        dlg.m_nPosition = c.position;
+        dlg.ShowMembers();
+        EXPECT_TRUE(dlg.GetRadio(CAddPageDlg::IDC_HOME)->IsEnabled());
+        EXPECT_EQ(dlg.GetRadio(CAddPageDlg::IDC_SECURE)->IsEnabled(), c.secure != FALSE);
+        EXPECT_EQ(dlg.GetRadio(CAddPageDlg::IDC_ADMIN)->IsEnabled(), c.admin != FALSE);
+        EXPECT_EQ(dlg.GetRadio(CAddPageDlg::IDC_CURRENT)->IsEnabled(), c.current != FALSE);
+        dlg.m_nPosition = -1;
+        dlg.StoreSelection();
+        EXPECT_EQ(dlg.m_nPosition, c.position);
+    }
+    frame->Destroy();
+}
+
+} // namespace

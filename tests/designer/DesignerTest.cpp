@@ -1,0 +1,361 @@
+// The designer's window over a small web: it shows the pages, adds through its dialogs, moves
+// pages by dropping them, starts a new web once, and keeps a page list it cannot read.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
+#include "site/SiteTreeCtrl.h"
+#include "site/WebIndexPage.h"
+#include "site/designer/StyleApplier.h"
+#include "site/designer_ui/DesignWebFView.h"
+#include "site/designer_ui/DesignWebForm.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
+
+namespace {
+
+const bool g_registered = RegisterWxTestEnvironment();
+
+// The control's items as "A(B,C),D", read from the control.
+std::string Shape(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)
+{
+    std::string out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId id = ctrl.GetFirstChild(parent, cookie); id.IsOk(); id = ctrl.GetNextChild(parent, cookie)) {
+        if (!out.empty()) out += ',';
+        out += FromWx(ctrl.GetItemText(id)).str();
+        if (ctrl.GetChildrenCount(id, false) > 0) out += "(" + Shape(ctrl, id) + ")";
+    }
+    return out;
+}
+
+std::string Shape(const CSiteTreeCtrl& ctrl)
+{
+    // The control keeps a hidden root above the top-level pages.
+    return Shape(ctrl, ctrl.GetRootItem());
+}
+
+// Answers the designer's questions from a script and records them.
+class ScriptedAddPageUi : public CAddPageUi
+{
+public:
+    int place = PLACE_HOME;
+    CString title;
+    CString baseName;
+    int placeQuestions = 0;
+    std::vector<int> newPageTypes;
+
+    BOOL AskPlace(BOOL, BOOL, BOOL, int& chosen) override
+    {
+        ++placeQuestions;
+        chosen = place;
+        return TRUE;
+    }
+    BOOL AskNewPage(int type, CString& t, CString& b) override
+    {
+        newPageTypes.push_back(type);
+        t = title;
+        b = baseName;
+        return TRUE;
+    }
+    WizardResult RunWizard(int, HSITEITEM, BOOL) override
+    {
+        ADD_FAILURE() << "no wizard is reachable from the designer";
+        return WizardResult::Cancel;
+    }
+    BOOL EditProperties(HSITEITEM) override
+    {
+        ADD_FAILURE() << "the properties sheet is not reachable from the designer";
+        return FALSE;
+    }
+    BOOL AskImportFiles(const CString&, std::vector<CString>&) override { return FALSE; }
+};
+
+class DesignerTest : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        if (!WxTestReady()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
+        frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
+    }
+    void TearDown() override
+    {
+        if (frame) frame->Destroy();
+        if (wxTheApp) wxTheApp->ProcessIdle();
+        TwTest::TearDown();
+    }
+
+    CDesignerSetup Setup() const
+    {
+        CDesignerSetup setup;
+        setup.installFolder = m_web.install;
+        setup.webFolder = m_web.web;
+        setup.dataFolder = m_web.web + "data/";
+        setup.webName = "Acme Trading";
+        setup.styleName = "meadow";
+        return setup;
+    }
+    CDesignWebForm* MakeForm()
+    {
+        auto* form = new CDesignWebForm(frame, Setup(), &ui);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(form, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Layout();
+        return form;
+    }
+    CString IndexPath() const { return m_web.web + "webindex.web"; }
+    static bool Enabled(CDesignWebForm& form, int id) { return form.Button(id)->IsEnabled(); }
+    static HSITEITEM Find(CSiteTree& tree, const char* htmlFile)
+    {
+        for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
+            if (i->GetPage() && i->GetPage()->m_strHtmlFile == htmlFile) return i;
+        return nullptr;
+    }
+
+    DesignerWeb m_web;
+    ScriptedAddPageUi ui;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
+{
+    ASSERT_TRUE(m_web.tree->SaveIndex());
+    ScriptedMessageBoxes boxes;
+    CDesignWebForm* form = MakeForm();
+    EXPECT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
+    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading(About Us,Products & <Services>(Widgets))");
+
+    // The combo offers the built-in kinds; Blank Page is current and is what Add adds.
+    wxChoice* combo = form->PageTypeCombo();
+    ASSERT_NE(combo->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(FromWx(combo->GetStringSelection()), "Blank Page");
+    EXPECT_EQ(combo->FindString("Home Page"), wxNOT_FOUND);
+
+    struct Case
+    {
+        const char* page; // none: no selection
+        bool remove;
+    };
+    const Case cases[] = {{nullptr, false}, {"home.html", false}, {"about.html", true}, {"widgets.html", true}};
+    CSiteTree& tree = form->Tree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page ? c.page : "no selection");
+        HSITEITEM item = c.page ? Find(tree, c.page) : nullptr;
+        if (c.page) {
+            ASSERT_NE(item, nullptr);
+        }
+        tree.SelectItem(item);
+        form->UpdateButtons();
+        EXPECT_TRUE(Enabled(*form, CDesignWebForm::IDC_ADD));
+        EXPECT_TRUE(Enabled(*form, CDesignWebForm::IDC_IMPORT));
+        EXPECT_EQ(Enabled(*form, CDesignWebForm::IDC_REMOVE), c.remove);
+        // What the missing properties sheet and page wizards would do is never offered.
+        EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_PROPERTIES));
+        EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_DATA));
+        EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_WIZARD));
+    }
+    // A page whose entry may not be removed keeps its Remove button off.
+    HSITEITEM about = Find(tree, "about.html");
+    tree.GetItemData(about)->m_nRemovable = 0;
+    tree.SelectItem(about);
+    form->UpdateButtons();
+    EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_REMOVE));
+    tree.GetItemData(about)->m_nRemovable = 1;
+
+    wxTheApp->ProcessIdle();
+    wxYield();
+    if (const char* shot = std::getenv("TW_DESIGNER_SCREENSHOT")) {
+        tree.SelectItem(Find(tree, "widgets.html"));
+        form->UpdateButtons();
+        // Give the display time to draw the new selection before the picture is taken.
+        for (int i = 0; i < 50; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        RunCommand(std::string("import -window root ") + shot);
+    }
+}
+
+TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
+{
+    ASSERT_TRUE(m_web.tree->SaveIndex());
+    ScriptedMessageBoxes boxes;
+    CDesignWebForm* form = MakeForm();
+    ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
+    CSiteTree& tree = form->Tree();
+    tree.SelectItem(Find(tree, "about.html"));
+    ui.place = PLACE_CURRENT;
+    ui.title = "Contact Us";
+    ui.baseName = "contact";
+    // As a click does: the button's event reaches the form.
+    wxCommandEvent click(wxEVT_BUTTON, CDesignWebForm::IDC_ADD);
+    form->Button(CDesignWebForm::IDC_ADD)->Command(click);
+
+    EXPECT_EQ(ui.placeQuestions, 1);
+    EXPECT_EQ(ui.newPageTypes, std::vector<int>{PAGE_BLANK});
+    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading(About Us(Contact Us),Products & <Services>(Widgets))");
+    EXPECT_TRUE(FileExists(m_web.web + "contact.html"));
+    EXPECT_TRUE(form->Applier().IsModified());
+    // The new page is selected and may be removed again.
+    ASSERT_NE(tree.GetItemData(tree.GetSelectedItem()), nullptr);
+    EXPECT_EQ(tree.GetItemData(tree.GetSelectedItem())->m_strHtmlFile, "contact.html");
+    EXPECT_TRUE(Enabled(*form, CDesignWebForm::IDC_REMOVE));
+
+    // The saved page list holds the new page where the tree has it.
+    CSiteTree back(m_web.web);
+    ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
+    HSITEITEM contact = Find(back, "contact.html");
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(back.GetItemData(back.GetParentItem(contact))->m_strHtmlFile, "about.html");
+    EXPECT_EQ(contact->GetText(), "Contact Us");
+}
+
+TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
+{
+    ASSERT_TRUE(m_web.tree->SaveIndex());
+    ScriptedMessageBoxes boxes;
+    CDesignWebForm* form = MakeForm();
+    ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
+    CSiteTree& tree = form->Tree();
+    HSITEITEM home = Find(tree, "home.html");
+    HSITEITEM about = Find(tree, "about.html");
+    HSITEITEM products = Find(tree, "products.html");
+    HSITEITEM widgets = Find(tree, "widgets.html");
+
+    struct Case
+    {
+        HSITEITEM dragged;
+        HSITEITEM target;
+        const char* why;
+    };
+    const Case refused[] = {{home, about, "the home page"},
+                            {products, widgets, "onto its own child"},
+                            {products, products, "onto itself"},
+                            {about, nullptr, "no target"}};
+    const std::string before = Shape(*form->TreeCtrl());
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(form->DropPage(c.dragged, c.target));
+        EXPECT_EQ(Shape(*form->TreeCtrl()), before);
+    }
+    EXPECT_FALSE(form->Applier().IsModified());
+    tree.GetItemData(about)->m_nRemovable = 0;
+    EXPECT_FALSE(form->CanDrag(about));
+    EXPECT_FALSE(form->DropPage(about, widgets));
+    tree.GetItemData(about)->m_nRemovable = 1;
+
+    EXPECT_TRUE(form->DropPage(products, about));
+    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading(About Us(Products & <Services>(Widgets)))");
+    EXPECT_TRUE(form->Applier().IsModified());
+}
+
+TEST_F(DesignerTest, DesignerStartsANewWebOnce)
+{
+    ASSERT_FALSE(FileExists(IndexPath()));
+    ScriptedMessageBoxes boxes;
+    CDesignWebForm* form = MakeForm();
+    EXPECT_EQ(form->OnInitialUpdate(), DesignerStart::NewWeb);
+    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading");
+    const CWebIndexPage* home = form->Tree().GetItemData(form->Tree().GetRootItem());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->m_strHtmlFile, "home.html");
+    EXPECT_EQ(home->m_nPageType, PAGE_HOME);
+    // Built once: the page file and the page list are there, and nothing waits to be applied.
+    EXPECT_TRUE(FileExists(m_web.web + "home.html"));
+    CSiteTree back(m_web.web);
+    ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
+    EXPECT_EQ(back.GetCount(), 1);
+    EXPECT_FALSE(form->Applier().IsModified());
+}
+
+// A page list that exists but cannot be read is the user's web: the designer says so, shows no
+// pages, offers nothing that would write the list, and leaves the file as it was.
+TEST_F(DesignerTest, DesignerKeepsAPageListItCannotRead)
+{
+    struct Case
+    {
+        const char* name;
+        bool folder;       // a folder stands where the file should be (it cannot be opened)
+        int modelMessages; // boxes the page list reader shows itself
+    };
+    const Case cases[] = {{"truncated.web", false, 1}, {"nopages.web", false, 1}, {nullptr, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "folder");
+        if (frame) frame->DestroyChildren();
+        RemoveFile(IndexPath());
+        std::string bytes;
+        if (c.folder) {
+            ASSERT_TRUE(CreateFolder(IndexPath()));
+        } else {
+            ASSERT_TRUE(ReadWholeFile(FixturePath(CString("designer/") + c.name), bytes));
+            ASSERT_TRUE(WriteWholeFile(IndexPath(), bytes));
+        }
+
+        const std::vector<CString> filesBefore = ListFolder(m_web.web, "*", ListKind::Files);
+        const std::string homeBefore = FileBytes(m_web.web + "home.html");
+        ScriptedMessageBoxes boxes;
+        for (int i = 0; i <= c.modelMessages; ++i)
+            boxes.Answer(IDOK);
+        auto* form = new CDesignWebForm(frame, Setup(), &ui);
+        EXPECT_EQ(form->OnInitialUpdate(), DesignerStart::IndexUnreadable);
+        ASSERT_EQ(boxes.Texts().size(), size_t(c.modelMessages + 1));
+        const CString said = boxes.Texts().back();
+        EXPECT_GE(said.Find("could not be read"), 0) << said.str();
+        EXPECT_GE(said.Find(IndexPath()), 0) << said.str();
+
+        EXPECT_TRUE(form->Tree().IsEmpty());
+        EXPECT_TRUE(form->IsIndexUnreadable());
+        for (int id : {CDesignWebForm::IDC_ADD, CDesignWebForm::IDC_IMPORT, CDesignWebForm::IDC_REMOVE})
+            EXPECT_FALSE(Enabled(*form, id)) << id;
+
+        // Neither a command nor leaving the designer writes over the file.
+        form->OnAdd();
+        form->ApplyStyleSheet(TRUE, FALSE);
+        EXPECT_EQ(ui.placeQuestions, 0);
+        if (c.folder) {
+            EXPECT_TRUE(FolderExists(IndexPath()));
+            RemoveFile(IndexPath());
+            rmdir(FsPath(IndexPath()).c_str());
+        } else {
+            EXPECT_EQ(FileBytes(IndexPath()), bytes);
+        }
+        // No page was made or regenerated either.
+        EXPECT_EQ(ListFolder(m_web.web, "*", ListKind::Files), filesBefore);
+        EXPECT_EQ(FileBytes(m_web.web + "home.html"), homeBefore);
+        form->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+TEST_F(DesignerTest, DesignerViewIsFoundByClassName)
+{
+    wxClassInfo* info = wxClassInfo::FindClass("CDesignWebFView");
+    ASSERT_NE(info, nullptr);
+    wxObject* made = info->CreateObject();
+    auto* view = dynamic_cast<CDesignWebFView*>(made);
+    ASSERT_NE(view, nullptr);
+    // Without a window nothing is changed, so closing the designer applies nothing.
+    ISiteDesignerClose& close = *view;
+    EXPECT_FALSE(close.IsTreeModified());
+    EXPECT_FALSE(close.IsApplyPending());
+    delete made;
+}
+
+} // namespace
