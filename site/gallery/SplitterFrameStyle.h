@@ -1,0 +1,37 @@
+#pragma once
+// The style-selection step's child frame: the gallery list on the left, the preview of the
+// selected style in a browser pane on the right.
+
+#include <wx/docmdi.h>
+
+class CBrowserView;
+class CStyleList1;
+class wxSplitterWindow;
+
+class CSplitterFrameStyle : public wxDocMDIChildFrame
+{
+public:
+    CSplitterFrameStyle() = default;
+
+    // The panes are made when the frame is first shown (the document template creates the
+    // frame through wx's own Create, which cannot be overridden).
+    bool Show(bool show = true) override;
+
+    CStyleList1* GetStyleList() const { return m_list; }
+    CBrowserView* GetBrowserView() const { return m_browser; }
+    wxSplitterWindow* GetSplitter() const { return m_splitter; }
+
+    static constexpr int kListWidth = 144;
+
+private:
+    void CreatePanes();
+    void OnGalleryCommand(wxCommandEvent& event);
+    void OnUpdateGalleryCommand(wxUpdateUIEvent& event);
+
+    wxSplitterWindow* m_splitter = nullptr;
+    CStyleList1* m_list = nullptr;
+    CBrowserView* m_browser = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(CSplitterFrameStyle);
+    wxDECLARE_EVENT_TABLE();
+};

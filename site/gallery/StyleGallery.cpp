@@ -1,0 +1,272 @@
+#include "site/gallery/StyleGallery.h"
+
+#include <sys/stat.h>
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/imaging/ImageSurface.h"
+#include "site/CopyFile.h"
+#include "site/SiteTree.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "site/gallery/GalleryStrings.h"
+#include "site/styles/StyleFile.h"
+#include "site/styles/StyleGraphics.h"
+#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagRecord.h"
+
+const char* const kGallerySuffixes[7] = {"_banner", "_submenuon", "_submenu", "_menuon", "_menu", "_ruler", "_bullet"};
+
+namespace {
+
+constexpr int kBanner = 0;
+constexpr int kRuler = 5;
+
+// The web's names of the seven graphics, by suffix index.
+const char* const kDefaultImages[7] = {"default_banner.gif", "default_submenuon.gif", "default_submenu.gif",
+                                       "default_menuon.gif", "default_menu.gif",      "default_ruler.gif",
+                                       "default_bullet.gif"};
+
+BOOL CopyStyleFile(const CString& source, const CString& target)
+{
+    return CopyFileKeepStatus(source, target, FALSE, FALSE, COPY_KEEP_SOURCE_TIMES);
+}
+
+CString Formatted(unsigned id, const CString& arg)
+{
+    CString text;
+    text.Format(LoadResString(id), arg.c_str());
+    return text;
+}
+
+} // namespace
+
+int FindGraphicSuffix(const CString& source, CString* tail)
+{
+    for (int i = 0; i < 7; ++i) {
+        const int at = source.Find(kGallerySuffixes[i]);
+        if (at >= 0) {
+            if (tail) *tail = source.Mid(at);
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle)
+{
+    std::vector<GalleryStyle> styles;
+    for (const CString& file : ListFolder(stylesFolder, "*.html")) {
+        const CString name = file.Left(file.GetLength() - 5);
+        if (name.Find("preview") >= 0 || name.CompareNoCase("style-error") == 0) continue;
+        const CString styleFile = stylesFolder + name + ".sty";
+        if (!FileExists(styleFile)) {
+            AfxMessageBox(Formatted(IDS_STYLE_FILE_MISSING, styleFile), MB_OK);
+            continue;
+        }
+        styles.push_back({name, name.CompareNoCase(webStyle) == 0 ? 0 : 1});
+    }
+    return styles;
+}
+
+bool DeleteFileForced(const CString& path)
+{
+    CString resolved = path;
+    if (!ResolvePath(path, resolved)) return true; // nothing to delete
+    struct stat st {};
+    if (::stat(FsPath(resolved).c_str(), &st) == 0) ::chmod(FsPath(resolved).c_str(), st.st_mode | S_IWUSR);
+    return RemoveFile(resolved) || !FileExists(resolved);
+}
+
+void DeleteStyleFiles(const CString& stylesFolder, const CString& name)
+{
+    if (name.CompareNoCase("preview") != 0) {
+        DeleteFileForced(stylesFolder + name + ".html");
+        DeleteFileForced(stylesFolder + name + ".sty");
+    }
+    for (const CString& file : ListFolder(stylesFolder, name + "_*.*")) DeleteFileForced(stylesFolder + file);
+}
+
+int BuildPreviewPage(const CString& stylesFolder, const CString& name)
+{
+    int automaticText = 0;
+    {
+        CStyleFile style(stylesFolder + name + ".sty", 0);
+        style.GetAutomaticBannerText(automaticText);
+    }
+    DeleteStyleFiles(stylesFolder, "preview");
+    const CString previewName = "preview_" + name;
+    const CString previewSty = stylesFolder + previewName + ".sty";
+    const CString previewPage = stylesFolder + previewName + ".html";
+    if (!CopyStyleFile(stylesFolder + name + ".sty", previewSty)) return 0;
+    if (!CopyStyleFile(stylesFolder + name + ".html", previewPage)) return 0;
+
+    CTagDocument page(previewPage.c_str());
+    page.Load(FALSE);
+    bool styled = false;
+    for (const auto& record : page.m_arRecords) {
+        if (!record || record->GetTagId() != TAG_META) continue;
+        CString metaName = static_cast<const CTagMeta&>(*record).m_strName;
+        metaName.Trim();
+        if (metaName.CompareNoCase("STYLE_SHEET") == 0) {
+            styled = true;
+            break;
+        }
+    }
+    if (!styled) {
+        page.SaveAs(previewPage.c_str());
+        return 0;
+    }
+
+    bool done[7] = {};
+    CStyleGraphics graphics;
+    for (const auto& record : page.m_arRecords) {
+        if (!record || record->GetTagId() != TAG_IMG) continue;
+        auto& img = static_cast<CTagImg&>(*record);
+        CString tail;
+        const int graphic = FindGraphicSuffix(img.m_strSrc, &tail);
+        if (graphic < 0) continue;
+        // The tail comes from the page: it must name a file of the style folder.
+        if (!IsInsideFolder(stylesFolder, name + tail)) {
+            page.SaveAs(previewPage.c_str());
+            return 0;
+        }
+        const CString source = stylesFolder + name + tail;
+        const CString target = stylesFolder + previewName + tail;
+        if (!done[graphic]) {
+            done[graphic] = true;
+            int ok = 0;
+            if (graphic < kRuler) {
+                const int drawText = graphic == kBanner ? (automaticText ? 1 : 0) : 1;
+                ok = graphics.RenderPreviewGraphic(kGallerySuffixes[graphic], previewSty, source, target, drawText);
+            } else {
+                ok = CopyStyleFile(source, target) ? 1 : 0;
+            }
+            if (!ok) {
+                page.SaveAs(previewPage.c_str());
+                return 0;
+            }
+        }
+        img.m_strSrc = previewName + tail;
+        SIZE size{};
+        CImageSurface::GetImageFileSize(target, size);
+        img.m_nWidth = static_cast<int>(size.cx);
+        img.m_nHeight = static_cast<int>(size.cy);
+    }
+    return page.SaveAs(previewPage.c_str()) ? 1 : 0;
+}
+
+int PreparePreview(const CString& stylesFolder, const CString& name)
+{
+    const int built = BuildPreviewPage(stylesFolder, name);
+    if (!built) CopyStyleFile(stylesFolder + "style-error.html", stylesFolder + "preview_" + name + ".html");
+    return built;
+}
+
+namespace {
+
+// Hands the design run's progress on to the frame's gauge and status bar.
+class CDesignToGraphics : public CDesignProgress
+{
+public:
+    explicit CDesignToGraphics(CStyleGraphicsProgress* target) : m_target(target) {}
+    void ShowProgress(const CString&, const CString&) override
+    {
+        if (m_target) m_target->StepProgress();
+    }
+
+private:
+    CStyleGraphicsProgress* m_target;
+};
+
+} // namespace
+
+StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
+{
+    const CString styles = choice.installFolder + "styles/";
+    const CString& web = choice.webFolder;
+    const CString stylePage = styles + choice.styleName + ".html";
+
+    CopyStyleFile(styles + choice.styleName + ".sty", web + "default.sty");
+
+    CTagDocument page(stylePage.c_str());
+    page.Load(FALSE);
+    int menuBegin = -1, menuEnd = -1, subBegin = -1, subEnd = -1;
+    for (int i = 0; i < page.GetRecordCount(); ++i) {
+        const CTagRecord* record = page.m_arRecords[static_cast<size_t>(i)].get();
+        if (!record || record->GetTagId() != TAG_COMMENT) continue;
+        CString text = static_cast<const CTagComment&>(*record).m_strText;
+        text.Trim();
+        if (text.CompareNoCase("MIRVAN: MENU BEGIN") == 0) menuBegin = i;
+        else if (text.CompareNoCase("MIRVAN: MENU END") == 0) menuEnd = i;
+        else if (text.CompareNoCase("MIRVAN: SUBMENU BEGIN") == 0) subBegin = i;
+        else if (text.CompareNoCase("MIRVAN: SUBMENU END") == 0) subEnd = i;
+        if (menuEnd >= 0 && subEnd >= 0) break;
+    }
+    if ((menuBegin >= 0) != (menuEnd >= 0)) {
+        AfxMessageBox(Formatted(IDS_MENU_INCOMPLETE, stylePage), MB_OK);
+        return StyleChoiceResult::MenuIncomplete;
+    }
+    if ((subBegin >= 0) != (subEnd >= 0)) {
+        AfxMessageBox(Formatted(IDS_SUBMENU_INCOMPLETE, stylePage), MB_OK);
+        return StyleChoiceResult::MenuIncomplete;
+    }
+
+    bool done[7] = {};
+    bool bodySeen = false;
+    for (const auto& record : page.m_arRecords) {
+        if (!record) continue;
+        if (record->GetTagId() == TAG_IMG) {
+            const CString& src = static_cast<const CTagImg&>(*record).m_strSrc;
+            // A name from the page may neither read outside the style folder nor write outside the web.
+            if (src.IsEmpty() || !IsInsideFolder(styles, src) || !IsInsideFolder(web, src)) continue;
+            const int graphic = FindGraphicSuffix(src);
+            if (graphic >= 0) {
+                if (done[graphic]) continue;
+                done[graphic] = true;
+                CopyStyleFile(styles + src, web + kDefaultImages[graphic]);
+            } else {
+                CopyStyleFile(styles + src, web + src);
+            }
+        } else if (record->GetTagId() == TAG_BODY && !record->m_bEnd && !bodySeen) {
+            bodySeen = true;
+            const CString& background = static_cast<const CTagBody&>(*record).m_strBackground;
+            if (!background.IsEmpty() && IsInsideFolder(styles, background)) {
+                CopyStyleFile(styles + background, web + "default_background.gif");
+            } else {
+                DeleteFileForced(web + "default_background.gif");
+            }
+        }
+    }
+    CopyStyleFile(stylePage, web + "default_html.html");
+
+    {
+        CStyleGraphics graphics(web, choice.installFolder, choice.styleName);
+        graphics.SetProgress(choice.progress);
+        graphics.LoadPageList();
+        graphics.CopyStyleGraphics(nullptr);
+    }
+
+    long long size = 0, mtime = 0;
+    if (!GetFileInfo(web + "webindex.web", size, mtime) || size == 0) return StyleChoiceResult::Copied;
+
+    if (choice.progress) choice.progress->ShowProgress(true);
+    CSiteTree tree(web);
+    CPageGenerator generator(tree, web, choice.installFolder, choice.styleName);
+    generator.SetGraphicsProgress(choice.progress);
+    CStyleApplier applier(generator);
+    CDesignToGraphics progress(choice.progress);
+    applier.SetProgress(&progress);
+    if (choice.progress) choice.progress->StepProgress();
+    tree.LoadIndex();
+    if (choice.progress) choice.progress->StepProgress();
+    applier.ApplyStyleSheet(TRUE, TRUE);
+    if (choice.progress) {
+        choice.progress->StepProgress();
+        choice.progress->ShowProgress(false);
+        choice.progress->SetStatusMessage(LoadResString(IDS_TEMPLATE_UPDATED));
+    }
+    tree.DeleteAllItems();
+    return StyleChoiceResult::Regenerated;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The style gallery's work without a window: which styles the style folder offers, the preview
+// page of a style with its sample graphics, deleting a style's files and choosing a style for a
+// web (copying its file, page and images into the web and regenerating the web's pages).
+// Messages go through AfxMessageBox; the gallery view stays a thin list over these calls.
+
+#include <vector>
+
+#include "platform/core/CString.h"
+
+class CStyleGraphicsProgress;
+
+// One entry of the gallery list.
+struct GalleryStyle {
+    CString name;
+    int image = 1; // 0 marks the web's current style, 1 every other style
+};
+
+// The image suffixes of a style page, in the order a source is tested against them.
+extern const char* const kGallerySuffixes[7];
+// The index into kGallerySuffixes of the first suffix found in `source`, -1 for none; `tail`
+// gets the source from that suffix on ("_banner.gif" of "spring_banner.gif").
+int FindGraphicSuffix(const CString& source, CString* tail = nullptr);
+
+// The styles listed in `stylesFolder` (ending in "/"): every <name>.html whose <name>.sty exists,
+// except names containing "preview" and the error page "style-error". A page without its style
+// file is reported (string 3100 with the style file's path) and left out.
+std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle);
+
+// Clears the read-only state of the file and deletes it; true when it is gone.
+bool DeleteFileForced(const CString& path);
+// Deletes <name>.html and <name>.sty (not for the name "preview") and every <name>_*.* file.
+void DeleteStyleFiles(const CString& stylesFolder, const CString& name);
+
+// Builds preview_<name>.html with its redrawn graphics; 1 when built, 0 when not (the caller
+// then shows the error page).
+int BuildPreviewPage(const CString& stylesFolder, const CString& name);
+// BuildPreviewPage, and on failure style-error.html copied over the preview page. Returns what
+// BuildPreviewPage returned.
+int PreparePreview(const CString& stylesFolder, const CString& name);
+
+// What choosing a style for a web needs and what shows its progress.
+struct StyleChoice {
+    CString installFolder; // ends in "/"
+    CString webFolder;     // ends in "/"
+    CString styleName;
+    CStyleGraphicsProgress* progress = nullptr; // status bar and progress gauge, may be null
+};
+
+enum class StyleChoiceResult {
+    Copied,        // style copied; the web had no pages to regenerate
+    Regenerated,   // style copied and every page of the web regenerated
+    MenuIncomplete // the style page's menu or submenu markers are incomplete (message shown)
+};
+
+// Copies the style into the web as "default.sty", "default_html.html" and the "default_"
+// images, redraws the web's style graphics and, when the web has a site index, applies the
+// style to every page.
+StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice);

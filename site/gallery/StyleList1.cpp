@@ -1,0 +1,285 @@
+#include "site/gallery/StyleList1.h"
+
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/splitter.h>
+#include <wx/utils.h>
+
+#include "app/LocalServerProcess.h"
+#include "app/MainFrame.h"
+#include "app/MosswickApp.h"
+#include "app/MultiDocTemplate.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+#include "platform/localserver/wx/BrowserView.h"
+#include "site/gallery/GalleryStrings.h"
+#include "site/styles/StyleGraphics.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CStyleList1, wxPanel);
+
+namespace {
+
+// The main frame's gauge and status bar for the run that copies a style into the web.
+class CFrameProgress : public CStyleGraphicsProgress
+{
+public:
+    void ShowProgress(bool show) override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->ShowProgress(show ? TRUE : FALSE);
+    }
+    void StepProgress() override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->StepProgress();
+    }
+    void SetStatusMessage(const CString& text) override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->SetStatusMessage(text);
+    }
+};
+
+// The two small list images: a filled mark for the web's style, a hollow one for the others.
+wxBitmap ListImage(bool webStyle)
+{
+    wxBitmap bitmap(18, 20);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(20, 50, 79)));
+    dc.SetBrush(webStyle ? wxBrush(wxColour(31, 120, 60)) : *wxWHITE_BRUSH);
+    dc.DrawRectangle(3, 4, 12, 12);
+    dc.SelectObject(wxNullBitmap);
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    return bitmap;
+}
+
+CString Formatted(unsigned id, const CString& arg)
+{
+    CString text;
+    text.Format(LoadResString(id), arg.c_str());
+    return text;
+}
+
+} // namespace
+
+CStyleList1::~CStyleList1()
+{
+    if (CMainFrame* frame = GetMainFrame()) frame->m_galleryOpen = 0;
+    delete m_images;
+}
+
+bool CStyleList1::Create(wxWindow* parent, CBrowserView* preview)
+{
+    if (!wxPanel::Create(parent, wxID_ANY)) return false;
+    m_preview = preview;
+    m_setDefault = new wxButton(this, IDC_SET_DEFAULT_STYLE, "Set &Default Style", wxPoint(8, 8));
+    m_buttonRect = m_setDefault->GetRect();
+    m_list = new wxListCtrl(this, IDC_STYLE_LIST, wxPoint(0, m_buttonRect.GetBottom() + 8), wxDefaultSize,
+                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
+    m_list->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, 100);
+    m_setDefault->Bind(wxEVT_BUTTON, &CStyleList1::OnButton, this);
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CStyleList1::OnItemChanged, this);
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CStyleList1::OnItemActivated, this);
+    Bind(wxEVT_SIZE, &CStyleList1::OnSizeEvent, this);
+    return true;
+}
+
+CString CStyleList1::GetStylesFolder() const
+{
+    CMosswickApp* app = GetMosswickApp();
+    return (app ? app->m_installFolder : CString()) + "styles/";
+}
+
+CString CStyleList1::GetPreviewUrl(const CString& name) const
+{
+    // The local server serves the installation folder; its styles are one of its folders.
+    CMosswickApp* app = GetMosswickApp();
+    CString port = app ? app->m_portSuffix : CString();
+    if (port.IsEmpty()) port = kLocalServerPortSuffix;
+    return "http://localhost" + port + "/cgi-bin/isapiquib/styles/preview_" + name + ".html";
+}
+
+CString CStyleList1::GetItemName(int index) const
+{
+    if (!m_list || index < 0 || index >= m_list->GetItemCount()) return CString();
+    return FromWx(m_list->GetItemText(index));
+}
+
+int CStyleList1::FindItem(const CString& name) const
+{
+    for (int i = 0; m_list && i < m_list->GetItemCount(); ++i)
+        if (GetItemName(i).CompareNoCase(name) == 0) return i;
+    return -1;
+}
+
+void CStyleList1::OnInitialUpdate()
+{
+    if (CMainFrame* frame = GetMainFrame()) frame->m_galleryOpen = 1;
+    m_images = new wxImageList(18, 20, true);
+    m_images->Add(ListImage(true));
+    m_images->Add(ListImage(false));
+    m_list->SetImageList(m_images, wxIMAGE_LIST_SMALL);
+    wxSizeEvent size(GetClientSize());
+    OnSizeEvent(size);
+    FillStyleList();
+
+    CMosswickApp* app = GetMosswickApp();
+    const CString webStyle = app ? app->m_styleName : CString();
+    if (!webStyle.IsEmpty()) {
+        m_nCurrent = FindItem(webStyle);
+        if (m_nCurrent < 0) m_nCurrent = 0;
+    } else {
+        m_nCurrent = 0;
+        AfxMessageBox(IDS_SELECT_STYLE_PROMPT, MB_OK | MB_ICONINFORMATION);
+    }
+    Highlight(m_nCurrent, true);
+    ShowPreview();
+}
+
+void CStyleList1::FillStyleList()
+{
+    m_list->DeleteAllItems();
+    CMosswickApp* app = GetMosswickApp();
+    const CString webStyle = app ? app->m_styleName : CString();
+    for (const GalleryStyle& style : ListGalleryStyles(GetStylesFolder(), webStyle))
+        m_list->InsertItem(m_list->GetItemCount(), ToWx(style.name), style.image);
+    m_list->SetColumnWidth(0, 100);
+}
+
+// The current item shows as the selected one; the change this makes is not the user's.
+void CStyleList1::Highlight(int index, bool on)
+{
+    if (!m_list || index < 0 || index >= m_list->GetItemCount()) return;
+    const long mask = wxLIST_STATE_DROPHILITED | wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
+    m_list->SetEvtHandlerEnabled(false);
+    m_list->SetItemState(index, on ? mask : 0, mask);
+    m_list->SetEvtHandlerEnabled(true);
+}
+
+void CStyleList1::SelectItem(int index)
+{
+    if (!m_list || index < 0 || index >= m_list->GetItemCount() || index == m_nCurrent) return;
+    Highlight(m_nCurrent, false);
+    m_nCurrent = index;
+    Highlight(m_nCurrent, true);
+    ShowPreview();
+}
+
+void CStyleList1::OnItemChanged(wxListEvent& event)
+{
+    SelectItem(static_cast<int>(event.GetIndex()));
+}
+
+void CStyleList1::OnItemActivated(wxListEvent&)
+{
+    if (m_setDefault->IsEnabled()) {
+        OnSetDefaultStyle();
+    } else {
+        wxBell();
+    }
+}
+
+void CStyleList1::ShowPreview()
+{
+    if (m_nCurrent < 0 || m_nCurrent >= m_list->GetItemCount()) return;
+    m_list->EnsureVisible(m_nCurrent);
+    const CString name = GetItemName(m_nCurrent);
+    const int built = PreparePreview(GetStylesFolder(), name);
+    m_setDefault->Enable(built != 0);
+    if (m_preview) {
+        if (wxWindow* pane = m_preview->GetParent()) m_preview->SetSize(pane->GetClientSize());
+        m_preview->Navigate(GetPreviewUrl(name), FALSE);
+    }
+    m_list->SetFocus();
+}
+
+bool CStyleList1::CanEditStyle() const
+{
+    return m_list && m_nCurrent >= 0 && m_nCurrent < m_list->GetItemCount();
+}
+
+bool CStyleList1::CanDeleteStyle() const
+{
+    CMosswickApp* app = GetMosswickApp();
+    return CanEditStyle() && GetItemName(m_nCurrent).CompareNoCase(app ? app->m_styleName : CString()) != 0;
+}
+
+void CStyleList1::OnDeleteStyle()
+{
+    if (!CanEditStyle()) return;
+    CMosswickApp* app = GetMosswickApp();
+    const CString name = GetItemName(m_nCurrent);
+    if (app && name.CompareNoCase(app->m_styleName) == 0) {
+        AfxMessageBox(Formatted(IDS_CANNOT_DELETE_DEFAULT, name), MB_OK);
+        return;
+    }
+    if (AfxMessageBox(Formatted(IDS_REMOVE_STYLE, name), MB_YESNO) != IDYES) return;
+    DeleteStyleFiles(GetStylesFolder(), name);
+    FillStyleList();
+    if (m_nCurrent > m_list->GetItemCount() - 1) --m_nCurrent;
+    if (m_nCurrent >= 0) {
+        Highlight(m_nCurrent, true);
+        ShowPreview();
+    }
+}
+
+void CStyleList1::OnSetDefaultStyle()
+{
+    CMosswickApp* app = GetMosswickApp();
+    if (!app) return;
+    const CString name = GetItemName(m_nCurrent);
+    if (AfxMessageBox(Formatted(IDS_SET_DEFAULT_STYLE, name), MB_YESNO) != IDYES) return;
+    if (IsWebOpen(app->m_webFolder, app->m_styleName) && AfxMessageBox(IDS_APPLY_NEW_STYLE, MB_YESNO) != IDYES)
+        return;
+    const CString previous = app->m_styleName;
+    if (!previous.IsEmpty()) {
+        const int old = FindItem(previous);
+        if (old >= 0) m_list->SetItemImage(old, 1);
+    }
+    if (m_nCurrent >= 0) m_list->SetItemImage(m_nCurrent, 0);
+    app->m_styleName = name;
+    UpdateSiteMenus();
+    if (previous.IsEmpty()) {
+        // The frame closes the gallery; that must not happen inside the gallery's own handler.
+        if (CMainFrame* frame = GetMainFrame()) {
+            frame->CallAfter([frame] {
+                wxCommandEvent event(wxEVT_MENU);
+                CMosswickApp* current = GetMosswickApp();
+                if (current && current->GetDesignerTemplate()) {
+                    frame->OnGoBuildWeb(event);
+                } else {
+                    frame->CloseAllDocuments();
+                }
+            });
+        }
+    }
+}
+
+void CStyleList1::UpdateSiteMenus()
+{
+    CMosswickApp* app = GetMosswickApp();
+    if (!app || app->m_styleName.IsEmpty() || app->m_webFolder.IsEmpty()) return;
+    CFrameProgress progress;
+    StyleChoice choice;
+    choice.installFolder = app->m_installFolder;
+    choice.webFolder = app->m_webFolder;
+    choice.styleName = app->m_styleName;
+    choice.progress = &progress;
+    wxBusyCursor busy;
+    ChooseStyleForWeb(choice);
+}
+
+void CStyleList1::OnSizeEvent(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!m_list) return;
+    const wxSize client = GetClientSize();
+    const int top = m_list->GetPosition().y;
+    m_list->SetSize(0, top, client.GetWidth(), std::max(0, client.GetHeight() - top));
+    wxRect rect = m_setDefault->GetRect();
+    const int right = std::max(client.GetWidth() - 8, m_buttonRect.GetRight());
+    rect.SetX(right - rect.GetWidth() + 1);
+    m_setDefault->SetSize(rect);
+}

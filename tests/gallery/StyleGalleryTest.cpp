@@ -1,0 +1,317 @@
+// The style gallery without a window: which styles are listed, the preview page and its
+// graphics, deleting a style's files and copying a chosen style into a web.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/imaging/ImageSurface.h"
+#include "site/CopyFile.h"
+#include "site/gallery/StyleGallery.h"
+#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagRecord.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class GalleryTest : public TwTest
+{
+protected:
+    // An installation folder whose styles folder holds the fixture style "spring" and the
+    // shipped error page.
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        install = TempDir() + "install/";
+        styles = install + "styles/";
+        web = install + "web/";
+        Reset();
+    }
+    // Puts the styles folder back as it was and empties the web.
+    void Reset()
+    {
+        ASSERT_TRUE(CreateFolder(styles));
+        ASSERT_TRUE(CreateFolder(web));
+        for (const CString& folder : {styles, web}) {
+            for (const CString& file : ListFolder(folder, "*")) {
+                ::chmod(FsPath(folder + file).c_str(), 0644);
+                ASSERT_TRUE(RemoveFile(folder + file));
+            }
+        }
+        for (const CString& file : ListFolder(FixturePath("gallery/spring/"), "*"))
+            ASSERT_TRUE(CopyFileKeepStatus(FixturePath("gallery/spring/") + file, styles + file, FALSE, TRUE));
+        ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/style-error.html", styles + "style-error.html",
+                                       FALSE, TRUE));
+    }
+    void Put(const CString& path, const std::string& bytes = "x") { ASSERT_TRUE(WriteWholeFile(path, bytes)); }
+    static std::string Bytes(const CString& path) { return FileBytes(path); }
+
+    CString install, styles, web;
+};
+
+TEST_F(GalleryTest, GraphicSuffixesAreTestedInTheirOrder)
+{
+    const struct {
+        const char* source;
+        int index;
+        const char* tail;
+    } cases[] = {
+        {"spring_banner.gif", 0, "_banner.gif"},     {"a_submenuon.gif", 1, "_submenuon.gif"},
+        {"a_submenu.gif", 2, "_submenu.gif"},        {"a_menuon.gif", 3, "_menuon.gif"},
+        {"a_menu.gif", 4, "_menu.gif"},              {"a_ruler.jpg", 5, "_ruler.jpg"},
+        {"a_bullet.gif", 6, "_bullet.gif"},          {"a_background.gif", -1, ""},
+        {"logo.gif", -1, ""},                        {"x_menu_banner.gif", 0, "_banner.gif"},
+        {"A_MENU.GIF", -1, ""},                      {"", -1, ""},
+    };
+    for (const auto& c : cases) {
+        CString tail;
+        EXPECT_EQ(FindGraphicSuffix(c.source, &tail), c.index) << c.source;
+        EXPECT_EQ(tail.str(), c.tail) << c.source;
+    }
+}
+
+TEST_F(GalleryTest, ListsStylesWithPageAndStyleFile)
+{
+    Put(styles + "autumn.html");
+    Put(styles + "autumn.sty");
+    Put(styles + "lonely.html"); // no style file
+    Put(styles + "mypreview.html");
+    Put(styles + "mypreview.sty");
+    Put(styles + "preview_spring.html");
+    Put(styles + "preview_spring.sty");
+    Put(styles + "Style-Error.sty");
+    Put(styles + "nopage.sty");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(styles, "SPRING");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name.str(), "autumn");
+    EXPECT_EQ(listed[0].image, 1);
+    EXPECT_EQ(listed[1].name.str(), "spring");
+    EXPECT_EQ(listed[1].image, 0);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].str(), "Style file \"" + (styles + "lonely.sty").str() + "\" does not exist.");
+}
+
+TEST_F(GalleryTest, ListsTheFourShippedStyles)
+{
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(SourceDir() + "install/styles/", "");
+    std::vector<std::string> names;
+    for (const auto& style : listed) {
+        names.push_back(style.name.str());
+        EXPECT_EQ(style.image, 1);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ember", "harbour", "meadow", "slate"}));
+}
+
+TEST_F(GalleryTest, PreviewPageMatchesGoldenAndPointsAtRedrawnGraphics)
+{
+    Put(styles + "preview_old.html");
+    Put(styles + "preview_old_banner.gif");
+    ASSERT_EQ(BuildPreviewPage(styles, "spring"), 1);
+    EXPECT_FALSE(FileExists(styles + "preview_old.html"));
+    EXPECT_FALSE(FileExists(styles + "preview_old_banner.gif"));
+
+    const std::string golden = Bytes(FixturePath("gallery/preview_spring.html"));
+    const std::string built = Bytes(styles + "preview_spring.html");
+    EXPECT_EQ(built, golden) << "built:\n" << built;
+
+    // One preview image per graphic (the banner is referenced twice); the logo is not one.
+    std::vector<std::string> previews;
+    for (const CString& file : ListFolder(styles, "preview_spring_*")) previews.push_back(file.str());
+    EXPECT_EQ(previews, (std::vector<std::string>{"preview_spring_banner.gif", "preview_spring_bullet.gif",
+                                                  "preview_spring_menu.gif", "preview_spring_menuon.gif",
+                                                  "preview_spring_ruler.gif"}));
+    // The drawn banner differs from the blank one; the ruler is a plain copy.
+    EXPECT_NE(Bytes(styles + "preview_spring_banner.gif"), Bytes(styles + "spring_banner.gif"));
+    EXPECT_EQ(Bytes(styles + "preview_spring_ruler.gif"), Bytes(styles + "spring_ruler.gif"));
+
+    CTagDocument page((styles + "preview_spring.html").c_str());
+    ASSERT_TRUE(page.Load(FALSE));
+    int banners = 0;
+    for (const auto& record : page.m_arRecords) {
+        if (!record || record->GetTagId() != TAG_IMG) continue;
+        const auto& img = static_cast<const CTagImg&>(*record);
+        if (img.m_strSrc == "logo.gif") {
+            EXPECT_EQ(img.m_nWidth, 12);
+            continue;
+        }
+        EXPECT_EQ(img.m_strSrc.Left(15).str(), "preview_spring_");
+        SIZE size{};
+        CImageSurface::GetImageFileSize(styles + img.m_strSrc, size);
+        EXPECT_EQ(img.m_nWidth, size.cx) << img.m_strSrc.str();
+        EXPECT_EQ(img.m_nHeight, size.cy) << img.m_strSrc.str();
+        if (img.m_strSrc == "preview_spring_banner.gif") ++banners;
+    }
+    EXPECT_EQ(banners, 2);
+}
+
+TEST_F(GalleryTest, PreviewFailuresShowTheErrorPage)
+{
+    const struct {
+        const char* what;
+        const char* remove;      // file of the style removed first
+        const char* pageFrom;    // text replaced in the style page
+        const char* pageTo;
+    } cases[] = {
+        {"no STYLE_SHEET meta", nullptr, "style_sheet", "author"},
+        {"banner image missing", "spring_banner.gif", nullptr, nullptr},
+        {"ruler image missing", "spring_ruler.gif", nullptr, nullptr},
+        {"style file missing", "spring.sty", nullptr, nullptr},
+        {"graphic outside the style folder", nullptr, "src=\"spring_ruler.gif\"", "src=\"a_ruler/../../../evil.gif\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        if (c.remove) {
+            ASSERT_TRUE(RemoveFile(styles + c.remove));
+        }
+        if (c.pageFrom) {
+            std::string page = Bytes(styles + "spring.html");
+            const size_t at = page.find(c.pageFrom);
+            ASSERT_NE(at, std::string::npos);
+            page.replace(at, std::string(c.pageFrom).size(), c.pageTo);
+            Put(styles + "spring.html", page);
+        }
+        EXPECT_EQ(PreparePreview(styles, "spring"), 0);
+        EXPECT_EQ(Bytes(styles + "preview_spring.html"), Bytes(styles + "style-error.html"));
+    }
+}
+
+TEST_F(GalleryTest, DeletingStyleFilesTakesItsOwnAndNoOthers)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> gone;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"spring",
+         {"spring.html", "spring.sty", "spring_banner.gif", "spring_ruler.gif", "spring_x.txt"},
+         {"springtime.html", "springtime_banner.gif", "logo.gif", "preview_spring.html"}},
+        {"preview",
+         {"preview_spring.html", "preview_spring_banner.gif"},
+         {"preview.html", "preview.sty", "spring.html", "spring_banner.gif"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"spring_x.txt", "springtime.html", "springtime_banner.gif", "preview_spring.html",
+                                 "preview_spring_banner.gif", "preview.html", "preview.sty"})
+            Put(styles + file);
+        // A read-only file goes too.
+        ASSERT_EQ(::chmod(FsPath(styles + "spring_ruler.gif").c_str(), 0444), 0);
+        DeleteStyleFiles(styles, c.name);
+        for (const auto& file : c.gone) EXPECT_FALSE(FileExists(styles + file.c_str())) << file;
+        for (const auto& file : c.kept) EXPECT_TRUE(FileExists(styles + file.c_str())) << file;
+        Reset();
+    }
+}
+
+TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
+{
+    Put(web + "spring_menu.gif", "old");
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    const struct {
+        const char* webFile;
+        const char* styleFile;
+    } copies[] = {
+        {"default.sty", "spring.sty"},
+        {"default_html.html", "spring.html"},
+        {"default_banner.gif", "spring_banner.gif"},
+        {"default_menuon.gif", "spring_menuon.gif"},
+        {"default_menu.gif", "spring_menu.gif"},
+        {"default_ruler.gif", "spring_ruler.gif"},
+        {"default_bullet.gif", "spring_bullet.gif"},
+        {"default_background.gif", "spring_background.gif"},
+        {"logo.gif", "logo.gif"},
+    };
+    for (const auto& c : copies) {
+        ASSERT_TRUE(FileExists(web + c.webFile)) << c.webFile;
+        EXPECT_EQ(Bytes(web + c.webFile), Bytes(styles + c.styleFile)) << c.webFile;
+    }
+    // Graphics the page does not use are not copied; names of the style itself stay out.
+    EXPECT_FALSE(FileExists(web + "default_submenu.gif"));
+    EXPECT_FALSE(FileExists(web + "spring_banner.gif"));
+    EXPECT_EQ(Bytes(web + "spring_menu.gif"), "old");
+}
+
+TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
+{
+    std::string page = Bytes(styles + "spring.html");
+    const std::string attr = " background=\"spring_background.gif\"";
+    page.erase(page.find(attr), attr.size());
+    Put(styles + "spring.html", page);
+    Put(web + "default_background.gif", "old");
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    EXPECT_FALSE(FileExists(web + "default_background.gif"));
+    EXPECT_TRUE(FileExists(web + "default_html.html"));
+}
+
+TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
+{
+    const struct {
+        const char* removed;
+        const char* message;
+    } cases[] = {
+        {"<!-- MIRVAN: MENU END -->", "The style sheet menu is incomplete, update failed.\nStyle file: "},
+        {"<!-- MIRVAN: MENU BEGIN -->", "The style sheet menu is incomplete, update failed.\nStyle file: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        std::string page = Bytes(FixturePath("gallery/spring/spring.html"));
+        page.erase(page.find(c.removed), std::string(c.removed).size());
+        Put(styles + "spring.html", page);
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0].str(), c.message + (styles + "spring.html").str());
+        // The style file is already the web's; nothing else is.
+        EXPECT_TRUE(FileExists(web + "default.sty"));
+        EXPECT_FALSE(FileExists(web + "default_html.html"));
+        EXPECT_FALSE(FileExists(web + "default_banner.gif"));
+    }
+    std::string page = Bytes(FixturePath("gallery/spring/spring.html"));
+    const std::string sub = "<!-- MIRVAN: SUBMENU BEGIN -->\n";
+    page.insert(page.find("<img src=\"logo.gif\""), sub);
+    Put(styles + "spring.html", page);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].str(),
+              "The style sheet submenu is incomplete, update failed..\nStyle file:  " + (styles + "spring.html").str());
+}
+
+TEST_F(GalleryTest, ImageNamesFromTheStylePageStayInsideTheWeb)
+{
+    CreateFolder(install + "outside/");
+    Put(install + "outside/evil.gif", "evil");
+    std::string page = Bytes(styles + "spring.html");
+    page.insert(page.find("<img src=\"logo.gif\""), "<img src=\"../outside/evil.gif\"><img src=\"/tmp/abs.gif\">");
+    Put(styles + "spring.html", page);
+    Put(install + "evil.gif", "target");
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    EXPECT_EQ(Bytes(install + "evil.gif"), "target");
+    EXPECT_FALSE(FileExists(install + "outside/../web/evil.gif"));
+    EXPECT_TRUE(FileExists(web + "logo.gif"));
+}
+
+TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
+{
+    DesignerWeb designer;
+    ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
+    ASSERT_TRUE(designer.tree->SaveIndex());
+    const std::string before = Bytes(designer.web + "home.html");
+    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}), StyleChoiceResult::Regenerated);
+    const std::string after = Bytes(designer.web + "home.html");
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("MIRVAN: MENU BEGIN"), std::string::npos);
+    EXPECT_NE(after.find("about.html"), std::string::npos);
+    EXPECT_EQ(Bytes(designer.web + "default_html.html"), Bytes(designer.install + "styles/meadow.html"));
+}
+
+} // namespace
