@@ -160,6 +160,81 @@ void CElement::ReplacePairWith(CHtmlNode* node, CEditTransaction* transaction)
     next->SetParent(nullptr);
 }
 
+namespace
+{
+// Marks the node and, for a container, its descendants in order until the target is met;
+// true when it was.
+bool MarkUntil(CHtmlNode* node, const CHtmlNode* target)
+{
+    node->SetMark(true);
+    if (node == target) return true;
+    if (node->IsType(Composite))
+        for (CHtmlNode* child : static_cast<CComposite*>(node)->GetChildren())
+            if (MarkUntil(child, target)) return true;
+    return false;
+}
+} // namespace
+
+CHtmlNode* CElement::MarkPathTo(CHtmlNode* target)
+{
+    if (target == this)
+    {
+        CComposite* anchor = nullptr;
+        SetMark(true);
+        if (GetImageAnchor(anchor))
+        {
+            anchor->SetMark(true);
+            return anchor;
+        }
+        return this;
+    }
+    CHtmlNode* current = this;
+    while (CComposite* parent = current->GetParent())
+    {
+        parent->SetMark(true);
+        current->SetMark(true);
+        if (current == target) return parent;
+        for (CHtmlNode* next = current->GetNextSibling(); next; next = next->GetNextSibling())
+            if (MarkUntil(next, target)) return parent;
+        current = parent;
+    }
+    return nullptr;
+}
+
+CHtmlNode* CElement::SplitBranchAt(CElementPos& pos, CEditTransaction* transaction, CComposite* top)
+{
+    int side = 0;
+    CHtmlNode* part = SplitAt(pos, side, transaction, nullptr);
+    CHtmlNode* splitPoint = side == 1 ? part->GetNextSibling() : part;
+    if (!splitPoint) return nullptr;
+    for (CComposite* ancestor = splitPoint->GetParent(); ancestor;)
+    {
+        CComposite* second = nullptr;
+        CComposite* parentBefore = ancestor->GetParent();
+        ancestor->SplitAtChildSide(splitPoint, second, 0, transaction);
+        bool atTop = ancestor == top;
+        if (second)
+            splitPoint = second;
+        else if (atTop)
+        {
+            // Nothing to split at the top: an empty copy of the container that starts there
+            // stands for the first half. A leaf is not copied, which would repeat its content.
+            if (splitPoint->IsType(Composite) && splitPoint->GetParent())
+            {
+                CHtmlNode* copy = splitPoint->Clone();
+                copy->SetParent(nullptr);
+                splitPoint->GetParent()->InsertChildBefore(splitPoint, copy, transaction);
+            }
+        }
+        else
+            splitPoint = ancestor; // the split point stood at the start of the ancestor
+        if (atTop || !parentBefore) break;
+        ancestor = parentBefore;
+    }
+    splitPoint->GetFirstPosition(pos);
+    return splitPoint;
+}
+
 CEOD::CEOD()
 {
     SetType(EOD);

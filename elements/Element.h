@@ -56,6 +56,14 @@ public:
     CElement* GetPrevLeaf() const;
     CElement* GetPrevLeafInParent() const;
 
+    // Marks the range from this leaf to the target in document order (before a selection is
+    // copied, written or deleted) and answers the container that holds both ends (a leaf
+    // marked alone answers itself, an image in a link the link).
+    CHtmlNode* MarkPathTo(CHtmlNode* target);
+    // Splits this leaf and every ancestor up to and including `top` at the position; the
+    // position ends at the first place after the split.
+    CHtmlNode* SplitBranchAt(CElementPos& pos, CEditTransaction* transaction, CComposite* top);
+
     // --- Pair replacements --------------------------------------------------------------------
     void ReplaceWithPair(CHtmlNode* first, CHtmlNode* second, CEditTransaction* transaction);
     void ReplacePairWith(CHtmlNode* node, CEditTransaction* transaction);

@@ -153,6 +153,9 @@ public:
     // detached and is not released: whoever replaced it decides (an undo action holds it).
     void ReplaceWith(CHtmlNode* newNode, CEditTransaction* transaction);
     void DetachFromParent(CEditTransaction* transaction);
+    // Tree building: puts the node into the cursor container before the given child (null: at
+    // the end) without undo; unless `stay` is set, a container becomes the new cursor.
+    bool InsertAtCursor(CHtmlNode* before, CComposite*& cursor, bool stay);
 
     // Text and attribute values on their way into a page: unchanged on a script page (the
     // active document's path ends in "quib", any case), else entity-encoded.

@@ -293,3 +293,55 @@ TEST_F(ElementsChildList, UnwrapRangeDissolvesTheMiddle)
     EXPECT_EQ(Describe(top), "top(box(a b c))");
     record.reset();
 }
+
+TEST_F(ElementsChildList, SplitBranchAtTextRun)
+{
+    // top( box( para("hello") ) ), split at "he|llo" up to box.
+    auto* para = new TestBox("para");
+    auto* run = new CTString("hello");
+    para->AppendChild(run, nullptr);
+    box->RemoveAllChildren(nullptr);
+    for (TestLeaf* l : leaf)
+        delete l;
+    box->AppendChild(para, nullptr);
+    CElementPos pos(run, 2);
+    CEditTransaction& t = Recording();
+    run->SplitBranchAt(pos, &t, box);
+    EXPECT_EQ(Describe(top), "top(box(para(\"he\")) box(para(\"llo\")))");
+    ASSERT_NE(pos.m_pElement, nullptr);
+    EXPECT_EQ(static_cast<CTString*>(pos.m_pElement)->GetText(), CString("llo"));
+    EXPECT_EQ(pos.m_nOffset, 0);
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(para(\"hello\")))");
+    record.reset();
+    EXPECT_EQ(g_liveTestNodes, 3);
+}
+
+TEST_F(ElementsChildList, MarkPathToMarksTheRange)
+{
+    // top( box(a b c) other(d e) ): from b to d.
+    auto* other = new TestBox("other");
+    auto* d = new TestLeaf("d");
+    auto* e = new TestLeaf("e");
+    other->AppendChild(d, nullptr);
+    other->AppendChild(e, nullptr);
+    top->AppendChild(other, nullptr);
+    EXPECT_EQ(leaf[1]->MarkPathTo(d), top);
+    EXPECT_FALSE(leaf[0]->GetMarkFlag());
+    EXPECT_TRUE(leaf[1]->GetMarkFlag());
+    EXPECT_TRUE(leaf[2]->GetMarkFlag());
+    EXPECT_TRUE(d->GetMarkFlag());
+    EXPECT_FALSE(e->GetMarkFlag());
+    EXPECT_FALSE(box->IsMarked()); // a is not marked: the box is not wholly selected
+    top->ClearMark();
+    EXPECT_FALSE(d->GetMarkFlag());
+
+    // The same leaf: itself; an image in a link marks the link too.
+    EXPECT_EQ(leaf[0]->MarkPathTo(leaf[0]), leaf[0]);
+    auto* link = new TestBox("link", ElementType::Anchor);
+    auto* image = new TestLeaf("img", ElementType::Image);
+    link->AppendChild(image, nullptr);
+    top->AppendChild(link, nullptr);
+    EXPECT_EQ(image->MarkPathTo(image), link);
+    EXPECT_TRUE(link->IsMarked());
+}
