@@ -30,15 +30,22 @@ bool CDesignWebFView::OnCreate(wxDocument* doc, long)
     wxFrame* frame = CMultiDocTemplate::CreateFrameFor(doc, this);
     if (!frame) return false;
     SetFrame(frame);
-    m_pForm = new CDesignWebForm(frame, SetupFromApp());
+    frame->Show();
+    CreateForm(frame, SetupFromApp());
+    return true;
+}
+
+CDesignWebForm* CDesignWebFView::CreateForm(wxWindow* parent, const CDesignerSetup& setup, CAddPageUi* ui)
+{
+    m_pForm = new CDesignWebForm(parent, setup, ui);
     m_pForm->Generator().SetGraphicsProgress(this);
+    m_pForm->SetStatusSink(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pForm, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Show();
-    frame->Layout();
+    parent->SetSizer(sizer);
+    parent->Layout();
     m_pForm->OnInitialUpdate();
-    return true;
+    return m_pForm;
 }
 
 bool CDesignWebFView::OnClose(bool deleteWindow)

@@ -9,6 +9,7 @@
 #include "app/DocumentClose.h"
 #include "site/styles/StyleGraphics.h"
 
+class CAddPageUi;
 class CDesignWebForm;
 struct CDesignerSetup;
 
@@ -23,6 +24,9 @@ public:
     // The folders and names of the open web, as the application holds them.
     static CDesignerSetup SetupFromApp();
     CDesignWebForm* GetForm() const { return m_pForm; }
+    // Makes the designer's window in `parent` and starts it (OnCreate does this in the view's
+    // frame with the application's setup); `ui` as for the window.
+    CDesignWebForm* CreateForm(wxWindow* parent, const CDesignerSetup& setup, CAddPageUi* ui = nullptr);
 
     // ---- ISiteDesignerClose ----
     bool IsTreeModified() const override;

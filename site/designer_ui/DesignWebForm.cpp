@@ -19,6 +19,7 @@
 #include "site/designer/PagesStrings.h"
 #include "site/designer/StyleApplier.h"
 #include "site/designer_ui/DesignProgressDlg.h"
+#include "site/styles/StyleGraphics.h"
 #include "site/designer_ui/DesignerUi.h"
 #include "site/designer_ui/DesignerUiStrings.h"
 
@@ -293,6 +294,7 @@ void CDesignWebForm::ShowProgress(const CString& caption, const CString& detail)
 {
     if (!m_pProgressDlg) m_pProgressDlg = new CDesignProgressDlg(this);
     m_pProgressDlg->SetTexts(caption, detail);
+    if (m_pStatusSink) m_pStatusSink->SetStatusMessage(caption);
     m_pProgressDlg->Show();
     m_pProgressDlg->Update();
 }

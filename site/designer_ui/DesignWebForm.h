@@ -21,6 +21,7 @@ class CPageGenerator;
 class CPageImporter;
 class CSiteTreeCtrl;
 class CStyleApplier;
+class CStyleGraphicsProgress;
 class wxButton;
 class wxChoice;
 class wxTreeEvent;
@@ -87,6 +88,8 @@ public:
     void ShowProgress(const CString& caption, const CString& detail) override;
     void HideProgress() override;
     CDesignProgressDlg* GetProgressDlg() const { return m_pProgressDlg; }
+    // The main window's status line, which also shows each caption; none by default.
+    void SetStatusSink(CStyleGraphicsProgress* sink) { m_pStatusSink = sink; }
 
     // ---- the site tree model's host ----
     void EnableView(bool enable) override { Enable(enable); }
@@ -127,6 +130,7 @@ private:
     CSiteTreeCtrl* m_pTreeCtrl = nullptr;
     wxChoice* m_pCombo = nullptr;
     CDesignProgressDlg* m_pProgressDlg = nullptr;
+    CStyleGraphicsProgress* m_pStatusSink = nullptr;
     HSITEITEM m_pItemToSelect = nullptr;
     HSITEITEM m_pDragged = nullptr;
     bool m_bRightDrag = false;

@@ -10,14 +10,17 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
+#include "app/DocumentClose.h"
 #include "site/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/StyleApplier.h"
+#include "site/styles/StyleGraphics.h"
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/designer_ui/DesignWebForm.h"
 #include "tests/generator/DesignerWeb.h"
@@ -271,7 +274,17 @@ TEST_F(DesignerTest, DesignerStartsANewWebOnce)
     ASSERT_FALSE(FileExists(IndexPath()));
     ScriptedMessageBoxes boxes;
     CDesignWebForm* form = MakeForm();
+    struct StatusLine : CStyleGraphicsProgress
+    {
+        std::vector<CString> texts;
+        void SetStatusMessage(const CString& text) override { texts.push_back(text); }
+    } status;
+    form->SetStatusSink(&status);
     EXPECT_EQ(form->OnInitialUpdate(), DesignerStart::NewWeb);
+    // The build showed its steps in the progress window and the status line, and the window
+    // is gone afterwards.
+    EXPECT_FALSE(status.texts.empty());
+    EXPECT_EQ(form->GetProgressDlg(), nullptr);
     EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading");
     const CWebIndexPage* home = form->Tree().GetItemData(form->Tree().GetRootItem());
     ASSERT_NE(home, nullptr);
@@ -344,18 +357,51 @@ TEST_F(DesignerTest, DesignerKeepsAPageListItCannotRead)
     }
 }
 
-TEST_F(DesignerTest, DesignerViewIsFoundByClassName)
+// The program finds the view by its class name; leaving it with a changed tree rebuilds the web
+// once, and not while the whole program closes.
+TEST_F(DesignerTest, DesignerViewLeavingWithChangesRegeneratesOnce)
 {
+    ASSERT_TRUE(m_web.tree->SaveIndex());
+    // A web's script template, which a new page's script file is copied from.
+    ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", std::string("script\n")));
     wxClassInfo* info = wxClassInfo::FindClass("CDesignWebFView");
     ASSERT_NE(info, nullptr);
-    wxObject* made = info->CreateObject();
-    auto* view = dynamic_cast<CDesignWebFView*>(made);
+    std::unique_ptr<wxObject> made(info->CreateObject());
+    auto* view = dynamic_cast<CDesignWebFView*>(made.get());
     ASSERT_NE(view, nullptr);
-    // Without a window nothing is changed, so closing the designer applies nothing.
-    ISiteDesignerClose& close = *view;
-    EXPECT_FALSE(close.IsTreeModified());
-    EXPECT_FALSE(close.IsApplyPending());
-    delete made;
+    ScriptedMessageBoxes boxes;
+    CDesignWebForm* form = view->CreateForm(frame, Setup(), &ui);
+    frame->Show();
+
+    const std::string aboutBefore = FileBytes(m_web.web + "about.html");
+    PrepareDocumentClose(view, false);
+    EXPECT_EQ(FileBytes(m_web.web + "about.html"), aboutBefore) << "nothing changed, nothing rebuilt";
+
+    form->Tree().SelectItem(Find(form->Tree(), "about.html"));
+    ui.place = PLACE_CURRENT;
+    ui.title = "Contact Us";
+    ui.baseName = "contact";
+    form->OnAdd();
+    ASSERT_TRUE(view->IsTreeModified());
+    const std::string contactBlank = FileBytes(m_web.web + "contact.html");
+    ASSERT_FALSE(contactBlank.empty());
+
+    PrepareDocumentClose(view, true);
+    EXPECT_EQ(FileBytes(m_web.web + "contact.html"), contactBlank) << "the program is closing";
+    EXPECT_TRUE(view->IsTreeModified());
+
+    PrepareDocumentClose(view, false);
+    const std::string contactBuilt = FileBytes(m_web.web + "contact.html");
+    EXPECT_NE(contactBuilt, contactBlank);
+    EXPECT_NE(FileBytes(m_web.web + "about.html"), aboutBefore) << "the parent's links name the new page";
+    EXPECT_NE(FileBytes(m_web.web + "about.html").find("contact.html"), std::string::npos);
+    EXPECT_FALSE(view->IsTreeModified());
+    EXPECT_FALSE(view->IsApplyPending());
+
+    const std::string aboutBuilt = FileBytes(m_web.web + "about.html");
+    PrepareDocumentClose(view, false);
+    EXPECT_EQ(FileBytes(m_web.web + "contact.html"), contactBuilt);
+    EXPECT_EQ(FileBytes(m_web.web + "about.html"), aboutBuilt);
 }
 
 } // namespace
