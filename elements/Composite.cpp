@@ -198,6 +198,15 @@ bool CComposite::GetLastPosition(CElementPos& pos)
     return false;
 }
 
+void CComposite::ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
+                                 CEditTransaction* transaction)
+{
+    if (operation == 8 || operation == 9) return;
+    std::vector<CHtmlNode*> children = m_children; // leaves replace themselves as they change
+    for (CHtmlNode* child : children)
+        if (child->IsDirty()) child->ApplyCharFormat(format, operation, pos1, pos2, transaction);
+}
+
 // --- Container operations ---------------------------------------------------------------------
 
 void CComposite::AddChild(CHtmlNode* node, CEditTransaction* transaction)

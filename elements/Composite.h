@@ -8,6 +8,7 @@
 // Invariant: every child's parent is this container.
 
 #include "elements/HtmlNode.h"
+#include "platform/core/WinTypes.h"
 
 #include <vector>
 
@@ -60,6 +61,15 @@ public:
     // Containers whose last child is their own end marker split and merge around it.
     void SplitIntoKeepingEnds(CComposite* first, CComposite* second, int index, CEditTransaction* transaction);
     void MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransaction* transaction);
+
+    // What text blocks and the page tell the leaves below them; those classes answer.
+    virtual int GetParaFormat() const { return 10; }
+    virtual int GetParagraphStyle() const { return -1; }
+    virtual COLORREF GetTextColor() const { return 0; }
+    // Passed to every child flagged dirty (the selected blocks). Paragraph-level operations
+    // (8 and 9) belong to the text blocks, which override this; here they stop.
+    void ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
+                         CEditTransaction* transaction) override;
 
     // --- Children -----------------------------------------------------------------------------
     const std::vector<CHtmlNode*>& GetChildren() const { return m_children; }

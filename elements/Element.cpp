@@ -1,6 +1,11 @@
 #include "elements/Element.h"
 
+#include "elements/CharFormat.h"
 #include "elements/Composite.h"
+#include "elements/ElementContext.h"
+#include "elements/TString.h"
+
+#include <algorithm>
 #include "elements/EditTransaction.h"
 #include "elements/NodeActions.h"
 
@@ -233,6 +238,106 @@ CHtmlNode* CElement::SplitBranchAt(CElementPos& pos, CEditTransaction* transacti
     }
     splitPoint->GetFirstPosition(pos);
     return splitPoint;
+}
+
+void CElement::GetCharFormat(CCharFormat& format) const
+{
+    format.Reset();
+    CComposite* block = FindAncestor(TextBlock);
+    if (!block) return;
+    int size = m_bSizeRelative ? CElementContext::Get().StyleBaseSize(block->GetParagraphStyle()) + m_nSize : m_nSize;
+    format.m_nSize = std::clamp(size, 1, 7);
+    format.m_nAttributes = m_nAttributes;
+    format.m_nParaFormat = block->GetParaFormat();
+    format.m_nAlignment = block->GetAlignment();
+    const CComposite* page = const_cast<CElement*>(this)->GetHtmlDoc();
+    COLORREF pageText = page ? page->GetTextColor() : 0;
+    format.m_color = pageText;
+    format.m_face = "Default";
+    if (IsType(TString))
+    {
+        auto* run = static_cast<const CTString*>(this);
+        if (run->m_color != CTString::NoColor) format.m_color = run->m_color;
+        format.m_face = run->GetFace();
+    }
+}
+
+void CElement::GetCharFormatFrom(CCharFormat& format, const CCharFormat& record) const
+{
+    GetCharFormat(format);
+    if (IsType(TString) || !FindAncestor(TextBlock)) return;
+    format.m_nSize = record.m_nSize;
+    format.m_color = record.m_color;
+    format.m_face = record.m_face;
+}
+
+int CElement::GetEffectiveSize() const
+{
+    if (!m_bSizeRelative) return m_nSize;
+    CComposite* text = FindAncestor(Text);
+    return CElementContext::Get().StyleBaseSize(text ? text->GetParagraphStyle() : -1) + m_nSize;
+}
+
+void CElement::ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
+                               CEditTransaction* transaction)
+{
+    if (!IsInlineContent()) return;
+    if (operation == 8 || operation == 9)
+    {
+        if (GetParent()) GetParent()->ApplyCharFormat(format, operation, pos1, pos2, transaction);
+        return;
+    }
+    // The change is made on a copy that takes the leaf's place, so that undo puts the leaf back.
+    auto* clone = static_cast<CElement*>(Clone());
+    clone->SetParent(nullptr);
+    for (CElementPos* pos : {pos1, pos2})
+        if (pos && pos->m_pElement == this) pos->m_pElement = clone;
+    ReplaceWith(clone, transaction);
+
+    auto takeBits = [&](std::uint32_t mask) {
+        clone->m_nAttributes = (clone->m_nAttributes & ~mask) | (format.m_nAttributes & mask);
+    };
+    switch (operation)
+    {
+    case 0: takeBits(AttrBold | AttrStrong); break;
+    case 1: takeBits(AttrItalic | AttrEmphasis); break;
+    case 2: takeBits(AttrUnderline); break;
+    case 3: takeBits(AttrStrike); break;
+    case 4: takeBits(AttrSuperscript); break;
+    case 5: takeBits(AttrSubscript); break;
+    case 6: takeBits(AttrBlink); break;
+    case 7: takeBits(AttrTeletype); break;
+    case 13:
+        if (clone->GetEffectiveSize() < 7) ++clone->m_nSize;
+        break;
+    case 14:
+        if (clone->GetEffectiveSize() > 1) --clone->m_nSize;
+        break;
+    case 15:
+    {
+        std::uint32_t bits = format.m_nAttributes & 0x3FF;
+        if (!(bits & AttrBold)) bits &= ~AttrStrong;
+        clone->m_nAttributes = bits;
+        if (clone->m_bSizeRelative)
+        {
+            CComposite* block = clone->FindAncestor(TextBlock);
+            clone->m_nSize =
+                format.m_nSize - CElementContext::Get().StyleBaseSize(block ? block->GetParagraphStyle() : -1);
+        }
+        else
+            clone->m_nSize = format.m_nSize;
+        if (clone->IsType(TString))
+        {
+            auto* run = static_cast<CTString*>(clone);
+            run->m_color = format.m_color;
+            run->SetFace(format.m_face);
+        }
+        break;
+    }
+    default: break;
+    }
+    // Unrecorded, nothing holds the replaced leaf any more.
+    FreeIfUnreferenced();
 }
 
 CEOD::CEOD()

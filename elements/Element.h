@@ -34,6 +34,16 @@ public:
     bool GetFirstPosition(CElementPos& pos) override;
     bool GetLastPosition(CElementPos& pos) override;
     void MovePositionOff(CElementPos* pos) override;
+    void ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
+                         CEditTransaction* transaction) override;
+
+    // The character format of the leaf as its text block shows it; outside a text block the
+    // reset format. The second form keeps the record's size, colour and face for a leaf that is
+    // not a text run.
+    void GetCharFormat(CCharFormat& format) const;
+    void GetCharFormatFrom(CCharFormat& format, const CCharFormat& record) const;
+    // The size the leaf shows: relative sizes over the nearest text's paragraph style.
+    int GetEffectiveSize() const;
 
     // --- Leaf operations ----------------------------------------------------------------------
     // A plain leaf is not split: side 0 puts new content before it (offset below 1), side 2

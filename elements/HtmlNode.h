@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 
+class CCharFormat;
 class CComposite;
 class CEditTransaction;
 class CHtmlFormatter;
@@ -51,6 +52,9 @@ public:
     virtual bool CanDeleteWithSelection() const { return true; }
     virtual void ClearMark() { m_bMark = false; }
     virtual int GetNestingLevel() const { return 0; }
+    // A character-format command reaching the node through the selected containers.
+    virtual void ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
+                                 CEditTransaction* transaction) = 0;
     virtual int GetAlignment() const;
     virtual int GetStartOffset() const { return 0; }
     virtual int GetEndOffset() const { return 1; }

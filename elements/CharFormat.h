@@ -1,0 +1,33 @@
+#pragma once
+// The editor's character-format record: what a format command applies to a selection and what
+// a leaf reports of its look. The layout engine adds the tag transitions it writes.
+
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+#include <cstdint>
+
+class CCharFormat
+{
+public:
+    static constexpr COLORREF NoColor = 0xFFFFFFFFu;
+
+    CCharFormat() { Reset(); }
+    // No attributes, no colour, size 3, face "Default".
+    void Reset()
+    {
+        m_nAttributes = 0;
+        m_nParaFormat = 10;
+        m_nAlignment = 0;
+        m_nSize = 3;
+        m_color = NoColor;
+        m_face = "Default";
+    }
+
+    std::uint32_t m_nAttributes;
+    int m_nParaFormat;
+    int m_nAlignment;
+    int m_nSize; // HTML size 1..7
+    COLORREF m_color;
+    CString m_face;
+};
