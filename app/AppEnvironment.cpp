@@ -171,7 +171,8 @@ BOOL CopyFileContents(const char* source, const char* destination)
     ResolvePath(resolved, resolved);
     const int from = ::open(FsPath(resolved).c_str(), O_RDONLY);
     if (from < 0) return FALSE;
-    const int to = ::open(FsPath(ResolveForCreate(destination ? destination : "")).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    const int to =
+        ::open(FsPath(ResolveForCreate(destination ? destination : "")).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (to < 0) {
         ::close(from);
         return FALSE;

@@ -1,8 +1,7 @@
 #pragma once
 // Command, control and resource ids of the application shell; the numbers are the program's own.
 
-enum : int
-{
+enum : int {
     ID_FILE_NEW_WEB = 57600,
     ID_FILE_OPEN_WEB = 57601,
     ID_FILE_CLOSE_WEB = 57602,
@@ -56,8 +55,7 @@ enum : int
 };
 
 // String-table ids used by the shell.
-enum : unsigned
-{
+enum : unsigned {
     AFX_IDS_APP_TITLE = 57344,
     AFX_IDS_IDLEMESSAGE = 57345,
     ID_INDICATOR_FONT_SIZE = 59142,

@@ -34,7 +34,8 @@ void parseDefaultFontRow(const char* text, unsigned char* row)
     std::memcpy(row, fields[0].data(), std::min<std::size_t>(fields[0].size(), 63));
     const auto put = [row](std::size_t offset, long value) {
         const auto v = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i) row[offset + i] = static_cast<unsigned char>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            row[offset + i] = static_cast<unsigned char>(v >> (8 * i));
     };
     put(64, std::strtol(fields[1].c_str(), nullptr, 10));
     put(68, std::strtol(fields[2].c_str(), nullptr, 10));
@@ -48,7 +49,8 @@ bool IsConfigRecord(const unsigned char* record, std::size_t length)
     if (!record || length < kConfigRecordSize) return false;
     if (std::memcmp(record, kVersion, sizeof kVersion) != 0) return false;
     std::uint32_t size = 0;
-    for (int i = 3; i >= 0; --i) size = (size << 8) | record[kConfigSizeOffset + i];
+    for (int i = 3; i >= 0; --i)
+        size = (size << 8) | record[kConfigSizeOffset + i];
     return size == kConfigRecordSize;
 }
 
@@ -56,14 +58,16 @@ std::uint32_t ConfigField(const std::vector<unsigned char>& record, std::size_t 
 {
     std::uint32_t v = 0;
     if (offset + 4 > record.size()) return 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | record[offset + i];
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | record[offset + i];
     return v;
 }
 
 void SetConfigField(std::vector<unsigned char>& record, std::size_t offset, std::uint32_t value)
 {
     if (offset + 4 > record.size()) return;
-    for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<unsigned char>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        record[offset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 std::vector<unsigned char> BuildDefaultConfigRecord(int horzRes, int horzSizeMm)

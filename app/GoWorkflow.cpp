@@ -21,35 +21,24 @@ bool IsFrameCommandEnabled(int id, const WebState& state, const GoStepAvailabili
 {
     if (known) *known = true;
     switch (id) {
-    case ID_GO_SELECT_STYLE:
-        return available.selectStyle && !state.webFolder.IsEmpty();
-    case ID_GO_BUILD_WEB:
-        return available.buildWeb && !state.dataFolder.IsEmpty() && !state.styleName.IsEmpty();
-    case ID_GO_DEFINE_DATA:
-        return available.defineData && IsWebOpen(state);
+    case ID_GO_SELECT_STYLE: return available.selectStyle && !state.webFolder.IsEmpty();
+    case ID_GO_BUILD_WEB: return available.buildWeb && !state.dataFolder.IsEmpty() && !state.styleName.IsEmpty();
+    case ID_GO_DEFINE_DATA: return available.defineData && IsWebOpen(state);
     case ID_GO_PREVIEW_WEB:
-    case ID_WYSIWYG_EDITOR:
-        return available.previewWeb && IsWebOpen(state);
+    case ID_WYSIWYG_EDITOR: return available.previewWeb && IsWebOpen(state);
     case ID_GO_PUBLISH_WEB:
-    case ID_FILE_WEB_PROPERTIES:
-        return available.publishWeb && IsWebOpen(state);
-    case ID_EDITOR_HELP:
-        return IsWebOpen(state);
+    case ID_FILE_WEB_PROPERTIES: return available.publishWeb && IsWebOpen(state);
+    case ID_EDITOR_HELP: return IsWebOpen(state);
     case ID_POPUP_WIZARD:
     case ID_INSERT_HORIZONTAL_LINE:
     case ID_HELP_FINDER:
     case ID_HELP:
-    case ID_DEFAULT_HELP:
-        return true;
-    case ID_FILE_SAVE:
-        return false;
-    case ID_FILE_SAVE_AS:
-        return state.galleryOpen == 0;
-    case ID_FILE_CLOSE_WEB:
-        return available.webCommands && state.galleryOpen == 0;
+    case ID_DEFAULT_HELP: return true;
+    case ID_FILE_SAVE: return false;
+    case ID_FILE_SAVE_AS: return state.galleryOpen == 0;
+    case ID_FILE_CLOSE_WEB: return available.webCommands && state.galleryOpen == 0;
     case ID_FILE_NEW_WEB:
-    case ID_FILE_OPEN_WEB:
-        return available.webCommands;
+    case ID_FILE_OPEN_WEB: return available.webCommands;
     default:
         if (known) *known = false;
         return false;
@@ -66,7 +55,8 @@ CString MakeTitleText(const CString& appTitle, const CString& text)
 CString MakeUpdatedTitle(const CString& appTitle, const CString& webFolder, const CString& text)
 {
     CString folder = webFolder;
-    if (!folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\")) folder = folder.Left(folder.GetLength() - 1);
+    if (!folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+        folder = folder.Left(folder.GetLength() - 1);
     CString last = text;
     const int question = last.ReverseFind('?');
     if (question >= 0) last = last.Left(question);

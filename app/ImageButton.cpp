@@ -70,8 +70,8 @@ void CImageButton::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
-    const ImageButtonFace face = ChooseImageButtonFace(m_down, m_pressed.IsOk(), HasFocus(), m_focus.IsOk(),
-                                                       !IsEnabled(), m_disabled.IsOk());
+    const ImageButtonFace face =
+        ChooseImageButtonFace(m_down, m_pressed.IsOk(), HasFocus(), m_focus.IsOk(), !IsEnabled(), m_disabled.IsOk());
     const wxBitmap* bitmap = &m_normal;
     if (face == ImageButtonFace::Selected) bitmap = &m_pressed;
     if (face == ImageButtonFace::Focus) bitmap = &m_focus;
@@ -128,8 +128,8 @@ void CImageButtonGroup::CreateButtons(const int* ids, int count, wxWindow* owner
         if (!control) continue;
         wxWindow* parent = control->GetParent();
         // The button keeps the size the dialog's layout gave the control.
-        auto* button = new CImageButton(this, parent, ids[i], control->GetLabel(), control->GetPosition(),
-                                        control->GetSize());
+        auto* button =
+            new CImageButton(this, parent, ids[i], control->GetLabel(), control->GetPosition(), control->GetSize());
         button->AutoLoad();
         button->SetSize(control->GetSize());
         if (wxSizer* sizer = control->GetContainingSizer()) sizer->Replace(control, button, true);

@@ -18,8 +18,8 @@ ImageButtonFace ChooseImageButtonFace(bool pressed, bool hasSelected, bool focus
 class CImageButton : public wxControl
 {
 public:
-    CImageButton(CImageButtonGroup* group, wxWindow* parent, wxWindowID id, const wxString& caption,
-                 const wxPoint& pos, const wxSize& size);
+    CImageButton(CImageButtonGroup* group, wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                 const wxSize& size);
 
     // Loads the pictures named after the caption: caption + "U" (normal), "D" (selected),
     // "F" (focus) and "X" (disabled). False when there is no normal picture.

@@ -21,5 +21,6 @@ pid_t StartLocalServerProcess(const CString& installFolder)
     CString resolved;
     if (!ResolvePath(program, resolved)) return -1;
     // It runs in its own folder but serves the webs of the whole installation folder.
-    return StartDetachedProcess(resolved, {"--root", RemoveTrailingSlash(installFolder)}, LocalServerFolder(installFolder));
+    return StartDetachedProcess(resolved, {"--root", RemoveTrailingSlash(installFolder)},
+                                LocalServerFolder(installFolder));
 }

@@ -12,6 +12,6 @@ CString LocalServerFolder(const CString& installFolder);
 // The port suffix of the local server once it runs.
 extern const char* const kLocalServerPortSuffix;
 
-// Starts the server detached, in its own folder, serving the installation folder. Returns its process id, or -1 when it could not
-// be started (a missing program included); nothing is reported.
+// Starts the server detached, in its own folder, serving the installation folder. Returns its process id, or -1 when it
+// could not be started (a missing program included); nothing is reported.
 pid_t StartLocalServerProcess(const CString& installFolder);

@@ -33,30 +33,25 @@ CMainFrame* GetMainFrame()
     return g_mainFrame;
 }
 
-void DeleteLocalUrlCacheEntries()
-{
-}
+void DeleteLocalUrlCacheEntries() {}
 
-wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
-    EVT_MENU(ID_GO_SELECT_STYLE, CMainFrame::OnGoSelectStyle)
-    EVT_MENU(ID_GO_BUILD_WEB, CMainFrame::OnGoBuildWeb)
-    EVT_MENU(ID_GO_DEFINE_DATA, CMainFrame::OnGoDefineData)
-    EVT_MENU(ID_GO_PREVIEW_WEB, CMainFrame::OnGoPreviewWeb)
-    EVT_MENU(ID_WYSIWYG_EDITOR, CMainFrame::OnWysiwygEditor)
-    EVT_MENU(ID_GO_PUBLISH_WEB, CMainFrame::OnGoPublishWeb)
-    EVT_MENU(ID_EDITOR_HELP, CMainFrame::OnEditorHelp)
-    EVT_MENU(ID_POPUP_WIZARD, CMainFrame::OnNoEffect)
-    EVT_MENU(ID_INSERT_HORIZONTAL_LINE, CMainFrame::OnNoEffect)
-    EVT_MENU(ID_APP_EXIT, CMainFrame::OnFileExit)
-    EVT_UPDATE_UI_RANGE(ID_GO_BUILD_WEB, ID_WYSIWYG_EDITOR, CMainFrame::OnUpdateFrameCommand)
-    EVT_UPDATE_UI(ID_FILE_WEB_PROPERTIES, CMainFrame::OnUpdateFrameCommand)
-    EVT_UPDATE_UI_RANGE(ID_FILE_NEW_WEB, ID_FILE_SAVE_AS, CMainFrame::OnUpdateFrameCommand)
-    EVT_UPDATE_UI_RANGE(ID_HELP_FINDER, ID_DEFAULT_HELP, CMainFrame::OnUpdateFrameCommand)
-    EVT_TIMER(CStatusMessages::kTimerId, CMainFrame::OnTimer)
-    EVT_IDLE(CMainFrame::OnIdle)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame) EVT_MENU(ID_GO_SELECT_STYLE, CMainFrame::OnGoSelectStyle)
+    EVT_MENU(ID_GO_BUILD_WEB, CMainFrame::OnGoBuildWeb) EVT_MENU(ID_GO_DEFINE_DATA, CMainFrame::OnGoDefineData)
+        EVT_MENU(ID_GO_PREVIEW_WEB, CMainFrame::OnGoPreviewWeb) EVT_MENU(ID_WYSIWYG_EDITOR, CMainFrame::OnWysiwygEditor)
+            EVT_MENU(ID_GO_PUBLISH_WEB, CMainFrame::OnGoPublishWeb) EVT_MENU(ID_EDITOR_HELP, CMainFrame::OnEditorHelp)
+                EVT_MENU(ID_POPUP_WIZARD, CMainFrame::OnNoEffect)
+                    EVT_MENU(ID_INSERT_HORIZONTAL_LINE, CMainFrame::OnNoEffect) EVT_MENU(ID_APP_EXIT,
+                                                                                         CMainFrame::OnFileExit)
+                        EVT_UPDATE_UI_RANGE(ID_GO_BUILD_WEB, ID_WYSIWYG_EDITOR, CMainFrame::OnUpdateFrameCommand)
+                            EVT_UPDATE_UI(ID_FILE_WEB_PROPERTIES, CMainFrame::OnUpdateFrameCommand)
+                                EVT_UPDATE_UI_RANGE(ID_FILE_NEW_WEB, ID_FILE_SAVE_AS, CMainFrame::OnUpdateFrameCommand)
+                                    EVT_UPDATE_UI_RANGE(ID_HELP_FINDER, ID_DEFAULT_HELP,
+                                                        CMainFrame::OnUpdateFrameCommand)
+                                        EVT_TIMER(CStatusMessages::kTimerId, CMainFrame::OnTimer)
+                                            EVT_IDLE(CMainFrame::OnIdle) wxEND_EVENT_TABLE()
 
-CMainFrame::CMainFrame() : m_timer1(this, CStatusMessages::kTimerId), m_messages(*this)
+                                                CMainFrame::CMainFrame()
+    : m_timer1(this, CStatusMessages::kTimerId), m_messages(*this)
 {
 }
 
@@ -111,8 +106,12 @@ void CMainFrame::MeasurePanes()
     dc.SetFont(GetStatusBar()->GetFont());
     const auto width = [&dc](const wxString& text) { return dc.GetTextExtent(text).GetWidth() + 12; };
     wxString fontSize = ToWx(LoadResString(ID_INDICATOR_FONT_SIZE)) + ":3";
-    int widths[6] = {-1, width("Mode:WYSIWYG"), std::max(width(fontSize), width("Ln 00000, Col 000")),
-                     width(kIndicatorTexts[0]), width(kIndicatorTexts[1]), width(kIndicatorTexts[2])};
+    int widths[6] = {-1,
+                     width("Mode:WYSIWYG"),
+                     std::max(width(fontSize), width("Ln 00000, Col 000")),
+                     width(kIndicatorTexts[0]),
+                     width(kIndicatorTexts[1]),
+                     width(kIndicatorTexts[2])};
     GetStatusBar()->SetStatusWidths(6, widths);
 }
 
@@ -168,7 +167,8 @@ void CMainFrame::UpdateTitle(const CString& text)
 void CMainFrame::DisableGoButtons()
 {
     if (!m_goToolBar) return;
-    for (int id : kGoButtons) m_goToolBar->EnableTool(id, false);
+    for (int id : kGoButtons)
+        m_goToolBar->EnableTool(id, false);
 }
 
 void CMainFrame::CloseAllDocuments()
@@ -192,7 +192,8 @@ void CMainFrame::OnUpdateFrameCommand(wxUpdateUIEvent& event)
 void CMainFrame::OnGoSelectStyle(wxCommandEvent&)
 {
     CloseAllDocuments();
-    if (CMosswickApp* app = GetMosswickApp(); app && app->GetStyleTemplate()) app->GetStyleTemplate()->OpenNewDocument();
+    if (CMosswickApp* app = GetMosswickApp(); app && app->GetStyleTemplate())
+        app->GetStyleTemplate()->OpenNewDocument();
 }
 
 void CMainFrame::OnGoBuildWeb(wxCommandEvent&)

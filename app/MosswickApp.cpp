@@ -72,22 +72,20 @@ wxClassInfo* findClass(const char* name)
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp)
-    EVT_MENU(ID_APP_ABOUT, CMosswickApp::OnAppAbout)
+wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp) EVT_MENU(ID_APP_ABOUT, CMosswickApp::OnAppAbout)
     EVT_MENU(ID_HELP_QUICK_TOUR, CMosswickApp::OnHelpQuickTour)
-    EVT_MENU(ID_HELP_GETTING_STARTED, CMosswickApp::OnHelpGettingStarted)
-    EVT_MENU(ID_HELP_UPGRADE, CMosswickApp::OnHelpUpgrade)
-    EVT_MENU(ID_HELP_SELECT_ISP, CMosswickApp::OnHelpSelectIsp)
-    EVT_MENU(ID_HELP_FINDER, CMosswickApp::OnHelpFinder)
-    EVT_MENU(ID_HELP, CMosswickApp::OnHelp)
-    EVT_MENU(ID_DEFAULT_HELP, CMosswickApp::OnHelp)
-    EVT_MENU(ID_FILE_PRINT_SETUP, CMosswickApp::OnFilePrintSetup)
-    EVT_MENU(ID_FILE_NEW_WEB, CMosswickApp::OnFileNewWeb)
-    EVT_MENU(ID_FILE_OPEN_WEB, CMosswickApp::OnFileOpenWeb)
-    EVT_MENU(ID_FILE_WEB_PROPERTIES, CMosswickApp::OnFileWebProperties)
-wxEND_EVENT_TABLE()
+        EVT_MENU(ID_HELP_GETTING_STARTED, CMosswickApp::OnHelpGettingStarted)
+            EVT_MENU(ID_HELP_UPGRADE, CMosswickApp::OnHelpUpgrade)
+                EVT_MENU(ID_HELP_SELECT_ISP, CMosswickApp::OnHelpSelectIsp)
+                    EVT_MENU(ID_HELP_FINDER, CMosswickApp::OnHelpFinder) EVT_MENU(ID_HELP, CMosswickApp::OnHelp)
+                        EVT_MENU(ID_DEFAULT_HELP, CMosswickApp::OnHelp)
+                            EVT_MENU(ID_FILE_PRINT_SETUP, CMosswickApp::OnFilePrintSetup)
+                                EVT_MENU(ID_FILE_NEW_WEB, CMosswickApp::OnFileNewWeb)
+                                    EVT_MENU(ID_FILE_OPEN_WEB, CMosswickApp::OnFileOpenWeb)
+                                        EVT_MENU(ID_FILE_WEB_PROPERTIES, CMosswickApp::OnFileWebProperties)
+                                            wxEND_EVENT_TABLE()
 
-CMosswickApp* GetMosswickApp()
+                                                CMosswickApp* GetMosswickApp()
 {
     return dynamic_cast<CMosswickApp*>(wxApp::GetInstance());
 }
@@ -209,10 +207,10 @@ BOOL CMosswickApp::InitInstance()
     wxClassInfo* formsDoc = findClass("CFormsDoc");
     wxClassInfo* editorFrame = findClass("CEditorFrame");
     if (formsDoc && editorFrame) {
-        m_editorTemplate =
-            new CMultiDocTemplate(m_docManager.get(), IDR_PAGE_EDITOR,
-                                  "Stavemark\n\nWEB Document\nWEB Docs (*.htm);(*.html)\n.htm;*.html\n\\WEBDoc\nWEB Document",
-                                  formsDoc, editorFrame, wxCLASSINFO(CMosswickView));
+        m_editorTemplate = new CMultiDocTemplate(
+            m_docManager.get(), IDR_PAGE_EDITOR,
+            "Stavemark\n\nWEB Document\nWEB Docs (*.htm);(*.html)\n.htm;*.html\n\\WEBDoc\nWEB Document", formsDoc,
+            editorFrame, wxCLASSINFO(CMosswickView));
     }
     if (!env.StartUp(m_editorTemplate)) return FALSE;
     m_goSteps.previewWeb = m_editorTemplate != nullptr;

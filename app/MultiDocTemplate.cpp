@@ -9,8 +9,7 @@ CMultiDocTemplate::CMultiDocTemplate(wxDocManager* manager, unsigned resourceId,
                                      wxClassInfo* docClass, wxClassInfo* frameClass, wxClassInfo* viewClass)
     : wxDocTemplate(manager, docString.BeforeFirst('\n'), wxString(), wxString(), wxString(), wxString(), wxString(),
                     docClass, viewClass, wxTEMPLATE_INVISIBLE),
-      m_resourceId(resourceId),
-      m_frameClass(frameClass)
+      m_resourceId(resourceId), m_frameClass(frameClass)
 {
 }
 

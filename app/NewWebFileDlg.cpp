@@ -101,14 +101,9 @@ void CNewWebFileDlg::OnOK()
 {
     if (m_path.IsEmpty()) return;
     switch (CreateNewWebFolder(m_installFolder, m_path, m_webFolder, m_dataFolder)) {
-    case NewWebResult::InvalidName:
-        AfxMessageBox(IDS_INVALID_WEB_NAME);
-        return;
-    case NewWebResult::CannotCreate:
-        AfxMessageBox(IDS_CANT_CREATE_WEB_FOLDER);
-        return;
-    case NewWebResult::Created:
-        break;
+    case NewWebResult::InvalidName: AfxMessageBox(IDS_INVALID_WEB_NAME); return;
+    case NewWebResult::CannotCreate: AfxMessageBox(IDS_CANT_CREATE_WEB_FOLDER); return;
+    case NewWebResult::Created: break;
     }
     m_webSiteName = FromWx(m_edit->GetValue());
     EndDialog(IDOK);

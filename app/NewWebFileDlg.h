@@ -13,8 +13,7 @@ class wxTextCtrl;
 class CNewWebFileDlg : public CContextHelpDialog
 {
 public:
-    enum : int
-    {
+    enum : int {
         IDD = 1536,
         IDC_WEB_NAME = 1062,
         IDC_FOLDER_TO_CREATE = 1088,

@@ -13,7 +13,8 @@ void FillWebList(wxListBox* list, const CString& installFolder)
 {
     if (!list) return;
     list->Clear();
-    for (const CString& line : ListWebs(installFolder)) list->Append(ToWx(line));
+    for (const CString& line : ListWebs(installFolder))
+        list->Append(ToWx(line));
 }
 
 COpenWebDlg::COpenWebDlg(wxWindow* parent, const CString& installFolder, const CString& openWebFolder)
@@ -85,11 +86,8 @@ void COpenWebDlg::OnRemove()
         m_list->Delete(static_cast<unsigned>(index));
         EnableChoice(false);
         break;
-    case RemoveWebOutcome::DeleteFailed:
-        EnableChoice(false);
-        break;
-    default:
-        break;
+    case RemoveWebOutcome::DeleteFailed: EnableChoice(false); break;
+    default: break;
     }
 }
 

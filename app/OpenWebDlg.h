@@ -14,8 +14,7 @@ void FillWebList(wxListBox* list, const CString& installFolder);
 class COpenWebDlg : public CContextHelpDialog
 {
 public:
-    enum : int
-    {
+    enum : int {
         IDD = 206,
         IDC_WEB_LIST = 1063,
         IDC_REMOVE = 1065,

@@ -16,17 +16,38 @@ struct NamedId
     int id;
 };
 
-#define TW_ID(name) {#name, name}
+#define TW_ID(name)                                                                                                    \
+    {                                                                                                                  \
+#name, name                                                                                                    \
+    }
 const NamedId kIds[] = {
-    TW_ID(ID_FILE_NEW_WEB),        TW_ID(ID_FILE_OPEN_WEB),      TW_ID(ID_FILE_CLOSE_WEB),
-    TW_ID(ID_FILE_SAVE),           TW_ID(ID_FILE_SAVE_AS),       TW_ID(ID_FILE_PRINT_SETUP),
-    TW_ID(ID_APP_EXIT),            TW_ID(ID_FILE_WEB_PROPERTIES), TW_ID(ID_GO_SELECT_STYLE),
-    TW_ID(ID_GO_BUILD_WEB),        TW_ID(ID_GO_DEFINE_DATA),     TW_ID(ID_GO_PREVIEW_WEB),
-    TW_ID(ID_GO_PUBLISH_WEB),      TW_ID(ID_APP_ABOUT),          TW_ID(ID_HELP_FINDER),
-    TW_ID(ID_HELP_QUICK_TOUR),     TW_ID(ID_HELP_GETTING_STARTED), TW_ID(ID_HELP_UPGRADE),
-    TW_ID(ID_HELP_SELECT_ISP),     {"IDR_GO_TOOLBAR", ID_VIEW_TOOLBAR},TW_ID(IDC_ABOUT_VERSION),
-    TW_ID(IDC_ABOUT_NAME),         TW_ID(IDD_ABOUTBOX),          TW_ID(IDD_WELCOME),
-    TW_ID(IDC_WELCOME_TUTORIAL),   TW_ID(IDC_WELCOME_AT_STARTUP), TW_ID(IDC_WELCOME_TEXT),
+    TW_ID(ID_FILE_NEW_WEB),
+    TW_ID(ID_FILE_OPEN_WEB),
+    TW_ID(ID_FILE_CLOSE_WEB),
+    TW_ID(ID_FILE_SAVE),
+    TW_ID(ID_FILE_SAVE_AS),
+    TW_ID(ID_FILE_PRINT_SETUP),
+    TW_ID(ID_APP_EXIT),
+    TW_ID(ID_FILE_WEB_PROPERTIES),
+    TW_ID(ID_GO_SELECT_STYLE),
+    TW_ID(ID_GO_BUILD_WEB),
+    TW_ID(ID_GO_DEFINE_DATA),
+    TW_ID(ID_GO_PREVIEW_WEB),
+    TW_ID(ID_GO_PUBLISH_WEB),
+    TW_ID(ID_APP_ABOUT),
+    TW_ID(ID_HELP_FINDER),
+    TW_ID(ID_HELP_QUICK_TOUR),
+    TW_ID(ID_HELP_GETTING_STARTED),
+    TW_ID(ID_HELP_UPGRADE),
+    TW_ID(ID_HELP_SELECT_ISP),
+    {"IDR_GO_TOOLBAR", ID_VIEW_TOOLBAR},
+    TW_ID(IDC_ABOUT_VERSION),
+    TW_ID(IDC_ABOUT_NAME),
+    TW_ID(IDD_ABOUTBOX),
+    TW_ID(IDD_WELCOME),
+    TW_ID(IDC_WELCOME_TUTORIAL),
+    TW_ID(IDC_WELCOME_AT_STARTUP),
+    TW_ID(IDC_WELCOME_TEXT),
 };
 #undef TW_ID
 
@@ -51,7 +72,8 @@ void LoadAppResources()
     loaded = true;
     g_previousAssertHandler = wxSetAssertHandler(assertHandler);
     // A name registered with a value keeps it: the XRC objects get the program's own numbers.
-    for (const NamedId& n : kIds) wxXmlResource::GetXRCID(n.name, n.id);
+    for (const NamedId& n : kIds)
+        wxXmlResource::GetXRCID(n.name, n.id);
     wxXmlResource::Get()->InitAllHandlers();
     InitAppXmlResource();
 }

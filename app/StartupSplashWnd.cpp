@@ -27,8 +27,8 @@ void CStartupSplashWnd::ShowSplashScreen(wxWindow* parent)
 }
 
 CStartupSplashWnd::CStartupSplashWnd(wxWindow* parent, const wxBitmap& bitmap)
-    : wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kShowMs, parent, wxID_ANY,
-                     wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP)
+    : wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kShowMs, parent, wxID_ANY, wxDefaultPosition,
+                     wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP)
 {
     // The frame was mapped moments before; without this the splash can end up beneath it.
     CallAfter([this] { Raise(); });
@@ -55,8 +55,7 @@ BOOL CStartupSplashWnd::PreTranslateAppMessage(wxEvent& event)
     if (!s_splash) return FALSE;
     const wxEventType type = event.GetEventType();
     // GTK reports no separate non-client clicks: the frame's own decorations are the desktop's.
-    if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN ||
-        type == wxEVT_MIDDLE_DOWN) {
+    if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) {
         HideSplashScreen();
         return TRUE;
     }

@@ -65,7 +65,8 @@ BOOL ConfigDataSource(WORD request, const char* driver, const char* attributes)
     if (request == ODBC_REMOVE_DSN) {
         const auto names = ListDataSourceNames();
         bool found = false;
-        for (const CString& n : names) found = found || n == name;
+        for (const CString& n : names)
+            found = found || n == name;
         if (!found) return FALSE;
         if (!WritePrivateProfileString(kDataSourcesSection, name, nullptr, file)) return FALSE;
         return WritePrivateProfileString(name, nullptr, nullptr, file);

@@ -122,7 +122,8 @@ bool emptyFolder(int fd, const CString& path)
     std::vector<std::string> names;
     errno = 0;
     while (dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
         errno = 0;
     }
     const int readError = errno;
@@ -319,7 +320,8 @@ RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& o
         AfxMessageBox(IDS_CANT_DELETE_OPEN_WEB);
         return RemoveWebOutcome::OpenWeb;
     }
-    if (AfxMessageBox(IDS_CONFIRM_DELETE_WEB, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return RemoveWebOutcome::Cancelled;
+    if (AfxMessageBox(IDS_CONFIRM_DELETE_WEB, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return RemoveWebOutcome::Cancelled;
 
     RemoveWebOutcome outcome = RemoveWebOutcome::Removed;
     if (!DeleteWebFolder(installFolder, folder)) {

@@ -51,8 +51,7 @@ CString ReadWebSiteName(const CString& webFolder);
 void CopyWebTemplate(const CString& installFolder, const CString& webFolder);
 
 // What OK of the New Web dialog makes of the path it shows.
-enum class NewWebResult
-{
+enum class NewWebResult {
     Created,     // the web folder, its data folder and the empty site index exist
     InvalidName, // string 61539
     CannotCreate // string 61537 (also when the folder exists)
@@ -80,8 +79,7 @@ void ShowLastError();
 BOOL DeleteWebFolder(const CString& installFolder, const CString& folder);
 
 // What Remove in the Open Web dialog did with the selected line.
-enum class RemoveWebOutcome
-{
+enum class RemoveWebOutcome {
     NothingSelected,
     OpenWeb,      // refused: the web is open (string 61535)
     Cancelled,    // the user said Cancel to the question

@@ -3,8 +3,7 @@
 
 #include "platform/core/WinTypes.h"
 
-enum : UINT
-{
+enum : UINT {
     IDS_ODBC_DRIVER = 305,
     IDS_ODBC_DESCRIPTION = 307,
     IDS_ODBC_DSN = 308,

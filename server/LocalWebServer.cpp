@@ -34,8 +34,7 @@ constexpr size_t kWholeFileLimit = 1024 * 1024;
 
 const char* ReasonFor(int status)
 {
-    switch (status)
-    {
+    switch (status) {
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -57,8 +56,8 @@ void SendError(httplib::Response& res, int status)
     res.status = status;
     SetCommonHeaders(res);
     std::string reason = ReasonFor(status);
-    res.set_content("<html><head><title>" + reason + "</title></head><body><h1>" + std::to_string(status) + " " + reason +
-                        "</h1></body></html>\n",
+    res.set_content("<html><head><title>" + reason + "</title></head><body><h1>" + std::to_string(status) + " " +
+                        reason + "</h1></body></html>\n",
                     "text/html");
 }
 
@@ -66,8 +65,7 @@ void SendError(httplib::Response& res, int status)
 bool PortIsTaken(int port)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in addr{};
@@ -86,20 +84,16 @@ struct OpenFile
     size_t size = 0;
     ~OpenFile()
     {
-        if (fd >= 0)
-            close(fd);
+        if (fd >= 0) close(fd);
     }
     // Bytes read at `offset` (fewer only at the end of the file or on an error).
     size_t Read(size_t offset, char* buffer, size_t length) const
     {
         size_t done = 0;
-        while (done < length)
-        {
+        while (done < length) {
             ssize_t n = pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
         return done;
@@ -113,15 +107,12 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::st
     auto file = std::make_shared<OpenFile>();
     // Non-blocking, so that a pipe put in the file's place cannot hold the thread.
     file->fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file->fd < 0)
-        return nullptr;
+    if (file->fd < 0) return nullptr;
     struct stat info;
-    if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
+    if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
     char real[PATH_MAX];
     std::string self = "/proc/self/fd/" + std::to_string(file->fd);
-    if (!realpath(self.c_str(), real))
-        return nullptr;
+    if (!realpath(self.c_str(), real)) return nullptr;
     std::string_view opened = real;
     if (opened.size() <= root.size() || opened.compare(0, root.size(), root) != 0 || opened[root.size()] != '/')
         return nullptr;
@@ -145,16 +136,12 @@ public:
     // Waits for the next request of a kept-alive connection; false on timeout, close or stop.
     bool WaitForRequest(time_t seconds, const std::atomic<int>& listener) const
     {
-        if (m_next < m_have)
-            return true;
+        if (m_next < m_have) return true;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (listener != INVALID_SOCKET)
-        {
+        while (listener != INVALID_SOCKET) {
             int ready = Wait(POLLIN, 100);
-            if (ready != 0)
-                return ready > 0;
-            if (std::chrono::steady_clock::now() > until)
-                return false;
+            if (ready != 0) return ready > 0;
+            if (std::chrono::steady_clock::now() > until) return false;
         }
         return false;
     }
@@ -164,19 +151,15 @@ public:
 
     ssize_t read(char* ptr, size_t size) override
     {
-        if (m_taken >= kMaxRequestBytes)
-            return -1;
+        if (m_taken >= kMaxRequestBytes) return -1;
         size = std::min(size, kMaxRequestBytes - m_taken);
-        if (m_next == m_have)
-        {
-            if (Wait(POLLIN, m_readMs) <= 0)
-                return -1;
+        if (m_next == m_have) {
+            if (Wait(POLLIN, m_readMs) <= 0) return -1;
             ssize_t n;
             do
                 n = recv(m_sock, m_buffer, sizeof m_buffer, 0);
             while (n < 0 && errno == EINTR);
-            if (n <= 0)
-                return n;
+            if (n <= 0) return n;
             m_next = 0;
             m_have = static_cast<size_t>(n);
         }
@@ -189,8 +172,7 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (!is_writable())
-            return -1;
+        if (!is_writable()) return -1;
         ssize_t n;
         do
             n = send(m_sock, ptr, size, MSG_NOSIGNAL);
@@ -198,14 +180,8 @@ public:
         return n;
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override
-    {
-        AddressOf(getpeername, ip, port);
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override
-    {
-        AddressOf(getsockname, ip, port);
-    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { AddressOf(getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { AddressOf(getsockname, ip, port); }
     socket_t socket() const override { return m_sock; }
 
 private:
@@ -217,20 +193,17 @@ private:
         do
             n = poll(&p, 1, milliseconds);
         while (n < 0 && errno == EINTR);
-        if (n > 0 && !(p.revents & events))
-            return -1;
+        if (n > 0 && !(p.revents & events)) return -1;
         return n;
     }
 
-    template <typename Query>
-    void AddressOf(Query query, std::string& ip, int& port) const
+    template <typename Query> void AddressOf(Query query, std::string& ip, int& port) const
     {
         sockaddr_in addr{};
         socklen_t length = sizeof addr;
         char text[INET_ADDRSTRLEN] = {};
         if (query(m_sock, reinterpret_cast<sockaddr*>(&addr), &length) == 0 && addr.sin_family == AF_INET &&
-            inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text))
-        {
+            inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) {
             ip = text;
             port = ntohs(addr.sin_port);
         }
@@ -253,14 +226,12 @@ protected:
     {
         BoundedStream stream(sock, read_timeout_sec_, write_timeout_sec_);
         bool ok = true;
-        for (size_t count = keep_alive_max_count_; count > 0 && stream.WaitForRequest(keep_alive_timeout_sec_, svr_sock_);
-             --count)
-        {
+        for (size_t count = keep_alive_max_count_;
+             count > 0 && stream.WaitForRequest(keep_alive_timeout_sec_, svr_sock_); --count) {
             stream.StartRequest();
             bool closed = false;
             ok = process_request(stream, count == 1, closed, nullptr);
-            if (!ok || closed)
-                break;
+            if (!ok || closed) break;
         }
         shutdown(sock, SHUT_RDWR);
         close(sock);
@@ -276,17 +247,14 @@ LocalWebServer::~LocalWebServer() = default;
 LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int port)
 {
     char real[PATH_MAX];
-    if (!realpath(root.c_str(), real))
-        return StartResult::BadRoot;
+    if (!realpath(root.c_str(), real)) return StartResult::BadRoot;
     m_root = real;
-    if (m_root.size() > 1 && m_root.back() == '/')
-        m_root.pop_back();
+    if (m_root.size() > 1 && m_root.back() == '/') m_root.pop_back();
     m_port = port;
-    m_scriptNotice = std::string("<html><head><title>Server script page</title></head><body><p>") + LoadResString(61850) +
-                     "</p></body></html>\n";
+    m_scriptNotice = std::string("<html><head><title>Server script page</title></head><body><p>") +
+                     LoadResString(61850) + "</p></body></html>\n";
 
-    if (PortIsTaken(port))
-        return StartResult::PortInUse;
+    if (PortIsTaken(port)) return StartResult::PortInUse;
     m_server = std::make_unique<BoundedServer>();
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
@@ -318,13 +286,11 @@ void LocalWebServer::Install()
     int port = m_port;
     server.set_pre_routing_handler([machineNames, port](const httplib::Request& req, httplib::Response& res) {
         // A page of some other site whose name was rebound to 127.0.0.1 sends its own name.
-        if (!IsLocalHostHeader(req.get_header_value("Host"), port, machineNames))
-        {
+        if (!IsLocalHostHeader(req.get_header_value("Host"), port, machineNames)) {
             SendError(res, 421);
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (req.method != "GET" && req.method != "HEAD")
-        {
+        if (req.method != "GET" && req.method != "HEAD") {
             SendError(res, 405);
             res.set_header("Allow", "GET, HEAD");
             return httplib::Server::HandlerResponse::Handled;
@@ -333,8 +299,7 @@ void LocalWebServer::Install()
         // header naming the whole file again and again would build an answer hundreds of times
         // its size. A server may ignore Range; with more than one range this one sends the file
         // once. (The request object is the library's own, not a constant one.)
-        if (req.ranges.size() > 1)
-            const_cast<httplib::Request&>(req).ranges.clear();
+        if (req.ranges.size() > 1) const_cast<httplib::Request&>(req).ranges.clear();
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -342,31 +307,27 @@ void LocalWebServer::Install()
     const std::string& notice = m_scriptNotice;
     server.Get(".*", [&root, &notice](const httplib::Request& req, httplib::Response& res) {
         ResolvedRequest found = ResolveRequestTarget(root, req.target);
-        switch (found.verdict)
-        {
+        switch (found.verdict) {
         case PathVerdict::BadRequest: SendError(res, 400); return;
         case PathVerdict::Forbidden: SendError(res, 403); return;
         case PathVerdict::NotFound: SendError(res, 404); return;
         case PathVerdict::Serve: break;
         }
         SetCommonHeaders(res);
-        if (found.script)
-        {
+        if (found.script) {
             res.set_content(notice, "text/html");
             return;
         }
         // The name was checked a moment ago, but a link may have taken its place since: the file
         // opened is checked once more, by what was really opened.
         std::shared_ptr<OpenFile> file = OpenCheckedFile(found.file, root);
-        if (!file)
-        {
+        if (!file) {
             SendError(res, 403);
             return;
         }
         size_t size = file->size;
         const char* type = ContentTypeFor(found.file);
-        if (size <= kWholeFileLimit)
-        {
+        if (size <= kWholeFileLimit) {
             std::string body(size, '\0');
             body.resize(file->Read(0, body.data(), size));
             res.set_content(std::move(body), type);
@@ -375,8 +336,7 @@ void LocalWebServer::Install()
         res.set_content_provider(size, type, [file](size_t offset, size_t length, httplib::DataSink& sink) {
             std::string chunk(std::min<size_t>(length, 64 * 1024), '\0');
             size_t got = file->Read(offset, chunk.data(), chunk.size());
-            if (got == 0)
-                return false;
+            if (got == 0) return false;
             return sink.write(chunk.data(), got);
         });
     });
@@ -389,6 +349,5 @@ bool LocalWebServer::Run()
 
 void LocalWebServer::Stop()
 {
-    if (m_server)
-        m_server->stop();
+    if (m_server) m_server->stop();
 }

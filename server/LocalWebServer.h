@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
-namespace httplib { class Server; }
+namespace httplib {
+class Server;
+}
 
 class LocalWebServer
 {

@@ -14,12 +14,9 @@ namespace {
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -37,15 +34,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 
 bool IsWithinRoot(const std::string& root, const std::string& real)
 {
-    return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
+    return real == root ||
+           (real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
 }
 
 // The real path of an existing entry, or empty when it cannot be resolved.
 std::string RealPath(const std::string& path)
 {
     char buffer[PATH_MAX];
-    if (!realpath(path.c_str(), buffer))
-        return {};
+    if (!realpath(path.c_str(), buffer)) return {};
     return buffer;
 }
 
@@ -55,22 +52,17 @@ bool PercentDecode(std::string_view text, std::string& decoded)
 {
     decoded.clear();
     decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
+    for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '%')
-        {
-            if (i + 2 >= text.size())
-                return false;
+        if (c == '%') {
+            if (i + 2 >= text.size()) return false;
             int hi = HexValue(text[i + 1]);
             int lo = HexValue(text[i + 2]);
-            if (hi < 0 || lo < 0)
-                return false;
+            if (hi < 0 || lo < 0) return false;
             c = static_cast<char>(hi * 16 + lo);
             i += 2;
         }
-        if (c == '\0')
-            return false;
+        if (c == '\0') return false;
         decoded += c;
     }
     return true;
@@ -80,19 +72,14 @@ bool NormalisePath(std::string_view decoded, std::vector<std::string>& component
 {
     components.clear();
     size_t start = 0;
-    while (start <= decoded.size())
-    {
+    while (start <= decoded.size()) {
         size_t end = decoded.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = decoded.size();
+        if (end == std::string_view::npos) end = decoded.size();
         std::string_view part = decoded.substr(start, end - start);
-        if (part == "..")
-        {
-            if (components.empty())
-                return false;
+        if (part == "..") {
+            if (components.empty()) return false;
             components.pop_back();
-        }
-        else if (!part.empty() && part != ".")
+        } else if (!part.empty() && part != ".")
             components.emplace_back(part);
         start = end + 1;
     }
@@ -103,28 +90,25 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
 {
     ResolvedRequest result;
     size_t cut = target.find_first_of("?#");
-    if (cut != std::string_view::npos)
-        target = target.substr(0, cut);
-    if (target.empty() || target[0] != '/')
-    {
+    if (cut != std::string_view::npos) target = target.substr(0, cut);
+    if (target.empty() || target[0] != '/') {
         result.verdict = PathVerdict::BadRequest;
         return result;
     }
 
     std::string decoded;
-    if (!PercentDecode(target, decoded))
-    {
+    if (!PercentDecode(target, decoded)) {
         result.verdict = PathVerdict::BadRequest;
         return result;
     }
     std::replace(decoded.begin(), decoded.end(), '\\', '/');
     std::string_view path = decoded;
-    if (StartsWithNoCase(path, kScriptPrefix) && (path.size() == kScriptPrefix.size() || path[kScriptPrefix.size()] == '/'))
+    if (StartsWithNoCase(path, kScriptPrefix) &&
+        (path.size() == kScriptPrefix.size() || path[kScriptPrefix.size()] == '/'))
         path.remove_prefix(kScriptPrefix.size());
 
     std::vector<std::string> components;
-    if (!NormalisePath(path, components))
-    {
+    if (!NormalisePath(path, components)) {
         result.verdict = PathVerdict::Forbidden;
         return result;
     }
@@ -134,12 +118,10 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
         full += "/" + part;
 
     struct stat info;
-    if (lstat(full.c_str(), &info) != 0)
-    {
+    if (lstat(full.c_str(), &info) != 0) {
         // Links in stored pages were written for a file system that ignores case.
         CString resolved;
-        if (!ResolvePath(PathFromFs(full), resolved))
-        {
+        if (!ResolvePath(PathFromFs(full), resolved)) {
             result.verdict = PathVerdict::NotFound;
             return result;
         }
@@ -147,30 +129,27 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
     }
 
     std::string real = RealPath(full);
-    if (real.empty())
-    {
+    if (real.empty()) {
         result.verdict = PathVerdict::NotFound; // a dangling link
         return result;
     }
-    if (!IsWithinRoot(root, real))
-    {
+    if (!IsWithinRoot(root, real)) {
         result.verdict = PathVerdict::Forbidden;
         return result;
     }
-    if (stat(real.c_str(), &info) != 0)
-    {
+    if (stat(real.c_str(), &info) != 0) {
         result.verdict = PathVerdict::NotFound;
         return result;
     }
-    if (!S_ISREG(info.st_mode))
-    {
+    if (!S_ISREG(info.st_mode)) {
         result.verdict = PathVerdict::Forbidden; // folders are never listed
         return result;
     }
     result.verdict = PathVerdict::Serve;
     result.file = real;
     size_t dot = real.rfind('.');
-    result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos && EqualsNoCase(std::string_view(real).substr(dot), ".quib");
+    result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&
+                    EqualsNoCase(std::string_view(real).substr(dot), ".quib");
     return result;
 }
 
@@ -178,44 +157,31 @@ bool IsLocalHostHeader(std::string_view host, int port, const std::vector<std::s
 {
     std::string_view name = host;
     std::string_view portText;
-    if (!name.empty() && name[0] == '[')
-    {
+    if (!name.empty() && name[0] == '[') {
         size_t close = name.find(']');
-        if (close == std::string_view::npos)
-            return false;
+        if (close == std::string_view::npos) return false;
         portText = name.substr(close + 1);
         name = name.substr(0, close + 1);
-    }
-    else if (size_t colon = name.find(':'); colon != std::string_view::npos)
-    {
+    } else if (size_t colon = name.find(':'); colon != std::string_view::npos) {
         portText = name.substr(colon);
         name = name.substr(0, colon);
     }
-    if (!portText.empty())
-    {
-        if (portText[0] != ':' || portText.size() < 2 || portText.size() > 6)
-            return false;
+    if (!portText.empty()) {
+        if (portText[0] != ':' || portText.size() < 2 || portText.size() > 6) return false;
         int value = 0;
-        for (char c : portText.substr(1))
-        {
-            if (c < '0' || c > '9')
-                return false;
+        for (char c : portText.substr(1)) {
+            if (c < '0' || c > '9') return false;
             value = value * 10 + (c - '0');
         }
-        if (value != port)
-            return false;
+        if (value != port) return false;
     }
-    if (!name.empty() && name.back() == '.')
-        name.remove_suffix(1); // "localhost." is the same name, fully qualified
-    if (name.empty())
-        return false;
+    if (!name.empty() && name.back() == '.') name.remove_suffix(1); // "localhost." is the same name, fully qualified
+    if (name.empty()) return false;
     static const std::string_view fixed[] = {"localhost", "127.0.0.1", "[::1]"};
     for (std::string_view known : fixed)
-        if (EqualsNoCase(name, known))
-            return true;
+        if (EqualsNoCase(name, known)) return true;
     for (const std::string& known : machineNames)
-        if (!known.empty() && EqualsNoCase(name, known))
-            return true;
+        if (!known.empty() && EqualsNoCase(name, known)) return true;
     return false;
 }
 
@@ -223,8 +189,7 @@ std::vector<std::string> MachineHostNames()
 {
     std::vector<std::string> names;
     char buffer[256] = {};
-    if (gethostname(buffer, sizeof buffer - 1) == 0 && buffer[0])
-        names.emplace_back(buffer);
+    if (gethostname(buffer, sizeof buffer - 1) == 0 && buffer[0]) names.emplace_back(buffer);
     return names;
 }
 
@@ -235,25 +200,31 @@ const char* ContentTypeFor(std::string_view fileName)
         std::string_view ext;
         const char* type;
     } types[] = {
-        {".html", "text/html"}, {".htm", "text/html"}, {".shtml", "text/html"}, {".css", "text/css"},
-        {".js", "text/javascript"}, {".txt", "text/plain"}, {".xml", "text/xml"}, {".csv", "text/csv"},
-        {".gif", "image/gif"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".jpe", "image/jpeg"},
-        {".png", "image/png"}, {".bmp", "image/bmp"}, {".ico", "image/x-icon"}, {".svg", "image/svg+xml"},
-        {".webp", "image/webp"}, {".tif", "image/tiff"}, {".tiff", "image/tiff"},
-        {".wav", "audio/wav"}, {".mid", "audio/midi"}, {".midi", "audio/midi"}, {".mp3", "audio/mpeg"},
-        {".au", "audio/basic"}, {".avi", "video/x-msvideo"}, {".mpg", "video/mpeg"}, {".mpeg", "video/mpeg"},
-        {".mov", "video/quicktime"}, {".mp4", "video/mp4"}, {".pdf", "application/pdf"},
-        {".zip", "application/zip"}, {".swf", "application/x-shockwave-flash"}, {".json", "application/json"},
+        {".html", "text/html"},        {".htm", "text/html"},
+        {".shtml", "text/html"},       {".css", "text/css"},
+        {".js", "text/javascript"},    {".txt", "text/plain"},
+        {".xml", "text/xml"},          {".csv", "text/csv"},
+        {".gif", "image/gif"},         {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},       {".jpe", "image/jpeg"},
+        {".png", "image/png"},         {".bmp", "image/bmp"},
+        {".ico", "image/x-icon"},      {".svg", "image/svg+xml"},
+        {".webp", "image/webp"},       {".tif", "image/tiff"},
+        {".tiff", "image/tiff"},       {".wav", "audio/wav"},
+        {".mid", "audio/midi"},        {".midi", "audio/midi"},
+        {".mp3", "audio/mpeg"},        {".au", "audio/basic"},
+        {".avi", "video/x-msvideo"},   {".mpg", "video/mpeg"},
+        {".mpeg", "video/mpeg"},       {".mov", "video/quicktime"},
+        {".mp4", "video/mp4"},         {".pdf", "application/pdf"},
+        {".zip", "application/zip"},   {".swf", "application/x-shockwave-flash"},
+        {".json", "application/json"},
     };
     size_t slash = fileName.find_last_of('/');
     std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos)
-    {
+    if (dot != std::string_view::npos) {
         std::string_view ext = name.substr(dot);
         for (const auto& entry : types)
-            if (EqualsNoCase(ext, entry.ext))
-                return entry.type;
+            if (EqualsNoCase(ext, entry.ext)) return entry.type;
     }
     return "application/octet-stream";
 }

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-enum class PathVerdict
-{
+enum class PathVerdict {
     Serve,      // a regular file inside the root
     BadRequest, // malformed target: no leading "/", broken %-escape, NUL byte
     Forbidden,  // leads outside the root, or names a folder (no listings)
@@ -17,7 +16,7 @@ enum class PathVerdict
 struct ResolvedRequest
 {
     PathVerdict verdict = PathVerdict::NotFound;
-    std::string file;   // file-system path of the file to send (verdict Serve)
+    std::string file;    // file-system path of the file to send (verdict Serve)
     bool script = false; // a server-script page, which has no runtime here
 };
 

@@ -22,8 +22,7 @@ bool ParsePort(const char* text, int& port)
 {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < 1 || value > 65535)
-        return false;
+    if (!*text || *end || value < 1 || value > 65535) return false;
     port = static_cast<int>(value);
     return true;
 }
@@ -40,16 +39,12 @@ int main(int argc, char** argv)
 {
     std::string root = ".";
     int port = 7011;
-    for (int i = 1; i < argc; ++i)
-    {
+    for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--root") && i + 1 < argc)
             root = argv[++i];
-        else if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
-        {
-            if (!ParsePort(argv[++i], port))
-                return Usage();
-        }
-        else
+        else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) {
+            if (!ParsePort(argv[++i], port)) return Usage();
+        } else
             return Usage();
     }
 
@@ -64,10 +59,8 @@ int main(int argc, char** argv)
 
     LocalWebServer server;
     CString message;
-    switch (server.Bind(root, port))
-    {
-    case LocalWebServer::StartResult::Listening:
-        break;
+    switch (server.Bind(root, port)) {
+    case LocalWebServer::StartResult::Listening: break;
     case LocalWebServer::StartResult::BadRoot:
         message.Format(LoadResString(61853), root.c_str());
         std::fprintf(stderr, "%s\n", message.c_str());
@@ -96,8 +89,7 @@ int main(int argc, char** argv)
     std::printf("%s\n", message.c_str());
     std::fflush(stdout);
 
-    if (!server.Run())
-    {
+    if (!server.Run()) {
         message.Format(LoadResString(61852), port);
         std::fprintf(stderr, "%s\n", message.c_str());
         _exit(1);

@@ -32,7 +32,9 @@ bool statOf(const CString& path, struct stat& st)
 BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, BOOL check,
                         unsigned options)
 {
-    struct stat src {};
+    struct stat src
+    {
+    };
     const bool haveSource = statOf(source, src) && S_ISREG(src.st_mode);
     if (check && !haveSource) {
         showCopyFailure(3009, source);
@@ -40,7 +42,9 @@ BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL 
     }
 
     BOOL copied = FALSE;
-    struct stat dst {};
+    struct stat dst
+    {
+    };
     const bool destExists = statOf(destination, dst);
     if (haveSource && !(failIfExists && destExists)) {
         // Copying a file onto itself would first empty it: it already holds what the copy would
@@ -50,7 +54,9 @@ BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL 
         if (ReadWholeFile(source, bytes) && WriteWholeFile(destination, bytes)) copied = TRUE;
     }
 
-    struct stat after {};
+    struct stat after
+    {
+    };
     if (check && !statOf(destination, after)) {
         showCopyFailure(3010, destination);
         return FALSE;

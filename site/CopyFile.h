@@ -5,8 +5,8 @@
 
 // Options of CopyFileKeepStatus.
 enum CopyFileOptions : unsigned {
-    COPY_NEW_TIMES = 0x0,          // the copy gets the current time and normal attributes
-    COPY_KEEP_SOURCE_TIMES = 0x1   // the copy gets the source's modification and access times
+    COPY_NEW_TIMES = 0x0,        // the copy gets the current time and normal attributes
+    COPY_KEEP_SOURCE_TIMES = 0x1 // the copy gets the source's modification and access times
 };
 
 // Copies `source` to `destination`; non-zero on success.

@@ -57,8 +57,10 @@ bool isTrimBlank(char c)
 
 std::string_view trimView(std::string_view s)
 {
-    while (!s.empty() && isTrimBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isTrimBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isTrimBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isTrimBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -71,7 +73,8 @@ int atoiOf(const CString& s)
 // let the rest of the text read as lines of its own, so it is written as a blank.
 void appendText(std::string& out, std::string_view text)
 {
-    for (char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
+    for (char c : text)
+        out += (c == '\r' || c == '\n') ? ' ' : c;
 }
 
 void appendInt(std::string& out, long long n)

@@ -49,7 +49,10 @@ enum IndexKeyword : int {
 int FindIndexKeyword(std::string_view text);
 // The keyword's text, or "" for an id outside the table.
 const char* GetIndexKeywordName(int id);
-inline bool IsPageKeyword(int id) { return id >= KW_PAGE_TYPE && id <= KW_README_FILE; }
+inline bool IsPageKeyword(int id)
+{
+    return id >= KW_PAGE_TYPE && id <= KW_README_FILE;
+}
 
 // Error codes of the readers, shown by ReportIndexError.
 enum IndexError : int {

@@ -41,11 +41,12 @@ std::vector<std::unique_ptr<CSiteTreeItem>>& CSiteTree::SiblingsOf(HSITEITEM par
 
 void CSiteTree::Renumber(std::vector<std::unique_ptr<CSiteTreeItem>>& list, size_t from)
 {
-    for (size_t i = from; i < list.size(); ++i) list[i]->m_nIndex = static_cast<int>(i);
+    for (size_t i = from; i < list.size(); ++i)
+        list[i]->m_nIndex = static_cast<int>(i);
 }
 
-HSITEITEM CSiteTree::InsertItem(const CString& text, int image, std::unique_ptr<CWebIndexPage> page,
-                                HSITEITEM parent, HSITEITEM after)
+HSITEITEM CSiteTree::InsertItem(const CString& text, int image, std::unique_ptr<CWebIndexPage> page, HSITEITEM parent,
+                                HSITEITEM after)
 {
     auto& list = SiblingsOf(parent);
     size_t pos = list.size();
@@ -70,7 +71,8 @@ HSITEITEM CSiteTree::InsertItem(const CString& text, int image, std::unique_ptr<
 
 void CSiteTree::DeleteSubtree(CSiteTreeItem* item)
 {
-    for (auto& child : item->m_children) DeleteSubtree(child.get());
+    for (auto& child : item->m_children)
+        DeleteSubtree(child.get());
     --m_nCount;
     if (m_pSelected == item) m_pSelected = nullptr;
     if (m_pTopItem == item) m_pTopItem = nullptr;
@@ -267,7 +269,8 @@ IndexReadResult CSiteTree::ReadIndex(const CString& path)
             } else if (level == prevDepth) {
                 item = InsertItem(title, image, std::move(entry), GetParentItem(prevItem));
             } else {
-                for (int up = level; up < prevDepth && prevItem; ++up) prevItem = GetParentItem(prevItem);
+                for (int up = level; up < prevDepth && prevItem; ++up)
+                    prevItem = GetParentItem(prevItem);
                 item = InsertItem(title, image, std::move(entry), GetParentItem(prevItem));
             }
             if (level > 1) {

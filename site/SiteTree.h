@@ -50,12 +50,12 @@ public:
     virtual void OnItemInserted(HSITEITEM item) = 0;
     virtual void OnItemDeleting(HSITEITEM item) = 0; // before the item and its subtree go
     virtual void OnAllItemsDeleting() = 0;
-    virtual void OnItemChanged(HSITEITEM item) = 0;  // text or image
+    virtual void OnItemChanged(HSITEITEM item) = 0; // text or image
     virtual void OnSelectionChanged(HSITEITEM item) = 0;
     virtual void OnExpandChanged(HSITEITEM item) = 0;
     virtual void OnEnsureVisible(HSITEITEM item) = 0;
     virtual void OnSetRedraw(bool redraw) = 0;
-    virtual void OnModelDestroyed() = 0;     // the model goes before its window
+    virtual void OnModelDestroyed() = 0; // the model goes before its window
 };
 
 // Flags of the application that reading the site index sets (the app keeps them; the reader
@@ -132,9 +132,9 @@ public:
     IndexReadResult LoadIndex() { return ReadIndex(CString()); }
     // The tree reader; `path` empty means "webindex.web" in the web folder. Line errors are
     // shown one box per line; a file that ends inside an entry shows "Invalid webindex.web
-    // file!", empties the tree and returns Invalid (so does a file with text but no page). Until a later read succeeds, SaveIndex then
-    // refuses to write, so the damaged file is kept for repair instead of being replaced by
-    // whatever the tree holds.
+    // file!", empties the tree and returns Invalid (so does a file with text but no page). Until a later read succeeds,
+    // SaveIndex then refuses to write, so the damaged file is kept for repair instead of being replaced by whatever the
+    // tree holds.
     IndexReadResult ReadIndex(const CString& path);
     // Writes the whole tree to "webindex.web" (levels follow the tree) and the two database
     // folder keys; true when the file was written.

@@ -25,7 +25,8 @@ wxBitmap drawImage(bool link)
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(4, 2, 12, 18);
     dc.SetPen(wxPen(wxColour(0, 0, 160)));
-    for (int y = 6; y < 18; y += 3) dc.DrawLine(6, y, 14, y);
+    for (int y = 6; y < 18; y += 3)
+        dc.DrawLine(6, y, 14, y);
     if (link) {
         dc.SetPen(wxPen(wxColour(0, 128, 0), 2));
         dc.DrawLine(8, 15, 16, 15);
@@ -44,8 +45,8 @@ CSiteTreeCtrl::CSiteTreeCtrl(CSiteTree* model)
     Init(model);
 }
 
-CSiteTreeCtrl::CSiteTreeCtrl(wxWindow* parent, wxWindowID id, CSiteTree* model, const wxPoint& pos,
-                             const wxSize& size, long style)
+CSiteTreeCtrl::CSiteTreeCtrl(wxWindow* parent, wxWindowID id, CSiteTree* model, const wxPoint& pos, const wxSize& size,
+                             long style)
 {
     Init(model);
     Create(parent, id, pos, size, style);
@@ -95,7 +96,8 @@ bool CSiteTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     Bind(wxEVT_TREE_ITEM_COLLAPSED, &CSiteTreeCtrl::OnCollapsed, this);
     Bind(wxEVT_TREE_END_LABEL_EDIT, &CSiteTreeCtrl::OnEndLabelEdit, this);
     // A model filled before the window existed is shown at once.
-    for (const auto& top : m_pModel->TopItems()) AddSubtree(top.get());
+    for (const auto& top : m_pModel->TopItems())
+        AddSubtree(top.get());
     return true;
 }
 
@@ -138,7 +140,8 @@ CWebIndexPage* CSiteTreeCtrl::GetPage(const wxTreeItemId& id) const
 void CSiteTreeCtrl::AddSubtree(HSITEITEM item)
 {
     OnItemInserted(item);
-    for (int i = 0; i < item->GetChildCount(); ++i) AddSubtree(item->GetChild(i));
+    for (int i = 0; i < item->GetChildCount(); ++i)
+        AddSubtree(item->GetChild(i));
     if (item->IsExpanded()) OnExpandChanged(item);
 }
 
@@ -160,8 +163,10 @@ void CSiteTreeCtrl::OnItemDeleting(HSITEITEM item)
     const wxTreeItemId id = ItemOf(item);
     std::vector<HSITEITEM> gone{item};
     for (size_t i = 0; i < gone.size(); ++i)
-        for (int c = 0; c < gone[i]->GetChildCount(); ++c) gone.push_back(gone[i]->GetChild(c));
-    for (HSITEITEM g : gone) m_ids.erase(g);
+        for (int c = 0; c < gone[i]->GetChildCount(); ++c)
+            gone.push_back(gone[i]->GetChild(c));
+    for (HSITEITEM g : gone)
+        m_ids.erase(g);
     if (id.IsOk()) {
         m_bSyncing = true;
         Delete(id);

@@ -17,8 +17,8 @@ public:
     // Uses `model` (borrowed; it should outlive the control, and when it does not the control
     // lets go of it) or, when none is given, a model of its own.
     explicit CSiteTreeCtrl(CSiteTree* model = nullptr);
-    CSiteTreeCtrl(wxWindow* parent, wxWindowID id, CSiteTree* model = nullptr,
-                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+    CSiteTreeCtrl(wxWindow* parent, wxWindowID id, CSiteTree* model = nullptr, const wxPoint& pos = wxDefaultPosition,
+                  const wxSize& size = wxDefaultSize,
                   long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS);
     ~CSiteTreeCtrl() override;
 

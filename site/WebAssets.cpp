@@ -23,7 +23,8 @@ bool isSeparator(char c)
 bool parseAssetLine(std::string_view line, CString& name, CString& second, int& count, int& orphaned)
 {
     size_t open1 = 0;
-    while (open1 < line.size() && isSeparator(line[open1])) ++open1;
+    while (open1 < line.size() && isSeparator(line[open1]))
+        ++open1;
     const size_t last = line.rfind('"');
     if (open1 >= line.size() || line[open1] != '"' || last == std::string_view::npos || last <= open1) return false;
 
@@ -32,7 +33,8 @@ bool parseAssetLine(std::string_view line, CString& name, CString& second, int& 
     for (size_t q = line.find('"', open1 + 1); q != std::string_view::npos && q < last; q = line.find('"', q + 1)) {
         size_t next = q + 1;
         bool comma = false;
-        while (next < line.size() && isSeparator(line[next])) comma |= line[next++] == ',';
+        while (next < line.size() && isSeparator(line[next]))
+            comma |= line[next++] == ',';
         if (comma && next < last && line[next] == '"') {
             close1 = q;
             open2 = next;
@@ -147,8 +149,8 @@ BOOL CWebAssets::Write()
     std::string text;
     for (const auto& [name, asset] : m_map) {
         CString line;
-        line.Format("\"%s\",\"%s\",%d,%d\n", asset->m_strName.c_str(), asset->m_strSecondName.c_str(),
-                    asset->m_nCount, asset->m_bOrphaned ? 1 : 0);
+        line.Format("\"%s\",\"%s\",%d,%d\n", asset->m_strName.c_str(), asset->m_strSecondName.c_str(), asset->m_nCount,
+                    asset->m_bOrphaned ? 1 : 0);
         text += line.str();
     }
     if (m_strPath.IsEmpty() || !WriteWholeFile(m_strPath, ToCrLf(text))) {

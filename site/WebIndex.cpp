@@ -123,7 +123,8 @@ bool CWebIndex::ReadAll()
     m_arPages.clear();
     m_arCopyList.clear();
     m_bInCopy = false;
-    while (auto page = ReadIndex(in)) m_arPages.push_back(std::move(page));
+    while (auto page = ReadIndex(in))
+        m_arPages.push_back(std::move(page));
     return true;
 }
 
@@ -152,7 +153,8 @@ HSITEITEM CWebIndex::InsertPage(std::unique_ptr<CWebIndexPage> page)
     } else if (level > m_nPrevDepth) {
         item = tree.InsertItem(title, image, std::move(page), m_pPrevItem);
     } else {
-        for (int up = level; up < m_nPrevDepth && m_pPrevItem; ++up) m_pPrevItem = tree.GetParentItem(m_pPrevItem);
+        for (int up = level; up < m_nPrevDepth && m_pPrevItem; ++up)
+            m_pPrevItem = tree.GetParentItem(m_pPrevItem);
         item = tree.InsertItem(title, image, std::move(page), tree.GetParentItem(m_pPrevItem), m_pPrevItem);
     }
     m_nPrevDepth = level;
@@ -186,7 +188,8 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
             page->m_strDataFile = (dot >= 0 ? page->m_strHtmlFile.Left(dot) : page->m_strHtmlFile) + ".dat";
         }
         if (copyFiles) {
-            const struct {
+            const struct
+            {
                 const CString* name;
                 BOOL check;
             } files[] = {{&page->m_strHtmlFile, TRUE}, {&page->m_strCgiFile, TRUE}, {&page->m_strDataFile, FALSE}};
@@ -286,7 +289,8 @@ void CWebIndex::MovePages(HSITEITEM item, HSITEITEM newParent, BOOL /*rightButto
             page->m_nLevel = depth;
             m_arPages.push_back(std::move(page));
         }
-        for (int i = it->GetChildCount() - 1; i >= 0; --i) stack.push_back({it->GetChild(i), depth + 1});
+        for (int i = it->GetChildCount() - 1; i >= 0; --i)
+            stack.push_back({it->GetChild(i), depth + 1});
     }
 
     tree.DeleteItem(item);

@@ -2,8 +2,7 @@
 
 bool IsWizardPageType(int type)
 {
-    return type == PAGE_WIZARD_2010 || type == PAGE_WIZARD_LINK || type == PAGE_ADMIN_HOME ||
-           type == PAGE_WIZARD_2015;
+    return type == PAGE_WIZARD_2010 || type == PAGE_WIZARD_LINK || type == PAGE_ADMIN_HOME || type == PAGE_WIZARD_2015;
 }
 
 bool IsLinkPageType(int type)

@@ -14,12 +14,12 @@ enum PageType : int {
     PAGE_IMPORTED = 1006,
     PAGE_ADMIN = 1011,
     PAGE_RESULTS = 1012,
-    PAGE_LOGON = 2001,         // the secure home page "secure.html"
+    PAGE_LOGON = 2001, // the secure home page "secure.html"
     PAGE_DISCUSSION = 2002,
     PAGE_STORE = 2003,
     PAGE_WIZARD_2010 = 2010,
-    PAGE_WIZARD_LINK = 2011,   // a link entry made by a wizard
-    PAGE_ADMIN_HOME = 2012,    // "admin.html"
+    PAGE_WIZARD_LINK = 2011, // a link entry made by a wizard
+    PAGE_ADMIN_HOME = 2012,  // "admin.html"
     PAGE_WIZARD_2015 = 2015
 };
 
@@ -46,13 +46,13 @@ public:
     CString m_strCgiFile;
     CString m_strDataFile;
     BOOL m_bMenuNew = FALSE;
-    int m_nMenuItem = 0;            // 0 no menu entry, 1 image link, 2 text link
+    int m_nMenuItem = 0; // 0 no menu entry, 1 image link, 2 text link
     CString m_strMenuText;
     BOOL m_bBodyLink = FALSE;
-    int m_nSpare = 0;               // not stored in the file
-    int m_nPageNumber = -1;         // the second page type; -1 none
+    int m_nSpare = 0;       // not stored in the file
+    int m_nPageNumber = -1; // the second page type; -1 none
     int m_nDirty = 0;
-    int m_nRemovable = 1;           // PAGE_DELETE
+    int m_nRemovable = 1; // PAGE_DELETE
     CString m_strLinkBack;
     CString m_strLinkPage;
     CString m_strMenuCustomImg;
@@ -62,10 +62,10 @@ public:
     CString m_strLinkParms;
     BOOL m_bVerticalMenu = FALSE;
     BOOL m_bVerticalSubmenu = FALSE;
-    UINT m_nBannerOptions = 0;      // low 4 bits: banner choice; next 4 bits: text choice
+    UINT m_nBannerOptions = 0; // low 4 bits: banner choice; next 4 bits: text choice
     CString m_strBannerText;
     CString m_strBannerSourceFile;
-    int m_nStyleMode = 0;           // non-zero: style-sheet updates leave the page alone
+    int m_nStyleMode = 0; // non-zero: style-sheet updates leave the page alone
     BOOL m_bDisableMenu = FALSE;
     BOOL m_bDisableSubmenu = FALSE;
     int m_nSecure = 0;
@@ -79,5 +79,5 @@ public:
     int m_nExtra1 = 0;
     int m_nExtra2 = 0;
     int m_nExtra3 = 0;
-    CString m_strBannerImage;       // the current banner image, kept by the page generator
+    CString m_strBannerImage; // the current banner image, kept by the page generator
 };

@@ -14,7 +14,7 @@ struct Entity
 // In the order in which they are decoded.
 const Entity kDecoded[] = {
     {"&quot;", '"'}, {"&copy;", '\xA9'}, {"&#169;", '\xA9'}, {"&reg;", '\xAE'}, {"&lt;", '<'},
-    {"&gt;", '>'}, {"&#146;", '\''}, {"&#153;", '\x99'}, {"&#160;", ' '},
+    {"&gt;", '>'},   {"&#146;", '\''},   {"&#153;", '\x99'}, {"&#160;", ' '},
 };
 
 // The entity that starts at `p`, or nullptr.
@@ -76,8 +76,10 @@ CString EncodeHtmlEntities(CString text)
         case '>': out += "&gt;"; break;
         case '\x99': out += "&#153;"; break;
         case '&':
-            if (DecodedEntityAt(s, i)) out += "&amp;";
-            else out += c;
+            if (DecodedEntityAt(s, i))
+                out += "&amp;";
+            else
+                out += c;
             break;
         default: out += c; break;
         }

@@ -22,7 +22,8 @@ public:
     void Truncated(int size)
     {
         for (auto& list : m_index) {
-            while (!list.empty() && list.back() >= size) list.pop_back();
+            while (!list.empty() && list.back() >= size)
+                list.pop_back();
         }
     }
     // The index of the last record of the kind, or -1.

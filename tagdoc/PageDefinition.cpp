@@ -4,13 +4,46 @@
 
 #include "platform/core/File.h"
 
-const char* const CPageDefinition::s_keys[KEY_COUNT] = {
-    "PAGETYPE", "TITLE", "HEADING", "SOURCE", "TABLE", "OUTPUTFIELDS", "FLINK HREF", "FLINK TEXT",
-    "RLINK HREF", "RLINK TEXT", "FORMFIELDS TYPE", "FORMFIELDS NAME", "FORMFIELDS VAL", "FORMFIELDS LEN",
-    "FORMFIELDS CHECKED", "INPUTFIELDS", "EMAILFROM", "EMAILTO", "EMAILSUBJECT", "DBNAME",
-    "PRODUCTSUMMARYFIELDS", "PRODUCTDETAILFIELDS", "BEGINGROUP", "ENDGROUP", "DISPLAYINFO", "INPUTFIELDS",
-    "OUTPUTFIELDS", "QUERY_INFO", "RESULTS_INFO", "RESULTS_FORMAT", "RESULTS_MATCH", "RESULTS_SELECT",
-    "RESULTS_FIELD", "TABLE_INFO", "LIST", "DISPLAY_INFO", "DATASOURCE", "TOTALS", "SUBTOTALS", "COUNT"};
+const char* const CPageDefinition::s_keys[KEY_COUNT] = {"PAGETYPE",
+                                                        "TITLE",
+                                                        "HEADING",
+                                                        "SOURCE",
+                                                        "TABLE",
+                                                        "OUTPUTFIELDS",
+                                                        "FLINK HREF",
+                                                        "FLINK TEXT",
+                                                        "RLINK HREF",
+                                                        "RLINK TEXT",
+                                                        "FORMFIELDS TYPE",
+                                                        "FORMFIELDS NAME",
+                                                        "FORMFIELDS VAL",
+                                                        "FORMFIELDS LEN",
+                                                        "FORMFIELDS CHECKED",
+                                                        "INPUTFIELDS",
+                                                        "EMAILFROM",
+                                                        "EMAILTO",
+                                                        "EMAILSUBJECT",
+                                                        "DBNAME",
+                                                        "PRODUCTSUMMARYFIELDS",
+                                                        "PRODUCTDETAILFIELDS",
+                                                        "BEGINGROUP",
+                                                        "ENDGROUP",
+                                                        "DISPLAYINFO",
+                                                        "INPUTFIELDS",
+                                                        "OUTPUTFIELDS",
+                                                        "QUERY_INFO",
+                                                        "RESULTS_INFO",
+                                                        "RESULTS_FORMAT",
+                                                        "RESULTS_MATCH",
+                                                        "RESULTS_SELECT",
+                                                        "RESULTS_FIELD",
+                                                        "TABLE_INFO",
+                                                        "LIST",
+                                                        "DISPLAY_INFO",
+                                                        "DATASOURCE",
+                                                        "TOTALS",
+                                                        "SUBTOTALS",
+                                                        "COUNT"};
 
 namespace {
 

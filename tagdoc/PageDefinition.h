@@ -24,9 +24,17 @@ class CPageDefinition
 public:
     static constexpr int KEY_COUNT = 40; // FindKey's result when a key is not in the table
     enum Key {
-        KEY_PAGETYPE = 0, KEY_TITLE = 1, KEY_HEADING = 2, KEY_SOURCE = 3, KEY_TABLE = 4,
-        KEY_EMAILFROM = 16, KEY_EMAILTO = 17, KEY_EMAILSUBJECT = 18, KEY_DBNAME = 19,
-        KEY_BEGINGROUP = 22, KEY_ENDGROUP = 23
+        KEY_PAGETYPE = 0,
+        KEY_TITLE = 1,
+        KEY_HEADING = 2,
+        KEY_SOURCE = 3,
+        KEY_TABLE = 4,
+        KEY_EMAILFROM = 16,
+        KEY_EMAILTO = 17,
+        KEY_EMAILSUBJECT = 18,
+        KEY_DBNAME = 19,
+        KEY_BEGINGROUP = 22,
+        KEY_ENDGROUP = 23
     };
     // The 40 key names; "INPUTFIELDS" and "OUTPUTFIELDS" stand twice and are found at 15 and 5.
     static const char* const s_keys[KEY_COUNT];

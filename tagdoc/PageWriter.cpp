@@ -124,27 +124,28 @@ void CPageWriter::EndForm()
 
 void CPageWriter::WriteRadio(const char* name, const char* value, const char* label, BOOL bChecked)
 {
-    Put("<p><INPUT TYPE=RADIO NAME=\"" + InQuotes(name) + "\" VALUE=\"" + InQuotes(value) + "\" "
-        + (bChecked ? "CHECKED" : "") + "> " + Encoded(label) + "</p>\n");
+    Put("<p><INPUT TYPE=RADIO NAME=\"" + InQuotes(name) + "\" VALUE=\"" + InQuotes(value) + "\" " +
+        (bChecked ? "CHECKED" : "") + "> " + Encoded(label) + "</p>\n");
 }
 
 void CPageWriter::WriteCheckBox(const char* name, const char* value, const char* label, BOOL bChecked)
 {
-    Put("<p><INPUT TYPE=CHECKBOX NAME=\"" + InQuotes(name) + "\" VALUE=\"" + InQuotes(value) + "\" "
-        + (bChecked ? "CHECKED" : "") + "> <b>" + Encoded(label) + "</b></p>\n");
+    Put("<p><INPUT TYPE=CHECKBOX NAME=\"" + InQuotes(name) + "\" VALUE=\"" + InQuotes(value) + "\" " +
+        (bChecked ? "CHECKED" : "") + "> <b>" + Encoded(label) + "</b></p>\n");
 }
 
 void CPageWriter::BeginSelect(const char* label, const char* name, int size)
 {
     CString s;
-    s.Format("<p><b>%s</b><br><SELECT NAME=\"%s\" SIZE=%d></p>\n", Encoded(label).c_str(), InQuotes(name).c_str(), size);
+    s.Format("<p><b>%s</b><br><SELECT NAME=\"%s\" SIZE=%d></p>\n", Encoded(label).c_str(), InQuotes(name).c_str(),
+             size);
     Put(s);
 }
 
 void CPageWriter::WriteOption(const char* value, const char* text, BOOL bSelected)
 {
-    Put(CString("<OPTION ") + (bSelected ? "SELECTED" : "") + " VALUE=\"" + Encoded(value) + "\" >" + Encoded(text)
-        + "</OPTION>\n");
+    Put(CString("<OPTION ") + (bSelected ? "SELECTED" : "") + " VALUE=\"" + Encoded(value) + "\" >" + Encoded(text) +
+        "</OPTION>\n");
 }
 
 void CPageWriter::EndSelect()
@@ -153,11 +154,11 @@ void CPageWriter::EndSelect()
 }
 
 void CPageWriter::WriteInput(const char* type, const char* label, const char* name, const char* value, int size,
-    int maxLength)
+                             int maxLength)
 {
     CString s;
     s.Format("<p><b>%s</b><br><INPUT TYPE=%s NAME=\"%s\" SIZE=%d MAXLENGTH=%d VALUE=\"%s\"></p>\n",
-        Encoded(label).c_str(), type, Encoded(name).c_str(), size, maxLength, Encoded(value).c_str());
+             Encoded(label).c_str(), type, Encoded(name).c_str(), size, maxLength, Encoded(value).c_str());
     Put(s);
 }
 
@@ -180,7 +181,7 @@ void CPageWriter::WriteHiddenInput(const char*, const char* name, const char* va
 {
     CString s;
     s.Format("<INPUT TYPE=HIDDEN NAME=\"%s\" SIZE=%d MAXLENGTH=%d VALUE=\"%s\">", Encoded(name).c_str(), size,
-        maxLength, Encoded(value).c_str());
+             maxLength, Encoded(value).c_str());
     Put(s);
 }
 
@@ -189,7 +190,7 @@ void CPageWriter::WriteTextArea(const char* label, const char* name, const char*
     if (cols > 79) cols = 80;
     CString s;
     s.Format("<p><b>%s</b><br><TEXTAREA NAME=\"%s\" ROWS=%d COLS= %d> %s </TEXTAREA></p>\n", Encoded(label).c_str(),
-        Encoded(name).c_str(), rows, cols, Encoded(text).c_str());
+             Encoded(name).c_str(), rows, cols, Encoded(text).c_str());
     Put(s);
 }
 
@@ -270,8 +271,10 @@ void CPageWriter::WriteImage(const char* source, int width, int height, const ch
     } else {
         s.Format("<IMG SRC=\"%s\"", src.c_str());
     }
-    if (Given(imageName)) s += " IMGNAME=\"" + InQuotes(imageName) + "\" >";
-    else s += ">";
+    if (Given(imageName))
+        s += " IMGNAME=\"" + InQuotes(imageName) + "\" >";
+    else
+        s += ">";
     Put(s);
 }
 

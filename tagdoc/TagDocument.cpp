@@ -5,9 +5,7 @@
 #include "tagdoc/HtmlEntities.h"
 #include "tagdoc/TagDocStrings.h"
 
-CTagDocument::CTagDocument(const char* path) : m_strPath(path)
-{
-}
+CTagDocument::CTagDocument(const char* path) : m_strPath(path) {}
 
 CTagDocument::~CTagDocument()
 {
@@ -85,7 +83,7 @@ BOOL CTagDocument::FindMarkers(int& begin, int& end, const char* beginMarker, co
     if (begin != -1 && end != -1) return TRUE;
     CString message;
     message.Format(LoadResString(IDS_TAGDOC_MISSING_MARKERS), m_strPath.c_str(), beginMarker ? beginMarker : "",
-        endMarker ? endMarker : "");
+                   endMarker ? endMarker : "");
     AfxMessageBox(message, MB_OK);
     return FALSE;
 }
@@ -94,6 +92,7 @@ int CTagDocument::ClearBetweenMarkers(const char* beginMarker, const char* endMa
 {
     int begin, end;
     if (!FindMarkers(begin, end, beginMarker, endMarker)) return -1;
-    for (int i = end - 1; i > begin; --i) DeleteAt(i);
+    for (int i = end - 1; i > begin; --i)
+        DeleteAt(i);
     return begin;
 }

@@ -77,8 +77,7 @@ private:
     void GatherInto(CTagRecord* owner, CTagRecordList& list, size_t ownerIndex);
     void Append(std::unique_ptr<CTagRecord> record);
     int NearestIndex(int kind, int lowest) const;
-    template <class T>
-    T* NearestRecord(int kind, int lowest)
+    template <class T> T* NearestRecord(int kind, int lowest)
     {
         const int i = NearestIndex(kind, lowest);
         return i < 0 ? nullptr : dynamic_cast<T*>(m_arRecords[static_cast<size_t>(i)].get());
@@ -86,5 +85,4 @@ private:
 
     CLoadIndex* m_pLoadIndex = nullptr; // set while Load runs
     void AppendAttributes(const CTagRecord& record, CString& line);
-
 };

@@ -28,7 +28,8 @@ bool EndsWithBlank(const CString& s)
 void TrimTrailingBlanks(CString& s)
 {
     std::string& str = s.str();
-    while (!str.empty() && str.back() == ' ') str.pop_back();
+    while (!str.empty() && str.back() == ' ')
+        str.pop_back();
 }
 
 // The Windows-1252 lower case of every byte, built once: tag texts are lowered for every
@@ -37,12 +38,14 @@ void LowerInto(const CString& s, CString& lower)
 {
     static const auto table = [] {
         std::array<char, 256> t{};
-        for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = ToLower1252(static_cast<char>(c));
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = ToLower1252(static_cast<char>(c));
         return t;
     }();
     std::string& out = lower.str();
     out.assign(s.view()); // keeps the buffer of the last tag
-    for (char& c : out) c = table[static_cast<unsigned char>(c)];
+    for (char& c : out)
+        c = table[static_cast<unsigned char>(c)];
 }
 
 CString LowerCopy(const CString& s)
@@ -75,8 +78,10 @@ BOOL CTagDocument::Load(BOOL bPlainText)
         // allocator a series of ever larger blocks while a big page is read.
         m_arRecords.reserve(static_cast<size_t>(file.GetLength() / 16));
         file.InitBuffer();
-        if (bPlainText) LoadPlainText(file);
-        else LoadHtml(file);
+        if (bPlainText)
+            LoadPlainText(file);
+        else
+            LoadHtml(file);
     } catch (const CFileException&) {
         m_pLoadIndex = nullptr;
         AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
@@ -100,7 +105,8 @@ int CTagDocument::NearestIndex(int kind, int lowest) const
         const int i = m_pLoadIndex->Last(static_cast<CLoadIndex::Kind>(kind));
         return i >= lowest ? i : -1;
     }
-    static const int ids[CLoadIndex::KindCount] = {TAG_TITLE, TAG_TEXTAREA, TAG_OPTION, TAG_SELECT, TAG_MAP, TAG_APPLET};
+    static const int ids[CLoadIndex::KindCount] = {TAG_TITLE,  TAG_TEXTAREA, TAG_OPTION,
+                                                   TAG_SELECT, TAG_MAP,      TAG_APPLET};
     for (int i = GetRecordCount() - 1; i >= lowest; --i) {
         const CTagRecord* rec = m_arRecords[static_cast<size_t>(i)].get();
         if (rec && rec->GetTagId() == ids[kind]) return i;
@@ -150,10 +156,11 @@ void CTagDocument::AppendText(char c)
         return;
     }
     if (c == '\r') return;
-    const bool afterBlank = m_strPendingText.IsEmpty()
-        ? (!m_arRecords.empty() && m_arRecords.back() && m_arRecords.back()->GetTagId() == TAG_TEXTCHUNK
-              && EndsWithBlank(static_cast<CTagTextChunk*>(m_arRecords.back().get())->m_strText))
-        : EndsWithBlank(m_strPendingText);
+    const bool afterBlank =
+        m_strPendingText.IsEmpty()
+            ? (!m_arRecords.empty() && m_arRecords.back() && m_arRecords.back()->GetTagId() == TAG_TEXTCHUNK &&
+               EndsWithBlank(static_cast<CTagTextChunk*>(m_arRecords.back().get())->m_strText))
+            : EndsWithBlank(m_strPendingText);
     if (c == ' ') {
         if (!afterBlank) m_strPendingText += c;
         return;
@@ -213,13 +220,17 @@ void CTagDocument::LoadHtml(CBufferedFile& file)
             m_strTagText.Empty();
             // The byte after "<" is the tag's first character, whatever it is; line ends in
             // it are treated as everywhere else inside a tag.
-            if (next == '\n') m_strTagText += ' ';
-            else if (next != '\r') m_strTagText += next;
+            if (next == '\n')
+                m_strTagText += ' ';
+            else if (next != '\r')
+                m_strTagText += next;
             continue;
         }
         if (c == '>') {
-            if (m_bInTag) EndOfTag();
-            else AppendText('>');
+            if (m_bInTag)
+                EndOfTag();
+            else
+                AppendText('>');
             continue;
         }
         if (m_bInTag) {
@@ -288,13 +299,15 @@ void CTagDocument::EndOfTag()
     const CString& lower = m_strTagTextLower;
     if (lower.IsEmpty() || IsWhite(lower[0])) {
         // Not a tag after all ("<" then a line end): its text is text.
-        for (char ch : lower.view()) AppendText(ch);
+        for (char ch : lower.view())
+            AppendText(ch);
         m_strTagText.Empty();
         return;
     }
     const std::string_view text = lower.view();
     size_t nameLen = 0;
-    while (nameLen < text.size() && !IsWhite(text[nameLen])) ++nameLen;
+    while (nameLen < text.size() && !IsWhite(text[nameLen]))
+        ++nameLen;
     const std::string_view word = text.substr(0, nameLen);
 
     int id = TAG_UNKNOWN;
@@ -342,12 +355,14 @@ CString CTagDocument::TakeAttribute(const char* name)
     const std::string& text = m_strTagText.str();
     size_t p = pos + key.size();
     size_t q = p;
-    while (q < text.size() && text[q] == ' ') ++q;
+    while (q < text.size() && text[q] == ' ')
+        ++q;
     CString value;
     size_t endOfAttribute = p;
     if (q < text.size() && text[q] == '=') {
         ++q;
-        while (q < text.size() && text[q] == ' ') ++q;
+        while (q < text.size() && text[q] == ' ')
+            ++q;
         if (q < text.size() && text[q] == '"') {
             const size_t close = text.find('"', q + 1);
             if (close == std::string::npos) {
@@ -359,7 +374,8 @@ CString CTagDocument::TakeAttribute(const char* name)
             }
         } else {
             size_t e = q;
-            while (e < text.size() && text[e] != ' ') ++e;
+            while (e < text.size() && text[e] != ' ')
+                ++e;
             value = CString(std::string_view(text).substr(q, e - q));
             endOfAttribute = e;
         }
@@ -511,7 +527,14 @@ void CTagDocument::BuildRecord(int nTagId)
         made = std::move(r);
         break;
     }
-    case 8: case 9: case 10: case 11: case 12: case 13: case TAG_P: case TAG_DIV: {
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case TAG_P:
+    case TAG_DIV: {
         made = MakeTagRecord(nTagId, bEnd);
         if (start) made->m_strAlign = TakeAttribute("align");
         break;
@@ -553,9 +576,12 @@ void CTagDocument::BuildRecord(int nTagId)
             r->m_strAction = TakeAttribute("action");
             const CString method = TakeAttribute("method");
             if (!method.IsEmpty()) {
-                if (method.CompareNoCase("get") == 0) r->m_nMethod = 0;
-                else if (method.CompareNoCase("post") == 0) r->m_nMethod = 1;
-                else r->m_nMethod = -1;
+                if (method.CompareNoCase("get") == 0)
+                    r->m_nMethod = 0;
+                else if (method.CompareNoCase("post") == 0)
+                    r->m_nMethod = 1;
+                else
+                    r->m_nMethod = -1;
             }
             r->m_strEncType = TakeAttribute("enctype");
         }
@@ -593,7 +619,8 @@ void CTagDocument::BuildRecord(int nTagId)
         made = std::move(r);
         break;
     }
-    case TAG_UL: case TAG_OL: {
+    case TAG_UL:
+    case TAG_OL: {
         made = MakeTagRecord(nTagId, bEnd);
         if (start) {
             const CString type = TakeAttribute("type");
@@ -640,7 +667,8 @@ void CTagDocument::BuildRecord(int nTagId)
     }
     case TAG_TEXTAREA: {
         if (bEnd) {
-            if (auto* area = NearestRecord<CTagTextarea>(CLoadIndex::Textarea, 0)) area->m_strContent = m_strPendingText;
+            if (auto* area = NearestRecord<CTagTextarea>(CLoadIndex::Textarea, 0))
+                area->m_strContent = m_strPendingText;
             m_bHoldText = 0;
             m_strPendingText.Empty();
             m_strTagText.Empty();
@@ -658,7 +686,9 @@ void CTagDocument::BuildRecord(int nTagId)
         made = std::move(r);
         break;
     }
-    case TAG_TR: case TAG_TH: case TAG_TD: {
+    case TAG_TR:
+    case TAG_TH:
+    case TAG_TD: {
         made = MakeTagRecord(nTagId, bEnd);
         auto* r = static_cast<CTagTd*>(made.get());
         if (start) {
@@ -731,8 +761,8 @@ void CTagDocument::BuildRecord(int nTagId)
             // The nearest option or select record, whichever comes first; an option is closed.
             const int optionAt = NearestIndex(CLoadIndex::Option, 1);
             auto* opt = optionAt > NearestIndex(CLoadIndex::Select, 1)
-                ? dynamic_cast<CTagOption*>(m_arRecords[static_cast<size_t>(optionAt)].get())
-                : nullptr;
+                            ? dynamic_cast<CTagOption*>(m_arRecords[static_cast<size_t>(optionAt)].get())
+                            : nullptr;
             if (opt) {
                 opt->m_strText = m_strPendingText;
                 auto closing = std::make_unique<CTagOption>(TRUE);
@@ -861,8 +891,13 @@ void CTagDocument::BuildRecord(int nTagId)
         made = std::move(r);
         break;
     }
-    case TAG_TFOOT: case TAG_THEAD: case TAG_COMMENT: case TAG_TEXTCHUNK: case TAG_BLANK:
-    case TAG_XSTYLEX: case TAG_XSCRIPTX:
+    case TAG_TFOOT:
+    case TAG_THEAD:
+    case TAG_COMMENT:
+    case TAG_TEXTCHUNK:
+    case TAG_BLANK:
+    case TAG_XSTYLEX:
+    case TAG_XSCRIPTX:
         AfxMessageBox(IDS_TAGDOC_LOAD_UNKNOWN_TAG, MB_OK);
         m_strTagText.Empty();
         return;

@@ -13,10 +13,13 @@ void ReleaseNested(CTagRecordList& list)
         work.pop_back();
         if (!rec) continue;
         CTagRecordList* inner = nullptr;
-        if (auto* sel = dynamic_cast<CTagSelect*>(rec.get())) inner = &sel->m_arOptions;
-        else if (auto* app = dynamic_cast<CTagApplet*>(rec.get())) inner = &app->m_arParams;
+        if (auto* sel = dynamic_cast<CTagSelect*>(rec.get()))
+            inner = &sel->m_arOptions;
+        else if (auto* app = dynamic_cast<CTagApplet*>(rec.get()))
+            inner = &app->m_arParams;
         if (inner) {
-            for (auto& r : *inner) work.push_back(std::move(r));
+            for (auto& r : *inner)
+                work.push_back(std::move(r));
             inner->clear();
         }
     }
@@ -50,8 +53,10 @@ CTagMap::CTagMap(const CTagMap& other) : CTagRecord(FALSE), m_strName(other.m_st
 void CTagMap::AddArea(std::unique_ptr<CMapArea> area)
 {
     if (!area) return;
-    if (area->m_nShape == AREA_SHAPE_DEFAULT) m_arAreas.insert(m_arAreas.begin(), std::move(area));
-    else m_arAreas.push_back(std::move(area));
+    if (area->m_nShape == AREA_SHAPE_DEFAULT)
+        m_arAreas.insert(m_arAreas.begin(), std::move(area));
+    else
+        m_arAreas.push_back(std::move(area));
 }
 
 std::unique_ptr<CTagRecord> MakeTagRecord(int id, BOOL bEnd)

@@ -24,8 +24,7 @@ public:
 using CTagRecordList = std::vector<std::unique_ptr<CTagRecord>>;
 
 // A record of a fixed id and no field of its own.
-template <int Id>
-class CTagSimple : public CTagRecord
+template <int Id> class CTagSimple : public CTagRecord
 {
 public:
     explicit CTagSimple(BOOL bEnd) : CTagRecord(bEnd) {}
@@ -68,8 +67,7 @@ public:
     using CTagRecord::CTagRecord;
 };
 
-template <int Id>
-class CTagHeadingOf : public CTagHeading
+template <int Id> class CTagHeadingOf : public CTagHeading
 {
 public:
     explicit CTagHeadingOf(BOOL bEnd) : CTagHeading(bEnd) {}
@@ -170,7 +168,7 @@ class CTagInput : public CTagRecord
 public:
     using CTagRecord::CTagRecord;
     int GetTagId() const override { return TAG_INPUT; }
-    int m_nType = 0;  // index into g_inputTypes; INPUT_TYPE_OTHER: m_strType holds the text
+    int m_nType = 0; // index into g_inputTypes; INPUT_TYPE_OTHER: m_strType holds the text
     CString m_strType;
     CString m_strValue;
     CString m_strName;

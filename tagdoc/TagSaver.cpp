@@ -23,13 +23,42 @@ bool IsWhite(char c)
 bool StartsLine(int id)
 {
     switch (id) {
-    case 2: case 3: case 5: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
-    case 16: case 17: case 18: case 22: case 23: case 25: case 26: case 27: case 29: case 30:
-    case 31: case 37: case 40: case 41: case 42: case 44: case 45: case 46: case 47: case 48:
-    case 52: case 54: case 69: case 70:
-        return true;
-    default:
-        return false;
+    case 2:
+    case 3:
+    case 5:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 22:
+    case 23:
+    case 25:
+    case 26:
+    case 27:
+    case 29:
+    case 30:
+    case 31:
+    case 37:
+    case 40:
+    case 41:
+    case 42:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 52:
+    case 54:
+    case 69:
+    case 70: return true;
+    default: return false;
     }
 }
 
@@ -104,7 +133,8 @@ public:
         std::string_view lead;
         if (!line.IsEmpty() && line[0] == '\n') {
             size_t n = 1;
-            while (n < line.view().size() && line.view()[n] == ' ') ++n;
+            while (n < line.view().size() && line.view()[n] == ' ')
+                ++n;
             lead = line.view().substr(0, n);
         }
         FlushText(lead);
@@ -199,9 +229,7 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         QuotedIfSet(line, "title", r.m_strTitle);
         break;
     }
-    case TAG_HTML:
-        QuotedIfSet(line, "version", static_cast<const CTagHtml&>(record).m_strVersion);
-        break;
+    case TAG_HTML: QuotedIfSet(line, "version", static_cast<const CTagHtml&>(record).m_strVersion); break;
     case TAG_BODY: {
         const auto& r = static_cast<const CTagBody&>(record);
         QuotedIfSet(line, "background", r.m_strBackground);
@@ -238,16 +266,20 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         Flag(line, "noshade", r.m_bNoShade);
         if (r.m_nSize > 0) line.AppendFormat(" size=%d", r.m_nSize);
         if (r.m_nWidth != -1) {
-            if (r.m_bWidthPercent) line.AppendFormat(" %s=\"%d%%\"", "width", r.m_nWidth);
-            else line.AppendFormat(" %s=%d", "width", r.m_nWidth);
+            if (r.m_bWidthPercent)
+                line.AppendFormat(" %s=\"%d%%\"", "width", r.m_nWidth);
+            else
+                line.AppendFormat(" %s=%d", "width", r.m_nWidth);
         }
         break;
     }
     case TAG_FORM: {
         const auto& r = static_cast<const CTagForm&>(record);
         QuotedIfSet(line, "action", r.m_strAction);
-        if (r.m_nMethod == 0) line += " method=\"get\"";
-        else if (r.m_nMethod == 1) line += " method=\"post\"";
+        if (r.m_nMethod == 0)
+            line += " method=\"get\"";
+        else if (r.m_nMethod == 1)
+            line += " method=\"post\"";
         QuotedIfSet(line, "enctype", r.m_strEncType);
         break;
     }
@@ -260,10 +292,14 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         if (!type.IsEmpty()) line += " type=" + type;
         QuotedIfSet(line, "name", r.m_strName);
         QuotedIfSet(line, "value", r.m_strValue);
-        if (r.m_nMaxLength > 0) line.AppendFormat(" %s=%d", "maxlength", r.m_nMaxLength);
-        else if (!r.m_strMaxLength.IsEmpty()) line += " maxlength=" + EncodeHtmlEntities(r.m_strMaxLength);
-        if (r.m_nSize > 0) line.AppendFormat(" size=%d", r.m_nSize);
-        else if (!r.m_strSize.IsEmpty()) line += " " + EncodeHtmlEntities("size=" + r.m_strSize);
+        if (r.m_nMaxLength > 0)
+            line.AppendFormat(" %s=%d", "maxlength", r.m_nMaxLength);
+        else if (!r.m_strMaxLength.IsEmpty())
+            line += " maxlength=" + EncodeHtmlEntities(r.m_strMaxLength);
+        if (r.m_nSize > 0)
+            line.AppendFormat(" size=%d", r.m_nSize);
+        else if (!r.m_strSize.IsEmpty())
+            line += " " + EncodeHtmlEntities("size=" + r.m_strSize);
         Flag(line, "checked", r.m_bChecked);
         break;
     }
@@ -278,9 +314,7 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         Flag(line, "compact", r.m_bCompact);
         break;
     }
-    case TAG_DL:
-        Flag(line, "compact", static_cast<const CTagDl&>(record).m_bCompact);
-        break;
+    case TAG_DL: Flag(line, "compact", static_cast<const CTagDl&>(record).m_bCompact); break;
     case TAG_OL: {
         const auto& r = static_cast<const CTagOl&>(record);
         line += " TYPE=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
@@ -297,14 +331,20 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         const auto& r = static_cast<const CTagTextarea&>(record);
         QuotedIfSet(line, "name", r.m_strName);
         line += ' ';
-        if (!r.m_strRows.IsEmpty()) line += "rows=" + EncodeHtmlEntities(r.m_strRows);
-        else if (r.m_nRows != -1) line.AppendFormat("rows=%d", r.m_nRows);
+        if (!r.m_strRows.IsEmpty())
+            line += "rows=" + EncodeHtmlEntities(r.m_strRows);
+        else if (r.m_nRows != -1)
+            line.AppendFormat("rows=%d", r.m_nRows);
         line += ' ';
-        if (!r.m_strCols.IsEmpty()) line += "cols=" + EncodeHtmlEntities(r.m_strCols);
-        else if (r.m_nCols != -1) line.AppendFormat("cols=%d", r.m_nCols);
+        if (!r.m_strCols.IsEmpty())
+            line += "cols=" + EncodeHtmlEntities(r.m_strCols);
+        else if (r.m_nCols != -1)
+            line.AppendFormat("cols=%d", r.m_nCols);
         break;
     }
-    case TAG_TR: case TAG_TH: case TAG_TD: {
+    case TAG_TR:
+    case TAG_TH:
+    case TAG_TD: {
         const auto& r = static_cast<const CTagTd&>(record);
         QuotedIfSet(line, "align", r.m_strAlign);
         QuotedIfSet(line, "valign", r.m_strVAlign);
@@ -354,17 +394,18 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         for (const auto& area : r.m_arAreas) {
             if (!area) continue;
             line += ">\n<area";
-            if (area->m_nShape >= 0 && area->m_nShape < AREA_SHAPE_COUNT) Quoted(line, "shape", g_areaShapes[area->m_nShape]);
+            if (area->m_nShape >= 0 && area->m_nShape < AREA_SHAPE_COUNT)
+                Quoted(line, "shape", g_areaShapes[area->m_nShape]);
             QuotedIfSet(line, "coords", area->m_strCoords);
-            if (!area->m_strHref.IsEmpty()) Quoted(line, "href", area->m_strHref);
-            else line += " nohref";
+            if (!area->m_strHref.IsEmpty())
+                Quoted(line, "href", area->m_strHref);
+            else
+                line += " nohref";
             QuotedIfSet(line, "alt", area->m_strAlt);
         }
         break;
     }
-    case TAG_ISINDEX:
-        QuotedIfSet(line, "prompt", static_cast<const CTagIsindex&>(record).m_strPrompt);
-        break;
+    case TAG_ISINDEX: QuotedIfSet(line, "prompt", static_cast<const CTagIsindex&>(record).m_strPrompt); break;
     case TAG_LINK: {
         const auto& r = static_cast<const CTagLink&>(record);
         QuotedIfSet(line, "rel", r.m_strRel);
@@ -372,15 +413,9 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         QuotedIfSet(line, "title", r.m_strTitle);
         break;
     }
-    case TAG_BASE:
-        Quoted(line, "href", static_cast<const CTagBase&>(record).m_strHref);
-        break;
-    case TAG_DIR:
-        Flag(line, "compact", static_cast<const CTagDir&>(record).m_bCompact);
-        break;
-    case TAG_MENU:
-        Flag(line, "compact", static_cast<const CTagMenu&>(record).m_bCompact);
-        break;
+    case TAG_BASE: Quoted(line, "href", static_cast<const CTagBase&>(record).m_strHref); break;
+    case TAG_DIR: Flag(line, "compact", static_cast<const CTagDir&>(record).m_bCompact); break;
+    case TAG_MENU: Flag(line, "compact", static_cast<const CTagMenu&>(record).m_bCompact); break;
     case TAG_TABLE: {
         const auto& r = static_cast<const CTagTable&>(record);
         QuotedIfSet(line, "align", r.m_strAlign);
@@ -409,11 +444,28 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         QuotedIfSet(line, "value", r.m_strValue);
         break;
     }
-    case TAG_B: case TAG_HEAD: case TAG_TITLE: case 8: case 9: case 10: case 11: case 12: case 13:
-    case TAG_P: case TAG_EM: case TAG_I: case TAG_DT: case TAG_TBODY: case TAG_AREA: case TAG_DD:
-    case TAG_BLOCKQUOTE: case TAG_ADDRESS: case TAG_DIV: case TAG_CENTER: case TAG_TEXTFLOW: case TAG_CAPTION:
-        QuotedIfSet(line, "align", record.m_strAlign);
-        break;
+    case TAG_B:
+    case TAG_HEAD:
+    case TAG_TITLE:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case TAG_P:
+    case TAG_EM:
+    case TAG_I:
+    case TAG_DT:
+    case TAG_TBODY:
+    case TAG_AREA:
+    case TAG_DD:
+    case TAG_BLOCKQUOTE:
+    case TAG_ADDRESS:
+    case TAG_DIV:
+    case TAG_CENTER:
+    case TAG_TEXTFLOW:
+    case TAG_CAPTION: QuotedIfSet(line, "align", record.m_strAlign); break;
     default:
         if (id >= TAG_STRONG && id <= TAG_SUP) {
             QuotedIfSet(line, "align", record.m_strAlign);
@@ -508,26 +560,21 @@ BOOL CTagDocument::SaveAs(const char* path)
             out.Line(line);
             if (rec.m_bEnd) return;
             switch (id) {
-            case TAG_TITLE:
-                out.Content(static_cast<const CTagTitle&>(rec).m_strTitle);
-                break;
-            case TAG_OPTION:
-                out.Content(static_cast<const CTagOption&>(rec).m_strText);
-                break;
+            case TAG_TITLE: out.Content(static_cast<const CTagTitle&>(rec).m_strTitle); break;
+            case TAG_OPTION: out.Content(static_cast<const CTagOption&>(rec).m_strText); break;
             case TAG_TEXTAREA:
                 out.Content(static_cast<const CTagTextarea&>(rec).m_strContent);
                 stack.push_back({nullptr, 0, TAG_TEXTAREA, std::make_unique<CTagTextarea>(TRUE)});
                 break;
             case TAG_SELECT:
                 stack.push_back({&static_cast<const CTagSelect&>(rec).m_arOptions, 0, TAG_SELECT,
-                    std::make_unique<CTagSelect>(TRUE)});
+                                 std::make_unique<CTagSelect>(TRUE)});
                 break;
             case TAG_APPLET:
                 stack.push_back({&static_cast<const CTagApplet&>(rec).m_arParams, 0, TAG_APPLET,
-                    std::make_unique<CTagApplet>(TRUE)});
+                                 std::make_unique<CTagApplet>(TRUE)});
                 break;
-            default:
-                break;
+            default: break;
             }
         };
 

@@ -29,8 +29,9 @@ void CopyName(char* target, const char* name)
     target[SECTION_NAME_SIZE - 1] = '\0';
 }
 
-const char* const kKeywords[SCAN_KEYWORD_COUNT] = {"SERVER", "A", "!--WEBBOT", "!--", "IMG", "FORM", "BODY", "FRAME",
-    "INPUT", "AREA", "APPLET", "TABLE", "TR", "SELECT", "OPTION"};
+const char* const kKeywords[SCAN_KEYWORD_COUNT] = {"SERVER", "A",     "!--WEBBOT", "!--",    "IMG",
+                                                   "FORM",   "BODY",  "FRAME",     "INPUT",  "AREA",
+                                                   "APPLET", "TABLE", "TR",        "SELECT", "OPTION"};
 
 } // namespace
 
@@ -39,7 +40,8 @@ SectionTable* NewSectionTable()
     auto* table = new SectionTable;
     table->count = 0;
     table->overflow = false;
-    for (SectionEntry*& s : table->sections) s = nullptr;
+    for (SectionEntry*& s : table->sections)
+        s = nullptr;
     return table;
 }
 
@@ -146,10 +148,12 @@ char* FindAttributeValue(char* text, const char* name)
         if (p == text || !IsWhite(p[-1])) continue;
         if (CompareNoCaseN(p, name, n) != 0) continue;
         char* q = p + n;
-        while (*q && IsWhite(*q)) ++q;
+        while (*q && IsWhite(*q))
+            ++q;
         if (*q != '=') continue;
         ++q;
-        while (*q && IsWhite(*q)) ++q;
+        while (*q && IsWhite(*q))
+            ++q;
         if (*q == '"') ++q;
         return q;
     }
@@ -163,27 +167,31 @@ char* CutAttributeValue(char* text, const char* name)
     const bool quoted = value > text && value[-1] == '"';
     char* end = value;
     if (quoted) {
-        while (*end && *end != '"') ++end;
+        while (*end && *end != '"')
+            ++end;
     } else {
-        while (*end && !IsWhite(*end)) ++end;
+        while (*end && !IsWhite(*end))
+            ++end;
     }
     *end = '\0';
     return value;
 }
 
 const char* ScanNextTag(const char* text, char* buffer, std::size_t bufferSize, const char** tokenStart, int* kind,
-    int* keyword)
+                        int* keyword)
 {
     if (!text) return nullptr;
     const char* p = text;
     for (;;) {
-        while (*p && *p != '<' && !(p[0] == '*' && (p[1] == '(' || (p[1] == '%' && p[2] == '2' && p[3] == '8')))) ++p;
+        while (*p && *p != '<' && !(p[0] == '*' && (p[1] == '(' || (p[1] == '%' && p[2] == '2' && p[3] == '8'))))
+            ++p;
         if (!*p) return nullptr;
         if (*p == '*') {
             *tokenStart = p;
             const char* name = p[1] == '(' ? p + 2 : p + 4;
             const char* close = name;
-            while (*close && *close != ')' && !(close[0] == '%' && close[1] == '2' && close[2] == '9')) ++close;
+            while (*close && *close != ')' && !(close[0] == '%' && close[1] == '2' && close[2] == '9'))
+                ++close;
             if (!*close) {
                 *kind = SCAN_ERROR;
                 return nullptr;
@@ -254,13 +262,16 @@ int ParseTaggedSections(SectionTable* table, const char* text)
             }
             if (!close) return 2;
             std::string script(next, static_cast<std::size_t>(close - next));
-            while (!script.empty() && IsWhite(script.back())) script.pop_back();
+            while (!script.empty() && IsWhite(script.back()))
+                script.pop_back();
             if (!script.empty() && script.back() == '>') script.pop_back();
             if (script.size() >= 2 && script.compare(script.size() - 2, 2, "--") == 0) script.resize(script.size() - 2);
             std::size_t s = 0;
-            while (s < script.size() && IsWhite(script[s])) ++s;
+            while (s < script.size() && IsWhite(script[s]))
+                ++s;
             if (script.compare(s, 4, "<!--") == 0) s += 4;
-            while (s < script.size() && IsWhite(script[s])) ++s;
+            while (s < script.size() && IsWhite(script[s]))
+                ++s;
             if (CompareNoCaseN(script.c_str() + s, "!TORVELD!", 9) == 0) s += 9;
             SetSectionValue(table, "QUIB", script.c_str() + s);
             result = 0;
@@ -269,7 +280,8 @@ int ParseTaggedSections(SectionTable* table, const char* text)
         }
         // A comment: a marker when its text starts with TAGNAME and has a value.
         const char* body = buffer + 4;
-        while (*body && IsWhite(*body)) ++body;
+        while (*body && IsWhite(*body))
+            ++body;
         if (CompareNoCaseN(body, "TAGNAME", 7) != 0) continue;
         const char* value = CutAttributeValue(buffer, "TAGNAME");
         if (!value) continue;

@@ -55,8 +55,22 @@ char* CutAttributeValue(char* text, const char* name);
 
 // Tag scanner keywords and token kinds.
 enum ScanKeyword {
-    SCAN_SERVER = 0, SCAN_A, SCAN_WEBBOT, SCAN_COMMENT, SCAN_IMG, SCAN_FORM, SCAN_BODY, SCAN_FRAME,
-    SCAN_INPUT, SCAN_AREA, SCAN_APPLET, SCAN_TABLE, SCAN_TR, SCAN_SELECT, SCAN_OPTION, SCAN_KEYWORD_COUNT
+    SCAN_SERVER = 0,
+    SCAN_A,
+    SCAN_WEBBOT,
+    SCAN_COMMENT,
+    SCAN_IMG,
+    SCAN_FORM,
+    SCAN_BODY,
+    SCAN_FRAME,
+    SCAN_INPUT,
+    SCAN_AREA,
+    SCAN_APPLET,
+    SCAN_TABLE,
+    SCAN_TR,
+    SCAN_SELECT,
+    SCAN_OPTION,
+    SCAN_KEYWORD_COUNT
 };
 enum ScanKind { SCAN_START_TAG = 15, SCAN_FIELD_REFERENCE = 16, SCAN_END_TAG = 17, SCAN_ERROR = 18 };
 
@@ -64,7 +78,7 @@ enum ScanKind { SCAN_START_TAG = 15, SCAN_FIELD_REFERENCE = 16, SCAN_END_TAG = 1
 // `text`. Returns the position behind it, or nullptr when none remains or on an unterminated
 // token (kind SCAN_ERROR). The buffer receives the tag, or the field name, cut to its size.
 const char* ScanNextTag(const char* text, char* buffer, std::size_t bufferSize, const char** tokenStart, int* kind,
-    int* keyword);
+                        int* keyword);
 
 // Splits a page's text into sections: 0 when a SERVER block was found and its script stored as
 // QUIB, 1 when there was none, 2 when a SERVER block has no end tag. Two markers of one name
@@ -73,13 +87,13 @@ int ParseTaggedSections(SectionTable* table, const char* text);
 
 // Results of ReplacePageHeaderFooter.
 enum {
-    REPLACE_DONE = 0,              // also: a page with a SERVER block, left unchanged
+    REPLACE_DONE = 0, // also: a page with a SERVER block, left unchanged
     REPLACE_TEMPLATE_UNREADABLE = 1,
     REPLACE_TEMPLATE_INCOMPLETE = 2, // no HEADER or no FOOTER section
     REPLACE_PAGE_UNREADABLE = 3,
-    REPLACE_TEMP_FILE_FAILED = 4,  // the new page could not be started beside the old one
-    REPLACE_WRITE_FAILED = 5,      // writing or putting the new page in place failed; the page is unchanged
-    REPLACE_PAGE_REFUSED = 6       // a NUL byte or more sections than the table takes: rewriting would lose text
+    REPLACE_TEMP_FILE_FAILED = 4, // the new page could not be started beside the old one
+    REPLACE_WRITE_FAILED = 5,     // writing or putting the new page in place failed; the page is unchanged
+    REPLACE_PAGE_REFUSED = 6      // a NUL byte or more sections than the table takes: rewriting would lose text
 };
 
 // Rewrites a page (without a SERVER block) from its sections, with the HEADER and FOOTER of

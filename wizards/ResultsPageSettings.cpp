@@ -166,7 +166,9 @@ void ApplySortAndTotalsOptions(const CPageDefinition& definition, CSearchResults
 {
     CString value;
     if (FirstInGroup(definition, "SORT_OPTION", value))
-        choices.m_nSortOption = value == "ASCENDING" ? SORT_ASCENDING : value == "DESCENDING" ? SORT_DESCENDING : SORT_NONE;
+        choices.m_nSortOption = value == "ASCENDING"    ? SORT_ASCENDING
+                                : value == "DESCENDING" ? SORT_DESCENDING
+                                                        : SORT_NONE;
     if (FirstInGroup(definition, "SORT_GROUP", value)) choices.m_bGrouped = value == "YES";
     if (FindPair(definition, "SUBTOTALS", value)) choices.m_bSubtotals = value == "YES";
     if (FindPair(definition, "COUNT", value)) choices.m_bCount = value == "YES";

@@ -105,7 +105,8 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
         out.WriteTextInput("Search", "SEARCH", "*(SEARCH)", kInputSize, kInputSize);
     } else {
         for (const CSearchFieldEntry& entry : choices.m_fields)
-            if (entry.bSearch) out.WriteTextInput(entry.Desc(), entry.Name(), "*(" + entry.Name() + ")", kInputSize, kInputSize);
+            if (entry.bSearch)
+                out.WriteTextInput(entry.Desc(), entry.Name(), "*(" + entry.Name() + ")", kInputSize, kInputSize);
         out.WriteEndTag(kTagP);
         out.WriteTag(kTagP, FALSE);
     }

@@ -50,7 +50,8 @@ void WriteFieldCondition(CPageWriter& out, const CSearchResultsChoices& choices,
     out.WriteText("\tif (" + input + " !=\"\" ) {\n");
     if (choices.m_nMatch == MATCH_ENTIRE_PHRASE) {
         if (!IsNumeric(entry)) {
-            out.WriteText("\t\tsearch_string = search_string & l_op & \"upper(" + n + ") like upper(:" + input + ")\";\n");
+            out.WriteText("\t\tsearch_string = search_string & l_op & \"upper(" + n + ") like upper(:" + input +
+                          ")\";\n");
             out.WriteText("\t\tl_op = OPERATOR;\n");
             out.WriteText("\t}\n");
         } else {
@@ -121,11 +122,11 @@ void WriteGoSearch(CPageWriter& out, const CSearchResultsChoices& choices, BOOL 
     const CSearchFieldEntry* sort = sortIndex >= 0 ? &choices.m_fields[static_cast<size_t>(sortIndex)] : nullptr;
     if (!sort) {
         out.WriteText("\t\tsearch_string ) {\n");
-    } else if (!choices.m_strSortField.IsEmpty()
-               && (choices.m_nSortOption == SORT_ASCENDING || choices.m_nSortOption == SORT_DESCENDING)) {
+    } else if (!choices.m_strSortField.IsEmpty() &&
+               (choices.m_nSortOption == SORT_ASCENDING || choices.m_nSortOption == SORT_DESCENDING)) {
         out.WriteText("\t\tsearch_string,\n\t\t\"\",\n\t\t\"");
-        out.WriteText(sort->Name() + " " + (choices.m_nSortOption == SORT_ASCENDING ? "ASCENDING" : "DESCENDING")
-                      + "\" ) {\n");
+        out.WriteText(sort->Name() + " " + (choices.m_nSortOption == SORT_ASCENDING ? "ASCENDING" : "DESCENDING") +
+                      "\" ) {\n");
     } else {
         out.WriteText("\tsearch_string ) {\n");
     }
@@ -153,8 +154,7 @@ void WriteGoSearch(CPageWriter& out, const CSearchResultsChoices& choices, BOOL 
         if (tableFormat)
             out.WriteText("\t\t\t\tif( SQLCOUNT!=1 ) printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"end\");\n");
         out.WriteText("\t\t\t\tprinttag(\"KEYBREAK\");\n");
-        if (tableFormat)
-            out.WriteText("\t\t\t\t printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"begin,1\" );\n");
+        if (tableFormat) out.WriteText("\t\t\t\t printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"begin,1\" );\n");
         out.WriteText("\t\t\t\tl_keybreak=" + key + ";\n");
         out.WriteText("\t\t\t}\n");
     }

@@ -20,8 +20,7 @@ Hooks& hooks()
     return h;
 }
 
-template <typename T>
-T swapIn(T& slot, T value)
+template <typename T> T swapIn(T& slot, T value)
 {
     T old = std::move(slot);
     slot = std::move(value);

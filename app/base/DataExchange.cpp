@@ -48,8 +48,7 @@ void writeText(wxWindow* w, const CString& value)
         w->SetLabel(ToWx(value));
 }
 
-template <typename T>
-void exchangeNumber(CDataExchange* pDX, int id, T& value, bool whole, const char* format)
+template <typename T> void exchangeNumber(CDataExchange* pDX, int id, T& value, bool whole, const char* format)
 {
     wxWindow* w = pDX->Control(id);
     if (!w || pDX->Failed()) return;

@@ -6,8 +6,8 @@
 
 using LRESULT = long;
 
-constexpr int ID_HELP = 57670;            // the Help command (also F1 in dialogs and sheets)
-constexpr int IDC_TEMPLATE_HELP = 1087;   // the Help button of the program's own templates
+constexpr int ID_HELP = 57670;          // the Help command (also F1 in dialogs and sheets)
+constexpr int IDC_TEMPLATE_HELP = 1087; // the Help button of the program's own templates
 constexpr int AFX_IDC_TAB_CONTROL = 12320;
 constexpr int ID_APPLY_NOW = 12321;
 constexpr int ID_WIZBACK = 12323;

@@ -96,7 +96,8 @@ std::vector<CString> splitFilter(const char* filter)
         }
         return parts;
     }
-    for (const char* p = filter; *p; p += std::strlen(p) + 1) parts.emplace_back(p);
+    for (const char* p = filter; *p; p += std::strlen(p) + 1)
+        parts.emplace_back(p);
     return parts;
 }
 

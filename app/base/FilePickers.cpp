@@ -41,8 +41,7 @@ int BrowseForFile(const char* filter, const char* defaultExtension, DWORD flags,
     return RunFileDialog(TRUE, LoadResString(11005), filter, defaultExtension, flags, result, owner);
 }
 
-BOOL PromptSaveFileAs(const char* filter, const char* defaultExtension, DWORD flags, CString& result,
-                      wxWindow* owner)
+BOOL PromptSaveFileAs(const char* filter, const char* defaultExtension, DWORD flags, CString& result, wxWindow* owner)
 {
     return RunFileDialog(FALSE, LoadResString(11004), filter, defaultExtension, flags, result, owner);
 }

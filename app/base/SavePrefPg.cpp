@@ -37,8 +37,8 @@ bool CSavePrefPg::BuildPage(wxWindow* parent)
     types->Add(new wxCheckBox(types->GetStaticBox(), IDC_COPY_FRAMES, "Copy &frame files"), 0, wxALL, 4);
     top->Add(types, 0, wxEXPAND | wxALL, 6);
 
-    auto* where = new wxStaticBoxSizer(new wxStaticBox(page, IDC_WHERE_GROUP, "Where to save the dependent files?"),
-                                       wxVERTICAL);
+    auto* where =
+        new wxStaticBoxSizer(new wxStaticBox(page, IDC_WHERE_GROUP, "Where to save the dependent files?"), wxVERTICAL);
     wxWindow* box = where->GetStaticBox();
     // One group of radio buttons with a hidden fourth member: checking it shows a stored value
     // outside 0..2 with none of the three checked.
@@ -138,9 +138,9 @@ void CSavePrefPg::paintIllustration(wxPaintEvent&)
     if (!image.HasAlpha()) image.InitAlpha();
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x) {
-            const bool white = x >= w || y >= h ||
-                               (maskImage.GetRed(x, y) == 255 && maskImage.GetGreen(x, y) == 255 &&
-                                maskImage.GetBlue(x, y) == 255);
+            const bool white =
+                x >= w || y >= h ||
+                (maskImage.GetRed(x, y) == 255 && maskImage.GetGreen(x, y) == 255 && maskImage.GetBlue(x, y) == 255);
             if (white) image.SetAlpha(x, y, 0);
         }
     const wxRect box = frames->GetRect();

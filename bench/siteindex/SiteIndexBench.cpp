@@ -81,7 +81,8 @@ void BM_WriteIndex(benchmark::State& state)
 {
     CSiteTree tree(TheWeb().folder);
     tree.LoadIndex();
-    for (auto _ : state) benchmark::DoNotOptimize(tree.SaveIndex());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree.SaveIndex());
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_WriteIndex)->Unit(benchmark::kMillisecond);

@@ -15,21 +15,23 @@ namespace {
 
 std::string MakePage(size_t size)
 {
-    std::string page = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\r\n<html>\r\n<head><title>Catalogue</title>\r\n"
-                       "<meta name=\"keywords\" content=\"books, maps\"></head>\r\n<body bgcolor=\"#FFFFFF\">\r\n";
+    std::string page =
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\r\n<html>\r\n<head><title>Catalogue</title>\r\n"
+        "<meta name=\"keywords\" content=\"books, maps\"></head>\r\n<body bgcolor=\"#FFFFFF\">\r\n";
     int n = 0;
     while (page.size() < size) {
         ++n;
         page += "<!-- MIRVAN: ITEM " + std::to_string(n) + " -->\r\n";
         page += "<h2 align=center>Item " + std::to_string(n) + "</h2>\r\n";
         page += "<p>A second-hand book &amp; a map, priced &lt; 10 pounds. It has <b>bold</b>, <i>italic</i> and\r\n"
-                "<a href=\"item" + std::to_string(n) + ".htm\" title=\"Item\">a link</a> in its text.\r\n";
-        page += "<table border=1 width=\"100%\" cellpadding=2><tr><td width=50%><img src=\"img/i"
-            + std::to_string(n) + ".gif\" WIDTH=40 HEIGHT=30 alt=\"Picture\" onLoad=\"x()\"></td>\r\n"
-              "<td valign=top>Price: 9.95</td></tr></table>\r\n";
-        page += "<form action=\"order.quib\" method=post><input type=hidden name=item value=\"" + std::to_string(n)
-            + "\"><select name=qty><option value=1>One<option value=2>Two</select>"
-              "<input type=submit value=\"Order\"></form>\r\n";
+                "<a href=\"item" +
+                std::to_string(n) + ".htm\" title=\"Item\">a link</a> in its text.\r\n";
+        page += "<table border=1 width=\"100%\" cellpadding=2><tr><td width=50%><img src=\"img/i" + std::to_string(n) +
+                ".gif\" WIDTH=40 HEIGHT=30 alt=\"Picture\" onLoad=\"x()\"></td>\r\n"
+                "<td valign=top>Price: 9.95</td></tr></table>\r\n";
+        page += "<form action=\"order.quib\" method=post><input type=hidden name=item value=\"" + std::to_string(n) +
+                "\"><select name=qty><option value=1>One<option value=2>Two</select>"
+                "<input type=submit value=\"Order\"></form>\r\n";
     }
     page += "</body>\r\n</html>\r\n";
     return page;

@@ -47,8 +47,14 @@ bool isBlank(char c)
 
 } // namespace
 
-char ToUpper1252(char ch) { return static_cast<char>(upper1252(static_cast<unsigned char>(ch))); }
-char ToLower1252(char ch) { return static_cast<char>(lower1252(static_cast<unsigned char>(ch))); }
+char ToUpper1252(char ch)
+{
+    return static_cast<char>(upper1252(static_cast<unsigned char>(ch)));
+}
+char ToLower1252(char ch)
+{
+    return static_cast<char>(lower1252(static_cast<unsigned char>(ch)));
+}
 
 bool IsAlpha1252(char ch)
 {
@@ -112,7 +118,8 @@ CString CString::SpanIncluding(const char* charSet) const
 {
     const std::string_view set = charSet ? charSet : "";
     size_t n = 0;
-    while (n < m_s.size() && set.find(m_s[n]) != std::string_view::npos) ++n;
+    while (n < m_s.size() && set.find(m_s[n]) != std::string_view::npos)
+        ++n;
     return Left(static_cast<int>(n));
 }
 
@@ -120,7 +127,8 @@ CString CString::SpanExcluding(const char* charSet) const
 {
     const std::string_view set = charSet ? charSet : "";
     size_t n = 0;
-    while (n < m_s.size() && set.find(m_s[n]) == std::string_view::npos) ++n;
+    while (n < m_s.size() && set.find(m_s[n]) == std::string_view::npos)
+        ++n;
     return Left(static_cast<int>(n));
 }
 
@@ -216,13 +224,15 @@ int CString::Delete(int index, int count)
 
 CString& CString::MakeUpper()
 {
-    for (char& c : m_s) c = ToUpper1252(c);
+    for (char& c : m_s)
+        c = ToUpper1252(c);
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    for (char& c : m_s) c = ToLower1252(c);
+    for (char& c : m_s)
+        c = ToLower1252(c);
     return *this;
 }
 
@@ -235,7 +245,8 @@ CString& CString::MakeReverse()
 CString& CString::TrimLeft()
 {
     size_t n = 0;
-    while (n < m_s.size() && isBlank(m_s[n])) ++n;
+    while (n < m_s.size() && isBlank(m_s[n]))
+        ++n;
     m_s.erase(0, n);
     return *this;
 }
@@ -243,7 +254,8 @@ CString& CString::TrimLeft()
 CString& CString::TrimLeft(char target)
 {
     size_t n = 0;
-    while (n < m_s.size() && m_s[n] == target) ++n;
+    while (n < m_s.size() && m_s[n] == target)
+        ++n;
     m_s.erase(0, n);
     return *this;
 }
@@ -252,27 +264,31 @@ CString& CString::TrimLeft(const char* targets)
 {
     const std::string_view set = targets ? targets : "";
     size_t n = 0;
-    while (n < m_s.size() && set.find(m_s[n]) != std::string_view::npos) ++n;
+    while (n < m_s.size() && set.find(m_s[n]) != std::string_view::npos)
+        ++n;
     m_s.erase(0, n);
     return *this;
 }
 
 CString& CString::TrimRight()
 {
-    while (!m_s.empty() && isBlank(m_s.back())) m_s.pop_back();
+    while (!m_s.empty() && isBlank(m_s.back()))
+        m_s.pop_back();
     return *this;
 }
 
 CString& CString::TrimRight(char target)
 {
-    while (!m_s.empty() && m_s.back() == target) m_s.pop_back();
+    while (!m_s.empty() && m_s.back() == target)
+        m_s.pop_back();
     return *this;
 }
 
 CString& CString::TrimRight(const char* targets)
 {
     const std::string_view set = targets ? targets : "";
-    while (!m_s.empty() && set.find(m_s.back()) != std::string_view::npos) m_s.pop_back();
+    while (!m_s.empty() && set.find(m_s.back()) != std::string_view::npos)
+        m_s.pop_back();
     return *this;
 }
 

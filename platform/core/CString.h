@@ -14,7 +14,9 @@ class CString
 public:
     CString() = default;
     CString(const char* text) : m_s(text ? text : "") {}
-    CString(const char* text, int length) : m_s(text ? text : "", text && length > 0 ? static_cast<size_t>(length) : 0) {}
+    CString(const char* text, int length) : m_s(text ? text : "", text && length > 0 ? static_cast<size_t>(length) : 0)
+    {
+    }
     CString(char ch, int repeat = 1) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
     CString(std::string s) : m_s(std::move(s)) {}
     CString(std::string_view s) : m_s(s) {}
@@ -147,8 +149,7 @@ struct CStringNoCaseLess
     bool operator()(const CString& a, const CString& b) const { return a.CompareNoCase(b) < 0; }
 };
 
-template <>
-struct std::hash<CString>
+template <> struct std::hash<CString>
 {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };

@@ -90,7 +90,8 @@ std::string Utf8From1252(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) appendUtf8(out, CodePoint1252(static_cast<unsigned char>(c)));
+    for (char c : bytes)
+        appendUtf8(out, CodePoint1252(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -117,7 +118,8 @@ std::wstring WideFrom1252(std::string_view bytes)
 {
     std::wstring out;
     out.reserve(bytes.size());
-    for (char c : bytes) out += static_cast<wchar_t>(CodePoint1252(static_cast<unsigned char>(c)));
+    for (char c : bytes)
+        out += static_cast<wchar_t>(CodePoint1252(static_cast<unsigned char>(c)));
     return out;
 }
 

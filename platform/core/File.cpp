@@ -338,7 +338,8 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
     std::string out;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0)
+        out.append(buf, n);
     const bool bad = std::ferror(fp) != 0;
     std::fclose(fp);
     if (bad) return false;

@@ -97,7 +97,8 @@ int CIniDocument::SectionEnd(int header) const
 {
     int i = header + 1;
     std::string_view name;
-    while (i < static_cast<int>(m_lines.size()) && !headerName(m_lines[static_cast<size_t>(i)].text, name)) ++i;
+    while (i < static_cast<int>(m_lines.size()) && !headerName(m_lines[static_cast<size_t>(i)].text, name))
+        ++i;
     return i;
 }
 
@@ -147,7 +148,8 @@ bool CIniDocument::GetValue(const char* section, const char* key, CString& value
     if (line < 0) return false;
     std::string_view k, v;
     keyLine(m_lines[static_cast<size_t>(line)].text, k, v);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     value = CString(v);
     return true;
 }
@@ -168,7 +170,8 @@ void CIniDocument::SetValue(const char* section, const char* key, const char* va
     }
     // A new key follows the section's last non-blank line.
     int insertAt = SectionEnd(header);
-    while (insertAt > header + 1 && trim(m_lines[static_cast<size_t>(insertAt - 1)].text).empty()) --insertAt;
+    while (insertAt > header + 1 && trim(m_lines[static_cast<size_t>(insertAt - 1)].text).empty())
+        --insertAt;
     Line& before = m_lines[static_cast<size_t>(insertAt - 1)];
     if (before.eol.empty()) before.eol = "\r\n";
     m_lines.insert(m_lines.begin() + insertAt, Line{text, "\r\n"});

@@ -34,11 +34,28 @@ int DefaultMessageBoxAnswer(UINT type)
 {
     int buttons[3] = {IDOK, 0, 0};
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons[0] = IDOK; buttons[1] = IDCANCEL; break;
-    case MB_ABORTRETRYIGNORE: buttons[0] = IDABORT; buttons[1] = IDRETRY; buttons[2] = IDIGNORE; break;
-    case MB_YESNOCANCEL: buttons[0] = IDYES; buttons[1] = IDNO; buttons[2] = IDCANCEL; break;
-    case MB_YESNO: buttons[0] = IDYES; buttons[1] = IDNO; break;
-    case MB_RETRYCANCEL: buttons[0] = IDRETRY; buttons[1] = IDCANCEL; break;
+    case MB_OKCANCEL:
+        buttons[0] = IDOK;
+        buttons[1] = IDCANCEL;
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons[0] = IDABORT;
+        buttons[1] = IDRETRY;
+        buttons[2] = IDIGNORE;
+        break;
+    case MB_YESNOCANCEL:
+        buttons[0] = IDYES;
+        buttons[1] = IDNO;
+        buttons[2] = IDCANCEL;
+        break;
+    case MB_YESNO:
+        buttons[0] = IDYES;
+        buttons[1] = IDNO;
+        break;
+    case MB_RETRYCANCEL:
+        buttons[0] = IDRETRY;
+        buttons[1] = IDCANCEL;
+        break;
     default: break;
     }
     const unsigned index = (type & MB_DEFMASK) >> 8;

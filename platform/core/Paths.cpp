@@ -36,7 +36,8 @@ CString AddTrailingSlash(CString folder)
 
 CString RemoveTrailingSlash(CString folder)
 {
-    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/') folder.Delete(folder.GetLength() - 1);
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
+        folder.Delete(folder.GetLength() - 1);
     return folder;
 }
 
@@ -157,7 +158,8 @@ CString ResolveForCreate(const CString& path)
     const CString folder = FolderOf(path);
     if (folder.IsEmpty()) return path;
     CString resolvedFolder;
-    if (ResolvePath(RemoveTrailingSlash(folder), resolvedFolder)) return AddTrailingSlash(resolvedFolder) + FileNameOf(path);
+    if (ResolvePath(RemoveTrailingSlash(folder), resolvedFolder))
+        return AddTrailingSlash(resolvedFolder) + FileNameOf(path);
     return path;
 }
 
@@ -196,7 +198,8 @@ bool WildcardMatchNoCase(const CString& pattern, const CString& name)
             return false;
         }
     }
-    while (pi < p.size() && p[pi] == '*') ++pi;
+    while (pi < p.size() && p[pi] == '*')
+        ++pi;
     // "*.*" matches names without a dot too, as it did on Windows.
     if (pi < p.size() && p.substr(pi) == ".*") pi = p.size();
     return pi == p.size();

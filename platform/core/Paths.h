@@ -55,7 +55,7 @@ bool IsInsideFolder(const CString& folder, const CString& relativeName);
 // are resolved through their links.
 bool IsPathWithin(const CString& folder, const CString& path);
 
-bool CreateFolder(const CString& path);  // creates missing parents too; true when it exists after
+bool CreateFolder(const CString& path); // creates missing parents too; true when it exists after
 bool RemoveFile(const CString& path);
 bool RenameFile(const CString& from, const CString& to);
 // Size in bytes and modification time (seconds since 1970); false when the file is missing.

@@ -18,9 +18,11 @@ pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& a
 {
     std::vector<std::string> strings;
     strings.push_back(FsPath(program));
-    for (const CString& a : args) strings.push_back(FsPath(a));
+    for (const CString& a : args)
+        strings.push_back(FsPath(a));
     std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
+    for (std::string& s : strings)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

@@ -31,8 +31,8 @@ const SortedTable& table()
 const char* FindResString(UINT id)
 {
     const auto& e = table().entries;
-    auto it = std::lower_bound(e.begin(), e.end(), id,
-                               [](const ResStringEntry& entry, UINT key) { return entry.id < key; });
+    auto it =
+        std::lower_bound(e.begin(), e.end(), id, [](const ResStringEntry& entry, UINT key) { return entry.id < key; });
     if (it == e.end() || it->id != id) return nullptr;
     return it->text;
 }

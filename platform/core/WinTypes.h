@@ -23,9 +23,18 @@ constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b)
 {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
-constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
-constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+constexpr unsigned GetRValue(COLORREF c)
+{
+    return c & 0xFF;
+}
+constexpr unsigned GetGValue(COLORREF c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr unsigned GetBValue(COLORREF c)
+{
+    return (c >> 16) & 0xFF;
+}
 
 // Message box buttons, icons and default buttons.
 constexpr UINT MB_OK = 0x0000;

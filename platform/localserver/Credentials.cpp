@@ -8,8 +8,7 @@ CString EncodeBase64(std::string_view bytes)
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3)
-    {
+    for (; i + 2 < bytes.size(); i += 3) {
         unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
                      static_cast<unsigned char>(bytes[i + 2]);
         out += digits[(v >> 18) & 63];
@@ -17,11 +16,9 @@ CString EncodeBase64(std::string_view bytes)
         out += digits[(v >> 6) & 63];
         out += digits[v & 63];
     }
-    if (i < bytes.size())
-    {
+    if (i < bytes.size()) {
         unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
         out += digits[(v >> 18) & 63];
         out += digits[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';

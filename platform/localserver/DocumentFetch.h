@@ -25,7 +25,8 @@ struct FetchContext
 };
 
 // The local file name of the fetched content, or none.
-std::optional<CString> FetchDocument(const CString& location, const CString& baseLocation, BOOL report, FetchContext& context);
+std::optional<CString> FetchDocument(const CString& location, const CString& baseLocation, BOOL report,
+                                     FetchContext& context);
 // The two roads: the session server's document object, and HTTP.
 std::optional<CString> GetDocumentObject(const UrlDescriptor& descr, BOOL report);
 std::optional<CString> GetDocumentByHttp(const UrlDescriptor& descr, BOOL report, FetchContext& context);
@@ -38,10 +39,10 @@ BOOL ResolveLocation(const CString& baseLocation, const CString& location, CStri
 struct LocalContentInfo
 {
     BOOL isUrl = FALSE;
-    BOOL outside = FALSE;  // not a page of the session's server
-    int access = 0;        // 0 read and write, 1 read only, 2 neither
-    CString pathText;      // the location's path
-    CString contentFile;   // the local file behind it (or the URL of an outside page)
+    BOOL outside = FALSE; // not a page of the session's server
+    int access = 0;       // 0 read and write, 1 read only, 2 neither
+    CString pathText;     // the location's path
+    CString contentFile;  // the local file behind it (or the URL of an outside page)
     BOOL folderFound = TRUE;
     BOOL folderWrite = TRUE;
 };

@@ -26,8 +26,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user)
 {
     Sink& sink = *static_cast<Sink*>(user);
     size_t bytes = size * count;
-    if (sink.written + static_cast<long long>(bytes) > sink.limit)
-    {
+    if (sink.written + static_cast<long long>(bytes) > sink.limit) {
         sink.tooLarge = true;
         return 0; // aborts the transfer
     }
@@ -40,20 +39,16 @@ std::string ExtensionForTemp(const CString& url)
 {
     std::string text = url.c_str();
     size_t end = text.find_first_of("?#");
-    if (end != std::string::npos)
-        text.erase(end);
+    if (end != std::string::npos) text.erase(end);
     size_t schemeEnd = text.find("://");
     size_t pathStart = schemeEnd == std::string::npos ? 0 : text.find('/', schemeEnd + 3);
-    if (pathStart == std::string::npos)
-        return ".htm";
+    if (pathStart == std::string::npos) return ".htm";
     std::string name = text.substr(text.rfind('/') + 1);
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() - dot > 6)
-        return name.empty() ? ".htm" : "";
+    if (dot == std::string::npos || name.size() - dot > 6) return name.empty() ? ".htm" : "";
     std::string ext = name.substr(dot);
     for (char c : ext.substr(1))
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return "";
+        if (!std::isalnum(static_cast<unsigned char>(c))) return "";
     return ext;
 }
 
@@ -75,8 +70,7 @@ HttpFetchResult FetchUrlToFile(const CString& url, const HttpFetchLimits& limits
 {
     HttpFetchResult result;
     std::string text = url.c_str();
-    if (strncasecmp(text.c_str(), "http://", 7) != 0 && strncasecmp(text.c_str(), "https://", 8) != 0)
-    {
+    if (strncasecmp(text.c_str(), "http://", 7) != 0 && strncasecmp(text.c_str(), "https://", 8) != 0) {
         result.error = kFetchBadUrl;
         return result;
     }
@@ -85,16 +79,14 @@ HttpFetchResult FetchUrlToFile(const CString& url, const HttpFetchLimits& limits
     std::string ext = ExtensionForTemp(url);
     std::string pattern = FsPath(FetchTempFolder()) + "tradewyn-fetch-XXXXXX" + ext;
     int fd = mkstemps(pattern.data(), static_cast<int>(ext.size()));
-    if (fd < 0)
-    {
+    if (fd < 0) {
         result.error = kFetchCannotWrite;
         return result;
     }
     Sink sink;
     sink.file = fdopen(fd, "wb");
     sink.limit = limits.maxBytes;
-    if (!sink.file)
-    {
+    if (!sink.file) {
         close(fd);
         unlink(pattern.c_str());
         result.error = kFetchCannotWrite;
@@ -104,8 +96,7 @@ HttpFetchResult FetchUrlToFile(const CString& url, const HttpFetchLimits& limits
     CURL* curl = curl_easy_init();
     CURLcode code = CURLE_FAILED_INIT;
     long status = 0;
-    if (curl)
-    {
+    if (curl) {
         curl_easy_setopt(curl, CURLOPT_URL, text.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -138,8 +129,7 @@ HttpFetchResult FetchUrlToFile(const CString& url, const HttpFetchLimits& limits
     else if (status >= 400)
         result.error = static_cast<int>(status);
 
-    if (result.error != kFetchOk)
-    {
+    if (result.error != kFetchOk) {
         unlink(pattern.c_str());
         return result;
     }

@@ -5,8 +5,7 @@
 
 // Error codes of the fetch, as the server library reports them: an HTTP status (400..599) as
 // itself, the rest below.
-enum HttpFetchError
-{
+enum HttpFetchError {
     kFetchOk = 0,
     kFetchBadUrl = 1001,      // not an http or https URL
     kFetchUnreachable = 1002, // name not found or connection refused

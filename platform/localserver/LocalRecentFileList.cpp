@@ -23,8 +23,7 @@ int FirstComponentEnd(const CString& name)
 CString PathPart(const CString& name)
 {
     UrlDescriptor descr;
-    if (!ScanUrlDescr(name, descr))
-        return name;
+    if (!ScanUrlDescr(name, descr)) return name;
     return descr.HasHost() ? descr.host + descr.path : descr.path;
 }
 
@@ -32,36 +31,29 @@ CString PathPart(const CString& name)
 
 void AbbreviateUrl(CString& name, int maxLength, BOOL keepFileName)
 {
-    if (name.GetLength() <= maxLength)
-        return;
+    if (name.GetLength() <= maxLength) return;
     int lastSlash = name.ReverseFind('/');
     CString fileName = lastSlash < 0 ? name : name.Mid(lastSlash + 1);
-    if (fileName.GetLength() > maxLength)
-    {
+    if (fileName.GetLength() > maxLength) {
         name = keepFileName ? fileName : CString();
         return;
     }
     int firstEnd = FirstComponentEnd(name);
-    if (firstEnd < 0 || firstEnd >= lastSlash)
-    {
+    if (firstEnd < 0 || firstEnd >= lastSlash) {
         name = fileName;
         return;
     }
     CString head = name.Left(firstEnd) + "/...";
-    if (head.GetLength() + 1 + fileName.GetLength() > maxLength)
-    {
+    if (head.GetLength() + 1 + fileName.GetLength() > maxLength) {
         name = fileName;
         return;
     }
     // Take trailing components while they fit.
     int cut = lastSlash;
-    while (true)
-    {
+    while (true) {
         int previous = name.Left(cut).ReverseFind('/');
-        if (previous <= firstEnd)
-            break;
-        if (head.GetLength() + (name.GetLength() - previous) > maxLength)
-            break;
+        if (previous <= firstEnd) break;
+        if (head.GetLength() + (name.GetLength() - previous) > maxLength) break;
         cut = previous;
     }
     name = head + name.Mid(cut);
@@ -76,10 +68,8 @@ void CLocalRecentFileList::Add(const CString& name)
 {
     CString path = PathPart(name);
     size_t same = m_entries.size();
-    for (size_t i = 0; i < m_entries.size(); ++i)
-    {
-        if (PathPart(m_entries[i]).CompareNoCase(path) == 0)
-        {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (PathPart(m_entries[i]).CompareNoCase(path) == 0) {
             same = i;
             break;
         }
@@ -93,8 +83,7 @@ void CLocalRecentFileList::Add(const CString& name)
 
 void CLocalRecentFileList::Remove(int index)
 {
-    if (index >= 0 && index < GetCount())
-        m_entries.erase(m_entries.begin() + index);
+    if (index >= 0 && index < GetCount()) m_entries.erase(m_entries.begin() + index);
 }
 
 CString CLocalRecentFileList::GetMenuText(int index) const
@@ -117,22 +106,20 @@ std::vector<CString> CLocalRecentFileList::UpdateMenu() const
 void CLocalRecentFileList::ReadList(const char* profileFile)
 {
     m_entries.clear();
-    for (int i = 0; i < m_size; ++i)
-    {
+    for (int i = 0; i < m_size; ++i) {
         CString key;
         key.Format(m_entryFormat, i + 1);
         CString value = GetPrivateProfileCString(m_section, key, "", profileFile);
-        if (!value.IsEmpty())
-            m_entries.push_back(value);
+        if (!value.IsEmpty()) m_entries.push_back(value);
     }
 }
 
 void CLocalRecentFileList::WriteList(const char* profileFile) const
 {
-    for (int i = 0; i < m_size; ++i)
-    {
+    for (int i = 0; i < m_size; ++i) {
         CString key;
         key.Format(m_entryFormat, i + 1);
-        WritePrivateProfileString(m_section, key, i < GetCount() ? m_entries[static_cast<size_t>(i)].c_str() : nullptr, profileFile);
+        WritePrivateProfileString(m_section, key, i < GetCount() ? m_entries[static_cast<size_t>(i)].c_str() : nullptr,
+                                  profileFile);
     }
 }

@@ -22,7 +22,7 @@ enum class RefKind { Image, Frame };
 
 struct Reference
 {
-    size_t start = 0;  // of the attribute value in the page
+    size_t start = 0; // of the attribute value in the page
     size_t length = 0;
     RefKind kind = RefKind::Image;
 };
@@ -34,11 +34,9 @@ bool IsUrl(const CString& location)
 
 bool ReadLocation(const CString& location, std::string& bytes)
 {
-    if (!IsUrl(location))
-        return ReadWholeFile(location, bytes);
+    if (!IsUrl(location)) return ReadWholeFile(location, bytes);
     HttpFetchResult fetched = FetchUrlToFile(location);
-    if (fetched.error != kFetchOk)
-        return false;
+    if (fetched.error != kFetchOk) return false;
     bool ok = ReadWholeFile(fetched.file, bytes);
     RemoveFile(fetched.file);
     return ok;
@@ -57,33 +55,29 @@ std::vector<Reference> FindReferences(const std::string& page, bool images, bool
 {
     std::vector<Reference> refs;
     size_t at = 0;
-    while ((at = page.find('<', at)) != std::string::npos)
-    {
+    while ((at = page.find('<', at)) != std::string::npos) {
         size_t i = at + 1;
         size_t nameStart = i;
         while (i < page.size() && std::isalnum(static_cast<unsigned char>(page[i])))
             ++i;
         std::string tag = Lower(page.substr(nameStart, i - nameStart));
-        if (tag.empty())
-        {
+        if (tag.empty()) {
             at = i;
             continue;
         }
         // Attributes up to the closing ">".
-        while (i < page.size() && page[i] != '>')
-        {
+        while (i < page.size() && page[i] != '>') {
             while (i < page.size() && (std::isspace(static_cast<unsigned char>(page[i])) || page[i] == '/'))
                 ++i;
             size_t attrStart = i;
-            while (i < page.size() && !std::isspace(static_cast<unsigned char>(page[i])) && page[i] != '=' && page[i] != '>')
+            while (i < page.size() && !std::isspace(static_cast<unsigned char>(page[i])) && page[i] != '=' &&
+                   page[i] != '>')
                 ++i;
             std::string attr = Lower(page.substr(attrStart, i - attrStart));
             while (i < page.size() && std::isspace(static_cast<unsigned char>(page[i])))
                 ++i;
-            if (i >= page.size() || page[i] != '=')
-            {
-                if (i == attrStart && i < page.size() && page[i] != '>')
-                    ++i;
+            if (i >= page.size() || page[i] != '=') {
+                if (i == attrStart && i < page.size() && page[i] != '>') ++i;
                 continue;
             }
             ++i;
@@ -91,23 +85,20 @@ std::vector<Reference> FindReferences(const std::string& page, bool images, bool
                 ++i;
             size_t valueStart = i;
             size_t valueEnd = i;
-            if (i < page.size() && (page[i] == '"' || page[i] == '\''))
-            {
+            if (i < page.size() && (page[i] == '"' || page[i] == '\'')) {
                 char quote = page[i];
                 valueStart = i + 1;
                 valueEnd = page.find(quote, valueStart);
-                if (valueEnd == std::string::npos)
-                    valueEnd = page.size();
+                if (valueEnd == std::string::npos) valueEnd = page.size();
                 i = valueEnd + 1;
-            }
-            else
-            {
+            } else {
                 while (i < page.size() && !std::isspace(static_cast<unsigned char>(page[i])) && page[i] != '>')
                     ++i;
                 valueEnd = i;
             }
-            bool isImage = images && ((tag == "img" && attr == "src") ||
-                                      (attr == "background" && (tag == "body" || tag == "table" || tag == "td" || tag == "th")));
+            bool isImage =
+                images && ((tag == "img" && attr == "src") ||
+                           (attr == "background" && (tag == "body" || tag == "table" || tag == "td" || tag == "th")));
             bool isFrame = frames && (tag == "frame" || tag == "iframe") && attr == "src";
             if ((isImage || isFrame) && valueEnd > valueStart)
                 refs.push_back({valueStart, valueEnd - valueStart, isFrame ? RefKind::Frame : RefKind::Image});
@@ -122,18 +113,14 @@ CString DestinationFor(const CString& reference, RefKind kind, int howToCopy)
 {
     CString ref = reference;
     int cut = ref.Find('?');
-    if (cut >= 0)
-        ref = ref.Left(cut);
+    if (cut >= 0) ref = ref.Left(cut);
     cut = ref.Find('#');
-    if (cut >= 0)
-        ref = ref.Left(cut);
+    if (cut >= 0) ref = ref.Left(cut);
     ref = ToSlashes(ref);
     CString fileName = FileNameOf(ref);
-    if (fileName.IsEmpty())
-        return CString();
+    if (fileName.IsEmpty()) return CString();
     bool below = ref[0] != '/' && ref.Find("..") < 0 && ref.Find(':') < 0;
-    switch (howToCopy)
-    {
+    switch (howToCopy) {
     case 0: return below ? ref : fileName;
     case 1: return below && kind == RefKind::Image ? ref : fileName;
     default: return fileName;
@@ -183,8 +170,7 @@ void CPageCopier::Begin(DWORD session, const CString& /*credentials*/, const CSt
 int CPageCopier::Copy(const CString& target, const CString& source, FetchedNameMap& names)
 {
     // Saving into the server's folders is the server's affair; without a session there is none.
-    if (m_session != 0)
-        return 0;
+    if (m_session != 0) return 0;
     return CopyPage(target, source, names, 0);
 }
 
@@ -197,52 +183,42 @@ int CPageCopier::CopyPage(const CString& target, const CString& source, FetchedN
 {
     CString key = target;
     key.MakeLower();
-    if (!m_copied.insert(key).second)
-        return 1;
+    if (!m_copied.insert(key).second) return 1;
     std::string page;
-    if (!ReadLocation(source, page))
-        return 0;
+    if (!ReadLocation(source, page)) return 0;
 
     CString targetFolder = FolderOf(target);
-    std::vector<Reference> refs = FindReferences(page, m_options.copyImages != 0, m_options.copyFrames != 0 && depth < kMaxFrameDepth);
+    std::vector<Reference> refs =
+        FindReferences(page, m_options.copyImages != 0, m_options.copyFrames != 0 && depth < kMaxFrameDepth);
     // Rewrite from the back so that earlier positions stay valid.
-    for (auto it = refs.rbegin(); it != refs.rend(); ++it)
-    {
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         CString reference(page.data() + it->start, static_cast<int>(it->length));
-        if (HasScheme(reference) || reference[0] == '#')
-            continue;
+        if (HasScheme(reference) || reference[0] == '#') continue;
         CString destination = DestinationFor(reference, it->kind, m_options.howToCopy);
         CString from;
-        if (destination.IsEmpty() || !ResolveLocation(source, reference, from))
-            continue;
+        if (destination.IsEmpty() || !ResolveLocation(source, reference, from)) continue;
         // A page of a web server names files of that server only: what does not resolve to a
         // URL (a rooted "\path", or "//host/x", which takes the page's scheme) is never read from this
         // machine's disk.
-        if (IsUrl(source) && !IsUrl(from))
-        {
-            if (from.Left(2) != "//")
-                continue;
+        if (IsUrl(source) && !IsUrl(from)) {
+            if (from.Left(2) != "//") continue;
             from = source.Left(source.Find("//")) + from;
         }
         CString to = JoinPath(targetFolder, destination);
-        if (!IsInsideFolder(targetFolder, destination))
-            continue;
+        if (!IsInsideFolder(targetFolder, destination)) continue;
         CreateFolder(FolderOf(to));
         bool copied = false;
         if (it->kind == RefKind::Frame)
             copied = CopyPage(to, from, names, depth + 1) == 1;
-        else
-        {
+        else {
             std::string bytes;
             copied = ReadLocation(from, bytes) && WriteWholeFile(to, bytes);
         }
-        if (!copied)
-            continue;
+        if (!copied) continue;
         CString name = to;
         name.MakeLower();
         names[name] = from;
-        if (destination != reference)
-            page.replace(it->start, it->length, destination.c_str());
+        if (destination != reference) page.replace(it->start, it->length, destination.c_str());
     }
     CreateFolder(targetFolder);
     return WriteWholeFile(target, page) ? 1 : 0;

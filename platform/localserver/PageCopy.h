@@ -12,7 +12,7 @@
 // The three save options of section "Save Options" of the profile file.
 struct SaveOptions
 {
-    int howToCopy = 0;  // 0 keep the source's folders, 1 only for images below the page, 2 all beside the page
+    int howToCopy = 0; // 0 keep the source's folders, 1 only for images below the page, 2 all beside the page
     int copyFrames = 0;
     int copyImages = 0;
 };

@@ -14,16 +14,14 @@ std::optional<CString> CServerLibrary::GetWebDocUsingHttp(const UrlDescriptor& d
 {
     HttpFetchResult fetched = FetchUrlToFile(MakeURLFromDescr(descr));
     m_lastError = fetched.error;
-    if (fetched.error != kFetchOk)
-        return std::nullopt;
+    if (fetched.error != kFetchOk) return std::nullopt;
     return fetched.file;
 }
 
 CString CServerLibrary::ErrorText(int code)
 {
     CString text;
-    switch (code)
-    {
+    switch (code) {
     case kFetchBadUrl: return LoadResString(61856);
     case kFetchUnreachable: return LoadResString(61857);
     case kFetchTimedOut: return LoadResString(61858);

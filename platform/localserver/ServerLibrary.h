@@ -22,8 +22,8 @@ struct ServerDocObject
 // What the server knows of a document's content.
 struct ServerMetaInfo
 {
-    CString type;                                       // "text"
-    CString subtype;                                    // "html"
+    CString type;                                        // "text"
+    CString subtype;                                     // "html"
     std::vector<std::pair<CString, CString>> parameters; // ("charset", "ISO-8859-1")
     CString language;
     CString dialect;
@@ -49,20 +49,29 @@ public:
     virtual bool IsSessionRemote(DWORD /*session*/) { return false; }
 
     virtual ServerDocObject* GetDocObj(const CString& /*path*/, DWORD /*session*/) { return nullptr; }
-    virtual ServerDocObject* GetVariant(ServerDocObject* /*doc*/, const UrlDescriptor& /*accept*/, int /*best*/, DWORD /*session*/)
+    virtual ServerDocObject* GetVariant(ServerDocObject* /*doc*/, const UrlDescriptor& /*accept*/, int /*best*/,
+                                        DWORD /*session*/)
     {
         return nullptr;
     }
-    virtual int IsUserAllowed(ServerDocObject* /*doc*/, int /*access*/, int /*basic*/, const CString& /*credentials*/, DWORD /*session*/)
+    virtual int IsUserAllowed(ServerDocObject* /*doc*/, int /*access*/, int /*basic*/, const CString& /*credentials*/,
+                              DWORD /*session*/)
     {
         return 0;
     }
     virtual void UnmarkDocObject(ServerDocObject* /*doc*/, DWORD /*session*/) {}
-    virtual CString GetContentFname(ServerDocObject* doc, DWORD /*session*/) { return doc ? doc->contentFile : CString(); }
+    virtual CString GetContentFname(ServerDocObject* doc, DWORD /*session*/)
+    {
+        return doc ? doc->contentFile : CString();
+    }
 
-    virtual std::optional<ServerMetaInfo> GetMetaInfo(ServerDocObject* /*variant*/, DWORD /*session*/) { return std::nullopt; }
+    virtual std::optional<ServerMetaInfo> GetMetaInfo(ServerDocObject* /*variant*/, DWORD /*session*/)
+    {
+        return std::nullopt;
+    }
     // Creates the document object of a page being saved; none (and the last error set) on failure.
-    virtual ServerDocObject* AddDocObj(const CString& /*path*/, DWORD /*flags*/, const ServerMetaInfo& /*meta*/, DWORD /*session*/)
+    virtual ServerDocObject* AddDocObj(const CString& /*path*/, DWORD /*flags*/, const ServerMetaInfo& /*meta*/,
+                                       DWORD /*session*/)
     {
         m_lastError = kNoServerSession;
         return nullptr;

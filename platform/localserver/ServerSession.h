@@ -12,7 +12,7 @@
 
 struct ServerSessionValues
 {
-    DWORD handle = 0;   // 0 while there is no session
+    DWORD handle = 0; // 0 while there is no session
     CString user;
     CString password;
     CString serverHost; // host name or dotted address of the session's server

@@ -47,7 +47,8 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 Slist MakeList(const std::vector<std::string>& lines)
 {
     curl_slist* list = nullptr;
-    for (const std::string& line : lines) list = curl_slist_append(list, line.c_str());
+    for (const std::string& line : lines)
+        list = curl_slist_append(list, line.c_str());
     return Slist(list);
 }
 
@@ -56,7 +57,10 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* stream)
     return std::fread(buffer, size, count, static_cast<std::FILE*>(stream));
 }
 
-size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+size_t DiscardBody(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
 
 // Errors that mean the connection itself is gone: there is no point in trying the next file.
 bool IsConnectionError(CURLcode code)
@@ -70,10 +74,8 @@ bool IsConnectionError(CURLcode code)
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_READ_ERROR:
     case CURLE_PARTIAL_FILE: // the local file changed while it was being sent
-    case CURLE_FILE_COULDNT_READ_FILE:
-        return false;
-    default:
-        return true;
+    case CURLE_FILE_COULDNT_READ_FILE: return false;
+    default: return true;
     }
 }
 
@@ -112,8 +114,10 @@ std::string CCurlPublishTarget::FolderUrl(const std::vector<std::string>& segmen
         url += m_absolute ? "" : "~/";
     else if (m_absolute)
         url += "%2F";
-    for (const std::string& s : m_baseSegments) url += Escape(m_curl, s) + '/';
-    for (const std::string& s : segments) url += Escape(m_curl, s) + '/';
+    for (const std::string& s : m_baseSegments)
+        url += Escape(m_curl, s) + '/';
+    for (const std::string& s : segments)
+        url += Escape(m_curl, s) + '/';
     return url;
 }
 
@@ -122,8 +126,10 @@ std::string CCurlPublishTarget::SftpPath(const std::vector<std::string>& segment
     // libcurl expands "/~/" only in unquoted paths, and a quoted one is needed for blanks: a
     // relative path is taken from the login folder by SFTP servers, which is what "~/" means.
     std::string path = m_absolute ? "/" : "";
-    for (const std::string& s : m_baseSegments) path += s + '/';
-    for (const std::string& s : segments) path += s + '/';
+    for (const std::string& s : m_baseSegments)
+        path += s + '/';
+    for (const std::string& s : segments)
+        path += s + '/';
     path += name;
     std::string quoted = "\"";
     for (char c : path) {
@@ -137,7 +143,8 @@ int CCurlPublishTarget::DebugCallback(CURL*, curl_infotype type, char* data, siz
 {
     if (type != CURLINFO_HEADER_IN) return 0;
     std::string line(data, size);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
     if (!line.empty()) static_cast<CCurlPublishTarget*>(self)->m_lastReply = line;
     return 0;
 }
@@ -175,7 +182,8 @@ void CCurlPublishTarget::Prepare(const std::string& url)
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CCurlPublishTarget::ProgressCallback);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-    if (m_props.protocol == PublishProtocol::Ftps) curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (m_props.protocol == PublishProtocol::Ftps)
+        curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!m_props.passive && !IsSftp()) curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     if (IsSftp()) {
         // Only hosts the user has already accepted with ssh: a host key that does not match (or
@@ -188,11 +196,15 @@ void CCurlPublishTarget::Prepare(const std::string& url)
             home = pw->pw_dir;
         const std::string known = home.empty() ? std::string("/nonexistent/known_hosts") : home + "/.ssh/known_hosts";
         curl_easy_setopt(m_curl, CURLOPT_SSH_KNOWNHOSTS, known.c_str());
-        curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+        curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES,
+                         static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
     }
 }
 
-CURLcode CCurlPublishTarget::Perform() { return curl_easy_perform(m_curl); }
+CURLcode CCurlPublishTarget::Perform()
+{
+    return curl_easy_perform(m_curl);
+}
 
 CString CCurlPublishTarget::ReplyText() const
 {

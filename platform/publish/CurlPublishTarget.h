@@ -43,7 +43,7 @@ private:
     CPublishProperties m_props;
     CURL* m_curl = nullptr;
     std::vector<std::string> m_baseSegments; // remote folder, UTF-8, one entry per component
-    bool m_absolute = false;                  // the remote folder began with "/"
+    bool m_absolute = false;                 // the remote folder began with "/"
     std::string m_lastReply;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     const PublishTransferCallback* m_progress = nullptr;

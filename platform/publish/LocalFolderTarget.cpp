@@ -12,7 +12,10 @@
 
 namespace {
 
-PublishStatus Failure(PublishError error, const CString& message) { return PublishStatus{error, message}; }
+PublishStatus Failure(PublishError error, const CString& message)
+{
+    return PublishStatus{error, message};
+}
 
 PublishStatus FileFailure(const CString& relativePath, const char* reason)
 {
@@ -38,7 +41,8 @@ PublishStatus CLocalFolderTarget::Open(const PublishTransferCallback&)
     }
     m_destination = AddTrailingSlash(resolved);
     // Publishing a web into itself would copy files over their own sources.
-    if (IsPathWithin(m_webFolder, m_destination)) return Failure(PublishError::NoFolder, LoadResString(IDS_PUBLISH_LOCAL_INSIDE_WEB));
+    if (IsPathWithin(m_webFolder, m_destination))
+        return Failure(PublishError::NoFolder, LoadResString(IDS_PUBLISH_LOCAL_INSIDE_WEB));
     return {};
 }
 

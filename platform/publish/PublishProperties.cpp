@@ -56,7 +56,10 @@ CString FromHex(const CString& hex)
     return text;
 }
 
-bool HasLineBreak(const CString& text) { return text.FindOneOf("\r\n") >= 0; }
+bool HasLineBreak(const CString& text)
+{
+    return text.FindOneOf("\r\n") >= 0;
+}
 
 } // namespace
 
@@ -80,8 +83,8 @@ const char* CPublishProperties::ProtocolName(PublishProtocol protocol)
 
 PublishProtocol CPublishProperties::ProtocolFromName(const CString& name)
 {
-    for (PublishProtocol p : {PublishProtocol::Ftp, PublishProtocol::Ftps, PublishProtocol::Sftp,
-                              PublishProtocol::LocalFolder})
+    for (PublishProtocol p :
+         {PublishProtocol::Ftp, PublishProtocol::Ftps, PublishProtocol::Sftp, PublishProtocol::LocalFolder})
         if (name.CompareNoCase(ProtocolName(p)) == 0) return p;
     return PublishProtocol::None;
 }
@@ -180,12 +183,15 @@ CString CPublishProperties::TargetText() const
     const bool absolute = remoteFolder.GetLength() > 0 && remoteFolder[0] == '/';
     CString folder = remoteFolder;
     folder.TrimLeft('/');
-    text.Format("%s://%s@%s:%d/%s%s", scheme.c_str(), user.c_str(), host.c_str(), EffectivePort(),
-                absolute ? "" : "~/", AddTrailingSlash(folder).c_str());
+    text.Format("%s://%s@%s:%d/%s%s", scheme.c_str(), user.c_str(), host.c_str(), EffectivePort(), absolute ? "" : "~/",
+                AddTrailingSlash(folder).c_str());
     return text;
 }
 
-CString PublishPasswordFile() { return UserConfigFolder() + "publish/passwords.ini"; }
+CString PublishPasswordFile()
+{
+    return UserConfigFolder() + "publish/passwords.ini";
+}
 
 CString LoadPublishPassword(const CString& webFolder)
 {

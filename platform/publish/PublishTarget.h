@@ -11,11 +11,11 @@
 
 enum class PublishError {
     None,
-    Connect,      // host unreachable, refused, name unknown, TLS failure
-    Login,        // user name or password refused
-    NoFolder,     // the remote folder does not exist
-    File,         // this one file could not be sent; the others may still go
-    Cancelled,    // the progress callback asked to stop
+    Connect,   // host unreachable, refused, name unknown, TLS failure
+    Login,     // user name or password refused
+    NoFolder,  // the remote folder does not exist
+    File,      // this one file could not be sent; the others may still go
+    Cancelled, // the progress callback asked to stop
 };
 
 struct PublishStatus

@@ -25,15 +25,9 @@ CString CPublishResult::Summary() const
 {
     CString text;
     switch (outcome) {
-    case Done:
-        text.Format(LoadResString(IDS_PUBLISH_DONE), static_cast<int>(sentFiles.size()), unchanged);
-        break;
-    case UpToDate:
-        text = LoadResString(IDS_PUBLISH_NOTHING_TO_SEND);
-        break;
-    case Cancelled:
-        text.Format(LoadResString(IDS_PUBLISH_CANCELLED), static_cast<int>(sentFiles.size()));
-        break;
+    case Done: text.Format(LoadResString(IDS_PUBLISH_DONE), static_cast<int>(sentFiles.size()), unchanged); break;
+    case UpToDate: text = LoadResString(IDS_PUBLISH_NOTHING_TO_SEND); break;
+    case Cancelled: text.Format(LoadResString(IDS_PUBLISH_CANCELLED), static_cast<int>(sentFiles.size())); break;
     case Failed:
         if (sentFiles.empty() && failedFiles.empty())
             text = error;

@@ -13,11 +13,11 @@ struct CPublishProgress
 {
     enum Stage { Checking, Connecting, Sending };
     Stage stage = Checking;
-    CString file;          // the file being checked or sent (relative to the web); the host while connecting
-    int index = 0;         // 1-based position of `file` in its stage
-    int count = 0;         // files in this stage (all files when checking, changed ones when sending)
-    int sent = 0;          // files sent so far
-    int failed = 0;        // files that could not be sent so far
+    CString file;   // the file being checked or sent (relative to the web); the host while connecting
+    int index = 0;  // 1-based position of `file` in its stage
+    int count = 0;  // files in this stage (all files when checking, changed ones when sending)
+    int sent = 0;   // files sent so far
+    int failed = 0; // files that could not be sent so far
     long long fileBytes = 0;
     long long fileBytesSent = 0;
 };

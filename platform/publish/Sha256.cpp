@@ -18,7 +18,10 @@ constexpr uint32_t kRound[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-inline uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+inline uint32_t rotr(uint32_t x, int n)
+{
+    return (x >> n) | (x << (32 - n));
+}
 
 } // namespace
 
@@ -85,14 +88,17 @@ std::string CSha256::FinishHex()
     const unsigned char one = 0x80;
     Update(&one, 1);
     const unsigned char zero = 0;
-    while (m_buffered != 56) Update(&zero, 1);
+    while (m_buffered != 56)
+        Update(&zero, 1);
     unsigned char length[8];
-    for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        length[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
     Update(length, 8);
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (uint32_t word : m_state)
-        for (int shift = 28; shift >= 0; shift -= 4) hex += digits[(word >> shift) & 0xF];
+        for (int shift = 28; shift >= 0; shift -= 4)
+            hex += digits[(word >> shift) & 0xF];
     return hex;
 }
 
@@ -110,7 +116,8 @@ bool CSha256::OfFile(const CString& path, std::string& hex)
     CSha256 sha;
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0) sha.Update(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0)
+        sha.Update(buffer, got);
     const bool ok = !std::ferror(fp);
     std::fclose(fp);
     if (ok) hex = sha.FinishHex();

@@ -9,12 +9,7 @@
 #include "site/SiteTree.h"
 
 // Where the "Add Page" dialog puts a new or imported page (its radio group, in that order).
-enum AddPagePlace : int {
-    PLACE_HOME = 0,
-    PLACE_SECURE_HOME = 1,
-    PLACE_ADMIN_HOME = 2,
-    PLACE_CURRENT = 3
-};
+enum AddPagePlace : int { PLACE_HOME = 0, PLACE_SECURE_HOME = 1, PLACE_ADMIN_HOME = 2, PLACE_CURRENT = 3 };
 
 // What a wizard sheet ended with.
 enum class WizardResult {

@@ -143,9 +143,12 @@ void CPageAdder::OnAddPage()
     } else if (!m_ui.AskPlace(secure != nullptr, admin != nullptr, currentPage, place)) {
         return;
     }
-    if (place == PLACE_SECURE_HOME && secure) m_tree.SelectItem(secure);
-    else if (place == PLACE_ADMIN_HOME && admin) m_tree.SelectItem(admin);
-    else if (place != PLACE_CURRENT) m_tree.SelectItem(root);
+    if (place == PLACE_SECURE_HOME && secure)
+        m_tree.SelectItem(secure);
+    else if (place == PLACE_ADMIN_HOME && admin)
+        m_tree.SelectItem(admin);
+    else if (place != PLACE_CURRENT)
+        m_tree.SelectItem(root);
 
     if (!AddPage(place, 0, CString(), CString())) {
         HideProgress();
@@ -185,8 +188,8 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
         AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
         return FALSE;
     }
-    HSITEITEM item = type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName)
-                                           : CreatePageFiles(parent, type);
+    HSITEITEM item =
+        type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName) : CreatePageFiles(parent, type);
     if (!item) {
         AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
         return FALSE;
@@ -226,8 +229,7 @@ BOOL CPageAdder::CheckNewPageName(const CString& baseName, bool mustBeNew) const
     const CString htmlFile = baseName + ".html";
     // The name comes from a dialog or from a file the user chose: it names one file of the web
     // folder and nothing else.
-    if (baseName.IsEmpty() || baseName.Find('/') >= 0 || baseName.Find('\\') >= 0 ||
-        !IsInsideFolder(web, htmlFile)) {
+    if (baseName.IsEmpty() || baseName.Find('/') >= 0 || baseName.Find('\\') >= 0 || !IsInsideFolder(web, htmlFile)) {
         AfxMessageBox(IDS_PAGES_INVALID_NAME, MB_OK);
         return FALSE;
     }
@@ -440,8 +442,10 @@ void CPageAdder::OnWizard()
     HSITEITEM item = m_tree.GetSelectedItem();
     const CWebIndexPage* page = m_tree.GetItemData(item);
     if (!page) return;
-    if (page->m_nPageType == PAGE_SEARCH || page->m_nPageType == PAGE_FORM) RunPageWizard(page->m_nPageType, TRUE);
-    else if (page->m_nPageType == PAGE_STORE) m_ui.RunWizard(PAGE_STORE, item, TRUE);
+    if (page->m_nPageType == PAGE_SEARCH || page->m_nPageType == PAGE_FORM)
+        RunPageWizard(page->m_nPageType, TRUE);
+    else if (page->m_nPageType == PAGE_STORE)
+        m_ui.RunWizard(PAGE_STORE, item, TRUE);
 }
 
 int CPageAdder::RunWizardForSelection()

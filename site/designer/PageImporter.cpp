@@ -44,8 +44,10 @@ void ShowFileError(const CString& systemText, const CString& file, UINT icon = 0
 // The system's text for a copy from `source` to `target` that failed.
 CString CopyErrorText(const CString& source, const CString& target, int error)
 {
-    if (FileExists(target)) error = EEXIST;
-    else if (!FileExists(source)) error = ENOENT;
+    if (FileExists(target))
+        error = EEXIST;
+    else if (!FileExists(source))
+        error = ENOENT;
     return CString(std::strerror(error ? error : EIO));
 }
 
@@ -120,9 +122,12 @@ void CPageImporter::OnImportPage()
     HSITEITEM admin = m_adder.FindHomePage(PAGE_ADMIN_HOME, "admin.html");
     int place = PLACE_HOME;
     if (!m_ui.AskPlace(secure != nullptr, admin != nullptr, selected && selected != root, place)) return;
-    if (place == PLACE_SECURE_HOME && secure) m_tree.SelectItem(secure);
-    else if (place == PLACE_ADMIN_HOME && admin) m_tree.SelectItem(admin);
-    else if (place != PLACE_CURRENT) m_tree.SelectItem(root);
+    if (place == PLACE_SECURE_HOME && secure)
+        m_tree.SelectItem(secure);
+    else if (place == PLACE_ADMIN_HOME && admin)
+        m_tree.SelectItem(admin);
+    else if (place != PLACE_CURRENT)
+        m_tree.SelectItem(root);
     // Every chosen file goes under the chosen page, not under the page imported before it.
     HSITEITEM parent = m_tree.GetSelectedItem();
 
@@ -202,8 +207,7 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
 {
     const CString web = m_tree.GetWebFolder();
     // The name comes from the page: it must name a file of the web folder itself.
-    if (fileName.IsEmpty() || fileName == "." || fileName == ".." || !IsInsideFolder(web, fileName))
-        return CString();
+    if (fileName.IsEmpty() || fileName == "." || fileName == ".." || !IsInsideFolder(web, fileName)) return CString();
     CString relative = reference;
     relative.Replace('\\', '/');
     const CString source = sourceFolder + relative;
@@ -253,8 +257,9 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
         CString key = fileName;
         key.MakeLower();
         auto found = handled.find(key);
-        const CString newSrc =
-            found != handled.end() ? found->second : (handled[key] = CopyPageFile(sourceFolder, reference, fileName, assets));
+        const CString newSrc = found != handled.end()
+                                   ? found->second
+                                   : (handled[key] = CopyPageFile(sourceFolder, reference, fileName, assets));
         if (!newSrc.IsEmpty()) img.m_strSrc = newSrc;
     }
 
@@ -272,7 +277,8 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
 
     CString title;
     const int titleIndex = NthRecord(doc, TAG_TITLE, 1);
-    if (titleIndex >= 0) title = static_cast<const CTagTitle&>(*doc.m_arRecords[static_cast<size_t>(titleIndex)]).m_strTitle;
+    if (titleIndex >= 0)
+        title = static_cast<const CTagTitle&>(*doc.m_arRecords[static_cast<size_t>(titleIndex)]).m_strTitle;
     if (title.IsEmpty()) title = target;
 
     FixLinks(doc);

@@ -131,9 +131,8 @@ void CStyleGraphics::StepProgress()
 }
 
 int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFile, const CString& sourceFolder,
-                                      const CString& targetFolder, CString& styleImageName,
-                                      const CString& defaultImage, const CString& imageSource,
-                                      const CString& imageText)
+                                      const CString& targetFolder, CString& styleImageName, const CString& defaultImage,
+                                      const CString& imageSource, const CString& imageText)
 {
     const CString filePart = FilePart(styleImageName);
     CStyleFile style(styleFile, 0);
@@ -163,8 +162,7 @@ int CStyleGraphics::RenderPreviewGraphic(const char* suffix, const CString& styl
 
     CImageSurface surface;
     surface.SetFont(&d.font);
-    if (!surface.DrawFittedText(imageFile, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize,
-                                d.shadowColour))
+    if (!surface.DrawFittedText(imageFile, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize, d.shadowColour))
         return 0;
     return surface.Save(outputFile) ? 1 : 0;
 }

@@ -76,7 +76,8 @@ protected:
         }
         if (!extra.empty()) {
             writer.WriteBeginCopy();
-            for (const char* name : extra) writer.WriteCopyFile(name);
+            for (const char* name : extra)
+                writer.WriteCopyFile(name);
             writer.WriteEndCopy();
         }
         ASSERT_TRUE(writer.CloseIndexFile());
@@ -88,8 +89,10 @@ protected:
         const CString folder = TempDir() + "source/" + name + "_20/";
         const CString packageFile = CString(name) + "_20.web";
         WritePackage(folder, packageFile, entries, extra);
-        for (const Entry& e : entries) Touch(folder + e.file, (CString("<html><body>") + e.title + "</body></html>").c_str());
-        for (const char* file : extra) Touch(folder + file, "GIF89a");
+        for (const Entry& e : entries)
+            Touch(folder + e.file, (CString("<html><body>") + e.title + "</body></html>").c_str());
+        for (const char* file : extra)
+            Touch(folder + file, "GIF89a");
         auto kind = std::make_unique<CWebPageKind>();
         kind->m_nPageType = type;
         kind->m_strTitle = entries.front().title;
@@ -158,8 +161,8 @@ TEST_F(AddPageTest, AddPageBlankPageIsWrittenAndIndexed)
     EXPECT_FALSE(Exists("contact.dat"));
 
     auto back = ReadBack();
-    EXPECT_EQ(Files(*back), (std::vector<std::string>{"home.html", "about.html", "contact.html", "products.html",
-                                                        "widgets.html"}));
+    EXPECT_EQ(Files(*back),
+              (std::vector<std::string>{"home.html", "about.html", "contact.html", "products.html", "widgets.html"}));
     HSITEITEM added = back->GetChildItem(back->GetChildItem(back->GetRootItem()));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetPage()->m_strTitle, "Contact Us");
@@ -257,9 +260,13 @@ TEST_F(AddPageTest, AddPageRefusalsAddNothing)
     };
     const Case cases[] = {
         {"cancelled", FALSE, "x", {"Adding page(s) to the web has failed!"}},
-        {"name of a page of the tree", TRUE, "ABOUT",
+        {"name of a page of the tree",
+         TRUE,
+         "ABOUT",
          {"ABOUT.html is already a page of this web.", "Adding page(s) to the web has failed!"}},
-        {"existing file", TRUE, "orphan",
+        {"existing file",
+         TRUE,
+         "orphan",
          {"A file using that name already exists.\nFile: " + m_web.web + "orphan.html",
           "Adding page(s) to the web has failed!"}},
         {"leaves the web", TRUE, "../outside", {"Invalid file name.", "Adding page(s) to the web has failed!"}},
@@ -273,7 +280,8 @@ TEST_F(AddPageTest, AddPageRefusalsAddNothing)
         m_ui.baseName = c.baseName;
         const int before = Tree().GetCount();
         ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.texts.size(); ++i) boxes.Answer(IDOK);
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            boxes.Answer(IDOK);
         m_adder->OnAddPage();
         EXPECT_EQ(boxes.Texts(), c.texts);
         EXPECT_EQ(Tree().GetCount(), before);
@@ -301,7 +309,8 @@ TEST_F(AddPageTest, AddPagePageKindComesAndGoesInTheCombo)
     m_adder->FillPageTypeCombo();
     EXPECT_TRUE(Offers(*m_adder, 2005));
     EXPECT_EQ(m_adder->GetComboType(), PAGE_BLANK);
-    for (int hidden : {PAGE_HOME, PAGE_IMPORTED, PAGE_ADMIN, PAGE_RESULTS}) EXPECT_FALSE(Offers(*m_adder, hidden)) << hidden;
+    for (int hidden : {PAGE_HOME, PAGE_IMPORTED, PAGE_ADMIN, PAGE_RESULTS})
+        EXPECT_FALSE(Offers(*m_adder, hidden)) << hidden;
     EXPECT_TRUE(Offers(*m_adder, PAGE_SEARCH));
 
     // Adding the kind brings its package: the page and the extra file are copied into the web.
@@ -337,9 +346,9 @@ TEST_F(AddPageTest, AddPagePageKindComesAndGoesInTheCombo)
 
 TEST_F(AddPageTest, AddPageRemoveDeletesTheSubtreeAndItsFiles)
 {
-    for (const char* name : {"products.dat", "products.quib", "products_banner.gif", "products_menu.gif",
-                              "products_menuon.gif", "products_submenu.gif", "products_submenuon.gif",
-                              "widgets_menu.gif", "widgets.quib", "keep.gif"})
+    for (const char* name :
+         {"products.dat", "products.quib", "products_banner.gif", "products_menu.gif", "products_menuon.gif",
+          "products_submenu.gif", "products_submenuon.gif", "widgets_menu.gif", "widgets.quib", "keep.gif"})
         Touch(m_web.web + name);
     m_web.products->GetPage()->m_strDataFile = "products.dat";
     m_web.products->GetPage()->m_strCgiFile = "products.quib";
@@ -358,7 +367,8 @@ TEST_F(AddPageTest, AddPageRemoveDeletesTheSubtreeAndItsFiles)
                              "products_menu.gif", "products_menuon.gif", "products_submenu.gif",
                              "products_submenuon.gif", "widgets.html", "widgets_menu.gif", "widgets.quib"})
         EXPECT_FALSE(Exists(gone)) << gone;
-    for (const char* kept : {"home.html", "about.html", "keep.gif", "default.sty"}) EXPECT_TRUE(Exists(kept)) << kept;
+    for (const char* kept : {"home.html", "about.html", "keep.gif", "default.sty"})
+        EXPECT_TRUE(Exists(kept)) << kept;
     EXPECT_EQ(Files(*ReadBack()), (std::vector<std::string>{"home.html", "about.html"}));
 }
 
@@ -376,7 +386,10 @@ TEST_F(AddPageTest, AddPageRemoveRefusals)
     const Case cases[] = {
         {"nothing selected", &none, PAGE_BLANK, {}, {}},
         {"home page", &m_web.home, PAGE_BLANK, {IDOK}, {"Internal Error: Home page required, can't remove."}},
-        {"child of another type", &m_web.products, PAGE_LINK, {IDOK},
+        {"child of another type",
+         &m_web.products,
+         PAGE_LINK,
+         {IDOK},
          {"This page can not be removed until child pages are moved or deleted."}},
         {"answered no", &m_web.products, PAGE_BLANK, {IDNO}, {"Permanently remove the selected page and child pages?"}},
     };
@@ -385,11 +398,13 @@ TEST_F(AddPageTest, AddPageRemoveRefusals)
         m_web.widgets->GetPage()->m_nPageType = c.widgetsType;
         Tree().SelectItem(*c.select);
         ScriptedMessageBoxes boxes;
-        for (int a : c.answers) boxes.Answer(a);
+        for (int a : c.answers)
+            boxes.Answer(a);
         m_adder->OnRemovePage();
         EXPECT_EQ(boxes.Texts(), c.texts);
         EXPECT_EQ(Tree().GetCount(), 4);
-        for (const char* name : {"home.html", "about.html", "products.html", "widgets.html"}) EXPECT_TRUE(Exists(name));
+        for (const char* name : {"home.html", "about.html", "products.html", "widgets.html"})
+            EXPECT_TRUE(Exists(name));
     }
     EXPECT_FALSE(FileExists(Index()));
 }
@@ -399,7 +414,8 @@ TEST_F(AddPageTest, AddPageRemoveNeverDeletesOutsideTheWeb)
     // An index edited by hand or a package may name files anywhere.
     const CString outside = TempDir() + "outside/";
     ASSERT_TRUE(CreateFolder(outside));
-    for (const char* name : {"page.html", "page.dat", "page.quib", "page_banner.gif", "x.web"}) Touch(outside + name);
+    for (const char* name : {"page.html", "page.dat", "page.quib", "page_banner.gif", "x.web"})
+        Touch(outside + name);
     CWebIndexPage& page = *m_web.about->GetPage();
     page.m_strHtmlFile = "../outside/page.html";
     page.m_strDataFile = outside + "page.dat";
@@ -426,7 +442,8 @@ TEST_F(AddPageTest, AddPageRemoveKeepsLinkPagesFilesAndTakesTheModule)
     auto other = MakePage(PAGE_WIZARD_LINK, "Other", "other.html", 1);
     other->m_nPageNumber = 8;
     Tree().InsertItem("Other", 0, std::move(other), m_web.about);
-    for (const char* name : {"order.html", "orders.html", "other.html", "orderdata.txt"}) Touch(m_web.web + name);
+    for (const char* name : {"order.html", "orders.html", "other.html", "orderdata.txt"})
+        Touch(m_web.web + name);
     {
         CSiteTree writer(m_web.web);
         ASSERT_TRUE(writer.OpenIndexForWrite("order.web"));
@@ -457,8 +474,8 @@ TEST_F(AddPageTest, AddPageRemoveKeepsLinkPagesFilesAndTakesTheModule)
 
 TEST_F(AddPageTest, AddPagePropertiesDeleteImagesToRedraw)
 {
-    for (const char* name : {"about_banner.gif", "about_menu.gif", "about_submenu.gif", "about_menuon.gif",
-                             "about_submenuon.gif"})
+    for (const char* name :
+         {"about_banner.gif", "about_menu.gif", "about_submenu.gif", "about_menuon.gif", "about_submenuon.gif"})
         Touch(m_web.web + name);
     m_web.about->GetPage()->m_strMenuOnCustomImg = "mine.gif";
     Tree().SelectItem(m_web.about);

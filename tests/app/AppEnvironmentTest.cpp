@@ -117,7 +117,8 @@ TEST(AppEnvironmentFonts, FindFontSizeIndex)
         short points;
         int index;
     } cases[] = {{8, 1}, {12, 3}, {14, 4}, {36, 7}, {11, 0}, {0, 0}, {72, 0}};
-    for (const auto& c : cases) EXPECT_EQ(env.FindFontSizeIndex(c.points), c.index) << c.points;
+    for (const auto& c : cases)
+        EXPECT_EQ(env.FindFontSizeIndex(c.points), c.index) << c.points;
 }
 
 TEST(AppStrings, TwoResultsInOneExpressionAndTheThirdOverwritesTheFirst)
@@ -183,13 +184,15 @@ TEST_F(AppEnvironment, PurgeTouchesOnlyTheProgramsLeftovers)
         {"www.tmp", "", false},
         {"other.txt", "", true},
     };
-    for (const auto& f : files) WriteTempFile(CString("private/") + f.name, f.bytes);
+    for (const auto& f : files)
+        WriteTempFile(CString("private/") + f.name, f.bytes);
     // A shared temporary folder is never searched: files beside the private folder stay.
     WriteTempFile("quib-shared", "more than twelve bytes");
     WriteTempFile("www9999.tmp", "");
 
     PurgeTempFiles(folder);
-    for (const auto& f : files) EXPECT_EQ(FileExists(folder + f.name), f.kept) << f.name;
+    for (const auto& f : files)
+        EXPECT_EQ(FileExists(folder + f.name), f.kept) << f.name;
     EXPECT_TRUE(FileExists(TempDir() + "quib-shared"));
     EXPECT_TRUE(FileExists(TempDir() + "www9999.tmp"));
 }

@@ -36,7 +36,8 @@ std::string info24(unsigned compression = 0)
     put16(h, 1);
     put16(h, 24);
     put32(h, compression);
-    for (int i = 0; i < 5; ++i) put32(h, 0);
+    for (int i = 0; i < 5; ++i)
+        put32(h, 0);
     const std::string rows = std::string("\xFF\x00\x00\x00\xFF\x00", 6) + std::string(2, '\0') +
                              std::string("\x00\x00\xFF\xFF\xFF\xFF", 6) + std::string(2, '\0');
     return fileHeader(14 + h.size() + rows.size(), 54) + h + rows;
@@ -52,7 +53,8 @@ std::string core8()
     put16(h, 1);
     put16(h, 8);
     std::string palette;
-    for (int i = 0; i < 256; ++i) palette += std::string(1, char(i)) + std::string(1, char(2 * i)) + std::string(1, char(3 * i));
+    for (int i = 0; i < 256; ++i)
+        palette += std::string(1, char(i)) + std::string(1, char(2 * i)) + std::string(1, char(3 * i));
     const std::string row = std::string("\x00\x01\x02", 3) + std::string(1, '\0');
     return fileHeader(14 + h.size() + palette.size() + row.size(), 14 + h.size() + palette.size()) + h + palette + row;
 }

@@ -45,9 +45,9 @@ GoStepAvailability allSteps()
 TEST_F(AppGoWorkflow, EnablementTable)
 {
     enum Col { Style, Build, Data, Preview, Editor, Publish, WebProps, Help, SaveAs, CloseWeb };
-    const int ids[] = {ID_GO_SELECT_STYLE,     ID_GO_BUILD_WEB, ID_GO_DEFINE_DATA, ID_GO_PREVIEW_WEB,
-                       ID_WYSIWYG_EDITOR,      ID_GO_PUBLISH_WEB, ID_FILE_WEB_PROPERTIES, ID_EDITOR_HELP,
-                       ID_FILE_SAVE_AS,        ID_FILE_CLOSE_WEB};
+    const int ids[] = {ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB,   ID_GO_DEFINE_DATA,      ID_GO_PREVIEW_WEB,
+                       ID_WYSIWYG_EDITOR,  ID_GO_PUBLISH_WEB, ID_FILE_WEB_PROPERTIES, ID_EDITOR_HELP,
+                       ID_FILE_SAVE_AS,    ID_FILE_CLOSE_WEB};
     const struct
     {
         const char* name;
@@ -115,6 +115,7 @@ TEST(AppTitle, UpdateTitleAndSetTitleText)
         {"/home/u/webs/shop", "", "Tradewyn - /home/u/webs/shop - "},
         {"", "page.html", "Tradewyn -  - page.html"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MakeUpdatedTitle("Tradewyn", c.web, c.text), c.title) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeUpdatedTitle("Tradewyn", c.web, c.text), c.title) << c.text;
     EXPECT_EQ(MakeTitleText("Tradewyn", "Select Style"), "Tradewyn - Select Style");
 }

@@ -97,7 +97,8 @@ protected:
     }
     static void Flush()
     {
-        for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessIdle();
     }
     wxDocManager* manager = nullptr;
     CMainFrame* frame = nullptr;
@@ -127,8 +128,8 @@ TEST_F(AppMainFrame, GoMenuToolBarStatusPanesAndProgress)
     wxToolBar* tools = frame->GetToolBar();
     ASSERT_TRUE(tools);
     EXPECT_EQ(tools->GetId(), ID_VIEW_TOOLBAR);
-    const int toolIds[] = {ID_FILE_NEW_WEB,   ID_FILE_OPEN_WEB, ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB,
-                           ID_GO_DEFINE_DATA, ID_GO_PREVIEW_WEB, ID_GO_PUBLISH_WEB, ID_HELP_FINDER};
+    const int toolIds[] = {ID_FILE_NEW_WEB,   ID_FILE_OPEN_WEB,  ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB,
+                           ID_GO_DEFINE_DATA, ID_GO_PREVIEW_WEB, ID_GO_PUBLISH_WEB,  ID_HELP_FINDER};
     std::vector<int> found;
     for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
@@ -172,7 +173,8 @@ TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
     app->m_webFolder.Empty();
 
     wxToolBar* tools = frame->GetToolBar();
-    for (int id : {ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB}) tools->EnableTool(id, true);
+    for (int id : {ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB})
+        tools->EnableTool(id, true);
     frame->DisableGoButtons();
     for (int id : {ID_GO_SELECT_STYLE, ID_GO_BUILD_WEB, ID_GO_DEFINE_DATA, ID_GO_PREVIEW_WEB, ID_GO_PUBLISH_WEB})
         EXPECT_FALSE(tools->GetToolEnabled(id)) << id;
@@ -329,7 +331,8 @@ TEST_F(AppMainFrame, ImageButtonGroupSelectsOneAndRepaintsOnlyWhatChanged)
 {
     wxDialog dialog(frame, wxID_ANY, "Buttons");
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    for (int id : {2101, 2102, 2103}) sizer->Add(new wxButton(&dialog, id, "Pick", wxDefaultPosition, wxSize(60, 40)));
+    for (int id : {2101, 2102, 2103})
+        sizer->Add(new wxButton(&dialog, id, "Pick", wxDefaultPosition, wxSize(60, 40)));
     dialog.SetSizerAndFit(sizer);
     const wxSize controlSize = dialog.FindWindow(2102)->GetSize();
 

@@ -29,7 +29,8 @@ protected:
         inst = TempDir() + "inst/";
         CreateFolder(inst + "server/help/GettingStarted");
         // A stand-in server that records each start and then waits to be stopped.
-        const CString server = WriteTempFile("inst/server/tradewyn-server", "#!/bin/sh\necho $$ >> started.pids\nexec sleep 120\n");
+        const CString server =
+            WriteTempFile("inst/server/tradewyn-server", "#!/bin/sh\necho $$ >> started.pids\nexec sleep 120\n");
         ::chmod(FsPath(server).c_str(), 0755);
         CRegKey key;
         ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAppPathsKey), ERROR_SUCCESS);
@@ -41,7 +42,8 @@ protected:
         ReadWholeFile(inst + "server/started.pids", text);
         std::istringstream in(text);
         std::vector<int> pids;
-        for (int pid; in >> pid;) pids.push_back(pid);
+        for (int pid; in >> pid;)
+            pids.push_back(pid);
         return pids;
     }
     std::string Run(int exitAfterMs, bool background = false)
@@ -77,7 +79,8 @@ TEST_F(AppProgram, SecondInstanceEndsWithinASecondWithoutTouchingTheServer)
 {
     ASSERT_EQ(RunCommand(Run(6000, true)), 0);
     // Wait until the first instance has started its server.
-    for (int i = 0; i < 100 && ServerPids().empty(); ++i) ::usleep(100 * 1000);
+    for (int i = 0; i < 100 && ServerPids().empty(); ++i)
+        ::usleep(100 * 1000);
     ASSERT_EQ(ServerPids().size(), 1u);
 
     const auto start = std::chrono::steady_clock::now();
@@ -90,7 +93,8 @@ TEST_F(AppProgram, SecondInstanceEndsWithinASecondWithoutTouchingTheServer)
 
     // The first instance then ends by itself and stops its server.
     const int first = ServerPids()[0];
-    for (int i = 0; i < 150 && running(first); ++i) ::usleep(100 * 1000);
+    for (int i = 0; i < 150 && running(first); ++i)
+        ::usleep(100 * 1000);
     EXPECT_FALSE(running(first));
 }
 

@@ -29,6 +29,7 @@ TEST_F(AppStartup, CancellingTheFolderSearchEndsBeforeTheServerStarts)
     EXPECT_EQ(app->GetLocalServerPid(), -1);
     EXPECT_EQ(app->m_portSuffix, "");
     EXPECT_EQ(app->m_installFolder, "");
-    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->ProcessIdle();
     EXPECT_EQ(GetMainFrame(), nullptr);
 }

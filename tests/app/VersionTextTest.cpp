@@ -9,13 +9,10 @@ TEST(AppVersionText, FileVersionBecomesDottedTextEndingInZero)
         const char* fileVersion;
         const char* text;
     } cases[] = {
-        {"2, 0, 0, 0", "2.0.0.0"},
-        {"3, 1, 0, 27", "3.1.0.0"},
-        {"2,0,0,0", "2.0.0.0"},
-        {"7", "7.0"},
-        {"", ""},
+        {"2, 0, 0, 0", "2.0.0.0"}, {"3, 1, 0, 27", "3.1.0.0"}, {"2,0,0,0", "2.0.0.0"}, {"7", "7.0"}, {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(MakeVersionText(c.fileVersion), c.text) << c.fileVersion;
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeVersionText(c.fileVersion), c.text) << c.fileVersion;
 }
 
 TEST(AppVersionText, ProgramVersionAndSetupKey)

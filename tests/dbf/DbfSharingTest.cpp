@@ -173,8 +173,8 @@ TEST_F(DbfSharing, HandleFollowsAMemoFileReplacedByAnotherProcess)
     CString csv = WriteTempFile("rows.csv", "new,new memo\n");
     std::string tool = std::string(DBFTOOL_PATH) + " ";
     std::string out;
-    ASSERT_EQ(RunCommand(tool + "zap " + path.str() + " 1 1 && " + tool + "append " + path.str() + " < " +
-                             csv.str() + " 2>&1",
+    ASSERT_EQ(RunCommand(tool + "zap " + path.str() + " 1 1 && " + tool + "append " + path.str() + " < " + csv.str() +
+                             " 2>&1",
                          &out),
               0)
         << out;

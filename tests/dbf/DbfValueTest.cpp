@@ -189,11 +189,8 @@ TEST_F(DbfValue, WholeNumbersBeyondTheLongRangeStopAtItsEnds)
         long expected;
     };
     const Case cases[] = {
-        {"123456789012", 123456789012L},
-        {"-42.9", -42L},
-        {"99999999999999999999", LONG_MAX},
-        {"-9999999999999999999", LONG_MIN},
-        {"", 0L},
+        {"123456789012", 123456789012L},    {"-42.9", -42L}, {"99999999999999999999", LONG_MAX},
+        {"-9999999999999999999", LONG_MIN}, {"", 0L},
     };
     Code4 code;
     Data4* t = CreateTable(code, TempDir() + "wide", {{"N", 'N', 20, 0}});

@@ -91,10 +91,7 @@ private:
 class KeepCancelSheet : public CNoApplyPropertySheet
 {
 public:
-    explicit KeepCancelSheet(const char* caption) : CNoApplyPropertySheet(caption)
-    {
-        m_bOkOnly = 0;
-    }
+    explicit KeepCancelSheet(const char* caption) : CNoApplyPropertySheet(caption) { m_bOkOnly = 0; }
 };
 
 class DialogsBases : public TwTest
@@ -115,7 +112,8 @@ TEST_F(DialogsBases, EveryHelpButtonOfADialogAsksForItsTemplate)
     RecordedHelp help;
     HelpDialog dlg;
     ASSERT_TRUE(dlg.CreateDialogWindow());
-    for (int id : {IDHELP, IDC_TEMPLATE_HELP, int(wxID_HELP)}) ASSERT_TRUE(Click(&dlg, id)) << id;
+    for (int id : {IDHELP, IDC_TEMPLATE_HELP, int(wxID_HELP)})
+        ASSERT_TRUE(Click(&dlg, id)) << id;
     ASSERT_TRUE(Click(&dlg, 1088));
     EXPECT_EQ(help.ids, (std::vector<DWORD>(3, 218 + 0x20000)));
     EXPECT_EQ(help.commands, (std::vector<UINT>(3, HELP_CONTEXT)));
@@ -156,8 +154,8 @@ TEST_F(DialogsBases, SheetHelpFollowsTheActivePage)
     sheet.OnCommand(ID_HELP);
     EXPECT_EQ(help.ids, (std::vector<DWORD>{1579 + 0x20000, 1580 + 0x20000, 1579 + 0x20000}));
     // Pages are created when first shown; leaving asks the page.
-    EXPECT_EQ(log, (std::vector<std::string>{"1579 init", "1579 set", "1579 kill", "1580 init", "1580 set",
-                                             "1580 kill", "1579 set"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"1579 init", "1579 set", "1579 kill", "1580 init", "1580 set", "1580 kill",
+                                             "1579 set"}));
 }
 
 TEST_F(DialogsBases, SheetHelpOverrideAnswersForEveryPageUntilTheNextSheet)
@@ -238,6 +236,6 @@ TEST_F(DialogsBases, OkAsksTheActivePageThenGivesShownPagesTheirOk)
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(okStayed, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"1579 init", "1579 set", "1579 kill", "1580 init", "1580 set",
-                                             "1580 kill", "1580 kill", "1579 ok", "1580 ok"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"1579 init", "1579 set", "1579 kill", "1580 init", "1580 set", "1580 kill",
+                                             "1580 kill", "1579 ok", "1580 ok"}));
 }

@@ -34,8 +34,7 @@ TEST(DialogsFileDialogRules, StartFolderFollowsWebThenUser)
 
 namespace {
 // A literal with its embedded NULs (without the compiler's final one).
-template <size_t N>
-std::string raw(const char (&text)[N])
+template <size_t N> std::string raw(const char (&text)[N])
 {
     return std::string(text, N - 1);
 }
@@ -57,7 +56,8 @@ TEST(DialogsFileDialogRules, FilterConversion)
         // A description without patterns ends the list.
         {raw("Odd\0\0"), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ConvertFileFilter(c.filter.c_str()), c.wx) << c.wx;
+    for (const Case& c : cases)
+        EXPECT_EQ(ConvertFileFilter(c.filter.c_str()), c.wx) << c.wx;
     EXPECT_EQ(ConvertFileFilter(nullptr), "");
 }
 
@@ -77,5 +77,6 @@ TEST(DialogsFileDialogRules, DefaultExtension)
         {"/w.d/page", "htm", "/w.d/page.htm"},
         {"", "htm", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(AddDefaultExtension(c.path, c.ext), c.out) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(AddDefaultExtension(c.path, c.ext), c.out) << c.path;
 }

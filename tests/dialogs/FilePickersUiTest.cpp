@@ -53,8 +53,7 @@ private:
     int m_id;
 };
 
-template <size_t N>
-std::string raw(const char (&text)[N])
+template <size_t N> std::string raw(const char (&text)[N])
 {
     return std::string(text, N - 1);
 }
@@ -101,8 +100,7 @@ TEST_F(DialogsFilePickers, OpenInWebThenWhereTheUserWasCancelEmpties)
     EXPECT_TRUE(first.style & wxFD_FILE_MUST_EXIST);
 
     // Same web: where the first ended. Cancel: empty result, nothing chosen.
-    wxTEST_DIALOG(rc = PromptOpenFile(filter.c_str(), "gif", 0, result),
-                  AnswerFileDialog(&second, "", wxID_CANCEL));
+    wxTEST_DIALOG(rc = PromptOpenFile(filter.c_str(), "gif", 0, result), AnswerFileDialog(&second, "", wxID_CANCEL));
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(result, "");
     EXPECT_EQ(second.title, "Open");
@@ -111,9 +109,9 @@ TEST_F(DialogsFilePickers, OpenInWebThenWhereTheUserWasCancelEmpties)
     // Another web: its folder again.
     web = TempDir() + "webB/";
     CreateFolder(web);
-    wxTEST_DIALOG(rc = PromptSaveFileAs(raw("HTML Files \0*.HTM;*.HTML\0\0").c_str(), "htm", OFN_OVERWRITEPROMPT,
-                                        result),
-                  AnswerFileDialog(&third, web + "new page"));
+    wxTEST_DIALOG(
+        rc = PromptSaveFileAs(raw("HTML Files \0*.HTM;*.HTML\0\0").c_str(), "htm", OFN_OVERWRITEPROMPT, result),
+        AnswerFileDialog(&third, web + "new page"));
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(third.title, "Save As");
     EXPECT_EQ(AddTrailingSlash(FromWx(third.directory)), web);

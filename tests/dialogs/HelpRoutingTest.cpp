@@ -37,9 +37,9 @@ TEST(DialogsHelpRouting, WhichCommandsAreHelp)
         bool dialog;
         bool sheet;
     } cases[] = {
-        {IDHELP, true, true},       {ID_HELP, true, true},  {IDC_TEMPLATE_HELP, true, false},
-        {IDOK, false, false},       {IDCANCEL, false, false}, {ID_WIZFINISH, false, false},
-        {1086, false, false},       {1088, false, false},
+        {IDHELP, true, true}, {ID_HELP, true, true},    {IDC_TEMPLATE_HELP, true, false},
+        {IDOK, false, false}, {IDCANCEL, false, false}, {ID_WIZFINISH, false, false},
+        {1086, false, false}, {1088, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsDialogHelpCommand(c.id), c.dialog) << c.id;

@@ -54,13 +54,10 @@ TEST_F(DialogsSaveOptions, OptionWordPacksImagesAndFramesHigh)
         SaveOptions o;
         DWORD word;
     } cases[] = {
-        {{0, 0, 0}, 0},
-        {{2, 0, 0}, 2},
-        {{1, 0, 1}, 0x10001},
-        {{0, 1, 0}, 0x20000},
-        {{2, 1, 1}, 0x30002},
+        {{0, 0, 0}, 0}, {{2, 0, 0}, 2}, {{1, 0, 1}, 0x10001}, {{0, 1, 0}, 0x20000}, {{2, 1, 1}, 0x30002},
     };
-    for (const Case& c : cases) EXPECT_EQ(SaveOptionsWord(c.o), c.word) << c.o.howToCopy;
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveOptionsWord(c.o), c.word) << c.o.howToCopy;
 }
 
 TEST_F(DialogsSaveOptions, OutOfRangeHowToCopyChecksNoRadioAndIsWrittenBack)
@@ -123,5 +120,6 @@ TEST_F(DialogsSaveOptions, OtherLinesOfTheFileSurvive)
     p.Load();
     p.ToggleCopyImages();
     ASSERT_TRUE(p.Save());
-    EXPECT_EQ(readIni(), "; mine\r\n[Other]\r\nA=1\r\n[Save Options]\r\nHowToCopy=1\r\nCopyFrames=0\r\nCopyImages=1\r\n");
+    EXPECT_EQ(readIni(),
+              "; mine\r\n[Other]\r\nA=1\r\n[Save Options]\r\nHowToCopy=1\r\nCopyFrames=0\r\nCopyImages=1\r\n");
 }

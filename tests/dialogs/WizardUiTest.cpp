@@ -155,8 +155,8 @@ TEST_F(DialogsWizard, ThreePagesNextNextFinish)
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Are you sure, you want to exit."}));
     EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(helpIds, (std::vector<DWORD>{112 + 0x20000}));
-    EXPECT_EQ(pages.log, (std::vector<std::string>{"110 set", "110 next", "110 kill", "111 set", "111 next",
-                                                   "111 kill", "112 set", "112 finish"}));
+    EXPECT_EQ(pages.log, (std::vector<std::string>{"110 set", "110 next", "110 kill", "111 set", "111 next", "111 kill",
+                                                   "112 set", "112 finish"}));
 }
 
 TEST_F(DialogsWizard, CancelAndYesEndsWithCancel)

@@ -38,7 +38,8 @@ void Pump()
     wxEventLoop loop;
     wxEventLoopActivator active(&loop);
     for (int i = 0; i < 5; ++i) {
-        while (loop.Pending()) loop.Dispatch();
+        while (loop.Pending())
+            loop.Dispatch();
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }

@@ -37,14 +37,15 @@ protected:
         ASSERT_TRUE(CreateFolder(m_temp));
         setenv("TMPDIR", m_temp.c_str(), 1);
 
-        m_server.Get("/shop/page.htm", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html"); });
+        m_server.Get("/shop/page.htm",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html"); });
         m_server.Get("/big.htm", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'x'), "text/html");
         });
-        m_server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/passwd");
-        });
-        m_server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/shop/page.htm"); });
+        m_server.Get("/to-file",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+        m_server.Get("/moved",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/shop/page.htm"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_port, 0);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -57,8 +58,7 @@ protected:
     void TearDown() override
     {
         m_server.stop();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
         if (m_oldTmp.empty())
             unsetenv("TMPDIR");
         else
@@ -98,8 +98,7 @@ TEST_F(FetchTest, LocalLocationsAreUsedWhereTheyLie)
         {"b.htm", "/home/me/web/a.htm", "/home/me/web/b.htm"},
         {"C:\\web\\a.htm", "", "C:\\web\\a.htm"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
         std::optional<CString> file = FetchDocument(c.location, c.base, TRUE, m_context);
         ASSERT_TRUE(file.has_value());
@@ -111,8 +110,7 @@ TEST_F(FetchTest, LocalLocationsAreUsedWhereTheyLie)
 
 TEST_F(FetchTest, HttpLocationIsFetchedIntoATemporaryFile)
 {
-    for (const char* path : {"/shop/page.htm", "/moved"})
-    {
+    for (const char* path : {"/shop/page.htm", "/moved"}) {
         SCOPED_TRACE(path);
         std::optional<CString> file = FetchDocument(Url(path), "", TRUE, m_context);
         ASSERT_TRUE(file.has_value());
@@ -157,8 +155,7 @@ TEST_F(FetchTest, FailedFetchesReportTheirErrorAndLeaveNoFile)
         {unreachable, kFetchUnreachable},
         {"ftp://127.0.0.1/x.htm", kFetchBadUrl},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.location.c_str());
         m_errors.clear();
         EXPECT_FALSE(FetchDocument(c.location, "", TRUE, m_context).has_value());
@@ -190,8 +187,7 @@ TEST_F(FetchTest, ContentFileWithoutASession)
         {"HTTP://host/x.htm", "/web/a.htm", "http://host/x.htm", TRUE, "/x.htm"},
         {"", "/web/a.htm", "", FALSE, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
         LocalContentInfo info;
         info.contentFile = "stale";
@@ -227,8 +223,7 @@ public:
     CString contentFile = "/srv/content/page.htm";
     ServerDocObject* GetDocObj(const CString& path, DWORD) override
     {
-        if (!hasDocument)
-            return nullptr;
+        if (!hasDocument) return nullptr;
         ++marked;
         m_doc.path = path;
         return &m_doc;
@@ -347,14 +342,14 @@ TEST_F(FetchSessionTest, ContentFileAndRightsOfAServerPage)
         {true, 0, 0, 2, "/srv/content/page.htm"},
         {false, 1, 1, 2, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hasDocument << c.read << c.write);
         m_library.hasDocument = c.hasDocument;
         m_library.readAllowed = c.read;
         m_library.writeAllowed = c.write;
         LocalContentInfo info;
-        EXPECT_EQ(CString("http://10.1.2.3/shop/page.htm"), GetLocalContentFile("http://10.1.2.3/shop/page.htm", "", m_context, info));
+        EXPECT_EQ(CString("http://10.1.2.3/shop/page.htm"),
+                  GetLocalContentFile("http://10.1.2.3/shop/page.htm", "", m_context, info));
         EXPECT_TRUE(info.isUrl);
         EXPECT_FALSE(info.outside);
         EXPECT_EQ(c.access, info.access);

@@ -45,8 +45,7 @@ TEST(FetchLocation, ParseLocationTable)
         {"", "", FALSE, "", "", ""},
         {"http://host:99999/a", "", FALSE, "", "", ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.location) + " on " + c.base);
         UrlDescriptor descr;
         descr.path = "left over";
@@ -61,8 +60,7 @@ TEST(FetchLocation, UrlTextRoundTrip)
 {
     const char* urls[] = {"http://host/a.htm", "http://host:7011/cgi-bin/isapiquib/shop/home.html?x=1&y=2#top",
                           "https://h.example/", "file:///home/me/a.htm"};
-    for (const char* url : urls)
-    {
+    for (const char* url : urls) {
         SCOPED_TRACE(url);
         UrlDescriptor descr;
         ASSERT_TRUE(ScanUrlDescr(url, descr));

@@ -98,10 +98,9 @@ TEST_F(FetchPageCopy, DependentFilesGoWhereTheOptionsSay)
          {"a.gif", "b.gif", "bg.gif", "copy.htm", "l.gif", "left.htm", "right.htm"},
          {"\"a.gif\"", "SRC=b.gif", "src=right.htm"}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "how " << c.options.howToCopy << " frames " << c.options.copyFrames << " images "
-                                        << c.options.copyImages);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "how " << c.options.howToCopy << " frames " << c.options.copyFrames
+                                        << " images " << c.options.copyImages);
         std::filesystem::remove_all(FsPath(m_out));
         CPageCopier copier;
         FetchedNameMap names;
@@ -149,8 +148,10 @@ TEST_F(FetchPageCopy, WebPageNeverPullsInFilesOfThisMachine)
     const std::string page = "<html><body><img src=\"/" + privateFile + "\"><img src=\"\\" + privateFile.substr(1) +
                              "\"><iframe src=\"/" + privateFile + "\"></iframe><img src=\"pic.gif\"></body></html>";
     httplib::Server server;
-    server.Get("/page.htm", [&](const httplib::Request&, httplib::Response& res) { res.set_content(page, "text/html"); });
-    server.Get("/pic.gif", [](const httplib::Request&, httplib::Response& res) { res.set_content("GIF-web", "image/gif"); });
+    server.Get("/page.htm",
+               [&](const httplib::Request&, httplib::Response& res) { res.set_content(page, "text/html"); });
+    server.Get("/pic.gif",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("GIF-web", "image/gif"); });
     int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread thread([&] { server.listen_after_bind(); });

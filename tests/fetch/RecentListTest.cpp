@@ -27,13 +27,13 @@ TEST(FetchRecentList, AbbreviateUrlTable)
         {"averyveryverylongfilename.htm", 10, FALSE, ""},
         {"/home/page-with-a-long-name.htm", 20, TRUE, "page-with-a-long-name.htm"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CString name = c.name;
         AbbreviateUrl(name, c.max, c.keep);
         EXPECT_EQ(CString(c.shown), name);
-        EXPECT_TRUE(name.GetLength() <= c.max || (c.keep && name == CString(c.name).Mid(CString(c.name).ReverseFind('/') + 1)));
+        EXPECT_TRUE(name.GetLength() <= c.max ||
+                    (c.keep && name == CString(c.name).Mid(CString(c.name).ReverseFind('/') + 1)));
     }
 }
 
@@ -50,16 +50,20 @@ TEST(FetchRecentList, AddMovesTheSameDocumentToTheTopAndKeepsUrls)
     CLocalRecentFileList list("Recent File List Local", "File%d", 4, 30);
     for (const char* name : {"/web/a.htm", "/web/b.htm", "http://host/shop/c.htm", "/web/d.htm", "/web/e.htm"})
         list.Add(name);
-    EXPECT_EQ((std::vector<CString>{"/web/e.htm", "/web/d.htm", "http://host/shop/c.htm", "/web/b.htm"}), Entries(list));
+    EXPECT_EQ((std::vector<CString>{"/web/e.htm", "/web/d.htm", "http://host/shop/c.htm", "/web/b.htm"}),
+              Entries(list));
 
     list.Add("/WEB/B.HTM"); // the same file, written otherwise: it moves up, as now written
-    EXPECT_EQ((std::vector<CString>{"/WEB/B.HTM", "/web/e.htm", "/web/d.htm", "http://host/shop/c.htm"}), Entries(list));
+    EXPECT_EQ((std::vector<CString>{"/WEB/B.HTM", "/web/e.htm", "/web/d.htm", "http://host/shop/c.htm"}),
+              Entries(list));
 
     list.Add("file:///web/d.htm"); // the same path as a file URL
-    EXPECT_EQ((std::vector<CString>{"file:///web/d.htm", "/WEB/B.HTM", "/web/e.htm", "http://host/shop/c.htm"}), Entries(list));
+    EXPECT_EQ((std::vector<CString>{"file:///web/d.htm", "/WEB/B.HTM", "/web/e.htm", "http://host/shop/c.htm"}),
+              Entries(list));
 
     list.Add("http://other/shop/c.htm"); // another server's page is another document
-    EXPECT_EQ((std::vector<CString>{"http://other/shop/c.htm", "file:///web/d.htm", "/WEB/B.HTM", "/web/e.htm"}), Entries(list));
+    EXPECT_EQ((std::vector<CString>{"http://other/shop/c.htm", "file:///web/d.htm", "/WEB/B.HTM", "/web/e.htm"}),
+              Entries(list));
 }
 
 TEST(FetchRecentList, MenuTextsAreNumberedAndShortened)

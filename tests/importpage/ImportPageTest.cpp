@@ -54,7 +54,8 @@ protected:
     static int Count(const std::string& text, const char* part)
     {
         int n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
         return n;
     }
     void Import(std::vector<CString> files, int place = PLACE_HOME)
@@ -189,15 +190,16 @@ TEST_F(ImportPageTest, ImportPageRefusals)
     const Case cases[] = {
         {"not a page", m_source + "picture.gif", {"Invalid file type.\nCan't import \"gif\" files."}},
         {"already a page of the tree", m_source + "about.htm", {"about.html is already a page of this web."}},
-        {"another file of that name", m_source + "mine.htm",
+        {"another file of that name",
+         m_source + "mine.htm",
          {"A file using that name already exists.\nFile: " + m_web.web + "mine.html"}},
-        {"missing file", m_source + "gone.htm",
-         {CString("No such file or directory\nFile: ") + m_source + "gone.htm"}},
+        {"missing file", m_source + "gone.htm", {CString("No such file or directory\nFile: ") + m_source + "gone.htm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.texts.size(); ++i) boxes.Answer(IDOK);
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            boxes.Answer(IDOK);
         Import({c.file});
         EXPECT_EQ(boxes.Texts(), c.texts);
         EXPECT_EQ(Tree().GetCount(), 4);
@@ -214,8 +216,8 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     // The web has a logo of its own (different), the same background file as the source, and
     // an image whose source is missing.
     WriteTempFile("web/logo.gif", "GIF89a other logo");
-    ASSERT_TRUE(CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, TRUE,
-                                   COPY_KEEP_SOURCE_TIMES));
+    ASSERT_TRUE(
+        CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, TRUE, COPY_KEEP_SOURCE_TIMES));
     WriteTempFile("web/lost.gif", "GIF89a lost");
     WriteTempFile("source/page.htm", "<html><head><title>P</title></head><body background=\"images/bg.gif\">"
                                      "<img src=\"images/logo.gif\"><img src=\"lost.gif\"><img src=\"..\">"

@@ -22,14 +22,11 @@ namespace {
 const bool g_registered = RegisterWxTestEnvironment({}, {}, true);
 
 // Runs the event loop until `done` or the time is up.
-template <typename Done>
-bool PumpUntil(Done done, int ms = 15000)
+template <typename Done> bool PumpUntil(Done done, int ms = 15000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -42,8 +39,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(WxTestReady()) << "the browser view needs a display (run under xvfb-run)";
-        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
-            GTEST_SKIP() << "no web browser backend";
+        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) GTEST_SKIP() << "no web browser backend";
         m_server.Get("/page.htm", [this](const httplib::Request&, httplib::Response& res) {
             ++m_requests;
             res.set_header("Cache-Control", "no-store");
@@ -64,11 +60,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_frame)
-            m_frame->Destroy();
+        if (m_frame) m_frame->Destroy();
         m_server.stop();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
         PumpUntil([] { return false; }, 100);
     }
 
@@ -98,7 +92,8 @@ TEST_F(LocalServerBrowserView, ControlFillsTheViewAndFollowsItsSize)
 TEST_F(LocalServerBrowserView, RefreshOnceReloadsOnlyTheNavigationThatAskedForIt)
 {
     m_view->Navigate(CString(Url().utf8_str().data()), TRUE);
-    ASSERT_TRUE(PumpUntil([&] { return m_requests >= 2; })) << "the page is loaded, then refreshed once; requests: " << m_requests.load();
+    ASSERT_TRUE(PumpUntil([&] { return m_requests >= 2; }))
+        << "the page is loaded, then refreshed once; requests: " << m_requests.load();
     EXPECT_EQ(1, m_view->GetRefreshCount());
     EXPECT_FALSE(m_view->GetRefreshOnce());
     PumpUntil([] { return false; }, 500);

@@ -71,16 +71,15 @@ TEST_F(LocalServerTest, ServesPagesAndImagesWithTheirTypesAndNoStore)
         std::string body;
     } cases[] = {
         {"/cgi-bin/isapiquib/shop/home.html", "text/html", kPage},
-        {"/shop/home.html", "text/html", kPage},               // the web folder itself
+        {"/shop/home.html", "text/html", kPage},                    // the web folder itself
         {"/cgi-bin/isapiquib/shop\\home.html", "text/html", kPage}, // preview addresses may carry "\"
         {"/cgi-bin/isapiquib/shop/HOME.HTML", "text/html", kPage},  // links written for a case-blind system
         {"/shop/Mixed%20Case.HTM?x=1", "text/html", kPage},
-        {"/shop/inside.html", "text/html", kPage},              // a link that stays inside
+        {"/shop/inside.html", "text/html", kPage}, // a link that stays inside
         {"/cgi-bin/isapiquib/shop/images/dot.gif", "image/gif", m_gif},
         {"/shop/sub/./../sub/deep.htm", "text/html", "deep"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         RawResponse r = Fetch(c.target);
         EXPECT_EQ(200, r.status);
@@ -128,19 +127,18 @@ TEST_F(LocalServerTest, RefusesEveryWayOutOfTheRoot)
         {"/shop/%252e%252e/%252e%252e/secret.txt", 404}, // decoded once: a name, not a step up
         {"/shop/..%5c..%5csecret.txt", 403},
         {"/shop\\..\\..\\secret.txt", 403},
-        {"/shop/out.txt", 403},            // a link to a file outside
-        {"/shop/outdir/secret.txt", 403},  // a link to a folder outside
+        {"/shop/out.txt", 403},           // a link to a file outside
+        {"/shop/outdir/secret.txt", 403}, // a link to a folder outside
         {"/%2F..%2Fsecret.txt", 403},
         {"/shop/home.html%00.gif", 400},
         {"/shop/%zz.html", 400},
         {"shop/home.html", 400},
-        {"/shop/", 403},                   // no listings
+        {"/shop/", 403}, // no listings
         {"/shop", 403},
         {"/", 403},
         {"/cgi-bin/isapiquib/", 403},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         RawResponse r = Fetch(c.target);
         EXPECT_EQ(c.status, r.status);
@@ -169,13 +167,11 @@ TEST_F(LocalServerTest, AcceptsOnlyHostNamesOfThisMachine)
         {"127.0.0.1:abc", 421},
         {"", 421}, // no Host header at all
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
         RawResponse r = Get(m_port, "/shop/home.html", c.host);
         EXPECT_EQ(c.status, r.status);
-        if (c.status != 200)
-        {
+        if (c.status != 200) {
             EXPECT_EQ(std::string::npos, r.body.find("Home page"));
         }
     }
@@ -187,12 +183,12 @@ TEST_F(LocalServerTest, BoundsRequestsAndTakesOnlyReads)
     EXPECT_GE(longTarget.status, 400);
     EXPECT_LT(longTarget.status, 500);
 
-    std::string bigHeader = "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\nX-Filler: " + std::string(20000, 'x') +
-                            "\r\nConnection: close\r\n\r\n";
+    std::string bigHeader = "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() +
+                            "\r\nX-Filler: " + std::string(20000, 'x') + "\r\nConnection: close\r\n\r\n";
     EXPECT_NE(200, SendRaw(m_port, bigHeader).status);
 
-    std::string post = "POST /shop/home.html HTTP/1.1\r\nHost: " + Host() +
-                       "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+    std::string post =
+        "POST /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
     RawResponse posted = SendRaw(m_port, post);
     EXPECT_EQ(405, posted.status);
 
@@ -215,7 +211,8 @@ TEST_F(LocalServerTest, GivesUpOnEndlessRequests)
     } cases[] = {
         {"endless request line", "GET /", std::string(64 * 1024, 'a')},
         {"endless header line", start + "X-Filler: ", std::string(64 * 1024, 'x')},
-        {"endless header count", start, [] {
+        {"endless header count", start,
+         [] {
              std::string lines;
              while (lines.size() < 64 * 1024)
                  lines += "X-A: b\r\n";
@@ -223,8 +220,7 @@ TEST_F(LocalServerTest, GivesUpOnEndlessRequests)
          }()},
     };
     const size_t offered = 48u * 1024 * 1024;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         ASSERT_GE(fd, 0);
@@ -237,8 +233,7 @@ TEST_F(LocalServerTest, GivesUpOnEndlessRequests)
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         size_t accepted = 0;
         bool open = send(fd, c.head.data(), c.head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(c.head.size());
-        while (open && accepted < offered)
-        {
+        while (open && accepted < offered) {
             ssize_t n = send(fd, c.filler.data(), c.filler.size(), MSG_NOSIGNAL);
             if (n <= 0)
                 open = false;
@@ -262,8 +257,7 @@ TEST_F(LocalServerTest, LinkSwappedInAfterTheCheckIsNotFollowed)
     std::string outside = std::string(TempDir().c_str()) + "secret.txt";
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
-        while (!stop)
-        {
+        while (!stop) {
             // Both renames replace the name in one step, so the page always exists.
             std::ofstream(asFile) << kPage;
             rename(asFile.c_str(), page.c_str());
@@ -274,13 +268,10 @@ TEST_F(LocalServerTest, LinkSwappedInAfterTheCheckIsNotFollowed)
     int served = 0;
     int leaked = 0;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until)
-    {
+    while (std::chrono::steady_clock::now() < until) {
         RawResponse r = Fetch("/shop/race.html");
-        if (r.status == 200)
-            ++served;
-        if (r.body.find(kSecret) != std::string::npos)
-            ++leaked;
+        if (r.status == 200) ++served;
+        if (r.body.find(kSecret) != std::string::npos) ++leaked;
     }
     stop = true;
     swapper.join();
@@ -322,8 +313,7 @@ TEST_F(LocalServerTest, ManyRangesDoNotMultiplyTheAnswer)
         {"bytes=0-9,20-29", 200, 200000}, // several ranges: the file, once
         {many, 200, 200000},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.range.substr(0, 20));
         RawResponse r = SendRaw(m_port, "GET /shop/photo.jpg HTTP/1.1\r\nHost: " + Host() + "\r\nRange: " + c.range +
                                             "\r\nConnection: close\r\n\r\n");
@@ -383,8 +373,7 @@ TEST(LocalServerStart, PortInUseIsReportedAndFails)
 TEST(LocalServerStart, BadCommandLinesFail)
 {
     const char* cases[] = {"--port 0", "--port 70000", "--port x", "--bogus", "--root /no/such/folder/here --port 1"};
-    for (const char* args : cases)
-    {
+    for (const char* args : cases) {
         SCOPED_TRACE(args);
         std::string errors;
         EXPECT_NE(0, ServerProcess::RunToExit(args, errors));

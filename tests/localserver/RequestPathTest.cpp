@@ -24,13 +24,11 @@ TEST(LocalServerRequestPath, PercentDecodingTakesOneLayerAndRefusesBrokenEscapes
         {"/a%g0", false, ""},
         {"/a%00b", false, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string decoded;
         EXPECT_EQ(c.ok, PercentDecode(c.text, decoded));
-        if (c.ok)
-        {
+        if (c.ok) {
             EXPECT_EQ(c.decoded, decoded);
         }
     }
@@ -54,13 +52,11 @@ TEST(LocalServerRequestPath, NormalisingTreatsBackslashAsSeparatorAndStopsAtTheT
         {"\\..\\b", false, ""},
         {"/...", true, "..."},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::vector<std::string> parts;
         EXPECT_EQ(c.ok, NormalisePath(c.path, parts));
-        if (!c.ok)
-            continue;
+        if (!c.ok) continue;
         std::string joined;
         for (const std::string& part : parts)
             joined += (joined.empty() ? "" : "|") + part;
@@ -76,15 +72,14 @@ TEST(LocalServerRequestPath, HostHeaderMustNameThisMachine)
         const char* host;
         bool ok;
     } cases[] = {
-        {"localhost", true},       {"localhost:7011", true},  {"LocalHost.:7011", true},
-        {"127.0.0.1:7011", true},  {"[::1]:7011", true},      {"workstation:7011", true},
-        {"WORKSTATION", true},     {"localhost:7012", false}, {"localhost:", false},
-        {"localhost:70110", false}, {"evil.example", false},  {"localhost.evil.example", false},
-        {"127.0.0.2", false},      {"[::1", false},           {"", false},
+        {"localhost", true},        {"localhost:7011", true},  {"LocalHost.:7011", true},
+        {"127.0.0.1:7011", true},   {"[::1]:7011", true},      {"workstation:7011", true},
+        {"WORKSTATION", true},      {"localhost:7012", false}, {"localhost:", false},
+        {"localhost:70110", false}, {"evil.example", false},   {"localhost.evil.example", false},
+        {"127.0.0.2", false},       {"[::1", false},           {"", false},
         {":7011", false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
         EXPECT_EQ(c.ok, IsLocalHostHeader(c.host, 7011, names));
     }
@@ -97,13 +92,17 @@ TEST(LocalServerRequestPath, ContentTypesByExtensionInAnyCase)
         const char* name;
         const char* type;
     } cases[] = {
-        {"a/home.html", "text/html"}, {"HOME.HTM", "text/html"},     {"x.GIF", "image/gif"},
-        {"p.jpg", "image/jpeg"},      {"p.JPEG", "image/jpeg"},      {"s.css", "text/css"},
-        {"b.png", "image/png"},       {"d.bin", "application/octet-stream"},
+        {"a/home.html", "text/html"},
+        {"HOME.HTM", "text/html"},
+        {"x.GIF", "image/gif"},
+        {"p.jpg", "image/jpeg"},
+        {"p.JPEG", "image/jpeg"},
+        {"s.css", "text/css"},
+        {"b.png", "image/png"},
+        {"d.bin", "application/octet-stream"},
         {"dir.html/noext", "application/octet-stream"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(c.type, ContentTypeFor(c.name));
     }

@@ -31,14 +31,12 @@ std::string ServerBinary()
 int ConnectLoopback(int port)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-    {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         close(fd);
         return -1;
     }
@@ -61,8 +59,7 @@ std::string RawResponse::Header(const std::string& name) const
     std::string lowerHead = Lower(head);
     std::string key = "\r\n" + Lower(name) + ":";
     size_t at = lowerHead.find(key);
-    if (at == std::string::npos)
-        return {};
+    if (at == std::string::npos) return {};
     size_t start = at + key.size();
     size_t end = head.find("\r\n", start);
     std::string value = head.substr(start, end - start);
@@ -75,14 +72,11 @@ RawResponse SendRaw(int port, const std::string& request)
 {
     RawResponse response;
     int fd = ConnectLoopback(port);
-    if (fd < 0)
-        return response;
+    if (fd < 0) return response;
     size_t sent = 0;
-    while (sent < request.size())
-    {
+    while (sent < request.size()) {
         ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }
     // Read the head, then as much body as Content-Length says: after a refused request the
@@ -90,37 +84,30 @@ RawResponse SendRaw(int port, const std::string& request)
     std::string all;
     char buffer[8192];
     size_t wanted = std::string::npos;
-    while (wanted == std::string::npos || all.size() < wanted)
-    {
+    while (wanted == std::string::npos || all.size() < wanted) {
         ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         all.append(buffer, static_cast<size_t>(n));
         size_t end = all.find("\r\n\r\n");
-        if (wanted == std::string::npos && end != std::string::npos)
-        {
+        if (wanted == std::string::npos && end != std::string::npos) {
             RawResponse probe;
             probe.head = all.substr(0, end);
             std::string length = probe.Header("Content-Length");
             bool headOnly = request.compare(0, 5, "HEAD ") == 0;
-            if (headOnly || !length.empty())
-                wanted = end + 4 + (headOnly ? 0 : std::stoul(length));
+            if (headOnly || !length.empty()) wanted = end + 4 + (headOnly ? 0 : std::stoul(length));
         }
     }
     size_t split = all.find("\r\n\r\n");
     response.head = all.substr(0, split);
-    if (split != std::string::npos)
-        response.body = all.substr(split + 4);
-    if (all.compare(0, 9, "HTTP/1.1 ") == 0 && all.size() >= 12)
-        response.status = std::stoi(all.substr(9, 3));
+    if (split != std::string::npos) response.body = all.substr(split + 4);
+    if (all.compare(0, 9, "HTTP/1.1 ") == 0 && all.size() >= 12) response.status = std::stoi(all.substr(9, 3));
     return response;
 }
 
 RawResponse Get(int port, const std::string& target, const std::string& host)
 {
     std::string request = "GET " + target + " HTTP/1.1\r\n";
-    if (!host.empty())
-        request += "Host: " + host + "\r\n";
+    if (!host.empty()) request += "Host: " + host + "\r\n";
     request += "Connection: close\r\n\r\n";
     return SendRaw(port, request);
 }
@@ -148,26 +135,21 @@ bool ServerProcess::Start(const std::string& root, int port, bool rootAsWorkingF
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (rootAsWorkingFolder)
-        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    if (rootAsWorkingFolder) posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
     int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-    {
+    if (rc != 0) {
         m_pid = -1;
         return false;
     }
-    for (int i = 0; i < 100; ++i)
-    {
+    for (int i = 0; i < 100; ++i) {
         int fd = ConnectLoopback(port);
-        if (fd >= 0)
-        {
+        if (fd >= 0) {
             close(fd);
             return true;
         }
         int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-        {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
             return false;
         }
@@ -178,14 +160,11 @@ bool ServerProcess::Start(const std::string& root, int port, bool rootAsWorkingF
 
 int ServerProcess::Stop()
 {
-    if (m_pid <= 0)
-        return -1;
+    if (m_pid <= 0) return -1;
     kill(m_pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100; ++i)
-    {
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-        {
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }

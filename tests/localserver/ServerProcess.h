@@ -8,8 +8,8 @@
 
 struct RawResponse
 {
-    int status = 0;          // 0 when the connection closed without a status line
-    std::string head;        // status line and headers
+    int status = 0;   // 0 when the connection closed without a status line
+    std::string head; // status line and headers
     std::string body;
     std::string Header(const std::string& name) const; // value of a header, any case; "" if absent
 };

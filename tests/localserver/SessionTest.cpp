@@ -21,13 +21,20 @@ public:
     std::vector<CString> credentials;
     int marked = 0;
 
-    int Setup(int) override { ++setupCalls; return setupLevel; }
-    bool StartSetupWizard() override { ++wizardStarts; return true; }
+    int Setup(int) override
+    {
+        ++setupCalls;
+        return setupLevel;
+    }
+    bool StartSetupWizard() override
+    {
+        ++wizardStarts;
+        return true;
+    }
     ServerDocObject* GetDocObj(const CString& path, DWORD) override
     {
         folders.push_back(path);
-        if (!knowsFolder)
-            return nullptr;
+        if (!knowsFolder) return nullptr;
         ++marked;
         return &m_doc;
     }
@@ -67,20 +74,18 @@ TEST_F(LocalServerSession, ConfigurationCheck)
         int asked;
         int wizard;
     } cases[] = {
-        {0, 0, IDOK, TRUE, 0, 0, 0},
-        {2, 0, IDOK, TRUE, 0, 0, 0},
-        {1, 2, IDOK, TRUE, 1, 0, 0},
-        {1, 3, IDOK, TRUE, 1, 0, 0},
-        {1, 1, IDOK, FALSE, 1, 1, 1},
-        {1, 1, IDCANCEL, FALSE, 1, 1, 0},
+        {0, 0, IDOK, TRUE, 0, 0, 0}, {2, 0, IDOK, TRUE, 0, 0, 0},  {1, 2, IDOK, TRUE, 1, 0, 0},
+        {1, 3, IDOK, TRUE, 1, 0, 0}, {1, 1, IDOK, FALSE, 1, 1, 1}, {1, 1, IDCANCEL, FALSE, 1, 1, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " answer " << c.answer);
         m_server.setupLevel = c.level;
         m_server.setupCalls = m_server.wizardStarts = 0;
         int asked = 0;
-        EXPECT_EQ(c.result, CheckServerConfiguration(c.mode, [&] { ++asked; return c.answer; }));
+        EXPECT_EQ(c.result, CheckServerConfiguration(c.mode, [&] {
+                      ++asked;
+                      return c.answer;
+                  }));
         EXPECT_EQ(c.setupCalls, m_server.setupCalls);
         EXPECT_EQ(c.asked, asked);
         EXPECT_EQ(c.wizard, m_server.wizardStarts);
@@ -103,19 +108,15 @@ TEST_F(LocalServerSession, FolderAccessTestsTheFolderOfThePage)
         {"/shop/page.htm(/x/y)", TRUE, "/shop"},
         {"page.htm", FALSE, nullptr},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         m_server.folders.clear();
         BOOL found = TRUE;
         EXPECT_EQ(c.ok, CheckFolderAccess(c.path, 2, &found));
         EXPECT_EQ(c.ok, found);
-        if (c.folder)
-        {
+        if (c.folder) {
             EXPECT_EQ(std::vector<CString>{c.folder}, m_server.folders);
-        }
-        else
-        {
+        } else {
             EXPECT_TRUE(m_server.folders.empty());
         }
     }
@@ -139,7 +140,10 @@ TEST(LocalServerSessionless, AnswersAsAServerWithoutSessions)
     EXPECT_FALSE(found);
     ServerDocObject doc;
     EXPECT_FALSE(IsServerUserAllowed(&doc, 1));
-    EXPECT_TRUE(CheckServerConfiguration(1, [] { ADD_FAILURE() << "nothing to configure"; return IDCANCEL; }));
+    EXPECT_TRUE(CheckServerConfiguration(1, [] {
+        ADD_FAILURE() << "nothing to configure";
+        return IDCANCEL;
+    }));
     EXPECT_FALSE(ServerErrorText(404).IsEmpty());
 }
 

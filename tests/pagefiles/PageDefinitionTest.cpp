@@ -10,7 +10,8 @@ namespace {
 std::string Pairs(const CPageDefinition& def)
 {
     std::string out;
-    for (const auto& p : def.m_arPairs) out += p->m_strKey.str() + "=" + p->m_strValue.str() + ";";
+    for (const auto& p : def.m_arPairs)
+        out += p->m_strKey.str() + "=" + p->m_strValue.str() + ";";
     return out;
 }
 
@@ -41,7 +42,9 @@ TEST_F(PageFilesDefinition, RoundTripWithAGroup)
         walked += key.str() + "=" + value.str() + ";";
         i = def.GetNextInGroup(i, key, value);
     }
-    EXPECT_EQ(walked, "FORMFIELDS TYPE=text;FORMFIELDS NAME=Name;FORMFIELDS VAL=;FORMFIELDS LEN=40;FORMFIELDS CHECKED=CHECKED;");
+    EXPECT_EQ(
+        walked,
+        "FORMFIELDS TYPE=text;FORMFIELDS NAME=Name;FORMFIELDS VAL=;FORMFIELDS LEN=40;FORMFIELDS CHECKED=CHECKED;");
 }
 
 TEST_F(PageFilesDefinition, ReadingEdgeCases)
@@ -58,11 +61,12 @@ TEST_F(PageFilesDefinition, ReadingEdgeCases)
     const Case cases[] = {
         {"lower-case key is read", "title=Home\n", "Home", "", 0, 0},
         {"a blank before the equals sign: not a key", "TITLE =Home\nTITLE=Real\n", "Real", "", 0, 0},
-        {"trailing blanks go, leading blanks stay", "TABLE=  t.dbf   \r\nLIST= a \n", "", "TABLE=  t.dbf;LIST= a;", 0, 0},
+        {"trailing blanks go, leading blanks stay", "TABLE=  t.dbf   \r\nLIST= a \n", "", "TABLE=  t.dbf;LIST= a;", 0,
+         0},
         {"e-mail lines without EMAILFROM leave the option off", "EMAILTO=a@b\nEMAILSUBJECT=s\n", "", "", 0, 0},
         {"unknown keys are skipped, keys take the table's form",
-            "NOPE=1\ndatasource=dsn\nInputFields=x\noutputfields=y\n", "", "DATASOURCE=dsn;INPUTFIELDS=x;OUTPUTFIELDS=y;", 0,
-            0},
+         "NOPE=1\ndatasource=dsn\nInputFields=x\noutputfields=y\n", "", "DATASOURCE=dsn;INPUTFIELDS=x;OUTPUTFIELDS=y;",
+         0, 0},
         {"DBNAME sets the database option", "DBNAME=db\nEMAILFROM=f@x\n", "", "", 1, 1},
         {"a value may hold equals signs", "QUERY_INFO=a=b\n", "", "QUERY_INFO=a=b;", 0, 0},
     };
@@ -86,13 +90,15 @@ TEST_F(PageFilesDefinition, ReadingEdgeCases)
     EXPECT_EQ(ReadBytes(path), "PAGETYPE=7\r\nTITLE=Home\r\nHEADING=\r\n");
     def.m_bEmail = 1;
     ASSERT_TRUE(def.Write());
-    EXPECT_EQ(ReadBytes(path), "PAGETYPE=7\r\nTITLE=Home\r\nHEADING=\r\nEMAILFROM=\r\nEMAILTO=a@b\r\nEMAILSUBJECT=\r\n");
+    EXPECT_EQ(ReadBytes(path),
+              "PAGETYPE=7\r\nTITLE=Home\r\nHEADING=\r\nEMAILFROM=\r\nEMAILTO=a@b\r\nEMAILSUBJECT=\r\n");
 }
 
 TEST_F(PageFilesDefinition, LongValueSurvives)
 {
     std::string value(1000, 'x');
-    for (size_t i = 0; i < value.size(); i += 7) value[i] = static_cast<char>('a' + i % 26);
+    for (size_t i = 0; i < value.size(); i += 7)
+        value[i] = static_cast<char>('a' + i % 26);
     value[500] = '=';
     CPageDefinition def(TempDir() + "long.dat");
     def.SetTitle(value.c_str());
@@ -136,7 +142,7 @@ TEST_F(PageFilesDefinition, GroupsAndKeys)
     EXPECT_EQ(steps, (std::vector<int>{2, 3, 4})); // stops at the nested group's ENDGROUP
     EXPECT_EQ(def.FindGroup("empty", key, value), 9);
     EXPECT_EQ(key, "ENDGROUP");
-    EXPECT_EQ(def.FindGroup("last", key, value), -1); // BEGINGROUP is the last pair
+    EXPECT_EQ(def.FindGroup("last", key, value), -1);  // BEGINGROUP is the last pair
     EXPECT_EQ(def.FindGroup("OUTER", key, value), -1); // case counts
     EXPECT_EQ(def.GetNextInGroup(static_cast<int>(def.m_arPairs.size()) - 1, key, value), -1);
 

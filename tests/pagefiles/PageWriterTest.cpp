@@ -85,51 +85,49 @@ TEST_F(PageFilesWriter, EdgeCases)
     };
     const Case cases[] = {
         {"textarea with 120 columns writes 80", [](CPageWriter& w) { w.WriteTextArea("L", "N", "t", 2, 120); },
-            "<p><b>L</b><br><TEXTAREA NAME=\"N\" ROWS=2 COLS= 80> t </TEXTAREA></p>\n"},
+         "<p><b>L</b><br><TEXTAREA NAME=\"N\" ROWS=2 COLS= 80> t </TEXTAREA></p>\n"},
         {"textarea with 79 columns writes 79", [](CPageWriter& w) { w.WriteTextArea("L", "N", "", 2, 79); },
-            "<p><b>L</b><br><TEXTAREA NAME=\"N\" ROWS=2 COLS= 79>  </TEXTAREA></p>\n"},
+         "<p><b>L</b><br><TEXTAREA NAME=\"N\" ROWS=2 COLS= 79>  </TEXTAREA></p>\n"},
         {"submit with only a value", [](CPageWriter& w) { w.WriteSubmit("Go", nullptr); },
-            "<input type=submit  value=\"Go\">"},
+         "<input type=submit  value=\"Go\">"},
         {"submit with neither", [](CPageWriter& w) { w.WriteSubmit(nullptr, ""); }, "<input type=submit >"},
         {"mail link without a text", [](CPageWriter& w) { w.WriteMailLink("a@b.com", ""); },
-            "<a href=\"mailto:a@b.com\">a@b.com</a>"},
+         "<a href=\"mailto:a@b.com\">a@b.com</a>"},
         {"mail link with a text", [](CPageWriter& w) { w.WriteMailLink("a@b.com", "Mail <us>"); },
-            "<a href=\"mailto:a@b.com\">Mail &lt;us&gt;</a>"},
+         "<a href=\"mailto:a@b.com\">Mail &lt;us&gt;</a>"},
         {"image of width 0 and height 10", [](CPageWriter& w) { w.WriteImage("a.gif", 0, 10, nullptr); },
-            "<IMG SRC=\"a.gif\" WIDTH=0 HEIGHT=10 ALIGN=\"bottom\">"},
+         "<IMG SRC=\"a.gif\" WIDTH=0 HEIGHT=10 ALIGN=\"bottom\">"},
         {"image with a name", [](CPageWriter& w) { w.WriteImage("a.gif", 0, 0, "logo"); },
-            "<IMG SRC=\"a.gif\" IMGNAME=\"logo\" >"},
+         "<IMG SRC=\"a.gif\" IMGNAME=\"logo\" >"},
         {"sized image with a name", [](CPageWriter& w) { w.WriteImage("a.gif", 5, 6, "logo"); },
-            "<IMG SRC=\"a.gif\" WIDTH=5 HEIGHT=6 ALIGN=\"bottom\" IMGNAME=\"logo\" >"},
+         "<IMG SRC=\"a.gif\" WIDTH=5 HEIGHT=6 ALIGN=\"bottom\" IMGNAME=\"logo\" >"},
         {"label encoded, radio name and value as given",
-            [](CPageWriter& w) { w.WriteRadio("a<b", "1<2", "x < y", FALSE); },
-            "<p><INPUT TYPE=RADIO NAME=\"a<b\" VALUE=\"1<2\" > x &lt; y</p>\n"},
-        {"a quote cannot end an attribute early",
-            [](CPageWriter& w) { w.WriteCheckBox("n\"x", "v\"", "L", TRUE); },
-            "<p><INPUT TYPE=CHECKBOX NAME=\"n&quot;x\" VALUE=\"v&quot;\" CHECKED> <b>L</b></p>\n"},
+         [](CPageWriter& w) { w.WriteRadio("a<b", "1<2", "x < y", FALSE); },
+         "<p><INPUT TYPE=RADIO NAME=\"a<b\" VALUE=\"1<2\" > x &lt; y</p>\n"},
+        {"a quote cannot end an attribute early", [](CPageWriter& w) { w.WriteCheckBox("n\"x", "v\"", "L", TRUE); },
+         "<p><INPUT TYPE=CHECKBOX NAME=\"n&quot;x\" VALUE=\"v&quot;\" CHECKED> <b>L</b></p>\n"},
         {"user title and heading are encoded",
-            [](CPageWriter& w) {
-                w.WriteHead("A </title> B");
-                w.WriteHeading("<b>", 3);
-            },
-            "<head>\n<title>A &lt;/title&gt; B</title>\n</head>\n<h3>&lt;b&gt;</h3>\n"},
-        {"select label encoded, name quoted",
-            [](CPageWriter& w) { w.BeginSelect("Size <cm>", "S\"", 1); },
-            "<p><b>Size &lt;cm&gt;</b><br><SELECT NAME=\"S&quot;\" SIZE=1></p>\n"},
+         [](CPageWriter& w) {
+             w.WriteHead("A </title> B");
+             w.WriteHeading("<b>", 3);
+         },
+         "<head>\n<title>A &lt;/title&gt; B</title>\n</head>\n<h3>&lt;b&gt;</h3>\n"},
+        {"select label encoded, name quoted", [](CPageWriter& w) { w.BeginSelect("Size <cm>", "S\"", 1); },
+         "<p><b>Size &lt;cm&gt;</b><br><SELECT NAME=\"S&quot;\" SIZE=1></p>\n"},
         {"tags and body colour",
-            [](CPageWriter& w) {
-                w.WriteTag(TAG_TABLE, FALSE);
-                w.WriteEndTag(TAG_TABLE);
-                w.WriteBody(0x00A0B0C);
-            },
-            "<table></table>\n<body bgcolor=\"a0b0c\">"},
+         [](CPageWriter& w) {
+             w.WriteTag(TAG_TABLE, FALSE);
+             w.WriteEndTag(TAG_TABLE);
+             w.WriteBody(0x00A0B0C);
+         },
+         "<table></table>\n<body bgcolor=\"a0b0c\">"},
         {"section markers and server block",
-            [](CPageWriter& w) {
-                w.WriteSectionMarker("X");
-                w.BeginServerBlock();
-                w.EndServerBlock();
-            },
-            "\n\n<!-- tagname=\"X\" -->\n\n<SERVER language=quib version=2.0>\n<!-- \n\n-->\n</SERVER>\n\n"},
+         [](CPageWriter& w) {
+             w.WriteSectionMarker("X");
+             w.BeginServerBlock();
+             w.EndServerBlock();
+         },
+         "\n\n<!-- tagname=\"X\" -->\n\n<SERVER language=quib version=2.0>\n<!-- \n\n-->\n</SERVER>\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +172,8 @@ TEST_F(PageFilesWriter, WriteErrorIsReportedOnClose)
     struct rlimit small = old;
     small.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    for (int i = 0; i < 2000; ++i) w.WriteLine("a line of the generated page that does not fit");
+    for (int i = 0; i < 2000; ++i)
+        w.WriteLine("a line of the generated page that does not fit");
     const BOOL closed = w.Close();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);

@@ -44,20 +44,24 @@ TEST(PageFilesSections, ParsingCases)
     };
     const Case cases[] = {
         {"no marker: one HEADER", "<html>all</html>", 1, "HEADER[<html>all</html>]"},
-        {"markers with line feeds around them", "head\n\n<!-- tagname=\"BODY\" -->\nbody\n\n<!-- tagname=\"FOOTER\" -->\nfoot",
-            1, "HEADER[head\n]BODY[body\n]FOOTER[foot]"},
+        {"markers with line feeds around them",
+         "head\n\n<!-- tagname=\"BODY\" -->\nbody\n\n<!-- tagname=\"FOOTER\" -->\nfoot", 1,
+         "HEADER[head\n]BODY[body\n]FOOTER[foot]"},
         {"marker in capitals, unquoted value", "a<!-- TAGNAME=ITEM -->b", 1, "HEADER[a]ITEM[b]"},
         {"no blank after the comment opener: ordinary comment", "a<!--tagname=\"X\" -->b", 1,
-            "HEADER[a<!--tagname=\"X\" -->b]"},
+         "HEADER[a<!--tagname=\"X\" -->b]"},
         {"no equals sign: ordinary comment", "a<!-- tagname -->b", 1, "HEADER[a<!-- tagname -->b]"},
         {"two markers of one name are both kept", "h<!-- tagname=\"B\" -->1<!-- tagname=\"B\" -->2", 1,
-            "HEADER[h]B[1]B[2]"},
+         "HEADER[h]B[1]B[2]"},
         {"long names are cut to 79 characters",
-            "<!-- tagname=\"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\" -->x",
-            1, "HEADER[]NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN[x]"},
+         "<!-- "
+         "tagname=\"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\" "
+         "-->x",
+         1, "HEADER[]NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN[x]"},
         {"SERVER block gives the QUIB section (stored when found, before the section it ends)",
-            "head<SERVER language=quib version=2.0>\n<!-- \n!TORVELD! print 1;\n-->\n</SERVER>\n\n<!-- tagname=\"BODY\" -->\nb",
-            0, "QUIB[ print 1;\n]HEADER[head]BODY[b]"},
+         "head<SERVER language=quib version=2.0>\n<!-- \n!TORVELD! print 1;\n-->\n</SERVER>\n\n<!-- tagname=\"BODY\" "
+         "-->\nb",
+         0, "QUIB[ print 1;\n]HEADER[head]BODY[b]"},
         {"SERVER block without its end tag", "head<SERVER>\n<!-- x -->", 2, ""},
     };
     for (const Case& c : cases) {
@@ -86,7 +90,7 @@ TEST(PageFilesSections, ScannerCases)
         {"keyword end tag", "</Form>", SCAN_END_TAG, SCAN_FORM, "</Form>"},
         {"keyword followed by a slash does not match", "<br/><img/><a>", SCAN_START_TAG, SCAN_A, "<a>"},
         {"webbot comment before plain comment", "<!--WEBBOT bot=x -->", SCAN_START_TAG, SCAN_WEBBOT,
-            "<!--WEBBOT bot=x -->"},
+         "<!--WEBBOT bot=x -->"},
         {"unterminated keyword tag", "<table border=1", SCAN_ERROR, -1, nullptr},
         {"nothing", "plain text <b>bold</b>", 0, -1, nullptr},
     };
@@ -123,7 +127,8 @@ TEST(PageFilesSections, TableAndHelpers)
     EXPECT_STREQ(GetSectionValue(t, "A"), "three");
     EXPECT_EQ(GetSectionValue(t, "a"), nullptr); // names compare exactly
     EXPECT_EQ(GetSectionName(t, 2), nullptr);
-    for (int i = 2; i < SECTION_TABLE_CAPACITY; ++i) EXPECT_TRUE(AddSection(t, "S", "x"));
+    for (int i = 2; i < SECTION_TABLE_CAPACITY; ++i)
+        EXPECT_TRUE(AddSection(t, "S", "x"));
     EXPECT_FALSE(t->overflow);
     EXPECT_FALSE(AddSection(t, "S", "x"));
     EXPECT_TRUE(t->overflow);
@@ -169,20 +174,18 @@ TEST_F(PageFilesReplace, Cases)
     const Case cases[] = {
         {"no markers and a template", "<p>old</p>\n", true, REPLACE_DONE, "TH\n\n<!-- tagname=\"FOOTER\" -->\nTF\n"},
         {"body kept, header and footer replaced",
-            "old head\n\n<!-- tagname=\"BODY\" -->\nmine\n\n<!-- tagname=\"FOOTER\" -->\nold foot\n", true, REPLACE_DONE,
-            "TH\n\n<!-- tagname=\"BODY\" -->\nmine\n\n<!-- tagname=\"FOOTER\" -->\nTF\n"},
-        {"without a template the markers are written in one form",
-            "h<!-- TAGNAME=BODY -->b<!-- tagname=\"X\" -->\nx", false, REPLACE_DONE,
-            "h\n<!-- tagname=\"BODY\" -->\nb\n<!-- tagname=\"X\" -->\nx"},
+         "old head\n\n<!-- tagname=\"BODY\" -->\nmine\n\n<!-- tagname=\"FOOTER\" -->\nold foot\n", true, REPLACE_DONE,
+         "TH\n\n<!-- tagname=\"BODY\" -->\nmine\n\n<!-- tagname=\"FOOTER\" -->\nTF\n"},
+        {"without a template the markers are written in one form", "h<!-- TAGNAME=BODY -->b<!-- tagname=\"X\" -->\nx",
+         false, REPLACE_DONE, "h\n<!-- tagname=\"BODY\" -->\nb\n<!-- tagname=\"X\" -->\nx"},
         {"a page with a SERVER block is not touched",
-            "h<SERVER language=quib>\n<!-- x -->\n</SERVER><!-- tagname=\"BODY\" -->b", true, REPLACE_DONE,
-            "h<SERVER language=quib>\n<!-- x -->\n</SERVER><!-- tagname=\"BODY\" -->b"},
+         "h<SERVER language=quib>\n<!-- x -->\n</SERVER><!-- tagname=\"BODY\" -->b", true, REPLACE_DONE,
+         "h<SERVER language=quib>\n<!-- x -->\n</SERVER><!-- tagname=\"BODY\" -->b"},
         {"nor one whose SERVER block has no end", "h<SERVER>\n<!-- x", true, REPLACE_DONE, "h<SERVER>\n<!-- x"},
-        {"two markers of one name keep both sections",
-            "h<!-- tagname=\"ITEM\" -->1<!-- tagname=\"ITEM\" -->2", false, REPLACE_DONE,
-            "h\n<!-- tagname=\"ITEM\" -->\n1\n<!-- tagname=\"ITEM\" -->\n2"},
+        {"two markers of one name keep both sections", "h<!-- tagname=\"ITEM\" -->1<!-- tagname=\"ITEM\" -->2", false,
+         REPLACE_DONE, "h\n<!-- tagname=\"ITEM\" -->\n1\n<!-- tagname=\"ITEM\" -->\n2"},
         {"a NUL byte: the page is refused", "h<!-- tagname=\"B\" -->a\0b"s, true, REPLACE_PAGE_REFUSED,
-            "h<!-- tagname=\"B\" -->a\0b"s},
+         "h<!-- tagname=\"B\" -->a\0b"s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +196,8 @@ TEST_F(PageFilesReplace, Cases)
 
     // More sections than the table takes: refused, not cut.
     std::string many = "h";
-    for (int i = 0; i < SECTION_TABLE_CAPACITY + 5; ++i) many += "<!-- tagname=\"S" + std::to_string(i) + "\" -->x";
+    for (int i = 0; i < SECTION_TABLE_CAPACITY + 5; ++i)
+        many += "<!-- tagname=\"S" + std::to_string(i) + "\" -->x";
     const CString big = WriteTempFile("big.htm", many);
     EXPECT_EQ(ReplacePageHeaderFooter(big, nullptr), REPLACE_PAGE_REFUSED);
     EXPECT_EQ(ReadBytes(big), many);
@@ -223,7 +227,8 @@ TEST_F(PageFilesReplace, ResultCodes)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, REPLACE_WRITE_FAILED);
     EXPECT_EQ(ReadBytes(page), "p");
-    EXPECT_EQ(ListFolder(TempDir(), "*", ListKind::Files), (std::vector<CString>{"nofooter.htm", "page.htm", "template.htm"}));
+    EXPECT_EQ(ListFolder(TempDir(), "*", ListKind::Files),
+              (std::vector<CString>{"nofooter.htm", "page.htm", "template.htm"}));
 }
 
 TEST(PageFilesSections, ReadFileToMemory)

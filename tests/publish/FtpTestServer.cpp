@@ -22,8 +22,15 @@ extern char** environ;
 bool CFtpTestServer::Start(const std::string& root, const std::string& user, const std::string& password, int port,
                            bool refuseRenameOver)
 {
-    std::vector<std::string> args = {FixturePath("publish/ftpserver.py").str(), "--root", root, "--user", user,
-                                     "--password", password, "--port", std::to_string(port)};
+    std::vector<std::string> args = {FixturePath("publish/ftpserver.py").str(),
+                                     "--root",
+                                     root,
+                                     "--user",
+                                     user,
+                                     "--password",
+                                     password,
+                                     "--port",
+                                     std::to_string(port)};
     if (refuseRenameOver) args.push_back("--no-rename-over");
     return Spawn(args, root);
 }
@@ -45,7 +52,8 @@ bool CFtpTestServer::Spawn(std::vector<std::string> args, const std::string& roo
     args.push_back("--port-file");
     args.push_back(portFile);
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     // The server's own log goes beside its folder, out of the test's output.
     const std::string logFile = m_log = root + ".log";

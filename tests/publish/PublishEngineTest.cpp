@@ -21,7 +21,8 @@ namespace {
 std::vector<CString> Keys(const std::map<std::string, std::string>& files)
 {
     std::vector<CString> keys;
-    for (const auto& [k, v] : files) keys.push_back(CString(k));
+    for (const auto& [k, v] : files)
+        keys.push_back(CString(k));
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -48,7 +49,8 @@ protected:
 
 TEST(PublishSha256, KnownDigests)
 {
-    const struct {
+    const struct
+    {
         std::string input;
         const char* digest;
     } cases[] = {
@@ -58,13 +60,15 @@ TEST(PublishSha256, KnownDigests)
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CSha256::OfBytes(c.input), c.digest) << c.input.size() << " bytes";
+    for (const auto& c : cases)
+        EXPECT_EQ(CSha256::OfBytes(c.input), c.digest) << c.input.size() << " bytes";
 }
 
 TEST_F(PublishEngine, FileDigestMatchesBytesAndMissingFileFails)
 {
     std::string bytes;
-    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
+    for (int i = 0; i < 200000; ++i)
+        bytes += static_cast<char>(i * 7);
     const CString path = WriteTempFile("big.bin", bytes);
     std::string hex;
     ASSERT_TRUE(CSha256::OfFile(path, hex));
@@ -151,7 +155,8 @@ TEST(PublishProperties, ValidateRefusesWhatWouldBreakTheRequest)
     local.protocol = PublishProtocol::LocalFolder;
     CPublishProperties localSet = local;
     localSet.remoteFolder = "/srv/www";
-    const struct {
+    const struct
+    {
         CPublishProperties props;
         bool ok;
         const char* reasonPart;
@@ -276,7 +281,8 @@ TEST_F(PublishEngine, LocalFolderTargetPublishesOnlyWhatChanged)
 TEST_F(PublishEngine, LocalFolderTargetRefusesMissingFolderAndTheWebItself)
 {
     WriteTestWeb(Web());
-    const struct {
+    const struct
+    {
         CString dest;
         const char* reasonPart;
     } cases[] = {
@@ -324,9 +330,8 @@ TEST_F(PublishEngine, CancelBeforeTheThirdFileKeepsTheFirstTwoRecorded)
     CPublishProperties p;
     p.protocol = PublishProtocol::LocalFolder;
     p.remoteFolder = dest;
-    const CPublishResult cancelled = CPublisher(Web(), p).Run([](const CPublishProgress& s) {
-        return !(s.stage == CPublishProgress::Sending && s.index == 3);
-    });
+    const CPublishResult cancelled = CPublisher(Web(), p).Run(
+        [](const CPublishProgress& s) { return !(s.stage == CPublishProgress::Sending && s.index == 3); });
     EXPECT_EQ(cancelled.outcome, CPublishResult::Cancelled);
     ASSERT_EQ(cancelled.sentFiles.size(), 2u);
     EXPECT_EQ(ReadTree(dest).size(), 2u);

@@ -25,7 +25,8 @@ std::vector<CString> Sorted(std::vector<CString> v)
 std::vector<CString> Keys(const std::map<std::string, std::string>& files)
 {
     std::vector<CString> keys;
-    for (const auto& [k, v] : files) keys.push_back(CString(k));
+    for (const auto& [k, v] : files)
+        keys.push_back(CString(k));
     return keys;
 }
 
@@ -195,7 +196,8 @@ TEST_F(PublishFtp, ServerLostMidwayLeavesAManifestOfWhatArrived)
     // The manifest lists exactly the two files that are on the server.
     const auto manifest = Manifest(p);
     ASSERT_EQ(manifest.size(), 2u);
-    for (const CString& f : broken.sentFiles) EXPECT_EQ(manifest.count(f), 1u) << f.c_str();
+    for (const CString& f : broken.sentFiles)
+        EXPECT_EQ(manifest.count(f), 1u) << f.c_str();
     const auto arrived = ReadTree(Site());
     for (const auto& [name, content] : arrived)
         if (name.find(kPublishPartSuffix) == std::string::npos) {
@@ -221,7 +223,8 @@ TEST_F(PublishFtp, BadTargetsSayWhyAndMarkNothingSent)
     noTls.protocol = PublishProtocol::Ftps;
     CPublishProperties sftpClosed = unreachable;
     sftpClosed.protocol = PublishProtocol::Sftp;
-    const struct {
+    const struct
+    {
         const char* name;
         CPublishProperties props;
         std::vector<const char*> messageParts;
@@ -236,7 +239,8 @@ TEST_F(PublishFtp, BadTargetsSayWhyAndMarkNothingSent)
         const CPublishResult r = CPublisher(Web(), c.props).Run();
         EXPECT_EQ(r.outcome, CPublishResult::Failed) << c.name;
         EXPECT_TRUE(r.sentFiles.empty()) << c.name;
-        for (const char* part : c.messageParts) EXPECT_NE(r.Summary().Find(part), -1) << c.name << ": " << r.Summary().c_str();
+        for (const char* part : c.messageParts)
+            EXPECT_NE(r.Summary().Find(part), -1) << c.name << ": " << r.Summary().c_str();
         EXPECT_FALSE(FileExists(Web() + kPublishManifestName)) << c.name;
         EXPECT_TRUE(ReadTree(Root()).empty()) << c.name;
     }

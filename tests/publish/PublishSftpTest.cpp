@@ -80,7 +80,8 @@ TEST_F(PublishSftp, SendsChangedFilesAndReplacesExistingOnes)
 
 TEST_F(PublishSftp, BadTargetsSayWhyAndMarkNothingSent)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         CPublishProperties props;
         bool forgetHostKey;

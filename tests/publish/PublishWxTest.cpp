@@ -144,7 +144,8 @@ TEST_F(PublishWx, PropertiesDialogShowsAndSavesTheWebsSettings)
 TEST_F(PublishWx, PropertiesDialogRefusesBadFieldsAndSavesNothing)
 {
     CreateFolder(Web());
-    const struct {
+    const struct
+    {
         int protocol;
         const char* host;
         const char* port;
@@ -213,7 +214,8 @@ TEST_F(PublishWx, PublishCallReportsAFailureAndAMissingWeb)
         EXPECT_EQ(DLL_PUBLISH_Publish("", TempDir() + "NoWeb/", "", ""), PUBLISH_RESULT_FAILED);
         EXPECT_EQ(DLL_PUBLISH_WebPropertiesDataEdit("", TempDir() + "NoWeb/", "", ""), -1);
         ASSERT_EQ(boxes.Texts().size(), 2u);
-        for (const CString& text : boxes.Texts()) EXPECT_NE(text.Find("NoWeb/ does not exist"), -1) << text.c_str();
+        for (const CString& text : boxes.Texts())
+            EXPECT_NE(text.Find("NoWeb/ does not exist"), -1) << text.c_str();
     }
 }
 

@@ -101,10 +101,7 @@ protected:
         return choices;
     }
 
-    std::string Written(const char* extension) const
-    {
-        return ReadBytes(m_web + "search" + extension);
-    }
+    std::string Written(const char* extension) const { return ReadBytes(m_web + "search" + extension); }
 
     CString m_web;
     CWebIndexPage m_page;
@@ -238,8 +235,8 @@ TEST_F(SearchGen, FindEntryIsCaseBlindPrefixSearch)
     {
         const char* text;
         int index;
-    } cases[] = {{"Price", F_PRICE}, {"pri", F_PRICE}, {"WEB SITE", F_SITE}, {"Web Sites", -1},
-                 {"Q", F_QTY},       {"", 0},           {"Size & \"", F_NOTE}, {"Nothing", -1}};
+    } cases[] = {{"Price", F_PRICE}, {"pri", F_PRICE}, {"WEB SITE", F_SITE},  {"Web Sites", -1},
+                 {"Q", F_QTY},       {"", 0},          {"Size & \"", F_NOTE}, {"Nothing", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(choices.FindEntry(c.text), c.index) << c.text;
 }
@@ -360,24 +357,58 @@ TEST_F(SearchGen, StoredValuesSetTheChoices)
     } intCases[] = {
         {"RESULTS_INFO", {{"RESULTS_FORMAT", "TABLE"}}, &CSearchResultsChoices::m_nFormat, FORMAT_LIST, FORMAT_TABLE},
         {"RESULTS_INFO", {{"RESULTS_FORMAT", "ROWS"}}, &CSearchResultsChoices::m_nFormat, FORMAT_TABLE, FORMAT_LIST},
-        {"RESULTS_INFO", {{"RESULTS_MATCH", "YES"}}, &CSearchResultsChoices::m_nMatch, MATCH_ENTIRE_PHRASE, MATCH_ANY_WORD},
-        {"RESULTS_INFO", {{"RESULTS_MATCH", "yes"}}, &CSearchResultsChoices::m_nMatch, MATCH_ANY_WORD, MATCH_ENTIRE_PHRASE},
-        {"RESULTS_INFO", {{"RESULTS_SELECT", "YES"}}, &CSearchResultsChoices::m_nCombination, COMBINE_ANY_FIELD,
+        {"RESULTS_INFO",
+         {{"RESULTS_MATCH", "YES"}},
+         &CSearchResultsChoices::m_nMatch,
+         MATCH_ENTIRE_PHRASE,
+         MATCH_ANY_WORD},
+        {"RESULTS_INFO",
+         {{"RESULTS_MATCH", "yes"}},
+         &CSearchResultsChoices::m_nMatch,
+         MATCH_ANY_WORD,
+         MATCH_ENTIRE_PHRASE},
+        {"RESULTS_INFO",
+         {{"RESULTS_SELECT", "YES"}},
+         &CSearchResultsChoices::m_nCombination,
+         COMBINE_ANY_FIELD,
          COMBINE_ALL_FIELDS},
-        {"RESULTS_INFO", {{"RESULTS_SELECT", "NO"}}, &CSearchResultsChoices::m_nCombination, COMBINE_ALL_FIELDS,
+        {"RESULTS_INFO",
+         {{"RESULTS_SELECT", "NO"}},
+         &CSearchResultsChoices::m_nCombination,
+         COMBINE_ALL_FIELDS,
          COMBINE_ANY_FIELD},
-        {"RESULTS_INFO", {{"RESULTS_FIELD", "NO"}}, &CSearchResultsChoices::m_nFormKind, FORM_SINGLE_FIELD,
+        {"RESULTS_INFO",
+         {{"RESULTS_FIELD", "NO"}},
+         &CSearchResultsChoices::m_nFormKind,
+         FORM_SINGLE_FIELD,
          FORM_ALL_SELECTED},
-        {"RESULTS_INFO", {{"RESULTS_FIELD", "YES"}}, &CSearchResultsChoices::m_nFormKind, FORM_ALL_SELECTED,
+        {"RESULTS_INFO",
+         {{"RESULTS_FIELD", "YES"}},
+         &CSearchResultsChoices::m_nFormKind,
+         FORM_ALL_SELECTED,
          FORM_SINGLE_FIELD},
         // A key of another group is not read.
-        {"SORT_INFO", {{"RESULTS_FIELD", "NO"}}, &CSearchResultsChoices::m_nFormKind, FORM_SINGLE_FIELD,
+        {"SORT_INFO",
+         {{"RESULTS_FIELD", "NO"}},
+         &CSearchResultsChoices::m_nFormKind,
+         FORM_SINGLE_FIELD,
          FORM_SINGLE_FIELD},
-        {"SORT_OPTION", {{"INPUTFIELDS", "DESCENDING"}, {"INPUTFIELDS", "ASCENDING"}},
-         &CSearchResultsChoices::m_nSortOption, SORT_NONE, SORT_DESCENDING},
-        {"SORT_OPTION", {{"INPUTFIELDS", "ASCENDING"}}, &CSearchResultsChoices::m_nSortOption, SORT_NONE, SORT_ASCENDING},
+        {"SORT_OPTION",
+         {{"INPUTFIELDS", "DESCENDING"}, {"INPUTFIELDS", "ASCENDING"}},
+         &CSearchResultsChoices::m_nSortOption,
+         SORT_NONE,
+         SORT_DESCENDING},
+        {"SORT_OPTION",
+         {{"INPUTFIELDS", "ASCENDING"}},
+         &CSearchResultsChoices::m_nSortOption,
+         SORT_NONE,
+         SORT_ASCENDING},
         {"SORT_OPTION", {{"INPUTFIELDS", "NO_SORT"}}, &CSearchResultsChoices::m_nSortOption, SORT_ASCENDING, SORT_NONE},
-        {"SORT_OPTION", {{"INPUTFIELDS", "ascending"}}, &CSearchResultsChoices::m_nSortOption, SORT_ASCENDING, SORT_NONE},
+        {"SORT_OPTION",
+         {{"INPUTFIELDS", "ascending"}},
+         &CSearchResultsChoices::m_nSortOption,
+         SORT_ASCENDING,
+         SORT_NONE},
     };
     for (const auto& c : intCases) {
         SCOPED_TRACE(std::string(c.group) + " " + c.pairs[0].first + "=" + c.pairs[0].second);
@@ -401,7 +432,11 @@ TEST_F(SearchGen, StoredValuesSetTheChoices)
         BOOL before, after;
     } boolCases[] = {
         {"SORT_GROUP", {{"INPUTFIELDS", "YES"}}, &CSearchResultsChoices::m_bGrouped, FALSE, TRUE},
-        {"SORT_GROUP", {{"INPUTFIELDS", "NO"}, {"INPUTFIELDS", "YES"}}, &CSearchResultsChoices::m_bGrouped, TRUE, FALSE},
+        {"SORT_GROUP",
+         {{"INPUTFIELDS", "NO"}, {"INPUTFIELDS", "YES"}},
+         &CSearchResultsChoices::m_bGrouped,
+         TRUE,
+         FALSE},
         {nullptr, {{"SUBTOTALS", "YES"}}, &CSearchResultsChoices::m_bSubtotals, FALSE, TRUE},
         {nullptr, {{"SUBTOTALS", "Y"}}, &CSearchResultsChoices::m_bSubtotals, TRUE, FALSE},
         {nullptr, {{"COUNT", "YES"}, {"COUNT", "NO"}}, &CSearchResultsChoices::m_bCount, FALSE, TRUE},
@@ -512,7 +547,8 @@ TEST_F(SearchGen, UserTextsAreEncodedInThePage)
         if (std::string(format) == "TABLE") {
             EXPECT_NE(html.find("<th>" + std::string(encoded.c_str()) + "</th>"), std::string::npos);
         } else {
-            EXPECT_NE(html.find("<b>" + std::string(encoded.c_str()) + "</b> = *(products.NOTE)<br>"), std::string::npos);
+            EXPECT_NE(html.find("<b>" + std::string(encoded.c_str()) + "</b> = *(products.NOTE)<br>"),
+                      std::string::npos);
             EXPECT_NE(html.find("<b>" + std::string(encoded.c_str()) + "</b> = *(subtot_NOTE)<br>"), std::string::npos);
         }
     }
@@ -528,7 +564,7 @@ TEST_F(SearchGen, ScriptSortArgumentsFollowTheSortField)
         const char* sortText;
         int option;
         BOOL grouped;
-        const char* call;    // what follows the table name in the search call
+        const char* call; // what follows the table name in the search call
         bool keyBreak;
     } cases[] = {
         {"Price", SORT_ASCENDING, FALSE, "\t\tsearch_string,\r\n\t\t\"\",\r\n\t\t\"PRICE ASCENDING\" ) {\r\n", false},
@@ -563,7 +599,7 @@ TEST_F(SearchGen, FilesThatCannotBeWrittenAreReported)
     const CString scriptFailed = "Failed to create results HTML page";
     const struct
     {
-        const char* blocker; // a folder made in the file's place; null: no web folder at all
+        const char* blocker;        // a folder made in the file's place; null: no web folder at all
         std::vector<CString> texts; // "" stands for the writer's own reason
         bool pageWritten, scriptWritten;
     } cases[] = {

@@ -142,8 +142,9 @@ TEST_F(SiteIndexAssets, CountsAdditionsAndReleases)
 
 TEST_F(SiteIndexAssets, ReadsAndWritesTheList)
 {
-    WriteTempFile("webassets.web", "\"a.gif\",\"\",3,0\r\n\"a.gif\",\"x\",3,0\r\n\"db, old.dbf\",\"second, name\",0,7\r\n"
-                                   "\"b.gif\",,\"\",,2,0\r\n");
+    WriteTempFile("webassets.web",
+                  "\"a.gif\",\"\",3,0\r\n\"a.gif\",\"x\",3,0\r\n\"db, old.dbf\",\"second, name\",0,7\r\n"
+                  "\"b.gif\",,\"\",,2,0\r\n");
     {
         CWebAssets assets;
         ASSERT_TRUE(assets.Read(ListPath()));

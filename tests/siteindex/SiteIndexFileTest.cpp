@@ -37,17 +37,15 @@ std::string FirstDifference(const std::string& a, const std::string& b)
             start = i + 1;
         }
     }
-    return a.size() == b.size() ? "" : "lengths differ: " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+    return a.size() == b.size() ? ""
+                                : "lengths differ: " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
 }
 
 class SiteIndexFile : public TwTest
 {
 protected:
     CString Web() { return TempDir() + "web/"; }
-    CString WriteIndex(const std::string& text)
-    {
-        return WriteTempFile("web/webindex.web", ToCrLf(text));
-    }
+    CString WriteIndex(const std::string& text) { return WriteTempFile("web/webindex.web", ToCrLf(text)); }
 };
 
 TEST_F(SiteIndexFile, FixtureRoundTripsByteForByte)
@@ -176,9 +174,9 @@ TEST_F(SiteIndexFile, WriterFormatsLines)
     p.m_strMenuText = "two\nlines";
     std::string out;
     FormatPageEntry(p, out);
-    EXPECT_EQ(out,
-              "BEGIN_PAGE: Links\n\tPAGE_TYPE: 1005, 4\n\tPAGE_LEVEL: 2\n\tHTML_FILE: \n\tCGI_FILE: \n"
-              "\tDATA_FILE: \n\tMENU_ITEM: 0\n\tMENU_TEXT: two lines\n\tPAGE_DELETE: 1\n\tBANNER_TEXT:  \nEND_PAGE\n\n");
+    EXPECT_EQ(
+        out, "BEGIN_PAGE: Links\n\tPAGE_TYPE: 1005, 4\n\tPAGE_LEVEL: 2\n\tHTML_FILE: \n\tCGI_FILE: \n"
+             "\tDATA_FILE: \n\tMENU_ITEM: 0\n\tMENU_TEXT: two lines\n\tPAGE_DELETE: 1\n\tBANNER_TEXT:  \nEND_PAGE\n\n");
 
     p.m_nPageNumber = -1;
     out.clear();
@@ -205,46 +203,64 @@ TEST_F(SiteIndexFile, ReaderReportsLineErrors)
     } cases[] = {
         {"double BEGIN_PAGE",
          "BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\nBEGIN_PAGE: B\n\tHTML_FILE: b.html\nEND_PAGE\n",
-         {"No END_PAGE was found before line 3"}, IndexReadResult::Read, "A"},
+         {"No END_PAGE was found before line 3"},
+         IndexReadResult::Read,
+         "A"},
         {"blank before the colon",
          "BEGIN_PAGE: A\n\tPAGE_LEVEL : 1\n\tPAGE_TYPE: 1001\nEND_PAGE\n",
-         {"Syntax error in file webindex.web at line 2"}, IndexReadResult::Read, "A"},
+         {"Syntax error in file webindex.web at line 2"},
+         IndexReadResult::Read,
+         "A"},
         {"page line outside an entry",
          "\tPAGE_TYPE: 1\n\nBEGIN_PAGE: A\n\tPAGE_LEVEL: 1\nEND_PAGE\nEND_PAGE\n",
          {"No BEGIN_PAGE was found before line 1", "No BEGIN_PAGE was found before line 6"},
-         IndexReadResult::Read, "A"},
+         IndexReadResult::Read,
+         "A"},
         {"select page inside an entry",
          "BEGIN_PAGE: A\nSELECT_PAGE\n\tPAGE_LEVEL: 1\nEND_PAGE\nSELECT_PAGE\n",
-         {"No END_PAGE was found before line 2"}, IndexReadResult::Read, "A"},
+         {"No END_PAGE was found before line 2"},
+         IndexReadResult::Read,
+         "A"},
         {"copy lines",
          "BEGIN_COPY\nBEGIN_COPY\n\tMKDIR db\n\tMKDIR: db\nEND_COPY\n\tCOPYFILE: x\nEND_COPY\n"
          "BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\nEND_PAGE\n",
          {"No END_COPY was found before line 2", "Syntax error in file webindex.web at line 3",
           "No BEGIN_COPY was found before line 6", "No BEGIN_COPY was found before line 7"},
-         IndexReadResult::Read, "A"},
-        {"text but no page", "<html>\nnot an index\n",
+         IndexReadResult::Read,
+         "A"},
+        {"text but no page",
+         "<html>\nnot an index\n",
          {"Syntax error in file webindex.web at line 1", "Syntax error in file webindex.web at line 2"},
-         IndexReadResult::Invalid, ""},
+         IndexReadResult::Invalid,
+         ""},
         {"empty file", "\n\n", {}, IndexReadResult::Read, ""},
-        {"unknown keyword", "BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\n\tCOLOUR: red\nEND_PAGE\n",
-         {"Syntax error in file webindex.web at line 3"}, IndexReadResult::Read, "A"},
+        {"unknown keyword",
+         "BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\n\tCOLOUR: red\nEND_PAGE\n",
+         {"Syntax error in file webindex.web at line 3"},
+         IndexReadResult::Read,
+         "A"},
         {"file name leaving the web",
          "BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\n\tHTML_FILE: ../../etc/passwd\n\tDATA_FILE: sub\\..\\..\\x.dat\nEND_PAGE\n",
          {"Syntax error in file webindex.web at line 3", "Syntax error in file webindex.web at line 4"},
-         IndexReadResult::Read, "A"},
+         IndexReadResult::Read,
+         "A"},
         {"last END_PAGE missing",
          "BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\nEND_PAGE\nBEGIN_PAGE: B\n\tPAGE_LEVEL: 2\n",
-         {"Invalid webindex.web file!"}, IndexReadResult::Invalid, ""},
+         {"Invalid webindex.web file!"},
+         IndexReadResult::Invalid,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteIndex(c.text);
         CSiteTree tree(Web());
         ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.messages.size(); ++i) boxes.Answer(IDOK);
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            boxes.Answer(IDOK);
         EXPECT_EQ(tree.LoadIndex(), c.result);
         std::vector<std::string> texts;
-        for (const CString& t : boxes.Texts()) texts.push_back(t.str());
+        for (const CString& t : boxes.Texts())
+            texts.push_back(t.str());
         EXPECT_EQ(texts, std::vector<std::string>(c.messages.begin(), c.messages.end()));
         EXPECT_EQ(TreeShape(tree), c.shape);
     }
@@ -289,9 +305,10 @@ TEST_F(SiteIndexFile, TruncatedIndexIsKeptUntouched)
 // entry off when the index is saved: the saved file would then no longer read.
 TEST_F(SiteIndexFile, NulByteInATextDoesNotCutTheEntryOnSave)
 {
-    const std::string text("BEGIN_PAGE: Ho\0me\n\tPAGE_TYPE: 1001\n\tPAGE_LEVEL: 1\n\tHTML_FILE: home.html\nEND_PAGE\n\n"
-                           "BEGIN_PAGE: Products\n\tPAGE_LEVEL: 2\n\tHTML_FILE: products.html\nEND_PAGE\n",
-                           153);
+    const std::string text(
+        "BEGIN_PAGE: Ho\0me\n\tPAGE_TYPE: 1001\n\tPAGE_LEVEL: 1\n\tHTML_FILE: home.html\nEND_PAGE\n\n"
+        "BEGIN_PAGE: Products\n\tPAGE_LEVEL: 2\n\tHTML_FILE: products.html\nEND_PAGE\n",
+        153);
     ASSERT_EQ(text.back(), '\n');
     WriteIndex(text);
     ScriptedMessageBoxes boxes; // no box expected
@@ -325,10 +342,10 @@ TEST_F(SiteIndexFile, LevelsPlaceItems)
         const char* shape;
     } cases[] = {
         {"1 2 3 2 1 2", "a(b(c),d),e(f)"},
-        {"1 3 4 2", "a(b(c)),d"},  // a jump of several levels gives one level; going back counts the stored levels
+        {"1 3 4 2", "a(b(c)),d"}, // a jump of several levels gives one level; going back counts the stored levels
         {"1 2 3 4 2", "a(b(c(d)),e)"},
         {"1 2 2 2", "a(b,c,d)"},
-        {"2 2", "a,b"},            // no level 1 at all: top-level items
+        {"2 2", "a,b"}, // no level 1 at all: top-level items
     };
     for (const Case& c : cases) {
         std::string text;
@@ -436,12 +453,37 @@ TEST_F(SiteIndexFile, NextPageNumber)
 
 TEST_F(SiteIndexFile, KeywordTable)
 {
-    const char* names[] = {"BEGIN_PAGE", "PAGE_TYPE", "PAGE_LEVEL", "HTML_FILE", "CGI_FILE", "DATA_FILE",
-                           "MENU_NEW", "MENU_ITEM", "MENU_TEXT", "BODY_LINK", "PAGE_DELETE", "PAGE_DIRTY",
-                           "MENU_LINKBACK", "MENU_LINKPAGE", "LINK_PARMS", "MENU_CUSTOM_IMG",
-                           "MENUON_CUSTOM_IMG", "SUBMENU_CUSTOM_IMG", "SUBMENUON_CUSTOM_IMG", "BANNER_CUSTOM",
-                           "BANNER_SOURCEFILE", "BANNER_TEXT", "PAGE_SECURE", "STYLE_MODE", "EMAIL_FILE",
-                           "README_FILE", "END_PAGE", "SELECT_PAGE", "BEGIN_COPY", "COPYFILE", "MKDIR",
+    const char* names[] = {"BEGIN_PAGE",
+                           "PAGE_TYPE",
+                           "PAGE_LEVEL",
+                           "HTML_FILE",
+                           "CGI_FILE",
+                           "DATA_FILE",
+                           "MENU_NEW",
+                           "MENU_ITEM",
+                           "MENU_TEXT",
+                           "BODY_LINK",
+                           "PAGE_DELETE",
+                           "PAGE_DIRTY",
+                           "MENU_LINKBACK",
+                           "MENU_LINKPAGE",
+                           "LINK_PARMS",
+                           "MENU_CUSTOM_IMG",
+                           "MENUON_CUSTOM_IMG",
+                           "SUBMENU_CUSTOM_IMG",
+                           "SUBMENUON_CUSTOM_IMG",
+                           "BANNER_CUSTOM",
+                           "BANNER_SOURCEFILE",
+                           "BANNER_TEXT",
+                           "PAGE_SECURE",
+                           "STYLE_MODE",
+                           "EMAIL_FILE",
+                           "README_FILE",
+                           "END_PAGE",
+                           "SELECT_PAGE",
+                           "BEGIN_COPY",
+                           "COPYFILE",
+                           "MKDIR",
                            "END_COPY"};
     for (int id = 0; id < 32; ++id) {
         EXPECT_EQ(CSiteTree::GetKeywordName(id), names[id]);

@@ -22,27 +22,26 @@ std::string ReadBytes(const CString& path)
     return bytes;
 }
 
-const char* const kSearchPackage =
-    "BEGIN_PAGE: Search\n"
-    "\tPAGE_TYPE: 1002\n"
-    "\tPAGE_LEVEL: 2\n"
-    "\tHTML_FILE: search.html\n"
-    "\tCGI_FILE: search.quib\n"
-    "\tMENU_ITEM: 1\n"
-    "\tPAGE_DELETE: 1\n"
-    "END_PAGE\n\n"
-    "BEGIN_PAGE: Results\n"
-    "\tPAGE_TYPE: 1012\n"
-    "\tPAGE_LEVEL: 3\n"
-    "\tHTML_FILE: results.html\n"
-    "\tDATA_FILE: results.dat\n"
-    "\tPAGE_DIRTY: 0\n"
-    "END_PAGE\n\n"
-    "BEGIN_COPY\n"
-    "\tCOPYFILE=\"search_logo.gif\"\n"
-    "\tMKDIR db\n"
-    "\tCOPYFILE=\"orders.dbf\"\n"
-    "END_COPY\n";
+const char* const kSearchPackage = "BEGIN_PAGE: Search\n"
+                                   "\tPAGE_TYPE: 1002\n"
+                                   "\tPAGE_LEVEL: 2\n"
+                                   "\tHTML_FILE: search.html\n"
+                                   "\tCGI_FILE: search.quib\n"
+                                   "\tMENU_ITEM: 1\n"
+                                   "\tPAGE_DELETE: 1\n"
+                                   "END_PAGE\n\n"
+                                   "BEGIN_PAGE: Results\n"
+                                   "\tPAGE_TYPE: 1012\n"
+                                   "\tPAGE_LEVEL: 3\n"
+                                   "\tHTML_FILE: results.html\n"
+                                   "\tDATA_FILE: results.dat\n"
+                                   "\tPAGE_DIRTY: 0\n"
+                                   "END_PAGE\n\n"
+                                   "BEGIN_COPY\n"
+                                   "\tCOPYFILE=\"search_logo.gif\"\n"
+                                   "\tMKDIR db\n"
+                                   "\tCOPYFILE=\"orders.dbf\"\n"
+                                   "END_COPY\n";
 
 class Host : public CWebIndexHost
 {
@@ -52,7 +51,8 @@ public:
     std::vector<std::unique_ptr<CWebPageKind>>* GetPageKinds() override { return &kinds; }
     void AddMainWindowPages(CWebPageKind& kind, int count) override
     {
-        for (int i = 0; i < count; ++i) kind.m_arPages.push_back(nullptr);
+        for (int i = 0; i < count; ++i)
+            kind.m_arPages.push_back(nullptr);
     }
     std::vector<bool> enables;
     HSITEITEM toSelect = nullptr;
@@ -119,18 +119,23 @@ TEST_F(SiteIndexPackage, ReaderErrors)
     } cases[] = {
         {"COPYFILE without quotes and colon",
          "BEGIN_COPY\n\tCOPYFILE orders.dbf\nEND_COPY\n",
-         {"No BEGIN_COPY was found before line 2"}, {}},
+         {"No BEGIN_COPY was found before line 2"},
+         {}},
         {"COPYFILE with a colon", "BEGIN_COPY\n\tCOPYFILE: orders.dbf\nEND_COPY\n", {}, {"orders.dbf"}},
         {"COPYFILE with backslashes", "BEGIN_COPY\n\tCOPYFILE=\"img\\a.gif\"\nEND_COPY\n", {}, {"img/a.gif"}},
         {"COPYFILE leaving the web",
          "BEGIN_COPY\n\tCOPYFILE=\"..\\..\\secret.txt\"\n\tCOPYFILE=\"/etc/passwd\"\nEND_COPY\n",
-         {"Syntax error in file webindex.web at line 2", "Syntax error in file webindex.web at line 3"}, {}},
-        {"copy lines outside a block", "\tCOPYFILE=\"a.gif\"\n\tMKDIR db\nEND_COPY\n",
+         {"Syntax error in file webindex.web at line 2", "Syntax error in file webindex.web at line 3"},
+         {}},
+        {"copy lines outside a block",
+         "\tCOPYFILE=\"a.gif\"\n\tMKDIR db\nEND_COPY\n",
          {"No BEGIN_COPY was found before line 1", "No BEGIN_COPY was found before line 2",
           "No BEGIN_COPY was found before line 3"},
          {}},
-        {"MKDIR without folder", "BEGIN_COPY\n\tMKDIR\nBEGIN_COPY\nEND_COPY\n",
-         {"No BEGIN_COPY was found before line 2", "No END_COPY was found before line 3"}, {}},
+        {"MKDIR without folder",
+         "BEGIN_COPY\n\tMKDIR\nBEGIN_COPY\nEND_COPY\n",
+         {"No BEGIN_COPY was found before line 2", "No END_COPY was found before line 3"},
+         {}},
         {"select page", "SELECT_PAGE: 1\n", {"Syntax error in file webindex.web at line 1"}, {}},
     };
     for (const Case& c : cases) {
@@ -138,13 +143,14 @@ TEST_F(SiteIndexPackage, ReaderErrors)
         const CString path = WriteTempFile("pkg.web", c.text);
         CWebIndex model(path, &Tree());
         ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.messages.size(); ++i) boxes.Answer(IDOK);
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            boxes.Answer(IDOK);
         CIndexLineSource in;
         ASSERT_TRUE(in.Open(path));
-        while (model.ReadIndex(in)) {
-        }
+        while (model.ReadIndex(in)) {}
         std::vector<std::string> texts;
-        for (const CString& t : boxes.Texts()) texts.push_back(t.str());
+        for (const CString& t : boxes.Texts())
+            texts.push_back(t.str());
         EXPECT_EQ(texts, std::vector<std::string>(c.messages.begin(), c.messages.end()));
         EXPECT_EQ(model.CopyList(), c.copyList);
     }
@@ -251,8 +257,8 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDYES).Answer(IDNO);
         CWebIndex(path, &Tree()).RemovePackageFiles();
-        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Do you want to keep : search_logo.gif",
-                                                       "Do you want to keep : orders.dbf"}));
+        EXPECT_EQ(boxes.Texts(),
+                  (std::vector<CString>{"Do you want to keep : search_logo.gif", "Do you want to keep : orders.dbf"}));
         EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNO);
     }
     EXPECT_TRUE(FileExists(Web() + "search_logo.gif"));

@@ -16,9 +16,11 @@ inline std::string TreeShape(const CSiteTree& tree, HSITEITEM parent = nullptr)
         if (item->GetChildCount() > 0) out += "(" + TreeShape(tree, item) + ")";
     };
     if (!parent) {
-        for (const auto& top : tree.TopItems()) emit(top.get());
+        for (const auto& top : tree.TopItems())
+            emit(top.get());
     } else {
-        for (int i = 0; i < parent->GetChildCount(); ++i) emit(parent->GetChild(i));
+        for (int i = 0; i < parent->GetChildCount(); ++i)
+            emit(parent->GetChild(i));
     }
     return out;
 }

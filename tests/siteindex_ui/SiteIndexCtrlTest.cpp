@@ -49,11 +49,10 @@ protected:
 
 TEST_F(SiteIndexCtrl, ShowsTheIndexAndFollowsTheModel)
 {
-    WriteTempFile("web/webindex.web",
-                  ToCrLf("BEGIN_PAGE: Home\n\tPAGE_TYPE: 1001\n\tPAGE_LEVEL: 1\nEND_PAGE\n"
-                         "BEGIN_PAGE: Links\n\tPAGE_TYPE: 1005\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
-                         "BEGIN_PAGE: About\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
-                         "BEGIN_PAGE: Team\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 3\nEND_PAGE\n"));
+    WriteTempFile("web/webindex.web", ToCrLf("BEGIN_PAGE: Home\n\tPAGE_TYPE: 1001\n\tPAGE_LEVEL: 1\nEND_PAGE\n"
+                                             "BEGIN_PAGE: Links\n\tPAGE_TYPE: 1005\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
+                                             "BEGIN_PAGE: About\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
+                                             "BEGIN_PAGE: Team\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 3\nEND_PAGE\n"));
     CSiteTree model(TempDir() + "web/");
     auto* ctrl = new CSiteTreeCtrl(frame, 1000, &model);
     ASSERT_EQ(ctrl->LoadIndex(), IndexReadResult::Read);

@@ -196,8 +196,9 @@ TEST_F(StylesShippedTest, StyleFilesHoldEveryKeyInRange)
                   (std::vector<CString>{"Style", "banner", "menu", "menuon", "submenu", "submenuon"}));
         EXPECT_EQ(GetProfileKeyNames("Style", path.c_str()),
                   (std::vector<CString>{"Name", "Banner Defaults", "Automatic Banner Text", "Automatic Menus"}));
-        const std::vector<CString> nine = {"File",  "Text",       "Rect",        "Font",        "Horizontal Alignment",
-                                           "Vertical Alignment", "Color", "Shadow Size", "Shadow Color"};
+        const std::vector<CString> nine = {
+            "File",  "Text",        "Rect",        "Font", "Horizontal Alignment", "Vertical Alignment",
+            "Color", "Shadow Size", "Shadow Color"};
         std::vector<CString> typed = {"Type", "Orientation"};
         typed.insert(typed.end(), nine.begin(), nine.end());
         for (const char* suffix : kTextGraphics) {
@@ -248,8 +249,8 @@ TEST_F(StylesShippedTest, StylePagesCarryWhatThePartsReadFromThem)
             } else if (r->GetTagId() == TAG_BODY && !r->m_bEnd) {
                 const auto& body = static_cast<const CTagBody&>(*r);
                 EXPECT_EQ(body.m_strBackground, name + "_background.gif");
-                for (const CString* colour : {&body.m_strBgColor, &body.m_strText, &body.m_strLink,
-                                              &body.m_strVLink, &body.m_strALink})
+                for (const CString* colour :
+                     {&body.m_strBgColor, &body.m_strText, &body.m_strLink, &body.m_strVLink, &body.m_strALink})
                     EXPECT_EQ(colour->GetLength(), 7) << name.c_str();
             }
         }
@@ -261,8 +262,9 @@ TEST_F(StylesShippedTest, PagesTakeTheStylesHeaderAndFooter)
 {
     for (const CString& name : ShippedStyles()) {
         SCOPED_TRACE(name.c_str());
-        CString page = WriteTempFile(name + "_page.html", "<html><body>\n<!-- tagname=\"BODY\" -->\n<p>Our own words</p>\n"
-                                                          "<!-- tagname=\"FOOTER\" -->\n</body></html>\n");
+        CString page =
+            WriteTempFile(name + "_page.html", "<html><body>\n<!-- tagname=\"BODY\" -->\n<p>Our own words</p>\n"
+                                               "<!-- tagname=\"FOOTER\" -->\n</body></html>\n");
         ASSERT_EQ(ReplacePageHeaderFooter(page.c_str(), (ShippedFolder() + name + ".html").c_str()), 0);
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(page, bytes));
@@ -341,9 +343,8 @@ TEST_F(StylesShippedTest, GeneratorScriptRebuildsTheShippedFiles)
     if (RunCommand("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-pil is not installed (scripts/deps/styles.txt)";
     const CString out = TempDir() + "made/";
-    ASSERT_EQ(RunCommand(std::string("/usr/bin/python3 ") + (ShippedFolder() + "make-styles.py ").c_str() +
-                         out.c_str()),
-              0);
+    ASSERT_EQ(
+        RunCommand(std::string("/usr/bin/python3 ") + (ShippedFolder() + "make-styles.py ").c_str() + out.c_str()), 0);
     for (const CString& file : ListFolder(ShippedFolder(), "*")) {
         if (file == "make-styles.py") continue;
         SCOPED_TRACE(file.c_str());

@@ -136,11 +136,16 @@ TEST_F(StylesFileTest, TwoStateKeysCompareTheWholeValueWithoutCase)
         CStyleFile style(path, 0);
         int flag = -1;
         CString key = c.key;
-        if (key == "Banner Defaults") style.GetBannerDefaults(flag);
-        else if (key == "Automatic Menus") style.GetAutomaticMenus(flag);
-        else if (key == "Automatic Banner Text") style.GetAutomaticBannerText(flag);
-        else if (key == "Type") style.GetType("_menu", flag);
-        else style.GetOrientation("_submenu", flag);
+        if (key == "Banner Defaults")
+            style.GetBannerDefaults(flag);
+        else if (key == "Automatic Menus")
+            style.GetAutomaticMenus(flag);
+        else if (key == "Automatic Banner Text")
+            style.GetAutomaticBannerText(flag);
+        else if (key == "Type")
+            style.GetType("_menu", flag);
+        else
+            style.GetOrientation("_submenu", flag);
         EXPECT_EQ(flag, c.expected);
     }
 }
@@ -166,11 +171,16 @@ TEST_F(StylesFileTest, SettersWriteTheTextsTheGettersRead)
         const char* key;
         const char* value;
     } expects[] = {
-        {"Style", "Banner Defaults", "BannerPerPage"}, {"Style", "Automatic Banner Text", "No"},
-        {"Style", "Automatic Menus", "Yes"},           {"menu", "Type", "Text"},
-        {"submenu", "Orientation", "Vertical"},        {"menuon", "Color", "255,0,0"},
-        {"menuon", "Shadow Color", "1,2,3"},           {"banner", "Font", "Arial,12,4352"},
-        {"banner", "Rect", "4,5,300,60"},              {"banner", "Horizontal Alignment", "3"},
+        {"Style", "Banner Defaults", "BannerPerPage"},
+        {"Style", "Automatic Banner Text", "No"},
+        {"Style", "Automatic Menus", "Yes"},
+        {"menu", "Type", "Text"},
+        {"submenu", "Orientation", "Vertical"},
+        {"menuon", "Color", "255,0,0"},
+        {"menuon", "Shadow Color", "1,2,3"},
+        {"banner", "Font", "Arial,12,4352"},
+        {"banner", "Rect", "4,5,300,60"},
+        {"banner", "Horizontal Alignment", "3"},
     };
     for (const Expect& e : expects)
         EXPECT_EQ(GetPrivateProfileCString(e.section, e.key, "?", path.c_str()), CString(e.value)) << e.key;

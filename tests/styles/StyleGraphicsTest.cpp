@@ -23,9 +23,8 @@ struct Blank
     int width;
     int height;
 };
-constexpr Blank kBlanks[] = {{"_banner", 300, 60},  {"_menu", 100, 20},     {"_menuon", 110, 22},
-                             {"_submenu", 90, 18}, {"_submenuon", 95, 19}, {"_ruler", 200, 4},
-                             {"_bullet", 8, 8}};
+constexpr Blank kBlanks[] = {{"_banner", 300, 60},   {"_menu", 100, 20}, {"_menuon", 110, 22}, {"_submenu", 90, 18},
+                             {"_submenuon", 95, 19}, {"_ruler", 200, 4}, {"_bullet", 8, 8}};
 
 void WriteImage(const CString& path, int width, int height, COLORREF fill, int format = kImageFormatGif)
 {
@@ -85,7 +84,8 @@ protected:
     CString WritePage(const char* name, std::initializer_list<const char*> sources)
     {
         CString html = "<html><head><title>Page</title></head><body>\n";
-        for (const char* src : sources) html += CString("<img src=\"") + src + "\" alt=\"Item\">\n";
+        for (const char* src : sources)
+            html += CString("<img src=\"") + src + "\" alt=\"Item\">\n";
         html += "</body></html>\n";
         EXPECT_TRUE(WriteWholeFile(m_web + name, html.str()));
         return m_web + name;
@@ -122,15 +122,15 @@ TEST_F(StylesGraphicsTest, EachSourceIsDrawnOnTheBaseOfItsSuffix)
         const char* source;
         SIZE drawnOn; // size of the base the image was drawn on
     } cases[] = {
-        {"home_menuon.gif", {110, 22}},   // never taken for "_menu"
-        {"news_menu.gif", {100, 20}},
-        {"x_submenuon.gif", {95, 19}},    // never taken for "_submenu" or "_menuon"
-        {"y_submenu.gif", {90, 18}},      // never taken for "_menu"
+        {"home_menuon.gif", {110, 22}},                                 // never taken for "_menu"
+        {"news_menu.gif", {100, 20}},    {"x_submenuon.gif", {95, 19}}, // never taken for "_submenu" or "_menuon"
+        {"y_submenu.gif", {90, 18}},                                    // never taken for "_menu"
         {"about_banner.gif", {300, 60}},
     };
-    for (const Case& c : cases) WritePageImage(c.source);
-    CString page = WritePage("about.html", {"home_menuon.gif", "news_menu.gif", "x_submenuon.gif", "y_submenu.gif",
-                                            "about_banner.gif"});
+    for (const Case& c : cases)
+        WritePageImage(c.source);
+    CString page = WritePage(
+        "about.html", {"home_menuon.gif", "news_menu.gif", "x_submenuon.gif", "y_submenu.gif", "about_banner.gif"});
     auto graphics = Graphics();
     graphics->m_arPageFiles = {"about.html"};
     graphics->m_arPageNames = {"About"};
@@ -154,7 +154,8 @@ TEST_F(StylesGraphicsTest, EachSourceIsDrawnOnTheBaseOfItsSuffix)
 
 TEST_F(StylesGraphicsTest, OnlyTheStylesAndThePagesBannerAreRedrawn)
 {
-    for (const char* name : {"blue_banner.gif", "about_banner.gif", "other_banner.gif"}) WritePageImage(name);
+    for (const char* name : {"blue_banner.gif", "about_banner.gif", "other_banner.gif"})
+        WritePageImage(name);
     const std::string foreign = Bytes(m_web + "other_banner.gif");
     CString page = WritePage("about.html", {"blue_banner.gif", "about_banner.gif", "other_banner.gif"});
     auto graphics = Graphics();
@@ -268,8 +269,8 @@ TEST_F(StylesGraphicsTest, RenderPageGraphicNeedsTheStylesOwnImageName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.styleImage);
         CString name = c.styleImage;
-        EXPECT_EQ(graphics->RenderPageGraphic("_menu", m_style, m_web, m_web, name, "default_menu.gif",
-                                              "home_menu.gif", "Home"),
+        EXPECT_EQ(graphics->RenderPageGraphic("_menu", m_style, m_web, m_web, name, "default_menu.gif", "home_menu.gif",
+                                              "Home"),
                   c.result);
         EXPECT_EQ(name, CString(c.after));
     }

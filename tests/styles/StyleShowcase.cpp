@@ -58,8 +58,7 @@ bool BuildStyleShowcase(const CString& shippedFolder, const CString& installFold
     const CString styles = installFolder + "styles/";
     // What choosing the style for a web copies.
     if (!CopyFileKeepStatus(styles + style + ".sty", out.webFolder + "default.sty", FALSE, TRUE)) return false;
-    if (!CopyFileKeepStatus(styles + style + ".html", out.webFolder + "default_html.html", FALSE, TRUE))
-        return false;
+    if (!CopyFileKeepStatus(styles + style + ".html", out.webFolder + "default_html.html", FALSE, TRUE)) return false;
     for (const char* suffix : kStyleGraphicSuffixes)
         if (!CopyFileKeepStatus(styles + style + suffix + ".gif", out.webFolder + "default" + suffix + ".gif", FALSE,
                                 TRUE))

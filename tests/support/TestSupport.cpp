@@ -52,7 +52,8 @@ void TwTest::TearDown()
     if (!m_temp.IsEmpty()) {
         std::error_code ec;
         // Make read-only folders left by a test removable first.
-        for (auto it = fs::recursive_directory_iterator(m_temp.str(), ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(m_temp.str(), ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
         }
         fs::remove_all(m_temp.str(), ec);
@@ -98,7 +99,8 @@ ScriptedMessageBoxes& ScriptedMessageBoxes::Answer(int result)
 std::vector<CString> ScriptedMessageBoxes::Texts() const
 {
     std::vector<CString> out;
-    for (const auto& r : m_shown) out.push_back(r.text);
+    for (const auto& r : m_shown)
+        out.push_back(r.text);
     return out;
 }
 
@@ -109,7 +111,8 @@ int RunCommand(const std::string& command, std::string* output)
     std::string out;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     const int status = ::pclose(p);
     if (output) *output = out;
     if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/app.h>
@@ -13,9 +14,8 @@ bool g_ready = false;
 
 void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wx assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
-        << msg.utf8_str().data();
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion in " << func.utf8_str().data() << ": "
+                                                 << cond.utf8_str().data() << " " << msg.utf8_str().data();
 }
 
 class WxEnvironment : public ::testing::Environment
@@ -33,10 +33,16 @@ public:
         static int argc = 1;
         static char name[] = "tradewyn-test";
         static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv)) return;
+        if (!wxEntryStart(argc, argv)) {
+            std::fprintf(stderr, "wx did not start on display %s\n", std::getenv("DISPLAY"));
+            return;
+        }
         m_started = true;
         wxSetAssertHandler(failOnAssert);
-        if (m_callOnInit && !(wxTheApp && wxTheApp->CallOnInit())) return;
+        if (m_callOnInit && !(wxTheApp && wxTheApp->CallOnInit())) {
+            std::fprintf(stderr, "the test application's OnInit failed\n");
+            return;
+        }
         if (m_afterStart) m_afterStart();
         g_ready = true;
     }

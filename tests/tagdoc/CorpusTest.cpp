@@ -113,8 +113,9 @@ TEST_F(TagDocCorpus, RoundTripToolWritesWhatTheDocumentWrites)
         EXPECT_TRUE(SameBytes(ReadBytes(TempDir() + "doc.htm"), ReadBytes(out)));
     }
     std::string output;
-    EXPECT_NE(RunCommand("'" + tool.str() + "' '" + TempDir().str() + "missing.htm' '" + TempDir().str() + "x.htm' 2>&1",
-                  &output),
+    EXPECT_NE(
+        RunCommand("'" + tool.str() + "' '" + TempDir().str() + "missing.htm' '" + TempDir().str() + "x.htm' 2>&1",
+                   &output),
         0);
     EXPECT_NE(output.find("could not read"), std::string::npos) << output;
     EXPECT_NE(RunCommand("'" + tool.str() + "' 2>/dev/null"), 0);
@@ -127,9 +128,12 @@ TEST_F(TagDocCorpus, DamagedPagesLoadAndSave)
 {
     AnyMessageBoxes boxes;
     std::mt19937 random(20261212u);
-    const char* inserts[] = {"<", ">", "\"", "" /* a NUL byte */, "<!--", "-->", "<!", "</select>",
-        "<select>", "<option>", "</applet>", "<applet>", "<pre>", "<textarea>", "<area>", "<map>", "&", "&lt;",
-        "\r", "\n", "<title>", "</", "= \""};
+    const char* inserts[] = {"<",        ">",          "\"",        "" /* a NUL byte */,
+                             "<!--",     "-->",        "<!",        "</select>",
+                             "<select>", "<option>",   "</applet>", "<applet>",
+                             "<pre>",    "<textarea>", "<area>",    "<map>",
+                             "&",        "&lt;",       "\r",        "\n",
+                             "<title>",  "</",         "= \""};
     const std::vector<CString> pages = CorpusPages();
     const CString in = TempDir() + "damaged.htm";
     const CString out = TempDir() + "saved.htm";

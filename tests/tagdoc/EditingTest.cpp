@@ -32,9 +32,9 @@ void Fill(CTagDocument& doc, std::initializer_list<const char*> items)
 
 std::string Warning(const char* path)
 {
-    return std::string("Warning: Unable to modify HTML file (") + path
-        + ").\nThis file is missing the following special comments which are required for the Wizard to modify this "
-          "page:\n(MIRVAN: MENU BEGIN) and \n(MIRVAN: MENU END)\n Please repair this page then re-run this Wizard.";
+    return std::string("Warning: Unable to modify HTML file (") + path +
+           ").\nThis file is missing the following special comments which are required for the Wizard to modify this "
+           "page:\n(MIRVAN: MENU BEGIN) and \n(MIRVAN: MENU END)\n Please repair this page then re-run this Wizard.";
 }
 
 } // namespace
@@ -51,10 +51,21 @@ TEST(TagDocMarkers, FindMarkersCases)
     const Case cases[] = {
         {"lower case with blanks matches", {"p", "!  mirvan: menu begin ", "#x", "! MIRVAN: MENU END "}, true, 1, 3},
         {"end before begin", {"!MIRVAN: MENU END", "p", "!MIRVAN: MENU BEGIN"}, false, -1, 0},
-        {"two begin markers: the second wins", {"!MIRVAN: MENU BEGIN", "#a", "!MIRVAN: MENU BEGIN", "!MIRVAN: MENU END"},
-            true, 2, 3},
-        {"only the first end marker counts", {"!MIRVAN: MENU BEGIN", "!MIRVAN: MENU END", "!MIRVAN: MENU END"}, true, 0, 1},
-        {"text chunks with the marker text are not markers", {"#MIRVAN: MENU BEGIN", "!MIRVAN: MENU END"}, false, -1, 1},
+        {"two begin markers: the second wins",
+         {"!MIRVAN: MENU BEGIN", "#a", "!MIRVAN: MENU BEGIN", "!MIRVAN: MENU END"},
+         true,
+         2,
+         3},
+        {"only the first end marker counts",
+         {"!MIRVAN: MENU BEGIN", "!MIRVAN: MENU END", "!MIRVAN: MENU END"},
+         true,
+         0,
+         1},
+        {"text chunks with the marker text are not markers",
+         {"#MIRVAN: MENU BEGIN", "!MIRVAN: MENU END"},
+         false,
+         -1,
+         1},
         {"no markers", {"p", "#text"}, false, -1, -1},
     };
     for (const Case& c : cases) {

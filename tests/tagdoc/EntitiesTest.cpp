@@ -16,11 +16,12 @@ TEST(TagDocEntities, EncodeAndDecodeTables)
         {"", ""},
         {"a \"b\" <c> d", "a &quot;b&quot; &lt;c&gt; d"},
         {"\xA9 \xAE \x99", "&copy; &reg; &#153;"},
-        {"AT&T & more", "AT&T & more"},           // a lone ampersand stays
+        {"AT&T & more", "AT&T & more"},               // a lone ampersand stays
         {"&amp; &nbsp; &#38;", "&amp; &nbsp; &#38;"}, // entities the decoder leaves stay
-        {"caf\xE9 \x85", "caf\xE9 \x85"},          // no other character is encoded
+        {"caf\xE9 \x85", "caf\xE9 \x85"},             // no other character is encoded
     };
-    for (const Case& c : encode) EXPECT_EQ(EncodeHtmlEntities(c.text), c.encoded) << c.text;
+    for (const Case& c : encode)
+        EXPECT_EQ(EncodeHtmlEntities(c.text), c.encoded) << c.text;
 
     const Case decode[] = {
         {"", ""},
@@ -30,7 +31,8 @@ TEST(TagDocEntities, EncodeAndDecodeTables)
         {"&&lt;lt;", "&<lt;"},
         {"x &lt y", "x &lt y"},
     };
-    for (const Case& c : decode) EXPECT_EQ(DecodeHtmlEntities(c.text), c.encoded) << c.text;
+    for (const Case& c : decode)
+        EXPECT_EQ(DecodeHtmlEntities(c.text), c.encoded) << c.text;
 }
 
 TEST(TagDocEntities, AmpersandThatWouldDecodeIsEncoded)

@@ -23,8 +23,7 @@ public:
     int m_id;
 };
 
-template <class T>
-T& Add(CTagDocument& doc, BOOL bEnd = FALSE)
+template <class T> T& Add(CTagDocument& doc, BOOL bEnd = FALSE)
 {
     auto rec = std::make_unique<T>(bEnd);
     T& ref = *rec;
@@ -63,124 +62,127 @@ TEST_F(TagDocSaver, LayoutAndAttributes)
     const SaveCase cases[] = {
         {"text chunk with a less-than sign", [](CTagDocument& d) { AddText(d, "a<b"); }, "a&lt;b"},
         {"nested table, row, cell and paragraph",
-            [](CTagDocument& d) {
-                Add<CTagTable>(d);
-                Add<CTagTr>(d);
-                Add<CTagTd>(d);
-                Add<CTagP>(d);
-                AddText(d, "x");
-                Add<CTagTd>(d, TRUE);
-                Add<CTagTr>(d, TRUE);
-                Add<CTagTable>(d, TRUE);
-            },
-            "\n<table width=100%>\n    <tr>\n        <td>\n        <p>x</td>\n    </tr>\n</table>"},
+         [](CTagDocument& d) {
+             Add<CTagTable>(d);
+             Add<CTagTr>(d);
+             Add<CTagTd>(d);
+             Add<CTagP>(d);
+             AddText(d, "x");
+             Add<CTagTd>(d, TRUE);
+             Add<CTagTr>(d, TRUE);
+             Add<CTagTable>(d, TRUE);
+         },
+         "\n<table width=100%>\n    <tr>\n        <td>\n        <p>x</td>\n    </tr>\n</table>"},
         {"preformatted text: no line breaks but for row and table ends",
-            [](CTagDocument& d) {
-                Add<CTagPre>(d).m_nWidth = -1;
-                Add<CTagTable>(d).m_nWidth = -1;
-                Add<CTagTr>(d);
-                Add<CTagP>(d);
-                Add<CTagTr>(d, TRUE);
-                Add<CTagTable>(d, TRUE);
-                Add<CTagPre>(d, TRUE);
-                Add<CTagP>(d);
-            },
-            "\n<pre><table><tr><p>\n    </tr>\n</table></pre>\n<p>"},
+         [](CTagDocument& d) {
+             Add<CTagPre>(d).m_nWidth = -1;
+             Add<CTagTable>(d).m_nWidth = -1;
+             Add<CTagTr>(d);
+             Add<CTagP>(d);
+             Add<CTagTr>(d, TRUE);
+             Add<CTagTable>(d, TRUE);
+             Add<CTagPre>(d, TRUE);
+             Add<CTagP>(d);
+         },
+         "\n<pre><table><tr><p>\n    </tr>\n</table></pre>\n<p>"},
         {"named anchor without address, image without alt, form with another method",
-            [](CTagDocument& d) {
-                Add<CTagA>(d).SetName("top");
-                Add<CTagImg>(d).m_strSrc = "a b.gif";
-                Add<CTagForm>(d).m_nMethod = 5;
-            },
-            "<a href=\"\" name=\"top\"><img src=\"a b.gif\" alt=\"\">\n<form>"},
+         [](CTagDocument& d) {
+             Add<CTagA>(d).SetName("top");
+             Add<CTagImg>(d).m_strSrc = "a b.gif";
+             Add<CTagForm>(d).m_nMethod = 5;
+         },
+         "<a href=\"\" name=\"top\"><img src=\"a b.gif\" alt=\"\">\n<form>"},
         {"textarea without rows and cols",
-            [](CTagDocument& d) {
-                auto& t = Add<CTagTextarea>(d);
-                t.m_strName = "t";
-                t.m_nRows = -1;
-                t.m_nCols = -1;
-                t.m_strContent = "a <b>";
-            },
-            "\n<textarea name=\"t\"  >a <b></textarea>"},
+         [](CTagDocument& d) {
+             auto& t = Add<CTagTextarea>(d);
+             t.m_strName = "t";
+             t.m_nRows = -1;
+             t.m_nCols = -1;
+             t.m_strContent = "a <b>";
+         },
+         "\n<textarea name=\"t\"  >a <b></textarea>"},
         {"map with two areas, the second without an address",
-            [](CTagDocument& d) {
-                auto& map = Add<CTagMap>(d);
-                map.m_strName = "m";
-                auto a = std::make_unique<CMapArea>(FALSE);
-                a->m_strCoords = "0,0,1,1";
-                a->m_strHref = "a.htm";
-                a->m_strAlt = "A";
-                map.AddArea(std::move(a));
-                auto b = std::make_unique<CMapArea>(FALSE);
-                b->m_nShape = 2;
-                map.AddArea(std::move(b));
-                Add<CTagMap>(d, TRUE);
-            },
-            "\n<map name=\"m\">\n<area shape=\"rect\" coords=\"0,0,1,1\" href=\"a.htm\" alt=\"A\">\n<area shape=\"poly\" nohref></map>"},
+         [](CTagDocument& d) {
+             auto& map = Add<CTagMap>(d);
+             map.m_strName = "m";
+             auto a = std::make_unique<CMapArea>(FALSE);
+             a->m_strCoords = "0,0,1,1";
+             a->m_strHref = "a.htm";
+             a->m_strAlt = "A";
+             map.AddArea(std::move(a));
+             auto b = std::make_unique<CMapArea>(FALSE);
+             b->m_nShape = 2;
+             map.AddArea(std::move(b));
+             Add<CTagMap>(d, TRUE);
+         },
+         "\n<map name=\"m\">\n<area shape=\"rect\" coords=\"0,0,1,1\" href=\"a.htm\" alt=\"A\">\n<area shape=\"poly\" "
+         "nohref></map>"},
         {"hr with the defaults, ordered list of an unknown kind, unquoted values encoded",
-            [](CTagDocument& d) {
-                Add<CTagHr>(d);
-                Add<CTagOl>(d).m_nKind = 99;
-                auto& in = Add<CTagInput>(d);
-                in.m_nType = 11;
-                in.m_strType = "a>b";
-                in.m_strSize = "x";
-                in.m_nSize = 0;
-            },
-            "\n<hr noshade size=3 width=\"100%\">\n<ol TYPE=disc>\n<input type=a&gt;b size=x>"},
+         [](CTagDocument& d) {
+             Add<CTagHr>(d);
+             Add<CTagOl>(d).m_nKind = 99;
+             auto& in = Add<CTagInput>(d);
+             in.m_nType = 11;
+             in.m_strType = "a>b";
+             in.m_strSize = "x";
+             in.m_nSize = 0;
+         },
+         "\n<hr noshade size=3 width=\"100%\">\n<ol TYPE=disc>\n<input type=a&gt;b size=x>"},
         {"comment, unknown tag, end records and extra text",
-            [](CTagDocument& d) {
-                Add<CTagComment>(d).m_strText = " MIRVAN: MENU BEGIN ";
-                Add<CTagUnknown>(d).m_strExtra = "SCRIPT language=js";
-                auto& b = Add<CTagB>(d);
-                b.m_strAlign = "left";
-                b.m_strExtra = "class=\"x\"";
-                Add<CTagB>(d, TRUE).m_strExtra = "ignored";
-                Add<CTagBody>(d, TRUE);
-                Add<CTagHtml>(d, TRUE);
-            },
-            "<!-- MIRVAN: MENU BEGIN --><SCRIPT language=js><b align=\"left\" class=\"x\"></b>\n</body>\n</html>"},
+         [](CTagDocument& d) {
+             Add<CTagComment>(d).m_strText = " MIRVAN: MENU BEGIN ";
+             Add<CTagUnknown>(d).m_strExtra = "SCRIPT language=js";
+             auto& b = Add<CTagB>(d);
+             b.m_strAlign = "left";
+             b.m_strExtra = "class=\"x\"";
+             Add<CTagB>(d, TRUE).m_strExtra = "ignored";
+             Add<CTagBody>(d, TRUE);
+             Add<CTagHtml>(d, TRUE);
+         },
+         "<!-- MIRVAN: MENU BEGIN --><SCRIPT language=js><b align=\"left\" class=\"x\"></b>\n</body>\n</html>"},
         {"applet parameters follow the applet, then its end tag",
-            [](CTagDocument& d) {
-                auto& app = Add<CTagApplet>(d);
-                app.SetCode("A.class");
-                app.m_nHeight = -1;
-                app.m_nWidth = 40;
-                app.m_nHSpace = -1;
-                app.m_nVSpace = -1;
-                auto p = std::make_unique<CTagParam>(FALSE);
-                p->m_strName = "n";
-                p->m_strValue = "v";
-                p->m_strExtra = "id=1";
-                app.m_arParams.push_back(std::move(p));
-                Add<CTagP>(d);
-            },
-            "\n<applet code=\"A.class\" width=\"40\">\n<param name=\"n\" value=\"v\"></applet>\n<p>"},
+         [](CTagDocument& d) {
+             auto& app = Add<CTagApplet>(d);
+             app.SetCode("A.class");
+             app.m_nHeight = -1;
+             app.m_nWidth = 40;
+             app.m_nHSpace = -1;
+             app.m_nVSpace = -1;
+             auto p = std::make_unique<CTagParam>(FALSE);
+             p->m_strName = "n";
+             p->m_strValue = "v";
+             p->m_strExtra = "id=1";
+             app.m_arParams.push_back(std::move(p));
+             Add<CTagP>(d);
+         },
+         "\n<applet code=\"A.class\" width=\"40\">\n<param name=\"n\" value=\"v\"></applet>\n<p>"},
         {"thead shows the internal error and is written bare",
-            [](CTagDocument& d) {
-                d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, FALSE));
-                d.m_arRecords.push_back(nullptr);
-                d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, TRUE));
-            },
-            "<thead></thead>", 1},
+         [](CTagDocument& d) {
+             d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, FALSE));
+             d.m_arRecords.push_back(nullptr);
+             d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, TRUE));
+         },
+         "<thead></thead>", 1},
         {"blanks the loader would collapse",
-            [](CTagDocument& d) {
-                AddText(d, "a  b ");
-                Add<CTagP>(d);
-                AddText(d, " ");
-                Add<CTagB>(d);
-                AddText(d, "c  ");
-            },
-            "a &#160;b\n<p>&#160;<b>c &#160;"},
+         [](CTagDocument& d) {
+             AddText(d, "a  b ");
+             Add<CTagP>(d);
+             AddText(d, " ");
+             Add<CTagB>(d);
+             AddText(d, "c  ");
+         },
+         "a &#160;b\n<p>&#160;<b>c &#160;"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessageBoxes boxes;
-        for (int i = 0; i < c.messageBoxes; ++i) boxes.Answer(IDOK);
+        for (int i = 0; i < c.messageBoxes; ++i)
+            boxes.Answer(IDOK);
         CTagDocument doc(TempDir() + "out.htm");
         c.build(doc);
         EXPECT_TRUE(SameBytes(ToCrLf(c.expected), SaveToBytes(doc)));
-        for (const CString& text : boxes.Texts()) EXPECT_EQ(text, "Internal Error: Saving unknown HTML tag.");
+        for (const CString& text : boxes.Texts())
+            EXPECT_EQ(text, "Internal Error: Saving unknown HTML tag.");
     }
 }
 
@@ -204,9 +206,9 @@ TEST_F(TagDocSaver, SelectIsExpandedIntoTheOutputOnly)
     auto& area = Add<CTagTextarea>(doc);
     area.m_nRows = 2;
     area.m_strContent = "text";
-    const std::string expected = ToCrLf(
-        "\n<select name=\"s\" size=1>\n<option value=\"1\">One</option>\n<option selected>Two</option></select>"
-        "\n<textarea rows=2 cols=0>text</textarea>");
+    const std::string expected =
+        ToCrLf("\n<select name=\"s\" size=1>\n<option value=\"1\">One</option>\n<option selected>Two</option></select>"
+               "\n<textarea rows=2 cols=0>text</textarea>");
     EXPECT_TRUE(SameBytes(expected, SaveToBytes(doc)));
     // The document is as it was, so a second save writes the same page.
     EXPECT_EQ(Describe(doc), "select textarea");
@@ -242,7 +244,8 @@ TEST_F(TagDocSaver, FailedSaveKeepsTheOldPage)
 {
     const CString path = WriteTempFile("page.htm", "old page");
     CTagDocument doc(path);
-    for (int i = 0; i < 2000; ++i) AddText(doc, "some text that makes the page longer than the limit ");
+    for (int i = 0; i < 2000; ++i)
+        AddText(doc, "some text that makes the page longer than the limit ");
 
     // Writing past a file-size limit fails (also for root): the save reports it and the page
     // stays as it was, with no temporary file left behind.

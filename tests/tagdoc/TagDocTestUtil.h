@@ -22,9 +22,12 @@ inline std::string DescribeRecords(const CTagRecordList& records)
             continue;
         }
         if (rec->m_bEnd) out += '/';
-        if (id == TAG_COMMENT) out += "!--[" + static_cast<const CTagComment&>(*rec).m_strText.str() + "]";
-        else if (id == TAG_UNKNOWN) out += "?[" + rec->m_strExtra.str() + "]";
-        else out += TagNameOf(id);
+        if (id == TAG_COMMENT)
+            out += "!--[" + static_cast<const CTagComment&>(*rec).m_strText.str() + "]";
+        else if (id == TAG_UNKNOWN)
+            out += "?[" + rec->m_strExtra.str() + "]";
+        else
+            out += TagNameOf(id);
         if (id != TAG_UNKNOWN && !rec->m_strExtra.IsEmpty()) out += "{" + rec->m_strExtra.str() + "}";
     }
     return out;
@@ -35,8 +38,7 @@ inline std::string Describe(const CTagDocument& doc)
     return DescribeRecords(doc.m_arRecords);
 }
 
-template <class T>
-const T& RecordAt(const CTagDocument& doc, int index)
+template <class T> const T& RecordAt(const CTagDocument& doc, int index)
 {
     return dynamic_cast<const T&>(*doc.m_arRecords.at(static_cast<size_t>(index)));
 }

@@ -145,7 +145,8 @@ TEST(TagDocRecords, SelectAndAppletDeleteWhatTheyHold)
     g_destroyed = 0;
     {
         CTagSelect select(FALSE);
-        for (int i = 0; i < 3; ++i) select.m_arOptions.push_back(std::make_unique<CCountedOption>());
+        for (int i = 0; i < 3; ++i)
+            select.m_arOptions.push_back(std::make_unique<CCountedOption>());
     }
     EXPECT_EQ(g_destroyed, 3);
 

@@ -51,8 +51,7 @@ private:
     std::function<int(wxDialog*)> m_action;
 };
 
-template <typename T>
-T* Control(wxDialog* dialog, int id)
+template <typename T> T* Control(wxDialog* dialog, int id)
 {
     return wxDynamicCast(dialog->FindWindow(id), T);
 }
@@ -70,7 +69,8 @@ int Press(wxDialog* dialog, int id)
 std::vector<CString> Lines(wxListBox* list)
 {
     std::vector<CString> lines;
-    for (unsigned i = 0; i < list->GetCount(); ++i) lines.push_back(FromWx(list->GetString(i)));
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        lines.push_back(FromWx(list->GetString(i)));
     return lines;
 }
 
@@ -187,10 +187,11 @@ TEST_F(WebsCommands, NewWebCreatesAWebAndOpenWebListsAndOpensIt)
     EXPECT_STREQ(app->m_webSiteName.c_str(), "My Shop!!2");
     EXPECT_STREQ(app->m_styleName.c_str(), "");
     std::vector<CString> files = ListFolder(web, "*", ListKind::All);
-    std::vector<CString> expected = {"config.ini", "db", "default.quib", "err.html", "home.html", "My_Shop_2.ini",
-                                     "security.ini", "webindex.web"};
+    std::vector<CString> expected = {"config.ini",    "db",           "default.quib", "err.html", "home.html",
+                                     "My_Shop_2.ini", "security.ini", "webindex.web"};
     ASSERT_EQ(files.size(), expected.size());
-    for (size_t i = 0; i < files.size(); ++i) EXPECT_STREQ(files[i].c_str(), expected[i].c_str());
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_STREQ(files[i].c_str(), expected[i].c_str());
     std::string ini;
     ASSERT_TRUE(ReadWholeFile(web + "My_Shop_2.ini", ini));
     EXPECT_EQ(ini, "[Info]\r\nWeb Site Name=My Shop!!2\r\n");
@@ -285,7 +286,8 @@ TEST_F(WebsCommands, OpenWebDialogRemovesAnotherWebButNotTheOpenOne)
 {
     MakeListedWeb("Alpha", true);
     MakeListedWeb("Beta", true);
-    for (const char* web : {"Alpha", "Beta"}) ASSERT_TRUE(RegisterWebDataSource(inst + web + "/db/"));
+    for (const char* web : {"Alpha", "Beta"})
+        ASSERT_TRUE(RegisterWebDataSource(inst + web + "/db/"));
     COpenWebDlg dialog(nullptr, inst, inst + "Alpha/");
     ASSERT_TRUE(dialog.CreateDialogWindow());
     auto* list = Control<wxListBox>(&dialog, COpenWebDlg::IDC_WEB_LIST);

@@ -26,7 +26,8 @@ std::set<std::string> FilesBelow(const CString& folder, const CString& prefix = 
         if (::lstat(FsPath(path).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             names.insert((prefix + name + "/").str());
-            for (const std::string& inner : FilesBelow(path + "/", prefix + name + "/")) names.insert(inner);
+            for (const std::string& inner : FilesBelow(path + "/", prefix + name + "/"))
+                names.insert(inner);
         } else {
             names.insert((prefix + name).str());
         }
@@ -83,10 +84,13 @@ TEST(WebsNames, FolderNameFromTypedName)
         {"a_b", "a_b"},
         {"a<b>c", "a_b_c"},
         {"../etc", "etc"},
-        {"\xdc" "ber Caf\xe9", "ber_Caf_"},
+        {"\xdc"
+         "ber Caf\xe9",
+         "ber_Caf_"},
         {"Shop 2024 (new)", "Shop_2024_new_"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(MakeWebFolderName(c.typed).c_str(), c.folder) << c.typed;
+    for (const auto& c : cases)
+        EXPECT_STREQ(MakeWebFolderName(c.typed).c_str(), c.folder) << c.typed;
 }
 
 TEST(WebsNames, TypedNameLimitAndAngleBrackets)
@@ -121,7 +125,8 @@ TEST_F(Webs, ProposalIsTheFirstFreeUntitledWeb)
 
 TEST_F(Webs, ProposalWhenAllNamesAreTaken)
 {
-    for (int n = 1; n <= kMaxUntitledWebNumber; ++n) CreateFolder(inst + "UntitledWeb" + CString(std::to_string(n).c_str()));
+    for (int n = 1; n <= kMaxUntitledWebNumber; ++n)
+        CreateFolder(inst + "UntitledWeb" + CString(std::to_string(n).c_str()));
     EXPECT_STREQ(ProposeNewWebName(inst).c_str(), "UntitledWeb255");
 }
 
@@ -156,9 +161,9 @@ TEST_F(Webs, NewWebFolderAndItsFailures)
         CString path;
         NewWebResult result;
     } cases[] = {
-        {inst + "My_Shop_2", NewWebResult::CannotCreate},  // exists
-        {inst + "my_shop_2", NewWebResult::CannotCreate},  // exists in another case
-        {inst, NewWebResult::CannotCreate},                // no folder name at all
+        {inst + "My_Shop_2", NewWebResult::CannotCreate}, // exists
+        {inst + "my_shop_2", NewWebResult::CannotCreate}, // exists in another case
+        {inst, NewWebResult::CannotCreate},               // no folder name at all
         {TempDir() + "elsewhere", NewWebResult::InvalidName},
         {inst + "a/b", NewWebResult::InvalidName},
         {inst + "..", NewWebResult::InvalidName},
@@ -196,9 +201,8 @@ TEST_F(Webs, NewWebGetsExactlyTheTemplateFilesAndItsIni)
     ASSERT_TRUE(WriteWebSiteName(webFolder, "My Shop!!2"));
     CopyWebTemplate(inst, webFolder);
 
-    EXPECT_EQ(FilesBelow(webFolder),
-              (std::set<std::string>{"My_Shop_2.ini", "config.ini", "db/", "default.quib", "err.html", "home.html",
-                                     "security.ini", "webindex.web"}));
+    EXPECT_EQ(FilesBelow(webFolder), (std::set<std::string>{"My_Shop_2.ini", "config.ini", "db/", "default.quib",
+                                                            "err.html", "home.html", "security.ini", "webindex.web"}));
     EXPECT_EQ(ReadAll(webFolder + "My_Shop_2.ini"), "[Info]\r\nWeb Site Name=My Shop!!2\r\n");
     EXPECT_STREQ(ReadWebSiteName(webFolder).c_str(), "My Shop!!2");
     for (const char* name : kWebTemplateFiles) {
@@ -216,10 +220,12 @@ TEST_F(Webs, MissingTemplateFilesAreReportedOneByOne)
     ASSERT_EQ(CreateNewWebFolder(inst, inst + "Shop", webFolder, dataFolder), NewWebResult::Created);
     WriteTempFile("inst/source/defaults/config.ini", "[config.ini]\r\nDB_DIR=db\r\n");
     ScriptedMessageBoxes boxes;
-    for (int i = 0; i < 4; ++i) boxes.Answer(IDOK);
+    for (int i = 0; i < 4; ++i)
+        boxes.Answer(IDOK);
     CopyWebTemplate(inst, webFolder);
     ASSERT_EQ(boxes.Texts().size(), 4u);
-    for (const CString& text : boxes.Texts()) EXPECT_EQ(text.Find("Copy failed: source file not found."), 0) << text.c_str();
+    for (const CString& text : boxes.Texts())
+        EXPECT_EQ(text.Find("Copy failed: source file not found."), 0) << text.c_str();
     EXPECT_TRUE(FileExists(webFolder + "config.ini"));
     EXPECT_FALSE(FileExists(webFolder + "home.html"));
 }
@@ -254,9 +260,10 @@ TEST(WebsTemplate, ShippedFilesHoldWhatTheirReadersNeed)
         EXPECT_STREQ(value, "Off") << key;
     }
     const std::string home = FromCrLf(ReadAll(folder + "home.html"));
-    for (const char* marker : {"<!-- MIRVAN: MENU BEGIN -->", "<!-- MIRVAN: MENU END -->", "<!-- MIRVAN: SUBMENU BEGIN -->",
-                               "<!-- MIRVAN: SUBMENU END -->", "\n\n<!-- tagname=\"BODY\" -->\n",
-                               "\n\n<!-- tagname=\"FOOTER\" -->\n", "<head>", "<title>", "_banner.gif", "_background.gif"})
+    for (const char* marker :
+         {"<!-- MIRVAN: MENU BEGIN -->", "<!-- MIRVAN: MENU END -->", "<!-- MIRVAN: SUBMENU BEGIN -->",
+          "<!-- MIRVAN: SUBMENU END -->", "\n\n<!-- tagname=\"BODY\" -->\n", "\n\n<!-- tagname=\"FOOTER\" -->\n",
+          "<head>", "<title>", "_banner.gif", "_background.gif"})
         EXPECT_NE(home.find(marker), std::string::npos) << marker;
     EXPECT_LT(home.find("MIRVAN: MENU BEGIN"), home.find("MIRVAN: MENU END"));
     EXPECT_LT(home.find("MIRVAN: SUBMENU BEGIN"), home.find("MIRVAN: SUBMENU END"));
@@ -266,8 +273,8 @@ TEST(WebsTemplate, ShippedFilesHoldWhatTheirReadersNeed)
     for (const char* section : {"SQL_ERROR", "MAIL_ERROR", "SUBMIT_ERROR"})
         EXPECT_NE(err.find(std::string("\n\n<!-- tagname=\"") + section + "\" -->\n"), std::string::npos) << section;
     const std::string quib = FromCrLf(ReadAll(folder + "default.quib"));
-    for (const char* line : {"<SERVER language=quib version=2.0>", "configread(\"config.ini\");", "printtag(\"HEADER\");",
-                             "printtag(\"BODY\");", "printtag(\"FOOTER\");", "</SERVER>"})
+    for (const char* line : {"<SERVER language=quib version=2.0>", "configread(\"config.ini\");",
+                             "printtag(\"HEADER\");", "printtag(\"BODY\");", "printtag(\"FOOTER\");", "</SERVER>"})
         EXPECT_NE(quib.find(line), std::string::npos) << line;
 }
 
@@ -283,7 +290,8 @@ TEST(WebsDataSources, NameAndAttributes)
         {"/x/Shop/db", "ShopWeb"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_STREQ(WebDataSourceName(c.dataFolder).c_str(), c.name) << c.dataFolder;
+    for (const auto& c : cases)
+        EXPECT_STREQ(WebDataSourceName(c.dataFolder).c_str(), c.name) << c.dataFolder;
     static const char list[] = "DSN=MyShopWeb\0Description=MyShopWeb\0SourceType=DBF\0SourceDB=/opt/tw/MyShop/db/;\0";
     const std::string expected(list, sizeof list);
     EXPECT_EQ(WebDataSourceAttributes("MyShopWeb", "/opt/tw/MyShop/db/"), expected);
@@ -436,12 +444,12 @@ TEST_F(WebsRemove, AWebThatIsALinkIsNotEmptied)
 TEST_F(WebsRemove, DeleteNeverLeavesTheInstallationFolder)
 {
     const CString attempts[] = {
-        outside,                     // outside altogether
-        inst,                        // the installation folder itself
-        inst + "../outside/",        // climbing out
+        outside,              // outside altogether
+        inst,                 // the installation folder itself
+        inst + "../outside/", // climbing out
         inst + "Shop/../../outside/",
-        inst + "Linked/",            // a link that leads out
-        inst + "Shop/linkdir/",      // a link inside a web
+        inst + "Linked/",       // a link that leads out
+        inst + "Shop/linkdir/", // a link inside a web
         inst + "Shop/images/deep/up/",
     };
     for (const CString& folder : attempts) {

@@ -12,8 +12,7 @@ CBrowserView::CBrowserView(wxWindow* parent, wxWindowID id)
 
 bool CBrowserView::Create(wxWindow* parent, wxWindowID id)
 {
-    if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER))
-        return false;
+    if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER)) return false;
     Bind(wxEVT_SIZE, &CBrowserView::OnSize, this);
     Bind(wxEVT_CHILD_FOCUS, &CBrowserView::OnChildFocus, this);
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP})
@@ -27,11 +26,9 @@ bool CBrowserView::Create(wxWindow* parent, wxWindowID id)
 
 void CBrowserView::OnInitialUpdate()
 {
-    if (m_browser)
-        return;
+    if (m_browser) return;
     m_browser = wxWebView::New(this, kBrowserControlId, wxWebViewDefaultURLStr, wxPoint(0, 0), GetClientSize());
-    if (!m_browser)
-        return;
+    if (!m_browser) return;
     m_browser->Bind(wxEVT_WEBVIEW_LOADED, &CBrowserView::OnLoaded, this);
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP})
         m_browser->Bind(type, &CBrowserView::OnMouse, this);
@@ -40,30 +37,25 @@ void CBrowserView::OnInitialUpdate()
 
 void CBrowserView::Navigate(const CString& url, BOOL refreshOnce)
 {
-    if (!m_browser)
-        OnInitialUpdate();
+    if (!m_browser) OnInitialUpdate();
     m_refreshOnce = refreshOnce;
     m_navigated = ToWx(url);
-    if (m_browser)
-        m_browser->LoadURL(m_navigated);
+    if (m_browser) m_browser->LoadURL(m_navigated);
 }
 
 void CBrowserView::OnNavigationComplete()
 {
-    if (!m_refreshOnce)
-        return;
+    if (!m_refreshOnce) return;
     m_refreshOnce = FALSE;
     ++m_refreshCount;
-    if (m_browser)
-        m_browser->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
+    if (m_browser) m_browser->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
 }
 
 void CBrowserView::GiveFocusToList()
 {
     auto* splitter = wxDynamicCast(GetParent(), wxSplitterWindow);
     wxWindow* pane = splitter ? splitter->GetWindow1() : nullptr;
-    if (!pane || pane == this)
-        return;
+    if (!pane || pane == this) return;
     m_handingFocus = true;
     // The pane is the list itself or a panel around it, which passes the focus to its first child.
     pane->SetFocus();
@@ -73,8 +65,7 @@ void CBrowserView::GiveFocusToList()
 void CBrowserView::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    if (m_browser)
-        m_browser->SetSize(0, 0, event.GetSize().GetWidth(), event.GetSize().GetHeight());
+    if (m_browser) m_browser->SetSize(0, 0, event.GetSize().GetWidth(), event.GetSize().GetHeight());
 }
 
 void CBrowserView::OnLoaded(wxWebViewEvent& event)
@@ -96,18 +87,19 @@ void CBrowserView::OnMouse(wxMouseEvent& /*event*/)
 void CBrowserView::OnChildFocus(wxChildFocusEvent& event)
 {
     event.Skip();
-    if (!m_handingFocus)
-        CallAfter(&CBrowserView::GiveFocusToList);
+    if (!m_handingFocus) CallAfter(&CBrowserView::GiveFocusToList);
 }
 
 void CBrowserView::OnCommand(wxCommandEvent& event)
 {
-    if (!m_browser)
-        return;
-    switch (event.GetId())
-    {
-    case ID_BROWSER_BACK: if (m_browser->CanGoBack()) m_browser->GoBack(); break;
-    case ID_BROWSER_FORWARD: if (m_browser->CanGoForward()) m_browser->GoForward(); break;
+    if (!m_browser) return;
+    switch (event.GetId()) {
+    case ID_BROWSER_BACK:
+        if (m_browser->CanGoBack()) m_browser->GoBack();
+        break;
+    case ID_BROWSER_FORWARD:
+        if (m_browser->CanGoForward()) m_browser->GoForward();
+        break;
     case ID_BROWSER_STOP: m_browser->Stop(); break;
     case ID_BROWSER_REFRESH: m_browser->Reload(); break;
     default: break;

@@ -12,8 +12,7 @@ class wxWebView;
 class wxWebViewEvent;
 
 // Browser commands while the preview is the active view.
-enum BrowserCommandId
-{
+enum BrowserCommandId {
     ID_BROWSER_BACK = 32777,
     ID_BROWSER_FORWARD = 32778,
     ID_BROWSER_STOP = 32779,

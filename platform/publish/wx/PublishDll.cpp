@@ -13,7 +13,10 @@
 
 namespace {
 
-wxWindow* Parent() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+wxWindow* Parent()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
 
 bool CheckWebFolder(const CString& webFolder, const CString& caption)
 {

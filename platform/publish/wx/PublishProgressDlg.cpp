@@ -32,9 +32,7 @@ bool CPublishProgressDlg::Update(const CPublishProgress& p)
     CString text;
     int value = 0;
     switch (p.stage) {
-    case CPublishProgress::Checking:
-        text = LoadResString(IDS_PUBLISH_CHECKING);
-        return m_dialog->Pulse(ToWx(text));
+    case CPublishProgress::Checking: text = LoadResString(IDS_PUBLISH_CHECKING); return m_dialog->Pulse(ToWx(text));
     case CPublishProgress::Connecting:
         text.Format(LoadResString(IDS_PUBLISH_CONNECTING), p.file.c_str());
         return m_dialog->Pulse(ToWx(text));
@@ -55,4 +53,7 @@ PublishProgressCallback CPublishProgressDlg::Callback()
     return [this](const CPublishProgress& p) { return Update(p); };
 }
 
-CString CPublishProgressDlg::Message() const { return FromWx(m_dialog->GetMessage()); }
+CString CPublishProgressDlg::Message() const
+{
+    return FromWx(m_dialog->GetMessage());
+}

@@ -141,7 +141,10 @@ void CWebPropertiesDlg::UpdateEnabling()
     m_browse->Enable(local);
 }
 
-void CWebPropertiesDlg::OnProtocol(wxCommandEvent&) { UpdateEnabling(); }
+void CWebPropertiesDlg::OnProtocol(wxCommandEvent&)
+{
+    UpdateEnabling();
+}
 
 void CWebPropertiesDlg::OnBrowse(wxCommandEvent&)
 {

@@ -5,13 +5,26 @@
 TEST(PlatformCString, ExtractionClampsLikeTheClassLibrary)
 {
     const CString s("Hello, World");
-    struct Case { CString got; const char* want; } cases[] = {
-        {s.Mid(7), "World"}, {s.Mid(7, 3), "Wor"}, {s.Mid(20), ""}, {s.Mid(-3, 2), "He"},
-        {s.Mid(10, 99), "ld"}, {s.Left(5), "Hello"}, {s.Left(-1), ""}, {s.Left(99), "Hello, World"},
-        {s.Right(5), "World"}, {s.Right(0), ""}, {s.SpanIncluding("HeloW"), "Hello"},
+    struct Case
+    {
+        CString got;
+        const char* want;
+    } cases[] = {
+        {s.Mid(7), "World"},
+        {s.Mid(7, 3), "Wor"},
+        {s.Mid(20), ""},
+        {s.Mid(-3, 2), "He"},
+        {s.Mid(10, 99), "ld"},
+        {s.Left(5), "Hello"},
+        {s.Left(-1), ""},
+        {s.Left(99), "Hello, World"},
+        {s.Right(5), "World"},
+        {s.Right(0), ""},
+        {s.SpanIncluding("HeloW"), "Hello"},
         {s.SpanExcluding(",;"), "Hello"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
 }
 
 TEST(PlatformCString, SearchingReturnsOffsetsOrMinusOne)
@@ -89,7 +102,8 @@ TEST(PlatformCString, FormatHasPrintfSemanticsAtAnyLength)
 TEST(PlatformCString, HoldsEveryByteValue)
 {
     std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
     CString s(all);
     EXPECT_EQ(s.GetLength(), 256);
     EXPECT_EQ(s.Find('\0'), 0);

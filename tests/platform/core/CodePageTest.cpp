@@ -5,16 +5,21 @@
 TEST(PlatformCodePage, EveryByteRoundTripsThroughUtf8AndWide)
 {
     std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
     EXPECT_EQ(Utf8To1252(Utf8From1252(all)), all);
     EXPECT_EQ(WideTo1252(WideFrom1252(all)), all);
 }
 
 TEST(PlatformCodePage, MapsTheWindowsCharactersAndTheUndefinedBytes)
 {
-    struct Case { unsigned char byte; char32_t cp; } cases[] = {
-        {0x41, 0x41}, {0x80, 0x20AC}, {0x85, 0x2026}, {0x92, 0x2019}, {0x9F, 0x0178},
-        {0x81, 0x81}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90}, {0x9D, 0x9D}, {0xE9, 0xE9},
+    struct Case
+    {
+        unsigned char byte;
+        char32_t cp;
+    } cases[] = {
+        {0x41, 0x41}, {0x80, 0x20AC}, {0x85, 0x2026}, {0x92, 0x2019}, {0x9F, 0x0178}, {0x81, 0x81},
+        {0x8D, 0x8D}, {0x8F, 0x8F},   {0x90, 0x90},   {0x9D, 0x9D},   {0xE9, 0xE9},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CodePoint1252(c.byte), c.cp) << int(c.byte);
@@ -24,5 +29,8 @@ TEST(PlatformCodePage, MapsTheWindowsCharactersAndTheUndefinedBytes)
     }
     EXPECT_EQ(Utf8From1252("caf\xe9 \x80"), "caf\xc3\xa9 \xe2\x82\xac");
     EXPECT_EQ(Utf8To1252("\xe4\xb8\xad"), "?"); // not in 1252
-    EXPECT_EQ(Utf8To1252("a\xff" "b"), "a\xff" "b"); // invalid UTF-8 taken as bytes
+    EXPECT_EQ(Utf8To1252("a\xff"
+                         "b"),
+              "a\xff"
+              "b"); // invalid UTF-8 taken as bytes
 }

@@ -27,7 +27,8 @@ TEST_F(PlatformFile, TextModeWritesCrLfAndReadsBothLineEnds)
     ASSERT_TRUE(f.Open(TempDir() + "MIXED.TXT", CFile::modeRead | CFile::typeText));
     std::vector<CString> lines;
     CString line;
-    while (f.ReadString(line)) lines.push_back(line);
+    while (f.ReadString(line))
+        lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<CString>{"a", "b", "c\rd"}));
 }
 

@@ -37,9 +37,18 @@ TEST(PlatformMessageBox, ActiveWhileShownAndDefaultAnswers)
     SetMessageBoxHandler(std::move(previous));
     EXPECT_TRUE(activeInside);
     EXPECT_FALSE(IsMessageBoxActive());
-    struct Case { UINT type; int answer; } cases[] = {
-        {MB_OK, IDOK}, {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNO, IDYES},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, {MB_RETRYCANCEL, IDRETRY}, {MB_YESNO | MB_DEFBUTTON3, IDYES},
+    struct Case
+    {
+        UINT type;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_YESNO | MB_DEFBUTTON3, IDYES},
     };
-    for (const auto& c : cases) EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
 }

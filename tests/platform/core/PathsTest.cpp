@@ -47,7 +47,8 @@ TEST_F(PlatformPaths, ListsWithWildcardsInAStableOrder)
 {
     // Written past the resolver: on Windows "B.htm" and "b.HTM" could not both exist.
     CreateFolder(TempDir() + "w");
-    for (const char* n : {"b.HTM", "a.htm", "B.htm", "c.txt", "noext"}) std::ofstream(FsPath(TempDir() + "w/" + n)) << "x";
+    for (const char* n : {"b.HTM", "a.htm", "B.htm", "c.txt", "noext"})
+        std::ofstream(FsPath(TempDir() + "w/" + n)) << "x";
     CreateFolder(TempDir() + "w/sub");
     EXPECT_EQ(ListFolder(TempDir() + "w", "*.htm"), (std::vector<CString>{"a.htm", "B.htm", "b.HTM"}));
     EXPECT_EQ(ListFolder(TempDir() + "W/", "?.TXT"), (std::vector<CString>{"c.txt"}));
@@ -62,12 +63,17 @@ TEST_F(PlatformPaths, ContainmentRefusesEscapes)
     WriteTempFile("web/page.htm", "x");
     WriteTempFile("outside/secret.txt", "x");
     ASSERT_EQ(::symlink(FsPath(TempDir() + "outside").c_str(), FsPath(web + "link").c_str()), 0);
-    struct Case { const char* name; bool inside; } cases[] = {
-        {"page.htm", true}, {"new/page.htm", true}, {"../outside/secret.txt", false},
-        {"a/../../x", false}, {"/etc/passwd", false}, {"C:\\x", false}, {"link/secret.txt", false},
-        {"..\\x", false}, {"", false},
+    struct Case
+    {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"page.htm", true},         {"new/page.htm", true}, {"../outside/secret.txt", false},
+        {"a/../../x", false},       {"/etc/passwd", false}, {"C:\\x", false},
+        {"link/secret.txt", false}, {"..\\x", false},       {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsInsideFolder(web, c.name), c.inside) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsInsideFolder(web, c.name), c.inside) << c.name;
     EXPECT_TRUE(IsPathWithin(web, web + "page.htm"));
     EXPECT_FALSE(IsPathWithin(web, web + "link/secret.txt"));
     EXPECT_FALSE(IsPathWithin(web, web + "missing/../../x"));

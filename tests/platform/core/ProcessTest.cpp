@@ -53,5 +53,5 @@ TEST_F(PlatformProcess, HelpOpensTheTopicPageOrTheIndex)
     EXPECT_FALSE(ShowHelpTopic(TempDir() + "nowhere/", 1));
     SetHelpOpener(std::move(old));
     EXPECT_EQ(opened, (std::vector<CString>{TempDir() + "install/server/help/topic1.html",
-                                             TempDir() + "install/server/help/index.html"}));
+                                            TempDir() + "install/server/help/index.html"}));
 }

@@ -11,33 +11,37 @@ class PlatformProfile : public TwTest
 };
 
 namespace {
-const char* kIni =
-    "; a comment line\r\n"
-    "[Info]\r\n"
-    "Web Site Name = \"My Shop\" \r\n"
-    "Quoted='single'\r\n"
-    "Inner=a \"b\" c\r\n"
-    "Blank=\r\n"
-    "Number= 42abc\r\n"
-    "Negative=-7\r\n"
-    "junk line without equals\r\n"
-    "\r\n"
-    "[Other]\n"
-    "KEY=lf line\n";
+const char* kIni = "; a comment line\r\n"
+                   "[Info]\r\n"
+                   "Web Site Name = \"My Shop\" \r\n"
+                   "Quoted='single'\r\n"
+                   "Inner=a \"b\" c\r\n"
+                   "Blank=\r\n"
+                   "Number= 42abc\r\n"
+                   "Negative=-7\r\n"
+                   "junk line without equals\r\n"
+                   "\r\n"
+                   "[Other]\n"
+                   "KEY=lf line\n";
 }
 
 TEST_F(PlatformProfile, ReadingFollowsTheWindowsRules)
 {
     const CString ini = WriteTempFile("web.ini", kIni);
-    struct Case { const char* section; const char* key; const char* want; } cases[] = {
-        {"Info", "Web Site Name", "My Shop"},   // blanks around, one pair of quotes
-        {"INFO", "web site name", "My Shop"},   // case-insensitive section and key
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* want;
+    } cases[] = {
+        {"Info", "Web Site Name", "My Shop"}, // blanks around, one pair of quotes
+        {"INFO", "web site name", "My Shop"}, // case-insensitive section and key
         {"Info", "Quoted", "single"},
-        {"Info", "Inner", "a \"b\" c"},         // inner quotes kept
+        {"Info", "Inner", "a \"b\" c"}, // inner quotes kept
         {"Info", "Blank", ""},
         {"Info", "Missing", "dflt"},
         {"Nowhere", "Key", "dflt"},
-        {"other", "key", "lf line"},             // LF-only lines read too
+        {"other", "key", "lf line"}, // LF-only lines read too
     };
     for (const auto& c : cases) {
         char buf[64];
@@ -71,7 +75,8 @@ TEST_F(PlatformProfile, ListsSectionsAndKeysAsDoubleNulLists)
 
 TEST_F(PlatformProfile, WritingKeepsEveryOtherByte)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* section;
         const char* key;

@@ -37,7 +37,8 @@ TEST_F(PlatformRegistry, ValuesLiveInThePrivateConfigFolder)
 
     // The other root is a separate file.
     CRegKey machine;
-    EXPECT_EQ(machine.Open(HKEY_LOCAL_MACHINE, "Software\\Corvallen Software\\Tradewyn\\2.0\\Setup"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(machine.Open(HKEY_LOCAL_MACHINE, "Software\\Corvallen Software\\Tradewyn\\2.0\\Setup"),
+              ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(PlatformRegistry, ParentsExistAndDeletingTakesSubkeys)

@@ -5,7 +5,8 @@
 TEST(PlatformWxText, EveryByteValueSurvivesWxString)
 {
     std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
     const wxString wide = ToWx(CString(all));
     EXPECT_EQ(wide.length(), 256u);
     EXPECT_EQ(FromWx(wide), CString(all));

@@ -15,8 +15,10 @@ int main(int argc, char** argv)
     const CString web = AddTrailingSlash(PathFromFs(argv[1]));
     const CPublishProperties props = CPublishProperties::Load(web);
     const CPublishResult result = CPublisher(web, props).Run();
-    for (const CString& f : result.sentFiles) std::printf("sent %s\n", f.c_str());
-    for (const CString& f : result.failedFiles) std::printf("failed %s\n", f.c_str());
+    for (const CString& f : result.sentFiles)
+        std::printf("sent %s\n", f.c_str());
+    for (const CString& f : result.failedFiles)
+        std::printf("failed %s\n", f.c_str());
     if (!result.error.IsEmpty()) std::fprintf(stderr, "%s\n", result.error.c_str());
     std::printf("sent %d, skipped %d, failed %d\n", static_cast<int>(result.sentFiles.size()), result.unchanged,
                 static_cast<int>(result.failedFiles.size()));
