@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 #include "platform/core/File.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
 #include "site/designer/AddPageUi.h"
 #include "site/designer_ui/AddPageDlg.h"
 #include "site/designer_ui/DesignerUiStrings.h"
@@ -124,6 +126,61 @@ TEST_F(DesignerDialogs, DesignerAddPageEnablesOnlyTheOfferedPlaces)
         dlg.m_nPosition = -1;
         dlg.StoreSelection();
         EXPECT_EQ(dlg.m_nPosition, c.position);
+    }
+    frame->Destroy();
+}
+
+TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
+{
+    if (!WxTestReady()) GTEST_SKIP() << "no display";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    Touch("taken.html");
+    struct Case
+    {
+        const char* title;
+        const char* file;
+        const char* message; // null: accepted
+        const char* stored;  // the file name OK keeps
+    };
+    const Case cases[] = {
+        {"", "x", "You must specify a page title.", nullptr},
+        {"T", "", "You must specify a file name.", nullptr},
+        {"T", "a~b", "Invalid file name.", nullptr},
+        {"T", "taken", nullptr, "taken1"}, // made unique before the check
+        {"T", "my page.v2", nullptr, "my_pagev2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CNewWebPageDlg dlg(frame, web);
+        dlg.m_nTypeId = 1002;
+        ASSERT_TRUE(dlg.CreateDialogWindow());
+        auto* title = wxDynamicCast(dlg.FindWindow(CNewWebPageDlg::IDC_TITLE), wxTextCtrl);
+        auto* file = wxDynamicCast(dlg.FindWindow(CNewWebPageDlg::IDC_FILE), wxTextCtrl);
+        ASSERT_TRUE(title && file);
+        EXPECT_TRUE(file->IsEditable());
+        // The proposals: the type's name and the run's counter, the file name without blanks.
+        const CString proposed = FromWx(title->GetValue());
+        CString withoutBlanks = proposed;
+        withoutBlanks.Replace(" ", "");
+        CString expected;
+        expected.Format("Search Page%d", CNewWebPageDlg::s_nCounter);
+        EXPECT_EQ(proposed, expected);
+        EXPECT_EQ(FromWx(file->GetValue()), withoutBlanks);
+        title->ChangeValue(c.title);
+        file->ChangeValue(c.file);
+        dlg.SetReturnCode(0);
+        ScriptedMessageBoxes boxes;
+        if (c.message) boxes.Answer(IDOK);
+        dlg.OnCommand(IDOK);
+        if (c.message) {
+            ASSERT_EQ(boxes.Texts().size(), 1u);
+            EXPECT_EQ(boxes.Texts()[0], c.message);
+            EXPECT_EQ(dlg.GetReturnCode(), 0);
+        } else {
+            EXPECT_EQ(dlg.GetReturnCode(), IDOK);
+            EXPECT_EQ(dlg.m_strFileName, c.stored);
+            EXPECT_EQ(dlg.m_strTitle, c.title);
+        }
     }
     frame->Destroy();
 }
