@@ -345,3 +345,112 @@ TEST_F(ElementsChildList, MarkPathToMarksTheRange)
     EXPECT_EQ(image->MarkPathTo(image), link);
     EXPECT_TRUE(link->IsMarked());
 }
+
+TEST_F(ElementsChildList, InsertNodeNextToSplitsARefusingContainer)
+{
+    // box refuses blocks: a block inserted after a goes between two halves of box.
+    box->m_refuse = ElementType::BlockQuote;
+    auto* quote = new TestBox("quote", ElementType::BlockQuote);
+    CElementPos pos;
+    CEditTransaction& t = Recording();
+    box->InsertNodeNextTo(quote, leaf[0], true, &pos, &t);
+    EXPECT_EQ(Describe(top), "top(box(a) quote() box(b c))");
+    record->Undo(nullptr);
+    EXPECT_EQ(Describe(top), "top(box(a b c))");
+    record.reset();
+    EXPECT_EQ(g_liveTestNodes, 5);
+}
+
+TEST_F(ElementsChildList, MoveChildrenFromKeepsOrder)
+{
+    auto* source = new TestBox("src");
+    auto* x = new TestLeaf("x");
+    auto* y = new TestLeaf("y");
+    source->AppendChild(x, nullptr);
+    source->AppendChild(y, nullptr);
+    for (bool after : {true, false})
+    {
+        SCOPED_TRACE(after);
+        CHtmlNode* child = leaf[1];
+        CElementPos pos;
+        CEditTransaction& t = Recording();
+        box->MoveChildrenFrom(child, after, source, &pos, &t);
+        EXPECT_EQ(Describe(box), after ? "box(a b x y c)" : "box(a x y b c)");
+        EXPECT_EQ(child, y);
+        EXPECT_TRUE(source->IsEmpty());
+        // Undo puts the moved children out of the tree (taking them from the source recorded
+        // nothing); they go back to the source by hand.
+        record->Undo(nullptr);
+        EXPECT_EQ(Describe(box), "box(a b c)");
+        source->AppendChild(x, nullptr);
+        source->AppendChild(y, nullptr);
+        record.reset();
+    }
+    FreeTree(source);
+}
+
+TEST_F(ElementsChildList, ContentSiblingsAndPositionsPastAContainer)
+{
+    auto* next = new TestBox("next");
+    auto* d = new TestLeaf("d");
+    next->AppendChild(d, nullptr);
+    auto* end = new CEOD();
+    top->AppendChild(next, nullptr);
+    top->AppendChild(end, nullptr);
+    EXPECT_EQ(box->GetNextContentSibling(), next);
+    EXPECT_EQ(next->GetNextContentSibling(), nullptr); // the end marker ends the walk
+    EXPECT_EQ(top->CountContentChildren(), 2);
+
+    CElementPos pos(leaf[2], 1);
+    box->MovePositionPastChild(&pos);
+    EXPECT_EQ(pos, CElementPos(d, 0));
+    CElementPos elsewhere(d, 0);
+    box->MovePositionPastChild(&elsewhere); // not a child of box: unchanged
+    EXPECT_EQ(elsewhere, CElementPos(d, 0));
+    CElementPos first, last;
+    ASSERT_TRUE(top->GetFirstPosition(first));
+    ASSERT_TRUE(top->GetLastPosition(last));
+    EXPECT_EQ(first, CElementPos(leaf[0], 0));
+    EXPECT_EQ(last, CElementPos(end, 0));
+}
+
+TEST_F(ElementsChildList, FormControlsAndBlankText)
+{
+    auto* form = new TestBox("form", ElementType::Form);
+    auto* edit = new TestLeaf("edit", ElementType::FormControl);
+    auto* check = new TestLeaf("check", ElementType::FormControl);
+    auto* inner = new TestBox("inner");
+    inner->AppendChild(check, nullptr);
+    form->AppendChild(edit, nullptr);
+    form->AppendChild(inner, nullptr);
+    top->AppendChild(form, nullptr);
+    EXPECT_EQ(top->FindNextFormControl(nullptr), edit);
+    EXPECT_EQ(top->FindNextFormControl(edit), check);
+    EXPECT_EQ(top->FindNextFormControl(check), nullptr);
+    EXPECT_EQ(check->GetEnclosingForm(), form);
+    EXPECT_EQ(top->FindChildContaining(check), form);
+
+    auto* blank = new TestBox("blank");
+    blank->AppendChild(new CTString("  "), nullptr);
+    blank->AppendChild(new CEOD(), nullptr);
+    top->AppendChild(blank, nullptr);
+    EXPECT_TRUE(blank->IsAllTextBlank());
+    blank->AppendChild(new CTString(" x"), nullptr);
+    EXPECT_FALSE(blank->IsAllTextBlank());
+    EXPECT_FALSE(box->IsAllTextBlank());
+}
+
+TEST_F(ElementsChildList, DiscardingATreeSparesNodesUndoStillHolds)
+{
+    CEditTransaction& t = Recording();
+    auto* x = new TestLeaf("x");
+    box->AppendChild(x, &t); // the action holds x
+    top->DeleteAllChildren();
+    EXPECT_EQ(g_liveTestNodes, 2); // top and x
+    EXPECT_FALSE(x->HasParent());
+    record.reset();
+    EXPECT_EQ(g_liveTestNodes, 1);
+    // A fresh box for TearDown.
+    box = new TestBox("box");
+    top->AppendChild(box, nullptr);
+}
