@@ -13,8 +13,7 @@ void CBlockAllocator::Init(std::size_t size)
 
 void* CBlockAllocator::Alloc()
 {
-    if (m_pFree)
-    {
+    if (m_pFree) {
         FreeBlock* block = m_pFree;
         m_pFree = block->next;
         return block;
@@ -32,8 +31,7 @@ void CBlockAllocator::Free(void* block)
 
 void CBlockAllocator::FreeAll()
 {
-    while (m_pFree)
-    {
+    while (m_pFree) {
         FreeBlock* next = m_pFree->next;
         ::operator delete(m_pFree);
         m_pFree = next;

@@ -24,8 +24,7 @@ void CComposite::ReleaseChildren()
 {
     std::vector<CHtmlNode*> children;
     children.swap(m_children);
-    for (CHtmlNode* child : children)
-    {
+    for (CHtmlNode* child : children) {
         child->SetParent(nullptr);
         child->FreeIfUnreferenced();
     }
@@ -44,8 +43,7 @@ void CComposite::DeleteAllChildren()
 {
     std::vector<CHtmlNode*> children;
     children.swap(m_children);
-    for (CHtmlNode* child : children)
-    {
+    for (CHtmlNode* child : children) {
         child->SetParent(nullptr);
         if (child->IsType(Composite)) static_cast<CComposite*>(child)->DeleteAllChildren();
         child->FreeIfUnreferenced();
@@ -60,8 +58,7 @@ bool CComposite::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1
     for (CHtmlNode* child : children)
         if (child->GetParent() == this && child->GetMarkFlag() && child->CanDeleteWithSelection())
             child->DeleteIfMarked(transaction, pos1, pos2);
-    if (IsMarked() && GetMarkFlag() && GetParent())
-    {
+    if (IsMarked() && GetMarkFlag() && GetParent()) {
         GetParent()->MovePositionPastChild(pos1);
         GetParent()->MovePositionPastChild(pos2);
         ClearMark();
@@ -79,12 +76,10 @@ bool CComposite::IsMarked() const
 
 bool CComposite::UnmarkFirstMarked()
 {
-    for (CHtmlNode* child : m_children)
-    {
+    for (CHtmlNode* child : m_children) {
         if (!child->GetMarkFlag()) continue;
         if (child->IsType(Element) && !child->IsEmpty()) continue;
-        if (child->UnmarkFirstMarked())
-        {
+        if (child->UnmarkFirstMarked()) {
             child->SetMark(false);
             return true;
         }
@@ -130,8 +125,7 @@ void CComposite::MarkDirty()
 
 void CComposite::MarkDirtyFrom(Path& path)
 {
-    if (path.empty())
-    {
+    if (path.empty()) {
         MarkDirty();
         return;
     }
@@ -147,8 +141,7 @@ void CComposite::MarkDirtyFrom(Path& path)
 
 void CComposite::MarkDirtyTo(Path& path)
 {
-    if (path.empty())
-    {
+    if (path.empty()) {
         MarkDirty();
         return;
     }
@@ -156,8 +149,7 @@ void CComposite::MarkDirtyTo(Path& path)
     CHtmlNode* next = path.front();
     path.pop_front();
     next->MarkDirtyTo(path);
-    for (CHtmlNode* child : m_children)
-    {
+    for (CHtmlNode* child : m_children) {
         if (child == next) break;
         child->MarkDirty();
     }
@@ -238,8 +230,7 @@ CHtmlNode* CComposite::DetachFirstChild(CEditTransaction* transaction)
 void CComposite::InsertNodeNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
                                   CEditTransaction* transaction)
 {
-    if (CanContain(node))
-    {
+    if (CanContain(node)) {
         InsertChildNextTo(node, child, after, pos, transaction);
         return;
     }
@@ -419,8 +410,7 @@ void CComposite::AppendRaw(CHtmlNode* node)
 
 void CComposite::RemoveRawAt(int index)
 {
-    if (CHtmlNode* child = GetChildAt(index))
-    {
+    if (CHtmlNode* child = GetChildAt(index)) {
         m_children.erase(m_children.begin() + index);
         child->SetParent(nullptr);
     }
@@ -532,8 +522,7 @@ void CComposite::RemoveChildAndPrune(CHtmlNode* child, CEditTransaction* transac
                                      CElementPos* pos2)
 {
     CComposite* container = this;
-    while (container)
-    {
+    while (container) {
         container->RemoveChildAt(child, transaction);
         child->UnregisterNameUndoable(transaction);
         CComposite* parent = container->GetParent();
@@ -550,8 +539,7 @@ void CComposite::MoveChildrenFrom(CHtmlNode*& child, bool after, CComposite* sou
 {
     CHtmlNode* formerLast = source->GetLastChild();
     CHtmlNode* anchor = child;
-    while (!source->IsEmpty())
-    {
+    while (!source->IsEmpty()) {
         CHtmlNode* node = after ? source->m_children.front() : source->m_children.back();
         source->m_children.erase(after ? source->m_children.begin() : source->m_children.end() - 1);
         node->SetParent(nullptr);
@@ -564,10 +552,8 @@ void CComposite::MoveChildrenFrom(CHtmlNode*& child, bool after, CComposite* sou
 
 void CComposite::MoveChildrenTo(CComposite* other, CEditTransaction* transaction)
 {
-    while (CHtmlNode* child = DetachFirstChild(transaction))
-    {
-        if (!other->CanContain(child))
-        {
+    while (CHtmlNode* child = DetachFirstChild(transaction)) {
+        if (!other->CanContain(child)) {
             // Refused: it goes back where it was.
             InsertFirstChild(child, transaction);
             break;
@@ -578,10 +564,8 @@ void CComposite::MoveChildrenTo(CComposite* other, CEditTransaction* transaction
 
 void CComposite::AbsorbChildrenOf(CComposite* other, CEditTransaction* transaction)
 {
-    while (CHtmlNode* child = other->DetachFirstChild(transaction))
-    {
-        if (!CanContain(child))
-        {
+    while (CHtmlNode* child = other->DetachFirstChild(transaction)) {
+        if (!CanContain(child)) {
             other->InsertFirstChild(child, transaction);
             break;
         }
@@ -656,8 +640,7 @@ int CComposite::CountContentChildren() const
 CHtmlNode* CComposite::GetNextContentSibling() const
 {
     const CHtmlNode* at = this;
-    while (at && at->GetParent())
-    {
+    while (at && at->GetParent()) {
         CHtmlNode* next = at->GetNextSibling();
         if (next && next->IsType(EOD)) return nullptr;
         if (next && !next->IsStructuralMarker()) return next;
@@ -677,8 +660,7 @@ void CComposite::MovePositionPastChild(CElementPos* pos)
 CHtmlNode* CComposite::FirstLeafSkipUnknown()
 {
     CHtmlNode* node = this;
-    while (node->IsType(Composite))
-    {
+    while (node->IsType(Composite)) {
         CHtmlNode* first = static_cast<CComposite*>(node)->GetFirstChild();
         if (!first) return node->GetNextLeafSkipUnknown();
         node = first;
@@ -689,8 +671,7 @@ CHtmlNode* CComposite::FirstLeafSkipUnknown()
 CHtmlNode* CComposite::LastLeafSkipUnknown()
 {
     CHtmlNode* node = this;
-    while (node->IsType(Composite))
-    {
+    while (node->IsType(Composite)) {
         CHtmlNode* last = static_cast<CComposite*>(node)->GetLastChild();
         if (!last) return node->GetPrevLeafSkipUnknown();
         node = last;
@@ -714,15 +695,12 @@ CHtmlNode* CComposite::LastLeaf()
     return last->IsType(Composite) ? static_cast<CComposite*>(last)->LastLeaf() : last;
 }
 
-namespace
-{
+namespace {
 // Depth-first search below a container for the first form control after `after`.
 CHtmlNode* FindFormControlBelow(const CComposite* container, const CHtmlNode* after, bool& passed)
 {
-    for (CHtmlNode* child : container->GetChildren())
-    {
-        if (child->IsType(FormControl))
-        {
+    for (CHtmlNode* child : container->GetChildren()) {
+        if (child->IsType(FormControl)) {
             if (passed) return child;
             if (child == after) passed = true;
         }
@@ -754,8 +732,7 @@ CComposite* CComposite::FindEnclosingList()
 
 bool CComposite::IsAllTextBlank() const
 {
-    for (CHtmlNode* child : m_children)
-    {
+    for (CHtmlNode* child : m_children) {
         if (child->IsStructuralMarker()) continue;
         if (!child->IsType(TString)) return false;
         CString text = static_cast<CTString*>(child)->GetText();
@@ -772,8 +749,7 @@ void CComposite::WriteChildrenHtml(CHtmlFormatter& out)
 
 void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
 {
-    for (CHtmlNode* child : m_children)
-    {
+    for (CHtmlNode* child : m_children) {
         if (!child->IsMarked()) continue;
         child->WriteMarkedHtml(out);
         child->ClearMark();

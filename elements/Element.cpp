@@ -67,8 +67,7 @@ void CElement::MovePositionOff(CElementPos* pos)
 bool CElement::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
 {
     if (!CanDeleteWithSelection()) return false;
-    if (!CanDelete())
-    {
+    if (!CanDelete()) {
         SetMark(false);
         return true;
     }
@@ -107,8 +106,7 @@ void CElement::InsertNodeAtPosition(CHtmlNode* node, CElementPos& pos, CEditTran
     if (CComposite* parent = part->GetParent()) parent->InsertNodeNextTo(node, part, side >= 1, &pos, transaction);
 }
 
-namespace
-{
+namespace {
 // The first (or last) leaf at or below a node; null for an empty container or an applet.
 CElement* EdgeLeaf(CHtmlNode* node, bool first)
 {
@@ -165,8 +163,7 @@ void CElement::ReplacePairWith(CHtmlNode* node, CEditTransaction* transaction)
     next->SetParent(nullptr);
 }
 
-namespace
-{
+namespace {
 // Marks the node and, for a container, its descendants in order until the target is met;
 // true when it was.
 bool MarkUntil(CHtmlNode* node, const CHtmlNode* target)
@@ -182,20 +179,17 @@ bool MarkUntil(CHtmlNode* node, const CHtmlNode* target)
 
 CHtmlNode* CElement::MarkPathTo(CHtmlNode* target)
 {
-    if (target == this)
-    {
+    if (target == this) {
         CComposite* anchor = nullptr;
         SetMark(true);
-        if (GetImageAnchor(anchor))
-        {
+        if (GetImageAnchor(anchor)) {
             anchor->SetMark(true);
             return anchor;
         }
         return this;
     }
     CHtmlNode* current = this;
-    while (CComposite* parent = current->GetParent())
-    {
+    while (CComposite* parent = current->GetParent()) {
         parent->SetMark(true);
         current->SetMark(true);
         if (current == target) return parent;
@@ -212,26 +206,22 @@ CHtmlNode* CElement::SplitBranchAt(CElementPos& pos, CEditTransaction* transacti
     CHtmlNode* part = SplitAt(pos, side, transaction, nullptr);
     CHtmlNode* splitPoint = side == 1 ? part->GetNextSibling() : part;
     if (!splitPoint) return nullptr;
-    for (CComposite* ancestor = splitPoint->GetParent(); ancestor;)
-    {
+    for (CComposite* ancestor = splitPoint->GetParent(); ancestor;) {
         CComposite* second = nullptr;
         CComposite* parentBefore = ancestor->GetParent();
         ancestor->SplitAtChildSide(splitPoint, second, 0, transaction);
         bool atTop = ancestor == top;
         if (second)
             splitPoint = second;
-        else if (atTop)
-        {
+        else if (atTop) {
             // Nothing to split at the top: an empty copy of the container that starts there
             // stands for the first half. A leaf is not copied, which would repeat its content.
-            if (splitPoint->IsType(Composite) && splitPoint->GetParent())
-            {
+            if (splitPoint->IsType(Composite) && splitPoint->GetParent()) {
                 CHtmlNode* copy = splitPoint->Clone();
                 copy->SetParent(nullptr);
                 splitPoint->GetParent()->InsertChildBefore(splitPoint, copy, transaction);
             }
-        }
-        else
+        } else
             splitPoint = ancestor; // the split point stood at the start of the ancestor
         if (atTop || !parentBefore) break;
         ancestor = parentBefore;
@@ -254,8 +244,7 @@ void CElement::GetCharFormat(CCharFormat& format) const
     COLORREF pageText = page ? page->GetTextColor() : 0;
     format.m_color = pageText;
     format.m_face = "Default";
-    if (IsType(TString))
-    {
+    if (IsType(TString)) {
         auto* run = static_cast<const CTString*>(this);
         if (run->m_color != CTString::NoColor) format.m_color = run->m_color;
         format.m_face = run->GetFace();
@@ -282,8 +271,7 @@ void CElement::ApplyCharFormat(const CCharFormat& format, int operation, CElemen
                                CEditTransaction* transaction)
 {
     if (!IsInlineContent()) return;
-    if (operation == 8 || operation == 9)
-    {
+    if (operation == 8 || operation == 9) {
         if (GetParent()) GetParent()->ApplyCharFormat(format, operation, pos1, pos2, transaction);
         return;
     }
@@ -297,8 +285,7 @@ void CElement::ApplyCharFormat(const CCharFormat& format, int operation, CElemen
     auto takeBits = [&](std::uint32_t mask) {
         clone->m_nAttributes = (clone->m_nAttributes & ~mask) | (format.m_nAttributes & mask);
     };
-    switch (operation)
-    {
+    switch (operation) {
     case 0: takeBits(AttrBold | AttrStrong); break;
     case 1: takeBits(AttrItalic | AttrEmphasis); break;
     case 2: takeBits(AttrUnderline); break;
@@ -313,21 +300,17 @@ void CElement::ApplyCharFormat(const CCharFormat& format, int operation, CElemen
     case 14:
         if (clone->GetEffectiveSize() > 1) --clone->m_nSize;
         break;
-    case 15:
-    {
+    case 15: {
         std::uint32_t bits = format.m_nAttributes & 0x3FF;
         if (!(bits & AttrBold)) bits &= ~AttrStrong;
         clone->m_nAttributes = bits;
-        if (clone->m_bSizeRelative)
-        {
+        if (clone->m_bSizeRelative) {
             CComposite* block = clone->FindAncestor(TextBlock);
             clone->m_nSize =
                 format.m_nSize - CElementContext::Get().StyleBaseSize(block ? block->GetParagraphStyle() : -1);
-        }
-        else
+        } else
             clone->m_nSize = format.m_nSize;
-        if (clone->IsType(TString))
-        {
+        if (clone->IsType(TString)) {
             auto* run = static_cast<CTString*>(clone);
             run->m_color = format.m_color;
             run->SetFace(format.m_face);

@@ -29,8 +29,5 @@ public:
     // of the row's point size in 8, 10, 12, 14, 18, 24, 36, or 0. Null answers 0 for every row.
     int (*m_pStyleBaseSize)(int paragraphStyle) = nullptr;
 
-    int StyleBaseSize(int paragraphStyle) const
-    {
-        return m_pStyleBaseSize ? m_pStyleBaseSize(paragraphStyle) : 0;
-    }
+    int StyleBaseSize(int paragraphStyle) const { return m_pStyleBaseSize ? m_pStyleBaseSize(paragraphStyle) : 0; }
 };

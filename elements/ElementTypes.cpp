@@ -2,10 +2,8 @@
 
 #include <cstddef>
 
-namespace ElementType
-{
-namespace
-{
+namespace ElementType {
+namespace {
 struct NameEntry
 {
     std::uint32_t code;
@@ -35,10 +33,10 @@ constexpr NameEntry kThirdByte[] = {
 };
 
 constexpr NameEntry kSecondByte[] = {
-    {Anchor, "CAnchor"},   {Bullet, "CBullet"},   {Form, "CForm"},         {FormControl, "CFormControl"},
-    {HTMLDoc, "CHTMLDoc"}, {HorRule, "CHorRule"}, {Image, "CImage"},       {LineBrk, "CLineBrk"},
-    {TString, "CTString"}, {Target, "CTarget"},   {Unknown, "CUnknown"},   {Table1, "CTable1"},
-    {EOD, "CEOD"},         {Break, "CBreak"},     {Text, "CText"},         {GenericList, "CGenericList"},
+    {Anchor, "CAnchor"},   {Bullet, "CBullet"},   {Form, "CForm"},       {FormControl, "CFormControl"},
+    {HTMLDoc, "CHTMLDoc"}, {HorRule, "CHorRule"}, {Image, "CImage"},     {LineBrk, "CLineBrk"},
+    {TString, "CTString"}, {Target, "CTarget"},   {Unknown, "CUnknown"}, {Table1, "CTable1"},
+    {EOD, "CEOD"},         {Break, "CBreak"},     {Text, "CText"},       {GenericList, "CGenericList"},
     {Flow, "CFlow"},       {Comment, "CComment"}, {Applet, "CApplet"},
 };
 
@@ -47,8 +45,7 @@ constexpr NameEntry kLowByte[] = {
     {Element, "CElement"},
 };
 
-template <std::size_t N>
-const char* Lookup(const NameEntry (&table)[N], std::uint32_t field)
+template <std::size_t N> const char* Lookup(const NameEntry (&table)[N], std::uint32_t field)
 {
     for (const NameEntry& entry : table)
         if (entry.code == field) return entry.name;

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-namespace ElementType
-{
+namespace ElementType {
 // Low byte.
 constexpr std::uint32_t Composite = 0x1;
 constexpr std::uint32_t Element = 0x2;

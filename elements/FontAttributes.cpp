@@ -28,8 +28,8 @@ void CFontAttributes::SetFace(const char* face)
 bool CFontAttributes::IsEqual(const CFontAttributes& other) const
 {
     return m_nStyleBits == other.m_nStyleBits && m_nParagraphStyle == other.m_nParagraphStyle &&
-           m_bRelative == other.m_bRelative && m_nSizeValue == other.m_nSizeValue &&
-           m_nFontMap == other.m_nFontMap && std::strcmp(m_face, other.m_face) == 0;
+           m_bRelative == other.m_bRelative && m_nSizeValue == other.m_nSizeValue && m_nFontMap == other.m_nFontMap &&
+           std::strcmp(m_face, other.m_face) == 0;
 }
 
 int CFontAttributes::GetHtmlSize() const

@@ -40,8 +40,7 @@ bool CHtmlNode::HasContentAt(const CElementPos& pos) const
 
 bool CHtmlNode::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
 {
-    if (CanDelete() && m_pParent)
-    {
+    if (CanDelete() && m_pParent) {
         MovePositionOff(pos1);
         MovePositionOff(pos2);
         m_pParent->RemoveChildAndPrune(this, transaction, pos1, pos2);
@@ -77,8 +76,7 @@ bool CHtmlNode::IsStructuralMarker() const
 bool CHtmlNode::IsInlineContent() const
 {
     return IsType(TString) || IsType(LineBrk) || IsType(ParaBrk) || IsType(Anchor) || IsType(FormControl) ||
-           IsType(Image) || IsType(Table1) || IsType(Comment) || IsType(Applet) || IsType(Unknown) ||
-           IsType(Target);
+           IsType(Image) || IsType(Table1) || IsType(Comment) || IsType(Applet) || IsType(Unknown) || IsType(Target);
 }
 
 bool CHtmlNode::IsBlockLevel() const
@@ -187,8 +185,7 @@ CHtmlNode* CHtmlNode::FindCommonAncestor(CHtmlNode* a, CHtmlNode* b, Path& pathA
     CHtmlNode* answer = pathA.front();
     pathA.pop_front();
     pathB.pop_front();
-    while (!pathA.empty() && !pathB.empty() && pathA.front() == pathB.front())
-    {
+    while (!pathA.empty() && !pathB.empty() && pathA.front() == pathB.front()) {
         answer = pathA.front();
         pathA.pop_front();
         pathB.pop_front();
@@ -212,20 +209,17 @@ CHtmlNode* CHtmlNode::MarkRangeDirty(CHtmlNode* first, CHtmlNode* last)
     common->SetDirty(true);
     CHtmlNode* headA = nullptr;
     CHtmlNode* headB = nullptr;
-    if (!pathA.empty())
-    {
+    if (!pathA.empty()) {
         headA = pathA.front();
         pathA.pop_front();
         headA->MarkDirtyFrom(pathA);
     }
-    if (!pathB.empty())
-    {
+    if (!pathB.empty()) {
         headB = pathB.front();
         pathB.pop_front();
         headB->MarkDirtyTo(pathB);
     }
-    if (headA && headB && common->IsType(Composite))
-    {
+    if (headA && headB && common->IsType(Composite)) {
         const auto& list = static_cast<CComposite*>(common)->GetChildren();
         auto from = std::find(list.begin(), list.end(), headA);
         auto to = std::find(list.begin(), list.end(), headB);
@@ -236,8 +230,7 @@ CHtmlNode* CHtmlNode::MarkRangeDirty(CHtmlNode* first, CHtmlNode* last)
     return common;
 }
 
-namespace
-{
+namespace {
 // The node after this one in document order (pre-order), or null at the end of the tree.
 CHtmlNode* NextInDocumentOrder(CHtmlNode* node)
 {
@@ -251,8 +244,7 @@ CHtmlNode* NextInDocumentOrder(CHtmlNode* node)
 
 bool CHtmlNode::WalkRange(CHtmlNode* first, CHtmlNode* last, const std::function<bool(CHtmlNode*)>& callback)
 {
-    for (CHtmlNode* node = first; node; node = NextInDocumentOrder(node))
-    {
+    for (CHtmlNode* node = first; node; node = NextInDocumentOrder(node)) {
         if (!callback(node)) return false;
         if (node == last) return true;
     }
@@ -262,8 +254,7 @@ bool CHtmlNode::WalkRange(CHtmlNode* first, CHtmlNode* last, const std::function
 CHtmlNode* CHtmlNode::GetNextLeafSkipUnknown()
 {
     CHtmlNode* at = this;
-    for (;;)
-    {
+    for (;;) {
         CHtmlNode* next = nullptr;
         for (CHtmlNode* up = at; up && !next; up = up->GetParent())
             next = up->GetNextSibling();
@@ -277,8 +268,7 @@ CHtmlNode* CHtmlNode::GetNextLeafSkipUnknown()
 CHtmlNode* CHtmlNode::GetPrevLeafSkipUnknown()
 {
     CHtmlNode* at = this;
-    for (;;)
-    {
+    for (;;) {
         CHtmlNode* prev = nullptr;
         for (CHtmlNode* up = at; up && !prev; up = up->GetParent())
             prev = up->GetPrevSibling();
@@ -328,8 +318,7 @@ void CHtmlNode::UnregisterNameUndoable(CEditTransaction* transaction)
 void CHtmlNode::RegisterNameUndoable(CEditTransaction* transaction)
 {
     // An undoable edit's names enter the list when it is redone or the page's list is rebuilt.
-    if (transaction)
-    {
+    if (transaction) {
         if (transaction->IsRecording()) transaction->AddUndoAction(std::make_unique<CRegisterNameAction>(this));
         return;
     }

@@ -14,8 +14,7 @@ CNodeHold::~CNodeHold()
     if (m_pNode) m_pNode->Release();
 }
 
-namespace
-{
+namespace {
 CComposite* AsComposite(CHtmlNode* node)
 {
     return static_cast<CComposite*>(node);
@@ -108,8 +107,8 @@ void CInsertTextAction::Redo(CEditTransaction* transaction)
 
 CMergeContainersAction::CMergeContainersAction(CComposite* first, CComposite* sibling, CComposite* merged, int index,
                                                bool keepEnds)
-    : CNodeAction(first), m_first(first), m_sibling(sibling), m_merged(merged), m_nIndex(index),
-      m_bKeepEnds(keepEnds), m_siblingName(sibling->GetName())
+    : CNodeAction(first), m_first(first), m_sibling(sibling), m_merged(merged), m_nIndex(index), m_bKeepEnds(keepEnds),
+      m_siblingName(sibling->GetName())
 {
 }
 

@@ -22,8 +22,7 @@ CTString::CTString(const CString& text) : CTString()
 }
 
 CTString::CTString(const CTString& other)
-    : CElement(other), m_color(other.m_color), m_extraFontAttributes(other.m_extraFontAttributes),
-      m_text(other.m_text)
+    : CElement(other), m_color(other.m_color), m_extraFontAttributes(other.m_extraFontAttributes), m_text(other.m_text)
 {
     // Copies keep no space-entity flag: it belongs to the parsed text the run came from.
     SetFace(other.m_face);
@@ -81,20 +80,17 @@ unsigned CTString::GetCharCodeAt(const CString& text, int offset)
 
 void CTString::AppendCharCode(CString& text, unsigned code)
 {
-    if (code > 0xFF)
-    {
+    if (code > 0xFF) {
         text += static_cast<char>((code >> 8) & 0xFF);
         text += static_cast<char>(code & 0xFF);
-    }
-    else if (!IsLeadByte(static_cast<unsigned char>(code)))
+    } else if (!IsLeadByte(static_cast<unsigned char>(code)))
         text += static_cast<char>(code);
 }
 
 void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* transaction)
 {
     if (transaction && GetParent()) transaction->NoteChangedElement(GetParent());
-    if (m_text.IsEmpty())
-    {
+    if (m_text.IsEmpty()) {
         AppendCharCode(m_text, charCode);
         return;
     }
@@ -132,13 +128,11 @@ CTString* CTString::SplitText(int offset, CTString*& second, CEditTransaction* t
 CHtmlNode* CTString::SplitAt(CElementPos& pos, int& side, CEditTransaction* transaction, CElementPos* other)
 {
     int offset = pos.m_nOffset;
-    if (offset <= 0)
-    {
+    if (offset <= 0) {
         side = 0;
         return this;
     }
-    if (offset >= m_text.GetLength())
-    {
+    if (offset >= m_text.GetLength()) {
         side = 2;
         return this;
     }
@@ -146,8 +140,7 @@ CHtmlNode* CTString::SplitAt(CElementPos& pos, int& side, CEditTransaction* tran
     CTString* second = nullptr;
     CTString* first = SplitText(offset, second, transaction);
     pos = CElementPos(second, 0);
-    if (other && other->m_pElement == this)
-    {
+    if (other && other->m_pElement == this) {
         if (other->m_nOffset >= offset)
             *other = CElementPos(second, other->m_nOffset - offset);
         else
@@ -176,10 +169,10 @@ CString CTString::HtmlColorName(COLORREF color)
         const char* name;
     };
     static const Named kNames[] = {
-        {0x000000, "BLACK"},  {0x000080, "MAROON"}, {0x0000FF, "RED"},    {0x008000, "GREEN"},
-        {0x008080, "OLIVE"},  {0x00FF00, "LIME"},   {0x00FFFF, "YELLOW"}, {0x800000, "NAVY"},
-        {0x800080, "PURPLE"}, {0x808000, "TEAL"},   {0x808080, "GRAY"},   {0xC0C0C0, "SILVER"},
-        {0xFF0000, "BLUE"},   {0xFF00FF, "FUCHSIA"}, {0xFFFF00, "AQUA"},  {0xFFFFFF, "WHITE"},
+        {0x000000, "BLACK"},  {0x000080, "MAROON"},  {0x0000FF, "RED"},    {0x008000, "GREEN"},
+        {0x008080, "OLIVE"},  {0x00FF00, "LIME"},    {0x00FFFF, "YELLOW"}, {0x800000, "NAVY"},
+        {0x800080, "PURPLE"}, {0x808000, "TEAL"},    {0x808080, "GRAY"},   {0xC0C0C0, "SILVER"},
+        {0xFF0000, "BLUE"},   {0xFF00FF, "FUCHSIA"}, {0xFFFF00, "AQUA"},   {0xFFFFFF, "WHITE"},
     };
     for (const Named& named : kNames)
         if (named.value == color) return named.name;
@@ -192,8 +185,7 @@ CString CTString::FormatText(const CString& text) const
 {
     CString result = EncodeForScriptPage(text);
     if (m_bSpaceEntity && result.Compare(" ") == 0) return "&nbsp;";
-    for (int at = result.Find("  "); at >= 0; at = result.Find("  ", at))
-    {
+    for (int at = result.Find("  "); at >= 0; at = result.Find("  ", at)) {
         result = result.Left(at) + "&nbsp;" + result.Mid(at + 1);
         at += 6;
     }
@@ -209,18 +201,15 @@ CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
 {
     CString tag = "<font";
     CString part;
-    if (!m_bSizeRelative)
-    {
+    if (!m_bSizeRelative) {
         if (sizeValue >= 1) part.Format(" size=%d", sizeValue);
-    }
-    else if (sizeValue > 0)
+    } else if (sizeValue > 0)
         part.Format(" size=+%d", sizeValue);
     else if (sizeValue < 0)
         part.Format(" size=%d", sizeValue);
     tag += part;
     if (m_color != NoColor && m_color != pageTextColor) tag += " color=\"" + HtmlColorName(m_color) + "\"";
-    if (std::strcmp(m_face, "Default") != 0)
-    {
+    if (std::strcmp(m_face, "Default") != 0) {
         part.Format(" face=\"%s\"", m_face);
         tag += part;
     }
@@ -231,8 +220,7 @@ CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
 
 int CTString::GetSizeValue() const
 {
-    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0)
-        .GetSizeValue();
+    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0).GetSizeValue();
 }
 
 COLORREF CTString::GetEffectiveColor(const CPageColors& page) const
@@ -250,8 +238,7 @@ CString CTString::FormatFontChange(CFontRun& current, const CPageColors& page) c
         current.m_extra.Compare(m_extraFontAttributes) == 0)
         return CString();
     CString text;
-    if (current.m_bOpen)
-    {
+    if (current.m_bOpen) {
         text += "</font>";
         current.m_bOpen = false;
     }

@@ -66,10 +66,8 @@ void CUndoHistory::DeleteRedoRecords()
 
 void CUndoHistory::RemoveRecordsOf(const void* owner)
 {
-    for (int i = 0; i < GetCount();)
-    {
-        if (GetRecord(i)->GetOwner() != owner)
-        {
+    for (int i = 0; i < GetCount();) {
+        if (GetRecord(i)->GetOwner() != owner) {
             ++i;
             continue;
         }

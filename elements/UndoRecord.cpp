@@ -30,8 +30,7 @@ void CUndoRecord::Undo(CEditTransaction* transaction)
 {
     if (transaction)
         UndoActions(transaction);
-    else
-    {
+    else {
         // Undoing records nothing.
         CEditTransaction quiet;
         UndoActions(&quiet);
@@ -42,8 +41,7 @@ void CUndoRecord::Redo(CEditTransaction* transaction)
 {
     if (transaction)
         RedoActions(transaction);
-    else
-    {
+    else {
         CEditTransaction quiet;
         RedoActions(&quiet);
     }
@@ -52,8 +50,7 @@ void CUndoRecord::Redo(CEditTransaction* transaction)
 void CPageUndoRecord::SaveSelectionBefore(const CElementPos& start, const CElementPos& end, bool has)
 {
     m_bHasSelectionBefore = has && !(start == end);
-    if (m_bHasSelectionBefore)
-    {
+    if (m_bHasSelectionBefore) {
         m_selectionBeforeStart = start;
         m_selectionBeforeEnd = end;
     }
@@ -62,8 +59,7 @@ void CPageUndoRecord::SaveSelectionBefore(const CElementPos& start, const CEleme
 void CPageUndoRecord::SaveSelectionAfter(const CElementPos& start, const CElementPos& end, bool has)
 {
     m_bHasSelectionAfter = has && !(start == end);
-    if (m_bHasSelectionAfter)
-    {
+    if (m_bHasSelectionAfter) {
         m_selectionAfterStart = start;
         m_selectionAfterEnd = end;
     }

@@ -9,8 +9,7 @@
 
 using namespace ElementType;
 
-namespace
-{
+namespace {
 // A text block whose paragraph style has base size 3, on a page with text colour 0x112233.
 class TestTextBlock : public TestBox
 {
@@ -119,8 +118,7 @@ TEST_F(ElementsCharFormat, OperationsOnAttributeBits)
         {15, italic, strong | under, under}, // all bits; strong without bold is cleared
         {10, bold, 0, bold},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         run->m_nAttributes = c.before;
         CCharFormat format;
@@ -144,8 +142,7 @@ TEST_F(ElementsCharFormat, SizeStepsStopAtTheEnds)
     };
     // Relative sizes over base size 3: +4 is size 7, -2 is size 1.
     const Case cases[] = {{13, 0, 1}, {13, 4, 4}, {14, 0, -1}, {14, -2, -2}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         run->m_nSize = c.before;
         CPageUndoRecord record;
         CTString* now = Apply(c.operation, CCharFormat(), record);

@@ -9,8 +9,7 @@
 
 using namespace ElementType;
 
-namespace
-{
+namespace {
 class ElementsChildList : public ::testing::Test
 {
 protected:
@@ -53,46 +52,55 @@ TEST_F(ElementsChildList, InsertionsAndRemovalsWithUndo)
         const char* after;
     };
     const Case cases[] = {
-        {"at index -1", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAtIndex(-1, n, t); },
+        {"at index -1",
+         [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAtIndex(-1, n, t); },
          "box(x a b c)"},
         {"at index 1", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAtIndex(1, n, t); },
          "box(a b x c)"},
         {"append", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->AppendChild(n, t); },
          "box(a b c x)"},
-        {"before first", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(l[0], n, t); },
+        {"before first",
+         [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(l[0], n, t); },
          "box(x a b c)"},
-        {"before null", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(nullptr, n, t); },
+        {"before null",
+         [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(nullptr, n, t); },
          "box(x a b c)"},
-        {"before c", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(l[2], n, t); },
+        {"before c",
+         [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildBefore(l[2], n, t); },
          "box(a b x c)"},
-        {"after null", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAfter(nullptr, n, t); },
+        {"after null",
+         [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) { b->InsertChildAfter(nullptr, n, t); },
          "box(x a b c)"},
-        {"after c", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildAfterNode(l[2], n, t); },
+        {"after c",
+         [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) { b->InsertChildAfterNode(l[2], n, t); },
          "box(a b c x)"},
-        {"next to b, after", [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) {
+        {"next to b, after",
+         [](TestBox* b, TestLeaf** l, TestLeaf* n, CEditTransaction* t) {
              CElementPos pos;
              b->InsertChildNextTo(n, l[1], true, &pos, t);
              EXPECT_EQ(pos, CElementPos(n, 0));
          },
          "box(a b x c)"},
-        {"remove index 0", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
+        {"remove index 0",
+         [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
              b->RemoveChildAtIndex(0, t);
              delete n;
          },
          "box(b c)"},
-        {"remove last", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
+        {"remove last",
+         [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
              b->RemoveLastChild(t);
              delete n;
          },
          "box(a b)"},
-        {"remove all", [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
+        {"remove all",
+         [](TestBox* b, TestLeaf**, TestLeaf* n, CEditTransaction* t) {
              b->RemoveAllChildren(t);
              delete n;
          },
          "box()"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* x = new TestLeaf("x");
         CEditTransaction& t = Recording();
@@ -368,8 +376,7 @@ TEST_F(ElementsChildList, MoveChildrenFromKeepsOrder)
     auto* y = new TestLeaf("y");
     source->AppendChild(x, nullptr);
     source->AppendChild(y, nullptr);
-    for (bool after : {true, false})
-    {
+    for (bool after : {true, false}) {
         SCOPED_TRACE(after);
         CHtmlNode* child = leaf[1];
         CElementPos pos;

@@ -61,8 +61,7 @@ inline std::string Describe(const CHtmlNode* node)
     std::string out = box ? box->m_label : std::string("?");
     out += "(";
     bool first = true;
-    for (const CHtmlNode* child : static_cast<const CComposite*>(node)->GetChildren())
-    {
+    for (const CHtmlNode* child : static_cast<const CComposite*>(node)->GetChildren()) {
         if (!first) out += " ";
         first = false;
         // The parent links must agree with the lists.

@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 class ElementsFont : public ::testing::Test
 {
 protected:
@@ -40,11 +39,10 @@ TEST_F(ElementsFont, HtmlSizeAndSizeValue)
         int htmlSize, sizeValue;
     };
     const Case cases[] = {
-        {0, true, 6, 7, 6},   {0, true, -5, 1, -5}, {0, true, 0, 3, 0},  {0, false, 5, 5, 2},
-        {0, false, 1, 1, -2}, {0, false, 9, 7, 6},  {1, true, 2, 2, 2},  {1, false, 0, 1, 0},
+        {0, true, 6, 7, 6},   {0, true, -5, 1, -5}, {0, true, 0, 3, 0}, {0, false, 5, 5, 2},
+        {0, false, 1, 1, -2}, {0, false, 9, 7, 6},  {1, true, 2, 2, 2}, {1, false, 0, 1, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CFontAttributes font(0, c.style, c.relative, c.value, "Default", 0);
         EXPECT_EQ(font.GetHtmlSize(), c.htmlSize) << c.style << " " << c.relative << " " << c.value;
         EXPECT_EQ(font.GetSizeValue(), c.sizeValue) << c.style << " " << c.relative << " " << c.value;

@@ -8,8 +8,7 @@
 
 using namespace ElementType;
 
-namespace
-{
+namespace {
 // A page-like tree:  doc( list( item(a b) item(c) ) text(d) EOD )
 struct SampleTree
 {
@@ -282,8 +281,7 @@ TEST_F(ElementsNode, ScriptPagesKeepTextUnencoded)
         {"/web/page.html", "a&lt;b"},
         {"", "a&lt;b"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         context.m_activeDocumentPath = c.path;
         EXPECT_EQ(CHtmlNode::EncodeForScriptPage("a<b"), CString(c.expected)) << c.path;
     }

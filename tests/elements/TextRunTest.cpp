@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class ElementsTextRun : public ::testing::Test
 {
 protected:
@@ -82,14 +81,11 @@ TEST_F(ElementsTextRun, SplitAtSidesAndPositions)
         int otherAfter;
     };
     const Case cases[] = {
-        {0, 3, 0, "box(\"hello\")", "hello", 3},
-        {5, 3, 2, "box(\"hello\")", "hello", 3},
-        {2, 3, 1, "box(\"he\" \"llo\")", "llo", 1},
-        {2, 1, 1, "box(\"he\" \"llo\")", "he", 1},
+        {0, 3, 0, "box(\"hello\")", "hello", 3},    {5, 3, 2, "box(\"hello\")", "hello", 3},
+        {2, 3, 1, "box(\"he\" \"llo\")", "llo", 1}, {2, 1, 1, "box(\"he\" \"llo\")", "he", 1},
         {2, 2, 1, "box(\"he\" \"llo\")", "llo", 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.offset * 10 + c.otherOffset);
         CEditTransaction& t = Recording();
         CElementPos pos(run, c.offset), other(run, c.otherOffset);
@@ -99,8 +95,7 @@ TEST_F(ElementsTextRun, SplitAtSidesAndPositions)
         EXPECT_EQ(Describe(box), c.tree);
         EXPECT_EQ(static_cast<CTString*>(other.m_pElement)->GetText(), CString(c.otherText));
         EXPECT_EQ(other.m_nOffset, c.otherAfter);
-        if (side == 1)
-        {
+        if (side == 1) {
             EXPECT_EQ(pos.m_pElement, box->GetChildAt(1));
             EXPECT_EQ(pos.m_nOffset, 0);
         }
@@ -154,8 +149,7 @@ TEST_F(ElementsTextRun, SpacesInWrittenText)
         {" ", false, " "},
         {"a  b  c", true, "a&nbsp; b&nbsp; c"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         run->SetText(c.text);
         run->m_bSpaceEntity = c.spaceEntity;
         EXPECT_EQ(run->FormatText(run->GetText()), CString(c.written)) << c.text;
@@ -181,8 +175,7 @@ TEST_F(ElementsTextRun, FontOpeningTag)
         {false, 4, none, "Default", " class=x", "<font size=4 class=x>"},
         {false, 0, 0x000000, "Default", "", "<font>"}, // the page's own text colour is not written
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         run->m_bSizeRelative = c.relative;
         run->m_color = c.color;
         run->SetFace(c.face);

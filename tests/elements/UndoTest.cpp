@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // A command as the editor runs it: one transaction with a page record for the given owner,
 // handed to the history at its end.
 void RunCommand(CUndoHistory& history, const void* owner, const std::function<void(CEditTransaction*)>& edit)
@@ -115,8 +114,7 @@ TEST_F(ElementsUndo, AtMost99Records)
         Type(static_cast<char>('A' + i % 26));
     EXPECT_EQ(history.GetCount(), 99);
     int steps = 0;
-    while (history.CanUndo())
-    {
+    while (history.CanUndo()) {
         Undo(history);
         ++steps;
     }
@@ -166,8 +164,7 @@ TEST_F(ElementsUndo, CompoundRecordRunsPageRecordsInOrder)
 {
     run->SetText("x");
     auto compound = std::make_unique<CCompoundUndoRecord>();
-    for (char ch : std::string("ab"))
-    {
+    for (char ch : std::string("ab")) {
         auto page = std::make_unique<CPageUndoRecord>();
         CEditTransaction transaction(page.get());
         run->InsertText(static_cast<unsigned char>(ch), run->GetTextLength(), &transaction);
