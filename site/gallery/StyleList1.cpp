@@ -74,7 +74,7 @@ bool CStyleList1::Create(wxWindow* parent, CBrowserView* preview)
 {
     if (!wxPanel::Create(parent, wxID_ANY)) return false;
     m_preview = preview;
-    m_setDefault = new wxButton(this, IDC_SET_DEFAULT_STYLE, "Set &Default Style", wxPoint(8, 8));
+    m_setDefault = new wxButton(this, IDC_SET_DEFAULT_STYLE, "Set &Default Style", wxPoint(4, 6));
     m_buttonRect = m_setDefault->GetRect();
     m_list = new wxListCtrl(this, IDC_STYLE_LIST, wxPoint(0, m_buttonRect.GetBottom() + 8), wxDefaultSize,
                             wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
@@ -229,7 +229,9 @@ void CStyleList1::OnSetDefaultStyle()
 {
     CMosswickApp* app = GetMosswickApp();
     if (!app) return;
+    // With no style listed there is nothing to choose: the web must not go on without a style.
     const CString name = GetItemName(m_nCurrent);
+    if (name.IsEmpty()) return;
     if (AfxMessageBox(Formatted(IDS_SET_DEFAULT_STYLE, name), MB_YESNO) != IDYES) return;
     if (IsWebOpen(app->m_webFolder, app->m_styleName) && AfxMessageBox(IDS_APPLY_NEW_STYLE, MB_YESNO) != IDYES)
         return;

@@ -26,6 +26,7 @@
 #include "site/CopyFile.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "site/gallery/StyleList1.h"
+#include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -205,6 +206,36 @@ TEST_F(GalleryFrame, TheWebsOwnStyleIsCurrentAndCannotBeDeleted)
     EXPECT_EQ(list->GetList()->GetItemCount(), 3);
     EXPECT_EQ(list->GetCurrentIndex(), 2);
     EXPECT_TRUE(FileExists(styles + "preview_meadow.html"));
+}
+
+TEST_F(GalleryFrame, AnotherChoiceForAWebWithPagesAsksAndStaysInTheGallery)
+{
+    DesignerWeb designer;
+    ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
+    ASSERT_TRUE(designer.tree->SaveIndex());
+    app->m_installFolder = designer.install;
+    app->m_webFolder = designer.web;
+    app->m_styleName = "meadow";
+    ScriptedMessageBoxes boxes;
+    CSplitterFrameStyle* gallery = OpenGallery();
+    ASSERT_TRUE(gallery);
+    CStyleList1* list = gallery->GetStyleList();
+    ASSERT_EQ(list->GetList()->GetItemCount(), 1);
+
+    // No to the overwrite question changes nothing.
+    const std::string before = FileBytesOf(designer.web + "home.html");
+    boxes.Answer(IDYES).Answer(IDNO);
+    list->OnSetDefaultStyle();
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[1].Left(35).str(), "This operation will overwrite all m");
+    EXPECT_EQ(FileBytesOf(designer.web + "home.html"), before);
+
+    boxes.Answer(IDYES).Answer(IDYES);
+    list->OnSetDefaultStyle();
+    EXPECT_NE(FileBytesOf(designer.web + "home.html"), before);
+    EXPECT_EQ(app->m_styleName.str(), "meadow");
+    Flush();
+    EXPECT_EQ(frame->m_galleryOpen, 1) << "the gallery stays open";
 }
 
 } // namespace
