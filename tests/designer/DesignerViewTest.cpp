@@ -1,0 +1,156 @@
+// The designer as the program opens it: the Build Web template (document, maximised frame, view
+// found by its class name) inside the main frame, with the open web's folders from the
+// application object. Closing the document after a change rebuilds the web.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include "app/MainFrame.h"
+#include "app/MaxMDIChild.h"
+#include "app/MosswickApp.h"
+#include "app/MosswickDoc.h"
+#include "app/MultiDocTemplate.h"
+#include "app/Resources.h"
+#include "platform/core/File.h"
+#include "platform/core/wx/WxText.h"
+#include "site/SiteTreeCtrl.h"
+#include "site/designer_ui/DesignWebFView.h"
+#include "site/designer_ui/DesignWebForm.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+        wxApp::SetInstance(new CMosswickApp);
+        static int argc = 1;
+        static char name[] = "test_designer_view";
+        static char* argv[] = {name, nullptr};
+        if (!wxEntryStart(argc, argv)) return;
+        wxInitAllImageHandlers();
+        LoadAppResources();
+        s_ready = true;
+    }
+    void TearDown() override
+    {
+        if (s_ready) wxEntryCleanup();
+    }
+    static bool s_ready;
+};
+
+bool WxEnvironment::s_ready = false;
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+class DesignerView : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        if (!WxEnvironment::s_ready) GTEST_SKIP() << "no display";
+        app = GetMosswickApp();
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
+        ASSERT_TRUE(web.tree->SaveIndex());
+        app->m_installFolder = web.install;
+        app->m_webFolder = web.web;
+        app->m_dataFolder = web.web + "data/";
+        app->m_webSiteName = "Acme Trading";
+        app->m_styleName = "meadow";
+
+        manager = new wxDocManager;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
+        wxTheApp->SetTopWindow(frame);
+        frame->SetSize(800, 600);
+        frame->Show();
+        wxClassInfo* view = wxClassInfo::FindClass("CDesignWebFView");
+        ASSERT_TRUE(view) << "the view class is found by its name";
+        templ = new CMultiDocTemplate(manager, 0x102, wxString(), wxCLASSINFO(CMosswickDoc), wxCLASSINFO(CMaxMDIChild),
+                                      view);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->CloseAllDocuments();
+            frame->Close(true);
+            Flush();
+        }
+        delete manager;
+        TwTest::TearDown();
+    }
+    static void Flush()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+    }
+
+    CMosswickApp* app = nullptr;
+    DesignerWeb web;
+    wxDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+    CMultiDocTemplate* templ = nullptr;
+};
+
+TEST_F(DesignerView, DesignerOpensInTheMainFrameAndRebuildsWhenLeftChanged)
+{
+    ScriptedMessageBoxes boxes;
+    wxDocument* doc = templ->OpenNewDocument();
+    ASSERT_TRUE(doc);
+    auto* view = dynamic_cast<CDesignWebFView*>(doc->GetFirstView());
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(wxDynamicCast(view->GetFrame(), CMaxMDIChild));
+    CDesignWebForm* form = view->GetForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Setup().webFolder, web.web);
+    EXPECT_EQ(form->Tree().GetCount(), 4);
+    EXPECT_EQ(FromWx(form->TreeCtrl()->GetItemText(form->TreeCtrl()->ItemOf(form->Tree().GetRootItem()))),
+              "Acme Trading");
+
+    Flush();
+    if (const char* shot = std::getenv("TW_DESIGNER_SCREENSHOT")) {
+        for (int i = 0; i < 50; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        RunCommand(std::string("import -window root ") + shot);
+    }
+
+    // Widgets moves from Products to About Us; leaving the designer rebuilds both parents.
+    CSiteTree& tree = form->Tree();
+    HSITEITEM about = tree.GetNextItemDepthFirst(tree.GetRootItem());
+    HSITEITEM widgets = nullptr;
+    for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
+        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "widgets.html") widgets = i;
+    ASSERT_TRUE(about && widgets);
+    ASSERT_TRUE(form->DropPage(widgets, about));
+    const std::string aboutBefore = FileBytes(web.web + "about.html");
+    frame->CloseAllDocuments();
+    Flush();
+    const std::string aboutAfter = FileBytes(web.web + "about.html");
+    EXPECT_NE(aboutAfter, aboutBefore);
+    EXPECT_NE(aboutAfter.find("widgets.html"), std::string::npos);
+    CSiteTree back(web.web);
+    ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
+    HSITEITEM moved = nullptr;
+    for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
+        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "widgets.html") moved = i;
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(back.GetItemData(back.GetParentItem(moved))->m_strHtmlFile, "about.html");
+}
+
+} // namespace
