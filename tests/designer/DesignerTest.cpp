@@ -269,6 +269,33 @@ TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
     EXPECT_TRUE(form->Applier().IsModified());
 }
 
+// The tree's own drag notifications: what may be dragged, and where the drop lands.
+TEST_F(DesignerTest, DesignerDragEventsMovePages)
+{
+    ASSERT_TRUE(m_web.tree->SaveIndex());
+    ScriptedMessageBoxes boxes;
+    CDesignWebForm* form = MakeForm();
+    ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
+    CSiteTree& tree = form->Tree();
+    CSiteTreeCtrl* ctrl = form->TreeCtrl();
+    auto send = [&](wxEventType type, HSITEITEM item) {
+        wxTreeEvent event(type, ctrl, item ? ctrl->ItemOf(item) : wxTreeItemId());
+        event.Veto();
+        ctrl->ProcessWindowEvent(event);
+        return event.IsAllowed();
+    };
+    EXPECT_FALSE(send(wxEVT_TREE_BEGIN_DRAG, Find(tree, "home.html"))) << "the home page stays where it is";
+    EXPECT_TRUE(send(wxEVT_TREE_BEGIN_DRAG, Find(tree, "products.html")));
+    EXPECT_EQ(tree.GetSelectedItem(), Find(tree, "products.html"));
+    send(wxEVT_TREE_END_DRAG, Find(tree, "widgets.html"));
+    EXPECT_EQ(Shape(*ctrl), "Acme Trading(About Us,Products & <Services>(Widgets))") << "not below itself";
+
+    EXPECT_TRUE(send(wxEVT_TREE_BEGIN_RDRAG, Find(tree, "products.html")));
+    send(wxEVT_TREE_END_DRAG, Find(tree, "about.html"));
+    EXPECT_EQ(Shape(*ctrl), "Acme Trading(About Us(Products & <Services>(Widgets)))");
+    EXPECT_TRUE(form->Applier().IsModified());
+}
+
 TEST_F(DesignerTest, DesignerStartsANewWebOnce)
 {
     ASSERT_FALSE(FileExists(IndexPath()));
