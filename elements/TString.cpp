@@ -4,6 +4,7 @@
 #include "elements/EditTransaction.h"
 #include "elements/HtmlFormatter.h"
 #include "elements/NodeActions.h"
+#include "platform/htmlparse/ParseNode.h"
 
 #include <cctype>
 #include <cstring>
@@ -26,6 +27,46 @@ CTString::CTString(const CTString& other)
 {
     // Copies keep no space-entity flag: it belongs to the parsed text the run came from.
     SetFace(other.m_face);
+}
+
+CTString* CTString::CTStringFromParse(const ParseNode& node, const FontAttributes* font)
+{
+    auto* run = new CTString();
+    auto* record = dynamic_cast<const TextRecord*>(node.record);
+    if (record) {
+        if (record->kind == 53)
+            run->m_text = record->otherText;
+        else {
+            run->m_text = record->text;
+            struct Flag
+            {
+                uint8_t value;
+                std::uint32_t attribute;
+            };
+            static const Flag kPhrase[] = {
+                {TS_BOLD, AttrBold}, {TS_ITALIC, AttrItalic}, {TS_STRONG, AttrStrong}, {TS_EMPHASIS, AttrEmphasis}};
+            static const Flag kLine[] = {{TS_UNDERLINE, AttrUnderline},
+                                         {TS_TELETYPE, AttrTeletype},
+                                         {TS_SUPER, AttrSuperscript},
+                                         {TS_SUB, AttrSubscript},
+                                         {TS_BLINK, AttrBlink}};
+            for (const Flag& flag : kPhrase)
+                if (record->phraseStyle & flag.value) run->m_nAttributes |= flag.attribute;
+            if (record->strikeStyle & TS_STRIKE) run->m_nAttributes |= AttrStrike;
+            for (const Flag& flag : kLine)
+                if (record->lineStyle & flag.value) run->m_nAttributes |= flag.attribute;
+            run->m_bSpaceEntity = record->spaceEntity != 0;
+        }
+    }
+    if (font) {
+        // No size given: the paragraph's own size (offset 0).
+        run->m_bSizeRelative = font->size == 0 || font->relative != 0;
+        run->m_nSize = font->size;
+        run->m_color = font->color;
+        run->SetFace(font->face);
+        run->m_extraFontAttributes = font->extraAttributes;
+    }
+    return run;
 }
 
 void CTString::SetFace(const char* face)

@@ -10,6 +10,9 @@
 #include "elements/Element.h"
 #include "platform/core/WinTypes.h"
 
+struct FontAttributes;
+struct ParseNode;
+
 class CTString : public CElement
 {
 public:
@@ -17,6 +20,11 @@ public:
 
     CTString();
     explicit CTString(const CString& text);
+
+    // A run from the parser's text node with the font of the enclosing "font" tag (null:
+    // none). The node's style flags become the attribute bits; text of kind 53 takes only the
+    // font.
+    static CTString* CTStringFromParse(const ParseNode& node, const FontAttributes* font);
 
     CHtmlNode* Clone() const override { return new CTString(*this); }
     bool CanHaveName() const override { return false; }

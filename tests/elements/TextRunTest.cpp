@@ -3,6 +3,9 @@
 #include "elements/EditTransaction.h"
 #include "elements/ElementContext.h"
 #include "elements/UndoRecord.h"
+#include "platform/htmlparse/ParseNode.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +245,66 @@ TEST_F(ElementsTextRun, FontTagsAcrossNeighbouringRuns)
     EXPECT_EQ(plain.GetEffectiveColor(page), page.m_text);
     EXPECT_EQ(red1.GetEffectiveColor(page), 0x0000FFu);
     FreeTree(anchor);
+}
+
+TEST(ElementsTextRunFromParse, StyleFlagsAndFont)
+{
+    struct Case
+    {
+        uint8_t phrase, strike, line;
+        std::uint32_t attributes;
+    };
+    const Case cases[] = {
+        {TS_BOLD, 0, 0, CElement::AttrBold},
+        {TS_ITALIC | TS_STRONG, 0, 0, CElement::AttrItalic | CElement::AttrStrong},
+        {TS_EMPHASIS, TS_STRIKE, 0, CElement::AttrEmphasis | CElement::AttrStrike},
+        {0, 0, TS_UNDERLINE | TS_TELETYPE, CElement::AttrUnderline | CElement::AttrTeletype},
+        {0, 0, TS_SUPER | TS_SUB | TS_BLINK, CElement::AttrSuperscript | CElement::AttrSubscript | CElement::AttrBlink},
+    };
+    for (const Case& c : cases) {
+        TextRecord record;
+        record.text = const_cast<char*>("word");
+        record.phraseStyle = c.phrase;
+        record.strikeStyle = c.strike;
+        record.lineStyle = c.line;
+        ParseNode node;
+        node.record = &record;
+        std::unique_ptr<CTString> run(CTString::CTStringFromParse(node, nullptr));
+        record.text = nullptr; // the record does not own the literal
+        EXPECT_EQ(run->m_nAttributes, c.attributes) << int(c.phrase) << " " << int(c.line);
+        EXPECT_EQ(run->GetText(), CString("word"));
+        EXPECT_TRUE(run->m_bSizeRelative);
+        EXPECT_EQ(run->m_nSize, 0);
+    }
+
+    TextRecord blank;
+    blank.text = const_cast<char*>(" ");
+    blank.spaceEntity = 1;
+    ParseNode node;
+    node.record = &blank;
+    FontAttributes font;
+    font.size = 5;
+    font.color = 0x0000FF;
+    std::strcpy(font.face, "Arial");
+    font.extraAttributes = " class=x";
+    std::unique_ptr<CTString> run(CTString::CTStringFromParse(node, &font));
+    blank.text = nullptr;
+    EXPECT_TRUE(run->m_bSpaceEntity);
+    EXPECT_EQ(run->FormatText(run->GetText()), CString("&nbsp;"));
+    EXPECT_FALSE(run->m_bSizeRelative);
+    EXPECT_EQ(run->m_nSize, 5);
+    EXPECT_EQ(run->m_color, 0x0000FFu);
+    EXPECT_STREQ(run->GetFace(), "Arial");
+    EXPECT_EQ(run->m_extraFontAttributes, CString(" class=x"));
+    // A copy keeps the text and font, not the space-entity flag.
+    std::unique_ptr<CTString> copy(static_cast<CTString*>(run->Clone()));
+    EXPECT_FALSE(copy->m_bSpaceEntity);
+    EXPECT_EQ(copy->m_color, 0x0000FFu);
+
+    font.size = 2;
+    font.relative = 1;
+    std::unique_ptr<CTString> relative(CTString::CTStringFromParse(node, &font));
+    blank.text = nullptr;
+    EXPECT_TRUE(relative->m_bSizeRelative);
+    EXPECT_EQ(relative->m_nSize, 2);
 }
