@@ -286,3 +286,46 @@ TEST_F(ElementsNode, ScriptPagesKeepTextUnencoded)
         EXPECT_EQ(CHtmlNode::EncodeForScriptPage("a<b"), CString(c.expected)) << c.path;
     }
 }
+
+TEST_F(ElementsNode, WalkRangeInDocumentOrder)
+{
+    SampleTree t;
+    std::string seen;
+    auto record = [&](CHtmlNode* node) {
+        seen += Describe(node).substr(0, Describe(node).find('(')) + " ";
+        return true;
+    };
+    EXPECT_TRUE(CHtmlNode::WalkRange(t.b, t.d, record));
+    EXPECT_EQ(seen, "b item2 c text d ");
+    seen.clear();
+    EXPECT_FALSE(CHtmlNode::WalkRange(t.a, t.d, [&](CHtmlNode* node) { return node != t.c; }));
+}
+
+TEST_F(ElementsNode, UnmarkFirstMarkedAndNames)
+{
+    SampleTree t;
+    t.item1->SetMark(true);
+    t.b->SetMark(true);
+    // Leaves never answer, so nothing below a plain container is unmarked.
+    EXPECT_FALSE(t.b->UnmarkFirstMarked());
+    EXPECT_FALSE(t.list->UnmarkFirstMarked());
+    EXPECT_TRUE(t.item1->GetMarkFlag());
+    EXPECT_TRUE(t.b->GetMarkFlag());
+
+    struct Case
+    {
+        std::uint32_t code;
+        bool canHaveName;
+    };
+    const Case cases[] = {{0, true}, {EOD, false}, {HorRule, false}, {Comment, false}, {Image, true}};
+    for (const Case& c : cases) {
+        TestLeaf leaf("n", c.code);
+        leaf.SetName("x");
+        EXPECT_EQ(leaf.CanHaveName(), c.canHaveName) << std::hex << c.code;
+        EXPECT_EQ(leaf.GetName().IsEmpty(), !c.canHaveName) << std::hex << c.code;
+    }
+    CEOD end;
+    EXPECT_FALSE(end.CanHaveName());
+    EXPECT_FALSE(end.IsEmpty());
+    EXPECT_FALSE(end.CanDeleteWithSelection());
+}
