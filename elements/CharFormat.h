@@ -24,6 +24,13 @@ public:
         m_face = "Default";
     }
 
+    // The close tags of every attribute bit set, in the order b, i, u, strike, sup, sub, blink,
+    // tt, strong, em.
+    static CString GetCloseTags(std::uint32_t attributes);
+    // From the previous attribute set to this one: the close tags of the bits this one drops,
+    // then the open tags of the bits it adds.
+    static CString Transition(std::uint32_t previous, std::uint32_t attributes);
+
     std::uint32_t m_nAttributes;
     int m_nParaFormat;
     int m_nAlignment;

@@ -1,6 +1,8 @@
 #include "elements/Composite.h"
 
+#include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
+#include "elements/HtmlFormatter.h"
 #include "elements/NodeActions.h"
 #include "elements/TString.h"
 
@@ -754,4 +756,52 @@ void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
         child->WriteMarkedHtml(out);
         child->ClearMark();
     }
+}
+
+void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
+{
+    CComposite* page = GetHtmlDoc();
+    CTString::CPageColors colors;
+    colors.m_text = page ? page->GetTextColor() : 0;
+    colors.m_link = page ? page->GetLinkColor() : colors.m_link;
+    CTString::CFontRun current;
+    auto resetFont = [&] {
+        current = CTString::CFontRun();
+        current.m_color = colors.m_text;
+    };
+    resetFont();
+    std::uint32_t previous = 0;
+    std::vector<CHtmlNode*> children = m_children;
+    for (CHtmlNode* child : children) {
+        if (markedOnly && !child->GetMarkFlag()) continue;
+        if (child->IsType(Element)) {
+            auto* leaf = static_cast<CElement*>(child);
+            out.WriteString(CCharFormat::Transition(previous, leaf->m_nAttributes));
+            previous = leaf->m_nAttributes;
+            if (leaf->IsType(TString)) {
+                auto* run = static_cast<CTString*>(leaf);
+                out.WriteString(run->FormatFontChange(current, colors));
+                current.m_nSizeValue = run->GetSizeValue();
+                current.m_color = run->GetEffectiveColor(colors);
+                current.m_face = run->GetFace();
+                current.m_extra = run->m_extraFontAttributes;
+            }
+            if (markedOnly) {
+                leaf->WriteMarkedHtml(out);
+                leaf->SetMark(false);
+            } else
+                leaf->WriteHtml(out);
+            continue;
+        }
+        if (current.m_bOpen) out.WriteString("</font>");
+        out.WriteString(CCharFormat::GetCloseTags(previous));
+        if (markedOnly)
+            child->WriteMarkedHtml(out);
+        else
+            child->WriteHtml(out);
+        resetFont();
+        previous = 0;
+    }
+    if (current.m_bOpen) out.WriteString("</font>");
+    out.WriteString(CCharFormat::GetCloseTags(previous));
 }

@@ -66,6 +66,7 @@ public:
     virtual int GetParaFormat() const { return 10; }
     virtual int GetParagraphStyle() const { return -1; }
     virtual COLORREF GetTextColor() const { return 0; }
+    virtual COLORREF GetLinkColor() const { return 0xFF0000; }
     // Passed to every child flagged dirty (the selected blocks). Paragraph-level operations
     // (8 and 9) belong to the text blocks, which override this; here they stop.
     void ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
@@ -134,6 +135,9 @@ public:
 
     void WriteChildrenHtml(CHtmlFormatter& out);
     void WriteMarkedChildren(CHtmlFormatter& out);
+    // The writer of containers that hold text: runs with the same font share one font tag, and
+    // the character-attribute tags follow from leaf to leaf.
+    void WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly);
 
     // The subclasses' own word, copied with the container.
     int m_nExtra = 0;
