@@ -55,6 +55,8 @@ public:
     virtual int NextCharOffset(int offset) const { return offset + 1; }
     virtual int PrevCharOffset(int offset) const { return offset - 1; }
     virtual bool IsWordChar(int) const { return false; }
+    // Whether this element at the offset shows the same as the other at its offset.
+    virtual bool MatchesAt(const CHtmlNode* other, int, int, int) const { return other == this; }
     virtual int AlignToCharBoundary(int) const { return 0; }
     virtual CElement* GetNextCaretNode();
     virtual CElement* GetPrevCaretNode();

@@ -94,6 +94,25 @@ int CTString::PrevCharOffset(int offset) const
     return offset - 1;
 }
 
+CHtmlNode* CTString::GetNode()
+{
+    if (!GetParent()) return this;
+    GetParent()->SetMark(true);
+    return GetParent();
+}
+
+bool CTString::MatchesAt(const CHtmlNode* other, int offset, int otherOffset, int length) const
+{
+    CComposite* block = FindAncestor(TextBlock);
+    if (block && block->GetParaFormat() == 2) return false;
+    if (!other || !other->IsType(TString) || m_bJoinBlocking) return false;
+    const CString& theirs = static_cast<const CTString*>(other)->m_text;
+    if (offset < 0 || otherOffset < 0 || length < 0 || offset + length > m_text.GetLength() ||
+        otherOffset + length > theirs.GetLength())
+        return false;
+    return m_text.Mid(offset, length) == theirs.Mid(otherOffset, length);
+}
+
 bool CTString::IsWordChar(int offset) const
 {
     if (offset < 0 || offset >= m_text.GetLength()) return false;

@@ -39,6 +39,10 @@ public:
     int NextCharOffset(int offset) const override;
     int PrevCharOffset(int offset) const override;
     bool IsWordChar(int offset) const override;
+    // A run hands out its container (marked) as the node a selection works on.
+    CHtmlNode* GetNode() override;
+    // The same bytes at both places, unless the run is preformatted text or may not be joined.
+    bool MatchesAt(const CHtmlNode* other, int offset, int otherOffset, int length) const override;
     int AlignToCharBoundary(int offset) const override;
 
     const CString& GetText() const { return m_text; }

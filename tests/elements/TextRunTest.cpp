@@ -308,3 +308,19 @@ TEST(ElementsTextRunFromParse, StyleFlagsAndFont)
     EXPECT_TRUE(relative->m_bSizeRelative);
     EXPECT_EQ(relative->m_nSize, 2);
 }
+
+TEST_F(ElementsTextRun, MatchesAtComparesBytes)
+{
+    CTString other("yellow");
+    EXPECT_TRUE(run->MatchesAt(&other, 1, 1, 4));  // "ello"
+    EXPECT_FALSE(run->MatchesAt(&other, 0, 0, 2)); // "he" / "ye"
+    EXPECT_FALSE(run->MatchesAt(&other, 3, 3, 5)); // past the end
+    run->m_bJoinBlocking = true;
+    EXPECT_FALSE(run->MatchesAt(&other, 1, 1, 4));
+    run->m_bJoinBlocking = false;
+    TestLeaf leaf("x");
+    EXPECT_FALSE(run->MatchesAt(&leaf, 0, 0, 1));
+    EXPECT_TRUE(leaf.MatchesAt(&leaf, 0, 0, 1));
+    EXPECT_EQ(run->GetNode(), box);
+    EXPECT_TRUE(box->GetMarkFlag());
+}
