@@ -1,0 +1,352 @@
+// Field entry checks of the table design and the Modify command.
+
+#include "data/FieldValidation.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/TableDesign.h"
+#include "data/TableFunctions.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+
+const char* const kFieldNameChars = "0123456789_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+namespace {
+
+CString Trimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+bool IsPrimaryKeyText(const CString& keyType)
+{
+    CString t = Trimmed(keyType);
+    return t == "1" || t.CompareNoCase("PrimaryKey") == 0;
+}
+
+bool IsType(const CString& type, const char* name)
+{
+    return Trimmed(type).CompareNoCase(name) == 0;
+}
+
+int Box(const char* text, UINT type = MB_OK)
+{
+    return AfxMessageBox(text, type);
+}
+
+CString Number(int value)
+{
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+} // namespace
+
+int IsAllDigits(const char* text)
+{
+    for (const char* p = text; *p; ++p)
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+    return 1;
+}
+
+int CleanFieldNameEntry(CString& name)
+{
+    if (name.IsEmpty()) return 1;
+    name.Trim();
+    name.MakeUpper();
+    ReplaceNameChars(name, "_", kFieldNameChars);
+    if (IsAllDigits(name)) {
+        name.Empty();
+        Box("Table Name can't be a number.\nPlease re-enter a valid Name.");
+        return 0;
+    }
+    return 1;
+}
+
+int IsValidFieldName(const CString& name)
+{
+    if (name.IsEmpty() || name.GetLength() > kMaxFieldNameLength) return 0;
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (!std::strchr(kFieldNameChars, name[i])) return 0;
+    // dBase field names begin with a letter or an underscore.
+    return std::isdigit(static_cast<unsigned char>(name[0])) ? 0 : 1;
+}
+
+int NormalizeWidthForType(CFieldEntry& entry)
+{
+    const CString& type = entry.type;
+    if (type.IsEmpty() || type.CompareNoCase("Unknown Type") == 0 || entry.width == 0) return 0;
+    if (entry.width < 0) entry.width = -entry.width;
+    // A dBase text column holds at most 254 characters; a longer text is a memo.
+    if (IsType(type, "Text")) {
+        if (entry.width > 254) {
+            entry.type = "Memo";
+            entry.width = 10;
+        }
+    } else if (IsType(type, "Memo") || IsType(type, "Password")) {
+        entry.width = 10;
+    } else if (IsType(type, "Date")) {
+        entry.width = 8;
+    } else if (IsType(type, "Yes/No")) {
+        entry.width = 1;
+    } else if (IsType(type, "Number")) {
+        if (entry.decimals < 0 || entry.decimals > 12) entry.decimals = 0;
+        if (entry.width < 1) entry.width = 0;
+        if (entry.width - entry.decimals - 1 < 0) entry.decimals = 0;
+    } else if (IsType(type, "Email") || IsType(type, "Imagename") || IsType(type, "Filename") ||
+               IsType(type, "URL")) {
+        if (entry.width > 254) entry.width = 254;
+    }
+    if (!IsType(entry.type, "Number")) entry.decimals = 0;
+    return 1;
+}
+
+int CTableDesign::FieldNameExists(const CString& name) const
+{
+    CString wanted = Trimmed(name);
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
+        const CDataDictionaryRow& row = *(*m_pFieldRows)[i];
+        if (IsOptionRow(row)) continue;
+        CString status = row[DD_FIELDSTATUS];
+        if (IsStatusDelete(status) || status.CompareNoCase("NewMarkedAsDeleted") == 0) continue;
+        if (Trimmed(row[DD_NAME]).CompareNoCase(wanted) == 0) return 1;
+    }
+    // Fields added to the list but not yet mirrored into the rows count as well.
+    for (const CDataDictionaryRow& row : m_list)
+        if (!IsOptionRow(row) && Trimmed(row[DD_NAME]).CompareNoCase(wanted) == 0) return 1;
+    return 0;
+}
+
+int CTableDesign::HasPrimaryKey() const
+{
+    for (const CDataDictionaryRow& row : m_list)
+        if (!IsOptionRow(row) && IsPrimaryKeyText(row[DD_KEYTYPE])) return 1;
+    return 0;
+}
+
+int CTableDesign::HasAutoNumberField() const
+{
+    for (const CDataDictionaryRow& row : m_list)
+        if (!IsOptionRow(row) && IsType(row[DD_TYPE], "AutoNumber")) return 1;
+    return 0;
+}
+
+int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
+{
+    if (m_bImporting) return 1;
+    const bool modify = mode == 1;
+    const CDataDictionaryRow* selected =
+        modify && m_selected >= 0 && m_selected < static_cast<int>(m_list.size()) ? &m_list[static_cast<size_t>(m_selected)]
+                                                                                  : nullptr;
+    CString oldName = selected ? Trimmed((*selected)[DD_NAME]) : CString();
+    int result = 1;
+
+    if (entry.name.IsEmpty()) {
+        Box("Please make sure to enter the field name.");
+        result = 0;
+    } else if (!IsValidFieldName(entry.name)) {
+        // A longer name would be cut by the table library and could then clash with another.
+        Box(LoadResString(61700));
+        result = 0;
+    } else if (entry.display.IsEmpty()) {
+        Box("Please make sure to enter the display name.");
+        result = 0;
+    } else if (FieldNameExists(entry.name) && (!modify || entry.name.CompareNoCase(oldName) != 0)) {
+        Box("Duplicate field names are not allowed.");
+        result = 0;
+    } else {
+        bool autoNumberKept = false;
+        if (IsType(entry.type, "AutoNumber") && HasAutoNumberField()) {
+            if (modify && selected && IsType((*selected)[DD_TYPE], "AutoNumber")) {
+                autoNumberKept = true;
+            } else {
+                Box("Table already contains field of AutoNumber type.");
+                result = 0;
+            }
+        }
+        if (result && !autoNumberKept) {
+            if (entry.keyState == 1 && entry.keyKind == 0) {
+                // The field under modification may keep the primary key it already has.
+                bool taken = false;
+                for (size_t i = 0; i < m_list.size(); ++i)
+                    if (!(modify && static_cast<int>(i) == m_selected) && IsPrimaryKeyText(m_list[i][DD_KEYTYPE]))
+                        taken = true;
+                if (taken) {
+                    Box("Table already contains a primary key.");
+                    result = 0;
+                }
+            } else if (entry.width < 1) {
+                Box("Width must be > 0.");
+                result = 0;
+            }
+        }
+    }
+
+    // Changes to a field that holds data are confirmed; after a refusal there is nothing to
+    // confirm.
+    if (result && modify && selected && std::atoi(Trimmed((*selected)[DD_FIELDNUMBER])) != 0) {
+        CString text;
+        if (entry.name.CompareNoCase(oldName) != 0) {
+            text.Format("WARNING:  Your Web Site may rely on the current field name (%s).\nDo you really want to "
+                        "rename to the field name(%s)?",
+                        oldName.str().c_str(), entry.name.str().c_str());
+            if (Box(text, MB_YESNO | MB_ICONSTOP) == IDNO) result = 0;
+        }
+        if (Trimmed(entry.type).CompareNoCase(Trimmed((*selected)[DD_TYPE])) != 0) {
+            if (Box("WARNING:  Your about to alter the field type, which may affect your Web Site or any current "
+                    "data.\nDo you really want to modify the field type?",
+                    MB_YESNO | MB_ICONSTOP) == IDNO)
+                result = 0;
+        }
+        if (entry.width < std::atoi(Trimmed((*selected)[DD_LENGTH]))) {
+            if (Box("WARNING:  Your about to reduce the size of the field.\nYou could loose data from currently "
+                    "stored records in the database.\nDo you really want to reduce the field width?",
+                    MB_YESNO | MB_ICONSTOP) == IDNO)
+                result = 0;
+        }
+    }
+
+    if (IsType(entry.type, "Number")) {
+        if (entry.width > 15) {
+            Box("WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum.");
+            entry.width = 15;
+        }
+    } else if (IsType(entry.type, "Password")) {
+        if (entry.width != 10) {
+            Box("WARNING:  Password fields are set to 10 digits.");
+            entry.width = 10;
+        }
+    } else if (IsType(entry.type, "Currency")) {
+        if (entry.width > 16) {
+            Box("WARNING:  Currency fields are limited to 16 digits.  Resetting to maximum.");
+            entry.width = 16;
+        } else if (entry.width < 6) {
+            Box("WARNING:  Currency fields must be at least 6 digits.  Resetting to minimum.");
+            entry.width = 6;
+        }
+    }
+    return result;
+}
+
+void CTableDesign::WriteEntryColumns(CDataDictionaryRow& row, CFieldEntry& entry)
+{
+    entry.name.MakeUpper();
+    int formLength = entry.width < 50 ? entry.width : 50;
+    row[DD_NAME] = entry.name;
+    row[DD_DESC] = entry.display;
+    row[DD_TYPE] = entry.type;
+    row[DD_LENGTH] = Number(entry.width);
+    row[DD_FORMLEN] = Number(formLength);
+    row[DD_DECIMAL] = Number(entry.decimals);
+    row[DD_REQUIRED] = entry.required ? "Y" : "N";
+    if (IsType(entry.type, "Password")) {
+        row[DD_FORMTYPE] = "Password";
+    } else if (IsType(entry.type, "Date")) {
+        row[DD_FORMTYPE] = "Date";
+    } else if (IsType(entry.type, "Memo")) {
+        row[DD_FORMTYPE] = "TextArea";
+        row[DD_FORMLEN] = "50";
+        row[DD_FORMHEIGHT] = "4";
+    } else if (IsType(entry.type, "Yes/No")) {
+        row[DD_FORMTYPE] = "CheckBox";
+        row[DD_REQUIRED] = "N";
+        row[DD_VALUE] = "Y";
+        row[DD_CHECKED] = "N";
+    } else {
+        row[DD_FORMTYPE] = "Text";
+    }
+    row[DD_KEYTYPE] = Number(!entry.key ? 0 : entry.keyKind == 1 ? 3 : 1);
+    row[DD_SORTORDER] = entry.sortOrder == -1 ? CString() : Number(entry.sortOrder);
+}
+
+int CTableDesign::OnAdd(CFieldEntry& entry)
+{
+    if (!ValidateFieldEntry(entry, 0)) return 0;
+    CDataDictionaryRow row;
+    for (int c = 0; c < DD_COLUMN_COUNT; ++c)
+        row[c] = CString();
+    WriteEntryColumns(row, entry);
+    row[DD_INTERNAL] = "USER";
+    row[DD_FIELDNUMBER] = "0";
+    row[DD_FIELDSTATUS] = "Add";
+    row[DD_NEWLOCATION] = "0";
+    if (m_bDictionaryBacked) {
+        row[DD_FIELDSTATUS] = "New";
+        m_pFieldRows->push_back(std::make_unique<CDataDictionaryRow>(row));
+    }
+    m_list.push_back(row);
+    entry = CFieldEntry();
+    entry.sortOrder = 0;
+    m_selected = -1;
+    m_bEditingNewField = 1;
+    return 1;
+}
+
+int CTableDesign::OnModify(CFieldEntry& entry)
+{
+    if (m_list.empty() || m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return 0;
+    CDataDictionaryRow& row = m_list[static_cast<size_t>(m_selected)];
+    CString oldName = Trimmed(row[DD_NAME]);
+    if (!ValidateFieldEntry(entry, 1)) return 0;
+
+    CString formType = Trimmed(row[DD_FORMTYPE]);
+    formType.MakeLower();
+    bool formField = !Trimmed(row[DD_FORMLEN]).IsEmpty() && !formType.IsEmpty() &&
+                     CString("dropdown listbox radio").Find(formType) >= 0;
+    if (formField) {
+        CString text;
+        text.Format("WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name (%s).\nYou "
+                    "should really change any field information in the Form Wizard!",
+                    entry.name.str().c_str());
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONSTOP) == IDNO) return 0;
+    }
+    WriteEntryColumns(row, entry);
+    CString newName = row[DD_NAME];
+
+    CString status = Trimmed(row[DD_FIELDSTATUS]);
+    if (status.CompareNoCase("New") == 0 || status.CompareNoCase("Add") == 0) {
+        if (m_bDictionaryBacked) RenameRow(oldName, newName);
+    } else {
+        row[DD_FIELDSTATUS] = "Modify";
+        row[DD_NEWLOCATION] = Number(static_cast<int>(m_list.size()));
+        MarkRowModified(Trimmed(row[DD_FIELDNUMBER]));
+    }
+    if (formField) RenameOptionRows(m_selected, oldName, newName);
+
+    entry = CFieldEntry();
+    entry.sortOrder = 0;
+    m_bEditingNewField = 1;
+    return 1;
+}
+
+void CTableDesign::RenameOptionRows(int listRow, const CString& oldName, const CString& newName)
+{
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
+        CDataDictionaryRow& row = *(*m_pFieldRows)[i];
+        if (IsOptionRow(row) && Trimmed(row[DD_NAME]).CompareNoCase(oldName) == 0) {
+            row[DD_NAME] = newName;
+            row[DD_FIELDSTATUS] = "Modify";
+        }
+    }
+    if (listRow >= 0 && listRow < static_cast<int>(m_list.size())) m_list[static_cast<size_t>(listRow)][DD_NAME] = newName;
+}
+
+void CTableDesign::MarkRowModified(const CString& fieldNumber)
+{
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
+        CDataDictionaryRow& row = *(*m_pFieldRows)[i];
+        if (!IsOptionRow(row) && Trimmed(row[DD_FIELDNUMBER]) == fieldNumber) row[DD_FIELDSTATUS] = "Modify";
+    }
+}
+
+void CTableDesign::RenameRow(const CString& oldName, const CString& newName)
+{
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
+        CDataDictionaryRow& row = *(*m_pFieldRows)[i];
+        if (!IsOptionRow(row) && Trimmed(row[DD_NAME]).CompareNoCase(oldName) == 0) row[DD_NAME] = newName;
+    }
+}

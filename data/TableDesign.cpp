@@ -1,0 +1,280 @@
+// The table design's field list and rows, and the commit that writes the dictionary and creates
+// or rebuilds the table.
+
+#include "data/TableDesign.h"
+
+#include <cstdlib>
+
+#include "data/TableFiles.h"
+#include "data/TableFunctions.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+
+namespace {
+
+CString Trimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+bool StatusIs(const CDataDictionaryRow& row, const char* status)
+{
+    return Trimmed(row[DD_FIELDSTATUS]).CompareNoCase(status) == 0;
+}
+
+bool IsKindKeptBySystem(const CDataDictionaryRow& row)
+{
+    CString kind = Trimmed(row[DD_INTERNAL]);
+    return kind.CompareNoCase("System") == 0 || kind.CompareNoCase("Query") == 0 || kind.CompareNoCase("Hidden") == 0;
+}
+
+void Report(const char* format, const CString& value)
+{
+    CString text;
+    text.Format(format, value.str().c_str());
+    AfxMessageBox(text, MB_OK);
+}
+
+} // namespace
+
+CTableDesign::CTableDesign(const CString& folder, int mode)
+    : m_strFolder(folder), m_nMode(mode)
+{
+    if (!m_strFolder.IsEmpty() && m_strFolder.Right(1) != "/") m_strFolder += "/";
+}
+
+CTableDesign::~CTableDesign() = default;
+
+int CTableDesign::OpenOwnDictionary(const CString& tableName)
+{
+    if (m_nMode == kModifyExisting) {
+        CString base = GetBaseTableName(tableName);
+        if (base.IsEmpty()) return 0;
+        m_strDictionaryPath = m_strFolder + base + "_DEF.dbf";
+    } else {
+        m_strDictionaryPath = m_strFolder + "TEMP_DEF_DEF.dbf";
+    }
+    m_ownedRows = std::make_unique<CDataDictionaryRowArray>();
+    m_ownedDictionary = std::make_unique<CDataDictionary>(m_ownedRows.get(), m_strDictionaryPath);
+    m_pFieldRows = m_ownedRows.get();
+    m_pDictionary = m_ownedDictionary.get();
+    m_bDictionaryPresent = m_pDictionary->HasDictionaryFile();
+    m_bDictionaryBacked = 1;
+    FillFieldList();
+    return 1;
+}
+
+void CTableDesign::UseSuppliedRows(CDataDictionaryRowArray* rows, CDataDictionary* dictionary, int dictionaryPresent)
+{
+    m_pFieldRows = rows;
+    m_pDictionary = dictionary;
+    m_bDictionaryPresent = dictionaryPresent;
+    m_bDictionaryBacked = 0;
+    if (m_pFieldRows->empty()) m_pFieldRows->push_back(CDataDictionaryRow::MakeHeaderRow());
+    FillFieldList();
+}
+
+void CTableDesign::FillFieldList()
+{
+    m_list.clear();
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
+        const CDataDictionaryRow& row = *(*m_pFieldRows)[i];
+        if (IsStatusDelete(row[DD_FIELDSTATUS]) || IsOptionRow(row)) continue;
+        m_list.push_back(row);
+    }
+    m_selected = -1;
+}
+
+void CTableDesign::PromoteAddedRows()
+{
+    if (m_bDictionaryBacked) return;
+    for (CDataDictionaryRow& row : m_list) {
+        if (!StatusIs(row, "Add")) continue;
+        row[DD_FIELDSTATUS] = "New";
+        CDataDictionaryRow copy = row;
+        copy[DD_NAME].TrimRight();
+        copy[DD_DESC].TrimRight();
+        m_pFieldRows->push_back(std::make_unique<CDataDictionaryRow>(copy));
+    }
+}
+
+int CTableDesign::FindListRowFor(const CDataDictionaryRow& row) const
+{
+    // A field of the stored table is found by its number, a new one by its (possibly renamed)
+    // name: positions shift as soon as a field is removed from the list.
+    int number = std::atoi(Trimmed(row[DD_FIELDNUMBER]));
+    CString name = Trimmed(row[DD_NAME]);
+    for (size_t i = 0; i < m_list.size(); ++i) {
+        const CDataDictionaryRow& item = m_list[i];
+        if (IsOptionRow(item)) continue;
+        int itemNumber = std::atoi(Trimmed(item[DD_FIELDNUMBER]));
+        if (number > 0 ? itemNumber == number : itemNumber == 0 && Trimmed(item[DD_NAME]).CompareNoCase(name) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CTableDesign::ApplyRowStatuses()
+{
+    if (m_pFieldRows->size() < 2) return;
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
+        CDataDictionaryRow& row = *(*m_pFieldRows)[i];
+        if (IsOptionRow(row)) {
+            m_optionRows.push_back(std::make_unique<CDataDictionaryRow>(row));
+            continue;
+        }
+        if (IsStatusDelete(row[DD_FIELDSTATUS]) || IsKindKeptBySystem(row)) continue;
+        if (StatusIs(row, "MarkedAsDeleted")) {
+            row[DD_FIELDSTATUS] = "Delete";
+            continue;
+        }
+        if (StatusIs(row, "NewMarkedAsDeleted") || StatusIs(row, "Read")) continue;
+        int listRow = FindListRowFor(row);
+        if (listRow >= 0) {
+            CString status = row[DD_FIELDSTATUS];
+            row = m_list[static_cast<size_t>(listRow)];
+            // The row keeps its own progress: a listed "Add" of a mirrored field is "New" here.
+            if (!IsStatusModify(row[DD_FIELDSTATUS])) row[DD_FIELDSTATUS] = status;
+        }
+    }
+    for (size_t i = m_pFieldRows->size() - 1; i >= 1; --i)
+        if (StatusIs(*(*m_pFieldRows)[i], "NewMarkedAsDeleted")) m_pFieldRows->erase(m_pFieldRows->begin() + static_cast<long>(i));
+}
+
+void CTableDesign::ApplyFieldOrder()
+{
+    bool moved = false;
+    for (const CDataDictionaryRow& item : m_list)
+        if (std::atoi(Trimmed(item[DD_NEWLOCATION])) > 0) moved = true;
+    if (moved) {
+        // Fields removed from the list stay (as "Delete"), so the rebuild still drops their
+        // columns by number.
+        CDataDictionaryRowArray deleted;
+        for (size_t i = 1; i < m_pFieldRows->size(); ++i)
+            if (IsStatusDelete((*m_pFieldRows)[i]->GetAt(DD_FIELDSTATUS)) && !IsOptionRow(*(*m_pFieldRows)[i]))
+                deleted.push_back(std::move((*m_pFieldRows)[i]));
+        m_pFieldRows->resize(1);
+        for (const CDataDictionaryRow& item : m_list) {
+            if (IsOptionRow(item)) continue;
+            m_pFieldRows->push_back(std::make_unique<CDataDictionaryRow>(item));
+            CString name = Trimmed(item[DD_NAME]);
+            for (const auto& option : m_optionRows)
+                if (Trimmed((*option)[DD_NAME]).CompareNoCase(name) == 0)
+                    m_pFieldRows->push_back(std::make_unique<CDataDictionaryRow>(*option));
+        }
+        for (auto& row : deleted)
+            m_pFieldRows->push_back(std::move(row));
+    }
+    m_optionRows.clear();
+}
+
+void CTableDesign::ListOptionRows()
+{
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i)
+        if (IsOptionRow(*(*m_pFieldRows)[i])) m_list.push_back(*(*m_pFieldRows)[i]);
+}
+
+int CTableDesign::OnOK(const CString& tableName)
+{
+    PromoteAddedRows();
+    ApplyRowStatuses();
+    ApplyFieldOrder();
+    ListOptionRows();
+    if (!m_bDictionaryBacked) return 0;
+
+    if (m_nMode != kModifyExisting) {
+        CString name = Trimmed(tableName);
+        if (name.IsEmpty()) return 0;
+        // The name becomes a file name beside the other tables: no folders, and no name that
+        // would be taken for another table's dictionary or rebuild table.
+        if (name.Find('/') >= 0 || name.Find('\\') >= 0 || name[0] == '.' || IsDictionaryName(name) ||
+            (name.GetLength() >= 4 && name.Right(4).CompareNoCase(".dbf") == 0)) {
+            Report(LoadResString(61701), name);
+            return 0;
+        }
+        m_strDictionaryPath = m_strFolder + name + ".dbf";
+    }
+    int committed = CommitDesign();
+    if (committed && m_nMode == kCreateNew) AfxMessageBox("Table was created successfully.", MB_OK);
+    return committed;
+}
+
+int CTableDesign::CheckDesignNames()
+{
+    std::vector<CString> names;
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
+        const CDataDictionaryRow& row = *(*m_pFieldRows)[i];
+        if (IsOptionRow(row) || IsStatusDelete(row[DD_FIELDSTATUS])) continue;
+        CString name = Trimmed(row[DD_NAME]);
+        bool twice = false;
+        for (const CString& seen : names)
+            if (seen.CompareNoCase(name) == 0) twice = true;
+        if (twice || !IsValidFieldName(name)) {
+            Report(LoadResString(61702), name);
+            return 0;
+        }
+        names.push_back(name);
+    }
+    return 1;
+}
+
+int CTableDesign::CommitDesign()
+{
+    CString path = m_strDictionaryPath;
+    CString base = GetBaseTableName(path);
+    if (base.IsEmpty()) return 0;
+    if (!CheckDesignNames()) return 0;
+    bool existed = TableExists(base) != 0;
+    if (m_nMode == kUseAsTemplate && existed) return CreateTableFile(path);
+
+    // The table is rebuilt first and the dictionary written only when that worked: a failed
+    // rebuild leaves the old table and the dictionary that describes it.
+    int dictionaryResult = 0;
+    int tableResult = m_pDictionary->CommitTableAndDictionary(path, dictionaryResult);
+    if (tableResult == 3) {
+        AfxMessageBox("Can not modify table, a problem occurred when copying records.", MB_OK);
+        AfxMessageBox("Unable to copy old records into new database. Severe", MB_OK);
+    } else if (tableResult != 0 && tableResult != -1) {
+        Report("Unable to create and fill database file:\n(%s)", path);
+    }
+    if (dictionaryResult != 0 && dictionaryResult != CDataDictionary::kDictionaryNotWritten)
+        Report(m_bDictionaryPresent ? "Unable to modify and fill datadictionary file:\n(%s)"
+                                    : "Unable to create and fill datadictionary file:\n(%s)",
+               path);
+    if (tableResult != 0 || dictionaryResult != 0) return 0;
+    m_bDictionaryPresent = 1;
+    if (!existed && (m_nMode == kUseAsTemplate || m_nMode == kImport))
+        AfxMessageBox("Table was created successfully.", MB_OK);
+    else if (existed && m_nMode == kImport)
+        AfxMessageBox("Table was imported successfully.", MB_OK);
+    return 1;
+}
+
+int CTableDesign::CreateTableFile(const CString& tablePath)
+{
+    CString base = GetBaseTableName(tablePath);
+    if (base.IsEmpty()) return 0;
+    // The template's structure goes beside the existing table, which keeps its records and its
+    // dictionary.
+    CString target = base + "TempTbl";
+    RemoveTableFiles(target);
+    CDataDictionaryRowArray rows;
+    rows.push_back(CDataDictionaryRow::MakeHeaderRow());
+    for (size_t i = 1; i < m_pFieldRows->size(); ++i)
+        rows.push_back(std::make_unique<CDataDictionaryRow>(*(*m_pFieldRows)[i]));
+    CDataDictionary beside(&rows, "");
+    int result = beside.CreateDataTable(target);
+    if (result != 0) {
+        Report("Unable to create and fill database file:\n(%s)", tablePath);
+        return 0;
+    }
+    AfxMessageBox("Table was created successfully.", MB_OK);
+    return 1;
+}
+
+int CTableDesign::TableExists(const CString& name)
+{
+    return CanOpenDbfTable(name);
+}

@@ -1,0 +1,201 @@
+// Committing a table design: a new table and its dictionary (read back with python3-dbfread and
+// dbf_dump), a table modified through a rename, a narrowed, a dropped and an added field that
+// keeps its records, a failed rebuild that leaves table and dictionary as they were, and names
+// that would break the table's files.
+
+#include "tests/tabledesign/TableDesignTestSupport.h"
+
+#include "data/SharedCode4.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+
+namespace {
+
+class TableDesignCommit : public TwTest
+{
+protected:
+    // Creates <folder>name through the design, as Create New Table does.
+    void CreateThroughDesign(const char* name, std::vector<CFieldEntry> entries)
+    {
+        CTableDesign design(TempDir(), CTableDesign::kCreateNew);
+        ASSERT_EQ(design.OpenOwnDictionary(""), 1);
+        for (CFieldEntry& e : entries) {
+            ScriptedMessageBoxes boxes;
+            ASSERT_EQ(design.OnAdd(e), 1) << e.name.str();
+        }
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        ASSERT_EQ(design.OnOK(name), 1);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Table was created successfully."});
+    }
+
+    std::string Bytes(const char* file)
+    {
+        std::string bytes;
+        ReadWholeFile(TempDir() + file, bytes);
+        return bytes;
+    }
+
+    std::string DictionaryNames(const char* table)
+    {
+        return RunPython(TempDir(), "import dbfread\n"
+                                    "print(' '.join('%s/%s/%s' % (r['NAME'], r['TYPE'], r['LENGTH']) for r in dbfread.DBF('" +
+                                        std::string((TempDir() + table).str()) + "', encoding='cp1252')))\n");
+    }
+};
+
+TEST_F(TableDesignCommit, NewTableAndDictionaryFollowTheDesign)
+{
+    CFieldEntry born = Entry("BORN", "Date", 8, 3, 1);
+    born.sortOrder = 1;
+    CreateThroughDesign("shop", {Entry("id", "Number", 6, 1, 0), Entry("NAME", "Text", 20), Entry("PRICE", "Currency", 10),
+                                 born, Entry("NOTES", "Memo", 10), Entry("PAID", "Yes/No", 1)});
+
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "shop.dbf"),
+              "ID:N:6:0 NAME:C:20:0 PRICE:N:10:2 BORN:C:8:0 NOTES:M:10:0 PAID:L:1:0\n");
+    EXPECT_EQ(DictionaryNames("shop_DEF.dbf"),
+              "ID/Number/6 NAME/Text/20 PRICE/Currency/10 BORN/Date/8 NOTES/Memo/10 PAID/Yes/No/1\n");
+
+    std::string info;
+    ASSERT_EQ(RunCommand("dbf_dump --info " + std::string((TempDir() + "shop_DEF.dbf").str()) + " 2>&1", &info), 0) << info;
+    EXPECT_NE(info.find("Num fields:\t23"), std::string::npos) << info;
+    std::string records;
+    ASSERT_EQ(RunCommand("dbf_dump --fs '|' " + std::string((TempDir() + "shop_DEF.dbf").str()), &records), 0);
+    EXPECT_NE(records.find("BORN|The BORN|USER|Date|8|0|Date|8|"), std::string::npos) << records;
+
+    std::string tags;
+    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "shop.cdx").str()) + " 2>&1", &tags), 0) << tags;
+    EXPECT_NE(tags.find("ID_TAG"), std::string::npos) << tags;
+    EXPECT_NE(tags.find("BORN_TAG"), std::string::npos) << tags;
+    EXPECT_EQ(tags.find("NAME_TAG"), std::string::npos) << tags;
+}
+
+TEST_F(TableDesignCommit, ModifiedTableKeepsItsRecords)
+{
+    CreateThroughDesign("orders", {Entry("ID", "Number", 6), Entry("CITY", "Text", 20), Entry("NOTE", "Text", 30),
+                                   Entry("ZIP", "Text", 10), Entry("MEMO", "Memo", 10)});
+    Data4* t = TableOpen(GetSharedCode4(), TempDir() + "orders");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(AppendValues(t, {"1", "Paris", "first order", "75001", "long memo text that stays whole"}), 0);
+    ASSERT_EQ(AppendValues(t, {"2", "Lyon", "second", "69001", ""}), 0);
+    TableClose(t);
+
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    ASSERT_EQ(design.OpenOwnDictionary("orders"), 1);
+    ASSERT_EQ(design.List().size(), 5u);
+    EXPECT_EQ(design.List()[1][DD_FIELDNUMBER], CString("2"));
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        design.SelectListRow(ListRowNamed(design, "CITY"));
+        CFieldEntry town = Entry("TOWN", "Text", 20);
+        ASSERT_EQ(design.OnModify(town), 1);
+        boxes.Answer(IDYES);
+        design.SelectListRow(ListRowNamed(design, "NOTE"));
+        CFieldEntry note = Entry("NOTE", "Text", 5);
+        ASSERT_EQ(design.OnModify(note), 1);
+        RemoveStoredField(design, "ZIP");
+        CFieldEntry extra = Entry("EXTRA", "Text", 4);
+        ASSERT_EQ(design.OnAdd(extra), 1);
+        // A field added and removed again leaves no trace.
+        CFieldEntry gone = Entry("GONE", "Text", 4);
+        ASSERT_EQ(design.OnAdd(gone), 1);
+        design.List().pop_back();
+        design.FieldRows().pop_back();
+        EXPECT_EQ(design.OnOK(), 1);
+        EXPECT_TRUE(boxes.Texts().size() == 2u) << boxes.Texts().size();
+    }
+
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "orders.dbf"),
+              "ID:N:6:0 TOWN:C:20:0 NOTE:C:5:0 MEMO:M:10:0 EXTRA:C:4:0\n"
+              "ID=1|TOWN='Paris'|NOTE='first'|MEMO='long memo text that stays whole'|EXTRA=''\n"
+              "ID=2|TOWN='Lyon'|NOTE='secon'|MEMO=None|EXTRA=''\n");
+    EXPECT_EQ(DictionaryNames("orders_DEF.dbf"), "ID/Number/6 TOWN/Text/20 NOTE/Text/5 MEMO/Memo/10 EXTRA/Text/4\n");
+    EXPECT_FALSE(FileExists(TempDir() + "ordersTempTbl.dbf"));
+}
+
+TEST_F(TableDesignCommit, FailedRebuildLeavesTableAndDictionaryAsTheyWere)
+{
+    CreateThroughDesign("people", {Entry("NAME", "Text", 10), Entry("CITY", "Text", 10)});
+    Data4* t = TableOpen(GetSharedCode4(), TempDir() + "people");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(AppendValues(t, {"Ann", "Paris"}), 0);
+    ASSERT_EQ(AppendValues(t, {"Bob", "Paris"}), 0);
+    TableClose(t);
+    const std::string dbfBefore = Bytes("people.dbf");
+    const std::string dictionaryBefore = Bytes("people_DEF.dbf");
+
+    // CITY as primary key while two records share a city: the records cannot be carried over.
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    ASSERT_EQ(design.OpenOwnDictionary("people.dbf"), 1);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    design.SelectListRow(ListRowNamed(design, "CITY"));
+    CFieldEntry city = Entry("CITY", "Text", 10, 1, 0);
+    ASSERT_EQ(design.OnModify(city), 1);
+    EXPECT_EQ(design.OnOK(), 0);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Can not modify table, a problem occurred when copying records.",
+                                                   "Unable to copy old records into new database. Severe"}));
+    EXPECT_EQ(Bytes("people.dbf"), dbfBefore);
+    EXPECT_EQ(Bytes("people_DEF.dbf"), dictionaryBefore);
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "people.dbf"),
+              "NAME:C:10:0 CITY:C:10:0\nNAME='Ann'|CITY='Paris'\nNAME='Bob'|CITY='Paris'\n");
+}
+
+TEST_F(TableDesignCommit, TableNamesThatBreakFilesAreRefused)
+{
+    CreateThroughDesign("orders", {Entry("ID", "Number", 6)});
+    const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
+    for (const char* name : {"orders_DEF", "Orders_def.dbf", "../up", "sub/orders", ".hidden", "x.dbf"}) {
+        CTableDesign design(TempDir(), CTableDesign::kCreateNew);
+        ASSERT_EQ(design.OpenOwnDictionary(""), 1);
+        ScriptedMessageBoxes boxes;
+        CFieldEntry e = Entry("NAME", "Text", 10);
+        ASSERT_EQ(design.OnAdd(e), 1);
+        boxes.Answer(IDOK);
+        EXPECT_EQ(design.OnOK(name), 0) << name;
+        CString expected;
+        expected.Format(LoadResString(61701), name);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{expected}) << name;
+    }
+    EXPECT_EQ(Bytes("orders_DEF.dbf"), dictionaryBefore);
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "orders.dbf"), "ID:N:6:0\n");
+}
+
+TEST_F(TableDesignCommit, SuppliedFieldNamesThatBreakTheTableStopTheCommit)
+{
+    CreateThroughDesign("stock", {Entry("ITEM", "Text", 10)});
+    const std::string before = Bytes("stock.dbf");
+    for (const char* name : {"ITEM", "ABCDEFGHIJKL"}) {
+        CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+        ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
+        design.FieldRows().push_back(std::make_unique<CDataDictionaryRow>(RowTexts({name, "Text", "10", "", "", "USER"}, "New")));
+        design.FillFieldList();
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(design.OnOK(), 0) << name;
+        CString expected;
+        expected.Format(LoadResString(61702), name);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{expected});
+    }
+    EXPECT_EQ(Bytes("stock.dbf"), before);
+}
+
+TEST_F(TableDesignCommit, TemplateOnAnExistingTableGoesBesideIt)
+{
+    CreateThroughDesign("orders", {Entry("ID", "Number", 6)});
+    const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
+    CTableDesign design(TempDir(), CTableDesign::kUseAsTemplate);
+    ASSERT_EQ(design.OpenOwnDictionary(""), 1);
+    ScriptedMessageBoxes boxes;
+    CFieldEntry e = Entry("NAME", "Text", 12);
+    ASSERT_EQ(design.OnAdd(e), 1);
+    boxes.Answer(IDOK);
+    EXPECT_EQ(design.OnOK("orders"), 1);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Table was created successfully."});
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "orders.dbf"), "ID:N:6:0\n");
+    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "ordersTempTbl.dbf"), "NAME:C:12:0\n");
+    EXPECT_EQ(Bytes("orders_DEF.dbf"), dictionaryBefore);
+}
+
+} // namespace
