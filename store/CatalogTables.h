@@ -1,0 +1,81 @@
+#pragma once
+// The catalogue's two tables: the category tree in st_category.dbf and the products filed under
+// its categories in st_products.dbf. Categories are reached by field number (1 id, 2 parent id,
+// 3 name, 4 subcategory switch, 5 and 6 column counts, 7 description memo, 8 banner, 9 icon);
+// every value is written as text. Each operation opens the table it needs and closes it again.
+
+#include <vector>
+
+#include "platform/core/CString.h"
+
+struct CategoryRecord
+{
+    long recno = 0;
+    int id = 0;
+    CString idText;     // field 1, trimmed
+    CString parentText; // field 2, trimmed ("" or "0": top level)
+    int parentId = 0;
+    CString name; // field 3, trailing blanks removed
+    bool IsRoot() const { return id == 0 && parentId == 0; }
+};
+
+// One row of the catalogue's product list: the 12 columns (name, summary, detail, price, image,
+// keywords, ship units, product id, category id, category, record number, status).
+using ProductRow = std::vector<CString>;
+enum { kProductColumns = 12, kProductIdColumn = 7, kProductGroupColumn = 8, kProductRecnoColumn = 10 };
+
+class CCatalogTables
+{
+public:
+    // The root's label while the table has no root record or cannot be opened.
+    static const char* const kDefaultRootLabel; // "Product Categories"
+    // The root record's name and a new category's name.
+    static const char* const kRootRecordName;  // "Product Category"
+    static const char* const kNewCategoryName; // "New Category"
+
+    // The web folder ends in "/".
+    explicit CCatalogTables(const CString& webFolder);
+
+    const CString& GetCategoryPath() const { return m_categoryPath; }
+    const CString& GetProductPath() const { return m_productPath; }
+    const CString& GetWebFolder() const { return m_webFolder; }
+
+    // Every category record not marked deleted, in table order; false when the table cannot be
+    // opened.
+    bool ReadCategories(std::vector<CategoryRecord>& records);
+    // The name of the first record whose id is 0, or the default label.
+    CString ReadRootLabel();
+    // One more than the highest id in the table (records marked deleted count: their ids are
+    // still taken until the pack); 1 for an empty or unreadable table.
+    int NextCategoryId();
+
+    // Appends a category record (fields 1 to 6; 7 to 9 blank). The id is raised to the next free
+    // one when the table already holds it, so two categories never share an id. Returns the id
+    // written, or -1 when the table cannot be opened or the append failed (reported).
+    int AddCategoryRecord(int id, int parentId, const char* name);
+    // Writes the name (and, unless parentId is -1, the parent) of the category's record; false
+    // when there is no such record.
+    bool UpdateCategoryRecord(int id, int parentId, const char* name);
+    // Appends the root record when the table holds no record at all; true when it did.
+    bool EnsureRootRecord();
+
+    // Deletes a category with its products, their options and its subcategories at every depth,
+    // then packs the category table and appends the root record again when the table is empty.
+    // `deletedIds` gets the ids of the categories removed. Returns 0, or the negative result of
+    // a failed pack (reported), or -1 when the category table cannot be opened.
+    int DeleteCategory(int id, std::vector<int>* deletedIds = nullptr);
+
+    // The product rows of a category, in table order.
+    bool ReadProducts(int categoryId, std::vector<ProductRow>& rows);
+    // One more than the highest whole number in field 1 of the product table (1 when empty).
+    int NextProductId();
+
+private:
+    // Marks the category's products deleted, packs the table and deletes their options. Returns
+    // a pack failure (negative) or 0.
+    int DeleteProductsOfCategory(int id);
+
+    CString m_webFolder;
+    CString m_categoryPath;
+    CString m_productPath;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The layouts of the store's tables, as a new web carries them, and their creation with their
+// data dictionaries. Used to generate the new-web template's tables and to put back the tables a
+// web lacks; tables already there are never touched.
+
+#include <vector>
+
+#include "platform/core/CString.h"
+
+struct StoreColumnSpec
+{
+    const char* name;
+    const char* type; // dictionary type name ("Text", "Number", "Memo", ...)
+    int length;
+    int decimals;
+    const char* description;
+};
+
+struct StoreTableSpec
+{
+    const char* file; // file name inside "db/", as the program names it
+    std::vector<StoreColumnSpec> columns;
+};
+
+// st_category, st_products, ST_CC, ST_SHIPPING, ST_TAX (the tables the store needs), then
+// st_option and st_optionval (option mode); st_prodopt last (product-option mode).
+const std::vector<StoreTableSpec>& StoreTableSpecs();
+const StoreTableSpec* FindStoreTableSpec(const char* file);
+
+// Creates one table and its dictionary in the data folder (ending in "/"); a new category table
+// gets its root record. 0 done, 1 the table already exists (left alone), -1 unknown table,
+// -2 the table could not be created, -3 the dictionary could not be written.
+int CreateStoreTable(const CString& dataFolder, const char* file);
+
+// Creates every missing table of the store (st_prodopt only when `withProdOpt`: a web keeps its
+// options in one arrangement). Returns the files created; `failed` gets those that failed.
+std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, bool withProdOpt = false,
+                                              std::vector<CString>* failed = nullptr);

@@ -1,0 +1,38 @@
+#pragma once
+// How the store's tables are named and how their values are read: every value is text, numbers
+// are whole numbers read the way atoi reads them.
+
+#include "platform/core/CString.h"
+
+class Field4;
+class Data4;
+
+// The store's table file names inside the web's "db/" folder.
+extern const char* const kCategoryTable;  // "st_category.dbf"
+extern const char* const kProductTable;   // "st_products.dbf"
+extern const char* const kOptionTable;    // "st_option.dbf"
+extern const char* const kOptionValTable; // "st_optionval.dbf"
+extern const char* const kProdOptTable;   // "st_prodopt.dbf"
+extern const char* const kPaymentTable;   // "ST_CC.dbf"
+extern const char* const kShippingTable;  // "ST_SHIPPING.dbf"
+extern const char* const kTaxTable;       // "ST_TAX.dbf"
+
+// The web folder (ending in "/") followed by "db/" and the table's file name.
+CString StoreTablePath(const CString& webFolder, const char* tableFile);
+
+// A field's text at its full width with trailing blanks removed ("" for a missing field).
+CString FieldTextRight(const Field4* field);
+// The same trimmed on both sides.
+CString FieldTextTrimmed(const Field4* field);
+// A memo field's text, or the text of any other field, trailing blanks removed.
+CString FieldValueText(Field4* field);
+// Leading blanks skipped, trailing text ignored, no number = 0.
+int WholeNumber(const CString& text);
+
+// Appends the buffer prepared by TableAppendStart/TableBlank and handles the result the way the
+// store's pages do: r4eof goes to the last record, r4unique is passed over, any other positive
+// result shows 61484, a negative one 61483. Returns TableAppend's result.
+int AppendStoreRecord(Data4* table);
+
+// Packs a table; a negative result shows 61497 (information box) and is returned.
+int PackStoreTable(Data4* table);

@@ -1,0 +1,117 @@
+// Creating the store's tables with their dictionaries, and the check for the tables the store
+// cannot work without.
+
+#include "data/DataDictionary.h"
+#include "store/CatalogTables.h"
+#include "store/CheckStoreTables.h"
+#include "tests/storetables/StoreTablesTestSupport.h"
+
+namespace {
+
+class StoreTablesDefs : public StoreWebTest
+{
+};
+
+TEST_F(StoreTablesDefs, NewTablesHaveTheLayoutsTheStoreReadsAndADictionary)
+{
+    std::vector<CString> failed;
+    std::vector<CString> created = CreateMissingStoreTables(Db(), false, &failed);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(created, (std::vector<CString>{"st_category.dbf", "st_products.dbf", "ST_CC.dbf", "ST_SHIPPING.dbf",
+                                             "ST_TAX.dbf", "st_option.dbf", "st_optionval.dbf"}));
+    EXPECT_FALSE(FileExists(Db() + "st_prodopt.dbf")) << "a web keeps its options in one arrangement";
+    EXPECT_TRUE(CreateMissingStoreTables(Db()).empty()) << "existing tables are left alone";
+
+    // Layouts as an outside reader sees them: name, type, length, decimals.
+    std::string script = "import dbfread\n"
+                         "def show(name):\n"
+                         "    t = dbfread.DBF('" +
+                         std::string(Db().str()) +
+                         "' + name, encoding='cp1252')\n"
+                         "    print(name, ' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f "
+                         "in t.fields), len(list(t)))\n";
+    for (const char* t : {"st_category", "st_products", "ST_CC", "ST_SHIPPING", "ST_TAX", "st_option", "st_optionval"})
+        script += std::string("show('") + t + ".dbf')\n";
+    script += "t = dbfread.DBF('" + std::string(Db().str()) +
+              "st_products_DEF.dbf')\n"
+              "print(' '.join('%s/%s/%s' % (r['NAME'], r['DESC'], r['TYPE']) for r in t))\n";
+    EXPECT_EQ(Python(script),
+              "st_category.dbf ID:N:10:0 PARENTID:N:10:0 CATNAME1:C:48:0 SUBCAT:C:1:0 CATCOLS:N:2:0 SUBCATCOLS:N:2:0 "
+              "CATDESC:M:10:0 BANNER:C:128:0 ICON:C:128:0 1\n"
+              "st_products.dbf ID:N:10:0 CATEGORY:N:10:0 NAME:C:80:0 SUMMARY:C:254:0 DETAIL:M:10:0 PRICE:N:12:2 "
+              "IMAGE:C:128:0 KEYWORDS:C:254:0 SHIPUNITS:N:10:2 0\n"
+              "ST_CC.dbf ID:C:10:0 CCNAME:C:50:0 VALIDATE:C:1:0 0\n"
+              "ST_SHIPPING.dbf ID:C:10:0 SHIPBY:C:50:0 LESSTHAN:N:11:2 RATE:N:11:2 0\n"
+              "ST_TAX.dbf ID:C:10:0 AREATYPE:C:10:0 AREA:C:50:0 RATE:N:8:4 0\n"
+              "st_option.dbf ID:N:10:0 PID:N:10:0 NAME:C:50:0 TYPE:C:10:0 0\n"
+              "st_optionval.dbf ID:N:10:0 OID:N:10:0 VALUE:C:50:0 PRICE:N:16:2 0\n"
+              "ID/ID/Number CATEGORY/Category/Number NAME/Product Name/Text SUMMARY/Summary/Text DETAIL/Detail/Memo "
+              "PRICE/Price/Currency IMAGE/Image/Imagename KEYWORDS/Keywords/Text SHIPUNITS/Ship Units/Number\n");
+
+    // The largest values the store's dialogs accept fit their columns.
+    Data4* t = TableOpen(GetSharedCode4(), Db() + "st_optionval.dbf");
+    ASSERT_NE(t, nullptr);
+    TableAppendStart(t, 0);
+    TableBlank(t);
+    EXPECT_EQ(TableField(t, 4)->assign("9999999999999.99"), 0);
+    TableClose(t);
+    EXPECT_EQ(CCatalogTables(Web()).ReadRootLabel(), "Product Category");
+}
+
+TEST_F(StoreTablesDefs, TheDictionaryDescribesTheTable)
+{
+    ASSERT_EQ(CreateStoreTable(Db(), "st_products.dbf"), 0);
+    CDataDictionaryRowArray rows;
+    CDataDictionary dictionary(&rows, Db() + "st_products_DEF.dbf");
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[2]->GetAt(DD_NAME), "CATEGORY");
+    EXPECT_EQ(rows[2]->GetAt(DD_DESC), "Category");
+    EXPECT_EQ(CreateStoreTable(Db(), "st_products.dbf"), 1);
+    EXPECT_EQ(CreateStoreTable(Db(), "st_unknown.dbf"), -1);
+}
+
+TEST_F(StoreTablesDefs, ADamagedTableIsNeverReplaced)
+{
+    WriteTempFile("web/db/ST_TAX.dbf", "not a table");
+    std::vector<CString> failed;
+    CreateMissingStoreTables(Db(), false, &failed);
+    EXPECT_EQ(failed, (std::vector<CString>{"ST_TAX.dbf"}));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Db() + "ST_TAX.dbf", bytes));
+    EXPECT_EQ(bytes, "not a table");
+}
+
+TEST_F(StoreTablesDefs, CheckStoreTablesListsEveryMissingTable)
+{
+    struct Case
+    {
+        std::vector<const char*> present;
+        std::vector<const char*> missing; // in the message, in check order
+    } cases[] = {
+        {{"st_category.dbf", "st_products.dbf", "st_shipping.dbf"}, {"st_cc.dbf", "st_tax.dbf"}},
+        {{"ST_CATEGORY.DBF", "st_products.dbf", "ST_CC.dbf", "ST_SHIPPING.dbf", "ST_TAX.dbf"}, {}},
+        {{}, {"st_category.dbf", "st_products.dbf", "st_cc.dbf", "st_shipping.dbf", "st_tax.dbf"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CString folder = TempDir() + "check" + std::to_string(n++).c_str() + "/db/";
+        ASSERT_TRUE(CreateFolder(folder));
+        for (const char* name : c.present)
+            ASSERT_TRUE(WriteWholeFile(folder + name, "x"));
+        ScriptedMessageBoxes boxes;
+        if (!c.missing.empty()) boxes.Answer(IDOK);
+        EXPECT_EQ(CheckStoreTables(folder), c.missing.empty() ? 1 : 0);
+        if (c.missing.empty()) {
+            EXPECT_TRUE(boxes.Shown().empty());
+            continue;
+        }
+        CString list;
+        for (const char* name : c.missing)
+            list += (list.IsEmpty() ? "" : "\n") + folder + name;
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], "Warning: Missing required database(s):\n" + list +
+                                        "\nfrom your system.\nPlease restore before continuing.");
+    }
+}
+
+} // namespace
