@@ -230,4 +230,33 @@ TEST_F(TableDesignEntry, AddedFieldsGetTheirFormColumns)
     EXPECT_EQ((*m_rows[3])[DD_FIELDSTATUS], CString("New"));
 }
 
+TEST_F(TableDesignEntry, RenamingAFormFieldAsksAndTakesItsOptionsAlong)
+{
+    auto kind = RowTexts({"KIND", "Text", "4"}, "Read", "0");
+    kind[DD_FORMTYPE] = "Radio";
+    kind[DD_FORMLEN] = "4";
+    m_rows.push_back(std::make_unique<CDataDictionaryRow>(kind));
+    m_rows.push_back(std::make_unique<CDataDictionaryRow>(RowTexts({"KIND", "", "", "", "", "Option"}, "Read", "0")));
+    m_design.FillFieldList();
+    const char* warning = "WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name (SORT).\n"
+                          "You should really change any field information in the Form Wizard!";
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    m_design.SelectListRow(ListRowNamed(m_design, "KIND"));
+    CFieldEntry e = Entry("SORT", "Text", 4);
+    EXPECT_EQ(m_design.OnModify(e), 0);
+    EXPECT_EQ(m_design.List()[2][DD_NAME], CString("KIND"));
+    EXPECT_EQ((*m_rows[4])[DD_NAME], CString("KIND"));
+
+    boxes.Answer(IDYES);
+    e = Entry("SORT", "Text", 4);
+    EXPECT_EQ(m_design.OnModify(e), 1);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{warning, warning}));
+    EXPECT_EQ(boxes.Shown()[1].type, UINT(MB_YESNO | MB_ICONSTOP));
+    EXPECT_EQ(m_design.List()[2][DD_NAME], CString("SORT"));
+    EXPECT_EQ((*m_rows[4])[DD_NAME], CString("SORT"));
+    EXPECT_EQ((*m_rows[4])[DD_FIELDSTATUS], CString("Modify"));
+}
+
 } // namespace
