@@ -1,0 +1,149 @@
+// Payment methods, shipping rates and tax rates as their pages list them, and written back.
+
+#include "store/StoreListTable.h"
+#include "tests/storetables/StoreTablesTestSupport.h"
+
+namespace {
+
+using Rows = std::vector<StoreListRow>;
+
+class StoreTablesLists : public StoreWebTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreWebTest::SetUp();
+        ASSERT_TRUE(CreateFolder(Db()));
+    }
+    std::string Dump(const char* file)
+    {
+        return Python("import dbfread\n"
+                      "for r in dbfread.DBF('" +
+                      std::string((Db() + file).str()) +
+                      "', encoding='cp1252'):\n"
+                      "    print(list(r.values()))\n");
+    }
+};
+
+TEST_F(StoreTablesLists, PaymentMethodsLoadWithTheirValidateFlag)
+{
+    Create("ST_CC.dbf");
+    Append("ST_CC.dbf",
+           {{"1", "Visa", "Y"}, {"2", "Amex", "1"}, {"3", "Cash", "N"}, {"4", "Check", ""}, {"5", "Card", "T"}});
+    CStoreListTable list(Db() + "ST_CC.dbf", kPaymentList);
+    Rows rows;
+    ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
+    EXPECT_TRUE(list.HasValidateField());
+    EXPECT_EQ(list.GetHeaders(), (std::vector<CString>{"Credit Card Name", "ID", "VALIDATE", "Field Number",
+                                                       "Field Status", "Field Position"}));
+    EXPECT_EQ(list.GetColumnFields(), (std::vector<int>{2, 1, 3}));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (StoreListRow{"Visa", "1", "T", "1", "Read", "0"}));
+    const char* validate[] = {"T", "T", "F", "F", "T"};
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i][2], validate[i]) << i;
+
+    // Amex deleted, Diners added: the table holds the list's rows in list order, flags as T/F.
+    rows.erase(rows.begin() + 1);
+    rows.push_back({"Diners", "5", "F", "0", "New", "0"});
+    ASSERT_EQ(list.Write(rows), 1);
+    EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa', 'T']\n['3', 'Cash', 'F']\n['4', 'Check', 'F']\n['5', 'Card', 'T']\n"
+                                 "['5', 'Diners', 'F']\n");
+}
+
+TEST_F(StoreTablesLists, PaymentTableFieldCounts)
+{
+    Code4& code = GetSharedCode4();
+    struct Case
+    {
+        int fields;
+        int load;
+    } cases[] = {
+        {1, CStoreListTable::kBadFieldCount}, {2, CStoreListTable::kLoaded}, {4, CStoreListTable::kBadFieldCount}};
+    for (const Case& c : cases) {
+        CString path = Db() + "cc" + std::to_string(c.fields).c_str();
+        Field4info fields(code);
+        for (int f = 1; f <= c.fields; ++f)
+            fields.add(("F" + std::to_string(f)).c_str(), 'C', 10);
+        Data4* t = TableCreate(code, path, fields);
+        ASSERT_NE(t, nullptr);
+        TableClose(t);
+        CStoreListTable list(path + ".dbf", kPaymentList);
+        Rows rows;
+        EXPECT_EQ(list.Load(rows), c.load) << c.fields;
+        if (c.load == CStoreListTable::kLoaded) {
+            EXPECT_FALSE(list.HasValidateField());
+            EXPECT_EQ(list.GetColumnFields(), (std::vector<int>{2, 1}));
+        }
+    }
+    Rows rows;
+    CStoreListTable missing(Db() + "ST_CC.dbf", kPaymentList);
+    EXPECT_EQ(missing.Load(rows), CStoreListTable::kCannotOpen);
+    EXPECT_EQ(missing.Write({{"Visa", "1", "T", "0", "New", "0"}}), 0);
+}
+
+TEST_F(StoreTablesLists, ShippingAndTaxRowsRoundTrip)
+{
+    struct Case
+    {
+        const char* file;
+        StoreListKind kind;
+        std::vector<std::vector<std::string>> records;
+        std::vector<CString> headers;
+        StoreListRow firstRow;
+        Rows write;
+        std::string written;
+    } cases[] = {
+        {"ST_SHIPPING.dbf",
+         kShippingList,
+         {{"1", "Weight", "10.00", "5.00"}, {"2", "Weight", "99999999.99", "5.00"}},
+         {"Ship by", "Less Than", "Rate", "ID", "Field Number", "Field Status", "Field Position"},
+         {"Weight", "10.00", "5.00", "1", "1", "Read", "0"},
+         {{"Weight", "    5.00", "    2.00", "1", "0", "New", "0"},
+          {"Weight", "   10.00", "    5.00", "2", "1", "Read", "0"},
+          {"Weight", "99999999.99", "    5.00", "3", "2", "Read", "0"}},
+         "['1', 'Weight', 5.0, 2.0]\n['2', 'Weight', 10.0, 5.0]\n['3', 'Weight', 99999999.99, 5.0]\n"},
+        {"ST_TAX.dbf",
+         kTaxList,
+         {{"1", "STATE", "CA", "7.2500"}},
+         {"Tax/VAT/GST Area", "Tax/VAT/GST Value", "Tax/VAT/GST Rate", "ID", "Field Number", "Field Status",
+          "Field Position"},
+         {"STATE", "CA", "7.2500", "1", "1", "Read", "0"},
+         {{"STATE", "CA", "7.2500", "1", "1", "Read", "0"}, {"ZIPCODE", "94043", "100.0000", "2", "0", "New", "0"}},
+         "['1', 'STATE', 'CA', 7.25]\n['2', 'ZIPCODE', '94043', 100.0]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Create(c.file);
+        Append(c.file, c.records);
+        CStoreListTable list(Db() + c.file, c.kind);
+        Rows rows;
+        ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
+        EXPECT_EQ(list.GetHeaders(), c.headers);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0], c.firstRow);
+        ASSERT_EQ(list.Write(c.write), 1);
+        EXPECT_EQ(Dump(c.file), c.written);
+
+        // Deleting every row and confirming leaves the table without records.
+        ASSERT_EQ(list.Write({}), 1);
+        EXPECT_EQ(Count(c.file), 0);
+    }
+}
+
+TEST_F(StoreTablesLists, AFailedWriteKeepsTheOldRecords)
+{
+    Create("ST_SHIPPING.dbf");
+    Append("ST_SHIPPING.dbf", {{"1", "Weight", "10.00", "5.00"}});
+    CStoreListTable list(Db() + "ST_SHIPPING.dbf", kShippingList);
+    Rows rows;
+    ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
+    // A bound too wide for its column cannot be stored: nothing is replaced.
+    ScriptedMessageBoxes boxes; // the page reports the failed write, not the table
+    rows.push_back({"Weight", "123456789012345", "1.00", "2", "0", "New", "0"});
+    EXPECT_EQ(list.Write(rows), 0);
+    EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n");
+    EXPECT_FALSE(FileExists(Db() + "ST_SHIPPINGTempTbl.dbf"));
+}
+
+} // namespace
