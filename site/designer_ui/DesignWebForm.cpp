@@ -89,6 +89,8 @@ void CDesignWebForm::CreateControls()
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
     Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnProperties(); }, IDC_PROPERTIES);
+    Bind(
         wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboChanged(); }, IDC_PAGE_TYPE);
     Bind(wxEVT_TREE_SEL_CHANGED, &CDesignWebForm::OnTreeSelChanged, this, IDC_TREE);
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDesignWebForm::OnTreeActivated, this, IDC_TREE);
@@ -183,9 +185,9 @@ void CDesignWebForm::UpdateButtons()
     Button(IDC_ADD)->Enable(writable);
     Button(IDC_IMPORT)->Enable(writable);
     Button(IDC_REMOVE)->Enable(writable && page && item != m_pTree->GetRootItem() && page->m_nRemovable != 0);
-    // The page properties sheet and the page wizards behind Data and Wizard are not part of
-    // the program yet: their buttons stay off rather than promise what they cannot do.
-    Button(IDC_PROPERTIES)->Enable(false);
+    Button(IDC_PROPERTIES)->Enable(writable && page);
+    // The page wizards behind Data and Wizard are not part of the program yet: their buttons
+    // stay off rather than promise what they cannot do.
     Button(IDC_DATA)->Enable(false);
     Button(IDC_WIZARD)->Enable(false);
 }
@@ -219,6 +221,13 @@ void CDesignWebForm::OnRemove()
 {
     if (m_bIndexUnreadable) return;
     m_pAdder->OnRemovePage();
+    AfterCommand();
+}
+
+void CDesignWebForm::OnProperties()
+{
+    if (m_bIndexUnreadable) return;
+    m_pAdder->OnPageProperties();
     AfterCommand();
 }
 
@@ -264,8 +273,9 @@ void CDesignWebForm::OnTreeSelChanged(wxTreeEvent& event)
 
 void CDesignWebForm::OnTreeActivated(wxTreeEvent&)
 {
-    // Double clicks would open the page properties, which the program does not have yet;
-    // the notification is taken so that it does nothing else either.
+    // A double click opens the page properties; the notification is taken so that it does
+    // nothing else.
+    OnProperties();
 }
 
 void CDesignWebForm::OnBeginDrag(wxTreeEvent& event)

@@ -73,6 +73,7 @@ public:
     void OnAdd();
     void OnImport();
     void OnRemove();
+    void OnProperties();
     // Applies the style (all pages regenerated when `regenerate`); never while the page list
     // could not be read, so that the damaged file is not replaced.
     void ApplyStyleSheet(BOOL regenerate, BOOL force);

@@ -7,6 +7,7 @@
 #include "platform/core/wx/WxText.h"
 #include "site/designer/PagesStrings.h"
 #include "site/designer_ui/AddPageDlg.h"
+#include "site/designer_ui/DesignWebPageProps.h"
 #include "site/designer_ui/NewWebPageDlg.h"
 
 BOOL CDesignerUi::AskPlace(BOOL secureHome, BOOL adminHome, BOOL currentPage, int& place)
@@ -47,4 +48,18 @@ BOOL CDesignerUi::AskImportFiles(const CString& folder, std::vector<CString>& fi
     for (const wxString& p : paths)
         files.push_back(FromWx(p));
     return files.empty() ? FALSE : TRUE;
+}
+
+BOOL CDesignerUi::EditProperties(HSITEITEM item)
+{
+    CWebIndexPage* page = item ? item->GetPage() : nullptr;
+    if (!page) return FALSE;
+    CDesignWebPageProps sheet("Page Properties", m_pParent, 0, m_strWebFolder);
+    sheet.m_pPage = page;
+    sheet.m_pParentPage = item->GetParent() ? item->GetParent()->GetPage() : nullptr;
+    sheet.m_bIsHome = !item->GetParent() && item->GetIndex() == 0;
+    sheet.LoadFromPage();
+    if (sheet.DoModal() != IDOK) return FALSE;
+    sheet.SaveToPage();
+    return TRUE;
 }

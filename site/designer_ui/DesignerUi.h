@@ -1,6 +1,6 @@
 #pragma once
 // What the designer asks of the user through its own dialogs: "Add Page", "New Web Page" and the
-// import file dialog. The page wizards and the page properties sheet are not part of this
+// import file dialog, and the page properties sheet. The page wizards are not part of this
 // program yet, so the designer offers no command that reaches them.
 
 #include "site/designer/AddPageUi.h"
@@ -15,7 +15,7 @@ public:
     BOOL AskPlace(BOOL secureHome, BOOL adminHome, BOOL currentPage, int& place) override;
     BOOL AskNewPage(int type, CString& title, CString& baseName) override;
     WizardResult RunWizard(int, HSITEITEM, BOOL) override { return WizardResult::NoWizard; }
-    BOOL EditProperties(HSITEITEM) override { return FALSE; }
+    BOOL EditProperties(HSITEITEM item) override;
     BOOL AskImportFiles(const CString& folder, std::vector<CString>& files) override;
 
 private:

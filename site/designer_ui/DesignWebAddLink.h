@@ -1,0 +1,23 @@
+#pragma once
+// The "Link" page of the page properties sheet, shown for link entries: the link target and its
+// parameters. "Browse &Web..." fills the target from the web's page picker.
+
+#include "app/base/PropertyPage.h"
+
+class CPagePropsRules;
+
+class CDesignWebAddLink : public CPropertyPage
+{
+public:
+    enum { IDD = 1602, IDC_URL = 1288, IDC_PARMS = 1234, IDC_BROWSE_WEB = 1289, IDC_BROWSE_NET = 1290 };
+    explicit CDesignWebAddLink(CPagePropsRules& rules);
+
+protected:
+    bool BuildPage(wxWindow* parent) override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void onBrowseWeb();
+
+    CPagePropsRules& m_rules;
+};
