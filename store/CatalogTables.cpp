@@ -297,3 +297,60 @@ int CCatalogTables::NextProductId()
     TableClose(table);
     return highest + 1;
 }
+
+CategoryTreeModel ArrangeCategories(const std::vector<CategoryRecord>& records)
+{
+    CategoryTreeModel model;
+    model.rootLabel = CCatalogTables::kDefaultRootLabel;
+    for (const CategoryRecord& r : records)
+        if (r.id == 0) {
+            model.rootLabel = r.name;
+            break;
+        }
+
+    auto findPlaced = [&](int id) -> const CategoryPlacement* {
+        for (const CategoryPlacement& p : model.items)
+            if (p.id == id) return &p;
+        return nullptr;
+    };
+    auto place = [&](const CategoryRecord& r, int parentId, int image, bool withPath) {
+        CategoryPlacement p;
+        p.id = r.id;
+        p.parentId = parentId;
+        p.name = r.name;
+        p.image = image;
+        if (withPath) {
+            const CategoryPlacement* parent = parentId == 0 ? nullptr : findPlaced(parentId);
+            p.path = (parent && !parent->path.IsEmpty()) ? parent->path + ";" + r.name : r.name;
+            // An orphan's children still get a path, from the orphan down.
+            if (parent && parent->path.IsEmpty()) p.path = parent->name + ";" + r.name;
+            model.paths.push_back(p.path);
+            model.ids.push_back(Number(r.id));
+        }
+        model.items.push_back(p);
+    };
+
+    int next = 0;
+    std::vector<const CategoryRecord*> deferred;
+    for (const CategoryRecord& r : records) {
+        if (r.id >= next) next = r.id;
+        bool topLevel = r.parentText.IsEmpty() || r.parentText == "0";
+        if (topLevel && r.id == 0) {
+            if (!r.name.IsEmpty()) model.rootLabel = r.name;
+        } else if (topLevel) {
+            place(r, 0, 1, true);
+        } else if (r.parentId == 0 || findPlaced(r.parentId)) {
+            place(r, r.parentId, 4, true);
+        } else {
+            deferred.push_back(&r);
+        }
+    }
+    for (const CategoryRecord* r : deferred) {
+        if (findPlaced(r->parentId))
+            place(*r, r->parentId, 4, true);
+        else
+            place(*r, 0, 3, false);
+    }
+    model.nextId = next + 1;
+    return model;
+}

@@ -19,6 +19,32 @@ struct CategoryRecord
     bool IsRoot() const { return id == 0 && parentId == 0; }
 };
 
+// Where the catalogue tree puts one category record.
+struct CategoryPlacement
+{
+    int id = 0;
+    int parentId = 0; // the tree parent's id; 0 for the root
+    CString name;
+    int image = 1; // 1 top level, 4 nested, 3 orphan (its parent is not in the table)
+    CString path;  // names from the top-level ancestor down, joined by ";"; empty for orphans
+};
+
+// The catalogue tree as the category records give it, without a window: the root's label, the
+// categories in the order the tree inserts them, the path and id lists, and the next free id.
+struct CategoryTreeModel
+{
+    CString rootLabel;
+    std::vector<CategoryPlacement> items;
+    std::vector<CString> paths;
+    std::vector<CString> ids;
+    int nextId = 1;
+};
+
+// Arranges the records (in table order) the way the catalogue tree shows them: a record whose
+// parent comes later in the table waits until the walk is done and then goes under it; one whose
+// parent is not there at all goes under the root as an orphan, without a path entry.
+CategoryTreeModel ArrangeCategories(const std::vector<CategoryRecord>& records);
+
 // One row of the catalogue's product list: the 12 columns (name, summary, detail, price, image,
 // keywords, ship units, product id, category id, category, record number, status).
 using ProductRow = std::vector<CString>;

@@ -174,6 +174,55 @@ TEST_F(StoreTablesCatalog, ProductListWithPartNumberKeepsIdsInTheirColumns)
                                    "Read"}));
 }
 
+TEST_F(StoreTablesCatalog, ArrangesRecordsAsTheTreeShowsThem)
+{
+    Append("st_category.dbf", {{"0", "", "Shop"},
+                               {"2", "5", "Late child"}, // parent comes later in the table
+                               {"1", "0", "Clothes"},
+                               {"3", "1", "Hats"},
+                               {"4", "77", "Orphan"}, // parent not in the table
+                               {"5", "", "Toys"},
+                               {"6", "4", "Orphan's child"},
+                               {"8", "8", "Own parent"}});
+    std::vector<CategoryRecord> records;
+    ASSERT_TRUE(CCatalogTables(Web()).ReadCategories(records));
+    CategoryTreeModel model = ArrangeCategories(records);
+    EXPECT_EQ(model.rootLabel, "Shop");
+    EXPECT_EQ(model.nextId, 9);
+
+    struct Expected
+    {
+        int id, parent, image;
+        const char* path;
+    } expected[] = {
+        {1, 0, 1, "Clothes"},
+        {3, 1, 4, "Clothes;Hats"},
+        {5, 0, 1, "Toys"},
+        // The deferred records, in table order: found now, or under the root as orphans.
+        {2, 5, 4, "Toys;Late child"},
+        {4, 0, 3, ""},
+        {6, 4, 4, "Orphan;Orphan's child"},
+        {8, 0, 3, ""},
+    };
+    ASSERT_EQ(model.items.size(), std::size(expected));
+    for (size_t i = 0; i < model.items.size(); ++i) {
+        SCOPED_TRACE(model.items[i].id);
+        EXPECT_EQ(model.items[i].id, expected[i].id);
+        EXPECT_EQ(model.items[i].parentId, expected[i].parent);
+        EXPECT_EQ(model.items[i].image, expected[i].image);
+        EXPECT_EQ(model.items[i].path, expected[i].path);
+    }
+    EXPECT_EQ(model.paths,
+              (std::vector<CString>{"Clothes", "Clothes;Hats", "Toys", "Toys;Late child", "Orphan;Orphan's child"}));
+    EXPECT_EQ(model.ids, (std::vector<CString>{"1", "3", "5", "2", "6"}));
+
+    // No records: the root alone with its default label, and the first category gets 1.
+    CategoryTreeModel empty = ArrangeCategories({});
+    EXPECT_EQ(empty.rootLabel, "Product Categories");
+    EXPECT_TRUE(empty.items.empty());
+    EXPECT_EQ(empty.nextId, 1);
+}
+
 // The cascade: a tree with two branches and an orphan, products in every category and options
 // on every product.
 class StoreTablesCascade : public StoreTablesCatalog
