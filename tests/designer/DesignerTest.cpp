@@ -169,8 +169,9 @@ TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
         EXPECT_TRUE(Enabled(*form, CDesignWebForm::IDC_ADD));
         EXPECT_TRUE(Enabled(*form, CDesignWebForm::IDC_IMPORT));
         EXPECT_EQ(Enabled(*form, CDesignWebForm::IDC_REMOVE), c.remove);
-        // What the missing properties sheet and page wizards would do is never offered.
-        EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_PROPERTIES));
+        // Properties works on any selected page; what the missing page wizards would do is never
+        // offered.
+        EXPECT_EQ(Enabled(*form, CDesignWebForm::IDC_PROPERTIES), c.page != nullptr);
         EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_DATA));
         EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_WIZARD));
     }
