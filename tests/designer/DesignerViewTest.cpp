@@ -25,33 +25,15 @@
 #include "site/designer_ui/DesignWebForm.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-        wxApp::SetInstance(new CMosswickApp);
-        static int argc = 1;
-        static char name[] = "test_designer_view";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv)) return;
-        wxInitAllImageHandlers();
-        LoadAppResources();
-        s_ready = true;
-    }
-    void TearDown() override
-    {
-        if (s_ready) wxEntryCleanup();
-    }
-    static bool s_ready;
-};
-
-bool WxEnvironment::s_ready = false;
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
+                                                    [] {
+                                                        wxInitAllImageHandlers();
+                                                        LoadAppResources();
+                                                    });
 
 class DesignerView : public TwTest
 {
@@ -59,7 +41,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxEnvironment::s_ready) GTEST_SKIP() << "no display";
+        if (!(g_registered && WxTestReady())) GTEST_SKIP() << "no display";
         app = GetMosswickApp();
         ASSERT_TRUE(app);
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));

@@ -28,6 +28,7 @@
 #include "site/gallery/StyleList1.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
@@ -37,30 +38,11 @@ std::string FileBytesOf(const CString& path)
     return ReadWholeFile(path, bytes) ? bytes : std::string("<missing>");
 }
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-        wxApp::SetInstance(new CMosswickApp);
-        static int argc = 1;
-        static char name[] = "test_gallery_wx";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv)) return;
-        wxInitAllImageHandlers();
-        LoadAppResources();
-        s_ready = true;
-    }
-    void TearDown() override
-    {
-        if (s_ready) wxEntryCleanup();
-    }
-    static bool s_ready;
-};
-
-bool WxEnvironment::s_ready = false;
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
+                                                    [] {
+                                                        wxInitAllImageHandlers();
+                                                        LoadAppResources();
+                                                    });
 
 class GalleryFrame : public TwTest
 {
@@ -68,7 +50,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxEnvironment::s_ready) GTEST_SKIP() << "no display";
+        if (!(g_registered && WxTestReady())) GTEST_SKIP() << "no display";
         app = GetMosswickApp();
         ASSERT_TRUE(app);
         // An installation folder with the shipped styles and a new web without a style.
