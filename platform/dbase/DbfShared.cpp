@@ -15,6 +15,7 @@
 #include "platform/dbase/Data4.h"
 #include "platform/dbase/DbaseCodes.h"
 #include "platform/dbase/MemoFile.h"
+#include "platform/dbase/FdIo.h"
 
 namespace {
 
@@ -32,32 +33,6 @@ std::string RegistryKey(const CString& resolved)
     char buffer[PATH_MAX];
     if (::realpath(fs.c_str(), buffer)) return buffer;
     return fs;
-}
-
-bool PreadAll(int fd, void* buf, size_t n, long long off)
-{
-    auto* p = static_cast<char*>(buf);
-    while (n > 0) {
-        ssize_t r = ::pread(fd, p, n, off);
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-        off += r;
-    }
-    return true;
-}
-
-bool PwriteAll(int fd, const void* buf, size_t n, long long off)
-{
-    auto* p = static_cast<const char*>(buf);
-    while (n > 0) {
-        ssize_t r = ::pwrite(fd, p, n, off);
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-        off += r;
-    }
-    return true;
 }
 
 // A sibling file of the table with another extension, found without regard to case.

@@ -8,6 +8,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/dbase/FdIo.h"
 
 namespace {
 
@@ -21,32 +22,6 @@ void PutBe32(unsigned char* p, uint32_t v)
     p[1] = static_cast<unsigned char>(v >> 16);
     p[2] = static_cast<unsigned char>(v >> 8);
     p[3] = static_cast<unsigned char>(v);
-}
-
-bool PreadAll(int fd, void* buf, size_t n, long long off)
-{
-    auto* p = static_cast<char*>(buf);
-    while (n > 0) {
-        ssize_t r = ::pread(fd, p, n, off);
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-        off += r;
-    }
-    return true;
-}
-
-bool PwriteAll(int fd, const void* buf, size_t n, long long off)
-{
-    auto* p = static_cast<const char*>(buf);
-    while (n > 0) {
-        ssize_t r = ::pwrite(fd, p, n, off);
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-        off += r;
-    }
-    return true;
 }
 
 constexpr unsigned kHeaderSize = 512;
