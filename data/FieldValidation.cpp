@@ -97,8 +97,7 @@ int NormalizeWidthForType(CFieldEntry& entry)
         if (entry.decimals < 0 || entry.decimals > 12) entry.decimals = 0;
         if (entry.width < 1) entry.width = 0;
         if (entry.width - entry.decimals - 1 < 0) entry.decimals = 0;
-    } else if (IsType(type, "Email") || IsType(type, "Imagename") || IsType(type, "Filename") ||
-               IsType(type, "URL")) {
+    } else if (IsType(type, "Email") || IsType(type, "Imagename") || IsType(type, "Filename") || IsType(type, "URL")) {
         if (entry.width > 254) entry.width = 254;
     }
     if (!IsType(entry.type, "Number")) entry.decimals = 0;
@@ -139,9 +138,9 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
 {
     if (m_bImporting) return 1;
     const bool modify = mode == 1;
-    const CDataDictionaryRow* selected =
-        modify && m_selected >= 0 && m_selected < static_cast<int>(m_list.size()) ? &m_list[static_cast<size_t>(m_selected)]
-                                                                                  : nullptr;
+    const CDataDictionaryRow* selected = modify && m_selected >= 0 && m_selected < static_cast<int>(m_list.size())
+                                             ? &m_list[static_cast<size_t>(m_selected)]
+                                             : nullptr;
     CString oldName = selected ? Trimmed((*selected)[DD_NAME]) : CString();
     int result = 1;
 
@@ -332,7 +331,8 @@ void CTableDesign::RenameOptionRows(int listRow, const CString& oldName, const C
             row[DD_FIELDSTATUS] = "Modify";
         }
     }
-    if (listRow >= 0 && listRow < static_cast<int>(m_list.size())) m_list[static_cast<size_t>(listRow)][DD_NAME] = newName;
+    if (listRow >= 0 && listRow < static_cast<int>(m_list.size()))
+        m_list[static_cast<size_t>(listRow)][DD_NAME] = newName;
 }
 
 void CTableDesign::MarkRowModified(const CString& fieldNumber)

@@ -39,8 +39,7 @@ void Report(const char* format, const CString& value)
 
 } // namespace
 
-CTableDesign::CTableDesign(const CString& folder, int mode)
-    : m_strFolder(folder), m_nMode(mode)
+CTableDesign::CTableDesign(const CString& folder, int mode) : m_strFolder(folder), m_nMode(mode)
 {
     if (!m_strFolder.IsEmpty() && m_strFolder.Right(1) != "/") m_strFolder += "/";
 }
@@ -140,7 +139,8 @@ void CTableDesign::ApplyRowStatuses()
         }
     }
     for (size_t i = m_pFieldRows->size() - 1; i >= 1; --i)
-        if (StatusIs(*(*m_pFieldRows)[i], "NewMarkedAsDeleted")) m_pFieldRows->erase(m_pFieldRows->begin() + static_cast<long>(i));
+        if (StatusIs(*(*m_pFieldRows)[i], "NewMarkedAsDeleted"))
+            m_pFieldRows->erase(m_pFieldRows->begin() + static_cast<long>(i));
 }
 
 void CTableDesign::ApplyFieldOrder()

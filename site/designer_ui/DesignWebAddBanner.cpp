@@ -22,14 +22,13 @@ bool CDesignWebAddBanner::BuildPage(wxWindow* parent)
     auto* page = new wxPanel(parent, wxID_ANY);
     m_pWnd = page;
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxRadioButton(page, IDC_FROM_PARENT, "Banner from &Parent", wxDefaultPosition, wxDefaultSize,
-                               wxRB_GROUP),
-             0, wxLEFT | wxRIGHT | wxTOP, 6);
+    top->Add(
+        new wxRadioButton(page, IDC_FROM_PARENT, "Banner from &Parent", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+        0, wxLEFT | wxRIGHT | wxTOP, 6);
     top->Add(new wxRadioButton(page, IDC_CUSTOM, "&Custom Banner"), 0, wxALL, 6);
     top->Add(new wxStaticText(page, IDC_IMAGE_LABEL, "Banner &Image File:"), 0, wxLEFT | wxRIGHT, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxTextCtrl(page, IDC_IMAGE_FILE, wxEmptyString, wxDefaultPosition, wxSize(240, -1)), 1,
-             wxRIGHT, 6);
+    row->Add(new wxTextCtrl(page, IDC_IMAGE_FILE, wxEmptyString, wxDefaultPosition, wxSize(240, -1)), 1, wxRIGHT, 6);
     row->Add(new wxButton(page, IDC_BROWSE, "Browse..."));
     top->Add(row, 0, wxEXPAND | wxALL, 6);
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
@@ -37,8 +36,7 @@ bool CDesignWebAddBanner::BuildPage(wxWindow* parent)
     row2->Add(new wxButton(page, IDC_ADVANCED, "Ad&vanced..."));
     top->Add(row2, 0, wxALL, 6);
     top->Add(new wxStaticText(page, IDC_TEXT_LABEL, "Banner &Text:"), 0, wxLEFT | wxRIGHT, 6);
-    top->Add(new wxTextCtrl(page, IDC_TEXT, wxEmptyString, wxDefaultPosition, wxSize(300, -1)), 0, wxEXPAND | wxALL,
-             6);
+    top->Add(new wxTextCtrl(page, IDC_TEXT, wxEmptyString, wxDefaultPosition, wxSize(300, -1)), 0, wxEXPAND | wxALL, 6);
     page->SetSizer(top);
     page->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) { onRadio(e.GetId()); });
     page->Bind(

@@ -18,8 +18,8 @@ bool CDesignWebAddGeneral::BuildPage(wxWindow* parent)
     m_pWnd = page;
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(page, wxID_ANY, "Page &Title:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(page, IDC_TITLE, wxEmptyString, wxDefaultPosition, wxSize(320, -1)), 0,
-             wxEXPAND | wxALL, 8);
+    top->Add(new wxTextCtrl(page, IDC_TITLE, wxEmptyString, wxDefaultPosition, wxSize(320, -1)), 0, wxEXPAND | wxALL,
+             8);
     top->Add(new wxCheckBox(page, IDC_NO_STYLE, "Disable Style Sheets Updating this Page."), 0, wxALL, 8);
     page->SetSizer(top);
     return true;

@@ -21,8 +21,7 @@ bool CDesignWebAddLink::BuildPage(wxWindow* parent)
     m_pWnd = page;
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(page, wxID_ANY, "&URL:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(page, IDC_URL, wxEmptyString, wxDefaultPosition, wxSize(320, -1)), 0,
-             wxEXPAND | wxALL, 8);
+    top->Add(new wxTextCtrl(page, IDC_URL, wxEmptyString, wxDefaultPosition, wxSize(320, -1)), 0, wxEXPAND | wxALL, 8);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxButton(page, IDC_BROWSE_WEB, "Browse &Web..."), 0, wxRIGHT, 8);
     // The URL browsing dialog is not part of the program; its button stays off.
@@ -31,8 +30,8 @@ bool CDesignWebAddLink::BuildPage(wxWindow* parent)
     row->Add(net);
     top->Add(row, 0, wxLEFT | wxRIGHT, 8);
     top->Add(new wxStaticText(page, wxID_ANY, "&Parameters:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    top->Add(new wxTextCtrl(page, IDC_PARMS, wxEmptyString, wxDefaultPosition, wxSize(320, -1)), 0,
-             wxEXPAND | wxALL, 8);
+    top->Add(new wxTextCtrl(page, IDC_PARMS, wxEmptyString, wxDefaultPosition, wxSize(320, -1)), 0, wxEXPAND | wxALL,
+             8);
     page->SetSizer(top);
     page->Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { onBrowseWeb(); }, IDC_BROWSE_WEB);

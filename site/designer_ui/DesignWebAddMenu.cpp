@@ -38,8 +38,8 @@ bool CDesignWebAddMenu::BuildPage(wxWindow* parent)
     m_pWnd = page;
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxCheckBox(page, IDC_MENU_NEW, "&Start New Menu Bar "), 0, wxALL, 6);
-    top->Add(new wxRadioButton(page, IDC_IMAGE_LINK, "&Add Image Link to Parent Menu", wxDefaultPosition,
-                               wxDefaultSize, wxRB_GROUP),
+    top->Add(new wxRadioButton(page, IDC_IMAGE_LINK, "&Add Image Link to Parent Menu", wxDefaultPosition, wxDefaultSize,
+                               wxRB_GROUP),
              0, wxLEFT | wxRIGHT | wxTOP, 6);
     top->Add(new wxRadioButton(page, IDC_TEXT_LINK, "Add &Text Link to Parent Menu"), 0, wxLEFT | wxRIGHT | wxTOP, 6);
     top->Add(new wxRadioButton(page, IDC_NO_LINK, "&No Menu or Link"), 0, wxALL, 6);
@@ -47,14 +47,12 @@ bool CDesignWebAddMenu::BuildPage(wxWindow* parent)
     top->Add(new wxTextCtrl(page, IDC_MENU_TEXT, wxEmptyString, wxDefaultPosition, wxSize(300, -1)), 0,
              wxEXPAND | wxALL, 6);
     top->Add(new wxCheckBox(page, IDC_BODY_LINK, "Add Text Link in &Body of Parent"), 0, wxALL, 6);
-    const char* labels[4] = {"Menu Image:", "Highlighted Menu Image:", "Submenu Image:",
-                             "Highlighted Submenu Image:"};
+    const char* labels[4] = {"Menu Image:", "Highlighted Menu Image:", "Submenu Image:", "Highlighted Submenu Image:"};
     auto* grid = new wxFlexGridSizer(3, 4, 6);
     grid->AddGrowableCol(1);
     for (int i = 0; i < 4; ++i) {
         grid->Add(new wxStaticText(page, IDC_IMAGE_LABEL_FIRST + i, labels[i]), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxTextCtrl(page, kImageEdits[i], wxEmptyString, wxDefaultPosition, wxSize(220, -1)), 1,
-                  wxEXPAND);
+        grid->Add(new wxTextCtrl(page, kImageEdits[i], wxEmptyString, wxDefaultPosition, wxSize(220, -1)), 1, wxEXPAND);
         grid->Add(new wxButton(page, IDC_BROWSE_FIRST + i, "Browse..."));
         page->Bind(
             wxEVT_BUTTON, [this, i](wxCommandEvent&) { onBrowse(i); }, IDC_BROWSE_FIRST + i);

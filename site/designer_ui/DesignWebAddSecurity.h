@@ -9,8 +9,14 @@ class CPagePropsRules;
 class CDesignWebAddSecurity : public CPropertyPage
 {
 public:
-    enum { IDD = 322, IDC_SECURE = 1103, IDC_USER = 1002, IDC_GROUP = 1009, IDC_USER_LABEL = 11002,
-           IDC_GROUP_LABEL = 11009 };
+    enum {
+        IDD = 322,
+        IDC_SECURE = 1103,
+        IDC_USER = 1002,
+        IDC_GROUP = 1009,
+        IDC_USER_LABEL = 11002,
+        IDC_GROUP_LABEL = 11009
+    };
     explicit CDesignWebAddSecurity(CPagePropsRules& rules);
 
     void OnOK() override;

@@ -2,13 +2,8 @@
 
 CDesignWebPageProps::CDesignWebPageProps(const char* caption, wxWindow* parent, UINT selectPage,
                                          const CString& webFolder)
-    : CNoApplyPropertySheet(caption, parent, selectPage),
-      m_rules(webFolder),
-      m_general(m_rules),
-      m_menu(m_rules),
-      m_banner(m_rules),
-      m_security(m_rules),
-      m_link(m_rules)
+    : CNoApplyPropertySheet(caption, parent, selectPage), m_rules(webFolder), m_general(m_rules), m_menu(m_rules),
+      m_banner(m_rules), m_security(m_rules), m_link(m_rules)
 {
     // Cancel must be offered: it is how the user leaves the entry as it was.
     m_bOkOnly = 0;

@@ -262,7 +262,8 @@ BOOL CPagePropsRules::BannerOk(const CString& entryBannerText)
     if (!m_bGenerateText) m_strBannerText = " ";
     if (m_strBannerFile.IsEmpty()) return TRUE;
     if (IsDefaultBanner(m_strBannerFile)) {
-        if (m_strBannerText != entryBannerText) return CopyInto(m_strWebFolder + "default_banner.gif", DefaultBannerName());
+        if (m_strBannerText != entryBannerText)
+            return CopyInto(m_strWebFolder + "default_banner.gif", DefaultBannerName());
         return TRUE;
     }
     const CString source = ResolveImage(m_strBannerFile);

@@ -10,9 +10,9 @@
 #include "site/WebIndexPage.h"
 
 // String ids of the sheet's messages.
-constexpr unsigned IDS_PAGEPROPS_BAD_IMAGE_TYPE = 61588;      // "Requested Image file isn't a valid type."
-constexpr unsigned IDS_PAGEPROPS_RESTORE_BANNER = 20760;      // "The default banner image is required ..."
-constexpr unsigned IDS_PAGEPROPS_IMAGE_OUTSIDE_WEB = 20761;   // "Image files named on this sheet must be ..."
+constexpr unsigned IDS_PAGEPROPS_BAD_IMAGE_TYPE = 61588;    // "Requested Image file isn't a valid type."
+constexpr unsigned IDS_PAGEPROPS_RESTORE_BANNER = 20760;    // "The default banner image is required ..."
+constexpr unsigned IDS_PAGEPROPS_IMAGE_OUTSIDE_WEB = 20761; // "Image files named on this sheet must be ..."
 
 // The four custom images of the Menu page, in the order of its edits.
 enum MenuImage : int { MENU_IMAGE = 0, MENU_IMAGE_ON = 1, SUBMENU_IMAGE = 2, SUBMENU_IMAGE_ON = 3 };

@@ -9,13 +9,12 @@ wxIMPLEMENT_DYNAMIC_CLASS(CSplitterFrameStyle, wxDocMDIChildFrame);
 
 wxBEGIN_EVENT_TABLE(CSplitterFrameStyle, wxDocMDIChildFrame)
     EVT_MENU(ID_STYLE_DELETE, CSplitterFrameStyle::OnGalleryCommand)
-    EVT_MENU(ID_SET_DEFAULT_STYLE, CSplitterFrameStyle::OnGalleryCommand)
-    EVT_UPDATE_UI(ID_STYLE_NEW, CSplitterFrameStyle::OnUpdateGalleryCommand)
-    EVT_UPDATE_UI(ID_STYLE_EDIT, CSplitterFrameStyle::OnUpdateGalleryCommand)
-    EVT_UPDATE_UI(ID_STYLE_DELETE, CSplitterFrameStyle::OnUpdateGalleryCommand)
-wxEND_EVENT_TABLE()
+        EVT_MENU(ID_SET_DEFAULT_STYLE, CSplitterFrameStyle::OnGalleryCommand)
+            EVT_UPDATE_UI(ID_STYLE_NEW, CSplitterFrameStyle::OnUpdateGalleryCommand)
+                EVT_UPDATE_UI(ID_STYLE_EDIT, CSplitterFrameStyle::OnUpdateGalleryCommand)
+                    EVT_UPDATE_UI(ID_STYLE_DELETE, CSplitterFrameStyle::OnUpdateGalleryCommand) wxEND_EVENT_TABLE()
 
-bool CSplitterFrameStyle::Show(bool show)
+                        bool CSplitterFrameStyle::Show(bool show)
 {
     if (show && !m_splitter) CreatePanes();
     return wxDocMDIChildFrame::Show(show);
@@ -36,13 +35,17 @@ void CSplitterFrameStyle::CreatePanes()
 void CSplitterFrameStyle::OnGalleryCommand(wxCommandEvent& event)
 {
     if (!m_list) return;
-    if (event.GetId() == ID_STYLE_DELETE) m_list->OnDeleteStyle();
-    else m_list->OnSetDefaultStyle();
+    if (event.GetId() == ID_STYLE_DELETE)
+        m_list->OnDeleteStyle();
+    else
+        m_list->OnSetDefaultStyle();
 }
 
 void CSplitterFrameStyle::OnUpdateGalleryCommand(wxUpdateUIEvent& event)
 {
     // New and Edit open the style sheet editor, which this program does not offer yet.
-    if (event.GetId() == ID_STYLE_DELETE) event.Enable(m_list && m_list->CanDeleteStyle());
-    else event.Enable(false);
+    if (event.GetId() == ID_STYLE_DELETE)
+        event.Enable(m_list && m_list->CanDeleteStyle());
+    else
+        event.Enable(false);
 }

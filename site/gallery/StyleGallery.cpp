@@ -74,7 +74,9 @@ bool DeleteFileForced(const CString& path)
 {
     CString resolved = path;
     if (!ResolvePath(path, resolved)) return true; // nothing to delete
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(FsPath(resolved).c_str(), &st) == 0) ::chmod(FsPath(resolved).c_str(), st.st_mode | S_IWUSR);
     return RemoveFile(resolved) || !FileExists(resolved);
 }
@@ -85,7 +87,8 @@ void DeleteStyleFiles(const CString& stylesFolder, const CString& name)
         DeleteFileForced(stylesFolder + name + ".html");
         DeleteFileForced(stylesFolder + name + ".sty");
     }
-    for (const CString& file : ListFolder(stylesFolder, name + "_*.*")) DeleteFileForced(stylesFolder + file);
+    for (const CString& file : ListFolder(stylesFolder, name + "_*.*"))
+        DeleteFileForced(stylesFolder + file);
 }
 
 int BuildPreviewPage(const CString& stylesFolder, const CString& name)
@@ -198,10 +201,14 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
         if (!record || record->GetTagId() != TAG_COMMENT) continue;
         CString text = static_cast<const CTagComment&>(*record).m_strText;
         text.Trim();
-        if (text.CompareNoCase("MIRVAN: MENU BEGIN") == 0) menuBegin = i;
-        else if (text.CompareNoCase("MIRVAN: MENU END") == 0) menuEnd = i;
-        else if (text.CompareNoCase("MIRVAN: SUBMENU BEGIN") == 0) subBegin = i;
-        else if (text.CompareNoCase("MIRVAN: SUBMENU END") == 0) subEnd = i;
+        if (text.CompareNoCase("MIRVAN: MENU BEGIN") == 0)
+            menuBegin = i;
+        else if (text.CompareNoCase("MIRVAN: MENU END") == 0)
+            menuEnd = i;
+        else if (text.CompareNoCase("MIRVAN: SUBMENU BEGIN") == 0)
+            subBegin = i;
+        else if (text.CompareNoCase("MIRVAN: SUBMENU END") == 0)
+            subEnd = i;
         if (menuEnd >= 0 && subEnd >= 0) break;
     }
     if ((menuBegin >= 0) != (menuEnd >= 0)) {

@@ -11,7 +11,8 @@
 class CStyleGraphicsProgress;
 
 // One entry of the gallery list.
-struct GalleryStyle {
+struct GalleryStyle
+{
     CString name;
     int image = 1; // 0 marks the web's current style, 1 every other style
 };
@@ -40,7 +41,8 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name);
 int PreparePreview(const CString& stylesFolder, const CString& name);
 
 // What choosing a style for a web needs and what shows its progress.
-struct StyleChoice {
+struct StyleChoice
+{
     CString installFolder; // ends in "/"
     CString webFolder;     // ends in "/"
     CString styleName;

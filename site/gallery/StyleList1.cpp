@@ -233,8 +233,7 @@ void CStyleList1::OnSetDefaultStyle()
     const CString name = GetItemName(m_nCurrent);
     if (name.IsEmpty()) return;
     if (AfxMessageBox(Formatted(IDS_SET_DEFAULT_STYLE, name), MB_YESNO) != IDYES) return;
-    if (IsWebOpen(app->m_webFolder, app->m_styleName) && AfxMessageBox(IDS_APPLY_NEW_STYLE, MB_YESNO) != IDYES)
-        return;
+    if (IsWebOpen(app->m_webFolder, app->m_styleName) && AfxMessageBox(IDS_APPLY_NEW_STYLE, MB_YESNO) != IDYES) return;
     const CString previous = app->m_styleName;
     if (!previous.IsEmpty()) {
         const int old = FindItem(previous);

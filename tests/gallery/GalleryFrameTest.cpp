@@ -119,7 +119,8 @@ TEST_F(GalleryFrame, ListsStylesPreviewsAndCopiesTheChosenOne)
     ASSERT_TRUE(list);
     ASSERT_EQ(list->GetList()->GetItemCount(), 4);
     const char* const names[] = {"ember", "harbour", "meadow", "slate"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetItemName(i).str(), names[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list->GetItemName(i).str(), names[i]);
     EXPECT_EQ(list->GetCurrentIndex(), 0);
     const CString styles = app->m_installFolder + "styles/";
     EXPECT_TRUE(FileExists(styles + "preview_ember.html"));
@@ -141,9 +142,9 @@ TEST_F(GalleryFrame, ListsStylesPreviewsAndCopiesTheChosenOne)
     const CString web = app->m_webFolder;
     EXPECT_EQ(FileBytesOf(web + "default.sty"), FileBytesOf(styles + "meadow.sty"));
     EXPECT_EQ(FileBytesOf(web + "default_html.html"), FileBytesOf(styles + "meadow.html"));
-    for (const char* image : {"default_banner.gif", "default_menu.gif", "default_menuon.gif", "default_submenu.gif",
-                              "default_submenuon.gif", "default_ruler.gif", "default_bullet.gif",
-                              "default_background.gif"})
+    for (const char* image :
+         {"default_banner.gif", "default_menu.gif", "default_menuon.gif", "default_submenu.gif",
+          "default_submenuon.gif", "default_ruler.gif", "default_bullet.gif", "default_background.gif"})
         EXPECT_TRUE(FileExists(web + image)) << image;
     wxListItem item;
     item.SetId(2);

@@ -55,17 +55,24 @@ protected:
 
 TEST_F(GalleryTest, GraphicSuffixesAreTestedInTheirOrder)
 {
-    const struct {
+    const struct
+    {
         const char* source;
         int index;
         const char* tail;
     } cases[] = {
-        {"spring_banner.gif", 0, "_banner.gif"},     {"a_submenuon.gif", 1, "_submenuon.gif"},
-        {"a_submenu.gif", 2, "_submenu.gif"},        {"a_menuon.gif", 3, "_menuon.gif"},
-        {"a_menu.gif", 4, "_menu.gif"},              {"a_ruler.jpg", 5, "_ruler.jpg"},
-        {"a_bullet.gif", 6, "_bullet.gif"},          {"a_background.gif", -1, ""},
-        {"logo.gif", -1, ""},                        {"x_menu_banner.gif", 0, "_banner.gif"},
-        {"A_MENU.GIF", -1, ""},                      {"", -1, ""},
+        {"spring_banner.gif", 0, "_banner.gif"},
+        {"a_submenuon.gif", 1, "_submenuon.gif"},
+        {"a_submenu.gif", 2, "_submenu.gif"},
+        {"a_menuon.gif", 3, "_menuon.gif"},
+        {"a_menu.gif", 4, "_menu.gif"},
+        {"a_ruler.jpg", 5, "_ruler.jpg"},
+        {"a_bullet.gif", 6, "_bullet.gif"},
+        {"a_background.gif", -1, ""},
+        {"logo.gif", -1, ""},
+        {"x_menu_banner.gif", 0, "_banner.gif"},
+        {"A_MENU.GIF", -1, ""},
+        {"", -1, ""},
     };
     for (const auto& c : cases) {
         CString tail;
@@ -122,7 +129,8 @@ TEST_F(GalleryTest, PreviewPageMatchesGoldenAndPointsAtRedrawnGraphics)
 
     // One preview image per graphic (the banner is referenced twice); the logo is not one.
     std::vector<std::string> previews;
-    for (const CString& file : ListFolder(styles, "preview_spring_*")) previews.push_back(file.str());
+    for (const CString& file : ListFolder(styles, "preview_spring_*"))
+        previews.push_back(file.str());
     EXPECT_EQ(previews, (std::vector<std::string>{"preview_spring_banner.gif", "preview_spring_bullet.gif",
                                                   "preview_spring_menu.gif", "preview_spring_menuon.gif",
                                                   "preview_spring_ruler.gif"}));
@@ -152,10 +160,11 @@ TEST_F(GalleryTest, PreviewPageMatchesGoldenAndPointsAtRedrawnGraphics)
 
 TEST_F(GalleryTest, PreviewFailuresShowTheErrorPage)
 {
-    const struct {
+    const struct
+    {
         const char* what;
-        const char* remove;      // file of the style removed first
-        const char* pageFrom;    // text replaced in the style page
+        const char* remove;   // file of the style removed first
+        const char* pageFrom; // text replaced in the style page
         const char* pageTo;
     } cases[] = {
         {"no STYLE_SHEET meta", nullptr, "style_sheet", "author"},
@@ -184,7 +193,8 @@ TEST_F(GalleryTest, PreviewFailuresShowTheErrorPage)
 
 TEST_F(GalleryTest, DeletingStyleFilesTakesItsOwnAndNoOthers)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<std::string> gone;
         std::vector<std::string> kept;
@@ -204,8 +214,10 @@ TEST_F(GalleryTest, DeletingStyleFilesTakesItsOwnAndNoOthers)
         // A read-only file goes too.
         ASSERT_EQ(::chmod(FsPath(styles + "spring_ruler.gif").c_str(), 0444), 0);
         DeleteStyleFiles(styles, c.name);
-        for (const auto& file : c.gone) EXPECT_FALSE(FileExists(styles + file.c_str())) << file;
-        for (const auto& file : c.kept) EXPECT_TRUE(FileExists(styles + file.c_str())) << file;
+        for (const auto& file : c.gone)
+            EXPECT_FALSE(FileExists(styles + file.c_str())) << file;
+        for (const auto& file : c.kept)
+            EXPECT_TRUE(FileExists(styles + file.c_str())) << file;
         Reset();
     }
 }
@@ -214,7 +226,8 @@ TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
 {
     Put(web + "spring_menu.gif", "old");
     ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
-    const struct {
+    const struct
+    {
         const char* webFile;
         const char* styleFile;
     } copies[] = {
@@ -252,7 +265,8 @@ TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
 
 TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
 {
-    const struct {
+    const struct
+    {
         const char* removed;
         const char* message;
     } cases[] = {

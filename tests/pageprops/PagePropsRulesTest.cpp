@@ -77,8 +77,8 @@ TEST_F(PagePropsRules, PagePropsLinkModeAndImageTypes)
         EXPECT_EQ(CPagePropsRules::LinkModeFromMenuItem(m[0]), m[1]);
         EXPECT_EQ(CPagePropsRules::MenuItemFromLinkMode(m[1]), m[0]);
     }
-    const std::pair<const char*, bool> types[] = {{"a.gif", true},  {"a.GIF", true},  {"a.JpEg", true},
-                                                  {"/x/a.jpg", true}, {"a.bmp", false}, {"a.png", false},
+    const std::pair<const char*, bool> types[] = {{"a.gif", true},    {"a.GIF", true},     {"a.JpEg", true},
+                                                  {"/x/a.jpg", true}, {"a.bmp", false},    {"a.png", false},
                                                   {"gif", false},     {"a.gif.txt", false}};
     for (const auto& t : types)
         EXPECT_EQ(CPagePropsRules::IsImageType(t.first) != FALSE, t.second) << t.first;
@@ -131,8 +131,8 @@ TEST_F(PagePropsRules, PagePropsSaveStoresWhatThePagesShow)
         void (*check)(const CWebIndexPage&);
     };
     const Case cases[] = {
-        {"menu text equal to the title stays as it was when the page is renamed",
-         [](CWebIndexPage&) {}, [](CPagePropsRules& r) { r.m_strTitle = "About the Firm"; },
+        {"menu text equal to the title stays as it was when the page is renamed", [](CWebIndexPage&) {},
+         [](CPagePropsRules& r) { r.m_strTitle = "About the Firm"; },
          [](const CWebIndexPage& p) {
              EXPECT_EQ(p.m_strMenuText, "");
              EXPECT_EQ(p.m_strTitle, "About the Firm");

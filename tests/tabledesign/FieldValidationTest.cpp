@@ -19,11 +19,7 @@ TEST_F(TableDesignValidation, NamesAreCleanedAsTheyLeaveTheEdit)
         const char* cleaned;
         int result;
     } cases[] = {
-        {" my-field 2", "MY_FIELD_2", 1},
-        {"-ABC", "AABC", 1},
-        {"price\xE9", "PRICE_", 1},
-        {"", "", 1},
-        {"123", "", 0},
+        {" my-field 2", "MY_FIELD_2", 1}, {"-ABC", "AABC", 1}, {"price\xE9", "PRICE_", 1}, {"", "", 1}, {"123", "", 0},
     };
     for (const Case& c : cases) {
         ScriptedMessageBoxes boxes;
@@ -101,8 +97,14 @@ TEST_F(TableDesignEntry, AddRefusesWhatWouldBreakTheTable)
         int widthAfter;
     } cases[] = {
         {Entry("", "Text", 10), 0, {"Please make sure to enter the field name."}, 10},
-        {[] { CFieldEntry e = Entry("TOWN", "Text", 10); e.display.Empty(); return e; }(), 0,
-         {"Please make sure to enter the display name."}, 10},
+        {[] {
+             CFieldEntry e = Entry("TOWN", "Text", 10);
+             e.display.Empty();
+             return e;
+         }(),
+         0,
+         {"Please make sure to enter the display name."},
+         10},
         {Entry("city", "Text", 10), 0, {"Duplicate field names are not allowed."}, 10},
         {Entry("ABCDEFGHIJK", "Text", 10), 0, {tooLong}, 10},
         {Entry("A-B", "Text", 10), 0, {tooLong}, 10},
@@ -110,13 +112,24 @@ TEST_F(TableDesignEntry, AddRefusesWhatWouldBreakTheTable)
         {Entry("CODE", "Text", 6, 1, 0), 0, {"Table already contains a primary key."}, 6},
         {Entry("CODE", "Text", 6, 3, 1), 1, {}, 6},
         {Entry("CODE", "Text", 0), 0, {"Width must be > 0."}, 0},
-        {Entry("PRICE", "Number", 20), 1, {"WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum."}, 15},
-        {Entry("PRICE", "Currency", 3), 1, {"WARNING:  Currency fields must be at least 6 digits.  Resetting to minimum."}, 6},
-        {Entry("PRICE", "Currency", 20), 1, {"WARNING:  Currency fields are limited to 16 digits.  Resetting to maximum."}, 16},
+        {Entry("PRICE", "Number", 20),
+         1,
+         {"WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum."},
+         15},
+        {Entry("PRICE", "Currency", 3),
+         1,
+         {"WARNING:  Currency fields must be at least 6 digits.  Resetting to minimum."},
+         6},
+        {Entry("PRICE", "Currency", 20),
+         1,
+         {"WARNING:  Currency fields are limited to 16 digits.  Resetting to maximum."},
+         16},
         {Entry("PASS", "Password", 12), 1, {"WARNING:  Password fields are set to 10 digits."}, 10},
         // The width limits apply even when the entry is refused.
-        {Entry("CITY", "Number", 20), 0,
-         {"Duplicate field names are not allowed.", "WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum."},
+        {Entry("CITY", "Number", 20),
+         0,
+         {"Duplicate field names are not allowed.",
+          "WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum."},
          15},
     };
     for (Case& c : cases) {

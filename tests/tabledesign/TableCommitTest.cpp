@@ -38,9 +38,10 @@ protected:
 
     std::string DictionaryNames(const char* table)
     {
-        return RunPython(TempDir(), "import dbfread\n"
-                                    "print(' '.join('%s/%s/%s' % (r['NAME'], r['TYPE'], r['LENGTH']) for r in dbfread.DBF('" +
-                                        std::string((TempDir() + table).str()) + "', encoding='cp1252')))\n");
+        return RunPython(TempDir(),
+                         "import dbfread\n"
+                         "print(' '.join('%s/%s/%s' % (r['NAME'], r['TYPE'], r['LENGTH']) for r in dbfread.DBF('" +
+                             std::string((TempDir() + table).str()) + "', encoding='cp1252')))\n");
     }
 };
 
@@ -48,8 +49,9 @@ TEST_F(TableDesignCommit, NewTableAndDictionaryFollowTheDesign)
 {
     CFieldEntry born = Entry("BORN", "Date", 8, 3, 1);
     born.sortOrder = 1;
-    CreateThroughDesign("shop", {Entry("id", "Number", 6, 1, 0), Entry("NAME", "Text", 20), Entry("PRICE", "Currency", 10),
-                                 born, Entry("NOTES", "Memo", 10), Entry("PAID", "Yes/No", 1)});
+    CreateThroughDesign("shop",
+                        {Entry("id", "Number", 6, 1, 0), Entry("NAME", "Text", 20), Entry("PRICE", "Currency", 10),
+                         born, Entry("NOTES", "Memo", 10), Entry("PAID", "Yes/No", 1)});
 
     EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "shop.dbf"),
               "ID:N:6:0 NAME:C:20:0 PRICE:N:10:2 BORN:C:8:0 NOTES:M:10:0 PAID:L:1:0\n");
@@ -57,14 +59,16 @@ TEST_F(TableDesignCommit, NewTableAndDictionaryFollowTheDesign)
               "ID/Number/6 NAME/Text/20 PRICE/Currency/10 BORN/Date/8 NOTES/Memo/10 PAID/Yes/No/1\n");
 
     std::string info;
-    ASSERT_EQ(RunCommand("dbf_dump --info " + std::string((TempDir() + "shop_DEF.dbf").str()) + " 2>&1", &info), 0) << info;
+    ASSERT_EQ(RunCommand("dbf_dump --info " + std::string((TempDir() + "shop_DEF.dbf").str()) + " 2>&1", &info), 0)
+        << info;
     EXPECT_NE(info.find("Num fields:\t23"), std::string::npos) << info;
     std::string records;
     ASSERT_EQ(RunCommand("dbf_dump --fs '|' " + std::string((TempDir() + "shop_DEF.dbf").str()), &records), 0);
     EXPECT_NE(records.find("BORN|The BORN|USER|Date|8|0|Date|8|"), std::string::npos) << records;
 
     std::string tags;
-    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "shop.cdx").str()) + " 2>&1", &tags), 0) << tags;
+    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((TempDir() + "shop.cdx").str()) + " 2>&1", &tags), 0)
+        << tags;
     EXPECT_NE(tags.find("ID_TAG"), std::string::npos) << tags;
     EXPECT_NE(tags.find("BORN_TAG"), std::string::npos) << tags;
     EXPECT_EQ(tags.find("NAME_TAG"), std::string::npos) << tags;
@@ -169,7 +173,8 @@ TEST_F(TableDesignCommit, SuppliedFieldNamesThatBreakTheTableStopTheCommit)
     for (const char* name : {"ITEM", "ABCDEFGHIJKL"}) {
         CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
         ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
-        design.FieldRows().push_back(std::make_unique<CDataDictionaryRow>(RowTexts({name, "Text", "10", "", "", "USER"}, "New")));
+        design.FieldRows().push_back(
+            std::make_unique<CDataDictionaryRow>(RowTexts({name, "Text", "10", "", "", "USER"}, "New")));
         design.FillFieldList();
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);

@@ -42,7 +42,8 @@ TEST_F(TableDesignRows, ChangedRowsFindTheirListRowAfterARemoval)
 
     design.ApplyRowStatuses();
     design.ApplyFieldOrder();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"A/User/Read/5", "B/User/Delete/5", "C/User/Modify/9", "D/User/NEW/7"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"A/User/Read/5", "B/User/Delete/5", "C/User/Modify/9", "D/User/NEW/7"}));
 }
 
 TEST_F(TableDesignRows, FieldsAddedAndRemovedAgainLeaveNoRow)
