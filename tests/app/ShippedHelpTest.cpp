@@ -14,5 +14,5 @@ TEST(AppShippedHelp, QuickTourAndContentsArePresent)
     EXPECT_TRUE(ShowHelpTopic(SourceDir() + "install/", 999));
     SetHelpOpener(std::move(old));
     EXPECT_EQ(opened, (std::vector<CString>{SourceDir() + "install/server/help/topic1.html",
-                                             SourceDir() + "install/server/help/index.html"}));
+                                            SourceDir() + "install/server/help/index.html"}));
 }
