@@ -3,6 +3,7 @@
 #include <wx/accel.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/base/DialogKeys.h"
 #include "app/base/HelpRouting.h"
 
 int ToClassLibraryId(int wxId)
@@ -44,25 +45,8 @@ void CContextHelpDialog::hookWindow()
 {
     Bind(wxEVT_BUTTON, &CContextHelpDialog::routeCommand, this);
     Bind(wxEVT_MENU, &CContextHelpDialog::routeCommand, this);
-    // F1 asks for help as the Help button does.
-    wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
-    SetAcceleratorTable(wxAcceleratorTable(1, &f1));
-    // Escape and the close box go through Cancel.
     SetEscapeId(IDCANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
-        if (!e.CanVeto()) {
-            e.Skip();
-            return;
-        }
-        OnCommand(IDCANCEL);
-    });
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE) {
-            OnCommand(IDCANCEL);
-            return;
-        }
-        e.Skip();
-    });
+    RouteHelpAndCancelKeys(*this, [this](int id) { OnCommand(id); });
 }
 
 void CContextHelpDialog::routeCommand(wxCommandEvent& event)

@@ -9,6 +9,7 @@
 #include <wx/statline.h>
 
 #include "app/base/ContextHelpDialog.h"
+#include "app/base/DialogKeys.h"
 #include "app/base/HelpRouting.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
@@ -127,23 +128,8 @@ bool CPropertySheet::CreateSheetWindow()
 
     Bind(wxEVT_BUTTON, &CPropertySheet::onButton, this);
     Bind(wxEVT_MENU, &CPropertySheet::onButton, this);
-    wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
-    SetAcceleratorTable(wxAcceleratorTable(1, &f1));
     SetEscapeId(wxID_NONE);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
-        if (!e.CanVeto()) {
-            e.Skip();
-            return;
-        }
-        OnCommand(IDCANCEL);
-    });
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE) {
-            OnCommand(IDCANCEL);
-            return;
-        }
-        e.Skip();
-    });
+    RouteHelpAndCancelKeys(*this, [this](int id) { OnCommand(id); });
     if (!IsWizard()) {
         m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& e) {
             if (m_switching) return;
