@@ -2,7 +2,7 @@
 
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
-#include "elements/HtmlFormatter.h"
+#include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
 #include "elements/TString.h"
 

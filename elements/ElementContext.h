@@ -12,8 +12,6 @@
 class CElementContext
 {
 public:
-    using EntityEncoder = CString (*)(CString text);
-
     // The one context of the program.
     static CElementContext& Get();
 
@@ -22,9 +20,6 @@ public:
     std::list<CString>* m_pActiveNameList = nullptr;
     // Path of the document active in the application ("" when none).
     CString m_activeDocumentPath;
-    // The HTML entity encoder of the tag-record layer; null writes texts unencoded (the element
-    // library cannot link that layer, which itself uses the element library's output stream).
-    EntityEncoder m_pEncodeEntities = nullptr;
     // The base HTML size (1..7) of a row of the application's paragraph style table: the place
     // of the row's point size in 8, 10, 12, 14, 18, 24, 36, or 0. Null answers 0 for every row.
     int (*m_pStyleBaseSize)(int paragraphStyle) = nullptr;

@@ -4,6 +4,7 @@
 #include "elements/EditTransaction.h"
 #include "elements/ElementContext.h"
 #include "elements/NodeActions.h"
+#include "platform/html/HtmlEntities.h"
 
 #include <algorithm>
 #include <vector>
@@ -359,5 +360,5 @@ CString CHtmlNode::EncodeForScriptPage(const CString& text)
     const CElementContext& context = CElementContext::Get();
     const CString& path = context.m_activeDocumentPath;
     if (path.GetLength() >= 4 && path.Right(4).CompareNoCase("quib") == 0) return text;
-    return context.m_pEncodeEntities ? context.m_pEncodeEntities(text) : text;
+    return EncodeHtmlEntities(text);
 }

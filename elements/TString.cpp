@@ -2,7 +2,7 @@
 
 #include "elements/Composite.h"
 #include "elements/EditTransaction.h"
-#include "elements/HtmlFormatter.h"
+#include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
 #include "platform/htmlparse/ParseNode.h"
 

@@ -3,7 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 #include "tagdoc/TagDocStrings.h"
 #include "tagdoc/TagTable.h"
 

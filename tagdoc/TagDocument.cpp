@@ -2,7 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 #include "tagdoc/TagDocStrings.h"
 
 CTagDocument::CTagDocument(const char* path) : m_strPath(path) {}

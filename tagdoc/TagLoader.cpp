@@ -8,7 +8,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "tagdoc/BufferedFile.h"
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 #include "tagdoc/LoadIndex.h"
 #include "tagdoc/TagDocStrings.h"
 #include "tagdoc/TagDocument.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "elements/HtmlFormatter.h"
+#include "platform/html/HtmlFormatter.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 #include "tagdoc/TagDocStrings.h"
 #include "tagdoc/TagDocument.h"
 

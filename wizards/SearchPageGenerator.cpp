@@ -2,7 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "site/WebIndexPage.h"
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 #include "tagdoc/PageDefinition.h"
 #include "tagdoc/PageWriter.h"
 #include "wizards/ResultsPageSettings.h"

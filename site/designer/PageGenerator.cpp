@@ -11,7 +11,7 @@
 #include "site/designer/PageRoles.h"
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
 

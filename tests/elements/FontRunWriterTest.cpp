@@ -1,6 +1,6 @@
 #include "ElementsTestUtil.h"
 
-#include "elements/HtmlFormatter.h"
+#include "platform/html/HtmlFormatter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

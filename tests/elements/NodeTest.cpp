@@ -266,10 +266,6 @@ TEST_F(ElementsNode, ReplaceWithKeepsOldNodeForUndo)
 TEST_F(ElementsNode, ScriptPagesKeepTextUnencoded)
 {
     auto& context = CElementContext::Get();
-    context.m_pEncodeEntities = [](CString text) {
-        text.Replace("<", "&lt;");
-        return text;
-    };
     struct Case
     {
         const char* path;

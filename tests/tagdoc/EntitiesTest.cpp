@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/File.h"
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 #include "tagdoc/TagDocument.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "elements/HtmlFormatter.h"
+#include "platform/html/HtmlFormatter.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tagdoc/GoldenFile.h"

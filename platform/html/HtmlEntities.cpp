@@ -1,4 +1,4 @@
-#include "tagdoc/HtmlEntities.h"
+#include "platform/html/HtmlEntities.h"
 
 #include <cstring>
 #include <string>

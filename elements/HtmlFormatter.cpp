@@ -1,1 +1,0 @@
-#include "elements/HtmlFormatter.h"

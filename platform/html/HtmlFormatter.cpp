@@ -1,0 +1,1 @@
+#include "platform/html/HtmlFormatter.h"
