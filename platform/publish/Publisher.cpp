@@ -8,7 +8,7 @@
 #include "platform/publish/PublishManifest.h"
 #include "platform/publish/PublishStrings.h"
 #include "platform/publish/PublishTarget.h"
-#include "platform/publish/Sha256.h"
+#include "platform/crypto/Sha256.h"
 
 namespace {
 

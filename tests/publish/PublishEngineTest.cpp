@@ -1,4 +1,4 @@
-// The window-free parts of publishing: checksums, properties and the password store, which
+// The window-free parts of publishing: properties and the password store, which
 // files go, the manifest, and the local-folder target.
 
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "platform/publish/PublishManifest.h"
 #include "platform/publish/PublishProperties.h"
 #include "platform/publish/Publisher.h"
-#include "platform/publish/Sha256.h"
+#include "platform/crypto/Sha256.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,35 +46,6 @@ protected:
 };
 
 } // namespace
-
-TEST(PublishSha256, KnownDigests)
-{
-    const struct
-    {
-        std::string input;
-        const char* digest;
-    } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CSha256::OfBytes(c.input), c.digest) << c.input.size() << " bytes";
-}
-
-TEST_F(PublishEngine, FileDigestMatchesBytesAndMissingFileFails)
-{
-    std::string bytes;
-    for (int i = 0; i < 200000; ++i)
-        bytes += static_cast<char>(i * 7);
-    const CString path = WriteTempFile("big.bin", bytes);
-    std::string hex;
-    ASSERT_TRUE(CSha256::OfFile(path, hex));
-    EXPECT_EQ(hex, CSha256::OfBytes(bytes));
-    EXPECT_FALSE(CSha256::OfFile(TempDir() + "none.bin", hex));
-}
 
 TEST_F(PublishEngine, PropertiesRoundTripAndPasswordStaysOutOfTheWeb)
 {
