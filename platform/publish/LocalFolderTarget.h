@@ -10,6 +10,12 @@ public:
     PublishStatus Open(const PublishTransferCallback& progress) override;
     PublishStatus Send(const CString& localPath, const CString& relativePath,
                        const PublishTransferCallback& progress) override;
+    PublishStatus Remove(const CString& relativePath) override;
+    PublishStatus RemovePart(const CString& relativePath) override;
+    // One flush of the destination's file system for many files: a flush per file would cost
+    // more than the copying.
+    PublishStatus Commit() override;
+    int CommitBatch() const override { return 256; }
 
 private:
     CString m_destination;
