@@ -75,7 +75,8 @@ std::string HostCopyOf(std::string_view bytes, const std::vector<CString>& webFo
             out += line;
             continue;
         }
-        out += text.substr(0, eq + 1);
+        const std::size_t valueStart = text.find_first_not_of(" \t", eq + 1);
+        out += text.substr(0, valueStart == std::string_view::npos ? text.size() : valueStart);
         out += quoted ? "\"" + host.str() + "\"" : host.str();
         out += line.substr(textEnd);
     }
