@@ -54,7 +54,12 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
 {
     if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
-    if (!CreateFolder(FolderOf(target))) return FileFailure(relativePath, std::strerror(errno));
+    // Many files share a folder: each is made (with its parents) once per publish.
+    const CString folder = FolderOf(target);
+    if (!m_madeFolders.count(folder)) {
+        if (!CreateFolder(folder)) return FileFailure(relativePath, std::strerror(errno));
+        m_madeFolders.insert(folder);
+    }
     const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);
 
     std::FILE* in = std::fopen(FsPath(localPath).c_str(), "rb");

@@ -1,6 +1,8 @@
 #pragma once
 // Publishing into a folder of this machine (a mounted share, a folder another program uploads).
 
+#include <set>
+
 #include "platform/publish/PublishTarget.h"
 
 class CLocalFolderTarget : public CPublishTarget
@@ -20,4 +22,5 @@ public:
 private:
     CString m_destination;
     CString m_webFolder;
+    std::set<CString> m_madeFolders;
 };
