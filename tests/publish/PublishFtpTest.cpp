@@ -339,3 +339,27 @@ TEST_F(PublishFtp, HostThatKeepsPartOfAnUploadIsNoticed)
     for (const CString& f : cut)
         EXPECT_EQ(manifest.count(f), 0u) << f.c_str();
 }
+
+TEST_F(PublishFtp, RemovesWhatTheWebNoLongerHasEvenWhenTheHostLostItFirst)
+{
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    for (const char* gone : {"search.html", "db/st_prod.cdx", "images/buttons/My Button.gif"})
+        ASSERT_TRUE(RemoveFile(Web() + gone));
+    // Already gone from the host, folder and all: nothing to remove there, and not an error.
+    ASSERT_TRUE(RemoveFile(Site() + "images/buttons/My Button.gif"));
+    ASSERT_EQ(::rmdir(FsPath(Site() + "images/buttons").c_str()), 0);
+
+    CPublishOptions options;
+    options.confirmRemoval = [](const std::vector<CString>&) { return true; };
+    const CPublishResult r = CPublisher(Web(), p).Run({}, options);
+    EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    EXPECT_EQ(Sorted(r.removedFiles),
+              (std::vector<CString>{"db/st_prod.cdx", "images/buttons/My Button.gif", "search.html"}));
+    auto expected = SiteFiles();
+    for (const char* gone : {"search.html", "db/st_prod.cdx", "images/buttons/My Button.gif"})
+        expected.erase(gone);
+    EXPECT_EQ(ReadTree(Site()), expected);
+    EXPECT_EQ(Manifest(p).size(), expected.size());
+    EXPECT_FALSE(FolderExists(Site() + "images/buttons/")) << "no folder is made to remove a file from it";
+}
