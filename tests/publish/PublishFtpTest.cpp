@@ -314,7 +314,6 @@ TEST_F(PublishFtp, CopiesLeftOnTheHostAreClearedWhenTheirFileIsGone)
 
 TEST_F(PublishFtp, HostThatKeepsPartOfAnUploadIsNoticed)
 {
-    const int port = m_server.Port();
     m_server.Stop();
     CFtpTestServer::Quirks quirks;
     quirks.truncateTo = 12;
