@@ -79,6 +79,23 @@ bool IsConnectionError(CURLcode code)
     }
 }
 
+// The connection broke or timed out (not: the host refused or does not know a command).
+bool IsLostConnection(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SSH:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_ABORTED_BY_CALLBACK: return true;
+    default: return false;
+    }
+}
+
 // While opening: anything but a refused login, a missing folder or a cancel means the host was
 // not reached or could not be spoken to safely (TLS, host key).
 bool IsConnectError(CURLcode code)
@@ -437,7 +454,8 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
     // what it holds must be the whole file before it replaces the live one.
     long long held = -1;
     code = RemoteSize(segments, part, held);
-    if (code != CURLE_OK && IsConnectionError(code)) return fileFailure(PublishError::Connect, Describe(code));
+    // A host that cannot say the size (no SIZE command) is taken at its word; one that is gone is not.
+    if (code != CURLE_OK && IsLostConnection(code)) return fileFailure(PublishError::Connect, Describe(code));
     if (code == CURLE_OK && held >= 0 && held != size) {
         CString reason;
         reason.Format(LoadResString(IDS_PUBLISH_TRUNCATED), held, size);
