@@ -51,11 +51,11 @@ TEST(CryptoSha256, PublishedVectors)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CSha256::OfBytes(c.input), c.digest) << c.input.size() << " bytes";
-        // Fed in uneven pieces, across block boundaries, the digest is the same.
+        // Fed in uneven chunks, across block boundaries, the digest is the same.
         CSha256 h;
         for (std::size_t pos = 0, step = 1; pos < c.input.size(); pos += step, step = step * 3 % 197 + 1)
             h.Update(c.input.data() + pos, std::min(step, c.input.size() - pos));
-        EXPECT_EQ(h.FinishHex(), c.digest) << c.input.size() << " bytes in pieces";
+        EXPECT_EQ(h.FinishHex(), c.digest) << c.input.size() << " bytes in chunks";
     }
 }
 
