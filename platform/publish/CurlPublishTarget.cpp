@@ -79,6 +79,23 @@ bool IsConnectionError(CURLcode code)
     }
 }
 
+// The connection broke or timed out (not: the host refused or does not know a command).
+bool IsLostConnection(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SSH:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_ABORTED_BY_CALLBACK: return true;
+    default: return false;
+    }
+}
+
 // While opening: anything but a refused login, a missing folder or a cancel means the host was
 // not reached or could not be spoken to safely (TLS, host key).
 bool IsConnectError(CURLcode code)
@@ -257,6 +274,138 @@ PublishStatus CCurlPublishTarget::Open(const PublishTransferCallback& progress)
     return Fail(PublishError::Connect, text);
 }
 
+CURLcode CCurlPublishTarget::Quote(const std::vector<std::string>& segments, const std::vector<std::string>& commands)
+{
+    Slist list = MakeList(commands);
+    Prepare(FolderUrl(segments));
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, list.get());
+    if (IsSftp()) {
+        curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    }
+    return Perform();
+}
+
+std::vector<std::string> CCurlPublishTarget::RenameCommands(const std::vector<std::string>& segments,
+                                                            const std::string& from, const std::string& to) const
+{
+    if (IsSftp()) return {"rename " + SftpPath(segments, from) + " " + SftpPath(segments, to)};
+    return {"RNFR " + from, "RNTO " + to};
+}
+
+std::vector<std::string> CCurlPublishTarget::DeleteCommands(const std::vector<std::string>& segments,
+                                                            const std::string& name) const
+{
+    if (IsSftp()) return {"rm " + SftpPath(segments, name)};
+    return {"DELE " + name};
+}
+
+CURLcode CCurlPublishTarget::RemoteSize(const std::vector<std::string>& segments, const std::string& name,
+                                        long long& size)
+{
+    size = -1;
+    Prepare(FolderUrl(segments) + Escape(m_curl, name));
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+    const CURLcode code = Perform();
+    curl_off_t length = -1;
+    if (code == CURLE_OK && curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        size = static_cast<long long>(length);
+    return code;
+}
+
+bool CCurlPublishTarget::IsRemoteFolder(const std::vector<std::string>& segments, const std::string& name)
+{
+    std::vector<std::string> inside = segments;
+    inside.push_back(name);
+    Prepare(FolderUrl(inside));
+    curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+    if (IsSftp()) {
+        // Only a listing that is really read proves a folder; SFTP skips it for a request
+        // without a body.
+        curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    } else {
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    }
+    return Perform() == CURLE_OK;
+}
+
+PublishStatus CCurlPublishTarget::DeleteFile(const CString& relativePath, const std::vector<std::string>& segments,
+                                             const std::string& name)
+{
+    const CURLcode code = Quote(segments, DeleteCommands(segments, name));
+    if (code == CURLE_OK) return {};
+    const CString reason = Describe(code);
+    if (code == CURLE_QUOTE_ERROR || code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_REMOTE_FILE_NOT_FOUND) {
+        // Refused because it is not there (or its folder is not) is what was wanted.
+        long long size = 0;
+        const CURLcode look = RemoteSize(segments, name, size);
+        if (look == CURLE_REMOTE_FILE_NOT_FOUND) return {};
+        if ((look == CURLE_REMOTE_ACCESS_DENIED || look == CURLE_QUOTE_ERROR) && !segments.empty()) {
+            std::vector<std::string> parent = segments;
+            const std::string folder = parent.back();
+            parent.pop_back();
+            if (!IsRemoteFolder(parent, folder)) return {};
+        }
+    }
+    CString text;
+    text.Format(LoadResString(IDS_PUBLISH_REMOVE_FAILED), relativePath.c_str(), reason.c_str());
+    return Fail(IsConnectionError(code) ? PublishError::Connect : PublishError::File, text);
+}
+
+PublishStatus CCurlPublishTarget::Remove(const CString& relativePath)
+{
+    std::vector<std::string> segments = SplitSegments(relativePath);
+    if (segments.empty() || relativePath.FindOneOf("\r\n") >= 0) return {};
+    const std::string name = segments.back();
+    segments.pop_back();
+    return DeleteFile(relativePath, segments, name);
+}
+
+PublishStatus CCurlPublishTarget::RemovePart(const CString& relativePath)
+{
+    std::vector<std::string> segments = SplitSegments(relativePath);
+    if (segments.empty() || relativePath.FindOneOf("\r\n") >= 0) return {};
+    const std::string name = "." + segments.back() + kPublishPartSuffix;
+    segments.pop_back();
+    return DeleteFile(relativePath, segments, name);
+}
+
+PublishStatus CCurlPublishTarget::RenameIntoPlace(const CString& relativePath, const std::vector<std::string>& segments,
+                                                  const std::string& part, const std::string& name)
+{
+    auto failure = [&](CURLcode code, const CString& reason) {
+        CString text;
+        text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), relativePath.c_str(), reason.c_str());
+        return Fail(IsConnectionError(code) ? PublishError::Connect : PublishError::File, text);
+    };
+    CURLcode code = Quote(segments, RenameCommands(segments, part, name));
+    if (code == CURLE_OK) return {};
+    if (code != CURLE_QUOTE_ERROR) return failure(code, Describe(code));
+    const CString refusal = Describe(code);
+
+    // Some hosts refuse to rename onto an existing file. The live file is moved aside rather
+    // than deleted, so that whatever the host refuses next, the site keeps a page: either the
+    // new one or the old one put back. Only a file is moved; a folder in the way stays and the
+    // file is reported.
+    if (IsRemoteFolder(segments, name)) return failure(code, refusal);
+    const std::string aside = "." + name + kPublishAsideSuffix;
+    code = Quote(segments, RenameCommands(segments, name, aside));
+    if (code != CURLE_OK) return failure(code, refusal);
+    code = Quote(segments, RenameCommands(segments, part, name));
+    if (code != CURLE_OK) {
+        const CString reason = Describe(code);
+        Quote(segments, RenameCommands(segments, aside, name));
+        return failure(code, reason);
+    }
+    // The old page is no longer needed; one left behind is harmless and hidden.
+    Quote(segments, DeleteCommands(segments, aside));
+    return {};
+}
+
 PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& relativePath,
                                        const PublishTransferCallback& progress)
 {
@@ -287,39 +436,31 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
     const long long size = std::ftell(in);
     std::fseek(in, 0, SEEK_SET);
 
-    // The file goes up under its temporary name and is renamed into place in the same session.
-    const std::vector<std::string> rename =
-        IsSftp() ? std::vector<std::string>{"rename " + SftpPath(segments, part) + " " + SftpPath(segments, name)}
-                 : std::vector<std::string>{"RNFR " + part, "RNTO " + name};
-    Slist post = MakeList(rename);
+    // The file goes up under its temporary name (over a copy a failed send left, if any).
     Prepare(folderUrl + Escape(m_curl, part));
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadFromFile);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, in);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, post.get());
     m_progress = &progress;
     CURLcode code = Perform();
     m_progress = nullptr;
     std::fclose(in);
-
-    if (code == CURLE_QUOTE_ERROR) {
-        // Some servers refuse to rename over an existing file: remove the old one first. The
-        // page is missing for a moment then, but never half there.
-        const std::vector<std::string> replace =
-            IsSftp() ? std::vector<std::string>{"*rm " + SftpPath(segments, name), rename[0]}
-                     : std::vector<std::string>{"*DELE " + name, rename[0], rename[1]};
-        Slist again = MakeList(replace);
-        Prepare(folderUrl);
-        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, again.get());
-        if (IsSftp()) {
-            curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
-            curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-        }
-        code = Perform();
-    }
-    if (code == CURLE_OK) return {};
     if (code == CURLE_ABORTED_BY_CALLBACK) return Fail(PublishError::Cancelled, CString());
-    return fileFailure(IsConnectionError(code) ? PublishError::Connect : PublishError::File, Describe(code));
+    if (code != CURLE_OK)
+        return fileFailure(IsConnectionError(code) ? PublishError::Connect : PublishError::File, Describe(code));
+
+    // A host that is out of room or quota may answer "done" and keep only part of the file:
+    // what it holds must be the whole file before it replaces the live one.
+    long long held = -1;
+    code = RemoteSize(segments, part, held);
+    // A host that cannot say the size (no SIZE command) is taken at its word; one that is gone is not.
+    if (code != CURLE_OK && IsLostConnection(code)) return fileFailure(PublishError::Connect, Describe(code));
+    if (code == CURLE_OK && held >= 0 && held != size) {
+        CString reason;
+        reason.Format(LoadResString(IDS_PUBLISH_TRUNCATED), held, size);
+        Quote(segments, DeleteCommands(segments, part));
+        return fileFailure(PublishError::File, reason);
+    }
+    return RenameIntoPlace(relativePath, segments, part, name);
 }

@@ -20,6 +20,8 @@ public:
     PublishStatus Open(const PublishTransferCallback& progress) override;
     PublishStatus Send(const CString& localPath, const CString& relativePath,
                        const PublishTransferCallback& progress) override;
+    PublishStatus Remove(const CString& relativePath) override;
+    PublishStatus RemovePart(const CString& relativePath) override;
 
     // The URL of a folder below the remote folder ("" = the remote folder), ending in "/".
     std::string FolderUrl(const std::vector<std::string>& segments) const;
@@ -30,6 +32,20 @@ private:
     void Prepare(const std::string& url);
     // Runs the prepared request; the reply of the server is kept for the message.
     CURLcode Perform();
+    // Runs protocol commands in the folder below the remote folder (never creating it).
+    CURLcode Quote(const std::vector<std::string>& segments, const std::vector<std::string>& commands);
+    std::vector<std::string> RenameCommands(const std::vector<std::string>& segments, const std::string& from,
+                                            const std::string& to) const;
+    std::vector<std::string> DeleteCommands(const std::vector<std::string>& segments, const std::string& name) const;
+    // The size of a file as the host reports it (-1 when it does not say).
+    CURLcode RemoteSize(const std::vector<std::string>& segments, const std::string& name, long long& size);
+    bool IsRemoteFolder(const std::vector<std::string>& segments, const std::string& name);
+    // Deletes a file; one that is not there counts as deleted.
+    PublishStatus DeleteFile(const CString& relativePath, const std::vector<std::string>& segments,
+                             const std::string& name);
+    // Renames the uploaded copy over the live file, keeping the live one until the copy is in place.
+    PublishStatus RenameIntoPlace(const CString& relativePath, const std::vector<std::string>& segments,
+                                  const std::string& part, const std::string& name);
     // The path as an SFTP command argument, quoted.
     std::string SftpPath(const std::vector<std::string>& segments, const std::string& name) const;
     // libcurl's account of a failure, with the server's last reply when there is one.

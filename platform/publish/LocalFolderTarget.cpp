@@ -1,5 +1,8 @@
 #include "platform/publish/LocalFolderTarget.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +54,12 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
 {
     if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
-    if (!CreateFolder(FolderOf(target))) return FileFailure(relativePath, std::strerror(errno));
+    // Many files share a folder: each is made (with its parents) once per publish.
+    const CString folder = FolderOf(target);
+    if (!m_madeFolders.count(folder)) {
+        if (!CreateFolder(folder)) return FileFailure(relativePath, std::strerror(errno));
+        m_madeFolders.insert(folder);
+    }
     const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);
 
     std::FILE* in = std::fopen(FsPath(localPath).c_str(), "rb");
@@ -84,7 +92,6 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
     if (!err && std::ferror(in)) err = EIO;
     std::fclose(in);
     if (std::fflush(out) != 0 && !err) err = errno ? errno : EIO;
-    if (!err && !cancelled && ::fsync(::fileno(out)) != 0) err = errno ? errno : EIO;
     if (std::fclose(out) != 0 && !err) err = errno ? errno : EIO;
     if (err || cancelled) {
         RemoveFile(part);
@@ -96,5 +103,38 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
         RemoveFile(part);
         return FileFailure(relativePath, std::strerror(rerr));
     }
+    return {};
+}
+
+PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
+{
+    if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
+    const CString target = JoinPath(m_destination, relativePath);
+    if (::unlink(FsPath(target).c_str()) != 0 && errno != ENOENT)
+        return FileFailure(relativePath, std::strerror(errno));
+    return {};
+}
+
+PublishStatus CLocalFolderTarget::RemovePart(const CString& relativePath)
+{
+    if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
+    const CString target = JoinPath(m_destination, relativePath);
+    const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);
+    if (::unlink(FsPath(part).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        return FileFailure(relativePath, std::strerror(errno));
+    return {};
+}
+
+PublishStatus CLocalFolderTarget::Commit()
+{
+    const int fd = ::open(FsPath(m_destination).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        CString text;
+        text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), m_destination.c_str(), std::strerror(err));
+        return Failure(PublishError::Connect, text);
+    }
+    ::close(fd);
     return {};
 }

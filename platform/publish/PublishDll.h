@@ -5,6 +5,8 @@
 // and message boxes (empty: the program's name). The library shows its own dialogs and
 // messages; the caller reports nothing. Implemented in tw_publish_wx (needs a running wxApp).
 
+#include "platform/publish/Publisher.h"
+
 // Results of DLL_PUBLISH_Publish.
 enum : int {
     PUBLISH_RESULT_DONE = 0,       // every changed file was sent
@@ -16,7 +18,14 @@ enum : int {
 
 // Publishes the web: asks for the properties when none are set, shows the progress dialog with
 // a Cancel button, then a message with the outcome.
+// When nothing changed it asks whether to publish everything again; files the site has and the
+// web no longer has are listed and removed when the user agrees.
 int DLL_PUBLISH_Publish(const char* installFolder, const char* webFolder, const char* siteName, const char* caption);
+
+// The same, with work run before the list of files is made (pages still to be built); when it
+// answers false its text is shown and nothing is sent.
+int PublishWebWithDialogs(const char* installFolder, const char* webFolder, const char* siteName, const char* caption,
+                          const PublishPrepareCallback& prepare);
 
 // Runs the Web Properties dialog of the web: IDOK when the properties were saved, IDCANCEL when
 // the user cancelled, -1 when the web folder does not exist (a message said so).

@@ -63,16 +63,20 @@ void Walk(const CString& webFolder, const CString& relFolder, const std::vector<
 
 } // namespace
 
-bool IsProgramWorkingFile(const CString& webFolder, const CString& relativePath, const std::vector<CString>& rootFiles)
+bool IsProgramWorkingFile(const CString& /*webFolder*/, const CString& relativePath,
+                          const std::vector<CString>& rootFiles)
 {
     const CString name = FileNameOf(relativePath);
-    if (IsSafeSaveLeftover(name) || EndsWithNoCase(name, kPublishPartSuffix)) return true;
+    if (IsSafeSaveLeftover(name) || EndsWithNoCase(name, kPublishPartSuffix) ||
+        EndsWithNoCase(name, kPublishAsideSuffix))
+        return true;
     const bool inRoot = relativePath.Find('/') < 0;
     if (!inRoot) return false;
     if (name.CompareNoCase(kPublishManifestName) == 0) return true;
     if (EndsWithNoCase(name, ".web") || EndsWithNoCase(name, ".sty")) return true;
-    const CString web = FileNameOf(RemoveTrailingSlash(webFolder));
-    if (!web.IsEmpty() && name.CompareNoCase(web + ".ini") == 0) return true;
+    if (name.CompareNoCase("default_html.html") == 0) return true;
+    if (EndsWithNoCase(name, ".ini"))
+        return name.CompareNoCase("config.ini") != 0 && name.CompareNoCase("security.ini") != 0;
     if (EndsWithNoCase(name, ".dat")) {
         const CString title = name.Left(name.GetLength() - 4);
         if (title.CompareNoCase("store") == 0 || HasPageNamed(title, rootFiles)) return true;

@@ -1,17 +1,21 @@
 #pragma once
 // Which files of a web go to the published site.
 //
-// Everything the site's visitors or the server-side script runtime read goes: pages, script
-// pages, images, config.ini, security.ini, the db/ folder with its tables, indexes, memo files,
-// dictionaries and e-mail templates. The program's own working files stay home:
+// What the site's visitors or the server-side script runtime read goes: pages, script pages,
+// images, config.ini and security.ini (as copies for the host, see PublishHostCopy.h), the db/
+// folder with its tables, indexes, memo files, dictionaries and e-mail templates. The program's
+// own working files stay home:
 //   - "*.web" in the web folder: the site index (webindex.web), the asset list (webassets.web)
 //     and the one-entry index files of wizard pages; only the site designer reads them;
-//   - the web's own INI file (<web>.ini): the web's name and the publishing settings;
-//   - "*.sty" in the web folder: the style sheet the pages are generated from;
+//   - every other INI file in the web folder: the web's own (<web>.ini, with the publishing
+//     settings, also under a name the web had before it was renamed); the runtime reads only
+//     config.ini and security.ini;
+//   - "*.sty" in the web folder and "default_html.html": the style sheet and the style's page
+//     the pages are generated from;
 //   - "<page>.dat" beside a page of the same name, and "store.dat": the wizards' settings;
 //   - the publish manifest "webpublish.lst";
 //   - temporary files of an interrupted safe save (".<name>.XXXXXX") and of an interrupted copy
-//     to a local folder ("*.twpart").
+//     to a local folder ("*.twpart", "*.twold").
 // Everything else goes, hidden files included (a server's ".htaccess" matters).
 
 #include <vector>
@@ -22,6 +26,9 @@
 constexpr const char kPublishManifestName[] = "webpublish.lst";
 // Suffix of a file being written on the target before it is renamed into place.
 constexpr const char kPublishPartSuffix[] = ".twpart";
+// Suffix of a live file moved aside on a host that will not rename over it, while its
+// replacement is renamed into place.
+constexpr const char kPublishAsideSuffix[] = ".twold";
 
 // True when a file (path relative to the web folder, "/" separators) is one of the program's
 // own working files. `rootFiles` are the names of the files in the web folder itself (to tell a

@@ -9,7 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
 #include "platform/publish/PublishStrings.h"
-#include "platform/publish/Sha256.h"
+#include "platform/crypto/Sha256.h"
 
 namespace {
 

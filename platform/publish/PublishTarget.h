@@ -38,8 +38,20 @@ public:
     virtual PublishStatus Open(const PublishTransferCallback& progress) = 0;
     // Sends one file (path relative to the web, "/" separators) to the same place below the
     // remote folder, creating folders on the way.
+    // The file arrives under a temporary name ("." + name + ".twpart") and is renamed into place
+    // only when the whole of it is there; the file it replaces stays live until then. A send
+    // that fails may leave the temporary copy behind: the next send of the file reuses it, and
+    // RemovePart clears it.
     virtual PublishStatus Send(const CString& localPath, const CString& relativePath,
                                const PublishTransferCallback& progress) = 0;
+    // Removes a published file; one that is already gone counts as removed.
+    virtual PublishStatus Remove(const CString& relativePath) = 0;
+    // Removes the temporary copy a failed send of the file may have left; none is fine.
+    virtual PublishStatus RemovePart(const CString& relativePath) = 0;
+    // Makes what was sent so far last through a power cut, where the target can tell; the
+    // manifest records files only after this. Called every CommitBatch() files and at the end.
+    virtual PublishStatus Commit() { return {}; }
+    virtual int CommitBatch() const { return 1; }
 
     // The target the properties describe (FTP/FTPS/SFTP over libcurl, or a local folder).
     static std::unique_ptr<CPublishTarget> Create(const CPublishProperties& properties, const CString& webFolder);

@@ -1,7 +1,8 @@
 #pragma once
 // Publishing a web without any window: finds the files that changed since the last publish,
-// sends them to the target and keeps the manifest in step with what arrived. The dialogs of
-// Publish Web sit on top of this; so does the publish-web test tool.
+// sends them to the target, removes from it (when the caller agrees) the files the web no
+// longer has, and keeps the manifest in step with what is there. The dialogs of Publish Web sit
+// on top of this; so does the publish-web test tool.
 
 #include <functional>
 #include <vector>
@@ -11,7 +12,7 @@
 
 struct CPublishProgress
 {
-    enum Stage { Checking, Connecting, Sending };
+    enum Stage { Checking, Connecting, Sending, Removing };
     Stage stage = Checking;
     CString file;   // the file being checked or sent (relative to the web); the host while connecting
     int index = 0;  // 1-based position of `file` in its stage
@@ -26,10 +27,27 @@ struct CPublishProgress
 // sent before stays recorded.
 using PublishProgressCallback = std::function<bool(const CPublishProgress&)>;
 
+// Asked, before anything is sent, with the files the site has and the web no longer has (the
+// manifest lists them as sent); true removes them from the site. The window layer asks the
+// user; the engine never does.
+using PublishRemovalQuestion = std::function<bool(const std::vector<CString>& files)>;
+// Run before the list of files is made, for work the web needs first (pages still to be
+// built); false stops the publish with the text it sets.
+using PublishPrepareCallback = std::function<bool(CString& error)>;
+
+struct CPublishOptions
+{
+    // Send every file, whatever the manifest says: for a site whose files were deleted or
+    // damaged on the host, which the manifest cannot know.
+    bool sendAll = false;
+    PublishRemovalQuestion confirmRemoval; // unset: nothing is removed
+    PublishPrepareCallback prepare;
+};
+
 struct CPublishResult
 {
     enum Outcome {
-        Done,      // every changed file was sent
+        Done,      // every changed file was sent (and every file to remove removed)
         UpToDate,  // nothing had changed: nothing was sent
         Cancelled, // the callback stopped it
         Failed,    // not set up, unreachable, refused, or some files could not be sent
@@ -37,6 +55,7 @@ struct CPublishResult
     Outcome outcome = Failed;
     std::vector<CString> sentFiles;
     std::vector<CString> failedFiles;
+    std::vector<CString> removedFiles;
     int unchanged = 0;
     CString error; // the first failure, naming the file and the server's reply
 
@@ -48,7 +67,7 @@ class CPublisher
 {
 public:
     CPublisher(const CString& webFolder, const CPublishProperties& properties);
-    CPublishResult Run(const PublishProgressCallback& progress = {});
+    CPublishResult Run(const PublishProgressCallback& progress = {}, const CPublishOptions& options = {});
 
 private:
     CString m_webFolder;

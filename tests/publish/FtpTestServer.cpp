@@ -20,7 +20,7 @@
 extern char** environ;
 
 bool CFtpTestServer::Start(const std::string& root, const std::string& user, const std::string& password, int port,
-                           bool refuseRenameOver)
+                           const Quirks& quirks)
 {
     std::vector<std::string> args = {FixturePath("publish/ftpserver.py").str(),
                                      "--root",
@@ -31,7 +31,12 @@ bool CFtpTestServer::Start(const std::string& root, const std::string& user, con
                                      password,
                                      "--port",
                                      std::to_string(port)};
-    if (refuseRenameOver) args.push_back("--no-rename-over");
+    if (quirks.refuseRenameOver) args.push_back("--no-rename-over");
+    if (quirks.refuseRenameFromPart) args.push_back("--no-rename-from-part");
+    if (quirks.truncateTo >= 0) {
+        args.push_back("--truncate");
+        args.push_back(std::to_string(quirks.truncateTo));
+    }
     return Spawn(args, root);
 }
 

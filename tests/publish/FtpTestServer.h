@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// Ways an FTP host can misbehave.
+struct FtpServerQuirks
+{
+    bool refuseRenameOver = false;     // no rename onto an existing file
+    bool refuseRenameFromPart = false; // no rename of an uploaded temporary copy at all
+    int truncateTo = -1;               // keeps only so many bytes of an upload, yet says "done"
+};
+
 class CFtpTestServer
 {
 public:
@@ -15,9 +23,10 @@ public:
     CFtpTestServer(const CFtpTestServer&) = delete;
     CFtpTestServer& operator=(const CFtpTestServer&) = delete;
 
+    using Quirks = FtpServerQuirks;
     // Serves `root` to user/password; port 0 picks a free port. False when it did not come up.
     bool Start(const std::string& root, const std::string& user, const std::string& password, int port = 0,
-               bool refuseRenameOver = false);
+               const Quirks& quirks = {});
     // An SFTP server; its host key is written as a known_hosts line to `knownHosts`.
     bool StartSftp(const std::string& root, const std::string& user, const std::string& password,
                    const std::string& knownHosts);

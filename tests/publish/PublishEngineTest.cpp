@@ -1,18 +1,20 @@
-// The window-free parts of publishing: checksums, properties and the password store, which
+// The window-free parts of publishing: properties and the password store, which
 // files go, the manifest, and the local-folder target.
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/publish/PublishFiles.h"
+#include "platform/publish/PublishHostCopy.h"
 #include "platform/publish/PublishManifest.h"
 #include "platform/publish/PublishProperties.h"
 #include "platform/publish/Publisher.h"
-#include "platform/publish/Sha256.h"
+#include "platform/crypto/Sha256.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,35 +48,6 @@ protected:
 };
 
 } // namespace
-
-TEST(PublishSha256, KnownDigests)
-{
-    const struct
-    {
-        std::string input;
-        const char* digest;
-    } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CSha256::OfBytes(c.input), c.digest) << c.input.size() << " bytes";
-}
-
-TEST_F(PublishEngine, FileDigestMatchesBytesAndMissingFileFails)
-{
-    std::string bytes;
-    for (int i = 0; i < 200000; ++i)
-        bytes += static_cast<char>(i * 7);
-    const CString path = WriteTempFile("big.bin", bytes);
-    std::string hex;
-    ASSERT_TRUE(CSha256::OfFile(path, hex));
-    EXPECT_EQ(hex, CSha256::OfBytes(bytes));
-    EXPECT_FALSE(CSha256::OfFile(TempDir() + "none.bin", hex));
-}
 
 TEST_F(PublishEngine, PropertiesRoundTripAndPasswordStaysOutOfTheWeb)
 {
@@ -340,4 +313,262 @@ TEST_F(PublishEngine, CancelBeforeTheThirdFileKeepsTheFirstTwoRecorded)
     EXPECT_EQ(rest.outcome, CPublishResult::Done);
     EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() - 2);
     EXPECT_EQ(ReadTree(dest), SiteFiles());
+}
+
+namespace {
+
+class PublishLocal : public PublishEngine
+{
+protected:
+    void SetUp() override
+    {
+        PublishEngine::SetUp();
+        WriteTestWeb(Web());
+        CreateFolder(Dest());
+        m_props.protocol = PublishProtocol::LocalFolder;
+        m_props.remoteFolder = Dest();
+    }
+    CString Dest() const { return TempDir() + "dest/"; }
+    CPublishResult Run(const CPublishOptions& options = {}) { return CPublisher(Web(), m_props).Run({}, options); }
+    std::map<CString, CPublishManifest::Entry> Manifest() const
+    {
+        CPublishManifest m;
+        m.Load(Web(), m_props.TargetText());
+        return m.Entries();
+    }
+
+    CPublishProperties m_props;
+};
+
+} // namespace
+
+TEST_F(PublishEngine, ManifestJournalLinesAndACutLastLine)
+{
+    CreateFolder(Web());
+    const std::string a = CSha256::OfBytes("a"), b = CSha256::OfBytes("b");
+    const std::string head = "TRADEWYN PUBLISH MANIFEST 1\r\nTARGET=ftp://u@h:21/\r\n";
+    const struct
+    {
+        const char* name;
+        std::string body;
+        std::map<CString, long long> sizes; // what the manifest says is on the target
+        std::set<CString> parts;
+    } cases[] = {
+        {"a later line about a file wins",
+         "1 " + a + " home.html\r\n2 " + b + " home.html\r\n",
+         {{"home.html", 2}},
+         {}},
+        {"a forgotten file is not on the target",
+         "1 " + a + " home.html\r\n1 " + a + " my page.html\r\n- home.html\r\n",
+         {{"my page.html", 1}},
+         {}},
+        {"a copy left behind is remembered until its file arrives",
+         "P home.html\r\nP err.html\r\n3 " + a + " home.html\r\nC x.html\r\n",
+         {{"home.html", 3}},
+         {"err.html"}},
+        {"a last line cut short by a crash is left out",
+         "1 " + a + " home.html\r\n2 " + b + " err.ht",
+         {{"home.html", 1}},
+         {}},
+        {"damage before the end drops everything",
+         "1 " + a + " home.html\r\n2 zz err.html\r\n3 " + a + " x\r\n",
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(Web() + kPublishManifestName, head + c.body));
+        CPublishManifest m;
+        m.Load(Web(), "ftp://u@h:21/");
+        std::map<CString, long long> sizes;
+        for (const auto& [path, e] : m.Entries())
+            sizes[path] = e.size;
+        EXPECT_EQ(sizes, c.sizes) << c.name;
+        EXPECT_EQ(m.PartsLeft(), c.parts) << c.name;
+    }
+}
+
+TEST_F(PublishEngine, ManifestJournalAppendsAndEndsCompact)
+{
+    CreateFolder(Web());
+    const std::string a = CSha256::OfBytes("a");
+    CPublishManifest m;
+    m.Load(Web(), "ftp://u@h:21/");
+    m.Record("old.html", 1, a);
+    ASSERT_TRUE(m.Save());
+    ASSERT_TRUE(m.BeginJournal());
+    m.Record("home.html", 5, a);
+    m.Forget("old.html");
+    m.MarkPartLeft("err.html");
+    ASSERT_TRUE(m.FlushJournal());
+    // Appended, not rewritten: the file still starts with what was saved before.
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(Web() + kPublishManifestName, text));
+    EXPECT_NE(text.find("1 " + a + " old.html\r\n"), std::string::npos);
+    const std::string appended = "5 " + a + " home.html\r\n- old.html\r\nP err.html\r\n";
+    ASSERT_GT(text.size(), appended.size());
+    EXPECT_EQ(text.substr(text.size() - appended.size()), appended);
+    // A reader in between (a crash now) sees what the journal says.
+    CPublishManifest reader;
+    reader.Load(Web(), "ftp://u@h:21/");
+    EXPECT_EQ(reader.Entries().size(), 1u);
+    EXPECT_TRUE(reader.IsUnchanged("home.html", 5, a));
+    EXPECT_EQ(reader.PartsLeft(), std::set<CString>{"err.html"});
+
+    ASSERT_TRUE(m.EndJournal());
+    ASSERT_TRUE(ReadWholeFile(Web() + kPublishManifestName, text));
+    EXPECT_EQ(text, "TRADEWYN PUBLISH MANIFEST 1\r\nTARGET=ftp://u@h:21/\r\n5 " + a + " home.html\r\nP err.html\r\n");
+}
+
+TEST_F(PublishLocal, FilesTheWebNoLongerHasGoOnlyWhenTheUserAgrees)
+{
+    ASSERT_EQ(Run().outcome, CPublishResult::Done);
+    ASSERT_TRUE(RemoveFile(Web() + "search.html"));
+    ASSERT_TRUE(RemoveFile(Web() + "images/buttons/My Button.gif"));
+    std::vector<std::vector<CString>> asked;
+    bool answer = false;
+    CPublishOptions options;
+    options.confirmRemoval = [&](const std::vector<CString>& files) {
+        asked.push_back(files);
+        return answer;
+    };
+    const std::vector<CString> gone = {"images/buttons/My Button.gif", "search.html"};
+
+    // Declined: the site keeps them, and the question comes again next time.
+    EXPECT_EQ(Run(options).outcome, CPublishResult::UpToDate);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Sorted(asked[0]), gone);
+    EXPECT_EQ(ReadTree(Dest()), SiteFiles());
+    // Without anyone to ask, nothing is removed.
+    EXPECT_EQ(Run().outcome, CPublishResult::UpToDate);
+    EXPECT_EQ(ReadTree(Dest()), SiteFiles());
+
+    answer = true;
+    const CPublishResult removed = Run(options);
+    EXPECT_EQ(removed.outcome, CPublishResult::Done) << removed.error.c_str();
+    EXPECT_EQ(Sorted(removed.removedFiles), gone);
+    EXPECT_TRUE(removed.sentFiles.empty());
+    EXPECT_NE(removed.Summary().Find("2 file(s) removed from the site"), -1) << removed.Summary().c_str();
+    auto expected = SiteFiles();
+    expected.erase("search.html");
+    expected.erase("images/buttons/My Button.gif");
+    EXPECT_EQ(ReadTree(Dest()), expected);
+    EXPECT_EQ(Manifest().size(), expected.size());
+
+    asked.clear();
+    EXPECT_EQ(Run(options).outcome, CPublishResult::UpToDate);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(PublishLocal, EverythingAgainRestoresWhatTheHostLost)
+{
+    ASSERT_EQ(Run().outcome, CPublishResult::Done);
+    ASSERT_TRUE(RemoveFile(Dest() + "home.html"));
+    ASSERT_TRUE(WriteWholeFile(Dest() + "db/st_prod.dbf", "damaged"));
+    EXPECT_EQ(Run().outcome, CPublishResult::UpToDate) << "the manifest cannot know";
+
+    CPublishOptions all;
+    all.sendAll = true;
+    const CPublishResult again = Run(all);
+    EXPECT_EQ(again.outcome, CPublishResult::Done) << again.error.c_str();
+    EXPECT_EQ(Sorted(again.sentFiles), Keys(SiteFiles()));
+    EXPECT_EQ(ReadTree(Dest()), SiteFiles());
+    EXPECT_EQ(Run().outcome, CPublishResult::UpToDate);
+}
+
+TEST_F(PublishLocal, SiteSettingsGoWithoutThisMachinesFolders)
+{
+    // As the site designer writes them: the web's table folder by its full local path.
+    const CString db = Web() + "db";
+    const std::string config = "; settings\r\n[config.ini]\r\nDB_DIR=" + db.str() + "\r\nLIST=1\r\n";
+    const std::string security = "[security.ini]\r\nSECURITY=On\r\nNEWUSER_FROM_EMAIL=shop@example.net\r\n"
+                                 "USER_DB_DIR=" +
+                                 db.str() + "\r\n";
+    ASSERT_TRUE(WriteWholeFile(Web() + "config.ini", config));
+    ASSERT_TRUE(WriteWholeFile(Web() + "security.ini", security));
+    const CPublishResult r = Run();
+    ASSERT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    const auto site = ReadTree(Dest());
+    EXPECT_EQ(site.at("config.ini"), "; settings\r\n[config.ini]\r\nDB_DIR=db\r\nLIST=1\r\n");
+    EXPECT_EQ(site.at("security.ini"),
+              "[security.ini]\r\nSECURITY=On\r\nNEWUSER_FROM_EMAIL=shop@example.net\r\nUSER_DB_DIR=db\r\n");
+    // No byte of the site names this machine's folders, and the web's own files are as they were.
+    for (const auto& [name, content] : site)
+        EXPECT_EQ(content.find(FsPath(TempDir())), std::string::npos) << name;
+    std::string local;
+    ASSERT_TRUE(ReadWholeFile(Web() + "config.ini", local));
+    EXPECT_EQ(local, config);
+
+    // The web moved to another folder since: the same copy, so nothing to send.
+    ASSERT_TRUE(WriteWholeFile(Web() + "config.ini",
+                               "; settings\r\n[config.ini]\r\nDB_DIR=/home/ann/webs/Old/db\r\nLIST=1\r\n"));
+    EXPECT_EQ(Run().outcome, CPublishResult::UpToDate);
+}
+
+TEST(PublishHostCopy, FoldersBecomeRelativeToTheWeb)
+{
+    const std::vector<CString> web = {"/home/ann/webs/Shop/", "/mnt/data/webs/shop/"};
+    const struct
+    {
+        const char* local;
+        const char* host;
+    } cases[] = {
+        {"[config.ini]\r\nDB_DIR=/home/ann/webs/Shop/db\r\n", "[config.ini]\r\nDB_DIR=db\r\n"},
+        {"[config.ini]\nDB_DIR = \"/mnt/data/webs/shop/db/\"\n", "[config.ini]\nDB_DIR = \"db/\"\n"},
+        {"[x]\r\nHOME=/home/ann/webs/Shop\r\nPAGES=/HOME/ann/webs/Shop/a b/\r\n", "[x]\r\nHOME=.\r\nPAGES=a b/\r\n"},
+        {"[security.ini]\r\nUSER_DB_DIR=/srv/elsewhere/db\r\n", "[security.ini]\r\nUSER_DB_DIR=db\r\n"},
+        {"[security.ini]\r\nuser_db_dir=C:\\Webs\\Shop\\db\r\n", "[security.ini]\r\nuser_db_dir=db\r\n"},
+        // Text that names no folder of this machine, comments and other folders stay.
+        {"; DB_DIR=/home/ann/webs/Shop/db\r\n[a]\r\nDB_DIR=db\r\nMAIL=a@b\r\nOTHER=/usr/share/x\r\nno equals\r\n",
+         "; DB_DIR=/home/ann/webs/Shop/db\r\n[a]\r\nDB_DIR=db\r\nMAIL=a@b\r\nOTHER=/usr/share/x\r\nno equals\r\n"},
+        {"[a]\r\nDB_DIR=/home/ann/webs/ShopOld/db", "[a]\r\nDB_DIR=db"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostCopyOf(c.local, web), c.host) << c.local;
+    EXPECT_TRUE(NeedsHostCopy("config.ini"));
+    EXPECT_TRUE(NeedsHostCopy("Security.INI"));
+    EXPECT_FALSE(NeedsHostCopy("db/config.ini"));
+    EXPECT_FALSE(NeedsHostCopy("home.html"));
+}
+
+TEST_F(PublishLocal, WorkBeforeListingRunsFirstAndCanStopThePublish)
+{
+    CPublishOptions options;
+    options.prepare = [this](CString&) { return WriteWholeFile(Web() + "built.html", "<html>built</html>"); };
+    const CPublishResult r = Run(options);
+    EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    EXPECT_EQ(ReadTree(Dest())["built.html"], "<html>built</html>");
+
+    options.prepare = [](CString& error) {
+        error = "Could not build news.html.";
+        return false;
+    };
+    ASSERT_TRUE(WriteWholeFile(Web() + "home.html", "<html>changed</html>"));
+    const CPublishResult stopped = Run(options);
+    EXPECT_EQ(stopped.outcome, CPublishResult::Failed);
+    EXPECT_EQ(stopped.Summary(), "Could not build news.html.");
+    EXPECT_EQ(ReadTree(Dest())["home.html"], SiteFiles()["home.html"]);
+}
+
+TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
+{
+    // More files than one flush of the destination covers: every one arrives and is recorded.
+    ASSERT_TRUE(CreateFolder(Web() + "many/"));
+    for (int i = 0; i < 600; ++i)
+        ASSERT_TRUE(WriteWholeFile(Web() + "many/p" + CString(std::to_string(i)) + ".html", std::to_string(i)));
+    const int cancelAt = 400;
+    const CPublishResult cancelled = CPublisher(Web(), m_props).Run([&](const CPublishProgress& s) {
+        return !(s.stage == CPublishProgress::Sending && s.index == cancelAt);
+    });
+    ASSERT_EQ(cancelled.outcome, CPublishResult::Cancelled);
+    EXPECT_EQ(cancelled.sentFiles.size(), 399u);
+    EXPECT_EQ(Manifest().size(), 399u);
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(Web() + kPublishManifestName, text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 399) << "compact after the cancel";
+
+    const CPublishResult rest = Run();
+    EXPECT_EQ(rest.outcome, CPublishResult::Done) << rest.error.c_str();
+    EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() + 600 - 399);
+    EXPECT_EQ(Manifest().size(), SiteFiles().size() + 600);
 }

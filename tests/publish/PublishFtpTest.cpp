@@ -143,7 +143,9 @@ TEST_F(PublishFtp, RefusedFileIsNamedWithTheReplyAndTheRestStillGoes)
 TEST_F(PublishFtp, ServerThatRefusesRenameOverAFileStillGetsTheNewPage)
 {
     m_server.Stop();
-    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, true));
+    CFtpTestServer::Quirks quirks;
+    quirks.refuseRenameOver = true;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
     const CPublishProperties p = Props();
     ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
     ASSERT_TRUE(WriteWholeFile(Web() + "home.html", "<html>second edition</html>"));
@@ -244,4 +246,119 @@ TEST_F(PublishFtp, BadTargetsSayWhyAndMarkNothingSent)
         EXPECT_FALSE(FileExists(Web() + kPublishManifestName)) << c.name;
         EXPECT_TRUE(ReadTree(Root()).empty()) << c.name;
     }
+}
+
+TEST_F(PublishFtp, RefusedRenameKeepsTheLivePageAndForgetsTheFile)
+{
+    CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    const std::string oldHome = SiteFiles()["home.html"];
+
+    // A host that will not rename over the live page, nor rename the new copy at all.
+    const int port = m_server.Port();
+    m_server.Stop();
+    CFtpTestServer::Quirks quirks;
+    quirks.refuseRenameOver = true;
+    quirks.refuseRenameFromPart = true;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", port, quirks));
+    ASSERT_TRUE(WriteWholeFile(Web() + "home.html", "<html>second edition</html>"));
+    const CPublishResult refused = CPublisher(Web(), p).Run();
+    EXPECT_EQ(refused.outcome, CPublishResult::Failed);
+    EXPECT_EQ(refused.failedFiles, std::vector<CString>{"home.html"});
+    EXPECT_NE(refused.error.Find("553"), -1) << refused.error.c_str();
+    // The site still has a home page: the old one.
+    auto site = ReadTree(Site());
+    EXPECT_EQ(site["home.html"], oldHome);
+    EXPECT_EQ(site.count(".home.html.twold"), 0u);
+    // What the host holds of the file is not taken on trust any more.
+    EXPECT_EQ(Manifest(p).count("home.html"), 0u);
+    EXPECT_EQ(site.count(".home.html.twpart"), 1u) << "the copy stays for the next publish";
+
+    // The next publish sends it again even once it is back as it was; the copy left on the
+    // host is written over and renamed, not left behind.
+    m_server.Stop();
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", port));
+    ASSERT_TRUE(WriteWholeFile(Web() + "home.html", oldHome));
+    const CPublishResult again = CPublisher(Web(), p).Run();
+    EXPECT_EQ(again.outcome, CPublishResult::Done) << again.error.c_str();
+    EXPECT_EQ(again.sentFiles, std::vector<CString>{"home.html"});
+    EXPECT_EQ(ReadTree(Site()), SiteFiles());
+}
+
+TEST_F(PublishFtp, CopiesLeftOnTheHostAreClearedWhenTheirFileIsGone)
+{
+    CPublishProperties p = Props();
+    const int port = m_server.Port();
+    m_server.Stop();
+    CFtpTestServer::Quirks quirks;
+    quirks.refuseRenameFromPart = true;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", port, quirks));
+    const CPublishResult refused = CPublisher(Web(), p).Run();
+    ASSERT_EQ(refused.outcome, CPublishResult::Failed);
+    ASSERT_EQ(refused.failedFiles.size(), SiteFiles().size());
+    ASSERT_TRUE(FileExists(Site() + "images/.logo.gif.twpart"));
+
+    // The logo leaves the web before the host is fixed: nothing will write over its copy.
+    ASSERT_TRUE(RemoveFile(Web() + "images/logo.gif"));
+    m_server.Stop();
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", port));
+    const CPublishResult clean = CPublisher(Web(), p).Run();
+    EXPECT_EQ(clean.outcome, CPublishResult::Done) << clean.error.c_str();
+    auto expected = SiteFiles();
+    expected.erase("images/logo.gif");
+    EXPECT_EQ(ReadTree(Site()), expected) << "no temporary copy is left";
+    CPublishManifest m;
+    m.Load(Web(), p.TargetText());
+    EXPECT_TRUE(m.PartsLeft().empty());
+}
+
+TEST_F(PublishFtp, HostThatKeepsPartOfAnUploadIsNoticed)
+{
+    m_server.Stop();
+    CFtpTestServer::Quirks quirks;
+    quirks.truncateTo = 12;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
+    const CPublishProperties p = Props();
+    const CPublishResult r = CPublisher(Web(), p).Run();
+    EXPECT_EQ(r.outcome, CPublishResult::Failed);
+    std::vector<CString> whole, cut;
+    for (const auto& [name, content] : SiteFiles())
+        (content.size() <= 12 ? whole : cut).push_back(CString(name));
+    ASSERT_FALSE(whole.empty());
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(Sorted(r.sentFiles), whole);
+    EXPECT_EQ(Sorted(r.failedFiles), cut);
+    EXPECT_NE(r.error.Find("kept 12 of"), -1) << r.error.c_str();
+    // Only whole files are on the site under their names, and only they are recorded.
+    const auto site = ReadTree(Site());
+    for (const CString& f : cut)
+        EXPECT_EQ(site.count(f.str()), 0u) << f.c_str();
+    const auto manifest = Manifest(p);
+    EXPECT_EQ(manifest.size(), whole.size());
+    for (const CString& f : cut)
+        EXPECT_EQ(manifest.count(f), 0u) << f.c_str();
+}
+
+TEST_F(PublishFtp, RemovesWhatTheWebNoLongerHasEvenWhenTheHostLostItFirst)
+{
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    for (const char* gone : {"search.html", "db/st_prod.cdx", "images/buttons/My Button.gif"})
+        ASSERT_TRUE(RemoveFile(Web() + gone));
+    // Already gone from the host, folder and all: nothing to remove there, and not an error.
+    ASSERT_TRUE(RemoveFile(Site() + "images/buttons/My Button.gif"));
+    ASSERT_EQ(::rmdir(FsPath(Site() + "images/buttons").c_str()), 0);
+
+    CPublishOptions options;
+    options.confirmRemoval = [](const std::vector<CString>&) { return true; };
+    const CPublishResult r = CPublisher(Web(), p).Run({}, options);
+    EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    EXPECT_EQ(Sorted(r.removedFiles),
+              (std::vector<CString>{"db/st_prod.cdx", "images/buttons/My Button.gif", "search.html"}));
+    auto expected = SiteFiles();
+    for (const char* gone : {"search.html", "db/st_prod.cdx", "images/buttons/My Button.gif"})
+        expected.erase(gone);
+    EXPECT_EQ(ReadTree(Site()), expected);
+    EXPECT_EQ(Manifest(p).size(), expected.size());
+    EXPECT_FALSE(FolderExists(Site() + "images/buttons/")) << "no folder is made to remove a file from it";
 }

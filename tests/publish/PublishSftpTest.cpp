@@ -103,3 +103,21 @@ TEST_F(PublishSftp, BadTargetsSayWhyAndMarkNothingSent)
         EXPECT_TRUE(ReadTree(Root()).empty()) << c.name;
     }
 }
+
+TEST_F(PublishSftp, RemovesWhatTheWebNoLongerHas)
+{
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    ASSERT_TRUE(RemoveFile(Web() + "search.html"));
+    ASSERT_TRUE(RemoveFile(Web() + "db/st_prod.cdx"));
+    ASSERT_TRUE(RemoveFile(Root() + "site/db/st_prod.cdx"));
+    CPublishOptions options;
+    options.confirmRemoval = [](const std::vector<CString>&) { return true; };
+    const CPublishResult r = CPublisher(Web(), p).Run({}, options);
+    EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    EXPECT_EQ(r.removedFiles.size(), 2u);
+    auto expected = SiteFiles();
+    expected.erase("search.html");
+    expected.erase("db/st_prod.cdx");
+    EXPECT_EQ(ReadTree(Root() + "site/"), expected);
+}

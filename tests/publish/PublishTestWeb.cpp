@@ -37,11 +37,18 @@ std::map<std::string, std::string> SiteFiles()
 std::map<std::string, std::string> WorkingFiles()
 {
     return {
-        {"webindex.web", "BEGIN_PAGE=Home\r\n"},     {"webassets.web", "\"logo.gif\",\"\",1,0\r\n"},
-        {"search.web", "BEGIN_PAGE=Search\r\n"},     {"MyWeb.ini", "[Info]\r\nWeb Site Name=My Web\r\n"},
-        {"default.sty", "[Style]\r\nName=Blue\r\n"}, {"home.dat", "PAGETYPE=1\r\n"},
-        {"search.dat", "PAGETYPE=1002\r\n"},         {"store.dat", "PAGETYPE=2003\r\n"},
-        {".home.html.a1B2c3", "half a page"},        {"images/.logo.gif.twpart", "half an image"},
+        {"webindex.web", "BEGIN_PAGE=Home\r\n"},
+        {"webassets.web", "\"logo.gif\",\"\",1,0\r\n"},
+        {"search.web", "BEGIN_PAGE=Search\r\n"},
+        {"MyWeb.ini", "[Info]\r\nWeb Site Name=My Web\r\n"},
+        {"default.sty", "[Style]\r\nName=Blue\r\n"},
+        {"home.dat", "PAGETYPE=1\r\n"},
+        {"search.dat", "PAGETYPE=1002\r\n"},
+        {"store.dat", "PAGETYPE=2003\r\n"},
+        {".home.html.a1B2c3", "half a page"},
+        {"images/.logo.gif.twpart", "half an image"},
+        {"default_html.html", "<html>the style's page</html>\r\n"},
+        {"Shop Before Renaming.ini", "[Publish]\r\nHost=ftp.example.net\r\nUser=ann\r\n"},
     };
 }
 

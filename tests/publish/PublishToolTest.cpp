@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/publish/PublishProperties.h"
 #include "tests/publish/FtpTestServer.h"
@@ -30,9 +31,9 @@ class PublishTool : public TwTest
 {
 protected:
     CString Web() const { return TempDir() + "MyWeb/"; }
-    int Run(std::string* out)
+    int Run(std::string* out, const std::string& flags = "")
     {
-        const std::string cmd = ToolPath() + " '" + FsPath(Web()) + "' 2>/dev/null";
+        const std::string cmd = ToolPath() + " " + flags + "'" + FsPath(Web()) + "' 2>/dev/null";
         return RunCommand(cmd, out);
     }
 };
@@ -71,6 +72,16 @@ TEST_F(PublishTool, PublishesWithSavedPropertiesAndCounts)
 
     EXPECT_EQ(Run(&out), 0) << out;
     EXPECT_EQ(out, "sent 0, skipped " + std::to_string(files) + ", failed 0\n");
+
+    // Everything again, and a page gone from the web removed only when asked to.
+    EXPECT_EQ(Run(&out, "--all "), 0) << out;
+    EXPECT_EQ(CountLines(out, "sent "), files) << out;
+    ASSERT_TRUE(RemoveFile(Web() + "err.html"));
+    EXPECT_EQ(Run(&out), 0) << out;
+    EXPECT_TRUE(FileExists(TempDir() + "dest/err.html"));
+    EXPECT_EQ(Run(&out, "--remove "), 0) << out;
+    EXPECT_EQ(out, "removed err.html\nsent 0, skipped " + std::to_string(files - 1) + ", failed 0\n");
+    EXPECT_FALSE(FileExists(TempDir() + "dest/err.html"));
 }
 
 TEST_F(PublishTool, FailureGivesNonZeroStatus)

@@ -1,5 +1,7 @@
 // The publishing library's two calls and dialogs on wx.
 
+#include <filesystem>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -187,12 +189,79 @@ TEST_F(PublishWx, PublishCallSendsTheWebAndSaysSo)
     }
     EXPECT_EQ(ReadTree(Dest()), SiteFiles());
     {
+        // Nothing changed: the user is offered everything again, and saying no sends nothing.
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        EXPECT_EQ(DLL_PUBLISH_Publish("/opt/tradewyn/", Web(), "My Web", ""), PUBLISH_RESULT_UP_TO_DATE);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(boxes.Shown()[0].text.Find("publish everything again?"), -1) << boxes.Shown()[0].text.c_str();
+        EXPECT_EQ(boxes.Shown()[0].type & MB_YESNO, UINT(MB_YESNO));
+    }
+}
+
+TEST_F(PublishWx, PublishCallOffersEverythingAgainAndAsksBeforeRemoving)
+{
+    SetUpLocalTarget();
+    {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        EXPECT_EQ(DLL_PUBLISH_Publish("/opt/tradewyn/", Web(), "My Web", ""), PUBLISH_RESULT_UP_TO_DATE);
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], "Nothing to send: the published site is up to date.");
+        ASSERT_EQ(DLL_PUBLISH_Publish("", Web(), "My Web", ""), PUBLISH_RESULT_DONE);
     }
+    // A page deleted on the host comes back when the user asks for everything again.
+    ASSERT_TRUE(RemoveFile(Dest() + "home.html"));
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        EXPECT_EQ(DLL_PUBLISH_Publish("", Web(), "My Web", ""), PUBLISH_RESULT_DONE);
+        ASSERT_EQ(boxes.Texts().size(), 2u);
+        CString done;
+        done.Format("Publishing finished: %d file(s) sent, 0 unchanged.", static_cast<int>(SiteFiles().size()));
+        EXPECT_EQ(boxes.Texts()[1], done);
+        EXPECT_EQ(ReadTree(Dest()), SiteFiles());
+    }
+    // Pages removed from the web: listed, and removed from the site only on Yes.
+    ASSERT_TRUE(RemoveFile(Web() + "search.html"));
+    ASSERT_TRUE(RemoveFile(Web() + "images/logo.gif"));
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO).Answer(IDNO);
+        EXPECT_EQ(DLL_PUBLISH_Publish("", Web(), "My Web", ""), PUBLISH_RESULT_UP_TO_DATE);
+        ASSERT_EQ(boxes.Texts().size(), 2u);
+        EXPECT_EQ(boxes.Texts()[0], "These files are on the published site but no longer in the web:\n\n"
+                                    "    images/logo.gif\n    search.html\n\nRemove them from the site?");
+        EXPECT_EQ(ReadTree(Dest()), SiteFiles());
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        EXPECT_EQ(DLL_PUBLISH_Publish("", Web(), "My Web", ""), PUBLISH_RESULT_DONE);
+        ASSERT_EQ(boxes.Texts().size(), 2u);
+        EXPECT_NE(boxes.Texts()[1].Find("2 file(s) removed from the site."), -1) << boxes.Texts()[1].c_str();
+        EXPECT_EQ(ReadTree(Dest()).count("search.html"), 0u);
+        EXPECT_EQ(ReadTree(Dest()).count("images/logo.gif"), 0u);
+    }
+}
+
+TEST_F(PublishWx, LongRemovalListIsShortenedToFitTheScreen)
+{
+    SetUpLocalTarget();
+    ASSERT_TRUE(CreateFolder(Web() + "old/"));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(WriteWholeFile(Web() + "old/p" + CString(std::to_string(100 + i)) + ".html", "x"));
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        ASSERT_EQ(DLL_PUBLISH_Publish("", Web(), "My Web", ""), PUBLISH_RESULT_DONE);
+    }
+    std::filesystem::remove_all(FsPath(Web() + "old/"));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO).Answer(IDNO);
+    DLL_PUBLISH_Publish("", Web(), "My Web", "");
+    ASSERT_FALSE(boxes.Texts().empty());
+    const CString question = boxes.Texts()[0];
+    EXPECT_NE(question.Find("old/p114.html\n"), -1);
+    EXPECT_EQ(question.Find("old/p115.html"), -1);
+    EXPECT_NE(question.Find("... and 25 more"), -1) << question.c_str();
 }
 
 TEST_F(PublishWx, PublishCallReportsAFailureAndAMissingWeb)

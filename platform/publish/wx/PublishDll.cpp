@@ -27,6 +27,33 @@ bool CheckWebFolder(const CString& webFolder, const CString& caption)
     return false;
 }
 
+// The question before files are removed from the site names them: the first fifteen, then how
+// many more, so that the box stays on the screen.
+CString RemovalQuestion(const std::vector<CString>& files)
+{
+    constexpr std::size_t kListed = 15;
+    CString list;
+    for (std::size_t i = 0; i < files.size() && i < kListed; ++i)
+        list += "    " + files[i] + "\n";
+    if (files.size() > kListed) {
+        CString more;
+        more.Format(LoadResString(IDS_PUBLISH_REMOVE_MORE), static_cast<int>(files.size() - kListed));
+        list += more;
+    }
+    CString text;
+    text.Format(LoadResString(IDS_PUBLISH_REMOVE_QUESTION), list.c_str());
+    return text;
+}
+
+CPublishResult RunWithProgress(const CString& web, const CPublishProperties& props, const char* siteName,
+                               const CPublishOptions& options)
+{
+    CString progressTitle = LoadResString(IDS_PUBLISH_PROGRESS_TITLE);
+    if (siteName && *siteName) progressTitle += CString(" - ") + siteName;
+    CPublishProgressDlg progress(Parent(), progressTitle);
+    return CPublisher(web, props).Run(progress.Callback(), options);
+}
+
 } // namespace
 
 int DLL_PUBLISH_WebPropertiesDataEdit(const char* /*installFolder*/, const char* webFolder, const char* siteName,
@@ -40,6 +67,12 @@ int DLL_PUBLISH_WebPropertiesDataEdit(const char* /*installFolder*/, const char*
 }
 
 int DLL_PUBLISH_Publish(const char* installFolder, const char* webFolder, const char* siteName, const char* caption)
+{
+    return PublishWebWithDialogs(installFolder, webFolder, siteName, caption, {});
+}
+
+int PublishWebWithDialogs(const char* installFolder, const char* webFolder, const char* siteName, const char* caption,
+                          const PublishPrepareCallback& prepare)
 {
     const CString web = ToSlashes(CString(webFolder));
     const CString title(caption);
@@ -55,12 +88,19 @@ int DLL_PUBLISH_Publish(const char* installFolder, const char* webFolder, const 
         props = CPublishProperties::Load(web);
     }
 
-    CPublishResult result;
-    {
-        CString progressTitle = LoadResString(IDS_PUBLISH_PROGRESS_TITLE);
-        if (siteName && *siteName) progressTitle += CString(" - ") + siteName;
-        CPublishProgressDlg progress(Parent(), progressTitle);
-        result = CPublisher(web, props).Run(progress.Callback());
+    CPublishOptions options;
+    options.prepare = prepare;
+    options.confirmRemoval = [&title](const std::vector<CString>& files) {
+        return ShowMessageBox(RemovalQuestion(files), title, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    CPublishResult result = RunWithProgress(web, props, siteName, options);
+    if (result.outcome == CPublishResult::UpToDate) {
+        // The manifest cannot know what was deleted or damaged on the host: the user can.
+        if (ShowMessageBox(LoadResString(IDS_PUBLISH_SEND_ALL_QUESTION), title, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return PUBLISH_RESULT_UP_TO_DATE;
+        options.sendAll = true;
+        options.confirmRemoval = {}; // already answered
+        result = RunWithProgress(web, props, siteName, options);
     }
 
     const UINT icon = result.outcome == CPublishResult::Failed ? MB_ICONEXCLAMATION : MB_ICONINFORMATION;

@@ -36,8 +36,10 @@ bool CPublishProgressDlg::Update(const CPublishProgress& p)
     case CPublishProgress::Connecting:
         text.Format(LoadResString(IDS_PUBLISH_CONNECTING), p.file.c_str());
         return m_dialog->Pulse(ToWx(text));
-    case CPublishProgress::Sending: {
-        text.Format(LoadResString(IDS_PUBLISH_SENDING), p.file.c_str(), p.index, p.count);
+    case CPublishProgress::Sending:
+    case CPublishProgress::Removing: {
+        text.Format(LoadResString(p.stage == CPublishProgress::Sending ? IDS_PUBLISH_SENDING : IDS_PUBLISH_REMOVING),
+                    p.file.c_str(), p.index, p.count);
         double done = p.count > 0 ? double(p.index - 1) / p.count : 0;
         if (p.fileBytes > 0 && p.count > 0) done += double(p.fileBytesSent) / double(p.fileBytes) / p.count;
         value = static_cast<int>(done * kRange);
