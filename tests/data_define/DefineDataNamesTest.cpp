@@ -1,6 +1,7 @@
 // Table names of the Define Data dialogs: the characters a new name keeps, the names a table may
 // not have, the 128-character path rule, and the tables a folder lists.
 
+#include "data/DefineDataFlow.h"
 #include "data/TableNames.h"
 #include "tests/tabledesign/TableDesignTestSupport.h"
 
@@ -126,6 +127,33 @@ TEST_F(DefineDataNames, FoldersListTheirTablesWithoutDictionaries)
     EXPECT_EQ(TableNameFromFile(""), CString());
     EXPECT_EQ(boxes.Texts(),
               std::vector<CString>{"Unable to locate internal filename for database modification. Severe"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(DefineDataFlow, ChoicesMapToModesAndFollowTheFolder)
+{
+    struct Case
+    {
+        int id;
+        int mode;
+        bool withoutTables, withTables;
+    } cases[] = {
+        {IDC_CREATE_NEW_TABLE, kDefineCreateTable, true, true},
+        {IDC_MODIFY_TABLE, kDefineModifyTable, false, true},
+        {IDC_USE_AS_TEMPLATE, kDefineUseAsTemplate, false, false},
+        {IDC_IMPORT_TABLE, kDefineImportTable, false, false},
+        {IDC_IMPORT_DATA, kDefineImportData, false, false},
+        {IDC_ENTER_RECORDS, kDefineEnterRecords, false, false},
+        {1, kDefineCreateTable, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefineDataModeOfChoice(c.id), c.mode) << c.id;
+        EXPECT_EQ(IsDefineDataChoiceEnabled(c.id, false), c.withoutTables) << c.id;
+        EXPECT_EQ(IsDefineDataChoiceEnabled(c.id, true), c.withTables) << c.id;
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "data/ui/DataUi.h"
 #include "data/ui/DefineDataDlg.h"
 #include "data/ui/DesignDatabaseDlg.h"
+#include "data/ui/NewFieldNameDlg.h"
 #include "data/ui/SelectDatabaseDlg.h"
 #include "data/ui/TableNameDlg.h"
 #include "platform/core/Paths.h"
@@ -328,6 +329,79 @@ TEST_F(DefineDataUi, PickerListsTablesAndSaysWhenThereAreNone)
     EXPECT_TRUE(picker.FindWindow(wxID_OK)->IsEnabled());
     EXPECT_EQ(picker.m_strTable, CString("Products"));
     picker.Destroy();
+}
+
+TEST_F(DefineDataUi, SystemFieldsCannotBeAlteredAndAddOffersANewField)
+{
+    Code4& code = GetSharedCode4();
+    Field4info fields(code);
+    fields.add("ID", 'N', 6, 0);
+    fields.add("DATETIME", 'C', 14, 0);
+    fields.add("NAME", 'C', 20, 0);
+    Data4* t = TableCreate(code, Db() + "guests", fields, nullptr);
+    ASSERT_NE(t, nullptr);
+    TableClose(t);
+
+    struct Picked : CDesignDatabaseDlg
+    {
+        using CDesignDatabaseDlg::CDesignDatabaseDlg;
+        bool PickTable(CString& table) override
+        {
+            table = "guests";
+            return true;
+        }
+    } design(Db(), 2, nullptr);
+    ASSERT_TRUE(design.CreateDialogWindow());
+    EXPECT_EQ(design.GetTitle(), "Modify table guests");
+    auto* list = wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_FIELD_LIST), wxListCtrl);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    design.OnFieldSelected(1);
+    auto* status = design.FindWindow(CDesignDatabaseDlg::IDC_STATUS);
+    EXPECT_EQ(status->GetLabel(), "Warning: System field.  User can't alter.");
+    EXPECT_EQ(design.FindWindow(CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&New");
+    EXPECT_FALSE(design.FindWindow(CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
+    EXPECT_FALSE(design.FindWindow(CDesignDatabaseDlg::IDC_REMOVE)->IsEnabled());
+    EXPECT_EQ(list->GetSelectedItemCount(), 0);
+    EXPECT_TRUE(Click(&design, CDesignDatabaseDlg::IDC_ADD));
+    EXPECT_EQ(design.FindWindow(CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&Add");
+    EXPECT_TRUE(design.FindWindow(CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
+    EXPECT_TRUE(status->GetLabel().empty());
+
+    // Cancel removes the dictionary the opening made from the table.
+    EXPECT_TRUE(FileExists(Db() + "guests_DEF.dbf"));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    design.OnCancel();
+    EXPECT_FALSE(FileExists(Db() + "guests_DEF.dbf"));
+    design.Destroy();
+}
+
+TEST_F(DefineDataUi, NewFieldNameAsksFirstAndKeepsToTenCharacters)
+{
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        CNewFieldNameDlg dialog("CUSTOMERNUMBER", nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<CString>{"Table CUSTOMERNUMBER exceeds maximum length allowed, do you want "
+                                       "to change its name? "});
+        dialog.Destroy();
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    CNewFieldNameDlg dialog("CUSTOMERNUMBER", nullptr);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    SetText(&dialog, CNewFieldNameDlg::IDC_NEW_NAME, "CUSTOMERNUM");
+    EXPECT_TRUE(Click(&dialog, wxID_OK));
+    EXPECT_EQ(boxes.Texts().back(), CString("The new field name is limited to 10 characters without spaces."));
+    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    SetText(&dialog, CNewFieldNameDlg::IDC_NEW_NAME, "CUSTNUMBER");
+    EXPECT_TRUE(Click(&dialog, wxID_OK));
+    EXPECT_EQ(dialog.GetNewName(), CString("CUSTNUMBER"));
+    EXPECT_EQ(dialog.GetReturnCode(), IDOK);
+    dialog.Destroy();
 }
 
 // The design dialog laid out on screen: every control inside the window, no two overlapping.
