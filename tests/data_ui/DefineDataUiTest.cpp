@@ -241,9 +241,10 @@ TEST_F(DefineDataUi, TypesAndKeysSetTheEntryControls)
     for (const Case& c : cases) {
         type->SetStringSelection(c.type);
         design.OnTypeChange();
-        if (*c.width)
+        if (*c.width) {
             EXPECT_EQ(wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_WIDTH), wxTextCtrl)->GetValue(), c.width)
                 << c.type;
+        }
         EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_WIDTH), c.widthOpen) << c.type;
         EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_DECIMAL), c.decimalOpen) << c.type;
         EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_KEY), c.keyOpen) << c.type;
@@ -430,9 +431,10 @@ TEST_F(DefineDataUi, DesignDialogLayoutHoldsTogether)
     }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j)
-            if (controls[i]->GetParent() == controls[j]->GetParent())
+            if (controls[i]->GetParent() == controls[j]->GetParent()) {
                 EXPECT_FALSE(controls[i]->GetRect().Intersects(controls[j]->GetRect()))
                     << controls[i]->GetId() << " and " << controls[j]->GetId();
+            }
     if (const char* shot = std::getenv("DEFINE_DATA_SHOT")) {
         wxClientDC screen(&design);
         wxBitmap bitmap(design.GetClientSize());
