@@ -68,7 +68,13 @@ CDesignDatabaseDlg::CDesignDatabaseDlg(const CString& folder, int mode, wxWindow
 {
 }
 
-CDesignDatabaseDlg::~CDesignDatabaseDlg() = default;
+CDesignDatabaseDlg::~CDesignDatabaseDlg()
+{
+    // The controls go while the design still exists: their focus and selection notifications
+    // find the handlers quiet instead of reaching a design that is gone.
+    m_bUpdating = true;
+    DestroyChildren();
+}
 
 wxListCtrl* CDesignDatabaseDlg::List() const
 {

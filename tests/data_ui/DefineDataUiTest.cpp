@@ -377,6 +377,30 @@ TEST_F(DefineDataUi, SystemFieldsCannotBeAlteredAndAddOffersANewField)
     design.Destroy();
 }
 
+TEST_F(DefineDataUi, AMissingTableFolderIsOfferedForCreation)
+{
+    const CString missing = TempDir() + "other/db/";
+    CString question;
+    question.Format(LoadResString(61565), missing.c_str());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        CDesignDatabaseDlg design(missing, 1, nullptr);
+        EXPECT_EQ(design.DoModal(), IDCANCEL);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{question});
+        EXPECT_FALSE(FolderExists(missing));
+        design.Destroy();
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    CDesignDatabaseDlg design(missing, 1, nullptr);
+    ASSERT_TRUE(design.CreateDialogWindow());
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{question});
+    EXPECT_TRUE(FolderExists(missing));
+    EXPECT_EQ(design.GetTitle(), "Create new table");
+    design.Destroy();
+}
+
 TEST_F(DefineDataUi, NewFieldNameAsksFirstAndKeepsToTenCharacters)
 {
     {
@@ -403,6 +427,19 @@ TEST_F(DefineDataUi, NewFieldNameAsksFirstAndKeepsToTenCharacters)
     EXPECT_EQ(dialog.GetNewName(), CString("CUSTNUMBER"));
     EXPECT_EQ(dialog.GetReturnCode(), IDOK);
     dialog.Destroy();
+}
+
+// Saves what a window shows (for a look at the layout).
+void SavePicture(wxWindow& window, const char* file)
+{
+    window.Raise();
+    Pump();
+    wxClientDC screen(&window);
+    wxBitmap bitmap(window.GetClientSize());
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, bitmap.GetWidth(), bitmap.GetHeight(), &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(file, wxBITMAP_TYPE_PNG);
 }
 
 // The design dialog laid out on screen: every control inside the window, no two overlapping.
@@ -436,12 +473,13 @@ TEST_F(DefineDataUi, DesignDialogLayoutHoldsTogether)
                     << controls[i]->GetId() << " and " << controls[j]->GetId();
             }
     if (const char* shot = std::getenv("DEFINE_DATA_SHOT")) {
-        wxClientDC screen(&design);
-        wxBitmap bitmap(design.GetClientSize());
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, bitmap.GetWidth(), bitmap.GetHeight(), &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(shot, wxBITMAP_TYPE_PNG);
+        SavePicture(design, shot);
+        CDefineDataDlg define(nullptr, Db());
+        ASSERT_TRUE(define.CreateDialogWindow());
+        define.Show();
+        Pump();
+        SavePicture(define, (std::string(shot) + ".define.png").c_str());
+        define.Destroy();
     }
     design.Destroy();
 }
