@@ -76,6 +76,20 @@ void StoreConverted(Field4* target, char sourceType, const CString& text)
     target->assign(Trimmed(text).view());
 }
 
+// The column names of the data table a dictionary describes; empty when it does not open.
+std::vector<CString> DataTableColumns(const CString& dictionaryName)
+{
+    std::vector<CString> names;
+    CString base = GetBaseTableName(dictionaryName);
+    if (base.IsEmpty() || !CanOpenDbfTable(base)) return names;
+    Data4* table = TableOpen(GetSharedCode4(), base);
+    if (!table) return names;
+    for (int i = 1; i <= TableFieldCount(table); ++i)
+        names.push_back(Trimmed(CString(FieldName(TableField(table, i)))));
+    TableClose(table);
+    return names;
+}
+
 } // namespace
 
 CDataDictionary::CDataDictionary(CDataDictionaryRowArray* rows, const char* tableName)
@@ -129,6 +143,10 @@ int CDataDictionary::Load()
                 SetColumnIndex(Trimmed(CString(name)), i);
                 columnOf[static_cast<size_t>(i)] = FileColumnOf(name);
             }
+            // Rows find their column of the data table by name: a dictionary whose rows are in
+            // another order than the table's columns must not hand one column's values to
+            // another when the table is rebuilt.
+            std::vector<CString> dataColumns = DataTableColumns(m_tableName);
             long columnNumber = 0;
             for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
                 // A record marked deleted is no longer part of the dictionary.
@@ -147,7 +165,16 @@ int CDataDictionary::Load()
                 // The field number is the column's position in the data table; option records
                 // describe no column of their own.
                 bool option = CString(texts[DD_INTERNAL]).CompareNoCase("Option") == 0;
-                texts[DD_FIELDNUMBER] = option ? CString("0") : Number(++columnNumber);
+                if (option) {
+                    texts[DD_FIELDNUMBER] = "0";
+                } else if (dataColumns.empty()) {
+                    texts[DD_FIELDNUMBER] = Number(++columnNumber);
+                } else {
+                    long number = 0;
+                    for (size_t c = 0; c < dataColumns.size() && number == 0; ++c)
+                        if (dataColumns[c].CompareNoCase(texts[DD_NAME]) == 0) number = static_cast<long>(c) + 1;
+                    texts[DD_FIELDNUMBER] = Number(number);
+                }
                 texts[DD_FIELDSTATUS] = "Read";
                 texts[DD_NEWLOCATION] = Number(0);
                 AddRow(texts);
@@ -359,25 +386,7 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
 
     bool complete = true;
     if (m_recordCount > 0) {
-        // The old columns by position, renamed or dropped as the rows say. Rows find their old
-        // column by field number, so option records between the columns do not shift them.
-        std::vector<CString> oldNames(static_cast<size_t>(oldFields) + 1);
-        for (int i = 1; i <= oldFields; ++i)
-            oldNames[static_cast<size_t>(i)] = Trimmed(CString(FieldName(TableField(source, i))));
-        int n = RowCount();
-        for (int i = 1; i <= oldFields; ++i) {
-            for (int r = 1; r < n; ++r) {
-                const CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(r)];
-                if (IsOptionRow(row) || std::atoi(Trimmed(row[DD_FIELDNUMBER])) != i) continue;
-                CString& oldName = oldNames[static_cast<size_t>(i)];
-                CString rowName = Trimmed(row[DD_NAME]);
-                if (IsStatusDelete(row[DD_FIELDSTATUS]))
-                    oldName.Empty();
-                else if (IsStatusModify(row[DD_FIELDSTATUS]) && rowName.CompareNoCase(oldName) != 0)
-                    oldName = rowName;
-                break;
-            }
-        }
+        std::vector<CString> oldNames = OldColumnNames(source, nullptr);
         // Each new column takes the old column of its name; new columns stay blank.
         std::vector<int> sourceOf(static_cast<size_t>(newFields) + 1, 0);
         for (int j = 1; j <= newFields; ++j) {
@@ -411,6 +420,59 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
 
     if (!complete || copied != original) return 0;
     return ReplaceTableFiles(newTable, oldTable) ? 1 : 0;
+}
+
+std::vector<CString> CDataDictionary::OldColumnNames(Data4* source, std::vector<bool>* deleted) const
+{
+    // The old columns by position, renamed or dropped as the rows say. Rows find their old
+    // column by field number, so option records between the columns do not shift them.
+    int oldFields = TableFieldCount(source);
+    std::vector<CString> oldNames(static_cast<size_t>(oldFields) + 1);
+    if (deleted) deleted->assign(static_cast<size_t>(oldFields) + 1, false);
+    for (int i = 1; i <= oldFields; ++i)
+        oldNames[static_cast<size_t>(i)] = Trimmed(CString(FieldName(TableField(source, i))));
+    int n = RowCount();
+    for (int i = 1; i <= oldFields; ++i) {
+        for (int r = 1; r < n; ++r) {
+            const CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(r)];
+            if (IsOptionRow(row) || std::atoi(Trimmed(row[DD_FIELDNUMBER])) != i) continue;
+            CString& oldName = oldNames[static_cast<size_t>(i)];
+            CString rowName = Trimmed(row[DD_NAME]);
+            if (IsStatusDelete(row[DD_FIELDSTATUS])) {
+                oldName.Empty();
+                if (deleted) (*deleted)[static_cast<size_t>(i)] = true;
+            } else if (IsStatusModify(row[DD_FIELDSTATUS]) && rowName.CompareNoCase(oldName) != 0) {
+                oldName = rowName;
+            }
+            break;
+        }
+    }
+    return oldNames;
+}
+
+std::vector<CString> CDataDictionary::ColumnsDroppedWithoutDelete(const char* tableName)
+{
+    std::vector<CString> dropped;
+    CString base = GetBaseTableName(tableName);
+    if (base.IsEmpty() || !CanOpenDbfTable(base)) return dropped;
+    Data4* source = TableOpen(GetSharedCode4(), base);
+    if (!source) return dropped;
+    PropagateDeletes();
+    std::vector<bool> deleted;
+    std::vector<CString> oldNames = OldColumnNames(source, &deleted);
+    std::vector<CString> newNames;
+    for (int r = 1; r < RowCount(); ++r) {
+        const CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(r)];
+        if (!IsOptionRow(row) && !IsStatusDelete(row[DD_FIELDSTATUS])) newNames.push_back(Trimmed(row[DD_NAME]));
+    }
+    for (size_t i = 1; i < oldNames.size(); ++i) {
+        if (deleted[i]) continue;
+        bool kept = std::any_of(newNames.begin(), newNames.end(),
+                                [&](const CString& name) { return name.CompareNoCase(oldNames[i]) == 0; });
+        if (!kept) dropped.push_back(Trimmed(CString(FieldName(TableField(source, static_cast<int>(i))))));
+    }
+    TableClose(source);
+    return dropped;
 }
 
 int CDataDictionary::CommitTableAndDictionary(const char* tableName, int& dictionaryResult)

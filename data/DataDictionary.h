@@ -8,6 +8,8 @@
 #include "data/DataDictionaryRow.h"
 #include "platform/core/CString.h"
 
+class Data4;
+
 class CDataDictionaryBase
 {
 public:
@@ -60,6 +62,11 @@ public:
     // kDictionaryNotWritten.
     int CommitTableAndDictionary(const char* tableName, int& dictionaryResult);
 
+    // The columns of the existing table that a rebuild from the rows would lose although no
+    // "Delete" row asks for it (a column the rows do not describe, or no longer name). Empty
+    // for a table that does not exist.
+    std::vector<CString> ColumnsDroppedWithoutDelete(const char* tableName);
+
     // Row i's texts into the record's slots (NAME and DESC right-trimmed) and back; 0 when i is
     // out of range.
     int GetFieldRow(std::vector<CString>& record, int i) const;
@@ -86,6 +93,9 @@ private:
     int CreateDictionaryTable(const CString& base);
     // A deleted "User" row takes every other "User" row of its name with it.
     void PropagateDeletes();
+    // The old table's column names by position (1 ..), renamed or emptied as the rows say;
+    // `deleted` marks the columns a "Delete" row drops.
+    std::vector<CString> OldColumnNames(Data4* source, std::vector<bool>* deleted) const;
     int RowCount() const { return m_rows ? static_cast<int>(m_rows->size()) : 0; }
 
     CDataDictionaryRowArray* m_rows = nullptr;

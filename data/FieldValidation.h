@@ -37,3 +37,30 @@ int IsValidFieldName(const CString& name);
 
 // Fixes width and decimals for the entry's type; 1 when a type is chosen and the width is not 0.
 int NormalizeWidthForType(CFieldEntry& entry);
+
+// The type names the Type box offers (it shows them sorted; "AutoNumber" is never offered).
+extern const char* const kFieldTypeNames[11];
+// The type code of a type name (any case): 0 Text, -1 Memo, 1 Number, 2 Currency, 3 Date,
+// 4 Yes/No, 7 AutoNumber, 8 Email, 9 Imagename, 10 Filename, 11 URL, 12 Password, 13 any other.
+int TypeCodeFromName(const CString& typeName);
+
+// What a type leaves open in the entry once its rules ran: fixed widths for Yes/No (1), Date (8),
+// Memo and Password (10, and no key); decimals only for Number.
+struct TypeControls
+{
+    bool widthEnabled = true;
+    bool decimalEnabled = false;
+    bool keyEnabled = true;
+};
+TypeControls ApplyTypeRules(CFieldEntry& entry);
+
+// The Key check box: checked asks for an index with duplicates, required and ascending; cleared
+// drops the key.
+void SetEntryKey(CFieldEntry& entry, bool checked);
+// The Primary Key and Duplicates radio buttons (a primary key is always required).
+void SetEntryPrimaryKey(CFieldEntry& entry);
+void SetEntryDuplicates(CFieldEntry& entry);
+
+// True when the entry could be taken by Add or Modify: a name, a display name, a type and a
+// width that the type accepts.
+bool IsEntryComplete(const CFieldEntry& entry);

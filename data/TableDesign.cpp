@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 
+#include "data/SharedCode4.h"
 #include "data/TableFiles.h"
 #include "data/TableFunctions.h"
+#include "data/TableNames.h"
+#include "platform/dbase/TableLibrary.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -61,8 +64,76 @@ int CTableDesign::OpenOwnDictionary(const CString& tableName)
     m_pDictionary = m_ownedDictionary.get();
     m_bDictionaryPresent = m_pDictionary->HasDictionaryFile();
     m_bDictionaryBacked = 1;
+    if (m_nMode == kModifyExisting) {
+        CString tablePath = m_strFolder + GetBaseTableName(tableName) + ".dbf";
+        // A table that does not open is never designed over: its rebuild could carry nothing.
+        if (!CanOpenDbfTable(tablePath)) {
+            Report(LoadResString(61712), tablePath);
+            return 0;
+        }
+        if (!m_bDictionaryPresent) {
+            // Without a dictionary the design starts from the table's own columns, so a rebuild
+            // keeps every one of them; the dictionary is written at once.
+            if (!BuildRowsFromTable(tablePath)) {
+                Report(LoadResString(61712), tablePath);
+                return 0;
+            }
+            if (m_pDictionary->CreateDictionaryFile(tablePath) == 0) {
+                m_bDictionaryCreatedHere = 1;
+                m_bDictionaryPresent = 1;
+            } else {
+                Report("Unable to create and fill datadictionary file:\n(%s)", m_strDictionaryPath);
+            }
+        }
+    }
     FillFieldList();
     return 1;
+}
+
+int CTableDesign::BuildRowsFromTable(const CString& tablePath)
+{
+    Data4* table = TableOpen(GetSharedCode4(), tablePath);
+    if (!table) return 0;
+    m_pDictionary->SetDefaultColumnIndexes();
+    int count = TableFieldCount(table);
+    for (int i = 1; i <= count; ++i) {
+        Field4* field = TableField(table, i);
+        CString name = Trimmed(CString(FieldName(field)));
+        name.MakeUpper();
+        CString type = GetTypeNameOfLetter(FieldType(field));
+        std::vector<CString> texts(DD_COLUMN_COUNT);
+        texts[DD_NAME] = name;
+        texts[DD_DESC] = name;
+        texts[DD_INTERNAL] = name == "ID" || name == "DATETIME" ? "SYSTEM" : "USER";
+        texts[DD_TYPE] = type;
+        CString width;
+        width.Format("%d", type == "Memo" ? 10 : FieldLength(field));
+        texts[DD_LENGTH] = width;
+        texts[DD_FORMLEN] = width;
+        texts[DD_DECIMAL].Format("%d", FieldDecimals(field));
+        texts[DD_FORMTYPE] = "Text";
+        // The rows stand for columns the table has: numbered by their column and read, so that
+        // a rename or a narrowing asks first and carries the values over.
+        texts[DD_FIELDNUMBER].Format("%d", i);
+        texts[DD_FIELDSTATUS] = "Read";
+        texts[DD_NEWLOCATION] = "0";
+        m_pFieldRows->push_back(std::make_unique<CDataDictionaryRow>(texts));
+    }
+    TableClose(table);
+    return 1;
+}
+
+void CTableDesign::OnCancel()
+{
+    if (!m_bDictionaryCreatedHere) return;
+    RemoveTableFiles(GetBaseTableName(m_strDictionaryPath) + "_DEF");
+    m_bDictionaryCreatedHere = 0;
+}
+
+CString CTableDesign::GetTableName() const
+{
+    if (m_nMode != kModifyExisting || m_strDictionaryPath.IsEmpty()) return CString();
+    return FileNameOf(GetBaseTableName(m_strDictionaryPath));
 }
 
 void CTableDesign::UseSuppliedRows(CDataDictionaryRowArray* rows, CDataDictionary* dictionary, int dictionaryPresent)
@@ -187,11 +258,15 @@ int CTableDesign::OnOK(const CString& tableName)
     if (m_nMode != kModifyExisting) {
         CString name = Trimmed(tableName);
         if (name.IsEmpty()) return 0;
-        // The name becomes a file name beside the other tables: no folders, and no name that
-        // would be taken for another table's dictionary or rebuild table.
-        if (name.Find('/') >= 0 || name.Find('\\') >= 0 || name[0] == '.' || IsDictionaryName(name) ||
-            (name.GetLength() >= 4 && name.Right(4).CompareNoCase(".dbf") == 0)) {
+        // The name becomes a file name beside the other tables. A new design never takes the
+        // name of a table that exists: it would rebuild that table from the new fields.
+        TableNameCheck check = CheckNewTableName(m_strFolder, name);
+        if (check.result == TableNameCheck::kReserved) {
             Report(LoadResString(61701), name);
+            return 0;
+        }
+        if (check.result != TableNameCheck::kAccepted) {
+            AfxMessageBox(check.message, MB_OK);
             return 0;
         }
         m_strDictionaryPath = m_strFolder + name + ".dbf";
@@ -227,7 +302,18 @@ int CTableDesign::CommitDesign()
     if (base.IsEmpty()) return 0;
     if (!CheckDesignNames()) return 0;
     bool existed = TableExists(base) != 0;
-    if (m_nMode == kUseAsTemplate && existed) return CreateTableFile(path);
+    if (existed) {
+        // A column leaves the table only through a "Delete" row: a design that does not list a
+        // column (a dictionary that does not match its table) would silently lose its data.
+        std::vector<CString> lost = m_pDictionary->ColumnsDroppedWithoutDelete(path);
+        if (!lost.empty()) {
+            CString names;
+            for (const CString& name : lost)
+                names += (names.IsEmpty() ? "" : ", ") + name;
+            Report(LoadResString(61713), names);
+            return 0;
+        }
+    }
 
     // The table is rebuilt first and the dictionary written only when that worked: a failed
     // rebuild leaves the old table and the dictionary that describes it.
@@ -249,28 +335,6 @@ int CTableDesign::CommitDesign()
         AfxMessageBox("Table was created successfully.", MB_OK);
     else if (existed && m_nMode == kImport)
         AfxMessageBox("Table was imported successfully.", MB_OK);
-    return 1;
-}
-
-int CTableDesign::CreateTableFile(const CString& tablePath)
-{
-    CString base = GetBaseTableName(tablePath);
-    if (base.IsEmpty()) return 0;
-    // The template's structure goes beside the existing table, which keeps its records and its
-    // dictionary.
-    CString target = base + "TempTbl";
-    RemoveTableFiles(target);
-    CDataDictionaryRowArray rows;
-    rows.push_back(CDataDictionaryRow::MakeHeaderRow());
-    for (size_t i = 1; i < m_pFieldRows->size(); ++i)
-        rows.push_back(std::make_unique<CDataDictionaryRow>(*(*m_pFieldRows)[i]));
-    CDataDictionary beside(&rows, "");
-    int result = beside.CreateDataTable(target);
-    if (result != 0) {
-        Report("Unable to create and fill database file:\n(%s)", tablePath);
-        return 0;
-    }
-    AfxMessageBox("Table was created successfully.", MB_OK);
     return 1;
 }
 

@@ -27,6 +27,19 @@ public:
     // existing table; the other modes start from an empty design. The field list is filled
     // from the rows.
     int OpenOwnDictionary(const CString& tableName);
+    // Mode 2 on a table without a dictionary: one row per column of the table (ID and DATETIME
+    // kept by the system, the others the user's), numbered by their column so that changes carry
+    // the data over. 0 when the table does not open.
+    int BuildRowsFromTable(const CString& tablePath);
+    // Cancel: a dictionary that the opening created from the table itself is removed again.
+    void OnCancel();
+    int IsDictionaryCreatedHere() const { return m_bDictionaryCreatedHere; }
+    int IsDictionaryPresent() const { return m_bDictionaryPresent; }
+    int GetMode() const { return m_nMode; }
+    const CString& GetFolder() const { return m_strFolder; }
+    // The table's name as the caption shows it (empty before one is chosen).
+    CString GetTableName() const;
+
     // Outside callers supply their dictionary (or only rows): nothing is committed for them,
     // they read the rows back afterwards.
     void UseSuppliedRows(CDataDictionaryRowArray* rows, CDataDictionary* dictionary, int dictionaryPresent);
@@ -45,6 +58,28 @@ public:
     int OnAdd(CFieldEntry& entry);
     // Modify: writes the entry back into the selected list row; 1 when it was taken.
     int OnModify(CFieldEntry& entry);
+    // Selecting a list row loads its field into the entry; a row the user may not alter
+    // (system, option, hidden, query) clears the entry instead and gives 0.
+    int LoadSelectedRow(CFieldEntry& entry) const;
+    // Remove: asks, marks the field's rows and takes it out of the list; 1 when removed.
+    int OnRemove();
+    // Move Up and Move Down of the selected list row; 1 when it moved (it stays selected).
+    int OnMoveUp();
+    int OnMoveDown();
+
+    // The buttons the field list and the entry allow.
+    struct FieldButtons
+    {
+        bool add = false;
+        bool modify = false;
+        bool remove = false;
+        bool moveUp = false;
+        bool moveDown = false;
+        bool ok = false;
+        enum Default { kOK, kAdd, kModify } defaultButton = kOK;
+    };
+    FieldButtons GetFieldButtons(const CFieldEntry& entry) const;
+
     void RenameOptionRows(int listRow, const CString& oldName, const CString& newName);
     void MarkRowModified(const CString& fieldNumber);
     void RenameRow(const CString& oldName, const CString& newName);
@@ -61,15 +96,17 @@ public:
     int OnOK(const CString& tableName = CString());
     // Writes the table and its dictionary; reports failures. 1 when both were written.
     int CommitDesign();
-    // Mode 0 on an existing table: the new structure beside it as <table>TempTbl.
-    int CreateTableFile(const CString& tablePath);
     static int TableExists(const CString& name);
 
     // Access for the dialog and for tests.
     std::vector<CDataDictionaryRow>& List() { return m_list; }
     CDataDictionaryRowArray& FieldRows() { return *m_pFieldRows; }
     CDataDictionaryRowArray& OptionRows() { return m_optionRows; }
-    void SelectListRow(int row) { m_selected = row; }
+    void SelectListRow(int row)
+    {
+        m_selected = row;
+        m_bEditingNewField = row < 0 ? 1 : 0;
+    }
     int GetSelectedListRow() const { return m_selected; }
     const CString& GetDictionaryPath() const { return m_strDictionaryPath; }
     int IsEditingNewField() const { return m_bEditingNewField; }
@@ -81,6 +118,7 @@ private:
     void WriteEntryColumns(CDataDictionaryRow& row, CFieldEntry& entry);
     // Names that would break the table: empty, too long, outside the allowed characters, twice.
     int CheckDesignNames();
+    int SwapListRows(int from, int to);
 
     CString m_strFolder;
     int m_nMode;
@@ -88,6 +126,7 @@ private:
     int m_bDictionaryPresent = 0;
     int m_bImporting = 0;
     int m_bEditingNewField = 1;
+    int m_bDictionaryCreatedHere = 0;
     CString m_strDictionaryPath;
     std::unique_ptr<CDataDictionaryRowArray> m_ownedRows;
     std::unique_ptr<CDataDictionary> m_ownedDictionary;

@@ -150,7 +150,8 @@ TEST_F(TableDesignCommit, TableNamesThatBreakFilesAreRefused)
 {
     CreateThroughDesign("orders", {Entry("ID", "Number", 6)});
     const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
-    for (const char* name : {"orders_DEF", "Orders_def.dbf", "../up", "sub/orders", ".hidden", "x.dbf"}) {
+    for (const char* name : {"orders_DEF", "Orders_def.dbf", "../up", "sub/orders", ".hidden", "x.dbf", "ordersTempTbl",
+                             "my table", "caf\xe9"}) {
         CTableDesign design(TempDir(), CTableDesign::kCreateNew);
         ASSERT_EQ(design.OpenOwnDictionary(""), 1);
         ScriptedMessageBoxes boxes;
@@ -186,21 +187,31 @@ TEST_F(TableDesignCommit, SuppliedFieldNamesThatBreakTheTableStopTheCommit)
     EXPECT_EQ(Bytes("stock.dbf"), before);
 }
 
-TEST_F(TableDesignCommit, TemplateOnAnExistingTableGoesBesideIt)
+TEST_F(TableDesignCommit, CreateModesRefuseTheNameOfAnExistingTable)
 {
-    CreateThroughDesign("orders", {Entry("ID", "Number", 6)});
+    CreateThroughDesign("orders", {Entry("ID", "Number", 6), Entry("CITY", "Text", 10)});
+    Data4* t = TableOpen(GetSharedCode4(), TempDir() + "orders");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(AppendValues(t, {"1", "Paris"}), 0);
+    TableClose(t);
+    const std::string dbfBefore = Bytes("orders.dbf");
     const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
-    CTableDesign design(TempDir(), CTableDesign::kUseAsTemplate);
-    ASSERT_EQ(design.OpenOwnDictionary(""), 1);
-    ScriptedMessageBoxes boxes;
-    CFieldEntry e = Entry("NAME", "Text", 12);
-    ASSERT_EQ(design.OnAdd(e), 1);
-    boxes.Answer(IDOK);
-    EXPECT_EQ(design.OnOK("orders"), 1);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Table was created successfully."});
-    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "orders.dbf"), "ID:N:6:0\n");
-    EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "ordersTempTbl.dbf"), "NAME:C:12:0\n");
+    for (int mode : {CTableDesign::kUseAsTemplate, CTableDesign::kCreateNew, CTableDesign::kImport}) {
+        for (const char* name : {"orders", "ORDERS", " Orders "}) {
+            CTableDesign design(TempDir(), mode);
+            ASSERT_EQ(design.OpenOwnDictionary(""), 1);
+            ScriptedMessageBoxes boxes;
+            CFieldEntry e = Entry("NAME", "Text", 12);
+            ASSERT_EQ(design.OnAdd(e), 1);
+            boxes.Answer(IDOK);
+            EXPECT_EQ(design.OnOK(name), 0) << mode << " " << name;
+            ASSERT_EQ(boxes.Texts().size(), 1u);
+            EXPECT_NE(boxes.Texts()[0].Find("already exists"), -1) << boxes.Texts()[0].str();
+        }
+    }
+    EXPECT_EQ(Bytes("orders.dbf"), dbfBefore);
     EXPECT_EQ(Bytes("orders_DEF.dbf"), dictionaryBefore);
+    EXPECT_FALSE(FileExists(TempDir() + "ordersTempTbl.dbf"));
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "data/ui/DataDoc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDataDoc, wxDocument);

@@ -1,0 +1,542 @@
+#include "data/ui/DesignDatabaseDlg.h"
+
+#include <cstdlib>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "data/FieldValidation.h"
+#include "data/ui/DataUi.h"
+#include "data/ui/SelectDatabaseDlg.h"
+#include "data/ui/TableNameDlg.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+
+namespace {
+
+const char* const kSystemFieldWarning = "Warning: System field.  User can't alter.";
+
+// The key images of the list: none, ascending, descending.
+wxBitmap KeyImage(int kind)
+{
+    wxBitmap bitmap(12, 12);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        if (kind != 0) {
+            dc.SetPen(*wxBLACK_PEN);
+            dc.SetBrush(*wxBLACK_BRUSH);
+            const wxPoint up[] = {{6, 2}, {10, 9}, {2, 9}};
+            const wxPoint down[] = {{2, 3}, {10, 3}, {6, 10}};
+            dc.DrawPolygon(3, kind == 1 ? up : down);
+        }
+    }
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    return bitmap;
+}
+
+int KeyImageOf(const CDataDictionaryRow& row)
+{
+    CString key = row[DD_KEYTYPE];
+    key.Trim();
+    if (key != "1" && key != "3") return 0;
+    CString sort = row[DD_SORTORDER];
+    sort.Trim();
+    return sort == "1" ? 2 : sort == "0" ? 1 : 0;
+}
+
+CString Number(int value)
+{
+    CString text;
+    if (value != 0) text.Format("%d", value);
+    return text;
+}
+
+} // namespace
+
+CDesignDatabaseDlg::CDesignDatabaseDlg(const CString& folder, int mode, wxWindow* parent)
+    : CContextHelpDialog(IDD, parent), m_strFolder(AddTrailingSlash(folder)), m_nMode(mode), m_images(12, 12, true, 3)
+{
+}
+
+CDesignDatabaseDlg::~CDesignDatabaseDlg()
+{
+    // The controls go while the design still exists: their focus and selection notifications
+    // find the handlers quiet instead of reaching a design that is gone.
+    m_bUpdating = true;
+    DestroyChildren();
+}
+
+wxListCtrl* CDesignDatabaseDlg::List() const
+{
+    return wxDynamicCast(FindWindow(IDC_FIELD_LIST), wxListCtrl);
+}
+
+void CDesignDatabaseDlg::Enable(int id, bool enable)
+{
+    if (wxWindow* window = FindWindow(id)) window->Enable(enable);
+}
+
+bool CDesignDatabaseDlg::BuildWindow(wxWindow* parent)
+{
+    InitDataDialogResources();
+    if (!LoadFromXrc(parent, "IDD_DESIGN_DATABASE")) return false;
+    List()->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { OnFieldSelected(static_cast<int>(e.GetIndex())); });
+    List()->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) {
+        if (List()->GetSelectedItemCount() == 0)
+            CallAfter([this] {
+                if (List()->GetSelectedItemCount() == 0 && m_pDesign->GetSelectedListRow() >= 0) OnFieldSelected(-1);
+            });
+    });
+    FindWindow(IDC_NAME)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNameChange(); });
+    FindWindow(IDC_NAME)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        OnKillFocusFieldName();
+    });
+    FindWindow(IDC_DISPLAY)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNameChange(); });
+    FindWindow(IDC_DISPLAY)->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        OnKillFocusDisplayName();
+    });
+    for (int id : {IDC_WIDTH, IDC_DECIMAL})
+        FindWindow(id)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNameChange(); });
+    FindWindow(IDC_TYPE)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTypeChange(); });
+    FindWindow(IDC_KEY)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnKey(); });
+    FindWindow(IDC_REQUIRED)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnNameChange(); });
+    FindWindow(IDC_PRIMARY_KEY)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnPrimaryKey(); });
+    FindWindow(IDC_DUPLICATES)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnDuplicates(); });
+    for (int id : {IDC_ASCENDING, IDC_DESCENDING})
+        FindWindow(id)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ReadEntry(); });
+    return true;
+}
+
+int CDesignDatabaseDlg::DoModal()
+{
+    if (!CreateDialogWindow()) return -1;
+    if (m_bOpenFailed) return IDCANCEL;
+    return CContextHelpDialog::DoModal();
+}
+
+bool CDesignDatabaseDlg::PickTable(CString& table)
+{
+    CSelectDatabaseDlg picker(m_nMode, m_pParentWnd);
+    picker.m_strFolder = m_strFolder;
+    if (picker.DoModal() != IDOK) return false;
+    table = picker.m_strTable;
+    return !table.IsEmpty();
+}
+
+bool CDesignDatabaseDlg::AskTableName(CString& name)
+{
+    CTableNameDlg dialog("", this, m_strFolder);
+    if (dialog.DoModal() != IDOK) return false;
+    name = dialog.m_strTableName;
+    return !name.IsEmpty();
+}
+
+bool CDesignDatabaseDlg::LoadOdbcColumns()
+{
+    // The columns of an ODBC table come with the data import; until then these modes say so.
+    AfxMessageBox(LoadResString(61711), MB_OK);
+    return false;
+}
+
+bool CDesignDatabaseDlg::OpenDesign()
+{
+    if (!FolderExists(m_strFolder)) {
+        CString question;
+        question.Format(LoadResString(61565), m_strFolder.c_str());
+        if (AfxMessageBox(question, MB_YESNO) != IDYES) return false;
+        if (!CreateFolder(m_strFolder)) {
+            CString text;
+            text.Format("Unable to create the folder %s.", m_strFolder.c_str());
+            AfxMessageBox(text, MB_OK);
+            return false;
+        }
+    }
+    m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode);
+    if (m_nMode == CTableDesign::kModifyExisting) {
+        CString table;
+        if (!PickTable(table)) return false;
+        return m_pDesign->OpenOwnDictionary(table) != 0;
+    }
+    if (!m_pDesign->OpenOwnDictionary("")) return false;
+    if (m_nMode == CTableDesign::kUseAsTemplate || m_nMode == CTableDesign::kImport) {
+        m_pDesign->SetImporting(1);
+        if (!LoadOdbcColumns()) return false;
+        m_pDesign->SetImporting(0);
+    }
+    return true;
+}
+
+BOOL CDesignDatabaseDlg::OnInitDialog()
+{
+    CContextHelpDialog::OnInitDialog();
+    if (!OpenDesign()) {
+        m_bOpenFailed = true;
+        return TRUE;
+    }
+    auto* type = wxDynamicCast(FindWindow(IDC_TYPE), wxChoice);
+    type->Clear();
+    for (const char* name : kFieldTypeNames)
+        type->Append(name);
+
+    CString caption;
+    switch (m_nMode) {
+    case CTableDesign::kModifyExisting: caption.Format("Modify table %s", m_pDesign->GetTableName().c_str()); break;
+    case CTableDesign::kCreateNew: caption = "Create new table"; break;
+    default: caption = "Design Database"; break;
+    }
+    SetTitle(ToWx(caption));
+
+    for (int kind = 0; kind < 3; ++kind)
+        m_images.Add(KeyImage(kind));
+    List()->SetImageList(&m_images, wxIMAGE_LIST_SMALL);
+    FillFieldList();
+    ResetFieldEntry();
+    Fit();
+    SetMinSize(GetSize());
+    CentreOnParent();
+    FocusName();
+    return TRUE;
+}
+
+void CDesignDatabaseDlg::FillFieldList()
+{
+    wxListCtrl* list = List();
+    list->Freeze();
+    list->ClearAll();
+    for (int c = 0; c < DD_COLUMN_COUNT; ++c)
+        list->InsertColumn(c, kDictionaryRowLabels[c], wxLIST_FORMAT_LEFT, c < 5 ? 100 : wxLIST_AUTOSIZE_USEHEADER);
+    long item = 0;
+    for (const CDataDictionaryRow& row : m_pDesign->List()) {
+        if (IsOptionRow(row)) continue;
+        CString name = row[DD_NAME];
+        name.TrimRight();
+        list->InsertItem(item, ToWx(name), KeyImageOf(row));
+        for (int c = 1; c < DD_COLUMN_COUNT; ++c)
+            list->SetItem(item, c, ToWx(row[c]));
+        ++item;
+    }
+    list->Thaw();
+}
+
+void CDesignDatabaseDlg::ReadEntry()
+{
+    if (m_bUpdating) return;
+    m_entry.name = FromWx(wxDynamicCast(FindWindow(IDC_NAME), wxTextCtrl)->GetValue());
+    m_entry.display = FromWx(wxDynamicCast(FindWindow(IDC_DISPLAY), wxTextCtrl)->GetValue());
+    auto* type = wxDynamicCast(FindWindow(IDC_TYPE), wxChoice);
+    m_entry.type = type->GetSelection() == wxNOT_FOUND ? CString("Unknown Type") : FromWx(type->GetStringSelection());
+    m_entry.width = std::atoi(FromWx(wxDynamicCast(FindWindow(IDC_WIDTH), wxTextCtrl)->GetValue()));
+    m_entry.decimals = std::atoi(FromWx(wxDynamicCast(FindWindow(IDC_DECIMAL), wxTextCtrl)->GetValue()));
+    m_entry.required = wxDynamicCast(FindWindow(IDC_REQUIRED), wxCheckBox)->GetValue() ? 1 : 0;
+    m_entry.key = wxDynamicCast(FindWindow(IDC_KEY), wxCheckBox)->GetValue() ? 1 : 0;
+    if (m_entry.key) {
+        bool primary = wxDynamicCast(FindWindow(IDC_PRIMARY_KEY), wxRadioButton)->GetValue();
+        m_entry.keyKind = primary ? 0 : 1;
+        m_entry.keyState = primary ? 1 : 3;
+        m_entry.sortOrder = wxDynamicCast(FindWindow(IDC_DESCENDING), wxRadioButton)->GetValue() ? 1 : 0;
+    } else {
+        m_entry.keyKind = -1;
+        m_entry.keyState = 0;
+        m_entry.sortOrder = -1;
+    }
+}
+
+void CDesignDatabaseDlg::ShowEntry()
+{
+    m_bUpdating = true;
+    wxDynamicCast(FindWindow(IDC_NAME), wxTextCtrl)->ChangeValue(ToWx(m_entry.name));
+    wxDynamicCast(FindWindow(IDC_DISPLAY), wxTextCtrl)->ChangeValue(ToWx(m_entry.display));
+    auto* type = wxDynamicCast(FindWindow(IDC_TYPE), wxChoice);
+    int index = type->FindString(ToWx(m_entry.type));
+    type->SetSelection(index);
+    wxDynamicCast(FindWindow(IDC_WIDTH), wxTextCtrl)->ChangeValue(ToWx(Number(m_entry.width)));
+    wxDynamicCast(FindWindow(IDC_DECIMAL), wxTextCtrl)->ChangeValue(ToWx(Number(m_entry.decimals)));
+    wxDynamicCast(FindWindow(IDC_REQUIRED), wxCheckBox)->SetValue(m_entry.required != 0);
+    wxDynamicCast(FindWindow(IDC_KEY), wxCheckBox)->SetValue(m_entry.key != 0);
+    wxDynamicCast(m_entry.keyState == 1 ? FindWindow(IDC_PRIMARY_KEY) : FindWindow(IDC_DUPLICATES), wxRadioButton)
+        ->SetValue(true);
+    wxDynamicCast(m_entry.sortOrder == 1 ? FindWindow(IDC_DESCENDING) : FindWindow(IDC_ASCENDING), wxRadioButton)
+        ->SetValue(true);
+    m_bUpdating = false;
+    UpdateKeyControls();
+}
+
+void CDesignDatabaseDlg::ResetFieldEntry()
+{
+    m_entry = CFieldEntry();
+    m_entry.sortOrder = 0;
+    m_bNewPending = false;
+    wxDynamicCast(FindWindow(IDC_ADD), wxButton)->SetLabel("&Add");
+    for (int id : {IDC_NAME, IDC_DISPLAY, IDC_TYPE, IDC_REQUIRED})
+        Enable(id, true);
+    wxDynamicCast(FindWindow(IDC_STATUS), wxStaticText)->SetLabel(wxEmptyString);
+    ShowEntry();
+    ApplyTypeControls();
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::ApplyTypeControls()
+{
+    CFieldEntry copy = m_entry;
+    TypeControls controls = ApplyTypeRules(copy);
+    Enable(IDC_WIDTH, controls.widthEnabled);
+    Enable(IDC_DECIMAL, controls.decimalEnabled);
+    Enable(IDC_KEY, controls.keyEnabled);
+    Enable(IDC_KEY_GROUP, controls.keyEnabled);
+}
+
+void CDesignDatabaseDlg::UpdateKeyControls()
+{
+    const bool key = m_entry.key != 0 && FindWindow(IDC_KEY)->IsEnabled();
+    // Only one field holds the primary key; the field that has it may keep it.
+    bool primaryTaken = false;
+    const int selected = m_pDesign ? m_pDesign->GetSelectedListRow() : -1;
+    if (m_pDesign) {
+        const auto& list = m_pDesign->List();
+        for (size_t i = 0; i < list.size(); ++i) {
+            CString keyType = list[i][DD_KEYTYPE];
+            keyType.Trim();
+            if (static_cast<int>(i) != selected && (keyType == "1" || keyType.CompareNoCase("PrimaryKey") == 0))
+                primaryTaken = true;
+        }
+    }
+    Enable(IDC_PRIMARY_KEY, key && !primaryTaken);
+    Enable(IDC_DUPLICATES, key);
+    Enable(IDC_SORT_GROUP, key);
+    Enable(IDC_ASCENDING, key);
+    Enable(IDC_DESCENDING, key);
+    const bool requiredFixed = key && m_entry.keyState == 1;
+    Enable(IDC_REQUIRED, !requiredFixed && FindWindow(IDC_NAME)->IsEnabled());
+    if (requiredFixed) wxDynamicCast(FindWindow(IDC_REQUIRED), wxCheckBox)->SetValue(true);
+}
+
+void CDesignDatabaseDlg::RefreshFieldButtons()
+{
+    if (!m_pDesign) return;
+    CTableDesign::FieldButtons buttons = m_pDesign->GetFieldButtons(m_entry);
+    if (m_bNewPending) buttons = CTableDesign::FieldButtons{true, false, false, false, false, buttons.ok};
+    Enable(IDC_ADD, buttons.add);
+    Enable(IDC_MODIFY, buttons.modify);
+    Enable(IDC_REMOVE, buttons.remove);
+    Enable(IDC_MOVE_UP, buttons.moveUp);
+    Enable(IDC_MOVE_DOWN, buttons.moveDown);
+    Enable(wxID_OK, buttons.ok);
+    int defaultId = buttons.defaultButton == CTableDesign::FieldButtons::kModify ? IDC_MODIFY
+                    : buttons.defaultButton == CTableDesign::FieldButtons::kAdd  ? IDC_ADD
+                                                                                 : int(wxID_OK);
+    if (auto* button = wxDynamicCast(FindWindow(defaultId), wxButton)) button->SetDefault();
+}
+
+void CDesignDatabaseDlg::FocusName()
+{
+    auto* name = wxDynamicCast(FindWindow(IDC_NAME), wxTextCtrl);
+    if (!name->IsEnabled()) return;
+    name->SetFocus();
+    name->SelectAll();
+}
+
+void CDesignDatabaseDlg::SelectListItem(int row)
+{
+    if (row >= 0 && row < List()->GetItemCount()) {
+        List()->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        List()->EnsureVisible(row);
+    }
+}
+
+BOOL CDesignDatabaseDlg::OnCommand(int id)
+{
+    switch (id) {
+    case IDC_ADD: OnAdd(); return TRUE;
+    case IDC_MODIFY: OnModify(); return TRUE;
+    case IDC_REMOVE: OnRemove(); return TRUE;
+    case IDC_MOVE_UP: OnMoveUp(); return TRUE;
+    case IDC_MOVE_DOWN: OnMoveDown(); return TRUE;
+    default: return CContextHelpDialog::OnCommand(id);
+    }
+}
+
+void CDesignDatabaseDlg::OnFieldSelected(int listRow)
+{
+    m_pDesign->SelectListRow(listRow);
+    if (listRow < 0) {
+        ResetFieldEntry();
+        FocusName();
+        return;
+    }
+    if (m_pDesign->LoadSelectedRow(m_entry)) {
+        m_bNewPending = false;
+        wxDynamicCast(FindWindow(IDC_ADD), wxButton)->SetLabel("&Add");
+        for (int id : {IDC_NAME, IDC_DISPLAY, IDC_TYPE, IDC_REQUIRED})
+            Enable(id, true);
+        wxDynamicCast(FindWindow(IDC_STATUS), wxStaticText)->SetLabel(wxEmptyString);
+        ShowEntry();
+        ApplyTypeControls();
+        UpdateKeyControls();
+        RefreshFieldButtons();
+        return;
+    }
+    // A field the system keeps: nothing of it can be changed here; Add offers a new field.
+    ShowEntry();
+    for (int id : {IDC_NAME, IDC_DISPLAY, IDC_TYPE, IDC_REQUIRED, IDC_KEY, IDC_KEY_GROUP, IDC_WIDTH, IDC_DECIMAL,
+                   IDC_PRIMARY_KEY, IDC_DUPLICATES, IDC_SORT_GROUP, IDC_ASCENDING, IDC_DESCENDING})
+        Enable(id, false);
+    wxDynamicCast(FindWindow(IDC_STATUS), wxStaticText)->SetLabel(kSystemFieldWarning);
+    m_bNewPending = true;
+    wxDynamicCast(FindWindow(IDC_ADD), wxButton)->SetLabel("&New");
+    m_pDesign->SelectListRow(-1);
+    RefreshFieldButtons();
+    List()->SetItemState(listRow, 0, wxLIST_STATE_SELECTED);
+}
+
+void CDesignDatabaseDlg::OnAdd()
+{
+    if (m_bNewPending) {
+        ResetFieldEntry();
+        FocusName();
+        return;
+    }
+    ReadEntry();
+    if (!m_pDesign->OnAdd(m_entry)) {
+        ShowEntry();
+        RefreshFieldButtons();
+        return;
+    }
+    FillFieldList();
+    ResetFieldEntry();
+    FocusName();
+}
+
+void CDesignDatabaseDlg::OnModify()
+{
+    if (m_pDesign->GetSelectedListRow() < 0) return;
+    ReadEntry();
+    if (!m_pDesign->OnModify(m_entry)) {
+        ShowEntry();
+        RefreshFieldButtons();
+        return;
+    }
+    m_pDesign->SelectListRow(-1);
+    FillFieldList();
+    ResetFieldEntry();
+    FocusName();
+}
+
+void CDesignDatabaseDlg::OnRemove()
+{
+    if (!m_pDesign->OnRemove()) {
+        RefreshFieldButtons();
+        return;
+    }
+    FillFieldList();
+    ResetFieldEntry();
+    FocusName();
+}
+
+void CDesignDatabaseDlg::OnMoveUp()
+{
+    if (!m_pDesign->OnMoveUp()) return;
+    int row = m_pDesign->GetSelectedListRow();
+    FillFieldList();
+    SelectListItem(row);
+    OnFieldSelected(row);
+}
+
+void CDesignDatabaseDlg::OnMoveDown()
+{
+    if (!m_pDesign->OnMoveDown()) return;
+    int row = m_pDesign->GetSelectedListRow();
+    FillFieldList();
+    SelectListItem(row);
+    OnFieldSelected(row);
+}
+
+void CDesignDatabaseDlg::OnKey()
+{
+    ReadEntry();
+    SetEntryKey(m_entry, m_entry.key != 0);
+    ShowEntry();
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::OnPrimaryKey()
+{
+    ReadEntry();
+    SetEntryPrimaryKey(m_entry);
+    ShowEntry();
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::OnDuplicates()
+{
+    ReadEntry();
+    SetEntryDuplicates(m_entry);
+    ShowEntry();
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::OnTypeChange()
+{
+    ReadEntry();
+    if (TypeCodeFromName(m_entry.type) == 13) return;
+    ApplyTypeControls();
+    ApplyTypeRules(m_entry);
+    ShowEntry();
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::OnNameChange()
+{
+    if (m_bUpdating || !m_pDesign) return;
+    ReadEntry();
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::OnKillFocusFieldName()
+{
+    if (!m_pDesign || m_bUpdating) return;
+    ReadEntry();
+    if (m_entry.name.IsEmpty()) return;
+    int accepted = CleanFieldNameEntry(m_entry.name);
+    ShowEntry();
+    if (!accepted) CallAfter([this] { FocusName(); });
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::OnKillFocusDisplayName()
+{
+    if (!m_pDesign || m_bUpdating) return;
+    ReadEntry();
+    m_entry.display.Trim();
+    ShowEntry();
+    RefreshFieldButtons();
+}
+
+void CDesignDatabaseDlg::OnOK()
+{
+    if (!m_pDesign || m_pDesign->List().empty()) return;
+    CString name;
+    // A cancelled name keeps the design open: nothing the user entered is lost.
+    if (m_nMode != CTableDesign::kModifyExisting && !AskTableName(name)) return;
+    m_pDesign->OnOK(name);
+    EndDialog(IDOK);
+}
+
+void CDesignDatabaseDlg::OnCancel()
+{
+    if (AfxMessageBox(LoadResString(61564), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (m_pDesign) m_pDesign->OnCancel();
+    EndDialog(IDCANCEL);
+}

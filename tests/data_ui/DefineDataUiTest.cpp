@@ -1,0 +1,487 @@
+// The Define Data step on screen, as a new user goes through it: Go > 3. Define Data creates a
+// table through the design dialog and the Table Name dialog, then modifies it (rename, narrowing,
+// move) and keeps its records; the dialogs' own rules (choices a folder allows, type rules and
+// key controls, names typed into Table Name, the table picker, Escape) and a layout check of the
+// design dialog, whose picture can be saved for a look.
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <typeinfo>
+
+#include <wx/timer.h>
+
+#include "data/SharedCode4.h"
+#include "data/ui/DataUi.h"
+#include "data/ui/DefineDataDlg.h"
+#include "data/ui/DesignDatabaseDlg.h"
+#include "data/ui/NewFieldNameDlg.h"
+#include "data/ui/SelectDatabaseDlg.h"
+#include "data/ui/TableNameDlg.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/dictionary/DictionaryTestSupport.h"
+
+namespace {
+
+// The open dialog of a class among the top-level windows (the innermost one).
+template <class T> T* OpenDialog()
+{
+    T* found = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsShown()) found = dialog;
+    return found;
+}
+
+// Runs `script` on the dialog of class T once it is up (it opens inside a modal loop that may
+// only start after the current one has ended).
+template <class T> void WhenOpen(std::function<void(T*)> script, int tries = 200)
+{
+    // A timer, not a queued call: queued calls would all run in the loop that is ending.
+    auto* timer = new wxTimer;
+    timer->Bind(wxEVT_TIMER, [timer, script, tries](wxTimerEvent&) {
+        timer->Stop();
+        wxTheApp->CallAfter([timer] { delete timer; });
+        T* dialog = OpenDialog<T>();
+        if (dialog && dialog->IsModal())
+            script(dialog);
+        else if (tries > 0)
+            WhenOpen<T>(script, tries - 1);
+        else
+            ADD_FAILURE() << "the dialog did not open: " << typeid(T).name();
+    });
+    timer->StartOnce(10);
+}
+
+void SetText(wxWindow* dialog, int id, const char* text)
+{
+    auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->SetValue(text); // sends the change notification, as typing does
+}
+
+// Types one field into the design dialog's entry and presses Add.
+void AddField(CDesignDatabaseDlg* d, const char* name, const char* type, const char* width, const char* decimals = "")
+{
+    SetText(d, CDesignDatabaseDlg::IDC_NAME, name);
+    d->OnKillFocusFieldName();
+    SetText(d, CDesignDatabaseDlg::IDC_DISPLAY, (std::string("The ") + name).c_str());
+    auto* type_ = wxDynamicCast(d->FindWindow(CDesignDatabaseDlg::IDC_TYPE), wxChoice);
+    type_->SetStringSelection(type);
+    d->OnTypeChange();
+    if (d->FindWindow(CDesignDatabaseDlg::IDC_WIDTH)->IsEnabled()) SetText(d, CDesignDatabaseDlg::IDC_WIDTH, width);
+    if (d->FindWindow(CDesignDatabaseDlg::IDC_DECIMAL)->IsEnabled())
+        SetText(d, CDesignDatabaseDlg::IDC_DECIMAL, decimals);
+    EXPECT_TRUE(Click(d, CDesignDatabaseDlg::IDC_ADD)) << name;
+}
+
+class DefineDataUi : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(WxStarted());
+        m_web = TempDir() + "web/";
+        CreateFolder(m_web + "db/");
+    }
+    CString Db() const { return m_web + "db/"; }
+    CString m_web;
+};
+
+TEST_F(DefineDataUi, ChoicesFollowTheTablesOfTheWeb)
+{
+    for (bool withTable : {false, true}) {
+        if (withTable) WriteTempFile("web/db/orders.dbf", "x");
+        CDefineDataDlg dialog(nullptr, Db());
+        ASSERT_TRUE(dialog.CreateDialogWindow());
+        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(1036), wxRadioButton)->GetValue());
+        EXPECT_TRUE(dialog.FindWindow(1036)->IsEnabled());
+        EXPECT_EQ(dialog.FindWindow(1037)->IsEnabled(), withTable);
+        // Not part of this program yet: the record editor and the ODBC choices.
+        for (int id : {1038, 1039, 1040, 1230})
+            EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled()) << id;
+        dialog.Destroy();
+    }
+}
+
+TEST_F(DefineDataUi, ANewUserCreatesATableAndModifiesItWithoutLosingRecords)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK); // "Table was created successfully."
+    // Go > 3. Define Data, Create New Table: two fields, OK, the name "shop".
+    WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
+        WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
+            EXPECT_EQ(design->GetTitle(), "Create new table");
+            EXPECT_FALSE(design->FindWindow(wxID_OK)->IsEnabled());
+            AddField(design, "city", "Text", "20");
+            AddField(design, "price", "Number", "8", "2");
+            AddField(design, "notes", "Memo", "");
+            EXPECT_EQ(design->GetDesign().List().size(), 3u);
+            WhenOpen<CTableNameDlg>([](CTableNameDlg* name) {
+                SetText(name, CTableNameDlg::IDC_TABLE_NAME, "shop");
+                EXPECT_TRUE(Click(name, wxID_OK));
+            });
+            EXPECT_TRUE(Click(design, wxID_OK));
+        });
+        EXPECT_TRUE(Click(define, wxID_OK));
+    });
+    EXPECT_TRUE(RunDefineData(nullptr, m_web));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Table was created successfully."});
+    ASSERT_EQ(DbfreadDump(TempDir(), Db() + "shop.dbf"), "CITY:C:20:0 PRICE:N:8:2 NOTES:M:10:0\n");
+    std::string info;
+    ASSERT_EQ(RunCommand("dbf_dump --fs '|' " + std::string((Db() + "shop_DEF.dbf").str()), &info), 0);
+    EXPECT_NE(info.find("CITY|The city|USER|Text|20|"), std::string::npos) << info;
+
+    Data4* t = TableOpen(GetSharedCode4(), Db() + "shop");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(AppendValues(t, {"Paris", "12.50", "a note that is longer than ten characters"}), 0);
+    ASSERT_EQ(AppendValues(t, {"Lyon", "3.00", ""}), 0);
+    TableClose(t);
+
+    // Modify Existing Table: pick "shop", rename CITY to TOWN and narrow it, move it down.
+    ScriptedMessageBoxes modify;
+    modify.Answer(IDYES).Answer(IDYES); // the rename, the narrowing
+    WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
+        WhenOpen<CSelectDatabaseDlg>([](CSelectDatabaseDlg* picker) {
+            auto* list = wxDynamicCast(picker->FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox);
+            ASSERT_EQ(list->GetCount(), 1u);
+            list->SetSelection(0);
+            picker->OnSelChange();
+            WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
+                EXPECT_EQ(design->GetTitle(), "Modify table shop");
+                auto* list = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_FIELD_LIST), wxListCtrl);
+                ASSERT_EQ(list->GetItemCount(), 3);
+                design->OnFieldSelected(0);
+                EXPECT_EQ(
+                    FromWx(wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_NAME), wxTextCtrl)->GetValue()),
+                    CString("CITY"));
+                EXPECT_FALSE(design->FindWindow(CDesignDatabaseDlg::IDC_ADD)->IsEnabled());
+                SetText(design, CDesignDatabaseDlg::IDC_NAME, "town");
+                design->OnKillFocusFieldName();
+                SetText(design, CDesignDatabaseDlg::IDC_WIDTH, "4");
+                EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_MODIFY));
+                design->OnFieldSelected(0);
+                EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_MOVE_DOWN));
+                EXPECT_EQ(list->GetItemText(1), "TOWN");
+                EXPECT_TRUE(Click(design, wxID_OK));
+            });
+            EXPECT_TRUE(Click(picker, wxID_OK));
+        });
+        wxDynamicCast(define->FindWindow(1037), wxRadioButton)->SetValue(true);
+        define->OnChoice(1037);
+        EXPECT_TRUE(Click(define, wxID_OK));
+    });
+    EXPECT_TRUE(RunDefineData(nullptr, m_web));
+    EXPECT_EQ(modify.Texts().size(), 2u);
+    EXPECT_EQ(DbfreadDump(TempDir(), Db() + "shop.dbf"),
+              "PRICE:N:8:2 TOWN:C:4:0 NOTES:M:10:0\n"
+              "PRICE=12.5|TOWN='Pari'|NOTES='a note that is longer than ten characters'\n"
+              "PRICE=3.0|TOWN='Lyon'|NOTES=None\n");
+    std::string tags;
+    ASSERT_EQ(RunCommand("index_dump --type=char " + std::string((Db() + "shop_DEF.cdx").str()) + " 2>&1", &tags), 0)
+        << tags;
+    EXPECT_NE(tags.find("NAME_TAG"), std::string::npos) << tags;
+    EXPECT_FALSE(FileExists(Db() + "shopTempTbl.dbf"));
+}
+
+TEST_F(DefineDataUi, EscapeAsksAndCancellingTheDesignEndsDefineData)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO).Answer(IDYES);
+    WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
+        WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
+            AddField(design, "city", "Text", "20");
+            for (int i = 0; i < 2; ++i) {
+                wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                escape.m_keyCode = WXK_ESCAPE;
+                design->GetEventHandler()->ProcessEvent(escape);
+            }
+        });
+        EXPECT_TRUE(Click(define, wxID_OK));
+    });
+    EXPECT_TRUE(RunDefineData(nullptr, m_web));
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{LoadResString(61564), LoadResString(61564)}));
+    EXPECT_TRUE(ListFolder(Db(), "*").empty());
+}
+
+TEST_F(DefineDataUi, TypesAndKeysSetTheEntryControls)
+{
+    CDesignDatabaseDlg design(Db(), 1, nullptr);
+    ASSERT_TRUE(design.CreateDialogWindow());
+    auto enabled = [&design](int id) { return design.FindWindow(id)->IsEnabled(); };
+    auto* type = wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_TYPE), wxChoice);
+    // The box offers the eleven types sorted, never AutoNumber.
+    ASSERT_EQ(type->GetCount(), 11u);
+    EXPECT_EQ(type->GetString(0), "Currency");
+    EXPECT_EQ(type->FindString("AutoNumber"), wxNOT_FOUND);
+
+    struct Case
+    {
+        const char* type;
+        const char* width;
+        bool widthOpen, decimalOpen, keyOpen;
+    } cases[] = {{"Memo", "10", false, false, false},
+                 {"Yes/No", "1", false, false, true},
+                 {"Date", "8", false, false, true},
+                 {"Number", "", true, true, true},
+                 {"Password", "10", false, false, false}};
+    for (const Case& c : cases) {
+        type->SetStringSelection(c.type);
+        design.OnTypeChange();
+        if (*c.width) {
+            EXPECT_EQ(wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_WIDTH), wxTextCtrl)->GetValue(), c.width)
+                << c.type;
+        }
+        EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_WIDTH), c.widthOpen) << c.type;
+        EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_DECIMAL), c.decimalOpen) << c.type;
+        EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_KEY), c.keyOpen) << c.type;
+    }
+
+    type->SetStringSelection("Text");
+    design.OnTypeChange();
+    EXPECT_FALSE(enabled(CDesignDatabaseDlg::IDC_PRIMARY_KEY));
+    wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_KEY), wxCheckBox)->SetValue(true);
+    design.OnKey();
+    EXPECT_TRUE(enabled(CDesignDatabaseDlg::IDC_PRIMARY_KEY));
+    EXPECT_TRUE(wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_DUPLICATES), wxRadioButton)->GetValue());
+    EXPECT_TRUE(enabled(CDesignDatabaseDlg::IDC_ASCENDING));
+    wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_PRIMARY_KEY), wxRadioButton)->SetValue(true);
+    design.OnPrimaryKey();
+    EXPECT_TRUE(wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_REQUIRED), wxCheckBox)->GetValue());
+    EXPECT_FALSE(enabled(CDesignDatabaseDlg::IDC_REQUIRED));
+
+    // With a primary key in the list, a second field cannot ask for one.
+    SetText(&design, CDesignDatabaseDlg::IDC_NAME, "CODE");
+    SetText(&design, CDesignDatabaseDlg::IDC_DISPLAY, "Code");
+    SetText(&design, CDesignDatabaseDlg::IDC_WIDTH, "6");
+    EXPECT_TRUE(Click(&design, CDesignDatabaseDlg::IDC_ADD));
+    EXPECT_EQ(design.GetDesign().List()[0][DD_KEYTYPE], CString("1"));
+    wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_KEY), wxCheckBox)->SetValue(true);
+    design.OnKey();
+    EXPECT_FALSE(enabled(CDesignDatabaseDlg::IDC_PRIMARY_KEY));
+    EXPECT_TRUE(enabled(CDesignDatabaseDlg::IDC_DUPLICATES));
+    design.Destroy();
+}
+
+TEST_F(DefineDataUi, TableNameKeepsItsRules)
+{
+    WriteTempFile("web/db/orders.dbf", "x");
+    CTableNameDlg dialog("", nullptr, Db());
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto* edit = wxDynamicCast(dialog.FindWindow(CTableNameDlg::IDC_TABLE_NAME), wxTextCtrl);
+    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    edit->SetValue("my table!");
+    EXPECT_EQ(edit->GetValue(), "my_table_");
+    EXPECT_EQ(edit->GetInsertionPoint(), 9);
+    EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    edit->SetValue("orders");
+    EXPECT_TRUE(Click(&dialog, wxID_OK));
+    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    edit->SetValue("ordersTempTbl");
+    EXPECT_TRUE(Click(&dialog, wxID_OK));
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], "The database " + Db() + "orders already exists, please choose a different name");
+    EXPECT_NE(boxes.Texts()[1].Find("TempTbl"), -1);
+    EXPECT_EQ(dialog.GetReturnCode(), 0);
+    dialog.Destroy();
+}
+
+TEST_F(DefineDataUi, PickerListsTablesAndSaysWhenThereAreNone)
+{
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        CSelectDatabaseDlg picker(2, nullptr);
+        picker.m_strFolder = Db();
+        ASSERT_TRUE(picker.CreateDialogWindow());
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"No database files found in " + Db()});
+        EXPECT_FALSE(picker.FindWindow(wxID_OK)->IsEnabled());
+        picker.OnDblClk();
+        EXPECT_TRUE(picker.m_strTable.IsEmpty());
+        picker.Destroy();
+    }
+    for (const char* file : {"Products.DBF", "products_DEF.dbf", "orders.dbf"})
+        WriteTempFile(CString("web/db/") + file, "x");
+    CSelectDatabaseDlg picker(2, nullptr);
+    picker.m_strFolder = Db();
+    ASSERT_TRUE(picker.CreateDialogWindow());
+    auto* list = wxDynamicCast(picker.FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox);
+    ASSERT_EQ(list->GetCount(), 2u);
+    EXPECT_EQ(list->GetString(0), "orders");
+    EXPECT_EQ(list->GetString(1), "Products");
+    list->SetSelection(1);
+    picker.OnSelChange();
+    EXPECT_TRUE(picker.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_EQ(picker.m_strTable, CString("Products"));
+    picker.Destroy();
+}
+
+TEST_F(DefineDataUi, SystemFieldsCannotBeAlteredAndAddOffersANewField)
+{
+    Code4& code = GetSharedCode4();
+    Field4info fields(code);
+    fields.add("ID", 'N', 6, 0);
+    fields.add("DATETIME", 'C', 14, 0);
+    fields.add("NAME", 'C', 20, 0);
+    Data4* t = TableCreate(code, Db() + "guests", fields, nullptr);
+    ASSERT_NE(t, nullptr);
+    TableClose(t);
+
+    struct Picked : CDesignDatabaseDlg
+    {
+        using CDesignDatabaseDlg::CDesignDatabaseDlg;
+        bool PickTable(CString& table) override
+        {
+            table = "guests";
+            return true;
+        }
+    } design(Db(), 2, nullptr);
+    ASSERT_TRUE(design.CreateDialogWindow());
+    EXPECT_EQ(design.GetTitle(), "Modify table guests");
+    auto* list = wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_FIELD_LIST), wxListCtrl);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    design.OnFieldSelected(1);
+    auto* status = design.FindWindow(CDesignDatabaseDlg::IDC_STATUS);
+    EXPECT_EQ(status->GetLabel(), "Warning: System field.  User can't alter.");
+    EXPECT_EQ(design.FindWindow(CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&New");
+    EXPECT_FALSE(design.FindWindow(CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
+    EXPECT_FALSE(design.FindWindow(CDesignDatabaseDlg::IDC_REMOVE)->IsEnabled());
+    EXPECT_EQ(list->GetSelectedItemCount(), 0);
+    EXPECT_TRUE(Click(&design, CDesignDatabaseDlg::IDC_ADD));
+    EXPECT_EQ(design.FindWindow(CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&Add");
+    EXPECT_TRUE(design.FindWindow(CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
+    EXPECT_TRUE(status->GetLabel().empty());
+
+    // Cancel removes the dictionary the opening made from the table.
+    EXPECT_TRUE(FileExists(Db() + "guests_DEF.dbf"));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    design.OnCancel();
+    EXPECT_FALSE(FileExists(Db() + "guests_DEF.dbf"));
+    design.Destroy();
+}
+
+TEST_F(DefineDataUi, AMissingTableFolderIsOfferedForCreation)
+{
+    const CString missing = TempDir() + "other/db/";
+    CString question;
+    question.Format(LoadResString(61565), missing.c_str());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        CDesignDatabaseDlg design(missing, 1, nullptr);
+        EXPECT_EQ(design.DoModal(), IDCANCEL);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{question});
+        EXPECT_FALSE(FolderExists(missing));
+        design.Destroy();
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    CDesignDatabaseDlg design(missing, 1, nullptr);
+    ASSERT_TRUE(design.CreateDialogWindow());
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{question});
+    EXPECT_TRUE(FolderExists(missing));
+    EXPECT_EQ(design.GetTitle(), "Create new table");
+    design.Destroy();
+}
+
+TEST_F(DefineDataUi, NewFieldNameAsksFirstAndKeepsToTenCharacters)
+{
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        CNewFieldNameDlg dialog("CUSTOMERNUMBER", nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<CString>{"Table CUSTOMERNUMBER exceeds maximum length allowed, do you want "
+                                       "to change its name? "});
+        dialog.Destroy();
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    CNewFieldNameDlg dialog("CUSTOMERNUMBER", nullptr);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    SetText(&dialog, CNewFieldNameDlg::IDC_NEW_NAME, "CUSTOMERNUM");
+    EXPECT_TRUE(Click(&dialog, wxID_OK));
+    EXPECT_EQ(boxes.Texts().back(), CString("The new field name is limited to 10 characters without spaces."));
+    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    SetText(&dialog, CNewFieldNameDlg::IDC_NEW_NAME, "CUSTNUMBER");
+    EXPECT_TRUE(Click(&dialog, wxID_OK));
+    EXPECT_EQ(dialog.GetNewName(), CString("CUSTNUMBER"));
+    EXPECT_EQ(dialog.GetReturnCode(), IDOK);
+    dialog.Destroy();
+}
+
+// Saves what a window shows (for a look at the layout).
+void SavePicture(wxWindow& window, const char* file)
+{
+    window.Raise();
+    Pump();
+    wxClientDC screen(&window);
+    wxBitmap bitmap(window.GetClientSize());
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, bitmap.GetWidth(), bitmap.GetHeight(), &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(file, wxBITMAP_TYPE_PNG);
+}
+
+// The design dialog laid out on screen: every control inside the window, no two overlapping.
+// With DEFINE_DATA_SHOT set, its picture is saved there.
+TEST_F(DefineDataUi, DesignDialogLayoutHoldsTogether)
+{
+    CDesignDatabaseDlg design(Db(), 1, nullptr);
+    ASSERT_TRUE(design.CreateDialogWindow());
+    AddField(&design, "city", "Text", "20");
+    AddField(&design, "price", "Currency", "10");
+    design.Show();
+    Pump();
+    std::vector<wxWindow*> controls;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+        for (wxWindow* child : parent->GetChildren()) {
+            if (!child->IsShown()) continue;
+            if (dynamic_cast<wxStaticBox*>(child) == nullptr) controls.push_back(child);
+            walk(child);
+        }
+    };
+    walk(&design);
+    const wxRect client(wxPoint(0, 0), design.GetClientSize());
+    for (wxWindow* c : controls) {
+        if (c->GetParent() != &design) continue;
+        EXPECT_TRUE(client.Contains(c->GetRect())) << c->GetId();
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->GetParent() == controls[j]->GetParent()) {
+                EXPECT_FALSE(controls[i]->GetRect().Intersects(controls[j]->GetRect()))
+                    << controls[i]->GetId() << " and " << controls[j]->GetId();
+            }
+    if (const char* shot = std::getenv("DEFINE_DATA_SHOT")) {
+        SavePicture(design, shot);
+        CDefineDataDlg define(nullptr, Db());
+        ASSERT_TRUE(define.CreateDialogWindow());
+        define.Show();
+        Pump();
+        SavePicture(define, (std::string(shot) + ".define.png").c_str());
+        define.Destroy();
+    }
+    design.Destroy();
+}
+
+} // namespace
