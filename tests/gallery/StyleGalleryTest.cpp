@@ -9,7 +9,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/imaging/ImageSurface.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/gallery/StyleGallery.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"

@@ -7,7 +7,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/WebAssets.h"
 #include "site/designer/PageAdder.h"
 #include "site/designer/PageGenerator.h"
