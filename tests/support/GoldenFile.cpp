@@ -90,6 +90,13 @@ CString actualCopyPath(const CString& goldenPath)
 
 } // namespace
 
+std::string ReadBytes(const CString& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << "cannot read " << path.c_str();
+    return bytes;
+}
+
 bool UpdatingGoldenFiles()
 {
     const char* update = std::getenv("TW_UPDATE_GOLDEN");

@@ -16,6 +16,9 @@
 
 #include "platform/core/CString.h"
 
+// A whole file's bytes (the test fails when it cannot be read).
+std::string ReadBytes(const CString& path);
+
 // True while TW_UPDATE_GOLDEN=1 is set.
 bool UpdatingGoldenFiles();
 
