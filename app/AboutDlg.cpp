@@ -5,28 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/MosswickApp.h"
-#include "platform/core/Registry.h"
 #include "platform/core/wx/WxText.h"
-
-CString AboutNameText(const CString& setupKeyName)
-{
-    CString text;
-    CRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, setupKeyName) != ERROR_SUCCESS) return text;
-    for (const char* name : {"User", "Company"}) {
-        CString value;
-        if (key.QueryStringValue(name, value) == ERROR_SUCCESS) {
-            // The values were read into 128-byte buffers.
-            text += value.Left(127) + "\r\n";
-        }
-    }
-    return text;
-}
-
-CString AboutVersionText(const CString& versionText)
-{
-    return CString("Version: ") + versionText;
-}
 
 int CAboutDlg::DoModal()
 {

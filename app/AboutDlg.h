@@ -5,10 +5,7 @@
 
 #include "platform/core/CString.h"
 
-// "Version: <version>" and the "User" and "Company" values of the Setup key, each followed by
-// CR LF (empty when the key is missing).
-CString AboutNameText(const CString& setupKeyName);
-CString AboutVersionText(const CString& versionText);
+#include "app/VersionText.h"
 
 class CAboutDlg
 {

@@ -10,12 +10,10 @@
 
 #include "app/AppEnvironment.h"
 #include "app/CommandIds.h"
+#include "app/GoSteps.h"
 #include "app/GoWorkflow.h"
 #include "app/MosswickApp.h"
 #include "app/MultiDocTemplate.h"
-#ifdef TW_HAVE_PUBLISH
-#include "platform/publish/PublishDll.h"
-#endif
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 
@@ -206,12 +204,8 @@ void CMainFrame::OnGoBuildWeb(wxCommandEvent&)
 void CMainFrame::OnGoDefineData(wxCommandEvent&)
 {
     CloseAllDocuments();
-    // The dialog itself carries out what the user picks; its result is not needed here.
-    wxClassInfo* info = wxClassInfo::FindClass("CDefineDataDlg");
-    auto* dialog = info ? wxDynamicCast(info->CreateObject(), wxDialog) : nullptr;
-    if (!dialog) return;
-    dialog->ShowModal();
-    dialog->Destroy();
+    // The step's own window carries out what the user picks; its result is not needed here.
+    if (const GoStepFactory* step = FindGoStep(GoStep::DefineData); step && step->run) step->run();
 }
 
 void CMainFrame::OnGoPreviewWeb(wxCommandEvent& event)
@@ -231,12 +225,7 @@ void CMainFrame::OnWysiwygEditor(wxCommandEvent&)
 void CMainFrame::OnGoPublishWeb(wxCommandEvent&)
 {
     CloseAllDocuments();
-#ifdef TW_HAVE_PUBLISH
-    // The library does all of the publishing, its dialogs and messages included; the empty
-    // caption gives its windows the program's name.
-    if (CMosswickApp* app = GetMosswickApp())
-        DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
-#endif
+    if (const GoStepFactory* step = FindGoStep(GoStep::PublishWeb); step && step->run) step->run();
 }
 
 void CMainFrame::OnEditorHelp(wxCommandEvent&)

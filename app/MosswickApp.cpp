@@ -19,6 +19,7 @@
 #include "app/AppEnvironment.h"
 #include "app/CommandIds.h"
 #include "app/FirstRunHelp.h"
+#include "app/GoSteps.h"
 #include "app/InstallFolder.h"
 #include "app/LocalServerProcess.h"
 #include "app/MainFrame.h"
@@ -34,18 +35,11 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
-#ifdef TW_HAVE_APPBASE
-#include "app/base/AppHooks.h"
-#include "app/base/BitmapResources.h"
-#endif
-// New Web, Open Web and Close Web come with the webs' own files of this folder.
-#ifdef TW_HAVE_PUBLISH
-#include "platform/publish/PublishDll.h"
-#endif
-#if __has_include("app/WebCommands.h")
 #include "app/WebCommands.h"
-#define TW_HAVE_WEB_COMMANDS 1
-#endif
+#include "platform/publish/PublishDll.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/AppShell.h"
+#include "ui/base/BitmapResources.h"
 
 const char* const kTestExitAfterVariable = "TRADEWYN_TEST_EXIT_AFTER_MS";
 
@@ -63,12 +57,64 @@ public:
     wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
 };
 
-// Classes of other parts of the program, found by name so that a step whose part is not in the
-// program stays disabled instead of doing nothing.
-wxClassInfo* findClass(const char* name)
+// What the subsystems' windows get of the application and its main frame.
+class CApplicationShell : public IAppShell
 {
-    return wxClassInfo::FindClass(name);
-}
+public:
+    explicit CApplicationShell(CMosswickApp& app) : m_app(app) {}
+
+    OpenWebInfo GetOpenWeb() const override
+    {
+        OpenWebInfo web;
+        web.installFolder = m_app.m_installFolder;
+        web.webFolder = m_app.m_webFolder;
+        web.dataFolder = m_app.m_dataFolder;
+        web.webName = m_app.m_webSiteName;
+        web.styleName = m_app.m_styleName;
+        web.portSuffix = m_app.m_portSuffix.IsEmpty() ? CString(kLocalServerPortSuffix) : m_app.m_portSuffix;
+        web.isOpen = IsWebOpen(m_app.m_webFolder, m_app.m_styleName) != FALSE;
+        return web;
+    }
+    void SetWebStyle(const CString& name) override { m_app.m_styleName = name; }
+    void ShowProgress(bool show) override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->ShowProgress(show ? TRUE : FALSE);
+    }
+    void StepProgress() override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->StepProgress();
+    }
+    void SetStatusMessage(const CString& text) override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->SetStatusMessage(text);
+    }
+    void SetGalleryOpen(bool open) override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->m_galleryOpen = open ? 1 : 0;
+    }
+    void OnFirstStyleChosen() override
+    {
+        // The frame closes the gallery, which must not happen inside the gallery's handler.
+        CMainFrame* frame = GetMainFrame();
+        if (!frame) return;
+        frame->CallAfter([frame] {
+            wxCommandEvent event(wxEVT_MENU);
+            CMosswickApp* current = GetMosswickApp();
+            if (current && current->GetDesignerTemplate()) {
+                frame->OnGoBuildWeb(event);
+            } else {
+                frame->CloseAllDocuments();
+            }
+        });
+    }
+    wxFrame* CreateDocumentFrame(wxDocument* doc, wxView* view) override
+    {
+        return CMultiDocTemplate::CreateFrameFor(doc, view);
+    }
+
+private:
+    CMosswickApp& m_app;
+};
 
 } // namespace
 
@@ -98,8 +144,12 @@ CMosswickApp::CMosswickApp()
           if (dialog.ShowModal() != wxID_OK) return false;
           chosen = FromWx(dialog.GetPath());
           return !chosen.IsEmpty();
-      })
+      }),
+      m_shell(std::make_unique<CApplicationShell>(*this))
 {
+    // The subsystems' windows ask the application object for the open web from the moment it
+    // exists (tests make one without starting it).
+    SetAppShell(m_shell.get());
 }
 
 bool CMosswickApp::OnInit()
@@ -108,7 +158,10 @@ bool CMosswickApp::OnInit()
     return InitInstance() != FALSE;
 }
 
-CMosswickApp::~CMosswickApp() = default;
+CMosswickApp::~CMosswickApp()
+{
+    if (GetAppShell() == m_shell.get()) SetAppShell(nullptr);
+}
 
 bool CMosswickApp::OwnSingleInstance()
 {
@@ -145,35 +198,30 @@ bool CMosswickApp::CheckEnvironment()
 void CMosswickApp::CreateTemplates()
 {
     wxDocManager* dm = m_docManager.get();
-    // Style selection: the style gallery's splitter frame around an empty view.
-    if (wxClassInfo* frame = findClass("CSplitterFrameStyle")) {
-        m_styleTemplate = new CMultiDocTemplate(dm, IDR_STYLE_SELECTION, wxString(), wxCLASSINFO(CMosswickDoc), frame,
-                                                wxCLASSINFO(CMosswickView));
+    // Style selection (the style gallery's frame) and the site designer (its view, always
+    // maximised): each as its Go step registered it.
+    if (const GoStepFactory* style = FindGoStep(GoStep::SelectStyle); style && style->OpensDocument())
+        m_styleTemplate = new CMultiDocTemplate(dm, IDR_STYLE_SELECTION, wxString(), *style);
+    if (const GoStepFactory* build = FindGoStep(GoStep::BuildWeb); build && build->OpensDocument())
+        m_designerTemplate = new CMultiDocTemplate(dm, IDR_SITE_DESIGNER, wxString(), *build);
+    // The page editor's template, when Preview Web is registered.
+    if (const GoStepFactory* editor = FindGoStep(GoStep::PreviewWeb); editor && editor->OpensDocument()) {
+        m_editorTemplate = new CMultiDocTemplate(
+            dm, IDR_PAGE_EDITOR,
+            "Stavemark\n\nWEB Document\nWEB Docs (*.htm);(*.html)\n.htm;*.html\n\\WEBDoc\nWEB Document", *editor);
     }
-    // The site designer, always maximised.
-    if (wxClassInfo* view = findClass("CDesignWebFView")) {
-        m_designerTemplate = new CMultiDocTemplate(dm, IDR_SITE_DESIGNER, wxString(), wxCLASSINFO(CMosswickDoc),
-                                                   wxCLASSINFO(CMaxMDIChild), view);
-    }
+    m_goSteps = RegisteredGoSteps();
     m_goSteps.selectStyle = m_styleTemplate != nullptr;
     m_goSteps.buildWeb = m_designerTemplate != nullptr;
-    m_goSteps.defineData = findClass("CDefineDataDlg") != nullptr;
-#ifdef TW_HAVE_WEB_COMMANDS
-    m_goSteps.webCommands = true;
-#endif
-#ifdef TW_HAVE_PUBLISH
-    m_goSteps.publishWeb = true;
-#endif
+    m_goSteps.previewWeb = m_editorTemplate != nullptr;
 }
 
 void CMosswickApp::InstallHooks()
 {
-#ifdef TW_HAVE_APPBASE
     SetAppHelpHandler([this](DWORD data, UINT command) { WinHelp(data, command); });
     SetOpenWebFolderSource([this] { return m_webFolder; });
     SetServerModeSource([] { return GetAppEnvironment().m_serverMode; });
     SetBitmapResourceLoader([](UINT id) { return LoadBitmapResourceById(id); });
-#endif
 }
 
 BOOL CMosswickApp::InitInstance()
@@ -203,17 +251,7 @@ BOOL CMosswickApp::InitInstance()
     };
     env.m_displayWidthPixels = wxGetDisplaySize().GetWidth();
     env.m_displayWidthMm = wxGetDisplaySizeMM().GetWidth();
-    // The page editor's template: its document and frame come with the editor.
-    wxClassInfo* formsDoc = findClass("CFormsDoc");
-    wxClassInfo* editorFrame = findClass("CEditorFrame");
-    if (formsDoc && editorFrame) {
-        m_editorTemplate = new CMultiDocTemplate(
-            m_docManager.get(), IDR_PAGE_EDITOR,
-            "Stavemark\n\nWEB Document\nWEB Docs (*.htm);(*.html)\n.htm;*.html\n\\WEBDoc\nWEB Document", formsDoc,
-            editorFrame, wxCLASSINFO(CMosswickView));
-    }
     if (!env.StartUp(m_editorTemplate)) return FALSE;
-    m_goSteps.previewWeb = m_editorTemplate != nullptr;
 
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame(m_docManager.get(), GetAppDisplayName())) {
@@ -282,32 +320,22 @@ int CMosswickApp::FilterEvent(wxEvent& event)
 
 BOOL CMosswickApp::CloseWeb()
 {
-#ifdef TW_HAVE_WEB_COMMANDS
     return CloseOpenWeb(*this);
-#else
-    return FALSE;
-#endif
 }
 
 void CMosswickApp::OnFileWebProperties(wxCommandEvent&)
 {
-#ifdef TW_HAVE_PUBLISH
     DLL_PUBLISH_WebPropertiesDataEdit(m_installFolder, m_webFolder, m_webSiteName, "");
-#endif
 }
 
 void CMosswickApp::OnFileNewWeb(wxCommandEvent&)
 {
-#ifdef TW_HAVE_WEB_COMMANDS
     RunNewWeb(*this);
-#endif
 }
 
 void CMosswickApp::OnFileOpenWeb(wxCommandEvent&)
 {
-#ifdef TW_HAVE_WEB_COMMANDS
     RunOpenWeb(*this);
-#endif
 }
 
 void CMosswickApp::ShowHelpTopic(long topic, const CString& installFolder)

@@ -14,6 +14,7 @@
 #include "platform/core/CString.h"
 
 class CMultiDocTemplate;
+class IAppShell;
 class wxDocManager;
 class wxSingleInstanceChecker;
 class wxView;
@@ -99,6 +100,7 @@ private:
     CMultiDocTemplate* m_editorTemplate = nullptr;
     GoStepAvailability m_goSteps;
     pid_t m_serverPid = -1;
+    std::unique_ptr<IAppShell> m_shell;
 
     wxDECLARE_EVENT_TABLE();
 };

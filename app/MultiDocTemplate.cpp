@@ -4,6 +4,8 @@
 #include <wx/docmdi.h>
 
 #include "app/MaxMDIChild.h"
+#include "app/MosswickDoc.h"
+#include "app/MosswickView.h"
 
 CMultiDocTemplate::CMultiDocTemplate(wxDocManager* manager, unsigned resourceId, const wxString& docString,
                                      wxClassInfo* docClass, wxClassInfo* frameClass, wxClassInfo* viewClass)
@@ -11,6 +13,24 @@ CMultiDocTemplate::CMultiDocTemplate(wxDocManager* manager, unsigned resourceId,
                     docClass, viewClass, wxTEMPLATE_INVISIBLE),
       m_resourceId(resourceId), m_frameClass(frameClass)
 {
+}
+
+CMultiDocTemplate::CMultiDocTemplate(wxDocManager* manager, unsigned resourceId, const wxString& docString,
+                                     const GoStepFactory& factory)
+    : CMultiDocTemplate(manager, resourceId, docString, wxCLASSINFO(CMosswickDoc), wxCLASSINFO(CMaxMDIChild),
+                        wxCLASSINFO(CMosswickView))
+{
+    m_factory = factory;
+}
+
+wxDocument* CMultiDocTemplate::DoCreateDocument()
+{
+    return m_factory.makeDocument ? m_factory.makeDocument() : wxDocTemplate::DoCreateDocument();
+}
+
+wxView* CMultiDocTemplate::DoCreateView()
+{
+    return m_factory.makeView ? m_factory.makeView() : wxDocTemplate::DoCreateView();
 }
 
 wxDocument* CMultiDocTemplate::OpenNewDocument()
@@ -22,8 +42,12 @@ wxFrame* CMultiDocTemplate::CreateFrameFor(wxDocument* doc, wxView* view)
 {
     auto* templ = doc ? dynamic_cast<CMultiDocTemplate*>(doc->GetDocumentTemplate()) : nullptr;
     auto* parent = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxDocMDIParentFrame);
-    if (!templ || !templ->m_frameClass || !parent) return nullptr;
-    auto* frame = wxDynamicCast(templ->m_frameClass->CreateObject(), wxDocMDIChildFrame);
+    if (!templ || !parent) return nullptr;
+    wxDocMDIChildFrame* frame = nullptr;
+    if (templ->m_factory.makeFrame)
+        frame = templ->m_factory.makeFrame();
+    else if (templ->m_frameClass)
+        frame = wxDynamicCast(templ->m_frameClass->CreateObject(), wxDocMDIChildFrame);
     if (!frame) return nullptr;
     const bool maximised = frame->IsKindOf(wxCLASSINFO(CMaxMDIChild));
     const long style = maximised ? CMaxMDIChild::kStyle : wxDEFAULT_FRAME_STYLE;

@@ -2,7 +2,7 @@
 // The New Web dialog: the user types the web's name, sees the folder that will be made from it
 // and the webs that exist; OK creates the web folder, its data folder and its empty site index.
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 #include "platform/core/CString.h"
 
 class wxButton;

@@ -2,7 +2,7 @@
 // The Open Web dialog: the webs of the installation folder, OK to open the selected one and
 // Remove to delete it from disk.
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 #include "platform/core/CString.h"
 
 class wxButton;

@@ -1,5 +1,7 @@
 #include "app/VersionText.h"
 
+#include "platform/core/Registry.h"
+
 #ifndef TRADEWYN_VERSION_TEXT
 #define TRADEWYN_VERSION_TEXT ""
 #endif
@@ -28,4 +30,24 @@ CString MakeSetupKeyName(const CString& versionText)
     CString key;
     key.Format("Software\\Corvallen Software\\Tradewyn\\%s\\Setup", versionText.c_str());
     return key;
+}
+
+CString AboutNameText(const CString& setupKeyName)
+{
+    CString text;
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, setupKeyName) != ERROR_SUCCESS) return text;
+    for (const char* name : {"User", "Company"}) {
+        CString value;
+        if (key.QueryStringValue(name, value) == ERROR_SUCCESS) {
+            // The values were read into 128-byte buffers.
+            text += value.Left(127) + "\r\n";
+        }
+    }
+    return text;
+}
+
+CString AboutVersionText(const CString& versionText)
+{
+    return CString("Version: ") + versionText;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The program's version as the About box and the Setup registry key show it.
+// The program's version as the About box and the Setup registry key show it, and the About
+// box's texts.
 
 #include "platform/core/CString.h"
 
@@ -12,3 +13,9 @@ const char* ProgramFileVersion();
 
 // "Software\Corvallen Software\Tradewyn\<version>\Setup" for a version text.
 CString MakeSetupKeyName(const CString& versionText);
+
+// The "User" and "Company" values of the Setup key, each followed by CR LF (empty when the key
+// is missing).
+CString AboutNameText(const CString& setupKeyName);
+// "Version: <version>".
+CString AboutVersionText(const CString& versionText);

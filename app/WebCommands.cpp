@@ -11,9 +11,14 @@
 #include "app/WebStrings.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
-#include "site/styles/StyleFile.h"
 
 namespace {
+
+StyleNameReader& styleNameReader()
+{
+    static StyleNameReader reader;
+    return reader;
+}
 
 void closeAllDocuments(CMosswickApp& app)
 {
@@ -153,9 +158,13 @@ void RunOpenWeb(CMosswickApp& app)
         return;
     }
     app.m_styleName.Empty();
-    char name[kStyleValueSize] = {};
-    CStyleFile styleFile(style, 0);
-    styleFile.GetName(name);
-    app.m_styleName = name;
+    if (styleNameReader()) app.m_styleName = styleNameReader()(style);
     goBuildWeb();
+}
+
+StyleNameReader SetStyleNameReader(StyleNameReader reader)
+{
+    StyleNameReader previous = std::move(styleNameReader());
+    styleNameReader() = std::move(reader);
+    return previous;
 }

@@ -14,7 +14,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 
 const char* const kWebTemplateFiles[5] = {"err.html", "config.ini", "security.ini", "default.quib", "home.html"};
 

@@ -142,7 +142,7 @@ void CSiteTreeCtrl::AddSubtree(HSITEITEM item)
     OnItemInserted(item);
     for (int i = 0; i < item->GetChildCount(); ++i)
         AddSubtree(item->GetChild(i));
-    if (item->IsExpanded()) OnExpandChanged(item);
+    if (m_pModel->IsExpanded(item)) OnExpandChanged(item);
 }
 
 void CSiteTreeCtrl::OnItemInserted(HSITEITEM item)
@@ -209,7 +209,7 @@ void CSiteTreeCtrl::OnExpandChanged(HSITEITEM item)
     const wxTreeItemId id = ItemOf(item);
     if (!m_bCreated || m_bFromUi || !id.IsOk() || !item) return;
     m_bSyncing = true;
-    if (item->IsExpanded())
+    if (m_pModel->IsExpanded(item))
         wxTreeCtrl::Expand(id);
     else
         wxTreeCtrl::Collapse(id);

@@ -3,16 +3,14 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/WebAssets.h"
 
 namespace {
 
-const char kMkdirPrefix[] = "MKDIR:";
-
 bool isMkdirEntry(const CString& entry)
 {
-    return entry.Left(6) == kMkdirPrefix;
+    return entry.Left(6) == kIndexMkdirPrefix;
 }
 
 // A name from a package used below a folder: it must stay inside that folder.
@@ -47,73 +45,13 @@ bool CWebIndex::DeleteWithoutAsking() const
 
 std::unique_ptr<CWebIndexPage> CWebIndex::ReadIndex(CIndexLineSource& in)
 {
-    std::unique_ptr<CWebIndexPage> entry;
-    CString text;
-    while (in.NextLine(text)) {
-        const int line = in.LineNumber();
-        const IndexLine l = SplitIndexLine(text, true);
-        const int id = l.keyword;
-        if (id == KW_BEGIN_PAGE) {
-            if (entry) {
-                ReportIndexError(line, INDEX_ERR_NO_END_PAGE);
-                continue;
-            }
-            entry = std::make_unique<CWebIndexPage>();
-            entry->m_nDirty = 1; // a package page is generated when it is added
-            entry->m_strTitle = l.value;
-        } else if (IsPageKeyword(id)) {
-            if (!entry)
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_PAGE);
-            else if (!ApplyPageKeyword(*entry, id, l.value, false))
-                ReportIndexError(line, INDEX_ERR_SYNTAX);
-        } else if (id == KW_END_PAGE) {
-            if (!entry) {
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_PAGE);
-                continue;
-            }
-            return entry;
-        } else if (id == KW_BEGIN_COPY) {
-            if (m_bInCopy) ReportIndexError(line, INDEX_ERR_NO_END_COPY);
-            m_bInCopy = true;
-        } else if (id == KW_END_COPY) {
-            if (!m_bInCopy) ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
-            m_bInCopy = false;
-        } else if (id == KW_COPYFILE) {
-            if (!m_bInCopy) {
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
-                continue;
-            }
-            CString name;
-            const int first = text.Find('"');
-            const int last = text.ReverseFind('"');
-            if (first >= 0 && last > first)
-                name = text.Mid(first + 1, last - first - 1).Trim();
-            else
-                name = l.value;
-            name = ToSlashes(name);
-            if (name.IsEmpty())
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
-            else if (!IsPlainRelativeName(name))
-                ReportIndexError(line, INDEX_ERR_SYNTAX); // would copy or delete outside the web
-            else
-                m_arCopyList.push_back(name);
-        } else if (id == KW_MKDIR) {
-            if (!m_bInCopy) {
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
-                continue;
-            }
-            CString folder;
-            const int blank = text.FindOneOf(" \t");
-            folder = blank >= 0 ? text.Mid(blank + 1).Trim() : l.value;
-            if (folder.IsEmpty())
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
-            else
-                m_arCopyList.push_back(kMkdirPrefix + folder);
-        } else {
-            ReportIndexError(line, INDEX_ERR_SYNTAX);
-        }
-    }
-    return nullptr;
+    std::unique_ptr<CWebIndexPage> entry = m_reader.Next(in);
+    std::vector<CString>& copies = m_reader.CopyList();
+    m_arCopyList.insert(m_arCopyList.end(), copies.begin(), copies.end());
+    copies.clear();
+    // At the end of the text an entry still open is dropped; the next file starts afresh.
+    if (!entry) m_reader.Restart();
+    return entry;
 }
 
 bool CWebIndex::ReadAll()
@@ -122,7 +60,7 @@ bool CWebIndex::ReadAll()
     if (!in.Open(m_strPath)) return false;
     m_arPages.clear();
     m_arCopyList.clear();
-    m_bInCopy = false;
+    m_reader.Restart();
     while (auto page = ReadIndex(in))
         m_arPages.push_back(std::move(page));
     return true;
@@ -261,7 +199,7 @@ BOOL CWebIndex::ContainsWizardPages(const CString& path)
 {
     CIndexLineSource in;
     if (!in.Open(ToSlashes(path))) return FALSE;
-    m_bInCopy = false;
+    m_reader.Restart();
     while (auto page = ReadIndex(in)) {
         const int type = page->m_nPageType;
         if (type == PAGE_WIZARD_2010 || type == PAGE_WIZARD_LINK || type == PAGE_WIZARD_2015) return TRUE;
@@ -333,7 +271,7 @@ void CWebIndex::ListPages(std::vector<CString>& titles, std::vector<CString>& fi
     if (!m_pTree) return;
     CIndexLineSource in;
     if (!in.Open(m_pTree->GetIndexPath())) return;
-    m_bInCopy = false;
+    m_reader.Restart();
     while (auto page = ReadIndex(in)) {
         titles.push_back(page->m_strTitle);
         fileNames.push_back(page->m_strHtmlFile);
@@ -351,7 +289,7 @@ void CWebIndex::ScanWebFolders(const CString& folder)
         const CString packageFile = packageFolder + sub + ".web";
         CIndexLineSource in;
         if (!in.Open(packageFile)) continue;
-        m_bInCopy = false;
+        m_reader.Restart();
         auto page = ReadIndex(in);
         if (!page) continue;
         auto kind = std::make_unique<CWebPageKind>();

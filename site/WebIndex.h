@@ -10,6 +10,7 @@
 
 #include "platform/core/CString.h"
 #include "site/IndexFormat.h"
+#include "site/SiteIndexFile.h"
 #include "site/SiteTree.h"
 #include "site/WebIndexPage.h"
 
@@ -102,6 +103,6 @@ private:
     HSITEITEM m_pLastInserted = nullptr;
     std::vector<std::unique_ptr<CWebIndexPage>> m_arPages;
     std::vector<CString> m_arCopyList;
-    bool m_bInCopy = false;
+    CIndexEntryReader m_reader{IndexFileKind::Package};
     int m_nLine = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <wx/xrc/xmlres.h>
 
-#include "app/base/DialogIds.h"
+#include "ui/base/DialogIds.h"
 #include "data/ui/DefineDataDlg.h"
 #include "platform/core/Paths.h"
 

@@ -2,7 +2,7 @@
 // CDefineDataDlg: "Define Data", the choice of what to do with the web's tables; OK carries the
 // choice out (the table design dialog for creating or modifying a table) and then ends.
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 
 class CDefineDataDlg : public CContextHelpDialog
 {

@@ -7,7 +7,7 @@
 
 #include <wx/imaglist.h>
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 #include "data/TableDesign.h"
 
 class wxListCtrl;

@@ -2,7 +2,7 @@
 // CNewFieldNameDlg: "New Field Name", a shorter name for an imported column whose name is too
 // long for a dBase field.
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 
 class CNewFieldNameDlg : public CContextHelpDialog
 {

@@ -3,7 +3,7 @@
 
 #include <wx/listbox.h>
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 
 class CSelectDatabaseDlg : public CContextHelpDialog
 {

@@ -2,7 +2,7 @@
 // CTableNameDlg: "Table Name", the name of a new table: letters, digits and "_" only, a path
 // of at most 128 characters, no table that exists.
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 
 class CTableNameDlg : public CContextHelpDialog
 {

@@ -8,7 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/WebAssets.h"
 #include "site/designer/AddPageUi.h"
 #include "site/designer/PageAdder.h"

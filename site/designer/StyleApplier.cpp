@@ -4,7 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/WebIndex.h"
 #include "site/designer/DesignProgress.h"
 #include "site/designer/DesignerStrings.h"

@@ -10,7 +10,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/wx/WxText.h"
 #include "site/designer_ui/DesignWebAddMenu.h"
-#include "site/designer_ui/PagePropsRules.h"
+#include "site/designer/PagePropsRules.h"
 
 CDesignWebAddBanner::CDesignWebAddBanner(CPagePropsRules& rules) : CPropertyPage(IDD), m_rules(rules)
 {

@@ -2,7 +2,7 @@
 // The "Banner" page of the page properties sheet: the banner from the parent or a custom one,
 // its image file and its generated text.
 
-#include "app/base/PropertyPage.h"
+#include "ui/base/PropertyPage.h"
 #include "platform/core/CString.h"
 
 class CPagePropsRules;

@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "site/designer_ui/PagePropsRules.h"
+#include "site/designer/PagePropsRules.h"
 
 CDesignWebAddGeneral::CDesignWebAddGeneral(CPagePropsRules& rules) : CPropertyPage(IDD), m_rules(rules)
 {

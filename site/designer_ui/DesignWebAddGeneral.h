@@ -1,7 +1,7 @@
 #pragma once
 // The "General" page of the page properties sheet: the title and the style-sheet switch.
 
-#include "app/base/PropertyPage.h"
+#include "ui/base/PropertyPage.h"
 
 class CPagePropsRules;
 

@@ -5,10 +5,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/base/FilePickers.h"
+#include "ui/base/FilePickers.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
-#include "site/designer_ui/PagePropsRules.h"
+#include "site/designer/PagePropsRules.h"
 
 CDesignWebAddLink::CDesignWebAddLink(CPagePropsRules& rules) : CPropertyPage(IDD), m_rules(rules)
 {

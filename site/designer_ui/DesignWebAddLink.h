@@ -2,7 +2,7 @@
 // The "Link" page of the page properties sheet, shown for link entries: the link target and its
 // parameters. "Browse &Web..." fills the target from the web's page picker.
 
-#include "app/base/PropertyPage.h"
+#include "ui/base/PropertyPage.h"
 
 class CPagePropsRules;
 

@@ -12,7 +12,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "site/WebIndexPage.h"
-#include "site/designer_ui/PagePropsRules.h"
+#include "site/designer/PagePropsRules.h"
 
 const int CDesignWebAddMenu::kImageEdits[4] = {IDC_MENU_IMAGE, IDC_MENU_ON_IMAGE, IDC_SUBMENU_IMAGE,
                                                IDC_SUBMENU_ON_IMAGE};

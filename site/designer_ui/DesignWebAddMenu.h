@@ -2,7 +2,7 @@
 // The "Menu" page of the page properties sheet: how the page appears in its parent's menu, its
 // menu text and its four custom menu images.
 
-#include "app/base/PropertyPage.h"
+#include "ui/base/PropertyPage.h"
 
 class CPagePropsRules;
 class CWebIndexPage;

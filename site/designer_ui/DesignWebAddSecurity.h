@@ -2,7 +2,7 @@
 // The "Security" page of the page properties sheet: access for registered users only, with the
 // user and group names (stored in lower case).
 
-#include "app/base/PropertyPage.h"
+#include "ui/base/PropertyPage.h"
 
 class CPagePropsRules;
 

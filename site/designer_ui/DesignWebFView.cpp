@@ -3,31 +3,31 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "app/MultiDocTemplate.h"
 #include "site/designer/PageGenerator.h"
 #include "site/designer/StyleApplier.h"
 #include "site/designer_ui/DesignWebForm.h"
+#include "ui/base/AppShell.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDesignWebFView, wxView);
 
 CDesignerSetup CDesignWebFView::SetupFromApp()
 {
     CDesignerSetup setup;
-    if (const CMosswickApp* app = GetMosswickApp()) {
-        setup.installFolder = app->m_installFolder;
-        setup.webFolder = app->m_webFolder;
-        setup.dataFolder = app->m_dataFolder;
-        setup.webName = app->m_webSiteName;
-        setup.styleName = app->m_styleName;
+    if (const IAppShell* shell = GetAppShell()) {
+        const OpenWebInfo web = shell->GetOpenWeb();
+        setup.installFolder = web.installFolder;
+        setup.webFolder = web.webFolder;
+        setup.dataFolder = web.dataFolder;
+        setup.webName = web.webName;
+        setup.styleName = web.styleName;
     }
     return setup;
 }
 
 bool CDesignWebFView::OnCreate(wxDocument* doc, long)
 {
-    wxFrame* frame = CMultiDocTemplate::CreateFrameFor(doc, this);
+    IAppShell* shell = GetAppShell();
+    wxFrame* frame = shell ? shell->CreateDocumentFrame(doc, this) : nullptr;
     if (!frame) return false;
     SetFrame(frame);
     frame->Show();
@@ -75,15 +75,15 @@ void CDesignWebFView::ApplyStyleSheet(BOOL allPages, BOOL force)
 
 void CDesignWebFView::ShowProgress(bool show)
 {
-    if (CMainFrame* frame = GetMainFrame()) frame->ShowProgress(show ? TRUE : FALSE);
+    if (IAppShell* shell = GetAppShell()) shell->ShowProgress(show);
 }
 
 void CDesignWebFView::StepProgress()
 {
-    if (CMainFrame* frame = GetMainFrame()) frame->StepProgress();
+    if (IAppShell* shell = GetAppShell()) shell->StepProgress();
 }
 
 void CDesignWebFView::SetStatusMessage(const CString& text)
 {
-    if (CMainFrame* frame = GetMainFrame()) frame->SetStatusMessage(text);
+    if (IAppShell* shell = GetAppShell()) shell->SetStatusMessage(text);
 }

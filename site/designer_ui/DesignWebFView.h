@@ -1,13 +1,13 @@
 #pragma once
 // The view of the Build Web step: a maximised child frame holding the designer's window. It
-// takes the web's folders and names from the application object, lends the main window's status
+// takes the web's folders and names from the application's shell, lends the main window's status
 // and progress to the page graphics, and decides with the document whether leaving the designer
 // rebuilds the web.
 
 #include <wx/docview.h>
 
-#include "app/DocumentClose.h"
 #include "site/styles/StyleGraphics.h"
+#include "ui/base/SiteDesignerClose.h"
 
 class CAddPageUi;
 class CDesignWebForm;
@@ -21,7 +21,7 @@ public:
     void OnDraw(wxDC*) override {}
     bool OnClose(bool deleteWindow) override;
 
-    // The folders and names of the open web, as the application holds them.
+    // The folders and names of the open web, as the application's shell gives them.
     static CDesignerSetup SetupFromApp();
     CDesignWebForm* GetForm() const { return m_pForm; }
     // Makes the designer's window in `parent` and starts it (OnCreate does this in the view's

@@ -4,13 +4,13 @@
 // writes them back into the entry through SaveToPage. Cancel leaves the entry and the web's
 // files as they were.
 
-#include "app/base/NoApplyPropertySheet.h"
+#include "ui/base/NoApplyPropertySheet.h"
 #include "site/designer_ui/DesignWebAddBanner.h"
 #include "site/designer_ui/DesignWebAddGeneral.h"
 #include "site/designer_ui/DesignWebAddLink.h"
 #include "site/designer_ui/DesignWebAddMenu.h"
 #include "site/designer_ui/DesignWebAddSecurity.h"
-#include "site/designer_ui/PagePropsRules.h"
+#include "site/designer/PagePropsRules.h"
 
 class CDesignWebPageProps : public CNoApplyPropertySheet
 {

@@ -3,7 +3,7 @@
 // both, cleans the file name and refuses names that are invalid or already used in the web
 // folder. The rules themselves need no window, so they are static and tested on their own.
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 #include "platform/core/CString.h"
 
 class wxStaticText;

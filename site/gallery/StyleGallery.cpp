@@ -6,7 +6,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/imaging/ImageSurface.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/SiteTree.h"
 #include "site/designer/PageGenerator.h"
 #include "site/designer/StyleApplier.h"

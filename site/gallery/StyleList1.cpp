@@ -7,16 +7,13 @@
 #include <wx/splitter.h>
 #include <wx/utils.h>
 
-#include "app/LocalServerProcess.h"
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "app/MultiDocTemplate.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/wx/BrowserView.h"
 #include "site/gallery/GalleryStrings.h"
 #include "site/styles/StyleGraphics.h"
+#include "ui/base/AppShell.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CStyleList1, wxPanel);
 
@@ -28,15 +25,15 @@ class CFrameProgress : public CStyleGraphicsProgress
 public:
     void ShowProgress(bool show) override
     {
-        if (CMainFrame* frame = GetMainFrame()) frame->ShowProgress(show ? TRUE : FALSE);
+        if (IAppShell* shell = GetAppShell()) shell->ShowProgress(show);
     }
     void StepProgress() override
     {
-        if (CMainFrame* frame = GetMainFrame()) frame->StepProgress();
+        if (IAppShell* shell = GetAppShell()) shell->StepProgress();
     }
     void SetStatusMessage(const CString& text) override
     {
-        if (CMainFrame* frame = GetMainFrame()) frame->SetStatusMessage(text);
+        if (IAppShell* shell = GetAppShell()) shell->SetStatusMessage(text);
     }
 };
 
@@ -55,6 +52,13 @@ wxBitmap ListImage(bool webStyle)
     return bitmap;
 }
 
+// The open web as the application holds it (nothing without the application).
+OpenWebInfo OpenWeb()
+{
+    const IAppShell* shell = GetAppShell();
+    return shell ? shell->GetOpenWeb() : OpenWebInfo();
+}
+
 CString Formatted(unsigned id, const CString& arg)
 {
     CString text;
@@ -66,7 +70,7 @@ CString Formatted(unsigned id, const CString& arg)
 
 CStyleList1::~CStyleList1()
 {
-    if (CMainFrame* frame = GetMainFrame()) frame->m_galleryOpen = 0;
+    if (IAppShell* shell = GetAppShell()) shell->SetGalleryOpen(false);
     delete m_images;
 }
 
@@ -88,17 +92,13 @@ bool CStyleList1::Create(wxWindow* parent, CBrowserView* preview)
 
 CString CStyleList1::GetStylesFolder() const
 {
-    CMosswickApp* app = GetMosswickApp();
-    return (app ? app->m_installFolder : CString()) + "styles/";
+    return OpenWeb().installFolder + "styles/";
 }
 
 CString CStyleList1::GetPreviewUrl(const CString& name) const
 {
     // The local server serves the installation folder; its styles are one of its folders.
-    CMosswickApp* app = GetMosswickApp();
-    CString port = app ? app->m_portSuffix : CString();
-    if (port.IsEmpty()) port = kLocalServerPortSuffix;
-    return "http://localhost" + port + "/cgi-bin/isapiquib/styles/preview_" + name + ".html";
+    return "http://localhost" + OpenWeb().portSuffix + "/cgi-bin/isapiquib/styles/preview_" + name + ".html";
 }
 
 CString CStyleList1::GetItemName(int index) const
@@ -116,7 +116,7 @@ int CStyleList1::FindItem(const CString& name) const
 
 void CStyleList1::OnInitialUpdate()
 {
-    if (CMainFrame* frame = GetMainFrame()) frame->m_galleryOpen = 1;
+    if (IAppShell* shell = GetAppShell()) shell->SetGalleryOpen(true);
     m_images = new wxImageList(18, 20, true);
     m_images->Add(ListImage(true));
     m_images->Add(ListImage(false));
@@ -125,8 +125,7 @@ void CStyleList1::OnInitialUpdate()
     OnSizeEvent(size);
     FillStyleList();
 
-    CMosswickApp* app = GetMosswickApp();
-    const CString webStyle = app ? app->m_styleName : CString();
+    const CString webStyle = OpenWeb().styleName;
     if (!webStyle.IsEmpty()) {
         m_nCurrent = FindItem(webStyle);
         if (m_nCurrent < 0) m_nCurrent = 0;
@@ -141,8 +140,7 @@ void CStyleList1::OnInitialUpdate()
 void CStyleList1::FillStyleList()
 {
     m_list->DeleteAllItems();
-    CMosswickApp* app = GetMosswickApp();
-    const CString webStyle = app ? app->m_styleName : CString();
+    const CString webStyle = OpenWeb().styleName;
     for (const GalleryStyle& style : ListGalleryStyles(GetStylesFolder(), webStyle))
         m_list->InsertItem(m_list->GetItemCount(), ToWx(style.name), style.image);
     m_list->SetColumnWidth(0, 100);
@@ -202,16 +200,14 @@ bool CStyleList1::CanEditStyle() const
 
 bool CStyleList1::CanDeleteStyle() const
 {
-    CMosswickApp* app = GetMosswickApp();
-    return CanEditStyle() && GetItemName(m_nCurrent).CompareNoCase(app ? app->m_styleName : CString()) != 0;
+    return CanEditStyle() && GetItemName(m_nCurrent).CompareNoCase(OpenWeb().styleName) != 0;
 }
 
 void CStyleList1::OnDeleteStyle()
 {
     if (!CanEditStyle()) return;
-    CMosswickApp* app = GetMosswickApp();
     const CString name = GetItemName(m_nCurrent);
-    if (app && name.CompareNoCase(app->m_styleName) == 0) {
+    if (GetAppShell() && name.CompareNoCase(OpenWeb().styleName) == 0) {
         AfxMessageBox(Formatted(IDS_CANNOT_DELETE_DEFAULT, name), MB_OK);
         return;
     }
@@ -227,46 +223,36 @@ void CStyleList1::OnDeleteStyle()
 
 void CStyleList1::OnSetDefaultStyle()
 {
-    CMosswickApp* app = GetMosswickApp();
-    if (!app) return;
+    IAppShell* shell = GetAppShell();
+    if (!shell) return;
+    const OpenWebInfo web = shell->GetOpenWeb();
     // With no style listed there is nothing to choose: the web must not go on without a style.
     const CString name = GetItemName(m_nCurrent);
     if (name.IsEmpty()) return;
     if (AfxMessageBox(Formatted(IDS_SET_DEFAULT_STYLE, name), MB_YESNO) != IDYES) return;
-    if (IsWebOpen(app->m_webFolder, app->m_styleName) && AfxMessageBox(IDS_APPLY_NEW_STYLE, MB_YESNO) != IDYES) return;
-    const CString previous = app->m_styleName;
+    if (web.isOpen && AfxMessageBox(IDS_APPLY_NEW_STYLE, MB_YESNO) != IDYES) return;
+    const CString previous = web.styleName;
     if (!previous.IsEmpty()) {
         const int old = FindItem(previous);
         if (old >= 0) m_list->SetItemImage(old, 1);
     }
     if (m_nCurrent >= 0) m_list->SetItemImage(m_nCurrent, 0);
-    app->m_styleName = name;
+    shell->SetWebStyle(name);
     UpdateSiteMenus();
-    if (previous.IsEmpty()) {
-        // The frame closes the gallery; that must not happen inside the gallery's own handler.
-        if (CMainFrame* frame = GetMainFrame()) {
-            frame->CallAfter([frame] {
-                wxCommandEvent event(wxEVT_MENU);
-                CMosswickApp* current = GetMosswickApp();
-                if (current && current->GetDesignerTemplate()) {
-                    frame->OnGoBuildWeb(event);
-                } else {
-                    frame->CloseAllDocuments();
-                }
-            });
-        }
-    }
+    // The application closes the gallery and goes on; that must not happen inside the gallery's
+    // own handler, which the shell knows.
+    if (previous.IsEmpty()) shell->OnFirstStyleChosen();
 }
 
 void CStyleList1::UpdateSiteMenus()
 {
-    CMosswickApp* app = GetMosswickApp();
-    if (!app || app->m_styleName.IsEmpty() || app->m_webFolder.IsEmpty()) return;
+    const OpenWebInfo web = OpenWeb();
+    if (web.styleName.IsEmpty() || web.webFolder.IsEmpty()) return;
     CFrameProgress progress;
     StyleChoice choice;
-    choice.installFolder = app->m_installFolder;
-    choice.webFolder = app->m_webFolder;
-    choice.styleName = app->m_styleName;
+    choice.installFolder = web.installFolder;
+    choice.webFolder = web.webFolder;
+    choice.styleName = web.styleName;
     choice.progress = &progress;
     wxBusyCursor busy;
     ChooseStyleForWeb(choice);

@@ -1,4 +1,3 @@
-#include "app/AboutDlg.h"
 #include "app/VersionText.h"
 #include "platform/core/Registry.h"
 #include "tests/support/TestSupport.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/AppHooks.h"
-#include "app/base/ContextHelpDialog.h"
-#include "app/base/HelpRouting.h"
-#include "app/base/NoApplyPropertySheet.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/ContextHelpDialog.h"
+#include "ui/base/HelpRouting.h"
+#include "ui/base/NoApplyPropertySheet.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/TestSupport.h"
 

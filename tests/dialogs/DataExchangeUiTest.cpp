@@ -7,7 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "app/base/ContextHelpDialog.h"
+#include "ui/base/ContextHelpDialog.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/TestSupport.h"

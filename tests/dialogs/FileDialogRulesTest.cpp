@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/base/FileDialogRules.h"
+#include "ui/base/FileDialogRules.h"
 #include "tests/support/TestSupport.h"
 
 TEST(DialogsFileDialogRules, StartFolderFollowsWebThenUser)

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/base/AppHooks.h"
-#include "app/base/FileDialogRules.h"
-#include "app/base/FilePickers.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/FileDialogRules.h"
+#include "ui/base/FilePickers.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"

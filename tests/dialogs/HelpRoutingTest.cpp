@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "app/base/AppHooks.h"
-#include "app/base/HelpRouting.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/HelpRouting.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

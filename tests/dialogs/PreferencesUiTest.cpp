@@ -3,9 +3,9 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
-#include "app/base/AppHooks.h"
-#include "app/base/PreferenceSht.h"
-#include "app/base/SavePrefPg.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/PreferenceSht.h"
+#include "ui/base/SavePrefPg.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"

@@ -1,4 +1,4 @@
-#include "app/base/SaveOptions.h"
+#include "ui/base/SaveOptions.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"

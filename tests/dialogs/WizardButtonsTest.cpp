@@ -1,5 +1,5 @@
-#include "app/base/DialogIds.h"
-#include "app/base/WizardButtons.h"
+#include "ui/base/DialogIds.h"
+#include "ui/base/WizardButtons.h"
 #include "tests/support/TestSupport.h"
 
 TEST(DialogsWizardButtons, ShowFinishButtonTwiceMovesOnce)

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/AppHooks.h"
-#include "app/base/BitmapResources.h"
-#include "app/base/CWizardPage.h"
-#include "app/base/CWizardSheet.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/BitmapResources.h"
+#include "ui/base/CWizardPage.h"
+#include "ui/base/CWizardSheet.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/TestSupport.h"
 

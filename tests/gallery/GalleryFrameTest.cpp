@@ -23,7 +23,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/localserver/wx/BrowserView.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "site/gallery/StyleList1.h"
 #include "tests/generator/DesignerWeb.h"

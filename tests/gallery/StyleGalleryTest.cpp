@@ -9,11 +9,12 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/imaging/ImageSurface.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/gallery/StyleGallery.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -123,9 +124,8 @@ TEST_F(GalleryTest, PreviewPageMatchesGoldenAndPointsAtRedrawnGraphics)
     EXPECT_FALSE(FileExists(styles + "preview_old.html"));
     EXPECT_FALSE(FileExists(styles + "preview_old_banner.gif"));
 
-    const std::string golden = Bytes(FixturePath("gallery/preview_spring.html"));
     const std::string built = Bytes(styles + "preview_spring.html");
-    EXPECT_EQ(built, golden) << "built:\n" << built;
+    ExpectMatchesGolden(built, FixturePath("gallery/preview_spring.html"));
 
     // One preview image per graphic (the banner is referenced twice); the logo is not one.
     std::vector<std::string> previews;

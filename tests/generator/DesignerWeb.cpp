@@ -2,7 +2,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "tests/styles/StyleShowcase.h"
 #include "tests/support/TestSupport.h"
 

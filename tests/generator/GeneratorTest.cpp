@@ -16,7 +16,7 @@
 #include "tagdoc/TagRecord.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 namespace {
 
@@ -77,12 +77,7 @@ TEST_F(GeneratorTest, GeneratorGoldenPages)
         HSITEITEM item = m_web.*c.item;
         ASSERT_EQ(Generate(item), GenerateResult::Saved) << c.golden;
         const std::string page = Page(item);
-        const bool same = MatchesGolden(FixturePath("generator/golden/") + c.golden, page);
-        if (!same) {
-            CreateFolder(BinaryDir() + "generator-actual/");
-            WriteWholeFile(BinaryDir() + "generator-actual/" + c.golden, page);
-        }
-        EXPECT_TRUE(MatchesGolden(FixturePath("generator/golden/") + c.golden, page)) << c.golden;
+        ExpectMatchesGolden(page, FixturePath("generator/golden/") + c.golden);
         // A second run replaces what the first one made and adds nothing.
         ASSERT_EQ(Generate(item), GenerateResult::Saved) << c.golden;
         EXPECT_TRUE(SameBytes(page, Page(item))) << c.golden << " changed on the second run";

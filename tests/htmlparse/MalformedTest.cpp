@@ -10,6 +10,7 @@
 
 #include "ParseDump.h"
 #include "platform/core/File.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -98,8 +99,7 @@ TEST(HtmlParseMalformed, SamplePagesMatchTheirGoldenTrees)
         ParsedPage page(html);
         std::string dump =
             page.Tree() + "-- head items\n" + DumpHeadItems(page.headItems) + "-- head\n" + DumpHead(page.parser->head);
-        std::string golden = ReadFixture((std::string("htmlparse/") + name + ".tree").c_str());
-        EXPECT_EQ(dump, golden) << name;
+        ExpectMatchesGolden(dump, FixturePath((std::string("htmlparse/") + name + ".tree").c_str()));
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/WebAssets.h"
 #include "site/designer/PageAdder.h"
 #include "site/designer/PageGenerator.h"
@@ -15,6 +15,7 @@
 #include "site/designer/StyleApplier.h"
 #include "tests/addpage/FakeAddPageUi.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
     // The page as imported: images and background by bare name, ".htm" links made ".html"
     // where they are relative page links, section comments added.
     const std::string page = Web("catalogue.html");
-    EXPECT_EQ(page, FileBytes(FixturePath("addpage/catalogue.golden.html")));
+    ExpectMatchesGolden(page, FixturePath("addpage/catalogue.golden.html"));
     EXPECT_EQ(FileBytes(m_source + "catalogue.htm"), FileBytes(FixturePath("addpage/import/catalogue.htm")))
         << "the source is left alone";
 
@@ -138,7 +139,7 @@ TEST_F(ImportPageTest, ImportPageSeveralFilesGoUnderTheChosenPage)
 
     // A text file becomes a page with the text's lines, the html and body records and the
     // section comments; its title is its path in the web.
-    EXPECT_EQ(Web("notes.html"), FileBytes(FixturePath("addpage/notes.golden.html")));
+    ExpectMatchesGolden(Web("notes.html"), FixturePath("addpage/notes.golden.html"));
     EXPECT_EQ(notes->GetPage()->m_strTitle, m_web.web + "notes.html");
 
     // The next file dialog opens where the last import came from.

@@ -3,7 +3,7 @@
 #include "platform/core/File.h"
 #include "tagdoc/PageDefinition.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST_F(PageFilesDefinition, RoundTripWithAGroup)
     EXPECT_EQ(def.m_strDbName, "contacts");
     def.m_strPath = TempDir() + "page.dat";
     ASSERT_TRUE(def.Write());
-    EXPECT_TRUE(MatchesGolden(FixturePath("pagefiles/definition-expected.dat"), ReadBytes(TempDir() + "page.dat")));
+    ExpectMatchesGolden(ReadBytes(TempDir() + "page.dat"), FixturePath("pagefiles/definition-expected.dat"));
 
     CString key, value;
     int i = def.FindGroup("FORMFIELDS", key, value);

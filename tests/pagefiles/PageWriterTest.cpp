@@ -10,7 +10,7 @@
 #include "tagdoc/PageWriter.h"
 #include "tagdoc/TagTable.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 class PageFilesWriter : public TwTest
 {
@@ -72,7 +72,7 @@ TEST_F(PageFilesWriter, GeneratedFormPage)
     w.WriteFooterMarker();
     ASSERT_TRUE(w.Close());
     EXPECT_FALSE(w.IsOpen());
-    EXPECT_TRUE(MatchesGolden(FixturePath("pagefiles/form-page.htm"), ReadBytes(path)));
+    ExpectMatchesGolden(ReadBytes(path), FixturePath("pagefiles/form-page.htm"));
 }
 
 TEST_F(PageFilesWriter, EdgeCases)

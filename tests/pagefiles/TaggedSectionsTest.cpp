@@ -11,7 +11,7 @@
 #include "platform/core/Paths.h"
 #include "tagdoc/TaggedSections.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 using namespace std::string_literals;
 
@@ -154,10 +154,10 @@ TEST_F(PageFilesReplace, TemplateHeaderAndFooterGolden)
     const CString page = TempDir() + "page.htm";
     ASSERT_TRUE(WriteWholeFile(page, ReadBytes(FixturePath("pagefiles/sections-page.htm"))));
     EXPECT_EQ(ReplacePageHeaderFooter(page, FixturePath("pagefiles/sections-template.htm")), REPLACE_DONE);
-    EXPECT_TRUE(MatchesGolden(FixturePath("pagefiles/sections-page-after.htm"), ReadBytes(page)));
+    ExpectMatchesGolden(ReadBytes(page), FixturePath("pagefiles/sections-page-after.htm"));
     // Done again, nothing changes.
     EXPECT_EQ(ReplacePageHeaderFooter(page, FixturePath("pagefiles/sections-template.htm")), REPLACE_DONE);
-    EXPECT_TRUE(MatchesGolden(FixturePath("pagefiles/sections-page-after.htm"), ReadBytes(page)));
+    ExpectMatchesGolden(ReadBytes(page), FixturePath("pagefiles/sections-page-after.htm"));
 }
 
 TEST_F(PageFilesReplace, Cases)

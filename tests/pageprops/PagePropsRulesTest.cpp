@@ -9,7 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "site/WebIndexPage.h"
-#include "site/designer_ui/PagePropsRules.h"
+#include "site/designer/PagePropsRules.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "site/WebIndexPage.h"
 #include "tagdoc/PageDefinition.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 #include "wizards/ResultsPageSettings.h"
 #include "wizards/SearchPageGenerator.h"
 #include "wizards/SearchResultsChoices.h"
@@ -199,14 +199,7 @@ TEST_F(SearchGen, FinishWritesGoldenFiles)
         CWebIndexPage page = m_page;
         EXPECT_TRUE(FinishSearchResults(choices, m_web, page));
         for (const char* extension : {".dat", ".html", ".quib", ".web"}) {
-            const std::string actual = Written(extension);
-            const CString golden = FixturePath("searchgen/") + c.golden + extension;
-            const auto same = MatchesGolden(golden, actual);
-            if (!same) {
-                CreateFolder(BinaryDir() + "searchgen-actual/");
-                WriteWholeFile(BinaryDir() + "searchgen-actual/" + c.golden + extension, actual);
-            }
-            EXPECT_TRUE(same) << golden.c_str();
+            ExpectMatchesGolden(Written(extension), FixturePath("searchgen/") + c.golden + extension);
         }
     }
     EXPECT_TRUE(boxes.Texts().empty());

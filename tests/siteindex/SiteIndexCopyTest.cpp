@@ -11,7 +11,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/WebAssets.h"
 #include "tests/support/TestSupport.h"
 

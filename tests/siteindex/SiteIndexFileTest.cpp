@@ -110,7 +110,7 @@ TEST_F(SiteIndexFile, ReadsEveryFieldOfAnEntry)
     EXPECT_EQ(FindByText(tree, "Seed Catalogue Link")->GetImage(), CSiteTree::IMAGE_LINK);
     EXPECT_EQ(FindByText(tree, "Search")->GetImage(), CSiteTree::IMAGE_PAGE);
 
-    EXPECT_TRUE(FindByText(tree, "Acme Garden Supplies")->IsExpanded());
+    EXPECT_TRUE(tree.IsExpanded(FindByText(tree, "Acme Garden Supplies")));
     EXPECT_EQ(tree.GetTopItem(), FindByText(tree, "Admin Pages"));
     EXPECT_EQ(tree.GetNextPageNumber(), 5);
 }
@@ -418,9 +418,9 @@ TEST_F(SiteIndexFile, AdminPagesBelowTheHomePageStayFolded)
     CSiteTree tree(Web());
     ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
     EXPECT_EQ(TreeShape(tree), "H(A(O),P(Q))");
-    EXPECT_FALSE(FindByText(tree, "A")->IsExpanded());
-    EXPECT_TRUE(FindByText(tree, "P")->IsExpanded());
-    EXPECT_TRUE(FindByText(tree, "H")->IsExpanded());
+    EXPECT_FALSE(tree.IsExpanded(FindByText(tree, "A")));
+    EXPECT_TRUE(tree.IsExpanded(FindByText(tree, "P")));
+    EXPECT_TRUE(tree.IsExpanded(FindByText(tree, "H")));
 }
 
 TEST_F(SiteIndexFile, AppFlagsFollowThePageTypes)
@@ -429,12 +429,16 @@ TEST_F(SiteIndexFile, AppFlagsFollowThePageTypes)
                "BEGIN_PAGE: S\n\tPAGE_TYPE: 2003\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
                "BEGIN_PAGE: L\n\tPAGE_TYPE: 2001\n\tPAGE_LEVEL: 2\nEND_PAGE\n");
     CSiteAppFlags flags;
+    flags.bHasDiscussionGroups = TRUE; // set by an earlier web: only ever set, never cleared
     CSiteTree tree(Web());
-    tree.SetAppFlags(&flags);
     ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+    NoteSiteFeatures(tree, flags);
     EXPECT_TRUE(flags.bHasOnlineStore);
     EXPECT_TRUE(flags.bHasLogonPage);
-    EXPECT_FALSE(flags.bHasDiscussionGroups);
+    EXPECT_TRUE(flags.bHasDiscussionGroups);
+    CSiteAppFlags fresh;
+    NoteSiteFeatures(tree, fresh);
+    EXPECT_FALSE(fresh.bHasDiscussionGroups);
     EXPECT_FALSE(tree.IsSomePageDirty());
 }
 

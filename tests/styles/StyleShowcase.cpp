@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/core/Paths.h"
-#include "site/CopyFile.h"
+#include "platform/core/CopyFile.h"
 #include "site/styles/StyleGraphics.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"

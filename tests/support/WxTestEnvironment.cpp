@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -12,10 +14,23 @@ namespace {
 
 bool g_ready = false;
 
+constexpr int kStartAttempts = 5;
+constexpr auto kRetryPause = std::chrono::milliseconds(300);
+
 void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
     ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion in " << func.utf8_str().data() << ": "
                                                  << cond.utf8_str().data() << " " << msg.utf8_str().data();
+}
+
+// Ends the test program at once with a failure. A failure of the global set-up alone would not
+// do: gtest then reports every test of the program as skipped, and ctest counts skipped tests
+// as passed.
+[[noreturn]] void failProgram(const char* why)
+{
+    std::fprintf(stderr, "FAILED: %s (DISPLAY=%s)\n", why, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 class WxEnvironment : public ::testing::Environment
@@ -28,21 +43,21 @@ public:
 
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-        wxApp::SetInstance(m_makeApp ? m_makeApp() : new wxApp);
+        const char* display = std::getenv("DISPLAY");
+        if (!display && !std::getenv("WAYLAND_DISPLAY"))
+            failProgram("window tests need a display: run them under xvfb-run (scripts/test does)");
         static int argc = 1;
         static char name[] = "tradewyn-test";
         static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv)) {
-            std::fprintf(stderr, "wx did not start on display %s\n", std::getenv("DISPLAY"));
-            return;
+        for (int attempt = 1; !m_started && attempt <= kStartAttempts; ++attempt) {
+            if (attempt > 1) std::this_thread::sleep_for(kRetryPause);
+            // A failed start deletes the application object: each try gets a new one.
+            wxApp::SetInstance(m_makeApp ? m_makeApp() : new wxApp);
+            m_started = wxEntryStart(argc, argv);
         }
-        m_started = true;
+        if (!m_started) failProgram("wx did not start on the display");
         wxSetAssertHandler(failOnAssert);
-        if (m_callOnInit && !(wxTheApp && wxTheApp->CallOnInit())) {
-            std::fprintf(stderr, "the test application's OnInit failed\n");
-            return;
-        }
+        if (m_callOnInit && !(wxTheApp && wxTheApp->CallOnInit())) failProgram("the test application's OnInit failed");
         if (m_afterStart) m_afterStart();
         g_ready = true;
     }

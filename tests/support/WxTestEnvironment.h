@@ -1,6 +1,9 @@
 #pragma once
-// Starts wxWidgets once for a test program that needs windows. Without a display the start is
-// skipped and WxTestReady() is false, so window tests can skip themselves.
+// Starts wxWidgets once for a test program that needs windows. A window test that cannot run is
+// a failure, never a skip: without a display, or when wx does not start on it (after a few
+// tries: a busy virtual display can refuse the first connection), the global set-up fails, no
+// test of the program runs and the program ends with a failure, so ctest, scripts/test and CI
+// report it. WxTestReady() is then false.
 //
 // A wx assertion inside a test fails that test instead of opening wx's modal assertion dialog,
 // which under the virtual display would wait for a click that never comes.

@@ -1,7 +1,11 @@
 #include <gtest/gtest-spi.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <wx/debug.h>
 
+#include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
 namespace {
@@ -14,4 +18,21 @@ TEST(PlatformWxTestEnvironment, AssertionsFailTheTestInsteadOfWaiting)
 {
     ASSERT_TRUE(g_registered && WxTestReady()) << "needs a display (run under xvfb-run)";
     EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("checked on purpose"), "checked on purpose");
+}
+
+// A window test program that cannot start wx must fail, so that ctest and CI do not report a
+// suite of skipped window tests as passed. This program runs itself again without a display.
+TEST(PlatformWxTestEnvironment, WithoutADisplayTheProgramFailsInsteadOfSkipping)
+{
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    std::string output;
+    const int status = RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + self +
+                                      "' --gtest_filter=PlatformWxTestEnvironment.AssertionsFail* 2>&1",
+                                  &output);
+    EXPECT_NE(status, 0) << output;
+    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+    EXPECT_NE(output.find("need a display"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[       OK ]"), std::string::npos) << "no test runs without wx:\n" << output;
 }

@@ -20,6 +20,7 @@
 #include "app/WebDataSources.h"
 #include "app/WebFolders.h"
 #include "app/WebStrings.h"
+#include "program/ProgramWiring.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -29,7 +30,11 @@
 
 namespace {
 
-const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; });
+// The program's wiring reads the style name of an opened web.
+const bool g_registered = RegisterWxTestEnvironment([] {
+    WireProgram();
+    return new CMosswickApp;
+});
 
 // Runs `action` on each modal dialog instead of showing it; its result is what ShowModal returns.
 class DialogDriver : public wxModalDialogHook

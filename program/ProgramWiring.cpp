@@ -1,0 +1,33 @@
+#include "program/ProgramWiring.h"
+
+#include "app/GoSteps.h"
+#include "app/MosswickApp.h"
+#include "app/WebCommands.h"
+#include "data/ui/DataUi.h"
+#include "platform/publish/PublishDll.h"
+#include "site/designer_ui/DesignWebFView.h"
+#include "site/gallery/SplitterFrameStyle.h"
+#include "site/styles/StyleFile.h"
+
+void WireProgram()
+{
+    // One line per Go step whose window is built; a step without a line stays disabled.
+    RegisterGoStep(GoStep::SelectStyle, {.makeFrame = [] { return new CSplitterFrameStyle; }});
+    RegisterGoStep(GoStep::BuildWeb, {.makeView = [] { return new CDesignWebFView; }});
+    RegisterGoStep(GoStep::DefineData, {.run = [] {
+                       if (CMosswickApp* app = GetMosswickApp()) RunDefineData(app->GetTopWindow(), app->m_webFolder);
+                   }});
+    // The publishing library does all of the publishing, its dialogs and messages included; the
+    // empty caption gives its windows the program's name.
+    RegisterGoStep(GoStep::PublishWeb, {.run = [] {
+                       if (CMosswickApp* app = GetMosswickApp())
+                           DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
+                   }});
+
+    SetStyleNameReader([](const CString& styleFile) {
+        char name[kStyleValueSize] = {};
+        CStyleFile style(styleFile, 0);
+        style.GetName(name);
+        return CString(name);
+    });
+}

@@ -1,0 +1,190 @@
+#include "ui/base/DataExchange.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/wx/WxText.h"
+
+void CDataExchange::Fail(int id)
+{
+    m_failed = true;
+    if (wxWindow* w = Control(id)) w->SetFocus();
+}
+
+namespace {
+
+bool readText(wxWindow* w, CString& out)
+{
+    if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
+        out = FromWx(t->GetValue());
+        return true;
+    }
+    if (auto* c = wxDynamicCast(w, wxComboBox)) {
+        out = FromWx(c->GetValue());
+        return true;
+    }
+    if (w) {
+        out = FromWx(w->GetLabel());
+        return true;
+    }
+    return false;
+}
+
+void writeText(wxWindow* w, const CString& value)
+{
+    if (auto* t = wxDynamicCast(w, wxTextCtrl))
+        t->ChangeValue(ToWx(value));
+    else if (auto* c = wxDynamicCast(w, wxComboBox))
+        c->ChangeValue(ToWx(value));
+    else if (w)
+        w->SetLabel(ToWx(value));
+}
+
+template <typename T> void exchangeNumber(CDataExchange* pDX, int id, T& value, bool whole, const char* format)
+{
+    wxWindow* w = pDX->Control(id);
+    if (!w || pDX->Failed()) return;
+    if (!pDX->m_bSaveAndValidate) {
+        CString text;
+        text.Format(format, value);
+        writeText(w, text);
+        return;
+    }
+    CString text;
+    readText(w, text);
+    text.Trim();
+    char* end = nullptr;
+    errno = 0;
+    bool ok = !text.IsEmpty();
+    if (whole) {
+        const long long n = std::strtoll(text, &end, 10);
+        ok = ok && errno == 0 && end && *end == '\0';
+        if (ok) value = static_cast<T>(n);
+    } else {
+        const double d = std::strtod(text, &end);
+        ok = ok && errno == 0 && end && *end == '\0';
+        if (ok) value = static_cast<T>(d);
+    }
+    if (!ok) {
+        AfxMessageBox(whole ? "Please enter an integer." : "Please enter a number.", MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail(id);
+    }
+}
+
+} // namespace
+
+void DDX_Text(CDataExchange* pDX, int id, CString& value)
+{
+    wxWindow* w = pDX->Control(id);
+    if (!w || pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate)
+        readText(w, value);
+    else
+        writeText(w, value);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value)
+{
+    exchangeNumber(pDX, id, value, true, "%d");
+}
+
+void DDX_Text(CDataExchange* pDX, int id, UINT& value)
+{
+    exchangeNumber(pDX, id, value, true, "%u");
+}
+
+void DDX_Text(CDataExchange* pDX, int id, double& value)
+{
+    exchangeNumber(pDX, id, value, false, "%.15g");
+}
+
+void DDX_Text(CDataExchange* pDX, int id, float& value)
+{
+    double d = value;
+    exchangeNumber(pDX, id, d, false, "%.7g");
+    value = static_cast<float>(d);
+}
+
+void DDX_Check(CDataExchange* pDX, int id, int& value)
+{
+    auto* box = wxDynamicCast(pDX->Control(id), wxCheckBox);
+    if (!box || pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate) {
+        const wxCheckBoxState s = box->Get3StateValue();
+        value = s == wxCHK_CHECKED ? 1 : s == wxCHK_UNDETERMINED ? 2 : 0;
+    } else if (box->Is3State()) {
+        box->Set3StateValue(value == 1 ? wxCHK_CHECKED : value == 2 ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED);
+    } else {
+        box->SetValue(value == 1);
+    }
+}
+
+void DDX_Radio(CDataExchange* pDX, int firstId, int& value)
+{
+    if (pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate) value = -1;
+    for (int i = 0;; ++i) {
+        auto* r = wxDynamicCast(pDX->Control(firstId + i), wxRadioButton);
+        if (!r || (i > 0 && r->HasFlag(wxRB_GROUP))) break;
+        if (pDX->m_bSaveAndValidate) {
+            if (r->GetValue()) value = i;
+        } else if (i == value) {
+            r->SetValue(true);
+        }
+    }
+}
+
+namespace {
+void exchangeIndex(CDataExchange* pDX, int id, int& index)
+{
+    wxWindow* w = pDX->Control(id);
+    if (!w || pDX->Failed()) return;
+    auto* items = dynamic_cast<wxItemContainerImmutable*>(w);
+    if (!items) return;
+    if (pDX->m_bSaveAndValidate)
+        index = items->GetSelection();
+    else
+        items->SetSelection(index >= 0 && static_cast<unsigned>(index) < items->GetCount() ? index : wxNOT_FOUND);
+}
+} // namespace
+
+void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
+{
+    exchangeIndex(pDX, id, index);
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
+{
+    exchangeIndex(pDX, id, index);
+}
+
+void DDX_CBString(CDataExchange* pDX, int id, CString& value)
+{
+    wxWindow* w = pDX->Control(id);
+    if (!w || pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate) {
+        if (auto* c = wxDynamicCast(w, wxComboBox))
+            value = FromWx(c->GetValue());
+        else if (auto* ch = wxDynamicCast(w, wxChoice))
+            value = ch->GetSelection() == wxNOT_FOUND ? CString() : FromWx(ch->GetStringSelection());
+        return;
+    }
+    auto* items = dynamic_cast<wxItemContainer*>(w);
+    if (!items) return;
+    const wxString wanted = ToWx(value).Lower();
+    for (unsigned i = 0; i < items->GetCount(); ++i) {
+        if (items->GetString(i).Lower().StartsWith(wanted)) {
+            items->SetSelection(static_cast<int>(i));
+            return;
+        }
+    }
+    if (auto* c = wxDynamicCast(w, wxComboBox)) c->ChangeValue(ToWx(value));
+}

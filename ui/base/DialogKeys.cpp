@@ -1,0 +1,27 @@
+#include "ui/base/DialogKeys.h"
+
+#include <wx/accel.h>
+#include <wx/dialog.h>
+
+#include "ui/base/DialogIds.h"
+#include "platform/core/WinTypes.h"
+
+void RouteHelpAndCancelKeys(wxDialog& dialog, std::function<void(int id)> command)
+{
+    wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
+    dialog.SetAcceleratorTable(wxAcceleratorTable(1, &f1));
+    dialog.Bind(wxEVT_CLOSE_WINDOW, [command](wxCloseEvent& e) {
+        if (!e.CanVeto()) {
+            e.Skip();
+            return;
+        }
+        command(IDCANCEL);
+    });
+    dialog.Bind(wxEVT_CHAR_HOOK, [command](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE) {
+            command(IDCANCEL);
+            return;
+        }
+        e.Skip();
+    });
+}
