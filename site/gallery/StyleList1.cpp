@@ -190,7 +190,13 @@ void CStyleList1::ShowPreview()
     m_setDefault->Enable(built != 0);
     if (m_preview) {
         if (wxWindow* pane = m_preview->GetParent()) m_preview->SetSize(pane->GetClientSize());
-        m_preview->Navigate(GetPreviewUrl(name), FALSE);
+        // Only our own server's pages are previewed, never whatever else answers on the port.
+        CMosswickApp* app = GetMosswickApp();
+        CString problem;
+        if (app && !app->ConfirmLocalServer(problem))
+            m_preview->ShowNotice(problem);
+        else
+            m_preview->Navigate(GetPreviewUrl(name), FALSE);
     }
     m_list->SetFocus();
 }
