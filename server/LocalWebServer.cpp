@@ -440,18 +440,42 @@ protected:
 private:
     void Serve(int sock, std::string received, size_t left)
     {
-        BoundedStream stream(sock, std::move(received), m_headLimit, write_timeout_sec_);
-        bool closed = false;
-        bool ok = process_request(stream, left <= 1, closed, nullptr);
-        if (!ok || closed || left <= 1) {
-            Reception::CloseConnection(sock);
-            return;
+        for (;;) {
+            BoundedStream stream(sock, std::move(received), m_headLimit, write_timeout_sec_);
+            bool closed = false;
+            bool ok = process_request(stream, left <= 1, closed, nullptr);
+            if (!ok || closed || left <= 1) {
+                Reception::CloseConnection(sock);
+                return;
+            }
+            --left;
+            received = stream.TakeUnread();
+            // A browser that keeps the connection sends its next request at once, as a rule: a
+            // head that is there within a moment is served by this worker straight away.
+            if (!TakeWaitingHead(sock, received)) break;
         }
-        // A kept-alive connection waits for its next request without a worker, for as long as
+        // Otherwise the connection waits for its next request without a worker, for as long as
         // the library's keep-alive time says.
         m_reception.Add(
-            sock, stream.TakeUnread(), left - 1,
+            sock, std::move(received), left,
             std::min<std::chrono::milliseconds>(m_headLimit, std::chrono::seconds(keep_alive_timeout_sec_)));
+    }
+
+    // Reads what arrives on the socket within a few milliseconds; true when `received` then
+    // holds a whole request head.
+    static bool TakeWaitingHead(int sock, std::string& received)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+        while (RequestHeadLength(received) == 0 && received.size() <= kMaxHeadBytes) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            pollfd p{sock, POLLIN, 0};
+            if (poll(&p, 1, 1) <= 0 || !(p.revents & POLLIN)) return false;
+            char chunk[4096];
+            ssize_t n = recv(sock, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0) return false; // the reception notices a closed connection too
+            received.append(chunk, static_cast<size_t>(n));
+        }
+        return RequestHeadLength(received) != 0;
     }
 
     std::chrono::milliseconds m_headLimit;

@@ -121,6 +121,9 @@ PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::stri
 
     if (!NormalisePath(path, components)) return PathVerdict::Forbidden;
     if (!components.empty() && IsPrivateFileName(components.back())) return PathVerdict::Forbidden;
+    // Hidden folders hold no pages either (a version store's, an editor's).
+    for (const std::string& part : components)
+        if (part[0] == '.') return PathVerdict::Forbidden;
     return PathVerdict::Serve;
 }
 
@@ -163,8 +166,9 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
         result.verdict = PathVerdict::Forbidden; // folders are never listed
         return result;
     }
-    // A link with a page's name may lead to a data file of the web.
-    if (IsPrivateFileName(std::string_view(real).substr(real.rfind('/') + 1))) {
+    // A link with a page's name may lead to a data file of the web, or into a hidden folder.
+    std::string_view below = std::string_view(real).substr(root.size());
+    if (IsPrivateFileName(below.substr(below.rfind('/') + 1)) || below.find("/.") != std::string_view::npos) {
         result.verdict = PathVerdict::Forbidden;
         return result;
     }

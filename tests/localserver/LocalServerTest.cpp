@@ -341,11 +341,12 @@ TEST_F(LocalServerTest, ListensOnLoopbackOnly)
 TEST_F(LocalServerTest, RefusesTheWebsWorkingFiles)
 {
     const char kOrders[] = "ORDERS-OF-THE-STORE";
-    for (const char* name :
-         {"db/orders.dbf", "db/ORDERS.FPT", "db/orders.cdx", "security.ini", "Config.INI", "webindex.web", "home.dat",
-          "webpublish.lst", ".home.html.a1B2c3", "images/logo.gif.twpart", "home.html~", "home.bak", "www1A2B.tmp"})
+    for (const char* name : {"db/orders.dbf", "db/ORDERS.FPT", "db/orders.cdx", "security.ini", "Config.INI",
+                             "webindex.web", "home.dat", "webpublish.lst", ".home.html.a1B2c3",
+                             "images/logo.gif.twpart", "home.html~", "home.bak", "www1A2B.tmp", ".git/page.html"})
         WriteTempFile(CString("install/shop/") + name, kOrders);
     ASSERT_EQ(0, symlink("db/orders.dbf", (m_root + "/shop/orders.html").c_str()));
+    ASSERT_EQ(0, symlink(".git/page.html", (m_root + "/shop/hidden.html").c_str()));
     const char* refused[] = {
         "/shop/db/orders.dbf",
         "/shop/DB/Orders.DBF", // found without regard to case
@@ -362,6 +363,8 @@ TEST_F(LocalServerTest, RefusesTheWebsWorkingFiles)
         "/shop/home.bak",
         "/shop/www1A2B.tmp",
         "/shop/orders.html", // a page's name that links to a table
+        "/shop/.git/page.html",
+        "/shop/hidden.html", // a link into a hidden folder
         "/shop/db/orders%2Edbf",
         "/shop/db/orders.dbf?x=.html",
         "/cgi-bin/isapiquib/shop/db/orders.dbf",
