@@ -101,7 +101,6 @@ LocalServerProbe ProbeLocalServer(int port, const CString& installFolder, int ti
             return probe;
         }
     }
-    probe.answer = LocalServerAnswer::OtherProgram;
     const std::string request = "GET " + std::string(kIdentityTarget) +
                                 " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                                 "\r\nConnection: close\r\n\r\n";
@@ -121,14 +120,21 @@ LocalServerProbe ProbeLocalServer(int port, const CString& installFolder, int ti
         answer.append(chunk, static_cast<size_t>(n));
     }
     close(fd);
+    return ReadIdentityAnswer(answer, installFolder);
+}
 
+LocalServerProbe ReadIdentityAnswer(std::string_view answer, const CString& installFolder)
+{
+    LocalServerProbe probe;
+    probe.answer = LocalServerAnswer::OtherProgram;
     size_t body = answer.find("\r\n\r\n");
-    if (answer.compare(0, 13, "HTTP/1.1 200 ") != 0 || body == std::string::npos) return probe;
-    std::string text = answer.substr(body + 4);
+    if (answer.substr(0, 13) != "HTTP/1.1 200 " || body == std::string_view::npos) return probe;
+    std::string_view text = answer.substr(body + 4);
     const std::string first = std::string(kIdentityFirstLine) + "\n";
+    if (text.substr(0, first.size()) != first) return probe;
     size_t end = text.find('\n', first.size());
-    if (text.compare(0, first.size(), first) != 0 || end == std::string::npos) return probe;
-    const std::string served = text.substr(first.size(), end - first.size());
+    if (end == std::string_view::npos) return probe;
+    const std::string served(text.substr(first.size(), end - first.size()));
     if (served == CanonicalFolder(installFolder)) {
         probe.answer = LocalServerAnswer::Ours;
     } else {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <string_view>
+
 #include "platform/core/CString.h"
 
 // The server program below the installation folder, and the folder it runs in.
@@ -35,6 +37,9 @@ struct LocalServerProbe
 
 // Asks the server on 127.0.0.1:port once who it is, waiting at most `timeoutMs`.
 LocalServerProbe ProbeLocalServer(int port, const CString& installFolder, int timeoutMs);
+// What an answer to the identity request says (the whole answer as received, head and body);
+// anything but our server's answer is another program's.
+LocalServerProbe ReadIdentityAnswer(std::string_view answer, const CString& installFolder);
 // Asks until our server answers, for at most `waitMs`: a server just started needs a moment to
 // listen. Once the process `pid` has ended (it found the port taken) the next answer is final;
 // without a process (pid <= 0) the first answer is.

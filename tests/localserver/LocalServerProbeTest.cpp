@@ -123,4 +123,37 @@ TEST_F(LocalServerProbeTest, OtherProgramsAndAnEmptyPortAreTold)
     close(holder);
 }
 
+// Only the whole identity answer of our server over this very folder counts as ours.
+TEST_F(LocalServerProbeTest, IdentityAnswersAreReadStrictly)
+{
+    char real[PATH_MAX];
+    ASSERT_TRUE(realpath(FsPath(m_install).c_str(), real));
+    const std::string mine = real;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+    struct Case
+    {
+        std::string answer;
+        LocalServerAnswer expected;
+        const char* servedFolder;
+    } cases[] = {
+        {head + "tradewyn-server\n" + mine + "\n", LocalServerAnswer::Ours, ""},
+        {head + "tradewyn-server\n/home/other/.local/share/tradewyn\n", LocalServerAnswer::OtherFolder,
+         "/home/other/.local/share/tradewyn"},
+        {head + "tradewyn-server\n" + mine + "/\n", LocalServerAnswer::OtherFolder, ""},
+        {head + "tradewyn-server\n" + mine, LocalServerAnswer::OtherProgram, ""}, // cut short
+        {"HTTP/1.1 404 Not Found\r\n\r\ntradewyn-server\n" + mine + "\n", LocalServerAnswer::OtherProgram, ""},
+        {"HTTP/1.0 200 OK\r\n\r\ntradewyn-server\n" + mine + "\n", LocalServerAnswer::OtherProgram, ""},
+        {head + "<html>It works!</html>", LocalServerAnswer::OtherProgram, ""},
+        {head + "tradewyn-serverX\n" + mine + "\n", LocalServerAnswer::OtherProgram, ""},
+        {"", LocalServerAnswer::OtherProgram, ""},
+        {"HTTP/1.1 200 ", LocalServerAnswer::OtherProgram, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        LocalServerProbe probe = ReadIdentityAnswer(c.answer, m_install);
+        EXPECT_EQ(c.expected, probe.answer);
+        if (*c.servedFolder) EXPECT_EQ(CString(c.servedFolder), probe.servedFolder);
+    }
+}
+
 } // namespace
