@@ -13,7 +13,6 @@
 #include <wx/settings.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
-#include <wx/webview.h>
 
 #include "app/AboutDlg.h"
 #include "app/AppEnvironment.h"
@@ -76,6 +75,7 @@ public:
         return web;
     }
     void SetWebStyle(const CString& name) override { m_app.m_styleName = name; }
+    bool ConfirmLocalServer(CString& problem) override { return m_app.ConfirmLocalServer(problem) != FALSE; }
     void ShowProgress(bool show) override
     {
         if (CMainFrame* frame = GetMainFrame()) frame->ShowProgress(show ? TRUE : FALSE);
@@ -182,11 +182,8 @@ bool CMosswickApp::OwnSingleInstance()
 
 bool CMosswickApp::CheckEnvironment()
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
-        AfxMessageBox("Microsoft Web Browser Control is not installed properly.", MB_OK);
-        AfxMessageBox(IDS_OCX_NOT_REGISTERED);
-        return false;
-    }
+    // The web browser engine is not checked here: only the previews need it, and their pane says
+    // so when it is missing.
     if (!OwnSingleInstance()) return false;
     if (wxDisplayDepth() < 8) {
         AfxMessageBox(IDS_VIDEO_MODE);
@@ -355,9 +352,27 @@ BOOL CMosswickApp::StartLocalServer()
     const pid_t pid = StartLocalServerProcess(m_installFolder);
     if (pid <= 0) return FALSE;
     m_serverPid = pid;
-    m_portSuffix = kLocalServerPortSuffix;
+    // The port becomes the previews' once the server answers there as ours (ConfirmLocalServer).
     if (wxWindow* top = GetTopWindow()) top->SetFocus();
     return TRUE;
+}
+
+BOOL CMosswickApp::ConfirmLocalServer(CString& problem)
+{
+    if (!m_portSuffix.IsEmpty()) return TRUE;
+    if (m_serverProblem.IsEmpty()) {
+        const LocalServerProbe probe = WaitForLocalServer(kLocalServerPort, m_installFolder, m_serverPid, 3000);
+        if (probe.answer == LocalServerAnswer::Ours) {
+            m_portSuffix = kLocalServerPortSuffix;
+            return TRUE;
+        }
+        m_serverProblem = LocalServerProblemText(probe, kLocalServerPort);
+        // Said once, when the server the program started has not come up; the preview pane
+        // keeps saying it.
+        if (m_serverPid > 0) AfxMessageBox(m_serverProblem, MB_OK | MB_ICONEXCLAMATION);
+    }
+    problem = m_serverProblem;
+    return FALSE;
 }
 
 CString CMosswickApp::GetVersionText()

@@ -38,6 +38,11 @@ public:
     void ShowHelpTopic(long topic, const CString& installFolder);
 
     BOOL StartLocalServer();
+    // Before the first preview: waits a moment for the started server to answer on its port as
+    // ours, then sets m_portSuffix. FALSE with the text of the problem when it does not (no
+    // server, another program or another user's server on the port); the problem is shown in a
+    // message box the first time.
+    BOOL ConfirmLocalServer(CString& problem);
     // File > Close Web: asks and closes the open web; FALSE when the user keeps it.
     BOOL CloseWeb();
     CString GetVersionText();
@@ -101,6 +106,7 @@ private:
     GoStepAvailability m_goSteps;
     pid_t m_serverPid = -1;
     std::unique_ptr<IAppShell> m_shell;
+    CString m_serverProblem;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -15,7 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/StringTable.h"
 #include "server/RequestPath.h"
@@ -29,6 +33,8 @@ constexpr size_t kMaxBody = 64 * 1024;
 // one request that never ends its line, or sends headers without end, would be held in memory
 // entire. No request of a browser comes near this many bytes (head and body together).
 constexpr size_t kMaxRequestBytes = 64 * 1024 + kMaxBody;
+// A request head longer than this is not waited for to its end.
+constexpr size_t kMaxHeadBytes = 64 * 1024;
 // Files up to this size are sent from memory, larger ones streamed in pieces.
 constexpr size_t kWholeFileLimit = 1024 * 1024;
 
@@ -39,6 +45,7 @@ const char* ReasonFor(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 416: return "Range Not Satisfiable";
     case 421: return "Misdirected Request";
     default: return "Error";
     }
@@ -49,6 +56,13 @@ void SetCommonHeaders(httplib::Response& res)
     // The preview must always show the page as it is on disk now.
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
+}
+
+// Refusals say no more than their status line.
+void SendRefusal(httplib::Response& res, int status)
+{
+    res.status = status;
+    SetCommonHeaders(res);
 }
 
 void SendError(httplib::Response& res, int status)
@@ -120,51 +134,41 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::st
     return file;
 }
 
-// A connection's socket as the library reads and writes it, with a budget of bytes for each
-// request: once a request has used it up, reading fails and the library gives up on it.
+// A connection's socket as the library reads and writes it while one request is served: the
+// bytes received before (at least the whole request head) are read first. Reading what follows
+// (a body) has a budget of bytes and of time, after which reading fails and the library gives up.
 class BoundedStream : public httplib::Stream
 {
 public:
-    BoundedStream(int sock, time_t readSeconds, time_t writeSeconds)
-        : m_sock(sock), m_readMs(static_cast<int>(readSeconds * 1000)), m_writeMs(static_cast<int>(writeSeconds * 1000))
+    BoundedStream(int sock, std::string received, std::chrono::milliseconds limit, time_t writeSeconds)
+        : m_sock(sock), m_buffer(std::move(received)), m_deadline(std::chrono::steady_clock::now() + limit),
+          m_writeMs(static_cast<int>(writeSeconds * 1000))
     {
     }
 
-    // A new request begins with a full budget.
-    void StartRequest() { m_taken = 0; }
+    // The bytes received and not read: the start of the connection's next request.
+    std::string TakeUnread() { return m_buffer.substr(m_next); }
 
-    // Waits for the next request of a kept-alive connection; false on timeout, close or stop.
-    bool WaitForRequest(time_t seconds, const std::atomic<int>& listener) const
-    {
-        if (m_next < m_have) return true;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (listener != INVALID_SOCKET) {
-            int ready = Wait(POLLIN, 100);
-            if (ready != 0) return ready > 0;
-            if (std::chrono::steady_clock::now() > until) return false;
-        }
-        return false;
-    }
-
-    bool is_readable() const override { return m_next < m_have || Wait(POLLIN, m_readMs) > 0; }
+    bool is_readable() const override { return m_next < m_buffer.size() || Wait(POLLIN, MillisecondsLeft()) > 0; }
     bool is_writable() const override { return Wait(POLLOUT, m_writeMs) > 0; }
 
     ssize_t read(char* ptr, size_t size) override
     {
         if (m_taken >= kMaxRequestBytes) return -1;
         size = std::min(size, kMaxRequestBytes - m_taken);
-        if (m_next == m_have) {
-            if (Wait(POLLIN, m_readMs) <= 0) return -1;
+        if (m_next == m_buffer.size()) {
+            if (Wait(POLLIN, MillisecondsLeft()) <= 0) return -1;
+            char chunk[4096];
             ssize_t n;
             do
-                n = recv(m_sock, m_buffer, sizeof m_buffer, 0);
+                n = recv(m_sock, chunk, sizeof chunk, 0);
             while (n < 0 && errno == EINTR);
             if (n <= 0) return n;
+            m_buffer.assign(chunk, static_cast<size_t>(n));
             m_next = 0;
-            m_have = static_cast<size_t>(n);
         }
-        size_t n = std::min(size, m_have - m_next);
-        std::memcpy(ptr, m_buffer + m_next, n);
+        size_t n = std::min(size, m_buffer.size() - m_next);
+        std::memcpy(ptr, m_buffer.data() + m_next, n);
         m_next += n;
         m_taken += n;
         return static_cast<ssize_t>(n);
@@ -185,6 +189,13 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
+    int MillisecondsLeft() const
+    {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<long long>(0, left.count()));
+    }
+
     // 1 when ready, 0 on timeout, -1 on error or a closed connection.
     int Wait(short events, int milliseconds) const
     {
@@ -210,33 +221,266 @@ private:
     }
 
     int m_sock;
-    int m_readMs;
-    int m_writeMs;
-    char m_buffer[4096];
+    std::string m_buffer;
     size_t m_next = 0;
-    size_t m_have = 0;
     size_t m_taken = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    int m_writeMs;
 };
 
-// The library's server with every connection read through a BoundedStream.
+// Connections wait here, all of them in one thread, until a whole request head has arrived; only
+// then does a worker thread take the request. A client that sends its request slowly, or keeps
+// an idle connection open, so holds no worker, and it is closed once its time is up.
+class Reception
+{
+public:
+    // Called in the reception thread with a connection whose request head has arrived.
+    using Dispatch = std::function<void(int sock, std::string received, size_t requestsLeft)>;
+
+    explicit Reception(Dispatch dispatch) : m_dispatch(std::move(dispatch))
+    {
+        if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) m_wake[0] = m_wake[1] = -1;
+        m_thread = std::thread([this] { Loop(); });
+    }
+
+    ~Reception()
+    {
+        Stop();
+        m_thread.join();
+        for (int fd : m_wake)
+            if (fd >= 0) close(fd);
+    }
+
+    // Takes a connection to wait for its next request for at most `limit`; bytes already
+    // received of it come along.
+    void Add(int sock, std::string received, size_t requestsLeft, std::chrono::milliseconds limit)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_stopped) {
+                m_incoming.push_back(
+                    {sock, std::move(received), requestsLeft, std::chrono::steady_clock::now() + limit});
+                sock = -1;
+            }
+        }
+        if (sock >= 0)
+            CloseConnection(sock);
+        else
+            Wake();
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        Wake();
+    }
+
+    static void CloseConnection(int sock)
+    {
+        shutdown(sock, SHUT_RDWR);
+        close(sock);
+    }
+
+private:
+    struct Waiting
+    {
+        int sock;
+        std::string received;
+        size_t requestsLeft;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+    // More waiting connections than this: the one that has waited longest goes.
+    static constexpr size_t kMaxWaiting = 512;
+
+    void Wake()
+    {
+        char byte = 1;
+        if (m_wake[1] >= 0) (void)!::write(m_wake[1], &byte, 1);
+    }
+
+    void Loop()
+    {
+        std::vector<Waiting> waiting;
+        std::vector<pollfd> polled;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stopped) break;
+                for (Waiting& w : m_incoming)
+                    waiting.push_back(std::move(w));
+                m_incoming.clear();
+            }
+            // A request that came whole with the previous one (pipelined) goes on at once.
+            for (size_t i = 0; i < waiting.size();) {
+                if (RequestHeadLength(waiting[i].received) != 0)
+                    Hand(waiting, i);
+                else
+                    ++i;
+            }
+            while (waiting.size() > kMaxWaiting) {
+                auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
+                    return a.deadline < b.deadline;
+                });
+                CloseConnection(oldest->sock);
+                waiting.erase(oldest);
+            }
+
+            auto now = std::chrono::steady_clock::now();
+            int timeout = 1000;
+            for (const Waiting& w : waiting) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w.deadline - now).count();
+                timeout = static_cast<int>(std::clamp<long long>(left + 1, 0, timeout));
+            }
+            polled.clear();
+            polled.push_back({m_wake[0], POLLIN, 0});
+            for (const Waiting& w : waiting)
+                polled.push_back({w.sock, POLLIN, 0});
+            int ready = poll(polled.data(), polled.size(), timeout);
+            if (ready < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (polled[0].revents & POLLIN) {
+                char drain[64];
+                while (::read(m_wake[0], drain, sizeof drain) > 0) {}
+            }
+
+            now = std::chrono::steady_clock::now();
+            // From the back, so that the poll entries and the waiting list stay in step.
+            for (size_t i = waiting.size(); i-- > 0;) {
+                Waiting& w = waiting[i];
+                bool drop = false;
+                if (ready > 0 && polled[i + 1].revents) {
+                    char chunk[4096];
+                    ssize_t n = recv(w.sock, chunk, sizeof chunk, MSG_DONTWAIT);
+                    if (n > 0) {
+                        w.received.append(chunk, static_cast<size_t>(n));
+                        if (RequestHeadLength(w.received) != 0) {
+                            Hand(waiting, i);
+                            continue;
+                        }
+                        // No browser's request head comes near this; the library would refuse
+                        // it anyway, and holding more of it only costs memory.
+                        drop = w.received.size() > kMaxHeadBytes;
+                    } else
+                        drop = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+                }
+                if (drop || now >= w.deadline) {
+                    CloseConnection(w.sock);
+                    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        }
+        for (Waiting& w : waiting)
+            CloseConnection(w.sock);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Waiting& w : m_incoming)
+            CloseConnection(w.sock);
+        m_incoming.clear();
+    }
+
+    void Hand(std::vector<Waiting>& waiting, size_t i)
+    {
+        Waiting w = std::move(waiting[i]);
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        m_dispatch(w.sock, std::move(w.received), w.requestsLeft);
+    }
+
+    Dispatch m_dispatch;
+    std::mutex m_mutex;
+    std::vector<Waiting> m_incoming;
+    bool m_stopped = false;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+};
+
+// Runs a task at once in the thread that hands it over: the library's accepting thread, whose
+// only task per connection is to pass it to the reception.
+class InlineQueue : public httplib::TaskQueue
+{
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
+// The library's server with connections waiting in a Reception and requests served by a pool.
 class BoundedServer : public httplib::Server
 {
+public:
+    BoundedServer(size_t threads, std::chrono::milliseconds headLimit)
+        : m_headLimit(headLimit), m_workers(threads), m_reception([this](int sock, std::string received, size_t left) {
+              m_workers.enqueue([this, sock, received = std::move(received), left]() mutable {
+                  Serve(sock, std::move(received), left);
+              });
+          })
+    {
+        new_task_queue = [] { return new InlineQueue; };
+    }
+
+    ~BoundedServer() override
+    {
+        m_reception.Stop();
+        m_workers.shutdown();
+    }
+
+    void StopServing()
+    {
+        stop();
+        m_reception.Stop();
+    }
+
 protected:
     bool process_and_close_socket(socket_t sock) override
     {
-        BoundedStream stream(sock, read_timeout_sec_, write_timeout_sec_);
-        bool ok = true;
-        for (size_t count = keep_alive_max_count_;
-             count > 0 && stream.WaitForRequest(keep_alive_timeout_sec_, svr_sock_); --count) {
-            stream.StartRequest();
-            bool closed = false;
-            ok = process_request(stream, count == 1, closed, nullptr);
-            if (!ok || closed) break;
-        }
-        shutdown(sock, SHUT_RDWR);
-        close(sock);
-        return ok;
+        m_reception.Add(sock, std::string(), keep_alive_max_count_, m_headLimit);
+        return true;
     }
+
+private:
+    void Serve(int sock, std::string received, size_t left)
+    {
+        for (;;) {
+            BoundedStream stream(sock, std::move(received), m_headLimit, write_timeout_sec_);
+            bool closed = false;
+            bool ok = process_request(stream, left <= 1, closed, nullptr);
+            if (!ok || closed || left <= 1) {
+                Reception::CloseConnection(sock);
+                return;
+            }
+            --left;
+            received = stream.TakeUnread();
+            // A browser that keeps the connection sends its next request at once, as a rule: a
+            // head that is there within a moment is served by this worker straight away.
+            if (!TakeWaitingHead(sock, received)) break;
+        }
+        // Otherwise the connection waits for its next request without a worker, for as long as
+        // the library's keep-alive time says.
+        m_reception.Add(
+            sock, std::move(received), left,
+            std::min<std::chrono::milliseconds>(m_headLimit, std::chrono::seconds(keep_alive_timeout_sec_)));
+    }
+
+    // Reads what arrives on the socket within a few milliseconds; true when `received` then
+    // holds a whole request head.
+    static bool TakeWaitingHead(int sock, std::string& received)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+        while (RequestHeadLength(received) == 0 && received.size() <= kMaxHeadBytes) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            pollfd p{sock, POLLIN, 0};
+            if (poll(&p, 1, 1) <= 0 || !(p.revents & POLLIN)) return false;
+            char chunk[4096];
+            ssize_t n = recv(sock, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0) return false; // the reception notices a closed connection too
+            received.append(chunk, static_cast<size_t>(n));
+        }
+        return RequestHeadLength(received) != 0;
+    }
+
+    std::chrono::milliseconds m_headLimit;
+    httplib::ThreadPool m_workers;
+    Reception m_reception;
 };
 
 } // namespace
@@ -255,7 +499,9 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
                      LoadResString(61850) + "</p></body></html>\n";
 
     if (PortIsTaken(port)) return StartResult::PortInUse;
-    m_server = std::make_unique<BoundedServer>();
+    // One thread serves one request at a time; a browser asks for several at once.
+    unsigned threads = std::max(16u, 2 * std::thread::hardware_concurrency());
+    m_server = std::make_unique<BoundedServer>(threads, m_requestTimeLimit);
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
         return PortIsTaken(port) ? StartResult::PortInUse : StartResult::CannotListen;
@@ -265,9 +511,6 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
 void LocalWebServer::Install()
 {
     httplib::Server& server = *m_server;
-    // One thread serves one connection while it is kept alive; a browser opens several at once.
-    unsigned threads = std::max(16u, 2 * std::thread::hardware_concurrency());
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_keep_alive_max_count(1000);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(10);
@@ -285,6 +528,12 @@ void LocalWebServer::Install()
     std::vector<std::string> machineNames = MachineHostNames();
     int port = m_port;
     server.set_pre_routing_handler([machineNames, port](const httplib::Request& req, httplib::Response& res) {
+        // Two Host headers leave open which one the request means; each part of a chain of
+        // programs may take a different one.
+        if (req.get_header_value_count("Host") > 1) {
+            SendError(res, 400);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         // A page of some other site whose name was rebound to 127.0.0.1 sends its own name.
         if (!IsLocalHostHeader(req.get_header_value("Host"), port, machineNames)) {
             SendError(res, 421);
@@ -306,10 +555,15 @@ void LocalWebServer::Install()
     const std::string& root = m_root;
     const std::string& notice = m_scriptNotice;
     server.Get(".*", [&root, &notice](const httplib::Request& req, httplib::Response& res) {
+        if (req.target == kIdentityTarget) {
+            SetCommonHeaders(res);
+            res.set_content(std::string(kIdentityFirstLine) + "\n" + root + "\n", "text/plain");
+            return;
+        }
         ResolvedRequest found = ResolveRequestTarget(root, req.target);
         switch (found.verdict) {
         case PathVerdict::BadRequest: SendError(res, 400); return;
-        case PathVerdict::Forbidden: SendError(res, 403); return;
+        case PathVerdict::Forbidden: SendRefusal(res, 403); return;
         case PathVerdict::NotFound: SendError(res, 404); return;
         case PathVerdict::Serve: break;
         }
@@ -322,10 +576,24 @@ void LocalWebServer::Install()
         // opened is checked once more, by what was really opened.
         std::shared_ptr<OpenFile> file = OpenCheckedFile(found.file, root);
         if (!file) {
-            SendError(res, 403);
+            SendRefusal(res, 403);
             return;
         }
         size_t size = file->size;
+        // One range (several were dropped before): the library trusts it as given, so it is
+        // checked against the file here and given back with both ends inside the file.
+        if (req.ranges.size() == 1) {
+            auto& ranges = const_cast<httplib::Request&>(req).ranges;
+            unsigned long long from = 0;
+            unsigned long long to = 0;
+            if (!ResolveByteRange(ranges[0].first, ranges[0].second, size, from, to)) {
+                ranges.clear();
+                SendRefusal(res, 416);
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                return;
+            }
+            ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
+        }
         const char* type = ContentTypeFor(found.file);
         if (size <= kWholeFileLimit) {
             std::string body(size, '\0');
@@ -349,5 +617,5 @@ bool LocalWebServer::Run()
 
 void LocalWebServer::Stop()
 {
-    if (m_server) m_server->stop();
+    if (m_server) static_cast<BoundedServer&>(*m_server).StopServing();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The local web server that previews the webs of the installation folder on 127.0.0.1.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ public:
     LocalWebServer(const LocalWebServer&) = delete;
     LocalWebServer& operator=(const LocalWebServer&) = delete;
 
+    // How long a connection may take to send a whole request head (10 s unless set before Bind).
+    void SetRequestTimeLimit(std::chrono::milliseconds limit) { m_requestTimeLimit = limit; }
     // Binds 127.0.0.1:port over the folder `root`. Nothing is served before Run.
     StartResult Bind(const std::string& root, int port);
     // Serves until Stop (from another thread or a signal watcher).
@@ -32,5 +35,6 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::string m_root;
     int m_port = 0;
+    std::chrono::milliseconds m_requestTimeLimit{10000};
     std::string m_scriptNotice;
 };

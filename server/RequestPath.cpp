@@ -86,32 +86,53 @@ bool NormalisePath(std::string_view decoded, std::vector<std::string>& component
     return true;
 }
 
-ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target)
+bool IsPrivateFileName(std::string_view name)
 {
-    ResolvedRequest result;
+    if (name.empty()) return false;
+    // Hidden names: a safe save's temporary ".<name>.XXXXXX" among them.
+    if (name.front() == '.' || name.back() == '~') return true;
+    static const std::string_view names[] = {"webpublish.lst"};
+    for (std::string_view known : names)
+        if (EqualsNoCase(name, known)) return true;
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view ext = name.substr(dot);
+    static const std::string_view extensions[] = {".dbf", ".fpt", ".cdx", ".ndx", ".mdx", ".dbt",
+                                                  ".ini", ".web", ".dat", ".bak", ".tmp", ".twpart"};
+    for (std::string_view known : extensions)
+        if (EqualsNoCase(ext, known)) return true;
+    return false;
+}
+
+PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::string>& components)
+{
+    components.clear();
     size_t cut = target.find_first_of("?#");
     if (cut != std::string_view::npos) target = target.substr(0, cut);
-    if (target.empty() || target[0] != '/') {
-        result.verdict = PathVerdict::BadRequest;
-        return result;
-    }
+    if (target.empty() || target[0] != '/') return PathVerdict::BadRequest;
 
     std::string decoded;
-    if (!PercentDecode(target, decoded)) {
-        result.verdict = PathVerdict::BadRequest;
-        return result;
-    }
+    if (!PercentDecode(target, decoded)) return PathVerdict::BadRequest;
     std::replace(decoded.begin(), decoded.end(), '\\', '/');
     std::string_view path = decoded;
     if (StartsWithNoCase(path, kScriptPrefix) &&
         (path.size() == kScriptPrefix.size() || path[kScriptPrefix.size()] == '/'))
         path.remove_prefix(kScriptPrefix.size());
 
+    if (!NormalisePath(path, components)) return PathVerdict::Forbidden;
+    if (!components.empty() && IsPrivateFileName(components.back())) return PathVerdict::Forbidden;
+    // Hidden folders hold no pages either (a version store's, an editor's).
+    for (const std::string& part : components)
+        if (part[0] == '.') return PathVerdict::Forbidden;
+    return PathVerdict::Serve;
+}
+
+ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target)
+{
+    ResolvedRequest result;
     std::vector<std::string> components;
-    if (!NormalisePath(path, components)) {
-        result.verdict = PathVerdict::Forbidden;
-        return result;
-    }
+    result.verdict = ClassifyRequestTarget(target, components);
+    if (result.verdict != PathVerdict::Serve) return result;
 
     std::string full = root;
     for (const std::string& part : components)
@@ -145,12 +166,47 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
         result.verdict = PathVerdict::Forbidden; // folders are never listed
         return result;
     }
+    // A link with a page's name may lead to a data file of the web, or into a hidden folder.
+    std::string_view below = std::string_view(real).substr(root.size());
+    if (IsPrivateFileName(below.substr(below.rfind('/') + 1)) || below.find("/.") != std::string_view::npos) {
+        result.verdict = PathVerdict::Forbidden;
+        return result;
+    }
     result.verdict = PathVerdict::Serve;
     result.file = real;
     size_t dot = real.rfind('.');
     result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&
                     EqualsNoCase(std::string_view(real).substr(dot), ".quib");
     return result;
+}
+
+size_t RequestHeadLength(std::string_view received)
+{
+    // Lines end in CR LF; a bare LF is taken as well, as the HTTP library takes it.
+    for (size_t at = received.find('\n'); at != std::string_view::npos; at = received.find('\n', at + 1)) {
+        size_t next = at + 1;
+        if (next < received.size() && received[next] == '\r') ++next;
+        if (next < received.size() && received[next] == '\n') return next + 1;
+    }
+    return 0;
+}
+
+bool ResolveByteRange(long long first, long long last, unsigned long long size, unsigned long long& from,
+                      unsigned long long& to)
+{
+    if (size == 0) return false;
+    if (first < 0) {
+        // The last `last` bytes.
+        if (last <= 0) return false;
+        from = static_cast<unsigned long long>(last) >= size ? 0 : size - static_cast<unsigned long long>(last);
+        to = size - 1;
+        return true;
+    }
+    if (static_cast<unsigned long long>(first) >= size) return false;
+    if (last >= 0 && last < first) return false;
+    from = static_cast<unsigned long long>(first);
+    to = last < 0 || static_cast<unsigned long long>(last) >= size ? size - 1 : static_cast<unsigned long long>(last);
+    return true;
 }
 
 bool IsLocalHostHeader(std::string_view host, int port, const std::vector<std::string>& machineNames)

@@ -23,6 +23,12 @@ struct ResolvedRequest
 // Prefix under which the page preview addresses the webs; the same files are served without it.
 inline constexpr std::string_view kScriptPrefix = "/cgi-bin/isapiquib";
 
+// Answer to kIdentityTarget: kIdentityFirstLine, a line break, the served folder (canonical) and
+// a line break. The desktop program asks for it to tell its own server from any other program or
+// another user's server that holds the port.
+inline constexpr std::string_view kIdentityTarget = "/.tradewyn-server";
+inline constexpr std::string_view kIdentityFirstLine = "tradewyn-server";
+
 // Decodes %XX escapes once. False for a broken escape or a NUL byte.
 bool PercentDecode(std::string_view text, std::string& decoded);
 
@@ -30,12 +36,35 @@ bool PercentDecode(std::string_view text, std::string& decoded);
 // component before it. False when ".." would climb above the start.
 bool NormalisePath(std::string_view decoded, std::vector<std::string>& components);
 
+// True for the names of files that hold the program's own working data and never belong to a
+// published site: data tables with their memo and index files, INI files, the site index and other
+// ".web" files, page settings (".dat"), the publish manifest, and the leftovers of safe saves,
+// interrupted uploads and editors (hidden names, "~" backups, ".bak", ".tmp", ".twpart"). Any case.
+bool IsPrivateFileName(std::string_view name);
+
+// Everything about a request target that needs no file system: the query and fragment cut off,
+// %-escapes decoded, the preview prefix removed and the path normalised into `components`.
+// BadRequest or Forbidden as ResolveRequestTarget would answer, Forbidden also when the last
+// component is a private file name; otherwise Serve (whether the file exists is not asked).
+PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::string>& components);
+
 // The whole road from a request target ("/cgi-bin/isapiquib/shop/home.html?x=1") to a file below
 // `root`, which must be the canonical (link-free) folder without a trailing "/". Missing names are
 // looked up once more without regard to case, as the pages' links were written for a file system
 // that ignores case. The file's real path must stay inside the root, so a symbolic link that leads
 // out is refused.
 ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target);
+
+// The length of the request head (request line and headers, up to and with the blank line that
+// ends them) at the start of `received`; 0 while that blank line has not arrived.
+size_t RequestHeadLength(std::string_view received);
+
+// One byte range of a Range header as the HTTP library hands it over (-1 for a missing number:
+// "500-" is {500, -1}, "-500" the last 500 bytes {-1, 500}) turned into the first and last byte of
+// a file of `size` bytes. False when the range is unsatisfiable: it starts at or past the end, or
+// asks for a suffix of an empty file.
+bool ResolveByteRange(long long first, long long last, unsigned long long size, unsigned long long& from,
+                      unsigned long long& to);
 
 // True when a Host header names this machine: localhost, a loopback address or the machine's own
 // name, with no port or with `port`. Anything else may be a foreign name rebound to 127.0.0.1.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -59,6 +60,28 @@ void GlobalInit()
 }
 
 } // namespace
+
+CString PrivateTempFolder()
+{
+    // Made on first use, readable by this user alone (mkdtemp), and removed with the process.
+    struct Folder
+    {
+        std::string path;
+        Folder()
+        {
+            const char* base = std::getenv("TMPDIR");
+            std::string pattern = std::string(base && *base ? base : "/tmp") + "/tradewyn-pages-XXXXXX";
+            if (mkdtemp(pattern.data())) path = pattern;
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static Folder folder;
+    return folder.path.empty() ? CString() : AddTrailingSlash(PathFromFs(folder.path));
+}
 
 CString FetchTempFolder()
 {

@@ -35,3 +35,8 @@ HttpFetchResult FetchUrlToFile(const CString& url, const HttpFetchLimits& limits
 
 // The temporary folder used for fetched documents ($TMPDIR or /tmp/, ending in "/").
 CString FetchTempFolder();
+
+// The process's own temporary folder for the page copies' working files: made on first use,
+// readable by this user alone, removed when the process ends ("/"-terminated; empty when it
+// cannot be made).
+CString PrivateTempFolder();

@@ -1,6 +1,8 @@
 #include "platform/localserver/PageCopy.h"
 
+#include <stdlib.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -185,7 +187,13 @@ int CPageCopier::CopyPage(const CString& target, const CString& source, FetchedN
     key.MakeLower();
     if (!m_copied.insert(key).second) return 1;
     std::string page;
-    if (!ReadLocation(source, page)) return 0;
+    // A page being saved under a new name is copied from the file that holds its edited text,
+    // which the map names under the page's own name; its old file would lose the edits.
+    CString sourceKey = source;
+    sourceKey.MakeLower();
+    auto edited = names.find(sourceKey);
+    const CString& readFrom = edited != names.end() && !edited->second.IsEmpty() ? edited->second : source;
+    if (!ReadLocation(readFrom, page)) return 0;
 
     CString targetFolder = FolderOf(target);
     std::vector<Reference> refs =
@@ -226,7 +234,16 @@ int CPageCopier::CopyPage(const CString& target, const CString& source, FetchedN
 
 CString DefaultCopyTarget(BOOL hasSession)
 {
-    return hasSession ? CString("/~xxx.htm") : FetchTempFolder() + "~xxx.htm";
+    if (hasSession) return CString("/~xxx.htm");
+    // A fixed name in the shared temporary folder could be a link another user put there, or be
+    // written by two copies at once: a new file of the process's own folder is neither.
+    const CString folder = PrivateTempFolder();
+    if (folder.IsEmpty()) return CString();
+    std::string pattern = FsPath(folder) + "~xxx-XXXXXX.htm";
+    int fd = mkstemps(pattern.data(), 4);
+    if (fd < 0) return CString();
+    close(fd);
+    return PathFromFs(pattern);
 }
 
 int CopyPageWithOptions(const UrlDescriptor& source, const CString& sourceName, const CString& target, BOOL targetGiven,
@@ -234,6 +251,7 @@ int CopyPageWithOptions(const UrlDescriptor& source, const CString& sourceName, 
 {
     const ServerSessionValues& session = ServerSession();
     CString to = targetGiven ? target : DefaultCopyTarget(session.handle != 0);
+    if (to.IsEmpty()) return 0;
     DWORD options = CombineSaveOptions(ReadSaveOptions(profileFile));
     CString key = to;
     key.MakeLower();

@@ -188,7 +188,13 @@ void CStyleList1::ShowPreview()
     m_setDefault->Enable(built != 0);
     if (m_preview) {
         if (wxWindow* pane = m_preview->GetParent()) m_preview->SetSize(pane->GetClientSize());
-        m_preview->Navigate(GetPreviewUrl(name), FALSE);
+        // Only our own server's pages are previewed, never whatever else answers on the port.
+        IAppShell* shell = GetAppShell();
+        CString problem;
+        if (shell && !shell->ConfirmLocalServer(problem))
+            m_preview->ShowNotice(problem);
+        else
+            m_preview->Navigate(GetPreviewUrl(name), FALSE);
     }
     m_list->SetFocus();
 }

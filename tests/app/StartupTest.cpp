@@ -1,3 +1,6 @@
+#include <wx/gtk/webview_webkit.h>
+#include <wx/webview.h>
+
 #include "app/AppEnvironment.h"
 #include "app/FirstRunHelp.h"
 #include "app/MainFrame.h"
@@ -32,4 +35,45 @@ TEST_F(AppStartup, CancellingTheFolderSearchEndsBeforeTheServerStarts)
     for (int i = 0; i < 5; ++i)
         wxTheApp->ProcessIdle();
     EXPECT_EQ(GetMainFrame(), nullptr);
+}
+
+namespace {
+
+// A web browser engine that is not installed.
+class MissingBrowserEngine : public wxWebViewFactory
+{
+public:
+    wxWebView* Create() override { return nullptr; }
+    wxWebView* Create(wxWindow*, wxWindowID, const wxString&, const wxPoint&, const wxSize&, long,
+                      const wxString&) override
+    {
+        return nullptr;
+    }
+    bool IsAvailable() override { return false; }
+};
+
+} // namespace
+
+// Only the previews need the web browser engine: the program starts without it.
+TEST_F(AppStartup, StartsWithoutTheWebBrowserEngine)
+{
+    if (!WxReady()) GTEST_SKIP() << "no display";
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+    wxWebView::RegisterFactory(wxWebViewBackendDefault, wxSharedPtr<wxWebViewFactory>(new MissingBrowserEngine));
+    ASSERT_FALSE(wxWebView::IsBackendAvailable(wxWebViewBackendDefault));
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    int asked = 0;
+    app->m_folderBrowser = [&](CString&) { return ++asked, false; };
+    EXPECT_FALSE(app->InitInstance());
+    wxWebView::RegisterFactory(wxWebViewBackendDefault, wxSharedPtr<wxWebViewFactory>(new wxWebViewFactoryWebKit));
+
+    // It went on to the search for the installation folder, which the test cancels.
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].Left(40), "The installation directory of the applic");
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->ProcessIdle();
 }

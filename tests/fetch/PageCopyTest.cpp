@@ -176,7 +176,7 @@ TEST_F(FetchPageCopy, WebPageNeverPullsInFilesOfThisMachine)
 TEST_F(FetchPageCopy, DefaultTargetAndTheNameMap)
 {
     EXPECT_EQ(CString("/~xxx.htm"), DefaultCopyTarget(TRUE));
-    EXPECT_EQ(CString("~xxx.htm"), FileNameOf(DefaultCopyTarget(FALSE)));
+    EXPECT_EQ(0, FileNameOf(DefaultCopyTarget(FALSE)).Find("~xxx"));
 
     UrlDescriptor source;
     source.path = TempDir() + "site/web/left.htm";

@@ -2,6 +2,9 @@
 // lays it out, showing pages of a local web server.
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/splitter.h>
@@ -12,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/localserver/wx/BrowserView.h"
@@ -31,6 +35,24 @@ template <typename Done> bool PumpUntil(Done done, int ms = 15000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// With TW_SCREENSHOT_DIR set, saves what `window` shows there, for a look by eye.
+void SaveScreenshot(wxWindow* window, const char* name)
+{
+    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    window->Raise();
+    window->Update();
+    PumpUntil([] { return false; }, 300);
+    const wxRect rect = window->GetScreenRect();
+    wxScreenDC screen;
+    wxBitmap bitmap(rect.GetSize());
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    wxImage::AddHandler(new wxPNGHandler);
+    bitmap.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
 class LocalServerBrowserView : public ::testing::Test
@@ -117,6 +139,59 @@ TEST_F(LocalServerBrowserView, ClickIntoThePreviewLeavesTheFocusOnTheList)
     m_view->GetBrowser()->SetFocus();
     PumpUntil([&] { return wxWindow::FindFocus() == m_list; }, 2000);
     EXPECT_EQ(m_list, wxWindow::FindFocus());
+}
+
+// The pane says why no page is shown (the server is not ours, say) in place of the page, and the
+// next page takes its place again.
+TEST_F(LocalServerBrowserView, NoticeTakesThePlaceOfThePage)
+{
+    const CString text = "Pages cannot be previewed: port 7011 of this computer is used by another program.";
+    m_view->ShowNotice(text);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(text, m_view->GetNotice());
+    EXPECT_FALSE(m_view->GetBrowser()->IsShown());
+    SaveScreenshot(m_frame, "browserview-notice.png");
+
+    m_view->Navigate(CString(Url().utf8_str().data()), FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return m_requests >= 1; }));
+    EXPECT_TRUE(m_view->GetNotice().IsEmpty());
+    EXPECT_TRUE(m_view->GetBrowser()->IsShown());
+}
+
+// A web browser engine that is not installed.
+class MissingBrowserEngine : public wxWebViewFactory
+{
+public:
+    wxWebView* Create() override { return nullptr; }
+    wxWebView* Create(wxWindow*, wxWindowID, const wxString&, const wxPoint&, const wxSize&, long,
+                      const wxString&) override
+    {
+        return nullptr;
+    }
+    bool IsAvailable() override { return false; }
+};
+
+// Without the engine the pane stays usable and says what is missing and what to install.
+TEST(LocalServerBrowserViewWithoutEngine, PreviewSaysWhatIsMissing)
+{
+    ASSERT_TRUE(WxTestReady()) << "the browser view needs a display (run under xvfb-run)";
+    wxWebView::RegisterFactory(wxWebViewBackendDefault, wxSharedPtr<wxWebViewFactory>(new MissingBrowserEngine));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Gallery", wxDefaultPosition, wxSize(640, 480));
+    auto* splitter = new wxSplitterWindow(frame, wxID_ANY);
+    auto* list = new wxListBox(splitter, wxID_ANY);
+    auto* view = new CBrowserView(splitter);
+    splitter->SplitVertically(list, view, 200);
+    frame->Show();
+    view->OnInitialUpdate();
+    EXPECT_EQ(nullptr, view->GetBrowser());
+    view->Navigate("http://localhost:7011/cgi-bin/isapiquib/styles/preview_ember.html", TRUE);
+    PumpUntil([] { return false; }, 200);
+    const CString notice = view->GetNotice();
+    EXPECT_GE(notice.Find("WebKitGTK"), 0) << notice;
+    EXPECT_GE(notice.Find("libwebkit2gtk"), 0) << notice;
+    SaveScreenshot(frame, "browserview-no-engine.png");
+    frame->Destroy();
+    PumpUntil([] { return false; }, 100);
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/core/File.h"
+#include "server/LocalWebServer.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -332,6 +334,194 @@ TEST_F(LocalServerTest, ListensOnLoopbackOnly)
     inet_pton(AF_INET, "127.0.0.2", &addr.sin_addr);
     EXPECT_NE(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
     close(fd);
+}
+
+// The webs' working files hold the store's orders and customers, passwords and the site's
+// settings: the server answers only what a published site shows its visitors.
+TEST_F(LocalServerTest, RefusesTheWebsWorkingFiles)
+{
+    const char kOrders[] = "ORDERS-OF-THE-STORE";
+    for (const char* name : {"db/orders.dbf", "db/ORDERS.FPT", "db/orders.cdx", "security.ini", "Config.INI",
+                             "webindex.web", "home.dat", "webpublish.lst", ".home.html.a1B2c3",
+                             "images/logo.gif.twpart", "home.html~", "home.bak", "www1A2B.tmp", ".git/page.html"})
+        WriteTempFile(CString("install/shop/") + name, kOrders);
+    ASSERT_EQ(0, symlink("db/orders.dbf", (m_root + "/shop/orders.html").c_str()));
+    ASSERT_EQ(0, symlink(".git/page.html", (m_root + "/shop/hidden.html").c_str()));
+    const char* refused[] = {
+        "/shop/db/orders.dbf",
+        "/shop/DB/Orders.DBF", // found without regard to case
+        "/shop/db/orders.fpt",
+        "/shop/db/orders.cdx",
+        "/shop/security.ini",
+        "/shop/config.ini",
+        "/shop/webindex.web",
+        "/shop/home.dat",
+        "/shop/webpublish.lst",
+        "/shop/.home.html.a1B2c3",
+        "/shop/images/logo.gif.twpart",
+        "/shop/home.html~",
+        "/shop/home.bak",
+        "/shop/www1A2B.tmp",
+        "/shop/orders.html", // a page's name that links to a table
+        "/shop/.git/page.html",
+        "/shop/hidden.html", // a link into a hidden folder
+        "/shop/db/orders%2Edbf",
+        "/shop/db/orders.dbf?x=.html",
+        "/cgi-bin/isapiquib/shop/db/orders.dbf",
+        "/cgi-bin/isapiquib/shop/security.ini",
+        "/cgi-bin/isapiquib/shop/webindex.web",
+        "/CGI-BIN/isapiquib/shop\\db\\orders.dbf",
+    };
+    for (const char* target : refused) {
+        SCOPED_TRACE(target);
+        RawResponse r = Fetch(target);
+        EXPECT_EQ(403, r.status);
+        EXPECT_TRUE(r.body.empty()) << r.body;
+        RawResponse head = SendRaw(m_port, std::string("HEAD ") + target + " HTTP/1.1\r\nHost: " + Host() +
+                                               "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(403, head.status);
+    }
+    // Pages, images and script pages beside them are served as before.
+    EXPECT_EQ(200, Fetch("/shop/home.html").status);
+    EXPECT_EQ(200, Fetch("/cgi-bin/isapiquib/shop/images/dot.gif").status);
+    EXPECT_EQ(200, Fetch("/cgi-bin/isapiquib/shop/search.quib").status);
+}
+
+// A range that starts at or past the end of the file cannot be met, whatever the file's size;
+// one that runs past the end is cut at the end.
+TEST_F(LocalServerTest, RangesAreCheckedAgainstTheFile)
+{
+    const size_t bigSize = 3 * 1024 * 1024 + 17;
+    std::string big(bigSize, 'b');
+    big[bigSize - 1] = 'E';
+    WriteTempFile("install/shop/big.bin", big);
+    WriteTempFile("install/shop/small.txt", "0123456789");
+    WriteTempFile("install/shop/empty.txt", "");
+    const std::string bigText = std::to_string(bigSize);
+    struct Case
+    {
+        const char* file;
+        std::string range;
+        int status;
+        std::string body; // "" for 416; the whole body otherwise, or its last bytes for big.bin
+    } cases[] = {
+        {"big.bin", "bytes=" + bigText + "-", 416, ""},
+        {"big.bin", "bytes=99999999-", 416, ""},
+        {"big.bin", "bytes=" + bigText + "-" + std::to_string(bigSize + 10), 416, ""},
+        {"big.bin", "bytes=" + std::to_string(bigSize - 2) + "-99999999", 206, "bE"},
+        {"big.bin", "bytes=-2", 206, "bE"},
+        {"small.txt", "bytes=10-", 416, ""},
+        {"small.txt", "bytes=8-99", 206, "89"},
+        {"small.txt", "bytes=-3", 206, "789"},
+        {"small.txt", "bytes=-30", 206, "0123456789"},
+        {"empty.txt", "bytes=0-", 416, ""},
+        {"empty.txt", "bytes=-5", 416, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.range);
+        RawResponse r = SendRaw(m_port, std::string("GET /shop/") + c.file + " HTTP/1.1\r\nHost: " + Host() +
+                                            "\r\nRange: " + c.range + "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_EQ(std::to_string(r.body.size()), r.Header("Content-Length"));
+        if (c.status == 416) {
+            EXPECT_TRUE(r.body.empty());
+            EXPECT_EQ(0u, r.Header("Content-Range").find("bytes */")) << r.head;
+        } else
+            EXPECT_EQ(c.body, r.body);
+    }
+}
+
+// Two Host headers leave open which one counts: the request is refused, even when both name
+// this machine.
+TEST_F(LocalServerTest, RefusesTwoHostHeaders)
+{
+    const std::string twice[] = {"Host: " + Host() + "\r\nHost: evil.example\r\n",
+                                 "Host: evil.example\r\nHost: " + Host() + "\r\n",
+                                 "Host: " + Host() + "\r\nhost: " + Host() + "\r\n"};
+    for (const std::string& hosts : twice) {
+        SCOPED_TRACE(hosts);
+        RawResponse r = SendRaw(m_port, "GET /shop/home.html HTTP/1.1\r\n" + hosts + "Connection: close\r\n\r\n");
+        EXPECT_EQ(400, r.status);
+        EXPECT_EQ(std::string::npos, r.body.find("Home page"));
+    }
+}
+
+int ConnectTo(int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Clients that send their request a byte at a time, and clients that connect and say nothing,
+// hold no thread that a browser's request needs: it is answered at once all the same.
+TEST_F(LocalServerTest, SlowClientsDoNotStallOtherRequests)
+{
+    const std::string request = "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\n";
+    std::vector<int> slow;
+    for (int i = 0; i < 48; ++i) {
+        int fd = ConnectTo(m_port);
+        ASSERT_GE(fd, 0);
+        if (i % 2 == 0) send(fd, "G", 1, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    for (size_t round = 1; round < 5; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (size_t i = 0; i < slow.size(); i += 2)
+            send(slow[i], request.data() + round, 1, MSG_NOSIGNAL);
+        auto start = std::chrono::steady_clock::now();
+        RawResponse r = Fetch("/shop/home.html");
+        auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(200, r.status);
+        EXPECT_LT(took.count(), 1000) << "round " << round;
+    }
+    for (int fd : slow)
+        close(fd);
+}
+
+using LocalServerRequestTime = TwTest;
+
+// However slowly its bytes come, a request head must arrive within the time limit, or the
+// connection is closed.
+TEST_F(LocalServerRequestTime, ClosesAConnectionWhoseRequestDoesNotArriveInTime)
+{
+    WriteTempFile("shop/home.html", kPage);
+    LocalWebServer server;
+    server.SetRequestTimeLimit(std::chrono::milliseconds(700));
+    const int port = FindFreePort();
+    ASSERT_EQ(LocalWebServer::StartResult::Listening, server.Bind(TempDir().c_str(), port));
+    std::thread runner([&] { server.Run(); });
+
+    const std::string request =
+        "GET /shop/home.html HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";
+    int fd = ConnectTo(port);
+    ASSERT_GE(fd, 0);
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (size_t i = 0; i < request.size() && !closed; ++i) {
+        closed = send(fd, request.data() + i, 1, MSG_NOSIGNAL) != 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char byte;
+        closed = closed || recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(fd);
+    EXPECT_TRUE(closed) << "the whole request was taken at a byte per 100 ms";
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+
+    // The same request sent at once is answered.
+    RawResponse r = SendRaw(port, request);
+    EXPECT_EQ(200, r.status);
+    EXPECT_EQ(kPage, r.body);
+    server.Stop();
+    runner.join();
 }
 
 class LocalServerWorkingFolder : public TwTest

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "server/RequestPath.h"
+#include "server/RequestRulesCheck.h"
 
 namespace {
 
@@ -106,6 +109,132 @@ TEST(LocalServerRequestPath, ContentTypesByExtensionInAnyCase)
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(c.type, ContentTypeFor(c.name));
     }
+}
+
+TEST(LocalServerRequestPath, WorkingFilesAreKnownByNameInAnyCase)
+{
+    const char* privateNames[] = {"orders.dbf",      "ORDERS.DBF",     "orders.Fpt",        "orders.cdx",
+                                  "security.ini",    "CONFIG.INI",     "webindex.web",      "shop.WEB",
+                                  "home.dat",        "WebPublish.LST", ".home.html.a1B2c3", ".htaccess",
+                                  "logo.gif.twpart", "home.html~",     "home.bak",          "www1A2B.tmp"};
+    for (const char* name : privateNames)
+        EXPECT_TRUE(IsPrivateFileName(name)) << name;
+    const char* publicNames[] = {"home.html", "HOME.HTM",      "style.css", "logo.gif", "search.quib", "data.json",
+                                 "dbf.html",  "webindex.html", "ini.gif",   "readme",   "web.dat.html"};
+    for (const char* name : publicNames)
+        EXPECT_FALSE(IsPrivateFileName(name)) << name;
+}
+
+TEST(LocalServerRequestPath, TargetsOfWorkingFilesAreRefusedBeforeTheFileSystem)
+{
+    struct Case
+    {
+        const char* target;
+        PathVerdict verdict;
+    } cases[] = {
+        {"/shop/db/orders.dbf", PathVerdict::Forbidden},
+        {"/cgi-bin/isapiquib/shop/db/orders.dbf", PathVerdict::Forbidden},
+        {"/cgi-bin/isapiquib/shop/db/orders%2edbf?x=1", PathVerdict::Forbidden},
+        {"/shop\\security.ini", PathVerdict::Forbidden},
+        {"/shop/webindex.web/", PathVerdict::Forbidden}, // the trailing "/" goes in normalising
+        {"/shop/webindex.web/.", PathVerdict::Forbidden},
+        {"/shop/db/orders.dbf/../home.html", PathVerdict::Serve},
+        {"/shop/home.html", PathVerdict::Serve},
+        {"/shop/home.html#webindex.web", PathVerdict::Serve},
+        {"/shop/.git/config", PathVerdict::Forbidden},
+        {"/shop/%2Esvn/entries.html", PathVerdict::Forbidden},
+        {"/shop/%zz", PathVerdict::BadRequest},
+        {"/../x.html", PathVerdict::Forbidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<std::string> components;
+        EXPECT_EQ(c.verdict, ClassifyRequestTarget(c.target, components));
+    }
+}
+
+TEST(LocalServerRequestPath, RequestHeadEndsAtTheFirstBlankLine)
+{
+    struct Case
+    {
+        std::string received;
+        size_t length;
+    } cases[] = {
+        {"", 0},
+        {"GET / HTTP/1.1\r\nHost: a\r\n", 0},
+        {"GET / HTTP/1.1\r\nHost: a\r\n\r", 0},
+        {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", 27},
+        {"GET / HTTP/1.1\r\nHost: a\r\n\r\nGET /next", 27},
+        {"GET / HTTP/1.1\nHost: a\n\n", 24},
+        {"GET / HTTP/1.1\r\n\r\n", 18},
+        {std::string("GET /\0 HTTP/1.1\r\n\r\n", 19), 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.received);
+        EXPECT_EQ(c.length, RequestHeadLength(c.received));
+    }
+}
+
+TEST(LocalServerRequestPath, ByteRangesAreMetOrRefused)
+{
+    const unsigned long long huge = 1ull << 40;
+    struct Case
+    {
+        long long first, last;
+        unsigned long long size;
+        bool ok;
+        unsigned long long from, to;
+    } cases[] = {
+        {0, 9, 100, true, 0, 9},
+        {90, -1, 100, true, 90, 99},
+        {90, 500, 100, true, 90, 99}, // cut at the end
+        {99, 99, 100, true, 99, 99},
+        {100, -1, 100, false, 0, 0}, // starts at the end
+        {100, 200, 100, false, 0, 0},
+        {5, 4, 100, false, 0, 0},    // ends before it starts
+        {-1, 10, 100, true, 90, 99}, // the last 10
+        {-1, 500, 100, true, 0, 99}, // more than the file: all of it
+        {-1, 0, 100, false, 0, 0},
+        {0, -1, 0, false, 0, 0}, // an empty file has no bytes to send
+        {-1, 5, 0, false, 0, 0},
+        {static_cast<long long>(huge), -1, huge, false, 0, 0},
+        {0, static_cast<long long>(huge), 1024 * 1024 + 1, true, 0, 1024 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << "-" << c.last << " of " << c.size);
+        unsigned long long from = 7;
+        unsigned long long to = 7;
+        ASSERT_EQ(c.ok, ResolveByteRange(c.first, c.last, c.size, from, to));
+        if (c.ok) {
+            EXPECT_EQ(c.from, from);
+            EXPECT_EQ(c.to, to);
+            EXPECT_LT(to, c.size);
+        }
+    }
+}
+
+// The rule check that fuzzing harnesses call takes whatever bytes come, requests and not.
+TEST(LocalServerRequestPath, RuleCheckTakesAnyBytes)
+{
+    std::vector<std::string> inputs = {
+        "GET /cgi-bin/isapiquib/shop/home.html HTTP/1.1\r\nHost: localhost:7011\r\nRange: bytes=5-\r\n\r\n",
+        "GET /%2e%2e/%2E%2E/x HTTP/1.1\r\nHost: [::1]:7011\r\nRange: bytes=-999999999999999999999\r\n\r\n",
+        "GET shop HTTP/1.1\nHost:\nRange: bytes=9-3\n\n",
+        "",
+        "\n\n\n",
+        std::string("GET /a\0b HTTP/1.1\r\n\r\n", 20),
+    };
+    // The bytes that matter to the rules, and the NUL that ends the text.
+    static const char alphabet[] = "GET /.%2e\\:-=\r\nHost:Range:bytes0123456789[]";
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes(random() % 200, '\0');
+        for (char& c : bytes)
+            c = alphabet[random() % sizeof alphabet];
+        inputs.push_back(bytes);
+    }
+    for (const std::string& input : inputs)
+        EXPECT_EQ(0, CheckRequestRules(reinterpret_cast<const uint8_t*>(input.data()), input.size()));
 }
 
 } // namespace

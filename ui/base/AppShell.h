@@ -34,6 +34,9 @@ public:
     virtual OpenWebInfo GetOpenWeb() const = 0;
     // The web's style becomes `name` (the gallery's Set Default Style).
     virtual void SetWebStyle(const CString& name) = 0;
+    // True when the program's own local web server answers, so previews may navigate; otherwise
+    // `problem` says what is wrong (another program or another user's server on the port).
+    virtual bool ConfirmLocalServer(CString& problem) = 0;
 
     // The main window's progress gauge and status pane.
     virtual void ShowProgress(bool show) = 0;

@@ -1,8 +1,13 @@
 #include "platform/localserver/wx/BrowserView.h"
 
+#include <algorithm>
+
+#include <wx/settings.h>
 #include <wx/splitter.h>
+#include <wx/stattext.h>
 #include <wx/webview.h>
 
+#include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 
 CBrowserView::CBrowserView(wxWindow* parent, wxWindowID id)
@@ -27,6 +32,8 @@ bool CBrowserView::Create(wxWindow* parent, wxWindowID id)
 void CBrowserView::OnInitialUpdate()
 {
     if (m_browser) return;
+    // Without the engine the program still runs; this pane then says what is missing.
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return;
     m_browser = wxWebView::New(this, kBrowserControlId, wxWebViewDefaultURLStr, wxPoint(0, 0), GetClientSize());
     if (!m_browser) return;
     m_browser->Bind(wxEVT_WEBVIEW_LOADED, &CBrowserView::OnLoaded, this);
@@ -38,9 +45,50 @@ void CBrowserView::OnInitialUpdate()
 void CBrowserView::Navigate(const CString& url, BOOL refreshOnce)
 {
     if (!m_browser) OnInitialUpdate();
+    if (!m_browser) {
+        ShowNotice(CString(LoadResString(61870)) + "\n\n" + LoadResString(61871));
+        return;
+    }
+    if (m_notice) m_notice->Hide();
+    m_browser->Show();
     m_refreshOnce = refreshOnce;
     m_navigated = ToWx(url);
-    if (m_browser) m_browser->LoadURL(m_navigated);
+    m_browser->LoadURL(m_navigated);
+}
+
+void CBrowserView::ShowNotice(const CString& text)
+{
+    if (m_browser) {
+        m_browser->Stop();
+        m_browser->Hide();
+    }
+    m_refreshOnce = FALSE;
+    if (!m_notice) {
+        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+        m_notice = new wxStaticText(this, wxID_ANY, wxString());
+        m_notice->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        m_notice->Bind(wxEVT_LEFT_DOWN, &CBrowserView::OnMouse, this);
+    }
+    m_noticeText = ToWx(text);
+    m_notice->Show();
+    PlaceNotice();
+    Refresh();
+}
+
+CString CBrowserView::GetNotice() const
+{
+    return m_notice && m_notice->IsShown() ? FromWx(m_noticeText) : CString();
+}
+
+// The notice is wrapped to the pane's width with a margin around it.
+void CBrowserView::PlaceNotice()
+{
+    if (!m_notice) return;
+    const int margin = FromDIP(24);
+    const int width = std::max(FromDIP(120), GetClientSize().GetWidth() - 2 * margin);
+    m_notice->SetLabelText(m_noticeText);
+    m_notice->Wrap(width);
+    m_notice->SetSize(margin, margin, width, m_notice->GetBestSize().GetHeight());
 }
 
 void CBrowserView::OnNavigationComplete()
@@ -66,6 +114,7 @@ void CBrowserView::OnSize(wxSizeEvent& event)
 {
     event.Skip();
     if (m_browser) m_browser->SetSize(0, 0, event.GetSize().GetWidth(), event.GetSize().GetHeight());
+    if (m_notice && m_notice->IsShown()) PlaceNotice();
 }
 
 void CBrowserView::OnLoaded(wxWebViewEvent& event)

@@ -8,6 +8,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
+class wxStaticText;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -35,6 +36,11 @@ public:
     // page the browser kept from before is shown as it is now.
     void Navigate(const CString& url, BOOL refreshOnce);
     BOOL IsSelected(const wxObject* /*item*/) const { return FALSE; } // no embedded items
+    // Shows `text` in the pane in place of a page (why no page can be shown), until the next
+    // Navigate. Without the web browser engine every Navigate shows such a notice.
+    void ShowNotice(const CString& text);
+    // The notice shown now; empty while a page is shown.
+    CString GetNotice() const;
 
     // Called when the control has completed a navigation.
     void OnNavigationComplete();
@@ -53,7 +59,11 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
 
+    void PlaceNotice();
+
     wxWebView* m_browser = nullptr;
+    wxStaticText* m_notice = nullptr;
+    wxString m_noticeText; // unwrapped
     wxString m_navigated;
     BOOL m_refreshOnce = FALSE;
     int m_refreshCount = 0;

@@ -1,0 +1,159 @@
+// The desktop program's check that the server answering on the preview port is its own: our
+// server over this installation folder, not another user's server or some other program.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/LocalServerProcess.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "tests/localserver/ServerProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class LocalServerProbeTest : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        m_install = TempDir() + "install/";
+        WriteTempFile("install/styles/preview_ember.html", "<html>mine</html>");
+        // The installation folder holds the server program, as the shipped one does.
+        CreateFolder(m_install + "server");
+        std::filesystem::copy_file(TW_SERVER_PROGRAM, FsPath(m_install + "server/tradewyn-server"));
+        m_port = FindFreePort();
+    }
+
+    void TearDown() override
+    {
+        if (m_pid > 0) StopProcess(m_pid);
+        TwTest::TearDown();
+    }
+
+    CString m_install;
+    int m_port = 0;
+    pid_t m_pid = -1;
+};
+
+TEST_F(LocalServerProbeTest, OurServerJustStartedIsWaitedForAndKnown)
+{
+    m_pid = StartLocalServerProcess(m_install, m_port);
+    ASSERT_GT(m_pid, 0);
+    LocalServerProbe probe = WaitForLocalServer(m_port, m_install, m_pid, 5000);
+    EXPECT_EQ(LocalServerAnswer::Ours, probe.answer);
+    EXPECT_TRUE(LocalServerProblemText(probe, m_port).IsEmpty());
+    // The same folder named another way is the same folder.
+    const CString linked = TempDir() + "linked";
+    ASSERT_EQ(0, symlink(FsPath(RemoveTrailingSlash(m_install)).c_str(), FsPath(linked).c_str()));
+    EXPECT_EQ(LocalServerAnswer::Ours, ProbeLocalServer(m_port, linked + "/", 1000).answer);
+}
+
+// A second user of the machine: the first user's server holds the port, ours cannot take it and
+// ends; the previews must not show the first user's files.
+TEST_F(LocalServerProbeTest, AnotherUsersServerOnThePortIsNamed)
+{
+    WriteTempFile("other/styles/preview_ember.html", "<html>theirs</html>");
+    const std::string other = std::string(TempDir().c_str()) + "other";
+    ServerProcess theirs;
+    ASSERT_TRUE(theirs.Start(other, m_port));
+    m_pid = StartLocalServerProcess(m_install, m_port);
+    ASSERT_GT(m_pid, 0);
+    const auto start = std::chrono::steady_clock::now();
+    LocalServerProbe probe = WaitForLocalServer(m_port, m_install, m_pid, 5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "our server's end is noticed";
+    EXPECT_EQ(LocalServerAnswer::OtherFolder, probe.answer);
+    char real[PATH_MAX];
+    ASSERT_TRUE(realpath(other.c_str(), real));
+    EXPECT_EQ(CString(real), probe.servedFolder);
+    const CString text = LocalServerProblemText(probe, m_port);
+    EXPECT_GE(text.Find(std::to_string(m_port).c_str()), 0) << text;
+    EXPECT_GE(text.Find(real), 0) << text;
+    EXPECT_GE(text.Find("another user"), 0) << text;
+    EXPECT_GE(text.Find("exit Tradewyn"), 0) << text;
+    EXPECT_EQ(0, theirs.Stop());
+}
+
+TEST_F(LocalServerProbeTest, OtherProgramsAndAnEmptyPortAreTold)
+{
+    // Nothing on the port, and no server process of ours.
+    LocalServerProbe none = WaitForLocalServer(m_port, m_install, -1, 3000);
+    EXPECT_EQ(LocalServerAnswer::Nobody, none.answer);
+    EXPECT_GE(LocalServerProblemText(none, m_port).Find(std::to_string(m_port).c_str()), 0);
+
+    // A web server of some other program, which answers every address.
+    httplib::Server web;
+    web.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("tradewyn-server\n/somewhere\n", "text/html");
+        res.status = 404;
+    });
+    ASSERT_TRUE(web.bind_to_port("127.0.0.1", m_port));
+    std::thread serving([&] { web.listen_after_bind(); });
+    m_pid = StartLocalServerProcess(m_install, m_port);
+    LocalServerProbe probe = WaitForLocalServer(m_port, m_install, m_pid, 5000);
+    web.stop();
+    serving.join();
+    EXPECT_EQ(LocalServerAnswer::OtherProgram, probe.answer);
+    const CString text = LocalServerProblemText(probe, m_port);
+    EXPECT_GE(text.Find(std::to_string(m_port).c_str()), 0) << text;
+    EXPECT_GE(text.Find("another program"), 0) << text;
+
+    // A program that takes the connection and never answers: the wait is bounded.
+    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ASSERT_EQ(0, listen(holder, 4));
+    socklen_t length = sizeof addr;
+    getsockname(holder, reinterpret_cast<sockaddr*>(&addr), &length);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LocalServerAnswer::OtherProgram, WaitForLocalServer(ntohs(addr.sin_port), m_install, -1, 800).answer);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    close(holder);
+}
+
+// Only the whole identity answer of our server over this very folder counts as ours.
+TEST_F(LocalServerProbeTest, IdentityAnswersAreReadStrictly)
+{
+    char real[PATH_MAX];
+    ASSERT_TRUE(realpath(FsPath(m_install).c_str(), real));
+    const std::string mine = real;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+    struct Case
+    {
+        std::string answer;
+        LocalServerAnswer expected;
+        const char* servedFolder;
+    } cases[] = {
+        {head + "tradewyn-server\n" + mine + "\n", LocalServerAnswer::Ours, ""},
+        {head + "tradewyn-server\n/home/other/.local/share/tradewyn\n", LocalServerAnswer::OtherFolder,
+         "/home/other/.local/share/tradewyn"},
+        {head + "tradewyn-server\n" + mine + "/\n", LocalServerAnswer::OtherFolder, ""},
+        {head + "tradewyn-server\n" + mine, LocalServerAnswer::OtherProgram, ""}, // cut short
+        {"HTTP/1.1 404 Not Found\r\n\r\ntradewyn-server\n" + mine + "\n", LocalServerAnswer::OtherProgram, ""},
+        {"HTTP/1.0 200 OK\r\n\r\ntradewyn-server\n" + mine + "\n", LocalServerAnswer::OtherProgram, ""},
+        {head + "<html>It works!</html>", LocalServerAnswer::OtherProgram, ""},
+        {head + "tradewyn-serverX\n" + mine + "\n", LocalServerAnswer::OtherProgram, ""},
+        {"", LocalServerAnswer::OtherProgram, ""},
+        {"HTTP/1.1 200 ", LocalServerAnswer::OtherProgram, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        LocalServerProbe probe = ReadIdentityAnswer(c.answer, m_install);
+        EXPECT_EQ(c.expected, probe.answer);
+        if (*c.servedFolder) EXPECT_EQ(CString(c.servedFolder), probe.servedFolder);
+    }
+}
+
+} // namespace
