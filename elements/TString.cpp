@@ -4,6 +4,7 @@
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
+#include "elements/StyleSizes.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <cctype>
@@ -280,7 +281,7 @@ CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
 
 int CTString::GetSizeValue() const
 {
-    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0).GetSizeValue();
+    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0).GetSizeValue(GetStyleSizes());
 }
 
 COLORREF CTString::GetEffectiveColor(const CPageColors& page) const
