@@ -703,6 +703,7 @@ bool DecreaseIndentAt(CHtmlNode* element, CEditTransaction* transaction, CElemen
         static_cast<CBlockQuote*>(quote)->ReleaseChild(child, transaction, pos1, pos2);
         return true;
     }
-    if (element->IsType(Composite)) return static_cast<CComposite*>(element)->CComposite::DecreaseIndent(transaction, pos1, pos2);
+    if (element->IsType(Composite))
+        return static_cast<CComposite*>(element)->CComposite::DecreaseIndent(transaction, pos1, pos2);
     return false;
 }

@@ -862,8 +862,7 @@ CComposite* CComposite::AddContent(CHtmlNode* node)
         block->FreeIfUnreferenced();
     } else if (CanContain(node)) {
         AddChild(node, nullptr);
-        if (node->GetParent() == this)
-            return node->IsType(Composite) ? static_cast<CComposite*>(node) : this;
+        if (node->GetParent() == this) return node->IsType(Composite) ? static_cast<CComposite*>(node) : this;
     }
     if (GetParent()) return GetParent()->AddContent(node);
     return nullptr;

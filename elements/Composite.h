@@ -52,8 +52,8 @@ public:
     // it cannot hold to its parent) and answers the new cursor.
     virtual CComposite* AddContent(CHtmlNode* node);
     // Wraps the node into a new text block and inserts that next to the child.
-    virtual void InsertTextBlockNextTo(CHtmlNode* node, CHtmlNode* child, bool after, int paraFormat,
-                                       CElementPos* pos, CEditTransaction* transaction);
+    virtual void InsertTextBlockNextTo(CHtmlNode* node, CHtmlNode* child, bool after, int paraFormat, CElementPos* pos,
+                                       CEditTransaction* transaction);
     // Inserts the children of a pasted fragment one by one next to the child, in order.
     virtual void InsertNodeList(CComposite* source, CHtmlNode* child, bool after, CElementPos* pos,
                                 CEditTransaction* transaction);

@@ -307,8 +307,7 @@ void CElement::ApplyCharFormat(const CCharFormat& format, int operation, CElemen
         clone->m_nAttributes = bits;
         if (clone->m_bSizeRelative) {
             CComposite* block = clone->FindAncestor(TextBlock);
-            clone->m_nSize =
-                format.m_nSize - GetStyleSizes().BaseSize(block ? block->GetParagraphStyle() : -1);
+            clone->m_nSize = format.m_nSize - GetStyleSizes().BaseSize(block ? block->GetParagraphStyle() : -1);
         } else
             clone->m_nSize = format.m_nSize;
         if (clone->IsType(TString)) {

@@ -67,7 +67,8 @@ public:
     virtual void InsertTextAtPosition(unsigned charCode, CElementPos& pos, int delta, CEditTransaction* transaction,
                                       const CCharFormat& format);
     // As InsertNodeAtPosition, wrapping the node into a text block.
-    virtual void InsertBlockAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction, int paraFormat);
+    virtual void InsertBlockAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction,
+                                       int paraFormat);
     // Takes the list item that holds the leaf out of its list; false when the leaf is in none.
     virtual bool LeaveList(CElementPos* pos1, CElementPos* pos2, CEditTransaction* transaction);
     bool DecreaseIndent(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;

@@ -45,7 +45,9 @@ CString AreaWithShape(const CImageArea& area)
 
 void CImageMap::AddArea(const CImageArea& area)
 {
-    if (area.m_nShape == 3)
+    // One default area stands first; a further one keeps its place, so the order survives saving.
+    bool hasDefault = !m_areas.empty() && m_areas.front().m_nShape == 3;
+    if (area.m_nShape == 3 && !hasDefault)
         m_areas.insert(m_areas.begin(), area);
     else
         m_areas.push_back(area);
@@ -53,11 +55,14 @@ void CImageMap::AddArea(const CImageArea& area)
 
 int CImageMap::ShapeIndex(const CString& shape)
 {
-    if (shape.IsEmpty()) return 3;
+    // An area that names no shape is a rectangle, as browsers read it: its coordinates stay.
+    if (shape.IsEmpty()) return 0;
+    // The four letters decide, so that "circle", "rectangle" and "polygon" keep their shapes.
     CString lower = shape;
     lower.MakeLower();
+    static const char* const kPrefixes[] = {"rect", "circ", "poly", "defa"};
     for (int i = 0; i < 4; ++i)
-        if (lower.Compare(kShapes[i]) == 0) return i;
+        if (lower.Left(4).Compare(kPrefixes[i]) == 0) return i;
     return -1;
 }
 
@@ -114,10 +119,12 @@ CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
     if (!m_strSrc.IsEmpty()) text += "src=\"" + m_strSrc + "\"";
     if (!m_strAlt.IsEmpty()) text += " alt=\"" + CHtmlNode::EncodeForScriptPage(m_strAlt) + "\"";
     if (m_bIsMap) text += " ismap";
-    if (!m_strUseMap.IsEmpty()) {
-        text += " usemap=#" + m_strUseMap;
-        GetImageMap(page);
-    }
+    // A map read with the page stays in the page, which writes it after the body's content: the
+    // parser reads a map as a block, so one written here would change the spacing around the
+    // image, and a map two images share is kept once. A map the image holds (given to it by the
+    // map editor) follows the image.
+    (void)page;
+    if (!m_strUseMap.IsEmpty()) text += " usemap=#" + m_strUseMap;
     if (m_nAlign >= 1 && m_nAlign <= 12) text += CString(" align=") + kAlignWords[m_nAlign];
     if (m_nWidth > 0) {
         part.Format(" width=%d", m_nWidth);

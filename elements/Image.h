@@ -25,8 +25,8 @@ public:
     explicit CImageMap(CString name = CString()) : m_strName(std::move(name)) {}
     // A default area goes to the front, any other to the end.
     void AddArea(const CImageArea& area);
-    // The shape index of a shape text ("rect", "circ", "poly", "default", any case; empty counts
-    // as "default"); -1 for any other text.
+    // The shape index of a shape text (by its first four letters: "rect", "circ", "poly",
+    // "defa", any case; no shape is a rectangle); -1 for any other text.
     static int ShapeIndex(const CString& shape);
 
     CString m_strName;

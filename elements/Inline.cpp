@@ -320,8 +320,8 @@ CApplet::CApplet(const AppletRecord& record) : CApplet()
 
 void CApplet::WriteHtml(CHtmlFormatter& out)
 {
-    static const char* const kAlign[] = {"",         "left",   "indent",  "right",     "float",     "top",     "middle",
-                                         "bottom",   "decimal", "absmiddle", "texttop", "absbottom", "all"};
+    static const char* const kAlign[] = {"",       "left",    "indent",    "right",   "float",     "top", "middle",
+                                         "bottom", "decimal", "absmiddle", "texttop", "absbottom", "all"};
     CString tag = "<applet";
     if (!m_strCodebase.IsEmpty()) tag += " codebase=\"" + EncodeForScriptPage(m_strCodebase) + "\"";
     if (!m_strCode.IsEmpty()) tag += " code=\"" + EncodeForScriptPage(m_strCode) + "\"";

@@ -167,11 +167,11 @@ public:
     int m_nHeight = 0, m_nWidth = 0, m_nHSpace = 0, m_nVSpace = 0;
 
 protected:
-    CApplet(const CApplet& other) : CComposite(other),
-        m_params(other.m_params), m_strName(other.m_strName), m_strCode(other.m_strCode),
-        m_strCodebase(other.m_strCodebase), m_strAlt(other.m_strAlt), m_nAlign(other.m_nAlign),
-        m_strCaptured(other.m_strCaptured), m_strExtra(other.m_strExtra), m_nHeight(other.m_nHeight),
-        m_nWidth(other.m_nWidth), m_nHSpace(other.m_nHSpace), m_nVSpace(other.m_nVSpace)
+    CApplet(const CApplet& other)
+        : CComposite(other), m_params(other.m_params), m_strName(other.m_strName), m_strCode(other.m_strCode),
+          m_strCodebase(other.m_strCodebase), m_strAlt(other.m_strAlt), m_nAlign(other.m_nAlign),
+          m_strCaptured(other.m_strCaptured), m_strExtra(other.m_strExtra), m_nHeight(other.m_nHeight),
+          m_nWidth(other.m_nWidth), m_nHSpace(other.m_nHSpace), m_nVSpace(other.m_nVSpace)
     {
     }
 };

@@ -56,8 +56,7 @@ void CGenericList::WriteList(CHtmlFormatter& out, const char* tag, const CString
     out.WriteString(CString(pre ? "</" : "\n</") + tag + ">");
 }
 
-int CGenericList::JoinItemWithNext(CHtmlNode* item, CEditTransaction* transaction, CElementPos* pos1,
-                                   CElementPos* pos2)
+int CGenericList::JoinItemWithNext(CHtmlNode* item, CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
 {
     int index = IndexOfChild(item);
     if (index < 0 || !item->IsType(ListItem)) return 0;
@@ -113,7 +112,8 @@ bool CGenericList::LeaveListAt(CHtmlNode* element, CElementPos* pos1, CElementPo
             break;
         }
     for (CElementPos* pos : {pos1, pos2})
-        if (pos && pos->m_pElement && (pos->m_pElement == item->GetFirstChild() || pos->m_pElement == item->GetLastChild())) {
+        if (pos && pos->m_pElement &&
+            (pos->m_pElement == item->GetFirstChild() || pos->m_pElement == item->GetLastChild())) {
             if (!firstContent || !firstContent->GetFirstPosition(*pos)) pos->Clear();
         }
     part->Dissolve(transaction);
@@ -411,8 +411,7 @@ bool CBullet::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElem
     CComposite* list = item ? item->GetParent() : nullptr;
     if (!item || !list || !list->IsType(GenericList)) return true;
     CHtmlNode* previous = item->GetPrevSibling();
-    if (previous)
-        return static_cast<CGenericList*>(list)->JoinItemWithNext(previous, transaction, pos1, pos2), true;
+    if (previous) return static_cast<CGenericList*>(list)->JoinItemWithNext(previous, transaction, pos1, pos2), true;
     // The list's first item: Backspace at its start takes the list formatting off.
     return static_cast<CGenericList*>(list)->LeaveListAt(item, pos1, pos2, transaction), true;
 }

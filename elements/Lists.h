@@ -21,8 +21,7 @@ public:
     }
     void IncreaseIndent(CEditTransaction* transaction) override { CHtmlNode::IncreaseIndent(transaction); }
     // Delete at the end of an item: the next item (or the list's next content) joins it.
-    virtual int JoinItemWithNext(CHtmlNode* item, CEditTransaction* transaction, CElementPos* pos1,
-                                 CElementPos* pos2);
+    virtual int JoinItemWithNext(CHtmlNode* item, CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2);
     // Takes the item that holds the element out of the list: its content becomes ordinary blocks
     // between the list part before and the list part after it.
     virtual bool LeaveListAt(CHtmlNode* element, CElementPos* pos1, CElementPos* pos2, CEditTransaction* transaction);

@@ -36,7 +36,8 @@ void CBody::WriteHtml(CHtmlFormatter& out)
     {
         const char* name;
         COLORREF value;
-    } colours[] = {{" bgcolor", m_bgColor}, {" text", m_text}, {" link", m_link}, {" alink", m_alink}, {" vlink", m_vlink}};
+    } colours[] = {
+        {" bgcolor", m_bgColor}, {" text", m_text}, {" link", m_link}, {" alink", m_alink}, {" vlink", m_vlink}};
     for (const auto& colour : colours)
         if (colour.value != NotSet) tag += CString(colour.name) + "=\"" + CTString::HtmlColorName(colour.value) + "\"";
     tag += m_strExtra;
@@ -347,7 +348,7 @@ void CHTMLDoc::WriteBody(CHtmlFormatter& out)
             out.WriteString("\n<body>\n");
     }
     WriteChildren(out);
-    // Maps no image claimed while writing stay in the page.
+    // The page's client-side maps.
     for (const auto& map : m_imageMaps) {
         CImageAttributes holder;
         holder.m_strUseMap = map->m_strName;

@@ -281,7 +281,8 @@ CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
 
 int CTString::GetSizeValue() const
 {
-    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0).GetSizeValue(GetStyleSizes());
+    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0)
+        .GetSizeValue(GetStyleSizes());
 }
 
 COLORREF CTString::GetEffectiveColor(const CPageColors& page) const

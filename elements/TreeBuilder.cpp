@@ -40,8 +40,24 @@ const char* HeldTagName(int code)
 
 bool IsPassThroughCode(int code)
 {
-    return HeldTagName(code) != nullptr || code == HC_FORM || code == -HC_FORM || code == HC_INPUT ||
-           code == HC_FRAME;
+    return HeldTagName(code) != nullptr || code == HC_FORM || code == -HC_FORM || code == HC_INPUT || code == HC_FRAME;
+}
+
+// Block-level tags that end an open paragraph (the inline form controls do not).
+bool ClosesParagraph(int code)
+{
+    switch (code) {
+    case HC_TABLE:
+    case HC_TR:
+    case HC_TD:
+    case HC_TH:
+    case HC_CAPTION:
+    case HC_FORM:
+    case -HC_FORM:
+    case HC_FRAMESET:
+    case HC_NOFRAMES: return true;
+    default: return false;
+    }
 }
 
 // Raw-text elements: the text that follows their start tag is written back unchanged.
@@ -92,6 +108,7 @@ private:
     void AppletEnd();
     void Area(const ParseNode& node);
     bool PassThrough(ParseNode& node);
+    void CloseOpenParagraph();
 
     CHTMLDoc& m_page;
     CComposite*& m_cursor;
@@ -241,8 +258,8 @@ void CBuilder::List(ParseNode& node, bool ordered)
     ++m_state.m_nListDepth;
     if (!ordered) ++m_state.m_nUnNumListDepth;
     m_state.m_nLastListKind = ordered ? HC_OL : HC_UL;
-    CGenericList* list = ordered ? static_cast<CGenericList*>(new COrderList(node))
-                                 : static_cast<CGenericList*>(new CUnNumList(node));
+    CGenericList* list =
+        ordered ? static_cast<CGenericList*>(new COrderList(node)) : static_cast<CGenericList*>(new CUnNumList(node));
     if (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)) {
         // A list ends the open paragraph (and link).
         while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)))
@@ -298,6 +315,8 @@ void CBuilder::Area(const ParseNode& node)
     if (!m_state.m_pOpenMap || !record) return;
     CImageArea area;
     int shape = CImageMap::ShapeIndex(Str(record->shape));
+    // A shapeless area over the whole picture is the default area as the image writes it.
+    if (!record->shape && Str(record->coords) == "0,0,10000,10000") shape = 3;
     if (shape >= 0) area.m_nShape = shape;
     area.m_strHref = Str(record->href);
     area.m_strCoords = area.m_nShape == 3 ? CString() : Str(record->coords);
@@ -305,10 +324,20 @@ void CBuilder::Area(const ParseNode& node)
     m_state.m_pOpenMap->AddArea(area);
 }
 
+// A paragraph or link open at a table, form or frame tag ends there, as a browser ends it.
+void CBuilder::CloseOpenParagraph()
+{
+    while (m_cursor->GetParent() &&
+           ((m_cursor->IsType(TextBlock) && m_cursor->GetParaFormat() != 10 && m_cursor->GetParaFormat() != 2) ||
+            m_cursor->IsType(ElementType::Anchor)))
+        m_cursor = m_cursor->GetParent();
+}
+
 bool CBuilder::PassThrough(ParseNode& node)
 {
+    if (ClosesParagraph(node.code)) CloseOpenParagraph();
     if (node.code == -HC_FORM) {
-        AddUnknown("/form", true);
+        AddUnknown("form", true);
         return false;
     }
     const CString tag = node.record ? CString(node.record->tagText) : CString();
@@ -418,7 +447,8 @@ bool CBuilder::Enter(ParseNode& node)
     }
     case HC_PARAM:
         if (auto* applet = dynamic_cast<CApplet*>(m_state.m_pOpenApplet))
-            if (auto* record = dynamic_cast<const ParamRecord*>(node.record)) applet->AddParam(record->name, record->value);
+            if (auto* record = dynamic_cast<const ParamRecord*>(node.record))
+                applet->AddParam(record->name, record->value);
         return false;
     case HC_MAP: {
         auto* record = dynamic_cast<const MapRecord*>(node.record);
@@ -466,7 +496,10 @@ void CBuilder::Exit(ParseNode& node)
     }
     if (const char* name = HeldTagName(code)) {
         const CString tag = node.record ? CString(node.record->tagText) : CString();
-        if (!tag.IsEmpty()) AddUnknown(name, true);
+        if (!tag.IsEmpty()) {
+            if (ClosesParagraph(code)) CloseOpenParagraph();
+            AddUnknown(name, true);
+        }
     }
 }
 } // namespace
@@ -545,7 +578,8 @@ CString CollectParsedText(const ParseNode* subtree)
         const ParseNode* node = stack.back();
         stack.pop_back();
         if (node->code == HC_TEXT)
-            if (auto* record = dynamic_cast<const TextRecord*>(node->record); record && record->text) text += record->text;
+            if (auto* record = dynamic_cast<const TextRecord*>(node->record); record && record->text)
+                text += record->text;
         if (node->next && node != subtree) stack.push_back(node->next);
         if (node->firstChild) stack.push_back(node->firstChild);
     }

@@ -986,6 +986,7 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
             return;
         }
         InputRecord* r = new InputRecord;
+        r->tagText = token.rawText;
         r->type = inputType;
         r->name = a.Text("name");
         r->size = a.Int("size", 0);

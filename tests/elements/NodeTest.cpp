@@ -42,10 +42,7 @@ struct SampleTree
 class ElementsNode : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_liveTestNodes = 0;
-    }
+    void SetUp() override { g_liveTestNodes = 0; }
     void TearDown() override
     {
         m_page.DeleteAllChildren();
