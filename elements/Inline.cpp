@@ -19,6 +19,21 @@ CString Str(const char* text)
 
 } // namespace
 
+CString WithLfLineEnds(const char* text)
+{
+    std::string out;
+    if (!text) return CString();
+    for (const char* at = text; *at; ++at) {
+        if (*at != '\r') {
+            out += *at;
+            continue;
+        }
+        out += '\n';
+        if (at[1] == '\n') ++at;
+    }
+    return CString(out);
+}
+
 int ConvertStyleCode(int parserCode)
 {
     switch (parserCode) {
@@ -237,7 +252,7 @@ CUnknown::CUnknown(const ParseNode& node) : CUnknown()
 {
     if (auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record)) {
         m_bEndTag = record->endTag;
-        m_strText = Str(record->text);
+        m_strText = WithLfLineEnds(record->text);
     }
 }
 
@@ -263,7 +278,7 @@ CComment::CComment(int kind) : m_nKind(kind)
 CComment::CComment(const ParseNode& node) : CComment(98)
 {
     if (auto* record = dynamic_cast<const CommentRecord*>(node.record)) {
-        m_strText = Str(record->text);
+        m_strText = WithLfLineEnds(record->text);
         m_strTagName = Str(record->tagName);
         m_nKind = record->tagName ? 99 : 98;
     }

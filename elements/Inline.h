@@ -190,5 +190,8 @@ protected:
     CAppletBox(const CAppletBox& other) = default;
 };
 
+// A kept text with its line ends as "\n": the page file's writer turns them into CR LF again.
+CString WithLfLineEnds(const char* text);
+
 // The parser's applet and image alignment code as the element's.
 int ConvertStyleCode(int parserCode);

@@ -1,7 +1,8 @@
 #pragma once
-// An HTML output stream that collects what the writers write in memory: the applet keeps its
-// inner HTML this way, and tests and benchmarks compare pages without files. With `crlf` every
-// "\n" becomes CR LF, as in a page file.
+// An HTML output stream that collects what the writers write in memory: the page is written this
+// way before it goes to its file in one piece, the applet keeps its inner HTML this way, and tests
+// and benchmarks compare pages without files. With `crlf` every line end (LF, CR LF or a lone CR
+// kept from the page as read) comes out as one CR LF, as in a page file.
 
 #include "platform/html/HtmlFormatter.h"
 
@@ -11,20 +12,26 @@ class CMemoryHtmlFormatter : public CHtmlFormatter
 {
 public:
     explicit CMemoryHtmlFormatter(bool crlf = true) : m_bCrLf(crlf) {}
-    void Write(const void* buffer, UINT count) override
+    void Write(const void* buffer, UINT count) override { m_text.append(static_cast<const char*>(buffer), count); }
+    std::string Take()
     {
-        const char* bytes = static_cast<const char*>(buffer);
-        if (!m_bCrLf) {
-            m_text.append(bytes, count);
-            return;
+        std::string raw = std::move(m_text);
+        m_text.clear();
+        if (!m_bCrLf) return raw;
+        std::string out;
+        out.reserve(raw.size() + raw.size() / 16);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            char c = raw[i];
+            if (c == '\r') {
+                if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+                out += "\r\n";
+            } else if (c == '\n')
+                out += "\r\n";
+            else
+                out += c;
         }
-        for (UINT i = 0; i < count; ++i) {
-            if (bytes[i] == '\n') m_text += '\r';
-            m_text += bytes[i];
-        }
+        return out;
     }
-    const std::string& GetText() const { return m_text; }
-    std::string Take() { return std::move(m_text); }
 
 private:
     bool m_bCrLf;

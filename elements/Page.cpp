@@ -2,6 +2,7 @@
 
 #include "elements/EditTransaction.h"
 #include "elements/Image.h"
+#include "elements/Inline.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/TString.h"
 #include "elements/TreeBuilder.h"
@@ -249,10 +250,10 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
         CHeadItem kept;
         if (auto* tag = dynamic_cast<const UnlistedTagRecord*>(item->record)) {
             kept.m_bEndTag = tag->endTag != 0;
-            kept.m_strText = tag->text ? tag->text : "";
+            kept.m_strText = WithLfLineEnds(tag->text);
         } else if (auto* comment = dynamic_cast<const CommentRecord*>(item->record)) {
             kept.m_bComment = true;
-            kept.m_strText = comment->text ? comment->text : "";
+            kept.m_strText = WithLfLineEnds(comment->text);
             kept.m_bHasTagName = comment->tagName != nullptr;
             kept.m_strTagName = comment->tagName ? comment->tagName : "";
         } else
@@ -362,14 +363,17 @@ void CHTMLDoc::WriteBody(CHtmlFormatter& out)
 
 bool CHTMLDoc::SaveFile(const CString& path, CString* error)
 {
+    CMemoryHtmlFormatter text;
+    WriteHtml(text);
+    const std::string bytes = text.Take();
     try {
         CHtmlFormatter out;
         CFileException problem;
-        if (!out.Open(path, CFile::modeCreate | CFile::modeWrite, &problem)) {
-            if (error) *error = "Cannot open file";
+        if (!out.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &problem)) {
+            if (error) *error = problem.what();
             return false;
         }
-        WriteHtml(out);
+        out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
         out.Close();
         return true;
     } catch (const CFileException& e) {

@@ -144,7 +144,7 @@ void CBuilder::BuildText(const ParseNode& node)
     if (!record || !record->text || !*record->text) return;
     if (raw) {
         // Script and style content: written back byte for byte.
-        auto* content = new CUnknown(record->text, false);
+        auto* content = new CUnknown(WithLfLineEnds(record->text), false);
         content->m_bRaw = 1;
         container->AddChild(content, nullptr);
         return;
@@ -237,19 +237,14 @@ void CBuilder::CloseNearest(std::uint32_t code)
 
 void CBuilder::BuildAnchor(ParseNode& node)
 {
-    EnsureInlineContainer(m_cursor, m_state, true);
+    // A link met directly in a list gets an item of its own, so that its content stays linked.
+    EnsureInlineContainer(m_cursor, m_state, false);
     auto* record = dynamic_cast<const AnchorRecord*>(node.record);
     CHtmlNode* element;
     if (record && record->name && *record->name && !record->link && !node.firstChild && !record->extraAttributes)
         element = new CTarget(record->name);
     else
         element = new CAnchor(node);
-    if (IsListCursor(m_cursor) && m_cursor->GetParent()) {
-        CComposite* parent = m_cursor->GetParent();
-        CComposite* stay = parent;
-        element->InsertAtCursor(nullptr, stay, true);
-        return;
-    }
     Append(element);
 }
 
@@ -357,7 +352,7 @@ bool CBuilder::Enter(ParseNode& node)
     switch (code) {
     case HC_UNLISTED: {
         auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
-        CString text = record ? Str(record->text) : CString();
+        CString text = record ? WithLfLineEnds(record->text) : CString();
         if (!record || !record->endTag) {
             if (text.CompareNoCase("HTML") == 0) return false;
             if (text.GetLength() >= 4 && CString(text.Left(4)).CompareNoCase("HTML") == 0 &&
@@ -425,6 +420,12 @@ bool CBuilder::Enter(ParseNode& node)
     }
     case HC_BODY: {
         auto* record = dynamic_cast<const BodyRecord*>(node.record);
+        // A bare "body" tag says nothing a page without one does not: the page keeps no body, so
+        // that it is written the same way the next time.
+        if (record && !record->background && !record->extraAttributes && record->bgColor == CBody::NotSet &&
+            record->text == CBody::NotSet && record->link == CBody::NotSet && record->alink == CBody::NotSet &&
+            record->vlink == CBody::NotSet)
+            return false;
         m_page.SetBody(std::make_unique<CBody>(record));
         return false;
     }

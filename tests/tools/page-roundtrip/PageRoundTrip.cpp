@@ -1,6 +1,7 @@
 // page-roundtrip IN OUT: reads a page with the project's HTML parser, builds its element tree in
 // a page object and writes it as OUT through the element writers, as the page editor's Save does.
 
+#include "elements/ElementContext.h"
 #include "elements/Page.h"
 
 #include <cstdio>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: page-roundtrip IN OUT\n");
         return 2;
     }
+    // The page is the active document: a script page (".quib") is written without entity encoding.
+    CElementContext::Get().m_activeDocumentPath = argv[1];
     CHTMLDoc page;
     CString error;
     if (!page.LoadFile(argv[1], &error)) {
