@@ -38,6 +38,13 @@ const char* HeldTagName(int code)
     }
 }
 
+// The text of a passed-through tag: as written; a tag the parser supplied itself has none.
+CString PassThroughText(const ParseNode& node)
+{
+    if (node.record) return CString(node.record->tagText);
+    return node.code == HC_NOFRAMES ? CString("noframes") : CString();
+}
+
 bool IsPassThroughCode(int code)
 {
     return HeldTagName(code) != nullptr || code == HC_FORM || code == -HC_FORM || code == HC_INPUT || code == HC_FRAME;
@@ -335,7 +342,7 @@ bool CBuilder::PassThrough(ParseNode& node)
         AddUnknown("form", true);
         return false;
     }
-    const CString tag = node.record ? CString(node.record->tagText) : CString();
+    const CString tag = PassThroughText(node);
     if (node.code == HC_FRAMESET) m_page.m_bFramesPage = true;
     if (!tag.IsEmpty()) AddUnknown(tag, false);
     return false;
@@ -496,7 +503,7 @@ void CBuilder::Exit(ParseNode& node)
     default: break;
     }
     if (const char* name = HeldTagName(code)) {
-        const CString tag = node.record ? CString(node.record->tagText) : CString();
+        const CString tag = PassThroughText(node);
         if (!tag.IsEmpty()) {
             if (ClosesParagraph(code)) CloseOpenParagraph();
             AddUnknown(name, true);
