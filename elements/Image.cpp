@@ -76,6 +76,7 @@ CImageAttributes::CImageAttributes(const ImageRecord& record)
     if (m_strUseMap.GetLength() > 0 && m_strUseMap[0] == '#') m_strUseMap = m_strUseMap.Mid(1);
     m_bIsMap = record.ismap;
     m_strAlt = Str(record.alt);
+    m_bAltGiven = record.alt != nullptr;
     m_nHSpace = record.hspace;
     m_nVSpace = record.vspace;
     m_nBorder = record.border;
@@ -97,6 +98,7 @@ CImageAttributes& CImageAttributes::operator=(const CImageAttributes& other)
     m_nHeight = other.m_nHeight;
     m_bIsMap = other.m_bIsMap;
     m_strAlt = other.m_strAlt;
+    m_bAltGiven = other.m_bAltGiven;
     m_strUseMap = other.m_strUseMap;
     m_pMap = other.m_pMap ? std::make_unique<CImageMap>(*other.m_pMap) : nullptr;
     return *this;
@@ -117,7 +119,7 @@ CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
     CString text;
     CString part;
     if (!m_strSrc.IsEmpty()) text += "src=\"" + m_strSrc + "\"";
-    if (!m_strAlt.IsEmpty()) text += " alt=\"" + CHtmlNode::EncodeForScriptPage(m_strAlt) + "\"";
+    if (!m_strAlt.IsEmpty() || m_bAltGiven) text += " alt=\"" + CHtmlNode::EncodeForScriptPage(m_strAlt) + "\"";
     if (m_bIsMap) text += " ismap";
     // A map read with the page stays in the page, which writes it after the body's content: the
     // parser reads a map as a block, so one written here would change the spacing around the

@@ -55,7 +55,8 @@ public:
     int m_nWidth = -1, m_nHeight = -1;
     int m_bIsMap = 0;
     CString m_strAlt;
-    CString m_strUseMap; // without the leading '#'
+    bool m_bAltGiven = false; // alt="" tells a browser the picture is decoration: it is kept
+    CString m_strUseMap;      // without the leading '#'
     std::unique_ptr<CImageMap> m_pMap;
 };
 
