@@ -1,5 +1,6 @@
 #include "elements/Lists.h"
 
+#include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/Page.h"
@@ -96,7 +97,12 @@ bool CGenericList::LeaveListAt(CHtmlNode* element, CElementPos* pos1, CElementPo
     if (!itemNode || itemNode->GetParent() != this) return false;
     auto* item = static_cast<CListItem*>(itemNode);
     CHtmlNode* second = item->GetChildAt(1);
-    if (second && second->IsType(TextBlock)) static_cast<CTextBlock*>(second)->m_nParaFormat = 0;
+    if (second && second->IsType(TextBlock) && static_cast<CTextBlock*>(second)->GetParaFormat() != 0) {
+        // The item's first paragraph becomes "p", undoably (the block is replaced by a changed copy).
+        CCharFormat format;
+        format.m_nParaFormat = 0;
+        second->ApplyCharFormat(format, 8, pos1, pos2, transaction);
+    }
     // The item alone in its own list part.
     SplitAround(item, item, transaction);
     CComposite* part = item->GetParent();

@@ -151,10 +151,8 @@ void CTString::AppendCharCode(CString& text, unsigned code)
 void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* transaction)
 {
     if (transaction && GetParent()) transaction->NoteChangedElement(GetParent());
-    if (m_text.IsEmpty()) {
-        AppendCharCode(m_text, charCode);
-        return;
-    }
+    // The first character typed into an empty run is recorded like any other, so that it can be
+    // undone.
     if (offset < 0) offset = 0;
     if (offset > m_text.GetLength()) offset = m_text.GetLength();
     CString text = m_text.Left(offset);
