@@ -65,8 +65,9 @@ bool CComposite::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1
         GetParent()->MovePositionPastChild(pos1);
         GetParent()->MovePositionPastChild(pos2);
         ClearMark();
-        GetParent()->RemoveChildAt(this, transaction);
+        // Names leave the page while the node is still in it: the page holds the name list.
         UnregisterNameUndoable(transaction);
+        GetParent()->RemoveChildAt(this, transaction);
     }
     return true;
 }
@@ -563,8 +564,8 @@ void CComposite::RemoveChildAndPrune(CHtmlNode* child, CEditTransaction* transac
 {
     CComposite* container = this;
     while (container) {
-        container->RemoveChildAt(child, transaction);
         child->UnregisterNameUndoable(transaction);
+        container->RemoveChildAt(child, transaction);
         CComposite* parent = container->GetParent();
         if (!container->IsEmpty() || !parent) break;
         parent->MovePositionPastChild(pos1);

@@ -75,8 +75,8 @@ bool CElement::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1, 
     MovePositionOff(pos1);
     MovePositionOff(pos2);
     SetMark(false);
-    if (CComposite* parent = GetParent()) parent->RemoveChildAt(this, transaction);
     UnregisterNameUndoable(transaction);
+    if (CComposite* parent = GetParent()) parent->RemoveChildAt(this, transaction);
     return true;
 }
 

@@ -204,8 +204,8 @@ void CAnchor::Unlink(CEditTransaction* transaction)
         CHtmlNode* child = RemoveFirstChild(transaction);
         parent->InsertChildBefore(this, child, transaction);
     }
-    parent->RemoveChildAt(this, transaction);
     UnregisterNameUndoable(transaction);
+    parent->RemoveChildAt(this, transaction);
     FreeIfDropped(transaction);
 }
 
