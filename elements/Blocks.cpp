@@ -425,15 +425,17 @@ CTextBlock::CTextBlock(const ParseNode& node) : CTextBlock(10, 0, 1, 0)
         m_nAlignment = ConvertAlignCode(block->align);
         m_nWrap = block->wrap;
         if (block->name) SetName(block->name);
+        if (block->extraAttributes) m_strExtra = block->extraAttributes;
     } else if (auto* pre = dynamic_cast<const PreRecord*>(node.record)) {
         m_nAlignment = ConvertAlignCode(pre->align);
         if (pre->name) SetName(pre->name);
+        if (pre->extraAttributes) m_strExtra = pre->extraAttributes;
     }
 }
 
 CTextBlock::CTextBlock(const CTextBlock& other)
     : CText(other), m_nParaFormat(other.GetParaFormat()), m_nAlignment(other.m_nAlignment),
-      m_nWrap(other.GetWrapFlag()), m_nMerge(other.m_nMerge)
+      m_nWrap(other.GetWrapFlag()), m_nMerge(other.m_nMerge), m_strExtra(other.m_strExtra)
 {
 }
 
@@ -454,6 +456,7 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
         CString name = GetName();
         if (!name.IsEmpty()) tag += " name=\"" + EncodeForScriptPage(name) + "\"";
         if (m_nWrap == 0 && m_nParaFormat != 2) tag += " nowrap";
+        tag += m_strExtra;
         tag += ">";
         out.WriteString(tag);
     } else if (m_nAlignment == 3) {

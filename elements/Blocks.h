@@ -220,7 +220,8 @@ public:
     int m_nParaFormat;
     int m_nAlignment; // 0 none, 1 left, 2 right, 3 center
     int m_nWrap;
-    int m_nMerge; // set on blocks made around loose content: pasted, they merge into the paragraph
+    int m_nMerge;       // set on blocks made around loose content: pasted, they merge into the paragraph
+    CString m_strExtra; // attributes of the tag the block does not model, written back as read
 
 protected:
     CTextBlock(const CTextBlock& other);

@@ -96,6 +96,10 @@ CPageContent ContentOf(const std::string& html)
                 content.body = std::to_string(body->bgColor) + "/" + std::to_string(body->text) + "/" +
                                std::to_string(body->link) + "/" + (body->background ? body->background : "") +
                                (body->extraAttributes ? body->extraAttributes : "");
+        } else if (auto* block = dynamic_cast<const BlockRecord*>(record)) {
+            AddAttributes(content.attributes, block->extraAttributes);
+        } else if (auto* list = dynamic_cast<const ListRecord*>(record)) {
+            AddAttributes(content.attributes, list->extraAttributes);
         } else if (record && !record->tagText.empty() && dynamic_cast<const CellRecord*>(record))
             AddAttributes(content.attributes, record->tagText.c_str());
     }
