@@ -82,6 +82,16 @@ bool IsRawTextTag(const CString& tagText)
     return false;
 }
 
+constexpr int kMaxNesting = 200;
+
+int Depth(const CHtmlNode* node)
+{
+    int depth = 0;
+    for (; node; node = node->GetParent())
+        ++depth;
+    return depth;
+}
+
 bool IsListCursor(const CComposite* cursor)
 {
     return cursor->IsType(UnNumList) || cursor->IsType(OrderList);
@@ -125,6 +135,13 @@ private:
 
 void CBuilder::Append(CHtmlNode* element)
 {
+    // Containers nest no deeper than a page can sensibly hold (and the writers' recursion can
+    // follow): past that, a container tag adds its content where the cursor stands.
+    if (element->IsType(Composite) && !element->IsType(TextBlock) && Depth(m_cursor) >= kMaxNesting) {
+        static_cast<CComposite*>(element)->DeleteAllChildren();
+        element->FreeIfUnreferenced();
+        return;
+    }
     element->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
 }
@@ -276,6 +293,7 @@ void CBuilder::ListItem(ParseNode& node)
     // An item stands in the nearest open list; met outside any list it gets a list of its own.
     CComposite* list = m_cursor->IsType(GenericList) ? m_cursor : m_cursor->FindAncestor(GenericList);
     if (!list || list->IsType(DefinitionList)) {
+        if (Depth(m_cursor) >= kMaxNesting) return;
         auto* own = new CUnNumList();
         own->DeleteAllChildren();
         Append(own);
@@ -297,6 +315,10 @@ void CBuilder::Applet(ParseNode& node)
     auto* record = dynamic_cast<const AppletRecord*>(node.record);
     CApplet* applet = record ? new CApplet(*record) : new CApplet();
     EnsureInlineContainer(m_cursor, m_state, false);
+    if (Depth(m_cursor) >= kMaxNesting) {
+        applet->FreeIfUnreferenced();
+        return;
+    }
     Append(applet);
     m_state.m_pOpenApplet = applet;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 using namespace ElementType;
 
@@ -175,4 +176,54 @@ TEST_F(ElementsBuilder, CollectedTextUsesCrLf)
     FreeParseSubtree(root);
     FreeParseSubtree(head);
     FreeParserBlock(parser);
+}
+
+TEST_F(ElementsBuilder, DeepNestingStaysWithinBounds)
+{
+    // Nesting past what a page holds adds content where the cursor stands: no deep recursion
+    // when the page is written or freed, and the text stays.
+    std::string html;
+    for (int i = 0; i < 20000; ++i)
+        html += "<ul><li><blockquote><a href=x>";
+    html += "deepest";
+    auto page = LoadPage(html);
+    int depth = 0;
+    for (CHtmlNode* node = page->FindFirstLeaf(page.get()); node; node = node->GetParent())
+        ++depth;
+    EXPECT_LE(depth, 210);
+    EXPECT_NE(WritePage(*page).find("deepest"), std::string::npos);
+}
+
+TEST_F(ElementsBuilder, MutatedPagesBuildAndWrite)
+{
+    // Cut, doubled and scrambled pieces of the fixtures: every one loads into a sound page (ending
+    // in its end marker) that writes a whole page, and that page loads again.
+    std::string corpus;
+    for (const char* name : {"elements/misnest.html", "elements/tables.html", "elements/comments.html",
+                             "pages/malformed.htm", "pages/forms.htm"}) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(FixturePath(name), bytes));
+        corpus += bytes;
+    }
+    std::mt19937 random(7);
+    for (int round = 0; round < 150; ++round) {
+        std::string page = corpus;
+        for (int edit = 0; edit < 20; ++edit) {
+            size_t at = random() % page.size();
+            size_t length = random() % 40;
+            switch (random() % 4) {
+            case 0: page.erase(at, length); break;
+            case 1: page.insert(at, page.substr(random() % page.size(), length)); break;
+            case 2: page[at] = "<>/\"= \r\n&;"[random() % 10]; break;
+            default: page.insert(at, "</"); break;
+            }
+            if (page.empty()) page = "<";
+        }
+        auto built = LoadPage(page);
+        ASSERT_NE(built->GetLastChild(), nullptr);
+        EXPECT_TRUE(built->GetLastChild()->IsType(EOD)) << "round " << round;
+        const std::string once = WritePage(*built);
+        EXPECT_EQ(once.rfind("\r\n</html>\r\n"), once.size() - 11) << "round " << round;
+        EXPECT_FALSE(RoundTrip(once).empty());
+    }
 }
