@@ -311,8 +311,9 @@ void CFlow::AddChild(CHtmlNode* node, CEditTransaction* transaction)
         return;
     }
     CHtmlNode* last = GetLastChild();
+    // Before the end marker, by its index: no search along the children.
     if (last && last->IsType(FlowStart))
-        InsertChildBefore(last, node, transaction);
+        InsertChildAtIndex(GetChildCount() - 2, node, transaction);
     else
         AppendChild(node, transaction);
 }
@@ -374,7 +375,7 @@ void CText::AddChild(CHtmlNode* node, CEditTransaction* transaction)
     }
     CHtmlNode* last = GetLastChild();
     if (last && last->IsType(ParaBrk))
-        InsertChildBefore(last, node, transaction);
+        InsertChildAtIndex(GetChildCount() - 2, node, transaction);
     else
         AppendChild(node, transaction);
 }

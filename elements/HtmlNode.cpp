@@ -422,6 +422,13 @@ CString CHtmlNode::EncodeForScriptPage(const CString& text)
 {
     const CElementContext& context = CElementContext::Get();
     const CString& path = context.m_activeDocumentPath;
-    if (path.GetLength() >= 4 && path.Right(4).CompareNoCase("quib") == 0) return text;
+    const int length = path.GetLength();
+    if (length >= 4) {
+        const char* end = path.c_str() + length - 4;
+        bool quib = true;
+        for (int i = 0; i < 4 && quib; ++i)
+            quib = (end[i] | 0x20) == "quib"[i];
+        if (quib) return text;
+    }
     return EncodeHtmlEntities(text);
 }

@@ -279,8 +279,9 @@ CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
 
 int CTString::GetSizeValue() const
 {
-    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0)
-        .GetSizeValue(GetStyleSizes());
+    if (m_bSizeRelative) return m_nSize;
+    // An absolute size as an offset from the base size of the style the font was realised for.
+    return m_font.m_nParagraphStyle < 0 ? m_nSize : m_nSize - GetStyleSizes().BaseSize(m_font.m_nParagraphStyle);
 }
 
 COLORREF CTString::GetEffectiveColor(const CPageColors& page) const

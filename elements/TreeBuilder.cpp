@@ -577,10 +577,14 @@ bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposi
 {
     if (!cursor || !root) return cursor != nullptr;
     CBuilder builder(page, cursor, state);
+    // The open ancestors of the node, so that leaving a last child needs no climb along its
+    // siblings.
+    std::vector<ParseNode*> parents;
     ParseNode* node = root;
     for (;;) {
         bool skip = builder.Enter(*node);
         if (!skip && node->firstChild) {
+            parents.push_back(node);
             node = node->firstChild;
             continue;
         }
@@ -592,8 +596,9 @@ bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposi
                 node = node->next;
                 break;
             }
-            node = ParentOf(node);
-            if (!node) return true;
+            if (parents.empty()) return true;
+            node = parents.back();
+            parents.pop_back();
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
+#include "platform/htmlparse/HtmlParser.h"
 
 namespace {
 
@@ -49,4 +50,38 @@ void BM_ParseBuildWrite(benchmark::State& state)
 }
 BENCHMARK(BM_ParseBuildWrite)->Unit(benchmark::kMillisecond);
 
+} // namespace
+
+namespace {
+// The parser's share of the work: parse and free, nothing built.
+void BM_ParseOnly(benchmark::State& state)
+{
+    const std::string page = MakePage(1 << 20);
+    for (auto _ : state) {
+        HtmlParser* parser = CreateParser(64);
+        ParseNode* root = nullptr;
+        ParseNode* head = nullptr;
+        ParseBuffer(&root, &head, parser, page, kHtmlTagTable, kHtmlTagTableRows);
+        FreeParseSubtree(root);
+        FreeParseSubtree(head);
+        FreeParserBlock(parser);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+
+// Writing a built page.
+void BM_WriteOnly(benchmark::State& state)
+{
+    const std::string page = MakePage(1 << 20);
+    CHTMLDoc doc;
+    doc.LoadBuffer(page);
+    for (auto _ : state) {
+        CMemoryHtmlFormatter out;
+        doc.WriteHtml(out);
+        benchmark::DoNotOptimize(out.Take());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_WriteOnly)->Unit(benchmark::kMillisecond);
 } // namespace
