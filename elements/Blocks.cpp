@@ -60,8 +60,9 @@ bool IsBlank(const CComposite& container)
     for (const CHtmlNode* child : container.GetChildren()) {
         if (child->IsStructuralMarker()) continue;
         if (!child->IsType(TString)) return false;
-        CString text = static_cast<const CTString*>(child)->GetText();
-        if (!text.TrimRight(' ').IsEmpty()) return false;
+        // Blank after trimming trailing spaces: nothing but spaces.
+        const std::string& text = static_cast<const CTString*>(child)->GetText().str();
+        if (text.find_first_not_of(' ') != std::string::npos) return false;
     }
     return true;
 }

@@ -823,8 +823,9 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 out.WriteString(run->FormatFontChange(current, colors));
                 current.m_nSizeValue = run->GetSizeValue();
                 current.m_color = run->GetEffectiveColor(colors);
-                current.m_face = run->GetFace();
-                current.m_extra = run->m_extraFontAttributes;
+                if (current.m_face.Compare(run->GetFace()) != 0) current.m_face = run->GetFace();
+                if (current.m_extra.Compare(run->m_extraFontAttributes) != 0)
+                    current.m_extra = run->m_extraFontAttributes;
             }
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);

@@ -163,7 +163,7 @@ CHTMLDoc* CHtmlNode::GetPage() const
 {
     for (const CHtmlNode* node = this; node; node = node->GetParent())
         if (node->IsType(HTMLDoc))
-            if (auto* page = dynamic_cast<CHTMLDoc*>(const_cast<CHtmlNode*>(node))) return page;
+            if (CHTMLDoc* page = const_cast<CHtmlNode*>(node)->AsPage()) return page;
     return nullptr;
 }
 

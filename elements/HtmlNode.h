@@ -173,6 +173,8 @@ public:
     bool AppendTo(CComposite*& cursor);
     // A new text block of the paragraph format; the element, when given, becomes its first child.
     static CComposite* WrapInTextBlock(CHtmlNode* element, int paraFormat);
+    // The node as a page (only a page answers).
+    virtual class CHTMLDoc* AsPage() { return nullptr; }
     // The page the node belongs to (null while detached from any page).
     class CHTMLDoc* GetPage() const;
     // The base HTML sizes of the paragraph styles for this node: its page's, or the defaults.

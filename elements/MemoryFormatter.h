@@ -20,15 +20,16 @@ public:
         if (!m_bCrLf) return raw;
         std::string out;
         out.reserve(raw.size() + raw.size() / 16);
-        for (size_t i = 0; i < raw.size(); ++i) {
-            char c = raw[i];
-            if (c == '\r') {
-                if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-                out += "\r\n";
-            } else if (c == '\n')
-                out += "\r\n";
-            else
-                out += c;
+        size_t at = 0;
+        while (at < raw.size()) {
+            size_t end = raw.find_first_of("\r\n", at);
+            if (end == std::string::npos) {
+                out.append(raw, at, std::string::npos);
+                break;
+            }
+            out.append(raw, at, end - at);
+            out += "\r\n";
+            at = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
         }
         return out;
     }

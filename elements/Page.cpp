@@ -247,6 +247,7 @@ bool CHTMLDoc::BuildTree(ParseNode* root)
 
 void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head)
 {
+    // Clear empties the name list; the builder lists each name as its element enters the page.
     Clear();
     if (root) BuildTree(root);
     m_parseState.m_fontStack.clear();
@@ -272,7 +273,6 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
             continue;
         m_headItems.push_back(kept);
     }
-    RebuildNameList();
     m_bLoaded = true;
 }
 

@@ -105,6 +105,7 @@ public:
 
     // --- Node operations ----------------------------------------------------------------------
     CHtmlNode* Clone() const override { return new CHTMLDoc(*this); }
+    CHTMLDoc* AsPage() override { return this; }
     bool CanHaveName() const override { return IsTableCellPage(); }
     void WriteHtml(CHtmlFormatter& out) override;
     void WriteMarkedHtml(CHtmlFormatter& out) override { WriteMarkedChildren(out); }

@@ -110,6 +110,7 @@ public:
 
 private:
     void Append(CHtmlNode* element);
+    void Named(CHtmlNode* element);
     // Adds a leaf to the container that takes inline content.
     void AddInline(CHtmlNode* element);
     void AddUnknown(const CString& text, bool endTag);
@@ -144,13 +145,26 @@ void CBuilder::Append(CHtmlNode* element)
     }
     element->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
+    Named(element);
+}
+
+void CBuilder::Named(CHtmlNode* element)
+{
+    // A name enters the page's list as its element enters the page.
+    if (element->HasParent()) {
+        CString name = element->GetName();
+        if (!name.IsEmpty()) m_page.GetNameList().push_back(name);
+    }
 }
 
 void CBuilder::AddInline(CHtmlNode* element)
 {
     CComposite* container = EnsureInlineContainer(m_cursor, m_state, false);
     container->AddChild(element, nullptr);
-    if (!element->HasParent()) element->FreeIfUnreferenced();
+    if (!element->HasParent())
+        element->FreeIfUnreferenced();
+    else
+        Named(element);
 }
 
 void CBuilder::AddUnknown(const CString& text, bool endTag)
@@ -239,6 +253,7 @@ void CBuilder::Block(ParseNode& node)
     }
     made->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
+    Named(made);
 }
 
 void CBuilder::BlockEnd()
