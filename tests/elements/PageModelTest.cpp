@@ -225,14 +225,20 @@ TEST_F(ElementsPageModel, MarkersAndBreaks)
     auto* block = new CTextBlock(0);
     page.AppendChild(block, nullptr);
     // A paragraph break added to a block that has children changes nothing.
-    block->AddChild(new CParaBrk(), nullptr);
+    auto* refusedBreak = new CParaBrk();
+    block->AddChild(refusedBreak, nullptr);
     EXPECT_EQ(block->GetChildCount(), 1);
+    EXPECT_FALSE(refusedBreak->HasParent());
+    refusedBreak->FreeIfUnreferenced(); // refused, it stays the caller's
     // A flow keeps its flow start last; a second one is refused.
     auto* quote = new CBlockQuote();
     page.AppendChild(quote, nullptr);
     quote->AddChild(new CTextBlock(), nullptr);
-    quote->AddChild(new CFlowStart(), nullptr);
+    auto* refusedStart = new CFlowStart();
+    quote->AddChild(refusedStart, nullptr);
     ASSERT_EQ(quote->GetChildCount(), 2);
+    EXPECT_FALSE(refusedStart->HasParent());
+    refusedStart->FreeIfUnreferenced();
     EXPECT_TRUE(quote->GetLastChild()->IsType(FlowStart));
 
     // A form holding only its two markers is empty from either marker.
