@@ -1,5 +1,6 @@
 #include "elements/Composite.h"
 
+#include "elements/Blocks.h"
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
@@ -64,8 +65,9 @@ bool CComposite::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1
         GetParent()->MovePositionPastChild(pos1);
         GetParent()->MovePositionPastChild(pos2);
         ClearMark();
-        GetParent()->RemoveChildAt(this, transaction);
+        // Names leave the page while the node is still in it: the page holds the name list.
         UnregisterNameUndoable(transaction);
+        GetParent()->RemoveChildAt(this, transaction);
     }
     return true;
 }
@@ -247,6 +249,8 @@ void CComposite::InsertNodeNextTo(CHtmlNode* node, CHtmlNode* child, bool after,
 void CComposite::InsertChildNextToAndRegister(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
                                               CEditTransaction* transaction)
 {
+    // A node still held by a pasted fragment leaves it first.
+    if (CComposite* holder = node->GetParent()) holder->RemoveRawAt(holder->IndexOfChild(node));
     InsertChildNextTo(node, child, after, pos, transaction);
     child = node;
     node->RegisterNameUndoable(transaction);
@@ -257,9 +261,11 @@ void CComposite::MergeOrInsertNextTo(CHtmlNode* node, CHtmlNode*& child, bool af
 {
     CComposite* nodeParent = node->GetParent();
     bool sameType = (node->GetTypeCode() == GetTypeCode()) && node->IsType(Composite);
-    if (sameType && nodeParent && nodeParent->GetFirstChild() == node)
+    if (sameType && nodeParent && nodeParent->GetFirstChild() == node) {
         MoveChildrenFrom(child, after, static_cast<CComposite*>(node), pos, transaction);
-    else
+        nodeParent->RemoveRawAt(nodeParent->IndexOfChild(node));
+        node->FreeIfUnreferenced();
+    } else
         InsertChildNextToAndRegister(node, child, after, pos, transaction);
 }
 
@@ -278,6 +284,7 @@ void CComposite::ReplaceWithContainer(CComposite* newContainer, CEditTransaction
         transaction->AddUndoAction(std::make_unique<CReplaceContainerAction>(newContainer, this));
     SetParent(nullptr);
     newContainer->UpdateRegisteredName(*this);
+    FreeIfDropped(transaction);
 }
 
 void CComposite::SplitInto(CComposite* first, CComposite* second, int index, CEditTransaction* transaction)
@@ -295,6 +302,7 @@ void CComposite::SplitInto(CComposite* first, CComposite* second, int index, CEd
     if (transaction && transaction->IsRecording())
         transaction->AddUndoAction(std::make_unique<CSplitContainerAction>(first, second, this, index, false));
     SetParent(nullptr);
+    FreeIfDropped(transaction);
 }
 
 void CComposite::MergeWithNextInto(CComposite* newContainer, CEditTransaction* transaction)
@@ -319,29 +327,42 @@ void CComposite::MergeWithNextInto(CComposite* newContainer, CEditTransaction* t
         transaction->AddUndoAction(std::make_unique<CMergeContainersAction>(this, sibling, newContainer, index, false));
     SetParent(nullptr);
     sibling->SetParent(nullptr);
+    sibling->FreeIfDropped(transaction);
+    FreeIfDropped(transaction);
 }
 
 void CComposite::SplitIntoKeepingEnds(CComposite* first, CComposite* second, int index, CEditTransaction* transaction)
 {
     CComposite* parent = GetParent();
     if (!parent || !first || !second) return;
+    // Each of the three keeps its own end marker (and its own head marker, for a container that
+    // has one) out of the split.
+    bool head = KeepsHeadMarker();
     CHtmlNode* ownEnd = TakeLastRaw();
     CHtmlNode* firstEnd = first->TakeLastRaw();
     CHtmlNode* secondEnd = second->TakeLastRaw();
+    CHtmlNode* ownHead = head ? TakeFirstRaw() : nullptr;
+    CHtmlNode* firstHead = head ? first->TakeFirstRaw() : nullptr;
+    CHtmlNode* secondHead = head ? second->TakeFirstRaw() : nullptr;
+    int contentIndex = head ? index - 1 : index;
     if (transaction) transaction->NoteChangedElement(parent);
     second->SetName(CString());
     std::vector<CHtmlNode*> children;
     children.swap(m_children);
     for (int i = 0; i < static_cast<int>(children.size()); ++i)
-        (i < index ? first : second)->AppendRaw(children[static_cast<size_t>(i)]);
+        (i < contentIndex ? first : second)->AppendRaw(children[static_cast<size_t>(i)]);
     parent->PutInCellOf(this, first);
     parent->InsertRawAt(parent->IndexOfChild(first) + 1, second);
     SetParent(nullptr);
+    if (ownHead) InsertRawAt(0, ownHead);
+    if (firstHead) first->InsertRawAt(0, firstHead);
+    if (secondHead) second->InsertRawAt(0, secondHead);
     if (ownEnd) AppendRaw(ownEnd);
     if (firstEnd) first->AppendRaw(firstEnd);
     if (secondEnd) second->AppendRaw(secondEnd);
     if (transaction && transaction->IsRecording())
         transaction->AddUndoAction(std::make_unique<CSplitContainerAction>(first, second, this, index, true));
+    FreeIfDropped(transaction);
 }
 
 void CComposite::MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransaction* transaction)
@@ -350,13 +371,17 @@ void CComposite::MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransac
     CHtmlNode* next = GetNextSibling();
     if (!parent || !newContainer || !next || !next->IsType(Composite)) return;
     CComposite* sibling = static_cast<CComposite*>(next);
+    bool head = KeepsHeadMarker();
     CHtmlNode* ownEnd = TakeLastRaw();
     CHtmlNode* siblingEnd = sibling->TakeLastRaw();
     CHtmlNode* newEnd = newContainer->TakeLastRaw();
+    CHtmlNode* ownHead = head ? TakeFirstRaw() : nullptr;
+    CHtmlNode* siblingHead = head ? sibling->TakeFirstRaw() : nullptr;
+    CHtmlNode* newHead = head ? newContainer->TakeFirstRaw() : nullptr;
     if (transaction) transaction->NoteChangedElement(parent);
     parent->PutInCellOf(this, newContainer);
     parent->m_children.erase(parent->m_children.begin() + parent->IndexOfChild(sibling));
-    int index = GetChildCount();
+    int index = GetChildCount() + (head ? 1 : 0);
     std::vector<CHtmlNode*> moved;
     moved.swap(m_children);
     for (CHtmlNode* child : moved)
@@ -367,11 +392,25 @@ void CComposite::MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransac
         newContainer->AppendRaw(child);
     SetParent(nullptr);
     sibling->SetParent(nullptr);
+    if (ownHead) InsertRawAt(0, ownHead);
+    if (siblingHead) sibling->InsertRawAt(0, siblingHead);
+    if (newHead) newContainer->InsertRawAt(0, newHead);
     if (ownEnd) AppendRaw(ownEnd);
     if (siblingEnd) sibling->AppendRaw(siblingEnd);
     if (newEnd) newContainer->AppendRaw(newEnd);
     if (transaction && transaction->IsRecording())
         transaction->AddUndoAction(std::make_unique<CMergeContainersAction>(this, sibling, newContainer, index, true));
+    sibling->FreeIfDropped(transaction);
+    FreeIfDropped(transaction);
+}
+
+CHtmlNode* CComposite::TakeFirstRaw()
+{
+    if (m_children.empty()) return nullptr;
+    CHtmlNode* first = m_children.front();
+    m_children.erase(m_children.begin());
+    first->SetParent(nullptr);
+    return first;
 }
 
 // --- Children ----------------------------------------------------------------------------------
@@ -525,8 +564,8 @@ void CComposite::RemoveChildAndPrune(CHtmlNode* child, CEditTransaction* transac
 {
     CComposite* container = this;
     while (container) {
-        container->RemoveChildAt(child, transaction);
         child->UnregisterNameUndoable(transaction);
+        container->RemoveChildAt(child, transaction);
         CComposite* parent = container->GetParent();
         if (!container->IsEmpty() || !parent) break;
         parent->MovePositionPastChild(pos1);
@@ -583,6 +622,7 @@ void CComposite::Dissolve(CEditTransaction* transaction)
     while (CHtmlNode* child = DetachFirstChild(transaction))
         parent->InsertChildBefore(this, child, transaction);
     parent->RemoveChildAt(this, transaction);
+    FreeIfDropped(transaction);
 }
 
 bool CComposite::WrapNode(CHtmlNode* node, CEditTransaction* transaction)
@@ -783,8 +823,9 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 out.WriteString(run->FormatFontChange(current, colors));
                 current.m_nSizeValue = run->GetSizeValue();
                 current.m_color = run->GetEffectiveColor(colors);
-                current.m_face = run->GetFace();
-                current.m_extra = run->m_extraFontAttributes;
+                if (current.m_face.Compare(run->GetFace()) != 0) current.m_face = run->GetFace();
+                if (current.m_extra.Compare(run->m_extraFontAttributes) != 0)
+                    current.m_extra = run->m_extraFontAttributes;
             }
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);
@@ -804,4 +845,84 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
     }
     if (current.m_bOpen) out.WriteString("</font>");
     out.WriteString(CCharFormat::GetCloseTags(previous));
+}
+
+// --- Tree building and insertion -------------------------------------------------------------
+
+CComposite* CComposite::AddContent(CHtmlNode* node)
+{
+    if (!node) return this;
+    if (node->IsInlineContent() && !CanContain(node)) {
+        // Loose inline content goes into a new plain block made in this container.
+        auto* block = new CTextBlock(10, 0, 1, 1);
+        if (CanContain(block)) {
+            AddChild(block, nullptr);
+            block->AddChild(node, nullptr);
+            if (node->IsType(Anchor) || node->IsType(Applet)) return static_cast<CComposite*>(node);
+            return block;
+        }
+        block->FreeIfUnreferenced();
+    } else if (CanContain(node)) {
+        AddChild(node, nullptr);
+        if (node->GetParent() == this) return node->IsType(Composite) ? static_cast<CComposite*>(node) : this;
+    }
+    if (GetParent()) return GetParent()->AddContent(node);
+    return nullptr;
+}
+
+void CComposite::InsertTextBlockNextTo(CHtmlNode* node, CHtmlNode* child, bool after, int paraFormat, CElementPos* pos,
+                                       CEditTransaction* transaction)
+{
+    if (IsType(ListItem)) paraFormat = 10;
+    CComposite* block = WrapInTextBlock(node, paraFormat);
+    InsertChildNextTo(block, child, after, pos, transaction);
+    if (pos) node->GetFirstPosition(*pos);
+}
+
+void CComposite::InsertNodeList(CComposite* source, CHtmlNode* child, bool after, CElementPos* pos,
+                                CEditTransaction* transaction)
+{
+    CHtmlNode* reference = child;
+    bool place = after;
+    std::vector<CHtmlNode*> nodes = source->GetChildren();
+    for (CHtmlNode* node : nodes) {
+        if (node->GetParent() != source) continue;
+        if (node->IsType(Text))
+            InsertChildNextToAndRegister(node, reference, place, pos, transaction);
+        else
+            MergeOrInsertNextTo(node, reference, place, pos, transaction);
+        place = true;
+    }
+    // The nodes keep their new places; whatever the fragment still holds goes with it.
+    while (!source->IsEmpty()) {
+        CHtmlNode* rest = source->GetFirstChild();
+        source->RemoveRawAt(0);
+        rest->FreeIfUnreferenced();
+    }
+}
+
+void CComposite::IncreaseIndent(CEditTransaction* transaction)
+{
+    if (!IsBlockContent(this)) {
+        IncreaseIndentChildren(this, transaction);
+        return;
+    }
+    bool all = !m_children.empty() &&
+               std::all_of(m_children.begin(), m_children.end(), [](CHtmlNode* c) { return c->IsDirty(); });
+    if (all) {
+        CHtmlNode::IncreaseIndent(transaction);
+        return;
+    }
+    std::vector<CHtmlNode*> children = m_children;
+    for (CHtmlNode* child : children)
+        if (child->IsDirty() && child->GetParent() == this) child->IncreaseIndent(transaction);
+}
+
+bool CComposite::DecreaseIndent(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
+{
+    bool any = false;
+    std::vector<CHtmlNode*> children = m_children;
+    for (CHtmlNode* child : children)
+        if (child->IsDirty() && child->DecreaseIndent(transaction, pos1, pos2)) any = true;
+    return any;
 }

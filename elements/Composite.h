@@ -48,6 +48,15 @@ public:
     virtual CHtmlNode* DetachLastChild(CEditTransaction* transaction);
     virtual CHtmlNode* DetachFirstChild(CEditTransaction* transaction);
     virtual void AddFirstChild(CHtmlNode* node, CEditTransaction* transaction);
+    // Tree building: takes the node (wrapping inline content into a new text block, handing what
+    // it cannot hold to its parent) and answers the new cursor.
+    virtual CComposite* AddContent(CHtmlNode* node);
+    // Wraps the node into a new text block and inserts that next to the child.
+    virtual void InsertTextBlockNextTo(CHtmlNode* node, CHtmlNode* child, bool after, int paraFormat, CElementPos* pos,
+                                       CEditTransaction* transaction);
+    // Inserts the children of a pasted fragment one by one next to the child, in order.
+    virtual void InsertNodeList(CComposite* source, CHtmlNode* child, bool after, CElementPos* pos,
+                                CEditTransaction* transaction);
     virtual void InsertNodeNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
                                   CEditTransaction* transaction);
     virtual void InsertChildNextToAndRegister(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
@@ -59,6 +68,8 @@ public:
     virtual void MergeWithNextInto(CComposite* newContainer, CEditTransaction* transaction);
 
     // Containers whose last child is their own end marker split and merge around it.
+    // A container whose first child is its own head marker (a list item's bullet) keeps it too.
+    virtual bool KeepsHeadMarker() const { return false; }
     void SplitIntoKeepingEnds(CComposite* first, CComposite* second, int index, CEditTransaction* transaction);
     void MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransaction* transaction);
 
@@ -71,6 +82,9 @@ public:
     // (8 and 9) belong to the text blocks, which override this; here they stop.
     void ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
                          CEditTransaction* transaction) override;
+
+    void IncreaseIndent(CEditTransaction* transaction) override;
+    bool DecreaseIndent(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;
 
     // --- Children -----------------------------------------------------------------------------
     const std::vector<CHtmlNode*>& GetChildren() const { return m_children; }
@@ -151,6 +165,7 @@ protected:
     void InsertRawAt(int index, CHtmlNode* node);
     void AppendRaw(CHtmlNode* node);
     CHtmlNode* TakeLastRaw();
+    CHtmlNode* TakeFirstRaw();
     void RemoveRawAt(int index);
 
 private:

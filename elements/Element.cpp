@@ -2,7 +2,8 @@
 
 #include "elements/CharFormat.h"
 #include "elements/Composite.h"
-#include "elements/ElementContext.h"
+#include "elements/Lists.h"
+#include "elements/StyleSizes.h"
 #include "elements/TString.h"
 
 #include <algorithm>
@@ -74,8 +75,8 @@ bool CElement::DeleteIfMarked(CEditTransaction* transaction, CElementPos* pos1, 
     MovePositionOff(pos1);
     MovePositionOff(pos2);
     SetMark(false);
-    if (CComposite* parent = GetParent()) parent->RemoveChildAt(this, transaction);
     UnregisterNameUndoable(transaction);
+    if (CComposite* parent = GetParent()) parent->RemoveChildAt(this, transaction);
     return true;
 }
 
@@ -235,7 +236,7 @@ void CElement::GetCharFormat(CCharFormat& format) const
     format.Reset();
     CComposite* block = FindAncestor(TextBlock);
     if (!block) return;
-    int size = m_bSizeRelative ? CElementContext::Get().StyleBaseSize(block->GetParagraphStyle()) + m_nSize : m_nSize;
+    int size = m_bSizeRelative ? GetStyleSizes().BaseSize(block->GetParagraphStyle()) + m_nSize : m_nSize;
     format.m_nSize = std::clamp(size, 1, 7);
     format.m_nAttributes = m_nAttributes;
     format.m_nParaFormat = block->GetParaFormat();
@@ -264,7 +265,7 @@ int CElement::GetEffectiveSize() const
 {
     if (!m_bSizeRelative) return m_nSize;
     CComposite* text = FindAncestor(Text);
-    return CElementContext::Get().StyleBaseSize(text ? text->GetParagraphStyle() : -1) + m_nSize;
+    return GetStyleSizes().BaseSize(text ? text->GetParagraphStyle() : -1) + m_nSize;
 }
 
 void CElement::ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
@@ -306,8 +307,7 @@ void CElement::ApplyCharFormat(const CCharFormat& format, int operation, CElemen
         clone->m_nAttributes = bits;
         if (clone->m_bSizeRelative) {
             CComposite* block = clone->FindAncestor(TextBlock);
-            clone->m_nSize =
-                format.m_nSize - CElementContext::Get().StyleBaseSize(block ? block->GetParagraphStyle() : -1);
+            clone->m_nSize = format.m_nSize - GetStyleSizes().BaseSize(block ? block->GetParagraphStyle() : -1);
         } else
             clone->m_nSize = format.m_nSize;
         if (clone->IsType(TString)) {
@@ -332,4 +332,44 @@ bool CEOD::GetLastPosition(CElementPos& pos)
 {
     pos = CElementPos(this, 0);
     return true;
+}
+
+// --- Insertion next to a leaf --------------------------------------------------------------------
+
+void CElement::InsertTextAtPosition(unsigned charCode, CElementPos& pos, int delta, CEditTransaction* transaction,
+                                    const CCharFormat& format)
+{
+    CComposite* parent = GetParent();
+    if (!parent) return;
+    auto* run = new CTString();
+    CString text;
+    CTString::AppendCharCode(text, charCode);
+    run->SetText(text);
+    run->m_nAttributes = format.m_nAttributes;
+    if (format.m_color != CCharFormat::NoColor) run->m_color = format.m_color;
+    run->SetFace(format.m_face);
+    bool after = pos.m_nOffset + delta >= GetEndOffset();
+    parent->InsertTextBlockNextTo(run, this, after, format.m_nParaFormat, &pos, transaction);
+    pos = CElementPos(run, 0);
+}
+
+void CElement::InsertBlockAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction, int paraFormat)
+{
+    int side = 0;
+    CHtmlNode* part = SplitAt(pos, side, transaction, nullptr);
+    if (CComposite* parent = part->GetParent())
+        parent->InsertTextBlockNextTo(node, part, side >= 1, paraFormat, &pos, transaction);
+}
+
+bool CElement::LeaveList(CElementPos* pos1, CElementPos* pos2, CEditTransaction* transaction)
+{
+    CComposite* list = FindAncestor(GenericList);
+    if (!list) return false;
+    static_cast<CGenericList*>(list)->LeaveListAt(this, pos1, pos2, transaction);
+    return true;
+}
+
+bool CElement::DecreaseIndent(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
+{
+    return CHtmlNode::DecreaseIndent(transaction, pos1, pos2);
 }

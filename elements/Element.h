@@ -62,6 +62,16 @@ public:
     virtual CElement* GetPrevCaretNode();
     // Puts the node next to the position: split there, then through the parent.
     virtual void InsertNodeAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction);
+    // Typing at a leaf that is not text: a new run with the character goes next to the leaf in a
+    // new text block (after it when the position is at or past its end).
+    virtual void InsertTextAtPosition(unsigned charCode, CElementPos& pos, int delta, CEditTransaction* transaction,
+                                      const CCharFormat& format);
+    // As InsertNodeAtPosition, wrapping the node into a text block.
+    virtual void InsertBlockAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction,
+                                       int paraFormat);
+    // Takes the list item that holds the leaf out of its list; false when the leaf is in none.
+    virtual bool LeaveList(CElementPos* pos1, CElementPos* pos2, CEditTransaction* transaction);
+    bool DecreaseIndent(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;
 
     // --- Walks --------------------------------------------------------------------------------
     CElement* GetNextLeaf() const;

@@ -1,6 +1,6 @@
 #include "elements/FontAttributes.h"
 
-#include "elements/ElementContext.h"
+#include "elements/StyleSizes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,14 +32,14 @@ bool CFontAttributes::IsEqual(const CFontAttributes& other) const
            std::strcmp(m_face, other.m_face) == 0;
 }
 
-int CFontAttributes::GetHtmlSize() const
+int CFontAttributes::GetHtmlSize(const CStyleSizes& sizes) const
 {
-    int size = m_bRelative ? CElementContext::Get().StyleBaseSize(m_nParagraphStyle) + m_nSizeValue : m_nSizeValue;
+    int size = m_bRelative ? sizes.BaseSize(m_nParagraphStyle) + m_nSizeValue : m_nSizeValue;
     return std::clamp(size, 1, 7);
 }
 
-int CFontAttributes::GetSizeValue() const
+int CFontAttributes::GetSizeValue(const CStyleSizes& sizes) const
 {
     if (m_bRelative) return m_nSizeValue;
-    return m_nSizeValue - CElementContext::Get().StyleBaseSize(m_nParagraphStyle);
+    return m_nSizeValue - sizes.BaseSize(m_nParagraphStyle);
 }

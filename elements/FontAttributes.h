@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CStyleSizes;
+
 class CFontAttributes
 {
 public:
@@ -22,9 +24,9 @@ public:
     void Assign(const CFontAttributes& other) { *this = other; }
 
     // 1..7: the paragraph style's base size plus the offset (relative) or the size itself.
-    int GetHtmlSize() const;
+    int GetHtmlSize(const CStyleSizes& sizes) const;
     // The size as an offset from the paragraph style's base size.
-    int GetSizeValue() const;
+    int GetSizeValue(const CStyleSizes& sizes) const;
 
     const char* GetFace() const { return m_face; }
     void SetFace(const char* face);

@@ -4,6 +4,8 @@
 #include "elements/EditTransaction.h"
 #include "elements/ElementContext.h"
 #include "elements/NodeActions.h"
+#include "elements/Blocks.h"
+#include "elements/Page.h"
 #include "platform/html/HtmlEntities.h"
 
 #include <algorithm>
@@ -50,6 +52,11 @@ bool CHtmlNode::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CEl
 }
 
 void CHtmlNode::MovePositionOff(CElementPos*) {}
+
+void CHtmlNode::FreeIfDropped(CEditTransaction* transaction)
+{
+    if (!m_pParent && !(transaction && transaction->IsRecording())) FreeIfUnreferenced();
+}
 
 void CHtmlNode::Release()
 {
@@ -141,9 +148,61 @@ bool CHtmlNode::GetTextAnchor(CComposite*& anchor) const
 
 CComposite* CHtmlNode::GetEnclosingForm() const
 {
-    // A table cell's page continues the search from its table: the table elements supply that
-    // through the page's parent link once they exist.
-    return FindAncestor(Form);
+    // A table cell's page has no parent: the search goes on from the table that owns the cell.
+    const CHtmlNode* at = this;
+    for (int hops = 0; at && hops < 64; ++hops) {
+        if (CComposite* form = at->FindAncestor(Form)) return form;
+        const CHTMLDoc* page = at->GetPage();
+        if (!page || !page->IsTableCellPage() || !page->m_pOwningTable || page->m_pOwningTable == at) return nullptr;
+        at = page->m_pOwningTable;
+    }
+    return nullptr;
+}
+
+CHTMLDoc* CHtmlNode::GetPage() const
+{
+    for (const CHtmlNode* node = this; node; node = node->GetParent())
+        if (node->IsType(HTMLDoc))
+            if (CHTMLDoc* page = const_cast<CHtmlNode*>(node)->AsPage()) return page;
+    return nullptr;
+}
+
+const CStyleSizes& CHtmlNode::GetStyleSizes() const
+{
+    const CHTMLDoc* page = GetPage();
+    return page ? page->GetStyleSizes() : CStyleSizes::Default();
+}
+
+void CHtmlNode::IncreaseIndent(CEditTransaction* transaction)
+{
+    if (!IsBlockContent(this) || !m_pParent) return;
+    auto* quote = new CBlockQuote();
+    if (!m_pParent->CanContain(quote) || !quote->WrapNode(this, transaction)) quote->FreeIfUnreferenced();
+}
+
+bool CHtmlNode::DecreaseIndent(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
+{
+    CComposite* quote = FindAncestor(BlockQuote);
+    if (!quote) return false;
+    CHtmlNode* child = this;
+    while (child && child->GetParent() != quote)
+        child = child->GetParent();
+    static_cast<CBlockQuote*>(quote)->ReleaseChild(child, transaction, pos1, pos2);
+    return true;
+}
+
+bool CHtmlNode::AppendTo(CComposite*& cursor)
+{
+    if (!cursor) return false;
+    cursor = cursor->AddContent(this);
+    return true;
+}
+
+CComposite* CHtmlNode::WrapInTextBlock(CHtmlNode* element, int paraFormat)
+{
+    auto* block = new CTextBlock(paraFormat, 0, 1, 0);
+    if (element) block->AddChild(element, nullptr);
+    return block;
 }
 
 bool CHtmlNode::IsInListOfType(std::uint32_t code) const
@@ -282,31 +341,35 @@ CHtmlNode* CHtmlNode::GetPrevLeafSkipUnknown()
 
 // --- Anchor names ------------------------------------------------------------------------------
 
+// The names live in the node's own page: a cell page or a frame page is built while another page
+// is the one being edited.
 void CHtmlNode::RegisterName()
 {
-    std::list<CString>* names = CElementContext::Get().m_pActiveNameList;
+    CHTMLDoc* page = GetPage();
     CString name = GetName();
-    if (names && !name.IsEmpty()) names->push_back(name);
+    if (page && !name.IsEmpty()) page->GetNameList().push_back(name);
 }
 
 void CHtmlNode::UnregisterName()
 {
-    std::list<CString>* names = CElementContext::Get().m_pActiveNameList;
+    CHTMLDoc* page = GetPage();
     CString name = GetName();
-    if (!names || name.IsEmpty()) return;
-    auto it = std::find_if(names->begin(), names->end(), [&](const CString& s) { return s.Compare(name) == 0; });
-    if (it != names->end()) names->erase(it);
+    if (!page || name.IsEmpty()) return;
+    std::list<CString>& names = page->GetNameList();
+    auto it = std::find_if(names.begin(), names.end(), [&](const CString& s) { return s.Compare(name) == 0; });
+    if (it != names.end()) names.erase(it);
 }
 
 void CHtmlNode::UpdateRegisteredName(const CHtmlNode& oldNode)
 {
-    std::list<CString>* names = CElementContext::Get().m_pActiveNameList;
-    if (!names) return;
+    CHTMLDoc* page = GetPage();
+    if (!page) return;
+    std::list<CString>& names = page->GetNameList();
     CString oldName = oldNode.GetName();
     CString name = GetName();
-    auto it = std::find_if(names->begin(), names->end(), [&](const CString& s) { return s.Compare(oldName) == 0; });
-    if (it != names->end()) names->erase(it);
-    if (!name.IsEmpty()) names->push_back(name);
+    auto it = std::find_if(names.begin(), names.end(), [&](const CString& s) { return s.Compare(oldName) == 0; });
+    if (it != names.end()) names.erase(it);
+    if (!name.IsEmpty()) names.push_back(name);
 }
 
 void CHtmlNode::UnregisterNameUndoable(CEditTransaction* transaction)
@@ -359,6 +422,13 @@ CString CHtmlNode::EncodeForScriptPage(const CString& text)
 {
     const CElementContext& context = CElementContext::Get();
     const CString& path = context.m_activeDocumentPath;
-    if (path.GetLength() >= 4 && path.Right(4).CompareNoCase("quib") == 0) return text;
+    const int length = path.GetLength();
+    if (length >= 4) {
+        const char* end = path.c_str() + length - 4;
+        bool quib = true;
+        for (int i = 0; i < 4 && quib; ++i)
+            quib = (end[i] | 0x20) == "quib"[i];
+        if (quib) return text;
+    }
     return EncodeHtmlEntities(text);
 }

@@ -52,6 +52,11 @@ public:
     virtual bool CanDeleteWithSelection() const { return true; }
     virtual void ClearMark() { m_bMark = false; }
     virtual int GetNestingLevel() const { return 0; }
+    // Indent in pixels that the node puts before its content (lists, block quotes).
+    virtual int GetIndent() const { return 0; }
+    // Format > Increase / Decrease Indent at this node.
+    virtual void IncreaseIndent(CEditTransaction* transaction);
+    virtual bool DecreaseIndent(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2);
     // A character-format command reaching the node through the selected containers.
     virtual void ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
                                  CEditTransaction* transaction) = 0;
@@ -82,6 +87,9 @@ public:
     virtual void UnregisterName();
     virtual void UpdateRegisteredName(const CHtmlNode& oldNode);
     virtual void FreeIfUnreferenced() {}
+    // After an edit took the node out of the tree: without an undo record nothing will put it
+    // back, so it is freed unless something still refers to it.
+    void FreeIfDropped(CEditTransaction* transaction);
     virtual bool GetFirstPosition(CElementPos& pos) = 0;
     virtual bool GetLastPosition(CElementPos& pos) = 0;
     // The name: a page that stands for a table cell keeps it in its cell, so it may override.
@@ -160,6 +168,17 @@ public:
     // Tree building: puts the node into the cursor container before the given child (null: at
     // the end) without undo; unless `stay` is set, a container becomes the new cursor.
     bool InsertAtCursor(CHtmlNode* before, CComposite*& cursor, bool stay);
+    // Tree building: hands the node to the cursor's AddContent and takes the element it answers
+    // as the new cursor.
+    bool AppendTo(CComposite*& cursor);
+    // A new text block of the paragraph format; the element, when given, becomes its first child.
+    static CComposite* WrapInTextBlock(CHtmlNode* element, int paraFormat);
+    // The node as a page (only a page answers).
+    virtual class CHTMLDoc* AsPage() { return nullptr; }
+    // The page the node belongs to (null while detached from any page).
+    class CHTMLDoc* GetPage() const;
+    // The base HTML sizes of the paragraph styles for this node: its page's, or the defaults.
+    const class CStyleSizes& GetStyleSizes() const;
 
     // Text and attribute values on their way into a page: unchanged on a script page (the
     // active document's path ends in "quib", any case), else entity-encoded.

@@ -4,6 +4,7 @@
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
+#include "elements/StyleSizes.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <cctype>
@@ -150,10 +151,8 @@ void CTString::AppendCharCode(CString& text, unsigned code)
 void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* transaction)
 {
     if (transaction && GetParent()) transaction->NoteChangedElement(GetParent());
-    if (m_text.IsEmpty()) {
-        AppendCharCode(m_text, charCode);
-        return;
-    }
+    // The first character typed into an empty run is recorded like any other, so that it can be
+    // undone.
     if (offset < 0) offset = 0;
     if (offset > m_text.GetLength()) offset = m_text.GetLength();
     CString text = m_text.Left(offset);
@@ -280,7 +279,9 @@ CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
 
 int CTString::GetSizeValue() const
 {
-    return CFontAttributes(m_nAttributes, m_font.m_nParagraphStyle, m_bSizeRelative, m_nSize, m_face, 0).GetSizeValue();
+    if (m_bSizeRelative) return m_nSize;
+    // An absolute size as an offset from the base size of the style the font was realised for.
+    return m_font.m_nParagraphStyle < 0 ? m_nSize : m_nSize - GetStyleSizes().BaseSize(m_font.m_nParagraphStyle);
 }
 
 COLORREF CTString::GetEffectiveColor(const CPageColors& page) const

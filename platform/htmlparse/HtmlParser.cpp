@@ -179,7 +179,13 @@ private:
     void RawContent(std::string_view text, size_t& pos, const char* name, bool keepAsComment);
 
     // Records
-    ParseRecord* MakeRecord(int code, TagToken& token);
+    ParseRecord* MakeRecord(int code, TagToken& token)
+    {
+        ParseRecord* record = MakeRecordFields(code, token);
+        if (record) record->tagText = token.rawText;
+        return record;
+    }
+    ParseRecord* MakeRecordFields(int code, TagToken& token);
     void Meta(TagToken& token);
 
     HtmlParser& m_parser;
@@ -543,7 +549,7 @@ void TreeMaker::Meta(TagToken& token)
     m_metaTail = &meta->next;
 }
 
-ParseRecord* TreeMaker::MakeRecord(int code, TagToken& token)
+ParseRecord* TreeMaker::MakeRecordFields(int code, TagToken& token)
 {
     AttributeReader a(token);
     switch (code) {
@@ -980,6 +986,7 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
             return;
         }
         InputRecord* r = new InputRecord;
+        r->tagText = token.rawText;
         r->type = inputType;
         r->name = a.Text("name");
         r->size = a.Int("size", 0);

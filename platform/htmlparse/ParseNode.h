@@ -10,6 +10,7 @@
 // NUL-terminated Windows-1252 byte strings, null where the tag did not give the attribute.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
@@ -110,6 +111,7 @@ struct ParseRecord
     ParseRecord(const ParseRecord&) = delete;
     ParseRecord& operator=(const ParseRecord&) = delete;
     virtual ~ParseRecord();
+    std::string tagText; // the tag as written between "<" and ">" (empty for a tag the parser supplied)
 };
 
 struct ParseNode

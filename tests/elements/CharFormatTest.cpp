@@ -33,7 +33,6 @@ protected:
     void SetUp() override
     {
         g_liveTestNodes = 0;
-        CElementContext::Get().m_pStyleBaseSize = [](int style) { return style == 0 ? 3 : 0; };
         page = new TestPage();
         block = new TestTextBlock();
         run = new CTString("text");

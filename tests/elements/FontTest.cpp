@@ -1,5 +1,5 @@
 #include "elements/BlockAllocator.h"
-#include "elements/ElementContext.h"
+#include "elements/StyleSizes.h"
 #include "elements/FontAttributes.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,10 @@ protected:
     // Paragraph style 0 has base size 3, style 1 base size 0 (point size not in the list).
     void SetUp() override
     {
-        CElementContext::Get().m_pStyleBaseSize = [](int style) { return style == 0 ? 3 : 0; };
+        sizes.SetPointSize(0, 12);
+        sizes.SetPointSize(1, 11);
     }
-    void TearDown() override { CElementContext::Get() = CElementContext(); }
+    CStyleSizes sizes;
 };
 } // namespace
 
@@ -44,15 +45,15 @@ TEST_F(ElementsFont, HtmlSizeAndSizeValue)
     };
     for (const Case& c : cases) {
         CFontAttributes font(0, c.style, c.relative, c.value, "Default", 0);
-        EXPECT_EQ(font.GetHtmlSize(), c.htmlSize) << c.style << " " << c.relative << " " << c.value;
-        EXPECT_EQ(font.GetSizeValue(), c.sizeValue) << c.style << " " << c.relative << " " << c.value;
+        EXPECT_EQ(font.GetHtmlSize(sizes), c.htmlSize) << c.style << " " << c.relative << " " << c.value;
+        EXPECT_EQ(font.GetSizeValue(sizes), c.sizeValue) << c.style << " " << c.relative << " " << c.value;
     }
     // Absolute 5 and relative +2 over base 3 compare equal for the font-run writer; absolute 1
     // and relative +2 do not.
-    EXPECT_EQ(CFontAttributes(0, 0, false, 5, "Default", 0).GetSizeValue(),
-              CFontAttributes(0, 0, true, 2, "Default", 0).GetSizeValue());
-    EXPECT_NE(CFontAttributes(0, 0, false, 1, "Default", 0).GetSizeValue(),
-              CFontAttributes(0, 0, true, 2, "Default", 0).GetSizeValue());
+    EXPECT_EQ(CFontAttributes(0, 0, false, 5, "Default", 0).GetSizeValue(sizes),
+              CFontAttributes(0, 0, true, 2, "Default", 0).GetSizeValue(sizes));
+    EXPECT_NE(CFontAttributes(0, 0, false, 1, "Default", 0).GetSizeValue(sizes),
+              CFontAttributes(0, 0, true, 2, "Default", 0).GetSizeValue(sizes));
 }
 
 TEST_F(ElementsFont, EqualityComparesEveryField)

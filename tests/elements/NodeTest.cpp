@@ -2,6 +2,7 @@
 
 #include "elements/EditTransaction.h"
 #include "elements/ElementContext.h"
+#include "elements/Page.h"
 #include "elements/UndoRecord.h"
 
 #include <gtest/gtest.h>
@@ -41,17 +42,16 @@ struct SampleTree
 class ElementsNode : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_liveTestNodes = 0;
-        CElementContext::Get().m_pActiveNameList = &m_names;
-    }
+    void SetUp() override { g_liveTestNodes = 0; }
     void TearDown() override
     {
+        m_page.DeleteAllChildren();
         CElementContext::Get() = CElementContext();
         EXPECT_EQ(g_liveTestNodes, 0) << "test nodes leaked or freed twice";
     }
-    std::list<CString> m_names;
+    // Names register in the page that holds the node.
+    CHTMLDoc m_page;
+    std::list<CString>& m_names = m_page.GetNameList();
 };
 } // namespace
 
@@ -187,19 +187,34 @@ TEST_F(ElementsNode, LeafWalksSkipUnknownLeaves)
 
 TEST_F(ElementsNode, AnchorNamesListedPerRegistration)
 {
-    TestLeaf x("x");
-    x.SetName("top");
-    x.RegisterName();
-    x.RegisterName();
+    auto* x = new TestLeaf("x");
+    m_page.AppendChild(x, nullptr);
+    x->SetName("top");
+    x->RegisterName();
+    x->RegisterName();
     EXPECT_EQ(m_names.size(), 2u);
-    x.UnregisterName();
+    x->UnregisterName();
     EXPECT_EQ(m_names, std::list<CString>{"top"});
 
     // Case counts: "Top" is another name.
-    TestLeaf y("y");
-    y.SetName("Top");
-    y.UnregisterName();
+    auto* y = new TestLeaf("y");
+    m_page.AppendChild(y, nullptr);
+    y->SetName("Top");
+    y->UnregisterName();
     EXPECT_EQ(m_names.size(), 1u);
+
+    // A node outside any page registers nowhere; another page keeps its own list.
+    TestLeaf loose("loose");
+    loose.SetName("elsewhere");
+    loose.RegisterName();
+    CHTMLDoc other;
+    auto* z = new TestLeaf("z");
+    other.AppendChild(z, nullptr);
+    z->SetName("cell");
+    z->RegisterName();
+    EXPECT_EQ(m_names, std::list<CString>{"top"});
+    EXPECT_EQ(other.GetNameList(), std::list<CString>{"cell"});
+    other.DeleteAllChildren();
 
     // A rule or the end marker carries no name.
     TestLeaf rule("hr", HorRule);
@@ -209,7 +224,9 @@ TEST_F(ElementsNode, AnchorNamesListedPerRegistration)
 
 TEST_F(ElementsNode, RegisterUndoableWaitsForRedo)
 {
-    TestLeaf x("x");
+    auto* xp = new TestLeaf("x");
+    m_page.AppendChild(xp, nullptr);
+    TestLeaf& x = *xp;
     x.SetName("n");
     CPageUndoRecord record;
     CEditTransaction recording(&record);
@@ -230,6 +247,7 @@ TEST_F(ElementsNode, RegisterUndoableWaitsForRedo)
 TEST_F(ElementsNode, ReplaceWithKeepsOldNodeForUndo)
 {
     SampleTree t;
+    m_page.AppendChild(t.doc, nullptr);
     t.c->SetName("old");
     t.c->RegisterName();
     auto* fresh = new TestLeaf("e");
@@ -261,6 +279,7 @@ TEST_F(ElementsNode, ReplaceWithKeepsOldNodeForUndo)
     EXPECT_EQ(Describe(t.item2), "item2(f)");
     EXPECT_TRUE(m_names.empty());
     fresh->FreeIfUnreferenced();
+    m_page.RemoveChildAt(t.doc, nullptr);
 }
 
 TEST_F(ElementsNode, ScriptPagesKeepTextUnencoded)

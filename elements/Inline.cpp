@@ -1,0 +1,410 @@
+#include "elements/Inline.h"
+
+#include "elements/Blocks.h"
+#include "elements/CharFormat.h"
+#include "elements/EditTransaction.h"
+#include "elements/MemoryFormatter.h"
+#include "elements/Page.h"
+#include "elements/TString.h"
+#include "platform/html/HtmlFormatter.h"
+#include "platform/htmlparse/ParseNode.h"
+
+using namespace ElementType;
+
+namespace {
+CString Str(const char* text)
+{
+    return text ? CString(text) : CString();
+}
+
+} // namespace
+
+CString WithLfLineEnds(const char* text)
+{
+    std::string out;
+    if (!text) return CString();
+    for (const char* at = text; *at; ++at) {
+        if (*at != '\r') {
+            out += *at;
+            continue;
+        }
+        out += '\n';
+        if (at[1] == '\n') ++at;
+    }
+    return CString(out);
+}
+
+int ConvertStyleCode(int parserCode)
+{
+    switch (parserCode) {
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    default: return parserCode >= 6 && parserCode <= 14 ? parserCode - 2 : 0;
+    }
+}
+
+// --- Anchors -------------------------------------------------------------------------------------
+
+void CLinkAttributes::Assign(const CLinkAttributes& other)
+{
+    CString keep = m_strRev;
+    *this = other;
+    m_strRev = keep;
+}
+
+CAnchor::CAnchor()
+{
+    SetType(Anchor);
+    m_nExtra = HC_A;
+}
+
+CAnchor::CAnchor(const CString& href, const CString& target) : CAnchor()
+{
+    SetHrefAndTarget(href, target);
+}
+
+CAnchor::CAnchor(const ParseNode& node) : CAnchor()
+{
+    auto* record = dynamic_cast<const AnchorRecord*>(node.record);
+    if (!record) return;
+    m_link.m_nFlags = record->linkFlags;
+    m_link.m_strExtra = Str(record->extraAttributes);
+    if (const LinkRecord* link = record->link) {
+        m_link.m_strHref = Str(link->href);
+        m_link.m_strRel = Str(link->rel);
+        m_link.m_strTitle = Str(link->title);
+        m_link.m_strRev = Str(link->rev);
+        m_link.m_strTarget = Str(link->target);
+        m_link.m_strMethods = Str(link->methods);
+    }
+    if (record->name) SetName(record->name);
+}
+
+void CAnchor::SetHrefAndTarget(const CString& href, const CString& target)
+{
+    m_link.m_strHref = href;
+    m_link.m_strTarget = target;
+}
+
+void CAnchor::WriteAnchor(CHtmlFormatter& out, bool markedOnly)
+{
+    CString tag = "<a";
+    CString name = GetName();
+    if (!name.IsEmpty()) tag += " name=\"" + EncodeForScriptPage(name) + "\"";
+    if (!m_link.m_strTitle.IsEmpty()) tag += " title=\"" + EncodeForScriptPage(m_link.m_strTitle) + "\"";
+    if (!m_link.m_strHref.IsEmpty()) tag += " HREF=\"" + EncodeForScriptPage(m_link.m_strHref) + "\"";
+    if (!m_link.m_strTarget.IsEmpty()) tag += " target = \"" + EncodeForScriptPage(m_link.m_strTarget) + "\"";
+    // What a browser still reads of the tag: its relation and the attributes not modelled.
+    if (!m_link.m_strRel.IsEmpty()) tag += " rel=\"" + EncodeForScriptPage(m_link.m_strRel) + "\"";
+    tag += m_link.m_strExtra;
+    tag += ">";
+    out.WriteString(tag);
+    if (markedOnly)
+        WriteMarkedChildren(out);
+    else
+        WriteChildrenWithFonts(out, false);
+    out.WriteString("</a>");
+}
+
+void CAnchor::WriteHtml(CHtmlFormatter& out)
+{
+    WriteAnchor(out, false);
+}
+
+void CAnchor::WriteMarkedHtml(CHtmlFormatter& out)
+{
+    WriteAnchor(out, true);
+}
+
+CHtmlNode* CAnchor::GetNode()
+{
+    if (!GetParent()) return this;
+    GetParent()->SetMark(true);
+    return GetParent();
+}
+
+bool CAnchor::CanContain(const CHtmlNode* node) const
+{
+    return node && node->IsInlineContent() && !node->IsType(Anchor);
+}
+
+CComposite* CAnchor::AddContent(CHtmlNode* node)
+{
+    if (CanContain(node)) {
+        AddChild(node, nullptr);
+        return this;
+    }
+    return GetParent() ? GetParent()->AddContent(node) : nullptr;
+}
+
+void CAnchor::ApplyCharFormat(const CCharFormat& format, int operation, CElementPos* pos1, CElementPos* pos2,
+                              CEditTransaction* transaction)
+{
+    if (operation == 8 || operation == 9) {
+        if (CComposite* block = FindAncestor(TextBlock))
+            block->ApplyCharFormat(format, operation, pos1, pos2, transaction);
+        return;
+    }
+    CComposite::ApplyCharFormat(format, operation, pos1, pos2, transaction);
+}
+
+void CAnchor::IncreaseIndent(CEditTransaction* transaction)
+{
+    if (CComposite* text = FindAncestor(Text)) text->IncreaseIndent(transaction);
+}
+
+void CAnchor::InsertBetweenHalves(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
+                                  CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent) return;
+    bool before = child == GetFirstChild() && !after;
+    CComposite* second = nullptr;
+    CComposite* first = SplitAtChildSide(child, second, before ? 0 : 1, transaction);
+    CHtmlNode* reference = first;
+    parent->MergeOrInsertNextTo(node, reference, !before || second != nullptr, pos, transaction);
+}
+
+void CAnchor::InsertTextBlockNextTo(CHtmlNode* node, CHtmlNode* child, bool after, int paraFormat, CElementPos* pos,
+                                    CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent) return;
+    if ((child == GetFirstChild() && !after) || (child == GetLastChild() && after)) {
+        parent->InsertTextBlockNextTo(node, this, after, paraFormat, pos, transaction);
+        return;
+    }
+    if (!node->IsType(Anchor)) {
+        CComposite::InsertTextBlockNextTo(node, child, after, paraFormat, pos, transaction);
+        return;
+    }
+    InsertBetweenHalves(node, child, after, pos, transaction);
+}
+
+void CAnchor::InsertChildNextToAndRegister(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
+                                           CEditTransaction* transaction)
+{
+    InsertBetweenHalves(node, child, after, pos, transaction);
+    child = node;
+}
+
+void CAnchor::MergeOrInsertNextTo(CHtmlNode* node, CHtmlNode*& child, bool after, CElementPos* pos,
+                                  CEditTransaction* transaction)
+{
+    InsertBetweenHalves(node, child, after, pos, transaction);
+    child = node;
+}
+
+void CAnchor::Unlink(CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent) return;
+    while (!IsEmpty()) {
+        CHtmlNode* child = RemoveFirstChild(transaction);
+        parent->InsertChildBefore(this, child, transaction);
+    }
+    UnregisterNameUndoable(transaction);
+    parent->RemoveChildAt(this, transaction);
+    FreeIfDropped(transaction);
+}
+
+bool IsRangeLinkable(const CElementPos& start, const CElementPos& end)
+{
+    if (!start.m_pElement || !end.m_pElement) return false;
+    return CHtmlNode::WalkRange(start.m_pElement, end.m_pElement, [](CHtmlNode* node) {
+        // Containers on the way are judged by their leaves.
+        return node->IsType(Composite) || node->CanBeLinked();
+    });
+}
+
+CTarget::CTarget(const CString& name)
+{
+    SetType(Target);
+    SetName(name);
+}
+
+void CTarget::WriteHtml(CHtmlFormatter& out)
+{
+    out.WriteString("<a");
+    out.WriteString(" name=\"");
+    out.WriteString(EncodeForScriptPage(GetName()));
+    out.WriteString("\"");
+    out.WriteString(">");
+    out.WriteString("</a>");
+}
+
+// --- Unmodelled tags -----------------------------------------------------------------------------
+
+CUnknown::CUnknown()
+{
+    SetType(Unknown);
+    SetFlags(24);
+}
+
+CUnknown::CUnknown(const CString& text, bool endTag) : CUnknown()
+{
+    m_strText = text;
+    m_bEndTag = endTag ? 1 : 0;
+}
+
+CUnknown::CUnknown(const ParseNode& node) : CUnknown()
+{
+    if (auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record)) {
+        m_bEndTag = record->endTag;
+        m_strText = WithLfLineEnds(record->text);
+    }
+}
+
+void CUnknown::WriteHtml(CHtmlFormatter& out)
+{
+    if (m_bRaw) {
+        out.WriteString(m_strText);
+        return;
+    }
+    CString tag = m_bEndTag ? "</" : "<";
+    tag += m_strText;
+    tag += ">";
+    out.WriteString(tag);
+}
+
+// --- Comments ------------------------------------------------------------------------------------
+
+CComment::CComment(int kind) : m_nKind(kind)
+{
+    SetType(Comment);
+}
+
+CComment::CComment(const ParseNode& node) : CComment(98)
+{
+    if (auto* record = dynamic_cast<const CommentRecord*>(node.record)) {
+        m_strText = WithLfLineEnds(record->text);
+        m_strTagName = Str(record->tagName);
+        m_nKind = record->tagName ? 99 : 98;
+    }
+}
+
+void CComment::WriteHtml(CHtmlFormatter& out)
+{
+    if (m_nKind == 98)
+        out.WriteString("<!-- " + m_strText + " -->");
+    else
+        out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(m_strTagName) + "\" -->");
+}
+
+bool CComment::CanDelete()
+{
+    const CHTMLDoc* page = GetPage();
+    return !page || page->AskYesNo("Comment may be required.  Continue to delete anyway?");
+}
+
+void CComment::GetTooltipText(CString& out)
+{
+    if (m_nKind == 98) {
+        m_strTooltip = "Comment: " + m_strText;
+        out = m_strTooltip;
+    } else if (m_nKind == 99)
+        out = m_strTagName;
+}
+
+bool CComment::IsMarkerComment() const
+{
+    return m_nKind == 98 && m_strText.GetLength() >= 7 && m_strText.Left(7).CompareNoCase("MIRVAN:") == 0;
+}
+
+// --- Applets -------------------------------------------------------------------------------------
+
+CApplet::CApplet()
+{
+    SetType(Applet);
+}
+
+CApplet::CApplet(const AppletRecord& record) : CApplet()
+{
+    m_strCodebase = Str(record.codebase);
+    m_strCode = Str(record.code);
+    m_strName = Str(record.name);
+    m_strAlt = Str(record.alt);
+    m_nAlign = ConvertStyleCode(record.align);
+    m_nWidth = record.width;
+    m_nHeight = record.height;
+    m_nHSpace = record.hspace;
+    m_nVSpace = record.vspace;
+    m_strExtra = Str(record.extraAttributes);
+}
+
+void CApplet::WriteHtml(CHtmlFormatter& out)
+{
+    static const char* const kAlign[] = {"",       "left",    "indent",    "right",   "float",     "top", "middle",
+                                         "bottom", "decimal", "absmiddle", "texttop", "absbottom", "all"};
+    CString tag = "<applet";
+    if (!m_strCodebase.IsEmpty()) tag += " codebase=\"" + EncodeForScriptPage(m_strCodebase) + "\"";
+    if (!m_strCode.IsEmpty()) tag += " code=\"" + EncodeForScriptPage(m_strCode) + "\"";
+    if (!m_strName.IsEmpty()) tag += " name=\"" + EncodeForScriptPage(m_strName) + "\"";
+    if (!m_strAlt.IsEmpty()) tag += " alt=\"" + EncodeForScriptPage(m_strAlt) + "\"";
+    if (m_nAlign >= 1 && m_nAlign <= 12) tag += CString(" align=\"") + kAlign[m_nAlign] + "\"";
+    CString sizes;
+    sizes.Format(" height=\"%d\" width=\"%d\" hspace=\"%d\" vspace=\"%d\"", m_nHeight, m_nWidth, m_nHSpace, m_nVSpace);
+    tag += sizes;
+    tag += m_strExtra;
+    tag += ">";
+    out.WriteString(tag);
+    for (const CParam& param : m_params) {
+        CString text = "<param";
+        if (!param.m_strName.IsEmpty()) text += " name=\"" + param.m_strName + "\"";
+        if (!param.m_strValue.IsEmpty()) text += " value=\"" + param.m_strValue + "\"";
+        text += ">";
+        out.WriteString(text);
+    }
+    if (!m_strCaptured.IsEmpty()) out.WriteString(m_strCaptured);
+    out.WriteString("</applet>");
+}
+
+void CApplet::AddParam(const char* name, const char* value)
+{
+    CParam param;
+    param.m_strName = Str(name);
+    param.m_strValue = Str(value);
+    m_params.push_back(param);
+}
+
+void CApplet::CaptureInnerText()
+{
+    // Kept as the children would write it, line breaks included (they separate words).
+    CMemoryHtmlFormatter text(false);
+    WriteChildrenHtml(text);
+    m_strCaptured += CString(text.Take());
+    DeleteAllChildren();
+}
+
+void CApplet::ResetChildren()
+{
+    DeleteAllChildren();
+    AppendRaw(new CAppletBox());
+}
+
+CAppletBox::CAppletBox()
+{
+    SetType(Applet);
+}
+
+void CAppletBox::WriteHtml(CHtmlFormatter& out)
+{
+    if (CComposite* applet = GetParent()) applet->WriteHtml(out);
+}
+
+void CAppletBox::InsertTextAtPosition(unsigned charCode, CElementPos& pos, int delta, CEditTransaction* transaction,
+                                      const CCharFormat& format)
+{
+    CComposite* applet = GetParent();
+    CComposite* parent = applet ? applet->GetParent() : nullptr;
+    if (!parent) return;
+    auto* run = new CTString();
+    CString text;
+    CTString::AppendCharCode(text, charCode);
+    run->SetText(text);
+    run->m_nAttributes = format.m_nAttributes;
+    bool after = pos.m_nOffset + delta >= GetEndOffset();
+    parent->InsertTextBlockNextTo(run, applet, after, format.m_nParaFormat, &pos, transaction);
+    pos = CElementPos(run, 0);
+}

@@ -1,0 +1,401 @@
+#include "elements/Page.h"
+
+#include "elements/EditTransaction.h"
+#include "elements/Image.h"
+#include "elements/Inline.h"
+#include "elements/MemoryFormatter.h"
+#include "elements/TString.h"
+#include "elements/TreeBuilder.h"
+#include "platform/html/HtmlFormatter.h"
+#include "platform/htmlparse/HtmlParser.h"
+
+using namespace ElementType;
+
+// --- Body ------------------------------------------------------------------------------------------
+
+void CBody::SetFromRecord(const BodyRecord* record)
+{
+    m_strBackground.Empty();
+    m_strResolvedBackground.Empty();
+    m_bgColor = m_text = m_link = m_alink = m_vlink = NotSet;
+    if (!record) return;
+    m_strBackground = record->background ? record->background : "";
+    m_bgColor = record->bgColor;
+    m_text = record->text;
+    m_link = record->link;
+    m_alink = record->alink;
+    m_vlink = record->vlink;
+    m_strExtra = record->extraAttributes ? record->extraAttributes : "";
+    m_strResolvedBackground = m_strBackground;
+}
+
+void CBody::WriteHtml(CHtmlFormatter& out)
+{
+    CString tag = "<body ";
+    if (!m_strBackground.IsEmpty()) tag += "background=\"" + m_strBackground + "\" ";
+    const struct
+    {
+        const char* name;
+        COLORREF value;
+    } colours[] = {
+        {" bgcolor", m_bgColor}, {" text", m_text}, {" link", m_link}, {" alink", m_alink}, {" vlink", m_vlink}};
+    for (const auto& colour : colours)
+        if (colour.value != NotSet) tag += CString(colour.name) + "=\"" + CTString::HtmlColorName(colour.value) + "\"";
+    tag += m_strExtra;
+    tag += ">\n";
+    out.WriteString(tag);
+}
+
+// --- Parse state ---------------------------------------------------------------------------------
+
+void CParseState::Reset()
+{
+    *this = CParseState();
+}
+
+// --- Page ----------------------------------------------------------------------------------------
+
+CHTMLDoc::CHTMLDoc()
+{
+    SetType(HTMLDoc);
+}
+
+CHTMLDoc::CHTMLDoc(const CHTMLDoc& other)
+    : CComposite(other), m_nViewKind(other.m_nViewKind), m_bNoEndMarker(other.m_bNoEndMarker),
+      m_pFactory(other.m_pFactory), m_askYesNo(other.m_askYesNo), m_styleSizes(other.m_styleSizes)
+{
+}
+
+CHTMLDoc::~CHTMLDoc()
+{
+    DeleteAllChildren();
+}
+
+bool CHTMLDoc::CanContain(const CHtmlNode* node) const
+{
+    if (!node) return false;
+    return (node->IsBlockLevel() && !node->IsStructuralMarker()) || node->IsType(EOD) || node->IsType(FramesetRoot);
+}
+
+CComposite* CHTMLDoc::AddContent(CHtmlNode* node)
+{
+    CComposite* cursor = CComposite::AddContent(node);
+    if (cursor) return cursor;
+    // Nothing up to the page holds it: it is dropped rather than left hanging.
+    if (!node->HasParent()) {
+        if (node->IsType(Composite)) static_cast<CComposite*>(node)->DeleteAllChildren();
+        node->FreeIfUnreferenced();
+    }
+    return this;
+}
+
+int CHTMLDoc::GetAlignment() const
+{
+    if (IsTableCellPage() && m_pCell) return m_pCell->GetAlignment();
+    return 0;
+}
+
+const CHTMLDoc* CHTMLDoc::GetTopLevelPage() const
+{
+    const CHTMLDoc* page = this;
+    for (int hops = 0; hops < 64 && page->IsTableCellPage() && page->m_pOwningTable; ++hops) {
+        const CHTMLDoc* outer = page->m_pOwningTable->GetPage();
+        if (!outer || outer == page) break;
+        page = outer;
+    }
+    return page;
+}
+
+COLORREF CHTMLDoc::GetBackgroundColor(bool white) const
+{
+    if (white) return 0xFFFFFF;
+    const CBody* body = GetTopLevelPage()->GetBody();
+    return body && body->m_bgColor != CBody::NotSet ? body->m_bgColor : 0xC0C0C0;
+}
+
+COLORREF CHTMLDoc::GetTextColor() const
+{
+    const CBody* body = GetTopLevelPage()->GetBody();
+    return body && body->m_text != CBody::NotSet ? body->m_text : 0;
+}
+
+COLORREF CHTMLDoc::GetLinkColor() const
+{
+    const CBody* body = GetTopLevelPage()->GetBody();
+    return body && body->m_link != CBody::NotSet ? body->m_link : 0xFF0000;
+}
+
+CHtmlNode* CHTMLDoc::GetFrameset() const
+{
+    for (CHtmlNode* child : GetChildren())
+        if (child->IsType(FramesetRoot)) return child;
+    return nullptr;
+}
+
+namespace {
+CElement* SearchLeaf(CComposite* container, bool forward)
+{
+    const auto& children = container->GetChildren();
+    for (size_t n = 0; n < children.size(); ++n) {
+        CHtmlNode* child = children[forward ? n : children.size() - 1 - n];
+        if (child->IsType(Composite)) {
+            if (CElement* leaf = SearchLeaf(static_cast<CComposite*>(child), forward)) return leaf;
+        } else if (!child->IsType(Unknown))
+            return static_cast<CElement*>(child);
+    }
+    return nullptr;
+}
+} // namespace
+
+CElement* CHTMLDoc::FindFirstLeaf(CComposite* container) const
+{
+    return container ? SearchLeaf(container, true) : nullptr;
+}
+
+CElement* CHTMLDoc::FindLastLeaf(CComposite* container) const
+{
+    return container ? SearchLeaf(container, false) : nullptr;
+}
+
+void CHTMLDoc::RebuildNameList()
+{
+    m_names.clear();
+    // Every name of the tree in document order, without asking each node for its page.
+    std::vector<const CHtmlNode*> stack{this};
+    while (!stack.empty()) {
+        const CHtmlNode* node = stack.back();
+        stack.pop_back();
+        CString name = node->GetName();
+        if (!name.IsEmpty()) m_names.push_back(name);
+        if (node->IsType(Composite)) {
+            const auto& children = static_cast<const CComposite*>(node)->GetChildren();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back(*it);
+        }
+    }
+}
+
+void CHTMLDoc::AddImageMap(std::unique_ptr<CImageMap> map)
+{
+    if (map) m_imageMaps.push_back(std::move(map));
+}
+
+std::unique_ptr<CImageMap> CHTMLDoc::RemoveImageMap(const CString& name)
+{
+    for (auto it = m_imageMaps.begin(); it != m_imageMaps.end(); ++it)
+        if ((*it)->m_strName.CompareNoCase(name) == 0) {
+            std::unique_ptr<CImageMap> map = std::move(*it);
+            m_imageMaps.erase(it);
+            return map;
+        }
+    return nullptr;
+}
+
+void CHTMLDoc::SwapBody(std::unique_ptr<CBody> body, CEditTransaction* transaction)
+{
+    std::unique_ptr<CBody> old = std::move(m_pBody);
+    m_pBody = std::move(body);
+    if (transaction && transaction->IsRecording())
+        transaction->AddUndoAction(std::make_unique<CPagePropertiesAction>(std::move(old), this));
+}
+
+void CPagePropertiesAction::Swap()
+{
+    std::unique_ptr<CBody> current;
+    if (m_pPage->GetBody()) current.reset(static_cast<CBody*>(m_pPage->GetBody()->Clone()));
+    m_pPage->SetBody(std::move(m_pBody));
+    m_pBody = std::move(current);
+}
+
+// --- Loading ---------------------------------------------------------------------------------------
+
+void CHTMLDoc::ClearHead()
+{
+    m_strTitle.Empty();
+    for (CString& text : m_headTexts)
+        text.Empty();
+    m_headItems.clear();
+    m_metaTags.clear();
+}
+
+void CHTMLDoc::Clear()
+{
+    m_bLoaded = false;
+    ClearHead();
+    m_names.clear();
+    m_imageMaps.clear();
+    m_strVersion.Empty();
+    m_bFramesPage = false;
+    DeleteAllChildren();
+    m_pBody.reset();
+}
+
+void CHTMLDoc::InitEmpty()
+{
+    Clear();
+    m_parseState.Reset();
+    AppendRaw(new CEOD());
+    m_bLoaded = true;
+}
+
+bool CHTMLDoc::BuildTree(ParseNode* root)
+{
+    m_parseState.Reset();
+    CComposite* cursor = this;
+    return BuildElementTree(root, nullptr, *this, cursor, m_parseState);
+}
+
+void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head)
+{
+    // Clear empties the name list; the builder lists each name as its element enters the page.
+    Clear();
+    if (root) BuildTree(root);
+    m_parseState.m_fontStack.clear();
+    if (!m_bNoEndMarker) AppendRaw(new CEOD());
+    if (head) {
+        m_strTitle = head->title ? head->title : "";
+        for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next)
+            m_metaTags.push_back(std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "",
+                                                            meta->name ? meta->name : "",
+                                                            meta->content ? meta->content : ""));
+    }
+    for (const ParseNode* item = headItems; item; item = item->next) {
+        CHeadItem kept;
+        if (auto* tag = dynamic_cast<const UnlistedTagRecord*>(item->record)) {
+            kept.m_bEndTag = tag->endTag != 0;
+            kept.m_strText = WithLfLineEnds(tag->text);
+        } else if (auto* comment = dynamic_cast<const CommentRecord*>(item->record)) {
+            kept.m_bComment = true;
+            kept.m_strText = WithLfLineEnds(comment->text);
+            kept.m_bHasTagName = comment->tagName != nullptr;
+            kept.m_strTagName = comment->tagName ? comment->tagName : "";
+        } else
+            continue;
+        m_headItems.push_back(kept);
+    }
+    m_bLoaded = true;
+}
+
+namespace {
+// Parses with the project's parser and builds the page; the parser's nodes are freed here.
+bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path, CString* error)
+{
+    HtmlParser* parser = CreateParser(64);
+    if (!parser) {
+        if (error) *error = "Memory Allocation failure";
+        page.InitEmpty();
+        return false;
+    }
+    ResetParser(parser, 0, 1);
+    ParseNode* root = nullptr;
+    ParseNode* headItems = nullptr;
+    BOOL parsed = FALSE;
+    if (bytes)
+        parsed = ParseBuffer(&root, &headItems, parser, *bytes, kHtmlTagTable, kHtmlTagTableRows);
+    else {
+        char work[256] = {};
+        int status = PS_OK;
+        parsed = ParseFile(&root, &headItems, parser, *path, work, &status, kHtmlTagTable, kHtmlTagTableRows, 1);
+        if (!parsed && error) *error = work[0] ? CString(work) : CString("Cannot open file");
+    }
+    page.BuildFromParse(root, headItems, parser->head);
+    FreeParseSubtree(root);
+    FreeParseSubtree(headItems);
+    FreeParserBlock(parser);
+    return parsed != FALSE;
+}
+} // namespace
+
+bool CHTMLDoc::LoadFile(const CString& path, CString* error)
+{
+    return ParseAndBuild(*this, nullptr, &path, error);
+}
+
+bool CHTMLDoc::LoadBuffer(const std::string& bytes)
+{
+    return ParseAndBuild(*this, &bytes, nullptr, nullptr);
+}
+
+// --- Writing ---------------------------------------------------------------------------------------
+
+void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
+{
+    bool headTags = m_nViewKind != CellView && m_nViewKind != NoFramesView && !m_bNoEndMarker;
+    bool bodyTags = m_nViewKind != CellView && !m_bNoEndMarker && !m_bFramesPage;
+    m_bPreformatted = false;
+    if (headTags) {
+        out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
+        out.WriteString("<head>\n");
+        if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle) + "</title>\n");
+        for (const CHeadItem& item : m_headItems) {
+            if (!item.m_bComment)
+                out.WriteString(CString(item.m_bEndTag ? "</" : "<") + item.m_strText + ">");
+            else if (item.m_bHasTagName)
+                out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(item.m_strTagName) + "\" -->");
+            else
+                out.WriteString("<!-- " + item.m_strText + " -->");
+        }
+        for (const auto& meta : m_metaTags) {
+            CString tag = "<meta";
+            if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + meta->m_strHttpEquiv + "\"";
+            if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
+            if (!meta->m_strContent.IsEmpty()) tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
+            tag += ">\n";
+            out.WriteString(tag);
+        }
+        out.WriteString("</head>\n");
+    }
+    if (bodyTags)
+        WriteBody(out);
+    else
+        WriteChildren(out);
+    if (headTags) out.WriteString("\n</html>\n");
+}
+
+void CHTMLDoc::WriteBody(CHtmlFormatter& out)
+{
+    if (!IsTableCellPage()) {
+        if (m_pBody)
+            m_pBody->WriteHtml(out);
+        else
+            out.WriteString("\n<body>\n");
+    }
+    WriteChildren(out);
+    // The page's client-side maps.
+    for (const auto& map : m_imageMaps) {
+        CImageAttributes holder;
+        holder.m_strUseMap = map->m_strName;
+        holder.m_pMap = std::make_unique<CImageMap>(*map);
+        CString text = holder.WriteAttributes(nullptr);
+        int start = text.Find("<map ");
+        if (start >= 0) out.WriteString(text.Mid(start));
+    }
+    if (!IsTableCellPage()) out.WriteString("\n</body>\n");
+}
+
+bool CHTMLDoc::SaveFile(const CString& path, CString* error)
+{
+    CMemoryHtmlFormatter text;
+    WriteHtml(text);
+    const std::string bytes = text.Take();
+    try {
+        CHtmlFormatter out;
+        CFileException problem;
+        if (!out.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &problem)) {
+            if (error) *error = problem.what();
+            return false;
+        }
+        out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        out.Close();
+        return true;
+    } catch (const CFileException& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+bool IsWritingPreformatted(const CHtmlNode* node)
+{
+    const CHTMLDoc* page = node->GetPage();
+    return page && page->m_bPreformatted;
+}

@@ -1,0 +1,223 @@
+#pragma once
+// The page: the root container of one HTML page's element tree. It loads the page through the
+// HTML parser and the tree builder, keeps what lies outside the body (HTML version, title, META
+// tags, kept head comments and tags, the body attributes, the client-side image maps, the anchor
+// names its elements use) and writes the whole page back as HTML.
+//
+// The layout engine plugs in through the node's Layout operation and the page's layout slots
+// (LayoutPage and the line list it will own); the page view that shows the page is described to
+// it by the view kind and the no-end-marker flag.
+
+#include "elements/Composite.h"
+#include "elements/Element.h"
+#include "elements/StyleSizes.h"
+#include "elements/UndoAction.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+class CElementFactory;
+class CImageMap;
+struct BodyRecord;
+struct HeadRecord;
+struct ParseNode;
+
+// One META tag of the head.
+class CMetaTag
+{
+public:
+    CMetaTag(CString httpEquiv, CString name, CString content)
+        : m_strHttpEquiv(std::move(httpEquiv)), m_strName(std::move(name)), m_strContent(std::move(content))
+    {
+    }
+    CString m_strHttpEquiv, m_strName, m_strContent;
+};
+
+// A comment or a tag the page did not model, met in the head and written back there.
+struct CHeadItem
+{
+    bool m_bComment = false;
+    bool m_bEndTag = false;
+    bool m_bHasTagName = false;
+    CString m_strText;    // the tag's text, or the comment's
+    CString m_strTagName; // a tag-name comment's name
+};
+
+// The attributes of the page's "body" tag: background image and five colours (-1 = not set).
+// Held by the page, never put in the tree.
+class CBody : public CElement
+{
+public:
+    static constexpr COLORREF NotSet = 0xFFFFFFFFu;
+
+    CBody() = default;
+    explicit CBody(const BodyRecord* record) { SetFromRecord(record); }
+    CHtmlNode* Clone() const override { return new CBody(*this); }
+    void WriteHtml(CHtmlFormatter& out) override;
+    void SetFromRecord(const BodyRecord* record);
+
+    CString m_strResolvedBackground; // the background as a local path (the image resolver's)
+    CString m_strBackground;
+    CString m_strExtra; // attributes kept from the parsed tag, written back unchanged
+    COLORREF m_bgColor = NotSet, m_text = NotSet, m_link = NotSet, m_alink = NotSet, m_vlink = NotSet;
+
+protected:
+    CBody(const CBody& other) = default;
+};
+
+// The parse state of one build: open list depths, alignment, the font-attribute stack, the
+// centre flag, and the elements that receive "option", "param", hidden inputs and "area".
+struct CParseState
+{
+    int m_nReserved1 = 0;
+    int m_nListWord = 0;
+    int m_bInForm = 0;
+    int m_bInCenter = 0;
+    int m_nNoteQuote = 0;
+    int m_nReserved2 = 0;
+    int m_nListDepth = 0;
+    int m_nUnNumListDepth = 0;
+    int m_nListItemCount = 0;
+    int m_nLastListKind = 0;
+    int m_nLastTagCode = 0;
+    int m_nAlignment = 0;
+    // Newest first.
+    std::vector<struct FontAttributes> m_fontStack;
+    // What receives "param" (an applet) and "area" (a map); the form elements keep their own.
+    CHtmlNode* m_pOpenApplet = nullptr;
+    CHtmlNode* m_pOpenForm = nullptr;
+    CHtmlNode* m_pOpenSelect = nullptr;
+    CImageMap* m_pOpenMap = nullptr;
+
+    void Reset();
+};
+
+class CHTMLDoc : public CComposite
+{
+public:
+    // The kinds of view that show a page.
+    enum ViewKind { TopLevelView = 0, CellView = 1, FrameView = 2, NoFramesView = 3 };
+
+    CHTMLDoc();
+    ~CHTMLDoc() override;
+
+    // --- Node operations ----------------------------------------------------------------------
+    CHtmlNode* Clone() const override { return new CHTMLDoc(*this); }
+    CHTMLDoc* AsPage() override { return this; }
+    bool CanHaveName() const override { return IsTableCellPage(); }
+    void WriteHtml(CHtmlFormatter& out) override;
+    void WriteMarkedHtml(CHtmlFormatter& out) override { WriteMarkedChildren(out); }
+    int GetAlignment() const override;
+    bool IsFlowContent() const override { return true; }
+    bool CanContain(const CHtmlNode* node) const override;
+    COLORREF GetTextColor() const override;
+    COLORREF GetLinkColor() const override;
+    CComposite* AddContent(CHtmlNode* node) override;
+
+    // --- Loading -----------------------------------------------------------------------------
+    // Reads and builds the page; false with a message when the file cannot be read (the page is
+    // then an empty page).
+    bool LoadFile(const CString& path, CString* error = nullptr);
+    // As LoadFile, from bytes in memory.
+    bool LoadBuffer(const std::string& bytes);
+    // Builds the tree from a parse (null: nothing) and the head record, then ends the page with
+    // its end marker unless the view forbids one. The parse nodes stay the caller's.
+    void BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head);
+    bool BuildTree(ParseNode* root);
+    void InitEmpty();
+    // Empties the page for reuse.
+    void Clear();
+
+    // --- Writing -----------------------------------------------------------------------------
+    void WriteBody(CHtmlFormatter& out);
+    void WriteChildren(CHtmlFormatter& out) { WriteChildrenHtml(out); }
+    // Writes the page into a file (safely: a temporary file put in place at the end).
+    bool SaveFile(const CString& path, CString* error = nullptr);
+
+    // --- Body and properties -----------------------------------------------------------------
+    CBody* GetBody() const { return m_pBody.get(); }
+    void SetBody(std::unique_ptr<CBody> body) { m_pBody = std::move(body); }
+    // Puts the new body in place; with a recording transaction the old one goes into the undo
+    // record, else it is freed.
+    void SwapBody(std::unique_ptr<CBody> body, CEditTransaction* transaction);
+    COLORREF GetBackgroundColor(bool white) const;
+
+    // --- Kinds and links ---------------------------------------------------------------------
+    int m_nViewKind = TopLevelView;
+    bool m_bNoEndMarker = false;
+    // A frames page passed through unmodelled: its frameset stands where a body would.
+    bool m_bFramesPage = false;
+    bool IsTableCellPage() const { return m_nViewKind == CellView; }
+    // A table-cell page's cell and the table that owns it (set by the table code): the search
+    // for an enclosing form and the page colours go on from there.
+    CHtmlNode* m_pCell = nullptr;
+    CHtmlNode* m_pOwningTable = nullptr;
+    // The page of the outermost view: itself, or for a cell page the page that holds its table.
+    const CHTMLDoc* GetTopLevelPage() const;
+    CHtmlNode* GetFrameset() const;
+    CElement* FindFirstLeaf(CComposite* container) const;
+    CElement* FindLastLeaf(CComposite* container) const;
+
+    // --- Anchor names ------------------------------------------------------------------------
+    std::list<CString>& GetNameList() { return m_names; }
+    // Empties the list and registers every name of the tree again.
+    void RebuildNameList();
+
+    // --- Image maps --------------------------------------------------------------------------
+    void AddImageMap(std::unique_ptr<CImageMap> map);
+    // Takes the first map of that name (compared without case) out of the list; null when none.
+    std::unique_ptr<CImageMap> RemoveImageMap(const CString& name);
+    const std::vector<std::unique_ptr<CImageMap>>& GetImageMaps() const { return m_imageMaps; }
+
+    // --- Page services -----------------------------------------------------------------------
+    const CStyleSizes& GetStyleSizes() const { return m_styleSizes; }
+    void SetStyleSizes(const CStyleSizes& sizes) { m_styleSizes = sizes; }
+    // The builder's factory for tables, forms and framesets (null: their tags pass through as
+    // unmodelled tags, their content built as any other).
+    CElementFactory* m_pFactory = nullptr;
+    // The question a comment asks before it is deleted; without one the answer is yes.
+    std::function<bool(const CString& question)> m_askYesNo;
+    bool AskYesNo(const CString& question) const { return m_askYesNo ? m_askYesNo(question) : true; }
+
+    CString m_strVersion;
+    CString m_strTitle;
+    CString m_headTexts[4];
+    std::vector<CHeadItem> m_headItems;
+    std::vector<std::unique_ptr<CMetaTag>> m_metaTags;
+    CParseState m_parseState;
+    bool m_bLoaded = false;
+    // Set while a "pre" block writes its children.
+    bool m_bPreformatted = false;
+    int m_nControlId = 1;
+
+protected:
+    // Copies only the container part: head, body, maps and names start empty.
+    CHTMLDoc(const CHTMLDoc& other);
+
+private:
+    void ClearHead();
+
+    std::unique_ptr<CBody> m_pBody;
+    std::vector<std::unique_ptr<CImageMap>> m_imageMaps;
+    std::list<CString> m_names;
+    CStyleSizes m_styleSizes;
+};
+
+// The page's preformatted flag as a writer sees it (false outside a page).
+bool IsWritingPreformatted(const CHtmlNode* node);
+
+// Page properties: swaps the page's body with the one the action holds.
+class CPagePropertiesAction : public CUndoAction
+{
+public:
+    CPagePropertiesAction(std::unique_ptr<CBody> body, CHTMLDoc* page) : m_pBody(std::move(body)), m_pPage(page) {}
+    void Undo(CEditTransaction*) override { Swap(); }
+    void Redo(CEditTransaction*) override { Swap(); }
+
+private:
+    void Swap();
+    std::unique_ptr<CBody> m_pBody;
+    CHTMLDoc* m_pPage;
+};

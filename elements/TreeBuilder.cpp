@@ -1,0 +1,643 @@
+#include "elements/TreeBuilder.h"
+
+#include "elements/Blocks.h"
+#include "elements/Image.h"
+#include "elements/Inline.h"
+#include "elements/Lists.h"
+#include "elements/Page.h"
+#include "elements/TString.h"
+#include "platform/htmlparse/ParseNode.h"
+
+#include <cctype>
+#include <cstring>
+
+using namespace ElementType;
+
+namespace {
+CString Str(const char* text)
+{
+    return text ? CString(text) : CString();
+}
+
+// The tags whose content the parser gives as children and whose end the builder writes back
+// itself when they pass through unmodelled.
+const char* HeldTagName(int code)
+{
+    switch (code) {
+    case HC_TABLE: return "table";
+    case HC_TR: return "tr";
+    case HC_TD: return "td";
+    case HC_TH: return "th";
+    case HC_CAPTION: return "caption";
+    case HC_SELECT: return "select";
+    case HC_OPTION: return "option";
+    case HC_TEXTAREA: return "textarea";
+    case HC_FRAMESET: return "frameset";
+    case HC_NOFRAMES: return "noframes";
+    default: return nullptr;
+    }
+}
+
+// The text of a passed-through tag: as written; a tag the parser supplied itself has none.
+CString PassThroughText(const ParseNode& node)
+{
+    if (node.record) return CString(node.record->tagText);
+    return node.code == HC_NOFRAMES ? CString("noframes") : CString();
+}
+
+bool IsPassThroughCode(int code)
+{
+    return HeldTagName(code) != nullptr || code == HC_FORM || code == -HC_FORM || code == HC_INPUT || code == HC_FRAME;
+}
+
+// Block-level tags that end an open paragraph (the inline form controls do not).
+bool ClosesParagraph(int code)
+{
+    switch (code) {
+    case HC_TABLE:
+    case HC_TR:
+    case HC_TD:
+    case HC_TH:
+    case HC_CAPTION:
+    case HC_FORM:
+    case -HC_FORM:
+    case HC_FRAMESET:
+    case HC_NOFRAMES: return true;
+    default: return false;
+    }
+}
+
+// Raw-text elements: the text that follows their start tag is written back unchanged.
+bool IsRawTextTag(const CString& tagText)
+{
+    static const char* const kNames[] = {"script", "style", "xmp", "listing", "plaintext"};
+    for (const char* name : kNames) {
+        size_t length = std::strlen(name);
+        if (static_cast<size_t>(tagText.GetLength()) < length) continue;
+        if (CString(tagText.Left(static_cast<int>(length))).CompareNoCase(name) != 0) continue;
+        if (tagText.GetLength() == static_cast<int>(length) ||
+            std::isspace(static_cast<unsigned char>(tagText[static_cast<int>(length)])))
+            return true;
+    }
+    return false;
+}
+
+constexpr int kMaxNesting = 200;
+
+int Depth(const CHtmlNode* node)
+{
+    int depth = 0;
+    for (; node; node = node->GetParent())
+        ++depth;
+    return depth;
+}
+
+bool IsListCursor(const CComposite* cursor)
+{
+    return cursor->IsType(UnNumList) || cursor->IsType(OrderList);
+}
+
+class CBuilder
+{
+public:
+    CBuilder(CHTMLDoc& page, CComposite*& cursor, CParseState& state) : m_page(page), m_cursor(cursor), m_state(state)
+    {
+    }
+
+    // The entry of a node; true when its children are not to be walked.
+    bool Enter(ParseNode& node);
+    void Exit(ParseNode& node);
+
+private:
+    void Append(CHtmlNode* element);
+    void Named(CHtmlNode* element);
+    // Adds a leaf to the container that takes inline content.
+    void AddInline(CHtmlNode* element);
+    void AddUnknown(const CString& text, bool endTag);
+    void BuildText(const ParseNode& node);
+    void Block(ParseNode& node);
+    void BlockEnd();
+    void BuildAnchor(ParseNode& node);
+    void List(ParseNode& node, bool ordered);
+    void ListItem(ParseNode& node);
+    void CloseNearest(std::uint32_t code);
+    void Center(bool start);
+    void Applet(ParseNode& node);
+    void AppletEnd();
+    void Area(const ParseNode& node);
+    bool PassThrough(ParseNode& node);
+    void CloseOpenParagraph();
+
+    CHTMLDoc& m_page;
+    CComposite*& m_cursor;
+    CParseState& m_state;
+    bool m_bRawTextNext = false;
+};
+
+void CBuilder::Append(CHtmlNode* element)
+{
+    // Containers nest no deeper than a page can sensibly hold (and the writers' recursion can
+    // follow): past that, a container tag adds its content where the cursor stands.
+    if (element->IsType(Composite) && !element->IsType(TextBlock) && Depth(m_cursor) >= kMaxNesting) {
+        static_cast<CComposite*>(element)->DeleteAllChildren();
+        element->FreeIfUnreferenced();
+        return;
+    }
+    element->AppendTo(m_cursor);
+    if (!m_cursor) m_cursor = &m_page;
+    Named(element);
+}
+
+void CBuilder::Named(CHtmlNode* element)
+{
+    // A name enters the page's list as its element enters the page.
+    if (element->HasParent()) {
+        CString name = element->GetName();
+        if (!name.IsEmpty()) m_page.GetNameList().push_back(name);
+    }
+}
+
+void CBuilder::AddInline(CHtmlNode* element)
+{
+    CComposite* container = EnsureInlineContainer(m_cursor, m_state, false);
+    container->AddChild(element, nullptr);
+    if (!element->HasParent())
+        element->FreeIfUnreferenced();
+    else
+        Named(element);
+}
+
+void CBuilder::AddUnknown(const CString& text, bool endTag)
+{
+    AddInline(new CUnknown(text, endTag));
+}
+
+void CBuilder::BuildText(const ParseNode& node)
+{
+    bool raw = m_bRawTextNext;
+    m_bRawTextNext = false;
+    CComposite* container = EnsureInlineContainer(m_cursor, m_state, false);
+    m_state.m_nLastTagCode = 0;
+    auto* record = dynamic_cast<const TextRecord*>(node.record);
+    if (!record || !record->text || !*record->text) return;
+    if (raw) {
+        // Script and style content: written back byte for byte.
+        auto* content = new CUnknown(WithLfLineEnds(record->text), false);
+        content->m_bRaw = 1;
+        container->AddChild(content, nullptr);
+        return;
+    }
+    const FontAttributes* font = m_state.m_fontStack.empty() ? nullptr : &m_state.m_fontStack.front();
+    CTString* run = CTString::CTStringFromParse(node, font);
+    CComposite* block = container->IsType(TextBlock) ? container : container->FindAncestor(ElementType::TextBlock);
+    if (!block || block->GetParaFormat() != 2) {
+        container->AddChild(run, nullptr);
+        if (!run->HasParent()) run->FreeIfUnreferenced();
+        return;
+    }
+    // Preformatted text: one run per line, a line break between them.
+    const CString text = run->GetText();
+    int start = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        if (i > start) {
+            auto* piece = static_cast<CTString*>(run->Clone());
+            piece->SetText(text.Mid(start, i - start));
+            container->AddChild(piece, nullptr);
+        }
+        container->AddChild(new CLineBrk(), nullptr);
+        if (c == '\r' && i + 1 < text.GetLength() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.GetLength()) {
+        auto* piece = static_cast<CTString*>(run->Clone());
+        piece->SetText(text.Mid(start));
+        container->AddChild(piece, nullptr);
+    }
+    run->FreeIfUnreferenced();
+}
+
+void CBuilder::Block(ParseNode& node)
+{
+    m_state.m_nLastTagCode = node.code;
+    int parserAlign = HV_NONE;
+    if (auto* block = dynamic_cast<const BlockRecord*>(node.record))
+        parserAlign = block->align;
+    else if (auto* pre = dynamic_cast<const PreRecord*>(node.record))
+        parserAlign = pre->align;
+    int alignment;
+    if (node.record) {
+        if (m_state.m_bInCenter && parserAlign != HV_LEFT && parserAlign != HV_CENTER && parserAlign != HV_RIGHT)
+            parserAlign = HV_CENTER;
+        alignment = ConvertAlignCode(parserAlign);
+    } else
+        alignment = m_state.m_bInCenter ? 3 : 0;
+    m_state.m_nAlignment = alignment;
+    auto* made = new CTextBlock(node);
+    made->m_nAlignment = alignment;
+    // An empty block of the same kind left open (a "<p>" with no end tag and no content yet) is
+    // reused; a block with content is never joined with the next paragraph's.
+    if (m_cursor->IsType(TextBlock)) {
+        auto* open = static_cast<CTextBlock*>(m_cursor);
+        if (open->m_nParaFormat == made->m_nParaFormat && open->m_nAlignment == alignment && IsBlank(*open) &&
+            open->GetChildCount() <= 1 && open->GetName().IsEmpty() && made->GetName().IsEmpty()) {
+            made->FreeIfUnreferenced();
+            return;
+        }
+        if (m_cursor->GetParent()) m_cursor = m_cursor->GetParent();
+    } else if (m_cursor->IsType(Anchor) && m_cursor->GetParent()) {
+        // A block cannot stand in a link: the link ends here.
+        CloseCurrentContainer(m_cursor);
+        if (m_cursor->IsType(TextBlock) && m_cursor->GetParent()) m_cursor = m_cursor->GetParent();
+    }
+    made->AppendTo(m_cursor);
+    if (!m_cursor) m_cursor = &m_page;
+    Named(made);
+}
+
+void CBuilder::BlockEnd()
+{
+    m_state.m_nAlignment = m_state.m_bInCenter ? 3 : 0;
+    CloseNearest(ElementType::Text);
+}
+
+void CBuilder::CloseNearest(std::uint32_t code)
+{
+    if (m_cursor->IsType(code)) {
+        CloseCurrentContainer(m_cursor);
+        return;
+    }
+    if (CComposite* found = m_cursor->FindAncestor(code)) {
+        m_cursor = found;
+        CloseCurrentContainer(m_cursor);
+    }
+}
+
+void CBuilder::BuildAnchor(ParseNode& node)
+{
+    // A link met directly in a list gets an item of its own, so that its content stays linked.
+    EnsureInlineContainer(m_cursor, m_state, false);
+    auto* record = dynamic_cast<const AnchorRecord*>(node.record);
+    CHtmlNode* element;
+    if (record && record->name && *record->name && !record->link && !node.firstChild && !record->extraAttributes)
+        element = new CTarget(record->name);
+    else
+        element = new CAnchor(node);
+    Append(element);
+}
+
+void CBuilder::List(ParseNode& node, bool ordered)
+{
+    ++m_state.m_nListDepth;
+    if (!ordered) ++m_state.m_nUnNumListDepth;
+    m_state.m_nLastListKind = ordered ? HC_OL : HC_UL;
+    CGenericList* list =
+        ordered ? static_cast<CGenericList*>(new COrderList(node)) : static_cast<CGenericList*>(new CUnNumList(node));
+    if (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)) {
+        // A list ends the open paragraph (and link).
+        while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)))
+            m_cursor = m_cursor->GetParent();
+    }
+    Append(list);
+}
+
+void CBuilder::ListItem(ParseNode& node)
+{
+    ++m_state.m_nListItemCount;
+    // An item stands in the nearest open list; met outside any list it gets a list of its own.
+    CComposite* list = m_cursor->IsType(GenericList) ? m_cursor : m_cursor->FindAncestor(GenericList);
+    if (!list || list->IsType(DefinitionList)) {
+        if (Depth(m_cursor) >= kMaxNesting) return;
+        auto* own = new CUnNumList();
+        own->DeleteAllChildren();
+        Append(own);
+        list = own;
+    }
+    m_cursor = list;
+    Append(new CListItem(node));
+}
+
+void CBuilder::Center(bool start)
+{
+    m_state.m_bInCenter = start ? 1 : 0;
+    m_state.m_nAlignment = start ? 3 : 0;
+    if (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)) CloseCurrentContainer(m_cursor);
+}
+
+void CBuilder::Applet(ParseNode& node)
+{
+    auto* record = dynamic_cast<const AppletRecord*>(node.record);
+    CApplet* applet = record ? new CApplet(*record) : new CApplet();
+    EnsureInlineContainer(m_cursor, m_state, false);
+    if (Depth(m_cursor) >= kMaxNesting) {
+        applet->FreeIfUnreferenced();
+        return;
+    }
+    Append(applet);
+    m_state.m_pOpenApplet = applet;
+}
+
+void CBuilder::AppletEnd()
+{
+    auto* applet = dynamic_cast<CApplet*>(m_state.m_pOpenApplet);
+    m_state.m_pOpenApplet = nullptr;
+    if (!applet) return;
+    if (applet->GetParent()) m_cursor = applet->GetParent();
+    applet->CaptureInnerText();
+    applet->ResetChildren();
+}
+
+void CBuilder::Area(const ParseNode& node)
+{
+    auto* record = dynamic_cast<const AreaRecord*>(node.record);
+    if (!m_state.m_pOpenMap || !record) return;
+    CImageArea area;
+    int shape = CImageMap::ShapeIndex(Str(record->shape));
+    // A shapeless area over the whole picture is the default area as the image writes it.
+    if (!record->shape && Str(record->coords) == "0,0,10000,10000") shape = 3;
+    if (shape >= 0) area.m_nShape = shape;
+    area.m_strHref = Str(record->href);
+    area.m_strCoords = area.m_nShape == 3 ? CString() : Str(record->coords);
+    area.m_strAlt = Str(record->alt);
+    m_state.m_pOpenMap->AddArea(area);
+}
+
+// A paragraph or link open at a table, form or frame tag ends there, as a browser ends it.
+void CBuilder::CloseOpenParagraph()
+{
+    while (m_cursor->GetParent() &&
+           ((m_cursor->IsType(TextBlock) && m_cursor->GetParaFormat() != 10 && m_cursor->GetParaFormat() != 2) ||
+            m_cursor->IsType(ElementType::Anchor)))
+        m_cursor = m_cursor->GetParent();
+}
+
+bool CBuilder::PassThrough(ParseNode& node)
+{
+    if (ClosesParagraph(node.code)) CloseOpenParagraph();
+    if (node.code == -HC_FORM) {
+        AddUnknown("form", true);
+        return false;
+    }
+    const CString tag = PassThroughText(node);
+    if (node.code == HC_FRAMESET) m_page.m_bFramesPage = true;
+    if (!tag.IsEmpty()) AddUnknown(tag, false);
+    return false;
+}
+
+bool CBuilder::Enter(ParseNode& node)
+{
+    int code = node.code;
+    if (code != HC_TEXT) m_bRawTextNext = false;
+    if (m_page.m_pFactory && (IsPassThroughCode(code) || code == HC_FRAMESET)) {
+        bool skip = false;
+        if (m_page.m_pFactory->BuildForTag(node, m_page, m_cursor, m_state, skip)) return skip;
+    }
+    switch (code) {
+    case HC_UNLISTED: {
+        auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
+        CString text = record ? WithLfLineEnds(record->text) : CString();
+        if (!record || !record->endTag) {
+            if (text.CompareNoCase("HTML") == 0) return false;
+            if (text.GetLength() >= 4 && CString(text.Left(4)).CompareNoCase("HTML") == 0 &&
+                std::isspace(static_cast<unsigned char>(text[4]))) {
+                CString lower = text;
+                lower.MakeLower();
+                int at = lower.Find("version");
+                if (at >= 0) {
+                    CString version = lower.Mid(at + 7);
+                    version.Trim();
+                    m_page.m_strVersion = version;
+                }
+                return false;
+            }
+        }
+        AddUnknown(text, record && record->endTag);
+        if (record && !record->endTag && IsRawTextTag(text)) m_bRawTextNext = true;
+        return false;
+    }
+    case HC_TEXT: BuildText(node); return false;
+    case HC_H3:
+    case HC_H4:
+    case HC_H5:
+    case HC_H6:
+    case HC_P:
+    case HC_ADDRESS:
+    case HC_H1:
+    case HC_H2:
+    case HC_PRE: Block(node); return false;
+    case -HC_H3:
+    case -HC_H4:
+    case -HC_H5:
+    case -HC_H6:
+    case -HC_P:
+    case -HC_ADDRESS:
+    case -HC_H1:
+    case -HC_H2:
+    case -HC_PRE: BlockEnd(); return false;
+    case HC_A: BuildAnchor(node); return false;
+    case -HC_A: CloseNearest(ElementType::Anchor); return false;
+    case HC_UL:
+    case HC_MENU: List(node, false); return false;
+    case HC_OL: List(node, true); return false;
+    case HC_LI: ListItem(node); return false;
+    case HC_LIT: Append(new CUnknown(node)); return false;
+    case HC_IMG:
+    case HC_IMAGE: AddInline(CImage::CreateFromTag(node)); return false;
+    case HC_BLOCKQUOTE:
+        if (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor))
+            while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor)))
+                m_cursor = m_cursor->GetParent();
+        Append(new CBlockQuote());
+        return false;
+    case HC_NOTE:
+    case HC_QUOTE: m_state.m_nNoteQuote = code; return false;
+    case HC_HR: Append(new CHorRule(node, 0)); return false;
+    case HC_BR: AddInline(new CLineBrk(node)); return false;
+    case HC_INPUT: {
+        auto* input = dynamic_cast<const InputRecord*>(node.record);
+        if (input && input->type == IT_IMAGE && input->image) {
+            AddInline(CImage::CreateFromTag(node));
+            return false;
+        }
+        return PassThrough(node);
+    }
+    case HC_BODY: {
+        auto* record = dynamic_cast<const BodyRecord*>(node.record);
+        // A bare "body" tag says nothing a page without one does not: the page keeps no body, so
+        // that it is written the same way the next time.
+        if (record && !record->background && !record->extraAttributes && record->bgColor == CBody::NotSet &&
+            record->text == CBody::NotSet && record->link == CBody::NotSet && record->alink == CBody::NotSet &&
+            record->vlink == CBody::NotSet)
+            return false;
+        m_page.SetBody(std::make_unique<CBody>(record));
+        return false;
+    }
+    case HC_CENTER: Center(true); return false;
+    case -HC_CENTER: Center(false); return false;
+    case HC_FONT:
+        if (auto* record = dynamic_cast<const FontRecord*>(node.record))
+            m_state.m_fontStack.insert(m_state.m_fontStack.begin(), record->font);
+        return false;
+    case -HC_FONT:
+        if (!m_state.m_fontStack.empty()) m_state.m_fontStack.erase(m_state.m_fontStack.begin());
+        return false;
+    case HC_APPLET: Applet(node); return false;
+    case -HC_APPLET: AppletEnd(); return false;
+    case HC_COMMENT: {
+        auto* record = dynamic_cast<const CommentRecord*>(node.record);
+        if (!record || (!record->text && !record->tagName)) return false;
+        AddInline(new CComment(node));
+        return false;
+    }
+    case HC_PARAM:
+        if (auto* applet = dynamic_cast<CApplet*>(m_state.m_pOpenApplet))
+            if (auto* record = dynamic_cast<const ParamRecord*>(node.record))
+                applet->AddParam(record->name, record->value);
+        return false;
+    case HC_MAP: {
+        auto* record = dynamic_cast<const MapRecord*>(node.record);
+        auto map = std::make_unique<CImageMap>(record ? Str(record->name) : CString());
+        m_state.m_pOpenMap = map.get();
+        m_page.AddImageMap(std::move(map));
+        return false;
+    }
+    case -HC_MAP: m_state.m_pOpenMap = nullptr; return false;
+    case HC_AREA: Area(node); return false;
+    default: break;
+    }
+    if (IsPassThroughCode(code)) return PassThrough(node);
+    return false;
+}
+
+void CBuilder::Exit(ParseNode& node)
+{
+    int code = node.code;
+    if (m_page.m_pFactory && (IsPassThroughCode(code) || code == HC_FRAMESET) &&
+        m_page.m_pFactory->CloseForTag(node, m_page, m_cursor, m_state))
+        return;
+    switch (code) {
+    case HC_UL:
+    case HC_MENU:
+        CloseNearest(UnNumList);
+        --m_state.m_nListDepth;
+        --m_state.m_nUnNumListDepth;
+        m_state.m_nListWord = 0;
+        return;
+    case HC_OL:
+        CloseNearest(OrderList);
+        --m_state.m_nListDepth;
+        m_state.m_nListWord = 0;
+        return;
+    case HC_LI: CloseNearest(ElementType::ListItem); return;
+    case HC_BLOCKQUOTE: CloseNearest(BlockQuote); return;
+    case HC_NOTE:
+    case HC_QUOTE:
+    case HC_ADDRESS: m_state.m_nNoteQuote = 0; return;
+    case HC_A:
+        // The parser's end node closes the link; nothing more here.
+        return;
+    default: break;
+    }
+    if (const char* name = HeldTagName(code)) {
+        const CString tag = PassThroughText(node);
+        if (!tag.IsEmpty()) {
+            if (ClosesParagraph(code)) CloseOpenParagraph();
+            AddUnknown(name, true);
+        }
+    }
+}
+} // namespace
+
+CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool keepListCursor)
+{
+    if (cursor->IsType(Text)) {
+        if (!cursor->IsType(TextBlock)) return cursor;
+        if (!state.m_bInCenter || cursor->GetAlignment() == 3) return cursor;
+    } else if (cursor->IsType(Anchor))
+        return cursor;
+    else if (keepListCursor && IsListCursor(cursor))
+        return cursor;
+    auto* block = new CTextBlock(10, state.m_bInCenter ? 3 : 0, 1, 1);
+    if (cursor->IsType(TextBlock) && cursor->GetParent()) cursor = cursor->GetParent();
+    CComposite* next = cursor->AddContent(block);
+    if (!next || block->GetParent() == nullptr) {
+        // Nothing took the block (a container that holds no blocks): it goes to the page.
+        if (!block->GetParent()) {
+            CComposite* page = cursor->GetPage();
+            if (page) page->AppendChild(block, nullptr);
+        }
+    }
+    cursor = block;
+    return block;
+}
+
+void CloseCurrentContainer(CComposite*& cursor)
+{
+    if (!cursor->GetParent()) return;
+    bool pruned = false;
+    // An empty container goes, unless it carries a name (an anchor target must stay).
+    while (cursor->GetParent() && cursor->GetChildCount() == 0 && !cursor->IsType(HTMLDoc) &&
+           cursor->GetName().IsEmpty()) {
+        CComposite* parent = cursor->GetParent();
+        parent->RemoveChildAt(cursor, nullptr);
+        cursor->FreeIfUnreferenced();
+        cursor = parent;
+        pruned = true;
+    }
+    if (!pruned && cursor->GetParent()) cursor = cursor->GetParent();
+}
+
+bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
+{
+    if (!cursor || !root) return cursor != nullptr;
+    CBuilder builder(page, cursor, state);
+    // The open ancestors of the node, so that leaving a last child needs no climb along its
+    // siblings.
+    std::vector<ParseNode*> parents;
+    ParseNode* node = root;
+    for (;;) {
+        bool skip = builder.Enter(*node);
+        if (!skip && node->firstChild) {
+            parents.push_back(node);
+            node = node->firstChild;
+            continue;
+        }
+        // Leaving the node: its exit, then its next sibling, or its parent's exit.
+        for (;;) {
+            builder.Exit(*node);
+            if (node == stop || node == root) return true;
+            if (node->next) {
+                node = node->next;
+                break;
+            }
+            if (parents.empty()) return true;
+            node = parents.back();
+            parents.pop_back();
+        }
+    }
+}
+
+CString CollectParsedText(const ParseNode* subtree)
+{
+    std::string text;
+    // Depth first over the subtree, without recursion.
+    std::vector<const ParseNode*> stack;
+    if (subtree) stack.push_back(subtree);
+    while (!stack.empty()) {
+        const ParseNode* node = stack.back();
+        stack.pop_back();
+        if (node->code == HC_TEXT)
+            if (auto* record = dynamic_cast<const TextRecord*>(node->record); record && record->text)
+                text += record->text;
+        if (node->next && node != subtree) stack.push_back(node->next);
+        if (node->firstChild) stack.push_back(node->firstChild);
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return CString(out);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The tree builder: one depth-first walk over the HTML parser's nodes that turns each into the
+// page's elements, appending them at a cursor (the container that currently receives content)
+// and keeping a small parse state (open list depths, alignment, the font-attribute stack, the
+// centre flag).
+//
+// Tables, forms and framesets are built by the elements of their own libraries, reached through
+// a factory the page carries. Without one (or when it declines a node) their tags pass through as
+// unmodelled tags and their content is built as any other content, so that a page keeps them.
+
+#include "platform/core/CString.h"
+
+class CComposite;
+class CHTMLDoc;
+struct CParseState;
+struct ParseNode;
+
+class CElementFactory
+{
+public:
+    virtual ~CElementFactory() = default;
+    // The start of a node the factory may build (table, form, form controls, frameset, and their
+    // parts). True when it took the node; `skipChildren` set when it consumed the subtree.
+    virtual bool BuildForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state,
+                             bool& skipChildren) = 0;
+    // The exit of such a node (its end, for nodes that hold their content as children). True when
+    // the factory handled it.
+    virtual bool CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state) = 0;
+};
+
+// Walks from the root to the stop node (null: the whole tree), building under the cursor. False
+// only for a null cursor.
+bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
+
+// The container that takes inline content at the cursor (making a text block when needed).
+CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool keepListCursor);
+// Closes the cursor container: empty containers up to the page are pruned.
+void CloseCurrentContainer(CComposite*& cursor);
+
+// The texts of a parsed subtree joined, with every LF as CR LF.
+CString CollectParsedText(const ParseNode* subtree);

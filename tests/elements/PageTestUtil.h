@@ -1,0 +1,38 @@
+#pragma once
+// Pages for the page-level tests: loading from text, writing to text with CR LF line ends.
+
+#include "elements/ElementContext.h"
+#include "elements/MemoryFormatter.h"
+#include "elements/Page.h"
+
+#include <memory>
+#include <string>
+
+// The page written as its file would be (CR LF line ends).
+inline std::string WritePage(CHTMLDoc& page)
+{
+    CMemoryHtmlFormatter out;
+    page.WriteHtml(out);
+    return out.Take();
+}
+
+// One element written on its own (with "\n" line ends), inside the page when given.
+inline std::string WriteNode(CHtmlNode& node)
+{
+    CMemoryHtmlFormatter out(false);
+    node.WriteHtml(out);
+    return out.Take();
+}
+
+inline std::unique_ptr<CHTMLDoc> LoadPage(const std::string& html)
+{
+    auto page = std::make_unique<CHTMLDoc>();
+    page->LoadBuffer(html);
+    return page;
+}
+
+// Parses and writes, as page-roundtrip does.
+inline std::string RoundTrip(const std::string& html)
+{
+    return WritePage(*LoadPage(html));
+}

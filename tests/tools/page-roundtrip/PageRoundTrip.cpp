@@ -1,0 +1,28 @@
+// page-roundtrip IN OUT: reads a page with the project's HTML parser, builds its element tree in
+// a page object and writes it as OUT through the element writers, as the page editor's Save does.
+
+#include "elements/ElementContext.h"
+#include "elements/Page.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: page-roundtrip IN OUT\n");
+        return 2;
+    }
+    // The page is the active document: a script page (".quib") is written without entity encoding.
+    CElementContext::Get().m_activeDocumentPath = argv[1];
+    CHTMLDoc page;
+    CString error;
+    if (!page.LoadFile(argv[1], &error)) {
+        std::fprintf(stderr, "page-roundtrip: cannot read %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    if (!page.SaveFile(argv[2], &error)) {
+        std::fprintf(stderr, "page-roundtrip: cannot write %s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    return 0;
+}
