@@ -36,9 +36,10 @@ CImageSurface::CImageSurface() : m_format(kImageFormatUnknown)
 BOOL CImageSurface::LoadImage(const CString& path)
 {
     m_image = CRasterImage();
+    m_transparency = ImageTransparency();
     m_format = kImageFormatUnknown;
     if (path.IsEmpty()) return FALSE;
-    if (!LoadImageFile(path, m_image, &m_format)) {
+    if (!LoadImageFile(path, m_image, m_transparency, &m_format)) {
         AfxMessageBox("Image loading failed");
         return FALSE;
     }
@@ -98,7 +99,7 @@ BOOL CImageSurface::DrawFittedText(const CString& path, const CString& text, con
 BOOL CImageSurface::Save(const CString& path) const
 {
     if (path.IsEmpty() || m_image.IsNull()) return FALSE;
-    return SaveImageFile(path, m_image, m_format) == 1 ? TRUE : FALSE;
+    return SaveImageFile(path, m_image, m_transparency, m_format) == 1 ? TRUE : FALSE;
 }
 
 void CImageSurface::GetImageFileSize(const CString& path, SIZE& size)
