@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -256,14 +257,29 @@ std::uint32_t OverWhite(std::uint32_t colour, int opacity)
     return Pack(int(over((colour >> 16) & 0xFF)), int(over((colour >> 8) & 0xFF)), int(over(colour & 0xFF)));
 }
 
-// `preferred` unless a visible colour has it, else a colour no visible pixel has.
-std::uint32_t UnusedColour(const std::unordered_map<std::uint32_t, int>& used, std::uint32_t preferred)
+int ColourDistance(std::uint32_t a, std::uint32_t b)
 {
-    if (!used.count(preferred)) return preferred;
-    if (!used.count(0xFF00FF)) return 0xFF00FF;
-    std::uint32_t v = 0;
-    while (used.count(v))
-        ++v;
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return d;
+}
+
+// `preferred` unless a visible colour has it, else a colour no visible pixel has, chosen far
+// from `awayFrom` (a colour about to be drawn: the edges of drawn text blend into its neighbours).
+std::uint32_t UnusedColour(const std::unordered_map<std::uint32_t, int>& used, std::uint32_t preferred,
+                           std::int64_t awayFrom = -1)
+{
+    auto fits = [&](std::uint32_t v) {
+        return !used.count(v) && (awayFrom < 0 || ColourDistance(v, std::uint32_t(awayFrom)) > 96);
+    };
+    if (fits(preferred)) return preferred;
+    if (fits(0xFF00FF)) return 0xFF00FF;
+    if (fits(0x00FF00)) return 0x00FF00;
+    // A walk through the colour cube in big steps: at most 257 colours are taken.
+    std::uint32_t v = 0x5A17C3;
+    for (int i = 0; i < 1 << 24; ++i, v = (v + 0x9E3779) & 0xFFFFFF)
+        if (fits(v)) return v;
     return v;
 }
 
@@ -491,6 +507,26 @@ GdImage AlphaCopy(const CRasterImage& colours, const std::vector<std::uint8_t>& 
 }
 
 } // namespace
+
+void KeepKeyApartFrom(CRasterImage& image, ImageTransparency& transparency, COLORREF drawColour)
+{
+    if (!transparency.keyed || transparency.key != drawColour || image.IsNull()) return;
+    const std::uint32_t oldKey = ToPixel(transparency.key);
+    std::unordered_map<std::uint32_t, int> shown{{oldKey, 0}};
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint32_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+            shown.emplace(row[x] & 0xFFFFFF, 0);
+    }
+    const std::uint32_t newKey = UnusedColour(shown, oldKey, ToPixel(drawColour));
+    for (int y = 0; y < image.Height(); ++y) {
+        std::uint32_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+            if ((row[x] & 0xFFFFFF) == oldKey) row[x] = newKey;
+    }
+    image.MarkDirty();
+    transparency.key = ToColorRef(newKey);
+}
 
 bool GetImageInfo(std::string_view bytes, ImageFileInfo& info, CString* error)
 {

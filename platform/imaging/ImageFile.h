@@ -42,6 +42,10 @@ struct ImageTransparency
     bool Any() const { return keyed || !loaded.empty(); }
 };
 
+// Drawing in the key colour of a keyed picture would make what is drawn see-through: moves the
+// key (and the pixels in it) to a colour the picture does not show when `drawColour` is it.
+void KeepKeyApartFrom(CRasterImage& image, ImageTransparency& transparency, COLORREF drawColour);
+
 // Format and size from the file's header, without decoding the pixels; false (and a reason in
 // `error`) when the file is missing, unknown or damaged in its header.
 bool GetImageFileInfo(const CString& path, ImageFileInfo& info, CString* error = nullptr);

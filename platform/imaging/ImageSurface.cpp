@@ -72,6 +72,8 @@ void CImageSurface::DrawAlignedText(const CString& text, const RECT& rect, int h
                                     int shadowSize, COLORREF shadowColour, bool shorten)
 {
     if (m_image.IsNull()) return;
+    KeepKeyApartFrom(m_image, m_transparency, colour);
+    if (shadowSize > 0) KeepKeyApartFrom(m_image, m_transparency, shadowColour);
     RECT area = IsRectNull(rect) ? RECT{0, 0, m_image.Width(), m_image.Height()} : rect;
     CCanvas canvas(m_image);
     canvas.SelectFont(PixelFont());

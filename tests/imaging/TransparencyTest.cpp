@@ -94,6 +94,30 @@ TEST_F(ImagingTransparency, GifButtonKeepsItsClearCornersThroughDrawingAndSaving
             ASSERT_EQ(GdAlpha(second.get(), x, y), GdAlpha(result.get(), x, y)) << x << "," << y;
 }
 
+TEST_F(ImagingTransparency, TextInTheKeyColourStaysVisible)
+{
+    CImageSurface surface;
+    ASSERT_TRUE(surface.LoadImage(FixturePath("imaging/clear_corners.gif")));
+    const COLORREF key = surface.GetTransparency().key;
+    surface.DrawAlignedText("OK", RECT{8, 3, 32, 13}, 2, 2, key, 0, 0, false);
+    ASSERT_NE(surface.GetTransparency().key, key);
+    int drawn = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (surface.GetImage().GetPixel(x, y) == key) ++drawn;
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(surface.GetImage().GetPixel(0, 0), surface.GetTransparency().key);
+
+    ASSERT_TRUE(surface.Save(TempDir() + "keyed.gif"));
+    Gd result = ReadWithGd(TempDir() + "keyed.gif");
+    ASSERT_TRUE(result);
+    int clear = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (GdAlpha(result.get(), x, y) == gdAlphaTransparent) ++clear;
+    EXPECT_EQ(clear, 4 * 6) << "only the corners are see-through";
+}
+
 TEST_F(ImagingTransparency, PngAlphaIsKeptWhereNothingWasDrawn)
 {
     // Every gd alpha step in one row, over one colour; the second row fully opaque.
