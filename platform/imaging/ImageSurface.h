@@ -53,6 +53,8 @@ public:
 
 private:
     LOGFONT PixelFont() const;
+    // Draws one line of text in a colour; on a picture with an alpha channel, into its alpha too.
+    void DrawTextPass(class CCanvas& canvas, const CString& line, const RECT& area, UINT flags, COLORREF colour);
 
     CRasterImage m_image;
     ImageTransparency m_transparency;

@@ -167,6 +167,40 @@ TEST_F(ImagingTransparency, PngAlphaIsKeptWhereNothingWasDrawn)
     EXPECT_EQ(GdColour(flat.get(), 127, 0), RGB(255, 255, 255));
 }
 
+TEST_F(ImagingTransparency, WhiteTextOnAClearPartOfAPngIsKept)
+{
+    // Over white, white text changes no pixel of the clear half: only the text's own coverage
+    // can tell where it went.
+    LOGFONT font;
+    font.lfHeight = 8;
+    font.lfWeight = FW_BOLD;
+    SetFaceName(font, "Arial");
+    CImageSurface surface;
+    surface.SetFont(&font);
+    ASSERT_TRUE(surface.DrawFittedText(FixturePath("gfx/halfclear.png"), "II", RECT{10, 0, 20, 10}, 2, 2,
+                                       RGB(255, 255, 255), 0, 0));
+    ASSERT_TRUE(surface.Save(TempDir() + "text.png"));
+    Gd result = ReadWithGd(TempDir() + "text.png");
+    ASSERT_TRUE(result);
+    int opaque = 0, partial = 0, clear = 0;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 10; x < 20; ++x) {
+            const int a = GdAlpha(result.get(), x, y);
+            if (a == gdAlphaTransparent) {
+                ++clear;
+                continue;
+            }
+            a == 0 ? ++opaque : ++partial;
+            EXPECT_EQ(GdColour(result.get(), x, y), RGB(255, 255, 255)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(opaque + partial, 4) << "the text was lost";
+    EXPECT_GT(clear, 20) << "the clear half around the text stays clear";
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(GdAlpha(result.get(), x, y), 0) << x << "," << y;
+}
+
 TEST_F(ImagingTransparency, ClearPartsChangeFormatSensibly)
 {
     // A keyed GIF written as PNG gets an alpha channel; a PNG with alpha written as GIF gets a
