@@ -31,7 +31,7 @@ void parseDefaultFontRow(const char* text, unsigned char* row)
         }
     }
     std::memset(row, 0, kConfigFontRowSize);
-    std::memcpy(row, fields[0].data(), std::min<std::size_t>(fields[0].size(), 63));
+    std::memcpy(row, fields[0].data(), std::min<std::size_t>(fields[0].size(), kConfigFaceNameSize - 1));
     const auto put = [row](std::size_t offset, long value) {
         const auto v = static_cast<std::uint32_t>(value);
         for (int i = 0; i < 4; ++i)
@@ -51,7 +51,20 @@ bool IsConfigRecord(const unsigned char* record, std::size_t length)
     std::uint32_t size = 0;
     for (int i = 3; i >= 0; --i)
         size = (size << 8) | record[kConfigSizeOffset + i];
-    return size == kConfigRecordSize;
+    if (size != kConfigRecordSize) return false;
+    for (std::size_t row = 0; row < kConfigFontRowCount; ++row) {
+        const unsigned char* face = record + kConfigFontRowsOffset + row * kConfigFontRowSize;
+        if (!std::memchr(face, '\0', kConfigFaceNameSize)) return false;
+    }
+    return true;
+}
+
+std::string ConfigFaceName(const std::vector<unsigned char>& record, std::size_t row)
+{
+    const std::size_t offset = kConfigFontRowsOffset + row * kConfigFontRowSize;
+    if (row >= kConfigFontRowCount || offset + kConfigFaceNameSize > record.size()) return {};
+    const char* face = reinterpret_cast<const char*>(record.data() + offset);
+    return std::string(face, strnlen(face, kConfigFaceNameSize));
 }
 
 std::uint32_t ConfigField(const std::vector<unsigned char>& record, std::size_t offset)

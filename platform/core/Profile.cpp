@@ -19,8 +19,9 @@ DWORD copyList(const std::vector<CString>& names, char* buffer, DWORD size)
     for (const CString& n : names) {
         const DWORD len = static_cast<DWORD>(n.GetLength());
         if (pos + len + 2 > size) {
-            // Cut inside this name; the Windows call then returns size - 2.
-            const DWORD room = size - 2 - pos;
+            // Cut inside this name; the Windows call then returns size - 2. Empty names can
+            // already have filled the buffer up to its last byte, so the room left may be none.
+            const DWORD room = pos < size - 2 ? size - 2 - pos : 0;
             std::memcpy(buffer + pos, n.c_str(), room);
             buffer[size - 2] = '\0';
             buffer[size - 1] = '\0';

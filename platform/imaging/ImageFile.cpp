@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -219,28 +220,173 @@ std::uint32_t Pack(int r, int g, int b)
     return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
 }
 
-bool CopyFromGd(gdImagePtr im, CRasterImage& image)
+// One pixel of a decoded picture: its colour and gd's alpha (0 opaque .. 127 clear). The
+// transparent entry of a palette picture, or the transparent colour of a true-colour one, is clear.
+struct GdPixel
 {
-    int width = gdImageSX(im), height = gdImageSY(im);
+    int r, g, b, a;
+};
+
+GdPixel PixelAt(gdImagePtr im, int x, int y)
+{
+    if (gdImageTrueColor(im)) {
+        const int c = im->tpixels[y][x];
+        int a = gdTrueColorGetAlpha(c);
+        if (im->transparent >= 0 && (c & 0xFFFFFF) == (im->transparent & 0xFFFFFF)) a = gdAlphaTransparent;
+        return {gdTrueColorGetRed(c), gdTrueColorGetGreen(c), gdTrueColorGetBlue(c), a};
+    }
+    const int i = im->pixels[y][x];
+    const int a = i == im->transparent ? gdAlphaTransparent : im->alpha[i];
+    return {im->red[i], im->green[i], im->blue[i], a};
+}
+
+// gd's 7-bit alpha and the 8-bit opacity kept beside the image; each undoes the other exactly.
+int OpacityFromGd(int a)
+{
+    return ((gdAlphaMax - a) * 255 + gdAlphaMax / 2) / gdAlphaMax;
+}
+int GdFromOpacity(int opacity)
+{
+    return gdAlphaMax - (opacity * gdAlphaMax + 127) / 255;
+}
+
+// A colour over white at an opacity of 0..255.
+std::uint32_t OverWhite(std::uint32_t colour, int opacity)
+{
+    auto over = [opacity](std::uint32_t v) { return (v * opacity + 255 * (255 - opacity) + 127) / 255; };
+    return Pack(int(over((colour >> 16) & 0xFF)), int(over((colour >> 8) & 0xFF)), int(over(colour & 0xFF)));
+}
+
+int ColourDistance(std::uint32_t a, std::uint32_t b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return d;
+}
+
+// `preferred` unless a visible colour has it, else a colour no visible pixel has, chosen far
+// from `awayFrom` (a colour about to be drawn: the edges of drawn text blend into its neighbours).
+std::uint32_t UnusedColour(const std::unordered_map<std::uint32_t, int>& used, std::uint32_t preferred,
+                           std::int64_t awayFrom = -1)
+{
+    auto fits = [&](std::uint32_t v) {
+        return !used.count(v) && (awayFrom < 0 || ColourDistance(v, std::uint32_t(awayFrom)) > 96);
+    };
+    if (fits(preferred)) return preferred;
+    if (fits(0xFF00FF)) return 0xFF00FF;
+    if (fits(0x00FF00)) return 0x00FF00;
+    // A walk through the colour cube in big steps: at most 257 colours are taken.
+    std::uint32_t v = 0x5A17C3;
+    for (int i = 0; i < 1 << 24; ++i, v = (v + 0x9E3779) & 0xFFFFFF)
+        if (fits(v)) return v;
+    return v;
+}
+
+std::uint32_t ToPixel(COLORREF c)
+{
+    return Pack(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
+}
+COLORREF ToColorRef(std::uint32_t v)
+{
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+// Copies a decoded picture. Without `transparency` GIF pictures keep their palette colours
+// everywhere and the others show over white; with it, see also ImageTransparency.
+bool CopyFromGd(gdImagePtr im, bool gif, CRasterImage& image, ImageTransparency* transparency)
+{
+    const int width = gdImageSX(im), height = gdImageSY(im);
     CRasterImage out(width, height);
     if (out.IsNull()) return false;
+
+    bool clear = false, partial = false;
+    std::uint32_t firstClear = 0;
+    std::unordered_map<std::uint32_t, int> visible; // palette pictures only: at most 256
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const GdPixel p = PixelAt(im, x, y);
+            if (p.a == 0) {
+                if (!gdImageTrueColor(im)) visible.emplace(Pack(p.r, p.g, p.b), 0);
+                continue;
+            }
+            if (!clear) firstClear = Pack(p.r, p.g, p.b);
+            clear = true;
+            if (p.a < gdAlphaTransparent) partial = true;
+        }
+    }
+    enum class Mode { Palette, OverWhite, Keyed, Alpha } mode = gif ? Mode::Palette : Mode::OverWhite;
+    std::uint32_t key = 0;
+    if (transparency) {
+        *transparency = ImageTransparency();
+        if (clear && !partial && !gdImageTrueColor(im)) {
+            mode = Mode::Keyed;
+            key = UnusedColour(visible, firstClear);
+            transparency->keyed = true;
+            transparency->key = ToColorRef(key);
+        } else if (clear) {
+            mode = Mode::Alpha;
+            transparency->loaded.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        }
+    }
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = out.Row(y);
         for (int x = 0; x < width; ++x) {
-            if (gdImageTrueColor(im)) {
-                int c = im->tpixels[y][x];
-                int a = gdTrueColorGetAlpha(c); // 0 opaque .. 127 transparent
-                auto over = [a](int v) { return (v * (gdAlphaMax - a) + 255 * a + gdAlphaMax / 2) / gdAlphaMax; };
-                row[x] = Pack(over(gdTrueColorGetRed(c)), over(gdTrueColorGetGreen(c)), over(gdTrueColorGetBlue(c)));
-            } else {
-                int i = im->pixels[y][x];
-                row[x] = Pack(im->red[i], im->green[i], im->blue[i]);
+            const GdPixel p = PixelAt(im, x, y);
+            const std::uint32_t colour = Pack(p.r, p.g, p.b);
+            const int opacity = OpacityFromGd(p.a);
+            switch (mode) {
+            case Mode::Palette: row[x] = colour; break;
+            case Mode::Keyed: row[x] = p.a ? key : colour; break;
+            case Mode::Alpha:
+                transparency->loaded[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                     static_cast<std::size_t>(x)] = (std::uint32_t(opacity) << 24) | colour;
+                row[x] = OverWhite(colour, opacity);
+                break;
+            case Mode::OverWhite: row[x] = OverWhite(colour, opacity); break;
             }
         }
     }
     out.MarkDirty();
     image = std::move(out);
     return true;
+}
+
+// The colour and opacity (0 clear .. 255 opaque) each pixel is written with; false when every
+// pixel is opaque.
+bool WrittenPixels(const CRasterImage& image, const ImageTransparency& transparency, CRasterImage& colours,
+                   std::vector<std::uint8_t>& opacity)
+{
+    if (!transparency.Any()) return false;
+    const int width = image.Width(), height = image.Height();
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const bool alpha = transparency.loaded.size() == count;
+    if (!transparency.keyed && !alpha) return false;
+    colours = image;
+    opacity.assign(count, 255);
+    const std::uint32_t key = ToPixel(transparency.key);
+    bool any = false;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = colours.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + std::size_t(x);
+            const std::uint32_t now = row[x] & 0xFFFFFF;
+            if (alpha) {
+                const std::uint32_t was = transparency.loaded[at];
+                const int wasOpacity = int(was >> 24);
+                // A pixel nobody drew on goes back as it was read; one drawn on is opaque.
+                if (wasOpacity < 255 && OverWhite(was & 0xFFFFFF, wasOpacity) == now) {
+                    row[x] = was & 0xFFFFFF;
+                    opacity[at] = static_cast<std::uint8_t>(wasOpacity);
+                }
+            } else if (now == key) {
+                opacity[at] = 0;
+            }
+            any = any || opacity[at] < 255;
+        }
+    }
+    if (any) colours.MarkDirty();
+    return any;
 }
 
 GdImage TrueColourCopy(const CRasterImage& image)
@@ -290,7 +436,97 @@ GdImage PaletteCopy(const CRasterImage& image, gdImagePtr trueColour)
     return GdImage(gdImageCreatePaletteFromTrueColor(trueColour, 0, gdMaxColors));
 }
 
+// A GIF palette picture in which every pixel less than half opaque takes one transparent
+// entry (in the key colour when the picture had one).
+GdImage PaletteCopyWithClear(const CRasterImage& colours, const std::vector<std::uint8_t>& opacity,
+                             std::uint32_t clearColour)
+{
+    const int width = colours.Width(), height = colours.Height();
+    auto isClear = [&](int x, int y) {
+        return opacity[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + std::size_t(x)] < 128;
+    };
+    std::unordered_map<std::uint32_t, int> visible;
+    bool exact = true;
+    for (int y = 0; y < height && exact; ++y) {
+        const std::uint32_t* row = colours.Row(y);
+        for (int x = 0; x < width; ++x) {
+            if (isClear(x, y)) continue;
+            visible.emplace(row[x] & 0xFFFFFF, 0);
+            if (visible.size() > gdMaxColors - 1) {
+                exact = false;
+                break;
+            }
+        }
+    }
+    GdImage pal;
+    if (exact) {
+        pal.reset(gdImageCreate(width, height));
+        if (!pal) return pal;
+        for (auto& [colour, index] : visible)
+            index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF),
+                                         int(colour & 0xFF));
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* row = colours.Row(y);
+            for (int x = 0; x < width; ++x)
+                if (!isClear(x, y)) pal->pixels[y][x] = static_cast<unsigned char>(visible[row[x] & 0xFFFFFF]);
+        }
+    } else {
+        GdImage trueColour = TrueColourCopy(colours);
+        if (!trueColour) return pal;
+        gdImageTrueColorToPaletteSetMethod(trueColour.get(), GD_QUANT_JQUANT, 0);
+        pal.reset(gdImageCreatePaletteFromTrueColor(trueColour.get(), 0, gdMaxColors - 1));
+        if (!pal || gdImageColorsTotal(pal.get()) >= gdMaxColors) return GdImage();
+    }
+    const int clearIndex = gdImageColorAllocate(pal.get(), int((clearColour >> 16) & 0xFF),
+                                                int((clearColour >> 8) & 0xFF), int(clearColour & 0xFF));
+    if (clearIndex < 0) return GdImage();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (isClear(x, y)) pal->pixels[y][x] = static_cast<unsigned char>(clearIndex);
+    gdImageColorTransparent(pal.get(), clearIndex);
+    return pal;
+}
+
+// A true-colour picture with an alpha channel, for PNG.
+GdImage AlphaCopy(const CRasterImage& colours, const std::vector<std::uint8_t>& opacity)
+{
+    GdImage im(gdImageCreateTrueColor(colours.Width(), colours.Height()));
+    if (!im) return im;
+    gdImageAlphaBlending(im.get(), 0);
+    gdImageSaveAlpha(im.get(), 1);
+    for (int y = 0; y < colours.Height(); ++y) {
+        const std::uint32_t* row = colours.Row(y);
+        for (int x = 0; x < colours.Width(); ++x) {
+            const std::uint32_t v = row[x];
+            const int a = GdFromOpacity(
+                opacity[static_cast<std::size_t>(y) * static_cast<std::size_t>(colours.Width()) + std::size_t(x)]);
+            im->tpixels[y][x] = gdTrueColorAlpha(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF), a);
+        }
+    }
+    return im;
+}
+
 } // namespace
+
+void KeepKeyApartFrom(CRasterImage& image, ImageTransparency& transparency, COLORREF drawColour)
+{
+    if (!transparency.keyed || transparency.key != drawColour || image.IsNull()) return;
+    const std::uint32_t oldKey = ToPixel(transparency.key);
+    std::unordered_map<std::uint32_t, int> shown{{oldKey, 0}};
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint32_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+            shown.emplace(row[x] & 0xFFFFFF, 0);
+    }
+    const std::uint32_t newKey = UnusedColour(shown, oldKey, ToPixel(drawColour));
+    for (int y = 0; y < image.Height(); ++y) {
+        std::uint32_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+            if ((row[x] & 0xFFFFFF) == oldKey) row[x] = newKey;
+    }
+    image.MarkDirty();
+    transparency.key = ToColorRef(newKey);
+}
 
 bool GetImageInfo(std::string_view bytes, ImageFileInfo& info, CString* error)
 {
@@ -317,8 +553,11 @@ bool GetImageFileInfo(const CString& path, ImageFileInfo& info, CString* error)
     return GetImageInfo(bytes, info, error);
 }
 
-bool DecodeImage(std::string_view bytes, CRasterImage& image, int* format, CString* error)
+namespace {
+
+bool Decode(std::string_view bytes, CRasterImage& image, ImageTransparency* transparency, int* format, CString* error)
 {
+    if (transparency) *transparency = ImageTransparency();
     InstallQuietErrors();
     image = CRasterImage();
     if (format) *format = kImageFormatUnknown;
@@ -340,9 +579,23 @@ bool DecodeImage(std::string_view bytes, CRasterImage& image, int* format, CStri
     default: im.reset(gdImageCreateFromPngPtr(size, data)); break;
     }
     if (!im || gdImageSX(im.get()) <= 0 || gdImageSY(im.get()) <= 0) return Fail(error, "The image file is damaged.");
-    if (!CopyFromGd(im.get(), image)) return Fail(error, "The image is too large.");
+    if (!CopyFromGd(im.get(), info.format == kImageFormatGif, image, transparency))
+        return Fail(error, "The image is too large.");
     if (format) *format = info.format;
     return true;
+}
+
+} // namespace
+
+bool DecodeImage(std::string_view bytes, CRasterImage& image, int* format, CString* error)
+{
+    return Decode(bytes, image, nullptr, format, error);
+}
+
+bool DecodeImage(std::string_view bytes, CRasterImage& image, ImageTransparency& transparency, int* format,
+                 CString* error)
+{
+    return Decode(bytes, image, &transparency, format, error);
 }
 
 bool LoadImageFile(const CString& path, CRasterImage& image, int* format, CString* error)
@@ -354,24 +607,54 @@ bool LoadImageFile(const CString& path, CRasterImage& image, int* format, CStrin
     return DecodeImage(bytes, image, format, error);
 }
 
+bool LoadImageFile(const CString& path, CRasterImage& image, ImageTransparency& transparency, int* format,
+                   CString* error)
+{
+    image = CRasterImage();
+    transparency = ImageTransparency();
+    if (format) *format = kImageFormatUnknown;
+    std::string bytes;
+    if (!ReadImageBytes(path, bytes, error)) return false;
+    return DecodeImage(bytes, image, transparency, format, error);
+}
+
 bool EncodeImage(const CRasterImage& image, int format, std::string& bytes, int jpegQuality)
+{
+    return EncodeImage(image, ImageTransparency(), format, bytes, jpegQuality);
+}
+
+bool EncodeImage(const CRasterImage& image, const ImageTransparency& transparency, int format, std::string& bytes,
+                 int jpegQuality)
 {
     InstallQuietErrors();
     bytes.clear();
     if (image.IsNull()) return false;
     if (format != kImageFormatGif && format != kImageFormatJpeg && format != kImageFormatPng) return false;
-    GdImage trueColour = TrueColourCopy(image);
-    if (!trueColour) return false;
+    CRasterImage colours;
+    std::vector<std::uint8_t> opacity;
+    const bool clear = format != kImageFormatJpeg && WrittenPixels(image, transparency, colours, opacity);
     int size = 0;
     void* data = nullptr;
-    if (format == kImageFormatGif) {
-        GdImage pal = PaletteCopy(image, trueColour.get());
+    if (clear && format == kImageFormatGif) {
+        GdImage pal = PaletteCopyWithClear(colours, opacity, transparency.keyed ? ToPixel(transparency.key) : 0xFFFFFF);
         if (!pal) return false;
         data = gdImageGifPtr(pal.get(), &size);
-    } else if (format == kImageFormatJpeg)
-        data = gdImageJpegPtr(trueColour.get(), &size, std::clamp(jpegQuality, 0, 100));
-    else
-        data = gdImagePngPtr(trueColour.get(), &size);
+    } else if (clear) {
+        GdImage im = AlphaCopy(colours, opacity);
+        if (!im) return false;
+        data = gdImagePngPtr(im.get(), &size);
+    } else {
+        GdImage trueColour = TrueColourCopy(image);
+        if (!trueColour) return false;
+        if (format == kImageFormatGif) {
+            GdImage pal = PaletteCopy(image, trueColour.get());
+            if (!pal) return false;
+            data = gdImageGifPtr(pal.get(), &size);
+        } else if (format == kImageFormatJpeg)
+            data = gdImageJpegPtr(trueColour.get(), &size, std::clamp(jpegQuality, 0, 100));
+        else
+            data = gdImagePngPtr(trueColour.get(), &size);
+    }
     if (!data) return false;
     bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
     gdFree(data);
@@ -380,8 +663,14 @@ bool EncodeImage(const CRasterImage& image, int format, std::string& bytes, int 
 
 int SaveImageFile(const CString& path, const CRasterImage& image, int format, int jpegQuality)
 {
+    return SaveImageFile(path, image, ImageTransparency(), format, jpegQuality);
+}
+
+int SaveImageFile(const CString& path, const CRasterImage& image, const ImageTransparency& transparency, int format,
+                  int jpegQuality)
+{
     if (path.IsEmpty()) return 0;
     std::string bytes;
-    if (!EncodeImage(image, format, bytes, jpegQuality)) return 0;
+    if (!EncodeImage(image, transparency, format, bytes, jpegQuality)) return 0;
     return WriteWholeFile(ResolveForCreate(path), bytes) ? 1 : 0;
 }

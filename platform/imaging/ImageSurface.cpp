@@ -36,9 +36,10 @@ CImageSurface::CImageSurface() : m_format(kImageFormatUnknown)
 BOOL CImageSurface::LoadImage(const CString& path)
 {
     m_image = CRasterImage();
+    m_transparency = ImageTransparency();
     m_format = kImageFormatUnknown;
     if (path.IsEmpty()) return FALSE;
-    if (!LoadImageFile(path, m_image, &m_format)) {
+    if (!LoadImageFile(path, m_image, m_transparency, &m_format)) {
         AfxMessageBox("Image loading failed");
         return FALSE;
     }
@@ -71,6 +72,8 @@ void CImageSurface::DrawAlignedText(const CString& text, const RECT& rect, int h
                                     int shadowSize, COLORREF shadowColour, bool shorten)
 {
     if (m_image.IsNull()) return;
+    KeepKeyApartFrom(m_image, m_transparency, colour);
+    if (shadowSize > 0) KeepKeyApartFrom(m_image, m_transparency, shadowColour);
     RECT area = IsRectNull(rect) ? RECT{0, 0, m_image.Width(), m_image.Height()} : rect;
     CCanvas canvas(m_image);
     canvas.SelectFont(PixelFont());
@@ -79,11 +82,54 @@ void CImageSurface::DrawAlignedText(const CString& text, const RECT& rect, int h
     UINT flags = AlignmentFlags(hAlign, vAlign);
     if (shadowSize > 0) {
         int offset = 3 * shadowSize;
-        canvas.SetTextColor(shadowColour);
-        canvas.DrawText(line, OffsetRect(area, offset, offset), flags);
+        DrawTextPass(canvas, line, OffsetRect(area, offset, offset), flags, shadowColour);
     }
-    canvas.SetTextColor(colour);
-    canvas.DrawText(line, area, flags);
+    DrawTextPass(canvas, line, area, flags, colour);
+}
+
+void CImageSurface::DrawTextPass(CCanvas& canvas, const CString& line, const RECT& area, UINT flags, COLORREF colour)
+{
+    const std::size_t count = static_cast<std::size_t>(m_image.Width()) * static_cast<std::size_t>(m_image.Height());
+    if (m_transparency.loaded.size() != count) {
+        canvas.SetTextColor(colour);
+        canvas.DrawText(line, area, flags);
+        return;
+    }
+    // A picture with an alpha channel: the text's coverage, drawn white on black, is laid over
+    // the pixels as read, so text over clear parts is opaque where it covers them and its
+    // smoothed edges are partly clear, instead of being blended with the white it is shown over.
+    CRasterImage mask(m_image.Width(), m_image.Height(), RGB(0, 0, 0));
+    {
+        CCanvas maskCanvas(mask);
+        maskCanvas.SelectFont(PixelFont());
+        maskCanvas.SetBkMode(TRANSPARENT);
+        maskCanvas.SetTextColor(RGB(255, 255, 255));
+        maskCanvas.DrawText(line, area, flags);
+    }
+    const double tr = GetRValue(colour), tg = GetGValue(colour), tb = GetBValue(colour);
+    for (int y = 0; y < m_image.Height(); ++y) {
+        const std::uint32_t* coverage = mask.Row(y);
+        std::uint32_t* row = m_image.Row(y);
+        for (int x = 0; x < m_image.Width(); ++x) {
+            const std::uint32_t m = coverage[x];
+            const double cover = (((m >> 16) & 0xFF) + ((m >> 8) & 0xFF) + (m & 0xFF)) / (3.0 * 255.0);
+            if (cover <= 0) continue;
+            std::uint32_t& was =
+                m_transparency.loaded[static_cast<std::size_t>(y) * std::size_t(m_image.Width()) + std::size_t(x)];
+            const double a = (was >> 24) / 255.0;
+            const double out = cover + a * (1 - cover);
+            auto mix = [&](double t, int shift) {
+                const double under = (was >> shift) & 0xFF;
+                return static_cast<std::uint32_t>((t * cover + under * a * (1 - cover)) / out + 0.5);
+            };
+            const std::uint32_t r = mix(tr, 16), g = mix(tg, 8), b = mix(tb, 0);
+            const auto opacity = static_cast<std::uint32_t>(out * 255 + 0.5);
+            was = (opacity << 24) | (r << 16) | (g << 8) | b;
+            auto over = [opacity](std::uint32_t v) { return (v * opacity + 255 * (255 - opacity) + 127) / 255; };
+            row[x] = (over(r) << 16) | (over(g) << 8) | over(b);
+        }
+    }
+    m_image.MarkDirty();
 }
 
 BOOL CImageSurface::DrawFittedText(const CString& path, const CString& text, const RECT& rect, int hAlign, int vAlign,
@@ -98,7 +144,7 @@ BOOL CImageSurface::DrawFittedText(const CString& path, const CString& text, con
 BOOL CImageSurface::Save(const CString& path) const
 {
     if (path.IsEmpty() || m_image.IsNull()) return FALSE;
-    return SaveImageFile(path, m_image, m_format) == 1 ? TRUE : FALSE;
+    return SaveImageFile(path, m_image, m_transparency, m_format) == 1 ? TRUE : FALSE;
 }
 
 void CImageSurface::GetImageFileSize(const CString& path, SIZE& size)

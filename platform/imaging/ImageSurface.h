@@ -6,6 +6,7 @@
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
+#include "platform/imaging/ImageFile.h"
 
 class CImageSurface
 {
@@ -17,8 +18,8 @@ public:
     void SetFont(LOGFONT* font) { m_pFont = font; }
     LOGFONT* GetFont() const { return m_pFont; }
 
-    // Loads the picture as true colour. A failure shows "Image loading failed", leaves the
-    // surface without a picture and returns FALSE. An empty path fails without a message.
+    // Loads the picture as true colour, with what of it is see-through. A failure shows "Image loading failed", leaves
+    // the surface without a picture and returns FALSE. An empty path fails without a message.
     BOOL LoadImage(const CString& path);
 
     // Loads the picture and draws the text on one line inside the rectangle (all zeros: the whole
@@ -33,8 +34,8 @@ public:
     void DrawAlignedText(const CString& text, const RECT& rect, int hAlign, int vAlign, COLORREF colour, int shadowSize,
                          COLORREF shadowColour, bool shorten);
 
-    // Writes the picture in the format it was loaded from; FALSE for an empty path, a surface
-    // without a picture, or a failed write (an existing file then stays as it was).
+    // Writes the picture in the format it was loaded from, its see-through parts kept; FALSE for an empty path, a
+    // surface without a picture, or a failed write (an existing file then stays as it was).
     BOOL Save(const CString& path) const;
 
     // Width and height of an image file from its header; (0, 0) when it cannot be read.
@@ -48,11 +49,15 @@ public:
     const CRasterImage& GetImage() const { return m_image; }
     CRasterImage& GetImage() { return m_image; }
     int GetFormat() const { return m_format; }
+    const ImageTransparency& GetTransparency() const { return m_transparency; }
 
 private:
     LOGFONT PixelFont() const;
+    // Draws one line of text in a colour; on a picture with an alpha channel, into its alpha too.
+    void DrawTextPass(class CCanvas& canvas, const CString& line, const RECT& area, UINT flags, COLORREF colour);
 
     CRasterImage m_image;
+    ImageTransparency m_transparency;
     int m_format;
     LOGFONT* m_pFont = nullptr;
     LOGFONT m_defaultFont;

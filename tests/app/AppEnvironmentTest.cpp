@@ -23,6 +23,17 @@ std::string configFile(std::size_t length, std::uint32_t sizeField, const char* 
     return bytes;
 }
 
+// A valid file whose face name in `row` fills its whole field with letters, without a NUL.
+std::string unterminatedFace(std::size_t row)
+{
+    std::string bytes = configFile(1288, 1288);
+    const std::size_t at = kConfigFontRowsOffset + row * kConfigFontRowSize;
+    bytes.replace(at, kConfigFaceNameSize, kConfigFaceNameSize, 'F');
+    // Fill the rest of the last row too, so a read through the face would leave the record.
+    if (row + 1 == kConfigFontRowCount) bytes.replace(at, 1288 - at, 1288 - at, 'F');
+    return bytes;
+}
+
 class AppEnvironment : public TwTest
 {
 };
@@ -43,6 +54,8 @@ TEST_F(AppEnvironment, ConfigurationFileTable)
         {"short file with a right header", configFile(1000, 1288), false},
         {"only the header", configFile(16, 1288), false},
         {"wrong version", configFile(1288, 1288, "ver 2.00"), false},
+        {"first face name without its NUL", unterminatedFace(0), false},
+        {"last face name without its NUL", unterminatedFace(kConfigFontRowCount - 1), false},
         {"missing", std::string(), false},
     };
     for (const auto& c : cases) {
@@ -65,8 +78,7 @@ TEST_F(AppEnvironment, ConfigurationFileTable)
         const auto& record = env.GetConfigRecord();
         ASSERT_GE(record.size(), kConfigRecordSize);
         EXPECT_TRUE(IsConfigRecord(record.data(), record.size()));
-        const std::string face(reinterpret_cast<const char*>(&record[16]));
-        EXPECT_EQ(face, c.valid ? "Mine" : "Times New Roman");
+        EXPECT_EQ(ConfigFaceName(record, 0), c.valid ? "Mine" : "Times New Roman");
     }
 }
 
@@ -94,7 +106,8 @@ TEST(AppConfigRecord, DefaultRecord)
     ASSERT_EQ(record.size(), kConfigRecordSize);
     EXPECT_TRUE(IsConfigRecord(record.data(), record.size()));
     const auto row = [&](int i) { return kConfigFontRowsOffset + i * kConfigFontRowSize; };
-    EXPECT_STREQ(reinterpret_cast<const char*>(&record[row(13)]), "Symbol");
+    EXPECT_EQ(ConfigFaceName(record, 13), "Symbol");
+    EXPECT_EQ(ConfigFaceName(record, 16), "");
     EXPECT_EQ(ConfigField(record, row(13) + 64), 14u);
     EXPECT_EQ(ConfigField(record, row(13) + 68), 0u);
     EXPECT_EQ(ConfigField(record, row(13) + 72), 24u);
@@ -107,6 +120,21 @@ TEST(AppConfigRecord, DefaultRecord)
     EXPECT_EQ(ConfigField(record, 1264), 0xC0C0C0u);
     EXPECT_EQ(ConfigField(record, 1272), 0xFF0000u);
     EXPECT_EQ(ConfigField(record, 1260), 0u);
+}
+
+TEST(AppConfigRecord, FaceNamesStayInsideTheirField)
+{
+    // A face that fills its field ends at the field, not at the next NUL after it.
+    auto record = BuildDefaultConfigRecord(1024, 270);
+    const std::size_t at = kConfigFontRowsOffset + 15 * kConfigFontRowSize;
+    std::memset(&record[at], 'G', kConfigRecordSize - at);
+    EXPECT_EQ(ConfigFaceName(record, 15), std::string(kConfigFaceNameSize, 'G'));
+    EXPECT_FALSE(IsConfigRecord(record.data(), record.size()));
+    record[at + kConfigFaceNameSize - 1] = '\0';
+    EXPECT_EQ(ConfigFaceName(record, 15), std::string(kConfigFaceNameSize - 1, 'G'));
+    EXPECT_TRUE(IsConfigRecord(record.data(), record.size()));
+    record.resize(at + 10);
+    EXPECT_EQ(ConfigFaceName(record, 15), "");
 }
 
 TEST(AppEnvironmentFonts, FindFontSizeIndex)

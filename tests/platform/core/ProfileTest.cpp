@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
@@ -71,6 +73,42 @@ TEST_F(PlatformProfile, ListsSectionsAndKeysAsDoubleNulLists)
     EXPECT_EQ(GetProfileKeyNames("info", ini),
               (std::vector<CString>{"Web Site Name", "Quoted", "Inner", "Blank", "Number", "Negative"}));
     EXPECT_EQ(GetProfileSectionNames(ini), (std::vector<CString>{"Info", "Other"}));
+}
+
+TEST_F(PlatformProfile, ListsCutToASmallBufferStayInsideIt)
+{
+    // Empty names fill a short buffer a byte at a time: the cut must neither write past the
+    // buffer nor copy a wrapped-around length.
+    const CString empties = WriteTempFile("empty.ini", std::string("[\n=\n=", 5));
+    const CString named = WriteTempFile("named.ini", "[Info]\r\n[Other]\r\n");
+    struct Case
+    {
+        const CString* file;
+        const char* section; // null: list the sections
+        DWORD size;
+        DWORD want;
+        std::string content; // the first `size` bytes
+    } cases[] = {
+        {&empties, "", 1, 0, std::string("\0", 1)},
+        {&empties, "", 2, 0, std::string("\0\0", 2)},
+        {&empties, "", 3, 2, std::string("\0\0\0", 3)},
+        {&empties, "", 8, 2, std::string("\0\0\0", 3)},
+        {&empties, nullptr, 2, 1, std::string("\0\0", 2)},
+        {&named, nullptr, 3, 1, std::string("I\0\0", 3)},
+        {&named, nullptr, 6, 4, std::string("Info\0\0", 6)},
+        {&named, nullptr, 8, 6, std::string("Info\0O\0\0", 8)},
+        {&named, nullptr, 12, 11, std::string("Info\0Other\0\0", 12)},
+        {&named, nullptr, 64, 11, std::string("Info\0Other\0\0", 12)},
+    };
+    for (const auto& c : cases) {
+        char buf[80];
+        std::memset(buf, '#', sizeof buf);
+        const DWORD n = GetPrivateProfileString(c.section, nullptr, "", buf, c.size, *c.file);
+        const std::string where = std::string(c.section ? "keys" : "sections") + " size " + std::to_string(c.size);
+        EXPECT_EQ(n, c.want) << where;
+        EXPECT_EQ(std::string(buf, c.content.size()), c.content) << where;
+        EXPECT_EQ(std::string(buf + c.size, sizeof buf - c.size), std::string(sizeof buf - c.size, '#')) << where;
+    }
 }
 
 TEST_F(PlatformProfile, WritingKeepsEveryOtherByte)

@@ -1,0 +1,57 @@
+// dBase tables: a table, its memo file and its compound index (three parts of the input) opened,
+// every record and field read, and every tag's key and filter run over the records.
+
+#include <cstdio>
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/dbase/CdxIndex.h"
+#include "platform/dbase/Query4.h"
+#include "platform/dbase/TableLibrary.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view parts[3];
+    fuzz::SplitParts(data, size, parts, 3);
+    const char* names[3] = {"t.dbf", "t.fpt", "t.cdx"};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && parts[i].empty())
+            std::remove((fuzz::ScratchFolder() + names[i]).c_str());
+        else
+            fuzz::WriteScratchFile(names[i], parts[i]);
+    }
+    Code4 code;
+    Data4* table = TableOpen(code, (fuzz::ScratchFolder() + "t.dbf").c_str());
+    if (!table) return 0;
+    const int fields = TableFieldCount(table);
+    long records = 0;
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table) && records < 100000; rc = TableSkip(table, 1)) {
+        ++records;
+        TableIsDeleted(table);
+        for (int f = 1; f <= fields; ++f) {
+            Field4* field = TableField(table, f);
+            if (!field) continue;
+            volatile char sink = 0;
+            const char* bytes = FieldData(field);
+            for (int i = 0; i < FieldLength(field); ++i)
+                sink = static_cast<char>(sink ^ bytes[i]);
+            if (FieldType(field) == 'M') {
+                Field4memo memo(*field);
+                const char* text = memo.ptr();
+                for (unsigned i = 0; text && i < memo.len(); ++i)
+                    sink = static_cast<char>(sink ^ text[i]);
+            }
+        }
+    }
+    TableGo(table, TableRecordCount(table));
+    TableBottom(table);
+    for (Tag4* tag = TableTagNext(table, nullptr); tag; tag = TableTagNext(table, tag)) {
+        Query4 query(*table);
+        if (query.querySet(tag->filter()) == 0 && query.sortSet(tag->expression()) == 0) {
+            query.matches();
+            query.top();
+            query.bottom();
+        }
+    }
+    TableClose(table);
+    return 0;
+}

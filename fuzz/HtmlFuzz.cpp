@@ -1,0 +1,19 @@
+// Pages for the page editor's HTML parser.
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/htmlparse/HtmlParser.h"
+#include "platform/htmlparse/TagTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    HtmlParser* parser = CreateParser(64);
+    ResetParser(parser, 0, 1);
+    ParseNode* root = nullptr;
+    ParseNode* headItems = nullptr;
+    ParseBuffer(&root, &headItems, parser, bytes, kHtmlTagTable, kHtmlTagTableRows);
+    FreeParseSubtree(root);
+    FreeParseSubtree(headItems);
+    FreeParserBlock(parser);
+    return 0;
+}
