@@ -15,6 +15,7 @@
 #include "app/MultiDocTemplate.h"
 #ifdef TW_HAVE_PUBLISH
 #include "platform/publish/PublishDll.h"
+#include "site/designer/WebRebuild.h"
 #endif
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
@@ -234,8 +235,12 @@ void CMainFrame::OnGoPublishWeb(wxCommandEvent&)
 #ifdef TW_HAVE_PUBLISH
     // The library does all of the publishing, its dialogs and messages included; the empty
     // caption gives its windows the program's name.
-    if (CMosswickApp* app = GetMosswickApp())
+    if (CMosswickApp* app = GetMosswickApp()) {
+        // Pages the index marks as unbuilt would go out raw.
+        if (!app->m_webFolder.IsEmpty())
+            BuildMarkedPages(app->m_webFolder, app->m_installFolder, app->m_styleName, nullptr);
         DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
+    }
 #endif
 }
 
@@ -252,6 +257,11 @@ void CMainFrame::OnTimer(wxTimerEvent& event)
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     m_closing = 1;
+    // Pages added just before the program closes are built on the way out.
+    if (CMosswickApp* app = GetMosswickApp(); app && !app->m_webFolder.IsEmpty()) {
+        wxBusyCursor busy;
+        BuildMarkedPages(app->m_webFolder, app->m_installFolder, app->m_styleName, nullptr);
+    }
     event.Skip();
 }
 

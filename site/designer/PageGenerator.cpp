@@ -11,6 +11,7 @@
 #include "site/designer/PageRoles.h"
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
+#include "site/styles/StyleRunCache.h"
 #include "tagdoc/HtmlEntities.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
@@ -130,7 +131,7 @@ public:
             img.m_strAlt = m.m_strTitle;
             if (q && !q->m_strBannerText.IsEmpty()) img.m_strAlt = q->m_strTitle;
             if (!p.m_strBannerText.IsEmpty()) img.m_strAlt = p.m_strBannerText;
-            if (!FileExists(m_web + img.m_strSrc) || m_force) m_bGraphicsChanged = true;
+            if (!m_owner.WebFileExists(img.m_strSrc) || m_force) m_bGraphicsChanged = true;
         }
         if (!m.m_strBannerSourceFile.IsEmpty()) img.m_strSrc = BaseNameOf(m) + "_custom.gif";
         if (!o.m_strBannerSourceFile.IsEmpty()) {
@@ -267,8 +268,12 @@ private:
     // still never replaces a file); a copy made marks the graphics for drawing.
     void CopyDefault(const CString& defaultImage, const CString& image)
     {
-        if (FileExists(m_web + image) && !m_force) return;
+        const bool exists = m_owner.WebFileExists(image);
+        // Forced, the copy is still tried, but it never replaces a file: one known to be there
+        // need not be tried again.
+        if (exists && (!m_force || m_owner.GetRunCache())) return;
         if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+        if (CStyleRunCache* cache = m_owner.GetRunCache()) cache->Forget(m_web + image);
     }
 
     // One menu or submenu entry; returns whether it was an image entry.
@@ -401,6 +406,23 @@ CPageGenerator::CPageGenerator(CSiteTree& tree, const CString& webFolder, const 
 {
 }
 
+CPageGenerator::~CPageGenerator() = default;
+
+void CPageGenerator::BeginRun()
+{
+    m_pRunCache = std::make_unique<CStyleRunCache>();
+}
+
+void CPageGenerator::EndRun()
+{
+    m_pRunCache.reset();
+}
+
+bool CPageGenerator::WebFileExists(const CString& name) const
+{
+    return m_pRunCache ? m_pRunCache->FileExists(m_strWebFolder + name) : FileExists(m_strWebFolder + name);
+}
+
 void CPageGenerator::ResetSpacing()
 {
     m_menuSpacing = m_menuOnSpacing = m_submenuSpacing = m_submenuOnSpacing = CImageSpacing();
@@ -410,7 +432,10 @@ BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
 {
     if (img.m_strSrc.IsEmpty()) return FALSE;
     SIZE size{0, 0};
-    CImageSurface::GetImageFileSize(m_strWebFolder + img.m_strSrc, size);
+    if (m_pRunCache)
+        size = m_pRunCache->ImageSize(m_strWebFolder + img.m_strSrc);
+    else
+        CImageSurface::GetImageFileSize(m_strWebFolder + img.m_strSrc, size);
     img.m_nBorder = 0;
     if (size.cx == 0 || size.cy == 0) {
         // A size of nothing would hide the image even after its file is made.
@@ -435,16 +460,13 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     CGeneration run(*this, doc, item, roles, force);
     run.m_strScriptPrefix = item == roles.root ? ScriptPrefixOf(m_strWebFolder, m_strInstallFolder) : CString();
     {
-        CStyleFile style(m_strWebFolder + "default.sty", 0);
-        int value = 0;
-        style.GetOrientation("_menu", value);
-        run.m_bMenuVertical = value != 0;
-        style.GetOrientation("_submenu", value);
-        run.m_bSubmenuVertical = value != 0;
-        style.GetAutomaticBannerText(value);
-        run.m_bAutoBannerText = value != 0;
-        style.GetAutomaticMenus(value);
-        run.m_bAutoMenus = value != 0;
+        CStyleRunCache once;
+        CStyleRunCache& cache = m_pRunCache ? *m_pRunCache : once;
+        const CWebStyleOptions& options = cache.StyleOptions(m_strWebFolder + "default.sty");
+        run.m_bMenuVertical = options.menuVertical;
+        run.m_bSubmenuVertical = options.submenuVertical;
+        run.m_bAutoBannerText = options.autoBannerText;
+        run.m_bAutoMenus = options.autoMenus;
     }
 
     int menuBegin, menuEnd, submenuBegin, submenuEnd;
@@ -478,6 +500,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     if (run.m_bGraphicsChanged) {
         CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
         graphics.SetProgress(m_pGraphicsProgress);
+        graphics.SetRunCache(m_pRunCache.get());
         graphics.m_arPageNames.push_back(page.m_strTitle);
         graphics.m_arPageFiles.push_back(page.m_strHtmlFile);
         graphics.CopyStyleGraphics(&doc);

@@ -15,6 +15,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/wx/BrowserView.h"
+#include "site/designer_ui/PageProgressDlg.h"
 #include "site/gallery/GalleryStrings.h"
 #include "site/styles/StyleGraphics.h"
 
@@ -268,6 +269,8 @@ void CStyleList1::UpdateSiteMenus()
     choice.webFolder = app->m_webFolder;
     choice.styleName = app->m_styleName;
     choice.progress = &progress;
+    CPageProgressDlg pages(this);
+    choice.pages = &pages;
     wxBusyCursor busy;
     ChooseStyleForWeb(choice);
 }
