@@ -497,10 +497,10 @@ void CSafeFile::Close()
     if (m_failed || std::ferror(fp)) err = EIO;
     if (std::fflush(fp) != 0 && !err) err = errno ? errno : EIO;
     const int fd = ::fileno(fp);
-    std::string current = m_targetFs;
-    FindPendingSave(m_targetFs, current);
-    // The same bytes again: the file on disk is already the new one.
-    if (!err && SameContent(fd, current)) {
+    std::string waiting;
+    const bool isWaiting = FindPendingSave(m_targetFs, waiting);
+    // The same bytes again: the file on disk (or the save waiting for it) is already the new one.
+    if (!err && SameContent(fd, isWaiting ? waiting : m_targetFs)) {
         std::fclose(fp);
         ::unlink(m_tempFs.c_str());
         m_tempFs.clear();
@@ -509,6 +509,20 @@ void CSafeFile::Close()
     PendingSaves& p = Pending();
     std::unique_lock<std::mutex> guard(p.lock);
     const bool batched = p.scopes > 0;
+    // Back to the bytes on disk within the batch: the waiting save is dropped.
+    if (!err && batched && isWaiting && SameContent(fd, m_targetFs)) {
+        std::fclose(fp);
+        ::unlink(m_tempFs.c_str());
+        m_tempFs.clear();
+        const auto found = p.tempOf.find(PathKey(m_targetFs));
+        if (found != p.tempOf.end()) {
+            ::unlink(found->second.c_str());
+            p.targetOf.erase(found->second);
+            p.tempOf.erase(found);
+            p.count = p.tempOf.size();
+        }
+        return;
+    }
     if (!batched) guard.unlock();
     if (!err && !batched && ::fsync(fd) != 0) err = errno ? errno : EIO;
     if (std::fclose(fp) != 0 && !err) err = errno ? errno : EIO;

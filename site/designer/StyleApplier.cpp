@@ -1,5 +1,7 @@
 #include "site/designer/StyleApplier.h"
 
+#include <unordered_set>
+
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -194,6 +196,11 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     // An empty tree is reported once, below; writing it would only add a second box.
     if (!tree.IsEmpty()) tree.SaveIndex();
 
+    // Pages still to be prepared: a cancelled run marks those it did not build again.
+    std::unordered_set<HSITEITEM> marked;
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
+        if (tree.GetItemData(item) && tree.GetItemData(item)->m_nDirty) marked.insert(item);
+
     m_pStartItem = tree.GetRootItem();
     CopyStyleFiles();
     ReadImageSpacing();
@@ -215,8 +222,9 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
             if (!page) continue;
             if (!cancelled && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
             if (cancelled) {
-                // Not rebuilt in this run: the mark makes the next run build it.
-                page->m_nDirty = 1;
+                // Not rebuilt: a page that came marked keeps its mark, so the next run builds
+                // it; any other page keeps its old file (and its own header and footer).
+                if (marked.count(item)) page->m_nDirty = 1;
                 continue;
             }
             if ((force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) || page->m_nDirty) {

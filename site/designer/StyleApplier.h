@@ -30,8 +30,9 @@ public:
     // The whole run. `regenerate` clear: only the dirty pages are prepared and the profiles and
     // the index written; set: every page is regenerated. `force` is handed to the generator and
     // gives every page that keeps the style's look the template's header and footer again.
-    // False when the progress asked to stop: the pages not yet regenerated keep their old files
-    // and are marked in the index, so the next run builds them.
+    // False when the progress asked to stop: the pages not yet regenerated keep their old files;
+    // those that came marked as new or changed stay marked in the index, so the next run
+    // builds them, and the applier stays modified.
     bool ApplyStyleSheet(BOOL regenerate, BOOL force);
     // Prepares the dirty pages below (and at) the start item, then clears the start item.
     void CopyStyleFiles();
