@@ -1,5 +1,7 @@
 #include "tests/tools/regen-web/RegenWeb.h"
 
+#include <time.h>
+
 #include <chrono>
 
 #include "app/WebFolders.h"
@@ -45,6 +47,13 @@ int CountPages(const CSiteTree& tree)
     for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
         if (i->GetPage() && !i->GetPage()->m_strHtmlFile.IsEmpty()) ++n;
     return n;
+}
+
+double CpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 RegenResult Failed(const char* text)
@@ -96,9 +105,11 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     tree.SaveIndex();
 
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     applier.ApplyStyleSheet(TRUE, FALSE);
     RegenResult result;
     result.seconds = SecondsSince(start);
+    result.cpuSeconds = CpuSeconds() - cpu;
     result.pages = CountPages(tree);
     return result;
 }
@@ -117,9 +128,11 @@ RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool fo
     CPageGenerator generator(tree, web, install, name);
     CStyleApplier applier(generator);
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     applier.ApplyStyleSheet(TRUE, force ? TRUE : FALSE);
     RegenResult result;
     result.seconds = SecondsSince(start);
+    result.cpuSeconds = CpuSeconds() - cpu;
     result.pages = CountPages(tree);
     return result;
 }

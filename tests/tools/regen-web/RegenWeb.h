@@ -7,9 +7,10 @@
 
 struct RegenResult
 {
-    CString error;      // empty when the run succeeded
-    int pages = 0;      // pages with a page file
-    double seconds = 0; // the build alone
+    CString error;         // empty when the run succeeded
+    int pages = 0;         // pages with a page file
+    double seconds = 0;    // the build alone, on the clock
+    double cpuSeconds = 0; // the build alone, processor time of this process
 };
 
 // A new web at `webPath` (absolute, without a closing "/") from the installation folder's

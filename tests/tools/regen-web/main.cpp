@@ -80,7 +80,9 @@ int main(int argc, char** argv)
         return Usage();
     }
     if (!result.error.IsEmpty()) return Fail(result.error.c_str());
-    std::printf("%d pages built in %.3f s\n", result.pages, result.seconds);
+    // On a busy machine the clock time says more about the other processes than about the
+    // build: the processor time is given beside it.
+    std::printf("%d pages built in %.3f s (processor %.3f s)\n", result.pages, result.seconds, result.cpuSeconds);
     if (g_messages > 0) return Fail("the build reported problems (see above)");
     return 0;
 }
