@@ -1,6 +1,8 @@
 #include "site/designer/PageGenerator.h"
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -57,9 +59,9 @@ bool PairIsValid(int begin, int end)
 
 void DeleteBetween(CTagDocument& doc, int begin, int end)
 {
-    if (begin < 0 || end < 0) return;
-    for (int i = end - 1; i > begin; --i)
-        doc.DeleteAt(i);
+    if (begin < 0 || end < 0 || end <= begin + 1) return;
+    // One erase: record by record, a menu of n entries cost n moves of the page's tail.
+    doc.m_arRecords.erase(doc.m_arRecords.begin() + begin + 1, doc.m_arRecords.begin() + end);
 }
 
 CString WithPage(UINT id, const CString& path)
@@ -157,11 +159,11 @@ public:
             const CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
             if (!m_page.m_bDisableMenu && IsMarker(rec, kMenuBegin)) {
                 m_at = i + 1;
-                InsertMenu();
+                Collected([this] { InsertMenu(); });
                 i = m_at - 1;
             } else if (!m_page.m_bDisableSubmenu && IsMarker(rec, kSubmenuBegin)) {
                 m_at = i + 1;
-                InsertSubmenu();
+                Collected([this] { InsertSubmenu(); });
                 i = m_at - 1;
             }
         }
@@ -236,7 +238,28 @@ public:
     }
 
 private:
-    void Insert(std::unique_ptr<CTagRecord> record) { m_doc.InsertAt(m_at++, std::move(record)); }
+    void Insert(std::unique_ptr<CTagRecord> record)
+    {
+        if (m_collecting) {
+            m_collected.push_back(std::move(record));
+            ++m_at;
+        } else {
+            m_doc.InsertAt(m_at++, std::move(record));
+        }
+    }
+
+    // Runs `insert` with its records gathered and put into the page in one step at m_at, so a
+    // long menu costs one move of the page's tail instead of one per record.
+    template <typename Insertion> void Collected(Insertion insert)
+    {
+        const int start = m_at;
+        m_collecting = true;
+        insert();
+        m_collecting = false;
+        m_doc.m_arRecords.insert(m_doc.m_arRecords.begin() + start, std::make_move_iterator(m_collected.begin()),
+                                 std::make_move_iterator(m_collected.end()));
+        m_collected.clear();
+    }
 
     void InsertLinkStart(const CString& href)
     {
@@ -396,6 +419,8 @@ private:
     bool m_force;
     CString m_web;
     int m_at = 0; // where the next new record goes
+    bool m_collecting = false;
+    std::vector<std::unique_ptr<CTagRecord>> m_collected;
 };
 
 } // namespace
