@@ -54,3 +54,21 @@ GoStepAvailability RegisteredGoSteps()
     available.webCommands = true;
     return available;
 }
+
+namespace {
+std::function<void(const CString&, const CString&, const CString&)>& MarkedPagesHook()
+{
+    static std::function<void(const CString&, const CString&, const CString&)> hook;
+    return hook;
+}
+} // namespace
+
+void SetBuildMarkedPagesHook(std::function<void(const CString&, const CString&, const CString&)> hook)
+{
+    MarkedPagesHook() = std::move(hook);
+}
+
+void BuildMarkedPagesOfWeb(const CString& webFolder, const CString& installFolder, const CString& styleName)
+{
+    if (MarkedPagesHook() && !webFolder.IsEmpty()) MarkedPagesHook()(webFolder, installFolder, styleName);
+}

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/GoWorkflow.h"
+#include "platform/core/CString.h"
 
 class wxDocMDIChildFrame;
 class wxDocument;
@@ -49,3 +50,11 @@ const GoStepFactory* FindGoStep(GoStep step);
 // The availability the frame's commands are decided with: the registered steps, and the web
 // commands (New, Open and Close Web), which the application always has.
 GoStepAvailability RegisteredGoSteps();
+
+// What the program does with the open web before it closes: builds the pages the site index
+// marks as not yet built (pages added just before Exit would otherwise stay raw). Installed by
+// the program's wiring; none installed does nothing.
+void SetBuildMarkedPagesHook(std::function<void(const CString& webFolder, const CString& installFolder,
+                                                const CString& styleName)>
+                                 hook);
+void BuildMarkedPagesOfWeb(const CString& webFolder, const CString& installFolder, const CString& styleName);

@@ -241,6 +241,11 @@ void CMainFrame::OnTimer(wxTimerEvent& event)
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     m_closing = 1;
+    // Pages added just before the program closes are built on the way out.
+    if (CMosswickApp* app = GetMosswickApp(); app && !app->m_webFolder.IsEmpty()) {
+        wxBusyCursor busy;
+        BuildMarkedPagesOfWeb(app->m_webFolder, app->m_installFolder, app->m_styleName);
+    }
     event.Skip();
 }
 

@@ -5,6 +5,7 @@
 #include "app/WebCommands.h"
 #include "data/ui/DataUi.h"
 #include "platform/publish/PublishDll.h"
+#include "site/designer/WebRebuild.h"
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "site/styles/StyleFile.h"
@@ -20,9 +21,16 @@ void WireProgram()
     // The publishing library does all of the publishing, its dialogs and messages included; the
     // empty caption gives its windows the program's name.
     RegisterGoStep(GoStep::PublishWeb, {.run = [] {
-                       if (CMosswickApp* app = GetMosswickApp())
+                       if (CMosswickApp* app = GetMosswickApp()) {
+                           // Pages the index marks as unbuilt would go out raw.
+                           BuildMarkedPagesOfWeb(app->m_webFolder, app->m_installFolder, app->m_styleName);
                            DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
+                       }
                    }});
+
+    SetBuildMarkedPagesHook([](const CString& webFolder, const CString& installFolder, const CString& styleName) {
+        BuildMarkedPages(webFolder, installFolder, styleName, nullptr);
+    });
 
     SetStyleNameReader([](const CString& styleFile) {
         char name[kStyleValueSize] = {};

@@ -4,11 +4,195 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Paths.h"
+
+namespace {
+
+// The saves of the open CSafeSaveBatch scopes that wait for their commit.
+struct PendingSaves
+{
+    std::mutex lock;
+    int scopes = 0;
+    std::atomic<size_t> count{0};
+    std::unordered_map<std::string, std::string> tempOf;   // target -> temporary file
+    std::unordered_map<std::string, std::string> targetOf; // temporary file -> target
+};
+
+PendingSaves& Pending()
+{
+    static PendingSaves pending;
+    return pending;
+}
+
+// One spelling per path, so that "a//b" and "a/./b" find the save of "a/b".
+std::string PathKey(const std::string& fs)
+{
+    std::string key;
+    key.reserve(fs.size());
+    for (size_t i = 0; i < fs.size(); ++i) {
+        if (fs[i] == '/' && !key.empty() && key.back() == '/') continue;
+        if (fs[i] == '.' && (i == 0 || fs[i - 1] == '/') && i + 1 < fs.size() && fs[i + 1] == '/') {
+            ++i;
+            continue;
+        }
+        key += fs[i];
+    }
+    return key;
+}
+
+bool ReadFd(int fd, std::string& out)
+{
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// True when the file at `otherFs` holds exactly the bytes of the open file `fd`.
+bool SameContent(int fd, const std::string& otherFs)
+{
+    struct stat mine, other;
+    if (::fstat(fd, &mine) != 0 || ::stat(otherFs.c_str(), &other) != 0) return false;
+    if (!S_ISREG(other.st_mode) || mine.st_size != other.st_size) return false;
+    const int otherFd = ::open(otherFs.c_str(), O_RDONLY | O_CLOEXEC);
+    if (otherFd < 0) return false;
+    std::string a, b;
+    const bool read = ReadFd(fd, a) && ReadFd(otherFd, b);
+    ::close(otherFd);
+    return read && a == b;
+}
+
+// Syncs and renames one waiting save (the lock held); false when it could not be put in place.
+bool PlaceOne(const std::string& target, const std::string& temp, bool synced)
+{
+    if (!synced) {
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    NoteCreatedFsPath(target);
+    return true;
+}
+
+} // namespace
+
+CSafeSaveBatch::CSafeSaveBatch()
+{
+    std::lock_guard<std::mutex> guard(Pending().lock);
+    ++Pending().scopes;
+}
+
+CSafeSaveBatch::~CSafeSaveBatch()
+{
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> guard(Pending().lock);
+        last = --Pending().scopes == 0;
+    }
+    if (last) Commit();
+}
+
+bool CSafeSaveBatch::Commit()
+{
+    PendingSaves& p = Pending();
+    std::lock_guard<std::mutex> guard(p.lock);
+    if (p.tempOf.empty()) return true;
+    // One sync per file system makes every temporary file durable before any rename.
+    std::set<dev_t> devices, failed;
+    for (const auto& [target, temp] : p.tempOf) {
+        struct stat st;
+        if (::stat(temp.c_str(), &st) == 0) devices.insert(st.st_dev);
+    }
+    for (dev_t device : devices) {
+        for (const auto& [target, temp] : p.tempOf) {
+            struct stat st;
+            if (::stat(temp.c_str(), &st) != 0 || st.st_dev != device) continue;
+            const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+            if (fd >= 0) ::close(fd);
+            if (!ok) failed.insert(device);
+            break;
+        }
+    }
+    bool all = true;
+    for (const auto& [target, temp] : p.tempOf) {
+        struct stat st;
+        const bool synced = ::stat(temp.c_str(), &st) == 0 && failed.count(st.st_dev) == 0;
+        if (!PlaceOne(target, temp, synced)) all = false;
+    }
+    p.tempOf.clear();
+    p.targetOf.clear();
+    p.count = 0;
+    return all;
+}
+
+bool HasPendingSaves()
+{
+    return Pending().count.load() != 0;
+}
+
+bool FindPendingSave(const std::string& fsPath, std::string& tempFs)
+{
+    if (!HasPendingSaves()) return false;
+    PendingSaves& p = Pending();
+    std::lock_guard<std::mutex> guard(p.lock);
+    const auto found = p.tempOf.find(PathKey(fsPath));
+    if (found == p.tempOf.end()) return false;
+    tempFs = found->second;
+    return true;
+}
+
+bool FindPendingTarget(const std::string& tempFs, std::string& targetFs)
+{
+    if (!HasPendingSaves()) return false;
+    PendingSaves& p = Pending();
+    std::lock_guard<std::mutex> guard(p.lock);
+    const auto found = p.targetOf.find(tempFs);
+    if (found == p.targetOf.end()) return false;
+    targetFs = found->second;
+    return true;
+}
+
+std::string SettlePendingSave(const std::string& fsPath)
+{
+    if (!HasPendingSaves()) return fsPath;
+    PendingSaves& p = Pending();
+    std::lock_guard<std::mutex> guard(p.lock);
+    std::string target = PathKey(fsPath);
+    auto found = p.tempOf.find(target);
+    if (found == p.tempOf.end()) {
+        const auto byTemp = p.targetOf.find(fsPath);
+        if (byTemp == p.targetOf.end()) return fsPath;
+        target = byTemp->second;
+        found = p.tempOf.find(target);
+    }
+    const std::string temp = found->second;
+    PlaceOne(target, temp, false);
+    p.targetOf.erase(temp);
+    p.tempOf.erase(found);
+    p.count = p.tempOf.size();
+    return target;
+}
 
 CFileException::CFileException(int cause, int osError, const CString& fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
@@ -107,6 +291,7 @@ BOOL CFile::Open(const char* path, UINT flags, CFileException* error)
         if (create && !FileExists(actual)) mode = "w+b";
     }
     BOOL ok = OpenStream(actual, mode, flags, error);
+    if (ok && create) NoteCreatedFsPath(FsPath(actual));
     if (ok && (flags & modeNoTruncate) && create) Seek(0, begin);
     return ok;
 }
@@ -248,6 +433,11 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
     m_failed = false;
     m_target = ResolveForCreate(path ? path : "");
     m_targetFs = FsPath(m_target);
+    // The lookup finds a save waiting for its batch by its temporary file: write for its target.
+    if (std::string waiting; FindPendingTarget(m_targetFs, waiting)) {
+        m_targetFs = waiting;
+        m_target = PathFromFs(waiting);
+    }
     const CString folder = FolderOf(m_target);
     std::string tmpl = FsPath(folder) + "." + FsPath(FileNameOf(m_target)) + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -306,14 +496,60 @@ void CSafeFile::Close()
     int err = 0;
     if (m_failed || std::ferror(fp)) err = EIO;
     if (std::fflush(fp) != 0 && !err) err = errno ? errno : EIO;
-    if (::fsync(::fileno(fp)) != 0 && !err) err = errno ? errno : EIO;
+    const int fd = ::fileno(fp);
+    std::string waiting;
+    const bool isWaiting = FindPendingSave(m_targetFs, waiting);
+    // The same bytes again: the file on disk (or the save waiting for it) is already the new one.
+    if (!err && SameContent(fd, isWaiting ? waiting : m_targetFs)) {
+        std::fclose(fp);
+        ::unlink(m_tempFs.c_str());
+        m_tempFs.clear();
+        return;
+    }
+    PendingSaves& p = Pending();
+    std::unique_lock<std::mutex> guard(p.lock);
+    const bool batched = p.scopes > 0;
+    // Back to the bytes on disk within the batch: the waiting save is dropped.
+    if (!err && batched && isWaiting && SameContent(fd, m_targetFs)) {
+        std::fclose(fp);
+        ::unlink(m_tempFs.c_str());
+        m_tempFs.clear();
+        const auto found = p.tempOf.find(PathKey(m_targetFs));
+        if (found != p.tempOf.end()) {
+            ::unlink(found->second.c_str());
+            p.targetOf.erase(found->second);
+            p.tempOf.erase(found);
+            p.count = p.tempOf.size();
+        }
+        return;
+    }
+    if (!batched) guard.unlock();
+    if (!err && !batched && ::fsync(fd) != 0) err = errno ? errno : EIO;
     if (std::fclose(fp) != 0 && !err) err = errno ? errno : EIO;
+    if (!err && batched) {
+        const std::string key = PathKey(m_targetFs);
+        auto found = p.tempOf.find(key);
+        if (found != p.tempOf.end()) {
+            // A second save of the target in the batch replaces the first one's bytes.
+            ::unlink(found->second.c_str());
+            p.targetOf.erase(found->second);
+            found->second = m_tempFs;
+        } else {
+            p.tempOf.emplace(key, m_tempFs);
+        }
+        p.targetOf[m_tempFs] = key;
+        p.count = p.tempOf.size();
+        m_tempFs.clear();
+        return;
+    }
+    if (guard.owns_lock()) guard.unlock();
     if (!err && std::rename(m_tempFs.c_str(), m_targetFs.c_str()) != 0) err = errno ? errno : EIO;
     if (err) {
         ::unlink(m_tempFs.c_str());
         m_tempFs.clear();
         throw CFileException(CFileException::CauseFromErrno(err), err, m_target);
     }
+    NoteCreatedFsPath(m_targetFs);
     m_tempFs.clear();
 }
 

@@ -9,8 +9,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/File.h"
 
 std::string FsPath(const CString& path)
 {
@@ -97,9 +101,69 @@ std::vector<std::string> readFolder(const std::string& folder)
     return names;
 }
 
+// The kept folder listings of the open CFolderListingScope, by folder identity (device and
+// inode), so that every spelling of a folder's path shares one listing.
+struct FolderListings
+{
+    std::mutex lock;
+    int scopes = 0;
+    // Name folded without case -> the byte-wise smallest name with that folding.
+    std::map<std::pair<dev_t, ino_t>, std::unordered_map<std::string, std::string>> folders;
+};
+
+FolderListings& Listings()
+{
+    static FolderListings listings;
+    return listings;
+}
+
+std::string FoldedName(const std::string& utf8Name)
+{
+    std::string folded = Utf8To1252(utf8Name);
+    for (char& c : folded)
+        c = ToLower1252(c);
+    return folded;
+}
+
+void AddToListing(std::unordered_map<std::string, std::string>& listing, const std::string& name)
+{
+    auto [at, added] = listing.emplace(FoldedName(name), name);
+    if (!added && name < at->second) at->second = name;
+}
+
+bool FolderIdentity(const std::string& folder, std::pair<dev_t, ino_t>& id)
+{
+    struct stat st;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
 // Matches one component without regard to case; the byte-wise smallest of several wins.
 bool matchComponent(const std::string& folder, const std::string& component, std::string& found)
 {
+    FolderListings& kept = Listings();
+    {
+        std::lock_guard<std::mutex> guard(kept.lock);
+        std::pair<dev_t, ino_t> id;
+        if (kept.scopes > 0 && FolderIdentity(folder, id)) {
+            auto listing = kept.folders.find(id);
+            if (listing == kept.folders.end()) {
+                std::unordered_map<std::string, std::string> names;
+                for (const std::string& n : readFolder(folder))
+                    AddToListing(names, n);
+                listing = kept.folders.emplace(id, std::move(names)).first;
+            }
+            const auto hit = listing->second.find(FoldedName(component));
+            if (hit == listing->second.end()) return false;
+            // A name removed since the listing was read is not taken: the folder is read again.
+            if (lexists(folder + hit->second)) {
+                found = hit->second;
+                return true;
+            }
+            kept.folders.erase(listing);
+        }
+    }
     const std::string want = Utf8To1252(component);
     bool any = false;
     for (const std::string& n : readFolder(folder)) {
@@ -113,7 +177,57 @@ bool matchComponent(const std::string& folder, const std::string& component, std
 
 } // namespace
 
+CFolderListingScope::CFolderListingScope()
+{
+    std::lock_guard<std::mutex> guard(Listings().lock);
+    ++Listings().scopes;
+}
+
+CFolderListingScope::~CFolderListingScope()
+{
+    FolderListings& kept = Listings();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (--kept.scopes == 0) kept.folders.clear();
+}
+
+void NoteCreatedFsPath(const std::string& fsPath)
+{
+    FolderListings& kept = Listings();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (kept.scopes == 0 || kept.folders.empty()) return;
+    const size_t slash = fsPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fsPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? fsPath : fsPath.substr(slash + 1);
+    std::pair<dev_t, ino_t> id;
+    if (name.empty() || !FolderIdentity(folder, id)) return;
+    auto listing = kept.folders.find(id);
+    if (listing != kept.folders.end()) AddToListing(listing->second, name);
+}
+
+namespace {
+
+bool ResolveOnDisk(const CString& path, CString& resolved);
+
+} // namespace
+
 bool ResolvePath(const CString& path, CString& resolved)
+{
+    if (!HasPendingSaves()) return ResolveOnDisk(path, resolved);
+    // A save waiting for its batch is found where its target will be.
+    std::string temp;
+    if (FindPendingSave(FsPath(path), temp)) {
+        resolved = PathFromFs(temp);
+        return true;
+    }
+    CString onDisk;
+    if (!ResolveOnDisk(path, onDisk)) return false;
+    resolved = FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp) : onDisk;
+    return true;
+}
+
+namespace {
+
+bool ResolveOnDisk(const CString& path, CString& resolved)
 {
     if (path.IsEmpty()) return false;
     const std::string fs = FsPath(path);
@@ -150,6 +264,8 @@ bool ResolvePath(const CString& path, CString& resolved)
     resolved = PathFromFs(current);
     return true;
 }
+
+} // namespace
 
 CString ResolveForCreate(const CString& path)
 {
@@ -208,6 +324,8 @@ bool WildcardMatchNoCase(const CString& pattern, const CString& name)
 std::vector<CString> ListFolder(const CString& folder, const CString& pattern, ListKind kind)
 {
     std::vector<CString> out;
+    // Saves waiting for their batch are put in place first, so the listing names them.
+    if (HasPendingSaves()) CSafeSaveBatch::Commit();
     CString resolved;
     if (!ResolvePath(RemoveTrailingSlash(folder), resolved)) return out;
     const std::string fsFolder = FsPath(AddTrailingSlash(resolved));
@@ -310,7 +428,11 @@ bool CreateFolder(const CString& path)
     for (;;) {
         const size_t next = fs.find('/', pos);
         const std::string part = fs.substr(0, next);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0777) != 0) {
+            if (errno != EEXIST) return false;
+        } else {
+            NoteCreatedFsPath(part);
+        }
         if (next == std::string::npos) break;
         pos = next + 1;
     }
@@ -322,14 +444,18 @@ bool RemoveFile(const CString& path)
 {
     CString r;
     if (!ResolvePath(path, r)) return false;
-    return ::unlink(FsPath(r).c_str()) == 0;
+    return ::unlink(SettlePendingSave(FsPath(r)).c_str()) == 0;
 }
 
 bool RenameFile(const CString& from, const CString& to)
 {
     CString r;
     if (!ResolvePath(from, r)) return false;
-    return std::rename(FsPath(r).c_str(), FsPath(to).c_str()) == 0;
+    // A save of either name still waiting for its batch is put in place first.
+    const std::string target = SettlePendingSave(FsPath(to));
+    if (std::rename(SettlePendingSave(FsPath(r)).c_str(), target.c_str()) != 0) return false;
+    NoteCreatedFsPath(FsPath(to));
+    return true;
 }
 
 bool GetFileInfo(const CString& path, long long& size, long long& mtime)

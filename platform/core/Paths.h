@@ -35,6 +35,22 @@ CString FileTitleOf(const CString& path);
 // regard to case. Where several entries match a component, the byte-wise smallest name wins, so
 // the choice is stable. Returns false (and leaves `resolved` alone) when nothing matches.
 bool ResolvePath(const CString& path, CString& resolved);
+// While one of these lives, the case-insensitive lookup reads each folder once and keeps its
+// listing, instead of reading the whole folder again for every name that does not exist yet
+// (which made creating N files in one folder cost N^2). The program's own creations, renames and
+// removals keep the listings current; changes other processes make meanwhile may go unseen, so
+// a scope spans one run of work over a web, not more. Scopes nest.
+class CFolderListingScope
+{
+public:
+    CFolderListingScope();
+    ~CFolderListingScope();
+    CFolderListingScope(const CFolderListingScope&) = delete;
+    CFolderListingScope& operator=(const CFolderListingScope&) = delete;
+};
+// Tells the kept listings that a file or folder now exists at `fsPath` (file system form).
+void NoteCreatedFsPath(const std::string& fsPath);
+
 // The path to use for creating or replacing a file: the existing file when one matches without
 // regard to case, else the given name inside the resolved folder.
 CString ResolveForCreate(const CString& path);

@@ -11,4 +11,7 @@ public:
     virtual ~CDesignProgress() = default;
     virtual void ShowProgress(const CString& /*caption*/, const CString& /*detail*/) {}
     virtual void HideProgress() {}
+    // Pages built of the run's total, before each page. False asks the run to stop before the
+    // next page; a page is never left half written.
+    virtual bool ShowPageCount(int /*done*/, int /*total*/) { return true; }
 };

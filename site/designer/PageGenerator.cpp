@@ -1,6 +1,8 @@
 #include "site/designer/PageGenerator.h"
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -12,6 +14,7 @@
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
 #include "platform/html/HtmlEntities.h"
+#include "site/styles/StyleRunCache.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
 
@@ -56,9 +59,9 @@ bool PairIsValid(int begin, int end)
 
 void DeleteBetween(CTagDocument& doc, int begin, int end)
 {
-    if (begin < 0 || end < 0) return;
-    for (int i = end - 1; i > begin; --i)
-        doc.DeleteAt(i);
+    if (begin < 0 || end < 0 || end <= begin + 1) return;
+    // One erase: record by record, a menu of n entries cost n moves of the page's tail.
+    doc.m_arRecords.erase(doc.m_arRecords.begin() + begin + 1, doc.m_arRecords.begin() + end);
 }
 
 CString WithPage(UINT id, const CString& path)
@@ -130,7 +133,7 @@ public:
             img.m_strAlt = m.m_strTitle;
             if (q && !q->m_strBannerText.IsEmpty()) img.m_strAlt = q->m_strTitle;
             if (!p.m_strBannerText.IsEmpty()) img.m_strAlt = p.m_strBannerText;
-            if (!FileExists(m_web + img.m_strSrc) || m_force) m_bGraphicsChanged = true;
+            if (!m_owner.WebFileExists(img.m_strSrc) || m_force) m_bGraphicsChanged = true;
         }
         if (!m.m_strBannerSourceFile.IsEmpty()) img.m_strSrc = BaseNameOf(m) + "_custom.gif";
         if (!o.m_strBannerSourceFile.IsEmpty()) {
@@ -156,11 +159,11 @@ public:
             const CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
             if (!m_page.m_bDisableMenu && IsMarker(rec, kMenuBegin)) {
                 m_at = i + 1;
-                InsertMenu();
+                Collected([this] { InsertMenu(); });
                 i = m_at - 1;
             } else if (!m_page.m_bDisableSubmenu && IsMarker(rec, kSubmenuBegin)) {
                 m_at = i + 1;
-                InsertSubmenu();
+                Collected([this] { InsertSubmenu(); });
                 i = m_at - 1;
             }
         }
@@ -235,7 +238,28 @@ public:
     }
 
 private:
-    void Insert(std::unique_ptr<CTagRecord> record) { m_doc.InsertAt(m_at++, std::move(record)); }
+    void Insert(std::unique_ptr<CTagRecord> record)
+    {
+        if (m_collecting) {
+            m_collected.push_back(std::move(record));
+            ++m_at;
+        } else {
+            m_doc.InsertAt(m_at++, std::move(record));
+        }
+    }
+
+    // Runs `insert` with its records gathered and put into the page in one step at m_at, so a
+    // long menu costs one move of the page's tail instead of one per record.
+    template <typename Insertion> void Collected(Insertion insert)
+    {
+        const int start = m_at;
+        m_collecting = true;
+        insert();
+        m_collecting = false;
+        m_doc.m_arRecords.insert(m_doc.m_arRecords.begin() + start, std::make_move_iterator(m_collected.begin()),
+                                 std::make_move_iterator(m_collected.end()));
+        m_collected.clear();
+    }
 
     void InsertLinkStart(const CString& href)
     {
@@ -267,8 +291,12 @@ private:
     // still never replaces a file); a copy made marks the graphics for drawing.
     void CopyDefault(const CString& defaultImage, const CString& image)
     {
-        if (FileExists(m_web + image) && !m_force) return;
+        const bool exists = m_owner.WebFileExists(image);
+        // Forced, the copy is still tried, but it never replaces a file: one known to be there
+        // need not be tried again.
+        if (exists && (!m_force || m_owner.GetRunCache())) return;
         if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+        if (CStyleRunCache* cache = m_owner.GetRunCache()) cache->Forget(m_web + image);
     }
 
     // One menu or submenu entry; returns whether it was an image entry.
@@ -391,6 +419,8 @@ private:
     bool m_force;
     CString m_web;
     int m_at = 0; // where the next new record goes
+    bool m_collecting = false;
+    std::vector<std::unique_ptr<CTagRecord>> m_collected;
 };
 
 } // namespace
@@ -399,6 +429,23 @@ CPageGenerator::CPageGenerator(CSiteTree& tree, const CString& webFolder, const 
                                const CString& styleName)
     : m_tree(tree), m_strWebFolder(webFolder), m_strInstallFolder(installFolder), m_strStyleName(styleName)
 {
+}
+
+CPageGenerator::~CPageGenerator() = default;
+
+void CPageGenerator::BeginRun()
+{
+    m_pRunCache = std::make_unique<CStyleRunCache>();
+}
+
+void CPageGenerator::EndRun()
+{
+    m_pRunCache.reset();
+}
+
+bool CPageGenerator::WebFileExists(const CString& name) const
+{
+    return m_pRunCache ? m_pRunCache->FileExists(m_strWebFolder + name) : FileExists(m_strWebFolder + name);
 }
 
 void CPageGenerator::ResetSpacing()
@@ -410,7 +457,10 @@ BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
 {
     if (img.m_strSrc.IsEmpty()) return FALSE;
     SIZE size{0, 0};
-    CImageSurface::GetImageFileSize(m_strWebFolder + img.m_strSrc, size);
+    if (m_pRunCache)
+        size = m_pRunCache->ImageSize(m_strWebFolder + img.m_strSrc);
+    else
+        CImageSurface::GetImageFileSize(m_strWebFolder + img.m_strSrc, size);
     img.m_nBorder = 0;
     if (size.cx == 0 || size.cy == 0) {
         // A size of nothing would hide the image even after its file is made.
@@ -435,16 +485,13 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     CGeneration run(*this, doc, item, roles, force);
     run.m_strScriptPrefix = item == roles.root ? ScriptPrefixOf(m_strWebFolder, m_strInstallFolder) : CString();
     {
-        CStyleFile style(m_strWebFolder + "default.sty", 0);
-        int value = 0;
-        style.GetOrientation("_menu", value);
-        run.m_bMenuVertical = value != 0;
-        style.GetOrientation("_submenu", value);
-        run.m_bSubmenuVertical = value != 0;
-        style.GetAutomaticBannerText(value);
-        run.m_bAutoBannerText = value != 0;
-        style.GetAutomaticMenus(value);
-        run.m_bAutoMenus = value != 0;
+        CStyleRunCache once;
+        CStyleRunCache& cache = m_pRunCache ? *m_pRunCache : once;
+        const CWebStyleOptions& options = cache.StyleOptions(m_strWebFolder + "default.sty");
+        run.m_bMenuVertical = options.menuVertical;
+        run.m_bSubmenuVertical = options.submenuVertical;
+        run.m_bAutoBannerText = options.autoBannerText;
+        run.m_bAutoMenus = options.autoMenus;
     }
 
     int menuBegin, menuEnd, submenuBegin, submenuEnd;
@@ -478,6 +525,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     if (run.m_bGraphicsChanged) {
         CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
         graphics.SetProgress(m_pGraphicsProgress);
+        graphics.SetRunCache(m_pRunCache.get());
         graphics.m_arPageNames.push_back(page.m_strTitle);
         graphics.m_arPageFiles.push_back(page.m_strHtmlFile);
         graphics.CopyStyleGraphics(&doc);

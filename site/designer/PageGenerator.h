@@ -5,10 +5,13 @@
 // else on the page stays as the user made it. The site designer view owns one and forwards to
 // it; the folders and the style name are the application's.
 
+#include <memory>
+
 #include "platform/core/CString.h"
 #include "site/SiteTree.h"
 
 class CStyleGraphicsProgress;
+class CStyleRunCache;
 class CTagImg;
 
 // Horizontal and vertical space of the images of one kind of menu entry; -1 is not written.
@@ -33,8 +36,15 @@ class CPageGenerator
 public:
     // `webFolder` and `installFolder` end in "/"; `styleName` is the web's current style.
     CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder, const CString& styleName);
+    ~CPageGenerator();
     CPageGenerator(const CPageGenerator&) = delete;
     CPageGenerator& operator=(const CPageGenerator&) = delete;
+
+    // A run over many pages: between BeginRun and EndRun the style file, the image sizes and
+    // the drawn images are read and drawn once and then remembered. Outside a run every page
+    // reads them afresh, so changes the user makes between runs are seen.
+    void BeginRun();
+    void EndRun();
 
     // Rebuilds the page of `item` in the file `path` and saves it. `force` tries every copy of a
     // default image (an existing file is still never replaced) and redraws the banner and button
@@ -45,6 +55,10 @@ public:
     // 0; TRUE when both are non-zero. FALSE for an empty src. An image that cannot be read keeps
     // no size, so that the browser shows it at its own size once it is there.
     BOOL SetImageSizeFromFile(CTagImg& img) const;
+    // Whether the web's file exists (remembered during a run).
+    bool WebFileExists(const CString& name) const;
+    // The run's cache; none outside a run.
+    CStyleRunCache* GetRunCache() const { return m_pRunCache.get(); }
 
     // Spacing of menu, menu-on, submenu and submenu-on images, read from the style's page.
     CImageSpacing m_menuSpacing;
@@ -67,4 +81,5 @@ private:
     CString m_strInstallFolder;
     CString m_strStyleName;
     CStyleGraphicsProgress* m_pGraphicsProgress = nullptr;
+    std::unique_ptr<CStyleRunCache> m_pRunCache;
 };

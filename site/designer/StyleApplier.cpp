@@ -1,5 +1,8 @@
 #include "site/designer/StyleApplier.h"
 
+#include <unordered_set>
+
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
@@ -9,6 +12,7 @@
 #include "site/designer/DesignProgress.h"
 #include "site/designer/DesignerStrings.h"
 #include "site/designer/PageGenerator.h"
+#include "site/designer/WebRebuild.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
 #include "tagdoc/TaggedSections.h"
@@ -46,6 +50,11 @@ HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
 } // namespace
 
 CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&m_silentProgress) {}
+
+bool CStyleApplier::IsModified() const
+{
+    return m_bModified || HasMarkedPages(m_generator.GetTree());
+}
 
 void CStyleApplier::SetProgress(CDesignProgress* progress)
 {
@@ -156,13 +165,41 @@ void CStyleApplier::CopyStyleFiles()
     m_pStartItem = nullptr;
 }
 
-void CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
+namespace {
+
+// Saves are made durable in batches of this many pages (one sync per batch).
+constexpr int kPagesPerBatch = 256;
+
+// The generator remembers what it reads and draws for the length of one run.
+class CGeneratorRun
 {
+public:
+    explicit CGeneratorRun(CPageGenerator& generator) : m_generator(generator) { m_generator.BeginRun(); }
+    ~CGeneratorRun() { m_generator.EndRun(); }
+    CGeneratorRun(const CGeneratorRun&) = delete;
+    CGeneratorRun& operator=(const CGeneratorRun&) = delete;
+
+private:
+    CPageGenerator& m_generator;
+};
+
+} // namespace
+
+bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
+{
+    CFolderListingScope listings;
+    CSafeSaveBatch batch;
+    CGeneratorRun run(m_generator);
     CSiteTree& tree = m_generator.GetTree();
     const CString web = m_generator.GetWebFolder();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     // An empty tree is reported once, below; writing it would only add a second box.
     if (!tree.IsEmpty()) tree.SaveIndex();
+
+    // Pages still to be prepared: a cancelled run marks those it did not build again.
+    std::unordered_set<HSITEITEM> marked;
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
+        if (tree.GetItemData(item) && tree.GetItemData(item)->m_nDirty) marked.insert(item);
 
     m_pStartItem = tree.GetRootItem();
     CopyStyleFiles();
@@ -170,14 +207,26 @@ void CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
 
     if (tree.IsEmpty()) {
         AfxMessageBox(IDS_DESIGNER_EMPTY_WEB, MB_OK);
-        return;
+        return true;
     }
 
+    bool cancelled = false;
     if (regenerate) {
         const CString templatePath = GetTemplatePath();
-        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+        int total = 0;
+        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
+            ++total;
+        int done = 0;
+        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item), ++done) {
             CWebIndexPage* page = tree.GetItemData(item);
             if (!page) continue;
+            if (!cancelled && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
+            if (cancelled) {
+                // Not rebuilt: a page that came marked keeps its mark, so the next run builds
+                // it; any other page keeps its old file (and its own header and footer).
+                if (marked.count(item)) page->m_nDirty = 1;
+                continue;
+            }
             if ((force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) || page->m_nDirty) {
                 Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
                 const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
@@ -189,7 +238,9 @@ void CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
             if (page->m_strHtmlFile.IsEmpty()) continue;
             Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
             m_generator.GeneratePage(item, web + page->m_strHtmlFile, force);
+            if ((done + 1) % kPagesPerBatch == 0) CSafeSaveBatch::Commit();
         }
+        if (!cancelled) m_pProgress->ShowPageCount(total, total);
     }
 
     Show(IDS_DESIGNER_UPDATING_PROFILES, CString());
@@ -197,8 +248,11 @@ void CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     WritePrivateProfileString("config.ini", "DB_DIR", dbFolder.c_str(), (web + "config.ini").c_str());
     WritePrivateProfileString("security.ini", "USER_DB_DIR", dbFolder.c_str(), (web + "security.ini").c_str());
 
-    m_bModified = false;
+    m_bModified = cancelled;
+    // The pages are in place before the index says they are built.
+    CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     tree.SaveIndex();
     m_pProgress->HideProgress();
+    return !cancelled;
 }

@@ -30,7 +30,10 @@ public:
     // The whole run. `regenerate` clear: only the dirty pages are prepared and the profiles and
     // the index written; set: every page is regenerated. `force` is handed to the generator and
     // gives every page that keeps the style's look the template's header and footer again.
-    void ApplyStyleSheet(BOOL regenerate, BOOL force);
+    // False when the progress asked to stop: the pages not yet regenerated keep their old files;
+    // those that came marked as new or changed stay marked in the index, so the next run
+    // builds them, and the applier stays modified.
+    bool ApplyStyleSheet(BOOL regenerate, BOOL force);
     // Prepares the dirty pages below (and at) the start item, then clears the start item.
     void CopyStyleFiles();
     // Reads the spacing of the four kinds of menu images from the web's copy of the style's page
@@ -39,9 +42,11 @@ public:
 
     void SetStartItem(HSITEITEM item) { m_pStartItem = item; }
     HSITEITEM GetStartItem() const { return m_pStartItem; }
-    // Set by every change of the tree, cleared when the style has been applied.
+    // Set by every change of the tree, cleared when the style has been applied. A tree whose
+    // index marks a page as still to be built (added just before the program closed, or left by
+    // a cancelled run) counts as changed too, so leaving Build Web builds it.
     void SetModified(bool modified = true) { m_bModified = modified; }
-    bool IsModified() const { return m_bModified; }
+    bool IsModified() const;
 
     // The style's own page: installation folder + "styles/" + style name + ".html".
     CString GetTemplatePath() const;

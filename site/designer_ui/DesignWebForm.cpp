@@ -18,7 +18,9 @@
 #include "site/designer/PageImporter.h"
 #include "site/designer/PagesStrings.h"
 #include "site/designer/StyleApplier.h"
+#include "site/designer/WebRebuild.h"
 #include "site/designer_ui/DesignProgressDlg.h"
+#include "site/designer_ui/PageProgressDlg.h"
 #include "site/styles/StyleGraphics.h"
 #include "site/designer_ui/DesignerUi.h"
 #include "site/designer_ui/DesignerUiStrings.h"
@@ -138,21 +140,7 @@ DesignerStart CDesignWebForm::StartNewWeb()
         AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
         return DesignerStart::UnknownPageType;
     }
-    auto home = std::make_unique<CWebIndexPage>();
-    home->m_nPageType = PAGE_HOME;
-    home->m_strTitle = m_setup.webName;
-    home->m_strMenuText = m_setup.webName;
-    home->m_strHtmlFile = "home.html";
-    home->m_strDataFile = "home.dat";
-    home->m_bMenuNew = TRUE;
-    home->m_nBannerOptions = 1;
-    home->m_nDirty = 1;
-    home->m_nRemovable = 1;
-    home->m_nPageNumber = -1;
-    HSITEITEM root = m_pTree->InsertItem(m_setup.webName, m_pTree->GetPageImage(PAGE_HOME), std::move(home));
-    m_pApplier->SetStartItem(root);
-    m_pApplier->CopyStyleFiles();
-    m_pApplier->ApplyStyleSheet(TRUE, FALSE);
+    StartNewWebTree(*m_pTree, *m_pApplier, m_setup.webName);
     return DesignerStart::NewWeb;
 }
 
@@ -302,6 +290,11 @@ void CDesignWebForm::OnEndDrag(wxTreeEvent& event)
 
 void CDesignWebForm::ShowProgress(const CString& caption, const CString& detail)
 {
+    if (m_pPageProgress) {
+        m_pPageProgress->ShowProgress(caption, detail);
+        if (m_pStatusSink) m_pStatusSink->SetStatusMessage(caption);
+        return;
+    }
     if (!m_pProgressDlg) m_pProgressDlg = new CDesignProgressDlg(this);
     m_pProgressDlg->SetTexts(caption, detail);
     if (m_pStatusSink) m_pStatusSink->SetStatusMessage(caption);
@@ -309,8 +302,23 @@ void CDesignWebForm::ShowProgress(const CString& caption, const CString& detail)
     m_pProgressDlg->Update();
 }
 
+bool CDesignWebForm::ShowPageCount(int done, int total)
+{
+    if (!m_pPageProgress) {
+        // One dialog at a time: the page count takes over from the caption window.
+        if (m_pProgressDlg) {
+            m_pProgressDlg->Hide();
+            m_pProgressDlg->Destroy();
+            m_pProgressDlg = nullptr;
+        }
+        m_pPageProgress = std::make_unique<CPageProgressDlg>(this);
+    }
+    return m_pPageProgress->ShowPageCount(done, total);
+}
+
 void CDesignWebForm::HideProgress()
 {
+    m_pPageProgress.reset();
     if (!m_pProgressDlg) return;
     m_pProgressDlg->Hide();
     m_pProgressDlg->Destroy();

@@ -16,6 +16,7 @@
 #include "site/designer/DesignProgress.h"
 
 class CDesignProgressDlg;
+class CPageProgressDlg;
 class CPageAdder;
 class CPageGenerator;
 class CPageImporter;
@@ -88,7 +89,10 @@ public:
     // ---- progress window ----
     void ShowProgress(const CString& caption, const CString& detail) override;
     void HideProgress() override;
+    // A run over the pages shows its page count with a Cancel in a dialog of its own.
+    bool ShowPageCount(int done, int total) override;
     CDesignProgressDlg* GetProgressDlg() const { return m_pProgressDlg; }
+    CPageProgressDlg* GetPageProgress() const { return m_pPageProgress.get(); }
     // The main window's status line, which also shows each caption; none by default.
     void SetStatusSink(CStyleGraphicsProgress* sink) { m_pStatusSink = sink; }
 
@@ -131,6 +135,7 @@ private:
     CSiteTreeCtrl* m_pTreeCtrl = nullptr;
     wxChoice* m_pCombo = nullptr;
     CDesignProgressDlg* m_pProgressDlg = nullptr;
+    std::unique_ptr<CPageProgressDlg> m_pPageProgress;
     CStyleGraphicsProgress* m_pStatusSink = nullptr;
     HSITEITEM m_pItemToSelect = nullptr;
     HSITEITEM m_pDragged = nullptr;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -13,6 +14,7 @@
 #include "site/gallery/GalleryStrings.h"
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
+#include "site/styles/StyleRunCache.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
 
@@ -173,14 +175,21 @@ namespace {
 class CDesignToGraphics : public CDesignProgress
 {
 public:
-    explicit CDesignToGraphics(CStyleGraphicsProgress* target) : m_target(target) {}
-    void ShowProgress(const CString&, const CString&) override
+    CDesignToGraphics(CStyleGraphicsProgress* target, CDesignProgress* pages) : m_target(target), m_pages(pages) {}
+    void ShowProgress(const CString& caption, const CString& detail) override
     {
         if (m_target) m_target->StepProgress();
+        if (m_pages) m_pages->ShowProgress(caption, detail);
     }
+    void HideProgress() override
+    {
+        if (m_pages) m_pages->HideProgress();
+    }
+    bool ShowPageCount(int done, int total) override { return !m_pages || m_pages->ShowPageCount(done, total); }
 
 private:
     CStyleGraphicsProgress* m_target;
+    CDesignProgress* m_pages;
 };
 
 } // namespace
@@ -249,8 +258,13 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
     CopyStyleFile(stylePage, web + "default_html.html");
 
     {
+        // Each image is drawn once for the whole web, and the pages are synced together.
+        CFolderListingScope listings;
+        CSafeSaveBatch batch;
+        CStyleRunCache cache;
         CStyleGraphics graphics(web, choice.installFolder, choice.styleName);
         graphics.SetProgress(choice.progress);
+        graphics.SetRunCache(&cache);
         graphics.LoadPageList();
         graphics.CopyStyleGraphics(nullptr);
     }
@@ -263,7 +277,7 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
     CPageGenerator generator(tree, web, choice.installFolder, choice.styleName);
     generator.SetGraphicsProgress(choice.progress);
     CStyleApplier applier(generator);
-    CDesignToGraphics progress(choice.progress);
+    CDesignToGraphics progress(choice.progress, choice.pages);
     applier.SetProgress(&progress);
     if (choice.progress) choice.progress->StepProgress();
     tree.LoadIndex();

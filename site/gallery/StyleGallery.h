@@ -8,6 +8,7 @@
 
 #include "platform/core/CString.h"
 
+class CDesignProgress;
 class CStyleGraphicsProgress;
 
 // One entry of the gallery list.
@@ -47,6 +48,7 @@ struct StyleChoice
     CString webFolder;     // ends in "/"
     CString styleName;
     CStyleGraphicsProgress* progress = nullptr; // status bar and progress gauge, may be null
+    CDesignProgress* pages = nullptr;           // the page count and its Cancel, may be null
 };
 
 enum class StyleChoiceResult {

@@ -11,6 +11,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/wx/BrowserView.h"
+#include "site/designer_ui/PageProgressDlg.h"
 #include "site/gallery/GalleryStrings.h"
 #include "site/styles/StyleGraphics.h"
 #include "ui/base/AppShell.h"
@@ -260,6 +261,8 @@ void CStyleList1::UpdateSiteMenus()
     choice.webFolder = web.webFolder;
     choice.styleName = web.styleName;
     choice.progress = &progress;
+    CPageProgressDlg pages(this);
+    choice.pages = &pages;
     wxBusyCursor busy;
     ChooseStyleForWeb(choice);
 }

@@ -6,6 +6,7 @@
 #include "site/SiteTree.h"
 #include "site/WebIndex.h"
 #include "site/styles/StyleFile.h"
+#include "site/styles/StyleRunCache.h"
 #include "site/styles/StyleStrings.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
@@ -40,43 +41,6 @@ constexpr ButtonGraphic kButtonGraphics[] = {
     {"_menuon", "default_menuon.gif"},
     {"_menu", "default_menu.gif"},
 };
-
-// The style's text description of one graphic.
-struct TextDescription
-{
-    RECT rect;
-    LOGFONT font;
-    int hAlign = 2;
-    int vAlign = 2;
-    COLORREF colour = 0;
-    int shadowSize = 0;
-    COLORREF shadowColour = 0;
-};
-
-TextDescription ReadDescription(CStyleFile& style, const char* suffix)
-{
-    TextDescription d;
-    style.GetRect(suffix, d.rect);
-    char face[LF_FACESIZE];
-    int size = 20;
-    WORD attributes = 0;
-    style.GetFont(suffix, face, size, attributes);
-    d.font = CStyleGraphics::BuildFont(face, size, attributes);
-    style.GetHorizontalAlignment(suffix, d.hAlign);
-    style.GetVerticalAlignment(suffix, d.vAlign);
-    style.GetColor(suffix, d.colour);
-    style.GetShadowSize(suffix, d.shadowSize);
-    style.GetShadowColor(suffix, d.shadowColour);
-    return d;
-}
-
-// True when the style names `fileName` as its own image of the graphic (case ignored).
-bool StyleUsesImage(CStyleFile& style, const char* suffix, const CString& fileName)
-{
-    char file[kStyleValueSize];
-    style.GetFile(suffix, file);
-    return fileName.CompareNoCase(file) == 0;
-}
 
 } // namespace
 
@@ -135,36 +99,55 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
                                       const CString& imageSource, const CString& imageText)
 {
     const CString filePart = FilePart(styleImageName);
-    CStyleFile style(styleFile, 0);
-    if (!StyleUsesImage(style, suffix, filePart)) return 0;
+    CGraphicDescription read;
+    if (!m_pCache) {
+        CStyleFile style(styleFile, 0);
+        read = CStyleRunCache::ReadDescription(style, suffix);
+    }
+    const CGraphicDescription& d = m_pCache ? m_pCache->Description(styleFile, suffix) : read;
+    if (filePart.CompareNoCase(d.file) != 0) return 0;
 
-    TextDescription d = ReadDescription(style, suffix);
+    const CString base = StripTrailingSlash(sourceFolder) + "/" + defaultImage;
+    const CString target = StripTrailingSlash(targetFolder) + "/" + imageSource;
+    // Every input of the drawing: the same key draws the same pixels.
+    CString key;
+    if (m_pCache) {
+        key.Format("%s\n%s\n%s\n%s", suffix, styleFile.c_str(), base.c_str(), imageText.c_str());
+        if (const std::optional<int> done = m_pCache->DrawnWith(target, key)) {
+            if (*done) styleImageName = filePart;
+            return *done;
+        }
+    }
+    const int result = DrawGraphic(d, base, imageText, target);
+    if (m_pCache) {
+        m_pCache->NoteDrawn(target, key, result);
+        m_pCache->Forget(target);
+    }
+    if (result) styleImageName = filePart;
+    return result;
+}
+
+int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text,
+                                const CString& target)
+{
     CImageSurface surface;
-    surface.SetFont(&d.font);
-    if (!surface.DrawFittedText(StripTrailingSlash(sourceFolder) + "/" + defaultImage, imageText, d.rect, d.hAlign,
-                                d.vAlign, d.colour, d.shadowSize, d.shadowColour))
+    LOGFONT font = d.font;
+    surface.SetFont(&font);
+    if (!surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize, d.shadowColour))
         return 0; // no base image: the page's own image file stays as it was
-    if (!surface.Save(StripTrailingSlash(targetFolder) + "/" + imageSource)) return 0;
-    styleImageName = filePart;
-    return 1;
+    return surface.Save(target) ? 1 : 0;
 }
 
 int CStyleGraphics::RenderPreviewGraphic(const char* suffix, const CString& styleFile, const CString& imageFile,
                                          const CString& outputFile, int drawText)
 {
     CStyleFile style(styleFile, 0);
-    if (!StyleUsesImage(style, suffix, FilePart(imageFile))) return 0;
-
-    TextDescription d = ReadDescription(style, suffix);
+    const CGraphicDescription d = CStyleRunCache::ReadDescription(style, suffix);
+    if (FilePart(imageFile).CompareNoCase(d.file) != 0) return 0;
     char text[kStyleValueSize];
     style.GetText(suffix, text);
     if (!drawText) text[0] = 0;
-
-    CImageSurface surface;
-    surface.SetFont(&d.font);
-    if (!surface.DrawFittedText(imageFile, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize, d.shadowColour))
-        return 0;
-    return surface.Save(outputFile) ? 1 : 0;
+    return DrawGraphic(d, imageFile, text, outputFile);
 }
 
 void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& baseName, const CString& styleFile,
@@ -211,7 +194,10 @@ void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& base
 
         if (measure) {
             SIZE size;
-            CImageSurface::GetImageFileSize(folder + "/" + source, size);
+            if (m_pCache)
+                size = m_pCache->ImageSize(folder + "/" + source);
+            else
+                CImageSurface::GetImageFileSize(folder + "/" + source, size);
             if (size.cx > 0) {
                 img.m_nWidth = size.cx;
                 img.m_nHeight = size.cy;

@@ -11,7 +11,9 @@
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 
+class CStyleRunCache;
 class CTagDocument;
+struct CGraphicDescription;
 
 // What a whole-web run shows while it works; the main window supplies one. Every call does
 // nothing by default, so runs without a window (tests, tools) need none.
@@ -36,6 +38,9 @@ public:
     CStyleGraphics& operator=(const CStyleGraphics&) = delete;
 
     void SetProgress(CStyleGraphicsProgress* progress) { m_pProgress = progress; }
+    // A run over many pages hands in its cache: each image is then drawn and measured once per
+    // run rather than once per page that shows it. None by default.
+    void SetRunCache(CStyleRunCache* cache) { m_pCache = cache; }
 
     // Appends the HTML file and the page name of every entry of the web's "webindex.web", in file
     // order. An index that cannot be read leaves both lists as they were.
@@ -80,9 +85,13 @@ private:
     void ProcessDocument(CTagDocument& document, const CString& baseName, const CString& styleFile,
                          const CString& pageFolder);
     void StepProgress();
+    // Draws `text` onto the image `base` as the description says and saves it as `target`.
+    static int DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text,
+                           const CString& target);
 
     CString m_strWebFolder;
     CString m_strInstallFolder;
     CString m_strStyleName;
     CStyleGraphicsProgress* m_pProgress = nullptr;
+    CStyleRunCache* m_pCache = nullptr;
 };

@@ -24,6 +24,7 @@ protected:
         for (GoStep step : kAllGoSteps)
             UnregisterGoStep(step);
         SetStyleNameReader({});
+        SetBuildMarkedPagesHook({});
         TwTest::TearDown();
     }
 };

@@ -5,7 +5,10 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -23,6 +26,7 @@
 #include "site/styles/StyleGraphics.h"
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/designer_ui/DesignWebForm.h"
+#include "site/designer_ui/PageProgressDlg.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
@@ -430,6 +434,49 @@ TEST_F(DesignerTest, DesignerViewLeavingWithChangesRegeneratesOnce)
     PrepareDocumentClose(view, false);
     EXPECT_EQ(FileBytes(m_web.web + "contact.html"), contactBuilt);
     EXPECT_EQ(FileBytes(m_web.web + "about.html"), aboutBuilt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerTest, DesignerPageProgressCountsPagesAndCancelStopsTheRun)
+{
+    frame->Show();
+    CPageProgressDlg progress(frame);
+    EXPECT_TRUE(progress.ShowPageCount(0, 1)); // one page: no window
+    EXPECT_EQ(progress.GetDialog(), nullptr);
+    progress.ShowProgress("Updating menus", "About Us (about.html)");
+    ASSERT_TRUE(progress.ShowPageCount(2, 208));
+    wxProgressDialog* dialog = progress.GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetValue(), 2);
+    EXPECT_EQ(dialog->GetRange(), 208);
+    EXPECT_NE(dialog->GetMessage().Find("Page 3 of 208"), wxNOT_FOUND);
+    EXPECT_NE(dialog->GetMessage().Find("about.html"), wxNOT_FOUND);
+    if (const char* shots = std::getenv("TW_SCREENSHOT_DIR")) {
+        wxYield();
+        wxWindowDC dc(dialog);
+        const wxSize size = dialog->GetSize();
+        wxBitmap shot(size);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        shot.SaveFile(wxString(shots) + "/page-progress.png", wxBITMAP_TYPE_PNG);
+    }
+
+    // The Cancel button: the run is told to stop before its next page, and stays stopped.
+    wxWindow* cancel = dialog->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(progress.ShowPageCount(3, 208));
+    EXPECT_TRUE(progress.WasCancelled());
+    EXPECT_FALSE(progress.ShowPageCount(4, 208));
+    progress.HideProgress();
+    EXPECT_EQ(progress.GetDialog(), nullptr);
 }
 
 } // namespace

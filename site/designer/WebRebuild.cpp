@@ -1,0 +1,60 @@
+#include "site/designer/WebRebuild.h"
+
+#include <memory>
+
+#include "platform/core/Paths.h"
+#include "site/WebIndexPage.h"
+#include "site/designer/DesignProgress.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "site/styles/StyleFile.h"
+
+HSITEITEM StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString& webName)
+{
+    auto home = std::make_unique<CWebIndexPage>();
+    home->m_nPageType = PAGE_HOME;
+    home->m_strTitle = webName;
+    home->m_strMenuText = webName;
+    home->m_strHtmlFile = "home.html";
+    home->m_strDataFile = "home.dat";
+    home->m_bMenuNew = TRUE;
+    home->m_nBannerOptions = 1;
+    home->m_nDirty = 1;
+    home->m_nRemovable = 1;
+    home->m_nPageNumber = -1;
+    HSITEITEM root = tree.InsertItem(webName, tree.GetPageImage(PAGE_HOME), std::move(home));
+    applier.SetStartItem(root);
+    applier.CopyStyleFiles();
+    applier.ApplyStyleSheet(TRUE, FALSE);
+    return root;
+}
+
+bool HasMarkedPages(const CSiteTree& tree)
+{
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+        const CWebIndexPage* page = item->GetPage();
+        if (page && page->m_nDirty) return true;
+    }
+    return false;
+}
+
+MarkedBuildResult BuildMarkedPages(const CString& webFolder, const CString& installFolder, CString styleName,
+                                   CDesignProgress* progress)
+{
+    CSiteTree tree(webFolder);
+    // A damaged index is the designer's to report; building over it would lose the user's pages.
+    if (tree.LoadIndex() != IndexReadResult::Read || !HasMarkedPages(tree)) return MarkedBuildResult::NothingMarked;
+    if (styleName.IsEmpty()) {
+        const CString styleFile = webFolder + "default.sty";
+        if (!FileExists(styleFile)) return MarkedBuildResult::NoStyle;
+        char name[kStyleValueSize] = {};
+        CStyleFile style(styleFile, 0);
+        style.GetName(name);
+        styleName = name;
+        if (styleName.IsEmpty()) return MarkedBuildResult::NoStyle;
+    }
+    CPageGenerator generator(tree, webFolder, installFolder, styleName);
+    CStyleApplier applier(generator);
+    applier.SetProgress(progress);
+    return applier.ApplyStyleSheet(TRUE, FALSE) ? MarkedBuildResult::Built : MarkedBuildResult::Cancelled;
+}

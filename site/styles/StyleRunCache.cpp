@@ -1,0 +1,108 @@
+#include "site/styles/StyleRunCache.h"
+
+#include "platform/core/Paths.h"
+#include "platform/imaging/ImageSurface.h"
+#include "site/styles/StyleFile.h"
+#include "site/styles/StyleGraphics.h"
+
+namespace {
+
+std::string LowerKey(const CString& path)
+{
+    CString lower = path;
+    lower.MakeLower();
+    return lower.str();
+}
+
+} // namespace
+
+CStyleRunCache::FileFacts& CStyleRunCache::Facts(const CString& path)
+{
+    auto& bucket = m_files[LowerKey(path)];
+    for (auto& [spelling, facts] : bucket)
+        if (spelling == path.view()) return facts;
+    bucket.emplace_back(path.str(), FileFacts());
+    return bucket.back().second;
+}
+
+SIZE CStyleRunCache::ImageSize(const CString& path)
+{
+    FileFacts& facts = Facts(path);
+    if (!facts.size) {
+        SIZE size{0, 0};
+        CImageSurface::GetImageFileSize(path, size);
+        facts.size = size;
+    }
+    return *facts.size;
+}
+
+bool CStyleRunCache::FileExists(const CString& path)
+{
+    FileFacts& facts = Facts(path);
+    if (!facts.exists) facts.exists = ::FileExists(path);
+    return *facts.exists;
+}
+
+void CStyleRunCache::Forget(const CString& path)
+{
+    m_files.erase(LowerKey(path));
+}
+
+const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
+{
+    auto found = m_options.find(path.str());
+    if (found != m_options.end()) return found->second;
+    CWebStyleOptions options;
+    CStyleFile style(path, 0);
+    int value = 0;
+    style.GetOrientation("_menu", value);
+    options.menuVertical = value != 0;
+    style.GetOrientation("_submenu", value);
+    options.submenuVertical = value != 0;
+    style.GetAutomaticBannerText(value);
+    options.autoBannerText = value != 0;
+    style.GetAutomaticMenus(value);
+    options.autoMenus = value != 0;
+    return m_options.emplace(path.str(), options).first->second;
+}
+
+CGraphicDescription CStyleRunCache::ReadDescription(CStyleFile& style, const char* suffix)
+{
+    CGraphicDescription d;
+    char file[kStyleValueSize];
+    style.GetFile(suffix, file);
+    d.file = file;
+    style.GetRect(suffix, d.rect);
+    char face[LF_FACESIZE];
+    int size = 20;
+    WORD attributes = 0;
+    style.GetFont(suffix, face, size, attributes);
+    d.font = CStyleGraphics::BuildFont(face, size, attributes);
+    style.GetHorizontalAlignment(suffix, d.hAlign);
+    style.GetVerticalAlignment(suffix, d.vAlign);
+    style.GetColor(suffix, d.colour);
+    style.GetShadowSize(suffix, d.shadowSize);
+    style.GetShadowColor(suffix, d.shadowColour);
+    return d;
+}
+
+const CGraphicDescription& CStyleRunCache::Description(const CString& path, const char* suffix)
+{
+    const std::string key = path.str() + '\n' + suffix;
+    auto found = m_descriptions.find(key);
+    if (found != m_descriptions.end()) return found->second;
+    CStyleFile style(path, 0);
+    return m_descriptions.emplace(key, ReadDescription(style, suffix)).first->second;
+}
+
+std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key) const
+{
+    auto found = m_drawn.find(LowerKey(target));
+    if (found == m_drawn.end() || found->second.key != key) return std::nullopt;
+    return found->second.result;
+}
+
+void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int result)
+{
+    m_drawn[LowerKey(target)] = Drawn{key, result};
+}

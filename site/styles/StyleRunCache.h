@@ -1,0 +1,87 @@
+#pragma once
+// What one run over a web's pages learns once and uses for every page: the pixel size and the
+// existence of each image file, the web's style options, the style's description of each graphic
+// and which image was last drawn with which text. A run that did not keep these read every
+// menu image and the style file again for every entry of every page and redrew every button
+// image on every page that shows it.
+//
+// The cache lives only as long as its run: files the user changes between runs are read again.
+// Whoever writes an image during the run tells the cache (Forget), so nothing it answers is
+// stale. Paths are compared without regard to case, as the file lookups do.
+
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/CString.h"
+#include "platform/gfx/GdiTypes.h"
+
+class CStyleFile;
+
+// The style's text description of one graphic, as the graphics step draws it.
+struct CGraphicDescription
+{
+    CString file; // the style's own image of the graphic
+    RECT rect{};
+    LOGFONT font{};
+    int hAlign = 2;
+    int vAlign = 2;
+    COLORREF colour = 0;
+    int shadowSize = 0;
+    COLORREF shadowColour = 0;
+};
+
+// The web style's options the page generator reads for every page.
+struct CWebStyleOptions
+{
+    bool menuVertical = false;
+    bool submenuVertical = false;
+    bool autoBannerText = false;
+    bool autoMenus = false;
+};
+
+class CStyleRunCache
+{
+public:
+    // The size of an image file ({0, 0} when it cannot be read), read once.
+    SIZE ImageSize(const CString& path);
+    // Whether a regular file exists there (found without regard to case), looked up once.
+    bool FileExists(const CString& path);
+    // The file was written, copied or removed: its size and existence are looked up again.
+    void Forget(const CString& path);
+
+    // The options of the style file at `path`, read once.
+    const CWebStyleOptions& StyleOptions(const CString& path);
+    // The description of the graphic `suffix` in the style file at `path`, read once.
+    const CGraphicDescription& Description(const CString& path, const char* suffix);
+
+    // Drawing an image whose file already holds what the drawing would give is skipped: the
+    // image was drawn in this run from the same inputs, given as one key. Returns the result of
+    // that drawing, or nothing when the image must be drawn.
+    std::optional<int> DrawnWith(const CString& target, const CString& key) const;
+    void NoteDrawn(const CString& target, const CString& key, int result);
+
+    // Reads a style's description of a graphic without a cache.
+    static CGraphicDescription ReadDescription(CStyleFile& style, const char* suffix);
+
+private:
+    struct FileFacts
+    {
+        std::optional<SIZE> size;
+        std::optional<bool> exists;
+    };
+    struct Drawn
+    {
+        CString key;
+        int result = 0;
+    };
+    // Facts of one spelling of a path; every spelling of a path shares one bucket, so that a
+    // write through any of them forgets them all.
+    FileFacts& Facts(const CString& path);
+
+    std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> m_files;
+    std::unordered_map<std::string, Drawn> m_drawn;
+    std::map<std::string, CWebStyleOptions> m_options;
+    std::map<std::string, CGraphicDescription> m_descriptions;
+};

@@ -1,0 +1,271 @@
+// Rebuilding a web in one run: what the run remembers (image sizes, style values, drawn images,
+// folder listings) must give the same bytes as rebuilding page by page, saves batched for one
+// sync must read back and land whole, a cancelled run leaves every page old or new and marked,
+// and the marked pages are built later.
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "site/WebIndexPage.h"
+#include "site/designer/DesignProgress.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "site/designer/WebRebuild.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Every file of a folder (not below it) with its bytes, by name.
+std::vector<std::pair<std::string, std::string>> Snapshot(const CString& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const CString& name : ListFolder(folder, "*", ListKind::Files))
+        files.emplace_back(name.str(), FileBytes(folder + name));
+    return files;
+}
+
+// The bytes on disk under exactly this name, past every lookup the program makes.
+std::string RawBytes(const CString& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(FsPath(path).c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+int HiddenFiles(const CString& folder)
+{
+    int n = 0;
+    if (DIR* d = ::opendir(FsPath(folder).c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] == '.' && std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+ino_t InodeOf(const CString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(FsPath(path).c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class StopAt : public CDesignProgress
+{
+public:
+    explicit StopAt(int page) : m_page(page) {}
+    bool ShowPageCount(int done, int total) override
+    {
+        counts.emplace_back(done, total);
+        return done < m_page;
+    }
+    std::vector<std::pair<int, int>> counts;
+
+private:
+    int m_page;
+};
+
+class RegenTest : public TwTest
+{
+protected:
+    // A web of the fixture in its own folder below the test's folder.
+    void MakeWeb(const char* name, DesignerWeb& web)
+    {
+        const CString folder = TempDir() + name + "/";
+        ASSERT_TRUE(CreateFolder(folder));
+        ASSERT_TRUE(MakeDesignerWeb(folder, web, true));
+    }
+    static std::vector<HSITEITEM> Pages(const CSiteTree& tree)
+    {
+        std::vector<HSITEITEM> pages;
+        for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
+            pages.push_back(i);
+        return pages;
+    }
+};
+
+TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
+{
+    // Forced twice, so every image is drawn again on every page that shows it, and the second
+    // pass starts from files the first one wrote.
+    DesignerWeb alone, inRun;
+    MakeWeb("alone", alone);
+    MakeWeb("run", inRun);
+    for (BOOL force : {TRUE, TRUE, FALSE}) {
+        CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow");
+        CStyleApplier(single).ReadImageSpacing();
+        for (HSITEITEM item : Pages(*alone.tree))
+            ASSERT_EQ(single.GeneratePage(item, alone.web + item->GetPage()->m_strHtmlFile, force),
+                      GenerateResult::Saved);
+
+        CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow");
+        CStyleApplier(batched).ReadImageSpacing();
+        CFolderListingScope listings;
+        CSafeSaveBatch batch;
+        batched.BeginRun();
+        for (HSITEITEM item : Pages(*inRun.tree))
+            ASSERT_EQ(batched.GeneratePage(item, inRun.web + item->GetPage()->m_strHtmlFile, force),
+                      GenerateResult::Saved);
+        batched.EndRun();
+    }
+    const auto expected = Snapshot(alone.web);
+    const auto actual = Snapshot(inRun.web);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].first, expected[i].first);
+        EXPECT_TRUE(actual[i].second == expected[i].second) << "differs: " << expected[i].first;
+    }
+    EXPECT_EQ(HiddenFiles(inRun.web), 0);
+}
+
+TEST_F(RegenTest, RegenBatchedSavesReadBackAndLandTogether)
+{
+    const CString a = TempDir() + "a.html";
+    const CString b = TempDir() + "b.html";
+    const CString gone = TempDir() + "gone.html";
+    ASSERT_TRUE(WriteWholeFile(a, "old a"));
+    ASSERT_TRUE(WriteWholeFile(gone, "old gone"));
+    {
+        CSafeSaveBatch batch;
+        ASSERT_TRUE(WriteWholeFile(a, "first a"));
+        ASSERT_TRUE(WriteWholeFile(a, "new a"));
+        ASSERT_TRUE(WriteWholeFile(b, "new b"));
+        ASSERT_TRUE(WriteWholeFile(gone, "new gone"));
+        // Read back through the program's lookups: the new bytes. On disk: still the old file,
+        // so a crash now leaves every file old.
+        std::string read;
+        ASSERT_TRUE(ReadWholeFile(a, read));
+        EXPECT_EQ(read, "new a");
+        EXPECT_TRUE(FileExists(b));
+        EXPECT_EQ(RawBytes(a), "old a");
+        EXPECT_EQ(RawBytes(b), "");
+        EXPECT_TRUE(RemoveFile(gone));
+        EXPECT_FALSE(FileExists(gone));
+    }
+    EXPECT_EQ(RawBytes(a), "new a");
+    EXPECT_EQ(RawBytes(b), "new b");
+    EXPECT_FALSE(FileExists(gone));
+    EXPECT_EQ(HiddenFiles(TempDir()), 0);
+}
+
+TEST_F(RegenTest, RegenUnchangedSaveLeavesTheFileInPlace)
+{
+    const CString page = TempDir() + "page.html";
+    ASSERT_TRUE(WriteWholeFile(page, "same bytes"));
+    const ino_t before = InodeOf(page);
+    ASSERT_TRUE(WriteWholeFile(page, "same bytes"));
+    EXPECT_EQ(InodeOf(page), before);
+    ASSERT_TRUE(WriteWholeFile(page, "other bytes"));
+    EXPECT_EQ(RawBytes(page), "other bytes");
+    EXPECT_EQ(HiddenFiles(TempDir()), 0);
+}
+
+TEST_F(RegenTest, RegenKeptListingSeesFilesCreatedRemovedAndRenamed)
+{
+    const CString folder = TempDir() + "f/";
+    ASSERT_TRUE(CreateFolder(folder));
+    CFolderListingScope listings;
+    CString resolved;
+    EXPECT_FALSE(ResolvePath(folder + "NEW.GIF", resolved)); // the listing is read here
+    ASSERT_TRUE(WriteWholeFile(folder + "new.gif", "x"));
+    ASSERT_TRUE(ResolvePath(folder + "NEW.GIF", resolved));
+    EXPECT_EQ(resolved, folder + "new.gif");
+    ASSERT_TRUE(RenameFile(folder + "new.gif", folder + "moved.gif"));
+    EXPECT_FALSE(ResolvePath(folder + "NEW.GIF", resolved));
+    ASSERT_TRUE(ResolvePath(folder + "Moved.Gif", resolved));
+    EXPECT_EQ(resolved, folder + "moved.gif");
+    ASSERT_TRUE(CreateFolder(folder + "sub/"));
+    EXPECT_TRUE(FolderExists(folder + "SUB"));
+    ASSERT_TRUE(RemoveFile(folder + "moved.gif"));
+    EXPECT_FALSE(FileExists(folder + "MOVED.GIF"));
+}
+
+TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
+{
+    DesignerWeb cancelled, whole;
+    MakeWeb("cancelled", cancelled);
+    MakeWeb("whole", whole);
+    const std::vector<HSITEITEM> pages = Pages(*cancelled.tree);
+    ASSERT_EQ(pages.size(), 4u);
+    // Marked as a new web's pages are: the pages not built keep their marks.
+    for (HSITEITEM item : Pages(*cancelled.tree))
+        item->GetPage()->m_nDirty = 1;
+    for (HSITEITEM item : Pages(*whole.tree))
+        item->GetPage()->m_nDirty = 1;
+    CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow");
+    EXPECT_TRUE(CStyleApplier(wholeGenerator).ApplyStyleSheet(TRUE, FALSE));
+    auto same = [&](HSITEITEM item) {
+        const CString file = item->GetPage()->m_strHtmlFile;
+        return FileBytes(cancelled.web + file) == FileBytes(whole.web + file);
+    };
+
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
+    CStyleApplier applier(generator);
+    StopAt stop(2);
+    applier.SetProgress(&stop);
+    EXPECT_FALSE(applier.ApplyStyleSheet(TRUE, FALSE));
+    ASSERT_EQ(stop.counts.size(), 3u);
+    EXPECT_EQ(stop.counts[0], std::make_pair(0, 4));
+    EXPECT_EQ(stop.counts[2], std::make_pair(2, 4));
+    // The first two pages are built; the others are whole pages not built yet, and marked.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(same(pages[i]), i < 2) << pages[i]->GetPage()->m_strHtmlFile.str();
+        EXPECT_EQ(pages[i]->GetPage()->m_nDirty != 0, i >= 2);
+    }
+    EXPECT_TRUE(applier.IsModified());
+    EXPECT_EQ(HiddenFiles(cancelled.web), 0);
+
+    // The marks are in the index: building them later gives what one whole run gives.
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr), MarkedBuildResult::NothingMarked);
+    for (HSITEITEM item : pages)
+        EXPECT_TRUE(same(item)) << item->GetPage()->m_strHtmlFile.str();
+}
+
+TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
+{
+    DesignerWeb web;
+    MakeWeb("marked", web);
+    // A page added and written to the index, but never built (the program closed first).
+    const CString raw = "<html><head></head><body><!-- tagname=\"BODY\" -->\n<p>new</p></body></html>\n";
+    {
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        ASSERT_TRUE(CStyleApplier(generator).ApplyStyleSheet(TRUE, FALSE));
+    }
+    auto page = MakePage(PAGE_BLANK, "Fresh", "fresh.html", 1);
+    page->m_nDirty = 1;
+    web.tree->InsertItem("Fresh", 0, std::move(page), web.home, SITE_LAST);
+    ASSERT_TRUE(WriteWholeFile(web.web + "fresh.html", ToCrLf(raw.view())));
+    ASSERT_TRUE(web.tree->SaveIndex());
+    const std::string homeBefore = FileBytes(web.web + "home.html");
+
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr), MarkedBuildResult::Built);
+    EXPECT_NE(FileBytes(web.web + "fresh.html"), ToCrLf(raw.view()));
+    EXPECT_NE(FileBytes(web.web + "fresh.html").find("MIRVAN: MENU BEGIN"), std::string::npos);
+    EXPECT_NE(FileBytes(web.web + "home.html").find("fresh.html"), std::string::npos);
+    EXPECT_NE(FileBytes(web.web + "home.html"), homeBefore);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr), MarkedBuildResult::NothingMarked);
+
+    // A web without a style is not built over.
+    const CString bare = TempDir() + "bare/";
+    ASSERT_TRUE(CreateFolder(bare));
+    std::string index;
+    ASSERT_TRUE(ReadWholeFile(web.web + "webindex.web", index));
+    ASSERT_TRUE(WriteWholeFile(bare + "webindex.web", index));
+    EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr), MarkedBuildResult::Built);
+}
+
+} // namespace

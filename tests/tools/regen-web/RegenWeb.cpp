@@ -1,0 +1,138 @@
+#include "tests/tools/regen-web/RegenWeb.h"
+
+#include <time.h>
+
+#include <chrono>
+
+#include "app/WebFolders.h"
+#include "platform/core/Paths.h"
+#include "site/SiteTree.h"
+#include "site/WebIndexPage.h"
+#include "site/designer/AddPageUi.h"
+#include "site/designer/PageAdder.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "site/designer/WebRebuild.h"
+#include "site/gallery/StyleGallery.h"
+#include "site/styles/StyleFile.h"
+
+namespace {
+
+// Answers "New Web Page" with the next page's title and name; every other question is declined.
+class CScriptedUi : public CAddPageUi
+{
+public:
+    CString m_strTitle;
+    CString m_strBaseName;
+    BOOL AskPlace(BOOL, BOOL, BOOL, int&) override { return FALSE; }
+    BOOL AskNewPage(int, CString& title, CString& baseName) override
+    {
+        title = m_strTitle;
+        baseName = m_strBaseName;
+        return TRUE;
+    }
+    WizardResult RunWizard(int, HSITEITEM, BOOL) override { return WizardResult::NoWizard; }
+    BOOL EditProperties(HSITEITEM) override { return FALSE; }
+    BOOL AskImportFiles(const CString&, std::vector<CString>&) override { return FALSE; }
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int CountPages(const CSiteTree& tree)
+{
+    int n = 0;
+    for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
+        if (i->GetPage() && !i->GetPage()->m_strHtmlFile.IsEmpty()) ++n;
+    return n;
+}
+
+double CpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+RegenResult Failed(const char* text)
+{
+    RegenResult result;
+    result.error = text;
+    return result;
+}
+
+} // namespace
+
+RegenResult MakeRegenWeb(const CString& install, const CString& path, const CString& style, int pages)
+{
+    CString web, data;
+    // The web may lie anywhere: its parent folder stands in for the installation folder here.
+    if (CreateNewWebFolder(FolderOf(path), path, web, data) != NewWebResult::Created)
+        return Failed("cannot create the web folder (it may exist already)");
+    const CString name = FileNameOf(path);
+    WriteWebSiteName(web, name);
+    CopyWebTemplate(install, web);
+
+    StyleChoice choice;
+    choice.installFolder = install;
+    choice.webFolder = web;
+    choice.styleName = style;
+    if (ChooseStyleForWeb(choice) == StyleChoiceResult::MenuIncomplete) return Failed("the style cannot be used");
+
+    CSiteTree tree(web);
+    CPageGenerator generator(tree, web, install, style);
+    CStyleApplier applier(generator);
+    HSITEITEM root = StartNewWebTree(tree, applier, name);
+    if (!root) return Failed("the home page could not be made");
+
+    CScriptedUi ui;
+    CPageAdder adder(tree, applier, ui);
+    adder.SetDataFolder(data);
+    adder.SetWebName(name);
+    HSITEITEM section = root;
+    for (int i = 1; i < pages; ++i) {
+        const bool newSection = (i - 1) % 20 == 0;
+        ui.m_strTitle.Format(newSection ? "Section %d" : "Page %d", i);
+        ui.m_strBaseName.Format("page%d", i);
+        tree.SelectItem(newSection ? root : section);
+        if (!adder.AddPage(newSection ? PLACE_HOME : PLACE_CURRENT, PAGE_BLANK, CString(), CString()))
+            return Failed("a page could not be added");
+        if (newSection) section = tree.GetSelectedItem();
+        applier.SetModified();
+    }
+    tree.SaveIndex();
+
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
+    applier.ApplyStyleSheet(TRUE, FALSE);
+    RegenResult result;
+    result.seconds = SecondsSince(start);
+    result.cpuSeconds = CpuSeconds() - cpu;
+    result.pages = CountPages(tree);
+    return result;
+}
+
+RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool force)
+{
+    const CString web = AddTrailingSlash(path);
+    if (!FileExists(web + "default.sty")) return Failed("the web has no style");
+    char name[kStyleValueSize] = {};
+    {
+        CStyleFile style(web + "default.sty", 0);
+        style.GetName(name);
+    }
+    CSiteTree tree(web);
+    if (tree.LoadIndex() != IndexReadResult::Read) return Failed("the web's site index cannot be read");
+    CPageGenerator generator(tree, web, install, name);
+    CStyleApplier applier(generator);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
+    applier.ApplyStyleSheet(TRUE, force ? TRUE : FALSE);
+    RegenResult result;
+    result.seconds = SecondsSince(start);
+    result.cpuSeconds = CpuSeconds() - cpu;
+    result.pages = CountPages(tree);
+    return result;
+}
