@@ -85,6 +85,7 @@ void CTagLoader::Reset()
     m_strTagText.Empty();
     m_strTagTextLower.Empty();
     m_rawEnd.clear();
+    m_strBlankBetween.Empty();
     m_cQuote = 0;
     m_bAfterEquals = false;
 }
@@ -250,6 +251,9 @@ void CTagLoader::FlushPendingText()
             break;
         }
     }
+    // White space alone waits for the next tag, which decides whether it is kept.
+    m_strBlankBetween.Empty();
+    if (blank && !m_strPendingText.IsEmpty()) m_strBlankBetween = m_bPreformatted ? m_strPendingText : CString(" ");
     if (!blank) {
         auto chunk = std::make_unique<CTagTextChunk>(FALSE);
         chunk->m_strText = DecodeHtmlEntities(std::move(m_strPendingText));
@@ -338,6 +342,7 @@ template <class Source> void CTagLoader::LoadHtml(Source& file)
 template <class Source> void CTagLoader::ReadDeclaration(Source& file)
 {
     m_bEndTag = 0;
+    m_strBlankBetween.Empty();
     CString word;
     char c = 0;
     bool ended = false;
@@ -452,6 +457,67 @@ template <class Source> bool CTagLoader::ReadRawText(Source& file)
     return true;
 }
 
+namespace {
+
+// Tags a browser lays out within a line, where a blank between two of them shows.
+bool IsInlineId(int id)
+{
+    switch (id) {
+    case TAG_A:
+    case TAG_B:
+    case TAG_IMG:
+    case TAG_EM:
+    case TAG_I:
+    case TAG_FONT:
+    case TAG_TT:
+    case TAG_U: return true;
+    default: return id >= TAG_STRONG && id <= TAG_SUP;
+    }
+}
+
+bool IsInlineName(std::string_view name)
+{
+    if (!name.empty() && name[0] == '/') name.remove_prefix(1);
+    static const char* const names[] = {"span", "label",  "abbr", "acronym", "q",    "s",      "del",   "ins",
+                                        "mark", "button", "bdo",  "nobr",    "time", "object", "embed", "iframe"};
+    for (const char* n : names) {
+        if (name == n) return true;
+    }
+    return false;
+}
+
+std::string_view FirstWord(std::string_view text)
+{
+    size_t n = 0;
+    while (n < text.size() && !IsWhite(text[n]))
+        ++n;
+    return text.substr(0, n);
+}
+
+} // namespace
+
+// A run of white space between two tags is kept (as one blank, or as read inside preformatted
+// text) where a browser shows it: between two tags of a line, as in "<b>one</b> <i>two</i>".
+// Elsewhere it is dropped, and the saver's own line breaks stand in for it.
+void CTagLoader::KeepBlankBefore(int nextId, std::string_view nextWord)
+{
+    if (m_strBlankBetween.IsEmpty()) return;
+    CString blank;
+    std::swap(blank, m_strBlankBetween);
+    const CTagRecord* last = m_arRecords.empty() ? nullptr : m_arRecords.back().get();
+    if (!last) return;
+    const int lastId = last->GetTagId();
+    const bool lastInline = lastId == TAG_UNKNOWN ? IsInlineName(LowerCopy(FirstWord(last->m_strExtra.view())).view())
+                                                  : IsInlineId(lastId) || lastId == TAG_INPUT || lastId == TAG_SELECT ||
+                                                        lastId == TAG_TEXTAREA;
+    const bool nextInline = nextId == TAG_UNKNOWN ? IsInlineName(nextWord) : IsInlineId(nextId);
+    if (!lastInline || !nextInline) return;
+    auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+    chunk->m_strText = blank;
+    chunk->m_bRaw = 1;
+    Append(std::move(chunk));
+}
+
 void CTagLoader::EndOfTag()
 {
     m_bInTag = 0;
@@ -459,6 +525,7 @@ void CTagLoader::EndOfTag()
     m_strTagTextLower = LowerCopy(m_strTagText);
     const CString& lower = m_strTagTextLower;
     if (lower.IsEmpty() || IsWhite(lower[0])) {
+        m_strBlankBetween.Empty();
         // Not a tag after all ("<" then a line end): its text is text.
         for (char ch : lower.view())
             AppendText(ch);
@@ -494,6 +561,7 @@ void CTagLoader::EndOfTag()
         break;
     default: break;
     }
+    KeepBlankBefore(id, word);
     if (id == TAG_UNKNOWN) {
         if (!m_bEndTag && (word == "script" || word == "style")) m_rawEnd.assign(word);
         auto rec = std::make_unique<CTagUnknown>(m_bEndTag);

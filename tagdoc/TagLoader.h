@@ -57,6 +57,7 @@ private:
     template <class Source> void ReadDeclaration(Source& source);
     template <class Source> bool ReadRawText(Source& source);
     void EndOfTag();
+    void KeepBlankBefore(int nextId, std::string_view nextWord);
     void BuildRecord(int nTagId); // AddTagRecord once the lower-case copy is made
     void AppendText(char ch);
     void FlushPendingText();
@@ -74,6 +75,7 @@ private:
     CTagRecordList& m_arRecords;
     CLoadIndex* m_pLoadIndex = nullptr; // set while a page is read
     std::string m_rawEnd;               // after a script or style start tag: the end tag's name
+    CString m_strBlankBetween;          // white space read since the last tag, waiting for the next
     char m_cQuote = 0;                  // the quote of the attribute value being read, or 0
     bool m_bAfterEquals = false;        // the tag text read so far ends in "=" (and blanks)
 };
