@@ -160,3 +160,49 @@ TEST_F(TagDocCorpus, DamagedPagesLoadAndSave)
     }
     EXPECT_EQ(loaded, static_cast<int>(pages.size()) * 250);
 }
+
+// The check the corpus relies on tells a changed meaning from a changed layout.
+TEST(TagDocPageStream, SeesWhatABrowserSees)
+{
+    const char* page = "<!DOCTYPE html>\n<p class='a b' title=\"x > y\">One &amp; <b>two</b>\n"
+                       "<style>ul > li {}</style><input type=radio onclick=\"checked=1\"><!-- note -->";
+    struct Case
+    {
+        const char* name;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"line breaks, attribute order and quotes",
+         "<!DOCTYPE html><p title='x &gt; y' class=\"a b\">\r\nOne   &amp;\r\n<b>two</b><style>ul > li {}</style>"
+         "<INPUT onclick=\"checked=1\" type=radio><!-- note -->",
+         true},
+        {"a style body entity-encoded",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul &gt; li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+        {"a single-quoted value split",
+         "<!DOCTYPE html><p class=\"'a\" b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+        {"a flag added",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\" checked><!-- note -->",
+         false},
+        {"the doctype dropped",
+         "<p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+        {"a comment changed",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!--note-->",
+         false},
+        {"a text changed",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp;amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ComparePageStreams(page, c.other).empty(), c.same) << ComparePageStreams(page, c.other);
+    }
+}
