@@ -63,13 +63,57 @@ bool StartsLine(int id)
     }
 }
 
+// The length of the UTF-8 character that starts at `at` (2 to 4 bytes), or 0 when none does.
+size_t Utf8Length(std::string_view t, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(t[at]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || at + length > t.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(t[at + i]);
+        if (c < 0x80 || c > 0xBF) return 0;
+    }
+    return length;
+}
+
+// The text entity-encoded, except the bytes of UTF-8 characters: a page written in UTF-8 holds
+// the bytes of (c), (R) and (TM) inside its characters ("\xC3\xA9" is an e with an acute
+// accent), and encoding them would break the character. Left as they are, they read as before
+// in either encoding.
+CString Encoded(const CString& text)
+{
+    const std::string_view t = text.view();
+    size_t i = 0;
+    while (i < t.size() && static_cast<unsigned char>(t[i]) < 0xC2)
+        ++i;
+    if (i == t.size()) return EncodeHtmlEntities(text);
+    std::string out;
+    size_t segment = 0;
+    while (i < t.size()) {
+        const size_t length = Utf8Length(t, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        out += EncodeHtmlEntities(CString(t.substr(segment, i - segment))).view();
+        out.append(t.substr(i, length));
+        i += length;
+        segment = i;
+    }
+    out += EncodeHtmlEntities(CString(t.substr(segment))).view();
+    return CString(std::move(out));
+}
+
 // Appends the value entity-encoded; most values need no encoding and are appended as they are.
 void AppendEncoded(CString& line, const CString& value)
 {
     if (value.view().find_first_of(std::string_view("\"<>&\xA9\xAE\x99", 7)) == std::string_view::npos) {
         line += value;
     } else {
-        line += EncodeHtmlEntities(value);
+        line += Encoded(value);
     }
 }
 
@@ -185,7 +229,7 @@ private:
         for (size_t i = 0; i < t.size(); ++i) {
             const char c = t[i];
             if (c == ' ' && (whiteOnly || (!m_pendingPre && prev == ' '))) {
-                raw += EncodeHtmlEntities(CString(std::string_view(t).substr(segment, i - segment)));
+                raw += Encoded(CString(std::string_view(t).substr(segment, i - segment)));
                 raw += "&#160;";
                 segment = i + 1;
                 prev = ';';
@@ -193,7 +237,7 @@ private:
             }
             prev = c;
         }
-        raw += EncodeHtmlEntities(CString(std::string_view(t).substr(segment)));
+        raw += Encoded(CString(std::string_view(t).substr(segment)));
         Put(raw.view());
     }
 
@@ -293,43 +337,43 @@ void CTagSaver::AppendAttributes(const CTagRecord& record, CString& line)
         const auto& r = static_cast<const CTagInput&>(record);
         // Unquoted values are encoded so that a quote or angle bracket in them cannot end the
         // tag; a value without such characters is written exactly as given.
-        const CString type = r.m_nType >= 0 && r.m_nType < INPUT_TYPE_COUNT ? CString(g_inputTypes[r.m_nType])
-                                                                            : EncodeHtmlEntities(r.m_strType);
+        const CString type =
+            r.m_nType >= 0 && r.m_nType < INPUT_TYPE_COUNT ? CString(g_inputTypes[r.m_nType]) : Encoded(r.m_strType);
         if (!type.IsEmpty()) line += " type=" + type;
         QuotedIfSet(line, "name", r.m_strName);
         QuotedIfSet(line, "value", r.m_strValue);
         if (r.m_nMaxLength > 0)
             line.AppendFormat(" %s=%d", "maxlength", r.m_nMaxLength);
         else if (!r.m_strMaxLength.IsEmpty())
-            line += " maxlength=" + EncodeHtmlEntities(r.m_strMaxLength);
+            line += " maxlength=" + Encoded(r.m_strMaxLength);
         if (r.m_nSize > 0)
             line.AppendFormat(" size=%d", r.m_nSize);
         else if (!r.m_strSize.IsEmpty())
-            line += " " + EncodeHtmlEntities("size=" + r.m_strSize);
+            line += " " + Encoded("size=" + r.m_strSize);
         Flag(line, "checked", r.m_bChecked);
         break;
     }
     case TAG_BR: {
         const auto& r = static_cast<const CTagBr&>(record);
-        if (!r.m_strClear.IsEmpty()) line += " clear=" + EncodeHtmlEntities(r.m_strClear);
+        if (!r.m_strClear.IsEmpty()) line += " clear=" + Encoded(r.m_strClear);
         break;
     }
     case TAG_UL: {
         const auto& r = static_cast<const CTagUl&>(record);
-        if (r.m_nKind != LIST_KIND_NONE) line += " type=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        if (r.m_nKind != LIST_KIND_NONE) line += " type=" + Encoded(ListKindName(r.m_nKind));
         Flag(line, "compact", r.m_bCompact);
         break;
     }
     case TAG_DL: Flag(line, "compact", static_cast<const CTagDl&>(record).m_bCompact); break;
     case TAG_OL: {
         const auto& r = static_cast<const CTagOl&>(record);
-        if (r.m_nKind != LIST_KIND_NONE) line += " TYPE=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        if (r.m_nKind != LIST_KIND_NONE) line += " TYPE=" + Encoded(ListKindName(r.m_nKind));
         Flag(line, "compact", r.m_bCompact);
         break;
     }
     case TAG_LI: {
         const auto& r = static_cast<const CTagLi&>(record);
-        if (r.m_nKind != LIST_KIND_NONE) line += " type=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        if (r.m_nKind != LIST_KIND_NONE) line += " type=" + Encoded(ListKindName(r.m_nKind));
         NumberIfSet(line, "value", r.m_nValue);
         break;
     }
@@ -338,12 +382,12 @@ void CTagSaver::AppendAttributes(const CTagRecord& record, CString& line)
         QuotedIfSet(line, "name", r.m_strName);
         line += ' ';
         if (!r.m_strRows.IsEmpty())
-            line += "rows=" + EncodeHtmlEntities(r.m_strRows);
+            line += "rows=" + Encoded(r.m_strRows);
         else if (r.m_nRows != -1)
             line.AppendFormat("rows=%d", r.m_nRows);
         line += ' ';
         if (!r.m_strCols.IsEmpty())
-            line += "cols=" + EncodeHtmlEntities(r.m_strCols);
+            line += "cols=" + Encoded(r.m_strCols);
         else if (r.m_nCols != -1)
             line.AppendFormat("cols=%d", r.m_nCols);
         break;

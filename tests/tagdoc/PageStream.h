@@ -7,7 +7,7 @@
 //
 // A few spellings a browser reads alike count as the same: a width or height in pixels with or
 // without "px", an input without a type or with type "text", an input's empty value and an
-// image's empty alt text given or left out, a flag attribute written bare or with its own name, a
+// image's empty alt text given or left out, a flag attribute written bare, empty or with its own name, a
 // form's method in any case, the typographic apostrophe (byte 0x92) and the plain one, and an
 // image-map area outside any map (a browser ignores it), an option's end tag given or left out.
 
@@ -140,7 +140,7 @@ inline std::vector<std::string> ReadPageStream(std::string_view bytes)
                 continue;
             if (token.name == "img" && a.name == "alt" && value.empty()) continue;
             if (token.name == "form" && a.name == "method") value = Lower(value);
-            if (Lower(value) == a.name &&
+            if ((value.empty() || Lower(value) == a.name) &&
                 (a.name == "compact" || a.name == "nowrap" || a.name == "noshade" || a.name == "checked" ||
                  a.name == "selected" || a.name == "multiple" || a.name == "ismap" || a.name == "nohref")) {
                 attributes.push_back(a.name);

@@ -316,6 +316,8 @@ TEST_F(TagDocSaver, RoundTripKeepsWhatThePageMeans)
          "\n<td class=\"nowrapper\">\n<input type=text onclick=\"checked=1\">"},
         {"doctype", "<!DOCTYPE html>\n<html><body>x</body></html>",
          "<!DOCTYPE html>\n<html>\n<body>x\n</body>\n</html>"},
+        {"characters of a UTF-8 page", "<img alt=\"\xC2\xA9 Caf\xC3\xA9\">It\xE2\x80\x99s caf\xC3\xA9 &copy; \xA9",
+         "<img alt=\"\xC2\xA9 Caf\xC3\xA9\">It\xE2\x80\x99s caf\xC3\xA9 &copy; &copy;"},
         {"thead and tfoot", "<table><thead><tr><th>h</th></tr></thead><tfoot></tfoot></table>",
          "\n<table><thead>\n    <tr>\n    <th>h</th>\n    </tr></thead><tfoot></tfoot>\n</table>"},
     };
