@@ -337,6 +337,18 @@ template <class Source> void CTagLoader::LoadHtml(Source& file)
         AppendText(c);
     }
     FlushPendingText();
+    if (m_cQuote) {
+        // The file ended inside a quoted value: a browser shows nothing of the rest, but the
+        // bytes are the user's and stay in the page, as an unrecognised tag. Its closing ">"
+        // comes from the saver, so the one a saved page ends with is not taken twice.
+        auto rec = std::make_unique<CTagUnknown>(FALSE);
+        rec->m_strExtra = m_strTagText;
+        if (rec->m_strExtra.view().back() == '>') rec->m_strExtra.str().pop_back();
+        Append(std::move(rec));
+        m_strTagText.Empty();
+        m_cQuote = 0;
+        m_bInTag = 0;
+    }
 }
 
 template <class Source> void CTagLoader::ReadDeclaration(Source& file)

@@ -184,7 +184,8 @@ TEST_F(TagDocLoader, EdgeCases)
              EXPECT_EQ(RecordAt<CTagA>(d, 0).m_strHref, "x.htm");
              EXPECT_EQ(RecordAt<CTagImg>(d, 3).m_strAlt, "1 <\n 2");
          }},
-        {"an unterminated quote runs to the end of the file", "<b>x<a href=\"x.htm>t</a>", FALSE, "b text[x]", nullptr},
+        {"an unterminated quote runs to the end of the file, which is kept", "<b>x<a href=\"x.htm>t</a>", FALSE,
+         "b text[x] ?[a href=\"x.htm>t</a]", nullptr},
         {"a quote that starts no value is part of the text", "<p class=x\"y>b", FALSE, "p{class=x\"y} text[b]",
          nullptr},
         {"less-than inside a tag is dropped", "<b <i>>x", FALSE, "b{i} text[>x]", nullptr},
