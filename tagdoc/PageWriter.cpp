@@ -1,6 +1,5 @@
 #include "tagdoc/PageWriter.h"
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/html/HtmlEntities.h"
@@ -52,7 +51,7 @@ CStdioFile* CPageWriter::Open(const char* path, BOOL bKeepExisting)
     }
     auto file = std::make_unique<CSafeFile>();
     if (!file->Open(m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
-        AfxMessageBox(IDS_OPEN_FILE_FOR_WRITING, MB_OK);
+        m_strError = LoadResString(IDS_OPEN_FILE_FOR_WRITING);
         return nullptr;
     }
     m_pFile = std::move(file);

@@ -19,9 +19,9 @@ public:
     CPageWriter& operator=(const CPageWriter&) = delete;
     ~CPageWriter();
 
-    // Starts the page and writes "\n<html>\n". Returns the open file, or nullptr: silently when
-    // bKeepExisting is set and the file exists; after the message "Unable to open file for
-    // writing" when it cannot be created.
+    // Starts the page and writes "\n<html>\n". Returns the open file, or nullptr: when
+    // bKeepExisting is set and the file exists (GetError is then empty), or when it cannot be
+    // created (GetError then holds "Unable to open file for writing" for the caller to show).
     CStdioFile* Open(const char* path, BOOL bKeepExisting);
     // Writes "\n</html>\n" and puts the page in place. FALSE when a write failed or the page
     // could not be put in place (the old file is then untouched); GetError says why.

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 #include "tagdoc/BufferedFile.h"
 #include "platform/html/HtmlEntities.h"
 #include "tagdoc/LoadIndex.h"
 #include "tagdoc/TagDocStrings.h"
-#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagLoader.h"
 
 namespace {
 
@@ -55,43 +55,111 @@ CString LowerCopy(const CString& s)
     return lower;
 }
 
+// The bytes of a page held in memory, read as the file would be.
+class CMemoryBytes
+{
+public:
+    explicit CMemoryBytes(std::string_view bytes) : m_bytes(bytes) {}
+    int ReadByte(char* ch, int n)
+    {
+        if (m_pos >= m_bytes.size()) return 0;
+        *ch = m_bytes[m_pos++];
+        return n;
+    }
+
+private:
+    std::string_view m_bytes;
+    size_t m_pos = 0;
+};
+
 } // namespace
 
-BOOL CTagDocument::Load(BOOL bPlainText)
+CTagLoader::CTagLoader(CTagPageRecords& page) : m_page(page), m_arRecords(page.m_arRecords) {}
+
+void CTagLoader::Reset()
 {
-    DeleteAll();
-    // A page is read from a clean state, whatever an earlier load of this document left.
+    m_page.DeleteAll();
+    // A page is read from a clean state, whatever an earlier load left.
     m_bInTag = m_bHoldText = m_bEndTag = m_bPreformatted = 0;
     m_strPendingText.Empty();
     m_strTagText.Empty();
     m_strTagTextLower.Empty();
+    m_rawEnd.clear();
+    m_strBlankBetween.Empty();
+    m_cQuote = 0;
+    m_bAfterEquals = false;
+}
 
-    CBufferedFile file;
-    if (!file.Open(m_strPath, CFile::typeBinary)) {
-        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
-        return FALSE;
+// A page's bytes with every line end made a line feed: CR LF and a lone CR (as older Mac files
+// have them) alike, so that no line end is lost between two words.
+template <class Source> class CLineEnds
+{
+public:
+    explicit CLineEnds(Source& source) : m_source(source) {}
+    int ReadByte(char* ch, int n)
+    {
+        if (!m_source.ReadByte(ch, n)) return 0;
+        if (*ch == '\n' && m_afterCr) {
+            m_afterCr = false;
+            if (!m_source.ReadByte(ch, n)) return 0;
+        }
+        m_afterCr = *ch == '\r';
+        if (m_afterCr) *ch = '\n';
+        return n;
     }
+
+private:
+    Source& m_source;
+    bool m_afterCr = false;
+};
+
+template <class Source> void CTagLoader::LoadFrom(Source& bytes, BOOL bPlainText)
+{
     CLoadIndex index;
     m_pLoadIndex = &index;
+    CLineEnds<Source> source(bytes);
+    try {
+        if (bPlainText)
+            LoadPlainText(source);
+        else
+            LoadHtml(source);
+    } catch (...) {
+        m_pLoadIndex = nullptr;
+        throw;
+    }
+    m_pLoadIndex = nullptr;
+}
+
+BOOL CTagLoader::Load(BOOL bPlainText)
+{
+    Reset();
+    CBufferedFile file;
+    if (!file.Open(m_page.GetPath(), CFile::typeBinary)) {
+        m_page.Report(TagDocCode::CannotOpen, LoadResString(IDS_COULD_NOT_OPEN_HTML));
+        return FALSE;
+    }
     try {
         // One record for every few bytes of a typical page: reserving the list once spares the
         // allocator a series of ever larger blocks while a big page is read.
         m_arRecords.reserve(static_cast<size_t>(file.GetLength() / 16));
         file.InitBuffer();
-        if (bPlainText)
-            LoadPlainText(file);
-        else
-            LoadHtml(file);
+        LoadFrom(file, bPlainText);
     } catch (const CFileException&) {
-        m_pLoadIndex = nullptr;
-        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
+        m_page.Report(TagDocCode::CannotOpen, LoadResString(IDS_COULD_NOT_OPEN_HTML));
         return FALSE;
     }
-    m_pLoadIndex = nullptr;
     return TRUE;
 }
 
-void CTagDocument::Append(std::unique_ptr<CTagRecord> record)
+void CTagLoader::LoadBytes(std::string_view bytes, BOOL bPlainText)
+{
+    Reset();
+    m_arRecords.reserve(bytes.size() / 16);
+    CMemoryBytes source(bytes);
+    LoadFrom(source, bPlainText);
+}
+
+void CTagLoader::Append(std::unique_ptr<CTagRecord> record)
 {
     m_arRecords.push_back(std::move(record));
     if (m_pLoadIndex && m_arRecords.back()) m_pLoadIndex->Added(*m_arRecords.back(), GetRecordCount() - 1);
@@ -99,7 +167,7 @@ void CTagDocument::Append(std::unique_ptr<CTagRecord> record)
 
 // The index of the last record of a kind at or above index `lowest`, or -1; through the index
 // while loading, else by walking the list back.
-int CTagDocument::NearestIndex(int kind, int lowest) const
+int CTagLoader::NearestIndex(int kind, int lowest) const
 {
     if (m_pLoadIndex) {
         const int i = m_pLoadIndex->Last(static_cast<CLoadIndex::Kind>(kind));
@@ -114,7 +182,7 @@ int CTagDocument::NearestIndex(int kind, int lowest) const
     return -1;
 }
 
-void CTagDocument::LoadPlainText(CBufferedFile& file)
+template <class Source> void CTagLoader::LoadPlainText(Source& file)
 {
     AddTagRecord(TAG_HTML);
     AddTagRecord(TAG_BODY);
@@ -124,7 +192,7 @@ void CTagDocument::LoadPlainText(CBufferedFile& file)
         if (c == '\r') continue;
         if (c == '\n') {
             if (!m_strPendingText.IsEmpty()) {
-                AddText(m_strPendingText);
+                m_page.AddText(m_strPendingText);
                 m_strPendingText.Empty();
                 AddTagRecord(TAG_BR);
             } else {
@@ -134,7 +202,7 @@ void CTagDocument::LoadPlainText(CBufferedFile& file)
         }
         m_strPendingText += c;
     }
-    AddText(m_strPendingText);
+    m_page.AddText(m_strPendingText);
     m_strPendingText.Empty();
     m_bEndTag = 1;
     AddTagRecord(TAG_BODY);
@@ -145,7 +213,7 @@ void CTagDocument::LoadPlainText(CBufferedFile& file)
 // One byte of text between tags. Runs of blanks and line ends become one blank, also across
 // the border of a text chunk that a dropped declaration ended, so that saving and loading
 // again gives the same text.
-void CTagDocument::AppendText(char c)
+void CTagLoader::AppendText(char c)
 {
     if (c != ' ' && c != '\r' && c != '\n') {
         m_strPendingText += c;
@@ -173,7 +241,7 @@ void CTagDocument::AppendText(char c)
     m_strPendingText += c;
 }
 
-void CTagDocument::FlushPendingText()
+void CTagLoader::FlushPendingText()
 {
     // As AddText, handing the collected text over instead of copying it.
     bool blank = true;
@@ -183,21 +251,31 @@ void CTagDocument::FlushPendingText()
             break;
         }
     }
+    // White space alone waits for the next tag, which decides whether it is kept.
+    m_strBlankBetween.Empty();
+    if (blank && !m_strPendingText.IsEmpty()) m_strBlankBetween = m_bPreformatted ? m_strPendingText : CString(" ");
     if (!blank) {
         auto chunk = std::make_unique<CTagTextChunk>(FALSE);
         chunk->m_strText = DecodeHtmlEntities(std::move(m_strPendingText));
         Append(std::move(chunk));
-        ++m_nTextChunks;
+        ++m_page.m_nTextChunks;
         m_strPendingText = CString();
         m_strPendingText.str().reserve(128);
     }
     m_strPendingText.Empty();
 }
 
-void CTagDocument::LoadHtml(CBufferedFile& file)
+template <class Source> void CTagLoader::LoadHtml(Source& file)
 {
     char c;
     while (file.ReadByte(&c, 1)) {
+        if (m_cQuote) {
+            // A quoted attribute value runs to its closing quote, as in a browser: "<", ">"
+            // and line ends in it belong to the value.
+            if (c == m_cQuote) m_cQuote = 0;
+            if (c != '\r') m_strTagText += c;
+            continue;
+        }
         if (c == '<') {
             if (m_bInTag) continue; // a "<" inside a tag is dropped
             char next;
@@ -217,6 +295,7 @@ void CTagDocument::LoadHtml(CBufferedFile& file)
                 continue;
             }
             m_bInTag = 1;
+            m_bAfterEquals = false;
             m_strTagText.Empty();
             // The byte after "<" is the tag's first character, whatever it is; line ends in
             // it are treated as everywhere else inside a tag.
@@ -227,10 +306,14 @@ void CTagDocument::LoadHtml(CBufferedFile& file)
             continue;
         }
         if (c == '>') {
-            if (m_bInTag)
-                EndOfTag();
-            else
+            if (!m_bInTag) {
                 AppendText('>');
+                continue;
+            }
+            EndOfTag();
+            // The body of a script or style element is not markup: it is kept as it stands, up
+            // to its end tag.
+            while (!m_rawEnd.empty() && ReadRawText(file)) {}
             continue;
         }
         if (m_bInTag) {
@@ -241,16 +324,37 @@ void CTagDocument::LoadHtml(CBufferedFile& file)
             } else {
                 m_strTagText += c;
             }
+            if ((c == '"' || c == '\'') && m_bAfterEquals) {
+                m_cQuote = c;
+                m_bAfterEquals = false;
+            } else if (c == '=') {
+                m_bAfterEquals = true;
+            } else if (!IsWhite(c)) {
+                m_bAfterEquals = false;
+            }
             continue;
         }
         AppendText(c);
     }
     FlushPendingText();
+    if (m_cQuote) {
+        // The file ended inside a quoted value: a browser shows nothing of the rest, but the
+        // bytes are the user's and stay in the page, as an unrecognised tag. Its closing ">"
+        // comes from the saver, so the one a saved page ends with is not taken twice.
+        auto rec = std::make_unique<CTagUnknown>(FALSE);
+        rec->m_strExtra = m_strTagText;
+        if (rec->m_strExtra.view().back() == '>') rec->m_strExtra.str().pop_back();
+        Append(std::move(rec));
+        m_strTagText.Empty();
+        m_cQuote = 0;
+        m_bInTag = 0;
+    }
 }
 
-void CTagDocument::ReadDeclaration(CBufferedFile& file)
+template <class Source> void CTagLoader::ReadDeclaration(Source& file)
 {
     m_bEndTag = 0;
+    m_strBlankBetween.Empty();
     CString word;
     char c = 0;
     bool ended = false;
@@ -262,12 +366,29 @@ void CTagDocument::ReadDeclaration(CBufferedFile& file)
         word += c;
     }
     if (!ended) return; // the file ended inside the declaration
-    word.MakeUpper();
-    if (word.Find("DOCTYPE ") >= 0) {
-        if (c == '>') return;
-        while (file.ReadByte(&c, 1)) {
-            if (c == '>') break;
+    CString upper = word;
+    upper.MakeUpper();
+    if (upper.Find("DOCTYPE ") >= 0) {
+        // The doctype decides how a browser lays the page out: it is kept as written, as an
+        // unrecognised tag.
+        std::string text = "!";
+        for (char w : word.view())
+            if (w != '\r') text += w;
+        if (c != '>') {
+            text += c;
+            bool closed = false;
+            while (file.ReadByte(&c, 1)) {
+                if (c == '>') {
+                    closed = true;
+                    break;
+                }
+                if (c != '\r') text += c;
+            }
+            if (!closed) return; // the file ended inside the doctype
         }
+        auto doctype = std::make_unique<CTagUnknown>(FALSE);
+        doctype->m_strExtra = CString(std::move(text));
+        Append(std::move(doctype));
         return;
     }
     if (c == '-') {
@@ -291,13 +412,132 @@ void CTagDocument::ReadDeclaration(CBufferedFile& file)
     }
 }
 
-void CTagDocument::EndOfTag()
+// Reads the body of a script or style element up to its end tag ("</" and the name in any case,
+// then white space, "/" or ">"), which then goes on as a tag. The body becomes one text chunk
+// that is saved as it stands; only its line ends are made "\n". FALSE at the end of the file.
+template <class Source> bool CTagLoader::ReadRawText(Source& file)
+{
+    const std::string name = std::move(m_rawEnd);
+    m_rawEnd.clear();
+    std::string body;
+    bool afterCr = false;
+    bool found = false;
+    char c = 0;
+    while (file.ReadByte(&c, 1)) {
+        if (c == '\n' && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = c == '\r';
+        if (afterCr) c = '\n';
+        const size_t tagLength = name.size() + 2;
+        if ((IsWhite(c) || c == '/' || c == '>') && body.size() >= tagLength &&
+            body.compare(body.size() - tagLength, 2, "</") == 0) {
+            bool same = true;
+            for (size_t i = 0; i < name.size() && same; ++i)
+                same = ToLower1252(body[body.size() - name.size() + i]) == name[i];
+            if (same) {
+                found = true;
+                break;
+            }
+        }
+        body += c;
+    }
+    CString endTag;
+    if (found) {
+        endTag = CString(std::string_view(body).substr(body.size() - name.size() - 1));
+        body.resize(body.size() - name.size() - 2);
+    }
+    if (!body.empty()) {
+        auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+        chunk->m_strText = CString(std::move(body));
+        chunk->m_bRaw = 1;
+        Append(std::move(chunk));
+        ++m_page.m_nTextChunks;
+    }
+    if (!found) return false;
+    // The end tag, as far as it was read: its slash and name, then the byte after them.
+    m_bInTag = 1;
+    m_bAfterEquals = false;
+    m_bEndTag = 0;
+    m_strTagText = endTag;
+    if (c == '>') {
+        EndOfTag();
+    } else {
+        m_strTagText += IsWhite(c) ? ' ' : c;
+    }
+    return true;
+}
+
+namespace {
+
+// Tags a browser lays out within a line, where a blank between two of them shows.
+bool IsInlineId(int id)
+{
+    switch (id) {
+    case TAG_A:
+    case TAG_B:
+    case TAG_IMG:
+    case TAG_EM:
+    case TAG_I:
+    case TAG_FONT:
+    case TAG_TT:
+    case TAG_U: return true;
+    default: return id >= TAG_STRONG && id <= TAG_SUP;
+    }
+}
+
+bool IsInlineName(std::string_view name)
+{
+    if (!name.empty() && name[0] == '/') name.remove_prefix(1);
+    static const char* const names[] = {"span", "label",  "abbr", "acronym", "q",    "s",      "del",   "ins",
+                                        "mark", "button", "bdo",  "nobr",    "time", "object", "embed", "iframe"};
+    for (const char* n : names) {
+        if (name == n) return true;
+    }
+    return false;
+}
+
+std::string_view FirstWord(std::string_view text)
+{
+    size_t n = 0;
+    while (n < text.size() && !IsWhite(text[n]))
+        ++n;
+    return text.substr(0, n);
+}
+
+} // namespace
+
+// A run of white space between two tags is kept (as one blank, or as read inside preformatted
+// text) where a browser shows it: between two tags of a line, as in "<b>one</b> <i>two</i>".
+// Elsewhere it is dropped, and the saver's own line breaks stand in for it.
+void CTagLoader::KeepBlankBefore(int nextId, std::string_view nextWord)
+{
+    if (m_strBlankBetween.IsEmpty()) return;
+    CString blank;
+    std::swap(blank, m_strBlankBetween);
+    const CTagRecord* last = m_arRecords.empty() ? nullptr : m_arRecords.back().get();
+    if (!last) return;
+    const int lastId = last->GetTagId();
+    const bool lastInline = lastId == TAG_UNKNOWN ? IsInlineName(LowerCopy(FirstWord(last->m_strExtra.view())).view())
+                                                  : IsInlineId(lastId) || lastId == TAG_INPUT || lastId == TAG_SELECT ||
+                                                        lastId == TAG_TEXTAREA;
+    const bool nextInline = nextId == TAG_UNKNOWN ? IsInlineName(nextWord) : IsInlineId(nextId);
+    if (!lastInline || !nextInline) return;
+    auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+    chunk->m_strText = blank;
+    chunk->m_bRaw = 1;
+    Append(std::move(chunk));
+}
+
+void CTagLoader::EndOfTag()
 {
     m_bInTag = 0;
     m_bEndTag = 0;
     m_strTagTextLower = LowerCopy(m_strTagText);
     const CString& lower = m_strTagTextLower;
     if (lower.IsEmpty() || IsWhite(lower[0])) {
+        m_strBlankBetween.Empty();
         // Not a tag after all ("<" then a line end): its text is text.
         for (char ch : lower.view())
             AppendText(ch);
@@ -322,7 +562,20 @@ void CTagDocument::EndOfTag()
             id = FindTagId(word.data(), word.size());
         }
     }
+    switch (id) {
+    case TAG_TFOOT:
+    case TAG_THEAD:
+    case TAG_COMMENT:
+    case TAG_TEXTCHUNK:
+    case TAG_BLANK:
+        // Names in the table without a record class of their own: kept as the page has them.
+        id = TAG_UNKNOWN;
+        break;
+    default: break;
+    }
+    KeepBlankBefore(id, word);
     if (id == TAG_UNKNOWN) {
+        if (!m_bEndTag && (word == "script" || word == "style")) m_rawEnd.assign(word);
         auto rec = std::make_unique<CTagUnknown>(m_bEndTag);
         rec->m_strExtra = m_strTagText;
         Append(std::move(rec));
@@ -338,64 +591,85 @@ void CTagDocument::EndOfTag()
     m_bEndTag = 0;
 }
 
-CString CTagDocument::TakeAttribute(const char* name)
+// Where one attribute stands in the tag text: its name, its value (without quotes) and the
+// end of the whole attribute.
+struct CTagLoader::AttributeSpan
 {
-    // An attribute is its name after a blank, ending at a blank, "=" or the end of the tag, so
-    // that "border" is not taken out of "bordercolor".
-    const std::string key = std::string(" ") + name;
-    const std::string& lower = m_strTagTextLower.str();
-    size_t pos = 0;
+    size_t nameStart = 0;
+    size_t valueStart = 0;
+    size_t valueEnd = 0;
+    size_t end = 0;
+};
+
+// Walks the attributes of the tag text as a browser reads them: a name runs to white space, "/"
+// or "="; a value is quoted with double or single quotes, or runs to white space. A name is
+// only ever found where an attribute starts, never inside another attribute's value or name.
+bool CTagLoader::FindAttribute(const char* name, AttributeSpan& span) const
+{
+    const std::string_view text = m_strTagTextLower.view();
+    const std::string_view wanted(name);
+    const size_t n = text.size();
+    size_t i = 0;
     for (;;) {
-        pos = lower.find(key, pos);
-        if (pos == std::string::npos) return CString();
-        const size_t after = pos + key.size();
-        if (after >= lower.size() || lower[after] == '=' || IsWhite(lower[after])) break;
-        ++pos;
-    }
-    const std::string& text = m_strTagText.str();
-    size_t p = pos + key.size();
-    size_t q = p;
-    while (q < text.size() && text[q] == ' ')
-        ++q;
-    CString value;
-    size_t endOfAttribute = p;
-    if (q < text.size() && text[q] == '=') {
-        ++q;
-        while (q < text.size() && text[q] == ' ')
-            ++q;
-        if (q < text.size() && text[q] == '"') {
-            const size_t close = text.find('"', q + 1);
-            if (close == std::string::npos) {
-                value = CString(std::string_view(text).substr(q + 1));
-                endOfAttribute = text.size();
+        while (i < n && (IsWhite(text[i]) || text[i] == '/'))
+            ++i;
+        if (i >= n) return false;
+        const size_t nameStart = i;
+        if (text[i] == '=') ++i; // an "=" where a name starts belongs to the name
+        while (i < n && !IsWhite(text[i]) && text[i] != '/' && text[i] != '=')
+            ++i;
+        const size_t nameEnd = i;
+        size_t j = i;
+        while (j < n && IsWhite(text[j]))
+            ++j;
+        size_t valueStart = nameEnd, valueEnd = nameEnd, end = nameEnd;
+        if (j < n && text[j] == '=') {
+            ++j;
+            while (j < n && IsWhite(text[j]))
+                ++j;
+            if (j < n && (text[j] == '"' || text[j] == '\'')) {
+                const size_t close = text.find(text[j], j + 1);
+                valueStart = j + 1;
+                valueEnd = close == std::string_view::npos ? n : close;
+                end = close == std::string_view::npos ? n : close + 1;
             } else {
-                value = CString(std::string_view(text).substr(q + 1, close - q - 1));
-                endOfAttribute = close + 1;
+                valueStart = j;
+                while (j < n && !IsWhite(text[j]))
+                    ++j;
+                valueEnd = end = j;
             }
-        } else {
-            size_t e = q;
-            while (e < text.size() && text[e] != ' ')
-                ++e;
-            value = CString(std::string_view(text).substr(q, e - q));
-            endOfAttribute = e;
         }
+        if (text.substr(nameStart, nameEnd - nameStart) == wanted) {
+            span = {nameStart, valueStart, valueEnd, end};
+            return true;
+        }
+        i = end;
     }
-    // The tag text becomes a blank, the text before the key and the text after the attribute;
-    // the lower-case copy is cut the same way, so it stays the lower case of the tag text.
-    m_strTagTextLower.str().erase(pos, endOfAttribute - pos);
+}
+
+CString CTagLoader::TakeAttribute(const char* name)
+{
+    AttributeSpan span;
+    if (!FindAttribute(name, span)) return CString();
+    CString value(std::string_view(m_strTagText.view()).substr(span.valueStart, span.valueEnd - span.valueStart));
+    // The attribute and the white space before it leave the tag text, and the lower-case copy
+    // is cut the same way, so that it stays the lower case of the tag text.
+    size_t from = span.nameStart;
+    if (from > 0 && IsWhite(m_strTagTextLower[static_cast<int>(from - 1)])) --from;
+    m_strTagTextLower.str().erase(from, span.end - from);
     m_strTagTextLower.str().insert(0, 1, ' ');
-    m_strTagText.str().erase(pos, endOfAttribute - pos);
+    m_strTagText.str().erase(from, span.end - from);
     m_strTagText.str().insert(0, 1, ' ');
     return DecodeHtmlEntities(std::move(value));
 }
 
-int CTagDocument::TakeIntAttribute(const char* name)
+int CTagLoader::TakeIntAttribute(const char* name)
 {
     CString text;
     return TakeIntAttribute(name, text);
 }
 
-int CTagDocument::TakeIntAttribute(const char* name, CString& valueText)
+int CTagLoader::TakeIntAttribute(const char* name, CString& valueText)
 {
     const CString value = TakeAttribute(name);
     if (value.IsEmpty()) return -1;
@@ -403,12 +677,13 @@ int CTagDocument::TakeIntAttribute(const char* name, CString& valueText)
     return std::atoi(value);
 }
 
-BOOL CTagDocument::HasAttribute(const char* name) const
+BOOL CTagLoader::HasAttribute(const char* name) const
 {
-    return m_strTagTextLower.Find(name) >= 0;
+    AttributeSpan span;
+    return FindAttribute(name, span) ? TRUE : FALSE;
 }
 
-BOOL CTagDocument::TakeFlagAttribute(const char* name)
+BOOL CTagLoader::TakeFlagAttribute(const char* name)
 {
     const BOOL has = HasAttribute(name);
     TakeAttribute(name);
@@ -426,7 +701,7 @@ int LookUp(const char* const* table, int count, const CString& value)
 }
 
 // Reads a percent value: the number, and whether the text holds "%".
-void TakePercent(CTagDocument& doc, const char* name, int& number, BOOL& percent)
+void TakePercent(CTagLoader& doc, const char* name, int& number, BOOL& percent)
 {
     const CString text = doc.TakeAttribute(name);
     number = std::atoi(text);
@@ -435,26 +710,29 @@ void TakePercent(CTagDocument& doc, const char* name, int& number, BOOL& percent
 
 } // namespace
 
-// Moves every record after the owner's slot into the owner's list; text chunks are deleted.
-// Records gathered before stay (a stray second end tag adds to them instead of losing them).
-void CTagDocument::GatherInto(CTagRecord*, CTagRecordList& list, size_t ownerIndex)
+// Moves every record after the owner's slot into the owner's list. Text chunks are deleted from
+// a select (a browser shows none there) and kept in an applet, where they are what a browser
+// without the applet shows. Records gathered before stay (a stray second end tag adds to them
+// instead of losing them).
+void CTagLoader::GatherInto(CTagRecord* owner, CTagRecordList& list, size_t ownerIndex)
 {
+    const bool keepText = owner && owner->GetTagId() == TAG_APPLET;
     for (size_t i = ownerIndex + 1; i < m_arRecords.size(); ++i) {
         std::unique_ptr<CTagRecord>& rec = m_arRecords[i];
-        if (rec && rec->GetTagId() == TAG_TEXTCHUNK) continue;
+        if (rec && rec->GetTagId() == TAG_TEXTCHUNK && !keepText) continue;
         list.push_back(std::move(rec));
     }
     m_arRecords.resize(ownerIndex + 1);
     if (m_pLoadIndex) m_pLoadIndex->Truncated(static_cast<int>(ownerIndex) + 1);
 }
 
-void CTagDocument::AddTagRecord(int nTagId)
+void CTagLoader::AddTagRecord(int nTagId)
 {
     m_strTagTextLower = LowerCopy(m_strTagText);
     BuildRecord(nTagId);
 }
 
-void CTagDocument::BuildRecord(int nTagId)
+void CTagLoader::BuildRecord(int nTagId)
 {
     const BOOL bEnd = m_bEndTag;
     const bool start = !bEnd;
@@ -465,6 +743,7 @@ void CTagDocument::BuildRecord(int nTagId)
     case TAG_A: {
         auto r = std::make_unique<CTagA>(bEnd);
         if (start) {
+            r->m_bHasHref = HasAttribute("href");
             CString v;
             if (!(v = TakeAttribute("href")).IsEmpty()) r->SetHref(v);
             if (!(v = TakeAttribute("name")).IsEmpty()) r->SetName(v);
@@ -559,12 +838,16 @@ void CTagDocument::BuildRecord(int nTagId)
         if (start) {
             r->m_strAlign = TakeAttribute("align");
             r->m_bNoShade = TakeFlagAttribute("noshade");
+            // A rule of the page has only the size and width it was given: the record's defaults
+            // would make a browser draw it thicker.
             CString v = TakeAttribute("size");
-            if (!v.IsEmpty()) r->m_nSize = std::atoi(v);
+            r->m_nSize = v.IsEmpty() ? 0 : std::atoi(v);
             v = TakeAttribute("width");
             if (!v.IsEmpty()) {
                 r->m_nWidth = std::atoi(v);
                 r->m_bWidthPercent = v.Find('%') >= 0;
+            } else {
+                r->m_nWidth = -1;
             }
         }
         made = std::move(r);
@@ -623,14 +906,15 @@ void CTagDocument::BuildRecord(int nTagId)
     case TAG_OL: {
         made = MakeTagRecord(nTagId, bEnd);
         if (start) {
+            // A list without a type keeps none: a browser varies the bullets of nested lists.
             const CString type = TakeAttribute("type");
-            const int kind = type.IsEmpty() ? -1 : LookUp(g_listKinds, LIST_KIND_COUNT, type);
+            const int kind = type.IsEmpty() ? LIST_KIND_NONE : LookUp(g_listKinds, LIST_KIND_COUNT, type);
             const BOOL compact = TakeFlagAttribute("compact");
             if (auto* ul = dynamic_cast<CTagUl*>(made.get())) {
-                if (kind >= 0) ul->m_nKind = kind;
+                if (kind >= 0 || kind == LIST_KIND_NONE) ul->m_nKind = kind;
                 ul->m_bCompact = compact;
             } else if (auto* ol = dynamic_cast<CTagOl*>(made.get())) {
-                if (kind >= 0) ol->m_nKind = kind;
+                if (kind >= 0 || kind == LIST_KIND_NONE) ol->m_nKind = kind;
                 ol->m_bCompact = compact;
             }
         }
@@ -658,8 +942,8 @@ void CTagDocument::BuildRecord(int nTagId)
         auto r = std::make_unique<CTagLi>(bEnd);
         if (start) {
             const CString type = TakeAttribute("type");
-            const int kind = type.IsEmpty() ? -1 : LookUp(g_listKinds, LIST_KIND_COUNT, type);
-            if (kind >= 0) r->m_nKind = kind;
+            const int kind = type.IsEmpty() ? LIST_KIND_NONE : LookUp(g_listKinds, LIST_KIND_COUNT, type);
+            if (kind >= 0 || kind == LIST_KIND_NONE) r->m_nKind = kind;
             r->m_nValue = TakeIntAttribute("value");
         }
         made = std::move(r);
@@ -804,6 +1088,9 @@ void CTagDocument::BuildRecord(int nTagId)
             } else {
                 const int index = LookUp(g_areaShapes, AREA_SHAPE_COUNT, LowerCopy(shape));
                 r->m_nShape = index < 0 ? AREA_SHAPE_COUNT : index;
+                // A shape the table does not name ("circle", "polygon") stays as written: without
+                // it a browser would take the area for a rectangle.
+                if (index < 0) m_strTagText += " shape=\"" + EncodeHtmlEntities(shape) + "\"";
             }
             r->m_strCoords = TakeAttribute("coords");
             r->m_strHref = TakeAttribute("href");
@@ -818,7 +1105,9 @@ void CTagDocument::BuildRecord(int nTagId)
         m_strTagText.Trim();
         if (!m_strTagText.IsEmpty()) r->m_strExtra = m_strTagText;
         m_strTagText.Empty();
-        map->AddArea(std::move(r));
+        // Areas stay in the page's order: a browser takes the first area under the pointer, so
+        // a default area moved to the front would take every click.
+        map->m_arAreas.push_back(std::move(r));
         return;
     }
     case TAG_ISINDEX: {
@@ -898,13 +1187,13 @@ void CTagDocument::BuildRecord(int nTagId)
     case TAG_BLANK:
     case TAG_XSTYLEX:
     case TAG_XSCRIPTX:
-        AfxMessageBox(IDS_TAGDOC_LOAD_UNKNOWN_TAG, MB_OK);
+        m_page.Report(TagDocCode::UnknownTag, LoadResString(IDS_TAGDOC_LOAD_UNKNOWN_TAG));
         m_strTagText.Empty();
         return;
     default:
         made = MakeTagRecord(nTagId, bEnd);
         if (!made) {
-            AfxMessageBox(IDS_TAGDOC_LOAD_UNKNOWN_TAG, MB_OK);
+            m_page.Report(TagDocCode::UnknownTag, LoadResString(IDS_TAGDOC_LOAD_UNKNOWN_TAG));
             m_strTagText.Empty();
             return;
         }

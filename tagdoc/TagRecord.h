@@ -98,6 +98,7 @@ public:
     void SetName(const CString& name) { m_strName = name; }
 
     CString m_strHref, m_strName, m_strRel, m_strRev, m_strTitle;
+    BOOL m_bHasHref = 0; // read from a page that gave an href, also an empty one
 };
 
 class CTagHtml : public CTagRecord
@@ -282,6 +283,8 @@ public:
     using CTagRecord::CTagRecord;
     int GetTagId() const override { return TAG_TEXTCHUNK; }
     CString m_strText; // entity-decoded
+    // The body of a script or style element: its bytes as read, written back as they stand.
+    BOOL m_bRaw = 0;
 };
 
 class CTagMeta : public CTagRecord

@@ -2,15 +2,16 @@
 // tag-id table, attributes follow a fixed order per tag, and the saver lays out line breaks and
 // the indentation of tables itself.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/html/HtmlFormatter.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/File.h"
 #include "platform/core/StringTable.h"
 #include "platform/html/HtmlEntities.h"
+#include "platform/html/HtmlFormatter.h"
 #include "tagdoc/TagDocStrings.h"
-#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagSaver.h"
 
 namespace {
 
@@ -62,13 +63,57 @@ bool StartsLine(int id)
     }
 }
 
+// The length of the UTF-8 character that starts at `at` (2 to 4 bytes), or 0 when none does.
+size_t Utf8Length(std::string_view t, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(t[at]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || at + length > t.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(t[at + i]);
+        if (c < 0x80 || c > 0xBF) return 0;
+    }
+    return length;
+}
+
+// The text entity-encoded, except the bytes of UTF-8 characters: a page written in UTF-8 holds
+// the bytes of (c), (R) and (TM) inside its characters ("\xC3\xA9" is an e with an acute
+// accent), and encoding them would break the character. Left as they are, they read as before
+// in either encoding.
+CString Encoded(const CString& text)
+{
+    const std::string_view t = text.view();
+    size_t i = 0;
+    while (i < t.size() && static_cast<unsigned char>(t[i]) < 0xC2)
+        ++i;
+    if (i == t.size()) return EncodeHtmlEntities(text);
+    std::string out;
+    size_t segment = 0;
+    while (i < t.size()) {
+        const size_t length = Utf8Length(t, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        out += EncodeHtmlEntities(CString(t.substr(segment, i - segment))).view();
+        out.append(t.substr(i, length));
+        i += length;
+        segment = i;
+    }
+    out += EncodeHtmlEntities(CString(t.substr(segment))).view();
+    return CString(std::move(out));
+}
+
 // Appends the value entity-encoded; most values need no encoding and are appended as they are.
 void AppendEncoded(CString& line, const CString& value)
 {
     if (value.view().find_first_of(std::string_view("\"<>&\xA9\xAE\x99", 7)) == std::string_view::npos) {
         line += value;
     } else {
-        line += EncodeHtmlEntities(value);
+        line += Encoded(value);
     }
 }
 
@@ -117,7 +162,7 @@ const char* ListKindName(int kind)
 class CPageOutput
 {
 public:
-    explicit CPageOutput(CHtmlFormatter& file) : m_file(file) {}
+    explicit CPageOutput(const std::function<void(std::string_view)>& sink) : m_sink(sink) {}
 
     void Text(const CString& text, bool preformatted)
     {
@@ -146,6 +191,9 @@ public:
         FlushText({});
         Put(text.view());
     }
+
+    // The body of a script or style element: as it stands, with no line break laid out.
+    void Raw(const CString& text) { Content(text); }
 
     void Finish()
     {
@@ -181,7 +229,7 @@ private:
         for (size_t i = 0; i < t.size(); ++i) {
             const char c = t[i];
             if (c == ' ' && (whiteOnly || (!m_pendingPre && prev == ' '))) {
-                raw += EncodeHtmlEntities(CString(std::string_view(t).substr(segment, i - segment)));
+                raw += Encoded(CString(std::string_view(t).substr(segment, i - segment)));
                 raw += "&#160;";
                 segment = i + 1;
                 prev = ';';
@@ -189,7 +237,7 @@ private:
             }
             prev = c;
         }
-        raw += EncodeHtmlEntities(CString(std::string_view(t).substr(segment)));
+        raw += Encoded(CString(std::string_view(t).substr(segment)));
         Put(raw.view());
     }
 
@@ -200,14 +248,13 @@ private:
         if (m_out.size() >= 65536) WriteOut();
     }
 
-    // What the formatter's WriteString does with a text, without copying the buffer into one.
     void WriteOut()
     {
-        if (!m_out.empty()) m_file.Write(m_out.data(), static_cast<UINT>(m_out.size()));
+        if (!m_out.empty()) m_sink(m_out);
         m_out.clear();
     }
 
-    CHtmlFormatter& m_file;
+    const std::function<void(std::string_view)>& m_sink;
     std::string m_pending;
     std::string m_out;
     bool m_havePending = false;
@@ -216,13 +263,16 @@ private:
 
 } // namespace
 
-void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
+void CTagSaver::AppendAttributes(const CTagRecord& record, CString& line)
 {
     const int id = record.GetTagId();
     switch (id) {
     case TAG_A: {
         const auto& r = static_cast<const CTagA&>(record);
-        Quoted(line, "href", r.m_strHref);
+        // An anchor read without an address (a place to jump to) stays without one: an empty
+        // address would make it a link to the page itself.
+        if (!r.m_strHref.IsEmpty() || r.m_bHasHref || (r.m_strName.IsEmpty() && r.m_strExtra.IsEmpty()))
+            Quoted(line, "href", r.m_strHref);
         QuotedIfSet(line, "name", r.m_strName);
         QuotedIfSet(line, "rel", r.m_strRel);
         QuotedIfSet(line, "rev", r.m_strRev);
@@ -287,43 +337,43 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         const auto& r = static_cast<const CTagInput&>(record);
         // Unquoted values are encoded so that a quote or angle bracket in them cannot end the
         // tag; a value without such characters is written exactly as given.
-        const CString type = r.m_nType >= 0 && r.m_nType < INPUT_TYPE_COUNT ? CString(g_inputTypes[r.m_nType])
-                                                                            : EncodeHtmlEntities(r.m_strType);
+        const CString type =
+            r.m_nType >= 0 && r.m_nType < INPUT_TYPE_COUNT ? CString(g_inputTypes[r.m_nType]) : Encoded(r.m_strType);
         if (!type.IsEmpty()) line += " type=" + type;
         QuotedIfSet(line, "name", r.m_strName);
         QuotedIfSet(line, "value", r.m_strValue);
         if (r.m_nMaxLength > 0)
             line.AppendFormat(" %s=%d", "maxlength", r.m_nMaxLength);
         else if (!r.m_strMaxLength.IsEmpty())
-            line += " maxlength=" + EncodeHtmlEntities(r.m_strMaxLength);
+            line += " maxlength=" + Encoded(r.m_strMaxLength);
         if (r.m_nSize > 0)
             line.AppendFormat(" size=%d", r.m_nSize);
         else if (!r.m_strSize.IsEmpty())
-            line += " " + EncodeHtmlEntities("size=" + r.m_strSize);
+            line += " " + Encoded("size=" + r.m_strSize);
         Flag(line, "checked", r.m_bChecked);
         break;
     }
     case TAG_BR: {
         const auto& r = static_cast<const CTagBr&>(record);
-        if (!r.m_strClear.IsEmpty()) line += " clear=" + EncodeHtmlEntities(r.m_strClear);
+        if (!r.m_strClear.IsEmpty()) line += " clear=" + Encoded(r.m_strClear);
         break;
     }
     case TAG_UL: {
         const auto& r = static_cast<const CTagUl&>(record);
-        line += " type=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        if (r.m_nKind != LIST_KIND_NONE) line += " type=" + Encoded(ListKindName(r.m_nKind));
         Flag(line, "compact", r.m_bCompact);
         break;
     }
     case TAG_DL: Flag(line, "compact", static_cast<const CTagDl&>(record).m_bCompact); break;
     case TAG_OL: {
         const auto& r = static_cast<const CTagOl&>(record);
-        line += " TYPE=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        if (r.m_nKind != LIST_KIND_NONE) line += " TYPE=" + Encoded(ListKindName(r.m_nKind));
         Flag(line, "compact", r.m_bCompact);
         break;
     }
     case TAG_LI: {
         const auto& r = static_cast<const CTagLi&>(record);
-        line += " type=" + EncodeHtmlEntities(ListKindName(r.m_nKind));
+        if (r.m_nKind != LIST_KIND_NONE) line += " type=" + Encoded(ListKindName(r.m_nKind));
         NumberIfSet(line, "value", r.m_nValue);
         break;
     }
@@ -332,12 +382,12 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
         QuotedIfSet(line, "name", r.m_strName);
         line += ' ';
         if (!r.m_strRows.IsEmpty())
-            line += "rows=" + EncodeHtmlEntities(r.m_strRows);
+            line += "rows=" + Encoded(r.m_strRows);
         else if (r.m_nRows != -1)
             line.AppendFormat("rows=%d", r.m_nRows);
         line += ' ';
         if (!r.m_strCols.IsEmpty())
-            line += "cols=" + EncodeHtmlEntities(r.m_strCols);
+            line += "cols=" + Encoded(r.m_strCols);
         else if (r.m_nCols != -1)
             line.AppendFormat("cols=%d", r.m_nCols);
         break;
@@ -402,6 +452,10 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
             else
                 line += " nohref";
             QuotedIfSet(line, "alt", area->m_strAlt);
+            if (!area->m_strExtra.IsEmpty()) {
+                line += ' ';
+                line += area->m_strExtra;
+            }
         }
         break;
     }
@@ -471,149 +525,213 @@ void CTagDocument::AppendAttributes(const CTagRecord& record, CString& line)
             QuotedIfSet(line, "align", record.m_strAlign);
             break;
         }
-        AfxMessageBox(IDS_TAGDOC_SAVE_UNKNOWN_TAG, MB_OK);
+        m_page.Report(TagDocCode::UnknownTag, LoadResString(IDS_TAGDOC_SAVE_UNKNOWN_TAG));
         break;
     }
 }
 
-BOOL CTagDocument::SaveAs(const char* path)
+CTagSaver::CTagSaver(CTagPageRecords& page) : m_page(page), m_arRecords(page.m_arRecords) {}
+
+BOOL CTagSaver::SaveAs(const char* path)
 {
     if (m_arRecords.empty()) {
         CString message;
         message.Format(LoadResString(IDS_TAGDOC_SAVE_EMPTY), path ? path : "");
-        AfxMessageBox(message, MB_OK);
+        m_page.Report(TagDocCode::EmptyPage, message);
         return FALSE;
     }
     // The page is written to a temporary file beside it and replaces it only when complete.
     CHtmlFormatter file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeText)) {
-        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
+        m_page.Report(TagDocCode::CannotOpen, LoadResString(IDS_COULD_NOT_OPEN_HTML));
         return FALSE;
     }
-    // The layout of the output follows the records alone, not what an earlier load or save
-    // left in the flag.
-    m_bPreformatted = 0;
     try {
-        CPageOutput out(file);
-        int depth = 0;
-
-        // Select, applet and textarea records are followed by what they hold and their end
-        // tags; these are written from the records' own lists and never enter the document,
-        // so saving twice writes the same page twice.
-        struct Frame
-        {
-            const CTagRecordList* list;
-            size_t next;
-            int ownerId;
-            std::unique_ptr<CTagRecord> end;
-        };
-        std::vector<Frame> stack;
-        stack.push_back({&m_arRecords, 0, -1, nullptr});
-
-        CString line; // reused for every tag
-        auto writeRecord = [&](const CTagRecord& rec) {
-            const int id = rec.GetTagId();
-            if (id == TAG_TEXTCHUNK) {
-                const auto& text = static_cast<const CTagTextChunk&>(rec).m_strText;
-                if (!text.IsEmpty()) out.Text(text, m_bPreformatted != 0);
-                return;
-            }
-            std::string& lead = line.str(); // the line break and indentation before the tag
-            lead.clear();
-            bool lineBreak = false;
-            if (!rec.m_bEnd) {
-                if (StartsLine(id)) {
-                    if (!m_bPreformatted) lineBreak = true;
-                    if (id == TAG_TR || id == TAG_TD || id == TAG_TABLE) ++depth;
-                }
-            } else if (id == TAG_HTML || id == TAG_BODY) {
-                lineBreak = true;
-            } else if (id == TAG_TR || id == TAG_TABLE) {
-                lead.push_back('\n');
-                if (depth > 1) lead.append(4, ' ');
-                lineBreak = true;
-                if (depth > 0) --depth;
-            } else if (id == TAG_TD) {
-                if (depth > 0) --depth;
-            }
-            if (lineBreak) {
-                if (lead.empty()) lead.push_back('\n');
-                if (!m_bPreformatted && depth > 1) lead.append(static_cast<size_t>(depth - 1) * 4, ' ');
-            }
-            line += '<';
-            if (id == TAG_UNKNOWN) {
-                line += rec.m_strExtra;
-            } else {
-                if (rec.m_bEnd) line += '/';
-                line += TagNameOf(id);
-            }
-            if (!rec.m_bEnd && id != TAG_UNKNOWN) {
-                AppendAttributes(rec, line);
-                if (!rec.m_strExtra.IsEmpty()) {
-                    line += ' ';
-                    line += rec.m_strExtra;
-                }
-            } else if (rec.m_bEnd && id == TAG_PRE) {
-                m_bPreformatted = 0;
-            }
-            line += '>';
-            out.Line(line);
-            if (rec.m_bEnd) return;
-            switch (id) {
-            case TAG_TITLE: out.Content(static_cast<const CTagTitle&>(rec).m_strTitle); break;
-            case TAG_OPTION: out.Content(static_cast<const CTagOption&>(rec).m_strText); break;
-            case TAG_TEXTAREA:
-                out.Content(static_cast<const CTagTextarea&>(rec).m_strContent);
-                stack.push_back({nullptr, 0, TAG_TEXTAREA, std::make_unique<CTagTextarea>(TRUE)});
-                break;
-            case TAG_SELECT:
-                stack.push_back({&static_cast<const CTagSelect&>(rec).m_arOptions, 0, TAG_SELECT,
-                                 std::make_unique<CTagSelect>(TRUE)});
-                break;
-            case TAG_APPLET:
-                stack.push_back({&static_cast<const CTagApplet&>(rec).m_arParams, 0, TAG_APPLET,
-                                 std::make_unique<CTagApplet>(TRUE)});
-                break;
-            default: break;
-            }
-        };
-
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
-            if (!frame.list || frame.next >= frame.list->size()) {
-                std::unique_ptr<CTagRecord> end = std::move(frame.end);
-                stack.pop_back();
-                if (end) writeRecord(*end);
-                continue;
-            }
-            const CTagRecord* rec = (*frame.list)[frame.next++].get();
-            if (!rec) continue;
-            const int ownerId = frame.ownerId;
-            if (ownerId == TAG_SELECT && rec->GetTagId() == TAG_OPTION) {
-                // Options are written as copies of their value, label and flags.
-                const auto& source = static_cast<const CTagOption&>(*rec);
-                CTagOption copy(source.m_bEnd);
-                copy.m_strValue = source.m_strValue;
-                copy.m_strText = source.m_strText;
-                copy.m_bSelected = source.m_bSelected;
-                copy.m_bHasValue = source.m_bHasValue;
-                writeRecord(copy);
-            } else if (ownerId == TAG_APPLET && rec->GetTagId() == TAG_PARAM && !rec->m_bEnd) {
-                const auto& source = static_cast<const CTagParam&>(*rec);
-                CTagParam copy(FALSE);
-                copy.m_strName = source.m_strName;
-                copy.m_strValue = source.m_strValue;
-                writeRecord(copy);
-            } else {
-                writeRecord(*rec);
-            }
-        }
-        out.Finish();
+        Write([&file](std::string_view text) { file.Write(text.data(), static_cast<UINT>(text.size())); });
         file.Close();
     } catch (const CFileException&) {
         file.Abort();
-        AfxMessageBox(IDS_COULD_NOT_OPEN_HTML, MB_OK);
+        m_page.Report(TagDocCode::CannotOpen, LoadResString(IDS_COULD_NOT_OPEN_HTML));
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CTagSaver::SaveToBytes(std::string& bytes)
+{
+    bytes.clear();
+    if (m_arRecords.empty()) {
+        CString message;
+        message.Format(LoadResString(IDS_TAGDOC_SAVE_EMPTY), m_page.GetPath().c_str());
+        m_page.Report(TagDocCode::EmptyPage, message);
+        return FALSE;
+    }
+    return Write([&bytes](std::string_view text) { bytes += ToCrLf(text); });
+}
+
+BOOL CTagSaver::Write(const std::function<void(std::string_view)>& sink)
+{
+    // The layout of the output follows the records alone, not what an earlier save left in
+    // the flag.
+    m_bPreformatted = 0;
+    CPageOutput out(sink);
+    int depth = 0;
+    // Per open table, whether a row and a cell are open: a page may leave out the end tags of
+    // cells and rows, and the next cell or row then closes them, as in a browser.
+    struct TableFrame
+    {
+        bool row = false;
+        bool cell = false;
+    };
+    std::vector<TableFrame> tables(1); // the first stands for rows and cells outside any table
+    auto closeCell = [&] {
+        if (!tables.back().cell) return;
+        tables.back().cell = false;
+        if (depth > 0) --depth;
+    };
+    auto closeRow = [&] {
+        if (!tables.back().row) return;
+        tables.back().row = false;
+        if (depth > 0) --depth;
+    };
+
+    // Select, applet and textarea records are followed by what they hold and their end
+    // tags; these are written from the records' own lists and never enter the document,
+    // so saving twice writes the same page twice.
+    struct Frame
+    {
+        const CTagRecordList* list;
+        size_t next;
+        int ownerId;
+        std::unique_ptr<CTagRecord> end;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&m_arRecords, 0, -1, nullptr});
+
+    CString line; // reused for every tag
+    auto writeRecord = [&](const CTagRecord& rec) {
+        const int id = rec.GetTagId();
+        if (id == TAG_TEXTCHUNK) {
+            const auto& chunk = static_cast<const CTagTextChunk&>(rec);
+            if (chunk.m_strText.IsEmpty()) return;
+            if (chunk.m_bRaw)
+                out.Raw(chunk.m_strText);
+            else
+                out.Text(chunk.m_strText, m_bPreformatted != 0);
+            return;
+        }
+        std::string& lead = line.str(); // the line break and indentation before the tag
+        lead.clear();
+        bool lineBreak = false;
+        if (!rec.m_bEnd) {
+            if (StartsLine(id)) {
+                if (!m_bPreformatted) lineBreak = true;
+                if (id == TAG_TR) {
+                    closeCell();
+                    closeRow();
+                    tables.back().row = true;
+                    ++depth;
+                } else if (id == TAG_TD) {
+                    closeCell();
+                    tables.back().cell = true;
+                    ++depth;
+                } else if (id == TAG_TH) {
+                    closeCell();
+                } else if (id == TAG_TABLE) {
+                    tables.emplace_back();
+                    ++depth;
+                }
+            }
+        } else if (id == TAG_HTML || id == TAG_BODY) {
+            lineBreak = true;
+        } else if (id == TAG_TR || id == TAG_TABLE) {
+            closeCell();
+            if (id == TAG_TABLE) closeRow();
+            lead.push_back('\n');
+            if (depth > 1) lead.append(4, ' ');
+            lineBreak = true;
+            if (depth > 0) --depth;
+            if (id == TAG_TR)
+                tables.back().row = false;
+            else if (tables.size() > 1)
+                tables.pop_back();
+        } else if (id == TAG_TD) {
+            tables.back().cell = false;
+            if (depth > 0) --depth;
+        }
+        if (lineBreak) {
+            if (lead.empty()) lead.push_back('\n');
+            if (!m_bPreformatted && depth > 1)
+                lead.append(static_cast<size_t>(std::min(depth - 1, kMaxIndentDepth)) * 4, ' ');
+        }
+        line += '<';
+        if (id == TAG_UNKNOWN) {
+            line += rec.m_strExtra;
+        } else {
+            if (rec.m_bEnd) line += '/';
+            line += TagNameOf(id);
+        }
+        if (!rec.m_bEnd && id != TAG_UNKNOWN) {
+            AppendAttributes(rec, line);
+            if (!rec.m_strExtra.IsEmpty()) {
+                line += ' ';
+                line += rec.m_strExtra;
+            }
+        } else if (rec.m_bEnd && id == TAG_PRE) {
+            m_bPreformatted = 0;
+        }
+        line += '>';
+        out.Line(line);
+        if (rec.m_bEnd) return;
+        switch (id) {
+        case TAG_TITLE: out.Content(static_cast<const CTagTitle&>(rec).m_strTitle); break;
+        case TAG_OPTION: out.Content(static_cast<const CTagOption&>(rec).m_strText); break;
+        case TAG_TEXTAREA:
+            out.Content(static_cast<const CTagTextarea&>(rec).m_strContent);
+            stack.push_back({nullptr, 0, TAG_TEXTAREA, std::make_unique<CTagTextarea>(TRUE)});
+            break;
+        case TAG_SELECT:
+            stack.push_back(
+                {&static_cast<const CTagSelect&>(rec).m_arOptions, 0, TAG_SELECT, std::make_unique<CTagSelect>(TRUE)});
+            break;
+        case TAG_APPLET:
+            stack.push_back(
+                {&static_cast<const CTagApplet&>(rec).m_arParams, 0, TAG_APPLET, std::make_unique<CTagApplet>(TRUE)});
+            break;
+        default: break;
+        }
+    };
+
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (!frame.list || frame.next >= frame.list->size()) {
+            std::unique_ptr<CTagRecord> end = std::move(frame.end);
+            stack.pop_back();
+            if (end) writeRecord(*end);
+            continue;
+        }
+        const CTagRecord* rec = (*frame.list)[frame.next++].get();
+        if (!rec) continue;
+        const int ownerId = frame.ownerId;
+        if (ownerId == TAG_SELECT && rec->GetTagId() == TAG_OPTION) {
+            // Options are written as copies of their value, label and flags.
+            const auto& source = static_cast<const CTagOption&>(*rec);
+            CTagOption copy(source.m_bEnd);
+            copy.m_strValue = source.m_strValue;
+            copy.m_strText = source.m_strText;
+            copy.m_bSelected = source.m_bSelected;
+            copy.m_bHasValue = source.m_bHasValue;
+            writeRecord(copy);
+        } else if (ownerId == TAG_APPLET && rec->GetTagId() == TAG_PARAM && !rec->m_bEnd) {
+            const auto& source = static_cast<const CTagParam&>(*rec);
+            CTagParam copy(FALSE);
+            copy.m_strName = source.m_strName;
+            copy.m_strValue = source.m_strValue;
+            writeRecord(copy);
+        } else {
+            writeRecord(*rec);
+        }
+    }
+    out.Finish();
     return TRUE;
 }

@@ -92,6 +92,8 @@ constexpr int AREA_SHAPE_DEFAULT = 3;
 extern const char* const g_areaShapes[AREA_SHAPE_COUNT];
 // List kinds of ul, ol and li alike: 8 names then an empty string that ends the list.
 constexpr int LIST_KIND_COUNT = 8;
+// The kind of a list read from a page without a type: written without one.
+constexpr int LIST_KIND_NONE = -2;
 extern const char* const g_listKinds[LIST_KIND_COUNT + 1];
 
 // The name of a tag id, or "" for an id outside the table.

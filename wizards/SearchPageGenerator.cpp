@@ -90,6 +90,7 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
 {
     CPageWriter out;
     if (!out.Open(webFolder + page.m_strHtmlFile, FALSE)) {
+        AfxMessageBox(out.GetError(), MB_OK);
         AfxMessageBox(IDS_SEARCH_PAGE_FAILED, MB_OK);
         return 0;
     }

@@ -186,6 +186,7 @@ int WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinitio
 {
     CPageWriter out;
     if (!out.Open(GetResultsScriptFileName(webFolder, page), FALSE)) {
+        AfxMessageBox(out.GetError(), MB_OK);
         AfxMessageBox(IDS_RESULTS_SCRIPT_FAILED, MB_OK);
         return 0;
     }

@@ -477,7 +477,11 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     if (!item || !item->GetPage()) return GenerateResult::NoRoot;
     CTagDocument doc(path.c_str());
     // A page read only in part would lose its tail when saved.
-    if (!doc.Load(FALSE)) return GenerateResult::NotLoaded;
+    if (!doc.Load(FALSE)) {
+        for (const CTagDocMessage& m : doc.TakeMessages())
+            AfxMessageBox(m.text, MB_OK);
+        return GenerateResult::NotLoaded;
+    }
     const CPageRoles roles = FindPageRoles(m_tree, item);
     if (!roles.root || !roles.root->GetPage()) return GenerateResult::NoRoot;
     CWebIndexPage& page = *item->GetPage();
@@ -532,5 +536,8 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
         graphics.m_arPageNames.clear();
         graphics.m_arPageFiles.clear();
     }
-    return doc.SaveAs(path.c_str()) ? GenerateResult::Saved : GenerateResult::NotSaved;
+    const BOOL saved = doc.SaveAs(path.c_str());
+    for (const CTagDocMessage& m : doc.TakeMessages())
+        AfxMessageBox(m.text, MB_OK);
+    return saved ? GenerateResult::Saved : GenerateResult::NotSaved;
 }

@@ -239,7 +239,11 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
     if (!CheckFileType(source, plainText)) return CString();
 
     CTagDocument doc(target.c_str());
-    if (!doc.Load(plainText)) return CString();
+    if (!doc.Load(plainText)) {
+        for (const CTagDocMessage& m : doc.TakeMessages())
+            AfxMessageBox(m.text, MB_OK);
+        return CString();
+    }
     const CString sourceFolder = FolderOf(ToSlashes(source));
     CWebAssets assets;
     assets.Read(WebAssetsPath(m_tree.GetWebFolder()));
@@ -285,6 +289,8 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
     AddSectionComments(doc);
 
     const BOOL saved = doc.SaveAs(target.c_str());
+    for (const CTagDocMessage& m : doc.TakeMessages())
+        AfxMessageBox(m.text, MB_OK);
     assets.Write();
     // A page that could not be written is not imported: no entry may point at it.
     return saved ? title : CString();

@@ -96,7 +96,11 @@ void CStyleApplier::ReadImageSpacing()
     m_generator.ResetSpacing();
     const CString path = m_generator.GetWebFolder() + "default_html.html";
     CTagDocument doc(path.c_str());
-    if (!doc.Load(FALSE)) return;
+    if (!doc.Load(FALSE)) {
+        for (const CTagDocMessage& m : doc.TakeMessages())
+            AfxMessageBox(m.text, MB_OK);
+        return;
+    }
     CString message;
     if (ExactlyOne(LastComment(doc, "MIRVAN: MENU BEGIN"), LastComment(doc, "MIRVAN: MENU END"))) {
         message.Format(LoadResString(IDS_DESIGNER_TEMPLATE_MENU_INCOMPLETE), path.c_str());

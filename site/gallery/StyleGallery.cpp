@@ -109,6 +109,8 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
 
     CTagDocument page(previewPage.c_str());
     page.Load(FALSE);
+    for (const CTagDocMessage& m : page.TakeMessages())
+        AfxMessageBox(m.text, MB_OK);
     bool styled = false;
     for (const auto& record : page.m_arRecords) {
         if (!record || record->GetTagId() != TAG_META) continue;
@@ -121,6 +123,8 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
     }
     if (!styled) {
         page.SaveAs(previewPage.c_str());
+        for (const CTagDocMessage& m : page.TakeMessages())
+            AfxMessageBox(m.text, MB_OK);
         return 0;
     }
 
@@ -135,6 +139,8 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
         // The tail comes from the page: it must name a file of the style folder.
         if (!IsInsideFolder(stylesFolder, name + tail)) {
             page.SaveAs(previewPage.c_str());
+            for (const CTagDocMessage& m : page.TakeMessages())
+                AfxMessageBox(m.text, MB_OK);
             return 0;
         }
         const CString source = stylesFolder + name + tail;
@@ -150,6 +156,8 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
             }
             if (!ok) {
                 page.SaveAs(previewPage.c_str());
+                for (const CTagDocMessage& m : page.TakeMessages())
+                    AfxMessageBox(m.text, MB_OK);
                 return 0;
             }
         }
@@ -159,7 +167,10 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
         img.m_nWidth = static_cast<int>(size.cx);
         img.m_nHeight = static_cast<int>(size.cy);
     }
-    return page.SaveAs(previewPage.c_str()) ? 1 : 0;
+    const BOOL saved = page.SaveAs(previewPage.c_str());
+    for (const CTagDocMessage& m : page.TakeMessages())
+        AfxMessageBox(m.text, MB_OK);
+    return saved ? 1 : 0;
 }
 
 int PreparePreview(const CString& stylesFolder, const CString& name)
@@ -204,6 +215,8 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
 
     CTagDocument page(stylePage.c_str());
     page.Load(FALSE);
+    for (const CTagDocMessage& m : page.TakeMessages())
+        AfxMessageBox(m.text, MB_OK);
     int menuBegin = -1, menuEnd = -1, subBegin = -1, subEnd = -1;
     for (int i = 0; i < page.GetRecordCount(); ++i) {
         const CTagRecord* record = page.m_arRecords[static_cast<size_t>(i)].get();

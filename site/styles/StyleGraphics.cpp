@@ -1,6 +1,7 @@
 #include "site/styles/StyleGraphics.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/imaging/ImageSurface.h"
 #include "site/SiteTree.h"
@@ -227,6 +228,8 @@ void CStyleGraphics::CopyStyleGraphics(CTagDocument* document)
                     ProcessDocument(page, baseName, styleFile, pageFolder);
                     page.SaveAs(pagePath.c_str());
                 }
+                for (const CTagDocMessage& m : page.TakeMessages())
+                    AfxMessageBox(m.text, MB_OK);
             }
         }
         ++m_nPagesDone;

@@ -141,17 +141,17 @@ TEST_F(PageFilesWriter, OpeningAndClosing)
     {
         CPageWriter w;
         EXPECT_EQ(w.Open(path, TRUE), nullptr); // kept silently
+        EXPECT_TRUE(w.GetError().IsEmpty());
         EXPECT_FALSE(w.IsOpen());
         w.WriteLine("nothing to write to");
         EXPECT_FALSE(w.Close());
     }
     EXPECT_EQ(ReadBytes(path), "old page");
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
+        ScriptedMessageBoxes boxes; // none: the caller shows the text
         CPageWriter w;
         EXPECT_EQ(w.Open(TempDir() + "no/folder/page.htm", FALSE), nullptr);
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Unable to open file for writing"});
+        EXPECT_EQ(w.GetError(), "Unable to open file for writing");
     }
     {
         CPageWriter w; // the destructor closes the page

@@ -1,6 +1,6 @@
-// The whole fixture corpus: saving is a fixpoint (a saved page saves to the same bytes), no text
-// is lost on the way, the round-trip tool does the same, and the loader survives thousands of
-// damaged pages.
+// The whole fixture corpus: saving is a fixpoint (a saved page saves to the same bytes), the saved
+// page means what the page meant, the round-trip tool does the same, and the loader survives
+// thousands of damaged pages.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "tagdoc/TagDocument.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tagdoc/GoldenFile.h"
+#include "tests/tagdoc/PageStream.h"
 
 namespace {
 
@@ -41,29 +42,22 @@ void CollectText(const CTagRecordList& records, std::string& out)
 std::vector<CString> CorpusPages()
 {
     std::vector<CString> pages;
-    for (const CString& name : ListFolder(FixturePath("pages/"), "*.htm", ListKind::Files)) {
-        pages.push_back(FixturePath("pages/") + name);
+    for (const char* folder : {"pages/", "tagdoc-pages/"}) {
+        for (const CString& name : ListFolder(FixturePath(folder), "*.htm", ListKind::Files))
+            pages.push_back(FixturePath(folder) + name);
     }
     return pages;
 }
 
-// Loader and saver messages (unknown tags in damaged pages) are answered and counted.
-class AnyMessageBoxes
+// Loads the bytes and saves them again, in memory: the corpus runs thousands of pages, and the
+// safe save's sync to disk is not what these tests are about.
+std::string LoadAndSave(const CString& path, const std::string& bytes, CTagDocument& doc)
 {
-public:
-    AnyMessageBoxes()
-    {
-        m_previous = SetMessageBoxHandler([this](const MessageBoxRequest&) {
-            ++m_count;
-            return IDOK;
-        });
-    }
-    ~AnyMessageBoxes() { SetMessageBoxHandler(m_previous); }
-    int m_count = 0;
-
-private:
-    MessageBoxHandler m_previous;
-};
+    CTagLoader(doc).LoadBytes(bytes);
+    std::string saved;
+    if (doc.GetRecordCount() > 0) EXPECT_TRUE(CTagSaver(doc).SaveToBytes(saved)) << path.c_str();
+    return saved;
+}
 
 } // namespace
 
@@ -73,21 +67,21 @@ class TagDocCorpus : public TwTest
 
 TEST_F(TagDocCorpus, SavingIsAFixpointAndKeepsAllText)
 {
-    AnyMessageBoxes boxes;
+    ScriptedMessageBoxes boxes; // loading and saving show none
     const std::vector<CString> pages = CorpusPages();
     ASSERT_GE(pages.size(), 10u);
     std::string allText;
     for (const CString& page : pages) {
         SCOPED_TRACE(page.c_str());
+        const std::string original = ReadBytes(page);
         CTagDocument first(page);
-        ASSERT_TRUE(first.Load());
-        const CString once = TempDir() + "once.htm";
-        ASSERT_TRUE(first.SaveAs(once));
-        CTagDocument second(once);
-        ASSERT_TRUE(second.Load());
-        const CString twice = TempDir() + "twice.htm";
-        ASSERT_TRUE(second.SaveAs(twice));
-        EXPECT_TRUE(SameBytes(ReadBytes(once), ReadBytes(twice)));
+        const std::string once = LoadAndSave(page, original, first);
+        CTagDocument second(page);
+        const std::string twice = LoadAndSave(page, once, second);
+        EXPECT_TRUE(SameBytes(once, twice));
+        // The saved page means what the page meant.
+        EXPECT_EQ(ComparePageStreams(original, once), "");
+        EXPECT_TRUE(first.GetMessages().empty());
 
         std::string before, after;
         CollectText(first.m_arRecords, before);
@@ -100,7 +94,6 @@ TEST_F(TagDocCorpus, SavingIsAFixpointAndKeepsAllText)
 
 TEST_F(TagDocCorpus, RoundTripToolWritesWhatTheDocumentWrites)
 {
-    AnyMessageBoxes boxes;
     const CString tool = BinaryDir() + "bin/tagdoc-roundtrip";
     ASSERT_TRUE(FileExists(tool)) << tool.c_str();
     for (const CString& page : CorpusPages()) {
@@ -126,17 +119,16 @@ TEST_F(TagDocCorpus, RoundTripToolWritesWhatTheDocumentWrites)
 // in every build it shows that loading and saving never fail on such input.
 TEST_F(TagDocCorpus, DamagedPagesLoadAndSave)
 {
-    AnyMessageBoxes boxes;
+    ScriptedMessageBoxes boxes;
     std::mt19937 random(20261212u);
     const char* inserts[] = {"<",        ">",          "\"",        "" /* a NUL byte */,
                              "<!--",     "-->",        "<!",        "</select>",
                              "<select>", "<option>",   "</applet>", "<applet>",
                              "<pre>",    "<textarea>", "<area>",    "<map>",
                              "&",        "&lt;",       "\r",        "\n",
-                             "<title>",  "</",         "= \""};
+                             "<title>",  "</",         "= \"",      "<script>",
+                             "</style>", "'",          "<!DOCTYPE", "<td>"};
     const std::vector<CString> pages = CorpusPages();
-    const CString in = TempDir() + "damaged.htm";
-    const CString out = TempDir() + "saved.htm";
     int loaded = 0;
     for (const CString& page : pages) {
         const std::string original = ReadBytes(page);
@@ -159,16 +151,58 @@ TEST_F(TagDocCorpus, DamagedPagesLoadAndSave)
                     break;
                 }
             }
-            ASSERT_TRUE(WriteWholeFile(in, bytes));
-            CTagDocument doc(in);
-            ASSERT_TRUE(doc.Load());
+            CTagDocument doc(page);
+            const std::string saved = LoadAndSave(page, bytes, doc);
             ++loaded;
-            if (doc.GetRecordCount() > 0) {
-                ASSERT_TRUE(doc.SaveAs(out));
-                CTagDocument again(out);
-                ASSERT_TRUE(again.Load());
-            }
+            CTagDocument again(page);
+            CTagLoader(again).LoadBytes(saved);
         }
     }
     EXPECT_EQ(loaded, static_cast<int>(pages.size()) * 250);
+}
+
+// The check the corpus relies on tells a changed meaning from a changed layout.
+TEST(TagDocPageStream, SeesWhatABrowserSees)
+{
+    const char* page = "<!DOCTYPE html>\n<p class='a b' title=\"x > y\">One &amp; <b>two</b>\n"
+                       "<style>ul > li {}</style><input type=radio onclick=\"checked=1\"><!-- note -->";
+    struct Case
+    {
+        const char* name;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"line breaks, attribute order and quotes",
+         "<!DOCTYPE html><p title='x &gt; y' class=\"a b\">\r\nOne   &amp;\r\n<b>two</b><style>ul > li {}</style>"
+         "<INPUT onclick=\"checked=1\" type=radio><!-- note -->",
+         true},
+        {"a style body entity-encoded",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul &gt; li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+        {"a single-quoted value split",
+         "<!DOCTYPE html><p class=\"'a\" b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+        {"a flag added",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\" checked><!-- note -->",
+         false},
+        {"the doctype dropped",
+         "<p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+        {"a comment changed",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!--note-->",
+         false},
+        {"a text changed",
+         "<!DOCTYPE html><p class='a b' title=\"x > y\">One &amp;amp; <b>two</b><style>ul > li {}</style>"
+         "<input type=radio onclick=\"checked=1\"><!-- note -->",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ComparePageStreams(page, c.other).empty(), c.same) << ComparePageStreams(page, c.other);
+    }
 }

@@ -70,8 +70,7 @@ TEST(TagDocMarkers, FindMarkersCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes;
-        if (!c.found) boxes.Answer(IDOK);
+        ScriptedMessageBoxes boxes; // none: the caller shows the warning
         CTagDocument doc("web/page.htm");
         Fill(doc, c.records);
         doc.m_arRecords.insert(doc.m_arRecords.begin(), nullptr); // empty slots are skipped
@@ -79,10 +78,13 @@ TEST(TagDocMarkers, FindMarkersCases)
         EXPECT_EQ(doc.FindMarkers(begin, end, kBegin, kEnd), c.found ? TRUE : FALSE);
         EXPECT_EQ(begin, c.begin < 0 ? -1 : c.begin + 1);
         EXPECT_EQ(end, c.end < 0 ? -1 : c.end + 1);
+        const std::vector<CTagDocMessage> messages = doc.TakeMessages();
         if (!c.found) {
-            ASSERT_EQ(boxes.Shown().size(), 1u);
-            EXPECT_EQ(boxes.Shown()[0].text.str(), Warning("web/page.htm"));
-            EXPECT_EQ(boxes.Shown()[0].type, MB_OK);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text.str(), Warning("web/page.htm"));
+            EXPECT_EQ(messages[0].code, TagDocCode::MissingMarkers);
+        } else {
+            EXPECT_TRUE(messages.empty());
         }
     }
 }
@@ -99,13 +101,11 @@ TEST(TagDocMarkers, ClearBetweenMarkers)
         EXPECT_EQ(doc.GetRecordCount(), 4);
     }
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
         CTagDocument doc("p.htm");
         Fill(doc, {"!MIRVAN: MENU BEGIN", "#x"});
         EXPECT_EQ(doc.ClearBetweenMarkers(kBegin, kEnd), -1);
         EXPECT_EQ(doc.GetRecordCount(), 2);
-        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(MessageTexts(doc).size(), 1u);
     }
 }
 
@@ -126,10 +126,8 @@ TEST(TagDocEditing, FindDeleteInsertAndAddText)
     EXPECT_TRUE(doc.DeleteAt(0));
     EXPECT_EQ(Describe(doc), "br b p text[x]");
     for (int bad : {-1, 4}) {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
         EXPECT_FALSE(doc.DeleteAt(bad));
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Internal Error: Delete Element Out of Range!"});
+        EXPECT_EQ(MessageTexts(doc), std::vector<CString>{"Internal Error: Delete Element Out of Range!"});
     }
     EXPECT_EQ(doc.GetRecordCount(), 4);
 

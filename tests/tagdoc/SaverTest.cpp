@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -91,7 +92,7 @@ TEST_F(TagDocSaver, LayoutAndAttributes)
              Add<CTagImg>(d).m_strSrc = "a b.gif";
              Add<CTagForm>(d).m_nMethod = 5;
          },
-         "<a href=\"\" name=\"top\"><img src=\"a b.gif\" alt=\"\">\n<form>"},
+         "<a name=\"top\"><img src=\"a b.gif\" alt=\"\">\n<form>"},
         {"textarea without rows and cols",
          [](CTagDocument& d) {
              auto& t = Add<CTagTextarea>(d);
@@ -156,13 +157,40 @@ TEST_F(TagDocSaver, LayoutAndAttributes)
              Add<CTagP>(d);
          },
          "\n<applet code=\"A.class\" width=\"40\">\n<param name=\"n\" value=\"v\"></applet>\n<p>"},
-        {"thead shows the internal error and is written bare",
+        {"a record of an id without a class reports and is written bare",
          [](CTagDocument& d) {
              d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, FALSE));
              d.m_arRecords.push_back(nullptr);
              d.m_arRecords.push_back(std::make_unique<CTagOdd>(TAG_THEAD, TRUE));
          },
          "<thead></thead>", 1},
+        {"a script body is written as it stands",
+         [](CTagDocument& d) {
+             Add<CTagUnknown>(d).m_strExtra = "script type=\"text/javascript\"";
+             auto& body = Add<CTagTextChunk>(d);
+             body.m_strText = "if (a < b && c) x(\"&lt;\");\n  // <!-- -->  ";
+             body.m_bRaw = 1;
+             Add<CTagUnknown>(d, TRUE).m_strExtra = "/script";
+             Add<CTagP>(d);
+         },
+         "<script type=\"text/javascript\">if (a < b && c) x(\"&lt;\");\n  // <!-- -->  </script>\n<p>"},
+        {"a cell or row left open is closed by the next one",
+         [](CTagDocument& d) {
+             Add<CTagTable>(d);
+             Add<CTagTr>(d);
+             Add<CTagTd>(d);
+             AddText(d, "a");
+             Add<CTagTd>(d);
+             AddText(d, "b");
+             Add<CTagTr>(d);
+             Add<CTagTh>(d);
+             Add<CTagTd>(d);
+             AddText(d, "c");
+             Add<CTagTable>(d, TRUE);
+             Add<CTagP>(d);
+         },
+         "\n<table width=100%>\n    <tr>\n        <td>a\n        <td>b\n    <tr>\n    <th>\n        "
+         "<td>c\n</table>\n<p>"},
         {"blanks the loader would collapse",
          [](CTagDocument& d) {
              AddText(d, "a  b ");
@@ -175,14 +203,18 @@ TEST_F(TagDocSaver, LayoutAndAttributes)
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes;
-        for (int i = 0; i < c.messageBoxes; ++i)
-            boxes.Answer(IDOK);
+        ScriptedMessageBoxes boxes; // the saver never shows one
         CTagDocument doc(TempDir() + "out.htm");
         c.build(doc);
         EXPECT_TRUE(SameBytes(ToCrLf(c.expected), SaveToBytes(doc)));
-        for (const CString& text : boxes.Texts())
+        const std::vector<CString> texts = MessageTexts(doc);
+        EXPECT_EQ(static_cast<int>(texts.size()), c.messageBoxes);
+        for (const CString& text : texts)
             EXPECT_EQ(text, "Internal Error: Saving unknown HTML tag.");
+        // In memory the saver writes the same bytes.
+        std::string bytes;
+        ASSERT_TRUE(CTagSaver(doc).SaveToBytes(bytes));
+        EXPECT_TRUE(SameBytes(ToCrLf(c.expected), bytes));
     }
 }
 
@@ -220,9 +252,6 @@ TEST_F(TagDocSaver, GoldenLayoutOfTablesMapsAndSelects)
 {
     for (const char* page : {"tables.htm", "imagemap.htm", "forms.htm"}) {
         SCOPED_TRACE(page);
-        ScriptedMessageBoxes boxes;
-        boxes.AllowUnused();
-        boxes.Answer(IDOK).Answer(IDOK); // tables.htm holds a tfoot start and end tag
         CTagDocument doc(FixturePath("pages/") + page);
         ASSERT_TRUE(doc.Load());
         EXPECT_TRUE(MatchesGolden(FixturePath("pages/golden/") + page, SaveToBytes(doc)));
@@ -231,12 +260,10 @@ TEST_F(TagDocSaver, GoldenLayoutOfTablesMapsAndSelects)
 
 TEST_F(TagDocSaver, EmptyDocumentIsNotSaved)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
     const CString path = WriteTempFile("page.htm", "old page");
     CTagDocument doc(path);
     EXPECT_FALSE(doc.SaveAs(path));
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{CString("Can't save empty HTML file \"") + path + "\"."});
+    EXPECT_EQ(MessageTexts(doc), std::vector<CString>{CString("Can't save empty HTML file \"") + path + "\"."});
     EXPECT_EQ(ReadBytes(path), "old page");
 }
 
@@ -249,8 +276,6 @@ TEST_F(TagDocSaver, FailedSaveKeepsTheOldPage)
 
     // Writing past a file-size limit fails (also for root): the save reports it and the page
     // stays as it was, with no temporary file left behind.
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
     struct rlimit old;
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -261,17 +286,75 @@ TEST_F(TagDocSaver, FailedSaveKeepsTheOldPage)
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Could not open HTML file"});
+    EXPECT_EQ(MessageTexts(doc), std::vector<CString>{"Could not open HTML file"});
     EXPECT_EQ(ReadBytes(path), "old page");
     EXPECT_EQ(ListFolder(TempDir(), "*", ListKind::Files), std::vector<CString>{"page.htm"});
 
     // A folder that does not exist cannot take the page.
-    ScriptedMessageBoxes more;
-    more.Answer(IDOK);
     EXPECT_FALSE(doc.SaveAs(TempDir() + "no/such/folder/page.htm"));
-    EXPECT_EQ(more.Texts(), std::vector<CString>{"Could not open HTML file"});
+    EXPECT_EQ(MessageTexts(doc), std::vector<CString>{"Could not open HTML file"});
 
     // And it works once the limit is gone.
     EXPECT_TRUE(doc.SaveAs(path));
     EXPECT_GT(ReadBytes(path).size(), 100000u);
+}
+
+// A page goes through a load and a save without changing what it means to a browser.
+TEST_F(TagDocSaver, RoundTripKeepsWhatThePageMeans)
+{
+    struct Case
+    {
+        const char* name;
+        std::string page;
+        std::string saved; // with "\n" for each line break
+    } cases[] = {
+        {"style and script bodies, with comments inside",
+         "<style>ul > li { color: red }</style><script>if (a < b && c) go();\n<!-- x --></script>",
+         "<style>ul > li { color: red }</style><script>if (a < b && c) go();\n<!-- x --></script>"},
+        {"single-quoted values", "<img src='my pic.gif' alt='A b'>", "<img src=\"my pic.gif\" alt=\"A b\">"},
+        {"flag names inside values", "<td class=\"nowrapper\"><input onclick=\"checked=1\">",
+         "\n<td class=\"nowrapper\">\n<input type=text onclick=\"checked=1\">"},
+        {"doctype", "<!DOCTYPE html>\n<html><body>x</body></html>",
+         "<!DOCTYPE html>\n<html>\n<body>x\n</body>\n</html>"},
+        {"characters of a UTF-8 page", "<img alt=\"\xC2\xA9 Caf\xC3\xA9\">It\xE2\x80\x99s caf\xC3\xA9 &copy; \xA9",
+         "<img alt=\"\xC2\xA9 Caf\xC3\xA9\">It\xE2\x80\x99s caf\xC3\xA9 &copy; &copy;"},
+        {"thead and tfoot", "<table><thead><tr><th>h</th></tr></thead><tfoot></tfoot></table>",
+         "\n<table><thead>\n    <tr>\n    <th>h</th>\n    </tr></thead><tfoot></tfoot>\n</table>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        CTagDocument doc(TempDir() + "page.htm");
+        CTagLoader(doc).LoadBytes(c.page);
+        EXPECT_TRUE(SameBytes(ToCrLf(c.saved), SaveToBytes(doc)));
+        EXPECT_TRUE(MessageTexts(doc).empty());
+    }
+}
+
+// Pages that leave out the end tags of cells and rows: the saved page grows with the page, and
+// deep nesting indents no further than a bound.
+TEST_F(TagDocSaver, OutputStaysLinearInThePage)
+{
+    std::string page = "<table><tr>";
+    for (int i = 0; i < 3000; ++i)
+        page += "<td>x";
+    std::string nested;
+    for (int i = 0; i < 300; ++i)
+        nested += "<table><tr><td>";
+    for (const std::string& bytes : {page, nested}) {
+        CTagDocument doc(TempDir() + "page.htm");
+        CTagLoader(doc).LoadBytes(bytes);
+        std::string saved;
+        ASSERT_TRUE(CTagSaver(doc).SaveToBytes(saved));
+        EXPECT_LT(saved.size(), bytes.size() * 8);
+        size_t widest = 0, start = 0;
+        while (start < saved.size()) {
+            size_t end = saved.find('\n', start);
+            if (end == std::string::npos) end = saved.size();
+            const size_t blanks = saved.find_first_not_of(' ', start) - start;
+            widest = std::max(widest, std::min(blanks, end - start));
+            start = end + 1;
+        }
+        EXPECT_LE(widest, static_cast<size_t>(CTagSaver::kMaxIndentDepth) * 4);
+    }
 }

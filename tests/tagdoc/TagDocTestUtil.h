@@ -2,11 +2,13 @@
 // Helpers of the tag-record document tests.
 
 #include <string>
+#include <vector>
 
 #include "tagdoc/TagDocument.h"
 
 // A compact description of a record list: "html body text[one] br /body", comments as
-// "!--[text]", unrecognised tags as "?[text]", a record's extra text as "{extra}".
+// "!--[text]", script and style bodies as "raw[text]", unrecognised tags as "?[text]", a
+// record's extra text as "{extra}".
 inline std::string DescribeRecords(const CTagRecordList& records)
 {
     std::string out;
@@ -18,7 +20,8 @@ inline std::string DescribeRecords(const CTagRecordList& records)
         }
         const int id = rec->GetTagId();
         if (id == TAG_TEXTCHUNK) {
-            out += "text[" + static_cast<const CTagTextChunk&>(*rec).m_strText.str() + "]";
+            const auto& chunk = static_cast<const CTagTextChunk&>(*rec);
+            out += (chunk.m_bRaw ? "raw[" : "text[") + chunk.m_strText.str() + "]";
             continue;
         }
         if (rec->m_bEnd) out += '/';
@@ -36,6 +39,15 @@ inline std::string DescribeRecords(const CTagRecordList& records)
 inline std::string Describe(const CTagDocument& doc)
 {
     return DescribeRecords(doc.m_arRecords);
+}
+
+// The texts of the messages the document has for the user, taken from it.
+inline std::vector<CString> MessageTexts(CTagPageRecords& doc)
+{
+    std::vector<CString> texts;
+    for (const CTagDocMessage& m : doc.TakeMessages())
+        texts.push_back(m.text);
+    return texts;
 }
 
 template <class T> const T& RecordAt(const CTagDocument& doc, int index)

@@ -12,11 +12,17 @@ int main(int argc, char** argv)
         return 2;
     }
     CTagDocument doc(argv[1]);
-    if (!doc.Load(FALSE)) {
+    const BOOL loaded = doc.Load(FALSE);
+    for (const CTagDocMessage& m : doc.TakeMessages())
+        std::fprintf(stderr, "tagdoc-roundtrip: %s\n", m.text.c_str());
+    if (!loaded) {
         std::fprintf(stderr, "tagdoc-roundtrip: could not read %s\n", argv[1]);
         return 1;
     }
-    if (!doc.SaveAs(argv[2])) {
+    const BOOL saved = doc.SaveAs(argv[2]);
+    for (const CTagDocMessage& m : doc.TakeMessages())
+        std::fprintf(stderr, "tagdoc-roundtrip: %s\n", m.text.c_str());
+    if (!saved) {
         std::fprintf(stderr, "tagdoc-roundtrip: could not write %s\n", argv[2]);
         return 1;
     }

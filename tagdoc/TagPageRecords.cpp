@@ -1,24 +1,35 @@
-#include "tagdoc/TagDocument.h"
+#include "tagdoc/TagPageRecords.h"
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/html/HtmlEntities.h"
 #include "tagdoc/TagDocStrings.h"
 
-CTagDocument::CTagDocument(const char* path) : m_strPath(path) {}
+CTagPageRecords::CTagPageRecords(const char* path) : m_strPath(path) {}
 
-CTagDocument::~CTagDocument()
+CTagPageRecords::~CTagPageRecords()
 {
     DeleteAll();
 }
 
-void CTagDocument::DeleteAll()
+void CTagPageRecords::DeleteAll()
 {
     m_arRecords.clear();
     m_nTextChunks = 0;
 }
 
-int CTagDocument::AddText(const CString& text)
+void CTagPageRecords::Report(TagDocCode code, const CString& text)
+{
+    m_messages.push_back({code, text});
+}
+
+std::vector<CTagDocMessage> CTagPageRecords::TakeMessages()
+{
+    std::vector<CTagDocMessage> taken;
+    taken.swap(m_messages);
+    return taken;
+}
+
+int CTagPageRecords::AddText(const CString& text)
 {
     CString stripped(text);
     stripped.Trim();
@@ -32,24 +43,24 @@ int CTagDocument::AddText(const CString& text)
     return 1;
 }
 
-void CTagDocument::InsertAt(int index, std::unique_ptr<CTagRecord> record)
+void CTagPageRecords::InsertAt(int index, std::unique_ptr<CTagRecord> record)
 {
     if (index < 0) index = 0;
     if (index > GetRecordCount()) index = GetRecordCount();
     m_arRecords.insert(m_arRecords.begin() + index, std::move(record));
 }
 
-BOOL CTagDocument::DeleteAt(int index)
+BOOL CTagPageRecords::DeleteAt(int index)
 {
     if (index < 0 || index >= GetRecordCount()) {
-        AfxMessageBox(IDS_TAGDOC_DELETE_RANGE, MB_OK);
+        Report(TagDocCode::DeleteOutOfRange, LoadResString(IDS_TAGDOC_DELETE_RANGE));
         return FALSE;
     }
     m_arRecords.erase(m_arRecords.begin() + index);
     return TRUE;
 }
 
-int CTagDocument::FindTag(int start, int nTagId) const
+int CTagPageRecords::FindTag(int start, int nTagId) const
 {
     if (start < 0) start = 0;
     for (int i = start; i < GetRecordCount(); ++i) {
@@ -59,7 +70,7 @@ int CTagDocument::FindTag(int start, int nTagId) const
     return -1;
 }
 
-int CTagDocument::FindLastTag(int nTagId) const
+int CTagPageRecords::FindLastTag(int nTagId) const
 {
     for (int i = GetRecordCount() - 1; i >= 0; --i) {
         const CTagRecord* rec = m_arRecords[static_cast<size_t>(i)].get();
@@ -68,7 +79,7 @@ int CTagDocument::FindLastTag(int nTagId) const
     return -1;
 }
 
-BOOL CTagDocument::FindMarkers(int& begin, int& end, const char* beginMarker, const char* endMarker) const
+BOOL CTagPageRecords::FindMarkers(int& begin, int& end, const char* beginMarker, const char* endMarker)
 {
     begin = -1;
     end = -1;
@@ -84,11 +95,11 @@ BOOL CTagDocument::FindMarkers(int& begin, int& end, const char* beginMarker, co
     CString message;
     message.Format(LoadResString(IDS_TAGDOC_MISSING_MARKERS), m_strPath.c_str(), beginMarker ? beginMarker : "",
                    endMarker ? endMarker : "");
-    AfxMessageBox(message, MB_OK);
+    Report(TagDocCode::MissingMarkers, message);
     return FALSE;
 }
 
-int CTagDocument::ClearBetweenMarkers(const char* beginMarker, const char* endMarker)
+int CTagPageRecords::ClearBetweenMarkers(const char* beginMarker, const char* endMarker)
 {
     int begin, end;
     if (!FindMarkers(begin, end, beginMarker, endMarker)) return -1;
