@@ -134,6 +134,12 @@ void CRecordEditor::SettleSystemFields()
     }
 }
 
+const CString& CRecordEditor::GetCheckedValue(int i) const
+{
+    const CString* value = m_hooks->GetCheckedValue(i);
+    return value ? *value : m_fields[static_cast<size_t>(i)].strValue;
+}
+
 bool CRecordEditor::IsDeleted() const
 {
     return m_table && !m_bNewRecord && m_nRecordNumber >= 1 && TableIsDeleted(m_table) == 1;

@@ -20,6 +20,8 @@ public:
     virtual void OnProductFieldSaved(const CString& /*field*/, const CString& /*value*/) {}
     // Asked before a record is deleted.
     virtual int CanDeleteRecord() { return 1; }
+    // A field's checked or default value; null for the field's own.
+    virtual const CString* GetCheckedValue(int /*field*/) { return nullptr; }
 };
 
 // The outcome of a write or delete, with the reason shown to the user when it did not happen.
@@ -89,7 +91,7 @@ public:
     // True when some field's current text differs from its saved text.
     bool HasChanges() const;
     // The default value of field i (a check box's checked text).
-    const CString& GetCheckedValue(int i) const { return m_fields[static_cast<size_t>(i)].strValue; }
+    const CString& GetCheckedValue(int i) const;
 
     // Appends the new record or writes the changed one. On any failure the table keeps the record
     // as it was and the typed texts stay. A record changed through another handle since it was
