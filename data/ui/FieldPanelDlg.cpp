@@ -67,6 +67,9 @@ void CFieldPanelDlg::CreateControls(const RecordFormLayout& form, const CRecordF
             const CRecordField& f = fields[static_cast<size_t>(item.field)];
             for (const COptionEntry& option : f.options)
                 choice->Append(ToWx(option.strText));
+            // A narrow column still shows its longest choice and the drop-down arrow.
+            const int best = choice->GetBestSize().x;
+            if (best > r.width) choice->SetSize(wxSize(best, -1));
             const int field = item.field;
             choice->Bind(wxEVT_CHOICE, [this, choice, field](wxCommandEvent&) {
                 m_owner->FormatValueForDisplay(FromWx(choice->GetStringSelection()), field);
