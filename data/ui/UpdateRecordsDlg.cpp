@@ -368,7 +368,6 @@ void CUpdateRecordsDlg::Report(const RecordResult& result)
 
 void CUpdateRecordsDlg::OnUpdate()
 {
-    const bool adding = m_editor.IsNewRecord();
     RecordResult result = m_editor.Update();
     if (result.kind == RecordResult::kConflict) {
         if (AfxMessageBox(LoadResString(61733), MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -386,7 +385,6 @@ void CUpdateRecordsDlg::OnUpdate()
     }
     if (!AfterRecordSaved()) return;
     ShowCurrentRecord();
-    (void)adding;
 }
 
 void CUpdateRecordsDlg::OnDelete()

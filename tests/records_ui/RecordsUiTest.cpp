@@ -48,9 +48,12 @@ template <class T> void WhenOpen(std::function<void(T*)> script, int tries = 300
     timer->Bind(wxEVT_TIMER, [timer, script, tries](wxTimerEvent&) {
         timer->Stop();
         wxTheApp->CallAfter([timer] { delete timer; });
+        // The timer (and this handler with it) may go while the script pumps events: the script
+        // runs from a copy of its own.
+        std::function<void(T*)> run = script;
         T* dialog = OpenDialog<T>();
         if (dialog && dialog->IsModal())
-            script(dialog);
+            run(dialog);
         else if (tries > 0)
             WhenOpen<T>(script, tries - 1);
         else
@@ -61,6 +64,7 @@ template <class T> void WhenOpen(std::function<void(T*)> script, int tries = 300
 
 void SavePicture(wxWindow& window, const std::string& file)
 {
+    ASSERT_TRUE(window.IsShown()) << file;
     window.Raise();
     Pump();
     wxClientDC screen(&window);
@@ -68,7 +72,7 @@ void SavePicture(wxWindow& window, const std::string& file)
     wxMemoryDC memory(bitmap);
     memory.Blit(0, 0, bitmap.GetWidth(), bitmap.GetHeight(), &screen, 0, 0);
     memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(file, wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(bitmap.SaveFile(file, wxBITMAP_TYPE_PNG)) << file;
 }
 
 wxTextCtrl* Edit(CUpdateRecordsDlg* d, int field)
@@ -125,7 +129,7 @@ protected:
 
 TEST_F(RecordsUi, EnterDataRecordsAddsARecordThatTheListShows)
 {
-    const char* shot = std::getenv("RECORDS_SHOT");
+    const std::string shot = std::getenv("RECORDS_SHOT") ? std::getenv("RECORDS_SHOT") : "";
     CDefineDataDlg define(nullptr, Db());
     ASSERT_TRUE(define.CreateDialogWindow());
     ASSERT_TRUE(define.FindWindow(1230)->IsEnabled());
@@ -133,15 +137,17 @@ TEST_F(RecordsUi, EnterDataRecordsAddsARecordThatTheListShows)
     define.OnChoice(1230);
 
     bool pickerSeen = false, editorSeen = false;
-    WhenOpen<CSelectDatabaseDlg>([&](CSelectDatabaseDlg* picker) {
+    // The scripts outlive the timers that start them: they capture copies and addresses only.
+    bool* seenEditor = &editorSeen;
+    WhenOpen<CSelectDatabaseDlg>([&pickerSeen, seenEditor, shot](CSelectDatabaseDlg* picker) {
         pickerSeen = true;
         auto* list = wxDynamicCast(picker->FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox);
         int index = list->FindString("contacts");
         ASSERT_NE(index, wxNOT_FOUND);
         list->SetSelection(index);
         picker->OnSelChange();
-        WhenOpen<CUpdateRecordsDlg>([&](CUpdateRecordsDlg* d) {
-            editorSeen = true;
+        WhenOpen<CUpdateRecordsDlg>([seenEditor, shot](CUpdateRecordsDlg* d) {
+            *seenEditor = true;
             EXPECT_EQ(FromWx(d->GetTitle()), "Table contacts");
             EXPECT_EQ(d->StatusText(), "Record: 1 of 2.");
             EXPECT_EQ(Edit(d, 1)->GetValue(), "Ann");
@@ -168,7 +174,7 @@ TEST_F(RecordsUi, EnterDataRecordsAddsARecordThatTheListShows)
             green->GetEventHandler()->ProcessEvent(picked);
             Edit(d, 7)->SetValue("typed on screen");
             Pump();
-            if (shot) SavePicture(*d, std::string(shot) + ".editor.png");
+            if (!shot.empty()) SavePicture(*d, shot + ".editor.png");
             EXPECT_TRUE(Click(d, CUpdateRecordsDlg::IDC_UPDATE));
             EXPECT_EQ(d->StatusText(), "Record: 3 of 3.");
             EXPECT_TRUE(Click(d, wxID_OK));
@@ -193,7 +199,7 @@ TEST_F(RecordsUi, EnterDataRecordsAddsARecordThatTheListShows)
     EXPECT_EQ(list->GetItemText(2, 5), "G");
     EXPECT_EQ(list->GetItemText(2, 6), "typed on screen");
     EXPECT_EQ(list->GetColumnCount(), 7) << "the password column is not listed";
-    if (shot) SavePicture(*frame, std::string(shot) + ".list.png");
+    if (!shot.empty()) SavePicture(*frame, shot + ".list.png");
     frame->Destroy();
     Pump();
 }
