@@ -60,9 +60,7 @@ CUpdateRecordsDlg::~CUpdateRecordsDlg()
 bool CUpdateRecordsDlg::BuildWindow(wxWindow* parent)
 {
     LoadRecordsResources();
-    if (!LoadFromXrc(parent, "IDD_UPDATE_RECORDS")) return false;
-    Bind(wxEVT_CHAR_HOOK, &CUpdateRecordsDlg::OnKey, this);
-    return true;
+    return LoadFromXrc(parent, "IDD_UPDATE_RECORDS");
 }
 
 int CUpdateRecordsDlg::DoModal()
@@ -78,6 +76,11 @@ int CUpdateRecordsDlg::DoModal()
 BOOL CUpdateRecordsDlg::OnInitDialog()
 {
     CContextHelpDialog::OnInitDialog();
+    // Escape never ends the editor: the keys are looked at here before the base's routing.
+    SetEscapeId(wxID_NONE);
+    Bind(wxEVT_CHAR_HOOK, &CUpdateRecordsDlg::OnKey, this);
+    // The close box asks about changes and packs, as Done does.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
     FindWindow(IDC_SEARCH)->Hide();
     if (!OpenAndBuildForm()) {
         m_bFailed = true;

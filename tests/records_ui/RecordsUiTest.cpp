@@ -260,6 +260,45 @@ TEST_F(RecordsUi, ButtonsFollowTheRecordAndTypedTextIsChecked)
     EXPECT_FALSE(again.FindWindow(CUpdateRecordsDlg::IDC_NEXT)->IsEnabled());
 }
 
+// A key as the panel and the dialog see it before the focused control does.
+bool PressKey(wxWindow* target, int key)
+{
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.SetEventObject(target);
+    event.Skip(false);
+    target->GetEventHandler()->ProcessEvent(event);
+    return event.GetSkipped();
+}
+
+TEST_F(RecordsUi, EnterMovesToTheNextFieldAndEscapeDoesNothing)
+{
+    CUpdateRecordsDlg d(Db() + "contacts.dbf", nullptr, CString(), Db());
+    ASSERT_TRUE(d.CreateDialogWindow());
+    d.Show();
+    Pump();
+    Edit(&d, 1)->SetFocus();
+    Pump();
+    ASSERT_EQ(wxWindow::FindFocus(), Edit(&d, 1));
+    EXPECT_FALSE(PressKey(d.Panel(), WXK_RETURN)) << "Enter is taken by the panel";
+    Pump();
+    EXPECT_EQ(wxWindow::FindFocus(), Edit(&d, 2));
+    EXPECT_FALSE(PressKey(d.Panel(), WXK_ESCAPE));
+    EXPECT_FALSE(PressKey(&d, WXK_ESCAPE));
+    Pump();
+    EXPECT_TRUE(d.IsShown());
+
+    // The close box asks about a change, as Done does.
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    Edit(&d, 2)->SetValue("33");
+    d.Close();
+    Pump();
+    EXPECT_FALSE(d.IsShown());
+    EXPECT_EQ(boxes.Texts().back(), "The current record has changed.\r\nDo you want to update it?");
+    EXPECT_NE(DbfreadDump(TempDir(), Db() + "contacts.dbf").find("NAME='Ann'|AGE=33"), std::string::npos);
+}
+
 TEST_F(RecordsUi, AnEmptyTableOpensOnANewRecordAndAFailedOpenEndsTheEditor)
 {
     MakeTable(Db() + "empty.dbf", {{"NAME", 'C', 10}});
