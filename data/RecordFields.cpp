@@ -174,6 +174,9 @@ void CRecordField::InitFromDictionary(Field4* field, Data4* dictionary, const CD
         // The row's OPTION and VALUE texts name the option table's display and value columns.
         LoadOptionTable(dbFolder, optionDb, ColumnText(dictionary, columns.option),
                         ColumnText(dictionary, columns.value), options, why);
+        // VALUE names the option table's value column here: it is no value of this field, and a
+        // new record taking it as its default would store a column name.
+        strValue.Empty();
     } else if (nKind == kFieldList || nKind == kFieldRadio) {
         for (int rc = TableTop(dictionary); rc == 0 && !TableEof(dictionary); rc = TableSkip(dictionary, 1)) {
             if (!Is(ColumnText(dictionary, columns.name), name)) continue;

@@ -236,6 +236,7 @@ TEST_F(RecordsFields, DescriptionsComeFromTheDictionaryOrTheFieldType)
     ASSERT_EQ(f[3].options.size(), 2u);
     EXPECT_EQ(f[3].options[1].strText, "Large");
     EXPECT_EQ(f[3].options[1].strValue, "L");
+    EXPECT_EQ(f[3].strValue, "") << "VALUE names the option table's column, not a default";
     EXPECT_EQ(f[4].nKind, kFieldRadio);
     ASSERT_EQ(f[4].options.size(), 2u);
     EXPECT_EQ(f[4].options[0].strValue, "R");

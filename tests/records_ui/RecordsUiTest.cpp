@@ -316,6 +316,50 @@ TEST_F(RecordsUi, AnEmptyTableOpensOnANewRecordAndAFailedOpenEndsTheEditor)
     EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
+TEST_F(RecordsUi, TheListDeletesAndEditsTheSelectedRecordThroughTheEditor)
+{
+    ScriptedMessageBoxes boxes;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "list");
+    auto* list = new CDataListView(frame);
+    ASSERT_TRUE(list->ShowTable(Db() + "contacts.dbf", Db()));
+    frame->Show();
+    Pump();
+
+    // Delete on Ann: the editor opens on her and asks; Done packs; the list is read again.
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    boxes.Answer(IDYES);
+    bool seen = false;
+    bool* seenPtr = &seen;
+    WhenOpen<CUpdateRecordsDlg>([seenPtr](CUpdateRecordsDlg* d) {
+        *seenPtr = true;
+        EXPECT_EQ(Edit(d, 1)->GetValue(), "Ann");
+        EXPECT_EQ(d->DeletedText(), "*** Record Marked for Deletion ***");
+        EXPECT_TRUE(Click(d, wxID_OK));
+    });
+    list->DoCommand(CDataListView::kDelete);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxes.Texts().back(), "Are you sure that you want to delete this record?");
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), "Bob");
+
+    // Add with nothing selected opens a new record.
+    list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    seen = false;
+    WhenOpen<CUpdateRecordsDlg>([seenPtr](CUpdateRecordsDlg* d) {
+        *seenPtr = true;
+        EXPECT_EQ(d->StatusText(), "Record: New");
+        Edit(d, 1)->SetValue("Dee");
+        EXPECT_TRUE(Click(d, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_TRUE(Click(d, wxID_OK));
+    });
+    list->DoCommand(CDataListView::kProperties);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1, 0), "Dee");
+    frame->Destroy();
+    Pump();
+}
+
 TEST_F(RecordsUi, TheListRefusesUnknownCommands)
 {
     ScriptedMessageBoxes boxes;
