@@ -448,7 +448,8 @@ RecordResult CRecordEditor::Update(bool overwrite)
     result = StoreFieldsInRecord();
     rc = result.ok() ? TableWriteRecord(m_table, m_nRecordNumber, 0) : 0;
     if (!result.ok() || rc != 0) {
-        // The buffer goes back to the stored record, so that no later move writes it.
+        // The buffer (and any memo text waiting to be written) goes back to the stored record,
+        // so that no later move writes what was typed.
         m_table->load(m_nRecordNumber);
         if (result.ok()) result = {RecordResult::kFailed, LibraryReason(rc) + "\nThe record was not changed."};
         return result;

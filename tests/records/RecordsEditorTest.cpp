@@ -286,6 +286,21 @@ TEST_F(RecordsEditor, AFullDiskLeavesTheTableAsItWas)
     EXPECT_FALSE(r.message.IsEmpty());
     EXPECT_TRUE(e.IsNewRecord());
     EXPECT_EQ(e.Fields()[1].strCurrent, "Eve");
+    // A changed record whose memo cannot grow: the stored record stays, also after moving on.
+    e.CancelNew();
+    ASSERT_TRUE(e.First());
+    e.SetFieldText(2, "77");
+    e.SetFieldText(5, std::string(4000, 'm').c_str());
+    sigaction(SIGXFSZ, &ignore, &old);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    r = e.Update();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(e.Fields()[2].strCurrent, "77");
+    e.SetFieldText(2, "31");
+    e.SetFieldText(5, "first note");
+    ASSERT_TRUE(e.Next());
     ASSERT_TRUE(e.Close());
     EXPECT_EQ(Dump("contacts.dbf"), before);
 }
