@@ -15,7 +15,7 @@ int DefineDataModeOfChoice(int controlId)
 
 bool IsDefineDataModeAvailable(int mode)
 {
-    return mode == kDefineCreateTable || mode == kDefineModifyTable;
+    return mode == kDefineCreateTable || mode == kDefineModifyTable || mode == kDefineEnterRecords;
 }
 
 bool IsDefineDataChoiceEnabled(int controlId, bool folderHasTables)

@@ -28,7 +28,7 @@ enum DefineDataMode {
 int DefineDataModeOfChoice(int controlId);
 
 // True when this program has the follow-up of the mode. The ODBC choices (template, import
-// table, import data) and the record editor are not part of it yet.
+// table, import data) are not part of it yet.
 bool IsDefineDataModeAvailable(int mode);
 
 // Whether a choice's radio button is enabled for a data folder: the choices that work on an

@@ -6,6 +6,7 @@
 #include "data/TableNames.h"
 #include "data/ui/DataUi.h"
 #include "data/ui/DesignDatabaseDlg.h"
+#include "data/ui/UpdateRecordsDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 
@@ -68,7 +69,7 @@ void CDefineDataDlg::RunFollowUp(int mode)
         design.DoModal();
         break;
     }
-    case kDefineEnterRecords: AfxMessageBox(LoadResString(61710), MB_OK); break;
+    case kDefineEnterRecords: ShowUpdateRecordsDialog(this, m_strFolder); break;
     case kDefineImportData: AfxMessageBox(LoadResString(61711), MB_OK); break;
     default: break;
     }

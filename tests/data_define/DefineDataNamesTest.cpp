@@ -146,7 +146,7 @@ TEST(DefineDataFlow, ChoicesMapToModesAndFollowTheFolder)
         {IDC_USE_AS_TEMPLATE, kDefineUseAsTemplate, false, false},
         {IDC_IMPORT_TABLE, kDefineImportTable, false, false},
         {IDC_IMPORT_DATA, kDefineImportData, false, false},
-        {IDC_ENTER_RECORDS, kDefineEnterRecords, false, false},
+        {IDC_ENTER_RECORDS, kDefineEnterRecords, false, true},
         {1, kDefineCreateTable, true, true},
     };
     for (const Case& c : cases) {
