@@ -13,6 +13,7 @@
 #include "platform/core/wx/WxText.h"
 #include "store/CheckStoreTables.h"
 #include "store/StoreTableText.h"
+#include "store/ui/StoreCategoryDlg.h"
 
 namespace {
 
@@ -269,6 +270,12 @@ CWebDataFrame::CWebDataFrame(wxWindow* parent, const CString& webFolder)
     m_list = new CDataListView(m_splitter, *m_model);
     m_tree = new CDataTreeView(m_splitter, *m_model, m_list);
     m_splitter->SplitVertically(m_tree, m_list, 200);
+    m_tree->MoveBeforeInTabOrder(m_list);
+    m_tree->m_runProperties = [this, webFolder](int id) {
+        CString name;
+        CStoreCategoryDlg dialog(this, webFolder, id, name);
+        return dialog.DoModal() == IDOK ? name : CString();
+    };
 
     m_status = new wxStatusBar(this, 119, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP);
     const int widths[2] = {199, -1};

@@ -4,6 +4,8 @@
 // cascade. With TW_SCREENSHOT_DIR set, the page's picture is saved there for a look.
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
@@ -13,6 +15,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "store/ui/CatalogViews.h"
+#include "store/ui/StoreCategoryDlg.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
@@ -183,6 +186,92 @@ TEST_F(CatalogUi, DragDeleteAndTheMenuCommands)
     wxRect pane;
     ASSERT_TRUE(page->GetFrame()->GetStatusBar()->GetFieldRect(0, pane));
     EXPECT_NEAR(pane.width, tree->GetSize().x - 1, 4);
+}
+
+TEST_F(CatalogUi, TheCategoryDialogEditsTheRecord)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_category.dbf", {{"1", "0", "Shoes", "1", "2", "5"}});
+    CWebDataDlg1* page = Open();
+    CDataTreeView* tree = page->GetFrame()->GetTree();
+    CCatalogTree& model = page->GetFrame()->GetModel();
+    tree->SelectItem(tree->ItemOf(model.FindItem(1)));
+    Pump();
+
+    auto text = [](wxWindow* dialog, int id) { return static_cast<wxTextCtrl*>(dialog->FindWindow(id)); };
+    bool ran = false;
+    WhenModal([&] {
+        auto* dialog = dynamic_cast<CStoreCategoryDlg*>(wxGetTopLevelParent(wxWindow::FindFocus()));
+        if (!dialog)
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<CStoreCategoryDlg*>(w); d && d->IsShown()) dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_EQ(FromWx(text(dialog, CStoreCategoryDlg::IDC_NAME)->GetValue()), "Shoes");
+        EXPECT_EQ(FromWx(text(dialog, CStoreCategoryDlg::IDC_COLUMNS)->GetValue()), "2");
+        // Subcategories off: their column count is not read and its edit is off.
+        EXPECT_EQ(FromWx(text(dialog, CStoreCategoryDlg::IDC_SUBCOLUMNS)->GetValue()), "0");
+        EXPECT_FALSE(dialog->FindWindow(CStoreCategoryDlg::IDC_SUBCOLUMNS)->IsEnabled());
+        // An empty name cannot be saved.
+        text(dialog, CStoreCategoryDlg::IDC_NAME)->SetValue("");
+        EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
+        text(dialog, CStoreCategoryDlg::IDC_NAME)->SetValue("Footwear");
+        EXPECT_TRUE(dialog->FindWindow(wxID_OK)->IsEnabled());
+        text(dialog, CStoreCategoryDlg::IDC_DESCRIPTION)->SetValue("Shoes and boots");
+        auto* box = static_cast<wxCheckBox*>(dialog->FindWindow(CStoreCategoryDlg::IDC_SUBCATEGORY));
+        box->SetValue(true);
+        wxCommandEvent clicked(wxEVT_CHECKBOX, CStoreCategoryDlg::IDC_SUBCATEGORY);
+        clicked.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(clicked);
+        EXPECT_TRUE(dialog->FindWindow(CStoreCategoryDlg::IDC_SUBCOLUMNS)->IsEnabled());
+        // A column count over 50 is refused and the dialog stays.
+        text(dialog, CStoreCategoryDlg::IDC_SUBCOLUMNS)->SetValue("51");
+        {
+            ScriptedMessageBoxes boxes;
+            boxes.Answer(IDOK);
+            EXPECT_TRUE(Click(dialog, wxID_OK));
+            EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Please enter an integer between 0 and 50."});
+        }
+        EXPECT_TRUE(dialog->IsModal());
+        SaveScreenshot(dialog, "catalog-category-dialog.png");
+        text(dialog, CStoreCategoryDlg::IDC_SUBCOLUMNS)->SetValue("3");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    tree->DoCommand(CCatalogTree::kProperties);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(FromWx(tree->GetItemText(tree->ItemOf(model.FindItem(1)))), "Footwear");
+    EXPECT_EQ(model.GetPaths(), std::vector<CString>{"Footwear"});
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for r in dbfread.DBF('" +
+                     std::string((Db() + "st_category.dbf").str()) +
+                     "'):\n"
+                     "    print(repr(list(r.values())))\n"),
+              "[0, None, 'Product Category', '1', 1, 0, None, '', '']\n"
+              "[1, 0, 'Footwear', '2', 2, 3, 'Shoes and boots', '', '']\n");
+
+    // Images: a GIF from outside is copied in on Yes; other types are refused.
+    CString name;
+    CStoreCategoryDlg dialog(nullptr, Web(), 1, name);
+    WriteTempFile("pictures/banner.gif", "GIF89a");
+    dialog.m_pickFile = [&] { return TempDir() + "pictures/banner.gif"; };
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        EXPECT_EQ(dialog.ChooseStoreImage(), "banner.gif");
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{LoadResString(61494)});
+    }
+    EXPECT_TRUE(FileExists(Web() + "banner.gif"));
+    dialog.m_pickFile = [&] { return Web() + "logo.bmp"; };
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(dialog.ChooseStoreImage(), "");
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<CString>{"You can only select from the available file types.  Please try again."});
+    }
+    // A missing record ends the dialog at once.
+    CStoreCategoryDlg missing(nullptr, Web(), 42, name);
+    EXPECT_EQ(missing.DoModal(), IDCANCEL);
 }
 
 } // namespace
