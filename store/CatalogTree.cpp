@@ -30,6 +30,7 @@ void CCatalogTree::Rebuild()
     m_tables.ReadCategories(records);
     CategoryTreeModel model = ArrangeCategories(records);
     m_items.clear();
+    m_itemById.clear();
     m_rootLabel = model.rootLabel;
     m_nextId = model.nextId;
     Item root;
@@ -46,9 +47,8 @@ void CCatalogTree::Rebuild()
 
 int CCatalogTree::FindItem(int id) const
 {
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].live && m_items[i].id == id) return static_cast<int>(i);
-    return -1;
+    auto found = m_itemById.find(id);
+    return found == m_itemById.end() ? -1 : found->second;
 }
 
 bool CCatalogTree::IsAncestor(int ancestor, int item) const
@@ -67,6 +67,7 @@ int CCatalogTree::AddItem(int parent, int id, const CString& text, int image, bo
     item.parent = parent;
     int number = static_cast<int>(m_items.size());
     m_items.push_back(item);
+    m_itemById.emplace(id, number); // a second record of an id keeps the first one's item
     std::vector<int>& siblings = m_items[static_cast<size_t>(parent)].children;
     auto at = siblings.end();
     if (sorted)
@@ -83,6 +84,8 @@ void CCatalogTree::RemoveItem(int item)
         RemoveItem(child);
     it.children.clear();
     it.live = false;
+    auto entry = m_itemById.find(it.id);
+    if (entry != m_itemById.end() && entry->second == item) m_itemById.erase(entry);
     if (it.parent >= 0) {
         std::vector<int>& siblings = m_items[static_cast<size_t>(it.parent)].children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());

@@ -4,6 +4,7 @@
 // offers (add, delete, properties, rename, drag-move). Every change goes to the category table at
 // once; the window only mirrors the model and asks the user where a command needs an answer.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -113,4 +114,5 @@ private:
     int m_nextId = 1;
     std::vector<CString> m_paths;
     std::vector<CString> m_ids;
+    std::unordered_map<int, int> m_itemById; // the first live item of each id
 };

@@ -75,9 +75,8 @@ wxTreeItemId CDataTreeView::ItemOf(int item) const
 int CDataTreeView::ModelItem(const wxTreeItemId& id) const
 {
     if (!id.IsOk()) return -1;
-    for (size_t i = 0; i < m_ids.size(); ++i)
-        if (m_ids[i] == id) return static_cast<int>(i);
-    return -1;
+    auto found = m_modelItems.find(id.GetID());
+    return found == m_modelItems.end() ? -1 : found->second;
 }
 
 void CDataTreeView::Refill()
@@ -86,15 +85,19 @@ void CDataTreeView::Refill()
     Freeze();
     DeleteAllItems();
     m_ids.assign(static_cast<size_t>(m_model.GetItemCount()), wxTreeItemId());
+    m_modelItems.clear();
     const CCatalogTree::Item& root = m_model.GetItem(CCatalogTree::kRoot);
     m_ids[CCatalogTree::kRoot] = AddRoot(ToWx(root.text), 0);
+    m_modelItems[m_ids[CCatalogTree::kRoot].GetID()] = CCatalogTree::kRoot;
     std::vector<int> pending{CCatalogTree::kRoot};
     while (!pending.empty()) {
         int item = pending.back();
         pending.pop_back();
         for (int child : m_model.GetChildren(item)) {
             const CCatalogTree::Item& c = m_model.GetItem(child);
-            m_ids[static_cast<size_t>(child)] = AppendItem(m_ids[static_cast<size_t>(item)], ToWx(c.text), c.image);
+            wxTreeItemId id = AppendItem(m_ids[static_cast<size_t>(item)], ToWx(c.text), c.image);
+            m_ids[static_cast<size_t>(child)] = id;
+            m_modelItems[id.GetID()] = child;
             pending.push_back(child);
         }
     }

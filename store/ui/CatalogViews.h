@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -54,7 +55,8 @@ private:
 
     CCatalogTree& m_model;
     CDataListView* m_list;
-    std::vector<wxTreeItemId> m_ids; // by model item
+    std::vector<wxTreeItemId> m_ids;             // by model item
+    std::unordered_map<void*, int> m_modelItems; // model item by tree item
     wxTreeItemId m_dragged;
     bool m_filling = false;
 };
