@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
@@ -340,4 +341,22 @@ void CWebDataDlg1::SetAddProduct(std::function<void(CWebDataFrame&)> addProduct)
 {
     m_addProduct = std::move(addProduct);
     FindWindow(IDC_ADD_PRODUCT)->Enable(static_cast<bool>(m_addProduct));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CWebDataFramePage::CWebDataFramePage(wxWindow* parent, const CString& webFolder) : wxPanel(parent, IDD)
+{
+    SetName("Select a product");
+    PrepareStoreTables(webFolder + "db/");
+    m_frame = new CWebDataFrame(this, webFolder);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY, "Select a product to insert order."), 0, wxALL, 6);
+    sizer->Add(m_frame, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    SetSizer(sizer);
+}
+
+void CWebDataFramePage::OnOK()
+{
+    m_productId = m_frame->GetSelectedItemText();
 }

@@ -117,3 +117,23 @@ private:
     CWebDataFrame* m_frame = nullptr;
     std::function<void(CWebDataFrame&)> m_addProduct;
 };
+
+// The page "Select a product": the catalogue, where the user picks the product whose order link
+// goes into the page.
+class CWebDataFramePage : public wxPanel
+{
+public:
+    enum { IDD = 1601 };
+
+    CWebDataFramePage(wxWindow* parent, const CString& webFolder);
+
+    CWebDataFrame* GetFrame() const { return m_frame; }
+    // The page's OK: keeps the selected product's id (empty when no row is selected).
+    void OnOK();
+    // The id OK kept.
+    const CString& GetSelectedProductId() const { return m_productId; }
+
+private:
+    CWebDataFrame* m_frame = nullptr;
+    CString m_productId;
+};

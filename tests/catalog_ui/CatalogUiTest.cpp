@@ -274,4 +274,22 @@ TEST_F(CatalogUi, TheCategoryDialogEditsTheRecord)
     EXPECT_EQ(missing.DoModal(), IDCANCEL);
 }
 
+TEST_F(CatalogUi, SelectAProductKeepsTheSelectedRowsId)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_products.dbf", {{"7", "0", "Gift card"}, {"8", "0", "Voucher"}});
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Insert Order Button", wxDefaultPosition, wxSize(600, 360));
+    auto* page = new CWebDataFramePage(m_frame, Web());
+    m_frame->Show();
+    Pump();
+    // The root lists the products filed under no category.
+    CDataListView* list = page->GetFrame()->GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    page->OnOK();
+    EXPECT_EQ(page->GetSelectedProductId(), "");
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    page->OnOK();
+    EXPECT_EQ(page->GetSelectedProductId(), "8");
+}
+
 } // namespace
