@@ -67,6 +67,14 @@ CDataTreeView::CDataTreeView(wxWindow* parent, CCatalogTree& model, CDataListVie
     Refill();
 }
 
+CDataTreeView::~CDataTreeView()
+{
+    // The items go while this view is whole: nothing they notify may reach the list any more.
+    m_filling = true;
+    m_list = nullptr;
+    DeleteAllItems();
+}
+
 wxTreeItemId CDataTreeView::ItemOf(int item) const
 {
     if (item < 0 || item >= static_cast<int>(m_ids.size())) return wxTreeItemId();

@@ -26,6 +26,7 @@ public:
     enum { ID_COMMAND_BASE = 32800 };
 
     CDataTreeView(wxWindow* parent, CCatalogTree& model, CDataListView* list);
+    ~CDataTreeView() override;
 
     // Runs a tree command (1 Add, 2 Delete, 3 Add, 4 Properties, 5 Rename) on the selection,
     // asking the user where the command needs it.
