@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "data/SharedCode4.h"
 #include "data/TableFunctions.h"
@@ -308,10 +309,11 @@ CategoryTreeModel ArrangeCategories(const std::vector<CategoryRecord>& records)
             break;
         }
 
+    // The first placed item of each id (a catalogue may hold thousands of categories).
+    std::unordered_map<int, size_t> placed;
     auto findPlaced = [&](int id) -> const CategoryPlacement* {
-        for (const CategoryPlacement& p : model.items)
-            if (p.id == id) return &p;
-        return nullptr;
+        auto found = placed.find(id);
+        return found == placed.end() ? nullptr : &model.items[found->second];
     };
     auto place = [&](const CategoryRecord& r, int parentId, int image, bool withPath) {
         CategoryPlacement p;
@@ -327,6 +329,7 @@ CategoryTreeModel ArrangeCategories(const std::vector<CategoryRecord>& records)
             model.paths.push_back(p.path);
             model.ids.push_back(Number(r.id));
         }
+        placed.emplace(p.id, model.items.size());
         model.items.push_back(p);
     };
 

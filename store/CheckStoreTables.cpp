@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "store/StoreTableDefs.h"
 
 const char* const kRequiredStoreTables[5] = {"st_category.dbf", "st_products.dbf", "st_cc.dbf", "st_shipping.dbf",
                                              "st_tax.dbf"};
@@ -27,4 +28,13 @@ int CheckStoreTables(const CString& dataFolder)
         return 0;
     }
     return 1;
+}
+
+int PrepareStoreTables(const CString& dataFolder)
+{
+    bool any = false;
+    for (const char* name : kRequiredStoreTables)
+        any = any || FileExists(dataFolder + name);
+    if (!any) CreateMissingStoreTables(dataFolder);
+    return CheckStoreTables(dataFolder);
 }

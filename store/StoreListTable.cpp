@@ -25,6 +25,13 @@ bool IsValidateOn(const CString& text)
 
 } // namespace
 
+CString StoreSideTablePath(const CString& tablePath)
+{
+    // A leading dot and a hyphen: neither is allowed in a table name the user gives, so the
+    // side table never stands on a user's table.
+    return FolderOf(tablePath) + "." + FileTitleOf(tablePath) + "-rewrite.dbf";
+}
+
 CStoreListTable::CStoreListTable(const CString& tablePath, StoreListKind kind) : m_path(tablePath), m_kind(kind) {}
 
 void CStoreListTable::SetColumns(Data4* table)
@@ -81,6 +88,8 @@ int CStoreListTable::Load(std::vector<StoreListRow>& rows)
     SetColumns(table);
     long n = 0;
     for (int rc = TableTop(table); rc == 0 && !TableEof(table) && n < m_recordCount; rc = TableSkip(table, 1), ++n) {
+        // A deleted record is gone for the user: listing it would write it back as live.
+        if (TableIsDeleted(table)) continue;
         StoreListRow row;
         for (int field : m_columnFields) {
             CString text = Trimmed(TableField(table, field));
@@ -114,14 +123,18 @@ int CStoreListTable::Write(const std::vector<StoreListRow>& rows)
         Field4* field = TableField(existing, f);
         fields.add(FieldName(field), FieldType(field), FieldLength(field), FieldDecimals(field));
     }
+    // The new table replaces the old one's index too: it gets the same tags.
+    Tag4info tags(code);
+    for (Tag4* tag = TableTagNext(existing, nullptr); tag; tag = TableTagNext(existing, tag))
+        tags.add(tag->name(), tag->expression(), tag->filter(), tag->unique(), tag->descending() ? 1 : 0);
     CString path = existing->fileName();
     TableClose(existing);
 
-    CString side = FolderOf(path) + FileTitleOf(path) + "TempTbl";
+    CString side = StoreSideTablePath(path);
     RemoveTableFiles(side);
     int savedSafety = code.safety;
     code.safety = 0;
-    Data4* table = TableCreate(code, side, fields);
+    Data4* table = TableCreate(code, side, fields, tags.numTags() ? &tags : nullptr);
     code.safety = savedSafety;
     if (!table) return 0;
     bool complete = true;

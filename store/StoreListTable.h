@@ -14,6 +14,9 @@ enum StoreListKind { kPaymentList, kShippingList, kTaxList };
 
 using StoreListRow = std::vector<CString>;
 
+// The table a rewrite fills before it takes the table's place.
+CString StoreSideTablePath(const CString& tablePath);
+
 class CStoreListTable
 {
 public:

@@ -143,7 +143,97 @@ TEST_F(StoreTablesLists, AFailedWriteKeepsTheOldRecords)
     rows.push_back({"Weight", "123456789012345", "1.00", "2", "0", "New", "0"});
     EXPECT_EQ(list.Write(rows), 0);
     EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n");
-    EXPECT_FALSE(FileExists(Db() + "ST_SHIPPINGTempTbl.dbf"));
+    EXPECT_FALSE(FileExists(StoreSideTablePath(Db() + "ST_SHIPPING.dbf")));
+}
+
+class CatalogListTables : public StoreTablesLists
+{
+protected:
+    std::string IndexDump(const char* file, const char* tag = "")
+    {
+        std::string out;
+        EXPECT_EQ(RunCommand("index_dump --type=char " + std::string((Db() + file).str()) + " " + tag + " 2>&1", &out),
+                  0)
+            << out;
+        return out;
+    }
+};
+
+TEST_F(CatalogListTables, ARewriteKeepsTheTablesTags)
+{
+    // A shipping table the user indexed by method (and, descending, for rates above 4).
+    Code4& code = GetSharedCode4();
+    Field4info fields(code);
+    fields.add("ID", 'C', 10);
+    fields.add("SHIPBY", 'C', 50);
+    fields.add("LESSTHAN", 'N', 11, 2);
+    fields.add("RATE", 'N', 11, 2);
+    Tag4info tags(code);
+    tags.add("SHIPBY", "SHIPBY");
+    tags.add("RATE", "SHIPBY", "RATE > 4", 0, 1);
+    Data4* t = TableCreate(code, Db() + "ST_SHIPPING", fields, tags);
+    ASSERT_NE(t, nullptr);
+    TableClose(t);
+    Append("ST_SHIPPING.dbf", {{"1", "Weight", "10.00", "5.00"}});
+
+    CStoreListTable list(Db() + "ST_SHIPPING.dbf", kShippingList);
+    Rows rows;
+    ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
+    rows.push_back({"Air", "3.00", "9.00", "2", "0", "New", "0"});
+    rows.push_back({"Sea", "3.00", "2.00", "3", "0", "New", "0"});
+    ASSERT_EQ(list.Write(rows), 1);
+
+    EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n['2', 'Air', 3.0, 9.0]\n['3', 'Sea', 3.0, 2.0]\n");
+    EXPECT_EQ(IndexDump("ST_SHIPPING.cdx"), "RATE\nSHIPBY\n");
+    // The keys point at the new records; the filter and the order came over with the tags.
+    EXPECT_EQ(IndexDump("ST_SHIPPING.cdx", "SHIPBY"), "Air 2\nSea 3\nWeight 1\n");
+    EXPECT_EQ(IndexDump("ST_SHIPPING.cdx", "RATE"), "Weight 1\nAir 2\n");
+}
+
+TEST_F(CatalogListTables, DeletedRecordsStayDeleted)
+{
+    Create("ST_CC.dbf");
+    Append("ST_CC.dbf", {{"1", "Visa", "Y"}, {"2", "Amex", "Y"}, {"3", "Cash", "N"}});
+    Data4* t = TableOpen(GetSharedCode4(), Db() + "ST_CC.dbf");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(TableGo(t, 2), 0);
+    ASSERT_EQ(TableDelete(t), 0);
+    TableClose(t);
+
+    CStoreListTable list(Db() + "ST_CC.dbf", kPaymentList);
+    Rows rows;
+    ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (StoreListRow{"Visa", "1", "T", "1", "Read", "0"}));
+    EXPECT_EQ(rows[1], (StoreListRow{"Cash", "3", "F", "3", "Read", "0"}));
+    ASSERT_EQ(list.Write(rows), 1);
+    EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa', 'T']\n['3', 'Cash', 'F']\n");
+}
+
+TEST_F(CatalogListTables, TheSideTableNeverStandsOnAUserTable)
+{
+    // User tables named as a rewrite once named its side table.
+    Create("ST_TAX.dbf");
+    Append("ST_TAX.dbf", {{"9", "STATE", "NY", "4.0000"}});
+    for (const char* user : {"ST_TAXTempTbl.dbf", "ST_TAXTEMPTBL.dbf"})
+        ASSERT_TRUE(CopyFileTo(Db() + "ST_TAX.dbf", Db() + user));
+    Data4* t = TableOpen(GetSharedCode4(), Db() + "ST_TAX.dbf");
+    ASSERT_NE(t, nullptr);
+    TableZap(t, 1, 1000000000L);
+    TableClose(t);
+    Append("ST_TAX.dbf", {{"1", "STATE", "CA", "7.2500"}});
+    CStoreListTable list(Db() + "ST_TAX.dbf", kTaxList);
+    Rows rows;
+    ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
+    rows[0][2] = "8.0000";
+    ASSERT_EQ(list.Write(rows), 1);
+    EXPECT_EQ(Dump("ST_TAX.dbf"), "['1', 'STATE', 'CA', 8.0]\n");
+    for (const char* user : {"ST_TAXTempTbl.dbf", "ST_TAXTEMPTBL.dbf"})
+        EXPECT_EQ(Dump(user), "['9', 'STATE', 'NY', 4.0]\n") << user;
+    // The side table's name is one the user cannot give, and it is gone after the rewrite.
+    CString side = StoreSideTablePath(Db() + "ST_TAX.dbf");
+    EXPECT_EQ(FileNameOf(side)[0], '.');
+    EXPECT_FALSE(FileExists(side));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // cannot work without.
 
 #include "data/DataDictionary.h"
+#include "data/TableFiles.h"
 #include "store/CatalogTables.h"
 #include "store/CheckStoreTables.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
@@ -112,6 +113,49 @@ TEST_F(StoreTablesDefs, CheckStoreTablesListsEveryMissingTable)
         EXPECT_EQ(boxes.Texts()[0], "Warning: Missing required database(s):\n" + list +
                                         "\nfrom your system.\nPlease restore before continuing.");
     }
+}
+
+class CatalogFirstUse : public StoreWebTest
+{
+};
+
+TEST_F(CatalogFirstUse, ANewWebGetsTheStoreTablesWithTheirDictionaries)
+{
+    ASSERT_TRUE(CreateFolder(Db()));
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(PrepareStoreTables(Db()), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(CheckStoreTables(Db()), 1);
+    std::string script = "import dbfread, os\n"
+                         "d = '" +
+                         std::string(Db().str()) +
+                         "'\n"
+                         "for n in sorted(os.listdir(d)):\n"
+                         "    if n.lower().endswith('.dbf'): print(n, len(list(dbfread.DBF(d + n))))\n";
+    EXPECT_EQ(Python(script), "ST_CC.dbf 0\nST_CC_DEF.dbf 3\nST_SHIPPING.dbf 0\nST_SHIPPING_DEF.dbf 4\nST_TAX.dbf 0\n"
+                              "ST_TAX_DEF.dbf 4\nst_category.dbf 1\nst_category_DEF.dbf 9\nst_option.dbf 0\n"
+                              "st_option_DEF.dbf 4\nst_optionval.dbf 0\nst_optionval_DEF.dbf 4\nst_products.dbf 0\n"
+                              "st_products_DEF.dbf 9\n");
+    // Opened again, nothing is touched.
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", before));
+    EXPECT_EQ(PrepareStoreTables(Db()), 1);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", after));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(CatalogFirstUse, ALostTableIsReportedNotMadeUp)
+{
+    ASSERT_TRUE(CreateFolder(Db()));
+    ASSERT_EQ(PrepareStoreTables(Db()), 1);
+    ASSERT_TRUE(RemoveTableFiles(Db() + "st_products.dbf"));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(PrepareStoreTables(Db()), 0);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].Find(Db() + "st_products.dbf"), -1);
+    EXPECT_FALSE(FileExists(Db() + "st_products.dbf"));
 }
 
 } // namespace
