@@ -162,7 +162,8 @@ BOOL CSearchWizardModel::ActivateSortPage()
         entry.bSort = entry.bTotal = FALSE;
     CPageDefinition settings;
     if (ReadSettings(settings)) ApplyStoredSortTicks(settings, m_choices);
-    ApplySortTickRule(m_choices, -1);
+    // The stored sort field is the one that stays ticked.
+    ApplySortTickRule(m_choices, m_choices.m_strSortField.IsEmpty() ? -1 : m_choices.FindSortField());
     return TRUE;
 }
 
