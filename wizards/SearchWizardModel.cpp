@@ -92,6 +92,8 @@ BOOL CSearchWizardModel::FillTableList()
 {
     m_tables.clear();
     m_nTableSel = -1;
+    // No data folder is no tables (not the working folder's).
+    if (m_strDataFolder.IsEmpty()) return FALSE;
     const std::vector<CString> files = ListFolder(m_strDataFolder, "*.dbf");
     if (files.empty()) return FALSE;
     m_tables = PairTables(files);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,14 @@ TEST_F(SearchWizardModel, NoTableToOfferEndsTheWizard)
     // No data folder at all, an empty one, and one with only unpaired files.
     model.BeginRun(&m_page, m_web, TempDir() + "none/", "Acme");
     EXPECT_FALSE(model.FillTableList());
+    // No data folder named: the tables of the working folder are not the web's.
+    ASSERT_TRUE(MakeSearchTable(TempDir() + "cwd/", "here", kProductFields));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path((TempDir() + "cwd/").c_str());
+    model.BeginRun(&m_page, m_web, "", "Acme");
+    const BOOL filled = model.FillTableList();
+    std::filesystem::current_path(previous);
+    EXPECT_FALSE(filled);
     const CString lonely = TempDir() + "lonely/";
     ASSERT_TRUE(CreateFolder(lonely));
     model.BeginRun(&m_page, m_web, lonely, "Acme");
