@@ -62,8 +62,16 @@ void TickFound(const CPageDefinition& definition, const char* group, const char*
 
 CString GetResultsPageBase(const CWebIndexPage& page)
 {
-    const int at = page.m_strHtmlFile.Find(".html");
-    return at < 0 ? CString() : page.m_strHtmlFile.Left(at);
+    // Without regard to case, so that "Find.HTML" and "x.htm" get companions of their own
+    // rather than all sharing ".dat", ".quib" and ".web".
+    const CString& name = page.m_strHtmlFile;
+    CString lower = name;
+    lower.MakeLower();
+    const int at = lower.Find(".html");
+    if (at >= 0) return name.Left(at);
+    const int length = lower.GetLength();
+    if (length >= 4 && lower.Right(4) == ".htm") return name.Left(length - 4);
+    return CString();
 }
 
 CString GetPageDataFileName(const CString& webFolder, const CWebIndexPage& page)
@@ -111,13 +119,21 @@ void SaveFieldsSettings(const CSearchResultsChoices& choices, CPageDefinition& d
 void SaveSortAndTotalsSettings(CSearchResultsChoices& choices, CPageDefinition& definition)
 {
     choices.m_strSortField.Empty();
+    bool sortTicked = false;
     definition.BeginGroup("SORT_INFO");
     for (const CSearchFieldEntry& entry : choices.m_fields) {
         if (!entry.bSort) continue;
-        if (choices.m_strSortField.IsEmpty()) choices.m_strSortField = entry.Desc();
+        if (!sortTicked) choices.m_strSortField = entry.Desc();
+        sortTicked = true;
         definition.AddPair("INPUTFIELDS", entry.Desc());
     }
     definition.EndGroup("SORT_INFO");
+    // Without a sort field there is nothing to order or group by (an empty sort text would
+    // find the first field).
+    if (!sortTicked) {
+        choices.m_nSortOption = SORT_NONE;
+        choices.m_bGrouped = FALSE;
+    }
 
     static const char* const kSortOptions[] = {"NO_SORT", "ASCENDING", "DESCENDING"};
     const int option = choices.m_nSortOption;

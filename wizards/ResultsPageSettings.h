@@ -10,7 +10,8 @@
 class CPageDefinition;
 class CWebIndexPage;
 
-// The page's HTML file name cut before its first ".html"; empty for a name without ".html".
+// The page's HTML file name cut before its first ".html", or before a final ".htm", both
+// without regard to case; empty for any other name.
 CString GetResultsPageBase(const CWebIndexPage& page);
 // webFolder + base + ".dat" / ".quib" / ".web".
 CString GetPageDataFileName(const CString& webFolder, const CWebIndexPage& page);
@@ -22,8 +23,8 @@ void SaveTableSettings(const CSearchResultsChoices& choices, CPageDefinition& de
 // The groups of the fields page: QUERY_INFO, DISPLAY_INFO and RESULTS_INFO.
 void SaveFieldsSettings(const CSearchResultsChoices& choices, CPageDefinition& definition);
 // The groups of the sort-and-totals page: SORT_INFO, SORT_OPTION, SORT_GROUP, TOTALS and the
-// plain pairs SUBTOTALS and COUNT. The sort field becomes the first ticked sort entry (empty
-// when none is ticked).
+// plain pairs SUBTOTALS and COUNT. The sort field becomes the first ticked sort entry; with none
+// ticked it is empty and the sort option and the grouping are cleared first.
 void SaveSortAndTotalsSettings(CSearchResultsChoices& choices, CPageDefinition& definition);
 
 // Reading back, as the pages do when they open. Keys and group names are compared with case.

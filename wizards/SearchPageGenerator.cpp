@@ -100,7 +100,8 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
     out.WriteHead(page.m_strTitle);
 
     out.WriteBodyMarker();
-    out.BeginForm(GetResultsPageBase(page) + ".html");
+    // The form posts back to the page itself, whatever case its name ends in.
+    out.BeginForm(page.m_strHtmlFile);
     out.WriteTag(kTagP, FALSE);
     if (choices.m_nFormKind == FORM_SINGLE_FIELD) {
         out.WriteTextInput("Search", "SEARCH", "*(SEARCH)", kInputSize, kInputSize);

@@ -1,11 +1,14 @@
 #include "wizards/SearchResultsFinish.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 #include "site/WebIndexPage.h"
 #include "tagdoc/PageDefinition.h"
 #include "wizards/ResultsPageSettings.h"
 #include "wizards/SearchPageGenerator.h"
 #include "wizards/SearchResultsChoices.h"
 #include "wizards/SearchScriptGenerator.h"
+#include "wizards/WizardStrings.h"
 
 int GenerateSearchPages(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
                         const CWebIndexPage& page)
@@ -15,14 +18,42 @@ int GenerateSearchPages(const CSearchResultsChoices& choices, const CPageDefinit
     return pageWritten && scriptWritten ? 1 : 0;
 }
 
+namespace {
+
+BOOL ReportWriteFailure(const CString& path)
+{
+    CString text;
+    text.Format(LoadResString(IDS_SEARCH_FILE_FAILED), path.c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL CheckResultsPageName(const CWebIndexPage& page)
+{
+    if (!GetResultsPageBase(page).IsEmpty()) return TRUE;
+    CString text;
+    text.Format(LoadResString(IDS_SEARCH_NO_BASE), page.m_strHtmlFile.c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
 BOOL FinishSearchResults(CSearchResultsChoices& choices, const CString& webFolder, CWebIndexPage& page)
 {
+    if (!CheckResultsPageName(page)) return FALSE;
     CPageDefinition settings(GetPageDataFileName(webFolder, page));
     SaveTableSettings(choices, settings);
     SaveFieldsSettings(choices, settings);
     SaveSortAndTotalsSettings(choices, settings);
-    settings.Write();
-    GenerateSearchPages(choices, settings, webFolder, page);
-    RegisterResultsPages(webFolder, page);
+    if (!settings.Write()) return ReportWriteFailure(settings.m_strPath);
+    // A page whose files are not all there is not made a results page; the generators have
+    // said what failed.
+    if (!GenerateSearchPages(choices, settings, webFolder, page)) return FALSE;
+    const CWebIndexPage before = page;
+    if (!RegisterResultsPages(webFolder, page)) {
+        page = before;
+        return ReportWriteFailure(GetResultsIndexFileName(webFolder, page));
+    }
     return TRUE;
 }

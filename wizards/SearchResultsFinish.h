@@ -13,8 +13,13 @@ class CWebIndexPage;
 int GenerateSearchPages(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
                         const CWebIndexPage& page);
 
+// TRUE when the page's file name gives its companion files a name; else says so.
+BOOL CheckResultsPageName(const CWebIndexPage& page);
+
 // The finish sequence: a new settings object with the groups of the table page, the fields page
 // and the sort-and-totals page (in that order; the sort field becomes the first ticked sort
 // entry), the settings file written, the pages generated and `page` registered as a results page.
-// Returns TRUE whatever the generators reported: they report their own failures.
+// FALSE, with the failure reported and `page` left as it was, when the page's name gives no
+// companion names or the settings file, the page or its script could not be written; FALSE
+// also when the page's index entry file could not be written.
 BOOL FinishSearchResults(CSearchResultsChoices& choices, const CString& webFolder, CWebIndexPage& page);

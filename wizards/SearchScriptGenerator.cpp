@@ -99,6 +99,11 @@ void WriteGoSearch(CPageWriter& out, const CSearchResultsChoices& choices, BOOL 
     out.WriteText(choices.m_nCombination == COMBINE_ALL_FIELDS ? "\t\tOPERATOR = \" and \";\n"
                                                                : "\t\tOPERATOR = \" or \";\n");
     out.WriteText("\t}\n");
+    // OPERATOR comes from the visitor's request and is joined into the query: only the two
+    // joins are let through.
+    out.WriteText("\tif ( (OPERATOR!=\" and \") && (OPERATOR!=\" or \") ) {\n");
+    out.WriteText("\t\tOPERATOR = \" and \";\n");
+    out.WriteText("\t}\n");
     out.WriteText("\tl_op = \"\";\n");
 
     for (const CSearchFieldEntry& entry : choices.m_fields)

@@ -31,8 +31,10 @@ CDesignWebForm::CDesignWebForm(wxWindow* parent, const CDesignerSetup& setup, CA
     if (ui) {
         m_pUi = ui;
     } else {
-        m_ownUi = std::make_unique<CDesignerUi>(this, setup.webFolder);
-        m_pUi = m_ownUi.get();
+        auto ui = std::make_unique<CDesignerUi>(this, setup.webFolder);
+        ui->SetWebData(setup.dataFolder, setup.webName);
+        m_pUi = ui.get();
+        m_ownUi = std::move(ui);
     }
     m_pGenerator = std::make_unique<CPageGenerator>(*m_pTree, setup.webFolder, setup.installFolder, setup.styleName);
     m_pApplier = std::make_unique<CStyleApplier>(*m_pGenerator);
@@ -92,6 +94,8 @@ void CDesignWebForm::CreateControls()
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnProperties(); }, IDC_PROPERTIES);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnWizard(); }, IDC_WIZARD);
     Bind(
         wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboChanged(); }, IDC_PAGE_TYPE);
     Bind(wxEVT_TREE_SEL_CHANGED, &CDesignWebForm::OnTreeSelChanged, this, IDC_TREE);
@@ -174,10 +178,10 @@ void CDesignWebForm::UpdateButtons()
     Button(IDC_IMPORT)->Enable(writable);
     Button(IDC_REMOVE)->Enable(writable && page && item != m_pTree->GetRootItem() && page->m_nRemovable != 0);
     Button(IDC_PROPERTIES)->Enable(writable && page);
-    // The page wizards behind Data and Wizard are not part of the program yet: their buttons
-    // stay off rather than promise what they cannot do.
+    // The store's wizards behind Data and the store page's Wizard are not part of the program
+    // yet: their buttons stay off rather than promise what they cannot do.
     Button(IDC_DATA)->Enable(false);
-    Button(IDC_WIZARD)->Enable(false);
+    Button(IDC_WIZARD)->Enable(writable && page && page->m_nPageType != PAGE_STORE && m_pAdder->CanRunWizard());
 }
 
 void CDesignWebForm::AfterCommand()
@@ -216,6 +220,13 @@ void CDesignWebForm::OnProperties()
 {
     if (m_bIndexUnreadable) return;
     m_pAdder->OnPageProperties();
+    AfterCommand();
+}
+
+void CDesignWebForm::OnWizard()
+{
+    if (m_bIndexUnreadable) return;
+    m_pAdder->OnWizard();
     AfterCommand();
 }
 

@@ -75,6 +75,8 @@ public:
     void OnImport();
     void OnRemove();
     void OnProperties();
+    // The selected page's wizard (search and form pages).
+    void OnWizard();
     // Applies the style (all pages regenerated when `regenerate`); never while the page list
     // could not be read, so that the damaged file is not replaced.
     void ApplyStyleSheet(BOOL regenerate, BOOL force);

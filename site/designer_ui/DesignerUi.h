@@ -1,7 +1,6 @@
 #pragma once
 // What the designer asks of the user through its own dialogs: "Add Page", "New Web Page" and the
-// import file dialog, and the page properties sheet. The page wizards are not part of this
-// program yet, so the designer offers no command that reaches them.
+// import file dialog, the page properties sheet and the page wizards.
 
 #include "site/designer/AddPageUi.h"
 
@@ -14,11 +13,21 @@ public:
 
     BOOL AskPlace(BOOL secureHome, BOOL adminHome, BOOL currentPage, int& place) override;
     BOOL AskNewPage(int type, CString& title, CString& baseName) override;
-    WizardResult RunWizard(int, HSITEITEM, BOOL) override { return WizardResult::NoWizard; }
+    // The search-results wizard for a Search Page; a Form Page says that its wizard is missing.
+    WizardResult RunWizard(int type, HSITEITEM item, BOOL exists) override;
     BOOL EditProperties(HSITEITEM item) override;
     BOOL AskImportFiles(const CString& folder, std::vector<CString>& files) override;
+
+    // The web's data folder (ending in "/") and name, for the search wizard.
+    void SetWebData(const CString& dataFolder, const CString& webName)
+    {
+        m_strDataFolder = dataFolder;
+        m_strWebName = webName;
+    }
 
 private:
     wxWindow* m_pParent;
     CString m_strWebFolder;
+    CString m_strDataFolder;
+    CString m_strWebName;
 };

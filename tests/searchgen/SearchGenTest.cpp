@@ -240,8 +240,16 @@ TEST_F(SearchGen, CompanionNamesCutBeforeFirstHtml)
     {
         const char* html;
         const char* base;
-    } cases[] = {{"search.html", "search"}, {"a.html.html", "a"}, {"sub/find.html", "sub/find"},
-                 {"page.htm", ""},          {"PAGE.HTML", ""},    {"", ""}};
+    } cases[] = {{"search.html", "search"},
+                 {"a.html.html", "a"},
+                 {"sub/find.html", "sub/find"},
+                 {"page.htm", "page"},
+                 {"Find.HTML", "Find"},
+                 {"x.Htm", "x"},
+                 {"my.htmx.html", "my.htmx"},
+                 {"a.htm.bak", ""},
+                 {".html", ""},
+                 {"", ""}};
     for (const auto& c : cases) {
         CWebIndexPage page;
         page.m_strHtmlFile = c.html;
@@ -631,19 +639,100 @@ TEST_F(SearchGen, FilesThatCannotBeWrittenAreReported)
     }
 }
 
-TEST_F(SearchGen, FinishRegistersThePageWhateverTheGeneratorsReport)
+// A page whose files are not all written is not made a results page: the failure is reported
+// (by the generator that failed, or as the file that could not be written) and the entry is
+// left as it was.
+TEST_F(SearchGen, FinishRegistersNothingWhenAWriteFails)
 {
-    ASSERT_TRUE(CreateFolder(m_web + "search.quib/"));
-    CSearchResultsChoices c = Fresh();
-    CWebIndexPage page = m_page;
+    const struct
+    {
+        const char* blocker; // a folder standing where the file should go
+        size_t boxes;        // messages shown
+        const char* last;    // the start of the last one
+    } cases[] = {
+        {"search.dat/", 1, "Could not write the file "},
+        {"search.html/", 2, "Failed to create search HTML page"},
+        {"search.quib/", 2, "Failed to create results HTML page"},
+        {"search.web/", 1, "Could not write the file "},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocker);
+        CString web;
+        web.Format("%sweb%d/", TempDir().c_str(), ++n);
+        ASSERT_TRUE(CreateFolder(web + c.blocker));
+        CSearchResultsChoices choices = Fresh();
+        CWebIndexPage page = m_page;
+        ScriptedMessageBoxes boxes;
+        for (size_t i = 0; i < c.boxes; ++i)
+            boxes.Answer(IDOK);
+        EXPECT_FALSE(FinishSearchResults(choices, web, page));
+        const std::vector<CString> texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), c.boxes);
+        EXPECT_EQ(texts.back().Find(c.last), 0) << texts.back().c_str();
+        EXPECT_EQ(page.m_nPageType, PAGE_BLANK);
+        EXPECT_EQ(page.m_nLevel, 1);
+        EXPECT_TRUE(page.m_strCgiFile.IsEmpty());
+        EXPECT_FALSE(FileExists(web + "search.web"));
+    }
+}
+
+// Names that would give the companion files no base are refused before anything is written.
+TEST_F(SearchGen, FinishRefusesAPageNameWithoutBase)
+{
+    for (const char* name : {".html", "search.php", ""}) {
+        SCOPED_TRACE(name);
+        CSearchResultsChoices choices = Fresh();
+        CWebIndexPage page = m_page;
+        page.m_strHtmlFile = name;
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(FinishSearchResults(choices, m_web, page));
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_NE(boxes.Texts()[0].Find("does not end in"), -1);
+        EXPECT_EQ(page.m_nPageType, PAGE_BLANK);
+        EXPECT_TRUE(ListFolder(m_web, "*").empty());
+    }
+}
+
+// Pages whose names differ only in how ".html" is spelt keep companion files of their own.
+TEST_F(SearchGen, CompanionFilesFollowThePageNameWhateverItsCase)
+{
     ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_TRUE(FinishSearchResults(c, m_web, page));
-    EXPECT_EQ(boxes.Texts().size(), 2u);
-    EXPECT_TRUE(FileExists(m_web + "search.dat"));
-    EXPECT_TRUE(FileExists(m_web + "search.html"));
-    EXPECT_TRUE(FileExists(m_web + "search.web"));
-    EXPECT_EQ(page.m_nPageType, PAGE_SEARCH);
+    for (const char* name : {"Find.HTML", "list.htm"}) {
+        CSearchResultsChoices choices = Fresh();
+        CWebIndexPage page = m_page;
+        page.m_strHtmlFile = name;
+        ASSERT_TRUE(FinishSearchResults(choices, m_web, page)) << name;
+    }
+    for (const char* file :
+         {"Find.HTML", "Find.dat", "Find.quib", "Find.web", "list.htm", "list.dat", "list.quib", "list.web"})
+        EXPECT_TRUE(FileExists(m_web + file)) << file;
+    EXPECT_FALSE(FileExists(m_web + ".quib"));
+    // The form posts back to the page under its own name.
+    EXPECT_NE(ReadBytes(m_web + "Find.HTML").find("<form action=\"Find.HTML\""), std::string::npos);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// Whatever a visitor posts as OPERATOR, only " and " or " or " reaches the query.
+TEST_F(SearchGen, ScriptLetsOnlyTheTwoJoinsThroughOperator)
+{
+    for (int combination : {COMBINE_ALL_FIELDS, COMBINE_ANY_FIELD}) {
+        CSearchResultsChoices choices = Fresh();
+        choices.m_nCombination = combination;
+        choices.m_nMatch = MATCH_ENTIRE_PHRASE;
+        Tick(choices, &CSearchFieldEntry::bSearch, {F_TITLE, F_PRICE});
+        CPageDefinition settings;
+        ASSERT_EQ(WriteSearchScript(choices, settings, m_web, m_page), 1);
+        const std::string script = Written(".quib");
+        const std::string guard = "\tif ( (OPERATOR!=\" and \") && (OPERATOR!=\" or \") ) {\r\n"
+                                  "\t\tOPERATOR = \" and \";\r\n\t}\r\n";
+        const size_t at = script.find(guard);
+        ASSERT_NE(at, std::string::npos) << script;
+        // After the default and before the first use.
+        EXPECT_LT(script.find("if (OPERATOR==\"\" )"), at);
+        EXPECT_GT(script.find("l_op = OPERATOR;"), at);
+    }
 }
 
 } // namespace
