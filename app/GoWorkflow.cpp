@@ -52,6 +52,14 @@ CString MakeTitleText(const CString& appTitle, const CString& text)
     return title;
 }
 
+CString MakeWebTitle(const CString& appTitle, const CString& webFolder)
+{
+    CString folder = webFolder;
+    while (!folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+        folder = folder.Left(folder.GetLength() - 1);
+    return folder.IsEmpty() ? appTitle : MakeTitleText(appTitle, folder);
+}
+
 CString MakeUpdatedTitle(const CString& appTitle, const CString& webFolder, const CString& text)
 {
     CString folder = webFolder;

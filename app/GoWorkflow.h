@@ -39,3 +39,5 @@ bool IsFrameCommandEnabled(int id, const WebState& state, const GoStepAvailabili
 CString MakeTitleText(const CString& appTitle, const CString& text);
 // "<app> - <web folder without its final separator> - <text up to its last '?'>".
 CString MakeUpdatedTitle(const CString& appTitle, const CString& webFolder, const CString& text);
+// "<app> - <web folder without its final separator>", or "<app>" alone when no web is open.
+CString MakeWebTitle(const CString& appTitle, const CString& webFolder);

@@ -118,4 +118,7 @@ TEST(AppTitle, UpdateTitleAndSetTitleText)
     for (const auto& c : cases)
         EXPECT_EQ(MakeUpdatedTitle("Tradewyn", c.web, c.text), c.title) << c.text;
     EXPECT_EQ(MakeTitleText("Tradewyn", "Select Style"), "Tradewyn - Select Style");
+    EXPECT_EQ(MakeWebTitle("Tradewyn", "/home/u/webs/shop/"), "Tradewyn - /home/u/webs/shop");
+    EXPECT_EQ(MakeWebTitle("Tradewyn", "/home/u/webs/shop"), "Tradewyn - /home/u/webs/shop");
+    EXPECT_EQ(MakeWebTitle("Tradewyn", ""), "Tradewyn");
 }

@@ -21,6 +21,7 @@
 #include "app/MultiDocTemplate.h"
 #include "app/Resources.h"
 #include "app/StartupSplashWnd.h"
+#include "app/WebCommands.h"
 #include "app/WelcomeDlg.h"
 #include "platform/core/Profile.h"
 #include "platform/core/MessageBox.h"
@@ -170,6 +171,15 @@ TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
     EXPECT_EQ(FromWx(frame->GetTitle()), CString("Tradewyn - ") + TempDir() + "shop - page.html");
     frame->SetTitleText("Select Style");
     EXPECT_EQ(frame->GetTitle(), "Tradewyn - Select Style");
+    // Closing the web leaves a title that names no web.
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        frame->ShowWebInTitle(app->m_webFolder);
+        EXPECT_EQ(FromWx(frame->GetTitle()), CString("Tradewyn - ") + TempDir() + "shop");
+        EXPECT_TRUE(CloseOpenWeb(*app));
+        EXPECT_EQ(frame->GetTitle(), "Tradewyn");
+    }
     app->m_webFolder.Empty();
 
     wxToolBar* tools = frame->GetToolBar();
