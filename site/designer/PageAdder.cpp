@@ -188,10 +188,12 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
         AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
         return FALSE;
     }
+    m_bCancelled = false;
     HSITEITEM item =
         type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName) : CreatePageFiles(parent, type);
     if (!item) {
-        AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
+        // The user's Cancel is no failure.
+        if (!m_bCancelled) AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
         return FALSE;
     }
     m_tree.SelectItem(item);
@@ -261,7 +263,10 @@ HSITEITEM CPageAdder::CreatePageFiles(HSITEITEM parent, int type)
         return nullptr;
     }
     CString title, baseName;
-    if (type != PAGE_RESULTS && !m_ui.AskNewPage(type, title, baseName)) return nullptr;
+    if (type != PAGE_RESULTS && !m_ui.AskNewPage(type, title, baseName)) {
+        m_bCancelled = true;
+        return nullptr;
+    }
     // The dialog refuses names of existing files, but a page file may have come since; a Blank
     // Page is written at once and must not replace it.
     if (!CheckNewPageName(baseName, true)) return nullptr;

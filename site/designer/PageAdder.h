@@ -117,4 +117,6 @@ private:
     CDesignProgress* m_pProgress = nullptr;
     std::vector<CPageTypeEntry> m_arCombo;
     int m_nComboType = 0;
+    // Set when the user cancelled the New Web Page dialog of the page being added.
+    bool m_bCancelled = false;
 };

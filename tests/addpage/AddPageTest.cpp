@@ -259,7 +259,7 @@ TEST_F(AddPageTest, AddPageRefusalsAddNothing)
         std::vector<CString> texts;
     };
     const Case cases[] = {
-        {"cancelled", FALSE, "x", {"Adding page(s) to the web has failed!"}},
+        {"cancelled", FALSE, "x", {}},
         {"name of a page of the tree",
          TRUE,
          "ABOUT",
