@@ -31,6 +31,7 @@
 #include "app/StartupSplashWnd.h"
 #include "app/VersionText.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
@@ -299,7 +300,10 @@ BOOL CMosswickApp::InitInstance()
     }
 
     StartLocalServer();
-    ShowFirstRunHelp(m_installFolder, [this](long topic) { ShowHelpTopic(topic, m_installFolder); });
+    // The tour nobody asked for says nothing when it cannot be shown; the user's own help
+    // requests do.
+    ShowFirstRunHelp(m_installFolder,
+                     [this](long topic) { ::ShowHelpTopic(m_installFolder, static_cast<int>(topic)); });
 
     if (const char* ms = std::getenv(kTestExitAfterVariable); ms && *ms) {
         const int delay = std::atoi(ms);
@@ -360,7 +364,12 @@ void CMosswickApp::OnFileOpenWeb(wxCommandEvent&)
 
 void CMosswickApp::ShowHelpTopic(long topic, const CString& installFolder)
 {
-    ::ShowHelpTopic(installFolder, static_cast<int>(topic));
+    if (::ShowHelpTopic(installFolder, static_cast<int>(topic))) return;
+    CString text;
+    text.Format("The help could not be shown: there is no help page, or no web browser could be started "
+                "to show it.\n\nThe help pages are in %s; you can open index.html there with your web browser.",
+                JoinPath(installFolder, "server/help/").c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMosswickApp::WinHelp(DWORD data, UINT)

@@ -280,6 +280,17 @@ TEST_F(AppMainFrame, HelpRequestsOpenTheTopicExceptOverTheProgramsMessageBoxes)
     SetMessageBoxHandler(old);
     EXPECT_EQ(opened.size(), 2u);
 
+    // A browser that cannot be started is reported, and so is missing help.
+    SetHelpOpener([](const CString&) { return false; });
+    for (const CString& folder : {app->m_installFolder, TempDir() + "nowhere/"}) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        app->WinHelp(1, 1);
+        ASSERT_EQ(boxes.Texts().size(), 1u) << folder.c_str();
+        EXPECT_EQ(boxes.Texts()[0].Find("The help could not be shown"), 0);
+        app->m_installFolder = TempDir() + "nowhere/";
+    }
+
     SetHelpOpener(previous);
     app->m_installFolder.Empty();
 }
