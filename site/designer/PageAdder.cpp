@@ -416,23 +416,38 @@ void CPageAdder::OnPageProperties()
     CWebIndexPage* page = m_tree.GetItemData(item);
     if (page && m_ui.EditProperties(item)) {
         m_tree.SetItemText(item, page->m_strTitle);
-        const CString stem = StemOf(page->m_strHtmlFile);
-        if (!stem.IsEmpty()) {
-            // Made again from the style's defaults at the next generation.
-            DeleteWebFile(stem + "_banner.gif");
-            if (page->m_strMenuCustomImg.IsEmpty()) {
-                DeleteWebFile(stem + "_menu.gif");
-                DeleteWebFile(stem + "_submenu.gif");
-            }
-            if (page->m_strMenuOnCustomImg.IsEmpty()) {
-                DeleteWebFile(stem + "_menuon.gif");
-                DeleteWebFile(stem + "_submenuon.gif");
-            }
-        }
-        m_applier.SetModified();
-        WriteIndex();
+        TitleChanged(*page);
     }
     HideProgress();
+}
+
+BOOL CPageAdder::RenamePage(HSITEITEM item, const CString& title)
+{
+    CWebIndexPage* page = m_tree.GetItemData(item);
+    if (!page || title.IsEmpty()) return FALSE;
+    page->m_strTitle = title;
+    m_tree.SetItemText(item, title);
+    TitleChanged(*page);
+    return TRUE;
+}
+
+void CPageAdder::TitleChanged(const CWebIndexPage& page)
+{
+    const CString stem = StemOf(page.m_strHtmlFile);
+    if (!stem.IsEmpty()) {
+        // Made again from the style's defaults at the next generation.
+        DeleteWebFile(stem + "_banner.gif");
+        if (page.m_strMenuCustomImg.IsEmpty()) {
+            DeleteWebFile(stem + "_menu.gif");
+            DeleteWebFile(stem + "_submenu.gif");
+        }
+        if (page.m_strMenuOnCustomImg.IsEmpty()) {
+            DeleteWebFile(stem + "_menuon.gif");
+            DeleteWebFile(stem + "_submenuon.gif");
+        }
+    }
+    m_applier.SetModified();
+    WriteIndex();
 }
 
 void CPageAdder::OnData()

@@ -499,6 +499,24 @@ TEST_F(AddPageTest, AddPagePropertiesDeleteImagesToRedraw)
     EXPECT_TRUE(Exists("about_banner.gif"));
 }
 
+TEST_F(AddPageTest, AddPageRenameInTheTreeIsThePagesNewTitle)
+{
+    Touch(m_web.web + "about_banner.gif");
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(m_adder->RenamePage(m_web.about, ""));
+    EXPECT_TRUE(Exists("about_banner.gif"));
+    EXPECT_FALSE(FileExists(Index()));
+
+    EXPECT_TRUE(m_adder->RenamePage(m_web.about, "Who We Are"));
+    EXPECT_EQ(m_web.about->GetText(), "Who We Are");
+    EXPECT_EQ(m_web.about->GetPage()->m_strTitle, "Who We Are");
+    EXPECT_FALSE(Exists("about_banner.gif"));
+    EXPECT_TRUE(m_applier->IsModified());
+    // The index keeps the new title: a reopened web shows it.
+    EXPECT_EQ(ReadBack()->GetChildItem(ReadBack()->GetRootItem())->GetPage()->m_strTitle, "Who We Are");
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(AddPageTest, AddPageButtonStates)
 {
     struct Case
