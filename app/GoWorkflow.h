@@ -13,6 +13,8 @@ struct WebState
     CString dataFolder;
     CString styleName;
     int galleryOpen = 0;
+    // A page is open in the page editor (what Save As saves).
+    bool pageOpen = false;
 };
 
 // Which Go steps have their subsystem in this program; a step without one stays disabled.

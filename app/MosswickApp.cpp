@@ -425,6 +425,7 @@ WebState CMosswickApp::GetWebState() const
     state.dataFolder = m_dataFolder;
     state.styleName = m_styleName;
     if (CMainFrame* frame = GetMainFrame()) state.galleryOpen = frame->m_galleryOpen;
+    state.pageOpen = m_currentPageView != nullptr;
     return state;
 }
 

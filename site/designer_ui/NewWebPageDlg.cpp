@@ -13,6 +13,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "site/designer_ui/DesignerUiStrings.h"
+#include "ui/base/DialogKeys.h"
 
 int CNewWebPageDlg::s_nCounter = 0;
 
@@ -119,6 +120,7 @@ bool CNewWebPageDlg::BuildWindow(wxWindow* parent)
     buttons->Add(new wxButton(this, wxID_HELP, "&Help"));
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
+    PressOkOnEnter(*this);
     m_pFile->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         CleanFileNameEdit();
         e.Skip();

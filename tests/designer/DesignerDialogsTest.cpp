@@ -193,4 +193,36 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
     frame->Destroy();
 }
 
+TEST_F(DesignerDialogs, DesignerEnterPressesOkInAddPageAndNewWebPage)
+{
+    if (!WxTestReady()) GTEST_SKIP() << "no display";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    const auto enter = [](wxDialog& dialog) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_RETURN;
+        dialog.GetEventHandler()->ProcessEvent(key);
+    };
+    {
+        // Without a modal loop the dialog's OK only hides it.
+        CAddPageDlg dlg(frame);
+        dlg.Show();
+        dlg.GetRadio(CAddPageDlg::IDC_HOME)->SetFocus();
+        enter(dlg);
+        EXPECT_FALSE(dlg.IsShown());
+    }
+    {
+        CNewWebPageDlg dlg(frame, web);
+        dlg.m_nTypeId = 1002;
+        ASSERT_TRUE(dlg.CreateDialogWindow());
+        auto* file = wxDynamicCast(dlg.FindWindow(CNewWebPageDlg::IDC_FILE), wxTextCtrl);
+        ASSERT_TRUE(file);
+        file->ChangeValue("contact");
+        dlg.SetReturnCode(0);
+        enter(dlg);
+        EXPECT_EQ(dlg.GetReturnCode(), IDOK);
+        EXPECT_EQ(dlg.m_strFileName, "contact");
+    }
+    frame->Destroy();
+}
+
 } // namespace

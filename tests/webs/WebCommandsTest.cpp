@@ -325,3 +325,21 @@ TEST_F(WebsCommands, OpenWebDialogRemovesAnotherWebButNotTheOpenOne)
     EXPECT_FALSE(FindWebDataSource(inst + "Beta/db/"));
     EXPECT_TRUE(FindWebDataSource(inst + "Alpha/db/"));
 }
+
+TEST_F(WebsCommands, OpenWebDoubleClickOpensTheWeb)
+{
+    MakeListedWeb("Alpha", true);
+    MakeListedWeb("Beta", true);
+    COpenWebDlg dialog(nullptr, inst, CString());
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto* list = Control<wxListBox>(&dialog, COpenWebDlg::IDC_WEB_LIST);
+    ASSERT_TRUE(list);
+    dialog.SetReturnCode(0);
+    list->SetSelection(1);
+    wxCommandEvent click(wxEVT_LISTBOX_DCLICK, list->GetId());
+    click.SetEventObject(list);
+    click.SetInt(1);
+    list->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(dialog.GetReturnCode(), IDOK);
+    EXPECT_STREQ(dialog.GetSelectedWeb().c_str(), "Beta/");
+}
