@@ -209,6 +209,12 @@ TEST_F(DesignerDialogs, DesignerEnterPressesOkInAddPageAndNewWebPage)
         dlg.GetRadio(CAddPageDlg::IDC_HOME)->SetFocus();
         enter(dlg);
         EXPECT_FALSE(dlg.IsShown());
+        // Escape is still Cancel.
+        dlg.Show();
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        dlg.GetEventHandler()->ProcessEvent(escape);
+        EXPECT_FALSE(dlg.IsShown());
     }
     {
         CNewWebPageDlg dlg(frame, web);
