@@ -35,8 +35,9 @@ bool IsFrameCommandEnabled(int id, const WebState& state, const GoStepAvailabili
     case ID_HELP:
     case ID_DEFAULT_HELP: return true;
     case ID_FILE_SAVE: return false;
-    case ID_FILE_SAVE_AS: return state.galleryOpen == 0;
-    case ID_FILE_CLOSE_WEB: return available.webCommands && state.galleryOpen == 0;
+    // Each only when it has something to act on.
+    case ID_FILE_SAVE_AS: return state.galleryOpen == 0 && state.pageOpen;
+    case ID_FILE_CLOSE_WEB: return available.webCommands && state.galleryOpen == 0 && !state.webFolder.IsEmpty();
     case ID_FILE_NEW_WEB:
     case ID_FILE_OPEN_WEB: return available.webCommands;
     default:
@@ -50,6 +51,14 @@ CString MakeTitleText(const CString& appTitle, const CString& text)
     CString title;
     title.Format("%s - %s", appTitle.c_str(), text.c_str());
     return title;
+}
+
+CString MakeWebTitle(const CString& appTitle, const CString& webFolder)
+{
+    CString folder = webFolder;
+    while (!folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+        folder = folder.Left(folder.GetLength() - 1);
+    return folder.IsEmpty() ? appTitle : MakeTitleText(appTitle, folder);
 }
 
 CString MakeUpdatedTitle(const CString& appTitle, const CString& webFolder, const CString& text)

@@ -13,6 +13,8 @@ struct WebState
     CString dataFolder;
     CString styleName;
     int galleryOpen = 0;
+    // A page is open in the page editor (what Save As saves).
+    bool pageOpen = false;
 };
 
 // Which Go steps have their subsystem in this program; a step without one stays disabled.
@@ -39,3 +41,5 @@ bool IsFrameCommandEnabled(int id, const WebState& state, const GoStepAvailabili
 CString MakeTitleText(const CString& appTitle, const CString& text);
 // "<app> - <web folder without its final separator> - <text up to its last '?'>".
 CString MakeUpdatedTitle(const CString& appTitle, const CString& webFolder, const CString& text);
+// "<app> - <web folder without its final separator>", or "<app>" alone when no web is open.
+CString MakeWebTitle(const CString& appTitle, const CString& webFolder);

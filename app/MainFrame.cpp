@@ -156,6 +156,11 @@ void CMainFrame::SetTitleText(const CString& text)
     SetTitle(ToWx(MakeTitleText(LoadResString(AFX_IDS_APP_TITLE), text)));
 }
 
+void CMainFrame::ShowWebInTitle(const CString& webFolder)
+{
+    SetTitle(ToWx(MakeWebTitle(LoadResString(AFX_IDS_APP_TITLE), webFolder)));
+}
+
 void CMainFrame::UpdateTitle(const CString& text)
 {
     CMosswickApp* app = GetMosswickApp();

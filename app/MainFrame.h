@@ -30,6 +30,8 @@ public:
 
     void SetTitleText(const CString& text);
     void UpdateTitle(const CString& text);
+    // Names the open web in the title, or only the program when `webFolder` is empty.
+    void ShowWebInTitle(const CString& webFolder);
     void DisableGoButtons();
 
     bool IsClosing() const { return m_closing != 0; }

@@ -26,10 +26,12 @@
 #include "app/MosswickView.h"
 #include "app/MaxMDIChild.h"
 #include "app/MultiDocTemplate.h"
+#include "app/RaiseRequest.h"
 #include "app/Resources.h"
 #include "app/StartupSplashWnd.h"
 #include "app/VersionText.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
@@ -137,6 +139,7 @@ wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp) EVT_MENU(ID_APP_ABOUT, CMosswickApp::On
 }
 
 bool CMosswickApp::s_cancelledAtStart = false;
+bool CMosswickApp::s_handedToRunningInstance = false;
 
 CMosswickApp::CMosswickApp()
     : m_folderBrowser([](CString& chosen) {
@@ -165,19 +168,38 @@ CMosswickApp::~CMosswickApp()
 
 bool CMosswickApp::OwnSingleInstance()
 {
-    // Another instance may be just ending: try for up to a second, then give up silently.
+    // A running instance is asked to raise its window, and this start ends. Another instance may
+    // be just ending (it takes no request then): try for up to a second, then give up.
     const wxString name = wxString("Only one Mosswick-") + wxGetUserId();
-    const wxString folder = ToWx(UserConfigFolder());
+    const CString folder = UserConfigFolder();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     for (;;) {
         auto checker = std::make_unique<wxSingleInstanceChecker>();
-        if (checker->Create(name, folder) && !checker->IsAnotherRunning()) {
+        if (checker->Create(name, ToWx(folder)) && !checker->IsAnotherRunning()) {
             m_singleInstance = std::move(checker);
+            // A request nobody took before this start is stale.
+            TakeRaiseRequest(folder);
             return true;
+        }
+        if (RequestRaise(folder, 3000)) {
+            s_handedToRunningInstance = true;
+            return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+void CMosswickApp::WatchRaiseRequests(wxFrame* frame)
+{
+    m_raiseTimer.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) {
+        if (!TakeRaiseRequest(UserConfigFolder())) return;
+        if (frame->IsIconized()) frame->Iconize(false);
+        frame->Show(true);
+        frame->Raise();
+        frame->RequestUserAttention();
+    });
+    m_raiseTimer.Start(250);
 }
 
 bool CMosswickApp::CheckEnvironment()
@@ -263,6 +285,7 @@ BOOL CMosswickApp::InitInstance()
     // The splash goes over the frame once the frame is on screen, so that it is not covered.
     CStartupSplashWnd::ShowSplashScreen(frame);
     InstallHooks();
+    WatchRaiseRequests(frame);
 
     m_installFolder = ReadInstallFolder();
     if (!SettleInstallFolder(m_installFolder, m_folderBrowser)) {
@@ -277,7 +300,10 @@ BOOL CMosswickApp::InitInstance()
     }
 
     StartLocalServer();
-    ShowFirstRunHelp(m_installFolder, [this](long topic) { ShowHelpTopic(topic, m_installFolder); });
+    // The tour nobody asked for says nothing when it cannot be shown; the user's own help
+    // requests do.
+    ShowFirstRunHelp(m_installFolder,
+                     [this](long topic) { ::ShowHelpTopic(m_installFolder, static_cast<int>(topic)); });
 
     if (const char* ms = std::getenv(kTestExitAfterVariable); ms && *ms) {
         const int delay = std::atoi(ms);
@@ -298,6 +324,7 @@ int CMosswickApp::ExitInstance()
         StopProcess(m_serverPid);
         m_serverPid = -1;
     }
+    m_raiseTimer.Stop();
     m_docManager.reset();
     m_singleInstance.reset();
     return wxApp::OnExit();
@@ -337,7 +364,12 @@ void CMosswickApp::OnFileOpenWeb(wxCommandEvent&)
 
 void CMosswickApp::ShowHelpTopic(long topic, const CString& installFolder)
 {
-    ::ShowHelpTopic(installFolder, static_cast<int>(topic));
+    if (::ShowHelpTopic(installFolder, static_cast<int>(topic))) return;
+    CString text;
+    text.Format("The help could not be shown: there is no help page, or no web browser could be started "
+                "to show it.\n\nThe help pages are in %s; you can open index.html there with your web browser.",
+                JoinPath(installFolder, "server/help/").c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMosswickApp::WinHelp(DWORD data, UINT)
@@ -393,6 +425,7 @@ WebState CMosswickApp::GetWebState() const
     state.dataFolder = m_dataFolder;
     state.styleName = m_styleName;
     if (CMainFrame* frame = GetMainFrame()) state.galleryOpen = frame->m_galleryOpen;
+    state.pageOpen = m_currentPageView != nullptr;
     return state;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include "app/GoWorkflow.h"
 #include "app/InstallFolder.h"
@@ -17,6 +18,7 @@ class CMultiDocTemplate;
 class IAppShell;
 class wxDocManager;
 class wxSingleInstanceChecker;
+class wxFrame;
 class wxView;
 
 class CMosswickApp : public wxApp
@@ -76,11 +78,17 @@ public:
     // True when the user cancelled the search for the installation folder: the program then
     // ends with exit code 0.
     static bool EndedByCancel() { return s_cancelledAtStart; }
+    // True when this start found the program running and that instance raised its window: the
+    // start then ends with exit code 0.
+    static bool HandedToRunningInstance() { return s_handedToRunningInstance; }
 
 private:
     static bool s_cancelledAtStart;
+    static bool s_handedToRunningInstance;
 
     bool OwnSingleInstance();
+    // Raises the main frame whenever a second start asks for it.
+    void WatchRaiseRequests(wxFrame* frame);
     bool CheckEnvironment();
     void CreateTemplates();
     void InstallHooks();
@@ -98,6 +106,7 @@ private:
     void OnFileOpenWeb(wxCommandEvent&);
 
     std::unique_ptr<wxSingleInstanceChecker> m_singleInstance;
+    wxTimer m_raiseTimer;
     std::unique_ptr<wxDocManager> m_docManager;
     CString m_versionText;
     CMultiDocTemplate* m_styleTemplate = nullptr;

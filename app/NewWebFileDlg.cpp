@@ -74,16 +74,9 @@ BOOL CNewWebFileDlg::OnInitDialog()
 void CNewWebFileDlg::OnChangeWebName()
 {
     if (m_changing) return;
+    // The length is checked on OK: a message box in the middle of typing would take the
+    // keystrokes that follow.
     CString text = FromWx(m_edit->GetValue());
-    if (LimitWebName(text)) {
-        AfxMessageBox(kNameTooLong);
-        m_changing = true;
-        m_edit->ChangeValue(ToWx(text));
-        m_changing = false;
-        // Putting the text back is a change of its own.
-        OnChangeWebName();
-        return;
-    }
     m_okButton->Enable(!text.IsEmpty());
     const int caret = ReplaceAngleBrackets(text);
     if (caret >= 0) {
@@ -100,9 +93,20 @@ void CNewWebFileDlg::OnChangeWebName()
 void CNewWebFileDlg::OnOK()
 {
     if (m_path.IsEmpty()) return;
+    CString typed = FromWx(m_edit->GetValue());
+    if (LimitWebName(typed)) {
+        CString text;
+        text.Format("%s\n\nPlease use at most %d characters.", kNameTooLong, kMaxWebNameLength);
+        AfxMessageBox(text);
+        // The dialog stays with what was typed; the characters beyond the limit are selected.
+        m_edit->SetFocus();
+        m_edit->SetSelection(typed.GetLength(), -1);
+        return;
+    }
     switch (CreateNewWebFolder(m_installFolder, m_path, m_webFolder, m_dataFolder)) {
     case NewWebResult::InvalidName: AfxMessageBox(IDS_INVALID_WEB_NAME); return;
     case NewWebResult::CannotCreate: AfxMessageBox(IDS_CANT_CREATE_WEB_FOLDER); return;
+    case NewWebResult::NameTaken: AfxMessageBox(IDS_WEB_NAME_TAKEN); return;
     case NewWebResult::Created: break;
     }
     m_webSiteName = FromWx(m_edit->GetValue());

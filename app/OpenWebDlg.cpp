@@ -42,6 +42,12 @@ bool COpenWebDlg::BuildWindow(wxWindow* parent)
     top->Add(right, 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { EnableChoice(true); });
+    // A double-click opens the web it hits.
+    m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
+        if (m_list->GetSelection() == wxNOT_FOUND) return;
+        EnableChoice(true);
+        OnCommand(IDOK);
+    });
     return true;
 }
 

@@ -59,6 +59,12 @@ void goBuildWeb()
     }
 }
 
+// The title names the open web, or none.
+void showWebInTitle(const CMosswickApp& app)
+{
+    if (CMainFrame* frame = GetMainFrame()) frame->ShowWebInTitle(app.m_webFolder);
+}
+
 wxWindow* dialogParent(CMosswickApp& app)
 {
     if (CMainFrame* frame = GetMainFrame()) return frame;
@@ -100,6 +106,7 @@ BOOL CloseOpenWeb(CMosswickApp& app)
     app.m_webSiteName.Empty();
     app.m_homePage.Empty();
     clearPerWebFlags(app);
+    showWebInTitle(app);
     return TRUE;
 }
 
@@ -115,6 +122,7 @@ void RunNewWeb(CMosswickApp& app)
     app.m_dataFolder = dialog.GetDataFolder();
 
     closeAllDocuments(app);
+    showWebInTitle(app);
     app.m_styleName.Empty();
     WriteWebSiteName(app.m_webFolder, app.m_webSiteName);
     clearPerWebFlags(app);
@@ -141,7 +149,7 @@ void RunOpenWeb(CMosswickApp& app)
 
     closeAllDocuments(app);
     app.m_webFolder = AddTrailingSlash(app.m_installFolder) + line;
-    if (CMainFrame* frame = GetMainFrame()) frame->SetTitleText(RemoveTrailingSlash(app.m_webFolder));
+    showWebInTitle(app);
     app.m_dataFolder = app.m_webFolder + "db/";
     EnsureDataFolder(app.m_dataFolder);
     clearPerWebFlags(app);

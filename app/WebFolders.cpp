@@ -216,8 +216,7 @@ std::vector<CString> ListWebs(const CString& installFolder)
     for (const CString& name : ListFolder(installFolder, "*", ListKind::Folders)) {
         if (name == "." || name == "..") continue;
         const CString folder = AddTrailingSlash(JoinPath(installFolder, name));
-        if (IsFileReadable(folder + "webindex.web") && IsFileReadable(folder + "default_html.html"))
-            webs.push_back(name + "/");
+        if (FileExists(folder + "webindex.web") && IsFileReadable(folder + "webindex.web")) webs.push_back(name + "/");
     }
     return webs;
 }
@@ -263,7 +262,8 @@ NewWebResult CreateNewWebFolder(const CString& installFolder, const CString& pat
     const CString name = path.Mid(root.GetLength());
     if (name.FindOneOf("/\\?*><'\"") >= 0 || name.Left(1) == ".") return NewWebResult::InvalidName;
     // The installation folder itself, or a folder that exists in any case of its name.
-    if (name.IsEmpty() || FolderExists(path) || FileExists(path)) return NewWebResult::CannotCreate;
+    if (name.IsEmpty()) return NewWebResult::CannotCreate;
+    if (FolderExists(path) || FileExists(path)) return NewWebResult::NameTaken;
     if (::mkdir(FsPath(path).c_str(), 0777) != 0) return NewWebResult::CannotCreate;
     webFolder = AddTrailingSlash(path);
     dataFolder = webFolder + "db/";

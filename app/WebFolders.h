@@ -33,7 +33,8 @@ int ReplaceAngleBrackets(CString& typed);
 CString ProposeNewWebName(const CString& installFolder);
 
 // The webs of the installation folder, one line each: the folder name followed by "/". A folder
-// is a web when it holds both "webindex.web" and "default_html.html".
+// is a web when it holds "webindex.web"; a web without a style yet (no "default_html.html") is
+// listed too, so that it can be opened (it then asks for a style) or removed.
 std::vector<CString> ListWebs(const CString& installFolder);
 
 // The template folder of new webs.
@@ -52,9 +53,10 @@ void CopyWebTemplate(const CString& installFolder, const CString& webFolder);
 
 // What OK of the New Web dialog makes of the path it shows.
 enum class NewWebResult {
-    Created,     // the web folder, its data folder and the empty site index exist
-    InvalidName, // string 61539
-    CannotCreate // string 61537 (also when the folder exists)
+    Created,      // the web folder, its data folder and the empty site index exist
+    InvalidName,  // string 61539
+    CannotCreate, // string 61537
+    NameTaken     // string 61541: a web or another folder of that name (in any case) exists
 };
 
 // Creates a new web at `path` (the installation folder followed by the folder name, without a

@@ -9,6 +9,7 @@ int main(int argc, char** argv)
 {
     WireProgram();
     const int result = wxEntry(argc, argv);
-    // Cancelling the search for the installation folder is a normal end, not a failed start.
-    return CMosswickApp::EndedByCancel() ? 0 : result;
+    // Cancelling the search for the installation folder is a normal end, not a failed start;
+    // so is a second start that raised the running program's window.
+    return CMosswickApp::EndedByCancel() || CMosswickApp::HandedToRunningInstance() ? 0 : result;
 }

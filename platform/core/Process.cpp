@@ -14,7 +14,12 @@
 
 extern char** environ;
 
-pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& args, const CString& workFolder)
+namespace {
+
+// As StartDetachedProcess; when the child has already ended (and is reaped), `endedStatus` gets
+// its wait status.
+pid_t spawnDetached(const CString& program, const std::vector<CString>& args, const CString& workFolder,
+                    int* endedStatus)
 {
     std::vector<std::string> strings;
     strings.push_back(FsPath(program));
@@ -47,8 +52,18 @@ pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& a
     // posix_spawn reports a failed exec only through the child's exit status 127.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 127) return -1;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return -1;
+        if (endedStatus) *endedStatus = status;
+    }
     return pid;
+}
+
+} // namespace
+
+pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& args, const CString& workFolder)
+{
+    return spawnDetached(program, args, workFolder, nullptr);
 }
 
 bool IsProcessRunning(pid_t pid)
@@ -78,12 +93,36 @@ bool StopProcess(pid_t pid, int waitMs)
     return false;
 }
 
+bool RunOpener(const CString& program, const std::vector<CString>& args, int waitMs)
+{
+    int ended = -1;
+    const pid_t pid = spawnDetached(program, args, CString(), &ended);
+    if (pid <= 0) return false;
+    if (ended != -1) return WIFEXITED(ended) && WEXITSTATUS(ended) == 0;
+    // An opener hands the page to the browser and ends; its exit status says whether it could.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (r < 0) return true; // reaped elsewhere: nothing more to learn
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // One that stays (it waits for the browser) is taken as started; it is reaped when it ends.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
+    return true;
+}
+
 namespace {
 
 HelpOpener& openerSlot()
 {
     static HelpOpener opener = [](const CString& page) {
-        return StartDetachedProcess("xdg-open", {CString("file://") + page}, CString()) > 0;
+        return RunOpener("xdg-open", {CString("file://") + page}, 2000);
     };
     return opener;
 }

@@ -14,10 +14,15 @@ pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& a
 bool IsProcessRunning(pid_t pid);
 // Asks the process to end (SIGTERM), waits up to `waitMs`, then kills it. True when it is gone.
 bool StopProcess(pid_t pid, int waitMs = 2000);
+// Runs an opener program (xdg-open) and waits up to `waitMs` for its answer: false when it could
+// not start or ended with a failure, true when it succeeded or is still at work. It is always
+// reaped, also when it ends later.
+bool RunOpener(const CString& program, const std::vector<CString>& args, int waitMs);
 
 // The help launcher: shows help topic `topic` from <installFolder>server/help/ in the desktop's
 // browser ("topic<N>.html", or "index.html" when the topic has no page of its own). Topic -1
-// ends the launcher, which has nothing to end here. Returns false when there is no help page.
+// ends the launcher, which has nothing to end here. Returns false when there is no help page or
+// the browser could not be asked to show it.
 bool ShowHelpTopic(const CString& installFolder, int topic);
 // Tests replace the opener (default: xdg-open on the page's file URL) to see what would open.
 using HelpOpener = std::function<bool(const CString& pagePath)>;

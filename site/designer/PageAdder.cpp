@@ -188,10 +188,12 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
         AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
         return FALSE;
     }
+    m_bCancelled = false;
     HSITEITEM item =
         type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName) : CreatePageFiles(parent, type);
     if (!item) {
-        AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
+        // The user's Cancel is no failure.
+        if (!m_bCancelled) AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
         return FALSE;
     }
     m_tree.SelectItem(item);
@@ -261,7 +263,10 @@ HSITEITEM CPageAdder::CreatePageFiles(HSITEITEM parent, int type)
         return nullptr;
     }
     CString title, baseName;
-    if (type != PAGE_RESULTS && !m_ui.AskNewPage(type, title, baseName)) return nullptr;
+    if (type != PAGE_RESULTS && !m_ui.AskNewPage(type, title, baseName)) {
+        m_bCancelled = true;
+        return nullptr;
+    }
     // The dialog refuses names of existing files, but a page file may have come since; a Blank
     // Page is written at once and must not replace it.
     if (!CheckNewPageName(baseName, true)) return nullptr;
@@ -411,23 +416,38 @@ void CPageAdder::OnPageProperties()
     CWebIndexPage* page = m_tree.GetItemData(item);
     if (page && m_ui.EditProperties(item)) {
         m_tree.SetItemText(item, page->m_strTitle);
-        const CString stem = StemOf(page->m_strHtmlFile);
-        if (!stem.IsEmpty()) {
-            // Made again from the style's defaults at the next generation.
-            DeleteWebFile(stem + "_banner.gif");
-            if (page->m_strMenuCustomImg.IsEmpty()) {
-                DeleteWebFile(stem + "_menu.gif");
-                DeleteWebFile(stem + "_submenu.gif");
-            }
-            if (page->m_strMenuOnCustomImg.IsEmpty()) {
-                DeleteWebFile(stem + "_menuon.gif");
-                DeleteWebFile(stem + "_submenuon.gif");
-            }
-        }
-        m_applier.SetModified();
-        WriteIndex();
+        TitleChanged(*page);
     }
     HideProgress();
+}
+
+BOOL CPageAdder::RenamePage(HSITEITEM item, const CString& title)
+{
+    CWebIndexPage* page = m_tree.GetItemData(item);
+    if (!page || title.IsEmpty()) return FALSE;
+    page->m_strTitle = title;
+    m_tree.SetItemText(item, title);
+    TitleChanged(*page);
+    return TRUE;
+}
+
+void CPageAdder::TitleChanged(const CWebIndexPage& page)
+{
+    const CString stem = StemOf(page.m_strHtmlFile);
+    if (!stem.IsEmpty()) {
+        // Made again from the style's defaults at the next generation.
+        DeleteWebFile(stem + "_banner.gif");
+        if (page.m_strMenuCustomImg.IsEmpty()) {
+            DeleteWebFile(stem + "_menu.gif");
+            DeleteWebFile(stem + "_submenu.gif");
+        }
+        if (page.m_strMenuOnCustomImg.IsEmpty()) {
+            DeleteWebFile(stem + "_menuon.gif");
+            DeleteWebFile(stem + "_submenuon.gif");
+        }
+    }
+    m_applier.SetModified();
+    WriteIndex();
 }
 
 void CPageAdder::OnData()

@@ -54,6 +54,9 @@ public:
     void OnAddPage();
     void OnRemovePage();
     void OnPageProperties();
+    // A page renamed in the tree: the new name becomes the page's title, as Properties would
+    // make it. FALSE (nothing changed) for an empty name or an item without a page.
+    BOOL RenamePage(HSITEITEM item, const CString& title);
     void OnData();
     void OnWizard();
 
@@ -106,6 +109,8 @@ private:
     // Deletes a file of the web when the name stays inside the web folder.
     void DeleteWebFile(const CString& name) const;
     void ForgetItem(HSITEITEM item);
+    // After a page's title changed: its title images are made again, the index is written.
+    void TitleChanged(const CWebIndexPage& page);
 
     CSiteTree& m_tree;
     CStyleApplier& m_applier;
@@ -117,4 +122,6 @@ private:
     CDesignProgress* m_pProgress = nullptr;
     std::vector<CPageTypeEntry> m_arCombo;
     int m_nComboType = 0;
+    // Set when the user cancelled the New Web Page dialog of the page being added.
+    bool m_bCancelled = false;
 };

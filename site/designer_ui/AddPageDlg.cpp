@@ -6,6 +6,7 @@
 #include <wx/statbox.h>
 
 #include "site/designer/AddPageUi.h"
+#include "ui/base/DialogKeys.h"
 
 namespace {
 // The radio ids in the order of the place values.
@@ -32,6 +33,7 @@ CAddPageDlg::CAddPageDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add Pag
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
+    PressOkOnEnter(*this);
     CentreOnParent();
 }
 

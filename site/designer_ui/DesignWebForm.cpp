@@ -103,6 +103,9 @@ void CDesignWebForm::CreateControls()
     Bind(wxEVT_TREE_BEGIN_DRAG, &CDesignWebForm::OnBeginDrag, this, IDC_TREE);
     Bind(wxEVT_TREE_BEGIN_RDRAG, &CDesignWebForm::OnBeginDrag, this, IDC_TREE);
     Bind(wxEVT_TREE_END_DRAG, &CDesignWebForm::OnEndDrag, this, IDC_TREE);
+    Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CDesignWebForm::OnTreeBeginLabelEdit, this, IDC_TREE);
+    Bind(wxEVT_TREE_END_LABEL_EDIT, &CDesignWebForm::OnTreeEndLabelEdit, this, IDC_TREE);
+    Bind(wxEVT_TREE_KEY_DOWN, &CDesignWebForm::OnTreeKeyDown, this, IDC_TREE);
     UpdateButtons();
 }
 
@@ -207,6 +210,38 @@ void CDesignWebForm::OnImport()
     if (m_bIndexUnreadable) return;
     m_pImporter->OnImportPage();
     AfterCommand();
+}
+
+void CDesignWebForm::OnTreeBeginLabelEdit(wxTreeEvent& event)
+{
+    // A page list that could not be read is not written: its pages are not renamed either.
+    if (m_bIndexUnreadable || !m_pTreeCtrl->ModelItemOf(event.GetItem())) event.Veto();
+}
+
+void CDesignWebForm::OnTreeEndLabelEdit(wxTreeEvent& event)
+{
+    if (event.IsEditCancelled()) return;
+    const CString title = FromWx(event.GetLabel()).Trim();
+    HSITEITEM item = m_pTreeCtrl->ModelItemOf(event.GetItem());
+    // The new name is the page's title; an empty name keeps the old one.
+    if (m_bIndexUnreadable || !item || title.IsEmpty() || !m_pAdder->RenamePage(item, title)) {
+        event.Veto();
+        return;
+    }
+    AfterCommand();
+}
+
+void CDesignWebForm::OnTreeKeyDown(wxTreeEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_F2) {
+        if (const wxTreeItemId id = m_pTreeCtrl->GetSelection(); id.IsOk()) m_pTreeCtrl->EditLabel(id);
+    } else if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) {
+        // As the Remove button, which asks first.
+        if (Button(IDC_REMOVE)->IsEnabled()) OnRemove();
+    } else {
+        event.Skip();
+    }
 }
 
 void CDesignWebForm::OnRemove()

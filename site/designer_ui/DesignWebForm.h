@@ -123,6 +123,9 @@ private:
     void OnTreeActivated(wxTreeEvent& event);
     void OnBeginDrag(wxTreeEvent& event);
     void OnEndDrag(wxTreeEvent& event);
+    void OnTreeBeginLabelEdit(wxTreeEvent& event);
+    void OnTreeEndLabelEdit(wxTreeEvent& event);
+    void OnTreeKeyDown(wxTreeEvent& event);
 
     CDesignerSetup m_setup;
     std::unique_ptr<CSiteTree> m_pTree;

@@ -7,3 +7,4 @@ constexpr unsigned IDS_DESIGNERUI_INVALID_NAME = 20702;     // "Invalid file nam
 constexpr unsigned IDS_DESIGNERUI_FILE_EXISTS = 20703;      // "A file using that name already exists."
 constexpr unsigned IDS_DESIGNERUI_INDEX_UNREADABLE = 20704; // "The web's page list %s could not be read..."
 constexpr unsigned IDS_DESIGNERUI_HTML_FILTER = 20705;      // "Html Files (*.html;*.htm)|*.html;*.htm"
+constexpr unsigned IDS_DESIGNERUI_NAME_TOO_LONG = 20706;    // "The file name is too long..."

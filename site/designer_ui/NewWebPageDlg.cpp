@@ -13,6 +13,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "site/designer_ui/DesignerUiStrings.h"
+#include "ui/base/DialogKeys.h"
 
 int CNewWebPageDlg::s_nCounter = 0;
 
@@ -22,6 +23,9 @@ namespace {
 constexpr const char* kDropped = "\"#$'()*+,./:;<>?@[\\]^{}|";
 // Characters OK refuses in a file name (a name typed around the cleaning, e.g. through Browse).
 constexpr const char* kRefused = " /?*<>'~@#$%^&()+|{}[];:\",";
+
+constexpr int kMaxFileNameBytes = 255;
+constexpr int kMaxPathBytes = 4096;
 
 bool PageFileExists(const CString& webFolder, const CString& name)
 {
@@ -64,6 +68,11 @@ UINT CNewWebPageDlg::CheckEntries(const CString& webFolder, const CString& title
     if (fileName.Find("\\.") >= 0) return IDS_DESIGNERUI_INVALID_NAME;
     for (int i = 0; i < fileName.GetLength(); ++i)
         if (std::strchr(kRefused, fileName[i]) != nullptr && fileName[i] != '\0') return IDS_DESIGNERUI_INVALID_NAME;
+    // The page's files are the name with ".html", ".dat" and ".quib": each must fit the file
+    // system's limit on a file name, and the whole path the limit on a path.
+    if (fileName.GetLength() + 5 > kMaxFileNameBytes ||
+        webFolder.GetLength() + fileName.GetLength() + 5 >= kMaxPathBytes)
+        return IDS_DESIGNERUI_NAME_TOO_LONG;
     if (PageFileExists(webFolder, fileName)) return IDS_DESIGNERUI_FILE_EXISTS;
     return 0;
 }
@@ -111,6 +120,7 @@ bool CNewWebPageDlg::BuildWindow(wxWindow* parent)
     buttons->Add(new wxButton(this, wxID_HELP, "&Help"));
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
+    PressOkOnEnter(*this);
     m_pFile->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         CleanFileNameEdit();
         e.Skip();

@@ -259,7 +259,7 @@ TEST_F(AddPageTest, AddPageRefusalsAddNothing)
         std::vector<CString> texts;
     };
     const Case cases[] = {
-        {"cancelled", FALSE, "x", {"Adding page(s) to the web has failed!"}},
+        {"cancelled", FALSE, "x", {}},
         {"name of a page of the tree",
          TRUE,
          "ABOUT",
@@ -497,6 +497,24 @@ TEST_F(AddPageTest, AddPagePropertiesDeleteImagesToRedraw)
     m_ui.propertiesOk = FALSE;
     m_adder->OnPageProperties();
     EXPECT_TRUE(Exists("about_banner.gif"));
+}
+
+TEST_F(AddPageTest, AddPageRenameInTheTreeIsThePagesNewTitle)
+{
+    Touch(m_web.web + "about_banner.gif");
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(m_adder->RenamePage(m_web.about, ""));
+    EXPECT_TRUE(Exists("about_banner.gif"));
+    EXPECT_FALSE(FileExists(Index()));
+
+    EXPECT_TRUE(m_adder->RenamePage(m_web.about, "Who We Are"));
+    EXPECT_EQ(m_web.about->GetText(), "Who We Are");
+    EXPECT_EQ(m_web.about->GetPage()->m_strTitle, "Who We Are");
+    EXPECT_FALSE(Exists("about_banner.gif"));
+    EXPECT_TRUE(m_applier->IsModified());
+    // The index keeps the new title: a reopened web shows it.
+    EXPECT_EQ(ReadBack()->GetChildItem(ReadBack()->GetRootItem())->GetPage()->m_strTitle, "Who We Are");
+    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(AddPageTest, AddPageButtonStates)

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/FirstRunHelp.h"
@@ -44,4 +46,19 @@ TEST_F(AppFirstRunHelp, MarkerFoundWhateverItsCase)
     int shown = 0;
     EXPECT_FALSE(ShowFirstRunHelp(inst, [&](long) { ++shown; }));
     EXPECT_EQ(shown, 0);
+}
+
+TEST_F(AppFirstRunHelp, ShippedInstallationShowsTheQuickTourAtTheFirstStart)
+{
+    // The installation as shipped (scripts/run seeds the user's copy from it).
+    const CString inst = TempDir() + "inst/";
+    ASSERT_TRUE(CreateFolder(inst + "server/help"));
+    std::error_code error;
+    std::filesystem::copy(FsPath(SourceDir() + "install/server/help"), FsPath(inst + "server/help"),
+                          std::filesystem::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_FALSE(FileExists(FirstRunMarkerPath(inst)));
+    std::vector<long> shown;
+    EXPECT_TRUE(ShowFirstRunHelp(inst, [&](long topic) { shown.push_back(topic); }));
+    EXPECT_EQ(shown, std::vector<long>{1});
 }

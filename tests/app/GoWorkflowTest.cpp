@@ -55,19 +55,22 @@ TEST_F(AppGoWorkflow, EnablementTable)
         const char* style;
         bool folders;
         int gallery;
+        bool page;
         bool enabled[10];
     } cases[] = {
-        {"no web", nullptr, "", false, 0, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-        {"web folder but no style", nullptr, "", true, 0, {1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-        {"style but no site index", nullptr, "Ocean", true, 0, {1, 1, 0, 0, 0, 0, 0, 0, 1, 1}},
-        {"empty site index", "", "Ocean", true, 0, {1, 1, 0, 0, 0, 0, 0, 0, 1, 1}},
-        {"open web", "[Index]\r\n", "Ocean", true, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"gallery open", "[Index]\r\n", "Ocean", true, 1, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}},
-        {"index without style", "[Index]\r\n", "", true, 0, {1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+        {"no web", nullptr, "", false, 0, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"web folder but no style", nullptr, "", true, 0, false, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"style but no site index", nullptr, "Ocean", true, 0, false, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"empty site index", "", "Ocean", true, 0, false, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"open web", "[Index]\r\n", "Ocean", true, 0, false, {1, 1, 1, 1, 1, 1, 1, 1, 0, 1}},
+        {"page in the editor", "[Index]\r\n", "Ocean", true, 0, true, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"gallery open", "[Index]\r\n", "Ocean", true, 1, true, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}},
+        {"index without style", "[Index]\r\n", "", true, 0, false, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const WebState s = State(c.index, c.style, c.folders, c.gallery);
+        WebState s = State(c.index, c.style, c.folders, c.gallery);
+        s.pageOpen = c.page;
         for (int i = 0; i < 10; ++i) {
             bool known = false;
             EXPECT_EQ(IsFrameCommandEnabled(ids[i], s, allSteps(), &known), c.enabled[i]) << "column " << i;
@@ -118,4 +121,7 @@ TEST(AppTitle, UpdateTitleAndSetTitleText)
     for (const auto& c : cases)
         EXPECT_EQ(MakeUpdatedTitle("Tradewyn", c.web, c.text), c.title) << c.text;
     EXPECT_EQ(MakeTitleText("Tradewyn", "Select Style"), "Tradewyn - Select Style");
+    EXPECT_EQ(MakeWebTitle("Tradewyn", "/home/u/webs/shop/"), "Tradewyn - /home/u/webs/shop");
+    EXPECT_EQ(MakeWebTitle("Tradewyn", "/home/u/webs/shop"), "Tradewyn - /home/u/webs/shop");
+    EXPECT_EQ(MakeWebTitle("Tradewyn", ""), "Tradewyn");
 }

@@ -21,6 +21,7 @@
 #include "app/MultiDocTemplate.h"
 #include "app/Resources.h"
 #include "app/StartupSplashWnd.h"
+#include "app/WebCommands.h"
 #include "app/WelcomeDlg.h"
 #include "platform/core/Profile.h"
 #include "platform/core/MessageBox.h"
@@ -170,6 +171,15 @@ TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
     EXPECT_EQ(FromWx(frame->GetTitle()), CString("Tradewyn - ") + TempDir() + "shop - page.html");
     frame->SetTitleText("Select Style");
     EXPECT_EQ(frame->GetTitle(), "Tradewyn - Select Style");
+    // Closing the web leaves a title that names no web.
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        frame->ShowWebInTitle(app->m_webFolder);
+        EXPECT_EQ(FromWx(frame->GetTitle()), CString("Tradewyn - ") + TempDir() + "shop");
+        EXPECT_TRUE(CloseOpenWeb(*app));
+        EXPECT_EQ(frame->GetTitle(), "Tradewyn");
+    }
     app->m_webFolder.Empty();
 
     wxToolBar* tools = frame->GetToolBar();
@@ -269,6 +279,17 @@ TEST_F(AppMainFrame, HelpRequestsOpenTheTopicExceptOverTheProgramsMessageBoxes)
     AfxMessageBox("Something happened.");
     SetMessageBoxHandler(old);
     EXPECT_EQ(opened.size(), 2u);
+
+    // A browser that cannot be started is reported, and so is missing help.
+    SetHelpOpener([](const CString&) { return false; });
+    for (const CString& folder : {app->m_installFolder, TempDir() + "nowhere/"}) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        app->WinHelp(1, 1);
+        ASSERT_EQ(boxes.Texts().size(), 1u) << folder.c_str();
+        EXPECT_EQ(boxes.Texts()[0].Find("The help could not be shown"), 0);
+        app->m_installFolder = TempDir() + "nowhere/";
+    }
 
     SetHelpOpener(previous);
     app->m_installFolder.Empty();

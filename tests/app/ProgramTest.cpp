@@ -75,25 +75,25 @@ TEST_F(AppProgram, StartsServerAndExitsCleanlyWithoutIt)
     EXPECT_EQ(ReadInstallFolder(), inst);
 }
 
-TEST_F(AppProgram, SecondInstanceEndsWithinASecondWithoutTouchingTheServer)
+TEST_F(AppProgram, SecondInstanceRaisesTheRunningOneWithoutTouchingTheServer)
 {
-    ASSERT_EQ(RunCommand(Run(6000, true)), 0);
+    ASSERT_EQ(RunCommand(Run(12000, true)), 0);
     // Wait until the first instance has started its server.
     for (int i = 0; i < 100 && ServerPids().empty(); ++i)
         ::usleep(100 * 1000);
     ASSERT_EQ(ServerPids().size(), 1u);
 
+    // Exit code 0 only when the running instance took the request to raise its window; a second
+    // start that came up by itself would stay for the full minute.
     const auto start = std::chrono::steady_clock::now();
-    const int rc = RunCommand(Run(60000));
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NE(rc, 0);
-    EXPECT_LT(ms, 2500);
+    EXPECT_EQ(RunCommand(Run(60000)), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(ServerPids().size(), 1u);
+    EXPECT_FALSE(FileExists(UserConfigFolder() + "raise.request"));
 
     // The first instance then ends by itself and stops its server.
     const int first = ServerPids()[0];
-    for (int i = 0; i < 150 && running(first); ++i)
+    for (int i = 0; i < 300 && running(first); ++i)
         ::usleep(100 * 1000);
     EXPECT_FALSE(running(first));
 }

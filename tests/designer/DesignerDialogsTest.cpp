@@ -68,6 +68,9 @@ TEST_F(DesignerDialogs, DesignerNewPageOkChecksInOrder)
         {"T", "x\\.y", IDS_DESIGNERUI_INVALID_NAME}, {"T", "a%b", IDS_DESIGNERUI_INVALID_NAME},
         {"T", "taken", IDS_DESIGNERUI_FILE_EXISTS},  {"T", "free", 0},
     };
+    const std::string longest(250, 'n');
+    EXPECT_EQ(CNewWebPageDlg::CheckEntries(web, "T", longest.c_str()), 0u);
+    EXPECT_EQ(CNewWebPageDlg::CheckEntries(web, "T", (longest + "n").c_str()), IDS_DESIGNERUI_NAME_TOO_LONG);
     for (const Case& c : cases)
         EXPECT_EQ(CNewWebPageDlg::CheckEntries(web, c.title, c.file), c.message) << c.title << "/" << c.file;
     EXPECT_STREQ(LoadResString(IDS_DESIGNERUI_FILE_EXISTS), "A file using that name already exists.");
@@ -135,6 +138,7 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
     if (!WxTestReady()) GTEST_SKIP() << "no display";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
     Touch("taken.html");
+    const std::string tooLong(300, 'n');
     struct Case
     {
         const char* title;
@@ -146,6 +150,7 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
         {"", "x", "You must specify a page title.", nullptr},
         {"T", "", "You must specify a file name.", nullptr},
         {"T", "a~b", "Invalid file name.", nullptr},
+        {"T", tooLong.c_str(), "The file name is too long. Please use a shorter name.", nullptr},
         {"T", "taken", nullptr, "taken1"}, // made unique before the check
         {"T", "my page.v2", nullptr, "my_pagev2"},
     };
@@ -176,11 +181,52 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
             ASSERT_EQ(boxes.Texts().size(), 1u);
             EXPECT_EQ(boxes.Texts()[0], c.message);
             EXPECT_EQ(dlg.GetReturnCode(), 0);
+            // The dialog stays with what was typed.
+            EXPECT_EQ(FromWx(file->GetValue()), c.file);
+            EXPECT_EQ(FromWx(title->GetValue()), c.title);
         } else {
             EXPECT_EQ(dlg.GetReturnCode(), IDOK);
             EXPECT_EQ(dlg.m_strFileName, c.stored);
             EXPECT_EQ(dlg.m_strTitle, c.title);
         }
+    }
+    frame->Destroy();
+}
+
+TEST_F(DesignerDialogs, DesignerEnterPressesOkInAddPageAndNewWebPage)
+{
+    if (!WxTestReady()) GTEST_SKIP() << "no display";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    const auto enter = [](wxDialog& dialog) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_RETURN;
+        dialog.GetEventHandler()->ProcessEvent(key);
+    };
+    {
+        // Without a modal loop the dialog's OK only hides it.
+        CAddPageDlg dlg(frame);
+        dlg.Show();
+        dlg.GetRadio(CAddPageDlg::IDC_HOME)->SetFocus();
+        enter(dlg);
+        EXPECT_FALSE(dlg.IsShown());
+        // Escape is still Cancel.
+        dlg.Show();
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        dlg.GetEventHandler()->ProcessEvent(escape);
+        EXPECT_FALSE(dlg.IsShown());
+    }
+    {
+        CNewWebPageDlg dlg(frame, web);
+        dlg.m_nTypeId = 1002;
+        ASSERT_TRUE(dlg.CreateDialogWindow());
+        auto* file = wxDynamicCast(dlg.FindWindow(CNewWebPageDlg::IDC_FILE), wxTextCtrl);
+        ASSERT_TRUE(file);
+        file->ChangeValue("contact");
+        dlg.SetReturnCode(0);
+        enter(dlg);
+        EXPECT_EQ(dlg.GetReturnCode(), IDOK);
+        EXPECT_EQ(dlg.m_strFileName, "contact");
     }
     frame->Destroy();
 }

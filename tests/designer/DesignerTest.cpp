@@ -235,6 +235,56 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
     EXPECT_EQ(contact->GetText(), "Contact Us");
 }
 
+TEST_F(DesignerTest, DesignerRenameInTheTreeKeepsTheTitleAndKeysWork)
+{
+    ASSERT_TRUE(m_web.tree->SaveIndex());
+    CDesignWebForm* form = MakeForm();
+    ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
+    CSiteTree& tree = form->Tree();
+    CSiteTreeCtrl* ctrl = form->TreeCtrl();
+    HSITEITEM about = Find(tree, "about.html");
+    tree.SelectItem(about);
+    form->UpdateButtons();
+    const wxTreeItemId id = ctrl->GetSelection();
+    ASSERT_TRUE(id.IsOk());
+    ASSERT_EQ(ctrl->ModelItemOf(id), about);
+
+    // As the tree sends it when the user ends editing the label.
+    const auto endEdit = [&](const char* label) {
+        wxTreeEvent event(wxEVT_TREE_END_LABEL_EDIT, ctrl, id);
+        event.SetLabel(label);
+        ctrl->GetEventHandler()->ProcessEvent(event);
+        return event.IsAllowed();
+    };
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(endEdit("  "));
+    EXPECT_EQ(tree.GetItemData(about)->m_strTitle, "About Us");
+    EXPECT_TRUE(endEdit("Who We Are"));
+    EXPECT_EQ(tree.GetItemData(about)->m_strTitle, "Who We Are");
+    EXPECT_EQ(FromWx(ctrl->GetItemText(id)), "Who We Are");
+    CSiteTree back(m_web.web);
+    ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
+    EXPECT_EQ(back.GetItemData(Find(back, "about.html"))->m_strTitle, "Who We Are");
+
+    // Delete asks, as Remove does; No keeps the page.
+    const auto key = [&](int code) {
+        wxKeyEvent keyEvent(wxEVT_KEY_DOWN);
+        keyEvent.m_keyCode = code;
+        wxTreeEvent event(wxEVT_TREE_KEY_DOWN, ctrl, wxTreeItemId());
+        event.SetKeyEvent(keyEvent);
+        ctrl->GetEventHandler()->ProcessEvent(event);
+    };
+    boxes.Answer(IDNO);
+    key(WXK_DELETE);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(Find(tree, "about.html"), nullptr);
+    // F2 starts editing the selected page's name.
+    key(WXK_F2);
+    EXPECT_NE(ctrl->GetEditControl(), nullptr);
+    if (ctrl->GetEditControl()) ctrl->EndEditLabel(id, true);
+    EXPECT_TRUE(boxes.Texts().size() == 1u);
+}
+
 TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
 {
     ASSERT_TRUE(m_web.tree->SaveIndex());

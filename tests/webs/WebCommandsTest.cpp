@@ -154,13 +154,18 @@ TEST_F(WebsCommands, NewWebDialogProposesListsAndFollowsTheTypedName)
     EXPECT_EQ(to, 2);
 
     {
+        // Typing past the limit asks nothing; OK says so and keeps the dialog and the text.
         ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
         edit->SetValue("abcdefghijklmnopqrstuvwxyz0123");
+        EXPECT_TRUE(boxes.Texts().empty());
+        boxes.Answer(IDOK);
+        EXPECT_EQ(Press(&dialog, IDOK), -1);
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0].Find("Due to ODBC limitations"), 0);
-        EXPECT_EQ(edit->GetValue(), "abcdefghijklmnopqrstuvwxyz012");
-        EXPECT_STREQ(dialog.GetFolderToCreate().c_str(), (inst + "abcdefghijklmnopqrstuvwxyz012").c_str());
+        EXPECT_GE(boxes.Texts()[0].Find("at most 29 characters"), 0);
+        EXPECT_EQ(edit->GetValue(), "abcdefghijklmnopqrstuvwxyz0123");
+        EXPECT_FALSE(FolderExists(inst + "abcdefghijklmnopqrstuvwxyz0123"));
+        EXPECT_FALSE(FolderExists(inst + "abcdefghijklmnopqrstuvwxyz012"));
     }
     {
         // A folder that exists: the dialog says so and stays.
@@ -169,7 +174,7 @@ TEST_F(WebsCommands, NewWebDialogProposesListsAndFollowsTheTypedName)
         edit->SetValue("UntitledWeb1");
         EXPECT_EQ(Press(&dialog, IDOK), -1);
         ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_CREATE_WEB_FOLDER));
+        EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_WEB_NAME_TAKEN));
     }
 }
 
@@ -319,4 +324,22 @@ TEST_F(WebsCommands, OpenWebDialogRemovesAnotherWebButNotTheOpenOne)
     EXPECT_FALSE(FolderExists(inst + "Beta"));
     EXPECT_FALSE(FindWebDataSource(inst + "Beta/db/"));
     EXPECT_TRUE(FindWebDataSource(inst + "Alpha/db/"));
+}
+
+TEST_F(WebsCommands, OpenWebDoubleClickOpensTheWeb)
+{
+    MakeListedWeb("Alpha", true);
+    MakeListedWeb("Beta", true);
+    COpenWebDlg dialog(nullptr, inst, CString());
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto* list = Control<wxListBox>(&dialog, COpenWebDlg::IDC_WEB_LIST);
+    ASSERT_TRUE(list);
+    dialog.SetReturnCode(0);
+    list->SetSelection(1);
+    wxCommandEvent click(wxEVT_LISTBOX_DCLICK, list->GetId());
+    click.SetEventObject(list);
+    click.SetInt(1);
+    list->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(dialog.GetReturnCode(), IDOK);
+    EXPECT_STREQ(dialog.GetSelectedWeb().c_str(), "Beta/");
 }

@@ -130,7 +130,7 @@ TEST_F(Webs, ProposalWhenAllNamesAreTaken)
     EXPECT_STREQ(ProposeNewWebName(inst).c_str(), "UntitledWeb255");
 }
 
-TEST_F(Webs, ListHoldsOnlyFoldersWithSiteIndexAndStylePage)
+TEST_F(Webs, ListHoldsFoldersWithSiteIndexWithOrWithoutStyle)
 {
     MakeListedWeb("Shop");
     MakeListedWeb("Alpha");
@@ -141,9 +141,11 @@ TEST_F(Webs, ListHoldsOnlyFoldersWithSiteIndexAndStylePage)
     WriteTempFile("inst/loose.html", "x");
     CreateFolder(inst + "styles");
     const auto webs = ListWebs(inst);
-    ASSERT_EQ(webs.size(), 2u);
+    ASSERT_EQ(webs.size(), 3u);
     EXPECT_STREQ(webs[0].c_str(), "Alpha/");
-    EXPECT_STREQ(webs[1].c_str(), "Shop/");
+    // A web New Web made but no style was chosen for yet.
+    EXPECT_STREQ(webs[1].c_str(), "NoStylePage/");
+    EXPECT_STREQ(webs[2].c_str(), "Shop/");
     EXPECT_TRUE(ListWebs(TempDir() + "missing/").empty());
 }
 
@@ -161,9 +163,9 @@ TEST_F(Webs, NewWebFolderAndItsFailures)
         CString path;
         NewWebResult result;
     } cases[] = {
-        {inst + "My_Shop_2", NewWebResult::CannotCreate}, // exists
-        {inst + "my_shop_2", NewWebResult::CannotCreate}, // exists in another case
-        {inst, NewWebResult::CannotCreate},               // no folder name at all
+        {inst + "My_Shop_2", NewWebResult::NameTaken}, // exists
+        {inst + "my_shop_2", NewWebResult::NameTaken}, // exists in another case
+        {inst, NewWebResult::CannotCreate},            // no folder name at all
         {TempDir() + "elsewhere", NewWebResult::InvalidName},
         {inst + "a/b", NewWebResult::InvalidName},
         {inst + "..", NewWebResult::InvalidName},

@@ -1,6 +1,7 @@
 #include "ui/base/DialogKeys.h"
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 
 #include "ui/base/DialogIds.h"
@@ -23,5 +24,23 @@ void RouteHelpAndCancelKeys(wxDialog& dialog, std::function<void(int id)> comman
             return;
         }
         e.Skip();
+    });
+}
+
+void PressOkOnEnter(wxDialog& dialog)
+{
+    if (auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton)) ok->SetDefault();
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& e) {
+        const int key = e.GetKeyCode();
+        auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
+        wxWindow* focus = wxWindow::FindFocus();
+        if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || e.HasAnyModifiers() || !ok || !ok->IsEnabled() ||
+            (focus && focus != ok && wxDynamicCast(focus, wxButton))) {
+            e.Skip();
+            return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(ok);
+        ok->GetEventHandler()->ProcessEvent(click);
     });
 }

@@ -8,3 +8,6 @@
 class wxDialog;
 
 void RouteHelpAndCancelKeys(wxDialog& dialog, std::function<void(int id)> command);
+// Enter presses the dialog's OK button (when it is enabled) wherever the focus is, except on
+// another button, which Enter presses itself.
+void PressOkOnEnter(wxDialog& dialog);

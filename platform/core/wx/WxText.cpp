@@ -23,6 +23,27 @@ CString FromWx(const wxString& text)
     return CString(WideTo1252(text.ToStdWstring()));
 }
 
+wxString WrappableMessageText(const wxString& text)
+{
+    constexpr size_t kLongestRun = 40;
+    const wchar_t kBreak = 0x200B; // zero-width space: a break point that shows nothing
+    wxString out;
+    size_t run = 0;
+    for (const wxUniChar c : text) {
+        out += c;
+        if (c == ' ' || c == '\t' || c == '\n') {
+            run = 0;
+            continue;
+        }
+        ++run;
+        if (c == '/' || c == '\\' || run >= kLongestRun) {
+            out += kBreak;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 int showWxBox(const MessageBoxRequest& r)
@@ -48,7 +69,7 @@ int showWxBox(const MessageBoxRequest& r)
     if (def == MB_DEFBUTTON2 && (style & wxOK) && (style & wxCANCEL)) style |= wxCANCEL_DEFAULT;
     const CString caption = r.caption.IsEmpty() ? CString(LoadResString(57344)) : r.caption;
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxMessageDialog dlg(parent, ToWx(r.text), ToWx(caption), style);
+    wxMessageDialog dlg(parent, WrappableMessageText(ToWx(r.text)), ToWx(caption), style);
     const UINT type = r.type & MB_TYPEMASK;
     if (type == MB_RETRYCANCEL) dlg.SetOKCancelLabels("&Retry", wxID_CANCEL);
     if (type == MB_ABORTRETRYIGNORE) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");

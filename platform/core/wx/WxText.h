@@ -9,5 +9,10 @@ wxString ToWx(const CString& text);
 wxString ToWx(const char* text);
 CString FromWx(const wxString& text);
 
+// A message's text as a message box shows it: long runs without a blank (a path, a URL) get
+// invisible break points after each "/" and at least every 40 characters, so that the box wraps
+// them instead of growing wider than the screen.
+wxString WrappableMessageText(const wxString& text);
+
 // Shows the program's message boxes as wxMessageDialog (installed by the desktop program).
 void InstallWxMessageBoxHandler();

@@ -55,3 +55,49 @@ TEST_F(PlatformProcess, HelpOpensTheTopicPageOrTheIndex)
     EXPECT_EQ(opened, (std::vector<CString>{TempDir() + "install/server/help/topic1.html",
                                             TempDir() + "install/server/help/index.html"}));
 }
+
+namespace {
+
+// The state letter of a process in /proc ('Z' for a zombie), or 0 when it is gone.
+char ProcessState(const std::string& pid)
+{
+    std::string stat;
+    if (!ReadWholeFile(CString("/proc/") + pid.c_str() + "/stat", stat)) return 0;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
+} // namespace
+
+TEST_F(PlatformProcess, OpenerReportsFailureAndIsAlwaysReaped)
+{
+    struct Case
+    {
+        const char* script;
+        bool ok;
+    } cases[] = {
+        {"exit 0", true},
+        {"exit 3", false}, // no browser: xdg-open says so by its status
+        {"sleep 0.3; exit 4", false},
+        {"sleep 1.5; exit 0", true}, // still at work when the wait ends
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const CString pidFile = TempDir() + "pid" + std::to_string(++n).c_str();
+        const std::string script = std::string("echo $$ > '") + FsPath(pidFile) + "'; " + c.script;
+        EXPECT_EQ(RunOpener("/bin/sh", {"-c", script.c_str()}, 1000), c.ok);
+        std::string pid;
+        ASSERT_TRUE(ReadWholeFile(pidFile, pid));
+        while (!pid.empty() && pid.back() == '\n')
+            pid.pop_back();
+        // Gone, not left as a zombie (the slow one once it has ended).
+        char state = ProcessState(pid);
+        for (int i = 0; i < 300 && state != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            state = ProcessState(pid);
+        }
+        EXPECT_EQ(state, 0) << "process " << pid;
+    }
+    EXPECT_FALSE(RunOpener(TempDir() + "no-such-opener", {}, 1000));
+}
