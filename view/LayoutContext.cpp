@@ -241,6 +241,8 @@ void CLineFlow::FinishLine(bool softBreak)
 void CLineFlow::Finish()
 {
     if (!m_pList) return;
+    // Words still waiting for the word that was to follow them are placed, not dropped.
+    if (m_pLine && !m_pending.empty()) FlushPending();
     if (m_pLine && m_pLine->IsEmpty()) {
         m_pList->DropEmptyTail();
         m_pLine = nullptr;
