@@ -7,6 +7,7 @@
 #include "elements/Composite.h"
 #include "elements/Lists.h"
 #include "elements/Page.h"
+#include "elements/StyleSizes.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "view/LayoutContext.h"
@@ -33,13 +34,35 @@ CFontKey LeafFontKey(const CElement& leaf)
     return MakeFontKey(face, leaf.GetEffectiveSize(), format, style);
 }
 
-void SelectLeafFont(CCanvas& canvas, const CElement& leaf)
+namespace {
+void SelectKeyFont(CCanvas& canvas, const CFontKey& key)
 {
-    const CFontKey key = LeafFontKey(leaf);
     CFontMap& map = CFontMap::Screen();
     const CLayoutFont* font = map.Lookup(key);
     if (!font) font = map.Acquire(key, &canvas); // the map keeps this first use for the session
     if (font) canvas.SelectFont(font->GetLogFont());
+}
+
+// A bullet of an unordered list is a Symbol character; a number is set in the normal face.
+CFontKey BulletFontKey(const CBullet& bullet)
+{
+    const CComposite* list = bullet.FindAncestor(GenericList);
+    const bool symbol = list && list->IsType(UnNumList);
+    const int format = symbol ? TextFormat::ListBullet : TextFormat::Normal;
+    // A bullet stands in no text block: a relative size counts from its own format's size.
+    int size = bullet.m_nSize;
+    if (bullet.m_bSizeRelative)
+        size += CStyleSizes::FontSizeIndex(TextFormat::ParseRow(TextFormat::DefaultRow(format)).points);
+    return MakeFontKey("Default", size, format, bullet.m_nAttributes);
+}
+} // namespace
+
+void SelectLeafFont(CCanvas& canvas, const CElement& leaf)
+{
+    if (leaf.IsType(Bullet))
+        SelectKeyFont(canvas, BulletFontKey(static_cast<const CBullet&>(leaf)));
+    else
+        SelectKeyFont(canvas, LeafFontKey(leaf));
 }
 
 namespace {
@@ -127,6 +150,37 @@ void LayoutFlowStart(CElement& start, CLayoutContext& context)
     context.EndLine();
 }
 
+// The text a bullet shows. Unordered-list bullets are Symbol-font characters (club, diamond,
+// heart, spade, bullet); the canvas draws Windows-1252 text, so each is shown as the 1252 bullet.
+CString BulletDisplayText(const CBullet& bullet)
+{
+    CString text = bullet.m_strText;
+    const CComposite* list = bullet.FindAncestor(GenericList);
+    if (list && list->IsType(UnNumList) && !text.IsEmpty()) {
+        const unsigned char c = static_cast<unsigned char>(text[0]);
+        if (c == 0xA7 || c == 0xA8 || c == 0xA9 || c == 0xAA || c == 0xB7) text = CString("\x95") + text.Mid(1);
+    }
+    return text;
+}
+
+// A bullet starts its own line; its box is its text (a symbol or a number) in its own font.
+int LayoutBullet(CBullet& bullet, CLayoutContext& context)
+{
+    context.EndLine();
+    bullet.UpdateText();
+    if (!context.GetCanvas()) return 0;
+    CCanvas& canvas = *context.GetCanvas();
+    const LOGFONT previous = canvas.GetFont();
+    SelectLeafFont(canvas, bullet);
+    TEXTMETRIC metrics;
+    canvas.GetTextMetrics(metrics);
+    const CString text = BulletDisplayText(bullet);
+    const SIZE size = MeasureText(canvas, text, text.GetLength());
+    canvas.SelectFont(previous);
+    context.AddBox(&bullet, size.cx, size.cy, metrics.tmAscent, metrics.tmDescent, metrics.tmExternalLeading);
+    return size.cx;
+}
+
 void LayoutLeaf(CElement& leaf, CLayoutContext& context)
 {
     if (leaf.IsType(TString))
@@ -142,6 +196,8 @@ void LayoutLeaf(CElement& leaf, CLayoutContext& context)
         context.EndLine();
     } else if (leaf.IsType(HorRule) && !leaf.IsType(Border))
         LayoutHorizontalRule(leaf, context);
+    else if (leaf.IsType(Bullet))
+        LayoutBullet(static_cast<CBullet&>(leaf), context);
     // Images, bullets, form controls, applets and markers are laid out by their own code as it
     // comes; until then they take no room.
 }
@@ -153,7 +209,24 @@ void LayoutNode(CHtmlNode& node, CLayoutContext& context)
         return;
     }
     auto& container = static_cast<CComposite&>(node);
-    if (node.IsType(GenericList) || node.IsType(BlockQuote)) {
+    if (node.IsType(ListItem)) {
+        // The bullet first; the item's lines then start where the text after the bullet does.
+        CHtmlNode* first = container.GetFirstChild();
+        int indent = 0;
+        if (first && first->IsType(Bullet)) {
+            if (!context.IsIncremental() || first->IsDirty())
+                indent = LayoutBullet(static_cast<CBullet&>(*first), context);
+            first->SetDirty(false);
+        }
+        context.Indent(indent, true);
+        for (CHtmlNode* child : std::vector<CHtmlNode*>(container.GetChildren())) {
+            if (child == first && first->IsType(Bullet)) continue;
+            if (!context.IsIncremental() || child->IsDirty()) child->Layout(context);
+            child->SetDirty(false);
+        }
+        container.SetDirty(false);
+        context.Outdent(indent);
+    } else if (node.IsType(GenericList) || node.IsType(BlockQuote)) {
         const int indent = node.GetIndent();
         context.Indent(indent);
         LayoutChildren(container, context);
@@ -211,6 +284,10 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
                 canvas.SetTextColor(RGB(0, 0, 0));
                 canvas.TextOut(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
                                box->GetEnd() - box->GetStart());
+            } else if (leaf.IsType(Bullet)) {
+                SelectLeafFont(canvas, leaf);
+                canvas.SetTextColor(RGB(0, 0, 0));
+                canvas.TextOut(r.left, r.top, BulletDisplayText(static_cast<CBullet&>(leaf)));
             } else if (leaf.IsType(HorRule) && !leaf.IsType(Border)) {
                 const int y = (r.top + r.bottom) / 2;
                 canvas.FillRect(RECT{r.left, y - 1, r.right, y + 1}, RGB(128, 128, 128));

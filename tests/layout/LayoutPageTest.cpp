@@ -28,7 +28,7 @@ struct LaidOutPage
 
 TEST(LayoutPage, DumpsMatchGoldenFiles)
 {
-    for (const char* name : {"text", "breaks"})
+    for (const char* name : {"text", "breaks", "lists"})
         for (int width : {200, 400}) {
             CHTMLDoc page;
             ASSERT_TRUE(page.LoadFile(FixturePath((std::string("layout/") + name + ".htm").c_str())));
@@ -63,6 +63,28 @@ TEST(LayoutPage, LinesStackAndStayWithinTheWidth)
             }
     EXPECT_EQ(next, static_cast<int>(words.size()));
     EXPECT_EQ(laid.list.m_nContentHeight, lines.back()->m_y + lines.back()->m_nHeight);
+}
+
+TEST(LayoutPage, ListItemLinesStartAfterTheBullet)
+{
+    LaidOutPage laid("<ul><li>alpha beta gamma delta epsilon zeta eta theta</li></ul><p>x</p>", 150);
+    const auto& lines = laid.list.GetLines();
+    ASSERT_GT(lines.size(), 3u);
+    const CLayoutBox* bullet = lines[0]->FirstBox();
+    ASSERT_TRUE(bullet->GetElement()->IsType(ElementType::Bullet));
+    EXPECT_EQ(bullet->m_x, 30); // the list's indent
+    const int textX = lines[0]->GetBoxes()[1]->m_x;
+    EXPECT_EQ(textX, bullet->m_x + bullet->m_nWidth);
+    // Wrapped lines of the item line up with the text, and the list's end gives the margin back.
+    EXPECT_EQ(lines[1]->FirstBox()->m_x, textX);
+    const CLayoutBox* after = nullptr;
+    for (const auto& line : lines)
+        for (const auto& box : line->GetBoxes())
+            if (!after && box->GetElement()->IsType(ElementType::TString) && line.get() != lines[0].get() &&
+                static_cast<const CTString*>(box->GetElement())->GetText() == "x")
+                after = box.get();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->m_x, 0);
 }
 
 TEST(LayoutPage, WiderPagesNeedFewerLines)
