@@ -255,13 +255,13 @@ void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width)
 {
     InstallElementLayout();
     list.RemoveAll();
-    list.GetMargins().Clear();
+    list.GetMargins().RemoveAll();
     list.GetMargins().m_nLeftEdge = 0;
     list.GetMargins().m_nRightEdge = width;
     CLineFlow flow(list, list.GetMargins().m_nLeftEdge, 0, 0, 0, true, 0, false, &canvas);
     page.Layout(flow);
     flow.Finish();
-    list.m_nContentHeight = std::max(list.m_nContentHeight, list.GetMargins().GetLowestBottom());
+    list.m_nContentHeight = std::max(list.m_nContentHeight, list.GetMargins().GetFloatsBottom());
 }
 
 void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)

@@ -170,7 +170,7 @@ void CLineFlow::AddLeftFloat(CHtmlNode* element, int w, int h, int ascent, int d
         StartLine(w);
     } else if (NeedsBreak(w))
         BreakLine(w);
-    m_pList->GetMargins().AddFloat(m_y, m_x, w, h, true);
+    m_pList->GetMargins().AddLeftFloat(m_y, m_x, w, h, 16, 16);
     m_pLine->AddLeftFloatBox(element, RECT{m_x, m_y, m_x + w, m_y + h}, ascent, descent, extra);
     m_x += w;
 }
@@ -181,7 +181,7 @@ void CLineFlow::AddRightFloat(CHtmlNode* element, int w, int h, int ascent, int 
     FlushPending();
     if (NeedsBreak(w)) BreakLine(w);
     const int r = GetRightMargin();
-    m_pList->GetMargins().AddFloat(m_y, r - w, w, h, false);
+    m_pList->GetMargins().AddRightFloat(m_y, r - w, w, h, 16, 16);
     const int x = r < 0 ? m_x : r - w;
     m_pLine->AddRightFloatBox(element, RECT{x, m_y, x + w, m_y + h}, ascent, descent, extra);
 }

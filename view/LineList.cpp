@@ -127,6 +127,8 @@ void CLayoutLine::Finish(bool softBreak, int spacing)
     if (m_boxes.empty()) return;
     m_bSoftBreak = softBreak;
     if (m_nAscent > 0 || m_nDescent >= 1) m_nHeight = m_nAscent + m_nDescent + m_nExtra;
+    // Floats placed on this line stand on its baseline.
+    if (m_pOwner) m_pOwner->GetMargins().MoveLineFloats(m_nAscent + m_nExtra, m_y);
     m_nSpacingBelow += spacing;
 }
 
@@ -231,17 +233,138 @@ bool CLayoutLine::IsAtLineEnd(const CLayoutPosition& pos) const
 
 // --- CFloatMargins ---------------------------------------------------------------------------
 
-void CFloatMargins::AddFloat(int y, int x, int width, int height, bool left)
+void CFloatMargins::InsertSorted(std::vector<std::shared_ptr<Float>>& list, std::shared_ptr<Float> record)
 {
-    m_floats.push_back(Float{y, x, width, height, left});
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& f) { return f->top > record->top; });
+    list.insert(at, std::move(record));
 }
 
-int CFloatMargins::GetLowestBottom() const
+void CFloatMargins::AddLeftFloat(int top, int x, int width, int height, int ref1, int ref2)
+{
+    InsertSorted(m_left, std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top}));
+}
+
+void CFloatMargins::AddRightFloat(int top, int x, int width, int height, int ref1, int ref2)
+{
+    InsertSorted(m_right, std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top}));
+}
+
+namespace {
+bool Covers(const CFloatMargins::Float& f, int y, bool inclusive)
+{
+    return (inclusive ? f.top <= y : f.top < y) && y < f.Bottom();
+}
+} // namespace
+
+int CFloatMargins::GetLeftMargin(int y, bool inclusive) const
+{
+    int margin = m_nLeftEdge;
+    for (const auto& f : m_left) {
+        if (f->top > y) break;
+        if (Covers(*f, y, inclusive)) margin = std::max(margin, f->x + f->width);
+    }
+    return margin;
+}
+
+int CFloatMargins::GetRightMargin(int y, bool inclusive) const
+{
+    int margin = m_nRightEdge;
+    for (const auto& f : m_right) {
+        if (f->top > y) break;
+        if (Covers(*f, y, inclusive)) margin = std::min(margin, f->x);
+    }
+    return margin;
+}
+
+bool CFloatMargins::FitsAt(int y, int width) const
+{
+    const int free = GetRightMargin(y) - GetLeftMargin(y);
+    return free >= width || free >= m_nRightEdge - m_nLeftEdge;
+}
+
+int CFloatMargins::FindYForWidth(int y, int width) const
+{
+    if (FitsAt(y, width)) return y;
+    constexpr int kNone = 0x7FFFFFFF;
+    int best = kNone;
+    for (const auto* list : {&m_right, &m_left})
+        for (const auto& f : *list) {
+            if (f->top > y && best > f->top) {
+                if (FitsAt(f->top, width)) best = f->top;
+                continue;
+            }
+            const int bottom = f->Bottom();
+            if (bottom > y && best > bottom) {
+                if (FitsAt(bottom, width)) best = bottom;
+                continue;
+            }
+            if (best < f->top) break;
+        }
+    // Below the lowest float nothing narrows the line: never send a line further than that.
+    if (best == kNone) best = std::max(y, GetFloatsBottom());
+    return best;
+}
+
+int CFloatMargins::GetFloatsBottom() const
 {
     int bottom = 0;
-    for (const Float& f : m_floats)
-        bottom = std::max(bottom, f.y + f.height);
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            bottom = std::max(bottom, f->Bottom());
     return bottom;
+}
+
+int CFloatMargins::GetBottomAt(int y) const
+{
+    int bottom = 0;
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->top <= y && y <= f->Bottom()) bottom = std::max(bottom, f->Bottom());
+    return bottom;
+}
+
+int CFloatMargins::GetBottomOfLineFloats(int lineY) const
+{
+    int bottom = 0;
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->placementY == lineY) bottom = std::max(bottom, f->Bottom());
+    return bottom;
+}
+
+bool CFloatMargins::HasFloatAt(int y) const
+{
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->top < y && y <= f->Bottom()) return true;
+    return false;
+}
+
+void CFloatMargins::CopyFrom(const CFloatMargins& other)
+{
+    for (const auto& f : other.m_left)
+        InsertSorted(m_left, f);
+    for (const auto& f : other.m_right)
+        InsertSorted(m_right, f);
+}
+
+void CFloatMargins::RemoveFloatsAt(int y)
+{
+    for (auto* list : {&m_left, &m_right})
+        std::erase_if(*list, [y](const auto& f) { return f->top <= y && y < f->Bottom(); });
+}
+
+void CFloatMargins::RemoveAll()
+{
+    m_left.clear();
+    m_right.clear();
+}
+
+void CFloatMargins::MoveLineFloats(int baselineOffset, int lineY)
+{
+    for (auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->ref2 - f->ref1 + f->top == lineY) f->top = baselineOffset - f->ref1 + f->top;
 }
 
 // --- CLineList -------------------------------------------------------------------------------

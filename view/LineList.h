@@ -113,28 +113,53 @@ private:
     std::vector<std::unique_ptr<CLayoutBox>> m_boxes;
 };
 
-// The left and right edges of a flow, and the floats that narrow it. Floats are recorded but do
-// not narrow the margins yet.
+// The left and right edges of a flow and the floats (left- and right-aligned pictures and
+// tables) that push them in: for any y, how far the margins are pushed, where the next line of a
+// given width can start, and how low the floats reach. A float covers y when top <= y < bottom;
+// the exclusive queries leave out a float whose top is y.
 class CFloatMargins
 {
 public:
-    int m_nLeftEdge = 0;
-    int m_nRightEdge = 0;
-    int GetLeftMargin(int /*y*/) const { return m_nLeftEdge; }
-    int GetRightMargin(int /*y*/) const { return m_nRightEdge; }
-    // The first y at or below `y` where a width fits beside the floats.
-    int FindYForWidth(int y, int /*width*/) const { return y; }
-    void AddFloat(int y, int x, int width, int height, bool left);
-    int GetLowestBottom() const;
-    void Clear() { m_floats.clear(); }
-
-private:
     struct Float
     {
-        int y, x, width, height;
-        bool left;
+        int top, x, width, height;
+        int ref1, ref2;
+        int placementY;
+        int Bottom() const { return top + height; }
     };
-    std::vector<Float> m_floats;
+
+    void SetLeftEdge(int x) { m_nLeftEdge = x; }
+    void SetRightEdge(int x) { m_nRightEdge = x; }
+    int GetLeftEdge() const { return m_nLeftEdge; }
+    int GetRightEdge() const { return m_nRightEdge; }
+
+    void AddLeftFloat(int top, int x, int width, int height, int ref1 = 16, int ref2 = 16);
+    void AddRightFloat(int top, int x, int width, int height, int ref1 = 16, int ref2 = 16);
+    int GetLeftMargin(int y, bool inclusive = true) const;
+    int GetRightMargin(int y, bool inclusive = true) const;
+    bool FitsAt(int y, int width) const;
+    // The first float top or bottom at or below y where the width fits; y itself when it fits
+    // there. When no float edge is found the lowest float bottom, below which nothing narrows.
+    int FindYForWidth(int y, int width) const;
+    int GetFloatsBottom() const;
+    int GetBottomAt(int y) const;
+    int GetBottomOfLineFloats(int lineY) const;
+    bool HasFloatAt(int y) const;
+    void CopyFrom(const CFloatMargins& other);
+    void RemoveFloatsAt(int y);
+    void RemoveAll();
+    // Moves the floats placed on the line at lineY to the line's baseline.
+    void MoveLineFloats(int baselineOffset, int lineY);
+    const std::vector<std::shared_ptr<Float>>& GetLeftFloats() const { return m_left; }
+    const std::vector<std::shared_ptr<Float>>& GetRightFloats() const { return m_right; }
+
+    int m_nLeftEdge = 10;
+    int m_nRightEdge = 0;
+
+private:
+    static void InsertSorted(std::vector<std::shared_ptr<Float>>& list, std::shared_ptr<Float> record);
+
+    std::vector<std::shared_ptr<Float>> m_left, m_right; // each sorted by top
 };
 
 class CLineList

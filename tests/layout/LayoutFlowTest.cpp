@@ -14,6 +14,7 @@ struct Flow
 {
     explicit Flow(int width, bool wrap = true, int alignment = 0)
     {
+        list.GetMargins().m_nLeftEdge = 0;
         list.GetMargins().m_nRightEdge = width;
         flow = std::make_unique<CLineFlow>(list, 0, 0, 0, 0, wrap, alignment, false, nullptr);
     }
