@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "elements/Blocks.h"
+#include "elements/Image.h"
 #include "elements/Composite.h"
 #include "elements/Lists.h"
 #include "elements/Page.h"
@@ -163,6 +164,60 @@ CString BulletDisplayText(const CBullet& bullet)
     return text;
 }
 
+ImageSizeResolver& Resolver()
+{
+    static ImageSizeResolver resolver;
+    return resolver;
+}
+
+// The height of a line of the editor's default text, which a top-aligned picture hangs from.
+int DefaultTextHeight()
+{
+    static const int height = [] {
+        CCanvas canvas;
+        LOGFONT font;
+        CLayoutFont::FillLogFont(MakeFontKey("Default", 3, TextFormat::Normal, 0), font, CCanvas::kPixelsPerInch);
+        canvas.SelectFont(font);
+        TEXTMETRIC metrics;
+        canvas.GetTextMetrics(metrics);
+        return static_cast<int>(metrics.tmHeight);
+    }();
+    return height;
+}
+
+// The size an image is laid out in: the declared one, else the picture's, else the placeholder's.
+SIZE ImageBoxSize(const CImage& image)
+{
+    const CImageAttributes& a = image.GetAttributes();
+    SIZE picture{kImagePlaceholderSize, kImagePlaceholderSize};
+    if ((a.m_nWidth < 1 || a.m_nHeight < 1) && Resolver()) {
+        SIZE measured;
+        if (Resolver()(a.m_strSrc, measured) && measured.cx > 0 && measured.cy > 0) picture = measured;
+    }
+    return SIZE{a.m_nWidth >= 1 ? a.m_nWidth : picture.cx, a.m_nHeight >= 1 ? a.m_nHeight : picture.cy};
+}
+
+void LayoutImage(CImage& image, CLayoutContext& context)
+{
+    const SIZE size = ImageBoxSize(image);
+    const int w = size.cx, h = size.cy;
+    const int align = image.GetAttributes().m_nAlign;
+    if (align == 1)
+        context.AddLeftFloat(&image, w, h, 16, 0, 0);
+    else if (align == 3)
+        context.AddRightFloat(&image, w, h, 16, 0, 0);
+    else if (align == 5) {
+        const int text = DefaultTextHeight();
+        if (h <= text)
+            context.AddBox(&image, w, h, h, 0, 0);
+        else
+            context.AddBox(&image, w, h, text, h - text, 0);
+    } else if (align == 6)
+        context.AddBox(&image, w, h, h / 2, h - h / 2, 0);
+    else
+        context.AddBox(&image, w, h, h, 0, 0); // on the baseline
+}
+
 // A bullet starts its own line; its box is its text (a symbol or a number) in its own font.
 int LayoutBullet(CBullet& bullet, CLayoutContext& context)
 {
@@ -198,8 +253,10 @@ void LayoutLeaf(CElement& leaf, CLayoutContext& context)
         LayoutHorizontalRule(leaf, context);
     else if (leaf.IsType(Bullet))
         LayoutBullet(static_cast<CBullet&>(leaf), context);
-    // Images, bullets, form controls, applets and markers are laid out by their own code as it
-    // comes; until then they take no room.
+    else if (leaf.IsType(Image))
+        LayoutImage(static_cast<CImage&>(leaf), context);
+    // Form controls, applets, comments and markers are laid out by their own code as it comes;
+    // until then they take no room.
 }
 
 void LayoutNode(CHtmlNode& node, CLayoutContext& context)
@@ -246,6 +303,11 @@ void LayoutNode(CHtmlNode& node, CLayoutContext& context)
 
 } // namespace
 
+void SetImageSizeResolver(ImageSizeResolver resolver)
+{
+    Resolver() = std::move(resolver);
+}
+
 void InstallElementLayout()
 {
     CHtmlNode::s_layoutRoutine = &LayoutNode;
@@ -288,6 +350,10 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
                 SelectLeafFont(canvas, leaf);
                 canvas.SetTextColor(RGB(0, 0, 0));
                 canvas.TextOut(r.left, r.top, BulletDisplayText(static_cast<CBullet&>(leaf)));
+            } else if (leaf.IsType(Image)) {
+                // The picture itself comes with the image cache; its place is framed.
+                canvas.FillRect(r, RGB(224, 224, 224));
+                canvas.FrameRect(r, RGB(128, 128, 128));
             } else if (leaf.IsType(HorRule) && !leaf.IsType(Border)) {
                 const int y = (r.top + r.bottom) / 2;
                 canvas.FillRect(RECT{r.left, y - 1, r.right, y + 1}, RGB(128, 128, 128));

@@ -3,6 +3,8 @@
 // The element library knows only that its nodes have a Layout operation; this installs the
 // routine behind it.
 
+#include <functional>
+
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 
@@ -26,6 +28,12 @@ void InstallElementLayout();
 CFontKey LeafFontKey(const CElement& leaf);
 // Selects the leaf's font into the canvas (made and kept in the screen font map).
 void SelectLeafFont(CCanvas& canvas, const CElement& leaf);
+
+// How big the picture of an image source is; false when it cannot be told (the picture then
+// takes the placeholder's size). Without a resolver every undeclared size is the placeholder's.
+using ImageSizeResolver = std::function<bool(const CString& src, SIZE& size)>;
+void SetImageSizeResolver(ImageSizeResolver resolver);
+constexpr int kImagePlaceholderSize = 32;
 
 // Lays the whole page out into the list at the given width, measuring with the canvas.
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);

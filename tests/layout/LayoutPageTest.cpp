@@ -28,7 +28,8 @@ struct LaidOutPage
 
 TEST(LayoutPage, DumpsMatchGoldenFiles)
 {
-    for (const char* name : {"text", "breaks", "lists"})
+    SetImageSizeResolver(PictureSizesBeside(std::string(FixturePath("layout/"))));
+    for (const char* name : {"text", "breaks", "lists", "images"})
         for (int width : {200, 400}) {
             CHTMLDoc page;
             ASSERT_TRUE(page.LoadFile(FixturePath((std::string("layout/") + name + ".htm").c_str())));
@@ -38,6 +39,44 @@ TEST(LayoutPage, DumpsMatchGoldenFiles)
             const std::string golden = std::string("layout/") + name + "-" + std::to_string(width) + ".txt";
             ExpectMatchesGolden(DumpLineList(list), FixturePath(golden.c_str()));
         }
+    SetImageSizeResolver(nullptr);
+}
+
+TEST(LayoutPage, ImagesTakeTheirDeclaredPictureOrPlaceholderSize)
+{
+    struct Case
+    {
+        const char* html;
+        int width, height, kind, ascent;
+    } cases[] = {
+        {"<p>a<img src=\"x.gif\" width=40 height=30 align=bottom>b</p>", 40, 30, BoxKind::Inline, 30},
+        {"<p>a<img src=\"x.gif\" width=40 height=30 align=middle>b</p>", 40, 30, BoxKind::Inline, 15},
+        {"<p>a<img src=\"x.gif\" width=40 height=31 align=middle>b</p>", 40, 31, BoxKind::Inline, 15},
+        {"<p>a<img src=\"x.gif\" width=40 height=30 align=left>b</p>", 40, 30, BoxKind::LeftFloat, 16},
+        {"<p>a<img src=\"x.gif\" width=40 height=30 align=right>b</p>", 40, 30, BoxKind::RightFloat, 16},
+        {"<p>a<img src=\"x.gif\" height=30 align=bottom>b</p>", 140, 30, BoxKind::Inline, 30},
+        {"<p>a<img src=\"none.gif\" align=bottom>b</p>", kImagePlaceholderSize, kImagePlaceholderSize, BoxKind::Inline,
+         kImagePlaceholderSize},
+    };
+    SetImageSizeResolver([](const CString& src, SIZE& size) {
+        if (src != "x.gif") return false;
+        size = SIZE{140, 32};
+        return true;
+    });
+    for (const Case& c : cases) {
+        LaidOutPage laid(c.html, 400);
+        const CLayoutBox* image = nullptr;
+        for (const auto& line : laid.list.GetLines())
+            for (const auto& box : line->GetBoxes())
+                if (box->GetElement()->IsType(ElementType::Image)) image = box.get();
+        SCOPED_TRACE(c.html);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->m_nWidth, c.width);
+        EXPECT_EQ(image->m_nHeight, c.height);
+        EXPECT_EQ(image->m_nKind, c.kind);
+        EXPECT_EQ(image->m_nAscent, c.ascent);
+    }
+    SetImageSizeResolver(nullptr);
 }
 
 TEST(LayoutPage, LinesStackAndStayWithinTheWidth)

@@ -4,6 +4,7 @@
 
 #include "elements/Element.h"
 #include "elements/TString.h"
+#include "platform/imaging/ImageFile.h"
 #include "view/LineList.h"
 
 namespace {
@@ -46,4 +47,15 @@ std::string DumpLineList(const CLineList& list)
         }
     }
     return out;
+}
+
+ImageSizeResolver PictureSizesBeside(const std::string& folder)
+{
+    return [folder](const CString& src, SIZE& size) {
+        ImageFileInfo info;
+        const std::string path = src.GetLength() > 0 && src[0] == '/' ? std::string(src) : folder + std::string(src);
+        if (!GetImageFileInfo(path.c_str(), info)) return false;
+        size = SIZE{info.width, info.height};
+        return true;
+    };
 }

@@ -3,6 +3,12 @@
 
 #include <string>
 
+#include "view/ElementLayout.h"
+
 class CLineList;
 
 std::string DumpLineList(const CLineList& list);
+
+// Picture sizes read from the headers of the files in a folder (relative sources) or at their
+// own paths (absolute ones).
+ImageSizeResolver PictureSizesBeside(const std::string& folder);

@@ -45,6 +45,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "layout-dump: %s\n", static_cast<const char*>(error));
         return 1;
     }
+    // Pictures are measured from their files beside the page.
+    std::string folder = page;
+    folder = folder.substr(0, folder.find_last_of('/') + 1);
+    SetImageSizeResolver(PictureSizesBeside(folder));
     CCanvas measure;
     CLineList list;
     LayoutInto(doc, list, measure, width);
