@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "elements/Element.h"
+#include "elements/TString.h"
 #include "view/LayoutPosition.h"
 
 namespace {
@@ -229,6 +230,45 @@ bool CLayoutLine::IsAtLineStart(const CLayoutPosition& pos) const
 bool CLayoutLine::IsAtLineEnd(const CLayoutPosition& pos) const
 {
     return !m_boxes.empty() && pos.m_pBox == m_boxes.back().get() && pos.m_nOffset >= pos.m_pBox->GetEnd();
+}
+
+bool CLayoutLine::IsAtStartAfterBreak(const CLayoutPosition& pos) const
+{
+    if (IsAtLineStart(pos)) return true;
+    if (m_boxes.size() < 2 || pos.m_pBox != m_boxes[1].get()) return false;
+    const CHtmlNode* first = m_boxes[0]->GetElement();
+    if (!first || !(first->IsType(ElementType::LineBrk) || first->IsType(ElementType::Bullet))) return false;
+    return pos.m_nOffset == pos.m_pBox->GetStart() || (pos.GetElement() && pos.GetElement()->IsEmpty());
+}
+
+bool CLayoutLine::SameBoxes(const CLayoutLine& other) const
+{
+    if (m_boxes.empty() || m_x != other.m_x || m_boxes.size() != other.m_boxes.size()) return false;
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (!m_boxes[i]->IsSame(*other.m_boxes[i])) return false;
+    return true;
+}
+
+bool CLayoutLine::SameFloats(const CLayoutLine& other) const
+{
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        const CLayoutBox& mine = *m_boxes[i];
+        if (!mine.IsFloat()) continue;
+        if (i >= other.m_boxes.size()) return false;
+        const CLayoutBox& theirs = *other.m_boxes[i];
+        if (theirs.m_nKind != mine.m_nKind || theirs.GetElement() != mine.GetElement()) return false;
+    }
+    for (std::size_t i = m_boxes.size(); i < other.m_boxes.size(); ++i)
+        if (other.m_boxes[i]->IsFloat()) return false;
+    return true;
+}
+
+int CLayoutLine::FirstDifferentX(const CLayoutLine& other) const
+{
+    const std::size_t n = std::min(m_boxes.size(), other.m_boxes.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!m_boxes[i]->IsSame(*other.m_boxes[i])) return std::min(m_boxes[i]->m_x, other.m_boxes[i]->m_x);
+    return 0;
 }
 
 // --- CFloatMargins ---------------------------------------------------------------------------
@@ -507,4 +547,138 @@ bool CLineList::IsAtStart(const CLayoutPosition& pos) const
 bool CLineList::IsAtEnd(const CLayoutPosition& pos) const
 {
     return !m_lines.empty() && m_lines.back()->IsAtLineEnd(pos);
+}
+
+CLayoutLine* CLineList::FindLineOfElementBox(const CHtmlNode* element) const
+{
+    for (const auto& line : m_lines)
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() == element) return line.get();
+    return nullptr;
+}
+
+CLayoutLine* CLineList::FindLastLineOfElementBox(const CHtmlNode* element) const
+{
+    for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it)
+        for (const auto& box : (*it)->GetBoxes())
+            if (box->GetElement() == element) return it->get();
+    return nullptr;
+}
+
+namespace {
+bool Shows(const CLayoutLine& line, const CHtmlNode* element)
+{
+    for (const auto& box : line.GetBoxes())
+        if (box->GetElement() == element) return true;
+    return false;
+}
+} // namespace
+
+int CLineList::FindLineShowingElement(const CHtmlNode* element, CLayoutLine*& found, bool lastOfRun) const
+{
+    found = nullptr;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (!Shows(*m_lines[i], element)) continue;
+        if (!lastOfRun) {
+            found = m_lines[i].get();
+            return 1;
+        }
+        while (i + 1 < m_lines.size() && Shows(*m_lines[i + 1], element))
+            ++i;
+        found = m_lines[i].get();
+        return i + 1 < m_lines.size() ? 1 : 0;
+    }
+    return 0;
+}
+
+bool CLineList::GetElementLineX(const CHtmlNode* element, int& x, int& top) const
+{
+    CLayoutLine* line = FindLineOfElementBox(element);
+    if (!line || line->IsEmpty()) return false;
+    x = line->FirstBox()->m_x;
+    top = line->FirstBox()->GetTop();
+    return true;
+}
+
+CHtmlNode* CLineList::CaretFromPoint(int x, int y, CLayoutPosition& pos, bool clampX) const
+{
+    if (m_lines.empty()) return nullptr;
+    std::size_t index = m_lines.size() - 1;
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i]->GetTop() + m_lines[i]->m_nHeight > y) {
+            index = i;
+            break;
+        }
+    const CLayoutLine* line = m_lines[index].get();
+    if (!(line->m_x <= x && x <= line->m_x + line->m_nWidth)) {
+        // Off the line: the nearest line at or above whose floats leave x clear.
+        std::size_t i = index;
+        for (;; --i) {
+            const int lineY = m_lines[i]->m_y;
+            const bool clearLeft = x < m_margins.m_nLeftEdge || x >= m_margins.GetLeftMargin(lineY, false);
+            const bool clearRight = x < m_margins.GetRightMargin(lineY, false) || x >= m_margins.m_nRightEdge;
+            if ((clearLeft && clearRight) || i == 0) break;
+        }
+        line = m_lines[i].get();
+    }
+    if (line->IsEmpty()) return nullptr;
+    if (!clampX && (x < line->m_x || x > line->m_x + line->m_nWidth)) return nullptr;
+    x = std::clamp(x, line->m_x, line->m_x + line->m_nWidth);
+    const CLayoutBox* hit = line->LastBox();
+    for (const auto& box : line->GetBoxes())
+        if (box->m_x + box->m_nWidth > x) {
+            hit = box.get();
+            break;
+        }
+    if (hit == line->LastBox() &&
+        (x == hit->m_x + hit->m_nWidth || (hit->GetElement() && hit->GetElement()->IsType(ElementType::EOD)))) {
+        if (!line->PlaceAtLineEnd(pos)) return nullptr;
+        return pos.GetElement();
+    }
+    // The box takes the caret at its start, or the boxes after it in turn.
+    for (int i = line->IndexOf(hit); i < static_cast<int>(line->GetBoxes().size()); ++i) {
+        CLayoutBox* box = line->GetBoxes()[static_cast<std::size_t>(i)].get();
+        if (box->GetElement() && box->GetElement()->TakesCaret()) {
+            pos.Set(box, box->GetStart());
+            pos.m_bTrailing = false;
+            return box->GetElement();
+        }
+    }
+    return nullptr;
+}
+
+bool CLineList::PlaceAtLineEndAtY(CLayoutPosition& pos, int y) const
+{
+    if (m_lines.empty()) return true;
+    if (const CLayoutLine* line = FindLineAtY(y)) return line->PlaceAtLineEnd(pos);
+    if (y >= m_lines.back()->GetTop()) return m_lines.back()->PlaceAtLineEnd(pos);
+    return false;
+}
+
+void CLineList::ClampPointToLine(const CLayoutLine& line, int& x, int& y) const
+{
+    const int top = line.GetTop();
+    const int right = line.m_x + line.m_nWidth;
+    if (y >= top && y < top + line.m_nHeight) {
+        if (x > right) x = right;
+    } else if (y >= top + line.m_nHeight) {
+        y = top + line.m_nHeight - 1;
+        x = right;
+    }
+}
+
+bool CLineList::OnlySpacesFollow(const CLayoutPosition& from) const
+{
+    CLayoutPosition pos = from;
+    while (pos.m_pBox) {
+        const CHtmlNode* node = pos.GetElement();
+        if (pos.m_nOffset < pos.m_pBox->GetEnd()) {
+            if (!node || !node->IsType(ElementType::TString)) {
+                if (!node || !node->IsType(ElementType::EOD)) return false;
+            } else if (static_cast<const char*>(static_cast<const CTString*>(node)->GetText())[pos.m_nOffset] != ' ')
+                return false;
+        }
+        if (!pos.StepForward()) break;
+    }
+    return true;
 }

@@ -92,6 +92,14 @@ public:
     bool CaretAtX(CLayoutPosition& pos, int x) const;
     bool IsAtLineStart(const CLayoutPosition& pos) const;
     bool IsAtLineEnd(const CLayoutPosition& pos) const;
+    // The start counts also at the second box after a leading line break or bullet.
+    bool IsAtStartAfterBreak(const CLayoutPosition& pos) const;
+
+    // Comparisons used when a relayout decides what changed.
+    bool SameBoxes(const CLayoutLine& other) const;
+    bool SameFloats(const CLayoutLine& other) const;
+    // The smaller x of the first pair of boxes that differ; 0 when a line runs out first.
+    int FirstDifferentX(const CLayoutLine& other) const;
 
     int m_nAscent = 0, m_nDescent = 0, m_nExtra = 0;
     int m_nHeight = 16;
@@ -199,6 +207,28 @@ public:
     bool PlaceAtListEnd(CLayoutPosition& pos) const;
     bool IsAtStart(const CLayoutPosition& pos) const;
     bool IsAtEnd(const CLayoutPosition& pos) const;
+
+    // Element lookups.
+    CLayoutLine* FindLineOfElementBox(const CHtmlNode* element) const;
+    CLayoutLine* FindLastLineOfElementBox(const CHtmlNode* element) const;
+    // Without `lastOfRun` the first line showing the element (answer 1). With it the last line of
+    // the first run of lines that show it: answer 1 when a line that does not show it follows,
+    // 0 with the tail when the run reaches the tail. Answer 0 and null when no line shows it.
+    int FindLineShowingElement(const CHtmlNode* element, CLayoutLine*& line, bool lastOfRun) const;
+    // x of the element's first box and that box's top; false when no line shows it.
+    bool GetElementLineX(const CHtmlNode* element, int& x, int& top) const;
+    // The caret at a point in page coordinates: the line whose bottom lies below y (the last
+    // line below every line); when x lies off that line, the nearest line above it that x is
+    // clear of the floats on; then that line's caret at x, clamped to its ends when `clampX`.
+    // Answers the element placed, null when none.
+    CHtmlNode* CaretFromPoint(int x, int y, CLayoutPosition& pos, bool clampX) const;
+    // The end of the line at y; the last line's end below every line; true for an empty list.
+    bool PlaceAtLineEndAtY(CLayoutPosition& pos, int y) const;
+    // While dragging: a point right of a line's end is pulled back to it; below the line, to its
+    // bottom right corner.
+    void ClampPointToLine(const CLayoutLine& line, int& x, int& y) const;
+    // Whether only blanks of text runs follow the position before the list ends.
+    bool OnlySpacesFollow(const CLayoutPosition& pos) const;
 
     int m_yOrigin = 0;
     int m_nContentHeight = 0;
