@@ -341,9 +341,15 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
             if (!node || node->IsType(Composite)) continue;
             auto& leaf = static_cast<CElement&>(*node);
             if (leaf.IsType(TString)) {
-                const CString& text = static_cast<CTString&>(leaf).GetText();
+                const auto& run = static_cast<CTString&>(leaf);
+                const CString& text = run.GetText();
                 SelectLeafFont(canvas, leaf);
-                canvas.SetTextColor(RGB(0, 0, 0));
+                CTString::CPageColors colours;
+                if (const CHTMLDoc* page = run.GetPage()) {
+                    colours.m_text = page->GetTextColor();
+                    colours.m_link = page->GetLinkColor();
+                }
+                canvas.SetTextColor(run.GetEffectiveColor(colours));
                 canvas.TextOut(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
                                box->GetEnd() - box->GetStart());
             } else if (leaf.IsType(Bullet)) {

@@ -193,4 +193,35 @@ TEST(LayoutPage, PaintingDrawsTheWordsWhereTheyLie)
     EXPECT_GE(InkBounds(clipped, RGB(255, 255, 255)).top, second.GetTop());
 }
 
+TEST(LayoutPage, TextIsPaintedInThePageAndLinkColours)
+{
+    LaidOutPage laid("<body text=\"#008000\" link=\"#0000ff\"><p>MMM <a href=\"x.htm\">MMM</a></p></body>", 300);
+    CRasterImage image(300, laid.list.m_nContentHeight);
+    CCanvas canvas(image);
+    PaintLines(laid.list, canvas, RECT{0, 0, 300, image.Height()});
+    const CLayoutLine& line = *laid.list.FirstLine();
+    // The darkest pixel of each word carries the word's colour.
+    auto darkest = [&](const CLayoutBox& box) {
+        COLORREF best = RGB(255, 255, 255);
+        int bestSum = 3 * 255;
+        const RECT r = box.GetRect();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = image.GetPixel(x, y);
+                const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+                if (sum < bestSum) {
+                    bestSum = sum;
+                    best = c;
+                }
+            }
+        return best;
+    };
+    const COLORREF text = darkest(*line.GetBoxes()[0]);
+    const COLORREF link = darkest(*line.GetBoxes()[1]);
+    EXPECT_GT(GetGValue(text), GetRValue(text) + 60);
+    EXPECT_GT(GetGValue(text), GetBValue(text) + 60);
+    EXPECT_GT(GetBValue(link), GetRValue(link) + 100);
+    EXPECT_GT(GetBValue(link), GetGValue(link) + 100);
+}
+
 } // namespace
