@@ -28,7 +28,12 @@ bool CHtmlNode::CanHaveName() const
 
 void CHtmlNode::WriteHtml(CHtmlFormatter&) {}
 void CHtmlNode::WriteMarkedHtml(CHtmlFormatter&) {}
-void CHtmlNode::Layout(CLayoutContext&) {}
+CHtmlNode::LayoutRoutine CHtmlNode::s_layoutRoutine = nullptr;
+
+void CHtmlNode::Layout(CLayoutContext& context)
+{
+    if (s_layoutRoutine) s_layoutRoutine(*this, context);
+}
 
 int CHtmlNode::GetAlignment() const
 {

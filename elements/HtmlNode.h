@@ -69,8 +69,11 @@ public:
     virtual bool DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2);
     // When the position stands on this node, moves it to a place the node's removal leaves valid.
     virtual void MovePositionOff(CElementPos* pos);
-    // Layout is the layout engine's: every class lays itself out into the context.
+    // Layout is the layout engine's: every class lays itself out into the context. The engine
+    // lives above this library and installs the routine that does it.
     virtual void Layout(CLayoutContext& context);
+    using LayoutRoutine = void (*)(CHtmlNode& node, CLayoutContext& context);
+    static LayoutRoutine s_layoutRoutine;
     void AddRef() { ++m_nRefCount; }
     void DecRef() { --m_nRefCount; }
     virtual int GetTextLength() const { return 0; }

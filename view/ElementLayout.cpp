@@ -1,0 +1,370 @@
+#include "view/ElementLayout.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "elements/Blocks.h"
+#include "elements/Image.h"
+#include "elements/Composite.h"
+#include "elements/Lists.h"
+#include "elements/Page.h"
+#include "elements/StyleSizes.h"
+#include "elements/TString.h"
+#include "platform/gfx/Canvas.h"
+#include "view/LayoutContext.h"
+#include "view/LayoutFonts.h"
+#include "view/LineList.h"
+
+using namespace ElementType;
+
+SIZE MeasureText(const CCanvas& canvas, const char* text, int length)
+{
+    return canvas.GetTextExtent(text, length);
+}
+
+CFontKey LeafFontKey(const CElement& leaf)
+{
+    const CComposite* text = leaf.FindAncestor(Text);
+    int format = text ? text->GetParagraphStyle() : -1;
+    if (format < 0 || format >= TextFormat::Count) format = TextFormat::Normal;
+    CString face = "Default";
+    if (leaf.IsType(TString)) face = static_cast<const CTString&>(leaf).GetFace();
+    if (face.IsEmpty()) face = "Default";
+    // The text format's own style (bold headings) comes with the run's attributes.
+    const std::uint32_t style = leaf.m_nAttributes | CTextFormatFaces::Current().Style(format);
+    return MakeFontKey(face, leaf.GetEffectiveSize(), format, style);
+}
+
+namespace {
+void SelectKeyFont(CCanvas& canvas, const CFontKey& key)
+{
+    CFontMap& map = CFontMap::Screen();
+    const CLayoutFont* font = map.Lookup(key);
+    if (!font) font = map.Acquire(key, &canvas); // the map keeps this first use for the session
+    if (font) canvas.SelectFont(font->GetLogFont());
+}
+
+// A bullet of an unordered list is a Symbol character; a number is set in the normal face.
+CFontKey BulletFontKey(const CBullet& bullet)
+{
+    const CComposite* list = bullet.FindAncestor(GenericList);
+    const bool symbol = list && list->IsType(UnNumList);
+    const int format = symbol ? TextFormat::ListBullet : TextFormat::Normal;
+    // A bullet stands in no text block: a relative size counts from its own format's size.
+    int size = bullet.m_nSize;
+    if (bullet.m_bSizeRelative)
+        size += CStyleSizes::FontSizeIndex(TextFormat::ParseRow(TextFormat::DefaultRow(format)).points);
+    return MakeFontKey("Default", size, format, bullet.m_nAttributes);
+}
+} // namespace
+
+void SelectLeafFont(CCanvas& canvas, const CElement& leaf)
+{
+    if (leaf.IsType(Bullet))
+        SelectKeyFont(canvas, BulletFontKey(static_cast<const CBullet&>(leaf)));
+    else
+        SelectKeyFont(canvas, LeafFontKey(leaf));
+}
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// A run is cut into words, each with the one blank, tab or line feed that follows it; the
+// context decides where lines break between them.
+void LayoutTextRun(CTString& run, CLayoutContext& context)
+{
+    const CString& text = run.GetText();
+    const int length = text.GetLength();
+    if (length == 0 || !context.GetCanvas()) return;
+    CCanvas& canvas = *context.GetCanvas();
+    const LOGFONT previous = canvas.GetFont();
+    SelectLeafFont(canvas, run);
+    TEXTMETRIC metrics;
+    canvas.GetTextMetrics(metrics);
+    const char* bytes = text;
+    const bool joinsBefore = !std::isspace(static_cast<unsigned char>(bytes[0]));
+    const bool joinsAfter = !std::isspace(static_cast<unsigned char>(bytes[length - 1]));
+    int start = 0;
+    while (start < length) {
+        int end = start;
+        while (end < length && !IsSeparator(bytes[end]))
+            ++end;
+        if (end < length) ++end; // the separator goes with the word before it
+        const SIZE size = MeasureText(canvas, bytes + start, end - start);
+        int flags = 0;
+        if (start == 0 && joinsBefore) flags |= CLayoutContext::JoinPrevious;
+        if (end == length && joinsAfter) flags |= CLayoutContext::JoinNext;
+        context.AddText(&run, size.cx, size.cy, metrics.tmAscent, metrics.tmDescent, metrics.tmExternalLeading, start,
+                        end, flags);
+        start = end;
+    }
+    canvas.SelectFont(previous);
+}
+
+void LayoutChildren(CComposite& container, CLayoutContext& context)
+{
+    for (CHtmlNode* child : std::vector<CHtmlNode*>(container.GetChildren())) {
+        if (!context.IsIncremental() || child->IsDirty()) child->Layout(context);
+        child->SetDirty(false);
+    }
+    container.SetDirty(false);
+}
+
+void LayoutHorizontalRule(CElement& rule, CLayoutContext& context)
+{
+    int height = 2, ascent = 2, descent = 0, extra = 0;
+    if (CCanvas* canvas = context.GetCanvas()) {
+        const LOGFONT previous = canvas->GetFont();
+        SelectLeafFont(*canvas, rule);
+        TEXTMETRIC metrics;
+        canvas->GetTextMetrics(metrics);
+        height = MeasureText(*canvas, "_").cy;
+        ascent = metrics.tmAscent;
+        descent = metrics.tmDescent;
+        extra = metrics.tmExternalLeading;
+        canvas->SelectFont(previous);
+    }
+    // The rule takes what is left of the line; on a fresh line that is the whole line.
+    const int x = context.HasOpenLine() ? context.GetX() : context.GetLineStartX();
+    const int width = std::max(0, context.GetRightMargin() - x);
+    context.AddBox(&rule, width, height, ascent, descent, extra);
+    context.EndLine();
+}
+
+void LayoutFlowStart(CElement& start, CLayoutContext& context)
+{
+    if (context.AddBoxToOpenLine(&start, 0, 16, 16, 0, 0)) return;
+    // A flow that begins right after a paragraph end (or another flow start) shows through it.
+    bool passedFlowStart = false;
+    CElement* leaf = start.GetPrevLeafInParent();
+    while (leaf && leaf->IsType(FlowStart)) {
+        passedFlowStart = true;
+        leaf = leaf->GetPrevLeafInParent();
+    }
+    if ((leaf && leaf->IsType(ParaBrk)) || passedFlowStart) return;
+    context.AddBox(&start, 0, 16, 16, 0, 0);
+    context.AddLineSpacing(CLayoutContext::GetParaBreakHeight());
+    context.EndLine();
+}
+
+// The text a bullet shows. Unordered-list bullets are Symbol-font characters (club, diamond,
+// heart, spade, bullet); the canvas draws Windows-1252 text, so each is shown as the 1252 bullet.
+CString BulletDisplayText(const CBullet& bullet)
+{
+    CString text = bullet.m_strText;
+    const CComposite* list = bullet.FindAncestor(GenericList);
+    if (list && list->IsType(UnNumList) && !text.IsEmpty()) {
+        const unsigned char c = static_cast<unsigned char>(text[0]);
+        if (c == 0xA7 || c == 0xA8 || c == 0xA9 || c == 0xAA || c == 0xB7) text = CString("\x95") + text.Mid(1);
+    }
+    return text;
+}
+
+ImageSizeResolver& Resolver()
+{
+    static ImageSizeResolver resolver;
+    return resolver;
+}
+
+// The height of a line of the editor's default text, which a top-aligned picture hangs from.
+int DefaultTextHeight()
+{
+    static const int height = [] {
+        CCanvas canvas;
+        LOGFONT font;
+        CLayoutFont::FillLogFont(MakeFontKey("Default", 3, TextFormat::Normal, 0), font, CCanvas::kPixelsPerInch);
+        canvas.SelectFont(font);
+        TEXTMETRIC metrics;
+        canvas.GetTextMetrics(metrics);
+        return static_cast<int>(metrics.tmHeight);
+    }();
+    return height;
+}
+
+// The size an image is laid out in: the declared one, else the picture's, else the placeholder's.
+SIZE ImageBoxSize(const CImage& image)
+{
+    const CImageAttributes& a = image.GetAttributes();
+    SIZE picture{kImagePlaceholderSize, kImagePlaceholderSize};
+    if ((a.m_nWidth < 1 || a.m_nHeight < 1) && Resolver()) {
+        SIZE measured;
+        if (Resolver()(a.m_strSrc, measured) && measured.cx > 0 && measured.cy > 0) picture = measured;
+    }
+    return SIZE{a.m_nWidth >= 1 ? a.m_nWidth : picture.cx, a.m_nHeight >= 1 ? a.m_nHeight : picture.cy};
+}
+
+void LayoutImage(CImage& image, CLayoutContext& context)
+{
+    const SIZE size = ImageBoxSize(image);
+    const int w = size.cx, h = size.cy;
+    const int align = image.GetAttributes().m_nAlign;
+    if (align == 1)
+        context.AddLeftFloat(&image, w, h, 16, 0, 0);
+    else if (align == 3)
+        context.AddRightFloat(&image, w, h, 16, 0, 0);
+    else if (align == 5) {
+        const int text = DefaultTextHeight();
+        if (h <= text)
+            context.AddBox(&image, w, h, h, 0, 0);
+        else
+            context.AddBox(&image, w, h, text, h - text, 0);
+    } else if (align == 6)
+        context.AddBox(&image, w, h, h / 2, h - h / 2, 0);
+    else
+        context.AddBox(&image, w, h, h, 0, 0); // on the baseline
+}
+
+// A bullet starts its own line; its box is its text (a symbol or a number) in its own font.
+int LayoutBullet(CBullet& bullet, CLayoutContext& context)
+{
+    context.EndLine();
+    bullet.UpdateText();
+    if (!context.GetCanvas()) return 0;
+    CCanvas& canvas = *context.GetCanvas();
+    const LOGFONT previous = canvas.GetFont();
+    SelectLeafFont(canvas, bullet);
+    TEXTMETRIC metrics;
+    canvas.GetTextMetrics(metrics);
+    const CString text = BulletDisplayText(bullet);
+    const SIZE size = MeasureText(canvas, text, text.GetLength());
+    canvas.SelectFont(previous);
+    context.AddBox(&bullet, size.cx, size.cy, metrics.tmAscent, metrics.tmDescent, metrics.tmExternalLeading);
+    return size.cx;
+}
+
+void LayoutLeaf(CElement& leaf, CLayoutContext& context)
+{
+    if (leaf.IsType(TString))
+        LayoutTextRun(static_cast<CTString&>(leaf), context);
+    else if (leaf.IsType(ParaBrk)) {
+        context.AddBox(&leaf, 0, 16, 16, 0, 0);
+        context.AddLineSpacing(CLayoutContext::GetParaBreakHeight());
+        context.EndLine();
+    } else if (leaf.IsType(FlowStart))
+        LayoutFlowStart(leaf, context);
+    else if (leaf.IsType(LineBrk) || leaf.IsType(EOD)) {
+        context.AddBox(&leaf, 0, 16, 16, 0, 0);
+        context.EndLine();
+    } else if (leaf.IsType(HorRule) && !leaf.IsType(Border))
+        LayoutHorizontalRule(leaf, context);
+    else if (leaf.IsType(Bullet))
+        LayoutBullet(static_cast<CBullet&>(leaf), context);
+    else if (leaf.IsType(Image))
+        LayoutImage(static_cast<CImage&>(leaf), context);
+    // Form controls, applets, comments and markers are laid out by their own code as it comes;
+    // until then they take no room.
+}
+
+void LayoutNode(CHtmlNode& node, CLayoutContext& context)
+{
+    if (!node.IsType(Composite)) {
+        LayoutLeaf(static_cast<CElement&>(node), context);
+        return;
+    }
+    auto& container = static_cast<CComposite&>(node);
+    if (node.IsType(ListItem)) {
+        // The bullet first; the item's lines then start where the text after the bullet does.
+        CHtmlNode* first = container.GetFirstChild();
+        int indent = 0;
+        if (first && first->IsType(Bullet)) {
+            if (!context.IsIncremental() || first->IsDirty())
+                indent = LayoutBullet(static_cast<CBullet&>(*first), context);
+            first->SetDirty(false);
+        }
+        context.Indent(indent, true);
+        for (CHtmlNode* child : std::vector<CHtmlNode*>(container.GetChildren())) {
+            if (child == first && first->IsType(Bullet)) continue;
+            if (!context.IsIncremental() || child->IsDirty()) child->Layout(context);
+            child->SetDirty(false);
+        }
+        container.SetDirty(false);
+        context.Outdent(indent);
+    } else if (node.IsType(GenericList) || node.IsType(BlockQuote)) {
+        const int indent = node.GetIndent();
+        context.Indent(indent);
+        LayoutChildren(container, context);
+        context.Outdent(indent);
+    } else if (node.IsType(TextBlock)) {
+        auto& block = static_cast<CTextBlock&>(node);
+        int previous = 0;
+        if (block.m_nAlignment != 0) previous = context.SetAlignment(block.m_nAlignment);
+        const bool noWrap = block.m_nParaFormat == 2 || block.m_nWrap == 0;
+        if (noWrap) context.SetWrap(false);
+        LayoutChildren(container, context);
+        if (noWrap) context.SetWrap(context.GetDefaultWrap());
+        if (block.m_nAlignment != 0) context.SetAlignment(previous);
+    } else
+        LayoutChildren(container, context);
+}
+
+} // namespace
+
+void SetImageSizeResolver(ImageSizeResolver resolver)
+{
+    Resolver() = std::move(resolver);
+}
+
+void InstallElementLayout()
+{
+    CHtmlNode::s_layoutRoutine = &LayoutNode;
+}
+
+void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width)
+{
+    InstallElementLayout();
+    list.RemoveAll();
+    list.GetMargins().RemoveAll();
+    list.GetMargins().m_nLeftEdge = 0;
+    list.GetMargins().m_nRightEdge = width;
+    CLineFlow flow(list, list.GetMargins().m_nLeftEdge, 0, 0, 0, true, 0, false, &canvas);
+    page.Layout(flow);
+    flow.Finish();
+    list.m_nContentHeight = std::max(list.m_nContentHeight, list.GetMargins().GetFloatsBottom());
+}
+
+void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
+{
+    const LOGFONT previous = canvas.GetFont();
+    canvas.SetBkMode(TRANSPARENT);
+    for (const auto& line : list.GetLines()) {
+        const int top = line->GetTop();
+        if (top + std::max(line->m_nHeight, line->m_nBoxHeight) < rect.top) continue;
+        if (top >= rect.bottom) break;
+        for (const auto& box : line->GetBoxes()) {
+            const RECT r = box->GetRect();
+            if (r.right < rect.left || r.left >= rect.right || r.bottom < rect.top || r.top >= rect.bottom) continue;
+            CHtmlNode* node = box->GetElement();
+            if (!node || node->IsType(Composite)) continue;
+            auto& leaf = static_cast<CElement&>(*node);
+            if (leaf.IsType(TString)) {
+                const auto& run = static_cast<CTString&>(leaf);
+                const CString& text = run.GetText();
+                SelectLeafFont(canvas, leaf);
+                CTString::CPageColors colours;
+                if (const CHTMLDoc* page = run.GetPage()) {
+                    colours.m_text = page->GetTextColor();
+                    colours.m_link = page->GetLinkColor();
+                }
+                canvas.SetTextColor(run.GetEffectiveColor(colours));
+                canvas.TextOut(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
+                               box->GetEnd() - box->GetStart());
+            } else if (leaf.IsType(Bullet)) {
+                SelectLeafFont(canvas, leaf);
+                canvas.SetTextColor(RGB(0, 0, 0));
+                canvas.TextOut(r.left, r.top, BulletDisplayText(static_cast<CBullet&>(leaf)));
+            } else if (leaf.IsType(Image)) {
+                // The picture itself comes with the image cache; its place is framed.
+                canvas.FillRect(r, RGB(224, 224, 224));
+                canvas.FrameRect(r, RGB(128, 128, 128));
+            } else if (leaf.IsType(HorRule) && !leaf.IsType(Border)) {
+                const int y = (r.top + r.bottom) / 2;
+                canvas.FillRect(RECT{r.left, y - 1, r.right, y + 1}, RGB(128, 128, 128));
+            }
+        }
+    }
+    canvas.SelectFont(previous);
+}

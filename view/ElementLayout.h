@@ -1,0 +1,42 @@
+#pragma once
+// How the page's elements lay themselves out into a layout context, and the whole-page entry.
+// The element library knows only that its nodes have a Layout operation; this installs the
+// routine behind it.
+
+#include <functional>
+
+#include "platform/core/CString.h"
+#include "platform/gfx/GdiTypes.h"
+
+class CCanvas;
+class CElement;
+class CHTMLDoc;
+class CHtmlNode;
+class CLayoutContext;
+class CLineList;
+class CTString;
+class CFontKey;
+
+// Width and height of a byte string in the canvas's current font.
+SIZE MeasureText(const CCanvas& canvas, const char* text, int length = -1);
+
+// Installs the layout routine behind every node's Layout (idempotent).
+void InstallElementLayout();
+
+// The font key of a leaf: its face (the text format's face for "Default"), its effective HTML
+// size, the paragraph style of its text block and its character attributes.
+CFontKey LeafFontKey(const CElement& leaf);
+// Selects the leaf's font into the canvas (made and kept in the screen font map).
+void SelectLeafFont(CCanvas& canvas, const CElement& leaf);
+
+// How big the picture of an image source is; false when it cannot be told (the picture then
+// takes the placeholder's size). Without a resolver every undeclared size is the placeholder's.
+using ImageSizeResolver = std::function<bool(const CString& src, SIZE& size)>;
+void SetImageSizeResolver(ImageSizeResolver resolver);
+constexpr int kImagePlaceholderSize = 32;
+
+// Lays the whole page out into the list at the given width, measuring with the canvas.
+void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);
+
+// Draws the lines that meet the rectangle (page coordinates) on the canvas.
+void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect);

@@ -1,0 +1,684 @@
+#include "view/LineList.h"
+
+#include <algorithm>
+
+#include "elements/Element.h"
+#include "elements/TString.h"
+#include "view/LayoutPosition.h"
+
+namespace {
+// The element of a box as a leaf (every box shows a leaf).
+CElement* LeafOf(const CLayoutBox* box)
+{
+    CHtmlNode* node = box ? box->GetElement() : nullptr;
+    return node && node->IsType(ElementType::Element) ? static_cast<CElement*>(node) : nullptr;
+}
+} // namespace
+
+// --- CLayoutBox ------------------------------------------------------------------------------
+
+CLayoutBox::CLayoutBox(CHtmlNode* element, int start, int end, const RECT& rect, int ascent, int extra)
+    : m_x(rect.left), m_y(rect.top), m_nWidth(rect.right - rect.left), m_nHeight(rect.bottom - rect.top),
+      m_nAscent(ascent), m_nExtra(extra), m_pElement(element), m_nStart(start), m_nEnd(end)
+{
+}
+
+int CLayoutBox::GetTop() const
+{
+    return (m_pLine ? m_pLine->GetTop() : 0) + m_y;
+}
+
+RECT CLayoutBox::GetRect() const
+{
+    const int top = GetTop();
+    return RECT{m_x, top, m_x + m_nWidth, top + m_nHeight};
+}
+
+bool CLayoutBox::IsSame(const CLayoutBox& other) const
+{
+    if (m_x != other.m_x || m_y != other.m_y || m_nWidth != other.m_nWidth || m_nHeight != other.m_nHeight)
+        return false;
+    if (!m_pElement || !other.m_pElement || m_pElement->GetTypeCode() != other.m_pElement->GetTypeCode()) return false;
+    if (m_nEnd - m_nStart != other.m_nEnd - other.m_nStart) return false;
+    const CElement* leaf = LeafOf(this);
+    return leaf ? leaf->MatchesAt(other.m_pElement, m_nStart, other.m_nStart, m_nEnd - m_nStart)
+                : m_pElement == other.m_pElement;
+}
+
+// --- CLayoutLine -----------------------------------------------------------------------------
+
+int CLayoutLine::IndexOf(const CLayoutBox* box) const
+{
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i].get() == box) return static_cast<int>(i);
+    return -1;
+}
+
+void CLayoutLine::Place(std::unique_ptr<CLayoutBox> box, bool straightToTail)
+{
+    box->m_pLine = this;
+    // Right floats (and a line end) stay at the end of the line in arrival order; everything
+    // else goes in front of them.
+    std::size_t at = m_boxes.size();
+    if (!straightToTail && at > 0) {
+        const int tailKind = m_boxes.back()->m_nKind;
+        if (tailKind == BoxKind::RightFloat || tailKind == BoxKind::LineEnd) {
+            at = m_boxes.size() - 1;
+            while (at > 0 && m_boxes[at - 1]->m_nKind == BoxKind::RightFloat)
+                --at;
+        }
+    }
+    m_boxes.insert(m_boxes.begin() + static_cast<std::ptrdiff_t>(at), std::move(box));
+}
+
+void CLayoutLine::AddMetrics(const CLayoutBox& box, int descent)
+{
+    if (m_bRightFloat)
+        m_nWidth = m_pOwner ? m_pOwner->GetMargins().m_nRightEdge - m_pOwner->GetMargins().m_nLeftEdge : m_nWidth;
+    else
+        m_nWidth += box.m_nWidth;
+    if (box.m_nAscent >= m_nAscent) {
+        m_nAscent = box.m_nAscent;
+        if (box.m_nExtra > m_nExtra) m_nExtra = box.m_nExtra;
+    }
+    m_nDescent = std::max(m_nDescent, descent);
+}
+
+void CLayoutLine::AppendBox(std::unique_ptr<CLayoutBox> box)
+{
+    const int descent = box->m_nHeight - box->m_nAscent;
+    CLayoutBox& ref = *box;
+    Place(std::move(box), false);
+    AddMetrics(ref, descent);
+}
+
+void CLayoutLine::AddBox(std::unique_ptr<CLayoutBox> box, int descent)
+{
+    const bool straight =
+        box->m_nKind == BoxKind::LineEnd || (box->GetElement() && box->GetElement()->IsType(ElementType::Break));
+    CLayoutBox& ref = *box;
+    Place(std::move(box), straight);
+    m_nBoxHeight = std::max(m_nBoxHeight, ref.m_nHeight);
+    AddMetrics(ref, descent);
+}
+
+CLayoutBox* CLayoutLine::AddLeftFloatBox(CHtmlNode* element, const RECT& rect, int ascent, int descent, int extra)
+{
+    auto box = std::make_unique<CLayoutBox>(element, 0, 1, rect, ascent, extra);
+    box->m_nKind = BoxKind::LeftFloat;
+    box->m_nSequence = m_nBoxCounter++;
+    CLayoutBox* raw = box.get();
+    AddBox(std::move(box), descent);
+    return raw;
+}
+
+CLayoutBox* CLayoutLine::AddRightFloatBox(CHtmlNode* element, const RECT& rect, int ascent, int descent, int extra)
+{
+    auto box = std::make_unique<CLayoutBox>(element, 0, 1, rect, ascent, extra);
+    box->m_nKind = BoxKind::RightFloat;
+    box->m_nSequence = m_nBoxCounter++;
+    m_bRightFloat = true;
+    CLayoutBox* raw = box.get();
+    AddBox(std::move(box), descent);
+    return raw;
+}
+
+void CLayoutLine::Finish(bool softBreak, int spacing)
+{
+    if (m_boxes.empty()) return;
+    m_bSoftBreak = softBreak;
+    if (m_nAscent > 0 || m_nDescent >= 1) m_nHeight = m_nAscent + m_nDescent + m_nExtra;
+    // Floats placed on this line stand on its baseline.
+    if (m_pOwner) m_pOwner->GetMargins().MoveLineFloats(m_nAscent + m_nExtra, m_y);
+    m_nSpacingBelow += spacing;
+}
+
+int CLayoutLine::GetTop() const
+{
+    return m_y + (m_pOwner ? m_pOwner->m_yOrigin : 0);
+}
+
+int CLayoutLine::GetFreeWidth(int rightMargin) const
+{
+    const CLayoutBox* first = nullptr;
+    const CLayoutBox* last = nullptr;
+    for (const auto& box : m_boxes) {
+        if (box->IsFloat()) continue;
+        if (!first) first = box.get();
+        last = box.get();
+    }
+    if (!first) return rightMargin;
+    if (rightMargin - first->m_x < 1) return 0;
+    return std::max(0, rightMargin - (last->m_x + last->m_nWidth));
+}
+
+CLayoutBox* CLayoutLine::GetNextBox(const CLayoutBox* box) const
+{
+    const int i = IndexOf(box);
+    if (i >= 0 && i + 1 < static_cast<int>(m_boxes.size())) return m_boxes[static_cast<std::size_t>(i + 1)].get();
+    for (const CLayoutLine* line = m_pOwner ? m_pOwner->NextLine(this) : nullptr; line; line = m_pOwner->NextLine(line))
+        if (!line->IsEmpty()) return line->FirstBox();
+    return nullptr;
+}
+
+CLayoutBox* CLayoutLine::GetPrevBox(const CLayoutBox* box) const
+{
+    const int i = IndexOf(box);
+    if (i > 0) return m_boxes[static_cast<std::size_t>(i - 1)].get();
+    for (const CLayoutLine* line = m_pOwner ? m_pOwner->PrevLine(this) : nullptr; line; line = m_pOwner->PrevLine(line))
+        if (!line->IsEmpty()) return line->LastBox();
+    return nullptr;
+}
+
+CLayoutBox* CLayoutLine::FindCaretBox() const
+{
+    for (const auto& box : m_boxes)
+        if (box->GetElement() && box->GetElement()->TakesCaret()) return box.get();
+    return nullptr;
+}
+
+CLayoutBox* CLayoutLine::FindBoxAtOffset(const CHtmlNode* element, int offset) const
+{
+    for (const auto& box : m_boxes)
+        if (box->GetElement() == element && box->GetStart() <= offset && offset < box->GetEnd()) return box.get();
+    return nullptr;
+}
+
+bool CLayoutLine::PlaceAtLineStart(CLayoutPosition& pos) const
+{
+    for (const auto& box : m_boxes)
+        if (box->GetElement() && box->GetElement()->TakesCaret()) {
+            pos.Set(box.get(), box->GetStart());
+            pos.m_bTrailing = false;
+            return true;
+        }
+    return false;
+}
+
+bool CLayoutLine::PlaceAtLineEnd(CLayoutPosition& pos) const
+{
+    for (auto it = m_boxes.rbegin(); it != m_boxes.rend(); ++it)
+        if ((*it)->GetElement() && (*it)->GetElement()->TakesCaret()) {
+            pos.Set(it->get(), (*it)->GetEnd());
+            pos.m_bTrailing = true;
+            return true;
+        }
+    return false;
+}
+
+bool CLayoutLine::CaretAtX(CLayoutPosition& pos, int x) const
+{
+    if (m_boxes.empty()) return false;
+    if (x <= m_boxes.front()->m_x) return PlaceAtLineStart(pos);
+    const CLayoutBox& last = *m_boxes.back();
+    if (x >= last.m_x + last.m_nWidth) return PlaceAtLineEnd(pos);
+    for (const auto& box : m_boxes) {
+        if (box->m_x + box->m_nWidth < x) continue;
+        if (!box->GetElement() || !box->GetElement()->TakesCaret()) continue;
+        pos.Set(box.get(), box->GetStart());
+        pos.m_bTrailing = false;
+        return true;
+    }
+    return PlaceAtLineEnd(pos);
+}
+
+bool CLayoutLine::IsAtLineStart(const CLayoutPosition& pos) const
+{
+    return !m_boxes.empty() && pos.m_pBox == m_boxes.front().get() && pos.m_nOffset == pos.m_pBox->GetStart();
+}
+
+bool CLayoutLine::IsAtLineEnd(const CLayoutPosition& pos) const
+{
+    return !m_boxes.empty() && pos.m_pBox == m_boxes.back().get() && pos.m_nOffset >= pos.m_pBox->GetEnd();
+}
+
+bool CLayoutLine::IsAtStartAfterBreak(const CLayoutPosition& pos) const
+{
+    if (IsAtLineStart(pos)) return true;
+    if (m_boxes.size() < 2 || pos.m_pBox != m_boxes[1].get()) return false;
+    const CHtmlNode* first = m_boxes[0]->GetElement();
+    if (!first || !(first->IsType(ElementType::LineBrk) || first->IsType(ElementType::Bullet))) return false;
+    return pos.m_nOffset == pos.m_pBox->GetStart() || (pos.GetElement() && pos.GetElement()->IsEmpty());
+}
+
+bool CLayoutLine::SameBoxes(const CLayoutLine& other) const
+{
+    if (m_boxes.empty() || m_x != other.m_x || m_boxes.size() != other.m_boxes.size()) return false;
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (!m_boxes[i]->IsSame(*other.m_boxes[i])) return false;
+    return true;
+}
+
+bool CLayoutLine::SameFloats(const CLayoutLine& other) const
+{
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        const CLayoutBox& mine = *m_boxes[i];
+        if (!mine.IsFloat()) continue;
+        if (i >= other.m_boxes.size()) return false;
+        const CLayoutBox& theirs = *other.m_boxes[i];
+        if (theirs.m_nKind != mine.m_nKind || theirs.GetElement() != mine.GetElement()) return false;
+    }
+    for (std::size_t i = m_boxes.size(); i < other.m_boxes.size(); ++i)
+        if (other.m_boxes[i]->IsFloat()) return false;
+    return true;
+}
+
+int CLayoutLine::FirstDifferentX(const CLayoutLine& other) const
+{
+    const std::size_t n = std::min(m_boxes.size(), other.m_boxes.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!m_boxes[i]->IsSame(*other.m_boxes[i])) return std::min(m_boxes[i]->m_x, other.m_boxes[i]->m_x);
+    return 0;
+}
+
+// --- CFloatMargins ---------------------------------------------------------------------------
+
+void CFloatMargins::InsertSorted(std::vector<std::shared_ptr<Float>>& list, std::shared_ptr<Float> record)
+{
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& f) { return f->top > record->top; });
+    list.insert(at, std::move(record));
+}
+
+void CFloatMargins::AddLeftFloat(int top, int x, int width, int height, int ref1, int ref2)
+{
+    InsertSorted(m_left, std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top}));
+}
+
+void CFloatMargins::AddRightFloat(int top, int x, int width, int height, int ref1, int ref2)
+{
+    InsertSorted(m_right, std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top}));
+}
+
+namespace {
+bool Covers(const CFloatMargins::Float& f, int y, bool inclusive)
+{
+    return (inclusive ? f.top <= y : f.top < y) && y < f.Bottom();
+}
+} // namespace
+
+int CFloatMargins::GetLeftMargin(int y, bool inclusive) const
+{
+    int margin = m_nLeftEdge;
+    for (const auto& f : m_left) {
+        if (f->top > y) break;
+        if (Covers(*f, y, inclusive)) margin = std::max(margin, f->x + f->width);
+    }
+    return margin;
+}
+
+int CFloatMargins::GetRightMargin(int y, bool inclusive) const
+{
+    int margin = m_nRightEdge;
+    for (const auto& f : m_right) {
+        if (f->top > y) break;
+        if (Covers(*f, y, inclusive)) margin = std::min(margin, f->x);
+    }
+    return margin;
+}
+
+bool CFloatMargins::FitsAt(int y, int width) const
+{
+    const int free = GetRightMargin(y) - GetLeftMargin(y);
+    return free >= width || free >= m_nRightEdge - m_nLeftEdge;
+}
+
+int CFloatMargins::FindYForWidth(int y, int width) const
+{
+    if (FitsAt(y, width)) return y;
+    constexpr int kNone = 0x7FFFFFFF;
+    int best = kNone;
+    for (const auto* list : {&m_right, &m_left})
+        for (const auto& f : *list) {
+            if (f->top > y && best > f->top) {
+                if (FitsAt(f->top, width)) best = f->top;
+                continue;
+            }
+            const int bottom = f->Bottom();
+            if (bottom > y && best > bottom) {
+                if (FitsAt(bottom, width)) best = bottom;
+                continue;
+            }
+            if (best < f->top) break;
+        }
+    // Below the lowest float nothing narrows the line: never send a line further than that.
+    if (best == kNone) best = std::max(y, GetFloatsBottom());
+    return best;
+}
+
+int CFloatMargins::GetFloatsBottom() const
+{
+    int bottom = 0;
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            bottom = std::max(bottom, f->Bottom());
+    return bottom;
+}
+
+int CFloatMargins::GetBottomAt(int y) const
+{
+    int bottom = 0;
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->top <= y && y <= f->Bottom()) bottom = std::max(bottom, f->Bottom());
+    return bottom;
+}
+
+int CFloatMargins::GetBottomOfLineFloats(int lineY) const
+{
+    int bottom = 0;
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->placementY == lineY) bottom = std::max(bottom, f->Bottom());
+    return bottom;
+}
+
+bool CFloatMargins::HasFloatAt(int y) const
+{
+    for (const auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->top < y && y <= f->Bottom()) return true;
+    return false;
+}
+
+void CFloatMargins::CopyFrom(const CFloatMargins& other)
+{
+    for (const auto& f : other.m_left)
+        InsertSorted(m_left, f);
+    for (const auto& f : other.m_right)
+        InsertSorted(m_right, f);
+}
+
+void CFloatMargins::RemoveFloatsAt(int y)
+{
+    for (auto* list : {&m_left, &m_right})
+        std::erase_if(*list, [y](const auto& f) { return f->top <= y && y < f->Bottom(); });
+}
+
+void CFloatMargins::RemoveAll()
+{
+    m_left.clear();
+    m_right.clear();
+}
+
+void CFloatMargins::MoveLineFloats(int baselineOffset, int lineY)
+{
+    for (auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->ref2 - f->ref1 + f->top == lineY) f->top = baselineOffset - f->ref1 + f->top;
+}
+
+// --- CLineList -------------------------------------------------------------------------------
+
+int CLineList::IndexOf(const CLayoutLine* line) const
+{
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].get() == line) return static_cast<int>(i);
+    return -1;
+}
+
+CLayoutLine* CLineList::NextLine(const CLayoutLine* line) const
+{
+    const int i = IndexOf(line);
+    return i >= 0 && i + 1 < GetLineCount() ? m_lines[static_cast<std::size_t>(i + 1)].get() : nullptr;
+}
+
+CLayoutLine* CLineList::PrevLine(const CLayoutLine* line) const
+{
+    const int i = IndexOf(line);
+    return i > 0 ? m_lines[static_cast<std::size_t>(i - 1)].get() : nullptr;
+}
+
+CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
+{
+    auto line = std::make_unique<CLayoutLine>(this);
+    line->m_nAlignment = alignment;
+    line->m_x = x;
+    line->m_y = y;
+    line->m_nCreationY = y;
+    m_lines.push_back(std::move(line));
+    return m_lines.back().get();
+}
+
+int CLineList::AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing)
+{
+    line->Finish(softBreak, spacing);
+    const int advance = line->GetAdvance();
+    m_nContentWidth = std::max(m_nContentWidth, line->m_x + line->m_nWidth - m_margins.m_nLeftEdge);
+    m_nContentHeight += advance;
+    m_nTallestAdvance = std::max(m_nTallestAdvance, advance);
+    return advance;
+}
+
+void CLineList::DropEmptyTail()
+{
+    if (!m_lines.empty() && m_lines.back()->IsEmpty()) m_lines.pop_back();
+    if (m_lines.empty()) m_nContentHeight = 0;
+}
+
+void CLineList::RemoveAll()
+{
+    m_lines.clear();
+    m_nContentHeight = 0;
+    m_nContentWidth = 0;
+    m_nTallestAdvance = 0;
+}
+
+CLayoutLine* CLineList::FindLineAtY(int y) const
+{
+    if (m_lines.empty() || y < m_lines.front()->GetTop()) return nullptr;
+    for (const auto& line : m_lines)
+        if (line->GetTop() >= y || line->GetTop() + line->m_nHeight > y) return line.get();
+    return nullptr;
+}
+
+CLayoutBox* CLineList::FindBoxAtOffset(const CHtmlNode* element, int offset) const
+{
+    // A paragraph break counts as the element's box when only flow starts lie between the two
+    // in document order: the flow start shows itself through the break.
+    auto counts = [element](const CLayoutBox& box) {
+        if (box.GetElement() == element) return true;
+        if (!box.GetElement() || !box.GetElement()->IsType(ElementType::ParaBrk)) return false;
+        for (CElement* leaf = static_cast<CElement*>(box.GetElement())->GetNextLeaf(); leaf;
+             leaf = leaf->GetNextLeaf()) {
+            if (!leaf->IsType(ElementType::FlowStart)) return false;
+            if (leaf == element) return true;
+        }
+        return false;
+    };
+    CLayoutBox* remembered = nullptr;
+    for (const auto& line : m_lines)
+        for (const auto& box : line->GetBoxes()) {
+            if (counts(*box)) {
+                if (box->GetStart() <= offset && offset < box->GetEnd()) return box.get();
+                remembered = box->GetEnd() == offset ? box.get() : nullptr;
+            } else if (remembered)
+                return remembered;
+        }
+    return remembered;
+}
+
+CLayoutBox* CLineList::GetNextBox(const CLayoutBox* box) const
+{
+    return box->GetLine()->GetNextBox(box);
+}
+CLayoutBox* CLineList::GetPrevBox(const CLayoutBox* box) const
+{
+    return box->GetLine()->GetPrevBox(box);
+}
+
+bool CLineList::StepToNextBox(CLayoutPosition& pos) const
+{
+    for (CLayoutBox* box = GetNextBox(pos.m_pBox); box; box = GetNextBox(box))
+        if (box->GetElement() && box->GetElement()->TakesCaret()) {
+            pos.Set(box, box->GetStart());
+            return true;
+        }
+    return false;
+}
+
+bool CLineList::StepToPreviousBox(CLayoutPosition& pos) const
+{
+    for (CLayoutBox* box = GetPrevBox(pos.m_pBox); box; box = GetPrevBox(box))
+        if (box->GetElement() && box->GetElement()->TakesCaret()) {
+            int offset = box->GetEnd() - 1;
+            if (CElement* leaf = LeafOf(box); leaf && leaf->IsType(ElementType::TString))
+                offset = leaf->AlignToCharBoundary(offset);
+            pos.Set(box, std::max(offset, box->GetStart()));
+            return true;
+        }
+    return false;
+}
+
+bool CLineList::PlaceAtListStart(CLayoutPosition& pos) const
+{
+    return !m_lines.empty() && m_lines.front()->PlaceAtLineStart(pos);
+}
+
+bool CLineList::PlaceAtListEnd(CLayoutPosition& pos) const
+{
+    return !m_lines.empty() && m_lines.back()->PlaceAtLineEnd(pos);
+}
+
+bool CLineList::IsAtStart(const CLayoutPosition& pos) const
+{
+    return !m_lines.empty() && m_lines.front()->IsAtLineStart(pos);
+}
+
+bool CLineList::IsAtEnd(const CLayoutPosition& pos) const
+{
+    return !m_lines.empty() && m_lines.back()->IsAtLineEnd(pos);
+}
+
+CLayoutLine* CLineList::FindLineOfElementBox(const CHtmlNode* element) const
+{
+    for (const auto& line : m_lines)
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() == element) return line.get();
+    return nullptr;
+}
+
+CLayoutLine* CLineList::FindLastLineOfElementBox(const CHtmlNode* element) const
+{
+    for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it)
+        for (const auto& box : (*it)->GetBoxes())
+            if (box->GetElement() == element) return it->get();
+    return nullptr;
+}
+
+namespace {
+bool Shows(const CLayoutLine& line, const CHtmlNode* element)
+{
+    for (const auto& box : line.GetBoxes())
+        if (box->GetElement() == element) return true;
+    return false;
+}
+} // namespace
+
+int CLineList::FindLineShowingElement(const CHtmlNode* element, CLayoutLine*& found, bool lastOfRun) const
+{
+    found = nullptr;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (!Shows(*m_lines[i], element)) continue;
+        if (!lastOfRun) {
+            found = m_lines[i].get();
+            return 1;
+        }
+        while (i + 1 < m_lines.size() && Shows(*m_lines[i + 1], element))
+            ++i;
+        found = m_lines[i].get();
+        return i + 1 < m_lines.size() ? 1 : 0;
+    }
+    return 0;
+}
+
+bool CLineList::GetElementLineX(const CHtmlNode* element, int& x, int& top) const
+{
+    CLayoutLine* line = FindLineOfElementBox(element);
+    if (!line || line->IsEmpty()) return false;
+    x = line->FirstBox()->m_x;
+    top = line->FirstBox()->GetTop();
+    return true;
+}
+
+CHtmlNode* CLineList::CaretFromPoint(int x, int y, CLayoutPosition& pos, bool clampX) const
+{
+    if (m_lines.empty()) return nullptr;
+    std::size_t index = m_lines.size() - 1;
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i]->GetTop() + m_lines[i]->m_nHeight > y) {
+            index = i;
+            break;
+        }
+    const CLayoutLine* line = m_lines[index].get();
+    if (!(line->m_x <= x && x <= line->m_x + line->m_nWidth)) {
+        // Off the line: the nearest line at or above whose floats leave x clear.
+        std::size_t i = index;
+        for (;; --i) {
+            const int lineY = m_lines[i]->m_y;
+            const bool clearLeft = x < m_margins.m_nLeftEdge || x >= m_margins.GetLeftMargin(lineY, false);
+            const bool clearRight = x < m_margins.GetRightMargin(lineY, false) || x >= m_margins.m_nRightEdge;
+            if ((clearLeft && clearRight) || i == 0) break;
+        }
+        line = m_lines[i].get();
+    }
+    if (line->IsEmpty()) return nullptr;
+    if (!clampX && (x < line->m_x || x > line->m_x + line->m_nWidth)) return nullptr;
+    x = std::clamp(x, line->m_x, line->m_x + line->m_nWidth);
+    const CLayoutBox* hit = line->LastBox();
+    for (const auto& box : line->GetBoxes())
+        if (box->m_x + box->m_nWidth > x) {
+            hit = box.get();
+            break;
+        }
+    if (hit == line->LastBox() &&
+        (x == hit->m_x + hit->m_nWidth || (hit->GetElement() && hit->GetElement()->IsType(ElementType::EOD)))) {
+        if (!line->PlaceAtLineEnd(pos)) return nullptr;
+        return pos.GetElement();
+    }
+    // The box takes the caret at its start, or the boxes after it in turn.
+    for (int i = line->IndexOf(hit); i < static_cast<int>(line->GetBoxes().size()); ++i) {
+        CLayoutBox* box = line->GetBoxes()[static_cast<std::size_t>(i)].get();
+        if (box->GetElement() && box->GetElement()->TakesCaret()) {
+            pos.Set(box, box->GetStart());
+            pos.m_bTrailing = false;
+            return box->GetElement();
+        }
+    }
+    return nullptr;
+}
+
+bool CLineList::PlaceAtLineEndAtY(CLayoutPosition& pos, int y) const
+{
+    if (m_lines.empty()) return true;
+    if (const CLayoutLine* line = FindLineAtY(y)) return line->PlaceAtLineEnd(pos);
+    if (y >= m_lines.back()->GetTop()) return m_lines.back()->PlaceAtLineEnd(pos);
+    return false;
+}
+
+void CLineList::ClampPointToLine(const CLayoutLine& line, int& x, int& y) const
+{
+    const int top = line.GetTop();
+    const int right = line.m_x + line.m_nWidth;
+    if (y >= top && y < top + line.m_nHeight) {
+        if (x > right) x = right;
+    } else if (y >= top + line.m_nHeight) {
+        y = top + line.m_nHeight - 1;
+        x = right;
+    }
+}
+
+bool CLineList::OnlySpacesFollow(const CLayoutPosition& from) const
+{
+    CLayoutPosition pos = from;
+    while (pos.m_pBox) {
+        const CHtmlNode* node = pos.GetElement();
+        if (pos.m_nOffset < pos.m_pBox->GetEnd()) {
+            if (!node || !node->IsType(ElementType::TString)) {
+                if (!node || !node->IsType(ElementType::EOD)) return false;
+            } else if (static_cast<const char*>(static_cast<const CTString*>(node)->GetText())[pos.m_nOffset] != ' ')
+                return false;
+        }
+        if (!pos.StepForward()) break;
+    }
+    return true;
+}

@@ -1,0 +1,241 @@
+#pragma once
+// The laid-out form of one flow of page content: a CLineList of CLayoutLines, each an ordered
+// list of CLayoutBoxes. A box is the visible piece of one element (a whole leaf, or a character
+// range of a text run); the element tree owns the content, the list only geometry that points
+// back into the tree.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/GdiTypes.h"
+
+class CHtmlNode;
+class CLayoutLine;
+class CLineList;
+class CLayoutPosition;
+
+// Box kinds.
+namespace BoxKind {
+constexpr int LeftFloat = 100;
+constexpr int RightFloat = 200;
+constexpr int Inline = 300;
+constexpr int LineEnd = 400;
+} // namespace BoxKind
+
+class CLayoutBox
+{
+public:
+    CLayoutBox(CHtmlNode* element, int start, int end, const RECT& rect, int ascent, int extra);
+    virtual ~CLayoutBox() = default;
+
+    CHtmlNode* GetElement() const { return m_pElement; }
+    CLayoutLine* GetLine() const { return m_pLine; }
+    int GetStart() const { return m_nStart; }
+    int GetEnd() const { return m_nEnd; }
+    bool IsFloat() const { return m_nKind == BoxKind::LeftFloat || m_nKind == BoxKind::RightFloat; }
+    // Top in page coordinates: its line's top plus its own y.
+    int GetTop() const;
+    // {x, top, x + width, top + height}.
+    RECT GetRect() const;
+    // Same place, size, element type, range length and shown characters.
+    bool IsSame(const CLayoutBox& other) const;
+
+    int m_x = 0, m_y = 0, m_nWidth = 0, m_nHeight = 0;
+    int m_nAscent = 0, m_nExtra = 0;
+    int m_nKind = BoxKind::Inline;
+    int m_nSequence = 0;
+
+private:
+    friend class CLayoutLine;
+    CHtmlNode* m_pElement;
+    CLayoutLine* m_pLine = nullptr;
+    int m_nStart, m_nEnd;
+};
+
+class CLayoutLine
+{
+public:
+    explicit CLayoutLine(CLineList* owner) : m_pOwner(owner) {}
+    CLayoutLine(const CLayoutLine&) = delete;
+    CLayoutLine& operator=(const CLayoutLine&) = delete;
+
+    CLineList* GetOwner() const { return m_pOwner; }
+    const std::vector<std::unique_ptr<CLayoutBox>>& GetBoxes() const { return m_boxes; }
+    bool IsEmpty() const { return m_boxes.empty(); }
+    CLayoutBox* FirstBox() const { return m_boxes.empty() ? nullptr : m_boxes.front().get(); }
+    CLayoutBox* LastBox() const { return m_boxes.empty() ? nullptr : m_boxes.back().get(); }
+    int IndexOf(const CLayoutBox* box) const;
+
+    // An inline box or text piece made by the flow; its descent is its height less its ascent.
+    void AppendBox(std::unique_ptr<CLayoutBox> box);
+    // A float or line-end box; the descent is the one given.
+    void AddBox(std::unique_ptr<CLayoutBox> box, int descent);
+    CLayoutBox* AddLeftFloatBox(CHtmlNode* element, const RECT& rect, int ascent, int descent, int extra);
+    CLayoutBox* AddRightFloatBox(CHtmlNode* element, const RECT& rect, int ascent, int descent, int extra);
+    // Closes the line: its height from its metrics, its spacing below.
+    void Finish(bool softBreak, int spacing);
+
+    int GetTop() const;
+    int GetAdvance() const { return m_nHeight + m_nSpacingBelow; }
+    // Space between the last inline box and the right margin (never negative).
+    int GetFreeWidth(int rightMargin) const;
+
+    CLayoutBox* GetNextBox(const CLayoutBox* box) const;
+    CLayoutBox* GetPrevBox(const CLayoutBox* box) const;
+    // The first box whose element takes the caret.
+    CLayoutBox* FindCaretBox() const;
+    CLayoutBox* FindBoxAtOffset(const CHtmlNode* element, int offset) const;
+    bool PlaceAtLineStart(CLayoutPosition& pos) const;
+    bool PlaceAtLineEnd(CLayoutPosition& pos) const;
+    // The caret at x on this line.
+    bool CaretAtX(CLayoutPosition& pos, int x) const;
+    bool IsAtLineStart(const CLayoutPosition& pos) const;
+    bool IsAtLineEnd(const CLayoutPosition& pos) const;
+    // The start counts also at the second box after a leading line break or bullet.
+    bool IsAtStartAfterBreak(const CLayoutPosition& pos) const;
+
+    // Comparisons used when a relayout decides what changed.
+    bool SameBoxes(const CLayoutLine& other) const;
+    bool SameFloats(const CLayoutLine& other) const;
+    // The smaller x of the first pair of boxes that differ; 0 when a line runs out first.
+    int FirstDifferentX(const CLayoutLine& other) const;
+
+    int m_nAscent = 0, m_nDescent = 0, m_nExtra = 0;
+    int m_nHeight = 16;
+    int m_nWidth = 0;
+    int m_nBoxHeight = 0;
+    int m_y = 0, m_nCreationY = 0;
+    int m_x = 0;
+    int m_nAlignment = 0;
+    bool m_bSoftBreak = false;
+    bool m_bRightFloat = false;
+    int m_nBoxCounter = 0;
+    int m_nSpacingBelow = 0;
+
+private:
+    void Place(std::unique_ptr<CLayoutBox> box, bool straightToTail);
+    void AddMetrics(const CLayoutBox& box, int descent);
+
+    CLineList* m_pOwner;
+    std::vector<std::unique_ptr<CLayoutBox>> m_boxes;
+};
+
+// The left and right edges of a flow and the floats (left- and right-aligned pictures and
+// tables) that push them in: for any y, how far the margins are pushed, where the next line of a
+// given width can start, and how low the floats reach. A float covers y when top <= y < bottom;
+// the exclusive queries leave out a float whose top is y.
+class CFloatMargins
+{
+public:
+    struct Float
+    {
+        int top, x, width, height;
+        int ref1, ref2;
+        int placementY;
+        int Bottom() const { return top + height; }
+    };
+
+    void SetLeftEdge(int x) { m_nLeftEdge = x; }
+    void SetRightEdge(int x) { m_nRightEdge = x; }
+    int GetLeftEdge() const { return m_nLeftEdge; }
+    int GetRightEdge() const { return m_nRightEdge; }
+
+    void AddLeftFloat(int top, int x, int width, int height, int ref1 = 16, int ref2 = 16);
+    void AddRightFloat(int top, int x, int width, int height, int ref1 = 16, int ref2 = 16);
+    int GetLeftMargin(int y, bool inclusive = true) const;
+    int GetRightMargin(int y, bool inclusive = true) const;
+    bool FitsAt(int y, int width) const;
+    // The first float top or bottom at or below y where the width fits; y itself when it fits
+    // there. When no float edge is found the lowest float bottom, below which nothing narrows.
+    int FindYForWidth(int y, int width) const;
+    int GetFloatsBottom() const;
+    int GetBottomAt(int y) const;
+    int GetBottomOfLineFloats(int lineY) const;
+    bool HasFloatAt(int y) const;
+    void CopyFrom(const CFloatMargins& other);
+    void RemoveFloatsAt(int y);
+    void RemoveAll();
+    // Moves the floats placed on the line at lineY to the line's baseline.
+    void MoveLineFloats(int baselineOffset, int lineY);
+    const std::vector<std::shared_ptr<Float>>& GetLeftFloats() const { return m_left; }
+    const std::vector<std::shared_ptr<Float>>& GetRightFloats() const { return m_right; }
+
+    int m_nLeftEdge = 10;
+    int m_nRightEdge = 0;
+
+private:
+    static void InsertSorted(std::vector<std::shared_ptr<Float>>& list, std::shared_ptr<Float> record);
+
+    std::vector<std::shared_ptr<Float>> m_left, m_right; // each sorted by top
+};
+
+class CLineList
+{
+public:
+    CLineList() = default;
+    CLineList(const CLineList&) = delete;
+    CLineList& operator=(const CLineList&) = delete;
+
+    const std::vector<std::unique_ptr<CLayoutLine>>& GetLines() const { return m_lines; }
+    int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+    CLayoutLine* FirstLine() const { return m_lines.empty() ? nullptr : m_lines.front().get(); }
+    CLayoutLine* LastLine() const { return m_lines.empty() ? nullptr : m_lines.back().get(); }
+    int IndexOf(const CLayoutLine* line) const;
+    CLayoutLine* NextLine(const CLayoutLine* line) const;
+    CLayoutLine* PrevLine(const CLayoutLine* line) const;
+
+    CFloatMargins& GetMargins() { return m_margins; }
+    const CFloatMargins& GetMargins() const { return m_margins; }
+
+    CLayoutLine* NewLine(int alignment, int x, int y);
+    // Closes the line and adds it to the list's extents; answers its advance.
+    int AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing);
+    // Takes an empty line off the tail (the flow ended on it).
+    void DropEmptyTail();
+    void RemoveAll();
+
+    CLayoutLine* FindLineAtY(int y) const;
+    // The box that shows the element at the offset (see the .cpp for the paragraph rule).
+    CLayoutBox* FindBoxAtOffset(const CHtmlNode* element, int offset) const;
+    CLayoutBox* GetNextBox(const CLayoutBox* box) const;
+    CLayoutBox* GetPrevBox(const CLayoutBox* box) const;
+    // Moves the position to the nearest caret-taking box after / before its own.
+    bool StepToNextBox(CLayoutPosition& pos) const;
+    bool StepToPreviousBox(CLayoutPosition& pos) const;
+    bool PlaceAtListStart(CLayoutPosition& pos) const;
+    bool PlaceAtListEnd(CLayoutPosition& pos) const;
+    bool IsAtStart(const CLayoutPosition& pos) const;
+    bool IsAtEnd(const CLayoutPosition& pos) const;
+
+    // Element lookups.
+    CLayoutLine* FindLineOfElementBox(const CHtmlNode* element) const;
+    CLayoutLine* FindLastLineOfElementBox(const CHtmlNode* element) const;
+    // Without `lastOfRun` the first line showing the element (answer 1). With it the last line of
+    // the first run of lines that show it: answer 1 when a line that does not show it follows,
+    // 0 with the tail when the run reaches the tail. Answer 0 and null when no line shows it.
+    int FindLineShowingElement(const CHtmlNode* element, CLayoutLine*& line, bool lastOfRun) const;
+    // x of the element's first box and that box's top; false when no line shows it.
+    bool GetElementLineX(const CHtmlNode* element, int& x, int& top) const;
+    // The caret at a point in page coordinates: the line whose bottom lies below y (the last
+    // line below every line); when x lies off that line, the nearest line above it that x is
+    // clear of the floats on; then that line's caret at x, clamped to its ends when `clampX`.
+    // Answers the element placed, null when none.
+    CHtmlNode* CaretFromPoint(int x, int y, CLayoutPosition& pos, bool clampX) const;
+    // The end of the line at y; the last line's end below every line; true for an empty list.
+    bool PlaceAtLineEndAtY(CLayoutPosition& pos, int y) const;
+    // While dragging: a point right of a line's end is pulled back to it; below the line, to its
+    // bottom right corner.
+    void ClampPointToLine(const CLayoutLine& line, int& x, int& y) const;
+    // Whether only blanks of text runs follow the position before the list ends.
+    bool OnlySpacesFollow(const CLayoutPosition& pos) const;
+
+    int m_yOrigin = 0;
+    int m_nContentHeight = 0;
+    int m_nContentWidth = 0;
+    int m_nTallestAdvance = 0;
+
+private:
+    std::vector<std::unique_ptr<CLayoutLine>> m_lines;
+    CFloatMargins m_margins;
+};
