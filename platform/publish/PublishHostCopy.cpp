@@ -25,7 +25,12 @@ CString HostValue(const CString& key, const CString& value, const std::vector<CS
     for (const CString& web : webFolders) {
         if (slashed.CompareNoCase(RemoveTrailingSlash(web)) == 0) return ".";
         if (StartsWithNoCase(slashed, web)) {
-            const CString rest = slashed.Mid(web.GetLength());
+            // "/home/ann/webs/Shop//db" is the web's "db" too: a slash left in front would make the
+            // rest a folder from the root of the host.
+            int skip = web.GetLength();
+            while (skip < slashed.GetLength() && slashed[skip] == '/')
+                ++skip;
+            const CString rest = slashed.Mid(skip);
             return rest.IsEmpty() ? CString(".") : rest;
         }
     }
