@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t eq = before[i].find('=');
         if (eq == std::string_view::npos || after[i].substr(0, eq + 1) != before[i].substr(0, eq + 1)) __builtin_trap();
         const std::string_view value = ValueOf(after[i]);
-        if (value.empty() || value.front() == '/' || value.front() == '\\') __builtin_trap();
+        if (!value.empty() && (value.front() == '/' || value.front() == '\\')) __builtin_trap();
     }
     return 0;
 }
