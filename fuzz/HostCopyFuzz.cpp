@@ -24,17 +24,21 @@ std::vector<std::string_view> Lines(std::string_view text)
     return lines;
 }
 
-// The value of a "key = value" line, trimmed and without its quotes.
+// The value of a "key = value" line, trimmed of blanks as the settings' reader trims them.
 std::string_view ValueOf(std::string_view line)
 {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
     std::string_view value = line.substr(line.find('=') + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+    while (!value.empty() && kBlanks.find(value.front()) != std::string_view::npos)
         value.remove_prefix(1);
-    while (!value.empty() &&
-           (value.back() == '\n' || value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
+    while (!value.empty() && kBlanks.find(value.back()) != std::string_view::npos)
         value.remove_suffix(1);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     return value;
+}
+
+bool IsQuoted(std::string_view value)
+{
+    return value.size() >= 2 && value.front() == '"' && value.back() == '"';
 }
 
 } // namespace
@@ -53,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only a "key = value" line changes, and only from its value on.
         const std::size_t eq = before[i].find('=');
         if (eq == std::string_view::npos || after[i].substr(0, eq + 1) != before[i].substr(0, eq + 1)) __builtin_trap();
-        const std::string_view value = ValueOf(after[i]);
+        // A value that was quoted stays quoted; one that was not is taken as it stands.
+        std::string_view value = ValueOf(after[i]);
+        if (IsQuoted(ValueOf(before[i]))) {
+            if (!IsQuoted(value)) __builtin_trap();
+            value = value.substr(1, value.size() - 2);
+        }
         if (!value.empty() && (value.front() == '/' || value.front() == '\\')) __builtin_trap();
     }
     return 0;
