@@ -118,7 +118,13 @@ CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
 {
     CString text;
     CString part;
-    if (!m_strSrc.IsEmpty()) text += "src=\"" + m_strSrc + "\"";
+    if (!m_strSrc.IsEmpty()) {
+        // The address goes out as it was read, but a quote mark in it would end the attribute
+        // early and turn the rest of the page into this tag's attributes.
+        CString src = m_strSrc;
+        src.Replace("\"", "&quot;");
+        text += "src=\"" + src + "\"";
+    }
     if (!m_strAlt.IsEmpty() || m_bAltGiven) text += " alt=\"" + CHtmlNode::EncodeForScriptPage(m_strAlt) + "\"";
     if (m_bIsMap) text += " ismap";
     // A map read with the page stays in the page, which writes it after the body's content: the

@@ -1,28 +1,67 @@
-// The site index ("webindex.web") read into the site tree, and the same bytes read as a page
-// package by the package reader.
+// The site index ("webindex.web") read into the site tree and saved again, and the same bytes
+// read as a page package by the one entry reader of both kinds of file.
+//
+// What the tree writes must read back to the same tree: saving a second time after reading the
+// first save gives the same bytes.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fuzz/FuzzSupport.h"
 #include "site/IndexFormat.h"
+#include "site/SiteIndexFile.h"
 #include "site/SiteTree.h"
 #include "site/WebIndex.h"
+
+namespace {
+
+std::string ReadBack(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Reads the web's index into a tree and saves it; the saved bytes, or none when the tree did
+// not read or save.
+bool LoadAndSave(const std::string& web, std::string& saved)
+{
+    CSiteTree tree{CString(web)};
+    if (tree.LoadIndex() != IndexReadResult::Read || !tree.SaveIndex()) return false;
+    saved = ReadBack(web + "webindex.web");
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::SilenceMessageBoxes();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    static const bool made = std::filesystem::create_directories(fuzz::ScratchFolder() + "web");
-    (void)made;
+    const std::string web = fuzz::ScratchFolder() + "web/";
+    std::error_code ignored;
+    std::filesystem::remove_all(web, ignored);
+    std::filesystem::create_directories(web);
     const std::string path = fuzz::WriteScratchFile("web/webindex.web", bytes);
 
-    CSiteTree tree(CString(fuzz::ScratchFolder() + "web/"));
-    tree.LoadIndex();
+    std::string first;
+    if (LoadAndSave(web, first)) {
+        std::string second;
+        if (!LoadAndSave(web, second) || second != first) __builtin_trap();
+    }
 
-    CSiteTree packageTree(CString(fuzz::ScratchFolder() + "web/"));
-    CWebIndex package(CString(path), &packageTree);
+    // The bytes as a page package, through the entry reader and through the package reader.
     CIndexLineSource in;
     in.OpenText(std::string(bytes));
-    for (int entries = 0; entries < 10000 && package.ReadIndex(in); ++entries) {}
+    CIndexEntryReader reader(IndexFileKind::Package);
+    for (int entries = 0; entries < 10000 && reader.Next(in); ++entries) {}
+    (void)reader.CopyList().size();
+
+    fuzz::WriteScratchFile("web/package.web", bytes);
+    CSiteTree packageTree{CString(web)};
+    CWebIndex package(CString(fuzz::ScratchFolder() + "web/package.web"), &packageTree);
+    CIndexLineSource again;
+    again.OpenText(std::string(bytes));
+    for (int entries = 0; entries < 10000 && package.ReadIndex(again); ++entries) {}
     return 0;
 }

@@ -25,7 +25,11 @@ CString HostValue(const CString& key, const CString& value, const std::vector<CS
     for (const CString& web : webFolders) {
         if (slashed.CompareNoCase(RemoveTrailingSlash(web)) == 0) return ".";
         if (StartsWithNoCase(slashed, web)) {
-            const CString rest = slashed.Mid(web.GetLength());
+            // "/home/ann/webs/Shop//db" is the web's "db" too: a slash left in front (also behind
+            // blanks, which the reader of the file trims) would make the rest a folder from the
+            // root of the host.
+            CString rest = slashed.Mid(web.GetLength());
+            rest.TrimLeft(" \t\r\n\v\f/");
             return rest.IsEmpty() ? CString(".") : rest;
         }
     }

@@ -521,6 +521,10 @@ TEST(PublishHostCopy, FoldersBecomeRelativeToTheWeb)
         {"; DB_DIR=/home/ann/webs/Shop/db\r\n[a]\r\nDB_DIR=db\r\nMAIL=a@b\r\nOTHER=/usr/share/x\r\nno equals\r\n",
          "; DB_DIR=/home/ann/webs/Shop/db\r\n[a]\r\nDB_DIR=db\r\nMAIL=a@b\r\nOTHER=/usr/share/x\r\nno equals\r\n"},
         {"[a]\r\nDB_DIR=/home/ann/webs/ShopOld/db", "[a]\r\nDB_DIR=db"},
+        // Doubled slashes (or blanks) after the web folder still lead into the web, never to the
+        // host's root.
+        {"[a]\r\nDB_DIR=/home/ann/webs/Shop//db\r\nHOME=/home/ann/webs/Shop//\r\nX=/home/ann/webs/Shop/\t/etc\r\n",
+         "[a]\r\nDB_DIR=db\r\nHOME=.\r\nX=etc\r\n"},
         {"", ""},
     };
     for (const auto& c : cases)

@@ -1,0 +1,36 @@
+// A page read into the page editor's element model and written back as HTML, as opening and
+// saving a page in the editor does; then what was written is opened and saved once more.
+//
+// Writing is not always stable on malformed pages (an image map with an unknown area shape next
+// to a default area comes back with its areas in another order), so the harness looks for
+// crashes, leaks and undefined behaviour only; the page tests hold the writers' exact output.
+
+#include <memory>
+#include <string>
+
+#include "elements/MemoryFormatter.h"
+#include "elements/Page.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+std::string LoadAndWrite(const std::string& html)
+{
+    auto page = std::make_unique<CHTMLDoc>();
+    page->LoadBuffer(html);
+    CMemoryHtmlFormatter out;
+    page->WriteHtml(out);
+    return out.Take();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::SilenceMessageBoxes();
+    const std::string first = LoadAndWrite(std::string(reinterpret_cast<const char*>(data), size));
+    // A page the editor wrote is never empty: it has at least its head and body.
+    if (first.empty()) __builtin_trap();
+    LoadAndWrite(first);
+    return 0;
+}
