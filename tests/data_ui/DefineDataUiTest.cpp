@@ -31,39 +31,11 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "tests/support/ModalScript.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/dictionary/DictionaryTestSupport.h"
 
 namespace {
-
-// The open dialog of a class among the top-level windows (the innermost one).
-template <class T> T* OpenDialog()
-{
-    T* found = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsShown()) found = dialog;
-    return found;
-}
-
-// Runs `script` on the dialog of class T once it is up (it opens inside a modal loop that may
-// only start after the current one has ended).
-template <class T> void WhenOpen(std::function<void(T*)> script, int tries = 200)
-{
-    // A timer, not a queued call: queued calls would all run in the loop that is ending.
-    auto* timer = new wxTimer;
-    timer->Bind(wxEVT_TIMER, [timer, script, tries](wxTimerEvent&) {
-        timer->Stop();
-        wxTheApp->CallAfter([timer] { delete timer; });
-        T* dialog = OpenDialog<T>();
-        if (dialog && dialog->IsModal())
-            script(dialog);
-        else if (tries > 0)
-            WhenOpen<T>(script, tries - 1);
-        else
-            ADD_FAILURE() << "the dialog did not open: " << typeid(T).name();
-    });
-    timer->StartOnce(10);
-}
 
 void SetText(wxWindow* dialog, int id, const char* text)
 {

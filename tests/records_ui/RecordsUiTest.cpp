@@ -28,39 +28,11 @@
 #include "data/ui/UpdateRecordsDlg.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
+#include "tests/support/ModalScript.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/records/RecordsTestTables.h"
 
 namespace {
-
-template <class T> T* OpenDialog()
-{
-    T* found = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsShown()) found = dialog;
-    return found;
-}
-
-// Runs `script` on the modal dialog of class T once it is up.
-template <class T> void WhenOpen(std::function<void(T*)> script, int tries = 300)
-{
-    auto* timer = new wxTimer;
-    timer->Bind(wxEVT_TIMER, [timer, script, tries](wxTimerEvent&) {
-        timer->Stop();
-        wxTheApp->CallAfter([timer] { delete timer; });
-        // The timer (and this handler with it) may go while the script pumps events: the script
-        // runs from a copy of its own.
-        std::function<void(T*)> run = script;
-        T* dialog = OpenDialog<T>();
-        if (dialog && dialog->IsModal())
-            run(dialog);
-        else if (tries > 0)
-            WhenOpen<T>(script, tries - 1);
-        else
-            ADD_FAILURE() << "the dialog did not open: " << typeid(T).name();
-    });
-    timer->StartOnce(10);
-}
 
 void SavePicture(wxWindow& window, const std::string& file)
 {
