@@ -44,3 +44,22 @@ macro(tw_find_wx)
     target_link_libraries(tw_wx INTERFACE ${wxWidgets_LIBRARIES})
   endif()
 endmacro()
+
+# tw_compile_xrc(OUTVAR XRC_FILE INIT_FUNCTION [DEPENDS files...]): compiles a dialog layout of
+# res/xrc/ into C++ with wxrc; OUTVAR names the generated source, which defines INIT_FUNCTION
+# (call it once before the layouts are loaded). DEPENDS lists the files the layout refers to.
+function(tw_compile_xrc outvar xrc init)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  find_program(TW_WXRC NAMES wxrc wxrc-3.2 REQUIRED)
+  get_filename_component(base ${xrc} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${base}Xrc.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${TW_WXRC} -c -n ${init} -o ${out} ${xrc}
+    DEPENDS ${xrc} ${ARG_DEPENDS}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/res/xrc
+    COMMENT "Compiling ${base}.xrc"
+    VERBATIM)
+  set_source_files_properties(${out} PROPERTIES COMPILE_OPTIONS "-w")
+  set(${outvar} ${out} PARENT_SCOPE)
+endfunction()
