@@ -19,14 +19,31 @@ const ParserTagTableRow kHtmlTagTable[kHtmlTagTableRows] = {
 int LookUpTagCode(const ParserTagTableRow* table, int rowCount, const char* name, int length)
 {
     if (!table || !name || length <= 0) return -1;
+    // Lower-case the name once; the table's names are lower case already. One walk over each
+    // row's name settles both the length and the letters, so no row needs strlen.
+    char lowered[16];
+    if (length >= static_cast<int>(sizeof lowered)) {
+        for (int row = 0; row < rowCount; ++row) {
+            const char* rowName = table[row].name;
+            if (!rowName || static_cast<int>(std::strlen(rowName)) != length) continue;
+            bool same = true;
+            for (int i = 0; i < length && same; ++i)
+                same = std::tolower(static_cast<unsigned char>(name[i])) ==
+                       std::tolower(static_cast<unsigned char>(rowName[i]));
+            if (same) return table[row].code;
+        }
+        return -1;
+    }
+    for (int i = 0; i < length; ++i)
+        lowered[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    lowered[length] = '\0';
     for (int row = 0; row < rowCount; ++row) {
         const char* rowName = table[row].name;
-        if (!rowName || static_cast<int>(std::strlen(rowName)) != length) continue;
-        bool same = true;
-        for (int i = 0; i < length && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[i])) ==
-                   std::tolower(static_cast<unsigned char>(rowName[i]));
-        if (same) return table[row].code;
+        if (!rowName || rowName[0] != lowered[0]) continue;
+        int i = 1;
+        while (i < length && rowName[i] != '\0' && rowName[i] == lowered[i])
+            ++i;
+        if (i == length && rowName[i] == '\0') return table[row].code;
     }
     return -1;
 }
