@@ -20,17 +20,22 @@ public:
         if (!m_bCrLf) return raw;
         std::string out;
         out.reserve(raw.size() + raw.size() / 16);
-        size_t at = 0;
-        while (at < raw.size()) {
-            size_t end = raw.find_first_of("\r\n", at);
-            if (end == std::string::npos) {
-                out.append(raw, at, std::string::npos);
-                break;
+        // One pass over the bytes; the runs between line ends are copied whole.
+        const char* bytes = raw.data();
+        const size_t size = raw.size();
+        size_t runStart = 0;
+        for (size_t at = 0; at < size;) {
+            const char c = bytes[at];
+            if (c != '\r' && c != '\n') {
+                ++at;
+                continue;
             }
-            out.append(raw, at, end - at);
+            out.append(bytes + runStart, at - runStart);
             out += "\r\n";
-            at = end + (raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n' ? 2 : 1);
+            at += (c == '\r' && at + 1 < size && bytes[at + 1] == '\n') ? 2 : 1;
+            runStart = at;
         }
+        out.append(bytes + runStart, size - runStart);
         return out;
     }
 
