@@ -14,12 +14,25 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string Lower(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = LowerAscii(c);
     return out;
+}
+
+// Into an existing string, so that a token read again keeps its buffer.
+void AssignLower(std::string& out, std::string_view s)
+{
+    out.assign(s);
+    for (char& c : out)
+        c = LowerAscii(c);
 }
 
 bool IsNameChar(char c)
@@ -49,7 +62,11 @@ std::string DecodeEntities(std::string_view text)
 
 bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
 {
-    token = TagToken();
+    // The token's strings and attribute list keep their storage from the tag read before.
+    token.endTag = false;
+    token.name.clear();
+    token.rawText.clear();
+    token.attributes.clear();
     size_t i = pos + 1;
     if (i < text.size() && text[i] == '/') {
         token.endTag = true;
@@ -59,7 +76,7 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
     size_t nameStart = i;
     while (i < text.size() && IsNameChar(text[i]))
         ++i;
-    token.name = Lower(text.substr(nameStart, i - nameStart));
+    AssignLower(token.name, text.substr(nameStart, i - nameStart));
     // Attributes: names up to a blank, "=" or ">"; values quoted (to the matching quote, or to the
     // next ">" when the quote never closes) or unquoted (to a blank or ">").
     for (;;) {
@@ -104,10 +121,12 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
         } else {
             i = afterName;
         }
-        attribute.raw = " " + std::string(text.substr(rawStart, i - rawStart));
+        attribute.raw.reserve(i - rawStart + 1);
+        attribute.raw += ' ';
+        attribute.raw.append(text.substr(rawStart, i - rawStart));
         if (!attribute.name.empty() && attribute.name != "=") token.attributes.push_back(std::move(attribute));
     }
-    token.rawText = std::string(text.substr(textStart, i - textStart));
+    token.rawText.assign(text.substr(textStart, i - textStart));
     end = i + 1;
     return true;
 }

@@ -1258,6 +1258,7 @@ void TreeMaker::Parse(std::string text)
     m_parser.head = new HeadRecord;
     m_metaTail = &m_parser.head->firstMeta;
 
+    TagToken token; // one for every tag, so that its buffers are reused
     size_t pos = 0;
     while (pos < view.size()) {
         size_t lt = view.find('<', pos);
@@ -1292,7 +1293,6 @@ void TreeMaker::Parse(std::string text)
             ++pos;
             continue;
         }
-        TagToken token;
         size_t end = 0;
         if (!ReadTag(view, pos, token, end)) break; // the page ends inside the tag: it is dropped
         pos = end;

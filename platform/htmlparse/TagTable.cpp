@@ -35,7 +35,7 @@ int LookUpTagCode(const ParserTagTableRow* table, int rowCount, const char* name
         return -1;
     }
     for (int i = 0; i < length; ++i)
-        lowered[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+        lowered[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
     lowered[length] = '\0';
     for (int row = 0; row < rowCount; ++row) {
         const char* rowName = table[row].name;
