@@ -139,7 +139,7 @@ public:
         FreeParseSubtree(m_headFirst);
     }
 
-    void Parse(std::string text);
+    void Parse(std::string_view bytes);
     ParseNode* TakeRoot() { return std::exchange(m_root, nullptr); }
     ParseNode* TakeHeadItems() { return std::exchange(m_headFirst, nullptr); }
 
@@ -437,6 +437,22 @@ void TreeMaker::FlushText(bool beforeBlock)
     std::string entityBlank = std::move(m_entityBlank);
     m_text.clear();
     m_entityBlank.clear();
+    // The buffers go back when this is done (unless new text was gathered meanwhile), so that the
+    // next run of text does not grow them from nothing.
+    struct GiveBack
+    {
+        TreeMaker& maker;
+        std::string& text;
+        std::string& entityBlank;
+        ~GiveBack()
+        {
+            if (!maker.m_text.empty() || !maker.m_entityBlank.empty()) return;
+            text.clear();
+            entityBlank.clear();
+            maker.m_text.swap(text);
+            maker.m_entityBlank.swap(entityBlank);
+        }
+    } giveBack{*this, text, entityBlank};
     int top = m_open.back().node->code;
     bool blankOnly = std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
     if (top == HC_SELECT) {
@@ -1244,11 +1260,17 @@ void TreeMaker::EndTag(TagToken& token)
     }
 }
 
-void TreeMaker::Parse(std::string text)
+void TreeMaker::Parse(std::string_view bytes)
 {
-    // NUL bytes cannot live in the records' texts; they carry nothing in a page.
-    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-    std::string_view view(text);
+    // NUL bytes cannot live in the records' texts; they carry nothing in a page. The page is
+    // copied only when it has any.
+    std::string withoutNul;
+    std::string_view view(bytes);
+    if (bytes.find('\0') != std::string_view::npos) {
+        withoutNul.assign(bytes);
+        withoutNul.erase(std::remove(withoutNul.begin(), withoutNul.end(), '\0'), withoutNul.end());
+        view = withoutNul;
+    }
 
     UnlistedTagRecord* rootRecord = new UnlistedTagRecord;
     rootRecord->text = NewParserText("HTML");
