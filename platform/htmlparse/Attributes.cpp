@@ -133,8 +133,9 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
 
 const TagAttribute* AttributeReader::Find(const char* name)
 {
+    const std::string_view wanted(name); // measured once, not once per attribute
     for (TagAttribute& attribute : m_token.attributes) {
-        if (attribute.name == name) {
+        if (attribute.name == wanted) {
             attribute.used = true;
             return &attribute;
         }
