@@ -1,6 +1,7 @@
 #include "platform/htmlparse/ParseNode.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/htmlparse/HtmlParser.h"
 
@@ -198,20 +199,22 @@ void FreeParseNode(ParseNode* node)
 
 void FreeParseSubtree(ParseNode* first)
 {
-    // Iterative, so that a deep or long tree cannot exhaust the stack: children are spliced in
-    // front of the remaining siblings before their parent is freed.
+    // Iterative, so that a deep or long tree cannot exhaust the stack: before a node with
+    // children is freed, its next sibling waits on a list of its own while the children go first.
+    // Each node is touched once.
+    std::vector<ParseNode*> pending;
     ParseNode* node = first;
-    while (node) {
-        if (node->firstChild) {
-            ParseNode* child = node->firstChild;
-            node->firstChild = nullptr;
-            ParseNode* last = child;
-            while (last->next)
-                last = last->next;
-            last->next = node->next;
-            node->next = child;
+    while (node || !pending.empty()) {
+        if (!node) {
+            node = pending.back();
+            pending.pop_back();
         }
         ParseNode* next = node->next;
+        if (node->firstChild) {
+            if (next) pending.push_back(next);
+            next = node->firstChild;
+            node->firstChild = nullptr;
+        }
         FreeParseNode(node);
         node = next;
     }
