@@ -18,14 +18,6 @@
 
 namespace {
 
-CString makePrivateTempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tradewyn-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return CString();
-    return AddTrailingSlash(PathFromFs(pattern));
-}
-
 bool copyStream(int from, int to)
 {
     char block[1024];
@@ -45,7 +37,7 @@ bool copyStream(int from, int to)
 
 CAppEnvironment::CAppEnvironment() : m_pointSizes{8, 10, 12, 14, 18, 24, 36}
 {
-    m_tempFolder = makePrivateTempFolder();
+    m_tempFolder = MakePrivateTempFolder("tradewyn-");
     if (!m_tempFolder.IsEmpty()) MakeTempFileNameIn(m_tempFolder, m_tempFileName, "www");
     m_tempFileCopy = m_tempFileName;
 }

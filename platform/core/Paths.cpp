@@ -468,3 +468,11 @@ bool GetFileInfo(const CString& path, long long& size, long long& mtime)
     mtime = static_cast<long long>(st.st_mtime);
     return true;
 }
+
+CString MakePrivateTempFolder(const char* prefix)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return CString();
+    return AddTrailingSlash(PathFromFs(pattern));
+}

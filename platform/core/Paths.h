@@ -76,3 +76,7 @@ bool RemoveFile(const CString& path);
 bool RenameFile(const CString& from, const CString& to);
 // Size in bytes and modification time (seconds since 1970); false when the file is missing.
 bool GetFileInfo(const CString& path, long long& size, long long& mtime);
+
+// Makes a new folder "<prefix>XXXXXX" in $TMPDIR (or /tmp) that only this user can open; its
+// path ends in "/". Empty when it cannot be made.
+CString MakePrivateTempFolder(const char* prefix);

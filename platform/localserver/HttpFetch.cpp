@@ -66,21 +66,15 @@ CString PrivateTempFolder()
     // Made on first use, readable by this user alone (mkdtemp), and removed with the process.
     struct Folder
     {
-        std::string path;
-        Folder()
-        {
-            const char* base = std::getenv("TMPDIR");
-            std::string pattern = std::string(base && *base ? base : "/tmp") + "/tradewyn-pages-XXXXXX";
-            if (mkdtemp(pattern.data())) path = pattern;
-        }
+        CString path = MakePrivateTempFolder("tradewyn-pages-");
         ~Folder()
         {
             std::error_code ignored;
-            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+            if (!path.IsEmpty()) std::filesystem::remove_all(FsPath(path), ignored);
         }
     };
     static Folder folder;
-    return folder.path.empty() ? CString() : AddTrailingSlash(PathFromFs(folder.path));
+    return folder.path;
 }
 
 CString FetchTempFolder()

@@ -37,28 +37,26 @@ public:
     {
         for (const CString& f : m_files)
             RemoveFile(f);
-        if (!m_folder.empty()) ::rmdir(m_folder.c_str());
+        if (!m_folder.IsEmpty()) ::rmdir(FsPath(m_folder).c_str());
     }
 
     // Writes the bytes to a file of the folder; false with a reason when it cannot.
     bool Write(const std::string& bytes, CString& path, CString& error)
     {
-        if (m_folder.empty()) {
-            const char* tmp = std::getenv("TMPDIR");
-            std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tradewyn-publish-XXXXXX";
-            if (!::mkdtemp(pattern.data())) {
+        if (m_folder.IsEmpty()) {
+            m_folder = MakePrivateTempFolder("tradewyn-publish-");
+            if (m_folder.IsEmpty()) {
                 error = std::strerror(errno);
                 return false;
             }
-            m_folder = pattern;
         }
-        path = PathFromFs(m_folder) + "/copy" + CString(std::to_string(m_files.size()));
+        path = m_folder + "copy" + CString(std::to_string(m_files.size()));
         m_files.push_back(path);
         return WriteWholeFile(path, bytes, &error);
     }
 
 private:
-    std::string m_folder;
+    CString m_folder;
     std::vector<CString> m_files;
 };
 

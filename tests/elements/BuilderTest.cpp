@@ -7,6 +7,7 @@
 #include "elements/TString.h"
 #include "elements/TreeBuilder.h"
 #include "platform/htmlparse/HtmlParser.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +73,12 @@ TEST_F(ElementsBuilder, FixturePagesWriteTheirGoldenOutput)
         CElementContext::Get().m_activeDocumentPath = path.c_str();
         CHTMLDoc page;
         ASSERT_TRUE(page.LoadFile(path.c_str())) << name;
-        std::string expected;
-        ASSERT_TRUE(ReadWholeFile(FixturePath(("elements/golden/" + name + ".out").c_str()), expected)) << name;
-        EXPECT_EQ(WritePage(page), expected) << name;
+        const std::string written = WritePage(page);
+        ExpectMatchesGolden(written, FixturePath(("elements/golden/" + name + ".out").c_str()));
         // Saving writes the same bytes.
         CString saved = TempDir() + "saved.html";
         ASSERT_TRUE(page.SaveFile(saved));
-        std::string bytes;
-        ASSERT_TRUE(ReadWholeFile(saved, bytes));
-        EXPECT_EQ(bytes, expected) << name;
+        EXPECT_TRUE(SameBytes(written, ReadBytes(saved))) << name;
         ++checked;
     }
     EXPECT_GE(checked, 8);

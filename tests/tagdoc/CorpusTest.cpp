@@ -10,7 +10,7 @@
 #include "platform/core/Paths.h"
 #include "tagdoc/TagDocument.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/tagdoc/PageStream.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/html/HtmlFormatter.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 class TagDocHtmlFormatter : public TwTest
 {

@@ -10,7 +10,7 @@
 #include "platform/core/Paths.h"
 #include "tagdoc/TagDocument.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tagdoc/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/tagdoc/TagDocTestUtil.h"
 
 namespace {
@@ -254,7 +254,7 @@ TEST_F(TagDocSaver, GoldenLayoutOfTablesMapsAndSelects)
         SCOPED_TRACE(page);
         CTagDocument doc(FixturePath("pages/") + page);
         ASSERT_TRUE(doc.Load());
-        EXPECT_TRUE(MatchesGolden(FixturePath("pages/golden/") + page, SaveToBytes(doc)));
+        EXPECT_TRUE(MatchesGoldenFile(SaveToBytes(doc), FixturePath("pages/golden/") + page));
     }
 }
 
