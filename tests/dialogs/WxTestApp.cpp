@@ -6,6 +6,7 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
+#include "tests/support/ModalScript.h"
 #include "tests/support/WxTestEnvironment.h"
 
 // Started with the application's OnInit; a failed wx check is a failed test, never a dialog
@@ -30,7 +31,10 @@ bool Click(wxWindow* parent, int id)
 
 void WhenModal(std::function<void()> script)
 {
-    wxTheApp->CallAfter(std::move(script));
+    // The script runs once a modal dialog is up (a sanitizer build on a busy machine may take a
+    // while to show it): it would otherwise act on a dialog that is not yet modal, and nothing
+    // would end the dialog when it finally runs its loop.
+    WhenOpen<wxDialog>([script](wxDialog*) { script(); });
 }
 
 void Pump()
