@@ -11,19 +11,27 @@ function(tw_library name)
   endif()
 endfunction()
 
-# tw_test(NAME SOURCES... [DEPS libs...])
+# tw_test(NAME SOURCES... [DEPS libs...] [FOCUS])
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
+# With FOCUS, the tests of its suites whose name ends in "Focus" run alone: the suite shares one
+# virtual display, and a window another test shows meanwhile takes the keyboard focus away.
 function(tw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FOCUS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE tw_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    # Two variables: a single ENVIRONMENT list would be split on its ";" on the way through.
-    PROPERTIES ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
+  # Two variables: a single ENVIRONMENT list would be split on its ";" on the way through.
+  set(env ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+          ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
+  if(NOT ARG_FOCUS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      PROPERTIES ${env})
+    return()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    TEST_FILTER "-*Focus.*" PROPERTIES ${env})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    TEST_FILTER "*Focus.*" PROPERTIES ${env} RUN_SERIAL TRUE)
 endfunction()
 
 # tw_tool(NAME SOURCES... [DEPS libs...]): a small test tool, built to build/bin.

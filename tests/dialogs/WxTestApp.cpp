@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -48,3 +51,19 @@ void Pump()
         wxTheApp->ProcessIdle();
     }
 }
+
+wxWindow* FocusIn(wxWindow* top)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto inTop = [top] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && wxGetTopLevelParent(focus) == top ? focus : nullptr;
+    };
+    for (int attempt = 0; !inTop() && std::chrono::steady_clock::now() < end; ++attempt) {
+        if (attempt % 20 == 0) top->Raise();
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return inTop();
+}
+

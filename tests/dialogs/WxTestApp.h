@@ -19,3 +19,9 @@ void WhenModal(std::function<void()> script);
 
 // Processes pending events (for windows shown modelessly).
 void Pump();
+
+// The control that has the keyboard focus inside `top`'s window, once that window is the active
+// one again. The whole suite shares one virtual display, and a window another test program shows
+// meanwhile takes the display's focus away; the window keeps its own focused control, which comes
+// back when the window is raised. Null when `top` does not get the focus back within a few seconds.
+wxWindow* FocusIn(wxWindow* top);

@@ -128,7 +128,10 @@ TEST_F(LocalServerBrowserView, RefreshOnceReloadsOnlyTheNavigationThatAskedForIt
     EXPECT_EQ(1, m_view->GetRefreshCount());
 }
 
-TEST_F(LocalServerBrowserView, ClickIntoThePreviewLeavesTheFocusOnTheList)
+// Keyboard focus tests run alone on the shared display.
+class LocalServerBrowserViewFocus : public LocalServerBrowserView {};
+
+TEST_F(LocalServerBrowserViewFocus, ClickIntoThePreviewLeavesTheFocusOnTheList)
 {
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     click.SetEventObject(m_view);

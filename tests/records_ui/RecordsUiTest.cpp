@@ -243,18 +243,19 @@ bool PressKey(wxWindow* target, int key)
     return event.GetSkipped();
 }
 
-TEST_F(RecordsUi, EnterMovesToTheNextFieldAndEscapeDoesNothing)
+// Keyboard focus tests run alone on the shared display.
+class RecordsUiFocus : public RecordsUi {};
+
+TEST_F(RecordsUiFocus, EnterMovesToTheNextFieldAndEscapeDoesNothing)
 {
     CUpdateRecordsDlg d(Db() + "contacts.dbf", nullptr, CString(), Db());
     ASSERT_TRUE(d.CreateDialogWindow());
     d.Show();
     Pump();
     Edit(&d, 1)->SetFocus();
-    Pump();
-    ASSERT_EQ(wxWindow::FindFocus(), Edit(&d, 1));
+    ASSERT_EQ(FocusIn(&d), Edit(&d, 1));
     EXPECT_FALSE(PressKey(d.Panel(), WXK_RETURN)) << "Enter is taken by the panel";
-    Pump();
-    EXPECT_EQ(wxWindow::FindFocus(), Edit(&d, 2));
+    EXPECT_EQ(FocusIn(&d), Edit(&d, 2));
     EXPECT_FALSE(PressKey(d.Panel(), WXK_ESCAPE));
     EXPECT_FALSE(PressKey(&d, WXK_ESCAPE));
     Pump();
