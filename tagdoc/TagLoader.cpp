@@ -700,6 +700,18 @@ int LookUp(const char* const* table, int count, const CString& value)
     return -1;
 }
 
+// The list kind a type attribute names, -1 for one that is not known. Numbering kinds differ by
+// case ("a" and "A"); bullet names do not, as in a browser: "Square" is a square, not the default.
+int ListKindOf(const CString& type)
+{
+    if (type.IsEmpty()) return LIST_KIND_NONE;
+    const int exact = LookUp(g_listKinds, LIST_KIND_COUNT, type);
+    if (exact >= 0) return exact;
+    for (int i = 0; i < 3; ++i)
+        if (type.CompareNoCase(g_listKinds[i]) == 0) return i;
+    return -1;
+}
+
 // Reads a percent value: the number, and whether the text holds "%".
 void TakePercent(CTagLoader& doc, const char* name, int& number, BOOL& percent)
 {
@@ -907,14 +919,13 @@ void CTagLoader::BuildRecord(int nTagId)
         made = MakeTagRecord(nTagId, bEnd);
         if (start) {
             // A list without a type keeps none: a browser varies the bullets of nested lists.
-            const CString type = TakeAttribute("type");
-            const int kind = type.IsEmpty() ? LIST_KIND_NONE : LookUp(g_listKinds, LIST_KIND_COUNT, type);
+            const int kind = ListKindOf(TakeAttribute("type"));
             const BOOL compact = TakeFlagAttribute("compact");
             if (auto* ul = dynamic_cast<CTagUl*>(made.get())) {
-                if (kind >= 0 || kind == LIST_KIND_NONE) ul->m_nKind = kind;
+                if (kind != -1) ul->m_nKind = kind;
                 ul->m_bCompact = compact;
             } else if (auto* ol = dynamic_cast<CTagOl*>(made.get())) {
-                if (kind >= 0 || kind == LIST_KIND_NONE) ol->m_nKind = kind;
+                if (kind != -1) ol->m_nKind = kind;
                 ol->m_bCompact = compact;
             }
         }
@@ -941,9 +952,8 @@ void CTagLoader::BuildRecord(int nTagId)
     case TAG_LI: {
         auto r = std::make_unique<CTagLi>(bEnd);
         if (start) {
-            const CString type = TakeAttribute("type");
-            const int kind = type.IsEmpty() ? LIST_KIND_NONE : LookUp(g_listKinds, LIST_KIND_COUNT, type);
-            if (kind >= 0 || kind == LIST_KIND_NONE) r->m_nKind = kind;
+            const int kind = ListKindOf(TakeAttribute("type"));
+            if (kind != -1) r->m_nKind = kind;
             r->m_nValue = TakeIntAttribute("value");
         }
         made = std::move(r);

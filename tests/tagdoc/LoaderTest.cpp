@@ -228,9 +228,10 @@ TEST_F(TagDocLoader, EdgeCases)
              EXPECT_EQ(a.m_nHeight, -1);
              EXPECT_EQ(DescribeRecords(a.m_arParams), "param text[text]"); // what shows without the applet
          }},
-        {"list kinds", "<ul type=Square><ol type=i compact><li type=A value=3>", FALSE, "ul ol li",
+        {"list kinds", "<ul type=Square><ol type=i compact><li type=A value=3><ul type=star>", FALSE, "ul ol li ul",
          [](const CTagDocument& d) {
-             EXPECT_EQ(RecordAt<CTagUl>(d, 0).m_nKind, 0); // case counts
+             EXPECT_EQ(RecordAt<CTagUl>(d, 0).m_nKind, 1); // a bullet name in any case
+             EXPECT_EQ(RecordAt<CTagUl>(d, 3).m_nKind, 0); // an unknown kind leaves the default
              EXPECT_EQ(RecordAt<CTagOl>(d, 1).m_nKind, 6);
              EXPECT_EQ(RecordAt<CTagOl>(d, 1).m_bCompact, 1);
              EXPECT_EQ(RecordAt<CTagLi>(d, 2).m_nKind, 5);

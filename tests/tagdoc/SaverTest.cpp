@@ -320,6 +320,9 @@ TEST_F(TagDocSaver, RoundTripKeepsWhatThePageMeans)
          "<img alt=\"\xC2\xA9 Caf\xC3\xA9\">It\xE2\x80\x99s caf\xC3\xA9 &copy; &copy;"},
         {"thead and tfoot", "<table><thead><tr><th>h</th></tr></thead><tfoot></tfoot></table>",
          "\n<table><thead>\n    <tr>\n    <th>h</th>\n    </tr></thead><tfoot></tfoot>\n</table>"},
+        {"bullet names in any case, numbering kinds by case",
+         "<ul type=Square><li type=CIRCLE>x</ul><ol type=A><li type=i>y</ol><ul><li>z</ul>",
+         "\n<ul type=square>\n<li type=circle>x</ul>\n<ol TYPE=A>\n<li type=i>y</ol>\n<ul>\n<li>z</ul>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
