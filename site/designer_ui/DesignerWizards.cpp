@@ -4,7 +4,9 @@
 #include "site/WebIndexPage.h"
 #include "site/designer_ui/DesignerUi.h"
 #include "wizards/WizardStrings.h"
+#include "wizards/ui/DiscussionGroupWizard.h"
 #include "wizards/ui/SearchWizard.h"
+#include "wizards/ui/SecurityWizard.h"
 
 WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
 {
@@ -13,6 +15,13 @@ WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
         const CSearchWizardSetup setup{m_strWebFolder, m_strDataFolder, m_strWebName};
         return RunSearchWizard(m_pParent, *page, setup) == ID_WIZFINISH ? WizardResult::Finish : WizardResult::Cancel;
     }
+    if (type == PAGE_DISCUSSION)
+        return RunDiscussionGroupWizard(m_pParent, m_strWebFolder) == ID_WIZFINISH ? WizardResult::Finish
+                                                                                   : WizardResult::Cancel;
+    // The logon page's switches are the web's security settings.
+    if (type == PAGE_LOGON)
+        return RunSecurityWizard(m_pParent, m_strWebFolder) == ID_WIZFINISH ? WizardResult::Finish
+                                                                            : WizardResult::Cancel;
     if (type == PAGE_FORM) {
         // Ends like a cancelled wizard: a new form page is taken out again rather than left
         // without its form.

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include "tests/support/ModalScript.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
 // Started with the application's OnInit; a failed wx check is a failed test, never a dialog
@@ -67,3 +71,16 @@ wxWindow* FocusIn(wxWindow* top)
     return inTop();
 }
 
+void SaveScreenshot(wxWindow* window, const char* name)
+{
+    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    window->Raise();
+    window->Update();
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    // The display as it is (a copy of the window's own surface may lag behind its last paint).
+    RunCommand(std::string("import -window root ") + dir + "/" + name);
+}

@@ -25,3 +25,7 @@ void Pump();
 // meanwhile takes the display's focus away; the window keeps its own focused control, which comes
 // back when the window is raised. Null when `top` does not get the focus back within a few seconds.
 wxWindow* FocusIn(wxWindow* top);
+
+// With TW_SCREENSHOT_DIR set, saves the display as it shows `window` to that folder as `name`
+// (a PNG), for a look by eye; does nothing otherwise.
+void SaveScreenshot(wxWindow* window, const char* name);
