@@ -21,21 +21,6 @@
 
 namespace {
 
-void SaveScreenshot(wxWindow* window, const char* name)
-{
-    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    window->Raise();
-    window->Update();
-    for (int i = 0; i < 20; ++i) {
-        Pump();
-        wxTheApp->ProcessIdle(); // the list lays out its rows when idle
-        wxMilliSleep(10);
-    }
-    // The display as it is (a copy of the window's own surface may lag behind its last paint).
-    RunCommand(std::string("import -window root ") + dir + "/" + name);
-}
-
 class CatalogUi : public StoreWebTest
 {
 protected:

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -33,6 +38,40 @@ void failOnAssert(const wxString& file, int line, const wxString& func, const wx
     std::_Exit(1);
 }
 
+// Watches the start of wx: a start that has not ended after a minute and a half (a window system
+// call that never returns) ends the program with the stacks of its threads on the error output,
+// so that a hang shows where it hangs instead of running into ctest's time-out without a word.
+class StartWatch
+{
+public:
+    StartWatch()
+        : m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_done.wait_for(lock, std::chrono::seconds(90), [this] { return m_ended; })) return;
+              const std::string gdb =
+                  "gdb -p " + std::to_string(getpid()) + " -batch -ex 'thread apply all bt' 1>&2 2>/dev/null";
+              if (std::system(gdb.c_str()) != 0) std::fprintf(stderr, "(no stacks: gdb did not run)\n");
+              failProgram("wx did not start on the display within 90 s");
+          })
+    {
+    }
+    ~StartWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ended = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_ended = false;
+    std::thread m_thread;
+};
+
 class WxEnvironment : public ::testing::Environment
 {
 public:
@@ -49,6 +88,7 @@ public:
         static int argc = 1;
         static char name[] = "tradewyn-test";
         static char* argv[] = {name, nullptr};
+        StartWatch watch;
         for (int attempt = 1; !m_started && attempt <= kStartAttempts; ++attempt) {
             if (attempt > 1) std::this_thread::sleep_for(kRetryPause);
             // A failed start deletes the application object: each try gets a new one.
