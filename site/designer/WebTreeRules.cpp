@@ -31,9 +31,10 @@ CString PagePreviewAddress(const CWebIndexPage& page, const CString& portSuffix,
 {
     const CString base = "http://127.0.0.1" + portSuffix + ScriptPrefixOf(webFolder, installFolder);
     CString address;
-    if (page.m_strLinkPage.IsEmpty())
-        address = base + page.m_strHtmlFile;
-    else if (page.m_strLinkPage.Left(5).CompareNoCase("http:") == 0)
+    if (page.m_strLinkPage.IsEmpty()) address = base + page.m_strHtmlFile;
+    // An address of another site (https too) goes there as it is.
+    else if (page.m_strLinkPage.Left(5).CompareNoCase("http:") == 0 ||
+             page.m_strLinkPage.Left(6).CompareNoCase("https:") == 0)
         address = page.m_strLinkPage;
     else
         address = base + page.m_strLinkPage;

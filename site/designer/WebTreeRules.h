@@ -20,7 +20,7 @@ BOOL IsPageFileInsideWeb(const CString& webFolder, const CString& fileName);
 
 // Where the local web server shows a page: "http://127.0.0.1" and the port suffix, the web's
 // script prefix, then the page file; a page with a link target shows that target instead (an
-// address beginning "http:" in any case as it is, anything else behind the script prefix);
+// address beginning "http:" or "https:" in any case as it is, anything else behind the script prefix);
 // link parameters follow after "?".
 CString PagePreviewAddress(const CWebIndexPage& page, const CString& portSuffix, const CString& webFolder,
                            const CString& installFolder);

@@ -91,6 +91,10 @@ void CBrowseWebDlg::OnOK()
         return;
     }
     const CString file = ChooseBrowsedFile(*page, m_bPreferPageFile);
+    if (file.IsEmpty()) {
+        AfxMessageBox(IDS_TREEUI_INVALID_PAGE, MB_OK);
+        return;
+    }
     if (!IsPageFileInsideWeb(m_strWebFolder, file)) {
         CString message;
         message.Format(LoadResString(IDS_TREEUI_OUTSIDE_WEB), file.c_str());
