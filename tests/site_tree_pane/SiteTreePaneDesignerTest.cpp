@@ -22,6 +22,7 @@
 #include "site/designer_ui/DesignWebForm.h"
 #include "site/designer_ui/DesignWebPageProps.h"
 #include "site/designer_ui/DesignerUi.h"
+#include "site/tree_ui/BrowseUrlDlg.h"
 #include "site/tree_ui/BrowseWebDlg.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/site_tree_pane/PaneTestSupport.h"
@@ -246,7 +247,8 @@ TEST_F(SiteTreePaneDesigner, LinkPageBrowseWebListsTheWebsPagesAndFillsTheLink)
     form->UpdateButtons();
 
     std::string listed;
-    CString urlAfterPick, urlAfterCancel;
+    CString urlAfterPick, urlAfterCancel, netStart;
+    std::vector<CString> urlsFromNet;
     bool opened = false;
     wxTheApp->CallAfter([&] {
         CDesignWebPageProps* sheet = OpenDialog<CDesignWebPageProps>();
@@ -266,6 +268,25 @@ TEST_F(SiteTreePaneDesigner, LinkPageBrowseWebListsTheWebsPagesAndFillsTheLink)
         click();
         urlAfterCancel = FromWx(url->GetValue());
 
+        // Browse Net... starts at the web's home page; a page of the web browsed to is linked by
+        // its name in the web, any other address as it stands.
+        wxWindow* net = sheet->m_link.GetDlgItem(CDesignWebAddLink::IDC_BROWSE_NET);
+        ASSERT_TRUE(net && net->IsEnabled());
+        auto clickNet = [net] {
+            wxCommandEvent event(wxEVT_BUTTON, CDesignWebAddLink::IDC_BROWSE_NET);
+            event.SetEventObject(net);
+            net->GetEventHandler()->ProcessEvent(event);
+        };
+        for (const char* target : {"about.html", "mailto:shop@example.com"}) {
+            WhenOpen<CBrowseURLDlg>([&, target](CBrowseURLDlg* dlg) {
+                netStart = dlg->GetShownAddress();
+                dlg->Navigate(target);
+                dlg->OnCommand(IDOK);
+            });
+            clickNet();
+            urlsFromNet.push_back(FromWx(url->GetValue()));
+        }
+
         WhenOpen<CBrowseWebDlg>([&](CBrowseWebDlg* dlg) {
             listed = ShapeOf(*dlg->TreeCtrl());
             dlg->TreeCtrl()->Model().SelectItem(FindItem(dlg->TreeCtrl()->Model(), "widgets.html"));
@@ -284,6 +305,8 @@ TEST_F(SiteTreePaneDesigner, LinkPageBrowseWebListsTheWebsPagesAndFillsTheLink)
     EXPECT_EQ(listed, "Acme Trading(About Us,Products & <Services>(Widgets),Find(Find More),Order,Store,Forum,"
                       "Partner,Terms)");
     EXPECT_EQ(urlAfterCancel, "http://partner.example/");
+    EXPECT_EQ(netStart, m_web.web + "home.html");
+    EXPECT_EQ(urlsFromNet, (std::vector<CString>{"about.html", "mailto:shop@example.com"}));
     EXPECT_EQ(urlAfterPick, "widgets.html");
     EXPECT_EQ(FindItem(form->Tree(), "partner.html")->GetPage()->m_strLinkPage, "widgets.html");
     EXPECT_NE(FileBytes(m_web.web + "webindex.web").find("MENU_LINKPAGE: widgets.html"), std::string::npos);
