@@ -67,7 +67,7 @@ void CWebTreeView::OnInitialUpdate()
 void CWebTreeView::OnTreeSelChanged(wxTreeEvent& event)
 {
     event.Skip();
-    if (!m_bInitialising) OnSelChangedTree(false);
+    if (!m_bInitialising) OnSelChangedTree(m_pTreeCtrl->IsFollowingModel());
 }
 
 const CWebIndexPage* CWebTreeView::SelectedPage(bool& hadItem) const

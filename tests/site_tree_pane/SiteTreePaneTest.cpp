@@ -176,6 +176,7 @@ TEST_F(SiteTreePane, ChoosingAPageOpensItOrShowsWhyNot)
 
     RecordingFrame editor;
     CWebTreeView* pane = MakePane(&editor, &tree);
+    CSiteTreeCtrl& ctrl = *pane->TreeCtrl();
     const std::string web = m_web.web.str();
 
     struct Step
@@ -217,12 +218,12 @@ TEST_F(SiteTreePane, ChoosingAPageOpensItOrShowsWhyNot)
         ScriptedMessageBoxes boxes;
         const bool linkStep = s.item == link && s.pane != P::Preview;
         if (linkStep || *s.message) boxes.Answer(IDOK);
-        editor.calls.clear();
         editor.pane = s.pane;
         editor.current = s.tabBefore;
         tree.SelectItem(nullptr);
         editor.calls.clear();
-        tree.SelectItem(s.item);
+        // As the user clicks it.
+        ctrl.SelectItem(ctrl.ItemOf(s.item));
         EXPECT_EQ(editor.calls, s.calls) << "step " << i;
         EXPECT_EQ(editor.GetTabCount(), s.tabsAfter) << "step " << i;
         if (linkStep) {
@@ -233,13 +234,16 @@ TEST_F(SiteTreePane, ChoosingAPageOpensItOrShowsWhyNot)
         }
     }
 
-    // A selection the program makes leaves the preview where it is.
+    // A selection the program makes leaves the preview where it is; in an editing view the page
+    // opens all the same (as new: the preview asked for that).
     editor.pane = P::Preview;
     editor.calls.clear();
     tree.SelectItem(m_web.about);
-    editor.calls.clear();
-    pane->OnSelChangedTree(true);
     EXPECT_TRUE(editor.calls.empty());
+    EXPECT_EQ(FromWx(ctrl.GetItemText(ctrl.GetSelection())), "About Us");
+    editor.pane = P::Wysiwyg;
+    tree.SelectItem(m_web.products);
+    EXPECT_EQ(editor.calls, (std::vector<std::string>{"open(new) " + web + "products.html", "title products.html"}));
 
     // A file the frame cannot open is reported.
     editor.pane = P::Wysiwyg;
