@@ -23,6 +23,7 @@
 #include "platform/core/wx/WxText.h"
 #include "app/Resources.h"
 #include "platform/localserver/ServerSession.h"
+#include "program/ProgramWiring.h"
 #include "site/SiteTreeCtrl.h"
 #include "site/WebIndex.h"
 #include "site/WebIndexPage.h"
@@ -356,6 +357,24 @@ TEST_F(SiteTreePanePicker, PickerWithoutSelectionOrWithoutPageList)
     EXPECT_EQ(bare.DoModal(), IDCANCEL);
     EXPECT_EQ(none.Texts(), std::vector<CString>{"Define WEB first!"});
     EXPECT_FALSE(bare.IsShown());
+}
+
+TEST_F(SiteTreePanePicker, ProgramWiringInstallsThePicker)
+{
+    SetWebPagePicker({});
+    CString path = "kept";
+    EXPECT_FALSE(BrowseWebPage(path)); // no picker: nothing opens
+    WireProgram();
+    bool opened = false;
+    WhenOpen<CBrowseWebDlg>([&](CBrowseWebDlg* dlg) {
+        opened = true;
+        CSiteTree& tree = dlg->TreeCtrl()->Model();
+        tree.SelectItem(FindItem(tree, "about.html"));
+        dlg->OnCommand(IDOK);
+    });
+    EXPECT_TRUE(BrowseWebPage(path));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(path, m_web.web + "about.html");
 }
 
 // ---- fetching with the user's feedback ----
