@@ -9,6 +9,8 @@
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "site/styles/StyleFile.h"
+#include "site/tree_ui/BrowseWebDlg.h"
+#include "ui/base/AppHooks.h"
 
 void WireProgram()
 {
@@ -31,6 +33,9 @@ void WireProgram()
     SetBuildMarkedPagesHook([](const CString& webFolder, const CString& installFolder, const CString& styleName) {
         BuildMarkedPages(webFolder, installFolder, styleName, nullptr);
     });
+
+    // Every Browse Web... button picks from the open web's page tree.
+    SetWebPagePicker(&RunBrowseWebDlg);
 
     SetStyleNameReader([](const CString& styleFile) {
         char name[kStyleValueSize] = {};

@@ -4,6 +4,6 @@
 // other; they meet here, through the Go-step registry and the application's hooks.
 
 // Registers the window of every Go step built into the program and installs the subsystems'
-// services the application asks for (the style-name reader). Called once from main before the
+// services the application asks for (the style-name reader, the web-page picker). Called once from main before the
 // application starts; tests of the whole wiring call it too.
 void WireProgram();

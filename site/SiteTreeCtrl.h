@@ -53,6 +53,8 @@ public:
     wxTreeItemId ItemOf(HSITEITEM item) const;
     HSITEITEM ModelItemOf(const wxTreeItemId& id) const;
     CWebIndexPage* GetPage(const wxTreeItemId& id) const;
+    // True while the control follows a change the program made in the model (not the user).
+    bool IsFollowingModel() const { return m_bSyncing; }
 
 private:
     void Init(CSiteTree* model);

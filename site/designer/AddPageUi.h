@@ -31,6 +31,11 @@ public:
     // The wizard sheet of a page type for the page of `item`; `exists` when the page was there
     // before. Types without a wizard give NoWizard.
     virtual WizardResult RunWizard(int type, HSITEITEM item, BOOL exists) = 0;
+    // Whether RunWizard has a wizard sheet for the type (the Wizard command), and a data step (the
+    // Data command). A type whose pages are finished by them is offered for adding only while
+    // the program has them. A scripted answerer has them all.
+    virtual BOOL HasWizard(int /*type*/) const { return TRUE; }
+    virtual BOOL HasDataStep(int /*type*/) const { return TRUE; }
     // The page properties sheet for the page of `item`; TRUE when OK applied its changes.
     virtual BOOL EditProperties(HSITEITEM item) = 0;
     // The import file dialog, opened in `folder`; the chosen files (full paths). FALSE on Cancel.

@@ -108,14 +108,15 @@ void CPageAdder::FillPageTypeCombo()
         if (isPresent(type) || type == PAGE_HOME || type == PAGE_IMPORTED || type == PAGE_ADMIN || type == PAGE_RESULTS)
             continue;
         const char* name = FindResString(static_cast<UINT>(type));
-        if (!name) continue;
+        if (!name || !CanCompletePageType(type)) continue;
         m_arCombo.push_back({type, name});
         if (type == PAGE_BLANK) m_nComboType = type;
     }
     if (m_pPageKinds) {
         for (const auto& kind : *m_pPageKinds) {
             const int type = kind->m_nPageType;
-            if (isPresent(type) || type == PAGE_WIZARD_2015 || type == PAGE_ADMIN_HOME) continue;
+            if (isPresent(type) || type == PAGE_WIZARD_2015 || type == PAGE_ADMIN_HOME || !CanCompletePageType(type))
+                continue;
             m_arCombo.push_back({type, kind->m_strTitle});
         }
     }
@@ -563,6 +564,19 @@ BOOL CPageAdder::CanEditData() const
     if (type != PAGE_DISCUSSION && type != PAGE_STORE) return FALSE;
     const CWebIndexPage* parent = m_tree.GetItemData(m_tree.GetParentItem(item));
     return !parent || parent->m_nPageType != type;
+}
+
+BOOL CPageAdder::CanCompletePageType(int type) const
+{
+    switch (type) {
+    // Without its wizard such a page would stay a bare copy of the style's page for good.
+    case PAGE_SEARCH:
+    case PAGE_FORM: return m_ui.HasWizard(type);
+    // Adding a store or discussion page runs its data step.
+    case PAGE_DISCUSSION:
+    case PAGE_STORE: return m_ui.HasDataStep(type);
+    default: return TRUE;
+    }
 }
 
 void CPageAdder::WriteIndex()

@@ -88,6 +88,9 @@ public:
 
     BOOL CanRunWizard() const;
     BOOL CanEditData() const;
+    // TRUE when a new page of the type can be finished: a type that its wizard or data step
+    // completes needs them built; any other type can always be added.
+    BOOL CanCompletePageType(int type) const;
 
     // The page of `type` whose page file is `htmlFile` (the secure and admin home pages).
     HSITEITEM FindHomePage(int type, const char* htmlFile) const;

@@ -1,6 +1,7 @@
 #pragma once
 // The "Link" page of the page properties sheet, shown for link entries: the link target and its
-// parameters. "Browse &Web..." fills the target from the web's page picker.
+// parameters. "Browse &Web..." fills the target with a page of the web (its name in the web),
+// "Browse &Net..." with an address the user browses to.
 
 #include "ui/base/PropertyPage.h"
 
@@ -18,6 +19,8 @@ protected:
 
 private:
     void onBrowseWeb();
+    void onBrowseNet();
+    void setUrl(const CString& url);
 
     CPagePropsRules& m_rules;
 };

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
@@ -86,16 +87,12 @@ void CDesignWebForm::CreateControls()
     top->AddSpacer(10);
     SetSizer(top);
 
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, IDC_ADD);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport(); }, IDC_IMPORT);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnProperties(); }, IDC_PROPERTIES);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnWizard(); }, IDC_WIZARD);
+    for (int id : {IDC_ADD, IDC_IMPORT, IDC_REMOVE, IDC_PROPERTIES, IDC_DATA, IDC_WIZARD})
+        Bind(
+            wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnCommandId(id); }, id);
+    for (int id : {ID_POPUP_ADD, ID_POPUP_IMPORT, ID_POPUP_REMOVE, ID_POPUP_DATA, ID_POPUP_WIZARD, ID_REMOVE_PAGE})
+        Bind(
+            wxEVT_MENU, [this, id](wxCommandEvent&) { OnCommandId(id); }, id);
     Bind(
         wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboChanged(); }, IDC_PAGE_TYPE);
     Bind(wxEVT_TREE_SEL_CHANGED, &CDesignWebForm::OnTreeSelChanged, this, IDC_TREE);
@@ -106,6 +103,7 @@ void CDesignWebForm::CreateControls()
     Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CDesignWebForm::OnTreeBeginLabelEdit, this, IDC_TREE);
     Bind(wxEVT_TREE_END_LABEL_EDIT, &CDesignWebForm::OnTreeEndLabelEdit, this, IDC_TREE);
     Bind(wxEVT_TREE_KEY_DOWN, &CDesignWebForm::OnTreeKeyDown, this, IDC_TREE);
+    Bind(wxEVT_TREE_ITEM_MENU, &CDesignWebForm::OnTreeItemMenu, this, IDC_TREE);
     UpdateButtons();
 }
 
@@ -172,19 +170,80 @@ void CDesignWebForm::OnComboChanged()
     m_pAdder->SetComboType(sel >= 0 && size_t(sel) < entries.size() ? entries[size_t(sel)].nType : 0);
 }
 
-void CDesignWebForm::UpdateButtons()
+bool CDesignWebForm::IsCommandEnabled(int id) const
 {
+    // A page list that could not be read is shown but not changed.
+    if (m_bIndexUnreadable) return false;
     const HSITEITEM item = m_pTree->GetSelectedItem();
     const CWebIndexPage* page = m_pTree->GetItemData(item);
-    const bool writable = !m_bIndexUnreadable;
-    Button(IDC_ADD)->Enable(writable);
-    Button(IDC_IMPORT)->Enable(writable);
-    Button(IDC_REMOVE)->Enable(writable && page && item != m_pTree->GetRootItem() && page->m_nRemovable != 0);
-    Button(IDC_PROPERTIES)->Enable(writable && page);
-    // The store's wizards behind Data and the store page's Wizard are not part of the program
-    // yet: their buttons stay off rather than promise what they cannot do.
-    Button(IDC_DATA)->Enable(false);
-    Button(IDC_WIZARD)->Enable(writable && page && page->m_nPageType != PAGE_STORE && m_pAdder->CanRunWizard());
+    switch (id) {
+    case IDC_ADD:
+    case ID_POPUP_ADD:
+    case IDC_IMPORT:
+    case ID_POPUP_IMPORT: return true;
+    case IDC_REMOVE:
+    case ID_POPUP_REMOVE:
+    case ID_REMOVE_PAGE: return page && item != m_pTree->GetRootItem() && page->m_nRemovable != 0;
+    case IDC_PROPERTIES: return page != nullptr;
+    // Only while the program has the page's wizard or data step.
+    case IDC_DATA:
+    case ID_POPUP_DATA: return page && m_pAdder->CanEditData() && m_pUi->HasDataStep(page->m_nPageType);
+    case IDC_WIZARD:
+    case ID_POPUP_WIZARD: return page && m_pAdder->CanRunWizard() && m_pUi->HasWizard(page->m_nPageType);
+    default: return false;
+    }
+}
+
+void CDesignWebForm::UpdateButtons()
+{
+    for (int id : {IDC_ADD, IDC_IMPORT, IDC_REMOVE, IDC_PROPERTIES, IDC_DATA, IDC_WIZARD})
+        Button(id)->Enable(IsCommandEnabled(id));
+}
+
+wxMenu* CDesignWebForm::BuildPopupMenu() const
+{
+    auto* menu = new wxMenu;
+    const std::pair<int, const char*> kItems[] = {{ID_POPUP_ADD, "&Add..."},
+                                                  {ID_POPUP_IMPORT, "&Import..."},
+                                                  {ID_POPUP_REMOVE, "&Remove"},
+                                                  {ID_POPUP_DATA, "&Data..."},
+                                                  {ID_POPUP_WIZARD, "&Wizard..."}};
+    for (const auto& [id, text] : kItems) {
+        menu->Append(id, text);
+        menu->Enable(id, IsCommandEnabled(id));
+    }
+    menu->InsertSeparator(3);
+    return menu;
+}
+
+void CDesignWebForm::OnTreeItemMenu(wxTreeEvent& event)
+{
+    // The pop-up works on the page under the mouse.
+    if (HSITEITEM item = m_pTreeCtrl->ModelItemOf(event.GetItem())) m_pTree->SelectItem(item);
+    UpdateButtons();
+    std::unique_ptr<wxMenu> menu(BuildPopupMenu());
+    m_pTreeCtrl->PopupMenu(menu.get(), event.GetPoint());
+}
+
+void CDesignWebForm::OnCommandId(int id)
+{
+    // Buttons and pop-up commands end here alike; one that does not apply now does nothing.
+    if (!IsCommandEnabled(id)) return;
+    switch (id) {
+    case IDC_ADD:
+    case ID_POPUP_ADD: OnAdd(); break;
+    case IDC_IMPORT:
+    case ID_POPUP_IMPORT: OnImport(); break;
+    case IDC_REMOVE:
+    case ID_POPUP_REMOVE:
+    case ID_REMOVE_PAGE: OnRemove(); break;
+    case IDC_PROPERTIES: OnProperties(); break;
+    case IDC_DATA:
+    case ID_POPUP_DATA: OnData(); break;
+    case IDC_WIZARD:
+    case ID_POPUP_WIZARD: OnWizard(); break;
+    default: break;
+    }
 }
 
 void CDesignWebForm::AfterCommand()
@@ -262,6 +321,13 @@ void CDesignWebForm::OnWizard()
 {
     if (m_bIndexUnreadable) return;
     m_pAdder->OnWizard();
+    AfterCommand();
+}
+
+void CDesignWebForm::OnData()
+{
+    if (m_bIndexUnreadable) return;
+    m_pAdder->OnData();
     AfterCommand();
 }
 

@@ -25,6 +25,7 @@ class CStyleApplier;
 class CStyleGraphicsProgress;
 class wxButton;
 class wxChoice;
+class wxMenu;
 class wxTreeEvent;
 
 // The application's folders and names the designer works with.
@@ -57,7 +58,14 @@ public:
         IDC_PROPERTIES = 1070,
         IDC_IMPORT = 1135,
         IDC_DATA = 1184,
-        IDC_WIZARD = 1185
+        IDC_WIZARD = 1185,
+        // the tree's pop-up menu, and the Remove command of the Edit menu
+        ID_POPUP_ADD = 32834,
+        ID_POPUP_IMPORT = 32835,
+        ID_POPUP_REMOVE = 32836,
+        ID_POPUP_DATA = 32837,
+        ID_POPUP_WIZARD = 32838,
+        ID_REMOVE_PAGE = 32819
     };
 
     // `ui` answers the dialogs (borrowed); none: the designer's own dialogs.
@@ -69,6 +77,10 @@ public:
     void FillPageTypeCombo();
     // Enables the buttons for the selection.
     void UpdateButtons();
+    // Whether a button's or pop-up command's action applies to the selection now.
+    bool IsCommandEnabled(int id) const;
+    // The tree's pop-up menu, its commands enabled as their buttons are (the caller owns it).
+    wxMenu* BuildPopupMenu() const;
 
     // ---- commands ----
     void OnAdd();
@@ -77,6 +89,8 @@ public:
     void OnProperties();
     // The selected page's wizard (search and form pages).
     void OnWizard();
+    // The selected page's data step (store and discussion pages).
+    void OnData();
     // Applies the style (all pages regenerated when `regenerate`); never while the page list
     // could not be read, so that the damaged file is not replaced.
     void ApplyStyleSheet(BOOL regenerate, BOOL force);
@@ -126,6 +140,8 @@ private:
     void OnTreeBeginLabelEdit(wxTreeEvent& event);
     void OnTreeEndLabelEdit(wxTreeEvent& event);
     void OnTreeKeyDown(wxTreeEvent& event);
+    void OnTreeItemMenu(wxTreeEvent& event);
+    void OnCommandId(int id);
 
     CDesignerSetup m_setup;
     std::unique_ptr<CSiteTree> m_pTree;

@@ -6,6 +6,11 @@
 
 class wxWindow;
 
+// What the designer can start for a page: its wizard sheet, or its data step.
+enum class PageWizardStep { Wizard, Data };
+// Whether the program has that step for a page type (DesignerWizards.cpp, beside RunWizard).
+bool IsPageWizardBuilt(int type, PageWizardStep step);
+
 class CDesignerUi : public CAddPageUi
 {
 public:
@@ -15,6 +20,8 @@ public:
     BOOL AskNewPage(int type, CString& title, CString& baseName) override;
     // The search-results wizard for a Search Page; a Form Page says that its wizard is missing.
     WizardResult RunWizard(int type, HSITEITEM item, BOOL exists) override;
+    BOOL HasWizard(int type) const override { return IsPageWizardBuilt(type, PageWizardStep::Wizard); }
+    BOOL HasDataStep(int type) const override { return IsPageWizardBuilt(type, PageWizardStep::Data); }
     BOOL EditProperties(HSITEITEM item) override;
     BOOL AskImportFiles(const CString& folder, std::vector<CString>& files) override;
 

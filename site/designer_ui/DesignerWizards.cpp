@@ -8,6 +8,17 @@
 #include "wizards/ui/SearchWizard.h"
 #include "wizards/ui/SecurityWizard.h"
 
+// The one place that says which page wizards and data steps exist; the page-type list and the
+// Wizard and Data buttons follow it.
+bool IsPageWizardBuilt(int type, PageWizardStep step)
+{
+    switch (type) {
+    case PAGE_SEARCH: return step == PageWizardStep::Wizard;
+    case PAGE_FORM: return false; // the form wizard is not built yet
+    default: return false;        // the store's and discussion groups' sheets are not built yet
+    }
+}
+
 WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
 {
     CWebIndexPage* page = item ? item->GetPage() : nullptr;
