@@ -453,9 +453,13 @@ void CPageAdder::TitleChanged(const CWebIndexPage& page)
 
 void CPageAdder::OnData()
 {
-    const CWebIndexPage* page = m_tree.GetItemData(m_tree.GetSelectedItem());
+    HSITEITEM item = m_tree.GetSelectedItem();
+    const CWebIndexPage* page = m_tree.GetItemData(item);
     if (page && (page->m_nPageType == PAGE_DISCUSSION || page->m_nPageType == PAGE_STORE))
         RunPageWizard(page->m_nPageType, TRUE);
+    // The logon switches rewrite no page: nothing to ask before they open.
+    else if (page && page->m_nPageType == PAGE_LOGON)
+        m_ui.RunWizard(PAGE_LOGON, item, TRUE);
 }
 
 void CPageAdder::OnWizard()
@@ -559,6 +563,8 @@ BOOL CPageAdder::CanEditData() const
 {
     HSITEITEM item = m_tree.GetSelectedItem();
     const CWebIndexPage* page = m_tree.GetItemData(item);
+    // The logon page may be the web's home page; its switches are the whole web's.
+    if (page && page->m_nPageType == PAGE_LOGON) return TRUE;
     if (!page || item == m_tree.GetRootItem()) return FALSE;
     const int type = page->m_nPageType;
     if (type != PAGE_DISCUSSION && type != PAGE_STORE) return FALSE;

@@ -14,8 +14,12 @@ bool IsPageWizardBuilt(int type, PageWizardStep step)
 {
     switch (type) {
     case PAGE_SEARCH: return step == PageWizardStep::Wizard;
-    case PAGE_FORM: return false; // the form wizard is not built yet
-    default: return false;        // the store's and discussion groups' sheets are not built yet
+    case PAGE_FORM:
+        return false; // the form wizard is not built yet
+    // The discussion topics and the logon switches are the data of their pages.
+    case PAGE_DISCUSSION:
+    case PAGE_LOGON: return step == PageWizardStep::Data;
+    default: return false; // the store's sheets are not built yet
     }
 }
 

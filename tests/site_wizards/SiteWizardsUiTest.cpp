@@ -19,7 +19,9 @@
 #include "platform/core/wx/WxText.h"
 #include "site/SiteTree.h"
 #include "site/WebIndexPage.h"
+#include "site/designer_ui/DesignWebForm.h"
 #include "site/designer_ui/DesignerUi.h"
+#include "tests/generator/DesignerWeb.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/records/RecordsTestTables.h"
 #include "tests/support/ModalScript.h"
@@ -214,6 +216,63 @@ TEST_F(SiteWizardsUi, DesignerStartsEachWizardForItsPageKind)
     });
     EXPECT_EQ(ui.RunWizard(PAGE_LOGON, item, TRUE), WizardResult::Finish);
     EXPECT_EQ(GetPrivateProfileCString("security.ini", "SECURITY", "", Web() + "security.ini"), "Off");
+    frame->Destroy();
+}
+
+// The designer's Data button: off for a plain page, on for a discussion page (whose data step
+// asks the wizards' overwrite question first) and for the logon page (which rewrites no page, so
+// nothing is asked).
+TEST_F(SiteWizardsUi, DesignerDataButtonOpensTheTopicsAndTheLogonSwitches)
+{
+    DesignerWeb web;
+    ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", web, true));
+    HSITEITEM talk = web.tree->InsertItem("Talk", 0, MakePage(PAGE_DISCUSSION, "Talk", "talk.html", 1), web.home);
+    HSITEITEM logon = web.tree->InsertItem("Logon", 0, MakePage(PAGE_LOGON, "Logon", "secure.html", 1), web.home);
+    ASSERT_TRUE(talk && logon);
+    ASSERT_TRUE(web.tree->SaveIndex());
+    ASSERT_EQ(mkdir((web.web + "db").c_str(), 0755), 0);
+    MakeTable(CDiscussionTopics::TablePathOf(web.web), {{"CATID", 'C', 6}, {"NAME", 'C', 31}}, {{"3", "Shoes"}});
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
+    CDesignerSetup setup;
+    setup.installFolder = web.install;
+    setup.webFolder = web.web;
+    setup.dataFolder = web.web + "db/";
+    setup.webName = "Acme Trading";
+    setup.styleName = "meadow";
+    auto* form = new CDesignWebForm(frame, setup);
+    frame->Show();
+    ScriptedMessageBoxes boxes;
+    form->OnInitialUpdate();
+    CSiteTree& tree = form->Tree();
+    auto find = [&tree](const char* file) {
+        for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
+            if (i->GetPage() && i->GetPage()->m_strHtmlFile == file) return i;
+        return HSITEITEM(nullptr);
+    };
+    auto dataOn = [&](const char* file) {
+        tree.SelectItem(find(file));
+        form->UpdateButtons();
+        return form->Button(CDesignWebForm::IDC_DATA)->IsEnabled();
+    };
+    EXPECT_FALSE(dataOn("home.html"));
+    ASSERT_TRUE(dataOn("talk.html"));
+    boxes.Answer(IDYES); // "This wizard could overwrite custom changes..."
+    WhenOpen<DGWizard>([](DGWizard* sheet) {
+        sheet->m_page.Topics().Add("Hats");
+        sheet->PressButton(PSBTN_FINISH);
+    });
+    ASSERT_TRUE(Click(form, CDesignWebForm::IDC_DATA));
+    EXPECT_NE(DbfreadDump(TempDir(), CDiscussionTopics::TablePathOf(web.web)).find("NAME='Hats'"), std::string::npos);
+
+    ASSERT_TRUE(dataOn("secure.html"));
+    WhenOpen<CCWizardSheet>([](CCWizardSheet* sheet) {
+        ASSERT_NE(sheet->FindWindow(CSecurityPage::IDC_SECURITY), nullptr);
+        sheet->PressButton(PSBTN_FINISH);
+    });
+    ASSERT_TRUE(Click(form, CDesignWebForm::IDC_DATA));
+    EXPECT_EQ(boxes.Texts().size(), 1u); // no question before the logon switches
+    EXPECT_EQ(GetPrivateProfileCString("security.ini", "NEWUSER_STATUS", "", web.web + "security.ini"), "Off");
     frame->Destroy();
 }
 
