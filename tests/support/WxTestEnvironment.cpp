@@ -38,38 +38,89 @@ void failOnAssert(const wxString& file, int line, const wxString& func, const wx
     std::_Exit(1);
 }
 
-// Watches the start of wx: a start that has not ended after a minute and a half (a window system
-// call that never returns) ends the program with the stacks of its threads on the error output,
-// so that a hang shows where it hangs instead of running into ctest's time-out without a word.
-class StartWatch
+// Watches for a hang: the start of wx, or one test, that has not ended in time (a window system
+// call that never returns, a modal loop nothing ends) ends the program with the stacks of its
+// threads on the error output, so that a hang shows where it hangs instead of running into
+// ctest's time-out without a word.
+class HangWatch
 {
 public:
-    StartWatch()
+    HangWatch()
         : m_thread([this] {
               std::unique_lock<std::mutex> lock(m_mutex);
-              if (m_done.wait_for(lock, std::chrono::seconds(90), [this] { return m_ended; })) return;
-              const std::string gdb =
-                  "gdb -p " + std::to_string(getpid()) + " -batch -ex 'thread apply all bt' 1>&2 2>/dev/null";
-              if (std::system(gdb.c_str()) != 0) std::fprintf(stderr, "(no stacks: gdb did not run)\n");
-              failProgram("wx did not start on the display within 90 s");
+              while (!m_stop) {
+                  if (!m_armed) {
+                      m_changed.wait(lock);
+                      continue;
+                  }
+                  const auto deadline = m_deadline;
+                  if (m_changed.wait_until(lock, deadline,
+                                           [&] { return m_stop || !m_armed || m_deadline != deadline; }))
+                      continue;
+                  const std::string gdb =
+                      "gdb -p " + std::to_string(getpid()) + " -batch -ex 'thread apply all bt' 1>&2 2>/dev/null";
+                  if (std::system(gdb.c_str()) != 0) std::fprintf(stderr, "(no stacks: gdb did not run)\n");
+                  const std::string why = m_what + " did not end in time";
+                  failProgram(why.c_str());
+              }
           })
     {
     }
-    ~StartWatch()
+    ~HangWatch()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_ended = true;
+            m_stop = true;
         }
-        m_done.notify_one();
+        m_changed.notify_one();
         m_thread.join();
+    }
+    void Arm(std::chrono::seconds limit, std::string what)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_armed = true;
+            m_deadline = std::chrono::steady_clock::now() + limit;
+            m_what = std::move(what);
+        }
+        m_changed.notify_one();
+    }
+    void Disarm()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_armed = false;
+        }
+        m_changed.notify_one();
     }
 
 private:
     std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_ended = false;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_armed = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::string m_what;
     std::thread m_thread;
+};
+
+// Arms the watch for each test; a test gets two minutes (ctest gives up after two and a half),
+// or the seconds TW_TEST_TIME_LIMIT names.
+class HangWatchListener : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit HangWatchListener(HangWatch& watch) : m_watch(watch) {}
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        const char* limit = std::getenv("TW_TEST_TIME_LIMIT");
+        const int seconds = limit && std::atoi(limit) > 0 ? std::atoi(limit) : 120;
+        m_watch.Arm(std::chrono::seconds(seconds),
+                    std::string("the test ") + test.test_suite_name() + "." + test.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_watch.Disarm(); }
+
+private:
+    HangWatch& m_watch;
 };
 
 class WxEnvironment : public ::testing::Environment
@@ -88,7 +139,7 @@ public:
         static int argc = 1;
         static char name[] = "tradewyn-test";
         static char* argv[] = {name, nullptr};
-        StartWatch watch;
+        m_watch.Arm(std::chrono::seconds(90), "the start of wx");
         for (int attempt = 1; !m_started && attempt <= kStartAttempts; ++attempt) {
             if (attempt > 1) std::this_thread::sleep_for(kRetryPause);
             // A failed start deletes the application object: each try gets a new one.
@@ -100,6 +151,8 @@ public:
         if (m_callOnInit && !(wxTheApp && wxTheApp->CallOnInit())) failProgram("the test application's OnInit failed");
         if (m_afterStart) m_afterStart();
         g_ready = true;
+        m_watch.Disarm();
+        ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatchListener(m_watch));
     }
 
     void TearDown() override
@@ -115,6 +168,7 @@ private:
     std::function<void()> m_afterStart;
     bool m_callOnInit;
     bool m_started = false;
+    HangWatch m_watch;
 };
 
 } // namespace
