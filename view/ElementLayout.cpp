@@ -11,6 +11,8 @@
 #include "elements/StyleSizes.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
+#include "view/ImageCache.h"
+#include "view/ImageRef.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
 #include "view/LineList.h"
@@ -303,6 +305,35 @@ void LayoutNode(CHtmlNode& node, CLayoutContext& context)
 
 } // namespace
 
+namespace {
+CImageSite& PaintSite()
+{
+    static CImageSite site;
+    return site;
+}
+} // namespace
+
+void SetImageSite(const CImageSite& site)
+{
+    PaintSite() = site;
+}
+
+void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect)
+{
+    canvas.FillRect(rect, page.GetBackgroundColor(false));
+    const CBody* body = page.GetTopLevelPage()->GetBody();
+    if (!body || body->m_strBackground.IsEmpty()) return;
+    const CImageSite& site = PaintSite();
+    const CString path = site.m_resolve ? site.m_resolve(body->m_strBackground) : body->m_strResolvedBackground;
+    if (path.IsEmpty()) return;
+    CImageCache& cache = site.m_pCache ? *site.m_pCache : CImageCache::Global();
+    try {
+        cache.PaintCachedImageBuffered(canvas, path, POINT{0, 0}, &rect);
+    } catch (const CBmpCacheException&) {
+        // A background that cannot be loaded shows the page's colour.
+    }
+}
+
 void SetImageSizeResolver(ImageSizeResolver resolver)
 {
     Resolver() = std::move(resolver);
@@ -357,12 +388,13 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
                 canvas.SetTextColor(RGB(0, 0, 0));
                 canvas.TextOut(r.left, r.top, BulletDisplayText(static_cast<CBullet&>(leaf)));
             } else if (leaf.IsType(Image)) {
-                // The picture itself comes with the image cache; its place is framed.
-                canvas.FillRect(r, RGB(224, 224, 224));
-                canvas.FrameRect(r, RGB(128, 128, 128));
+                const CImageRef picture(static_cast<CImage&>(leaf).GetAttributes().m_strSrc, PaintSite());
+                picture.Paint(canvas, r);
             } else if (leaf.IsType(HorRule) && !leaf.IsType(Border)) {
+                // A sunken rule: a dark line over a light one.
                 const int y = (r.top + r.bottom) / 2;
-                canvas.FillRect(RECT{r.left, y - 1, r.right, y + 1}, RGB(128, 128, 128));
+                canvas.FillRect(RECT{r.left, y - 1, r.right, y}, RGB(128, 128, 128));
+                canvas.FillRect(RECT{r.left, y, r.right, y + 1}, RGB(224, 224, 224));
             }
         }
     }

@@ -6,7 +6,10 @@
 #include "platform/gfx/RasterImage.h"
 #include "platform/imaging/ImageFile.h"
 #include "tests/support/TestSupport.h"
+#include "elements/Page.h"
+#include "view/ElementLayout.h"
 #include "view/ImageCache.h"
+#include "view/LineList.h"
 #include "view/ImageRef.h"
 
 namespace {
@@ -257,6 +260,59 @@ TEST_F(LayoutImagePaint, ReferencesShareRecordsAndFallBackToThePlaceholder)
     }
     CImageRef::SetPlaceholderName("");
     EXPECT_EQ(CImageRef::GetTableCount(), 0u);
+}
+
+TEST_F(LayoutImagePaint, PagesPaintTheirBackgroundAndPictures)
+{
+    WriteQuad();
+    CRasterImage tile(3, 3, RGB(0, 200, 0));
+    ASSERT_EQ(SaveImageFile(TempDir() + "tile.png", tile, kImageFormatPng), 1);
+    CImageSite site;
+    site.m_resolve = [this](const CString& name) { return TempDir() + name; };
+    SetImageSite(site);
+
+    struct Case
+    {
+        const char* html;
+        COLORREF background; // what shows where nothing is drawn
+    } cases[] = {
+        {"<body bgcolor=\"#102030\"><p>x<img src=\"quad.png\" width=8 height=8 align=bottom></p></body>",
+         RGB(0x10, 0x20, 0x30)},
+        {"<body bgcolor=\"#102030\" background=\"tile.png\"><p>x<img src=\"quad.png\" width=8 height=8 "
+         "align=bottom></p></body>",
+         RGB(0, 200, 0)},
+        // A background picture that cannot be loaded leaves the colour.
+        {"<body bgcolor=\"#102030\" background=\"none.png\"><p>x<img src=\"quad.png\" width=8 height=8 "
+         "align=bottom></p></body>",
+         RGB(0x10, 0x20, 0x30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        CHTMLDoc page;
+        ASSERT_TRUE(page.LoadBuffer(c.html));
+        CCanvas measure;
+        CLineList list;
+        LayoutInto(page, list, measure, 100);
+        CRasterImage image(100, 60, RGB(1, 1, 1));
+        CCanvas canvas(image);
+        const RECT all{0, 0, 100, 60};
+        PaintPageBackground(page, canvas, all);
+        PaintLines(list, canvas, all);
+        EXPECT_EQ(image.GetPixel(99, 59), c.background);
+        const CLayoutBox* picture = nullptr;
+        for (const auto& line : list.GetLines())
+            for (const auto& box : line->GetBoxes())
+                if (box->GetElement()->IsType(ElementType::Image)) picture = box.get();
+        ASSERT_NE(picture, nullptr);
+        const RECT r = picture->GetRect();
+        ASSERT_EQ(RectWidth(r), 8);
+        // The 2 x 2 picture stretched to 8 x 8: four blocks of 4 x 4.
+        EXPECT_EQ(image.GetPixel(r.left, r.top), kColours[0]);
+        EXPECT_EQ(image.GetPixel(r.left + 6, r.top + 1), kColours[1]);
+        EXPECT_EQ(image.GetPixel(r.left + 1, r.top + 6), kColours[2]);
+        EXPECT_EQ(image.GetPixel(r.right - 1, r.bottom - 1), kColours[3]);
+    }
+    SetImageSite(CImageSite());
 }
 
 } // namespace
