@@ -455,6 +455,40 @@ void CLineList::DropEmptyTail()
     if (m_lines.empty()) m_nContentHeight = 0;
 }
 
+void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
+{
+    first = std::clamp(first, 0, GetLineCount());
+    last = std::clamp(last, first - 1, GetLineCount() - 1);
+    for (int i = last + 1; i < GetLineCount(); ++i) {
+        m_lines[static_cast<std::size_t>(i)]->m_y += shift;
+        m_lines[static_cast<std::size_t>(i)]->m_nCreationY += shift;
+    }
+    std::vector<std::unique_ptr<CLayoutLine>> incoming;
+    for (auto& line : from.m_lines)
+        if (!line->IsEmpty()) {
+            line->SetOwner(this);
+            incoming.push_back(std::move(line));
+        }
+    from.m_lines.clear();
+    from.RemoveAll();
+    const auto at = m_lines.begin() + first;
+    m_lines.erase(at, m_lines.begin() + last + 1);
+    m_lines.insert(m_lines.begin() + first, std::make_move_iterator(incoming.begin()),
+                   std::make_move_iterator(incoming.end()));
+}
+
+void CLineList::RecomputeExtents()
+{
+    m_nContentWidth = 0;
+    m_nTallestAdvance = 0;
+    for (const auto& line : m_lines) {
+        m_nContentWidth = std::max(m_nContentWidth, line->m_x + line->m_nWidth - m_margins.m_nLeftEdge);
+        m_nTallestAdvance = std::max(m_nTallestAdvance, line->GetAdvance());
+    }
+    const CLayoutLine* last = LastLine();
+    m_nContentHeight = last ? std::max(last->m_y + last->m_nHeight, m_margins.GetFloatsBottom()) : 0;
+}
+
 void CLineList::RemoveAll()
 {
     m_lines.clear();

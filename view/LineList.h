@@ -57,6 +57,7 @@ class CLayoutLine
 {
 public:
     explicit CLayoutLine(CLineList* owner) : m_pOwner(owner) {}
+    void SetOwner(CLineList* owner) { m_pOwner = owner; }
     CLayoutLine(const CLayoutLine&) = delete;
     CLayoutLine& operator=(const CLayoutLine&) = delete;
 
@@ -193,6 +194,12 @@ public:
     int AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing);
     // Takes an empty line off the tail (the flow ended on it).
     void DropEmptyTail();
+    // Puts the lines of the other list that hold boxes in place of the lines [first, last] (an
+    // empty range when last < first: inserted before first) and moves the lines after them by
+    // the shift. The other list is left empty; the old lines are deleted.
+    void SpliceLines(int first, int last, CLineList& from, int shift);
+    // Content width and height from the lines and the floats.
+    void RecomputeExtents();
     void RemoveAll();
 
     CLayoutLine* FindLineAtY(int y) const;

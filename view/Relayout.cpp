@@ -1,0 +1,202 @@
+#include "view/Relayout.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "elements/Blocks.h"
+#include "elements/Composite.h"
+#include "elements/Lists.h"
+#include "elements/Page.h"
+#include "view/ElementLayout.h"
+#include "view/LayoutContext.h"
+#include "view/LineList.h"
+
+using namespace ElementType;
+
+namespace {
+
+bool IsInside(const CHtmlNode* node, const CHtmlNode* container)
+{
+    for (; node; node = node->GetParent())
+        if (node == container) return true;
+    return false;
+}
+
+struct LineRange
+{
+    int first = -1, last = -1;
+};
+
+// The lines that show anything of the container; empty when they also show something else at
+// their ends (the container then starts or ends inside a line).
+LineRange LinesOf(const CLineList& list, const CHtmlNode* container, bool& selfContained)
+{
+    LineRange range;
+    const auto& lines = list.GetLines();
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
+            if (IsInside(box->GetElement(), container)) {
+                if (range.first < 0) range.first = i;
+                range.last = i;
+                break;
+            }
+    selfContained = range.first >= 0 &&
+                    IsInside(lines[static_cast<std::size_t>(range.first)]->FirstBox()->GetElement(), container) &&
+                    IsInside(lines[static_cast<std::size_t>(range.last)]->LastBox()->GetElement(), container);
+    if (selfContained)
+        for (int i = range.first; i <= range.last && selfContained; ++i)
+            for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
+                if (!IsInside(box->GetElement(), container)) {
+                    selfContained = false;
+                    break;
+                }
+    return range;
+}
+
+// Top of the first line to the lowest of the last line's advance and every line's tallest box.
+int RunBottom(const std::vector<const CLayoutLine*>& lines)
+{
+    int bottom = INT_MIN;
+    for (const CLayoutLine* line : lines)
+        bottom = std::max(bottom, line->m_y + std::max(line->m_nHeight, line->m_nBoxHeight));
+    if (!lines.empty()) bottom = std::max(bottom, lines.back()->m_y + lines.back()->GetAdvance());
+    return bottom;
+}
+
+// What the ancestors of a container give its lines: their indents (a list item's is the width
+// of its bullet, as the full layout measured it), the nearest alignment and whether they wrap.
+struct Inherited
+{
+    int level = 0, indent = 0, alignment = 0;
+    bool wrap = true;
+};
+
+Inherited InheritedFor(const CHtmlNode* container, const CLineList& list)
+{
+    Inherited in;
+    bool alignmentFound = false;
+    for (const CHtmlNode* a = container->GetParent(); a; a = a->GetParent()) {
+        if (a->IsType(GenericList) || a->IsType(BlockQuote)) {
+            ++in.level;
+            in.indent += a->GetIndent();
+        } else if (a->IsType(ListItem)) {
+            ++in.level;
+            const CHtmlNode* first = static_cast<const CComposite*>(a)->GetFirstChild();
+            if (first && first->IsType(Bullet) && first != container)
+                if (const CLayoutLine* line = list.FindLineOfElementBox(first))
+                    for (const auto& box : line->GetBoxes())
+                        if (box->GetElement() == first) in.indent += box->m_nWidth;
+        } else if (a->IsType(TextBlock)) {
+            const auto* block = static_cast<const CTextBlock*>(a);
+            if (!alignmentFound && block->m_nAlignment != 0) {
+                in.alignment = block->m_nAlignment;
+                alignmentFound = true;
+            }
+            if (block->m_nParaFormat == 2 || block->m_nWrap == 0) in.wrap = false;
+        }
+    }
+    return in;
+}
+
+CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
+{
+    const int oldHeight = list.m_nContentHeight;
+    const int width = list.GetMargins().m_nRightEdge;
+    LayoutInto(page, list, canvas, width);
+    CRelayoutResult result;
+    result.m_bWholePage = true;
+    result.m_changed = RECT{0, 0, width, std::max(oldHeight, list.m_nContentHeight)};
+    result.m_nShift = list.m_nContentHeight - oldHeight;
+    result.m_nLineCount = list.GetLineCount();
+    return result;
+}
+
+} // namespace
+
+CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed)
+{
+    if (!changed || list.GetLineCount() == 0) return WholePage(page, list, canvas);
+    CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
+    LineRange range;
+    for (; container && container != &page; container = container->GetParent()) {
+        bool selfContained = false;
+        range = LinesOf(list, container, selfContained);
+        if (selfContained) break;
+    }
+    if (!container || container == &page) return WholePage(page, list, canvas);
+
+    // Floats reaching into the range narrow its lines from outside, and floats placed in it may
+    // reach below it: such a range cannot be laid out alone.
+    const auto& lines = list.GetLines();
+    const CLayoutLine& firstOld = *lines[static_cast<std::size_t>(range.first)];
+    const CFloatMargins& margins = list.GetMargins();
+    for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()})
+        for (const auto& f : *floats)
+            if (f->Bottom() > firstOld.m_y) return WholePage(page, list, canvas);
+
+    const Inherited in = InheritedFor(container, list);
+    CLineList fresh;
+    fresh.GetMargins().m_nLeftEdge = margins.m_nLeftEdge;
+    fresh.GetMargins().m_nRightEdge = margins.m_nRightEdge;
+    fresh.m_yOrigin = list.m_yOrigin;
+    {
+        CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
+                       false, &canvas);
+        container->Layout(flow);
+        flow.Finish();
+    }
+    fresh.m_yOrigin = list.m_yOrigin;
+    if (fresh.GetMargins().GetFloatsBottom() > 0) return WholePage(page, list, canvas);
+
+    std::vector<const CLayoutLine*> oldRun, newRun;
+    for (int i = range.first; i <= range.last; ++i)
+        oldRun.push_back(lines[static_cast<std::size_t>(i)].get());
+    for (const auto& line : fresh.GetLines())
+        if (!line->IsEmpty()) newRun.push_back(line.get());
+    const int top = firstOld.m_y;
+    const int oldBottom = RunBottom(oldRun);
+    const int newBottom = newRun.empty() ? top : RunBottom(newRun);
+    const int shift = newBottom - oldBottom;
+
+    // The first and last pairs of lines that differ, from the start and from the end.
+    std::size_t head = 0;
+    while (head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
+           oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
+        ++head;
+    std::size_t tail = 0;
+    while (tail < oldRun.size() - head && tail < newRun.size() - head &&
+           oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
+           oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
+        ++tail;
+
+    CRelayoutResult result;
+    result.m_nShift = shift;
+    result.m_nFirstLine = range.first;
+    result.m_nLineCount = static_cast<int>(newRun.size());
+    const int width = margins.m_nRightEdge;
+    if (head < newRun.size() || head < oldRun.size()) {
+        const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
+        const std::size_t lastOld = oldRun.size() - tail;
+        int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
+        int changedBottom = std::max(
+            lastNew > head
+                ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
+                : changedTop,
+            lastOld > head
+                ? RunBottom({oldRun.begin() + static_cast<long>(head), oldRun.begin() + static_cast<long>(lastOld)})
+                : changedTop);
+        int left = 0;
+        if (shift != 0)
+            // What follows moved: everything from the change down to the lower of the two page ends.
+            changedBottom = std::max(list.m_nContentHeight, list.m_nContentHeight + shift);
+        else if (lastNew == head + 1 && lastOld == head + 1 && newRun[head]->m_nAlignment <= 1 &&
+                 newRun[head]->m_nHeight == oldRun[head]->m_nHeight)
+            // One left-aligned line of the same height: from the first box that differs.
+            left = newRun[head]->FirstDifferentX(*oldRun[head]);
+        result.m_changed = RECT{left, changedTop, width, changedBottom};
+    }
+
+    list.SpliceLines(range.first, range.last, fresh, shift);
+    list.RecomputeExtents();
+    return result;
+}
