@@ -19,6 +19,8 @@ class CFontKey;
 
 // Width and height of a byte string in the canvas's current font.
 SIZE MeasureText(const CCanvas& canvas, const char* text, int length = -1);
+// Selects the font unless the canvas has that font selected already (selecting is not cheap).
+void SelectFontIfOther(CCanvas& canvas, const LOGFONT& font);
 
 // Installs the layout routine behind every node's Layout (idempotent).
 void InstallElementLayout();

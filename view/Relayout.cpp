@@ -125,19 +125,24 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
     }
     if (!container || container == &page) return WholePage(page, list, canvas);
 
-    // Floats reaching into the range narrow its lines from outside, and floats placed in it may
-    // reach below it: such a range cannot be laid out alone.
     const auto& lines = list.GetLines();
     const CLayoutLine& firstOld = *lines[static_cast<std::size_t>(range.first)];
-    const CFloatMargins& margins = list.GetMargins();
-    for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()})
-        for (const auto& f : *floats)
-            if (f->Bottom() > firstOld.m_y) return WholePage(page, list, canvas);
+    const CLayoutLine& lastOld = *lines[static_cast<std::size_t>(range.last)];
+    CFloatMargins& margins = list.GetMargins();
 
-    const Inherited in = InheritedFor(container, list);
+    // The range is laid out beside the floats placed above it; its own floats are made anew.
     CLineList fresh;
     fresh.GetMargins().m_nLeftEdge = margins.m_nLeftEdge;
     fresh.GetMargins().m_nRightEdge = margins.m_nRightEdge;
+    const int rangeTop = firstOld.m_y;
+    const auto placedAbove = [rangeTop](const CFloatMargins::Float& f) { return f.placementY < rangeTop; };
+    fresh.GetMargins().AddFloatsFrom(margins, placedAbove);
+    bool intrudes = false;
+    for (const auto* floats : {&fresh.GetMargins().GetLeftFloats(), &fresh.GetMargins().GetRightFloats()})
+        for (const auto& f : *floats)
+            intrudes = intrudes || f->Bottom() > rangeTop;
+
+    const Inherited in = InheritedFor(container, list);
     fresh.m_yOrigin = list.m_yOrigin;
     {
         CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
@@ -146,7 +151,6 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         flow.Finish();
     }
     fresh.m_yOrigin = list.m_yOrigin;
-    if (fresh.GetMargins().GetFloatsBottom() > 0) return WholePage(page, list, canvas);
 
     std::vector<const CLayoutLine*> oldRun, newRun;
     for (int i = range.first; i <= range.last; ++i)
@@ -154,9 +158,23 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
     for (const auto& line : fresh.GetLines())
         if (!line->IsEmpty()) newRun.push_back(line.get());
     const int top = firstOld.m_y;
-    const int oldBottom = RunBottom(oldRun);
-    const int newBottom = newRun.empty() ? top : RunBottom(newRun);
-    const int shift = newBottom - oldBottom;
+    // The lines after the range start where its last line's advance ends: they move by the
+    // change of that end (the bottoms above also take in the tallest boxes, for repainting).
+    const int oldNext = lastOld.m_y + lastOld.GetAdvance();
+    const int newNext = newRun.empty() ? top : newRun.back()->m_y + newRun.back()->GetAdvance();
+    const int shift = newNext - oldNext;
+
+    // Floats of the range that reach below it, or a float from above that reaches into a range
+    // whose height changed, move the lines that follow against their floats: the whole page is
+    // laid out again.
+    for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()})
+        for (const auto& f : *floats)
+            if (f->placementY >= firstOld.m_y && f->placementY <= lastOld.m_y && f->Bottom() > oldNext)
+                return WholePage(page, list, canvas);
+    for (const auto* floats : {&fresh.GetMargins().GetLeftFloats(), &fresh.GetMargins().GetRightFloats()})
+        for (const auto& f : *floats)
+            if (!placedAbove(*f) && f->Bottom() > newNext) return WholePage(page, list, canvas);
+    if (intrudes && shift != 0) return WholePage(page, list, canvas);
 
     // The first and last pairs of lines that differ, from the start and from the end.
     std::size_t head = 0;
@@ -196,6 +214,9 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         result.m_changed = RECT{left, changedTop, width, changedBottom};
     }
 
+    margins.RemoveFloatsPlacedIn(firstOld.m_y, lastOld.m_y);
+    margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
+    margins.AddFloatsFrom(fresh.GetMargins(), [&](const CFloatMargins::Float& f) { return !placedAbove(f); });
     list.SpliceLines(range.first, range.last, fresh, shift);
     list.RecomputeExtents();
     return result;

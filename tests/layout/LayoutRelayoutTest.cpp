@@ -23,6 +23,18 @@ CTString* FindRun(CHtmlNode* node, const char* text)
     return nullptr;
 }
 
+std::string DumpFloats(const CFloatMargins& margins)
+{
+    std::string out;
+    for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()}) {
+        for (const auto& f : *floats)
+            out += std::to_string(f->top) + "," + std::to_string(f->x) + "," + std::to_string(f->width) + "," +
+                   std::to_string(f->height) + "@" + std::to_string(f->placementY) + " ";
+        out += "| ";
+    }
+    return out;
+}
+
 TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
 {
     struct Case
@@ -47,8 +59,22 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
         {"<blockquote><p>quoted words</p></blockquote><p>after</p>", "quoted", "quoted wordz", false, false},
         {"<center><p>centred words</p><p>more</p></center>", "centred", "centred word", false, false},
         {"<p align=right>right words</p><p>x</p>", "right", "right wordsss", false, false},
-        // A float in the flow above: its lines are laid out with the whole page.
-        {"<p><img src=a.gif width=40 height=300 align=left>beside</p><p>below</p>", "below", "below it", false, true},
+        // A float from above that reaches into the range narrows its lines; while the range keeps its
+        // height the lines below stay as they are.
+        {"<p><img src=a.gif width=40 height=300 align=left>beside</p><p>below</p><p>end</p>", "below", "below it",
+         false, false},
+        // When its height changes, the lines below would move against the float: the whole page.
+        {"<p><img src=a.gif width=40 height=300 align=left>beside</p><p>below</p><p>end</p>", "below",
+         "below it and a good many more words to wrap", true, true},
+        // A float that ended above does not matter.
+        {"<p><img src=a.gif width=40 height=20 align=right>beside</p><p>a</p><p>b</p><p>c</p><p>below</p>"
+         "<p>end</p>",
+         "below", "below it and a good many more words to wrap", true, false},
+        // A float of the range that reaches below it.
+        {"<p>x<img src=a.gif width=40 height=300 align=left>text</p><p>after</p>", "text", "texts", false, true},
+        // Floats below the range move with their lines.
+        {"<p>first</p><p>second</p><p>z<img src=a.gif width=40 height=30 align=left>floated</p><p>end</p>", "second",
+         "second with many more words than one line holds", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.html) + " -> " + c.newText);
@@ -74,10 +100,10 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
         CLineList full;
         LayoutInto(fresh, full, canvas, 200);
         EXPECT_EQ(DumpLineList(list), DumpLineList(full));
+        EXPECT_EQ(DumpFloats(list.GetMargins()), DumpFloats(full.GetMargins()));
         EXPECT_EQ(result.m_bWholePage, c.wholePage);
-        EXPECT_EQ(result.m_nShift, list.m_nContentHeight - oldHeight);
-        EXPECT_EQ(result.m_nShift != 0, c.moves);
         if (c.wholePage) continue;
+        EXPECT_EQ(result.m_nShift != 0, c.moves);
 
         // Lines outside the range are the same objects; the ones after it moved by the shift.
         const int first = result.m_nFirstLine, count = result.m_nLineCount;
