@@ -27,8 +27,18 @@ struct LineRange
     int first = -1, last = -1;
 };
 
-// The lines that show anything of the container; empty when they also show something else at
-// their ends (the container then starts or ends inside a line).
+// Whether the box's element closes its line itself (what follows it always starts a new line).
+bool ClosesItsLine(const CLayoutBox* box)
+{
+    const CHtmlNode* e = box ? box->GetElement() : nullptr;
+    return e &&
+           (e->IsType(ParaBrk) || e->IsType(LineBrk) || e->IsType(EOD) || (e->IsType(HorRule) && !e->IsType(Border)));
+}
+
+// The lines that show anything of the container. They can be laid out on their own when they
+// show nothing else, the line before them was closed for good (not broken because the
+// container's first word did not fit: a shorter word might fit there now) and the container
+// closes its last line itself (else what follows might join that line).
 LineRange LinesOf(const CLineList& list, const CHtmlNode* container, bool& selfContained)
 {
     LineRange range;
@@ -40,16 +50,16 @@ LineRange LinesOf(const CLineList& list, const CHtmlNode* container, bool& selfC
                 range.last = i;
                 break;
             }
-    selfContained = range.first >= 0 &&
-                    IsInside(lines[static_cast<std::size_t>(range.first)]->FirstBox()->GetElement(), container) &&
-                    IsInside(lines[static_cast<std::size_t>(range.last)]->LastBox()->GetElement(), container);
-    if (selfContained)
-        for (int i = range.first; i <= range.last && selfContained; ++i)
-            for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
-                if (!IsInside(box->GetElement(), container)) {
-                    selfContained = false;
-                    break;
-                }
+    selfContained = range.first >= 0;
+    if (!selfContained) return range;
+    if (range.first > 0 && lines[static_cast<std::size_t>(range.first - 1)]->m_bSoftBreak) selfContained = false;
+    if (!ClosesItsLine(lines[static_cast<std::size_t>(range.last)]->LastBox())) selfContained = false;
+    for (int i = range.first; i <= range.last && selfContained; ++i)
+        for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
+            if (!IsInside(box->GetElement(), container)) {
+                selfContained = false;
+                break;
+            }
     return range;
 }
 
@@ -151,6 +161,8 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         flow.Finish();
     }
     fresh.m_yOrigin = list.m_yOrigin;
+    // An edit that took away what closed the last line lets the following content join it.
+    if (!ClosesItsLine(fresh.LastLine() ? fresh.LastLine()->LastBox() : nullptr)) return WholePage(page, list, canvas);
 
     std::vector<const CLayoutLine*> oldRun, newRun;
     for (int i = range.first; i <= range.last; ++i)
