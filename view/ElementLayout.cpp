@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "elements/Blocks.h"
 #include "elements/Image.h"
@@ -11,15 +16,85 @@
 #include "elements/StyleSizes.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
+#include "view/ImageCache.h"
+#include "view/ImageRef.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
 #include "view/LineList.h"
 
 using namespace ElementType;
 
+bool SameFont(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+void SelectFontIfOther(CCanvas& canvas, const LOGFONT& font)
+{
+    if (!SameFont(canvas.GetFont(), font)) canvas.SelectFont(font);
+}
+
+namespace {
+// Widths of the words measured so far, per font. A page names a few fonts and repeats its words
+// a great deal, and shaping a word is far dearer than looking it up; the width is the canvas's
+// own, so a cached width is the width measuring would give.
+class CWordWidths
+{
+public:
+    int Width(const CCanvas& canvas, const char* text, int length)
+    {
+        auto& widths = ForFont(canvas.GetFont());
+        std::string key(text, static_cast<std::size_t>(length));
+        if (auto it = widths.find(key); it != widths.end()) return it->second;
+        const int width = canvas.GetTextExtent(text, length).cx;
+        if (widths.size() >= kMaxWords) widths.clear();
+        widths.emplace(std::move(key), width);
+        return width;
+    }
+
+private:
+    static constexpr std::size_t kMaxWords = 1 << 16;
+    struct FontWidths
+    {
+        LOGFONT font;
+        std::unordered_map<std::string, int> widths;
+    };
+    std::unordered_map<std::string, int>& ForFont(const LOGFONT& font)
+    {
+        if (m_pLast && SameFont(m_pLast->font, font)) return m_pLast->widths;
+        for (auto& f : m_fonts)
+            if (SameFont(f->font, font)) {
+                m_pLast = f.get();
+                return f->widths;
+            }
+        if (m_fonts.size() >= 64) {
+            m_fonts.clear();
+            m_pLast = nullptr;
+        }
+        m_fonts.push_back(std::make_unique<FontWidths>(FontWidths{font, {}}));
+        m_pLast = m_fonts.back().get();
+        return m_pLast->widths;
+    }
+    std::vector<std::unique_ptr<FontWidths>> m_fonts;
+    FontWidths* m_pLast = nullptr;
+};
+} // namespace
+
 SIZE MeasureText(const CCanvas& canvas, const char* text, int length)
 {
-    return canvas.GetTextExtent(text, length);
+    if (!text) return canvas.GetTextExtent(text, length);
+    if (length < 0) length = static_cast<int>(std::strlen(text));
+    // Long texts are rarely measured twice; they go straight to the canvas.
+    if (length > 64) return canvas.GetTextExtent(text, length);
+    static CWordWidths widths;
+    TEXTMETRIC metrics;
+    canvas.GetTextMetrics(metrics);
+    return SIZE{widths.Width(canvas, text, length), metrics.tmHeight};
 }
 
 CFontKey LeafFontKey(const CElement& leaf)
@@ -41,7 +116,7 @@ void SelectKeyFont(CCanvas& canvas, const CFontKey& key)
     CFontMap& map = CFontMap::Screen();
     const CLayoutFont* font = map.Lookup(key);
     if (!font) font = map.Acquire(key, &canvas); // the map keeps this first use for the session
-    if (font) canvas.SelectFont(font->GetLogFont());
+    if (font) SelectFontIfOther(canvas, font->GetLogFont());
 }
 
 // A bullet of an unordered list is a Symbol character; a number is set in the normal face.
@@ -75,13 +150,14 @@ bool IsSeparator(char c)
 
 // A run is cut into words, each with the one blank, tab or line feed that follows it; the
 // context decides where lines break between them.
+// Measuring leaves the run's font selected: the next piece of text selects its own, and
+// selecting a font back and forth for every run would cost more than the measuring.
 void LayoutTextRun(CTString& run, CLayoutContext& context)
 {
     const CString& text = run.GetText();
     const int length = text.GetLength();
     if (length == 0 || !context.GetCanvas()) return;
     CCanvas& canvas = *context.GetCanvas();
-    const LOGFONT previous = canvas.GetFont();
     SelectLeafFont(canvas, run);
     TEXTMETRIC metrics;
     canvas.GetTextMetrics(metrics);
@@ -102,7 +178,6 @@ void LayoutTextRun(CTString& run, CLayoutContext& context)
                         end, flags);
         start = end;
     }
-    canvas.SelectFont(previous);
 }
 
 void LayoutChildren(CComposite& container, CLayoutContext& context)
@@ -118,7 +193,6 @@ void LayoutHorizontalRule(CElement& rule, CLayoutContext& context)
 {
     int height = 2, ascent = 2, descent = 0, extra = 0;
     if (CCanvas* canvas = context.GetCanvas()) {
-        const LOGFONT previous = canvas->GetFont();
         SelectLeafFont(*canvas, rule);
         TEXTMETRIC metrics;
         canvas->GetTextMetrics(metrics);
@@ -126,7 +200,6 @@ void LayoutHorizontalRule(CElement& rule, CLayoutContext& context)
         ascent = metrics.tmAscent;
         descent = metrics.tmDescent;
         extra = metrics.tmExternalLeading;
-        canvas->SelectFont(previous);
     }
     // The rule takes what is left of the line; on a fresh line that is the whole line.
     const int x = context.HasOpenLine() ? context.GetX() : context.GetLineStartX();
@@ -225,13 +298,11 @@ int LayoutBullet(CBullet& bullet, CLayoutContext& context)
     bullet.UpdateText();
     if (!context.GetCanvas()) return 0;
     CCanvas& canvas = *context.GetCanvas();
-    const LOGFONT previous = canvas.GetFont();
     SelectLeafFont(canvas, bullet);
     TEXTMETRIC metrics;
     canvas.GetTextMetrics(metrics);
     const CString text = BulletDisplayText(bullet);
     const SIZE size = MeasureText(canvas, text, text.GetLength());
-    canvas.SelectFont(previous);
     context.AddBox(&bullet, size.cx, size.cy, metrics.tmAscent, metrics.tmDescent, metrics.tmExternalLeading);
     return size.cx;
 }
@@ -303,6 +374,35 @@ void LayoutNode(CHtmlNode& node, CLayoutContext& context)
 
 } // namespace
 
+namespace {
+CImageSite& PaintSite()
+{
+    static CImageSite site;
+    return site;
+}
+} // namespace
+
+void SetImageSite(const CImageSite& site)
+{
+    PaintSite() = site;
+}
+
+void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect)
+{
+    canvas.FillRect(rect, page.GetBackgroundColor(false));
+    const CBody* body = page.GetTopLevelPage()->GetBody();
+    if (!body || body->m_strBackground.IsEmpty()) return;
+    const CImageSite& site = PaintSite();
+    const CString path = site.m_resolve ? site.m_resolve(body->m_strBackground) : body->m_strResolvedBackground;
+    if (path.IsEmpty()) return;
+    CImageCache& cache = site.m_pCache ? *site.m_pCache : CImageCache::Global();
+    try {
+        cache.PaintCachedImageBuffered(canvas, path, POINT{0, 0}, &rect);
+    } catch (const CBmpCacheException&) {
+        // A background that cannot be loaded shows the page's colour.
+    }
+}
+
 void SetImageSizeResolver(ImageSizeResolver resolver)
 {
     Resolver() = std::move(resolver);
@@ -357,14 +457,15 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
                 canvas.SetTextColor(RGB(0, 0, 0));
                 canvas.TextOut(r.left, r.top, BulletDisplayText(static_cast<CBullet&>(leaf)));
             } else if (leaf.IsType(Image)) {
-                // The picture itself comes with the image cache; its place is framed.
-                canvas.FillRect(r, RGB(224, 224, 224));
-                canvas.FrameRect(r, RGB(128, 128, 128));
+                const CImageRef picture(static_cast<CImage&>(leaf).GetAttributes().m_strSrc, PaintSite());
+                picture.Paint(canvas, r);
             } else if (leaf.IsType(HorRule) && !leaf.IsType(Border)) {
+                // A sunken rule: a dark line over a light one.
                 const int y = (r.top + r.bottom) / 2;
-                canvas.FillRect(RECT{r.left, y - 1, r.right, y + 1}, RGB(128, 128, 128));
+                canvas.FillRect(RECT{r.left, y - 1, r.right, y}, RGB(128, 128, 128));
+                canvas.FillRect(RECT{r.left, y, r.right, y + 1}, RGB(224, 224, 224));
             }
         }
     }
-    canvas.SelectFont(previous);
+    SelectFontIfOther(canvas, previous);
 }

@@ -19,6 +19,8 @@ class CFontKey;
 
 // Width and height of a byte string in the canvas's current font.
 SIZE MeasureText(const CCanvas& canvas, const char* text, int length = -1);
+// Selects the font unless the canvas has that font selected already (selecting is not cheap).
+void SelectFontIfOther(CCanvas& canvas, const LOGFONT& font);
 
 // Installs the layout routine behind every node's Layout (idempotent).
 void InstallElementLayout();
@@ -37,6 +39,15 @@ constexpr int kImagePlaceholderSize = 32;
 
 // Lays the whole page out into the list at the given width, measuring with the canvas.
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);
+
+// Where painting finds the pictures the page names (the image elements' and the background's).
+struct CImageSite;
+void SetImageSite(const CImageSite& site);
+
+// Paints the page's background in the rectangle (page coordinates): its colour, then its
+// picture tiled from the page's top left corner. A picture that cannot be loaded leaves the
+// colour alone.
+void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect);
 
 // Draws the lines that meet the rectangle (page coordinates) on the canvas.
 void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect);

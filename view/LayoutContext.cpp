@@ -97,8 +97,10 @@ int CLineFlow::GetLineStartX() const
 
 void CLineFlow::StartLine(int width)
 {
-    m_x = GetLineStartX();
+    // The line goes down to where it fits first: its start is the left margin there, not where
+    // the search began (a float that ended in between no longer pushes it in).
     m_y = m_pList->GetMargins().FindYForWidth(m_y, width);
+    m_x = GetLineStartX();
     m_pLine = m_pList->NewLine(m_nAlignment, m_x, m_y);
 }
 

@@ -130,7 +130,8 @@ void CLayoutFont::FillLogFont(const CFontKey& key, LOGFONT& font, int pixelsPerI
     CString face = key.m_face;
     const std::uint32_t style = key.m_nStyle;
     if (style & 0x80) face = "Courier New"; // teletype text is always set in the fixed face
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    // Cut to the field and always terminated, whatever the LOGFONT held before.
+    SetFaceName(font, face);
     if (style & (0x4 | 0x100))
         font.lfWeight = hasFormat && format == TextFormat::Heading1 ? 800 : FW_BOLD;
     else

@@ -273,46 +273,69 @@ int CLayoutLine::FirstDifferentX(const CLayoutLine& other) const
 
 // --- CFloatMargins ---------------------------------------------------------------------------
 
-void CFloatMargins::InsertSorted(std::vector<std::shared_ptr<Float>>& list, std::shared_ptr<Float> record)
-{
-    auto at = std::find_if(list.begin(), list.end(), [&](const auto& f) { return f->top > record->top; });
-    list.insert(at, std::move(record));
-}
-
-void CFloatMargins::AddLeftFloat(int top, int x, int width, int height, int ref1, int ref2)
-{
-    InsertSorted(m_left, std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top}));
-}
-
-void CFloatMargins::AddRightFloat(int top, int x, int width, int height, int ref1, int ref2)
-{
-    InsertSorted(m_right, std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top}));
-}
-
 namespace {
+using FloatList = std::vector<std::shared_ptr<CFloatMargins::Float>>;
+
+// The first record whose top is greater than y (the lists are sorted by top).
+FloatList::const_iterator FirstBelow(const FloatList& list, int y)
+{
+    return std::upper_bound(list.begin(), list.end(), y, [](int v, const auto& f) { return v < f->top; });
+}
+
+// The first record whose top is at least y.
+FloatList::const_iterator FirstFrom(const FloatList& list, int y)
+{
+    return std::lower_bound(list.begin(), list.end(), y, [](const auto& f, int v) { return f->top < v; });
+}
+
 bool Covers(const CFloatMargins::Float& f, int y, bool inclusive)
 {
     return (inclusive ? f.top <= y : f.top < y) && y < f.Bottom();
 }
 } // namespace
 
+void CFloatMargins::InsertSorted(std::vector<std::shared_ptr<Float>>& list, std::shared_ptr<Float> record)
+{
+    // After the records of the same top: equal tops keep the order they came in.
+    const auto at = FirstBelow(list, record->top);
+    list.insert(list.begin() + (at - list.cbegin()), std::move(record));
+}
+
+void CFloatMargins::Added(const Float& record)
+{
+    m_nTallest = std::max(m_nTallest, record.height);
+    if (record.ref1 != record.ref2) m_bMixedRefs = true;
+}
+
+void CFloatMargins::AddLeftFloat(int top, int x, int width, int height, int ref1, int ref2)
+{
+    auto record = std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top});
+    Added(*record);
+    InsertSorted(m_left, std::move(record));
+}
+
+void CFloatMargins::AddRightFloat(int top, int x, int width, int height, int ref1, int ref2)
+{
+    auto record = std::make_shared<Float>(Float{top, x, width, height, ref1, ref2, top});
+    Added(*record);
+    InsertSorted(m_right, std::move(record));
+}
+
 int CFloatMargins::GetLeftMargin(int y, bool inclusive) const
 {
     int margin = m_nLeftEdge;
-    for (const auto& f : m_left) {
-        if (f->top > y) break;
-        if (Covers(*f, y, inclusive)) margin = std::max(margin, f->x + f->width);
-    }
+    const auto end = FirstBelow(m_left, y);
+    for (auto it = FirstFrom(m_left, y - m_nTallest); it != end; ++it)
+        if (Covers(**it, y, inclusive)) margin = std::max(margin, (*it)->x + (*it)->width);
     return margin;
 }
 
 int CFloatMargins::GetRightMargin(int y, bool inclusive) const
 {
     int margin = m_nRightEdge;
-    for (const auto& f : m_right) {
-        if (f->top > y) break;
-        if (Covers(*f, y, inclusive)) margin = std::min(margin, f->x);
-    }
+    const auto end = FirstBelow(m_right, y);
+    for (auto it = FirstFrom(m_right, y - m_nTallest); it != end; ++it)
+        if (Covers(**it, y, inclusive)) margin = std::min(margin, (*it)->x);
     return margin;
 }
 
@@ -382,10 +405,14 @@ bool CFloatMargins::HasFloatAt(int y) const
 
 void CFloatMargins::CopyFrom(const CFloatMargins& other)
 {
-    for (const auto& f : other.m_left)
+    for (const auto& f : other.m_left) {
+        Added(*f);
         InsertSorted(m_left, f);
-    for (const auto& f : other.m_right)
+    }
+    for (const auto& f : other.m_right) {
+        Added(*f);
         InsertSorted(m_right, f);
+    }
 }
 
 void CFloatMargins::RemoveFloatsAt(int y)
@@ -394,17 +421,57 @@ void CFloatMargins::RemoveFloatsAt(int y)
         std::erase_if(*list, [y](const auto& f) { return f->top <= y && y < f->Bottom(); });
 }
 
+void CFloatMargins::ShiftFloatsPlacedFrom(int y, int shift)
+{
+    for (auto* list : {&m_left, &m_right})
+        for (const auto& f : *list)
+            if (f->placementY >= y) {
+                f->top += shift;
+                f->placementY += shift;
+            }
+}
+
+void CFloatMargins::RemoveFloatsPlacedIn(int fromY, int toY)
+{
+    for (auto* list : {&m_left, &m_right})
+        std::erase_if(*list, [&](const auto& f) { return f->placementY >= fromY && f->placementY <= toY; });
+}
+
+void CFloatMargins::AddFloatsFrom(const CFloatMargins& other, const std::function<bool(const Float&)>& take)
+{
+    for (const auto& f : other.m_left)
+        if (take(*f)) {
+            Added(*f);
+            InsertSorted(m_left, f);
+        }
+    for (const auto& f : other.m_right)
+        if (take(*f)) {
+            Added(*f);
+            InsertSorted(m_right, f);
+        }
+}
+
 void CFloatMargins::RemoveAll()
 {
     m_left.clear();
     m_right.clear();
+    m_nTallest = 0;
+    m_bMixedRefs = false;
 }
 
 void CFloatMargins::MoveLineFloats(int baselineOffset, int lineY)
 {
-    for (auto* list : {&m_left, &m_right})
-        for (const auto& f : *list)
-            if (f->ref2 - f->ref1 + f->top == lineY) f->top = baselineOffset - f->ref1 + f->top;
+    for (auto* list : {&m_left, &m_right}) {
+        if (m_bMixedRefs) {
+            for (const auto& f : *list)
+                if (f->ref2 - f->ref1 + f->top == lineY) f->top = baselineOffset - f->ref1 + f->top;
+            continue;
+        }
+        // With equal base offsets the line's floats are the ones whose top is the line's y.
+        const auto from = FirstFrom(*list, lineY), to = FirstBelow(*list, lineY);
+        for (auto it = from; it != to; ++it)
+            (*it)->top = baselineOffset - (*it)->ref1 + (*it)->top;
+    }
 }
 
 // --- CLineList -------------------------------------------------------------------------------
@@ -453,6 +520,40 @@ void CLineList::DropEmptyTail()
 {
     if (!m_lines.empty() && m_lines.back()->IsEmpty()) m_lines.pop_back();
     if (m_lines.empty()) m_nContentHeight = 0;
+}
+
+void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
+{
+    first = std::clamp(first, 0, GetLineCount());
+    last = std::clamp(last, first - 1, GetLineCount() - 1);
+    for (int i = last + 1; i < GetLineCount(); ++i) {
+        m_lines[static_cast<std::size_t>(i)]->m_y += shift;
+        m_lines[static_cast<std::size_t>(i)]->m_nCreationY += shift;
+    }
+    std::vector<std::unique_ptr<CLayoutLine>> incoming;
+    for (auto& line : from.m_lines)
+        if (!line->IsEmpty()) {
+            line->SetOwner(this);
+            incoming.push_back(std::move(line));
+        }
+    from.m_lines.clear();
+    from.RemoveAll();
+    const auto at = m_lines.begin() + first;
+    m_lines.erase(at, m_lines.begin() + last + 1);
+    m_lines.insert(m_lines.begin() + first, std::make_move_iterator(incoming.begin()),
+                   std::make_move_iterator(incoming.end()));
+}
+
+void CLineList::RecomputeExtents()
+{
+    m_nContentWidth = 0;
+    m_nTallestAdvance = 0;
+    for (const auto& line : m_lines) {
+        m_nContentWidth = std::max(m_nContentWidth, line->m_x + line->m_nWidth - m_margins.m_nLeftEdge);
+        m_nTallestAdvance = std::max(m_nTallestAdvance, line->GetAdvance());
+    }
+    const CLayoutLine* last = LastLine();
+    m_nContentHeight = last ? std::max(last->m_y + last->m_nHeight, m_margins.GetFloatsBottom()) : 0;
 }
 
 void CLineList::RemoveAll()

@@ -5,6 +5,7 @@
 // back into the tree.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,7 @@ class CLayoutLine
 {
 public:
     explicit CLayoutLine(CLineList* owner) : m_pOwner(owner) {}
+    void SetOwner(CLineList* owner) { m_pOwner = owner; }
     CLayoutLine(const CLayoutLine&) = delete;
     CLayoutLine& operator=(const CLayoutLine&) = delete;
 
@@ -158,6 +160,12 @@ public:
     void RemoveAll();
     // Moves the floats placed on the line at lineY to the line's baseline.
     void MoveLineFloats(int baselineOffset, int lineY);
+    // For a relayout of a line range: the floats placed at or below y move by the shift, floats
+    // placed on the replaced lines go, the replacement lines' floats come in.
+    void ShiftFloatsPlacedFrom(int y, int shift);
+    void RemoveFloatsPlacedIn(int fromY, int toY);
+    // Adds (shares) the other's floats that the filter takes.
+    void AddFloatsFrom(const CFloatMargins& other, const std::function<bool(const Float&)>& take);
     const std::vector<std::shared_ptr<Float>>& GetLeftFloats() const { return m_left; }
     const std::vector<std::shared_ptr<Float>>& GetRightFloats() const { return m_right; }
 
@@ -167,7 +175,15 @@ public:
 private:
     static void InsertSorted(std::vector<std::shared_ptr<Float>>& list, std::shared_ptr<Float> record);
 
+    void Added(const Float& record);
+
     std::vector<std::shared_ptr<Float>> m_left, m_right; // each sorted by top
+    // The tallest float ever added: a float covering y has its top no higher than y - tallest,
+    // so a query looks only at the records from there, not at every float above.
+    int m_nTallest = 0;
+    // Whether some float was placed with two different base offsets (its line is then found
+    // by reckoning, not by its top).
+    bool m_bMixedRefs = false;
 };
 
 class CLineList
@@ -193,6 +209,12 @@ public:
     int AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing);
     // Takes an empty line off the tail (the flow ended on it).
     void DropEmptyTail();
+    // Puts the lines of the other list that hold boxes in place of the lines [first, last] (an
+    // empty range when last < first: inserted before first) and moves the lines after them by
+    // the shift. The other list is left empty; the old lines are deleted.
+    void SpliceLines(int first, int last, CLineList& from, int shift);
+    // Content width and height from the lines and the floats.
+    void RecomputeExtents();
     void RemoveAll();
 
     CLayoutLine* FindLineAtY(int y) const;

@@ -24,7 +24,7 @@ public:
     {
         SelectLeafFont(canvas, run);
     }
-    ~RunFont() { m_canvas.SelectFont(m_previous); }
+    ~RunFont() { SelectFontIfOther(m_canvas, m_previous); }
 
 private:
     CCanvas& m_canvas;

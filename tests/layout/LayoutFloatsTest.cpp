@@ -108,4 +108,23 @@ TEST(LayoutFloats, TextFlowsBesideALeftFloat)
     EXPECT_GE(list.m_nContentHeight, 0);
 }
 
+TEST(LayoutFloats, ALineMovedBelowAFloatStartsAtTheEdge)
+{
+    CLineList list;
+    list.GetMargins().SetLeftEdge(0);
+    list.GetMargins().SetRightEdge(200);
+    CLineFlow flow(list, 0, 0, 0, 0, true, 0, false, nullptr);
+    CTString word("w"), picture("p");
+    flow.AddLeftFloat(&picture, 40, 100, 16, 0, 0); // as a picture floats: its line stays low
+    flow.EndLine();
+    // Too wide for the 160 pixels beside the float, narrower than the page: it goes below the
+    // float, and there nothing pushes it in.
+    flow.AddText(&word, 180, 16, 16, 0, 0, 0, 1, 0);
+    flow.Finish();
+    const CLayoutLine& line = *list.LastLine();
+    EXPECT_EQ(line.m_y, 100);
+    EXPECT_EQ(line.m_x, 0);
+    EXPECT_EQ(line.FirstBox()->m_x, 0);
+}
+
 } // namespace

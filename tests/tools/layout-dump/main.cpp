@@ -13,6 +13,7 @@
 #include "platform/imaging/ImageFile.h"
 #include "tests/tools/layout-dump/LayoutDump.h"
 #include "view/ElementLayout.h"
+#include "view/ImageRef.h"
 #include "view/LineList.h"
 
 int main(int argc, char** argv)
@@ -49,6 +50,11 @@ int main(int argc, char** argv)
     std::string folder = page;
     folder = folder.substr(0, folder.find_last_of('/') + 1);
     SetImageSizeResolver(PictureSizesBeside(folder));
+    CImageSite site;
+    site.m_resolve = [folder](const CString& src) {
+        return src.GetLength() > 0 && src[0] == '/' ? src : CString((folder + std::string(src)).c_str());
+    };
+    SetImageSite(site);
     CCanvas measure;
     CLineList list;
     LayoutInto(doc, list, measure, width);
@@ -57,7 +63,7 @@ int main(int argc, char** argv)
     if (png) {
         CRasterImage image(width, std::max(1, list.m_nContentHeight));
         CCanvas canvas(image);
-        canvas.FillRect(RECT{0, 0, width, image.Height()}, RGB(255, 255, 255));
+        PaintPageBackground(doc, canvas, RECT{0, 0, width, image.Height()});
         PaintLines(list, canvas, RECT{0, 0, width, image.Height()});
         if (SaveImageFile(png, image, kImageFormatPng) != 1) {
             std::fprintf(stderr, "layout-dump: cannot write \"%s\"\n", png);

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "elements/Composite.h"
+#include "elements/Page.h"
+#include "elements/TString.h"
+#include "platform/gfx/Canvas.h"
+#include "tests/tools/layout-dump/LayoutDump.h"
+#include "view/ElementLayout.h"
+#include "view/LineList.h"
+#include "view/Relayout.h"
+
+namespace {
+
+CTString* FindRun(CHtmlNode* node, const char* text)
+{
+    if (node->IsType(ElementType::TString)) {
+        auto* run = static_cast<CTString*>(node);
+        return run->GetText().Find(text) >= 0 ? run : nullptr;
+    }
+    if (!node->IsType(ElementType::Composite)) return nullptr;
+    for (CHtmlNode* child : static_cast<CComposite*>(node)->GetChildren())
+        if (CTString* found = FindRun(child, text)) return found;
+    return nullptr;
+}
+
+std::string DumpFloats(const CFloatMargins& margins)
+{
+    std::string out;
+    for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()}) {
+        for (const auto& f : *floats)
+            out += std::to_string(f->top) + "," + std::to_string(f->x) + "," + std::to_string(f->width) + "," +
+                   std::to_string(f->height) + "@" + std::to_string(f->placementY) + " ";
+        out += "| ";
+    }
+    return out;
+}
+
+TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
+{
+    struct Case
+    {
+        const char* html;
+        const char* run;     // a text in the run to change
+        const char* newText; // the run's new text
+        bool moves;          // the lines below move
+        bool wholePage;
+    } cases[] = {
+        // One character more in a short line: the line count stays.
+        {"<p>first paragraph</p><p>second one</p><p>third</p>", "second", "second ones", false, false},
+        {"<p>first paragraph</p><p>second one</p><p>third</p>", "second", "second", false, false},
+        // Enough more to wrap: one line more, the rest moves down; and back.
+        {"<p>first</p><p>second</p><p>third</p>", "second", "second with many more words than one line holds", true,
+         false},
+        {"<p>first</p><p>second with many more words than one line holds</p><p>third</p>", "second", "second", true,
+         false},
+        // Lines that take an indent or an alignment from outside the paragraph.
+        {"<ul><li>one item<li>two items</ul><p>after</p>", "two", "two items grow longer and longer still", true,
+         false},
+        {"<blockquote><p>quoted words</p></blockquote><p>after</p>", "quoted", "quoted wordz", false, false},
+        {"<center><p>centred words</p><p>more</p></center>", "centred", "centred word", false, false},
+        {"<p align=right>right words</p><p>x</p>", "right", "right wordsss", false, false},
+        // A float from above that reaches into the range narrows its lines; while the range keeps its
+        // height the lines below stay as they are.
+        {"<p><img src=a.gif width=40 height=300 align=left>beside</p><p>below</p><p>end</p>", "below", "below it",
+         false, false},
+        // When its height changes, the lines below would move against the float: the whole page.
+        {"<p><img src=a.gif width=40 height=300 align=left>beside</p><p>below</p><p>end</p>", "below",
+         "below it and a good many more words to wrap", true, true},
+        // A float that ended above does not matter.
+        {"<p><img src=a.gif width=40 height=20 align=right>beside</p><p>a</p><p>b</p><p>c</p><p>below</p>"
+         "<p>end</p>",
+         "below", "below it and a good many more words to wrap", true, false},
+        // A float of the range that reaches below it.
+        {"<p>x<img src=a.gif width=40 height=300 align=left>text</p><p>after</p>", "text", "texts", false, true},
+        // Floats below the range move with their lines.
+        {"<p>first</p><p>second</p><p>z<img src=a.gif width=40 height=30 align=left>floated</p><p>end</p>", "second",
+         "second with many more words than one line holds", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.html) + " -> " + c.newText);
+        CHTMLDoc page;
+        ASSERT_TRUE(page.LoadBuffer(c.html));
+        CCanvas canvas;
+        CLineList list;
+        LayoutInto(page, list, canvas, 200);
+        std::vector<const CLayoutLine*> before;
+        for (const auto& line : list.GetLines())
+            before.push_back(line.get());
+        const int oldHeight = list.m_nContentHeight;
+
+        CTString* run = FindRun(&page, c.run);
+        ASSERT_NE(run, nullptr);
+        run->SetText(c.newText);
+        const CRelayoutResult result = RelayoutElement(page, list, canvas, run);
+
+        // The page looks exactly as a full layout of the changed page.
+        CHTMLDoc fresh;
+        ASSERT_TRUE(fresh.LoadBuffer(c.html));
+        FindRun(&fresh, c.run)->SetText(c.newText);
+        CLineList full;
+        LayoutInto(fresh, full, canvas, 200);
+        EXPECT_EQ(DumpLineList(list), DumpLineList(full));
+        EXPECT_EQ(DumpFloats(list.GetMargins()), DumpFloats(full.GetMargins()));
+        EXPECT_EQ(result.m_bWholePage, c.wholePage);
+        if (c.wholePage) continue;
+        EXPECT_EQ(result.m_nShift != 0, c.moves);
+
+        // Lines outside the range are the same objects; the ones after it moved by the shift.
+        const int first = result.m_nFirstLine, count = result.m_nLineCount;
+        const int removed = static_cast<int>(before.size()) - (list.GetLineCount() - count);
+        for (int i = 0; i < first; ++i)
+            EXPECT_EQ(list.GetLines()[static_cast<std::size_t>(i)].get(), before[static_cast<std::size_t>(i)]) << i;
+        for (int i = first + count; i < list.GetLineCount(); ++i)
+            EXPECT_EQ(list.GetLines()[static_cast<std::size_t>(i)].get(),
+                      before[static_cast<std::size_t>(i - count + removed)])
+                << i;
+        EXPECT_LT(count, list.GetLineCount());
+
+        // The changed rectangle starts at the changed line; without a move it ends with it.
+        const CLayoutLine& changedLine = *list.GetLines()[static_cast<std::size_t>(first)];
+        ASSERT_FALSE(IsRectEmpty(result.m_changed));
+        EXPECT_GE(result.m_changed.top, changedLine.m_y);
+        if (!c.moves)
+            EXPECT_LE(result.m_changed.bottom, changedLine.m_y + changedLine.GetAdvance());
+        else
+            EXPECT_GE(result.m_changed.bottom, std::max(oldHeight, list.m_nContentHeight));
+    }
+}
+
+TEST(LayoutRelayout, ALeftAlignedLineRepaintsFromTheFirstChangedBox)
+{
+    CHTMLDoc page;
+    ASSERT_TRUE(page.LoadBuffer("<p>alpha beta gamma</p><p>next</p>"));
+    CCanvas canvas;
+    CLineList list;
+    LayoutInto(page, list, canvas, 400);
+    const CLayoutLine& line = *list.FirstLine();
+    const int gammaX = line.GetBoxes()[2]->m_x;
+    CTString* run = FindRun(&page, "alpha");
+    run->SetText("alpha beta gammas");
+    const CRelayoutResult result = RelayoutElement(page, list, canvas, run);
+    EXPECT_EQ(result.m_changed.left, gammaX);
+    EXPECT_EQ(result.m_nShift, 0);
+
+    // Nothing visible changed: nothing to repaint.
+    const CRelayoutResult same = RelayoutElement(page, list, canvas, run);
+    EXPECT_TRUE(IsRectEmpty(same.m_changed));
+}
+
+} // namespace

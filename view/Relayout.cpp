@@ -1,0 +1,235 @@
+#include "view/Relayout.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "elements/Blocks.h"
+#include "elements/Composite.h"
+#include "elements/Lists.h"
+#include "elements/Page.h"
+#include "view/ElementLayout.h"
+#include "view/LayoutContext.h"
+#include "view/LineList.h"
+
+using namespace ElementType;
+
+namespace {
+
+bool IsInside(const CHtmlNode* node, const CHtmlNode* container)
+{
+    for (; node; node = node->GetParent())
+        if (node == container) return true;
+    return false;
+}
+
+struct LineRange
+{
+    int first = -1, last = -1;
+};
+
+// Whether the box's element closes its line itself (what follows it always starts a new line).
+bool ClosesItsLine(const CLayoutBox* box)
+{
+    const CHtmlNode* e = box ? box->GetElement() : nullptr;
+    return e &&
+           (e->IsType(ParaBrk) || e->IsType(LineBrk) || e->IsType(EOD) || (e->IsType(HorRule) && !e->IsType(Border)));
+}
+
+// The lines that show anything of the container. They can be laid out on their own when they
+// show nothing else, the line before them was closed for good (not broken because the
+// container's first word did not fit: a shorter word might fit there now) and the container
+// closes its last line itself (else what follows might join that line).
+LineRange LinesOf(const CLineList& list, const CHtmlNode* container, bool& selfContained)
+{
+    LineRange range;
+    const auto& lines = list.GetLines();
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
+            if (IsInside(box->GetElement(), container)) {
+                if (range.first < 0) range.first = i;
+                range.last = i;
+                break;
+            }
+    selfContained = range.first >= 0;
+    if (!selfContained) return range;
+    if (range.first > 0 && lines[static_cast<std::size_t>(range.first - 1)]->m_bSoftBreak) selfContained = false;
+    if (!ClosesItsLine(lines[static_cast<std::size_t>(range.last)]->LastBox())) selfContained = false;
+    for (int i = range.first; i <= range.last && selfContained; ++i)
+        for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
+            if (!IsInside(box->GetElement(), container)) {
+                selfContained = false;
+                break;
+            }
+    return range;
+}
+
+// Top of the first line to the lowest of the last line's advance and every line's tallest box.
+int RunBottom(const std::vector<const CLayoutLine*>& lines)
+{
+    int bottom = INT_MIN;
+    for (const CLayoutLine* line : lines)
+        bottom = std::max(bottom, line->m_y + std::max(line->m_nHeight, line->m_nBoxHeight));
+    if (!lines.empty()) bottom = std::max(bottom, lines.back()->m_y + lines.back()->GetAdvance());
+    return bottom;
+}
+
+// What the ancestors of a container give its lines: their indents (a list item's is the width
+// of its bullet, as the full layout measured it), the nearest alignment and whether they wrap.
+struct Inherited
+{
+    int level = 0, indent = 0, alignment = 0;
+    bool wrap = true;
+};
+
+Inherited InheritedFor(const CHtmlNode* container, const CLineList& list)
+{
+    Inherited in;
+    bool alignmentFound = false;
+    for (const CHtmlNode* a = container->GetParent(); a; a = a->GetParent()) {
+        if (a->IsType(GenericList) || a->IsType(BlockQuote)) {
+            ++in.level;
+            in.indent += a->GetIndent();
+        } else if (a->IsType(ListItem)) {
+            ++in.level;
+            const CHtmlNode* first = static_cast<const CComposite*>(a)->GetFirstChild();
+            if (first && first->IsType(Bullet) && first != container)
+                if (const CLayoutLine* line = list.FindLineOfElementBox(first))
+                    for (const auto& box : line->GetBoxes())
+                        if (box->GetElement() == first) in.indent += box->m_nWidth;
+        } else if (a->IsType(TextBlock)) {
+            const auto* block = static_cast<const CTextBlock*>(a);
+            if (!alignmentFound && block->m_nAlignment != 0) {
+                in.alignment = block->m_nAlignment;
+                alignmentFound = true;
+            }
+            if (block->m_nParaFormat == 2 || block->m_nWrap == 0) in.wrap = false;
+        }
+    }
+    return in;
+}
+
+CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
+{
+    const int oldHeight = list.m_nContentHeight;
+    const int width = list.GetMargins().m_nRightEdge;
+    LayoutInto(page, list, canvas, width);
+    CRelayoutResult result;
+    result.m_bWholePage = true;
+    result.m_changed = RECT{0, 0, width, std::max(oldHeight, list.m_nContentHeight)};
+    result.m_nShift = list.m_nContentHeight - oldHeight;
+    result.m_nLineCount = list.GetLineCount();
+    return result;
+}
+
+} // namespace
+
+CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed)
+{
+    if (!changed || list.GetLineCount() == 0) return WholePage(page, list, canvas);
+    CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
+    LineRange range;
+    for (; container && container != &page; container = container->GetParent()) {
+        bool selfContained = false;
+        range = LinesOf(list, container, selfContained);
+        if (selfContained) break;
+    }
+    if (!container || container == &page) return WholePage(page, list, canvas);
+
+    const auto& lines = list.GetLines();
+    const CLayoutLine& firstOld = *lines[static_cast<std::size_t>(range.first)];
+    const CLayoutLine& lastOld = *lines[static_cast<std::size_t>(range.last)];
+    CFloatMargins& margins = list.GetMargins();
+
+    // The range is laid out beside the floats placed above it; its own floats are made anew.
+    CLineList fresh;
+    fresh.GetMargins().m_nLeftEdge = margins.m_nLeftEdge;
+    fresh.GetMargins().m_nRightEdge = margins.m_nRightEdge;
+    const int rangeTop = firstOld.m_y;
+    const auto placedAbove = [rangeTop](const CFloatMargins::Float& f) { return f.placementY < rangeTop; };
+    fresh.GetMargins().AddFloatsFrom(margins, placedAbove);
+    bool intrudes = false;
+    for (const auto* floats : {&fresh.GetMargins().GetLeftFloats(), &fresh.GetMargins().GetRightFloats()})
+        for (const auto& f : *floats)
+            intrudes = intrudes || f->Bottom() > rangeTop;
+
+    const Inherited in = InheritedFor(container, list);
+    fresh.m_yOrigin = list.m_yOrigin;
+    {
+        CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
+                       false, &canvas);
+        container->Layout(flow);
+        flow.Finish();
+    }
+    fresh.m_yOrigin = list.m_yOrigin;
+    // An edit that took away what closed the last line lets the following content join it.
+    if (!ClosesItsLine(fresh.LastLine() ? fresh.LastLine()->LastBox() : nullptr)) return WholePage(page, list, canvas);
+
+    std::vector<const CLayoutLine*> oldRun, newRun;
+    for (int i = range.first; i <= range.last; ++i)
+        oldRun.push_back(lines[static_cast<std::size_t>(i)].get());
+    for (const auto& line : fresh.GetLines())
+        if (!line->IsEmpty()) newRun.push_back(line.get());
+    const int top = firstOld.m_y;
+    // The lines after the range start where its last line's advance ends: they move by the
+    // change of that end (the bottoms above also take in the tallest boxes, for repainting).
+    const int oldNext = lastOld.m_y + lastOld.GetAdvance();
+    const int newNext = newRun.empty() ? top : newRun.back()->m_y + newRun.back()->GetAdvance();
+    const int shift = newNext - oldNext;
+
+    // Floats of the range that reach below it, or a float from above that reaches into a range
+    // whose height changed, move the lines that follow against their floats: the whole page is
+    // laid out again.
+    for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()})
+        for (const auto& f : *floats)
+            if (f->placementY >= firstOld.m_y && f->placementY <= lastOld.m_y && f->Bottom() > oldNext)
+                return WholePage(page, list, canvas);
+    for (const auto* floats : {&fresh.GetMargins().GetLeftFloats(), &fresh.GetMargins().GetRightFloats()})
+        for (const auto& f : *floats)
+            if (!placedAbove(*f) && f->Bottom() > newNext) return WholePage(page, list, canvas);
+    if (intrudes && shift != 0) return WholePage(page, list, canvas);
+
+    // The first and last pairs of lines that differ, from the start and from the end.
+    std::size_t head = 0;
+    while (head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
+           oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
+        ++head;
+    std::size_t tail = 0;
+    while (tail < oldRun.size() - head && tail < newRun.size() - head &&
+           oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
+           oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
+        ++tail;
+
+    CRelayoutResult result;
+    result.m_nShift = shift;
+    result.m_nFirstLine = range.first;
+    result.m_nLineCount = static_cast<int>(newRun.size());
+    const int width = margins.m_nRightEdge;
+    if (head < newRun.size() || head < oldRun.size()) {
+        const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
+        const std::size_t lastOld = oldRun.size() - tail;
+        int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
+        int changedBottom = std::max(
+            lastNew > head
+                ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
+                : changedTop,
+            lastOld > head
+                ? RunBottom({oldRun.begin() + static_cast<long>(head), oldRun.begin() + static_cast<long>(lastOld)})
+                : changedTop);
+        int left = 0;
+        if (shift != 0)
+            // What follows moved: everything from the change down to the lower of the two page ends.
+            changedBottom = std::max(list.m_nContentHeight, list.m_nContentHeight + shift);
+        else if (lastNew == head + 1 && lastOld == head + 1 && newRun[head]->m_nAlignment <= 1 &&
+                 newRun[head]->m_nHeight == oldRun[head]->m_nHeight)
+            // One left-aligned line of the same height: from the first box that differs.
+            left = newRun[head]->FirstDifferentX(*oldRun[head]);
+        result.m_changed = RECT{left, changedTop, width, changedBottom};
+    }
+
+    margins.RemoveFloatsPlacedIn(firstOld.m_y, lastOld.m_y);
+    margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
+    margins.AddFloatsFrom(fresh.GetMargins(), [&](const CFloatMargins::Float& f) { return !placedAbove(f); });
+    list.SpliceLines(range.first, range.last, fresh, shift);
+    list.RecomputeExtents();
+    return result;
+}

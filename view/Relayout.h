@@ -1,0 +1,30 @@
+#pragma once
+// Laying out again after an edit: only the lines that show the changed part of the page are
+// built anew and spliced into the page's line list; the lines below move by the change in
+// height. The answer says which rectangle of the page now looks different, so the view repaints
+// only that (and scrolls what moved).
+
+#include "platform/gfx/GdiTypes.h"
+
+class CCanvas;
+class CHTMLDoc;
+class CHtmlNode;
+class CLineList;
+
+struct CRelayoutResult
+{
+    // Page coordinates; empty when nothing looks different.
+    RECT m_changed;
+    // How far the lines after the range moved down (negative: up).
+    int m_nShift = 0;
+    // The lines replaced, as indexes into the list after the splice: [first, first + count).
+    int m_nFirstLine = 0;
+    int m_nLineCount = 0;
+    // The whole page was laid out again (floats near the change or a change that reaches the
+    // page itself leave no smaller range that can be laid out on its own).
+    bool m_bWholePage = false;
+};
+
+// Lays out again the lines of the smallest container around `changed` whose lines show nothing
+// else, at the list's width, and splices them in.
+CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed);
