@@ -135,6 +135,7 @@ int main(int argc, char** argv)
     if (!run.ImportData(CString(), source, CTableList::ConnectStringOf(connect), target, connections))
         return Fail("nothing was imported");
     std::printf("%ld\n", run.GetRecordsWritten());
+    std::fflush(stdout);
     if (!g_messages.empty()) std::fprintf(stderr, "%s\n", g_messages.c_str());
     return 0;
 }
