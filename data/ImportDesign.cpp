@@ -3,7 +3,10 @@
 
 #include "data/FieldValidation.h"
 #include "data/ImportCatalog.h"
+#include "data/TableConverter.h"
 #include "data/TableDesign.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 
 int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const std::function<bool(CString&)>& rename)
 {
@@ -38,4 +41,22 @@ int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const
     }
     m_bImporting = 0;
     return loaded;
+}
+
+int CTableDesign::ImportSourceRows(CFldContent& content, const CString& folder, const CString& table)
+{
+    try {
+        content.Open(CRecordset::snapshot);
+    } catch (const CDBException& e) {
+        AfxMessageBox(CString(LoadResString(61569)) + "\n" + e.m_strError, MB_OK);
+        return 0;
+    }
+    CTableConverter converter(table, folder);
+    int copied = converter.CopyRecordsFromRecordset(content);
+    content.Close();
+    if (!copied) return 0;
+    AfxMessageBox("Data was imported successfully.", MB_OK);
+    for (const CString& message : ConversionMessages(converter.GetConversionNotes()))
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+    return 1;
 }

@@ -66,6 +66,9 @@ public:
     // column longer than a field is cut after asking. `content` records each column with its
     // field name for the import of the data. 1 when every column was loaded.
     int LoadOdbcColumns(CColumns& columns, CFldContent* content, const std::function<bool(CString&)>& rename);
+    // Import Table, once the table is made: the source's rows into it, with the messages of the
+    // import. 1 when the rows were copied.
+    static int ImportSourceRows(CFldContent& content, const CString& folder, const CString& table);
     // Modify: writes the entry back into the selected list row; 1 when it was taken.
     int OnModify(CFieldEntry& entry);
     // Selecting a list row loads its field into the entry; a row the user may not alter
