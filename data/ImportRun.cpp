@@ -366,7 +366,6 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         }
     }
     bool flushed = LibraryFlushAll(code) >= 0;
-    long written = TableRecordCount(target);
     TableClose(target);
     if (failure.IsEmpty() && !flushed) failure = LibraryErrorText(code, code.errorCode);
     CString why;
@@ -377,7 +376,6 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         return FALSE;
     }
     m_written = row;
-    (void)written;
     m_conversionMessages = ConversionMessages(notes);
     for (const CString& message : m_conversionMessages)
         AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
