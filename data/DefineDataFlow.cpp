@@ -15,7 +15,8 @@ int DefineDataModeOfChoice(int controlId)
 
 bool IsDefineDataModeAvailable(int mode)
 {
-    return mode == kDefineCreateTable || mode == kDefineModifyTable || mode == kDefineEnterRecords;
+    return mode == kDefineCreateTable || mode == kDefineModifyTable || mode == kDefineEnterRecords ||
+           mode == kDefineUseAsTemplate || mode == kDefineImportTable || mode == kDefineImportData;
 }
 
 bool IsDefineDataChoiceEnabled(int controlId, bool folderHasTables)

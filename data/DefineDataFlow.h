@@ -27,8 +27,7 @@ enum DefineDataMode {
 // The mode of a radio button's control id; any other id gives Create New Table.
 int DefineDataModeOfChoice(int controlId);
 
-// True when this program has the follow-up of the mode. The ODBC choices (template, import
-// table, import data) are not part of it yet.
+// True when this program has the follow-up of the mode.
 bool IsDefineDataModeAvailable(int mode);
 
 // Whether a choice's radio button is enabled for a data folder: the choices that work on an

@@ -4,6 +4,7 @@
 // entry passes, the Modify command and the commit that writes the dictionary and creates or
 // rebuilds the table. The dialog forwards to these operations.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "data/DataDictionaryRow.h"
 #include "data/FieldValidation.h"
 #include "platform/core/CString.h"
+
+class CColumns;
+class CFldContent;
 
 class CTableDesign
 {
@@ -56,6 +60,15 @@ public:
     // Add: appends the entry as a list row (and a mirrored field row when the design is backed
     // by the dialog's own dictionary); 1 when it was taken.
     int OnAdd(CFieldEntry& entry);
+    // Use Table As Template and Import Table: one field per column of an ODBC table's column
+    // catalogue (opened), in its order. A column whose name cannot be a field name (too long, or
+    // with other characters) is renamed through `rename` (false cancels the whole load); a text
+    // column longer than a field is cut after asking. `content` records each column with its
+    // field name for the import of the data. 1 when every column was loaded.
+    int LoadOdbcColumns(CColumns& columns, CFldContent* content, const std::function<bool(CString&)>& rename);
+    // Import Table, once the table is made: the source's rows into it, with the messages of the
+    // import. 1 when the rows were copied.
+    static int ImportSourceRows(CFldContent& content, const CString& folder, const CString& table);
     // Modify: writes the entry back into the selected list row; 1 when it was taken.
     int OnModify(CFieldEntry& entry);
     // Selecting a list row loads its field into the entry; a row the user may not alter

@@ -4,6 +4,7 @@
 
 #include "data/DefineDataFlow.h"
 #include "data/TableNames.h"
+#include "data/ui/DataImportWizard.h"
 #include "data/ui/DataUi.h"
 #include "data/ui/DesignDatabaseDlg.h"
 #include "data/ui/UpdateRecordsDlg.h"
@@ -70,7 +71,11 @@ void CDefineDataDlg::RunFollowUp(int mode)
         break;
     }
     case kDefineEnterRecords: ShowUpdateRecordsDialog(this, m_strFolder); break;
-    case kDefineImportData: AfxMessageBox(LoadResString(61711), MB_OK); break;
+    case kDefineImportData: {
+        CDataImportWizard wizard("", nullptr, 0, m_strFolder);
+        wizard.DoModal();
+        break;
+    }
     default: break;
     }
 }

@@ -10,9 +10,12 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "data/FieldValidation.h"
+#include "data/ui/DataImportWizard.h"
 #include "data/ui/DataUi.h"
+#include "data/ui/NewFieldNameDlg.h"
 #include "data/ui/SelectDatabaseDlg.h"
 #include "data/ui/TableNameDlg.h"
 #include "platform/core/MessageBox.h"
@@ -143,11 +146,41 @@ bool CDesignDatabaseDlg::AskTableName(CString& name)
     return !name.IsEmpty();
 }
 
+bool CDesignDatabaseDlg::ChooseOdbcTable(CString& dataSource, CString& table)
+{
+    CSelectOdbcTableDlg chooser(m_pParentWnd);
+    if (chooser.DoModal() != IDOK) return false;
+    dataSource = chooser.GetDataSourceName();
+    table = chooser.GetTableName();
+    return !dataSource.IsEmpty() && !table.IsEmpty();
+}
+
+bool CDesignDatabaseDlg::AskNewFieldName(CString& name)
+{
+    CNewFieldNameDlg dialog(name, m_pParentWnd);
+    if (dialog.DoModal() != IDOK) return false;
+    name = dialog.GetNewName();
+    return !name.IsEmpty();
+}
+
 bool CDesignDatabaseDlg::LoadOdbcColumns()
 {
-    // The columns of an ODBC table come with the data import; until then these modes say so.
-    AfxMessageBox(LoadResString(61711), MB_OK);
-    return false;
+    CString dataSource;
+    if (!ChooseOdbcTable(dataSource, m_strSourceTable)) return false;
+    wxBusyCursor wait;
+    try {
+        m_pSourceDatabase = std::make_unique<CDatabase>();
+        m_pSourceDatabase->OpenEx(CTableList::ConnectStringOf(dataSource));
+        m_pColumns = std::make_unique<CColumns>(m_pSourceDatabase.get());
+        m_pColumns->m_strTableNameParam = m_strSourceTable;
+        m_pColumns->Open(CRecordset::snapshot);
+    } catch (const CDBException& e) {
+        AfxMessageBox(e.m_strError, MB_OK);
+        return false;
+    }
+    m_pImportContent = std::make_unique<CFldContent>(m_strSourceTable, m_pSourceDatabase.get());
+    return m_pDesign->LoadOdbcColumns(*m_pColumns, m_pImportContent.get(),
+                                      [this](CString& name) { return AskNewFieldName(name); }) != 0;
 }
 
 bool CDesignDatabaseDlg::OpenDesign()
@@ -194,6 +227,8 @@ BOOL CDesignDatabaseDlg::OnInitDialog()
     switch (m_nMode) {
     case CTableDesign::kModifyExisting: caption.Format("Modify table %s", m_pDesign->GetTableName().c_str()); break;
     case CTableDesign::kCreateNew: caption = "Create new table"; break;
+    case CTableDesign::kUseAsTemplate: caption.Format("Using table %s as template", m_strSourceTable.c_str()); break;
+    case CTableDesign::kImport: caption.Format("Import from table %s", m_strSourceTable.c_str()); break;
     default: caption = "Design Database"; break;
     }
     SetTitle(ToWx(caption));
@@ -530,7 +565,11 @@ void CDesignDatabaseDlg::OnOK()
     CString name;
     // A cancelled name keeps the design open: nothing the user entered is lost.
     if (m_nMode != CTableDesign::kModifyExisting && !AskTableName(name)) return;
-    m_pDesign->OnOK(name);
+    int committed = m_pDesign->OnOK(name);
+    if (committed && m_nMode == CTableDesign::kImport && m_pImportContent) {
+        wxBusyCursor wait;
+        CTableDesign::ImportSourceRows(*m_pImportContent, m_strFolder, name);
+    }
     EndDialog(IDOK);
 }
 

@@ -8,6 +8,7 @@
 #include <wx/imaglist.h>
 
 #include "ui/base/ContextHelpDialog.h"
+#include "data/ImportCatalog.h"
 #include "data/TableDesign.h"
 
 class wxListCtrl;
@@ -76,6 +77,11 @@ protected:
     virtual bool AskTableName(CString& name);
     // The table picker of mode 2; false when cancelled.
     virtual bool PickTable(CString& table);
+    // The ODBC table of modes 0 and 3 ("Select table"); false when cancelled.
+    virtual bool ChooseOdbcTable(CString& dataSource, CString& table);
+    // A new name for a column that cannot be a field name ("New Field Name"); false when
+    // cancelled.
+    virtual bool AskNewFieldName(CString& name);
 
 private:
     bool OpenDesign();
@@ -92,6 +98,11 @@ private:
     void Enable(int id, bool enable);
 
     std::unique_ptr<CTableDesign> m_pDesign;
+    // The source of modes 0 and 3: its connection, column catalogue and (mode 3) its rows.
+    std::unique_ptr<CDatabase> m_pSourceDatabase;
+    std::unique_ptr<CColumns> m_pColumns;
+    std::unique_ptr<CFldContent> m_pImportContent;
+    CString m_strSourceTable;
     CString m_strFolder;
     int m_nMode;
     CFieldEntry m_entry;

@@ -143,9 +143,9 @@ TEST(DefineDataFlow, ChoicesMapToModesAndFollowTheFolder)
     } cases[] = {
         {IDC_CREATE_NEW_TABLE, kDefineCreateTable, true, true},
         {IDC_MODIFY_TABLE, kDefineModifyTable, false, true},
-        {IDC_USE_AS_TEMPLATE, kDefineUseAsTemplate, false, false},
-        {IDC_IMPORT_TABLE, kDefineImportTable, false, false},
-        {IDC_IMPORT_DATA, kDefineImportData, false, false},
+        {IDC_USE_AS_TEMPLATE, kDefineUseAsTemplate, true, true},
+        {IDC_IMPORT_TABLE, kDefineImportTable, true, true},
+        {IDC_IMPORT_DATA, kDefineImportData, false, true},
         {IDC_ENTER_RECORDS, kDefineEnterRecords, false, true},
         {1, kDefineCreateTable, true, true},
     };

@@ -82,10 +82,11 @@ TEST_F(DefineDataUi, ChoicesFollowTheTablesOfTheWeb)
         EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(1036), wxRadioButton)->GetValue());
         EXPECT_TRUE(dialog.FindWindow(1036)->IsEnabled());
         EXPECT_EQ(dialog.FindWindow(1037)->IsEnabled(), withTable);
-        // Not part of this program yet: the ODBC choices.
         EXPECT_EQ(dialog.FindWindow(1230)->IsEnabled(), withTable);
-        for (int id : {1038, 1039, 1040})
-            EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled()) << id;
+        // A table design from an ODBC table needs no table of the web; importing data needs one.
+        for (int id : {1038, 1039})
+            EXPECT_TRUE(dialog.FindWindow(id)->IsEnabled()) << id;
+        EXPECT_EQ(dialog.FindWindow(1040)->IsEnabled(), withTable);
         dialog.Destroy();
     }
 }

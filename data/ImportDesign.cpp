@@ -1,0 +1,62 @@
+// The table design's start from the columns of an ODBC table (Use Table As Template, Import
+// Table).
+
+#include "data/FieldValidation.h"
+#include "data/ImportCatalog.h"
+#include "data/TableConverter.h"
+#include "data/TableDesign.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+
+int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const std::function<bool(CString&)>& rename)
+{
+    m_bImporting = 1;
+    int loaded = 1;
+    for (columns.MoveFirst(); !columns.IsEOF(); columns.MoveNext()) {
+        CString name = columns.m_strColumnName;
+        // A name the table could not take is asked for again; a cut name could clash.
+        CString fieldName = name;
+        if (fieldName.GetLength() > kMaxFieldNameLength || !IsValidFieldName(fieldName)) {
+            if (!rename || !rename(fieldName)) {
+                loaded = 0;
+                break;
+            }
+            fieldName.Trim();
+        }
+        fieldName.MakeUpper();
+        if (content) content->AddColumn(name, fieldName, columns.m_nDataType, columns.m_strTypeName);
+        int width =
+            ImportColumnWidth(columns.m_nDataType, name, columns.m_nPrecision, columns.m_nLength, &AskLongerColumn);
+        if (width < 0) {
+            loaded = 0;
+            break;
+        }
+        CFieldEntry entry;
+        entry.name = fieldName;
+        entry.display = fieldName;
+        entry.type = DesignTypeNameFromSqlType(columns.m_nDataType);
+        entry.width = width;
+        entry.keyState = 0;
+        if (m_bDictionaryBacked) OnAdd(entry);
+    }
+    m_bImporting = 0;
+    return loaded;
+}
+
+int CTableDesign::ImportSourceRows(CFldContent& content, const CString& folder, const CString& table)
+{
+    try {
+        content.Open(CRecordset::snapshot);
+    } catch (const CDBException& e) {
+        AfxMessageBox(CString(LoadResString(61569)) + "\n" + e.m_strError, MB_OK);
+        return 0;
+    }
+    CTableConverter converter(table, folder);
+    int copied = converter.CopyRecordsFromRecordset(content);
+    content.Close();
+    if (!copied) return 0;
+    AfxMessageBox("Data was imported successfully.", MB_OK);
+    for (const CString& message : ConversionMessages(converter.GetConversionNotes()))
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+    return 1;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// CTableConverter: a table definition that makes itself into a dBase table and fills it. It
+// creates the table with one index tag per key field, rebuilds an existing table to its new
+// fields carrying the records over by field name, and appends the rows of an ODBC recordset,
+// converting each value to its field. Columns are added from the type names of the source
+// ("Text", "Memo", "Number", "Date/Time", "Currency", "Yes/No", "AutoNumber").
+//
+// Every value is fitted to its field and never spills into the next one: a text longer than its
+// field is cut, a value the field cannot hold (a number too wide, a text that is no date or
+// number) is left out, and either is noted (GetConversionNotes) for the caller to show.
+
+#include <map>
+#include <vector>
+
+#include "data/TableDef.h"
+#include "platform/core/CString.h"
+
+class CFldContent;
+class Data4;
+class Field4;
+class Field4info;
+class Tag4info;
+
+// One column to add: where, its name, width and source type name, and its key.
+struct CColumnRecord
+{
+    int position = 0;
+    CString name;
+    int width = 0;
+    CString typeName;
+    int attribute = 0;
+    int sortSource = 0;
+    int keyType = 0;
+};
+
+// What storing one value gave.
+enum class ImportValueFit { kStored, kCut, kRefused };
+
+// Stores an outside value into a field of the current record. `asDate` asks for the program's
+// date form (YYYYMMDD) in a text field; a date field always gets it. Numbers take the field's
+// decimals, rounded. A NULL leaves the field blank.
+ImportValueFit StoreImportValue(Field4* field, const CString& value, bool isNull, bool asDate);
+
+// A date of the forms sources give (YYYY-MM-DD with or without a time, YYYYMMDD, MM/DD/YYYY) as
+// YYYYMMDD; empty when the text is none of them or no real date.
+CString ImportDateText(const CString& value);
+
+// A decimal number rounded half away from zero to `decimals` places, as text ("12.5" and 2 give
+// "12.50", "12.999" and 2 give "13.00"); empty when the text is no number.
+CString RoundDecimalText(const CString& value, int decimals);
+
+// The problems of one column during a copy or an import, for one message each.
+struct CConversionNote
+{
+    CString column;
+    CString field;
+    int fieldWidth = 0;
+    CString fieldType;
+    long cut = 0;
+    long refused = 0;
+    long firstRefusedRow = 0;
+    CString firstRefusedValue;
+};
+// The messages of the notes, one text per column that had any.
+std::vector<CString> ConversionMessages(const std::vector<CConversionNote>& notes);
+
+class CTableConverter : public CTableDef
+{
+public:
+    CTableConverter();
+    CTableConverter(const char* name, const char* folder);
+    ~CTableConverter() override;
+    CTableConverter(const CTableConverter&) = delete;
+    // The table definition and the table handle; the name map stays.
+    CTableConverter& operator=(const CTableConverter& other);
+
+    CFieldDef& FieldAt(int i) { return GetField(i); }
+
+    // Mode 2 rebuilds the existing table in the folder to the definition; any other mode
+    // creates it (asking before an existing table is replaced). 1 on success.
+    virtual int CreateTable(const char* folder, int mode);
+    int TableExists();
+    int ConfirmOverwrite();
+    void BuildFieldAndTagLists(Field4info& fields, Tag4info& tags);
+    int RestructureFrom(const char* newPath, const char* oldPath);
+    // Appends the recordset's rows to the table; 0 for an empty recordset or a table that does
+    // not open.
+    int CopyRecordsFromRecordset(CFldContent& recordset);
+
+    bool AddFieldFromColumn(const CColumnRecord& column);
+    bool AddField(const char* name, int width, const char* typeName, int attribute, int sortSource, int position,
+                  int keyType);
+    static int TypeCodeFromName(const char* typeName);
+    // The dBase letter of a definition's type code; 0 for a code that has none.
+    static char TypeLetter(const CFieldDef& field);
+
+    // New field name -> old (or source) field name.
+    std::map<CString, CString> m_fieldNames;
+
+    const std::vector<CConversionNote>& GetConversionNotes() const { return m_notes; }
+
+private:
+    CString TablePath() const;
+
+    Data4* m_table = nullptr;
+    std::vector<CConversionNote> m_notes;
+};

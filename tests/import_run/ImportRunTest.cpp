@@ -1,0 +1,257 @@
+// The import run and the tw-import tool against SQLite sources: what lands in the web's table
+// (read back with python3-dbfread), the convention fields, and that a run that fails leaves the
+// table exactly as it was.
+
+#include <gtest/gtest.h>
+
+#include "data/ImportRun.h"
+#include "data/SharedCode4.h"
+#include "data/TableConverter.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/dbase/TableLibrary.h"
+#include "tests/import_odbc/ImportTestSupport.h"
+
+namespace {
+
+class ImportRun : public ImportOdbcTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportOdbcTest::SetUp();
+        m_web = TempDir() + "web/";
+        m_db = m_web + "db/";
+        WriteTempFile("web/db/.keep", "");
+    }
+    Data4* MakeTable(const char* name, const std::vector<std::tuple<const char*, char, int, int>>& fields,
+                     const char* uniqueField = nullptr)
+    {
+        Field4info info(GetSharedCode4());
+        for (const auto& [fieldName, type, width, decimals] : fields)
+            info.add(fieldName, type, width, decimals);
+        Tag4info tags(GetSharedCode4());
+        if (uniqueField) tags.add(CString(uniqueField) + "_TAG", uniqueField, ".NOT. DELETED()", r4unique, 0);
+        Data4* table = TableCreate(GetSharedCode4(), m_db + name, info, uniqueField ? &tags : nullptr);
+        EXPECT_NE(table, nullptr);
+        return table;
+    }
+    std::string Files(const char* table)
+    {
+        std::string all;
+        for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
+            std::string bytes;
+            ReadWholeFile(m_db + table + ext, bytes);
+            all += std::string(ext) + ":" + bytes;
+        }
+        return all;
+    }
+    int Tool(const CString& connect, const char* table, const char* into, std::string* out)
+    {
+        return RunCommand("'" + BinaryDir().str() + "/bin/tw-import' --connect '" + connect.str() + "' --table '" +
+                              table + "' --web '" + m_web.str() + "' --into '" + into + "' 2>&1",
+                          out);
+    }
+    CString m_web, m_db;
+};
+
+TEST_F(ImportRun, ToolCreatesTheTableAndItsDictionaryAndImportsEveryKindOfValue)
+{
+    std::string memo(1000, 'm');
+    memo.replace(0, 5, "Start");
+    CString source =
+        MakeDatabase("src.db", "create table customers(id integer, name varchar(20), note text, price real, "
+                               "qty integer, born date, vip bit, \"first name\" varchar(10), "
+                               "averyveryverylongname varchar(4));"
+                               "insert into customers values(1, 'Zo\xC3\xAB \"Q\" O''Neil', '" +
+                                   memo +
+                                   "', 12.5, 3, '2001-02-03', 1, 'Ann', 'abcdefg');"
+                                   "insert into customers values(2, null, null, null, null, null, 0, null, null);"
+                                   "insert into customers values(3, 'Caf\xC3\xA9 \xE2\x82\xAC', '', 3.14159, "
+                                   "-7, '1999-12-31', null, 'B', 'xy');");
+    AddDataSource("shop", source);
+    std::string out;
+    ASSERT_EQ(Tool("ODBC;DSN=shop", "customers", "Customers", &out), 0) << out;
+    EXPECT_EQ(out.substr(0, 2), "3\n") << out;
+    EXPECT_NE(out.find("column averyveryverylongname"), std::string::npos) << out;
+
+    std::string dump = DbfreadDump(TempDir(), m_db + "Customers.dbf");
+    EXPECT_NE(dump.find("ID:N:10:0 NAME:C:20:0 NOTE:M:10:0 PRICE:N:20:2 QTY:N:10:0 BORN:C:8:0 VIP:L:1:0 "
+                        "FIRST_NAME:C:10:0 AVERYVERYV:C:4:0"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("ID=1|NAME='Zoë \"Q\" O\\'Neil'|NOTE='" + memo +
+                        "'|PRICE=12.5|QTY=3|BORN='20010203'|VIP=True|FIRST_NAME='Ann'|AVERYVERYV='abcd'"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("ID=2|NAME=''|NOTE=None|PRICE=None|QTY=None|BORN=''|VIP=False|FIRST_NAME=''|AVERYVERYV=''"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("ID=3|NAME='Café €'|NOTE=None|PRICE=3.14|QTY=-7|BORN='19991231'|VIP=None"), std::string::npos)
+        << dump;
+    // The dictionary describes the table (a date is a Date field, the renamed column its new name).
+    std::string dictionary = DbfreadDump(TempDir(), m_db + "Customers_DEF.dbf");
+    EXPECT_NE(dictionary.find("NAME='BORN'"), std::string::npos) << dictionary;
+    EXPECT_NE(dictionary.find("TYPE='Date'"), std::string::npos) << dictionary;
+    EXPECT_NE(dictionary.find("NAME='FIRST_NAME'"), std::string::npos) << dictionary;
+
+    // A second run into the existing table goes by field name and appends.
+    ASSERT_EQ(Tool(DriverConnect(source), "customers", "customers", &out), 0) << out;
+    EXPECT_EQ(out.substr(0, 2), "3\n") << out;
+    Data4* table = TableOpen(GetSharedCode4(), m_db + "Customers");
+    EXPECT_EQ(TableRecordCount(table), 6);
+    TableClose(table);
+}
+
+TEST_F(ImportRun, ToolFailsWithTheReason)
+{
+    CString source = MakeDatabase("src.db", "create table t(a text);");
+    std::string out;
+    EXPECT_NE(Tool(DriverConnect(source), "missing", "T", &out), 0);
+    EXPECT_NE(out.find("missing"), std::string::npos) << out;
+    EXPECT_NE(Tool("DSN=nosuchsource", "t", "T", &out), 0);
+    EXPECT_NE(out.find("tw-import:"), std::string::npos) << out;
+}
+
+TEST_F(ImportRun, ConnectionLinesFeedTheirFields)
+{
+    CString source = MakeDatabase("src.db", "create table people(NAME varchar(10), CITY varchar(10));"
+                                            "insert into people values('Ann', 'Oslo');");
+    TableClose(MakeTable("target", {{"CUSTNAME", 'C', 10, 0}, {"ALIAS", 'C', 10, 0}, {"CITY", 'C', 10, 0}}));
+    CDataImportRun run(m_db);
+    ASSERT_TRUE(run.ImportData("", "people", DriverConnect(source), "target",
+                               {"NAME <==> CUSTNAME", "NAME <==> ALIAS", "no arrow here", "CITY <==> NOSUCH"}));
+    EXPECT_EQ(run.GetRecordsWritten(), 1);
+    std::string dump = DbfreadDump(TempDir(), m_db + "target.dbf");
+    EXPECT_NE(dump.find("CUSTNAME='Ann'|ALIAS='Ann'|CITY=''"), std::string::npos) << dump;
+
+    CString sourceName, targetName;
+    EXPECT_TRUE(CDataImportRun::ParseConnection("NAME <==> CUSTNAME", sourceName, targetName));
+    EXPECT_EQ(sourceName, CString("NAME"));
+    EXPECT_EQ(targetName, CString("CUSTNAME"));
+    EXPECT_FALSE(CDataImportRun::ParseConnection("NAME CUSTNAME", sourceName, targetName));
+    EXPECT_EQ(MapExactFields({"Name", "City", "Zip"}, {"CITY", "NAME"}),
+              (std::vector<CString>{"Name <==> NAME", "City <==> CITY"}));
+}
+
+TEST_F(ImportRun, ConventionFieldsNumberAndStamp)
+{
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('a');"
+                                            "insert into s values('b');");
+    // A numeric ID that holds up to 17 continues at 18; DATETIME in the second place is stamped.
+    Data4* numbered = MakeTable("numbered", {{"ID", 'N', 6, 0}, {"DATETIME", 'C', 14, 0}, {"V", 'C', 5, 0}});
+    AppendValues(numbered, {"17", "", "old"});
+    AppendValues(numbered, {"3", "", "old"});
+    TableClose(numbered);
+    // A text ID gets the stamp and two digits; DATETIME elsewhere is left alone.
+    TableClose(MakeTable("stamped", {{"ID", 'C', 16, 0}, {"V", 'C', 5, 0}, {"DATETIME", 'C', 14, 0}}));
+
+    long long before = static_cast<long long>(std::time(nullptr));
+    CDataImportRun run(m_db);
+    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "numbered", {"v <==> V"}));
+    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "stamped", {"v <==> V"}));
+    long long after = static_cast<long long>(std::time(nullptr));
+
+    Data4* table = TableOpen(GetSharedCode4(), m_db + "numbered");
+    std::vector<std::string> ids;
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
+        ids.push_back(Trim(std::string(FieldData(TableField(table, 1)), 6)));
+        std::string stamp(FieldData(TableField(table, 2)), 14);
+        if (ids.size() > 2) {
+            EXPECT_TRUE(stamp == CDataImportRun::TimeStamp(before).str() ||
+                        stamp == CDataImportRun::TimeStamp(after).str())
+                << stamp;
+        }
+    }
+    TableClose(table);
+    EXPECT_EQ(ids, (std::vector<std::string>{"17", "3", "18", "19"}));
+
+    table = TableOpen(GetSharedCode4(), m_db + "stamped");
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
+        std::string id(FieldData(TableField(table, 1)), 16);
+        EXPECT_TRUE(id.substr(0, 14) == CDataImportRun::TimeStamp(before).str() ||
+                    id.substr(0, 14) == CDataImportRun::TimeStamp(after).str())
+            << id;
+        EXPECT_NE(id.find_first_of("0123456789", 14), std::string::npos) << id;
+        EXPECT_EQ(std::string(FieldData(TableField(table, 3)), 14), std::string(14, ' '));
+    }
+    TableClose(table);
+}
+
+TEST_F(ImportRun, FailureHalfWayLeavesTheTableAsItWas)
+{
+    // The third row repeats a primary key: the table refuses its record.
+    CString source = MakeDatabase("src.db", "create table s(code varchar(4), note text);"
+                                            "insert into s values('B', 'one'); insert into s values('C', 'two');"
+                                            "insert into s values('A', 'three');");
+    Data4* table = MakeTable("keyed", {{"CODE", 'C', 4, 0}, {"NOTE", 'M', 10, 0}}, "CODE");
+    AppendValues(table, {"A", "kept memo"});
+    TableClose(table);
+    std::string before = Files("keyed");
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).AllowUnused();
+    CDataImportRun run(m_db);
+    EXPECT_FALSE(run.ImportData("", "s", DriverConnect(source), "keyed", {"code <==> CODE", "note <==> NOTE"}));
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_NE(boxes.Texts().back().Find("Record 3"), -1) << boxes.Texts().back().c_str();
+    EXPECT_EQ(Files("keyed"), before);
+    EXPECT_FALSE(FileExists(m_db + "keyed_IMP_DEF.dbf"));
+
+    // A source that fails while it is read (an integer overflow in the third row).
+    CString failing = MakeDatabase("fail.db", "create table s(n integer); insert into s values(1);"
+                                              "insert into s values(2); insert into s values(3);"
+                                              "create view bad as select case when n = 3 then "
+                                              "abs(-9223372036854775807 - 1) else n end as code from s;");
+    ScriptedMessageBoxes more;
+    more.Answer(IDOK).Answer(IDOK).Answer(IDOK).AllowUnused();
+    EXPECT_FALSE(run.ImportData("", "bad", DriverConnect(failing), "keyed", {"code <==> CODE"}));
+    EXPECT_FALSE(more.Texts().empty());
+    EXPECT_EQ(Files("keyed"), before);
+}
+
+TEST_F(ImportRun, EmptyingFirstOnlyAfterYes)
+{
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('new');");
+    Data4* table = MakeTable("t", {{"V", 'C', 5, 0}});
+    AppendValues(table, {"old"});
+    TableClose(table);
+    for (int answer : {IDNO, IDYES}) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(answer);
+        CDataImportRun run(m_db);
+        run.SetDeleteAllFirst(true);
+        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}));
+        EXPECT_NE(boxes.Texts()[0].Find("contains data"), -1);
+    }
+    std::string dump = DbfreadDump(TempDir(), m_db + "t.dbf");
+    EXPECT_EQ(dump, "V:C:5:0\nV='new'\n");
+}
+
+TEST_F(ImportRun, RefusedRunsSayWhy)
+{
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5));");
+    TableClose(MakeTable("t", {{"V", 'C', 5, 0}}));
+    const struct
+    {
+        const char* target;
+        std::vector<CString> connections;
+        CString connect;
+        const char* message;
+    } cases[] = {
+        {"missing", {"v <==> V"}, DriverConnect(source), "Can not open database file: "},
+        {"t", {}, DriverConnect(source), "User didn't assign any fields to import."},
+        {"t", {"v <==> V"}, "DSN=nosuchsource", "SQL Error State:"},
+        {"t", {"v <==> V"}, DriverConnect(source + "x") + ";NoCreat=1", "SQL Error State:"},
+    };
+    for (const auto& c : cases) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK).AllowUnused();
+        CDataImportRun run(m_db);
+        EXPECT_FALSE(run.ImportData("", "s", c.connect, c.target, c.connections)) << c.message;
+        ASSERT_FALSE(boxes.Texts().empty()) << c.message;
+        EXPECT_NE(boxes.Texts()[0].Find(c.message), -1) << boxes.Texts()[0].c_str();
+    }
+}
+
+} // namespace

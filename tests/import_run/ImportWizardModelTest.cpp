@@ -1,0 +1,138 @@
+// What the wizard's pages decide without a window: the web tables offered as targets, the
+// source's tables as the data source changes, and the connection lists of the mapping page.
+
+#include <gtest/gtest.h>
+
+#include "data/ImportWizardModel.h"
+#include "data/SharedCode4.h"
+#include "platform/core/Paths.h"
+#include "platform/dbase/TableLibrary.h"
+#include "tests/import_odbc/ImportTestSupport.h"
+
+namespace {
+
+class ImportWizardModel : public ImportOdbcTest
+{
+protected:
+    void MakeTable(const CString& path, const std::vector<std::pair<const char*, char>>& fields)
+    {
+        Field4info info(GetSharedCode4());
+        for (const auto& [name, type] : fields)
+            info.add(name, type, type == 'C' ? 10 : type == 'N' ? 8 : 0);
+        Data4* table = TableCreate(GetSharedCode4(), path, info);
+        ASSERT_NE(table, nullptr);
+        TableClose(table);
+    }
+    std::vector<CString> Names(const std::vector<CImportColumn>& columns)
+    {
+        std::vector<CString> names;
+        for (const CImportColumn& column : columns)
+            names.push_back(column.name);
+        return names;
+    }
+};
+
+TEST_F(ImportWizardModel, TargetTablesLeaveOutDictionaries)
+{
+    CString web = TempDir() + "shop/";
+    CString db = web + "db/";
+    CreateFolder(db);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        CImportTargetModel empty(db);
+        empty.Fill();
+        EXPECT_TRUE(empty.Tables().empty());
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], "No database files found in " + db);
+    }
+    MakeTable(db + "ORDERS_DEF.DBF", {{"NAME", 'C'}});
+    {
+        ScriptedMessageBoxes quiet;
+        CImportTargetModel onlyDictionaries(db);
+        onlyDictionaries.Fill();
+        EXPECT_TRUE(onlyDictionaries.Tables().empty());
+    }
+    MakeTable(db + "orders.dbf", {{"NAME", 'C'}});
+    MakeTable(db + "Stock.DBF", {{"NAME", 'C'}});
+    CImportTargetModel model(db);
+    model.Fill();
+    EXPECT_EQ(model.Tables(), (std::vector<CString>{"orders", "Stock"}));
+    EXPECT_EQ(model.GetTableName(), CString("orders"));
+    EXPECT_EQ(model.GetDataSourceName(), CString("shopWeb"));
+}
+
+TEST_F(ImportWizardModel, SourceTablesFollowTheDataSource)
+{
+    AddDataSource("none", MakeDatabase("none.db", "create table gone(a text); drop table gone;"));
+    AddDataSource("shop", MakeDatabase("shop.db", "create table people(NAME varchar(10)); create table z(a int);"));
+    CImportSourceModel model;
+    ASSERT_TRUE(model.FillDataSources());
+    EXPECT_EQ(model.GetDataSourceName(), CString("none"));
+    EXPECT_TRUE(model.Tables().empty());
+    EXPECT_FALSE(model.CanGoOn());
+    EXPECT_TRUE(model.SelectDataSource("shop"));
+    EXPECT_EQ(model.Tables(), (std::vector<CString>{"people", "z"}));
+    EXPECT_EQ(model.GetTableName(), CString("people"));
+    EXPECT_TRUE(model.CanGoOn());
+    EXPECT_EQ(model.GetConnect().Left(9), CString("ODBC;DSN="));
+    ASSERT_NE(model.GetDatabase(), nullptr);
+    EXPECT_TRUE(model.GetDatabase()->IsOpen());
+}
+
+TEST_F(ImportWizardModel, ConnectionsComeAndGo)
+{
+    AddDataSource("shop", MakeDatabase("shop.db", "create table people(NAME varchar(10), Zip varchar(5), "
+                                                  "Alias varchar(8));"));
+    CString db = TempDir() + "web/db/";
+    CreateFolder(db);
+    MakeTable(db + "clients.dbf", {{"ALIAS", 'C'}, {"NAME", 'C'}, {"CITY", 'C'}});
+    CImportSourceModel source;
+    ASSERT_TRUE(source.FillDataSources());
+    CImportTargetModel target(db);
+    target.Fill();
+    CImportMappingModel mapping;
+    mapping.Refresh(source, target);
+    EXPECT_EQ(Names(mapping.SourceColumns()), (std::vector<CString>{"NAME", "Zip", "Alias"}));
+    EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"ALIAS", "NAME", "CITY"}));
+    EXPECT_EQ(mapping.WizardButtons(), 1u);
+
+    // NAME to NAME and to ALIAS: two lines, both targets leave the list.
+    mapping.SelectSource(0);
+    EXPECT_EQ(mapping.PendingText(), CString("NAME <==> "));
+    EXPECT_FALSE(mapping.CanAdd());
+    mapping.SelectTarget(1);
+    EXPECT_EQ(mapping.PendingText(), CString("NAME <==> NAME"));
+    EXPECT_TRUE(mapping.CanAdd());
+    mapping.Add();
+    mapping.SelectSource(0);
+    mapping.SelectTarget(0);
+    mapping.Add();
+    EXPECT_EQ(mapping.Connections(), (std::vector<CString>{"NAME <==> NAME", "NAME <==> ALIAS"}));
+    EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"CITY"}));
+    EXPECT_EQ(mapping.WizardButtons(), 3u);
+
+    // Removing the first line brings NAME back at the end.
+    mapping.SelectConnection(0);
+    EXPECT_TRUE(mapping.CanRemove());
+    EXPECT_FALSE(mapping.CanAdd());
+    mapping.Remove();
+    EXPECT_EQ(mapping.Connections(), (std::vector<CString>{"NAME <==> ALIAS"}));
+    EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"CITY", "NAME"}));
+
+    // Map Exact Fields takes NAME (Alias is taken already) and leaves Zip alone.
+    mapping.MapExactFields();
+    EXPECT_EQ(mapping.Connections(), (std::vector<CString>{"NAME <==> ALIAS", "NAME <==> NAME"}));
+    EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"CITY"}));
+
+    // The same choices keep the lists; another target table reloads them and drops the lines.
+    mapping.Refresh(source, target);
+    EXPECT_EQ(mapping.Connections().size(), 2u);
+    MakeTable(db + "another.dbf", {{"ZIP", 'C'}});
+    target.SelectTable("another");
+    mapping.Refresh(source, target);
+    EXPECT_TRUE(mapping.Connections().empty());
+    EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"ZIP"}));
+}
+
+} // namespace

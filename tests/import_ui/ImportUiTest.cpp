@@ -1,0 +1,217 @@
+// The data import as a user goes through it: Define Data's Import Table makes a web table from a
+// SQLite table (chosen in "Select table"), and Import Data's wizard walks from the source to
+// Finish and appends the rows to that table, which Define Data's table picker then lists. Each
+// step can leave a picture of itself (TW_IMPORT_SHOTS=folder) for a look.
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+
+#include "data/DefineDataFlow.h"
+#include "data/SharedCode4.h"
+#include "data/TableNames.h"
+#include "data/ui/DataImportWizard.h"
+#include "data/ui/DataUi.h"
+#include "data/ui/DefineDataDlg.h"
+#include "data/ui/DesignDatabaseDlg.h"
+#include "data/ui/NewFieldNameDlg.h"
+#include "data/ui/SelectDatabaseDlg.h"
+#include "data/ui/TableNameDlg.h"
+#include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/import_odbc/ImportTestSupport.h"
+#include "tests/support/ModalScript.h"
+#include "ui/base/DialogIds.h"
+
+namespace {
+
+// Saves a picture of the screen when TW_IMPORT_SHOTS names a folder (the window as the display
+// shows it, after its pending paints).
+void Shot(wxWindow* window, const char* name)
+{
+    const char* folder = std::getenv("TW_IMPORT_SHOTS");
+    if (!folder || !*folder || !window) return;
+    window->Refresh();
+    window->Update();
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    RunCommand("import -window root '" + std::string(folder) + "/" + name + ".png'");
+}
+
+void Select(wxListBox* list, const char* text)
+{
+    ASSERT_NE(list, nullptr);
+    int index = list->FindString(text, true);
+    ASSERT_NE(index, wxNOT_FOUND) << text;
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetInt(index);
+    event.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<CString> Items(wxListBox* list)
+{
+    std::vector<CString> items;
+    for (unsigned i = 0; list && i < list->GetCount(); ++i)
+        items.push_back(FromWx(list->GetString(i)));
+    return items;
+}
+
+class ImportUi : public ImportOdbcTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportOdbcTest::SetUp();
+        ASSERT_TRUE(WxStarted());
+        m_web = TempDir() + "web/";
+        CreateFolder(m_web + "db/");
+        CString other = MakeDatabase("other.db", "create table gone(a text); drop table gone;");
+        m_source = MakeDatabase("shop.db", "create table customers(name varchar(20), city varchar(12), "
+                                           "balance real, joined date, \"customer notes\" text);"
+                                           "insert into customers values('Zo\xC3\xAB', 'Oslo', 12.5, '2020-01-02', "
+                                           "'likes \"tea\"');"
+                                           "insert into customers values('Bob', null, 3, null, null);"
+                                           "create table suppliers(company varchar(30));");
+        AddDataSource("archive", other);
+        AddDataSource("shop", m_source);
+    }
+    CString Db() const { return m_web + "db/"; }
+    CString m_web;
+    CString m_source;
+};
+
+TEST_F(ImportUi, ImportTableThenImportDataThroughTheWizard)
+{
+    // Define Data, Import Table: "Select table" on shop/customers, the long column renamed, the
+    // design as loaded, the name "clients".
+    {
+        ScriptedMessageBoxes boxes;
+        // Yes to renaming "customer notes", then the two reports.
+        boxes.Answer(IDYES).Answer(IDOK).Answer(IDOK);
+        WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
+            define->OnChoice(IDC_IMPORT_TABLE);
+            WhenOpen<CSelectOdbcTableDlg>([](CSelectOdbcTableDlg* chooser) {
+                auto* sources = wxDynamicCast(chooser->FindWindow(IDC_DATA_SOURCES), wxListBox);
+                EXPECT_EQ(Items(sources), (std::vector<CString>{"archive", "shop"}));
+                Select(sources, "shop");
+                auto* tables = wxDynamicCast(chooser->FindWindow(IDC_TABLE_NAMES), wxListBox);
+                EXPECT_EQ(Items(tables), (std::vector<CString>{"customers", "suppliers"}));
+                EXPECT_TRUE(chooser->FindWindow(wxID_OK)->IsEnabled());
+                Shot(chooser, "select-table");
+                WhenOpen<CNewFieldNameDlg>([](CNewFieldNameDlg* rename) {
+                    auto* edit = wxDynamicCast(rename->FindWindow(CNewFieldNameDlg::IDC_NEW_NAME), wxTextCtrl);
+                    ASSERT_NE(edit, nullptr);
+                    edit->SetValue("NOTES");
+                    rename->OnChangeNewName();
+                    EXPECT_TRUE(Click(rename, wxID_OK));
+                });
+                WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
+                    EXPECT_EQ(design->GetTitle(), "Import from table customers");
+                    EXPECT_EQ(design->GetDesign().List().size(), 5u);
+                    Shot(design, "design-import");
+                    WhenOpen<CTableNameDlg>([](CTableNameDlg* name) {
+                        auto* edit = wxDynamicCast(name->FindWindow(CTableNameDlg::IDC_TABLE_NAME), wxTextCtrl);
+                        edit->SetValue("clients");
+                        EXPECT_TRUE(Click(name, wxID_OK));
+                    });
+                    EXPECT_TRUE(Click(design, wxID_OK));
+                });
+                EXPECT_TRUE(Click(chooser, wxID_OK));
+            });
+            EXPECT_TRUE(Click(define, wxID_OK));
+        });
+        EXPECT_TRUE(RunDefineData(nullptr, m_web));
+        std::vector<CString> texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_NE(texts[0].Find("customer notes"), -1);
+        EXPECT_EQ(texts[1], CString("Table was created successfully."));
+        EXPECT_EQ(texts[2], CString("Data was imported successfully."));
+    }
+    std::string dump = DbfreadDump(TempDir(), Db() + "clients.dbf");
+    EXPECT_NE(dump.find("NAME='Zoë'|CITY='Oslo'|BALANCE=12.5|JOINED='20200102'|NOTES='likes \"tea\"'"),
+              std::string::npos)
+        << dump;
+
+    // Define Data, Import Data: the wizard from the source to Finish, into the same table.
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
+            define->OnChoice(IDC_IMPORT_DATA);
+            WhenOpen<CDataImportWizard>([](CDataImportWizard* wizard) {
+                CDataImportSource& source = wizard->m_source;
+                auto* sources = wxDynamicCast(source.GetDlgItem(IDC_DATA_SOURCES), wxListBox);
+                // The first data source has no table: Next waits.
+                EXPECT_EQ(Items(sources), (std::vector<CString>{"archive", "shop"}));
+                EXPECT_FALSE(wizard->GetButtonState().next.enabled);
+                Select(sources, "shop");
+                EXPECT_TRUE(wizard->GetButtonState().next.enabled);
+                Select(wxDynamicCast(source.GetDlgItem(IDC_TABLE_NAMES), wxListBox), "customers");
+                Shot(wizard, "wizard-source");
+                ASSERT_TRUE(Click(wizard, ID_WIZNEXT));
+
+                auto* targets =
+                    wxDynamicCast(wizard->m_target.GetDlgItem(CDataImportTarget::IDC_TARGET_TABLES), wxListBox);
+                EXPECT_EQ(Items(targets), (std::vector<CString>{"clients"}));
+                Shot(wizard, "wizard-target");
+                ASSERT_TRUE(Click(wizard, ID_WIZNEXT));
+
+                CDataImportInterface& mapping = wizard->m_interface;
+                EXPECT_EQ(mapping.Model().SourceColumns().size(), 5u);
+                EXPECT_FALSE(wizard->GetButtonState().next.enabled) << "no connection yet";
+                ASSERT_TRUE(Click(mapping.GetWnd(), CDataImportInterface::IDC_MAP_EXACT));
+                // "customer notes" has no field of its name: connected by hand to NOTES.
+                auto* sourceList =
+                    wxDynamicCast(mapping.GetDlgItem(CDataImportInterface::IDC_SOURCE_FIELDS), wxListCtrl);
+                auto* targetList =
+                    wxDynamicCast(mapping.GetDlgItem(CDataImportInterface::IDC_TARGET_FIELDS), wxListCtrl);
+                ASSERT_EQ(targetList->GetItemCount(), 1);
+                sourceList->SetItemState(4, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                targetList->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                Pump();
+                EXPECT_EQ(mapping.Model().PendingText(), CString("customer notes <==> NOTES"));
+                ASSERT_TRUE(Click(mapping.GetWnd(), CDataImportInterface::IDC_ADD_CONNECTION));
+                EXPECT_EQ(mapping.Model().Connections().size(), 5u);
+                Shot(wizard, "wizard-mapping");
+                ASSERT_TRUE(Click(wizard, ID_WIZNEXT));
+                Shot(wizard, "wizard-finish");
+                ASSERT_TRUE(Click(wizard, ID_WIZFINISH));
+            });
+            EXPECT_TRUE(Click(define, wxID_OK));
+        });
+        EXPECT_TRUE(RunDefineData(nullptr, m_web));
+        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Data was imported successfully."}));
+    }
+    Data4* table = TableOpen(GetSharedCode4(), Db() + "clients");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(TableRecordCount(table), 4);
+    TableClose(table);
+
+    // Define Data lists the table.
+    EXPECT_EQ(ListTablesInFolder(Db()), (std::vector<CString>{"clients"}));
+    CSelectDatabaseDlg picker(2, nullptr);
+    picker.m_strFolder = Db();
+    ASSERT_TRUE(picker.CreateDialogWindow());
+    EXPECT_EQ(Items(wxDynamicCast(picker.FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox)),
+              (std::vector<CString>{"clients"}));
+    picker.Destroy();
+}
+
+TEST_F(ImportUi, WizardDoesNotOpenWithoutDataSources)
+{
+    WriteWholeFile(CString(std::getenv("ODBCINI")), "");
+    CDataImportWizard wizard("", nullptr, 0, Db());
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+}
+
+} // namespace
