@@ -11,8 +11,8 @@ namespace {
 
 bool IsGenericFamily(const std::string& family)
 {
-    for (const char* generic : {"sans-serif", "serif", "monospace", "cursive", "fantasy", "system-ui", "emoji", "math",
-                                "sans", "mono"})
+    for (const char* generic :
+         {"sans-serif", "serif", "monospace", "cursive", "fantasy", "system-ui", "emoji", "math", "sans", "mono"})
         if (family == generic) return true;
     return false;
 }

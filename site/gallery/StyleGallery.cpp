@@ -101,8 +101,8 @@ void DeleteStyleFiles(const CString& stylesFolder, const CString& name)
         const int dot = rest.ReverseFind('.');
         if (dot < 0) continue;
         const CString suffix = rest.Left(dot);
-        for (const char* own : {"_banner", "_menu", "_menuon", "_submenu", "_submenuon", "_ruler", "_bullet",
-                                "_background"}) {
+        for (const char* own :
+             {"_banner", "_menu", "_menuon", "_submenu", "_submenuon", "_ruler", "_bullet", "_background"}) {
             if (suffix.CompareNoCase(own) == 0) {
                 DeleteFileForced(stylesFolder + file);
                 break;

@@ -14,8 +14,7 @@ namespace {
 
 RECT Normalised(const RECT& r)
 {
-    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-            std::max(r.top, r.bottom)};
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
 } // namespace
@@ -140,8 +139,8 @@ WORD CBannerTextModel::FlagsFor(int weight, bool italic, bool underline, bool st
     return flags;
 }
 
-void CBannerTextModel::SetFont(const CString& face, int points, int weight, bool italic, bool underline,
-                               bool strikeOut, COLORREF colour)
+void CBannerTextModel::SetFont(const CString& face, int points, int weight, bool italic, bool underline, bool strikeOut,
+                               COLORREF colour)
 {
     m_desc.face = face.Left(LF_FACESIZE - 1);
     m_desc.size = points;

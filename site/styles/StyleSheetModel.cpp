@@ -22,8 +22,7 @@ const char* const kStyleSlotSuffixes[kStyleSlotCount] = {"_banner", "_menu", "_m
 namespace {
 
 // The names the Banners page and the messages give the slots.
-const char* const kSlotNames[kStyleSlotCount] = {"Banner", "Menu", "Menu On", "Secondary Menu",
-                                                 "Secondary Menu On"};
+const char* const kSlotNames[kStyleSlotCount] = {"Banner", "Menu", "Menu On", "Secondary Menu", "Secondary Menu On"};
 // Texts a loaded description gets when its style file has none.
 const char* const kLoadedDefaultTexts[kStyleSlotCount] = {"Banner", "Menu", "MenuOn", "SubMenu", "SubMenuOn"};
 const char* const kNewDefaultTexts[kStyleSlotCount] = {"Banner", "Menu", "MenuOn", "Submenu", "SubmenuOn"};
@@ -42,8 +41,18 @@ int FindPageGraphic(const CString& source)
 }
 
 // The copies a save makes, by their place in the save's order.
-enum SavedGraphic { kSvBanner, kSvMenu, kSvMenuOn, kSvSubmenu, kSvSubmenuOn, kSvRuler, kSvBullet, kSvBackground, kSavedCount };
-const char* const kSavedSuffixes[kSavedCount] = {"_banner", "_menu",  "_menuon",  "_submenu",
+enum SavedGraphic {
+    kSvBanner,
+    kSvMenu,
+    kSvMenuOn,
+    kSvSubmenu,
+    kSvSubmenuOn,
+    kSvRuler,
+    kSvBullet,
+    kSvBackground,
+    kSavedCount
+};
+const char* const kSavedSuffixes[kSavedCount] = {"_banner",    "_menu",  "_menuon", "_submenu",
                                                  "_submenuon", "_ruler", "_bullet", "_background"};
 
 int SavedIndexOfPageGraphic(int pageGraphic)
@@ -280,7 +289,8 @@ bool CStyleSheetModel::LoadStyle(const CString& name, CString& error, std::vecto
     };
     if (warnings) {
         for (const char* section : {"Style", "banner", "menu", "menuon", "submenu", "submenuon"})
-            if (!hasSection(section)) warnings->push_back(Formatted(IDS_STYLE_FILE_INCOMPLETE, styPath.c_str(), section));
+            if (!hasSection(section))
+                warnings->push_back(Formatted(IDS_STYLE_FILE_INCOMPLETE, styPath.c_str(), section));
     }
 
     CStyleFile style(styPath, 0);
@@ -374,10 +384,14 @@ StyleSaveResult CStyleSheetModel::SaveStyle()
 
     // Every source is read before anything is written.
     const bool withBackground = m_bCustomBackground && !m_strBackground.IsEmpty();
-    const CString* chosen[kSavedCount] = {&m_arImages[kSlotBanner],  &m_arImages[kSlotMenu],
-                                          &m_arImages[kSlotMenuOn],  &m_arImages[kSlotSubmenu],
-                                          &m_arImages[kSlotSubmenuOn], &m_strRuler,
-                                          &m_strBullet,              &m_strBackground};
+    const CString* chosen[kSavedCount] = {&m_arImages[kSlotBanner],
+                                          &m_arImages[kSlotMenu],
+                                          &m_arImages[kSlotMenuOn],
+                                          &m_arImages[kSlotSubmenu],
+                                          &m_arImages[kSlotSubmenuOn],
+                                          &m_strRuler,
+                                          &m_strBullet,
+                                          &m_strBackground};
     CString targetNames[kSavedCount];
     CString sources[kSavedCount];
     SIZE sizes[kSavedCount] = {};

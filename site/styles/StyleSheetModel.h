@@ -20,17 +20,24 @@ enum StyleBannerSlot { kSlotBanner, kSlotMenu, kSlotMenuOn, kSlotSubmenu, kSlotS
 extern const char* const kStyleSlotSuffixes[kStyleSlotCount];
 
 // The five page colours of the Colors page.
-enum StyleColourIndex { kColourBackground, kColourText, kColourActiveLink, kColourVisitedLink, kColourLink, kStyleColourCount };
+enum StyleColourIndex {
+    kColourBackground,
+    kColourText,
+    kColourActiveLink,
+    kColourVisitedLink,
+    kColourLink,
+    kStyleColourCount
+};
 COLORREF DefaultStyleColour(int index);
 
 // The text drawn on one graphic.
 struct CStyleTextDescription
 {
     int bPresent = 0;
-    CString text;  // at most 99 characters
-    RECT rect{};   // image pixels; all zero for the whole image
+    CString text; // at most 99 characters
+    RECT rect{};  // image pixels; all zero for the whole image
     CString face = "Arial";
-    int size = 20; // points
+    int size = 20;  // points
     WORD flags = 0; // kStyleFontBold, kStyleFontItalic, ...
     int hAlign = 2;
     int vAlign = 2;
@@ -44,7 +51,7 @@ struct CStyleOptionsData
     int bAutomaticBannerText = 1;
     int bAutomaticMenus = 1;
     int bBannerPerPage = 0;
-    int nMenuType = 0; // 0 graphic, 1 text
+    int nMenuType = 0;        // 0 graphic, 1 text
     int nMenuOrientation = 0; // 0 horizontal, 1 vertical
     int nSubmenuType = 0;
     int nSubmenuOrientation = 0;

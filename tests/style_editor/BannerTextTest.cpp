@@ -66,11 +66,11 @@ TEST_F(StyleEditorBanner, RubberBandsAreTakenWhenOneSideSpansEightPixels)
         bool taken;
         RECT region;
     } cases[] = {
-        {{20, 20, 30, 23}, true, {20, 20, 30, 23}},  // 10 x 3
-        {{20, 20, 27, 27}, false, {}},               // 7 x 7
-        {{40, 30, 10, 5}, true, {10, 5, 40, 30}},    // dragged up and left
-        {{-5, -5, 400, 90}, true, {1, 1, 299, 59}},  // beyond the image: kept one pixel inside
-        {{20, 10, 20, 40}, false, {}},               // a line is no region
+        {{20, 20, 30, 23}, true, {20, 20, 30, 23}}, // 10 x 3
+        {{20, 20, 27, 27}, false, {}},              // 7 x 7
+        {{40, 30, 10, 5}, true, {10, 5, 40, 30}},   // dragged up and left
+        {{-5, -5, 400, 90}, true, {1, 1, 299, 59}}, // beyond the image: kept one pixel inside
+        {{20, 10, 20, 40}, false, {}},              // a line is no region
     };
     for (const auto& c : cases) {
         CBannerTextModel model = Loaded(gif, true);
@@ -105,9 +105,9 @@ TEST_F(StyleEditorBanner, EntireRegionAndTheStoredRegionOfAStyleGraphic)
         bool note;
     } cases[] = {
         {{0, 0, 0, 0}, true, false},
-        {{0, 0, 300, 60}, true, false},   // the image's own size
+        {{0, 0, 300, 60}, true, false}, // the image's own size
         {{10, 5, 100, 50}, false, false},
-        {{10, 5, 400, 50}, true, true},   // outside the image: said, and the whole image used
+        {{10, 5, 400, 50}, true, true}, // outside the image: said, and the whole image used
         {{-4, 5, 100, 50}, true, true},
     };
     for (const auto& c : cases) {
@@ -136,8 +136,10 @@ TEST_F(StyleEditorBanner, BoldExactlyWhenTheWeightIs700)
         int weight;
         bool italic, underline, strike;
         WORD flags;
-    } cases[] = {{700, false, false, false, 0x1000}, {600, false, false, false, 0},
-                 {800, true, false, false, 0x0100},  {400, false, true, true, 0x0011},
+    } cases[] = {{700, false, false, false, 0x1000},
+                 {600, false, false, false, 0},
+                 {800, true, false, false, 0x0100},
+                 {400, false, true, true, 0x0011},
                  {700, true, true, true, 0x1111}};
     for (const auto& c : cases)
         EXPECT_EQ(CBannerTextModel::FlagsFor(c.weight, c.italic, c.underline, c.strike), c.flags) << c.weight;

@@ -49,8 +49,8 @@ protected:
         pics = TempDir() + "pics.v2/";
         ASSERT_TRUE(CreateFolder(styles));
         ASSERT_TRUE(CreateFolder(pics));
-        ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE,
-                                       TRUE));
+        ASSERT_TRUE(
+            CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE, TRUE));
         // Chosen images of distinct sizes, from a folder whose name holds a ".".
         for (const auto& [file, w, h] : kPictures)
             ASSERT_EQ(SaveImageFile(pics + file, CRasterImage(w, h, RGB(20, 90, 160)), kImageFormatGif), 1);
@@ -99,7 +99,8 @@ TEST_F(StyleEditorModel, NewStyleWritesPageStyleFileAndImagesUnderItsLowerCaseNa
     ASSERT_EQ(result.code, 0) << result.message.c_str();
     EXPECT_EQ(model.m_strName.str(), "spring");
 
-    const char* suffixes[] = {"_banner", "_menu", "_menuon", "_submenu", "_submenuon", "_ruler", "_bullet", "_background"};
+    const char* suffixes[] = {"_banner",    "_menu",  "_menuon", "_submenu",
+                              "_submenuon", "_ruler", "_bullet", "_background"};
     for (int i = 0; i < 8; ++i) {
         const CString image = styles + "spring" + suffixes[i] + ".gif";
         EXPECT_EQ(Bytes(image), Bytes(pics + kPictures[i].file)) << suffixes[i];
@@ -202,16 +203,20 @@ TEST_F(StyleEditorModel, ImageTypeComesFromTheFileNamesLastDot)
     {
         const char* path;
         const char* ext;
-    } cases[] = {{"/a/pics.v2/logo.gif", ".gif"},     {"logo.final.JPG", ".jpg"}, {"/a.b/logo", ""},
-                 {"C:\\x.y\\banner.jpeg", ".jpeg"}, {"banner", ""}};
+    } cases[] = {{"/a/pics.v2/logo.gif", ".gif"},
+                 {"logo.final.JPG", ".jpg"},
+                 {"/a.b/logo", ""},
+                 {"C:\\x.y\\banner.jpeg", ".jpeg"},
+                 {"banner", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(CStyleSheetModel::ImageExtension(c.path).str(), c.ext) << c.path;
 }
 
 TEST_F(StyleEditorModel, NamesThatWouldWriteElsewhereAreRefusedAndNothingIsWritten)
 {
-    const char* refused[] = {"../evil", "a/b", "/tmp/x", "my style", "spring_menu", "big_banner", "mypreview",
-                             "style-error", "a.b", "0123456789012345678901234567890123456789x"};
+    const char* refused[] = {
+        "../evil",    "a/b",       "/tmp/x",      "my style", "spring_menu",
+        "big_banner", "mypreview", "style-error", "a.b",      "0123456789012345678901234567890123456789x"};
     const auto before = Snapshot(styles);
     const auto beforeInstall = Snapshot(TempDir() + "install/");
     for (const char* name : refused) {
@@ -256,10 +261,16 @@ TEST_F(StyleEditorModel, BadInputIsRefusedWithItsMessageAndChangesNoFile)
         {"truncated graphic", [&](CStyleSheetModel& m) { m.m_arImages[kSlotBanner] = pics + "cut.gif"; }, 1,
          "cut.gif\" is missing"},
         {"not an image", [&](CStyleSheetModel& m) { m.m_strRuler = pics + "notes.gif"; }, 2, "notes.gif\" is missing"},
-        {"region outside", [](CStyleSheetModel& m) { m.m_arText[kSlotMenu].rect = {10, 2, 101, 18}; }, 1,
-         "The text region of the Menu image lies outside the image (100 x 20 pixels)."},
-        {"region inverted", [](CStyleSheetModel& m) { m.m_arText[kSlotBanner].rect = {50, 5, 40, 20}; }, 1,
-         "The text region of the Banner image"},
+        {"region outside",
+         [](CStyleSheetModel& m) {
+             m.m_arText[kSlotMenu].rect = {10, 2, 101, 18};
+         },
+         1, "The text region of the Menu image lies outside the image (100 x 20 pixels)."},
+        {"region inverted",
+         [](CStyleSheetModel& m) {
+             m.m_arText[kSlotBanner].rect = {50, 5, 40, 20};
+         },
+         1, "The text region of the Banner image"},
         {"font not installed", [](CStyleSheetModel& m) { m.m_arText[kSlotSubmenu].face = "Nowhere Grotesque"; }, 1,
          "The font \"Nowhere Grotesque\" of the Secondary Menu text is not installed."},
     };
@@ -397,7 +408,8 @@ TEST_F(StyleEditorModel, UnreadableStyleFilesStopTheLoadAndCutOnesAreNamed)
     EXPECT_EQ(error.str(), "The style file \"" + (styles + "spring.sty").str() + "\" cannot be read.");
     EXPECT_EQ(model.m_strName.str(), "before");
 
-    ASSERT_TRUE(WriteWholeFile(styles + "spring.sty", "[Style]\r\nName=spring\r\n[banner]\r\nFile=spring_banner.gif\r\nTe"));
+    ASSERT_TRUE(
+        WriteWholeFile(styles + "spring.sty", "[Style]\r\nName=spring\r\n[banner]\r\nFile=spring_banner.gif\r\nTe"));
     ASSERT_TRUE(RemoveFile(styles + "spring_banner.gif"));
     std::vector<CString> warnings;
     ASSERT_TRUE(model.LoadStyle("spring", error, &warnings));
@@ -420,8 +432,11 @@ TEST_F(StyleEditorModel, ColoursAreWrittenAndReadAsHtmlText)
         const char* text;
         bool ok;
         COLORREF colour;
-    } cases[] = {{"#ff0000", true, RGB(255, 0, 0)}, {"00ff80", true, RGB(0, 255, 128)}, {"", false, 0},
-                 {"red", false, 0}, {"#0000FF", true, RGB(0, 0, 255)}};
+    } cases[] = {{"#ff0000", true, RGB(255, 0, 0)},
+                 {"00ff80", true, RGB(0, 255, 128)},
+                 {"", false, 0},
+                 {"red", false, 0},
+                 {"#0000FF", true, RGB(0, 0, 255)}};
     for (const auto& c : cases) {
         COLORREF colour = 0;
         EXPECT_EQ(CStyleSheetModel::ParseHtmlColor(c.text, colour), c.ok) << c.text;
@@ -445,7 +460,8 @@ TEST_F(StyleEditorModel, DeletingAStyleLeavesAStyleWhoseNameStartsWithIt)
         auto all = Snapshot(styles);
         std::map<std::string, std::string> kept;
         for (const auto& [file, bytes] : all)
-            if (file.rfind("spring.", 0) != 0 && !(file.rfind("spring_", 0) == 0 && file.rfind("spring_summer", 0) != 0))
+            if (file.rfind("spring.", 0) != 0 &&
+                !(file.rfind("spring_", 0) == 0 && file.rfind("spring_summer", 0) != 0))
                 kept[file] = bytes;
         kept["spring_notes.txt"] = "mine";
         return kept;
@@ -511,10 +527,10 @@ TEST_F(StyleEditorModel, ASavedStyleChosenForAWebCopiesExactlyTheDefaultSet)
     std::vector<std::string> files;
     for (const CString& file : ListFolder(web))
         files.push_back(file.str());
-    const std::vector<std::string> expected = {
-        "default.sty",        "default_background.gif", "default_banner.gif",    "default_bullet.gif",
-        "default_html.html",  "default_menu.gif",       "default_menuon.gif",    "default_ruler.gif",
-        "default_submenu.gif", "default_submenuon.gif"};
+    const std::vector<std::string> expected = {"default.sty",          "default_background.gif", "default_banner.gif",
+                                               "default_bullet.gif",   "default_html.html",      "default_menu.gif",
+                                               "default_menuon.gif",   "default_ruler.gif",      "default_submenu.gif",
+                                               "default_submenuon.gif"};
     EXPECT_EQ(files, expected);
     EXPECT_EQ(Bytes(web + "default.sty"), Bytes(styles + "spring.sty"));
     EXPECT_EQ(Bytes(web + "default_submenuon.gif"), Bytes(styles + "spring_submenuon.gif"));
