@@ -46,7 +46,7 @@ void CSplitterFrameStyle::CreatePanes()
 
 void CSplitterFrameStyle::AddMenus()
 {
-    wxFrame* main = wxDynamicCast(GetParent(), wxFrame);
+    wxFrame* main = GetMDIParent();
     wxMenuBar* bar = main ? main->GetMenuBar() : nullptr;
     if (!bar || bar->GetMenuCount() == 0) return;
     wxMenu* file = bar->GetMenu(0);
@@ -62,7 +62,7 @@ void CSplitterFrameStyle::AddMenus()
 
 void CSplitterFrameStyle::RemoveMenus()
 {
-    wxFrame* main = wxDynamicCast(GetParent(), wxFrame);
+    wxFrame* main = GetMDIParent();
     wxMenuBar* bar = main ? main->GetMenuBar() : nullptr;
     if (!bar) return;
     if (m_fileItemsAdded && bar->GetMenuCount() > 0) {

@@ -19,7 +19,6 @@ enum StyleBannerSlot { kSlotBanner, kSlotMenu, kSlotMenuOn, kSlotSubmenu, kSlotS
 // Graphic suffixes of the slots ("_banner", "_menu", "_menuon", "_submenu", "_submenuon").
 extern const char* const kStyleSlotSuffixes[kStyleSlotCount];
 
-// The five page colours of the Colors page.
 enum StyleColourIndex {
     kColourBackground,
     kColourText,

@@ -593,7 +593,10 @@ BOOL CBannerTextProperties::OnInitDialog()
                                           "\tCheck Alignment:Entire Region in General Page to remove region.");
     head->Add(instructions, 0, wxBOTTOM, 6);
     m_pPreview = new CBannerPreviewWnd(this, kPreviewId, *this);
-    m_pPreview->SetMinSize(wxSize(std::max(420, m_model.ImageWidth() / 2), 180));
+    // Wide enough to show a banner at a useful size; as high as the image needs at that width.
+    const int width = std::max(460, std::min(m_model.ImageWidth(), 760));
+    const int height = m_model.ImageWidth() > 0 ? width * m_model.ImageHeight() / m_model.ImageWidth() : 120;
+    m_pPreview->SetMinSize(wxSize(width, std::clamp(height + 4, 60, 320)));
     head->Add(m_pPreview, 1, wxEXPAND);
     auto* readouts = new wxBoxSizer(wxHORIZONTAL);
     m_pPosition = new wxStaticText(this, wxID_ANY, "X, Y (000, 000)");
@@ -621,6 +624,7 @@ void CBannerTextProperties::UpdateRegionReadout(const RECT& rect, bool clear)
     if (clear) {
         m_pPosition->SetLabel(wxString());
         m_pSize->SetLabel(wxString());
+        Layout();
         return;
     }
     CString position, size;
@@ -628,6 +632,7 @@ void CBannerTextProperties::UpdateRegionReadout(const RECT& rect, bool clear)
     size.Format("W,H (%03d, %03d)", int(RectWidth(rect)), int(RectHeight(rect)));
     m_pPosition->SetLabel(ToWx(position));
     m_pSize->SetLabel(ToWx(size));
+    Layout();
 }
 
 wxString CBannerTextProperties::GetPositionReadout() const

@@ -50,6 +50,9 @@ bool CStyleGeneral::BuildPage(wxWindow* parent)
 {
     InitStylesXrc();
     if (!LoadFromXrc(parent, "IDD_STYLE_GENERAL")) return false;
+    // The sheet opens on this page: wide enough for the Banners page's rows, so the tabs need
+    // no scroll arrows and the sheet does not grow when they are shown.
+    m_pWnd->SetMinSize(wxSize(640, -1));
     m_pWnd->Bind(
         wxEVT_TEXT, [this](wxCommandEvent& e) { m_sheet.ShowNameInTitle(FromWx(e.GetString())); }, IDC_NAME);
     return true;
@@ -244,6 +247,8 @@ BOOL CStyleColors::OnInitDialog()
 void CStyleColors::TakeColour(int index, COLORREF colour)
 {
     m_sheet.m_model.m_arColours[index] = colour;
+    if (auto* box = wxDynamicCast(GetDlgItem(IDC_FIRST_CHECK + index), wxCheckBox)) box->SetValue(true);
+    Enable(*this, IDC_FIRST_BUTTON + index, true);
     Show(index);
 }
 
