@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/colordlg.h>
 #include <wx/dcbuffer.h>
+#include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -679,4 +680,13 @@ int RunBannerTextProperties(wxWindow* parent, const char* caption, const CString
     const int result = sheet.DoModal();
     if (result == IDOK) text = sheet.m_model.m_desc.text;
     return result;
+}
+
+int RunEditBannerText(wxWindow* owner, const CString& installFolder)
+{
+    wxFileDialog dialog(owner, wxString(), ToWx(installFolder + "styles"), wxString(), wxFileSelectorDefaultWildcardStr,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
+    CString text;
+    return RunBannerTextProperties(owner, "Banner Text Properties", FromWx(dialog.GetPath()), text);
 }

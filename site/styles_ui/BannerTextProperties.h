@@ -186,5 +186,10 @@ private:
 // an OK. Returns IDOK or IDCANCEL.
 int RunBannerTextProperties(wxWindow* parent, const char* caption, const CString& imagePath, CString& text);
 
+// The application's banner text command: asks for an existing image file, starting in the
+// installation's "styles" folder, and opens the sheet on it ("Banner Text Properties").
+// Returns IDCANCEL when no file was chosen.
+int RunEditBannerText(wxWindow* owner, const CString& installFolder);
+
 // The wx bitmap of a picture.
 wxBitmap BitmapFromRaster(const CRasterImage& image);
