@@ -316,4 +316,32 @@ TEST_F(StyleEditorGallery, NewAndEditStyleListTheSavedStyleWithItsPreview)
     EXPECT_TRUE(FileExists(styles + "harbour.sty"));
 }
 
+TEST_F(StyleEditorGallery, ABrokenStyleIsRefusedBeforeItBecomesTheWebsStyle)
+{
+    const CString styles = app->m_installFolder + "styles/";
+    std::string page, sty;
+    ASSERT_TRUE(ReadWholeFile(styles + "harbour.html", page));
+    ASSERT_TRUE(ReadWholeFile(styles + "harbour.sty", sty));
+    const std::string end = "<!-- MIRVAN: MENU END -->";
+    ASSERT_NE(page.find(end), std::string::npos);
+    page.erase(page.find(end), end.size());
+    ASSERT_TRUE(WriteWholeFile(styles + "broken.html", page));
+    ASSERT_TRUE(WriteWholeFile(styles + "broken.sty", sty));
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK); // the prompt of a web without a style
+    CSplitterFrameStyle* gallery = OpenGallery();
+    ASSERT_TRUE(gallery);
+    CStyleList1* list = gallery->GetStyleList();
+    const int broken = static_cast<int>(list->GetList()->FindItem(-1, "broken"));
+    ASSERT_GE(broken, 0);
+    list->SelectItem(broken);
+    boxes.Answer(IDYES).Answer(IDOK);
+    wxCommandEvent setDefault(wxEVT_MENU, ID_SET_DEFAULT_STYLE);
+    gallery->ProcessWindowEvent(setDefault);
+    EXPECT_NE(boxes.Texts().back().Find("The style sheet menu is incomplete"), -1) << boxes.Texts().back().c_str();
+    EXPECT_TRUE(app->m_styleName.IsEmpty());
+    EXPECT_TRUE(ListFolder(app->m_webFolder, "default*").empty());
+}
+
 } // namespace
