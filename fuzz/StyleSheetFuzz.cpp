@@ -22,3 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckStyleForWeb(folder, "fuzz");
     return 0;
 }
+
+// The font check reads fontconfig's configuration once and fontconfig keeps it for the life of
+// the process: not a leak of the reader.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
