@@ -12,6 +12,7 @@ class CSplitterFrameStyle : public wxDocMDIChildFrame
 {
 public:
     CSplitterFrameStyle() = default;
+    ~CSplitterFrameStyle() override;
 
     // The panes are made when the frame is first shown (the document template creates the
     // frame through wx's own Create, which cannot be overridden).
@@ -25,12 +26,17 @@ public:
 
 private:
     void CreatePanes();
+    // The gallery's commands join the main window's menus while the gallery is open.
+    void AddMenus();
+    void RemoveMenus();
     void OnGalleryCommand(wxCommandEvent& event);
     void OnUpdateGalleryCommand(wxUpdateUIEvent& event);
 
     wxSplitterWindow* m_splitter = nullptr;
     CStyleList1* m_list = nullptr;
     CBrowserView* m_browser = nullptr;
+    class wxMenu* m_editMenu = nullptr; // the Edit menu this frame added, or null
+    bool m_fileItemsAdded = false;
 
     wxDECLARE_DYNAMIC_CLASS(CSplitterFrameStyle);
     wxDECLARE_EVENT_TABLE();

@@ -15,6 +15,7 @@
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
 #include "site/styles/StyleRunCache.h"
+#include "site/styles/StyleStrings.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
 
@@ -85,12 +86,29 @@ bool DeleteFileForced(const CString& path)
 
 void DeleteStyleFiles(const CString& stylesFolder, const CString& name)
 {
-    if (name.CompareNoCase("preview") != 0) {
-        DeleteFileForced(stylesFolder + name + ".html");
-        DeleteFileForced(stylesFolder + name + ".sty");
+    if (name.CompareNoCase("preview") == 0) {
+        // The preview files of whichever style was shown last.
+        for (const CString& file : ListFolder(stylesFolder, "preview_*.*"))
+            DeleteFileForced(stylesFolder + file);
+        return;
     }
-    for (const CString& file : ListFolder(stylesFolder, name + "_*.*"))
-        DeleteFileForced(stylesFolder + file);
+    DeleteFileForced(stylesFolder + name + ".html");
+    DeleteFileForced(stylesFolder + name + ".sty");
+    // Only the style's own images: "spring_*.*" would also take the files of a style named
+    // "spring_summer".
+    for (const CString& file : ListFolder(stylesFolder, name + "_*.*")) {
+        const CString rest = file.Mid(name.GetLength());
+        const int dot = rest.ReverseFind('.');
+        if (dot < 0) continue;
+        const CString suffix = rest.Left(dot);
+        for (const char* own :
+             {"_banner", "_menu", "_menuon", "_submenu", "_submenuon", "_ruler", "_bullet", "_background"}) {
+            if (suffix.CompareNoCase(own) == 0) {
+                DeleteFileForced(stylesFolder + file);
+                break;
+            }
+        }
+    }
 }
 
 int BuildPreviewPage(const CString& stylesFolder, const CString& name)
@@ -205,22 +223,30 @@ private:
 
 } // namespace
 
-StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
+CString CheckStyleForWeb(const CString& stylesFolder, const CString& name, CTagDocument* loaded)
 {
-    const CString styles = choice.installFolder + "styles/";
-    const CString& web = choice.webFolder;
-    const CString stylePage = styles + choice.styleName + ".html";
-
-    CopyStyleFile(styles + choice.styleName + ".sty", web + "default.sty");
-
-    CTagDocument page(stylePage.c_str());
-    page.Load(FALSE);
-    for (const CTagDocMessage& m : page.TakeMessages())
-        AfxMessageBox(m.text, MB_OK);
+    const CString styleFile = stylesFolder + name + ".sty";
+    const CString stylePage = stylesFolder + name + ".html";
+    std::string bytes;
+    if (!ReadWholeFile(styleFile, bytes)) return Formatted(IDS_STYLE_FILE_UNREADABLE, styleFile);
+    CTagDocument own(stylePage.c_str());
+    CTagDocument& page = loaded ? *loaded : own;
+    if (!page.Load(FALSE) || page.GetRecordCount() == 0) {
+        page.TakeMessages();
+        return Formatted(IDS_STYLE_PAGE_UNREADABLE, stylePage);
+    }
     int menuBegin = -1, menuEnd = -1, subBegin = -1, subEnd = -1;
+    bool styled = false;
     for (int i = 0; i < page.GetRecordCount(); ++i) {
         const CTagRecord* record = page.m_arRecords[static_cast<size_t>(i)].get();
-        if (!record || record->GetTagId() != TAG_COMMENT) continue;
+        if (!record) continue;
+        if (record->GetTagId() == TAG_META) {
+            CString metaName = static_cast<const CTagMeta&>(*record).m_strName;
+            metaName.Trim();
+            if (metaName.CompareNoCase("STYLE_SHEET") == 0) styled = true;
+            continue;
+        }
+        if (record->GetTagId() != TAG_COMMENT) continue;
         CString text = static_cast<const CTagComment&>(*record).m_strText;
         text.Trim();
         if (text.CompareNoCase("MIRVAN: MENU BEGIN") == 0)
@@ -231,16 +257,27 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
             subBegin = i;
         else if (text.CompareNoCase("MIRVAN: SUBMENU END") == 0)
             subEnd = i;
-        if (menuEnd >= 0 && subEnd >= 0) break;
     }
-    if ((menuBegin >= 0) != (menuEnd >= 0)) {
-        AfxMessageBox(Formatted(IDS_MENU_INCOMPLETE, stylePage), MB_OK);
+    if ((menuBegin >= 0) != (menuEnd >= 0)) return Formatted(IDS_MENU_INCOMPLETE, stylePage);
+    if ((subBegin >= 0) != (subEnd >= 0)) return Formatted(IDS_SUBMENU_INCOMPLETE, stylePage);
+    if (!styled) return Formatted(IDS_STYLE_PAGE_NO_MARKERS, stylePage);
+    return CString();
+}
+
+StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
+{
+    const CString styles = choice.installFolder + "styles/";
+    const CString& web = choice.webFolder;
+    const CString stylePage = styles + choice.styleName + ".html";
+
+    // Everything is checked before the web is touched, so a broken style leaves it as it was.
+    CTagDocument page(stylePage.c_str());
+    const CString problem = CheckStyleForWeb(styles, choice.styleName, &page);
+    if (!problem.IsEmpty()) {
+        AfxMessageBox(problem, MB_OK);
         return StyleChoiceResult::MenuIncomplete;
     }
-    if ((subBegin >= 0) != (subEnd >= 0)) {
-        AfxMessageBox(Formatted(IDS_SUBMENU_INCOMPLETE, stylePage), MB_OK);
-        return StyleChoiceResult::MenuIncomplete;
-    }
+    CopyStyleFile(styles + choice.styleName + ".sty", web + "default.sty");
 
     bool done[7] = {};
     bool bodySeen = false;

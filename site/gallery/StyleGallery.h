@@ -41,6 +41,11 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name);
 // BuildPreviewPage returned.
 int PreparePreview(const CString& stylesFolder, const CString& name);
 
+// Why the style cannot be chosen for a web (its style file or page unreadable, its menu or
+// submenu markers incomplete, its page without the style sheet marker), or empty when it can.
+// `loaded` (when given) receives the loaded style page.
+CString CheckStyleForWeb(const CString& stylesFolder, const CString& name, class CTagDocument* loaded = nullptr);
+
 // What choosing a style for a web needs and what shows its progress.
 struct StyleChoice
 {
@@ -54,7 +59,7 @@ struct StyleChoice
 enum class StyleChoiceResult {
     Copied,        // style copied; the web had no pages to regenerate
     Regenerated,   // style copied and every page of the web regenerated
-    MenuIncomplete // the style page's menu or submenu markers are incomplete (message shown)
+    MenuIncomplete // the style cannot be used (CheckStyleForWeb; message shown): the web is unchanged
 };
 
 // Copies the style into the web as "default.sty", "default_html.html" and the "default_"

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/utils.h>
 
@@ -14,9 +15,12 @@
 #include "site/designer_ui/PageProgressDlg.h"
 #include "site/gallery/GalleryStrings.h"
 #include "site/styles/StyleGraphics.h"
+#include "site/styles_ui/StyleSheet.h"
 #include "ui/base/AppShell.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CStyleList1, wxPanel);
+
+std::function<int(CStyleSheet&)> CStyleList1::s_runSheet = [](CStyleSheet& sheet) { return sheet.DoModal(); };
 
 namespace {
 
@@ -87,6 +91,17 @@ bool CStyleList1::Create(wxWindow* parent, CBrowserView* preview)
     m_setDefault->Bind(wxEVT_BUTTON, &CStyleList1::OnButton, this);
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CStyleList1::OnItemChanged, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CStyleList1::OnItemActivated, this);
+    m_list->Bind(wxEVT_LIST_KEY_DOWN, &CStyleList1::OnListKey, this);
+    m_list->Bind(wxEVT_CONTEXT_MENU, &CStyleList1::OnContextMenu, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        switch (e.GetId()) {
+        case ID_STYLE_NEW: OnNewStyle(); break;
+        case ID_STYLE_EDIT: OnEditStyle(); break;
+        case ID_STYLE_DELETE: OnDeleteStyle(); break;
+        case ID_SET_DEFAULT_STYLE: OnSetDefaultStyle(); break;
+        default: e.Skip();
+        }
+    });
     Bind(wxEVT_SIZE, &CStyleList1::OnSizeEvent, this);
     return true;
 }
@@ -238,6 +253,11 @@ void CStyleList1::OnSetDefaultStyle()
     if (name.IsEmpty()) return;
     if (AfxMessageBox(Formatted(IDS_SET_DEFAULT_STYLE, name), MB_YESNO) != IDYES) return;
     if (web.isOpen && AfxMessageBox(IDS_APPLY_NEW_STYLE, MB_YESNO) != IDYES) return;
+    // A style that cannot be used must not become the web's style even for a moment.
+    if (const CString problem = CheckStyleForWeb(GetStylesFolder(), name); !problem.IsEmpty()) {
+        AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const CString previous = web.styleName;
     if (!previous.IsEmpty()) {
         const int old = FindItem(previous);
@@ -278,4 +298,57 @@ void CStyleList1::OnSizeEvent(wxSizeEvent& event)
     const int right = std::max(client.GetWidth() - 8, m_buttonRect.GetRight());
     rect.SetX(right - rect.GetWidth() + 1);
     m_setDefault->SetSize(rect);
+}
+
+void CStyleList1::OnListKey(wxListEvent& event)
+{
+    if (event.GetKeyCode() == WXK_DELETE)
+        OnDeleteStyle();
+    else
+        event.Skip();
+}
+
+void CStyleList1::OnContextMenu(wxContextMenuEvent&)
+{
+    wxMenu menu;
+    menu.Append(ID_STYLE_NEW, "New St&yle...");
+    menu.Append(ID_STYLE_EDIT, "&Edit Style...")->Enable(CanEditStyle());
+    menu.Append(ID_STYLE_DELETE, "&Delete Style\tDel")->Enable(CanDeleteStyle());
+    menu.AppendSeparator();
+    menu.Append(ID_SET_DEFAULT_STYLE, "&Set Default Style")->Enable(m_setDefault->IsEnabled());
+    PopupMenu(&menu);
+}
+
+void CStyleList1::ShowSavedStyle(const CString& saved)
+{
+    Highlight(m_nCurrent, false);
+    m_nCurrent = FindItem(saved);
+    if (m_nCurrent < 0) m_nCurrent = m_list->GetItemCount() > 0 ? 0 : -1;
+    Highlight(m_nCurrent, true);
+    ShowPreview();
+}
+
+void CStyleList1::OnNewStyle()
+{
+    CStyleSheet sheet(IDS_NEW_STYLE_SHEET, wxGetTopLevelParent(this), 0, GetStylesFolder());
+    sheet.m_pGalleryList = m_list;
+    if (s_runSheet(sheet) != IDOK) return;
+    FillStyleList();
+    ShowSavedStyle(sheet.GetSavedName());
+}
+
+void CStyleList1::OnEditStyle()
+{
+    if (!CanEditStyle()) return;
+    const CString item = GetItemName(m_nCurrent);
+    CStyleSheet sheet(IDS_EDIT_STYLE_SHEET, wxGetTopLevelParent(this), 0, GetStylesFolder());
+    sheet.m_pGalleryList = m_list;
+    sheet.m_model.m_bEditing = 1;
+    sheet.m_model.m_strName = item;
+    if (s_runSheet(sheet) != IDOK) return;
+    const CString saved = sheet.GetSavedName();
+    if (saved.CompareNoCase(item) != 0) FillStyleList();
+    ShowSavedStyle(saved);
+    // The web's own style changed: the web gets it again.
+    if (saved.CompareNoCase(OpenWeb().styleName) == 0) UpdateSiteMenus();
 }

@@ -2,6 +2,7 @@
 // The style gallery: the list of the installation's styles with the web's own style marked,
 // and the "Set Default Style" button that makes the current item the web's style.
 
+#include <functional>
 #include <vector>
 
 #include <wx/panel.h>
@@ -37,6 +38,12 @@ public:
     void ShowPreview();
     void OnSetDefaultStyle();
     void OnDeleteStyle();
+    // Open the style sheet editor on a new style or on the current one; after OK the list shows
+    // the saved style, current, with its preview built again.
+    void OnNewStyle();
+    void OnEditStyle();
+    // Runs the editor (the gallery's hook for tests: they answer it without a modal loop).
+    static std::function<int(class CStyleSheet&)> s_runSheet;
     void UpdateSiteMenus();
     void SelectItem(int index); // as the user's click does: makes it current and previews it
 
@@ -55,6 +62,9 @@ private:
     void OnItemActivated(wxListEvent& event);
     void OnButton(wxCommandEvent&) { OnSetDefaultStyle(); }
     void OnSizeEvent(wxSizeEvent& event);
+    void OnListKey(wxListEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void ShowSavedStyle(const CString& saved);
     void Highlight(int index, bool on);
     int FindItem(const CString& name) const;
 

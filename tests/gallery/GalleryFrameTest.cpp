@@ -12,7 +12,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/splitter.h>
+#include <wx/textctrl.h>
 
 #include "app/MainFrame.h"
 #include "app/MosswickApp.h"
@@ -26,6 +28,7 @@
 #include "platform/core/CopyFile.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "site/gallery/StyleList1.h"
+#include "site/styles_ui/StyleSheet.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
@@ -219,6 +222,126 @@ TEST_F(GalleryFrame, AnotherChoiceForAWebWithPagesAsksAndStaysInTheGallery)
     EXPECT_EQ(app->m_styleName.str(), "meadow");
     Flush();
     EXPECT_EQ(frame->m_galleryOpen, 1) << "the gallery stays open";
+}
+
+} // namespace
+
+namespace {
+
+// The gallery's style commands, with the style sheet editor answered in place of the user.
+class StyleEditorGallery : public GalleryFrame
+{
+protected:
+    void TearDown() override
+    {
+        CStyleList1::s_runSheet = [](CStyleSheet& sheet) { return sheet.DoModal(); };
+        GalleryFrame::TearDown();
+    }
+    // The editor as the user fills it: a name typed, the shipped harbour images, a banner text.
+    static void AnswerSheet(const char* name, const char* bannerText, int& seenEditing)
+    {
+        CStyleList1::s_runSheet = [=, &seenEditing](CStyleSheet& sheet) {
+            if (!sheet.Open()) return IDCANCEL;
+            seenEditing = sheet.m_model.m_bEditing;
+            auto* edit = wxDynamicCast(sheet.FindWindow(CStyleGeneral::IDC_NAME), wxTextCtrl);
+            if (!edit) return IDCANCEL;
+            edit->SetValue(name);
+            const char* graphics[] = {"banner", "menu", "menuon", "submenu", "submenuon"};
+            for (int i = 0; i < kStyleSlotCount; ++i)
+                if (sheet.m_model.m_arImages[i].IsEmpty())
+                    sheet.m_model.m_arImages[i] = CString("harbour_") + graphics[i] + ".gif";
+            if (sheet.m_model.m_strRuler.IsEmpty()) sheet.m_model.m_strRuler = "harbour_ruler.gif";
+            if (sheet.m_model.m_strBullet.IsEmpty()) sheet.m_model.m_strBullet = "harbour_bullet.gif";
+            sheet.m_model.m_arText[kSlotBanner].text = bannerText;
+            sheet.OnCommand(IDOK);
+            return sheet.GetReturnCode();
+        };
+    }
+};
+
+TEST_F(StyleEditorGallery, NewAndEditStyleListTheSavedStyleWithItsPreview)
+{
+    app->m_styleName = "harbour";
+    ScriptedMessageBoxes boxes;
+    CSplitterFrameStyle* gallery = OpenGallery();
+    ASSERT_TRUE(gallery);
+    CStyleList1* list = gallery->GetStyleList();
+    ASSERT_TRUE(list);
+    const CString styles = app->m_installFolder + "styles/";
+
+    // The commands are in the main window's menus while the gallery is open.
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->FindItem(ID_STYLE_NEW));
+    EXPECT_TRUE(bar->FindItem(ID_STYLE_DELETE));
+    EXPECT_NE(bar->FindMenu("Edit"), wxNOT_FOUND);
+    EXPECT_TRUE(bar->FindItem(ID_SET_DEFAULT_STYLE));
+
+    int editing = -1;
+    AnswerSheet("Spring", "Spring Fair", editing);
+    wxCommandEvent newStyle(wxEVT_MENU, ID_STYLE_NEW);
+    gallery->ProcessWindowEvent(newStyle);
+    EXPECT_EQ(editing, 0);
+    const int spring = static_cast<int>(list->GetList()->FindItem(-1, "spring"));
+    ASSERT_GE(spring, 0);
+    EXPECT_EQ(list->GetCurrentIndex(), spring);
+    EXPECT_TRUE(list->GetSetDefaultButton()->IsEnabled());
+    EXPECT_TRUE(FileExists(styles + "preview_spring.html"));
+    EXPECT_TRUE(FileExists(styles + "preview_spring_banner.gif"));
+
+    // Editing it under the same name asks before overwriting, and keeps it current.
+    boxes.Answer(IDYES);
+    AnswerSheet("spring", "Summer Fair", editing);
+    wxCommandEvent editStyle(wxEVT_MENU, ID_STYLE_EDIT);
+    gallery->ProcessWindowEvent(editStyle);
+    EXPECT_EQ(editing, 1);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].str(), "Permanently overwrite style sheet \"spring\" ?");
+    EXPECT_EQ(list->GetItemName(list->GetCurrentIndex()).str(), "spring");
+    std::string sty;
+    ASSERT_TRUE(ReadWholeFile(styles + "spring.sty", sty));
+    EXPECT_NE(sty.find("Text=Summer Fair"), std::string::npos);
+
+    // The Del key asks, then deletes only that style.
+    boxes.Answer(IDYES);
+    wxListEvent del(wxEVT_LIST_KEY_DOWN, IDC_STYLE_LIST);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_DELETE;
+    del.m_code = WXK_DELETE;
+    del.SetEventObject(list->GetList());
+    list->GetList()->GetEventHandler()->ProcessEvent(del);
+    EXPECT_EQ(boxes.Texts().back().str(), "Permanently remove style sheet \"spring\" ?");
+    EXPECT_FALSE(FileExists(styles + "spring.sty"));
+    EXPECT_EQ(list->GetList()->FindItem(-1, "spring"), -1);
+    EXPECT_TRUE(FileExists(styles + "harbour.sty"));
+}
+
+TEST_F(StyleEditorGallery, ABrokenStyleIsRefusedBeforeItBecomesTheWebsStyle)
+{
+    const CString styles = app->m_installFolder + "styles/";
+    std::string page, sty;
+    ASSERT_TRUE(ReadWholeFile(styles + "harbour.html", page));
+    ASSERT_TRUE(ReadWholeFile(styles + "harbour.sty", sty));
+    const std::string end = "<!-- MIRVAN: MENU END -->";
+    ASSERT_NE(page.find(end), std::string::npos);
+    page.erase(page.find(end), end.size());
+    ASSERT_TRUE(WriteWholeFile(styles + "broken.html", page));
+    ASSERT_TRUE(WriteWholeFile(styles + "broken.sty", sty));
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK); // the prompt of a web without a style
+    CSplitterFrameStyle* gallery = OpenGallery();
+    ASSERT_TRUE(gallery);
+    CStyleList1* list = gallery->GetStyleList();
+    const int broken = static_cast<int>(list->GetList()->FindItem(-1, "broken"));
+    ASSERT_GE(broken, 0);
+    list->SelectItem(broken);
+    boxes.Answer(IDYES).Answer(IDOK);
+    wxCommandEvent setDefault(wxEVT_MENU, ID_SET_DEFAULT_STYLE);
+    gallery->ProcessWindowEvent(setDefault);
+    EXPECT_NE(boxes.Texts().back().Find("The style sheet menu is incomplete"), -1) << boxes.Texts().back().c_str();
+    EXPECT_TRUE(app->m_styleName.IsEmpty());
+    EXPECT_TRUE(ListFolder(app->m_webFolder, "default*").empty());
 }
 
 } // namespace

@@ -200,8 +200,8 @@ TEST_F(GalleryTest, DeletingStyleFilesTakesItsOwnAndNoOthers)
         std::vector<std::string> kept;
     } cases[] = {
         {"spring",
-         {"spring.html", "spring.sty", "spring_banner.gif", "spring_ruler.gif", "spring_x.txt"},
-         {"springtime.html", "springtime_banner.gif", "logo.gif", "preview_spring.html"}},
+         {"spring.html", "spring.sty", "spring_banner.gif", "spring_ruler.gif"},
+         {"springtime.html", "springtime_banner.gif", "logo.gif", "preview_spring.html", "spring_x.txt"}},
         {"preview",
          {"preview_spring.html", "preview_spring_banner.gif"},
          {"preview.html", "preview.sty", "spring.html", "spring_banner.gif"}},
@@ -283,8 +283,8 @@ TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
         EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0].str(), c.message + (styles + "spring.html").str());
-        // The style file is already the web's; nothing else is.
-        EXPECT_TRUE(FileExists(web + "default.sty"));
+        // Nothing of the style reaches the web.
+        EXPECT_FALSE(FileExists(web + "default.sty"));
         EXPECT_FALSE(FileExists(web + "default_html.html"));
         EXPECT_FALSE(FileExists(web + "default_banner.gif"));
     }
