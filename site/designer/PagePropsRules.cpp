@@ -272,6 +272,26 @@ BOOL CPagePropsRules::BannerOk(const CString& entryBannerText)
     return m_bWorkingCopyMade ? TRUE : FALSE;
 }
 
+BOOL CPagePropsRules::PrepareAdvancedBanner()
+{
+    CString source;
+    if (m_strBannerFile.IsEmpty() || IsDefaultBanner(m_strBannerFile)) {
+        source = m_strWebFolder + "default_banner.gif";
+        m_strBannerFile = m_strWebFolder + DefaultBannerName();
+    } else {
+        source = ResolveImage(m_strBannerFile);
+        if (source.IsEmpty()) return FALSE;
+    }
+    m_bWorkingCopyMade = CopyFileKeepStatus(source, WorkingBanner(), FALSE, TRUE) != FALSE;
+    return m_bWorkingCopyMade ? TRUE : FALSE;
+}
+
+void CPagePropsRules::AdvancedBannerDone(const CString& text)
+{
+    m_nBannerTextOption = 16;
+    m_strBannerText = text;
+}
+
 void CPagePropsRules::SecurityOk()
 {
     m_strUser.MakeLower();

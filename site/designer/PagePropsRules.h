@@ -109,6 +109,12 @@ public:
     UINT ChooseBannerImage(const CString& path);
     // The Banner page's OK: adjusts text and file and makes the working copy.
     BOOL BannerOk(const CString& entryBannerText);
+    // Advanced...: makes the working copy the banner text dialog draws on, from the chosen image,
+    // or from the style's "default_banner.gif" when the page's own banner is chosen (whose full
+    // name the image file then takes). FALSE when no copy could be made.
+    BOOL PrepareAdvancedBanner();
+    // The banner text dialog was confirmed with `text`.
+    void AdvancedBannerDone(const CString& text);
 
     // ---- Security page ----
     void SecurityOk();

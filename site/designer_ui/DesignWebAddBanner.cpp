@@ -11,6 +11,7 @@
 #include "platform/core/wx/WxText.h"
 #include "site/designer_ui/DesignWebAddMenu.h"
 #include "site/designer/PagePropsRules.h"
+#include "site/styles_ui/BannerTextProperties.h"
 
 CDesignWebAddBanner::CDesignWebAddBanner(CPagePropsRules& rules) : CPropertyPage(IDD), m_rules(rules)
 {
@@ -43,6 +44,8 @@ bool CDesignWebAddBanner::BuildPage(wxWindow* parent)
         wxEVT_CHECKBOX, [this](wxCommandEvent&) { onGenerate(); }, IDC_GENERATE);
     page->Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { onBrowse(); }, IDC_BROWSE);
+    page->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { onAdvanced(); }, IDC_ADVANCED);
     return true;
 }
 
@@ -73,8 +76,7 @@ void CDesignWebAddBanner::EnableControls()
     enable(IDC_FROM_PARENT, e.parentRadio);
     for (int id : {IDC_IMAGE_FILE, IDC_IMAGE_LABEL, IDC_BROWSE, IDC_GENERATE})
         enable(id, e.image);
-    // The banner text properties dialog is not part of the program; Advanced stays off.
-    enable(IDC_ADVANCED, false);
+    enable(IDC_ADVANCED, e.image);
     enable(IDC_TEXT, e.text);
     enable(IDC_TEXT_LABEL, e.text);
 }
@@ -133,3 +135,18 @@ void CDesignWebAddBanner::OnOK()
 {
     m_rules.BannerOk(m_strEntryBannerText);
 }
+
+void CDesignWebAddBanner::onAdvanced()
+{
+    UpdateData(TRUE);
+    if (!m_rules.PrepareAdvancedBanner()) {
+        AfxMessageBox("The banner image " + m_rules.m_strBannerFile + " could not be copied for editing.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CString text = m_rules.m_strBannerText;
+    if (RunBannerTextProperties(m_pWnd, "", m_rules.WorkingBanner(), text) == IDOK) m_rules.AdvancedBannerDone(text);
+    UpdateData(FALSE);
+    EnableControls();
+}
+

@@ -44,6 +44,7 @@ private:
     void onRadio(int id);
     void onGenerate();
     void onBrowse();
+    void onAdvanced();
 
     CPagePropsRules& m_rules;
     CString m_strFolder = ".";

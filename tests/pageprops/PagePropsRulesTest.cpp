@@ -358,6 +358,34 @@ TEST_F(PagePropsRules, PagePropsCustomBannerGoesThroughTheWorkingCopy)
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// Advanced... draws on a working copy: of the chosen picture, or of the style's default banner
+// when the page's own banner is chosen (its full name then stands in the image file). The text
+// of a confirmed dialog is the page's, with the advanced text option.
+TEST_F(PagePropsRules, PagePropsAdvancedBannerWorksOnACopy)
+{
+    const CString banner = FixturePath("pageprops/banner.gif");
+    page.m_nBannerOptions = 1;
+    CPagePropsRules rules(web);
+    rules.Load(page);
+    ASSERT_EQ(rules.m_strBannerFile, "about_banner.gif");
+    ASSERT_TRUE(rules.PrepareAdvancedBanner());
+    EXPECT_EQ(Bytes(rules.WorkingBanner()), "GIF89a-default-banner");
+    EXPECT_EQ(rules.m_strBannerFile, web + "about_banner.gif");
+    EXPECT_TRUE(rules.IsDefaultBanner(rules.m_strBannerFile));
+
+    ASSERT_EQ(rules.ChooseBannerImage(banner), 0u);
+    ASSERT_TRUE(rules.PrepareAdvancedBanner());
+    EXPECT_EQ(Bytes(rules.WorkingBanner()), Bytes(banner));
+    EXPECT_EQ(Bytes(banner).size(), Bytes(FixturePath("pageprops/banner.gif")).size()); // the source is untouched
+    rules.AdvancedBannerDone("Spring Fair");
+    EXPECT_EQ(rules.m_nBannerTextOption, 16u);
+    EXPECT_EQ(rules.m_strBannerText, "Spring Fair");
+
+    // A picture outside the web given by a relative name makes no copy.
+    rules.m_strBannerFile = "../outside.gif";
+    EXPECT_FALSE(rules.PrepareAdvancedBanner());
+}
+
 TEST_F(PagePropsRules, PagePropsGeneratedTextNeedsTheDefaultBanner)
 {
     page.m_nBannerOptions = 1;

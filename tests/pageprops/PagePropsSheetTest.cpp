@@ -22,7 +22,9 @@
 #include "site/WebIndexPage.h"
 #include "site/designer_ui/DesignWebForm.h"
 #include "site/designer_ui/DesignWebPageProps.h"
+#include "site/styles_ui/BannerTextProperties.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
@@ -280,7 +282,29 @@ TEST_F(PagePropsSheet, PagePropsHomePageAndLinkEntries)
     EXPECT_FALSE(textRadio);
     EXPECT_TRUE(noLink);
     EXPECT_FALSE(parentBanner);
-    EXPECT_FALSE(advanced); // the banner text dialog is not part of the program
+    EXPECT_TRUE(advanced); // the home page's own banner can have its text drawn
+
+    // Advanced... opens the banner text dialog on a copy of the banner; its text comes back.
+    std::string shown;
+    ASSERT_TRUE(RunProperties("home.html", [&](CDesignWebPageProps& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(&sheet.m_banner));
+        WhenOpen<CBannerTextProperties>([](CBannerTextProperties* banner) {
+            CPropertyPage& general = banner->GeneralPage();
+            ASSERT_NE(general.GetWnd(), nullptr);
+            SetText(general, CBTGeneralPage::IDC_TEXT, "Spring Fair");
+            banner->OnCommand(IDOK);
+        });
+        wxWindow* button = sheet.m_banner.GetDlgItem(CDesignWebAddBanner::IDC_ADVANCED);
+        ASSERT_TRUE(button && button->IsEnabled());
+        wxCommandEvent click(wxEVT_BUTTON, CDesignWebAddBanner::IDC_ADVANCED);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        if (auto* text = wxDynamicCast(sheet.m_banner.GetDlgItem(CDesignWebAddBanner::IDC_TEXT), wxTextCtrl))
+            shown = FromWx(text->GetValue()).str();
+        sheet.OnCommand(IDCANCEL);
+    }));
+    EXPECT_EQ(shown, "Spring Fair");
+    EXPECT_TRUE(FileExists(m_web.web + "TEMPFILE_banner.gif"));
 
     // A link entry without a target opens on its Link page.
     CWebIndexPage* widgets = Find("widgets.html")->GetPage();
