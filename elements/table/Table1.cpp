@@ -103,6 +103,8 @@ CTable1* CTable1::CreateFromTag(const ParseNode& node, CHTMLDoc& page, const CPa
     auto* table = new CTable1();
     table->m_nNestingLevel = level;
     table->SetFromTag(dynamic_cast<const TableRecord*>(node.record));
+    // A table inside "center" is centred, as a browser shows it, unless it says otherwise.
+    if (state.m_bInCenter && table->m_nAlign == 0) table->m_nAlign = 3;
     table->BuildFromSubtree(node, page, state);
     return table;
 }
