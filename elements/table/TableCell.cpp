@@ -319,10 +319,19 @@ void CTableCell::MakePlaceholder(bool fromLeft, bool fromAbove, CUndoRecord* und
     SetColumnSpan(0, undo);
     m_bSelected = 0;
     m_nMinWidth = m_nMaxWidth = m_nLastContentWidth = m_nLastContentHeight = 0;
-    m_bCoveredFromLeft = fromLeft ? 1 : 0;
-    m_bCoveredFromAbove = fromAbove ? 1 : 0;
+    SetCoveredFlags(fromLeft ? 1 : 0, fromAbove ? 1 : 0, undo);
     // Without a record nothing can bring the page back.
     page.reset();
+}
+
+void CTableCell::SetCoveredFlags(int fromLeft, int fromAbove, CUndoRecord* undo)
+{
+    // The flags decide which way the covering cell is searched, so an undo must bring them back.
+    if (undo)
+        RecordTableAction(undo, std::make_unique<CCellCoverAction>(this, m_bCoveredFromLeft, m_bCoveredFromAbove,
+                                                                   fromLeft, fromAbove));
+    m_bCoveredFromLeft = fromLeft;
+    m_bCoveredFromAbove = fromAbove;
 }
 
 void CTableCell::RestoreFromPlaceholder(int rowIndex, int columnIndex, CUndoRecord* undo)
@@ -338,7 +347,7 @@ void CTableCell::RestoreFromPlaceholder(int rowIndex, int columnIndex, CUndoReco
         m_nOffsetY = rowIndex * pitch;
     }
     m_nMinWidth = m_nMaxWidth = 10;
-    m_bCoveredFromLeft = m_bCoveredFromAbove = 1;
+    SetCoveredFlags(1, 1, undo);
     m_bSelected = 0;
     AttachView(nullptr, undo);
 }

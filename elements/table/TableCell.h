@@ -124,6 +124,7 @@ public:
     // page is freed at once.
     void MakePlaceholder(bool fromLeft, bool fromAbove, CUndoRecord* undo);
     void RestoreFromPlaceholder(int rowIndex, int columnIndex, CUndoRecord* undo);
+    void SetCoveredFlags(int fromLeft, int fromAbove, CUndoRecord* undo);
 
     // --- HTML -------------------------------------------------------------------------------
     // "<td ...>", the page's children, "</td>"; a placeholder writes nothing.

@@ -89,6 +89,29 @@ void CCellAttributesAction::Redo(CEditTransaction*)
     m_pCell->SetAttributes(m_new, nullptr);
 }
 
+CCellCoverAction::CCellCoverAction(CTableCell* cell, int oldLeft, int oldAbove, int newLeft, int newAbove)
+    : m_pCell(cell), m_nOldLeft(oldLeft), m_nOldAbove(oldAbove), m_nNewLeft(newLeft), m_nNewAbove(newAbove)
+{
+    m_pCell->AddRef();
+}
+
+CCellCoverAction::~CCellCoverAction()
+{
+    m_pCell->Release();
+}
+
+void CCellCoverAction::Undo(CEditTransaction*)
+{
+    m_pCell->m_bCoveredFromLeft = m_nOldLeft;
+    m_pCell->m_bCoveredFromAbove = m_nOldAbove;
+}
+
+void CCellCoverAction::Redo(CEditTransaction*)
+{
+    m_pCell->m_bCoveredFromLeft = m_nNewLeft;
+    m_pCell->m_bCoveredFromAbove = m_nNewAbove;
+}
+
 CCellServiceAction::CCellServiceAction(CTableCell* cell, bool deactivated) : m_pCell(cell), m_bDeactivated(deactivated)
 {
     m_pCell->AddRef();

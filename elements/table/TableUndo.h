@@ -71,6 +71,20 @@ private:
     CCellAttributes m_new, m_old;
 };
 
+// The two covered flags of a cell turning into a placeholder or back.
+class CCellCoverAction : public CTableUndoAction
+{
+public:
+    CCellCoverAction(CTableCell* cell, int oldLeft, int oldAbove, int newLeft, int newAbove);
+    ~CCellCoverAction() override;
+    void Undo(CEditTransaction*) override;
+    void Redo(CEditTransaction*) override;
+
+private:
+    CTableCell* m_pCell;
+    int m_nOldLeft, m_nOldAbove, m_nNewLeft, m_nNewAbove;
+};
+
 // Deactivate and reactivate are one class each way round.
 class CCellServiceAction : public CTableUndoAction
 {
