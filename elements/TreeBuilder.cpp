@@ -507,9 +507,14 @@ bool CBuilder::Enter(ParseNode& node)
     case -HC_MAP: m_state.m_pOpenMap = nullptr; return false;
     case HC_AREA: Area(node); return false;
     case HC_TABLE:
-        if (CTable1* table = CTable1::CreateFromTag(node, m_page, m_state)) {
+        if (CTable1* table = CTable1::CreateFromTag(node, m_page)) {
+            // The cells are built once the table stands in the page, so that their content finds
+            // what encloses the table (its form, its page's colours).
+            table->AddRef();
             CloseOpenParagraph();
             Append(table);
+            if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
+            table->Release();
             m_pBuiltTable = &node;
             return true;
         }

@@ -96,16 +96,14 @@ void CTable1::SetFromTag(const TableRecord* record)
     m_strExtra = record->extraAttributes ? record->extraAttributes : "";
 }
 
-CTable1* CTable1::CreateFromTag(const ParseNode& node, CHTMLDoc& page, const CParseState& state)
+CTable1* CTable1::CreateFromTag(const ParseNode& node, const CHTMLDoc& page)
 {
     const int level = NestingLevelOf(page);
     if (level >= MaxNesting) return nullptr;
     auto* table = new CTable1();
     table->m_nNestingLevel = level;
     table->SetFromTag(dynamic_cast<const TableRecord*>(node.record));
-    // A table inside "center" is centred, as a browser shows it, unless it says otherwise.
-    if (state.m_bInCenter && table->m_nAlign == 0) table->m_nAlign = 3;
-    table->BuildFromSubtree(node, page, state);
+    table->CreateGrid(1, 1);
     return table;
 }
 
@@ -158,8 +156,10 @@ bool HoldsContent(const CTableCell& cell)
 }
 } // namespace
 
-void CTable1::BuildFromSubtree(const ParseNode& node, CHTMLDoc& page, const CParseState& state)
+void CTable1::BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState& state)
 {
+    // A table inside "center" is centred, as a browser shows it, unless it says otherwise.
+    if (state.m_bInCenter && m_nAlign == 0) m_nAlign = 3;
     // First pass: rows, columns of the first row, the caption.
     int rows = 0;
     int columns = 0;

@@ -38,9 +38,11 @@ public:
     CTable1();
     ~CTable1() override;
 
-    // From a parsed "table" and its subtree; the cells' pages are built with copies of the
-    // builder's state. Null when the page already nests tables too deep.
-    static CTable1* CreateFromTag(const ParseNode& node, CHTMLDoc& page, const CParseState& state);
+    // From a parsed "table": its attributes; null when the page already nests tables too deep.
+    static CTable1* CreateFromTag(const ParseNode& node, const CHTMLDoc& page);
+    // The rows and cells of the parsed table; each cell's page is built with a copy of the
+    // builder's state at the table.
+    void BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState& state);
     // How many tables hold the page (0 for a page that is no cell page).
     static int NestingLevelOf(const CHTMLDoc& page);
 
@@ -155,7 +157,6 @@ protected:
 private:
     void FreeGrid();
     void SetFromTag(const struct TableRecord* record);
-    void BuildFromSubtree(const ParseNode& node, CHTMLDoc& page, const CParseState& state);
 
     CTableRows m_rows;
     std::vector<CTableColumn*> m_columns;

@@ -207,6 +207,9 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
     CTableCellPage& page = *m_pPage;
     page.Clear();
     page.m_parseState = state;
+    // An applet or list box left open in the page around the table is not this page's: its end
+    // would move the builder's cursor out of the cell.
+    page.m_parseState.m_pOpenApplet = page.m_parseState.m_pOpenSelect = nullptr;
     CComposite* cursor = &page;
     for (ParseNode* child = node.firstChild; child; child = child->next) {
         BuildElementTree(child, child, page, cursor, page.m_parseState);

@@ -267,7 +267,9 @@ TEST_F(TableElementsEdit, RandomScriptsUndoToTheOriginalBytes)
         for (int step = 0; step < 60; ++step) {
             std::unique_ptr<CTableUndoRecord> record;
             CTable1* table = editor.Edit(record);
-            if (table) ASSERT_TRUE(GridIsWhole(*table)) << "seed " << seed << " step " << step;
+            if (table) {
+                ASSERT_TRUE(GridIsWhole(*table)) << "seed " << seed << " step " << step;
+            }
             if (record) history.AddRecord(std::move(record));
         }
         // Most drawn commands run: the script really edits.
