@@ -818,3 +818,22 @@ void CTable1::SetCurrentCell(CTableCell* cell)
         m_nCurrentColumn = c;
     }
 }
+
+bool CTable1::HitTestCell(int x, int y)
+{
+    s_pCurrentTable = this;
+    int gridY = y - GetCaptionHeightAbove();
+    int gridHeight = 0;
+    for (int r = 0; r < GetRowCount(); ++r)
+        gridHeight += GetRow(r)->GetRowHeight();
+    if (gridY < 0) gridY = 0;
+    if (gridY > gridHeight && gridHeight > 0) gridY = gridHeight;
+    CTableCell* cell = nullptr;
+    int column = 0;
+    const int row = m_rows.HitTest(x, gridY, cell, column);
+    if (row >= GetRowCount() || !cell) return false;
+    m_pCurrentCell = cell;
+    m_nCurrentRow = row;
+    m_nCurrentColumn = column;
+    return true;
+}

@@ -185,3 +185,33 @@ TEST_F(TableElementsLayout, OddTablesLayOutWithoutFault)
     CTable1& tall = Lay("<table border=0 height=300><tr><td>a<tr><td>b</table>", 400);
     EXPECT_GE(tall.GetRow(0)->m_nLaidOutHeight + tall.GetRow(1)->m_nLaidOutHeight, 290);
 }
+
+TEST_F(TableElementsLayout, PointsFindTheirCells)
+{
+    CTable1& table = Lay("<table border=1><caption>Caption</caption><tr><td>a<td rowspan=2>b<tr><td>c</table>", 600);
+    ASSERT_GT(table.m_nCaptionHeight, 0);
+    const int captionBand = table.GetCaptionHeightAbove();
+    const CTableCell* a = table.GetCell(0, 0);
+    const CTableCell* b = table.GetCell(0, 1);
+    const CTableCell* c = table.GetCell(1, 0);
+    const struct
+    {
+        const char* what;
+        int x, y;
+        const CTableCell* cell;
+    } cases[] = {
+        {"inside a", a->m_nOffsetX + 3, captionBand + a->m_nOffsetY + 3, a},
+        {"the caption band above the grid counts as the first row", a->m_nOffsetX + 3, 1, a},
+        {"the spanning cell's lower half", b->m_nOffsetX + 3, captionBand + c->m_nOffsetY + 3, b},
+        {"below the grid counts as the last row", c->m_nOffsetX + 3, captionBand + table.m_nMeasuredHeight + 40, c},
+    };
+    for (const auto& k : cases) {
+        EXPECT_TRUE(table.HitTestCell(k.x, k.y)) << k.what;
+        EXPECT_EQ(table.GetCurrentCell(), k.cell) << k.what;
+        EXPECT_EQ(CTable1::s_pCurrentTable, &table) << k.what;
+    }
+    EXPECT_FALSE(table.HitTestCell(table.m_nMeasuredWidth + 50, captionBand + 2));
+    // Any structural edit lets go of the current table.
+    ASSERT_TRUE(table.InsertRows(true, table.GetCell(0, 0), nullptr));
+    EXPECT_EQ(CTable1::s_pCurrentTable, nullptr);
+}
