@@ -21,6 +21,17 @@ CCellLines& LinesOf(CTableCellPage& page)
     return static_cast<CCellLines&>(*page.m_pLayoutState);
 }
 
+// The height of a cell page's content: the page's end marker, alone on a last line after a
+// paragraph, adds nothing a reader sees and does not make the row taller.
+int ContentHeightOf(const CLineList& lines)
+{
+    const CLayoutLine* last = lines.LastLine();
+    if (lines.GetLineCount() > 1 && last->GetBoxes().size() == 1 && last->FirstBox()->GetElement() &&
+        last->FirstBox()->GetElement()->IsType(ElementType::EOD))
+        return std::min(lines.m_nContentHeight, last->m_y);
+    return lines.m_nContentHeight;
+}
+
 template <typename Visit> void ForEachRealCell(CTable1& table, Visit visit)
 {
     for (int r = 0; r < table.GetRowCount(); ++r) {
@@ -347,7 +358,7 @@ void CTableLayout::LayoutCellPages()
         CLineList& lines = LinesOf(*page).m_lines;
         LayoutInto(*page, lines, *m_pCanvas, cell.m_nSpannedWidth);
         cell.m_nLastContentWidth = lines.m_nContentWidth;
-        cell.m_nLastContentHeight = lines.m_nContentHeight;
+        cell.m_nLastContentHeight = ContentHeightOf(lines);
     });
     // Placeholders take their column's width, so that row and column sums stay whole.
     for (int r = 0; r < m_table.GetRowCount(); ++r)

@@ -7,6 +7,8 @@
 #include "tests/support/TestSupport.h"
 #include "view/ElementLayout.h"
 #include "view/TableLayout.h"
+#include "view/TablePaint.h"
+#include "platform/gfx/RasterImage.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +118,8 @@ TEST_F(TableElementsLayout, RowsAndSpans)
     // The spanning cell covers both rows and its content fits in them.
     EXPECT_EQ(tall->m_nSpannedHeight,
               table.GetRow(1)->m_nLaidOutHeight + table.GetRow(2)->m_nLaidOutHeight + 2 * border);
-    EXPECT_GE(tall->m_nSpannedHeight, lines->m_nContentHeight);
+    EXPECT_GE(tall->m_nSpannedHeight, tall->m_nLastContentHeight);
+    EXPECT_GE(tall->m_nLastContentHeight, lines->m_nContentHeight - 20); // all but the end marker's line
     // Cells sit side by side and rows one under the other.
     EXPECT_EQ(table.GetCell(0, 1)->m_nOffsetX, table.GetCell(0, 0)->m_nContentWidth + 2 * border);
     EXPECT_EQ(table.GetCell(1, 0)->m_nOffsetY, table.GetRow(0)->m_nLaidOutHeight + 2 * border);
@@ -214,4 +217,45 @@ TEST_F(TableElementsLayout, PointsFindTheirCells)
     // Any structural edit lets go of the current table.
     ASSERT_TRUE(table.InsertRows(true, table.GetCell(0, 0), nullptr));
     EXPECT_EQ(CTable1::s_pCurrentTable, nullptr);
+}
+
+TEST_F(TableElementsLayout, PaintsFramesBackgroundsAndCellText)
+{
+    CTable1& table = Lay("<table border=2><caption>Cap</caption><tr><td bgcolor=yellow>Hello<td>x"
+                         "<tr><td colspan=2><table border=1><tr><td>in</table></table>",
+                         300);
+    const int w = table.m_nMeasuredWidth, h = table.m_nMeasuredHeight;
+    CRasterImage image(w + 20, h + 20);
+    {
+        CCanvas canvas(image);
+        PaintTable(table, canvas, 10, 10);
+    }
+    const int top = 10 + table.GetCaptionHeightAbove();
+    const CTableCell* hello = table.GetCell(0, 0);
+    // The outline of the first cell, and nothing drawn outside the table.
+    EXPECT_EQ(image.GetPixel(10 + hello->m_nOffsetX, top + hello->m_nOffsetY + 5), RGB(0, 0, 0));
+    EXPECT_EQ(image.GetPixel(5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(image.GetPixel(w + 15, h + 15), RGB(255, 255, 255));
+    // The yellow cell is filled, and its text is drawn in it.
+    auto countIn = [&](const RECT& r, auto test) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += test(image.GetPixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const RECT helloContent{10 + hello->m_nOffsetX + 2, top + hello->m_nOffsetY + 2,
+                            10 + hello->m_nOffsetX + 2 + hello->m_nSpannedWidth,
+                            top + hello->m_nOffsetY + 2 + hello->m_nSpannedHeight};
+    EXPECT_GT(countIn(helloContent, [](COLORREF c) { return c == RGB(255, 255, 0); }), 0);
+    EXPECT_GT(countIn(helloContent, [](COLORREF c) { return GetRValue(c) < 100 && GetGValue(c) < 100; }), 5);
+    // The caption's text stands above the grid.
+    EXPECT_GT(countIn(RECT{10, 10, 10 + w, top}, [](COLORREF c) { return c != RGB(255, 255, 255); }), 5);
+    // The nested table draws its own frames inside the wide cell (with a border of 1 the sunken
+    // edge lies on the outline: grey above and left).
+    const CTableCell* wide = table.GetCell(1, 0);
+    const RECT wideContent{10 + wide->m_nOffsetX + 2, top + wide->m_nOffsetY + 2,
+                           10 + wide->m_nOffsetX + 2 + wide->m_nSpannedWidth,
+                           top + wide->m_nOffsetY + 2 + wide->m_nSpannedHeight};
+    EXPECT_GT(countIn(wideContent, [](COLORREF c) { return c == RGB(128, 128, 128); }), 10);
 }
