@@ -115,11 +115,9 @@ bool IsCellNode(const ParseNode* node)
 
 int CaptionAlignCode(int parserCode)
 {
-    switch (parserCode) {
-    case HV_TOP: return 0;
-    case HV_BOTTOM: return 1;
-    default: return 3;
-    }
+    // A centred caption has no place of its own: it stands above, as one without an align.
+    const int align = ConvertVAlignCode(parserCode);
+    return align == 2 ? 3 : align;
 }
 
 // The children of one covered cell go to the end of the covering cell's page (before its end
@@ -460,82 +458,57 @@ void CTable1::RemoveColumnAt(int index, CUndoRecord* undo)
 
 bool CTable1::ChangeRowSpan(CTableCell* cell, int span, CUndoRecord* undo)
 {
-    if (!cell) return false;
-    if (span == cell->m_nRowSpan) return true;
-    if (span < 1 || cell->IsPlaceholder()) return false;
-    int r, c;
-    if (!FindCell(cell, r, c)) return false;
-    if (r + span > GetRowCount()) return false;
-    const int current = std::max(cell->m_nRowSpan, 1);
-    const int across = std::max(cell->m_nColumnSpan, 1);
-    if (span > current) {
-        for (int rr = r + 1; rr < r + span; ++rr)
-            for (int cc = c; cc < c + across; ++cc) {
-                CTableCell* slot = GetCell(rr, cc);
-                if (!slot || slot->IsPlaceholder() || slot->m_nRowSpan > 1 || slot->m_nColumnSpan > 1) return false;
-            }
-        int sum = 0;
-        for (int rr = r + 1; rr < r + span; ++rr)
-            for (int cc = c; cc < c + across; ++cc) {
-                CTableCell* slot = GetCell(rr, cc);
-                if (cc == c) sum += slot->m_nContentHeight + 2 * slot->GetBorderPitch();
-                if (HoldsContent(*slot)) MoveContentInto(*slot, *cell, undo);
-                slot->MakePlaceholder(false, true, undo);
-            }
-        cell->SetRowSpan(span, undo);
-        cell->m_nSpannedHeight += sum;
-    } else {
-        int sum = 0;
-        for (int rr = r + current - 1; rr >= r + span; --rr)
-            for (int cc = c + across - 1; cc >= c; --cc) {
-                CTableCell* slot = GetCell(rr, cc);
-                if (!slot || !slot->IsPlaceholder()) continue;
-                slot->RestoreFromPlaceholder(rr, cc, undo);
-                if (cc == c) sum += slot->GetWindowOuterHeight();
-            }
-        cell->SetRowSpan(span, undo);
-        cell->m_nSpannedHeight = std::max(cell->m_nSpannedHeight - sum, cell->m_nContentHeight);
-    }
-    return true;
+    return ChangeSpan(cell, span, undo, true);
 }
 
 bool CTable1::ChangeColumnSpan(CTableCell* cell, int span, CUndoRecord* undo)
 {
+    return ChangeSpan(cell, span, undo, false);
+}
+
+bool CTable1::ChangeSpan(CTableCell* cell, int span, CUndoRecord* undo, bool down)
+{
     if (!cell) return false;
-    if (span == cell->m_nColumnSpan) return true;
+    if (span == (down ? cell->m_nRowSpan : cell->m_nColumnSpan)) return true;
     if (span < 1 || cell->IsPlaceholder()) return false;
     int r, c;
     if (!FindCell(cell, r, c)) return false;
-    if (c + span > GetColumnCount()) return false;
-    const int current = std::max(cell->m_nColumnSpan, 1);
-    const int down = std::max(cell->m_nRowSpan, 1);
+    if ((down ? r : c) + span > (down ? GetRowCount() : GetColumnCount())) return false;
+    const int current = std::max(down ? cell->m_nRowSpan : cell->m_nColumnSpan, 1);
+    const int across = std::max(down ? cell->m_nColumnSpan : cell->m_nRowSpan, 1);
+    // A slot `along` steps in the direction of the change and `side` steps across it.
+    auto slotAt = [&](int along, int side) {
+        return down ? GetCell(r + along, c + side) : GetCell(r + side, c + along);
+    };
+    auto extent = [&](const CTableCell* slot) { return down ? slot->m_nContentHeight : slot->m_nContentWidth; };
+    int& spanned = down ? cell->m_nSpannedHeight : cell->m_nSpannedWidth;
+    int sum = 0;
     if (span > current) {
-        for (int rr = r; rr < r + down; ++rr)
-            for (int cc = c + 1; cc < c + span; ++cc) {
-                CTableCell* slot = GetCell(rr, cc);
+        // Only real cells that span nothing themselves may be covered.
+        for (int along = 1; along < span; ++along)
+            for (int side = 0; side < across; ++side) {
+                const CTableCell* slot = slotAt(along, side);
                 if (!slot || slot->IsPlaceholder() || slot->m_nRowSpan > 1 || slot->m_nColumnSpan > 1) return false;
             }
-        int sum = 0;
-        for (int rr = r; rr < r + down; ++rr)
-            for (int cc = c + 1; cc < c + span; ++cc) {
-                CTableCell* slot = GetCell(rr, cc);
-                if (rr == r) sum += slot->m_nContentWidth + 2 * slot->GetBorderPitch();
+        for (int along = 1; along < span; ++along)
+            for (int side = 0; side < across; ++side) {
+                CTableCell* slot = slotAt(along, side);
+                if (side == 0) sum += extent(slot) + 2 * slot->GetBorderPitch();
                 if (HoldsContent(*slot)) MoveContentInto(*slot, *cell, undo);
-                slot->MakePlaceholder(true, false, undo);
+                slot->MakePlaceholder(!down, down, undo);
             }
-        cell->SetColumnSpan(span, undo);
-        cell->m_nSpannedWidth += sum;
+        down ? cell->SetRowSpan(span, undo) : cell->SetColumnSpan(span, undo);
+        spanned += sum;
     } else {
-        int sum = 0;
-        for (int cc = c + current - 1; cc >= c + span; --cc)
-            for (int rr = r + down - 1; rr >= r; --rr) {
-                CTableCell* slot = GetCell(rr, cc);
+        for (int along = current - 1; along >= span; --along)
+            for (int side = across - 1; side >= 0; --side) {
+                CTableCell* slot = slotAt(along, side);
                 if (!slot || !slot->IsPlaceholder()) continue;
-                slot->RestoreFromPlaceholder(rr, cc, undo);
-                if (rr == r) sum += slot->GetWindowOuterWidth();
+                slot->RestoreFromPlaceholder(down ? r + along : r + side, down ? c + side : c + along, undo);
+                if (side == 0) sum += down ? slot->GetWindowOuterHeight() : slot->GetWindowOuterWidth();
             }
-        cell->SetColumnSpan(span, undo);
-        cell->m_nSpannedWidth = std::max(cell->m_nSpannedWidth - sum, cell->m_nContentWidth);
+        down ? cell->SetRowSpan(span, undo) : cell->SetColumnSpan(span, undo);
+        spanned = std::max(spanned - sum, extent(cell));
     }
     return true;
 }

@@ -163,6 +163,8 @@ protected:
 private:
     void FreeGrid();
     void SetFromTag(const struct TableRecord* record);
+    // The row span (`down`) or the column span of a cell.
+    bool ChangeSpan(CTableCell* cell, int span, CUndoRecord* undo, bool down);
 
     CTableRows m_rows;
     std::vector<CTableColumn*> m_columns;

@@ -166,8 +166,7 @@ void CTableCell::SetAttributeFromView(const CString& name, CUndoRecord* undo)
     ChangeOne(*this, undo, [&](CCellAttributes& r) { r.m_strName = name; });
 }
 
-namespace {
-int VerticalAlignCode(int parserCode)
+int ConvertVAlignCode(int parserCode)
 {
     switch (parserCode) {
     case HV_TOP: return 0;
@@ -176,7 +175,6 @@ int VerticalAlignCode(int parserCode)
     default: return 3;
     }
 }
-} // namespace
 
 void CTableCell::SetFromTag(const CellRecord* record, bool header, CHTMLDoc* namePage)
 {
@@ -185,7 +183,7 @@ void CTableCell::SetFromTag(const CellRecord* record, bool header, CHTMLDoc* nam
     m_strName = record->name ? record->name : "";
     if (!m_strName.IsEmpty() && namePage) namePage->GetNameList().push_back(m_strName);
     m_nAlign = ConvertAlignCode(record->align);
-    m_nVerticalAlign = VerticalAlignCode(record->valign);
+    m_nVerticalAlign = ConvertVAlignCode(record->valign);
     m_nWrap = record->wrap ? 1 : 0;
     m_nHeight = std::max(record->height, 0);
     m_nHeightMode = record->height < 0 ? 1 : 0;

@@ -164,6 +164,9 @@ private:
     CString m_strName;
 };
 
+// The editor's vertical alignment of a parser's code: 0 top, 1 bottom, 2 center, 3 none.
+int ConvertVAlignCode(int parserCode);
+
 // The anchor-name list of a page: the old name out (exact comparison) when present, the new one
 // in when not empty.
 void ReplaceRegisteredName(CHTMLDoc* page, const CString& oldName, const CString& newName);

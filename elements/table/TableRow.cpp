@@ -87,25 +87,13 @@ void CTableRow::ReactivateViews(CUndoRecord* undo)
         cell->ReactivateView(nullptr);
 }
 
-namespace {
-int VerticalCode(int parserCode)
-{
-    switch (parserCode) {
-    case HV_TOP: return 0;
-    case HV_MIDDLE: return 2;
-    case HV_BOTTOM: return 1;
-    default: return 3;
-    }
-}
-} // namespace
-
 void CTableRow::SetFromTag(const RowRecord* record, CHTMLDoc* namePage)
 {
     if (!record) return;
     m_nHeight = std::max(record->height, 0);
     m_nHeightMode = record->height < 0 ? 1 : 0;
     m_nAlign = ConvertAlignCode(record->align);
-    m_nVerticalAlign = VerticalCode(record->valign);
+    m_nVerticalAlign = ConvertVAlignCode(record->valign);
     m_nWrap = record->wrap ? 1 : 0;
     m_nBackground = static_cast<int>(record->bgColor);
     m_strExtra = record->extraAttributes ? record->extraAttributes : "";

@@ -2,9 +2,7 @@
 // Tables for the table tests: loading a page and finding its tables, a one-line picture of a
 // grid, and the checks every grid must pass after any edit.
 
-#include "elements/ElementContext.h"
-#include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "tests/elements/PageTestUtil.h"
 #include "elements/TString.h"
 #include "elements/table/Table1.h"
 
@@ -15,27 +13,6 @@
 #include <vector>
 
 namespace tabletest {
-
-inline std::unique_ptr<CHTMLDoc> LoadPage(const std::string& html)
-{
-    auto page = std::make_unique<CHTMLDoc>();
-    page->LoadBuffer(html);
-    return page;
-}
-
-inline std::string WritePage(CHTMLDoc& page)
-{
-    CMemoryHtmlFormatter out;
-    page.WriteHtml(out);
-    return out.Take();
-}
-
-inline std::string WriteNode(CHtmlNode& node)
-{
-    CMemoryHtmlFormatter out(false);
-    node.WriteHtml(out);
-    return out.Take();
-}
 
 // The tables of a page's top level, in order.
 inline std::vector<CTable1*> TablesOf(CComposite& container)
