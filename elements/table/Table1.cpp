@@ -660,23 +660,32 @@ bool CTable1::InsertColumns(bool after, CTableCell* current, CUndoRecord* undo)
     return true;
 }
 
+void CTable1::EndSpansAt(int index, bool down, CUndoRecord* undo)
+{
+    const int count = down ? GetColumnCount() : GetRowCount();
+    for (int i = 0; i < count; ++i) {
+        const int r = down ? index : i, c = down ? i : index;
+        CTableCell* cell = GetCell(r, c);
+        if (!cell) continue;
+        if (!cell->IsPlaceholder()) {
+            // A span that starts here shrinks to the one row (column) that goes.
+            if ((down ? cell->m_nRowSpan : cell->m_nColumnSpan) > 1) ChangeSpan(cell, 1, undo, down);
+            continue;
+        }
+        // A span from above (the left) ends just before the row (column).
+        CTableCell* cover = FindCoveringCell(r, c);
+        int coverRow, coverColumn;
+        if (!cover || !FindCell(cover, coverRow, coverColumn)) continue;
+        const int start = down ? coverRow : coverColumn;
+        if (start < index) ChangeSpan(cover, index - start, undo, down);
+    }
+}
+
 bool CTable1::DeleteRow(int row, CUndoRecord* undo)
 {
     CTableRow* target = GetRow(row);
     if (!target || GetRowCount() < 2) return false;
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        CTableCell* cell = GetCell(row, c);
-        if (!cell) continue;
-        if (!cell->IsPlaceholder()) {
-            if (cell->m_nRowSpan > 1) ChangeRowSpan(cell, 1, undo);
-            continue;
-        }
-        // A span from above ends just above the deleted row.
-        CTableCell* cover = FindCoveringCell(row, c);
-        int coverRow, coverColumn;
-        if (cover && FindCell(cover, coverRow, coverColumn) && coverRow < row)
-            ChangeRowSpan(cover, row - coverRow, undo);
-    }
+    EndSpansAt(row, true, undo);
     RemoveRowAt(row, undo);
     target->DeactivateViews(undo);
     RecalcExtent();
@@ -687,19 +696,7 @@ bool CTable1::DeleteRow(int row, CUndoRecord* undo)
 bool CTable1::DeleteColumn(int column, CUndoRecord* undo)
 {
     if (column < 0 || column >= GetColumnCount() || GetColumnCount() < 2) return false;
-    for (int r = 0; r < GetRowCount(); ++r) {
-        CTableCell* cell = GetCell(r, column);
-        if (!cell) continue;
-        if (!cell->IsPlaceholder()) {
-            if (cell->m_nColumnSpan > 1) ChangeColumnSpan(cell, 1, undo);
-            continue;
-        }
-        // A span from the left ends just before the deleted column.
-        CTableCell* cover = FindCoveringCell(r, column);
-        int coverRow, coverColumn;
-        if (cover && FindCell(cover, coverRow, coverColumn) && coverColumn < column)
-            ChangeColumnSpan(cover, column - coverColumn, undo);
-    }
+    EndSpansAt(column, false, undo);
     RemoveColumnAt(column, undo);
     for (int r = 0; r < GetRowCount(); ++r) {
         CTableRow* row = GetRow(r);

@@ -165,6 +165,8 @@ private:
     void SetFromTag(const struct TableRecord* record);
     // The row span (`down`) or the column span of a cell.
     bool ChangeSpan(CTableCell* cell, int span, CUndoRecord* undo, bool down);
+    // Before a row (`down`) or column goes: the spans across it end before it.
+    void EndSpansAt(int index, bool down, CUndoRecord* undo);
 
     CTableRows m_rows;
     std::vector<CTableColumn*> m_columns;
