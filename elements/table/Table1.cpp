@@ -712,6 +712,35 @@ bool CTable1::DeleteColumn(int column, CUndoRecord* undo)
     return true;
 }
 
+bool CTable1::DeleteFromPage(CEditTransaction* transaction)
+{
+    CComposite* parent = GetParent();
+    if (!parent) return false;
+    ClearCurrentTable();
+    UnregisterNameUndoable(transaction);
+    parent->RemoveChildAt(this, transaction);
+    FreeIfDropped(transaction);
+    return true;
+}
+
+bool CTable1::ApplyCellPage(CTableCell* cell, const CCellAttributes& record, CUndoRecord* undo, CString* error)
+{
+    if (!cell || cell->IsPlaceholder()) return false;
+    if (!ChangeRowSpan(cell, record.m_nRowSpan, undo)) {
+        if (error) *error = "Cannot set Row Span . Overlapping Cells are not allowed !";
+        return false;
+    }
+    if (!ChangeColumnSpan(cell, record.m_nColumnSpan, undo)) {
+        if (error) *error = "Cannot set Column Span . Overlapping Cells are not allowed !";
+        return false;
+    }
+    CCellAttributes stored = record;
+    if (record.m_nBackground == cell->GetEffectiveBackground()) stored.m_nBackground = cell->m_nBackground;
+    cell->SetAttributes(stored, undo);
+    RecalcExtent();
+    return true;
+}
+
 // --- Properties ------------------------------------------------------------------------------------
 
 void CTable1::GetProperties(CTableAttributes& record) const

@@ -112,6 +112,14 @@ public:
     bool DeleteRow(int row, CUndoRecord* undo);
     bool DeleteColumn(int column, CUndoRecord* undo);
 
+    // Delete Row (Column) of a table with a single row (column): the table leaves its page as
+    // the page deletes an element, recorded in the page's transaction.
+    bool DeleteFromPage(CEditTransaction* transaction);
+    // The Cell page of the properties sheet: the spans first (a span that would overlap another
+    // fails with its message, leaving what changed before it), then the other attributes; the
+    // colour only when it differs from what the cell shows anyway.
+    bool ApplyCellPage(CTableCell* cell, const CCellAttributes& record, CUndoRecord* undo, CString* error);
+
     // --- Properties -------------------------------------------------------------------------
     void GetProperties(CTableAttributes& record) const;
     void SetProperties(const CTableAttributes& record, CUndoRecord* undo);

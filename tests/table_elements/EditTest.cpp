@@ -3,6 +3,7 @@
 
 #include "TableTestUtil.h"
 
+#include "elements/EditTransaction.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/TableUndo.h"
 #include "tests/support/TestSupport.h"
@@ -288,5 +289,65 @@ TEST_F(TableElementsEdit, RandomScriptsUndoToTheOriginalBytes)
         while (history.CanUndo())
             history.StepUndo()->Undo(nullptr);
         ASSERT_EQ(WritePage(*page), original) << "seed " << seed;
+    }
+}
+
+TEST_F(TableElementsEdit, AOneRowTableLeavesItsPageUndoably)
+{
+    auto page = LoadPage("<p>a<table name=t><tr><td>x<td>y</table><p>b");
+    CTable1* table = FirstTable(*page);
+    const std::string before = WritePage(*page);
+    ASSERT_FALSE(table->DeleteRow(0, nullptr)); // the command deletes the table instead
+    CPageUndoRecord record;
+    {
+        CEditTransaction transaction(&record);
+        ASSERT_TRUE(table->DeleteFromPage(&transaction));
+    }
+    EXPECT_EQ(FirstTable(*page), nullptr);
+    EXPECT_EQ(WritePage(*page).find("<table"), std::string::npos);
+    EXPECT_FALSE(table->GetCell(0, 0)->IsInService());
+    record.Undo(nullptr);
+    EXPECT_EQ(FirstTable(*page), table);
+    EXPECT_TRUE(table->GetCell(0, 0)->IsInService());
+    EXPECT_EQ(WritePage(*page), before);
+}
+
+TEST_F(TableElementsEdit, CellPageAppliesSpansThenAttributes)
+{
+    const struct
+    {
+        const char* what;
+        int column, rowSpan, columnSpan;
+        bool applied;
+        const char* error;
+        const char* grid;
+    } cases[] = {
+        {"both spans", 0, 2, 2, true, "", "acbd[2x2] < e / ^ < fi[2x1] / g h ^"},
+        {"the row span overlaps", 2, 2, 1, false, "Cannot set Row Span . Overlapping Cells are not allowed !",
+         "a b e / c d fi[2x1] / g h ^"},
+        {"the column span fails after the row span changed", 0, 2, 3, false,
+         "Cannot set Column Span . Overlapping Cells are not allowed !", "ac[2x1] b e / ^ d fi[2x1] / g h ^"},
+    };
+    for (const auto& c : cases) {
+        auto page = LoadPage("<table><tr><td>a<td>b<td>e<tr><td>c<td>d<td rowspan=2>f<tr><td>g<td>h</table>");
+        CTable1* table = FirstTable(*page);
+        ASSERT_TRUE(table->ChangeRowSpan(table->GetCell(1, 2), 1, nullptr));
+        table->GetCell(2, 2)->GetPage()->LoadBuffer("i"); // the freed cell gets text to merge
+        ASSERT_TRUE(table->ChangeRowSpan(table->GetCell(1, 2), 2, nullptr));
+        const std::string before = WritePage(*page);
+        CTableCell* cell = table->GetCell(0, c.column);
+        CCellAttributes record;
+        cell->GetAttributes(record);
+        record.m_nRowSpan = c.rowSpan;
+        record.m_nColumnSpan = c.columnSpan;
+        record.m_nAlign = 2;
+        CTableUndoRecord undo(nullptr, table);
+        CString error;
+        EXPECT_EQ(table->ApplyCellPage(cell, record, &undo, &error), c.applied) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(DumpGrid(*table), c.grid) << c.what;
+        EXPECT_EQ(cell->m_nAlign, c.applied ? 2 : 0) << c.what;
+        undo.Undo(nullptr);
+        EXPECT_EQ(WritePage(*page), before) << c.what;
     }
 }
