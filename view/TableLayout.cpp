@@ -21,15 +21,38 @@ CCellLines& LinesOf(CTableCellPage& page)
     return static_cast<CCellLines&>(*page.m_pLayoutState);
 }
 
-// The height of a cell page's content: the page's end marker, alone on a last line after a
-// paragraph, adds nothing a reader sees and does not make the row taller.
+// The height of a cell page's content: down to the last line that shows something. The page's
+// end marker and a paragraph's closing break, alone on the last lines, and the space below the
+// last paragraph add nothing a reader sees, and do not make the row taller.
 int ContentHeightOf(const CLineList& lines)
 {
-    const CLayoutLine* last = lines.LastLine();
-    if (lines.GetLineCount() > 1 && last->GetBoxes().size() == 1 && last->FirstBox()->GetElement() &&
-        last->FirstBox()->GetElement()->IsType(ElementType::EOD))
-        return std::min(lines.m_nContentHeight, last->m_y);
-    return lines.m_nContentHeight;
+    int height = 0;
+    for (const auto& line : lines.GetLines()) {
+        bool shows = false;
+        for (const auto& box : line->GetBoxes()) {
+            const CHtmlNode* node = box->GetElement();
+            if (box->m_nWidth > 0 || !node || !(node->IsType(ElementType::EOD) || node->IsType(ElementType::ParaBrk)))
+                shows = true;
+        }
+        if (shows) height = std::max(height, line->m_y + line->m_nHeight);
+    }
+    const int floats = const_cast<CLineList&>(lines).GetMargins().GetFloatsBottom();
+    return std::max(height, floats);
+}
+
+// The cell's page at its spanned width, its lines aligned as the cell (or its row) says and
+// wrapped unless the cell, its row or the table forbids it.
+void LayOutCellPage(CTableCellPage& page, CLineList& lines, CCanvas& canvas, const CTableCell& cell)
+{
+    InstallElementLayout();
+    lines.RemoveAll();
+    lines.GetMargins().RemoveAll();
+    lines.GetMargins().m_nLeftEdge = 0;
+    lines.GetMargins().m_nRightEdge = cell.m_nSpannedWidth;
+    CLineFlow flow(lines, 0, 0, 0, 0, cell.IsWrapEnabled(), cell.GetEffectiveAlign(), false, &canvas);
+    page.Layout(flow);
+    flow.Finish();
+    lines.m_nContentHeight = std::max(lines.m_nContentHeight, lines.GetMargins().GetFloatsBottom());
 }
 
 template <typename Visit> void ForEachRealCell(CTable1& table, Visit visit)
@@ -356,7 +379,7 @@ void CTableLayout::LayoutCellPages()
         cell.m_nSpannedWidth = std::max(width - 2 * border, 1);
         CTableCellPage* page = cell.GetPage();
         CLineList& lines = LinesOf(*page).m_lines;
-        LayoutInto(*page, lines, *m_pCanvas, cell.m_nSpannedWidth);
+        LayOutCellPage(*page, lines, *m_pCanvas, cell);
         cell.m_nLastContentWidth = lines.m_nContentWidth;
         cell.m_nLastContentHeight = ContentHeightOf(lines);
     });

@@ -119,7 +119,9 @@ TEST_F(TableElementsLayout, RowsAndSpans)
     EXPECT_EQ(tall->m_nSpannedHeight,
               table.GetRow(1)->m_nLaidOutHeight + table.GetRow(2)->m_nLaidOutHeight + 2 * border);
     EXPECT_GE(tall->m_nSpannedHeight, tall->m_nLastContentHeight);
-    EXPECT_GE(tall->m_nLastContentHeight, lines->m_nContentHeight - 20); // all but the end marker's line
+    // Six lines of text count; the closing paragraph break and end marker below them do not.
+    EXPECT_GE(tall->m_nLastContentHeight, 6 * 14);
+    EXPECT_LT(tall->m_nLastContentHeight, lines->m_nContentHeight);
     // Cells sit side by side and rows one under the other.
     EXPECT_EQ(table.GetCell(0, 1)->m_nOffsetX, table.GetCell(0, 0)->m_nContentWidth + 2 * border);
     EXPECT_EQ(table.GetCell(1, 0)->m_nOffsetY, table.GetRow(0)->m_nLaidOutHeight + 2 * border);
@@ -258,4 +260,19 @@ TEST_F(TableElementsLayout, PaintsFramesBackgroundsAndCellText)
                            10 + wide->m_nOffsetX + 2 + wide->m_nSpannedWidth,
                            top + wide->m_nOffsetY + 2 + wide->m_nSpannedHeight};
     EXPECT_GT(countIn(wideContent, [](COLORREF c) { return c == RGB(128, 128, 128); }), 10);
+}
+
+TEST_F(TableElementsLayout, CellsAlignTheirLines)
+{
+    CTable1& table =
+        Lay("<table width=300><tr><td align=right>right<tr><th>head<tr><td>left<tr align=center><td>row</table>", 600);
+    auto firstBox = [&](int row) -> const CLayoutBox& {
+        const CLineList* lines = CTableLayout::GetCellLines(*table.GetCell(row, 0));
+        return *lines->FirstLine()->FirstBox();
+    };
+    const int width = table.GetCell(0, 0)->m_nSpannedWidth;
+    EXPECT_NEAR(firstBox(0).m_x + firstBox(0).m_nWidth, width, 1);         // right
+    EXPECT_NEAR(firstBox(1).m_x + firstBox(1).m_nWidth / 2, width / 2, 1); // a header centres
+    EXPECT_EQ(firstBox(2).m_x, 0);                                         // left
+    EXPECT_NEAR(firstBox(3).m_x + firstBox(3).m_nWidth / 2, width / 2, 1); // as its row says
 }
