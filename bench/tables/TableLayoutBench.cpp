@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "elements/Page.h"
@@ -52,15 +53,18 @@ void MarkForMeasuring(CComposite& container)
     }
 }
 
-void LayOut(benchmark::State& state, const std::string& html)
+// Relayout on the canvas the view keeps (the words' widths it has measured before are known);
+// with `fresh` every layout starts on a new canvas, as the first layout of a page does.
+void LayOut(benchmark::State& state, const std::string& html, bool fresh = false)
 {
     CHTMLDoc page;
     page.LoadBuffer(html);
-    CCanvas canvas;
+    auto canvas = std::make_unique<CCanvas>();
     CLineList list;
     for (auto _ : state) {
+        if (fresh) canvas = std::make_unique<CCanvas>();
         MarkForMeasuring(page);
-        LayoutInto(page, list, canvas, 800);
+        LayoutInto(page, list, *canvas, 800);
         benchmark::DoNotOptimize(list.m_nContentHeight);
     }
 }
@@ -78,4 +82,18 @@ void LongTable(benchmark::State& state)
 }
 BENCHMARK(LongTable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
+} // namespace
+
+namespace {
+void LongTableFirstLayout(benchmark::State& state)
+{
+    LayOut(state, LongTablePage(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(LongTableFirstLayout)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void NestedTablesFirstLayout(benchmark::State& state)
+{
+    LayOut(state, NestedPage(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(NestedTablesFirstLayout)->Arg(10)->Unit(benchmark::kMillisecond);
 } // namespace
