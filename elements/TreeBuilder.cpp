@@ -6,6 +6,7 @@
 #include "elements/Lists.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
+#include "elements/table/Table1.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <cctype>
@@ -132,6 +133,7 @@ private:
     CComposite*& m_cursor;
     CParseState& m_state;
     bool m_bRawTextNext = false;
+    const ParseNode* m_pBuiltTable = nullptr; // its subtree went into the table element
 };
 
 void CBuilder::Append(CHtmlNode* element)
@@ -504,6 +506,19 @@ bool CBuilder::Enter(ParseNode& node)
     }
     case -HC_MAP: m_state.m_pOpenMap = nullptr; return false;
     case HC_AREA: Area(node); return false;
+    case HC_TABLE:
+        if (CTable1* table = CTable1::CreateFromTag(node, m_page)) {
+            // The cells are built once the table stands in the page, so that their content finds
+            // what encloses the table (its form, its page's colours).
+            table->AddRef();
+            CloseOpenParagraph();
+            Append(table);
+            if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
+            table->Release();
+            m_pBuiltTable = &node;
+            return true;
+        }
+        break;
     default: break;
     }
     if (IsPassThroughCode(code)) return PassThrough(node);
@@ -513,6 +528,10 @@ bool CBuilder::Enter(ParseNode& node)
 void CBuilder::Exit(ParseNode& node)
 {
     int code = node.code;
+    if (&node == m_pBuiltTable) {
+        m_pBuiltTable = nullptr;
+        return;
+    }
     if (m_page.m_pFactory && (IsPassThroughCode(code) || code == HC_FRAMESET) &&
         m_page.m_pFactory->CloseForTag(node, m_page, m_cursor, m_state))
         return;

@@ -21,6 +21,7 @@
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
 #include "view/LineList.h"
+#include "view/TableLayout.h"
 
 using namespace ElementType;
 
@@ -411,6 +412,7 @@ void SetImageSizeResolver(ImageSizeResolver resolver)
 void InstallElementLayout()
 {
     CHtmlNode::s_layoutRoutine = &LayoutNode;
+    InstallTableLayout();
 }
 
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width)

@@ -107,39 +107,61 @@ CCanvas::~CCanvas()
     m_target->MarkDirty();
 }
 
+namespace {
+// Every field of a font that changes how text measures, as one string (the face name last, with
+// its end).
+std::string FontKey(const LOGFONT& font)
+{
+    const LONG fields[] = {font.lfHeight,  font.lfWidth,         font.lfEscapement, font.lfOrientation,
+                           font.lfWeight,  font.lfItalic,        font.lfUnderline,  font.lfStrikeOut,
+                           font.lfCharSet, font.lfPitchAndFamily};
+    std::string key(reinterpret_cast<const char*>(fields), sizeof(fields));
+    key.append(font.lfFaceName);
+    key += '\0';
+    return key;
+}
+} // namespace
+
 void CCanvas::SelectFont(const LOGFONT& font)
 {
     m_font = font;
     m_font.lfFaceName[LF_FACESIZE - 1] = 0;
-    PangoLanguage* language = pango_context_get_language(m_context);
-
-    double em = kDefaultEmPixels;
-    if (font.lfHeight < 0)
-        em = -double(font.lfHeight);
-    else if (font.lfHeight > 0) {
-        // A positive height is the cell height: find the character height that gives it.
-        PangoFontDescription* probe = Describe(m_font, font.lfHeight);
-        PangoFontMetrics* pm = pango_context_get_metrics(m_context, probe, language);
-        double cell = double(pango_font_metrics_get_ascent(pm) + pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
+    // Metrics take a shaping run in Pango: each font's are worked out once per canvas.
+    std::string key = FontKey(m_font);
+    auto known = m_fonts.find(key);
+    if (known == m_fonts.end()) {
+        PangoLanguage* language = pango_context_get_language(m_context);
+        double em = kDefaultEmPixels;
+        if (font.lfHeight < 0)
+            em = -double(font.lfHeight);
+        else if (font.lfHeight > 0) {
+            // A positive height is the cell height: find the character height that gives it.
+            PangoFontDescription* probe = Describe(m_font, font.lfHeight);
+            PangoFontMetrics* pm = pango_context_get_metrics(m_context, probe, language);
+            double cell = double(pango_font_metrics_get_ascent(pm) + pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
+            pango_font_metrics_unref(pm);
+            pango_font_description_free(probe);
+            if (cell > 0) em = double(font.lfHeight) * font.lfHeight / cell;
+        }
+        PangoFontDescription* desc = Describe(m_font, em);
+        PangoFontMetrics* pm = pango_context_get_metrics(m_context, desc, language);
+        TEXTMETRIC metrics{};
+        metrics.tmAscent = RoundUnits(pango_font_metrics_get_ascent(pm));
+        metrics.tmDescent = RoundUnits(pango_font_metrics_get_descent(pm));
+        metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
+        metrics.tmInternalLeading = std::max(0, int(metrics.tmHeight - std::lround(em)));
+        metrics.tmAveCharWidth = RoundUnits(pango_font_metrics_get_approximate_char_width(pm));
+        metrics.tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
+        metrics.tmItalic = font.lfItalic ? 1 : 0;
+        metrics.tmUnderlined = font.lfUnderline ? 1 : 0;
+        metrics.tmStruckOut = font.lfStrikeOut ? 1 : 0;
         pango_font_metrics_unref(pm);
-        pango_font_description_free(probe);
-        if (cell > 0) em = double(font.lfHeight) * font.lfHeight / cell;
+        pango_font_description_free(desc);
+        known = m_fonts.emplace(std::move(key), KnownFont{em, metrics}).first;
     }
-
-    PangoFontDescription* desc = Describe(m_font, em);
+    m_metrics = known->second.metrics;
+    PangoFontDescription* desc = Describe(m_font, known->second.em);
     pango_layout_set_font_description(m_layout, desc);
-    PangoFontMetrics* pm = pango_context_get_metrics(m_context, desc, language);
-    m_metrics = TEXTMETRIC();
-    m_metrics.tmAscent = RoundUnits(pango_font_metrics_get_ascent(pm));
-    m_metrics.tmDescent = RoundUnits(pango_font_metrics_get_descent(pm));
-    m_metrics.tmHeight = m_metrics.tmAscent + m_metrics.tmDescent;
-    m_metrics.tmInternalLeading = std::max(0, int(m_metrics.tmHeight - std::lround(em)));
-    m_metrics.tmAveCharWidth = RoundUnits(pango_font_metrics_get_approximate_char_width(pm));
-    m_metrics.tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
-    m_metrics.tmItalic = font.lfItalic ? 1 : 0;
-    m_metrics.tmUnderlined = font.lfUnderline ? 1 : 0;
-    m_metrics.tmStruckOut = font.lfStrikeOut ? 1 : 0;
-    pango_font_metrics_unref(pm);
     pango_font_description_free(desc);
 
     PangoAttrList* attrs = pango_attr_list_new();
@@ -167,12 +189,25 @@ void CCanvas::PrepareLayout(const char* text, int length) const
 
 SIZE CCanvas::GetTextExtent(const char* text, int length) const
 {
+    if (!text)
+        length = 0;
+    else if (length < 0)
+        length = static_cast<int>(std::strlen(text));
+    // Layout measures the same words in the same fonts again and again: a width is shaped once.
+    std::string key = FontKey(m_font);
+    key.append(text ? text : "", static_cast<std::size_t>(length));
+    SIZE size;
+    size.cy = m_metrics.tmHeight;
+    if (auto it = m_widths.find(key); it != m_widths.end()) {
+        size.cx = it->second;
+        return size;
+    }
     PrepareLayout(text, length);
     PangoRectangle logical;
     pango_layout_get_extents(m_layout, nullptr, &logical);
-    SIZE size;
     size.cx = PANGO_PIXELS_CEIL(logical.width);
-    size.cy = m_metrics.tmHeight;
+    if (m_widths.size() >= 100000) m_widths.clear();
+    m_widths.emplace(std::move(key), size.cx);
     return size;
 }
 

@@ -11,6 +11,8 @@
 // edges of rectangles are exclusive.
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
@@ -98,4 +100,12 @@ private:
     POINT m_position;
     POINT m_origin;
     std::optional<RECT> m_clip; // device pixels
+    // What measuring learnt once per font and per text in a font: a layout asks again and again.
+    struct KnownFont
+    {
+        double em;
+        TEXTMETRIC metrics;
+    };
+    std::unordered_map<std::string, KnownFont> m_fonts;
+    mutable std::unordered_map<std::string, LONG> m_widths;
 };

@@ -112,9 +112,8 @@ TEST_F(ElementsBuilder, TreeShapes)
         {"rules and block quotes leave the paragraph", "<p>a<hr>b<blockquote>q</blockquote>",
          "CTextBlock(\"a\") CHorRule CTextBlock(\"b\") CBlockQuote(CTextBlock(\"q\"))"},
         {"unknown tags pass through inline", "<div class=x>t</div>", "CTextBlock(<div class=x> \"t\" </div>)"},
-        {"tables pass through with their content", "<table border=1><tr><td><ul><li>i</ul></td></tr></table>",
-         "CTextBlock(<table border=1> <tr> <td>) CUnNumList(CListItem(CTextBlock(\"i\"))) "
-         "CTextBlock(</td> </tr> </table>)"},
+        {"a table is one element; its content lives in its cells",
+         "<p>a<table border=1><tr><td><ul><li>i</ul></td></tr></table>", "CTextBlock(\"a\") CTable1"},
         {"applets keep their inner text", "<applet code=a><param name=p value=v>alt <b>text</b></applet>",
          "CTextBlock(CApplet(CApplet))"},
         {"comments of both kinds", "<!-- c --><!-- tagname=\"T\" -->", "CTextBlock(CComment CComment)"},

@@ -1,0 +1,99 @@
+// Layout of table pages: ten levels of nested tables, and long tables whose row count doubles
+// from one run to the next (the time should at most double with it). Each iteration lays the
+// whole page out afresh, measuring every cell again.
+//
+// build-bench/bin/bench_tables (see the README for the Release build with TW_BUILD_BENCH=ON).
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "elements/Page.h"
+#include "elements/table/Table1.h"
+#include "platform/gfx/Canvas.h"
+#include "view/ElementLayout.h"
+#include "view/LineList.h"
+
+namespace {
+
+std::string NestedPage(int levels)
+{
+    std::string html = "<html><body>";
+    for (int i = 0; i < levels; ++i)
+        html += "<table border=1 width=100%><tr><td>level " + std::to_string(i) +
+                " with some words to wrap</td><td width=30%>side cell " + std::to_string(i) + "</td></tr><tr><td>";
+    html += "innermost text";
+    for (int i = 0; i < levels; ++i)
+        html += "</td><td>tail</td></tr></table>";
+    return html + "</body></html>";
+}
+
+std::string LongTablePage(int rows)
+{
+    std::string html = "<html><body><table border=1 width=90%>";
+    for (int i = 0; i < rows; ++i)
+        html += "<tr><td>" + std::to_string(i) + "</td><td>name of item " + std::to_string(i) +
+                "</td><td align=right>" + std::to_string(i * 3) + ".50</td></tr>";
+    return html + "</table></body></html>";
+}
+
+void MarkForMeasuring(CComposite& container)
+{
+    for (CHtmlNode* child : container.GetChildren()) {
+        if (child->IsType(ElementType::Table1)) {
+            auto* table = static_cast<CTable1*>(child);
+            table->RecalcExtent();
+            for (int r = 0; r < table->GetRowCount(); ++r)
+                for (CTableCell* cell : table->GetRow(r)->GetCells())
+                    if (cell->GetPage()) MarkForMeasuring(*cell->GetPage());
+        } else if (child->IsType(ElementType::Composite))
+            MarkForMeasuring(*static_cast<CComposite*>(child));
+    }
+}
+
+// Relayout on the canvas the view keeps (the words' widths it has measured before are known);
+// with `fresh` every layout starts on a new canvas, as the first layout of a page does.
+void LayOut(benchmark::State& state, const std::string& html, bool fresh = false)
+{
+    CHTMLDoc page;
+    page.LoadBuffer(html);
+    auto canvas = std::make_unique<CCanvas>();
+    CLineList list;
+    for (auto _ : state) {
+        if (fresh) canvas = std::make_unique<CCanvas>();
+        MarkForMeasuring(page);
+        LayoutInto(page, list, *canvas, 800);
+        benchmark::DoNotOptimize(list.m_nContentHeight);
+    }
+}
+
+void NestedTables(benchmark::State& state)
+{
+    LayOut(state, NestedPage(static_cast<int>(state.range(0))));
+}
+BENCHMARK(NestedTables)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void LongTable(benchmark::State& state)
+{
+    LayOut(state, LongTablePage(static_cast<int>(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(LongTable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+} // namespace
+
+namespace {
+void LongTableFirstLayout(benchmark::State& state)
+{
+    LayOut(state, LongTablePage(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(LongTableFirstLayout)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void NestedTablesFirstLayout(benchmark::State& state)
+{
+    LayOut(state, NestedPage(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(NestedTablesFirstLayout)->Arg(10)->Unit(benchmark::kMillisecond);
+} // namespace
