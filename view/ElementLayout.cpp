@@ -15,11 +15,13 @@
 #include "elements/Page.h"
 #include "elements/StyleSizes.h"
 #include "elements/TString.h"
+#include "elements/table/Table1.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ImageCache.h"
 #include "view/ImageRef.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
+#include "view/TablePaint.h"
 #include "view/LineList.h"
 #include "view/TableLayout.h"
 
@@ -428,7 +430,7 @@ void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width)
     list.m_nContentHeight = std::max(list.m_nContentHeight, list.GetMargins().GetFloatsBottom());
 }
 
-void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
+void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool printing)
 {
     const LOGFONT previous = canvas.GetFont();
     canvas.SetBkMode(TRANSPARENT);
@@ -440,6 +442,11 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect)
             const RECT r = box->GetRect();
             if (r.right < rect.left || r.left >= rect.right || r.bottom < rect.top || r.top >= rect.bottom) continue;
             CHtmlNode* node = box->GetElement();
+            // A table is one box on its line and paints its cells itself.
+            if (node && node->IsType(Table1)) {
+                PaintTable(static_cast<const CTable1&>(*node), canvas, r.left, r.top, printing);
+                continue;
+            }
             if (!node || node->IsType(Composite)) continue;
             auto& leaf = static_cast<CElement&>(*node);
             if (leaf.IsType(TString)) {

@@ -50,4 +50,4 @@ void SetImageSite(const CImageSite& site);
 void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect);
 
 // Draws the lines that meet the rectangle (page coordinates) on the canvas.
-void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect);
+void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool printing = false);

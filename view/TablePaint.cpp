@@ -41,15 +41,6 @@ void PaintCellFrame(CCanvas& canvas, const RECT& r, int border, bool printing)
         canvas.FrameRect(r, printing ? kGrey : kLightGrey);
 }
 
-void PaintNestedTables(const CLineList& lines, CCanvas& canvas, bool printing)
-{
-    for (const auto& line : lines.GetLines())
-        for (const auto& box : line->GetBoxes())
-            if (CHtmlNode* node = box->GetElement(); node && node->IsType(ElementType::Table1)) {
-                const RECT r = box->GetRect();
-                PaintTable(static_cast<const CTable1&>(*node), canvas, r.left, r.top, printing);
-            }
-}
 } // namespace
 
 void PaintTable(const CTable1& table, CCanvas& canvas, int x, int y, bool printing)
@@ -88,8 +79,7 @@ void PaintTable(const CTable1& table, CCanvas& canvas, int x, int y, bool printi
             canvas.SetViewportOrg(origin.x + outer.left + border, origin.y + outer.top + border);
             canvas.SetClipRect(&content);
             canvas.SetViewportOrg(origin.x + outer.left + border, origin.y + outer.top + border + shift);
-            PaintLines(*lines, canvas, RECT{0, -shift, content.right, content.bottom - shift});
-            PaintNestedTables(*lines, canvas, printing);
+            PaintLines(*lines, canvas, RECT{0, -shift, content.right, content.bottom - shift}, printing);
             canvas.SetClipRect(nullptr);
             canvas.SetViewportOrg(origin.x, origin.y);
         }
