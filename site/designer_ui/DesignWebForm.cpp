@@ -97,6 +97,14 @@ void CDesignWebForm::CreateControls()
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnWizard(); }, IDC_WIZARD);
     Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (m_bIndexUnreadable) return;
+            m_pAdder->OnData();
+            AfterCommand();
+        },
+        IDC_DATA);
+    Bind(
         wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboChanged(); }, IDC_PAGE_TYPE);
     Bind(wxEVT_TREE_SEL_CHANGED, &CDesignWebForm::OnTreeSelChanged, this, IDC_TREE);
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDesignWebForm::OnTreeActivated, this, IDC_TREE);
@@ -181,9 +189,11 @@ void CDesignWebForm::UpdateButtons()
     Button(IDC_IMPORT)->Enable(writable);
     Button(IDC_REMOVE)->Enable(writable && page && item != m_pTree->GetRootItem() && page->m_nRemovable != 0);
     Button(IDC_PROPERTIES)->Enable(writable && page);
-    // The store's wizards behind Data and the store page's Wizard are not part of the program
-    // yet: their buttons stay off rather than promise what they cannot do.
-    Button(IDC_DATA)->Enable(false);
+    // Data edits an Online Store page's data sheet; the discussion groups' and the store page's
+    // Wizard are not part of the program yet: their buttons stay off rather than promise what
+    // they cannot do.
+    Button(IDC_DATA)->Enable(writable && page && page->m_nPageType == PAGE_STORE && HasStoreDataRunner() &&
+                             m_pAdder->CanEditData());
     Button(IDC_WIZARD)->Enable(writable && page && page->m_nPageType != PAGE_STORE && m_pAdder->CanRunWizard());
 }
 

@@ -2,9 +2,17 @@
 // What the designer asks of the user through its own dialogs: "Add Page", "New Web Page" and the
 // import file dialog, the page properties sheet and the page wizards.
 
+#include <functional>
+
 #include "site/designer/AddPageUi.h"
 
 class wxWindow;
+
+// The store's data sheet for a web (web folder ending in "/"): the program hands it in, the
+// designer runs it for an Online Store page. Gives the sheet's result (IDOK, IDCANCEL).
+using StoreDataRunner = std::function<int(wxWindow* parent, const CString& webFolder)>;
+void SetStoreDataRunner(StoreDataRunner runner);
+bool HasStoreDataRunner();
 
 class CDesignerUi : public CAddPageUi
 {
@@ -13,7 +21,8 @@ public:
 
     BOOL AskPlace(BOOL secureHome, BOOL adminHome, BOOL currentPage, int& place) override;
     BOOL AskNewPage(int type, CString& title, CString& baseName) override;
-    // The search-results wizard for a Search Page; a Form Page says that its wizard is missing.
+    // The search-results wizard for a Search Page; a Form Page says that its wizard is missing;
+    // an Online Store page runs the store's data sheet.
     WizardResult RunWizard(int type, HSITEITEM item, BOOL exists) override;
     BOOL EditProperties(HSITEITEM item) override;
     BOOL AskImportFiles(const CString& folder, std::vector<CString>& files) override;

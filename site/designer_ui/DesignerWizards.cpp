@@ -6,8 +6,28 @@
 #include "wizards/WizardStrings.h"
 #include "wizards/ui/SearchWizard.h"
 
+namespace {
+StoreDataRunner& StoreData()
+{
+    static StoreDataRunner runner;
+    return runner;
+}
+} // namespace
+
+void SetStoreDataRunner(StoreDataRunner runner)
+{
+    StoreData() = std::move(runner);
+}
+
+bool HasStoreDataRunner()
+{
+    return static_cast<bool>(StoreData());
+}
+
 WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
 {
+    if (type == PAGE_STORE && StoreData())
+        return StoreData()(m_pParent, m_strWebFolder) == IDOK ? WizardResult::Finish : WizardResult::Cancel;
     CWebIndexPage* page = item ? item->GetPage() : nullptr;
     if (type == PAGE_SEARCH && page) {
         const CSearchWizardSetup setup{m_strWebFolder, m_strDataFolder, m_strWebName};
