@@ -16,6 +16,7 @@
 #include "platform/core/wx/WxText.h"
 #include "store/ui/CatalogViews.h"
 #include "store/ui/StoreCategoryDlg.h"
+#include "store/ui/StoreProductsDlg.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
@@ -34,6 +35,22 @@ void SaveScreenshot(wxWindow* window, const char* name)
     }
     // The display as it is (a copy of the window's own surface may lag behind its last paint).
     RunCommand(std::string("import -window root ") + dir + "/" + name);
+}
+
+CStoreProductsDlg* ShownProductsDialog()
+{
+    CStoreProductsDlg* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<CStoreProductsDlg*>(w); d && d->IsShown()) found = d;
+    return found;
+}
+
+// Types into a field of the record editor's form as the user does.
+void TypeField(CStoreProductsDlg* dialog, int field, const char* text)
+{
+    auto* edit = wxDynamicCast(dialog->FindWindow(100 + field), wxTextCtrl);
+    ASSERT_NE(edit, nullptr) << field;
+    edit->SetValue(text);
 }
 
 class CatalogUi : public StoreWebTest
@@ -97,7 +114,7 @@ TEST_F(CatalogUi, ANewWebsCatalogueKeepsWhatIsAdded)
     EXPECT_TRUE(FileExists(Db() + "st_products.dbf")) << "the store's tables come on first use";
     CDataTreeView* tree = page->GetFrame()->GetTree();
     EXPECT_EQ(FromWx(tree->GetItemText(tree->GetRootItem())), "Product Category");
-    EXPECT_FALSE(page->FindWindow(CWebDataDlg1::IDC_ADD_PRODUCT)->IsEnabled());
+    EXPECT_TRUE(page->FindWindow(CWebDataDlg1::IDC_ADD_PRODUCT)->IsEnabled());
 
     // Add Category: a top-level "New Category" whose label opens for editing; the user names it.
     ASSERT_TRUE(Click(page, CWebDataDlg1::IDC_ADD_CATEGORY));
@@ -110,8 +127,41 @@ TEST_F(CatalogUi, ANewWebsCatalogueKeepsWhatIsAdded)
     EXPECT_EQ(FromWx(tree->GetItemText(added)), "Shoes");
     EXPECT_EQ(Categories(), "0 None Product Category\n1 0 Shoes\n");
 
-    // Two products filed under it (the products dialog writes them so).
-    Append("st_products.dbf", {{"1", "1", "Ranger", "Walking boot", "", "79.50"}, {"2", "1", "Beach", "Sandal"}});
+    // Two products added with Add Product, with the category selected: each gets the next id
+    // and the category, and shows in the list once saved.
+    tree->SelectItem(added);
+    Pump();
+    bool ran = false;
+    WhenModal([&] {
+        auto* dialog = ShownProductsDialog();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_EQ(FromWx(dialog->GetTitle()), "Online Store - Products");
+        EXPECT_EQ(dialog->GetCurrentFieldText(1), "1");
+        EXPECT_EQ(dialog->GetCurrentFieldText(2), "1");
+        TypeField(dialog, 3, "Ranger");
+        TypeField(dialog, 4, "Walking boot");
+        TypeField(dialog, 6, "79.50");
+        SaveScreenshot(dialog, "products-dialog.png");
+        EXPECT_TRUE(Click(dialog, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_EQ(page->GetFrame()->GetList()->GetItemCount(), 1) << "the list follows the save";
+        EXPECT_TRUE(Click(dialog, CUpdateRecordsDlg::IDC_NEW));
+        EXPECT_EQ(dialog->GetCurrentFieldText(1), "2");
+        EXPECT_EQ(dialog->GetCurrentFieldText(2), "1");
+        TypeField(dialog, 3, "Beach");
+        TypeField(dialog, 4, "Sandal");
+        EXPECT_TRUE(Click(dialog, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    ASSERT_TRUE(Click(page, CWebDataDlg1::IDC_ADD_PRODUCT));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(page->GetFrame()->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for r in dbfread.DBF('" +
+                     std::string((Db() + "st_products.dbf").str()) +
+                     "'):\n"
+                     "    print(r['ID'], r['CATEGORY'], r['NAME'], r['PRICE'])\n"),
+              "1 1 Ranger 79.5\n2 1 Beach None\n");
     SaveScreenshot(m_frame, "catalog-new-web.png");
 
     // The program starts again: the category is there, and selecting it lists its products.

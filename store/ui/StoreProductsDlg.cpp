@@ -1,0 +1,120 @@
+#include "store/ui/StoreProductsDlg.h"
+
+#include <wx/button.h>
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/wx/WxText.h"
+#include "store/CatalogTables.h"
+#include "store/StoreOptionTables.h"
+#include "store/StoreProducts.h"
+#include "store/StoreTableText.h"
+
+CStoreProductsDlg::CStoreProductsDlg(wxWindow* parent, const CString& webFolder, const StoreProductsStart& start)
+    : CUpdateRecordsDlg(StoreTablePath(webFolder, kProductTable), parent, CString(), webFolder + "db/"),
+      m_webFolder(webFolder), m_start(start)
+{
+    m_strTableName = "st_products";
+    m_categoryId.Format("%d", start.categoryId);
+    CCatalogTables tables(webFolder);
+    m_nextId.Format("%d", tables.NextProductId());
+    switch (start.mode) {
+    case StoreProductsStart::kNew: StartWithNewRecord(); break;
+    case StoreProductsStart::kDelete:
+    case StoreProductsStart::kEdit: {
+        long recno = start.recordNumber > 0
+                         ? start.recordNumber
+                         : FindProductRecord(StoreTablePath(webFolder, kProductTable), start.productId);
+        if (recno <= 0) recno = 1; // no such product: the first one, as the list's editor always did
+        if (start.mode == StoreProductsStart::kDelete)
+            StartDeleting(recno);
+        else
+            StartAtRecord(recno);
+        break;
+    }
+    }
+}
+
+BOOL CStoreProductsDlg::OnInitDialog()
+{
+    CUpdateRecordsDlg::OnInitDialog();
+    if (!m_bTableOpen) return TRUE;
+    // The product options' own windows are not part of the program yet: the button stays hidden
+    // rather than promise what it cannot do.
+    if (wxWindow* options = FindWindow(IDC_OPTIONS)) options->Hide();
+    SetTitle("Online Store - Products");
+    if (m_start.mode == StoreProductsStart::kDelete) EndDialog(IDOK);
+    return TRUE;
+}
+
+BOOL CStoreProductsDlg::OnCommand(int id)
+{
+    const BOOL handled = CUpdateRecordsDlg::OnCommand(id);
+    // A deleted product leaves the list at once (its record goes when the table is packed).
+    if (id == IDC_DELETE && m_listChanged) m_listChanged();
+    return handled;
+}
+
+void CStoreProductsDlg::AdjustField(CRecordField& field)
+{
+    if (IsCategoryField(field)) MakeCategoryChooser(field, m_start.paths, m_start.ids);
+}
+
+void CStoreProductsDlg::FormatValueForDisplay(const CString& text, int field)
+{
+    if (field == 2) {
+        const CRecordField& f = Editor().Fields()[2];
+        const CString chosen = CategoryValueOf(f, text);
+        CString present = GetSavedFieldText(2);
+        present.Trim();
+        if (!present.IsEmpty() && present != chosen && !Editor().IsNewRecord() &&
+            AfxMessageBox(61496, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            SetFieldControl(2, present);
+            return;
+        }
+    }
+    CUpdateRecordsDlg::FormatValueForDisplay(text, field);
+}
+
+const CString* CStoreProductsDlg::GetCheckedValue(int field)
+{
+    if (Editor().IsNewRecord() || m_start.mode == StoreProductsStart::kNew) {
+        if (field == 1) return &m_nextId;
+        if (field == 2) return &m_categoryId;
+    }
+    return CUpdateRecordsDlg::GetCheckedValue(field);
+}
+
+void CStoreProductsDlg::OnProductFieldSaved(const CString& field, const CString& value)
+{
+    if (field.CompareNoCase("ID") == 0) {
+        m_savedId = value;
+        m_savedId.Trim();
+    }
+}
+
+int CStoreProductsDlg::AfterRecordSaved()
+{
+    // The next new product takes the id after the one just saved.
+    CCatalogTables tables(m_webFolder);
+    m_nextId.Format("%d", tables.NextProductId());
+    if (m_listChanged) m_listChanged();
+    return 1;
+}
+
+int CStoreProductsDlg::CanDeleteRecord()
+{
+    CString id = GetSavedFieldText(1);
+    id.Trim();
+    if (id.IsEmpty()) id = m_start.productId;
+    CStoreOptionTables options(m_webFolder);
+    if (options.IsOpen()) options.DeleteProductOptions(id);
+    return 1;
+}
+
+int RunStoreProductsDialog(wxWindow* parent, const CString& webFolder, const StoreProductsStart& start,
+                           std::function<void()> listChanged)
+{
+    CStoreProductsDlg dialog(parent, webFolder, start);
+    dialog.m_listChanged = std::move(listChanged);
+    return dialog.DoModal();
+}
