@@ -42,8 +42,20 @@ BOOL CStoreProductsDlg::OnInitDialog()
     // rather than promise what it cannot do.
     if (wxWindow* options = FindWindow(IDC_OPTIONS)) options->Hide();
     SetTitle("Online Store - Products");
-    if (m_start.mode == StoreProductsStart::kDelete) EndDialog(IDOK);
     return TRUE;
+}
+
+int CStoreProductsDlg::DoModal()
+{
+    if (m_start.mode != StoreProductsStart::kDelete) return CUpdateRecordsDlg::DoModal();
+    // Deleting shows only the question: the form is made (its start deletes the record) and
+    // closed again without being shown, packing the table as Done does.
+    if (!CreateDialogWindow() || !m_bTableOpen) return IDCANCEL;
+    CString why;
+    if (!Editor().Close(&why)) AfxMessageBox(why, MB_OK | MB_ICONINFORMATION);
+    m_bTableOpen = 0;
+    if (m_listChanged) m_listChanged();
+    return IDOK;
 }
 
 BOOL CStoreProductsDlg::OnCommand(int id)

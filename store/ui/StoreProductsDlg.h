@@ -28,6 +28,7 @@ public:
     // Called after a product was saved or deleted: the list pane reads its rows again.
     std::function<void()> m_listChanged;
 
+    int DoModal() override;
     BOOL OnCommand(int id) override;
     void FormatValueForDisplay(const CString& text, int field) override;
     void AdjustField(CRecordField& field) override;
