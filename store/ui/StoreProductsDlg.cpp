@@ -1,5 +1,7 @@
 #include "store/ui/StoreProductsDlg.h"
 
+#include <cstdlib>
+
 #include <wx/button.h>
 
 #include "platform/core/MessageBox.h"
@@ -8,6 +10,7 @@
 #include "store/StoreOptionTables.h"
 #include "store/StoreProducts.h"
 #include "store/StoreTableText.h"
+#include "store/ui/ProductOptionsDlg.h"
 
 CStoreProductsDlg::CStoreProductsDlg(wxWindow* parent, const CString& webFolder, const StoreProductsStart& start)
     : CUpdateRecordsDlg(StoreTablePath(webFolder, kProductTable), parent, CString(), webFolder + "db/"),
@@ -38,9 +41,14 @@ BOOL CStoreProductsDlg::OnInitDialog()
 {
     CUpdateRecordsDlg::OnInitDialog();
     if (!m_bTableOpen) return TRUE;
-    // The product options' own windows are not part of the program yet: the button stays hidden
-    // rather than promise what it cannot do.
-    if (wxWindow* options = FindWindow(IDC_OPTIONS)) options->Hide();
+    // Options in st_option and st_optionval have their dialog; the product-option table's own
+    // editor is not part of the program yet, so there the button stays hidden rather than
+    // promise what it cannot do.
+    m_optionTables = DetectStoreOptions(m_webFolder) == StoreOptionArrangement::kOptionTables;
+    if (wxWindow* options = FindWindow(IDC_OPTIONS)) {
+        options->Show(m_optionTables);
+        Layout();
+    }
     SetTitle("Online Store - Products");
     return TRUE;
 }
@@ -111,6 +119,18 @@ int CStoreProductsDlg::AfterRecordSaved()
     m_nextId.Format("%d", tables.NextProductId());
     if (m_listChanged) m_listChanged();
     return 1;
+}
+
+void CStoreProductsDlg::OnOptions()
+{
+    if (!m_optionTables) return;
+    PromptSaveChanges();
+    CString id = GetSavedFieldText(1), name = GetSavedFieldText(3);
+    id.Trim();
+    name.Trim();
+    if (id.IsEmpty()) return;
+    CStoreProductOptionsDlg dialog(this, m_webFolder, std::atof(id), name);
+    dialog.DoModal();
 }
 
 int CStoreProductsDlg::CanDeleteRecord()

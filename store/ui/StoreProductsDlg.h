@@ -32,6 +32,7 @@ public:
     BOOL OnCommand(int id) override;
     void FormatValueForDisplay(const CString& text, int field) override;
     void AdjustField(CRecordField& field) override;
+    void OnOptions() override;
     int AfterRecordSaved() override;
     void OnProductFieldSaved(const CString& field, const CString& value) override;
     int CanDeleteRecord() override;
@@ -46,6 +47,7 @@ private:
     CString m_nextId;
     CString m_categoryId;
     CString m_savedId; // the ID last written
+    bool m_optionTables = false;
 };
 
 // Runs the dialog; `listChanged` is called after each save and delete.

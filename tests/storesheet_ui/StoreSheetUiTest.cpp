@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/core/wx/WxText.h"
+#include "store/ui/ProductOptionsDlg.h"
 #include "store/ui/StoreDataSheet.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
@@ -231,6 +232,73 @@ TEST_F(StoreSheetUi, AWebThatLostRequiredTablesGetsNoSheet)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "Warning: Missing required database(s):\n" + Db() + "st_cc.dbf\n" + Db() +
                                     "st_tax.dbf\nfrom your system.\nPlease restore before continuing.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_option.dbf", {{"4", "8", "Colour", "LISTBOX"}});
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    auto typeInto = [](wxWindow* w, int id, const char* text) {
+        static_cast<wxTextCtrl*>(w->FindWindow(id))->SetValue(text);
+    };
+    auto addValue = [&](COptionValuesPage& page, const char* value, const char* price, bool refused) {
+        WhenModal([&] {
+            COptionValueDlg* dialog = Shown<COptionValueDlg>();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(FromWx(dialog->GetTitle()), "Add Option Value");
+            typeInto(dialog, COptionValueDlg::IDC_VALUE, value);
+            typeInto(dialog, COptionValueDlg::IDC_PRICE, price);
+            EXPECT_TRUE(Click(dialog, wxID_OK));
+            if (refused) {
+                EXPECT_TRUE(dialog->IsShown());
+                EXPECT_TRUE(Click(dialog, wxID_CANCEL));
+            }
+        });
+        page.OnAdd();
+    };
+    bool ran = false;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* dialog = Shown<CStoreProductOptionsDlg>();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_EQ(FromWx(dialog->GetTitle()), "On-Line Store Product Options - Ranger");
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 0) << "another product's option is not listed";
+        EXPECT_FALSE(dialog->FindWindow(CStoreProductOptionsDlg::IDC_DELETE_ALL)->IsEnabled());
+        WhenModal([&] {
+            CStoreProductOptionWizard* wizard = Shown<CStoreProductOptionWizard>();
+            ASSERT_NE(wizard, nullptr);
+            typeInto(wizard->m_option.GetWnd(), COptionPage::IDC_NAME, " Size ");
+            // OK on the first page goes to the values first: a list option needs them.
+            EXPECT_TRUE(Click(wizard, IDOK));
+            ASSERT_EQ(wizard->GetActiveIndex(), 1);
+            addValue(wizard->m_values, "Small", "0", false);
+            addValue(wizard->m_values, "Large", "2.5", false);
+            addValue(wizard->m_values, "small", "1", true);
+            SaveScreenshot("option-values.png");
+            EXPECT_TRUE(Click(wizard, IDOK));
+        });
+        EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_ADD));
+        EXPECT_EQ(ListText(dialog->GetList(), 2), "Size RADIO");
+        SaveScreenshot("product-options.png");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    CStoreProductOptionsDlg dialog(nullptr, Web(), 3, "Ranger");
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Duplicate Value Option Names are not allowed.  Please modify."}));
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for t in ('st_option', 'st_optionval'):\n"
+                     "    for r in dbfread.DBF('" +
+                     std::string(Db().str()) +
+                     "' + t + '.dbf'):\n"
+                     "        print(list(r.values()))\n"),
+              "[4, 8, 'Colour', 'LISTBOX']\n[5, 3, 'Size', 'RADIO']\n[1, 5, 'Small', 0.0]\n[2, 5, 'Large', 2.5]\n");
 }
 
 } // namespace
