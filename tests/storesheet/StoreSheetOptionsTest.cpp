@@ -1,6 +1,8 @@
 // A product's options and an option's values: the checks of the option wizard's pages and the
 // value dialog, and what Done and OK write to st_option and st_optionval.
 
+#include "data/TableFiles.h"
+#include "store/ProductOptionRecords.h"
 #include "store/ProductOptions.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
@@ -219,6 +221,89 @@ TEST_F(StoreSheetOptions, TextOptionsKeepNoValues)
     ASSERT_EQ(empty.Load(), 1);
     empty.SetDisplayType("LISTBOX");
     EXPECT_EQ(empty.CheckLeave(), "You need at least one Option Value to save");
+}
+
+} // namespace
+
+namespace {
+
+class StoreSheetProductOptions : public StoreWebTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreWebTest::SetUp();
+        ASSERT_TRUE(CreateFolder(Db()));
+        Create("st_prodopt.dbf");
+        // Product 7's options: one stored with blanks after the id (its own), one with blanks
+        // before it (another id).
+        Append("st_prodopt.dbf",
+               {{"7", "Size", "Small"}, {"8", "Size", "Large"}, {" 7", "Colour", "Red"}, {"7  ", "Colour", "Blue"}});
+    }
+    std::string Dump()
+    {
+        return Python("import dbfread\n"
+                      "for r in dbfread.DBF('" +
+                      std::string((Db() + "st_prodopt.dbf").str()) +
+                      "'):\n"
+                      "    print(list(r.values()))\n");
+    }
+};
+
+TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
+{
+    CProductOptionRecords options(Web(), "7");
+    ASSERT_EQ(options.Load(), 1);
+    EXPECT_EQ(options.GetNameLabel(), "NAME");
+    EXPECT_EQ(options.GetOptionLabel(), "OPTION");
+    ASSERT_EQ(options.GetRows().size(), 2u);
+    EXPECT_EQ(options.GetRows()[0], (ProdOptRow{"Size", "Small", "7", "1", "Read"}));
+    EXPECT_EQ(options.GetRows()[1], (ProdOptRow{"Colour", "Blue", "7", "4", "Read"}));
+    EXPECT_EQ(options.GetAllRows().size(), 4u);
+
+    struct Case
+    {
+        int row;
+        const char *name, *option;
+        const char* message;
+    } cases[] = {
+        {-1, "", "Green", "Warning: Both fields (NAME and OPTION) must be filled in with data."},
+        {-1, "Finish", " ", "Warning: Both fields (NAME and OPTION) must be filled in with data."},
+        {-1, " Finish ", "Matt", ""},
+        {0, "Size", "Medium", ""},
+    };
+    for (const Case& c : cases) {
+        int index = -2;
+        EXPECT_EQ(options.Update(c.row, c.name, c.option, index), c.message) << c.name;
+    }
+    EXPECT_EQ(options.GetRows()[0][CProductOptionRecords::kStatus], "Update");
+    EXPECT_EQ(options.GetRows()[2], (ProdOptRow{"Finish", "Matt", "7", "0", "New"}));
+
+    // Copying product 8's option and the product's own Blue again: the copied Blue duplicates
+    // the stored one and goes.
+    EXPECT_EQ(options.Copy({1, 3}), 2);
+    EXPECT_EQ(options.RemoveDuplicates(), 1);
+    ASSERT_EQ(options.GetRows().size(), 4u);
+    // Deleting a stored row removes its record at once.
+    options.Delete(1);
+    EXPECT_EQ(Column("st_prodopt.dbf", 3), (std::vector<std::string>{"Small", "Large", "Red", "*Blue"}));
+    ASSERT_EQ(options.Done(), 1);
+    EXPECT_EQ(Dump(), "['7', 'Size', 'Medium']\n['8', 'Size', 'Large']\n[' 7', 'Colour', 'Red']\n"
+                      "['7', 'Finish', 'Matt']\n['7', 'Size', 'Large']\n");
+}
+
+TEST_F(StoreSheetProductOptions, WithoutTheTableNothingIsWritten)
+{
+    RemoveTableFiles(Db() + "st_prodopt.dbf");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    CProductOptionRecords options(Web(), "7");
+    EXPECT_EQ(options.Load(), 0);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Unable to open option file:\n(" + Db() + "st_prodopt.dbf)"}));
+    int index = 0;
+    options.Update(-1, "Size", "Small", index);
+    EXPECT_EQ(options.Done(), -1);
+    EXPECT_FALSE(FileExists(Db() + "st_prodopt.dbf"));
 }
 
 } // namespace
