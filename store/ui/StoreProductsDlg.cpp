@@ -10,6 +10,7 @@
 #include "store/StoreOptionTables.h"
 #include "store/StoreProducts.h"
 #include "store/StoreTableText.h"
+#include "store/ui/ProductOptionRecordsDlg.h"
 #include "store/ui/ProductOptionsDlg.h"
 
 CStoreProductsDlg::CStoreProductsDlg(wxWindow* parent, const CString& webFolder, const StoreProductsStart& start)
@@ -41,12 +42,9 @@ BOOL CStoreProductsDlg::OnInitDialog()
 {
     CUpdateRecordsDlg::OnInitDialog();
     if (!m_bTableOpen) return TRUE;
-    // Options in st_option and st_optionval have their dialog; the product-option table's own
-    // editor is not part of the program yet, so there the button stays hidden rather than
-    // promise what it cannot do.
-    m_optionTables = DetectStoreOptions(m_webFolder) == StoreOptionArrangement::kOptionTables;
+    m_options = DetectStoreOptions(m_webFolder);
     if (wxWindow* options = FindWindow(IDC_OPTIONS)) {
-        options->Show(m_optionTables);
+        options->Show(m_options != StoreOptionArrangement::kNone);
         Layout();
     }
     SetTitle("Online Store - Products");
@@ -123,14 +121,19 @@ int CStoreProductsDlg::AfterRecordSaved()
 
 void CStoreProductsDlg::OnOptions()
 {
-    if (!m_optionTables) return;
+    if (m_options == StoreOptionArrangement::kNone) return;
     PromptSaveChanges();
     CString id = GetSavedFieldText(1), name = GetSavedFieldText(3);
     id.Trim();
     name.Trim();
     if (id.IsEmpty()) return;
-    CStoreProductOptionsDlg dialog(this, m_webFolder, std::atof(id), name);
-    dialog.DoModal();
+    if (m_options == StoreOptionArrangement::kOptionTables) {
+        CStoreProductOptionsDlg dialog(this, m_webFolder, std::atof(id), name);
+        dialog.DoModal();
+    } else {
+        CProductOptionsDlg dialog(this, m_webFolder, id, name);
+        dialog.DoModal();
+    }
 }
 
 int CStoreProductsDlg::CanDeleteRecord()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/ui/UpdateRecordsDlg.h"
+#include "store/StoreProducts.h"
 
 struct StoreProductsStart
 {
@@ -47,7 +48,7 @@ private:
     CString m_nextId;
     CString m_categoryId;
     CString m_savedId; // the ID last written
-    bool m_optionTables = false;
+    StoreOptionArrangement m_options = StoreOptionArrangement::kNone;
 };
 
 // Runs the dialog; `listChanged` is called after each save and delete.

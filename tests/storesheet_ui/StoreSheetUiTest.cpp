@@ -13,7 +13,10 @@
 #include <functional>
 
 #include "platform/core/wx/WxText.h"
+#include "data/TableFiles.h"
+#include "store/ui/ProductOptionRecordsDlg.h"
 #include "store/ui/ProductOptionsDlg.h"
+#include "store/ui/StoreProductsDlg.h"
 #include "store/ui/StoreDataSheet.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
@@ -299,6 +302,56 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
                      "' + t + '.dbf'):\n"
                      "        print(list(r.values()))\n"),
               "[4, 8, 'Colour', 'LISTBOX']\n[5, 3, 'Size', 'RADIO']\n[1, 5, 'Small', 0.0]\n[2, 5, 'Large', 2.5]\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialog)
+{
+    CreateMissingStoreTables(Db(), true);
+    RemoveTableFiles(Db() + "st_option.dbf");
+    RemoveTableFiles(Db() + "st_optionval.dbf");
+    Append("st_products.dbf", {{"7", "0", "Ranger"}, {"8", "0", "Beach"}});
+    Append("st_prodopt.dbf", {{"8", "Colour", "Red"}});
+    bool ran = false;
+    WhenModal([&] {
+        CStoreProductsDlg* products = Shown<CStoreProductsDlg>();
+        ASSERT_NE(products, nullptr);
+        EXPECT_EQ(products->GetCurrentFieldText(3), "Ranger");
+        ASSERT_TRUE(products->FindWindow(CUpdateRecordsDlg::IDC_OPTIONS)->IsShown());
+        WhenModal([&] {
+            CProductOptionsDlg* dialog = Shown<CProductOptionsDlg>();
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            EXPECT_EQ(FromWx(dialog->GetTitle()), "Online Store - Product Options - Ranger");
+            SetText(dialog, CProductOptionsDlg::IDC_NAME, "Size");
+            SetText(dialog, CProductOptionsDlg::IDC_OPTION, "Small");
+            EXPECT_TRUE(Click(dialog, CProductOptionsDlg::IDC_UPDATE));
+            EXPECT_EQ(ListText(static_cast<wxListCtrl*>(dialog->FindWindow(CProductOptionsDlg::IDC_CURRENT)), 2),
+                      "Size Small");
+            // Beach's colour copied over.
+            auto* all = static_cast<wxListCtrl*>(dialog->FindWindow(CProductOptionsDlg::IDC_ALL));
+            ASSERT_EQ(all->GetItemCount(), 1);
+            all->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            EXPECT_TRUE(Click(dialog, CProductOptionsDlg::IDC_COPY));
+            SaveScreenshot("product-option-records.png");
+            EXPECT_TRUE(Click(dialog, wxID_OK));
+        });
+        EXPECT_TRUE(Click(products, CUpdateRecordsDlg::IDC_OPTIONS));
+        EXPECT_TRUE(Click(products, wxID_OK));
+    });
+    StoreProductsStart start;
+    start.productId = "7";
+    RunStoreProductsDialog(nullptr, Web(), start, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for r in dbfread.DBF('" +
+                     std::string((Db() + "st_prodopt.dbf").str()) +
+                     "'):\n"
+                     "    print(list(r.values()))\n"),
+              "['8', 'Colour', 'Red']\n['7', 'Size', 'Small']\n['7', 'Colour', 'Red']\n");
 }
 
 } // namespace
