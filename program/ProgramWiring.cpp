@@ -7,9 +7,11 @@
 #include "platform/publish/PublishDll.h"
 #include "site/designer/WebRebuild.h"
 #include "site/designer_ui/DesignWebFView.h"
+#include "site/designer_ui/DesignerUi.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "site/styles/StyleFile.h"
 #include "site/tree_ui/BrowseWebDlg.h"
+#include "store/ui/StoreDataSheet.h"
 #include "ui/base/AppHooks.h"
 
 void WireProgram()
@@ -29,6 +31,10 @@ void WireProgram()
                            DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
                        }
                    }});
+
+    // The designer's Data command on an Online Store page.
+    SetStoreDataRunner(
+        [](wxWindow* parent, const CString& webFolder) { return RunStoreDataDefinition(parent, webFolder); });
 
     SetBuildMarkedPagesHook([](const CString& webFolder, const CString& installFolder, const CString& styleName) {
         BuildMarkedPages(webFolder, installFolder, styleName, nullptr);

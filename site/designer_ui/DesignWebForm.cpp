@@ -94,6 +94,14 @@ void CDesignWebForm::CreateControls()
         Bind(
             wxEVT_MENU, [this, id](wxCommandEvent&) { OnCommandId(id); }, id);
     Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (m_bIndexUnreadable) return;
+            m_pAdder->OnData();
+            AfterCommand();
+        },
+        IDC_DATA);
+    Bind(
         wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboChanged(); }, IDC_PAGE_TYPE);
     Bind(wxEVT_TREE_SEL_CHANGED, &CDesignWebForm::OnTreeSelChanged, this, IDC_TREE);
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDesignWebForm::OnTreeActivated, this, IDC_TREE);

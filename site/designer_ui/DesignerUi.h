@@ -2,6 +2,8 @@
 // What the designer asks of the user through its own dialogs: "Add Page", "New Web Page" and the
 // import file dialog, the page properties sheet and the page wizards.
 
+#include <functional>
+
 #include "site/designer/AddPageUi.h"
 
 class wxWindow;
@@ -10,6 +12,11 @@ class wxWindow;
 enum class PageWizardStep { Wizard, Data };
 // Whether the program has that step for a page type (DesignerWizards.cpp, beside RunWizard).
 bool IsPageWizardBuilt(int type, PageWizardStep step);
+// The store's data sheet for a web (web folder ending in "/"): the program hands it in, the
+// designer runs it for an Online Store page. Gives the sheet's result (IDOK, IDCANCEL).
+using StoreDataRunner = std::function<int(wxWindow* parent, const CString& webFolder)>;
+void SetStoreDataRunner(StoreDataRunner runner);
+bool HasStoreDataRunner();
 
 class CDesignerUi : public CAddPageUi
 {
@@ -18,7 +25,8 @@ public:
 
     BOOL AskPlace(BOOL secureHome, BOOL adminHome, BOOL currentPage, int& place) override;
     BOOL AskNewPage(int type, CString& title, CString& baseName) override;
-    // The search-results wizard for a Search Page; a Form Page says that its wizard is missing.
+    // The search-results wizard for a Search Page; a Form Page says that its wizard is missing;
+    // an Online Store page runs the store's data sheet.
     WizardResult RunWizard(int type, HSITEITEM item, BOOL exists) override;
     BOOL HasWizard(int type) const override { return IsPageWizardBuilt(type, PageWizardStep::Wizard); }
     BOOL HasDataStep(int type) const override { return IsPageWizardBuilt(type, PageWizardStep::Data); }

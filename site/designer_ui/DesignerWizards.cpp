@@ -8,6 +8,14 @@
 #include "wizards/ui/SearchWizard.h"
 #include "wizards/ui/SecurityWizard.h"
 
+namespace {
+StoreDataRunner& StoreData()
+{
+    static StoreDataRunner runner;
+    return runner;
+}
+} // namespace
+
 // The one place that says which page wizards and data steps exist; the page-type list and the
 // Wizard and Data buttons follow it.
 bool IsPageWizardBuilt(int type, PageWizardStep step)
@@ -19,12 +27,26 @@ bool IsPageWizardBuilt(int type, PageWizardStep step)
     // The discussion topics and the logon switches are the data of their pages.
     case PAGE_DISCUSSION:
     case PAGE_LOGON: return step == PageWizardStep::Data;
-    default: return false; // the store's sheets are not built yet
+    // The store's data sheet, once the program has handed it in; its wizard is not built yet.
+    case PAGE_STORE: return step == PageWizardStep::Data && HasStoreDataRunner();
+    default: return false;
     }
+}
+
+void SetStoreDataRunner(StoreDataRunner runner)
+{
+    StoreData() = std::move(runner);
+}
+
+bool HasStoreDataRunner()
+{
+    return static_cast<bool>(StoreData());
 }
 
 WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
 {
+    if (type == PAGE_STORE && StoreData())
+        return StoreData()(m_pParent, m_strWebFolder) == IDOK ? WizardResult::Finish : WizardResult::Cancel;
     CWebIndexPage* page = item ? item->GetPage() : nullptr;
     if (type == PAGE_SEARCH && page) {
         const CSearchWizardSetup setup{m_strWebFolder, m_strDataFolder, m_strWebName};

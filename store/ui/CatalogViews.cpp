@@ -1,5 +1,7 @@
 #include "store/ui/CatalogViews.h"
 
+#include <cstdlib>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/imaglist.h>
@@ -289,6 +291,9 @@ CWebDataFrame::CWebDataFrame(wxWindow* parent, const CString& webFolder)
         return dialog.DoModal() == IDOK ? name : CString();
     };
 
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+                 [this](wxListEvent& event) { RunProducts(StoreProductsStart::kEdit, event.GetIndex()); });
+
     m_status = new wxStatusBar(this, 119, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP);
     const int widths[2] = {199, -1};
     m_status->SetFieldsCount(2, widths);
@@ -307,6 +312,25 @@ CWebDataFrame::CWebDataFrame(wxWindow* parent, const CString& webFolder)
     m_tree->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         OnSashMoved();
+    });
+}
+
+int CWebDataFrame::RunProducts(StoreProductsStart::Mode mode, long row)
+{
+    StoreProductsStart start;
+    start.mode = mode;
+    const int selection = m_model->GetSelection();
+    start.categoryId = m_model->GetItem(selection < 0 ? 0 : selection).id;
+    start.paths = m_model->GetPaths();
+    start.ids = m_model->GetIds();
+    const std::vector<ProductRow>& rows = m_model->GetProducts();
+    if (row >= 0 && row < static_cast<long>(rows.size())) {
+        start.recordNumber = std::atol(rows[size_t(row)][kProductRecnoColumn]);
+        start.productId = rows[size_t(row)][kProductIdColumn];
+    }
+    return RunStoreProductsDialog(this, m_model->Tables().GetWebFolder(), start, [this] {
+        m_model->RefreshProducts();
+        m_list->Reload();
     });
 }
 
@@ -331,7 +355,7 @@ CWebDataDlg1::CWebDataDlg1(wxWindow* parent, const CString& webFolder) : wxPanel
     m_frame = new CWebDataFrame(this, webFolder);
     auto* addCategory = new wxButton(this, IDC_ADD_CATEGORY, "&Add Category");
     auto* addProduct = new wxButton(this, IDC_ADD_PRODUCT, "Add &Product...");
-    addProduct->Disable();
+    m_addProduct = [](CWebDataFrame& frame) { frame.RunProducts(StoreProductsStart::kNew); };
     addCategory->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_frame->GetTree()->DoCommand(CCatalogTree::kAdd); });
     addProduct->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_addProduct) m_addProduct(*m_frame);

@@ -14,6 +14,7 @@
 #include <wx/treectrl.h>
 
 #include "store/CatalogTree.h"
+#include "store/ui/StoreProductsDlg.h"
 
 class wxSplitterWindow;
 class wxStatusBar;
@@ -90,6 +91,9 @@ public:
     wxStatusBar* GetStatusBar() const { return m_status; }
     CCatalogTree& GetModel() { return *m_model; }
     CString GetSelectedItemText() const { return m_list->GetSelectedProductId(); }
+    // Runs the products dialog on the shown category: for a new product, or for the product of
+    // a list row (to edit or delete it); the list is read again after each save and delete.
+    int RunProducts(StoreProductsStart::Mode mode, long row = -1);
 
 private:
     void OnSashMoved();

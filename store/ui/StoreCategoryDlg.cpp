@@ -9,14 +9,10 @@
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "store/StoreTableText.h"
+#include "store/ui/StoreResources.h"
 #include "ui/base/FilePickers.h"
 
 extern void InitStoreXmlResource();
-
-namespace {
-
-const char* const kImageFilter = "(Image File Types)(*.gif;*.jpg;*.jpeg)|*.GIF;*.JPG;*.JPEG|(GIF Files)(*.gif)|*.GIF|"
-                                 "(JPEG files)(*.jpg;*.jpeg)|*.JPG;*.JPEG||";
 
 void InitStoreDialogResources()
 {
@@ -26,6 +22,11 @@ void InitStoreDialogResources()
     InitStoreXmlResource();
     loaded = true;
 }
+
+namespace {
+
+const char* const kImageFilter = "(Image File Types)(*.gif;*.jpg;*.jpeg)|*.GIF;*.JPG;*.JPEG|(GIF Files)(*.gif)|*.GIF|"
+                                 "(JPEG files)(*.jpg;*.jpeg)|*.JPG;*.JPEG||";
 
 // A whole number from 0 to the largest column count, as the class library's range check asks.
 void ColumnsInRange(CDataExchange* pDX, int id, int value)

@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/textctrl.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -16,10 +17,27 @@
 #include "platform/core/wx/WxText.h"
 #include "store/ui/CatalogViews.h"
 #include "store/ui/StoreCategoryDlg.h"
+#include "store/ui/StoreProductsDlg.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
 namespace {
+
+CStoreProductsDlg* ShownProductsDialog()
+{
+    CStoreProductsDlg* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<CStoreProductsDlg*>(w); d && d->IsShown()) found = d;
+    return found;
+}
+
+// Types into a field of the record editor's form as the user does.
+void TypeField(CStoreProductsDlg* dialog, int field, const char* text)
+{
+    auto* edit = wxDynamicCast(dialog->FindWindow(100 + field), wxTextCtrl);
+    ASSERT_NE(edit, nullptr) << field;
+    edit->SetValue(text);
+}
 
 class CatalogUi : public StoreWebTest
 {
@@ -82,7 +100,7 @@ TEST_F(CatalogUi, ANewWebsCatalogueKeepsWhatIsAdded)
     EXPECT_TRUE(FileExists(Db() + "st_products.dbf")) << "the store's tables come on first use";
     CDataTreeView* tree = page->GetFrame()->GetTree();
     EXPECT_EQ(FromWx(tree->GetItemText(tree->GetRootItem())), "Product Category");
-    EXPECT_FALSE(page->FindWindow(CWebDataDlg1::IDC_ADD_PRODUCT)->IsEnabled());
+    EXPECT_TRUE(page->FindWindow(CWebDataDlg1::IDC_ADD_PRODUCT)->IsEnabled());
 
     // Add Category: a top-level "New Category" whose label opens for editing; the user names it.
     ASSERT_TRUE(Click(page, CWebDataDlg1::IDC_ADD_CATEGORY));
@@ -95,8 +113,41 @@ TEST_F(CatalogUi, ANewWebsCatalogueKeepsWhatIsAdded)
     EXPECT_EQ(FromWx(tree->GetItemText(added)), "Shoes");
     EXPECT_EQ(Categories(), "0 None Product Category\n1 0 Shoes\n");
 
-    // Two products filed under it (the products dialog writes them so).
-    Append("st_products.dbf", {{"1", "1", "Ranger", "Walking boot", "", "79.50"}, {"2", "1", "Beach", "Sandal"}});
+    // Two products added with Add Product, with the category selected: each gets the next id
+    // and the category, and shows in the list once saved.
+    tree->SelectItem(added);
+    Pump();
+    bool ran = false;
+    WhenModal([&] {
+        auto* dialog = ShownProductsDialog();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_EQ(FromWx(dialog->GetTitle()), "Online Store - Products");
+        EXPECT_EQ(dialog->GetCurrentFieldText(1), "1");
+        EXPECT_EQ(dialog->GetCurrentFieldText(2), "1");
+        TypeField(dialog, 3, "Ranger");
+        TypeField(dialog, 4, "Walking boot");
+        TypeField(dialog, 6, "79.50");
+        SaveScreenshot(dialog, "products-dialog.png");
+        EXPECT_TRUE(Click(dialog, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_EQ(page->GetFrame()->GetList()->GetItemCount(), 1) << "the list follows the save";
+        EXPECT_TRUE(Click(dialog, CUpdateRecordsDlg::IDC_NEW));
+        EXPECT_EQ(dialog->GetCurrentFieldText(1), "2");
+        EXPECT_EQ(dialog->GetCurrentFieldText(2), "1");
+        TypeField(dialog, 3, "Beach");
+        TypeField(dialog, 4, "Sandal");
+        EXPECT_TRUE(Click(dialog, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    ASSERT_TRUE(Click(page, CWebDataDlg1::IDC_ADD_PRODUCT));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(page->GetFrame()->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for r in dbfread.DBF('" +
+                     std::string((Db() + "st_products.dbf").str()) +
+                     "'):\n"
+                     "    print(r['ID'], r['CATEGORY'], r['NAME'], r['PRICE'])\n"),
+              "1 1 Ranger 79.5\n2 1 Beach None\n");
     SaveScreenshot(m_frame, "catalog-new-web.png");
 
     // The program starts again: the category is there, and selecting it lists its products.
@@ -275,6 +326,76 @@ TEST_F(CatalogUi, SelectAProductKeepsTheSelectedRowsId)
     list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     page->OnOK();
     EXPECT_EQ(page->GetSelectedProductId(), "8");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CatalogUi, ProductsMoveBetweenCategoriesAndTakeTheirOptionsAlong)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_category.dbf", {{"1", "0", "Shoes"}, {"2", "0", "Hats"}});
+    Append("st_products.dbf", {{"1", "1", "Ranger"}, {"2", "1", "Beach"}, {"3", "1", "Clog"}});
+    Append("st_option.dbf", {{"10", "2", "Size", "RADIO"}, {"11", "3", "Colour", "RADIO"}});
+    Append("st_optionval.dbf", {{"1", "10", "Small", "0.00"}, {"2", "11", "Red", "0.00"}});
+    CWebDataDlg1* page = Open();
+    CWebDataFrame* frame = page->GetFrame();
+    CDataTreeView* tree = frame->GetTree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId shoes = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    const wxTreeItemId hats = tree->GetNextChild(tree->GetRootItem(), cookie);
+    tree->SelectItem(shoes);
+    Pump();
+    ASSERT_EQ(frame->GetList()->GetItemCount(), 3);
+
+    // The second row opens on its own record; choosing another category asks first.
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO).Answer(IDYES);
+    bool ran = false;
+    WhenModal([&] {
+        auto* dialog = ShownProductsDialog();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_EQ(dialog->GetCurrentFieldText(3), "Beach");
+        auto* choice = wxDynamicCast(dialog->FindWindow(102), wxChoice);
+        ASSERT_NE(choice, nullptr);
+        auto choose = [&](const char* path) {
+            choice->SetSelection(choice->FindString(path));
+            wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+            picked.SetEventObject(choice);
+            choice->GetEventHandler()->ProcessEvent(picked);
+        };
+        choose("Hats");
+        EXPECT_EQ(FromWx(choice->GetStringSelection()), "Shoes") << "No keeps the category";
+        choose("Hats");
+        EXPECT_EQ(FromWx(choice->GetStringSelection()), "Hats");
+        EXPECT_TRUE(Click(dialog, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    frame->RunProducts(StoreProductsStart::kEdit, 1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<CString>{"Please confirm selecting this product record to a different category.",
+                                    "Please confirm selecting this product record to a different category."}));
+    // The moved product left the list; the rows below keep their records.
+    ASSERT_EQ(frame->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(FromWx(frame->GetList()->GetItemText(1, 0)), "Clog");
+    EXPECT_EQ(FromWx(frame->GetList()->GetItemText(1, kProductRecnoColumn)), "3");
+    EXPECT_EQ(Column("st_products.dbf", 2), (std::vector<std::string>{"1", "2", "1"}));
+
+    // Deleting it from its new category takes its options and their values along.
+    tree->SelectItem(hats);
+    Pump();
+    ASSERT_EQ(frame->GetList()->GetItemCount(), 1);
+    ScriptedMessageBoxes confirm;
+    confirm.Answer(IDYES);
+    frame->RunProducts(StoreProductsStart::kDelete, 0);
+    EXPECT_EQ(confirm.Texts().size(), 1u);
+    EXPECT_EQ(frame->GetList()->GetItemCount(), 0);
+    EXPECT_EQ(Column("st_products.dbf", 3), (std::vector<std::string>{"Ranger", "Clog"}));
+    EXPECT_EQ(Column("st_option.dbf", 3), (std::vector<std::string>{"Colour"}));
+    EXPECT_EQ(Column("st_optionval.dbf", 3), (std::vector<std::string>{"Red"}));
 }
 
 } // namespace

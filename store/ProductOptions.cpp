@@ -1,0 +1,372 @@
+#include "store/ProductOptions.h"
+
+#include <cstdlib>
+
+#include "data/SharedCode4.h"
+#include "data/TableFunctions.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dbase/TableLibrary.h"
+#include "store/StoreOptionTables.h"
+#include "store/StoreTableText.h"
+
+namespace {
+
+CString Text(const char* format, double value)
+{
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+
+CString Trimmed(const CString& text)
+{
+    CString out = text;
+    out.Trim();
+    return out;
+}
+
+bool IsChangedStatus(const CString& status)
+{
+    return status.CompareNoCase("Modify") == 0 || status.CompareNoCase("New") == 0;
+}
+
+void ShowCannotOpen(const CString& path)
+{
+    CString text;
+    text.Format("Unable to open option file:\n(%s)", path.str().c_str());
+    AfxMessageBox(text, MB_OK);
+}
+
+// Opens a 4-field option table on the shared library object, or reports why not.
+Data4* OpenFourFieldTable(const CString& path, const char* wrongCountMessage, int& result)
+{
+    result = 0;
+    if (!CanOpenDbfTable(path)) return nullptr;
+    Data4* table = TableOpen(GetSharedCode4(), path);
+    if (!table) return nullptr;
+    if (TableFieldCount(table) != 4) {
+        TableClose(table);
+        AfxMessageBox(wrongCountMessage, MB_OK);
+        result = -1;
+        return nullptr;
+    }
+    result = 1;
+    return table;
+}
+
+// Appends the rows' four field columns as records (fields 1 to 4 from columns 2, 3, 0, 1).
+void AppendRows(Data4* table, const std::vector<OptionRow>& rows)
+{
+    static const int kColumnOfField[4] = {2, 3, 0, 1};
+    for (const OptionRow& row : rows) {
+        TableAppendStart(table, 0);
+        TableBlank(table);
+        for (int f = 1; f <= 4; ++f)
+            AssignField4Value(TableField(table, f), row[size_t(kColumnOfField[f - 1])]);
+        AppendStoreRecord(table);
+    }
+}
+
+const char* const kOptionFieldCount = "The ST_OPTION Database doesn't have the correct amount of fields.";
+const char* const kValueFieldCount = "The ST_OPTIONVAL Database doesn't have the correct amount of fields.";
+
+} // namespace
+
+int QueryOptionTablesById(const CString& webFolder, double optionId)
+{
+    CStoreOptionTables tables(webFolder);
+    if (!tables.IsOpen() || !tables.IsOptionMode()) return 0;
+    return tables.HasOptionRecords(Text("%f", optionId));
+}
+
+CString CheckOptionName(const CString& name, const CString& originalName, const std::vector<CString>& names)
+{
+    const CString wanted = Trimmed(name);
+    if (wanted.IsEmpty()) return "An option Name must be specified.";
+    if (wanted.CompareNoCase(Trimmed(originalName)) != 0)
+        for (const CString& other : names)
+            if (Trimmed(other).CompareNoCase(wanted) == 0)
+                return "Duplicate Value Option Names are not allowed.  Please modify.";
+    return CString();
+}
+
+CString NormalOptionType(const CString& type)
+{
+    static const char* const kTypes[] = {"Radio", "CheckBox", "ListBox", "Text"};
+    for (const char* known : kTypes)
+        if (Trimmed(type).CompareNoCase(known) == 0) return known;
+    return "Radio";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CProductOptions::CProductOptions(const CString& webFolder, double productId)
+    : m_webFolder(webFolder), m_optionPath(StoreTablePath(webFolder, kOptionTable)),
+      m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_productId(productId)
+{
+}
+
+int CProductOptions::Open()
+{
+    m_rows.clear();
+    m_changed = 0;
+    m_loaded = 0;
+    m_nextOptionId = 0;
+    m_nextValueId = 0;
+    if (!CanOpenDbfTable(m_optionPath) || !CanOpenDbfTable(m_valuePath)) {
+        ShowCannotOpen(m_optionPath);
+        return 0;
+    }
+    m_nextOptionId = GetHighestFieldValue(m_optionPath, "ID");
+    m_nextValueId = GetHighestFieldValue(m_valuePath, "ID");
+    int result = 0;
+    Data4* table = OpenFourFieldTable(m_optionPath, kOptionFieldCount, result);
+    if (!table) {
+        if (result == 0) ShowCannotOpen(m_optionPath);
+        return result;
+    }
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
+        if (TableIsDeleted(table)) continue;
+        if (std::atof(FieldTextTrimmed(TableField(table, 2))) != m_productId) continue;
+        OptionRow row(6);
+        row[kName] = FieldTextTrimmed(TableField(table, 3));
+        row[kType] = FieldTextTrimmed(TableField(table, 4));
+        row[kId] = FieldTextTrimmed(TableField(table, 1));
+        row[kProductId] = FieldTextTrimmed(TableField(table, 2));
+        row[kRecordNumber].Format("%ld", TableRecordNumber(table));
+        row[kStatus] = "Read";
+        m_rows.push_back(std::move(row));
+    }
+    TableClose(table);
+    m_loaded = 1;
+    return 1;
+}
+
+std::vector<CString> CProductOptions::GetNames() const
+{
+    std::vector<CString> names;
+    for (const OptionRow& row : m_rows)
+        names.push_back(row[kName]);
+    return names;
+}
+
+double CProductOptions::GetOptionId(int row) const
+{
+    if (row < 0 || row >= GetRowCount()) return -1;
+    return std::atof(m_rows[size_t(row)][kId]);
+}
+
+void CProductOptions::Add(const CString& name, const CString& type, double nextValueId)
+{
+    OptionRow row(6);
+    row[kName] = Trimmed(name);
+    row[kType] = type;
+    row[kId] = Text("%.0f", m_nextOptionId);
+    row[kProductId] = Text("%.0f", m_productId);
+    row[kRecordNumber] = "0";
+    row[kStatus] = "New";
+    m_rows.push_back(std::move(row));
+    m_nextOptionId += 1;
+    m_nextValueId = nextValueId;
+    m_changed = 1;
+}
+
+void CProductOptions::Modify(int row, const CString& name, const CString& type, double nextValueId)
+{
+    if (row < 0 || row >= GetRowCount()) return;
+    OptionRow& r = m_rows[size_t(row)];
+    r[kName] = Trimmed(name);
+    r[kType] = type;
+    r[kStatus] = "Modify";
+    m_nextValueId = nextValueId;
+    m_changed = 1;
+}
+
+bool CProductOptions::Delete(int row)
+{
+    if (row < 0 || row >= GetRowCount()) return false;
+    if (AfxMessageBox("Please confirm deleting the current Product Option", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    {
+        CStoreOptionTables tables(m_webFolder);
+        if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(GetOptionId(row));
+    }
+    m_rows.erase(m_rows.begin() + row);
+    m_changed = 1;
+    return true;
+}
+
+bool CProductOptions::DeleteAll()
+{
+    if (m_rows.empty()) return false;
+    if (AfxMessageBox("Please confirm deleting ALL The Current Product Options", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    m_changed = 1;
+    {
+        CStoreOptionTables tables(m_webFolder);
+        for (int row = GetRowCount() - 1; row >= 0; --row)
+            if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(GetOptionId(row));
+    }
+    m_rows.clear();
+    return true;
+}
+
+int CProductOptions::Done()
+{
+    if (!m_changed)
+        for (const OptionRow& row : m_rows)
+            if (IsChangedStatus(row[kStatus])) m_changed = 1;
+    if (!m_changed) return 0;
+    if (!m_loaded) return -1;
+    int result = 0;
+    Data4* table = OpenFourFieldTable(m_optionPath, kOptionFieldCount, result);
+    if (!table) return -1;
+    // Every record of the product goes (not only the first run of them: records written apart
+    // would stay behind as options the list no longer shows), then the list is the product's.
+    bool deleted = false;
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1))
+        if (!TableIsDeleted(table) && std::atof(FieldTextTrimmed(TableField(table, 2))) == m_productId) {
+            TableDelete(table);
+            deleted = true;
+        }
+    AppendRows(table, m_rows);
+    if (deleted) PackStoreTable(table);
+    TableClose(table);
+    for (OptionRow& row : m_rows)
+        row[kStatus] = "Read";
+    m_changed = 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+COptionValues::COptionValues(const CString& webFolder, double optionId, double nextValueId)
+    : m_webFolder(webFolder), m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_optionId(optionId),
+      m_nextValueId(nextValueId)
+{
+}
+
+int COptionValues::Load()
+{
+    m_rows.clear();
+    m_changed = 0;
+    if (!CanOpenDbfTable(m_valuePath)) {
+        AfxMessageBox("Unable to open Store Product Option Value file (ST_OPTIONVAL.DBF)", MB_OK);
+        return 0;
+    }
+    int result = 0;
+    Data4* table = OpenFourFieldTable(m_valuePath, kValueFieldCount, result);
+    if (!table) return result;
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
+        if (TableIsDeleted(table)) continue;
+        if (std::atof(FieldTextTrimmed(TableField(table, 2))) != m_optionId) continue;
+        OptionRow row(6);
+        row[kValue] = FieldTextTrimmed(TableField(table, 3));
+        row[kPrice] = PriceText(std::atof(FieldTextTrimmed(TableField(table, 4))));
+        row[kId] = FieldTextTrimmed(TableField(table, 1));
+        row[kOptionId] = FieldTextTrimmed(TableField(table, 2));
+        row[kRecordNumber].Format("%ld", TableRecordNumber(table));
+        row[kStatus] = "Read";
+        m_rows.push_back(std::move(row));
+    }
+    TableClose(table);
+    return 1;
+}
+
+CString COptionValues::PriceText(double price)
+{
+    return Text("%13.2f", price);
+}
+
+COptionValues::Check COptionValues::CheckValue(const CString& value, double price, const CString& original,
+                                               CString& message) const
+{
+    message.Empty();
+    if (!(price >= 0.0) || price > 9999999999999.99) {
+        message = "Valid Price Adjustment Rate is from 0.00 to 9999999999999.99";
+        return kBadPrice;
+    }
+    const CString wanted = Trimmed(value);
+    if (wanted.IsEmpty()) return kEmpty;
+    if (!original.IsEmpty() && wanted.CompareNoCase(Trimmed(original)) == 0) return kValid;
+    for (const OptionRow& row : m_rows)
+        if (Trimmed(row[kValue]).CompareNoCase(wanted) == 0) {
+            message = "Duplicate Value Option Names are not allowed.  Please modify.";
+            return kDuplicate;
+        }
+    return kValid;
+}
+
+void COptionValues::Add(const CString& value, double price)
+{
+    OptionRow row(6);
+    CString v = value;
+    v.TrimRight();
+    row[kValue] = v;
+    row[kPrice] = PriceText(price);
+    row[kId] = Text("%.0f", m_nextValueId);
+    row[kOptionId] = Text("%.0f", m_optionId);
+    row[kRecordNumber] = "0";
+    row[kStatus] = "New";
+    m_rows.push_back(std::move(row));
+    m_nextValueId += 1;
+    m_changed = 1;
+}
+
+void COptionValues::Modify(int row, const CString& value, double price)
+{
+    if (row < 0 || row >= GetRowCount()) return;
+    OptionRow& r = m_rows[size_t(row)];
+    CString v = value;
+    v.TrimRight();
+    r[kValue] = v;
+    r[kPrice] = PriceText(price);
+    r[kStatus] = "Modify";
+    m_changed = 1;
+}
+
+void COptionValues::Delete(int row)
+{
+    if (row < 0 || row >= GetRowCount()) return;
+    if (m_rows[size_t(row)][kStatus] != "New") m_changed = 1;
+    m_rows.erase(m_rows.begin() + row);
+}
+
+bool COptionValues::SetDisplayType(const CString& type)
+{
+    m_type = Trimmed(type);
+    if (m_type.CompareNoCase("Text") != 0) return false;
+    {
+        CStoreOptionTables tables(m_webFolder);
+        if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(m_optionId);
+    }
+    m_rows.clear();
+    return true;
+}
+
+CString COptionValues::CheckLeave() const
+{
+    if (m_rows.empty() && m_type.CompareNoCase("Text") != 0) return "You need at least one Option Value to save";
+    return CString();
+}
+
+int COptionValues::Apply()
+{
+    if (!m_changed)
+        for (const OptionRow& row : m_rows)
+            if (IsChangedStatus(row[kStatus])) m_changed = 1;
+    if (!m_changed) return 0;
+    {
+        CStoreOptionTables tables(m_webFolder);
+        if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(m_optionId);
+    }
+    int result = 0;
+    Data4* table = OpenFourFieldTable(m_valuePath, kValueFieldCount, result);
+    if (!table) return -1;
+    AppendRows(table, m_rows);
+    TableClose(table);
+    for (OptionRow& row : m_rows)
+        row[kStatus] = "Read";
+    m_changed = 0;
+    return 1;
+}

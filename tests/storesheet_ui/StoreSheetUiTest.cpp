@@ -1,0 +1,357 @@
+// The "Online Store Data Definition" sheet on screen, as a user goes through it: in a new web it
+// opens on the catalogue, a shipping range and a tax rate are added through their dialogs, OK
+// writes them, and the sheet opened again shows them; Cancel writes nothing; a web that lost a
+// required table gets the warning and no sheet. With TW_SCREENSHOT_DIR set, pictures of the
+// pages and dialogs are saved there for a look.
+
+#include <wx/app.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/core/wx/WxText.h"
+#include "data/TableFiles.h"
+#include "store/ui/ProductOptionRecordsDlg.h"
+#include "store/ui/ProductOptionsDlg.h"
+#include "store/ui/StoreProductsDlg.h"
+#include "store/ui/StoreDataSheet.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/storetables/StoreTablesTestSupport.h"
+
+namespace {
+
+void SaveScreenshot(const char* name)
+{
+    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(10);
+    }
+    RunCommand(std::string("import -window root ") + dir + "/" + name);
+}
+
+template <class T> T* Shown()
+{
+    T* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) found = t;
+    return found;
+}
+
+void SetText(wxWindow* dialog, int id, const char* text)
+{
+    static_cast<wxTextCtrl*>(dialog->FindWindow(id))->SetValue(text);
+}
+
+std::string ListText(wxListCtrl* list, int visibleColumns)
+{
+    std::string out;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        out += r ? "|" : "";
+        for (int c = 0; c < visibleColumns; ++c)
+            out += (c ? " " : "") + std::string(FromWx(list->GetItemText(r, c)).str());
+    }
+    return out;
+}
+
+class StoreSheetUi : public StoreWebTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreWebTest::SetUp();
+        ASSERT_TRUE(WxStarted()) << "no display";
+        ASSERT_TRUE(CreateFolder(Db()));
+    }
+    // Runs the sheet with `script` once it is up; the script ends it.
+    int RunSheet(std::function<void(CStoreDefineData&)> script)
+    {
+        bool ran = false;
+        WhenModal([&] {
+            CStoreDefineData* sheet = Shown<CStoreDefineData>();
+            ASSERT_NE(sheet, nullptr);
+            ran = true;
+            script(*sheet);
+        });
+        const int result = RunStoreDataDefinition(nullptr, Web());
+        EXPECT_TRUE(ran);
+        return result;
+    }
+    // Runs a page's command that opens dialog T with `script` once it is up.
+    template <class T> void InDialog(std::function<void()> command, std::function<void(T&)> script)
+    {
+        bool ran = false;
+        WhenModal([&] {
+            T* dialog = Shown<T>();
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            script(*dialog);
+        });
+        command();
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(StoreSheetUi, ANewWebKeepsAShippingRangeAndATaxRate)
+{
+    // A new web has no store tables: the sheet makes them and opens on the catalogue.
+    EXPECT_EQ(
+        RunSheet([&](CStoreDefineData& sheet) {
+            EXPECT_EQ(FromWx(sheet.GetTitle()), "Online Store Data Definition");
+            EXPECT_EQ(sheet.GetActiveIndex(), 0);
+            EXPECT_NE(sheet.m_catalog.GetPanel(), nullptr);
+            SaveScreenshot("sheet-catalogue.png");
+
+            ASSERT_TRUE(sheet.SetActivePage(2));
+            CStoreDataShipping& shipping = sheet.m_shipping;
+            EXPECT_FALSE(shipping.GetDlgItem(1111)->IsEnabled()); // Modify, with no row
+            InDialog<CShippingUnitDlg>(
+                [&] { Click(shipping.GetWnd(), 1226); },
+                [&](CShippingUnitDlg& dialog) {
+                    EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Shipping Unit");
+                    // No row selected: the closing bound is offered.
+                    EXPECT_EQ(FromWx(static_cast<wxTextCtrl*>(dialog.FindWindow(1229))->GetValue()), "99999999.99");
+                    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+                    SetText(&dialog, CShippingUnitDlg::IDC_SHIP_BY, "Weight");
+                    SetText(&dialog, CShippingUnitDlg::IDC_LESS_THAN, "10");
+                    SetText(&dialog, CShippingUnitDlg::IDC_RATE, "5");
+                    SaveScreenshot("shipping-dialog.png");
+                    EXPECT_TRUE(Click(&dialog, wxID_OK));
+                });
+            EXPECT_EQ(ListText(shipping.GetList(), 3), "Weight 10.00 5.00|Weight 99999999.99 5.00");
+            SaveScreenshot("sheet-shipping.png");
+
+            ASSERT_TRUE(sheet.SetActivePage(3));
+            CStoreDataTax& tax = sheet.m_tax;
+            InDialog<CTaxRateDlg>(
+                [&] { Click(tax.GetWnd(), 1217); },
+                [&](CTaxRateDlg& dialog) {
+                    EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Tax/VAT/GST Rate");
+                    EXPECT_TRUE(static_cast<wxRadioButton*>(dialog.FindWindow(CTaxRateDlg::IDC_STATE))->GetValue());
+                    SetText(&dialog, CTaxRateDlg::IDC_AREA, "ca");
+                    SetText(&dialog, CTaxRateDlg::IDC_RATE, "7.25");
+                    SaveScreenshot("tax-dialog.png");
+                    EXPECT_TRUE(Click(&dialog, wxID_OK));
+                });
+            EXPECT_EQ(ListText(tax.GetList(), 3), "STATE CA 7.2500");
+            SaveScreenshot("sheet-tax.png");
+            EXPECT_TRUE(Click(&sheet, IDOK));
+        }),
+        IDOK);
+
+    // Opened again (a restart reads the same tables): the rows are there.
+    RunSheet([&](CStoreDefineData& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        EXPECT_EQ(ListText(sheet.m_shipping.GetList(), 3), "Weight 10.00 5.00|Weight 99999999.99 5.00");
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        EXPECT_EQ(ListText(sheet.m_tax.GetList(), 3), "STATE CA 7.2500");
+        EXPECT_TRUE(Click(&sheet, IDCANCEL));
+    });
+    EXPECT_EQ(Column("ST_TAX.dbf", 3), (std::vector<std::string>{"CA"}));
+}
+
+TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    RunSheet([&](CStoreDefineData& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        CStoreDataShipping& shipping = sheet.m_shipping;
+        InDialog<CShippingUnitDlg>([&] { shipping.OnAdd(); },
+                                   [&](CShippingUnitDlg& dialog) {
+                                       SetText(&dialog, CShippingUnitDlg::IDC_SHIP_BY, "Weight");
+                                       SetText(&dialog, CShippingUnitDlg::IDC_LESS_THAN, "0.00");
+                                       SetText(&dialog, CShippingUnitDlg::IDC_RATE, "5");
+                                       EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                       // Refused: the dialog stays, the bound is cleared.
+                                       EXPECT_TRUE(dialog.IsShown());
+                                       EXPECT_TRUE(static_cast<wxTextCtrl*>(dialog.FindWindow(1229))->IsEmpty());
+                                       EXPECT_TRUE(Click(&dialog, wxID_CANCEL));
+                                   });
+        EXPECT_EQ(shipping.GetList()->GetItemCount(), 0);
+        // Modify with no row selected says so.
+        shipping.OnModify();
+
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        InDialog<CTaxRateDlg>([&] { sheet.m_tax.OnAdd(); },
+                              [&](CTaxRateDlg& dialog) {
+                                  SetText(&dialog, CTaxRateDlg::IDC_AREA, "94043");
+                                  static_cast<wxRadioButton*>(dialog.FindWindow(CTaxRateDlg::IDC_ZIP))->SetValue(true);
+                                  wxCommandEvent picked(wxEVT_RADIOBUTTON, CTaxRateDlg::IDC_ZIP);
+                                  dialog.FindWindow(CTaxRateDlg::IDC_ZIP)->GetEventHandler()->ProcessEvent(picked);
+                                  EXPECT_EQ(FromWx(dialog.FindWindow(CTaxRateDlg::IDC_PROMPT)->GetLabel()),
+                                            "&Enter Zip/Postal Code:");
+                                  SetText(&dialog, CTaxRateDlg::IDC_RATE, "100.01");
+                                  EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                  EXPECT_TRUE(dialog.IsShown());
+                                  SetText(&dialog, CTaxRateDlg::IDC_RATE, "100");
+                                  EXPECT_TRUE(Click(&dialog, wxID_OK));
+                              });
+        EXPECT_EQ(ListText(sheet.m_tax.GetList(), 3), "ZIPCODE 94043 100.0000");
+
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        CStoreDataCreditCards& payment = sheet.m_payment;
+        InDialog<CPaymentMethodDlg>([&] { payment.OnAdd(); },
+                                    [&](CPaymentMethodDlg& dialog) {
+                                        EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+                                        SetText(&dialog, CPaymentMethodDlg::IDC_NAME, "Visa");
+                                        EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                    });
+        InDialog<CPaymentMethodDlg>([&] { payment.OnAdd(); },
+                                    [&](CPaymentMethodDlg& dialog) {
+                                        SetText(&dialog, CPaymentMethodDlg::IDC_NAME, "VISA");
+                                        EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                        EXPECT_TRUE(dialog.IsShown());
+                                        EXPECT_TRUE(Click(&dialog, wxID_CANCEL));
+                                    });
+        EXPECT_EQ(ListText(payment.GetList(), 1), "Visa");
+        SaveScreenshot("sheet-payment.png");
+        EXPECT_TRUE(Click(&sheet, IDCANCEL));
+    });
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{
+                                 "Please enter a value in the valid range:\n0.01 to 99999999.99.",
+                                 "You must highlight a Shipping Unit before one can be editted.",
+                                 "Valid Tax/VAT/GST Rate is from 0.00% to 100.00%",
+                                 "Duplicate Payment Method Names are not allowed.  Please modify.",
+                             }));
+    EXPECT_EQ(Count("ST_TAX.dbf"), 0);
+    EXPECT_EQ(Count("ST_CC.dbf"), 0);
+    EXPECT_EQ(Count("ST_SHIPPING.dbf"), 0);
+}
+
+TEST_F(StoreSheetUi, AWebThatLostRequiredTablesGetsNoSheet)
+{
+    Create("st_category.dbf");
+    Create("st_products.dbf");
+    Create("ST_SHIPPING.dbf");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(RunStoreDataDefinition(nullptr, Web()), IDCANCEL);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "Warning: Missing required database(s):\n" + Db() + "st_cc.dbf\n" + Db() +
+                                    "st_tax.dbf\nfrom your system.\nPlease restore before continuing.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_option.dbf", {{"4", "8", "Colour", "LISTBOX"}});
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    auto typeInto = [](wxWindow* w, int id, const char* text) {
+        static_cast<wxTextCtrl*>(w->FindWindow(id))->SetValue(text);
+    };
+    auto addValue = [&](COptionValuesPage& page, const char* value, const char* price, bool refused) {
+        WhenModal([&] {
+            COptionValueDlg* dialog = Shown<COptionValueDlg>();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(FromWx(dialog->GetTitle()), "Add Option Value");
+            typeInto(dialog, COptionValueDlg::IDC_VALUE, value);
+            typeInto(dialog, COptionValueDlg::IDC_PRICE, price);
+            EXPECT_TRUE(Click(dialog, wxID_OK));
+            if (refused) {
+                EXPECT_TRUE(dialog->IsShown());
+                EXPECT_TRUE(Click(dialog, wxID_CANCEL));
+            }
+        });
+        page.OnAdd();
+    };
+    bool ran = false;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* dialog = Shown<CStoreProductOptionsDlg>();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_EQ(FromWx(dialog->GetTitle()), "On-Line Store Product Options - Ranger");
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 0) << "another product's option is not listed";
+        EXPECT_FALSE(dialog->FindWindow(CStoreProductOptionsDlg::IDC_DELETE_ALL)->IsEnabled());
+        WhenModal([&] {
+            CStoreProductOptionWizard* wizard = Shown<CStoreProductOptionWizard>();
+            ASSERT_NE(wizard, nullptr);
+            typeInto(wizard->m_option.GetWnd(), COptionPage::IDC_NAME, " Size ");
+            // OK on the first page goes to the values first: a list option needs them.
+            EXPECT_TRUE(Click(wizard, IDOK));
+            ASSERT_EQ(wizard->GetActiveIndex(), 1);
+            addValue(wizard->m_values, "Small", "0", false);
+            addValue(wizard->m_values, "Large", "2.5", false);
+            addValue(wizard->m_values, "small", "1", true);
+            SaveScreenshot("option-values.png");
+            EXPECT_TRUE(Click(wizard, IDOK));
+        });
+        EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_ADD));
+        EXPECT_EQ(ListText(dialog->GetList(), 2), "Size RADIO");
+        SaveScreenshot("product-options.png");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    CStoreProductOptionsDlg dialog(nullptr, Web(), 3, "Ranger");
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Duplicate Value Option Names are not allowed.  Please modify."}));
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for t in ('st_option', 'st_optionval'):\n"
+                     "    for r in dbfread.DBF('" +
+                     std::string(Db().str()) +
+                     "' + t + '.dbf'):\n"
+                     "        print(list(r.values()))\n"),
+              "[4, 8, 'Colour', 'LISTBOX']\n[5, 3, 'Size', 'RADIO']\n[1, 5, 'Small', 0.0]\n[2, 5, 'Large', 2.5]\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialog)
+{
+    CreateMissingStoreTables(Db(), true);
+    RemoveTableFiles(Db() + "st_option.dbf");
+    RemoveTableFiles(Db() + "st_optionval.dbf");
+    Append("st_products.dbf", {{"7", "0", "Ranger"}, {"8", "0", "Beach"}});
+    Append("st_prodopt.dbf", {{"8", "Colour", "Red"}});
+    bool ran = false;
+    WhenModal([&] {
+        CStoreProductsDlg* products = Shown<CStoreProductsDlg>();
+        ASSERT_NE(products, nullptr);
+        EXPECT_EQ(products->GetCurrentFieldText(3), "Ranger");
+        ASSERT_TRUE(products->FindWindow(CUpdateRecordsDlg::IDC_OPTIONS)->IsShown());
+        WhenModal([&] {
+            CProductOptionsDlg* dialog = Shown<CProductOptionsDlg>();
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            EXPECT_EQ(FromWx(dialog->GetTitle()), "Online Store - Product Options - Ranger");
+            SetText(dialog, CProductOptionsDlg::IDC_NAME, "Size");
+            SetText(dialog, CProductOptionsDlg::IDC_OPTION, "Small");
+            EXPECT_TRUE(Click(dialog, CProductOptionsDlg::IDC_UPDATE));
+            EXPECT_EQ(ListText(static_cast<wxListCtrl*>(dialog->FindWindow(CProductOptionsDlg::IDC_CURRENT)), 2),
+                      "Size Small");
+            // Beach's colour copied over.
+            auto* all = static_cast<wxListCtrl*>(dialog->FindWindow(CProductOptionsDlg::IDC_ALL));
+            ASSERT_EQ(all->GetItemCount(), 1);
+            all->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            EXPECT_TRUE(Click(dialog, CProductOptionsDlg::IDC_COPY));
+            SaveScreenshot("product-option-records.png");
+            EXPECT_TRUE(Click(dialog, wxID_OK));
+        });
+        EXPECT_TRUE(Click(products, CUpdateRecordsDlg::IDC_OPTIONS));
+        EXPECT_TRUE(Click(products, wxID_OK));
+    });
+    StoreProductsStart start;
+    start.productId = "7";
+    RunStoreProductsDialog(nullptr, Web(), start, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for r in dbfread.DBF('" +
+                     std::string((Db() + "st_prodopt.dbf").str()) +
+                     "'):\n"
+                     "    print(list(r.values()))\n"),
+              "['8', 'Colour', 'Red']\n['7', 'Size', 'Small']\n['7', 'Colour', 'Red']\n");
+}
+
+} // namespace
