@@ -5,6 +5,7 @@
 #include "data/SharedCode4.h"
 #include "data/TableFiles.h"
 #include "data/TableFunctions.h"
+#include "data/TableRewrite.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
 #include "store/StoreTableText.h"
@@ -24,13 +25,6 @@ bool IsValidateOn(const CString& text)
 }
 
 } // namespace
-
-CString StoreSideTablePath(const CString& tablePath)
-{
-    // A leading dot and a hyphen: neither is allowed in a table name the user gives, so the
-    // side table never stands on a user's table.
-    return FolderOf(tablePath) + "." + FileTitleOf(tablePath) + "-rewrite.dbf";
-}
 
 CStoreListTable::CStoreListTable(const CString& tablePath, StoreListKind kind) : m_path(tablePath), m_kind(kind) {}
 
@@ -112,58 +106,39 @@ int CStoreListTable::Load(std::vector<StoreListRow>& rows)
 int CStoreListTable::Write(const std::vector<StoreListRow>& rows)
 {
     if (!CanOpenDbfTable(m_path)) return 0;
-    Code4& code = GetSharedCode4();
-    Data4* existing = TableOpen(code, m_path);
+    Data4* existing = TableOpen(GetSharedCode4(), m_path);
     if (!existing) return 0;
     m_recordCount = TableRecordCount(existing);
     m_fieldCount = TableFieldCount(existing);
     if (m_columnFields.empty()) SetColumns(existing);
-    Field4info fields(code);
-    for (int f = 1; f <= m_fieldCount; ++f) {
-        Field4* field = TableField(existing, f);
-        fields.add(FieldName(field), FieldType(field), FieldLength(field), FieldDecimals(field));
-    }
-    // The new table replaces the old one's index too: it gets the same tags.
-    Tag4info tags(code);
-    for (Tag4* tag = TableTagNext(existing, nullptr); tag; tag = TableTagNext(existing, tag))
-        tags.add(tag->name(), tag->expression(), tag->filter(), tag->unique(), tag->descending() ? 1 : 0);
-    CString path = existing->fileName();
     TableClose(existing);
 
-    CString side = StoreSideTablePath(path);
-    RemoveTableFiles(side);
-    int savedSafety = code.safety;
-    code.safety = 0;
-    Data4* table = TableCreate(code, side, fields, tags.numTags() ? &tags : nullptr);
-    code.safety = savedSafety;
-    if (!table) return 0;
-    bool complete = true;
-    for (const StoreListRow& row : rows) {
-        TableAppendStart(table, 0);
-        TableBlank(table);
-        for (size_t c = 0; c < m_columnFields.size() && c < row.size(); ++c) {
-            Field4* field = TableField(table, m_columnFields[c]);
-            // A number too wide for its column would be stored blank: that row is not written
-            // as it stands, so the table keeps its old records.
-            char type = FieldType(field);
-            if (type == 'N' || type == 'F') {
-                CString text = row[c];
-                text.Trim();
-                if (!text.IsEmpty() && field->assignDouble(std::strtod(text, nullptr)) < 0) complete = false;
-            } else {
-                AssignField4Value(field, row[c]);
+    long written = 0;
+    const bool replaced = RewriteTableRecords(m_path, [&](Data4* table) {
+        bool complete = true;
+        for (const StoreListRow& row : rows) {
+            TableAppendStart(table, 0);
+            TableBlank(table);
+            for (size_t c = 0; c < m_columnFields.size() && c < row.size(); ++c) {
+                Field4* field = TableField(table, m_columnFields[c]);
+                // A number too wide for its column would be stored blank: that row is not
+                // written as it stands, so the table keeps its old records.
+                char type = FieldType(field);
+                if (type == 'N' || type == 'F') {
+                    CString text = row[c];
+                    text.Trim();
+                    if (!text.IsEmpty() && field->assignDouble(std::strtod(text, nullptr)) < 0) complete = false;
+                } else {
+                    AssignField4Value(field, row[c]);
+                }
             }
+            int rc = AppendStoreRecord(table);
+            if (rc != 0 && rc != r4eof) complete = false;
         }
-        int rc = AppendStoreRecord(table);
-        if (rc != 0 && rc != r4eof) complete = false;
-    }
-    bool flushed = TableFlush(table) >= 0;
-    long written = TableRecordCount(table);
-    TableClose(table);
-    if (!complete || !flushed || written != static_cast<long>(rows.size()) || !ReplaceTableFiles(side, path)) {
-        RemoveTableFiles(side);
-        return 0;
-    }
+        written = TableRecordCount(table);
+        return complete && written == static_cast<long>(rows.size());
+    });
+    if (!replaced) return 0;
     m_recordCount = written;
     return 1;
 }

@@ -14,9 +14,6 @@ enum StoreListKind { kPaymentList, kShippingList, kTaxList };
 
 using StoreListRow = std::vector<CString>;
 
-// The table a rewrite fills before it takes the table's place.
-CString StoreSideTablePath(const CString& tablePath);
-
 class CStoreListTable
 {
 public:
@@ -32,8 +29,8 @@ public:
 
     // Replaces the table's records by the rows, in list order (an empty list empties the table).
     // The records are written to a side table first, which then takes the table's place, so a
-    // failure half-way leaves the old records as they were. Append failures are reported (61484,
-    // 61483). 1 when written.
+    // failure half-way leaves the old records as they were (see data/TableRewrite.h). Append failures are reported
+    // (61484, 61483). 1 when written.
     int Write(const std::vector<StoreListRow>& rows);
 
     const std::vector<CString>& GetHeaders() const { return m_headers; }

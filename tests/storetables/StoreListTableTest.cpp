@@ -1,5 +1,6 @@
 // Payment methods, shipping rates and tax rates as their pages list them, and written back.
 
+#include "data/TableRewrite.h"
 #include "store/StoreListTable.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
@@ -143,7 +144,7 @@ TEST_F(StoreTablesLists, AFailedWriteKeepsTheOldRecords)
     rows.push_back({"Weight", "123456789012345", "1.00", "2", "0", "New", "0"});
     EXPECT_EQ(list.Write(rows), 0);
     EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n");
-    EXPECT_FALSE(FileExists(StoreSideTablePath(Db() + "ST_SHIPPING.dbf")));
+    EXPECT_FALSE(FileExists(SideTablePath(Db() + "ST_SHIPPING.dbf")));
 }
 
 class CatalogListTables : public StoreTablesLists
@@ -231,7 +232,7 @@ TEST_F(CatalogListTables, TheSideTableNeverStandsOnAUserTable)
     for (const char* user : {"ST_TAXTempTbl.dbf", "ST_TAXTEMPTBL.dbf"})
         EXPECT_EQ(Dump(user), "['9', 'STATE', 'NY', 4.0]\n") << user;
     // The side table's name is one the user cannot give, and it is gone after the rewrite.
-    CString side = StoreSideTablePath(Db() + "ST_TAX.dbf");
+    CString side = SideTablePath(Db() + "ST_TAX.dbf");
     EXPECT_EQ(FileNameOf(side)[0], '.');
     EXPECT_FALSE(FileExists(side));
 }
