@@ -1,6 +1,7 @@
 #include "elements/form/Form.h"
 
 #include "elements/Blocks.h"
+#include "elements/Inline.h"
 #include "elements/Page.h"
 #include "elements/form/FormControl.h"
 #include "platform/html/HtmlFormatter.h"
@@ -23,6 +24,25 @@ void CollectControls(CComposite* container, std::vector<CFormControl*>& controls
         else if (child->IsType(Composite))
             CollectControls(static_cast<CComposite*>(child), controls);
     }
+}
+// Whether the line holds a table tag passed through unmodelled: a form around the line would
+// then cross the table's cell boundaries.
+bool HoldsPassedTableTag(const CComposite* line)
+{
+    static const char* const kNames[] = {"table", "tr", "td", "th", "caption", "thead", "tbody", "tfoot"};
+    for (const CHtmlNode* child : line->GetChildren()) {
+        if (child->IsType(Composite)) {
+            if (HoldsPassedTableTag(static_cast<const CComposite*>(child))) return true;
+            continue;
+        }
+        if (!child->IsType(Unknown)) continue;
+        const auto* tag = dynamic_cast<const CUnknown*>(child);
+        if (!tag || tag->m_bRaw) continue;
+        CString name = tag->m_strText.SpanExcluding(" \t\r\n");
+        for (const char* table : kNames)
+            if (name.CompareNoCase(table) == 0) return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -301,6 +321,12 @@ void WrapInImplicitForm(CHTMLDoc& page, CComposite*& cursor)
            (block->GetParent()->IsType(Anchor) || block->GetParent()->IsType(TextBlock)))
         block = block->GetParent();
     CComposite* parent = block->GetParent();
+    if (block->IsType(TextBlock) && HoldsPassedTableTag(block)) {
+        // Such a control stays outside any form, as a browser lets it.
+        form->DeleteAllChildren();
+        form->FreeIfUnreferenced();
+        return;
+    }
     if (block->IsType(TextBlock) && parent && parent->CanContain(form)) {
         parent->InsertChildAfter(block, form, nullptr);
         parent->RemoveChildAt(block, nullptr);

@@ -1,6 +1,7 @@
 #include "elements/form/FormControl.h"
 
 #include "elements/Page.h"
+#include "elements/TString.h"
 #include "platform/html/HtmlFormatter.h"
 
 #include <algorithm>
@@ -145,9 +146,34 @@ bool CFormControl::Preformatted() const
     return IsWritingPreformatted(this);
 }
 
+// The writers put a line break before each control (and after a text area) to keep the page
+// readable; a reader takes a line break for a blank, so it is written only where a blank is
+// already, or where the reader drops it (at the start of a line), else the page would gain a
+// blank between words or controls on every save.
+bool CFormControl::BlankFitsBefore() const
+{
+    if (Preformatted()) return false;
+    const CHtmlNode* previous = GetPrevSibling();
+    if (!previous) return GetParent() && GetParent()->IsType(TextBlock);
+    if (previous->IsType(LineBrk)) return true;
+    if (!previous->IsType(ElementType::TString)) return false;
+    const CString& text = static_cast<const CTString*>(previous)->GetText();
+    return !text.IsEmpty() && text[text.GetLength() - 1] == ' ';
+}
+
+bool CFormControl::BlankFitsAfter() const
+{
+    if (Preformatted()) return false;
+    const CHtmlNode* next = GetNextSibling();
+    if (!next || next->IsStructuralMarker() || next->IsType(LineBrk)) return true;
+    if (!next->IsType(ElementType::TString)) return false;
+    const CString& text = static_cast<const CTString*>(next)->GetText();
+    return !text.IsEmpty() && text[0] == ' ';
+}
+
 CString CFormControl::StartPiece(const char* tag) const
 {
-    return CString(Preformatted() ? "<" : "\n<") + tag;
+    return CString(BlankFitsBefore() ? "\n<" : "<") + tag;
 }
 
 void CFormControl::TakeCommon(const CControlAttributes& attributes)
@@ -276,7 +302,6 @@ void CFormMultiEdit::UpdateWindowFromElement()
 
 void CFormMultiEdit::WriteHtml(CHtmlFormatter& out)
 {
-    const bool pre = Preformatted();
     CString s = StartPiece("textarea");
     if (!m_strFieldName.IsEmpty()) s += Quoted(" name = ", m_strFieldName);
     if (m_nRows != 0) s += " rows = " + Decimal(m_nRows);
@@ -287,7 +312,7 @@ void CFormMultiEdit::WriteHtml(CHtmlFormatter& out)
     // the start tag, so a text that begins with one gets one more.
     if (!m_strText.IsEmpty() && m_strText[0] == '\n') s += "\n";
     s += EncodeForScriptPage(m_strText);
-    s += pre ? "</textarea>" : "</textarea>\n";
+    s += BlankFitsAfter() ? "</textarea>\n" : "</textarea>";
     out.WriteString(s);
 }
 
@@ -306,6 +331,7 @@ void CFormToggle::ApplyAttributes(const CControlAttributes& attributes)
     m_bChecked = attributes.m_bChecked;
     m_bDisabledFlag = attributes.m_bDisabled;
     m_strValue = attributes.m_strValue;
+    m_bHasValue = attributes.m_bHasValue || !m_strValue.IsEmpty();
     const CControlMetrics metrics = Metrics();
     m_nWidth = metrics.m_nBaseX * 7 / 4;
     m_nHeight = metrics.m_nBaseY * 7 / 8;
@@ -320,6 +346,7 @@ CControlAttributes CFormToggle::GetAttributes() const
     attributes.m_strId = GetName();
     attributes.m_bChecked = m_bChecked;
     attributes.m_bDisabled = m_bDisabledFlag;
+    attributes.m_bHasValue = m_bHasValue;
     return attributes;
 }
 
@@ -339,7 +366,7 @@ void CFormCheckBox::WriteHtml(CHtmlFormatter& out)
 {
     CString s = StartPiece("input ") + " type = checkbox";
     if (!m_strFieldName.IsEmpty()) s += Quoted(" name = ", m_strFieldName) + " ";
-    if (!m_strValue.IsEmpty()) s += Quoted(" value = ", m_strValue);
+    if (m_bHasValue) s += Quoted(" value = ", m_strValue);
     if (m_bChecked) s += " checked";
     if (m_bDisabledFlag) s += " disabled";
     s += IdPiece() + m_strExtra + ">";
@@ -358,7 +385,7 @@ void CFormRadioButton::WriteHtml(CHtmlFormatter& out)
     CString s = StartPiece("input ") + " type=radio";
     if (!m_strFieldName.IsEmpty()) s += Quoted(" name=", m_strFieldName);
     if (m_bChecked) s += " checked";
-    if (!m_strValue.IsEmpty()) s += Quoted(" value=", m_strValue);
+    if (m_bHasValue) s += Quoted(" value=", m_strValue);
     if (m_bDisabledFlag) s += " disabled";
     s += IdPiece() + m_strExtra + ">";
     out.WriteString(s);
@@ -401,13 +428,15 @@ void CFormPushButton::SetPushButtonValues(const CControlAttributes* attributes, 
         // sends, and a default label would replace the one the page gives.
         m_strFieldName = m_strButtonName = attributes->m_strName;
         m_strLabel = attributes->m_strValue;
+        m_bHasLabel = attributes->m_bHasValue || !m_strLabel.IsEmpty();
         m_nDisabled = attributes->m_bDisabled;
         m_strExtra = attributes->m_strExtra;
     } else {
         m_strLabel = submit ? "Submit " : "Reset ";
+        m_bHasLabel = true;
     }
     const CControlMetrics metrics = Metrics();
-    CControlSize label = Measure(m_strLabel.IsEmpty() ? CString(submit ? "Submit" : "Reset") : m_strLabel);
+    CControlSize label = Measure(!m_bHasLabel ? CString(submit ? "Submit" : "Reset") : m_strLabel);
     m_nWidth = label.cx + metrics.m_nBaseX * 2;
     m_nHeight = label.cy + metrics.m_nBaseY / 2;
 }
@@ -422,6 +451,7 @@ CControlAttributes CFormPushButton::GetAttributes() const
     CControlAttributes attributes;
     attributes.m_strName = m_strButtonName;
     attributes.m_strValue = m_strLabel;
+    attributes.m_bHasValue = m_bHasLabel;
     attributes.m_strExtra = m_strExtra;
     attributes.m_strId = GetName();
     attributes.m_nInputType = m_nKind;
@@ -433,14 +463,14 @@ void CFormPushButton::UpdateWindowFromElement()
 {
     if (!m_pWindow) return;
     // A button without a label shows the one a browser shows.
-    m_pWindow->SetText(m_strLabel.IsEmpty() ? CString(m_nKind == KindSubmit ? "Submit" : "Reset") : m_strLabel);
+    m_pWindow->SetText(!m_bHasLabel ? CString(m_nKind == KindSubmit ? "Submit" : "Reset") : m_strLabel);
 }
 
 void CFormPushButton::WriteHtml(CHtmlFormatter& out)
 {
     CString s = StartPiece("input ");
     s += m_nKind == KindReset ? "type=\"reset\"" : "type=\"submit\"";
-    if (!m_strLabel.IsEmpty()) s += Quoted(" value=", m_strLabel);
+    if (m_bHasLabel) s += Quoted(" value=", m_strLabel);
     if (!m_strButtonName.IsEmpty()) s += Quoted(" name=", m_strButtonName);
     if (m_nDisabled) s += " disabled";
     s += IdPiece() + m_strExtra + ">";

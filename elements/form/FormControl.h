@@ -166,6 +166,8 @@ protected:
     static CString Quoted(const char* piece, const CString& value);
     CString IdPiece() const;
     CString StartPiece(const char* tag) const;
+    bool BlankFitsBefore() const;
+    bool BlankFitsAfter() const;
     bool Preformatted() const;
     // The common values of a properties edit or a parsed tag.
     void TakeCommon(const CControlAttributes& attributes);
@@ -232,6 +234,8 @@ public:
     int m_bChecked = 0;
     int m_bDisabledFlag = 0;
     CString m_strValue;
+    // An empty value given is written: without one a browser sends "on".
+    bool m_bHasValue = false;
 
 protected:
     CFormToggle(IControlHost* host, CHTMLDoc* page, int kind, const CControlAttributes& attributes);
@@ -280,6 +284,8 @@ public:
 
     CString m_strLabel;
     CString m_strButtonName;
+    // An empty label given is written: without one a browser shows its own.
+    bool m_bHasLabel = false;
 
 private:
     CFormPushButton(const CFormPushButton& other) = default;

@@ -2,10 +2,13 @@
 
 #include "elements/Inline.h"
 #include "elements/Page.h"
+#include "elements/TString.h"
 #include "elements/form/Form.h"
 #include "elements/form/FormControl.h"
 #include "platform/htmlparse/Attributes.h"
 #include "platform/htmlparse/ParseNode.h"
+
+#include <cstring>
 
 using namespace ElementType;
 
@@ -49,6 +52,104 @@ void AddControl(CHTMLDoc& page, CFormControl* control, CComposite*& cursor, CPar
         return;
     }
     EnterNameList(page, control);
+}
+
+// Tags before which the reader drops the blanks that end a line.
+bool BreaksLine(int code)
+{
+    switch (code < 0 ? -code : code) {
+    case HC_P:
+    case HC_H1:
+    case HC_H2:
+    case HC_H3:
+    case HC_H4:
+    case HC_H5:
+    case HC_H6:
+    case HC_ADDRESS:
+    case HC_PRE:
+    case HC_CENTER:
+    case HC_FORM:
+    case HC_HR:
+    case HC_BR:
+    case HC_UL:
+    case HC_OL:
+    case HC_MENU:
+    case HC_LI:
+    case HC_BLOCKQUOTE:
+    case HC_NOTE:
+    case HC_QUOTE:
+    case HC_TABLE:
+    case HC_TR:
+    case HC_TD:
+    case HC_TH:
+    case HC_CAPTION:
+    case HC_APPLET:
+    case HC_MAP: return true;
+    default: return false;
+    }
+}
+
+bool IsBlankText(const ParseNode* node)
+{
+    auto* record = node && node->code == HC_TEXT ? dynamic_cast<const TextRecord*>(node->record) : nullptr;
+    if (!record) return false;
+    for (const char* at = record->text; at && *at; ++at)
+        if (*at != ' ') return false;
+    return true;
+}
+
+bool IsHiddenInput(const ParseNode* node)
+{
+    auto* record = node && node->code == HC_INPUT ? dynamic_cast<const InputRecord*>(node->record) : nullptr;
+    return record && record->type == IT_HIDDEN;
+}
+
+// The last leaf of a line that is content (the paragraph break that ends a block is not).
+CHtmlNode* LastContentLeaf(const CComposite* container)
+{
+    const auto& children = container->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->IsStructuralMarker()) continue;
+        if (!(*it)->IsType(Composite)) return *it;
+        if (CHtmlNode* leaf = LastContentLeaf(static_cast<const CComposite*>(*it))) return leaf;
+    }
+    return nullptr;
+}
+
+// A hidden input that becomes a hidden field leaves the line, and with it the blank the reader
+// kept because of it: the blank after it when the line so far is empty or already ends in one,
+// the blank before it when the line ends there. The page so reads back as it was written.
+void DropBlanksAroundHiddenInput(ParseNode& node, CComposite* cursor)
+{
+    CComposite* line = cursor->IsType(TextBlock) || cursor->IsType(Anchor) ? cursor : nullptr;
+    CComposite* block = line && line->IsType(TextBlock) ? line : line ? line->FindAncestor(TextBlock) : nullptr;
+    if (block && block->GetParaFormat() == 2) return; // blanks in preformatted text are text
+    CHtmlNode* last = line ? LastContentLeaf(line) : nullptr;
+    CTString* run = last && last->IsType(ElementType::TString) ? static_cast<CTString*>(last) : nullptr;
+    const bool endsInBlank =
+        !last || (run && run->GetText().GetLength() > 0 && run->GetText()[run->GetText().GetLength() - 1] == ' ');
+    if (endsInBlank && node.next && node.next->code == HC_TEXT)
+        if (auto* record = dynamic_cast<TextRecord*>(node.next->record); record && record->text) {
+            char* text = record->text;
+            size_t skip = 0;
+            while (text[skip] == ' ')
+                ++skip;
+            if (skip) std::memmove(text, text + skip, std::strlen(text + skip) + 1);
+            // Nothing left: the node is passed over, so that it opens no empty line either.
+            if (!*text) node.next->code = HC_HEAD;
+        }
+    if (!run) return;
+    const ParseNode* next = node.next;
+    while (next && (IsBlankText(next) || IsHiddenInput(next)))
+        next = next->next;
+    const ParseNode* parent = ParentOf(&node);
+    const bool lineEnds = next ? BreaksLine(next->code) : !parent || BreaksLine(parent->code);
+    if (!lineEnds) return;
+    CString text = run->GetText();
+    int length = text.GetLength();
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    if (length > 0 && length < text.GetLength()) run->SetText(text.Left(length));
 }
 
 CForm* FormAt(CComposite* cursor, const CParseState& state)
@@ -174,6 +275,7 @@ bool CFormElementFactory::BuildInput(ParseNode& node, CHTMLDoc& page, CComposite
         if (CForm* form = FormAt(cursor, state);
             form && attributes.m_strId.IsEmpty() && attributes.m_strExtra.IsEmpty() && !attributes.m_bDisabled) {
             form->AddHiddenField(std::make_unique<CFormHiddenField>(attributes.m_strName, attributes.m_strValue));
+            DropBlanksAroundHiddenInput(node, cursor);
             return true;
         }
         // A hidden input that carries more than a name and a value (or has no form to go to)
