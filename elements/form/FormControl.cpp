@@ -56,9 +56,12 @@ CControlMetrics CFormControl::Metrics() const
     return m_pHost ? m_pHost->GetMetrics() : CControlMetrics();
 }
 
+CFormControl::MeasureRoutine CFormControl::s_measureRoutine = nullptr;
+
 CControlSize CFormControl::Measure(const CString& text) const
 {
     if (m_pHost) return m_pHost->MeasureText(text);
+    if (s_measureRoutine) return s_measureRoutine(text);
     // Without a host every character is as wide as the font's average character.
     const CControlMetrics metrics;
     return CControlSize{text.GetLength() * metrics.m_nAveCharWidth, metrics.m_nTextHeight};
@@ -417,6 +420,18 @@ CFormPushButton::CFormPushButton(IControlHost* host, CHTMLDoc* page, const CCont
     SetPushButtonValues(attributes, code);
     if (attributes) SetName(attributes->m_strId);
     CreateWindow(page);
+}
+
+CFormPushButton* CFormPushButton::CreateInserted(IControlHost* host, CHTMLDoc* page,
+                                                 const CControlAttributes& attributes, int code)
+{
+    CControlAttributes values = attributes;
+    if (values.m_strName.IsEmpty()) {
+        const char* word = code == CodeSubmit ? "Submit" : "Reset";
+        values.m_strName = values.m_strValue = word;
+        values.m_bHasValue = true;
+    }
+    return new CFormPushButton(host, page, &values, code);
 }
 
 void CFormPushButton::SetPushButtonValues(const CControlAttributes* attributes, int code)

@@ -135,6 +135,12 @@ public:
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     CControlSize GetLayoutExtent() const;
+    // How a control without a host measures its labels and options: the layout engine installs
+    // its canvas measure here (as it installs the layout routine), so that a page laid out
+    // without windows gets the sizes the screen shows. Null: every character is as wide as the
+    // default font's average character.
+    using MeasureRoutine = CControlSize (*)(const CString& text);
+    static MeasureRoutine s_measureRoutine;
     // Puts the live control at the client position (x, y) of the view; false (and hidden) while
     // the element is out of the page.
     bool PlaceWindow(int x, int y);
@@ -274,6 +280,10 @@ public:
     // Kind codes of the insert commands and the parser.
     static constexpr int CodeSubmit = 11, CodeReset = 12;
     CFormPushButton(IControlHost* host, CHTMLDoc* page, const CControlAttributes* attributes, int code);
+    // Insert > Submit Button or Reset Button: a button given no name is labelled, named and
+    // field-named after its kind ("Submit", "Reset").
+    static CFormPushButton* CreateInserted(IControlHost* host, CHTMLDoc* page, const CControlAttributes& attributes,
+                                           int code);
     CHtmlNode* Clone() const override { return new CFormPushButton(*this); }
     void WriteHtml(CHtmlFormatter& out) override;
     void UpdateWindowFromElement() override;

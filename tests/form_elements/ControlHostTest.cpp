@@ -212,3 +212,21 @@ TEST_F(FormElementsControlHost, ControlOutOfThePageIsHiddenAndDisabled)
     EXPECT_TRUE(controls[0]->PlaceWindow(10, 20));
     EXPECT_TRUE(window->m_bVisible);
 }
+
+TEST_F(FormElementsControlHost, WithoutAHostControlsMeasureThroughTheLayoutRoutine)
+{
+    struct Restore
+    {
+        ~Restore() { CFormControl::s_measureRoutine = nullptr; }
+    } restore;
+    const std::string html = "<form><input type=submit value=Go></form>";
+    const CControlMetrics defaults;
+    auto widthOf = [&] {
+        CFormPage page(html);
+        auto buttons = FindAll<CFormControl>(page.page, FormControl);
+        return buttons.empty() ? -1 : buttons[0]->GetWidth();
+    };
+    EXPECT_EQ(widthOf(), 2 * defaults.m_nAveCharWidth + 2 * defaults.m_nBaseX);
+    CFormControl::s_measureRoutine = [](const CString& text) { return CControlSize{text.GetLength() * 11, 13}; };
+    EXPECT_EQ(widthOf(), 2 * 11 + 2 * defaults.m_nBaseX);
+}

@@ -139,3 +139,24 @@ TEST_F(FormElementsWriter, IdAttributeBecomesTheElementName)
         EXPECT_EQ(extra, c.rest) << c.extra;
     }
 }
+
+TEST_F(FormElementsWriter, InsertedPushButtonIsNamedAfterItsKind)
+{
+    const struct
+    {
+        const char* name;
+        int code;
+        const char* written;
+    } cases[] = {
+        {"", CFormPushButton::CodeSubmit, "<input type=\"submit\" value=\"Submit\" name=\"Submit\">"},
+        {"", CFormPushButton::CodeReset, "<input type=\"reset\" value=\"Reset\" name=\"Reset\">"},
+        {"go", CFormPushButton::CodeSubmit, "<input type=\"submit\" name=\"go\">"},
+    };
+    for (const auto& c : cases) {
+        CControlAttributes attributes;
+        attributes.m_strName = c.name;
+        std::unique_ptr<CFormPushButton> button(CFormPushButton::CreateInserted(nullptr, nullptr, attributes, c.code));
+        EXPECT_EQ(WriteElement(*button), c.written) << c.name;
+        EXPECT_EQ(button->m_strFieldName, button->m_strButtonName);
+    }
+}
