@@ -337,6 +337,7 @@ void WrapInImplicitForm(CHTMLDoc& page, CComposite*& cursor)
     if (!form->HasParent()) {
         form->DeleteAllChildren();
         form->FreeIfUnreferenced();
-    }
+    } else
+        cursor = form; // wherever the container put it (a list puts it into a new item)
     if (!cursor) cursor = &page;
 }

@@ -153,13 +153,26 @@ bool CFormControl::Preformatted() const
 // readable; a reader takes a line break for a blank, so it is written only where a blank is
 // already, or where the reader drops it (at the start of a line), else the page would gain a
 // blank between words or controls on every save.
+namespace {
+// A block written without a tag next to another such block: their lines run into one when the
+// page is read again, so the edge between them is no line start.
+bool JoinsLine(const CHtmlNode* neighbour)
+{
+    return neighbour && neighbour->IsType(TextBlock) &&
+           static_cast<const CComposite*>(neighbour)->GetParaFormat() == 10;
+}
+} // namespace
+
 bool CFormControl::BlankFitsBefore() const
 {
     if (Preformatted()) return false;
     const CHtmlNode* previous = GetPrevSibling();
-    if (!previous) return GetParent() && GetParent()->IsType(TextBlock);
+    if (!previous) return GetParent() && GetParent()->IsType(TextBlock) && !JoinsLine(GetParent()->GetPrevSibling());
     if (previous->IsType(LineBrk)) return true;
-    if (!previous->IsType(ElementType::TString)) return false;
+    // Character-format tags written between the two would part the blank from the line break.
+    if (!previous->IsType(ElementType::TString) ||
+        static_cast<const CElement*>(previous)->m_nAttributes != m_nAttributes)
+        return false;
     const CString& text = static_cast<const CTString*>(previous)->GetText();
     return !text.IsEmpty() && text[text.GetLength() - 1] == ' ';
 }
@@ -167,9 +180,13 @@ bool CFormControl::BlankFitsBefore() const
 bool CFormControl::BlankFitsAfter() const
 {
     if (Preformatted()) return false;
+    // At the end of its line the control may still stand in a link or a font run, whose end tags
+    // follow it: a line break there would become a blank inside them.
     const CHtmlNode* next = GetNextSibling();
-    if (!next || next->IsStructuralMarker() || next->IsType(LineBrk)) return true;
-    if (!next->IsType(ElementType::TString)) return false;
+    if (!next || next->IsType(ParaBrk)) return false;
+    if (next->IsStructuralMarker() || next->IsType(LineBrk)) return true;
+    if (!next->IsType(ElementType::TString) || static_cast<const CElement*>(next)->m_nAttributes != m_nAttributes)
+        return false;
     const CString& text = static_cast<const CTString*>(next)->GetText();
     return !text.IsEmpty() && text[0] == ' ';
 }

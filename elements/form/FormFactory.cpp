@@ -143,13 +143,20 @@ void DropBlanksAroundHiddenInput(ParseNode& node, CComposite* cursor)
     while (next && (IsBlankText(next) || IsHiddenInput(next)))
         next = next->next;
     const ParseNode* parent = ParentOf(&node);
-    const bool lineEnds = next ? BreaksLine(next->code) : !parent || BreaksLine(parent->code);
+    const bool lineEnds = next ? BreaksLine(next->code) : !parent || !ParentOf(parent) || BreaksLine(parent->code);
     if (!lineEnds) return;
     CString text = run->GetText();
     int length = text.GetLength();
     while (length > 0 && text[length - 1] == ' ')
         --length;
-    if (length > 0 && length < text.GetLength()) run->SetText(text.Left(length));
+    if (length == text.GetLength()) return;
+    if (length > 0) {
+        run->SetText(text.Left(length));
+        return;
+    }
+    // A run of blanks only goes with them.
+    run->GetParent()->RemoveChildAt(run, nullptr);
+    run->FreeIfUnreferenced();
 }
 
 CForm* FormAt(CComposite* cursor, const CParseState& state)

@@ -65,10 +65,12 @@ TEST_F(FormElementsWriter, EachControlWritesItsPiecesInOrder)
          "\n<select  name = \"m\" SIZE=3>\n<option>A &lt;&&gt; B</select>"},
         // Text area: every line, whatever the rows, with its line breaks.
         {"<textarea name=t rows=2 cols=20>1\n2\n3\n4\n5</textarea>",
-         "\n<textarea name = \"t\" rows = 2 cols = 20>1\n2\n3\n4\n5</textarea>\n"},
-        {"<textarea name=t>a &lt;b&gt;</textarea>", "\n<textarea name = \"t\">a &lt;b&gt;</textarea>\n"},
+         "\n<textarea name = \"t\" rows = 2 cols = 20>1\n2\n3\n4\n5</textarea>"},
+        {"<textarea name=t>a &lt;b&gt;</textarea>", "\n<textarea name = \"t\">a &lt;b&gt;</textarea>"},
+        // A line break after the end tag only where a blank follows anyway.
+        {"<textarea name=t>a</textarea> b", "\n<textarea name = \"t\">a</textarea>\n"},
         // A text that begins with a line break keeps it past the one a reader drops.
-        {"<textarea name=t>\n\nsecond</textarea>", "\n<textarea name = \"t\">\n\nsecond</textarea>\n"},
+        {"<textarea name=t>\n\nsecond</textarea>", "\n<textarea name = \"t\">\n\nsecond</textarea>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WriteOnlyControl(c.html), c.written) << c.html;
