@@ -249,7 +249,7 @@ CControlAttributes CFormEditBox::GetAttributes() const
 
 void CFormEditBox::UpdateWindowFromElement()
 {
-    if (!m_pWindow) return;
+    if (!OwnsWindow()) return;
     m_pWindow->SetText(m_strValue);
     m_pWindow->SetTextLimit(m_nMaxLength == 65535 ? 0 : m_nMaxLength);
 }
@@ -317,7 +317,7 @@ CControlAttributes CFormMultiEdit::GetAttributes() const
 
 void CFormMultiEdit::UpdateWindowFromElement()
 {
-    if (m_pWindow) m_pWindow->SetText(m_strText);
+    if (OwnsWindow()) m_pWindow->SetText(m_strText);
 }
 
 void CFormMultiEdit::WriteHtml(CHtmlFormatter& out)
@@ -372,7 +372,7 @@ CControlAttributes CFormToggle::GetAttributes() const
 
 void CFormToggle::UpdateWindowFromElement()
 {
-    if (m_pWindow) m_pWindow->SetCheck(m_bChecked != 0);
+    if (OwnsWindow()) m_pWindow->SetCheck(m_bChecked != 0);
 }
 
 CFormCheckBox::CFormCheckBox(IControlHost* host, CHTMLDoc* page, const CControlAttributes& attributes)
@@ -493,7 +493,7 @@ CControlAttributes CFormPushButton::GetAttributes() const
 
 void CFormPushButton::UpdateWindowFromElement()
 {
-    if (!m_pWindow) return;
+    if (!OwnsWindow()) return;
     // A button without a label shows the one a browser shows.
     m_pWindow->SetText(!m_bHasLabel ? CString(m_nKind == KindSubmit ? "Submit" : "Reset") : m_strLabel);
 }
@@ -546,7 +546,7 @@ void CFormSelect::TakeOptionDefinitions(std::vector<COptionDefinition> options)
 
 void CFormSelect::UpdateWindowFromElement()
 {
-    if (!m_pWindow) return;
+    if (!OwnsWindow()) return;
     std::vector<CString> texts;
     std::vector<int> selected;
     for (size_t i = 0; i < m_options.size(); ++i) {

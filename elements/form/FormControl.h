@@ -147,6 +147,8 @@ public:
     // Pushes the element's state into its live control.
     virtual void UpdateWindowFromElement() {}
     IControlWindow* GetWindow() const { return m_pWindow.get(); }
+    // A clone shares its source's control until it takes it over: only the owner shows itself.
+    bool OwnsWindow() const { return m_pWindow && m_pWindow->GetOwner() == this; }
     IControlHost* GetHost() const { return m_pHost; }
     bool IsShown() const { return m_bShown != 0; }
     // The radio buttons of a form answer this; every other control ignores it.
