@@ -10,13 +10,17 @@
 
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
+#include "elements/form/FormFactory.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 std::string LoadAndWrite(const std::string& html)
 {
+    // Forms and their controls are built as the page editor builds them.
+    CFormElementFactory forms;
     auto page = std::make_unique<CHTMLDoc>();
+    page->m_pFactory = &forms;
     page->LoadBuffer(html);
     CMemoryHtmlFormatter out;
     page->WriteHtml(out);
