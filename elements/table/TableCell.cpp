@@ -204,6 +204,8 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
     if (!m_pPage || !node.firstChild) return;
     CTableCellPage& page = *m_pPage;
     page.Clear();
+    // Forms and framesets inside the cell are built as the page around the table builds them.
+    if (namePage) page.m_pFactory = namePage->m_pFactory;
     page.m_parseState = state;
     // An applet or list box left open in the page around the table is not this page's: its end
     // would move the builder's cursor out of the cell.
