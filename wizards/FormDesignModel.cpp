@@ -86,7 +86,8 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     }
 
     const CString table = Upper(m_definition.m_strDbName);
-    m_dictionary = std::make_unique<CDataDictionary>(&m_rows, dataFolder + (table.IsEmpty() ? base : table) + "_def.dbf");
+    m_dictionary =
+        std::make_unique<CDataDictionary>(&m_rows, dataFolder + (table.IsEmpty() ? base : table) + "_def.dbf");
     LoadFieldList();
     return TRUE;
 }
@@ -245,8 +246,9 @@ CFormCheck CFormDesignModel::CheckFields() const
 
 bool CFormDesignModel::IsFieldNameUsed(const CFormFieldData& field, const CString& name) const
 {
-    return std::any_of(m_rebuilt.begin(), m_rebuilt.end(),
-                       [&](const CFormFieldData* other) { return other != &field && other->Name().CompareNoCase(name) == 0; });
+    return std::any_of(m_rebuilt.begin(), m_rebuilt.end(), [&](const CFormFieldData* other) {
+        return other != &field && other->Name().CompareNoCase(name) == 0;
+    });
 }
 
 void CFormDesignModel::DeriveName(CFormFieldData& field, int& counter) const

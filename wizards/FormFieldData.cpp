@@ -30,9 +30,9 @@ const TypeFlags kTypeFlags[] = {
 };
 
 const TypeFlags kKindFlags[] = {
-    {VALID_NONE, 0, 0},        {VALID_ALPHANUMERIC, 2, 4}, {VALID_CREDIT_CARD, 2, 4}, {VALID_PHONE, 2, 4},
-    {VALID_CUSTOM, 2, 996},    {VALID_NUMBER, 2, 24},      {VALID_EMAIL, 2, 4},       {VALID_URL, 2, 4},
-    {VALID_CURRENCY, 2, 24},
+    {VALID_NONE, 0, 0},  {VALID_ALPHANUMERIC, 2, 4}, {VALID_CREDIT_CARD, 2, 4},
+    {VALID_PHONE, 2, 4}, {VALID_CUSTOM, 2, 996},     {VALID_NUMBER, 2, 24},
+    {VALID_EMAIL, 2, 4}, {VALID_URL, 2, 4},          {VALID_CURRENCY, 2, 24},
 };
 
 void Lookup(const TypeFlags* table, size_t count, int id, unsigned& required, unsigned& allowed)
@@ -87,8 +87,8 @@ void GetFieldTypeFlags(int typeId, unsigned& required, unsigned& allowed)
 
 const std::vector<int>& OfferedFieldTypes()
 {
-    static const std::vector<int> types = {FIELD_TEXT,  FIELD_TEXTAREA, FIELD_HIDDEN, FIELD_CHECKBOX, FIELD_RADIO,
-                                           FIELD_LISTBOX, FIELD_DROPDOWN, FIELD_FILE, FIELD_PASSWORD};
+    static const std::vector<int> types = {FIELD_TEXT,    FIELD_TEXTAREA, FIELD_HIDDEN, FIELD_CHECKBOX, FIELD_RADIO,
+                                           FIELD_LISTBOX, FIELD_DROPDOWN, FIELD_FILE,   FIELD_PASSWORD};
     return types;
 }
 
@@ -282,8 +282,7 @@ CFormCheck CFormFieldSettings::Validate()
     if ((Needs(FT_MAXLENGTH) || !maxLength.IsEmpty()) &&
         !ReadRange(maxLength, widthRead ? widthValue : 1, 255, value, check, IDC_FIELD_MAXLEN))
         return check;
-    if (Needs(FT_DEFAULT) && defaultValue.IsEmpty())
-        return {LoadResString(IDS_FORM_NEED_DEFAULT), IDC_FIELD_DEFAULT};
+    if (Needs(FT_DEFAULT) && defaultValue.IsEmpty()) return {LoadResString(IDS_FORM_NEED_DEFAULT), IDC_FIELD_DEFAULT};
     DropDisallowed();
     return check;
 }

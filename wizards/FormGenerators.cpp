@@ -224,8 +224,7 @@ void KindBlock(CString& out, const CString& name, const CString& desc, const CSt
     Line(out, 1, "}");
 }
 
-void RangeBlock(CString& out, const CString& name, const CString& desc, const CString& lowText,
-                const CString& highText)
+void RangeBlock(CString& out, const CString& name, const CString& desc, const CString& lowText, const CString& highText)
 {
     const CString low = lowText.IsEmpty() ? CString() : WholeNumber(lowText);
     const CString high = highText.IsEmpty() ? CString() : WholeNumber(highText);
@@ -235,8 +234,9 @@ void RangeBlock(CString& out, const CString& name, const CString& desc, const CS
         Line(out, 3, name + " > " + high + ")) ");
         Line(out, 2, "{");
         Line(out, 3, FailureLine(desc, false));
-        Line(out, 3, "print( \"The number entered \" &" + name + " & \" is not between \t\t\t\t" + low + " and " +
-                         high + "\");");
+        Line(out, 3,
+             "print( \"The number entered \" &" + name + " & \" is not between \t\t\t\t" + low + " and " + high +
+                 "\");");
     } else if (!low.IsEmpty()) {
         Line(out, 1, "if (length( " + name + " ) > 0) { ");
         Line(out, 2, "if ( " + name + " < " + low + ") ");
@@ -287,7 +287,10 @@ CString MakeValidationScript(const std::vector<const CFormFieldData*>& fields)
         case VALID_EMAIL:
         case VALID_CREDIT_CARD: {
             if (message.IsEmpty()) message = fallback;
-            const char* code = kind == VALID_ALPHANUMERIC ? "A" : kind == VALID_NUMBER ? "N" : kind == VALID_EMAIL ? "E" : "C";
+            const char* code = kind == VALID_ALPHANUMERIC ? "A"
+                               : kind == VALID_NUMBER     ? "N"
+                               : kind == VALID_EMAIL      ? "E"
+                                                          : "C";
             KindBlock(out, name, desc, message, code);
             if (kind == VALID_NUMBER) RangeBlock(out, name, desc, field->Get(DD_VALIDLOW), field->Get(DD_VALIDHIGH));
             break;
@@ -494,14 +497,15 @@ BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path)
 
 namespace {
 
-constexpr int kInputFile = 0, kInputRadio = 1, kInputCheckBox = 2, kInputText = 4, kInputHidden = 6,
-              kInputPassword = 7, kInputSubmit = 9;
+constexpr int kInputFile = 0, kInputRadio = 1, kInputCheckBox = 2, kInputText = 4, kInputHidden = 6, kInputPassword = 7,
+              kInputImage = 8, kInputSubmit = 9, kInputReset = 10;
 
 bool IsInputOf(const CTagRecord* rec, int type, const char* typeName)
 {
     if (!rec || rec->GetTagId() != TAG_INPUT || rec->m_bEnd) return false;
     const auto* input = static_cast<const CTagInput*>(rec);
-    return input->m_nType == type || (input->m_nType == INPUT_TYPE_OTHER && input->m_strType.CompareNoCase(typeName) == 0);
+    return input->m_nType == type ||
+           (input->m_nType == INPUT_TYPE_OTHER && input->m_strType.CompareNoCase(typeName) == 0);
 }
 
 // Inserts records one after the other in front of the SUBMIT button.
@@ -665,8 +669,9 @@ bool FitsType(const CTagRecord* rec, int type)
     case FIELD_DROPDOWN: return rec->GetTagId() == TAG_SELECT;
     case FIELD_CHECKBOX: return IsInputOf(rec, kInputCheckBox, "checkbox");
     case FIELD_RADIO: return IsInputOf(rec, kInputRadio, "radio");
-    default: return rec->GetTagId() == TAG_INPUT && !IsInputOf(rec, kInputRadio, "radio") &&
-                    !IsInputOf(rec, kInputCheckBox, "checkbox") && !IsInputOf(rec, kInputSubmit, "submit");
+    default:
+        return rec->GetTagId() == TAG_INPUT && !IsInputOf(rec, kInputRadio, "radio") &&
+               !IsInputOf(rec, kInputCheckBox, "checkbox") && !IsInputOf(rec, kInputSubmit, "submit");
     }
 }
 
@@ -737,6 +742,10 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
                 submit = rec;
                 break;
             }
+            // Buttons and nameless inputs describe no field: they are never taken out.
+            if (input->m_strName.IsEmpty() || IsInputOf(rec, kInputReset, "reset") ||
+                IsInputOf(rec, kInputImage, "image"))
+                break;
             controls.emplace(input->m_strName, rec);
             if (IsInputOf(rec, kInputRadio, "radio")) controls.emplace(input->m_strName + input->m_strValue, rec);
             break;
