@@ -4,6 +4,7 @@
 #include "site/WebIndexPage.h"
 #include "site/designer_ui/DesignerUi.h"
 #include "wizards/WizardStrings.h"
+#include "wizards/ui/FormWizard.h"
 #include "wizards/ui/SearchWizard.h"
 
 WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
@@ -13,11 +14,8 @@ WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
         const CSearchWizardSetup setup{m_strWebFolder, m_strDataFolder, m_strWebName};
         return RunSearchWizard(m_pParent, *page, setup) == ID_WIZFINISH ? WizardResult::Finish : WizardResult::Cancel;
     }
-    if (type == PAGE_FORM) {
-        // Ends like a cancelled wizard: a new form page is taken out again rather than left
-        // without its form.
-        AfxMessageBox(IDS_FORM_WIZARD_MISSING, MB_OK | MB_ICONINFORMATION);
-        return WizardResult::Cancel;
-    }
+    if (type == PAGE_FORM && page)
+        return RunFormWizard(m_pParent, *page, m_strWebFolder, m_strDataFolder) == ID_WIZFINISH ? WizardResult::Finish
+                                                                                                : WizardResult::Cancel;
     return WizardResult::NoWizard;
 }
