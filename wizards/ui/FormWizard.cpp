@@ -295,9 +295,11 @@ bool CFormFieldWizOptionsPage::BuildPage(wxWindow* parent)
     if (!LoadFromXrc(parent, "IDD_FIELD_OPTIONS")) return false;
     wxListCtrl* list = List();
     const int width = list->GetClientSize().GetWidth();
-    list->AppendColumn("Name", wxLIST_FORMAT_LEFT, (width - 60) / 2);
-    list->AppendColumn("Value", wxLIST_FORMAT_LEFT, (width - 60) / 2);
-    list->AppendColumn("Selected", wxLIST_FORMAT_LEFT, 56);
+    // The "Selected" column fits its header; the other two share the rest.
+    const int selectedWidth = list->GetTextExtent("Selected").GetWidth() + 20;
+    list->AppendColumn("Name", wxLIST_FORMAT_LEFT, (width - selectedWidth - 4) / 2);
+    list->AppendColumn("Value", wxLIST_FORMAT_LEFT, (width - selectedWidth - 4) / 2);
+    list->AppendColumn("Selected", wxLIST_FORMAT_LEFT, selectedWidth);
     list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateButtons(); });
     list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
     list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnModify(); });
