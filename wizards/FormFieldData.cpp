@@ -179,8 +179,9 @@ CFormFieldData::CFormFieldData(const CFormFieldData& other) : m_row(other.m_row)
 
 bool CFormFieldData::IsYes(int column) const
 {
+    // The dictionary keeps these columns as logical fields, which read back as "T" or "F".
     const CString& text = m_row[column];
-    return !text.IsEmpty() && (text[0] == 'Y' || text[0] == 'y');
+    return !text.IsEmpty() && (text[0] == 'Y' || text[0] == 'y' || text[0] == 'T' || text[0] == 't');
 }
 
 void CFormFieldData::MarkModified()

@@ -136,7 +136,8 @@ public:
 
     const CString& Get(int column) const { return m_row[column]; }
     void Set(int column, const CString& text) { m_row[column] = text; }
-    // Yes/no columns: true when the first character is "Y" in any case; written "YES" or "NO".
+    // Yes/no columns: true when the first character is "Y" (or a logical field's "T") in any
+    // case; written "YES" or "NO".
     bool IsYes(int column) const;
     void SetYes(int column, bool yes) { m_row[column] = yes ? "YES" : "NO"; }
 

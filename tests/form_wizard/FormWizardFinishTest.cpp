@@ -73,7 +73,8 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
 {
     ScriptedMessageBoxes boxes;
     ASSERT_EQ(
-        Run({{FIELD_TEXT, "Name", "20"}, {FIELD_TEXT, "City", "20"}, {FIELD_TEXT, "Note", "20"}}, Database("guests")),
+        Run({{FIELD_TEXT, "Name", "20", "", "", "", true}, {FIELD_TEXT, "City", "20"}, {FIELD_TEXT, "Note", "20"}},
+            Database("guests")),
         1);
     const std::vector<CString> first = {"ID", "DATETIME", "NAME", "CITY", "NOTE"};
     ASSERT_EQ(Columns("GUESTS"), first);
@@ -98,6 +99,9 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
     EXPECT_FALSE(model.RemoveFieldAt(0));
     EXPECT_TRUE(model.Buttons(1).systemWarning);
     ASSERT_EQ(model.FieldAt(4).Name(), CString("NOTE"));
+    // Ticks come back from the dictionary's logical columns.
+    EXPECT_TRUE(model.FieldAt(2).IsYes(DD_REQUIRED));
+    EXPECT_FALSE(model.FieldAt(3).IsYes(DD_REQUIRED));
     EXPECT_TRUE(model.RemoveFieldAt(4));
     AddFields(model, {{FIELD_TEXT, "Phone", "15"}});
     EXPECT_EQ(model.MoveUp(4), 3);

@@ -182,6 +182,16 @@ BOOL CFormFieldValidation::OnInitDialog()
 BOOL CFormFieldValidation::OnSetActive()
 {
     const BOOL result = CPropertyPage::OnSetActive();
+    ApplyEnabling();
+    // A page shown for the first time by a click on its tab is mapped after this: the state is
+    // set once more when it is.
+    CallAfter([this] { ApplyEnabling(); });
+    return result;
+}
+
+void CFormFieldValidation::ApplyEnabling()
+{
+    if (!m_pWnd) return;
     if (!Applies()) {
         for (int id : std::initializer_list<int>{IDC_VALID_KIND, IDC_VALID_MESSAGE, IDC_VALID_MINLEN, IDC_VALID_LOW,
                                                  IDC_VALID_HIGH, 1205, 1206, IDC_VALID_DIGITS, IDC_VALID_LETTERS,
@@ -191,7 +201,7 @@ BOOL CFormFieldValidation::OnSetActive()
         EnableItem(m_pWnd, IDC_VALID_KIND, true);
         UpdateKindControls();
     }
-    return result;
+    m_pWnd->Refresh();
 }
 
 void CFormFieldValidation::UpdateKindControls()
@@ -602,6 +612,8 @@ BOOL CFormEmailSaveDB::OnSetActive()
     if (CCWizardSheet* sheet = GetSheet()) sheet->ShowFinishButton(FALSE);
     const BOOL result = CCWizardPage::OnSetActive();
     if (CCWizardSheet* sheet = GetSheet()) sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    // Shown for the first time, the page is mapped after this: the state is set once more then.
+    CallAfter([this] { EnableControls(); });
     return result;
 }
 
@@ -614,6 +626,7 @@ void CFormEmailSaveDB::EnableControls()
     EnableItem(m_pWnd, 1192, checked(1196));
     for (int id : {1193, 1198, 1194, 1197})
         EnableItem(m_pWnd, id, checked(1195));
+    if (m_pWnd) m_pWnd->Refresh();
 }
 
 void CFormEmailSaveDB::OnNameChanged()

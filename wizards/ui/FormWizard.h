@@ -45,6 +45,8 @@ public:
     void UpdateKindControls();
     // Validation applies to the field's type.
     bool Applies() const;
+    // The controls enabled as the type and the kind allow.
+    void ApplyEnabling();
 
 protected:
     bool BuildPage(wxWindow* parent) override;
