@@ -25,12 +25,6 @@ CString Number(int n)
     return text;
 }
 
-bool HasBytes(const CString& path)
-{
-    long long size = 0, mtime = 0;
-    return GetFileInfo(path, size, mtime) && size > 0;
-}
-
 bool IsKind(const CFormFieldData& field, const char* kind)
 {
     return field.Internal().CompareNoCase(kind) == 0;
@@ -71,7 +65,7 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     m_definition.m_strPath = webFolder + base + ".dat";
 
     const CString page = webFolder + base + ".html";
-    if (HasBytes(page)) {
+    if (FileHasBytes(page)) {
         CTagDocument doc(page);
         if (!doc.Load()) {
             AfxMessageBox(IDS_FORM_PARSE_FAILED, MB_OK);

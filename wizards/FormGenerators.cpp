@@ -5,6 +5,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/html/HtmlEntities.h"
 #include "site/IndexFormat.h"
@@ -112,6 +113,12 @@ void WriteControl(CPageWriter& out, const CFormFieldData& field)
 }
 
 } // namespace
+
+bool FileHasBytes(const CString& path)
+{
+    long long size = 0, mtime = 0;
+    return GetFileInfo(path, size, mtime) && size > 0;
+}
 
 CString CFormDescription::Base() const
 {

@@ -35,6 +35,9 @@ struct CFormDescription
     CString ScriptTable() const;
 };
 
+// True when the file exists and is not empty: such a page is updated in place, not written anew.
+bool FileHasBytes(const CString& path);
+
 // A text for a double-quoted string literal of the script: backslash, quote and line breaks
 // escaped.
 CString EscapeForScript(const CString& text);

@@ -20,12 +20,6 @@ CString Formatted(UINT id, const CString& arg)
     return text;
 }
 
-bool HasBytes(const CString& path)
-{
-    long long size = 0, mtime = 0;
-    return GetFileInfo(path, size, mtime) && size > 0;
-}
-
 // The files of one Finish, each written first beside its target and put in place together.
 class CStagedFiles
 {
@@ -171,7 +165,7 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings)
     CStagedFiles staged;
     bool ok = true;
     bool writeNew = true;
-    if (HasBytes(page)) {
+    if (FileHasBytes(page)) {
         const int result = UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, staged.Stage(page));
         if (result == 0) {
             writeNew = false;

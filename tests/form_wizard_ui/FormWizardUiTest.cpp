@@ -108,6 +108,9 @@ void FillFieldSheet(CFormFieldWizard* sheet, const NewField& field, const char* 
     ASSERT_TRUE(sheet->SetActivePage(&sheet->m_validationPage));
     CFormFieldValidation& valid = sheet->m_validationPage;
     EXPECT_TRUE(Enabled(valid, IDC_VALID_KIND));
+    // No kind chosen yet: nothing else to fill in.
+    for (int id : {IDC_VALID_MESSAGE, IDC_VALID_MINLEN, IDC_VALID_LOW, IDC_VALID_DIGITS})
+        EXPECT_FALSE(Enabled(valid, id)) << id;
     Pick(valid, IDC_VALID_KIND, field.kind);
     SetText(valid, IDC_VALID_MINLEN, field.minLength);
     SetText(valid, IDC_VALID_LOW, field.low);

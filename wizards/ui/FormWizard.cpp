@@ -74,6 +74,14 @@ void FillChoice(wxWindow* page, int id, const std::vector<int>& ids)
         choice->Append(ToWx(FieldTypeName(type)));
 }
 
+// Selects and focuses a row of a report list (none for an index outside it).
+void SelectRow(wxListCtrl* list, int row)
+{
+    if (row < 0 || row >= list->GetItemCount()) return;
+    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list->EnsureVisible(row);
+}
+
 void BindButton(wxWindow* page, int id, std::function<void()> handler)
 {
     if (wxWindow* w = page->FindWindow(id)) w->Bind(wxEVT_BUTTON, [handler](wxCommandEvent&) { handler(); });
@@ -338,11 +346,7 @@ void CFormFieldWizOptionsPage::Fill(int select)
         list->SetItem(row, 1, ToWx(m_options[i].value));
         list->SetItem(row, 2, m_options[i].selected ? "Yes" : "No");
     }
-    if (select >= 0 && select < list->GetItemCount()) {
-        list->SetItemState(select, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        list->EnsureVisible(select);
-    }
+    SelectRow(list, select);
     UpdateButtons();
 }
 
@@ -500,11 +504,7 @@ void CFormDesignPage::FillList(int select)
         list->SetItem(row, 4, field.IsYes(DD_REQUIRED) ? "Yes" : "No");
         list->SetItem(row, 5, ToWx(field.Internal().IsEmpty() ? CString(kKindUser) : field.Internal()));
     }
-    if (select >= 0 && select < list->GetItemCount()) {
-        list->SetItemState(select, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        list->EnsureVisible(select);
-    }
+    SelectRow(list, select);
     UpdateFieldButtons();
     if (CCWizardSheet* sheet = GetSheet()) sheet->SetWizardButtons(m_model.FieldCount() > 0 ? PSWIZB_NEXT : 0);
 }
