@@ -615,54 +615,110 @@ void InsertRadioOption(CBlockInserter& at, const CFormFieldData& field, const CF
     at.Add<CTagBr>();
 }
 
-// A new field's row in paragraph mode; false for a field that has no control on a form page.
-bool InsertFieldRow(CBlockInserter& at, const CFormFieldData& field, int type)
+// How a field's row is laid out: in paragraphs (a form page) or as a table row (the store's
+// order form, whose values are all the server's field references).
+struct CRowLayout
+{
+    bool table = false;
+    bool references = false;
+};
+
+// The start of a row: the caption in bold over the control, or a header cell beside it.
+void BeginFieldRow(CBlockInserter& at, const CString& caption, const CRowLayout& layout, const char* align, int span)
+{
+    if (!layout.table) {
+        at.Caption(caption);
+        return;
+    }
+    at.Add<CTagTr>();
+    at.Add<CTagTh>().m_strAlign = align;
+    if (!caption.IsEmpty()) at.Text(caption);
+    at.Add<CTagTh>(TRUE);
+    auto& cell = at.Add<CTagTd>();
+    if (span > 0) cell.m_nColSpan = span;
+}
+
+void EndFieldRow(CBlockInserter& at, const CRowLayout& layout)
+{
+    if (!layout.table) return;
+    at.Add<CTagTd>(TRUE);
+    at.Add<CTagTr>(TRUE);
+}
+
+// A new field's row; false for a field that has no control on a form page.
+bool InsertFieldRow(CBlockInserter& at, const CFormFieldData& field, int type, const CRowLayout& layout = {})
 {
     const CString& caption = field.Desc();
+    auto input = [&](int inputType, bool withMaxLength) -> CTagInput& {
+        auto& record = at.Add<CTagInput>();
+        SetInput(record, inputType, field, withMaxLength);
+        if (layout.references) record.m_strValue = Reference(field.Name());
+        return record;
+    };
     switch (type) {
     case FIELD_DATE_TIME: return false;
     case FIELD_HIDDEN: {
-        auto& input = at.Add<CTagInput>();
-        SetInput(input, kInputHidden, field, true);
-        input.m_strValue = field.Get(DD_VALUE);
+        auto& record = input(kInputHidden, true);
+        if (!layout.references) record.m_strValue = field.Get(DD_VALUE);
         return true;
     }
-    case FIELD_TEXTAREA:
-        at.Caption(caption);
-        SetTextArea(at.Add<CTagTextarea>(), field);
+    case FIELD_TEXTAREA: {
+        BeginFieldRow(at, caption, layout, "right", 0);
+        auto& area = at.Add<CTagTextarea>();
+        SetTextArea(area, field);
+        if (layout.references) area.m_strContent = Reference(field.Name());
+        EndFieldRow(at, layout);
         return true;
+    }
     case FIELD_LISTBOX:
     case FIELD_DROPDOWN:
-        at.Caption(caption);
+        BeginFieldRow(at, caption, layout, "right", 0);
         SetSelect(at.Add<CTagSelect>(), field);
+        EndFieldRow(at, layout);
         return true;
     case FIELD_CHECKBOX:
-        at.Add<CTagP>();
-        SetCheckBox(at.Add<CTagInput>(), field);
-        if (!caption.IsEmpty()) {
-            at.Add<CTagB>();
-            at.Text(caption);
-            at.Add<CTagB>(TRUE);
+        // The box sends the field's value under the field's name, with its caption beside it.
+        if (layout.table) {
+            at.Add<CTagTr>();
+            at.Add<CTagTh>().m_strAlign = "center";
+            SetCheckBox(at.Add<CTagInput>(), field);
+            at.Add<CTagTh>(TRUE);
+            at.Add<CTagTd>().m_nColSpan = 4;
+            if (!caption.IsEmpty()) at.Text(caption);
+            at.Add<CTagTd>(TRUE);
+            at.Add<CTagTr>(TRUE);
+        } else {
+            at.Add<CTagP>();
+            SetCheckBox(at.Add<CTagInput>(), field);
+            if (!caption.IsEmpty()) {
+                at.Add<CTagB>();
+                at.Text(caption);
+                at.Add<CTagB>(TRUE);
+            }
+            at.Add<CTagP>(TRUE);
         }
-        at.Add<CTagP>(TRUE);
         return true;
     case FIELD_RADIO:
-        at.Caption(caption);
+        BeginFieldRow(at, caption, layout, "right", 0);
         for (const auto& option : field.Options())
             InsertRadioOption(at, field, *option);
+        EndFieldRow(at, layout);
         return true;
     case FIELD_FILE:
     case FIELD_IMAGE_FILE:
-        at.Caption(caption);
-        SetInput(at.Add<CTagInput>(), kInputFile, field, false);
+        BeginFieldRow(at, caption, layout, "right", 3);
+        input(kInputFile, false);
+        EndFieldRow(at, layout);
         return true;
     case FIELD_PASSWORD:
-        at.Caption(caption);
-        SetInput(at.Add<CTagInput>(), kInputPassword, field, true);
+        BeginFieldRow(at, caption, layout, "right", 3);
+        input(kInputPassword, true);
+        EndFieldRow(at, layout);
         return true;
     default:
-        at.Caption(caption);
-        SetInput(at.Add<CTagInput>(), kInputText, field, true);
+        BeginFieldRow(at, caption, layout, "right", 3);
+        input(kInputText, true);
+        EndFieldRow(at, layout);
         return true;
     }
 }
@@ -820,4 +876,104 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
         return 1;
     }
     return 0;
+}
+
+// ---- the store's order form and confirmation pages ----
+
+namespace {
+
+void InsertOrderTable(CBlockInserter& at, bool widthInPercent, const char* hrAlign)
+{
+    auto& rule = at.Add<CTagHr>();
+    rule.m_bNoShade = 1;
+    rule.m_nSize = 1;
+    rule.m_strAlign = hrAlign;
+    auto& table = at.Add<CTagTable>();
+    table.m_nBorder = 0;
+    table.m_nCellSpacing = 0;
+    table.m_nCellPadding = 4;
+    if (!widthInPercent) {
+        table.m_bWidthPercent = 0;
+        table.m_nWidth = -1;
+    }
+}
+
+bool IsMarker(const CTagRecord* rec, const char* marker)
+{
+    if (!rec || rec->GetTagId() != TAG_COMMENT) return false;
+    CString text = static_cast<const CTagComment*>(rec)->m_strText;
+    text.Trim();
+    return text.CompareNoCase(marker) == 0;
+}
+
+} // namespace
+
+int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                       const std::vector<const CFormFieldData*>& fields)
+{
+    CTagDocument doc(pagePath);
+    if (!doc.Load()) return 1;
+    const int begin = doc.ClearBetweenMarkers(beginMarker, endMarker);
+    if (begin < 0) {
+        ShowMessages(doc);
+        return 2;
+    }
+    CBlockInserter at(doc, begin + 1);
+    InsertOrderTable(at, true, "left");
+    const CRowLayout layout{true, true};
+    for (const CFormFieldData* field : fields) {
+        if (!field || field->IsSystem()) continue;
+        const int type = TypeOf(*field);
+        // A file can be neither ordered nor shown back.
+        if (type == FIELD_FILE || type == FIELD_IMAGE_FILE || type == FIELD_DATE_TIME) continue;
+        InsertFieldRow(at, *field, type, layout);
+    }
+    at.Add<CTagTable>(TRUE);
+    if (!doc.SaveAs(pagePath)) {
+        ShowMessages(doc);
+        return 1;
+    }
+    return 0;
+}
+
+BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields)
+{
+    CTagDocument doc(pagePath);
+    if (!doc.Load()) return FALSE;
+    int begin = -1, end = -1;
+    for (int i = 0; i < doc.GetRecordCount(); ++i) {
+        const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(i)].get();
+        if (begin < 0 && IsMarker(rec, kOrderConfirmBeginMarker)) begin = i;
+        if (IsMarker(rec, kOrderConfirmEndMarker)) end = i;
+    }
+    if (begin < 0 || end < 0) {
+        CString text;
+        text.Format("Warning: Unable to modify HTML file (%s).\nThis file is missing special TAGS:\n(%s) and "
+                    "\n(%s)\n, which are necessary for saving Store Wizard Order Confirmation Information.  Please "
+                    "repair then re-run this Wizard.",
+                    pagePath.c_str(), kOrderConfirmBeginMarker, kOrderConfirmEndMarker);
+        AfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
+    // What stood after the begin marker up to the next comment goes.
+    while (begin + 1 < doc.GetRecordCount()) {
+        const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(begin + 1)].get();
+        if (rec && rec->GetTagId() == TAG_COMMENT) break;
+        doc.DeleteAt(begin + 1);
+    }
+    CBlockInserter at(doc, begin + 1);
+    InsertOrderTable(at, false, "");
+    const CRowLayout layout{true, true};
+    for (const CFormFieldData* field : fields) {
+        if (!field || field->IsSystem()) continue;
+        BeginFieldRow(at, field->Desc(), layout, "right", 0);
+        at.Text(Reference(field->Name()) + " ");
+        EndFieldRow(at, layout);
+    }
+    at.Add<CTagTable>(TRUE);
+    if (!doc.SaveAs(pagePath)) {
+        ShowMessages(doc);
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -68,5 +68,19 @@ BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path);
 int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
                     const std::vector<const CFormFieldData*>& fields, const CString& savePath = CString());
 
+// The store's order form: the records between the markers are replaced by a table with one row
+// per field that can be ordered (no file or date-time field), each showing the server's field
+// reference. Returns 0 written, 1 the page cannot be loaded or saved, 2 the markers are missing.
+int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                       const std::vector<const CFormFieldData*>& fields);
+// The order confirmation: after its begin marker, up to the next comment, a table that lists
+// every non-system field's caption and reference. FALSE, after a warning naming the markers,
+// when one is missing (nothing is saved), or when the page cannot be loaded or saved.
+BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields);
+
+constexpr char kOrderFormBeginMarker[] = "MIRVAN: PRODUCT_ORDERFORM BEGIN";
+constexpr char kOrderFormEndMarker[] = "MIRVAN: PRODUCT_ORDERFORM END";
+constexpr char kOrderConfirmBeginMarker[] = "MIRVAN: PRODUCT_ORDERFORM_CONFIRM BEGIN";
+constexpr char kOrderConfirmEndMarker[] = "MIRVAN: PRODUCT_ORDERFORM_CONFIRM END";
 constexpr char kFormBeginMarker[] = "MIRVAN: FORM BEGIN";
 constexpr char kFormEndMarker[] = "MIRVAN: FORM END";

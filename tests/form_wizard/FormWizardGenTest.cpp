@@ -348,3 +348,44 @@ TEST_F(FormWizardGen, FormBlockUpdate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormWizardGen, StoreOrderPages)
+{
+    // Every kind of field; file and date-time fields cannot be ordered, the system field is never
+    // shown, the check box sends its value under its own name with its caption beside it.
+    auto fields = MakeFields({{FIELD_TEXT, "NAME", "Name", "", {}},
+                              {FIELD_TEXTAREA, "NOTE", "Note", "", {}},
+                              {FIELD_DROPDOWN, "SIZE", "Size", "", {{"Small", "S", true}, {"Large", "", false}}},
+                              {FIELD_RADIO, "SHIP", "Shipping", "", {{"Post", "P", false}}},
+                              {FIELD_HIDDEN, "SRC", "Source", "web", {}},
+                              {FIELD_CHECKBOX, "GIFT", "Gift wrap", "", {}},
+                              {FIELD_PASSWORD, "PIN", "Pin", "", {}},
+                              {FIELD_FILE, "PHOTO", "Photo", "", {}},
+                              {FIELD_DATE_TIME, "WHEN", "When", "", {}},
+                              {FIELD_TEXT, "ID", "ID", "", {}}});
+    fields.back()->Set(DD_INTERNAL, "SYSTEM");
+    const CString form =
+        WriteTempFile("order/st_orderform.html", ReadBytes(FixturePath("form_wizard/order/st_orderform.html")));
+    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields)), 0);
+    ExpectMatchesGolden(ReadBytes(form), FixturePath("form_wizard/order/st_orderform_written.html"));
+
+    const CString confirm =
+        WriteTempFile("order/st_orderconfirm.html", ReadBytes(FixturePath("form_wizard/order/st_orderconfirm.html")));
+    EXPECT_TRUE(WriteOrderConfirmPage(confirm, View(fields)));
+    ExpectMatchesGolden(ReadBytes(confirm), FixturePath("form_wizard/order/st_orderconfirm_written.html"));
+
+    // Pages without their markers are left as they were, after a warning.
+    const std::string plain = ReadBytes(FixturePath("form_wizard/order/nomarkers.html"));
+    const CString other = WriteTempFile("order/nomarkers.html", plain);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields)), 2);
+    EXPECT_FALSE(WriteOrderConfirmPage(other, View(fields)));
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_NE(boxes.Texts()[1].Find("Store Wizard Order Confirmation"), -1);
+    EXPECT_TRUE(SameBytes(plain, ReadBytes(other)));
+}
+
+} // namespace
