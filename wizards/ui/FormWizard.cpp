@@ -184,16 +184,15 @@ bool CFormFieldValidation::BuildPage(wxWindow* parent)
 BOOL CFormFieldValidation::OnInitDialog()
 {
     if (ValidationKindName(m_settings.kind).IsEmpty()) m_settings.kind = VALID_NONE;
-    return CPropertyPage::OnInitDialog();
+    const BOOL result = CPropertyPage::OnInitDialog();
+    ApplyEnabling();
+    return result;
 }
 
 BOOL CFormFieldValidation::OnSetActive()
 {
     const BOOL result = CPropertyPage::OnSetActive();
     ApplyEnabling();
-    // A page shown for the first time by a click on its tab is mapped after this: the state is
-    // set once more when it is.
-    CallAfter([this] { ApplyEnabling(); });
     return result;
 }
 
@@ -209,7 +208,6 @@ void CFormFieldValidation::ApplyEnabling()
         EnableItem(m_pWnd, IDC_VALID_KIND, true);
         UpdateKindControls();
     }
-    m_pWnd->Refresh();
 }
 
 void CFormFieldValidation::UpdateKindControls()
@@ -612,8 +610,6 @@ BOOL CFormEmailSaveDB::OnSetActive()
     if (CCWizardSheet* sheet = GetSheet()) sheet->ShowFinishButton(FALSE);
     const BOOL result = CCWizardPage::OnSetActive();
     if (CCWizardSheet* sheet = GetSheet()) sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
-    // Shown for the first time, the page is mapped after this: the state is set once more then.
-    CallAfter([this] { EnableControls(); });
     return result;
 }
 
@@ -626,7 +622,6 @@ void CFormEmailSaveDB::EnableControls()
     EnableItem(m_pWnd, 1192, checked(1196));
     for (int id : {1193, 1198, 1194, 1197})
         EnableItem(m_pWnd, id, checked(1195));
-    if (m_pWnd) m_pWnd->Refresh();
 }
 
 void CFormEmailSaveDB::OnNameChanged()
