@@ -57,6 +57,12 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     m_bFieldsModified = FALSE;
 
     const CString base = Base();
+    if (base.IsEmpty()) {
+        CString text;
+        text.Format(LoadResString(IDS_FORM_NO_BASE), pageFile.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     m_definition.Clear();
     m_definition.m_nPageType = 0;
     m_definition.SetTitle("");

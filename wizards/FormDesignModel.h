@@ -43,8 +43,9 @@ public:
     ~CFormDesignModel();
 
     // Starts a run for the page `pageFile` titled `title`; the folders end in "/". Reads the
-    // page's settings file and its table's dictionary. FALSE, after the message, when an
-    // existing page cannot be read or has no form block: the wizard then closes.
+    // page's settings file and its table's dictionary. FALSE, after the message, when the page's
+    // name does not end in ".html" or an existing page cannot be read or has no form block: the
+    // wizard then closes.
     BOOL BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title, const CString& pageFile);
 
     // ---- the field list ----

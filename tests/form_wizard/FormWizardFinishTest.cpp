@@ -290,6 +290,13 @@ TEST_F(FormWizardFinish, ExistingPageWithoutFormBlockClosesTheWizard)
     EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].Find("MIRVAN: FORM BEGIN"), -1);
+
+    // A page whose name gives its script and settings no name is refused before anything runs.
+    ScriptedMessageBoxes named;
+    named.Answer(IDOK);
+    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.htm"));
+    ASSERT_EQ(named.Texts().size(), 1u);
+    EXPECT_NE(named.Texts()[0].Find("does not end in \".html\""), -1);
 }
 
 TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
