@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+FieldSpec Choice(int type, const char* desc, std::vector<CFieldOptionEntry> options, const char* height, bool required)
+{
+    FieldSpec spec{type, desc};
+    spec.height = height;
+    spec.required = required;
+    spec.options = std::move(options);
+    return spec;
+}
+
 CFormFieldSettings SettingsOf(const FieldSpec& spec)
 {
     CFormFieldSettings s;

@@ -26,6 +26,10 @@ struct FieldSpec
     std::vector<CFieldOptionEntry> options = {};
 };
 
+// A list, drop-down or radio field with its options.
+FieldSpec Choice(int type, const char* desc, std::vector<CFieldOptionEntry> options, const char* height = "",
+                 bool required = false);
+
 // The pages' settings for a spec; both pass their checks.
 CFormFieldSettings SettingsOf(const FieldSpec& spec);
 CFieldValidationSettings ValidationOf(const FieldSpec& spec);

@@ -228,22 +228,7 @@ TEST_F(FormWizardList, NamesAreDerivedFromDescriptions)
 TEST_F(FormWizardList, RowsCarryTypesOptionsAndLocations)
 {
     AddFields(m_model, {{FIELD_TEXTAREA, "Notes", "40", "", "4"},
-                        {FIELD_RADIO,
-                         "Size",
-                         "",
-                         "",
-                         "",
-                         "",
-                         false,
-                         false,
-                         VALID_NONE,
-                         "",
-                         "",
-                         "",
-                         "",
-                         0,
-                         "",
-                         {{"Small", "S", false}, {"Large", "", true}}},
+                        Choice(FIELD_RADIO, "Size", {{"Small", "S", false}, {"Large", "", true}}),
                         {FIELD_PASSWORD, "Pin", "4", "4"},
                         {FIELD_CHECKBOX, "Subscribe"}});
     m_model.RebuildDictionaryRows();
