@@ -5,6 +5,7 @@
 #include "site/designer_ui/DesignerUi.h"
 #include "wizards/WizardStrings.h"
 #include "wizards/ui/DiscussionGroupWizard.h"
+#include "wizards/ui/FormWizard.h"
 #include "wizards/ui/SearchWizard.h"
 #include "wizards/ui/SecurityWizard.h"
 
@@ -21,9 +22,8 @@ StoreDataRunner& StoreData()
 bool IsPageWizardBuilt(int type, PageWizardStep step)
 {
     switch (type) {
-    case PAGE_SEARCH: return step == PageWizardStep::Wizard;
-    case PAGE_FORM:
-        return false; // the form wizard is not built yet
+    case PAGE_SEARCH:
+    case PAGE_FORM: return step == PageWizardStep::Wizard;
     // The discussion topics and the logon switches are the data of their pages.
     case PAGE_DISCUSSION:
     case PAGE_LOGON: return step == PageWizardStep::Data;
@@ -59,11 +59,8 @@ WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)
     if (type == PAGE_LOGON)
         return RunSecurityWizard(m_pParent, m_strWebFolder) == ID_WIZFINISH ? WizardResult::Finish
                                                                             : WizardResult::Cancel;
-    if (type == PAGE_FORM) {
-        // Ends like a cancelled wizard: a new form page is taken out again rather than left
-        // without its form.
-        AfxMessageBox(IDS_FORM_WIZARD_MISSING, MB_OK | MB_ICONINFORMATION);
-        return WizardResult::Cancel;
-    }
+    if (type == PAGE_FORM && page)
+        return RunFormWizard(m_pParent, *page, m_strWebFolder, m_strDataFolder) == ID_WIZFINISH ? WizardResult::Finish
+                                                                                                : WizardResult::Cancel;
     return WizardResult::NoWizard;
 }

@@ -261,14 +261,12 @@ TEST_F(SearchWizardUi, DesignerStartsTheWizardOfThePageType)
     CDesignerUi ui(frame, m_web);
 
     ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(ui.RunWizard(PAGE_FORM, item, FALSE), WizardResult::Cancel);
+    boxes.Answer(IDOK);
     // No data folder given: no table to search.
     ui.SetWebData(TempDir() + "nodata/", "Acme Trading");
     EXPECT_EQ(ui.RunWizard(PAGE_SEARCH, item, FALSE), WizardResult::Cancel);
-    ASSERT_EQ(boxes.Texts().size(), 2u);
-    EXPECT_NE(boxes.Texts()[0].Find("form wizard"), -1);
-    EXPECT_EQ(boxes.Texts()[1], "There are no databases found in Acme Trading.");
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "There are no databases found in Acme Trading.");
     EXPECT_EQ(ui.RunWizard(PAGE_BLANK, item, FALSE), WizardResult::NoWizard);
 
     ui.SetWebData(m_setup.dataFolder, "Acme Trading");

@@ -1,0 +1,336 @@
+// The form wizard's Finish over a web: the table and its dictionary through the data library's
+// commit (records kept when the form changes), the Yes/No questions, the refused choices, and a
+// failed write that leaves every file as it was.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/DataDictionary.h"
+#include "data/SharedCode4.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/dbase/TableLibrary.h"
+#include "tests/form_wizard/FormWizardDesigns.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/TestSupport.h"
+#include "wizards/FormDesignModel.h"
+
+namespace {
+
+class FormWizardFinish : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        m_web = TempDir() + "web/";
+        m_db = m_web + "db/";
+        ASSERT_TRUE(CreateFolder(m_db));
+    }
+
+    // One run of the wizard: fields added, then Finish with the given choices.
+    int Run(const std::vector<FieldSpec>& fields, CFormSaveSettings save)
+    {
+        CFormDesignModel model;
+        if (!model.BeginRun(m_web, m_db, "Guests", "guests.html")) return -1;
+        AddFields(model, fields);
+        return FinishFormWizard(model, save);
+    }
+
+    static CFormSaveSettings Database(const char* name)
+    {
+        CFormSaveSettings s;
+        s.saveToDatabase = TRUE;
+        s.databaseName = name;
+        return s;
+    }
+
+    std::vector<CString> Columns(const CString& table) const
+    {
+        std::vector<CString> names;
+        Data4* data = TableOpen(GetSharedCode4(), m_db + table);
+        if (!data) return names;
+        for (int i = 1; i <= TableFieldCount(data); ++i)
+            names.push_back(FieldName(TableField(data, i)));
+        TableClose(data);
+        return names;
+    }
+
+    CString m_web, m_db;
+};
+
+CString FieldText(Data4* table, const char* name)
+{
+    Field4* field = TableFieldByName(table, name);
+    if (!field) return CString("<none>");
+    CString text(std::string(FieldData(field), static_cast<size_t>(FieldLength(field))));
+    text.TrimRight();
+    return text;
+}
+
+TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
+{
+    ScriptedMessageBoxes boxes;
+    ASSERT_EQ(
+        Run({{FIELD_TEXT, "Name", "20", "", "", "", true}, {FIELD_TEXT, "City", "20"}, {FIELD_TEXT, "Note", "20"}},
+            Database("guests")),
+        1);
+    const std::vector<CString> first = {"ID", "DATETIME", "NAME", "CITY", "NOTE"};
+    ASSERT_EQ(Columns("GUESTS"), first);
+    {
+        Data4* table = TableOpen(GetSharedCode4(), m_db + "GUESTS");
+        ASSERT_NE(table, nullptr);
+        TableAppendStart(table);
+        TableBlank(table);
+        TableFieldByName(table, "NAME")->assign("Ann");
+        TableFieldByName(table, "CITY")->assign("Oslo");
+        TableFieldByName(table, "NOTE")->assign("gone");
+        ASSERT_EQ(TableAppend(table), 0);
+        TableClose(table);
+    }
+
+    // The second run reads the fields back: the system fields are listed and kept, Note is
+    // removed, Phone is added in front of City.
+    CFormDesignModel model;
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    ASSERT_EQ(model.FieldCount(), 5);
+    EXPECT_TRUE(model.FieldAt(0).IsSystem());
+    EXPECT_FALSE(model.RemoveFieldAt(0));
+    EXPECT_TRUE(model.Buttons(1).systemWarning);
+    ASSERT_EQ(model.FieldAt(4).Name(), CString("NOTE"));
+    // Ticks come back from the dictionary's logical columns.
+    EXPECT_TRUE(model.FieldAt(2).IsYes(DD_REQUIRED));
+    EXPECT_FALSE(model.FieldAt(3).IsYes(DD_REQUIRED));
+    EXPECT_TRUE(model.RemoveFieldAt(4));
+    AddFields(model, {{FIELD_TEXT, "Phone", "15"}});
+    EXPECT_EQ(model.MoveUp(4), 3);
+    CFormSaveSettings save;
+    save.LoadFrom(model.Definition());
+    EXPECT_EQ(save.databaseName, CString("GUESTS"));
+    ASSERT_EQ(FinishFormWizard(model, save), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    const std::vector<CString> second = {"ID", "DATETIME", "NAME", "PHONE", "CITY"};
+    EXPECT_EQ(Columns("GUESTS"), second);
+    Data4* table = TableOpen(GetSharedCode4(), m_db + "GUESTS");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(TableRecordCount(table), 1);
+    TableTop(table);
+    EXPECT_EQ(FieldText(table, "NAME"), CString("Ann"));
+    EXPECT_EQ(FieldText(table, "CITY"), CString("Oslo"));
+    EXPECT_EQ(FieldText(table, "PHONE"), CString(""));
+    TableClose(table);
+
+    // The dictionary lists the form's fields and no longer the removed one.
+    CDataDictionaryRowArray rows;
+    CDataDictionary dictionary(&rows, m_db + "GUESTS_def.dbf");
+    std::vector<CString> names;
+    for (size_t i = 1; i < rows.size(); ++i)
+        names.push_back((*rows[i])[DD_NAME]);
+    EXPECT_EQ(names, second);
+
+    // The page was brought up to date in place: Note's control went, Phone's came.
+    const std::string page = ReadBytes(m_web + "guests.html");
+    EXPECT_EQ(page.find("name=\"NOTE\""), std::string::npos);
+    EXPECT_NE(page.find("name=\"PHONE\""), std::string::npos);
+    EXPECT_NE(page.find("<b>Note</b>"), std::string::npos); // its caption stays
+}
+
+TEST_F(FormWizardFinish, DamagedFormPageAsksToRecreateIt)
+{
+    ScriptedMessageBoxes none;
+    ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, Database("guests")), 1);
+    // The SUBMIT button is taken out of the page by hand.
+    std::string page = ReadBytes(m_web + "guests.html");
+    const size_t submit = page.find("<input type=submit");
+    ASSERT_NE(submit, std::string::npos);
+    page.erase(submit, page.find('>', submit) - submit + 1);
+    ASSERT_TRUE(WriteWholeFile(m_web + "guests.html", page));
+
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(answer);
+        CFormDesignModel model;
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+        AddFields(model, {{FIELD_TEXT, "City", "20"}});
+        CFormSaveSettings save;
+        save.LoadFrom(model.Definition());
+        ASSERT_EQ(FinishFormWizard(model, save), 1);
+        const std::vector<CString> expected = {
+            "Unable to update the form page.\nForm is damaged: SUBMIT button is misssing.",
+            "Would you like to recreate the file?"};
+        EXPECT_EQ(boxes.Texts(), expected);
+        const std::string after = ReadBytes(m_web + "guests.html");
+        if (answer == IDNO) {
+            EXPECT_TRUE(SameBytes(page, after));
+        } else {
+            EXPECT_NE(after.find("<input type=submit"), std::string::npos);
+            EXPECT_NE(after.find("NAME=\"CITY\""), std::string::npos);
+        }
+        // The script is written either way.
+        EXPECT_NE(ReadBytes(m_web + "guests.quib").find("// send email"), std::string::npos);
+    }
+}
+
+TEST_F(FormWizardFinish, SwitchingTheDatabaseOffAsksBeforeDeletingIt)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        const CString table = answer == IDYES ? "SECOND" : "FIRST";
+        {
+            ScriptedMessageBoxes none;
+            ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, Database(table)), 1);
+        }
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(answer);
+        CFormDesignModel model;
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+        CFormSaveSettings save;
+        save.LoadFrom(model.Definition());
+        save.saveToDatabase = FALSE;
+        save.email = TRUE;
+        save.to = "me@shop.example";
+        ASSERT_EQ(FinishFormWizard(model, save), 1);
+        const std::vector<CString> asked = {"Do you want to delete the database \"" + table + "\"?"};
+        EXPECT_EQ(boxes.Texts(), asked);
+        for (const char* suffix : {".dbf", ".cdx", "_DEF.dbf", "_DEF.cdx"})
+            EXPECT_EQ(FileExists(m_db + table + suffix), answer == IDNO) << suffix;
+        // Either way the form no longer saves to the table.
+        EXPECT_EQ(ReadBytes(m_web + "guests.dat").find("DBNAME"), std::string::npos);
+        EXPECT_EQ(ReadBytes(m_web + "guests.quib").find("insert("), std::string::npos);
+        EXPECT_TRUE(FileExists(m_db + "guests_def.dbf"));
+    }
+}
+
+struct RefusalCase
+{
+    const char* what;
+    CFormSaveSettings save;
+    const char* message;
+};
+
+TEST_F(FormWizardFinish, RefusedChoicesKeepThePageOpen)
+{
+    {
+        // Another form's table.
+        ScriptedMessageBoxes none;
+        CFormDesignModel other;
+        ASSERT_TRUE(other.BeginRun(m_web, m_db, "Other", "other.html"));
+        AddFields(other, {{FIELD_TEXT, "Name", "20"}});
+        CFormSaveSettings save = Database("taken");
+        ASSERT_EQ(FinishFormWizard(other, save), 1);
+    }
+    CFormSaveSettings mailWithoutTo;
+    mailWithoutTo.email = TRUE;
+    const RefusalCase cases[] = {
+        {"neither", CFormSaveSettings{}, "You have to either Email the form data or save it to a Database"},
+        {"no name", Database(""), "You have to enter a database name before you finish"},
+        {"no To", mailWithoutTo, "You have to enter a \"To\" address before you finish"},
+        {"name taken", Database("Taken"), ""},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, c.save), 0);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        if (*c.message)
+            EXPECT_EQ(boxes.Texts()[0], CString(c.message));
+        else
+            EXPECT_EQ(boxes.Texts()[0],
+                      "The database " + m_db + "TAKEN already exists, please choose a different name");
+        EXPECT_FALSE(FileExists(m_web + "guests.html"));
+    }
+}
+
+TEST_F(FormWizardFinish, FailedWriteLeavesEveryFileAsItWas)
+{
+    {
+        ScriptedMessageBoxes none;
+        ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, Database("guests")), 1);
+    }
+    const char* files[] = {"guests.html", "guests.quib", "guests.dat", "guests.web"};
+    std::vector<std::string> before;
+    for (const char* file : files)
+        before.push_back(ReadBytes(m_web + file));
+    const std::vector<CString> columns = Columns("GUESTS");
+
+    // The script's new file cannot be written: a folder stands where it would go.
+    ASSERT_TRUE(CreateFolder(m_web + ".guests.quib.new/x"));
+    ScriptedMessageBoxes boxes;
+    boxes.AllowUnused();
+    for (int i = 0; i < 4; ++i)
+        boxes.Answer(IDOK);
+    CFormDesignModel model;
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    AddFields(model, {{FIELD_TEXT, "City", "20"}});
+    CFormSaveSettings save;
+    save.LoadFrom(model.Definition());
+    save.email = TRUE;
+    save.to = "me@shop.example";
+    EXPECT_EQ(FinishFormWizard(model, save), 0);
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), "The form's files were not written: " + m_web +
+                                        "guests.html\nThe page and its files are as they were before.");
+    for (size_t i = 0; i < std::size(files); ++i)
+        EXPECT_TRUE(SameBytes(before[i], ReadBytes(m_web + files[i]))) << files[i];
+    EXPECT_FALSE(FileExists(m_web + "guests_EMAIL.txt"));
+    EXPECT_FALSE(FileExists(m_web + ".guests.html.new"));
+    EXPECT_EQ(Columns("GUESTS"), columns); // the table did not gain CITY
+}
+
+TEST_F(FormWizardFinish, ExistingPageWithoutFormBlockClosesTheWizard)
+{
+    WriteTempFile("web/guests.html", "<html><body><p>No form here</p></body></html>\r\n");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    CFormDesignModel model;
+    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].Find("MIRVAN: FORM BEGIN"), -1);
+
+    // A page whose name gives its script and settings no name is refused before anything runs.
+    ScriptedMessageBoxes named;
+    named.Answer(IDOK);
+    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.htm"));
+    ASSERT_EQ(named.Texts().size(), 1u);
+    EXPECT_NE(named.Texts()[0].Find("does not end in \".html\""), -1);
+}
+
+TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
+{
+    {
+        ScriptedMessageBoxes none;
+        CFormSaveSettings save = Database("guests");
+        save.email = TRUE;
+        save.to = "me@shop.example";
+        ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, save), 1);
+    }
+    CFormDesignModel model;
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    CFormSaveSettings loaded;
+    loaded.LoadFrom(model.Definition());
+    EXPECT_EQ(loaded.to, CString("me@shop.example"));
+    EXPECT_TRUE(loaded.saveToDatabase && loaded.email);
+    CancelFormWizard(model);
+    CFormSaveSettings cleared;
+    cleared.LoadFrom(model.Definition());
+    EXPECT_TRUE(cleared.to.IsEmpty() && cleared.databaseName.IsEmpty());
+
+    struct NameCase
+    {
+        const char* typed;
+        const char* kept;
+        BOOL beep;
+    };
+    for (const NameCase& c : {NameCase{"a-", "a", TRUE}, NameCase{"ab_1", "ab_1", FALSE}, NameCase{"", "", FALSE},
+                              NameCase{"ab ", "ab", TRUE}}) {
+        CString name = c.typed;
+        EXPECT_EQ(ApplyDatabaseNameRule(name), c.beep) << c.typed;
+        EXPECT_EQ(name, CString(c.kept));
+    }
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// The files a form page is made of, written from a plain description of the form: the page with
+// its form (or its form block brought in line with the fields in place), the submit script with
+// the fields' validation, the e-mail template and the form's own index file.
+//
+// User texts are made safe where they land: entity-encoded in HTML, escaped in the script's
+// string literals, so that a quote, a "<" or a backslash typed into a description or a subject
+// can neither break the page or the script nor inject code into them.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/CString.h"
+
+class CFormFieldData;
+
+struct CFormDescription
+{
+    CString title;    // the page's title in the site
+    CString pageFile; // the form page's file name, "<base>.html"
+    CString heading;
+    // The table the submitted entries go to (upper case); empty without one.
+    CString databaseName;
+    BOOL database = FALSE; // entries are saved to the table
+    BOOL email = FALSE;    // entries are mailed
+    CString emailTo, emailFrom, emailSubject;
+    BOOL includeSystemVariables = FALSE;
+    // The form's fields in list order (system fields included; they get no control).
+    std::vector<const CFormFieldData*> fields;
+
+    // The page file's name up to its first ".html" (any case); empty when it has none.
+    CString Base() const;
+    // The table whose dictionary the script reads: the database name, or the page's base name
+    // when the entries are not saved; upper case, as the dictionary is named.
+    CString ScriptTable() const;
+};
+
+// True when the file exists and is not empty: such a page is updated in place, not written anew.
+bool FileHasBytes(const CString& path);
+
+// A text for a double-quoted string literal of the script: backslash, quote and line breaks
+// escaped.
+CString EscapeForScript(const CString& text);
+
+// The form page written anew at `path` through the page writer. 1 when written; 0 after
+// "Failed to create form HTML page" (the old page is then as it was). `formDbValue` is the
+// hidden p_formdb field's value.
+int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path);
+
+// The validation lines of the submit script, for every non-system field with a validation kind.
+CString MakeValidationScript(const std::vector<const CFormFieldData*>& fields);
+// The submit script written at `path`. 1 when written; 0 after "Failed to create submit QUIB".
+int WriteSubmitScript(const CFormDescription& form, const CString& path);
+// The e-mail template's text.
+std::string MakeEmailTemplate(const CFormDescription& form);
+// Written at `path` in text mode. FALSE after the "Unable to create Email Template File" message.
+BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path);
+// The form's index file (the page's entry, the administration page's entry when a table is
+// used, the files to copy on publishing) at `path`. FALSE when it could not be written.
+BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path);
+
+// Brings the form block of an existing page (between the marker comments, or the form that
+// straddles them) in line with the fields: new fields go in front of the last SUBMIT button,
+// existing controls are updated, controls of fields that are gone are taken out (a p_formdb
+// control stays). Saved to `savePath` (the page itself when empty). Returns 0 updated and
+// saved, 1 the page cannot be loaded, 2 the markers are missing, the form is damaged (no SUBMIT
+// button) or the page cannot be saved; with 1 and 2 nothing is saved.
+int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                    const std::vector<const CFormFieldData*>& fields, const CString& savePath = CString());
+
+// The store's order form: the records between the markers are replaced by a table with one row
+// per field that can be ordered (no file or date-time field), each showing the server's field
+// reference. Returns 0 written, 1 the page cannot be loaded or saved, 2 the markers are missing.
+int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                       const std::vector<const CFormFieldData*>& fields);
+// The order confirmation: after its begin marker, up to the next comment, a table that lists
+// every non-system field's caption and reference. FALSE, after a warning naming the markers,
+// when one is missing (nothing is saved), or when the page cannot be loaded or saved.
+BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields);
+
+constexpr char kOrderFormBeginMarker[] = "MIRVAN: PRODUCT_ORDERFORM BEGIN";
+constexpr char kOrderFormEndMarker[] = "MIRVAN: PRODUCT_ORDERFORM END";
+constexpr char kOrderConfirmBeginMarker[] = "MIRVAN: PRODUCT_ORDERFORM_CONFIRM BEGIN";
+constexpr char kOrderConfirmEndMarker[] = "MIRVAN: PRODUCT_ORDERFORM_CONFIRM END";
+constexpr char kFormBeginMarker[] = "MIRVAN: FORM BEGIN";
+constexpr char kFormEndMarker[] = "MIRVAN: FORM END";
