@@ -134,7 +134,11 @@ void CFramePageNode::WriteHtml(CHtmlFormatter& out)
         source.Replace("\"", "&quot;");
         text += " src=\"" + source + "\"";
     }
-    if (!m_attributes.name.IsEmpty()) text += " name=\"" + CHtmlNode::EncodeForScriptPage(m_attributes.name) + "\"";
+    if (!m_attributes.name.IsEmpty()) {
+        CString name = CHtmlNode::EncodeForScriptPage(m_attributes.name);
+        name.Replace("\"", "&quot;");
+        text += " name=\"" + name + "\"";
+    }
     static const char* const kScrolling[] = {"auto", "yes", "no"};
     int scrolling = m_attributes.scrolling >= 0 && m_attributes.scrolling <= 2 ? m_attributes.scrolling : 0;
     text += CString(" scrolling=") + kScrolling[scrolling];
