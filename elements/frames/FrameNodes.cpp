@@ -292,9 +292,13 @@ CNoFramesNode::CNoFramesNode(CFramesetElement* element) : CFrameNode(element), m
     if (CFramesFactory* factory = element->GetFactory())
         m_pPage->m_pFactory = factory->m_pPageFactory ? factory->m_pPageFactory : factory;
     m_pPage->InitEmpty();
+    element->RegisterPage(m_pPage.get());
 }
 
-CNoFramesNode::~CNoFramesNode() = default;
+CNoFramesNode::~CNoFramesNode()
+{
+    m_pElement->UnregisterPage(m_pPage.get());
+}
 
 void CNoFramesNode::BuildFromParse(const ParseNode* noframes)
 {

@@ -99,14 +99,14 @@ CFramePageNode::CFramePageNode(CFramesetElement* element, const CFrameAttributes
     if (CFramesFactory* factory = element->GetFactory())
         m_pPage->m_pFactory = factory->m_pPageFactory ? factory->m_pPageFactory : factory;
     m_pPage->InitEmpty();
+    element->RegisterPage(m_pPage.get());
     Show();
 }
 
 CFramePageNode::~CFramePageNode()
 {
     if (m_bNameListed) g_frameNames.ReleaseName(m_attributes.name);
-    // The frame's page edits cannot be undone once the page is gone.
-    if (m_pElement) m_pElement->GetHistory().RemoveRecordsOf(m_pPage.get());
+    m_pElement->UnregisterPage(m_pPage.get());
 }
 
 void CFramePageNode::Hide()

@@ -19,6 +19,13 @@ CString NormalPagePath(const CString& path)
     return error ? path : PathFromFs(full.string());
 }
 
+bool HasRecordsOf(const CUndoHistory& history, const void* owner)
+{
+    for (int i = 0; i < history.GetCount(); ++i)
+        if (const CUndoRecord* record = history.GetRecord(i); record && record->GetOwner() == owner) return true;
+    return false;
+}
+
 void LayoutFrameset(const CFramesetNode* frameset, int x, int y, int width, int height, int depth,
                     std::vector<CPaneRect>& out)
 {
@@ -133,8 +140,15 @@ CFramesetElement::CFramesetElement(const CFramesetElement& other)
 CFramesetElement::~CFramesetElement()
 {
     if (!m_pRootPane) return;
-    // The designer's steps refer to panes of this element: they go with it.
-    GetHistory().RemoveRecordsOf(this);
+    // The designer's steps refer to panes of this element, and its frames' page edits to their
+    // pages: they go with it. An element freed while the history itself deletes a step has no
+    // steps left there (they were older and went first), and the history must not be changed
+    // from inside its own deletion.
+    CUndoHistory& history = GetHistory();
+    std::vector<const void*> owners(m_pages.begin(), m_pages.end());
+    owners.push_back(this);
+    for (const void* owner : owners)
+        if (HasRecordsOf(history, owner)) history.RemoveRecordsOf(owner);
     delete m_pRootPane;
 }
 
@@ -221,6 +235,7 @@ void CFramesetElement::DeletePane(CFramesetNode* frameset, CFramePane* pane)
     if (frameset->GetPanes().empty()) {
         if (CFramePane* holder = frameset->m_pParentPane; holder && holder->m_pParent) {
             // An emptied nested frameset goes with its own pane, one step per level.
+            pane->Hide(record.get());
             Commit(std::move(record));
             bool yesToAll = false;
             SaveFramePagesOf(holder->GetContent(), yesToAll);

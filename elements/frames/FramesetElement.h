@@ -105,6 +105,11 @@ public:
     void DeleteNoFrames();
     void ShowNoFrames(bool shown);
 
+    // The pages of the element's frames and noframes node, alive or kept by an undo step: their
+    // edits leave the history with the element.
+    void RegisterPage(const CHTMLDoc* page) { m_pages.insert(page); }
+    void UnregisterPage(const CHTMLDoc* page) { m_pages.erase(page); }
+
 private:
     CFramesetElement(const CFramesetElement& other);
     void Commit(std::unique_ptr<CFramesetUndoRecord> record);
@@ -112,6 +117,7 @@ private:
     CFramesFactory* m_pFactory;
     CString m_strPagePath;
     CFramePane* m_pRootPane = nullptr; // owned
+    std::set<const CHTMLDoc*> m_pages;
 };
 
 // One step of the frames designer.
