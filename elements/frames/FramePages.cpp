@@ -37,14 +37,13 @@ bool IsRemoteSource(const CString& source)
 }
 
 // Whether `path` lies inside `folder` (both normalised, absolute).
-bool IsInside(const fs::path& folder, const fs::path& path)
+bool IsInside(fs::path folder, const fs::path& path)
 {
+    if (!folder.has_filename()) folder = folder.parent_path(); // the trailing separator of a folder
     auto f = folder.begin(), p = path.begin();
-    for (; f != folder.end(); ++f, ++p) {
-        if (f->empty()) continue; // the trailing separator of a folder
+    for (; f != folder.end(); ++f, ++p)
         if (p == path.end() || *f != *p) return false;
-    }
-    return p != path.end();
+    return p != path.end() && !p->empty();
 }
 } // namespace
 
@@ -269,7 +268,8 @@ struct PendingSave
     CFramePageNode* frame;
     CString file;
     std::string bytes;
-    std::string temp; // the temporary file once written
+    std::string temp;     // the temporary file once written
+    CString chosenSource; // for a frame that had no source: the location chosen for it
 };
 
 // Collects the pages of the subtree that are to be written; false when the user cancelled.
@@ -310,14 +310,11 @@ bool CollectSaves(CFrameNode* node, bool& yesToAll, std::vector<PendingSave>& sa
             failed.push_back(chosen);
             return true;
         }
-        CFrameAttributes attributes = frame->GetAttributes();
-        attributes.source = chosen;
-        // The page stays as it is: only the attribute changes.
-        frame->SetSourceForSave(attributes, location.file);
-        file = location.file;
+        saves.push_back({frame, location.file, frame->WritePageBytes(), {}, chosen});
+        return true;
     }
     if (file.IsEmpty()) return true;
-    saves.push_back({frame, file, frame->WritePageBytes(), {}});
+    saves.push_back({frame, file, frame->WritePageBytes(), {}, {}});
     return true;
 }
 
@@ -370,6 +367,12 @@ bool CFramesetElement::SaveFramePagesOf(CFrameNode* node, bool& yesToAll)
                 continue;
             }
             save.temp.clear();
+            if (!save.chosenSource.IsEmpty()) {
+                // The page stays as it is: the frame now names where it was saved.
+                CFrameAttributes attributes = save.frame->GetAttributes();
+                attributes.source = save.chosenSource;
+                save.frame->SetSourceForSave(attributes, save.file);
+            }
             save.frame->NoteSaved(save.bytes);
         }
     for (const PendingSave& save : saves)
