@@ -10,13 +10,16 @@
 
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
+#include "elements/frames/FramesetElement.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 std::string LoadAndWrite(const std::string& html)
 {
+    CFramesFactory frames;
     auto page = std::make_unique<CHTMLDoc>();
+    page->m_pFactory = &frames;
     page->LoadBuffer(html);
     CMemoryHtmlFormatter out;
     page->WriteHtml(out);
