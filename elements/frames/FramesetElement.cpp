@@ -66,14 +66,20 @@ void LayoutFrameset(const CFramesetNode* frameset, int x, int y, int width, int 
 
 // --- Factory -------------------------------------------------------------------------------------
 
+namespace {
+// The noframes alternative right after a frameset belongs to that frameset's element.
+bool FollowsFrameset(const ParseNode& node)
+{
+    return node.code == HC_NOFRAMES && node.link && !node.hangsFromFirstChild && node.link->code == HC_FRAMESET;
+}
+} // namespace
+
 bool CFramesFactory::BuildForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state,
                                  bool& skipChildren)
 {
     if (node.code == HC_FRAMESET) {
         CString pagePath = g_loadingLocations.empty() ? CString() : g_loadingLocations.back();
         auto* element = new CFramesetElement(&node, *this, pagePath);
-        m_consumed.insert(&node);
-        if (node.next && node.next->code == HC_NOFRAMES) m_consumed.insert(node.next);
         // The frameset stands where the body would: at the page's own level.
         cursor = &page;
         page.AppendChild(element, nullptr);
@@ -81,7 +87,7 @@ bool CFramesFactory::BuildForTag(ParseNode& node, CHTMLDoc& page, CComposite*& c
         skipChildren = true;
         return true;
     }
-    if (node.code == HC_NOFRAMES && m_consumed.count(&node)) {
+    if (FollowsFrameset(node)) {
         skipChildren = true;
         return true;
     }
@@ -90,7 +96,7 @@ bool CFramesFactory::BuildForTag(ParseNode& node, CHTMLDoc& page, CComposite*& c
 
 bool CFramesFactory::CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
 {
-    if (m_consumed.erase(&node)) return true;
+    if (node.code == HC_FRAMESET || FollowsFrameset(node)) return true;
     return m_pNext && m_pNext->CloseForTag(node, page, cursor, state);
 }
 

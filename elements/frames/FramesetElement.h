@@ -53,7 +53,6 @@ public:
 
 private:
     CElementFactory* m_pNext;
-    std::set<const ParseNode*> m_consumed;
 };
 
 // The locations of the frame pages being loaded, innermost last: a frame that refers to one of
