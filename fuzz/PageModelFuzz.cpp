@@ -11,16 +11,18 @@
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "elements/form/FormFactory.h"
+#include "elements/frames/FramesetElement.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 std::string LoadAndWrite(const std::string& html)
 {
-    // Forms and their controls are built as the page editor builds them.
+    // Framesets, forms and their controls are built as the page editor builds them.
     CFormElementFactory forms;
+    CFramesFactory frames(&forms);
     auto page = std::make_unique<CHTMLDoc>();
-    page->m_pFactory = &forms;
+    page->m_pFactory = &frames;
     page->LoadBuffer(html);
     CMemoryHtmlFormatter out;
     page->WriteHtml(out);

@@ -4,6 +4,7 @@
 #include "elements/ElementContext.h"
 #include "elements/Page.h"
 #include "elements/form/FormFactory.h"
+#include "elements/frames/FramesetElement.h"
 
 #include <cstdio>
 
@@ -16,10 +17,12 @@ int main(int argc, char** argv)
     // The page is the active document: a script page (".quib") is written without entity encoding.
     CElementContext::Get().m_activeDocumentPath = argv[1];
     CHTMLDoc page;
+    // Framesets first, then forms and their controls, as the page editor builds them.
     CFormElementFactory forms;
-    page.m_pFactory = &forms;
+    CFramesFactory frames(&forms);
+    page.m_pFactory = &frames;
     CString error;
-    if (!page.LoadFile(argv[1], &error)) {
+    if (!frames.LoadPage(page, argv[1], &error)) {
         std::fprintf(stderr, "page-roundtrip: cannot read %s: %s\n", argv[1], error.c_str());
         return 1;
     }

@@ -1,0 +1,273 @@
+#pragma once
+// The frames designer's layout tree: a frameset page holds one CFramesetElement, which owns a
+// tree of panes (rectangles of the designer) and content nodes (empty container, nested
+// frameset, the root, a frame with its own page, the noframes alternative). The tree knows no
+// window: the page view draws the panes from the rectangles ComputePaneLayout gives and shows
+// each frame's page in its region.
+//
+// Panes and nodes are reference counted: one taken out of the tree by an undoable edit lives on
+// (detached) while an undo action holds it, and is freed when the last reference goes.
+
+#include "elements/frames/FrameSizeList.h"
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+#include <memory>
+#include <vector>
+
+class CFramesetElement;
+class CFramesetNode;
+class CFramesetUndoRecord;
+class CFrameRootNode;
+class CHtmlFormatter;
+class CHTMLDoc;
+struct ParseNode;
+
+// The attributes of one frame, as the properties sheet and the undo action pass them.
+struct CFrameAttributes
+{
+    CString source;
+    CString name;
+    int scrolling = 0; // 0 auto, 1 yes, 2 no
+    bool resizable = true;
+    int marginWidth = 0; // the two further words (the frame's margins)
+    int marginHeight = 0;
+
+    // Margins do not take part: they are carried, never edited.
+    bool operator==(const CFrameAttributes& other) const
+    {
+        return source == other.source && name == other.name && scrolling == other.scrolling &&
+               resizable == other.resizable;
+    }
+};
+
+class CFrameNode
+{
+public:
+    enum Kind { EmptyKind, FramesetKind, RootKind, PageKind, NoFramesKind };
+
+    explicit CFrameNode(CFramesetElement* element) : m_pElement(element) {}
+    virtual ~CFrameNode() = default;
+    CFrameNode(const CFrameNode&) = delete;
+    CFrameNode& operator=(const CFrameNode&) = delete;
+
+    virtual Kind GetKind() const = 0;
+    virtual void RecalcSizes() {}
+    virtual void WriteHtml(CHtmlFormatter& out) = 0;
+    // The first frame whose page can be edited (a frame page without a fixed source).
+    virtual CFrameNode* GetEditableFrame() { return nullptr; }
+    virtual COLORREF GetBackgroundColor() const = 0;
+    virtual void Hide() { m_bShown = false; }
+    virtual void Show() { m_bShown = true; }
+
+    void AddRef() { ++m_nRefCount; }
+    // Frees a detached node when its last reference goes.
+    void Release();
+
+    int m_nRefCount = 0;
+    bool m_bDetached = false;
+    bool m_bShown = true;
+    CFramesetElement* m_pElement;
+};
+
+// One rectangle of the designer with its size entry and its content.
+class CFramePane
+{
+public:
+    CFramePane(CFramesetElement* element, const CFrameSizeEntry& entry, CFrameNode* content);
+    ~CFramePane();
+    CFramePane(const CFramePane&) = delete;
+    CFramePane& operator=(const CFramePane&) = delete;
+
+    void AddRef() { ++m_nRefCount; }
+    void Release();
+
+    void WriteHtml(CHtmlFormatter& out);
+    void Hide(CFramesetUndoRecord* record);
+    void Show(CFramesetUndoRecord* record);
+    void SetSizeEntry(const CFrameSizeEntry& entry, CFramesetUndoRecord* record);
+    // Puts the node in as content and hands the previous content back through the argument.
+    void SetContent(CFrameNode*& node, CFramesetUndoRecord* record);
+    CFrameNode* GetContent() const { return m_pContent; }
+
+    CFrameSizeEntry m_entry;
+    CFramesetNode* m_pParent = nullptr;
+    CFramesetElement* m_pElement;
+    int m_nRefCount = 0;
+    bool m_bDetached = false;
+    bool m_bShown = true;
+
+private:
+    CFrameNode* m_pContent; // owned
+};
+
+// A pane that holds no frame yet.
+class CEmptyFrameNode : public CFrameNode
+{
+public:
+    using CFrameNode::CFrameNode;
+    Kind GetKind() const override { return EmptyKind; }
+    void WriteHtml(CHtmlFormatter& out) override;
+    COLORREF GetBackgroundColor() const override { return 0x808000; }
+};
+
+class CFramesetNode : public CFrameNode
+{
+public:
+    // Orientation: 0 rows, 1 columns.
+    CFramesetNode(CFramesetElement* element, int orientation);
+    ~CFramesetNode() override;
+
+    Kind GetKind() const override { return FramesetKind; }
+    void RecalcSizes() override;
+    void WriteHtml(CHtmlFormatter& out) override;
+    CFrameNode* GetEditableFrame() override;
+    COLORREF GetBackgroundColor() const override { return 0xFFFF00; }
+    void Hide() override;
+    void Show() override;
+
+    // Builds the panes from a parsed frameset record.
+    void BuildFromParse(const ParseNode* frameset);
+    // One empty-container pane per entry.
+    void BuildEmpty(const std::vector<CFrameSizeEntry>& entries);
+
+    void InsertPaneBefore(CFramePane* pane, CFramePane* sibling, CFramesetUndoRecord* record);
+    // After the sibling; at the head when the sibling is null.
+    void InsertPaneAfter(CFramePane* pane, CFramePane* sibling, CFramesetUndoRecord* record);
+    void RemovePane(CFramePane* pane, CFramesetUndoRecord* record);
+    void RelayoutPanes() { RecalcSizes(); }
+
+    const std::vector<CFramePane*>& GetPanes() const { return m_panes; }
+    int IndexOf(const CFramePane* pane) const;
+
+    int m_nOrientation;
+    CFramePane* m_pParentPane = nullptr; // the pane that holds this node; null for the top frameset
+
+private:
+    std::vector<CFramePane*> m_panes; // owned, in document order
+};
+
+// The noframes alternative: an ordinary page.
+class CNoFramesNode : public CFrameNode
+{
+public:
+    explicit CNoFramesNode(CFramesetElement* element);
+    ~CNoFramesNode() override;
+    Kind GetKind() const override { return NoFramesKind; }
+    void WriteHtml(CHtmlFormatter& out) override;
+    COLORREF GetBackgroundColor() const override { return 0xC0C0C0; }
+    // The page from the noframes record's children (empty when it has none).
+    void BuildFromParse(const ParseNode* noframes);
+    CHTMLDoc& GetPage() { return *m_pPage; }
+
+private:
+    std::unique_ptr<CHTMLDoc> m_pPage;
+};
+
+class CFrameRootNode : public CFrameNode
+{
+public:
+    CFrameRootNode(CFramesetElement* element, CFramesetNode* top);
+    ~CFrameRootNode() override;
+
+    Kind GetKind() const override { return RootKind; }
+    void RecalcSizes() override;
+    void WriteHtml(CHtmlFormatter& out) override;
+    CFrameNode* GetEditableFrame() override { return m_pTop->GetEditableFrame(); }
+    COLORREF GetBackgroundColor() const override { return 0xFFFF00; }
+
+    void AttachNoFrames(CNoFramesNode* node, CFramesetUndoRecord* record);
+    void DetachNoFrames(CFramesetUndoRecord* record);
+
+    CFramesetNode* GetTop() const { return m_pTop; }
+    CNoFramesNode* GetNoFrames() const { return m_pNoFrames; }
+    bool m_bNoFramesShown = false;
+
+private:
+    CFramesetNode* m_pTop;                // owned, never null
+    CNoFramesNode* m_pNoFrames = nullptr; // owned while attached
+};
+
+// A frame: its attributes and its own page.
+class CFramePageNode : public CFrameNode
+{
+public:
+    CFramePageNode(CFramesetElement* element, const CFrameAttributes& attributes);
+    ~CFramePageNode() override;
+
+    Kind GetKind() const override { return PageKind; }
+    void WriteHtml(CHtmlFormatter& out) override;
+    CFrameNode* GetEditableFrame() override;
+    COLORREF GetBackgroundColor() const override { return 0xC0C0C0; }
+    void Hide() override;
+    void Show() override;
+
+    // A page whose source cannot be edited here (read only, remote or outside the web): shown,
+    // never saved.
+    bool HasPageSource() const { return m_bReadOnly || m_bLocked; }
+    // Resolves the source and loads the page behind it.
+    void LoadFramePage(bool fetch);
+    void SetAttributes(const CFrameAttributes& attributes, CFramesetUndoRecord* record);
+    const CFrameAttributes& GetAttributes() const { return m_attributes; }
+    CHTMLDoc& GetPage() { return *m_pPage; }
+    // The frameset element the frame's own page holds, or null.
+    CFramesetElement* GetNestedFrameset() const;
+
+    // Whether the page differs from what was loaded or last saved.
+    bool IsModified() const;
+    void SetModified(bool modified);
+    // The bytes the page writes now.
+    std::string WritePageBytes() const;
+
+    // A chosen location for a frame that had none: the page stays as it is.
+    void SetSourceForSave(const CFrameAttributes& attributes, const CString& file)
+    {
+        m_attributes = attributes;
+        m_strLocalFile = file;
+    }
+
+    // Location flags.
+    bool m_bReadOnly = false;
+    bool m_bRemote = false;
+    // The location may not be written from here: outside the web folder, in a missing folder, or
+    // a page that is being loaded (a frame that refers back to it).
+    bool m_bLocked = false;
+    CString m_strLocalFile; // the resolved file ("" when none)
+
+private:
+    CFrameAttributes m_attributes;
+    std::unique_ptr<CHTMLDoc> m_pPage;
+    std::string m_savedBytes; // the page as loaded or last saved
+    bool m_bModified = false;
+    bool m_bNameListed = false; // the name is in g_frameNames
+
+public:
+    // After a successful save: the page as written is the page as saved.
+    void NoteSaved(std::string bytes)
+    {
+        m_savedBytes = std::move(bytes);
+        m_bModified = false;
+    }
+};
+
+// Where a frame's source leads. Only a file inside the web folder is ever written; a source that
+// leads elsewhere ("..", an absolute path, a symbolic link out of the web) is locked.
+struct FrameLocation
+{
+    CString file; // the local file ("" when none)
+    bool remote = false;
+    bool outside = false;
+    bool locked = false;
+    bool folderFound = true;
+    bool fileFound = false;
+};
+// `webFolder` empty: the folder of the frameset page bounds the frames.
+FrameLocation ResolveFrameSource(const CString& webFolder, const CString& pagePath, const CString& source);
+
+// A pane's place in the designer, in the window's coordinates.
+struct CPaneRect
+{
+    const CFramePane* pane = nullptr; // null for the noframes area
+    int depth = 0;                    // 0 for the top frameset's panes
+    int x = 0, y = 0, width = 0, height = 0;
+};

@@ -1,0 +1,349 @@
+#include "elements/frames/FramesetElement.h"
+
+#include "elements/ElementTypes.h"
+#include "elements/Page.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/Paths.h"
+#include "platform/htmlparse/ParseNode.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+// The page path as the frames compare it with their own locations.
+CString NormalPagePath(const CString& path)
+{
+    if (path.IsEmpty()) return path;
+    std::error_code error;
+    auto full = std::filesystem::absolute(std::filesystem::path(FsPath(path)), error).lexically_normal();
+    return error ? path : PathFromFs(full.string());
+}
+
+bool HasRecordsOf(const CUndoHistory& history, const void* owner)
+{
+    for (int i = 0; i < history.GetCount(); ++i)
+        if (const CUndoRecord* record = history.GetRecord(i); record && record->GetOwner() == owner) return true;
+    return false;
+}
+
+void LayoutFrameset(const CFramesetNode* frameset, int x, int y, int width, int height, int depth,
+                    std::vector<CPaneRect>& out)
+{
+    const auto& panes = frameset->GetPanes();
+    const bool columns = frameset->m_nOrientation == 1;
+    const int extent = std::max(0, columns ? width : height);
+    long long pixels = 0;
+    for (const CFramePane* pane : panes)
+        if (pane->m_entry.kind == CFrameSizeEntry::Pixels) pixels += std::max(0, pane->m_entry.size);
+    const long long rest = std::max(0LL, extent - pixels);
+    int at = 0;
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const CFramePane* pane = panes[i];
+        long long amount;
+        if (i + 1 == panes.size())
+            amount = extent - at; // the last pane takes what is left
+        else if (pane->m_entry.kind == CFrameSizeEntry::Pixels)
+            amount = pane->m_entry.size;
+        else
+            amount = rest * pane->m_entry.size / 100;
+        amount = std::clamp(amount, 0LL, static_cast<long long>(extent - at));
+        CPaneRect rect{pane, depth, x, y, width, height};
+        if (columns) {
+            rect.x = x + at;
+            rect.width = static_cast<int>(amount);
+        } else {
+            rect.y = y + at;
+            rect.height = static_cast<int>(amount);
+        }
+        out.push_back(rect);
+        if (pane->GetContent()->GetKind() == CFrameNode::FramesetKind)
+            LayoutFrameset(static_cast<const CFramesetNode*>(pane->GetContent()), rect.x, rect.y, rect.width,
+                           rect.height, depth + 1, out);
+        at += static_cast<int>(amount);
+    }
+}
+} // namespace
+
+// --- Factory -------------------------------------------------------------------------------------
+
+namespace {
+// The noframes alternative right after a frameset belongs to that frameset's element.
+bool FollowsFrameset(const ParseNode& node)
+{
+    return node.code == HC_NOFRAMES && node.link && !node.hangsFromFirstChild && node.link->code == HC_FRAMESET;
+}
+} // namespace
+
+bool CFramesFactory::BuildForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state,
+                                 bool& skipChildren)
+{
+    if (node.code == HC_FRAMESET) {
+        CString pagePath = g_loadingLocations.empty() ? CString() : g_loadingLocations.back();
+        auto* element = new CFramesetElement(&node, *this, pagePath);
+        // The frameset stands where the body would: at the page's own level.
+        cursor = &page;
+        page.AppendChild(element, nullptr);
+        page.m_bFramesPage = true;
+        skipChildren = true;
+        return true;
+    }
+    if (FollowsFrameset(node)) {
+        skipChildren = true;
+        return true;
+    }
+    return m_pNext && m_pNext->BuildForTag(node, page, cursor, state, skipChildren);
+}
+
+bool CFramesFactory::CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
+{
+    if (node.code == HC_FRAMESET || FollowsFrameset(node)) return true;
+    return m_pNext && m_pNext->CloseForTag(node, page, cursor, state);
+}
+
+bool CFramesFactory::LoadPage(CHTMLDoc& page, const CString& path, CString* error)
+{
+    if (!page.m_pFactory) page.m_pFactory = m_pPageFactory ? m_pPageFactory : this;
+    g_loadingLocations.push_back(NormalPagePath(path));
+    bool loaded = page.LoadFile(path, error);
+    g_loadingLocations.pop_back();
+    return loaded;
+}
+
+// --- Element -------------------------------------------------------------------------------------
+
+CFramesetElement::CFramesetElement(const ParseNode* frameset, CFramesFactory& factory, const CString& pagePath)
+    : m_pFactory(&factory), m_strPagePath(NormalPagePath(pagePath))
+{
+    SetType(ElementType::FramesetRoot);
+    auto* record = frameset ? dynamic_cast<const FramesetRecord*>(frameset->record) : nullptr;
+    auto* top = new CFramesetNode(this, record ? record->orientation : 0);
+    auto* root = new CFrameRootNode(this, top);
+    m_pRootPane = new CFramePane(this, CFrameSizeEntry{}, root);
+    top->BuildFromParse(frameset);
+    if (frameset && frameset->next && frameset->next->code == HC_NOFRAMES) {
+        auto* noFrames = new CNoFramesNode(this);
+        noFrames->BuildFromParse(frameset->next);
+        root->AttachNoFrames(noFrames, nullptr);
+    }
+}
+
+CFramesetElement::CFramesetElement(int orientation, const std::vector<CFrameSizeEntry>& entries,
+                                   CFramesFactory& factory, const CString& pagePath)
+    : m_pFactory(&factory), m_strPagePath(NormalPagePath(pagePath))
+{
+    SetType(ElementType::FramesetRoot);
+    auto* top = new CFramesetNode(this, orientation);
+    top->BuildEmpty(entries);
+    m_pRootPane = new CFramePane(this, CFrameSizeEntry{}, new CFrameRootNode(this, top));
+    RequestRelayout();
+}
+
+CFramesetElement::CFramesetElement(const CFramesetElement& other)
+    : CElement(other), m_pFactory(other.m_pFactory), m_strPagePath(other.m_strPagePath)
+{
+}
+
+CFramesetElement::~CFramesetElement()
+{
+    if (!m_pRootPane) return;
+    // The designer's steps refer to panes of this element, and its frames' page edits to their
+    // pages: they go with it. An element freed while the history itself deletes a step has no
+    // steps left there (they were older and went first), and the history must not be changed
+    // from inside its own deletion.
+    CUndoHistory& history = GetHistory();
+    std::vector<const void*> owners(m_pages.begin(), m_pages.end());
+    owners.push_back(this);
+    for (const void* owner : owners)
+        if (HasRecordsOf(history, owner)) history.RemoveRecordsOf(owner);
+    delete m_pRootPane;
+}
+
+void CFramesetElement::WriteHtml(CHtmlFormatter& out)
+{
+    if (m_pRootPane) m_pRootPane->WriteHtml(out);
+}
+
+CFrameRootNode* CFramesetElement::GetRoot() const
+{
+    return m_pRootPane ? static_cast<CFrameRootNode*>(m_pRootPane->GetContent()) : nullptr;
+}
+
+CUndoHistory& CFramesetElement::GetHistory() const
+{
+    return m_pFactory && m_pFactory->m_pHistory ? *m_pFactory->m_pHistory : CUndoHistory::Get();
+}
+
+void CFramesetElement::RequestRelayout() const
+{
+    if (IFramesHost* host = GetHost()) host->RequestRelayout();
+}
+
+void CFramesetElement::Warn(const CString& text) const
+{
+    if (IFramesHost* host = GetHost()) host->Warn(text);
+}
+
+CString CFramesetElement::GetWebFolder() const
+{
+    return m_pFactory ? m_pFactory->m_strWebFolder : CString();
+}
+
+std::vector<CPaneRect> CFramesetElement::ComputePaneLayout(int width, int height) const
+{
+    std::vector<CPaneRect> rects;
+    CFrameRootNode* root = GetRoot();
+    if (!root) return rects;
+    width = std::max(0, width);
+    height = std::max(0, height);
+    int framesHeight = height;
+    if (root->GetNoFrames() && root->m_bNoFramesShown) framesHeight = height * 2 / 3;
+    LayoutFrameset(root->GetTop(), 0, 0, width, framesHeight, 0, rects);
+    if (framesHeight != height || (root->GetNoFrames() && root->m_bNoFramesShown))
+        rects.push_back(CPaneRect{nullptr, 0, 0, framesHeight, width, height - framesHeight});
+    return rects;
+}
+
+// --- Designer commands ---------------------------------------------------------------------------
+
+void CFramesetElement::Commit(std::unique_ptr<CFramesetUndoRecord> record)
+{
+    GetHistory().AddRecord(std::move(record));
+}
+
+CFramePane* CFramesetElement::InsertNewPaneBefore(CFramesetNode* frameset, CFramePane* sibling,
+                                                  const CFrameSizeEntry& entry)
+{
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    auto* pane = new CFramePane(this, entry, new CEmptyFrameNode(this));
+    frameset->InsertPaneBefore(pane, sibling, record.get());
+    frameset->RelayoutPanes();
+    Commit(std::move(record));
+    return pane;
+}
+
+CFramePane* CFramesetElement::InsertNewPaneAfter(CFramesetNode* frameset, CFramePane* sibling,
+                                                 const CFrameSizeEntry& entry)
+{
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    auto* pane = new CFramePane(this, entry, new CEmptyFrameNode(this));
+    frameset->InsertPaneAfter(pane, sibling, record.get());
+    frameset->RelayoutPanes();
+    Commit(std::move(record));
+    return pane;
+}
+
+void CFramesetElement::DeletePane(CFramesetNode* frameset, CFramePane* pane)
+{
+    if (!frameset || frameset->IndexOf(pane) < 0) return;
+    RequestRelayout();
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    frameset->RemovePane(pane, record.get());
+    if (frameset->GetPanes().empty()) {
+        if (CFramePane* holder = frameset->m_pParentPane; holder && holder->m_pParent) {
+            // An emptied nested frameset goes with its own pane, one step per level.
+            pane->Hide(record.get());
+            Commit(std::move(record));
+            bool yesToAll = false;
+            SaveFramePagesOf(holder->GetContent(), yesToAll);
+            DeletePane(holder->m_pParent, holder);
+            return;
+        }
+        // The top frameset keeps one pane: an empty container in place of what was deleted. The
+        // replaced content goes into the step too, so that undoing brings the frame back.
+        frameset->InsertPaneAfter(pane, nullptr, record.get());
+        CFrameNode* empty = new CEmptyFrameNode(this);
+        pane->SetContent(empty, record.get());
+        frameset->RelayoutPanes();
+    } else {
+        frameset->RelayoutPanes();
+        pane->Hide(record.get());
+    }
+    Commit(std::move(record));
+}
+
+void CFramesetElement::SetPaneSize(CFramePane* pane, const CFrameSizeEntry& entry)
+{
+    if (pane->m_entry.kind == entry.kind && pane->m_entry.value == entry.value) return;
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    CFrameSizeEntry sized = entry;
+    sized.size = entry.value;
+    pane->SetSizeEntry(sized, record.get());
+    if (pane->m_pParent) pane->m_pParent->RelayoutPanes();
+    Commit(std::move(record));
+    RequestRelayout();
+}
+
+CFramePageNode* CFramesetElement::ConvertToFrame(CFramePane* pane, const CFrameAttributes& attributes)
+{
+    auto* frame = new CFramePageNode(this, attributes);
+    frame->LoadFramePage(false);
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    CFrameNode* content = frame;
+    pane->SetContent(content, record.get());
+    Commit(std::move(record));
+    RequestRelayout();
+    return frame;
+}
+
+CFramesetNode* CFramesetElement::ConvertToFrameset(CFramePane* pane, int orientation,
+                                                   const std::vector<CFrameSizeEntry>& entries)
+{
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    auto* frameset = new CFramesetNode(this, orientation);
+    frameset->BuildEmpty(entries);
+    CFrameNode* content = frameset;
+    pane->SetContent(content, record.get());
+    Commit(std::move(record));
+    RequestRelayout();
+    return frameset;
+}
+
+void CFramesetElement::EditFrameProperties(CFramePageNode* frame, const CFrameAttributes& attributes)
+{
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    frame->SetAttributes(attributes, record.get());
+    Commit(std::move(record));
+}
+
+void CFramesetElement::AddNoFrames()
+{
+    CFrameRootNode* root = GetRoot();
+    if (!root || root->GetNoFrames()) return;
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    root->AttachNoFrames(new CNoFramesNode(this), record.get());
+    Commit(std::move(record));
+    RequestRelayout();
+}
+
+void CFramesetElement::DeleteNoFrames()
+{
+    CFrameRootNode* root = GetRoot();
+    if (!root || !root->GetNoFrames()) return;
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    root->DetachNoFrames(record.get());
+    Commit(std::move(record));
+    RequestRelayout();
+}
+
+void CFramesetElement::ShowNoFrames(bool shown)
+{
+    CFrameRootNode* root = GetRoot();
+    if (!root || !root->GetNoFrames()) return;
+    root->m_bNoFramesShown = shown;
+}
+
+// --- Undo record ---------------------------------------------------------------------------------
+
+void CFramesetUndoRecord::Undo(CEditTransaction* transaction)
+{
+    UndoActions(transaction);
+    m_pElement->GetRoot()->RecalcSizes();
+    m_pElement->RequestRelayout();
+}
+
+void CFramesetUndoRecord::Redo(CEditTransaction* transaction)
+{
+    RedoActions(transaction);
+    m_pElement->GetRoot()->RecalcSizes();
+    m_pElement->RequestRelayout();
+}
