@@ -166,28 +166,39 @@ CPageView::~CPageView()
 
 bool CPageView::LoadBuffer(const std::string& html)
 {
-    CUndoHistory::Get().RemoveRecordsOf(this);
-    m_lines.RemoveAll();
-    m_page = std::make_unique<CHTMLDoc>();
-    m_bLoaded = m_page->LoadBuffer(html);
-    m_scroll = {0, 0};
-    m_selection = CPageSelection();
-    LayoutWhole();
-    RelocateAfterLayout(CElementPos());
-    return m_bLoaded;
+    auto page = std::make_unique<CHTMLDoc>();
+    if (!page->LoadBuffer(html)) return false;
+    SetPage(std::move(page));
+    return true;
 }
 
 bool CPageView::LoadFile(const CString& path, CString* error)
 {
+    // A page that cannot be read leaves the one shown as it was.
+    auto page = std::make_unique<CHTMLDoc>();
+    if (!page->LoadFile(path, error)) return false;
+    SetPage(std::move(page));
+    return true;
+}
+
+void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
+{
     CUndoHistory::Get().RemoveRecordsOf(this);
-    m_lines.RemoveAll();
-    m_page = std::make_unique<CHTMLDoc>();
-    m_bLoaded = m_page->LoadFile(path, error);
-    m_scroll = {0, 0};
+    m_caret = CPagePlace();
     m_selection = CPageSelection();
+    m_lines.RemoveAll();
+    m_page = std::move(page);
+    m_bLoaded = true;
+    m_scroll = {0, 0};
     LayoutWhole();
     RelocateAfterLayout(CElementPos());
-    return m_bLoaded;
+}
+
+void CPageView::NewPage()
+{
+    auto page = std::make_unique<CHTMLDoc>();
+    page->InitEmpty();
+    SetPage(std::move(page));
 }
 
 void CPageView::LayoutWhole()

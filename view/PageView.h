@@ -108,6 +108,10 @@ public:
     // The page: loaded from HTML text or a file, laid out at the client's width.
     bool LoadBuffer(const std::string& html);
     bool LoadFile(const CString& path, CString* error);
+    // An empty page: only its end marker.
+    void NewPage();
+    // Shows the page (laid out at the client's width, the caret at its start).
+    void SetPage(std::unique_ptr<CHTMLDoc> page);
     CHTMLDoc& GetPage() { return *m_page; }
     CLineList& GetLines() { return m_lines; }
     CCanvas& GetMeasureCanvas() { return m_measure; }
