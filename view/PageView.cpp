@@ -204,6 +204,7 @@ void CPageView::NewPage()
 void CPageView::LayoutWhole()
 {
     const int width = std::max(1, (m_nKind == CellView ? m_client.cx : m_client.cx - RightGap));
+    DropCaret(); // its box goes with the old lines
     LayoutInto(*m_page, m_lines, m_measure, width);
     ++m_nLayouts;
     ScrollTo(m_scroll.x, m_scroll.y);
@@ -257,12 +258,22 @@ void CPageView::ScrollStore(int dy, int top, int bottom)
         Invalidate(RECT{0, top, m_client.cx, bottom});
         return;
     }
-    // Pending rectangles inside the area move with the pixels.
-    for (RECT& r : m_pending)
-        if (r.top >= top && r.bottom <= bottom) {
-            r.top += dy;
-            r.bottom += dy;
-        }
+    // What was still to be painted inside the area moves with its pixels; a rectangle that lies
+    // only partly inside keeps its place as well, for the part of it that stayed.
+    std::vector<RECT> pending;
+    pending.swap(m_pending);
+    std::vector<RECT> moved;
+    for (const RECT& r : pending) {
+        const RECT area{r.left, top, r.right, bottom};
+        RECT m = Intersect(r, area);
+        if (!(r.top >= top && r.bottom <= bottom)) m_pending.push_back(r);
+        if (IsEmptyRect(m)) continue;
+        m.top += dy;
+        m.bottom += dy;
+        moved.push_back(Intersect(m, area));
+    }
+    for (const RECT& r : moved)
+        Invalidate(r);
     const std::size_t bytes = std::size_t(std::min(m_store.Width(), static_cast<int>(m_client.cx))) * 4;
     if (dy < 0) {
         for (int y = top; y < bottom + dy; ++y)
@@ -873,7 +884,7 @@ bool CPageView::Undo()
     DropCaret();
     UndoNotes notes;
     record->Undo(&notes);
-    RelayoutChanged(notes.m_pNoted);
+    RelayoutChanged(notes.m_pNoted, true);
     if (record->m_bHasSelectionBefore) SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
     if (!PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
@@ -890,7 +901,7 @@ bool CPageView::Redo()
     DropCaret();
     UndoNotes notes;
     record->Redo(&notes);
-    RelayoutChanged(notes.m_pNoted);
+    RelayoutChanged(notes.m_pNoted, true);
     if (record->m_bHasSelectionAfter) SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
     if (!PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
@@ -900,7 +911,7 @@ bool CPageView::Redo()
 // ---------------------------------------------------------------------------------------------
 // Relayout and timers
 
-void CPageView::RelayoutChanged(CHtmlNode* changed)
+void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
 {
     if (!changed) return;
     // Selection ends are element positions across the relayout.
@@ -925,13 +936,30 @@ void CPageView::RelayoutChanged(CHtmlNode* changed)
         InvalidatePage(RECT{changedRect.left, changedRect.top, std::max(changedRect.right, m_scroll.x + m_client.cx),
                             changedRect.bottom});
     }
+    if (wholeLines && !result.m_bWholePage && result.m_nLineCount > 0) {
+        const auto& lines = m_lines.GetLines();
+        const CLayoutLine* first = lines[static_cast<std::size_t>(result.m_nFirstLine)].get();
+        const CLayoutLine* last = lines[static_cast<std::size_t>(result.m_nFirstLine + result.m_nLineCount - 1)].get();
+        InvalidatePage(RECT{m_scroll.x, first->GetTop(), m_scroll.x + m_client.cx,
+                            last->GetTop() + std::max(last->GetAdvance(), last->m_nBoxHeight)});
+    }
     // The scroll range may have shrunk under the scroll position.
     ScrollTo(m_scroll.x, m_scroll.y);
     if (m_selection.m_bActive) {
+        // An empty selection (a click's anchor) has nothing to carry over: its two ends could come
+        // back apart (a line's end and the next line's start are one element position).
+        const bool wasEmpty = m_selection.m_anchor.m_pos.IsSame(m_selection.m_extent.m_pos);
+        const POINT oldA = m_selection.m_anchor.m_pt, oldE = m_selection.m_extent.m_pt;
         CLayoutPosition a, e;
-        if (a.FromElementPos(m_lines, m_selection.m_anchorPos) && e.FromElementPos(m_lines, m_selection.m_extentPos)) {
+        if (!wasEmpty && a.FromElementPos(m_lines, m_selection.m_anchorPos) &&
+            e.FromElementPos(m_lines, m_selection.m_extentPos)) {
             m_selection.m_anchor = CPagePlace{a, PointOf(a)};
             m_selection.m_extent = CPagePlace{e, PointOf(e)};
+            const auto same = [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; };
+            if (!same(oldA, m_selection.m_anchor.m_pt) || !same(oldE, m_selection.m_extent.m_pt)) {
+                InvalidateRange(oldA, oldE);
+                InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+            }
         } else
             m_selection = CPageSelection();
     }

@@ -198,8 +198,11 @@ public:
     // to move its own pixels the same way.
     int GetLastScrollDy() const { return m_nLastScrollDy; }
 
-    // Lays the changed element's lines out again and repaints what changed.
-    void RelayoutChanged(CHtmlNode* changed);
+    // Lays the changed element's lines out again and repaints what changed. A step that changed
+    // several characters in place (an undo) repaints its lines whole: the comparison of old and
+    // new lines sees the runs' current text only, so a character replaced by one of the same
+    // width would look unchanged.
+    void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false);
 
 private:
     friend class CViewEditTransaction;
