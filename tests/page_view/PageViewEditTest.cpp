@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "elements/Composite.h"
+#include "elements/UndoHistory.h"
+#include "tests/page_view/PageViewTestUtil.h"
+#include "view/ViewHarness.h"
+
+namespace {
+
+const char* const kPage = "<p>first paragraph here</p>"
+                          "<p>the middle one</p>"
+                          "<p>and the last</p>"
+                          "<p>tail</p>";
+
+// Whether what the view painted bit by bit equals what it paints from scratch.
+void ExpectSameAsFullRepaint(CPageView& view)
+{
+    view.Update();
+    const CRasterImage incremental = view.GetBackingStore();
+    view.InvalidateAll();
+    view.Update();
+    const CRasterImage& full = view.GetBackingStore();
+    ASSERT_EQ(incremental.Width(), full.Width());
+    int differing = 0;
+    for (int y = 0; y < full.Height(); ++y)
+        for (int x = 0; x < full.Width(); ++x)
+            differing += incremental.GetPixel(x, y) != full.GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+class PageViewEdit : public ::testing::Test
+{
+protected:
+    void SetUp() override { CUndoHistory::Get().Clear(); }
+    void TearDown() override { CUndoHistory::Get().Clear(); }
+};
+
+TEST_F(PageViewEdit, TypingRepaintsOnlyTheChangedLine)
+{
+    CViewHarness h(kPage, 500, 300);
+    CPageView& v = h.View();
+    const TextSpot spot = FindSpot(v, "middle", 3);
+    h.Click(spot.client.x, spot.client.y);
+    const CLayoutLine* line = spot.box->GetLine();
+    const int top = v.PageToClient(POINT{0, line->GetTop()}).y;
+    const int bottom = top + std::max(line->m_nHeight, line->GetAdvance());
+    const int wordX = spot.box->m_x;
+    h.Type("Z");
+    EXPECT_EQ(spot.run->GetText(), CString("the midZdle one"));
+    EXPECT_EQ(h.CaretPos(), CElementPos(spot.run, spot.offset + 1));
+    ASSERT_FALSE(h.LastInvalidated().empty());
+    for (const RECT& r : h.LastInvalidated()) {
+        EXPECT_GE(r.top, top);
+        EXPECT_LE(r.bottom, bottom);
+        // From the changed word rightwards (the caret's old bar reaches one pixel left).
+        EXPECT_GE(r.left, wordX - 1);
+    }
+    ExpectSameAsFullRepaint(v);
+}
+
+TEST_F(PageViewEdit, ALineMoreMovesTheRestByScrollingNotRepainting)
+{
+    CViewHarness h(kPage, 260, 300);
+    CPageView& v = h.View();
+    const TextSpot spot = FindSpot(v, "one", 2);
+    h.Click(spot.client.x, spot.client.y);
+    h.Key(PageKey::End);
+    const int lines = v.GetLines().GetLineCount();
+    h.Type(" with enough words to wrap");
+    EXPECT_EQ(spot.run->GetText(), CString("the middle one with enough words to wrap"));
+    EXPECT_GT(v.GetLines().GetLineCount(), lines);
+    // The lines below are not painted again except for the band they left.
+    long area = 0;
+    for (const RECT& r : h.AllInvalidated())
+        area += long(r.right - r.left) * (r.bottom - r.top);
+    EXPECT_LT(area, 20L * 260 * 300);
+    const TextSpot tail = FindSpot(v, "tail");
+    bool tailRepaintedOnLastKey = false;
+    for (const RECT& r : h.LastInvalidated())
+        tailRepaintedOnLastKey = tailRepaintedOnLastKey || (r.top <= tail.client.y && r.bottom > tail.client.y);
+    EXPECT_FALSE(tailRepaintedOnLastKey);
+    ExpectSameAsFullRepaint(v);
+}
+
+TEST_F(PageViewEdit, UndoAndRedoPutTextCaretAndSelectionBack)
+{
+    CViewHarness h(kPage, 500, 300);
+    CPageView& v = h.View();
+    const TextSpot from = FindSpot(v, "middle"), to = FindSpot(v, "middle", 4);
+    h.Click(from.client.x, from.client.y);
+    h.ShiftClick(to.client.x, to.client.y);
+    EXPECT_EQ(h.SelectedText(), "midd");
+    h.Type("Q");
+    EXPECT_EQ(from.run->GetText(), CString("the Qle one"));
+    EXPECT_FALSE(v.GetSelection().IsNonEmpty());
+    EXPECT_EQ(h.CaretPos(), CElementPos(from.run, from.offset + 1));
+    h.Type("R");
+    EXPECT_EQ(CUndoHistory::Get().GetCount(), 2);
+
+    h.Undo();
+    EXPECT_EQ(from.run->GetText(), CString("the Qle one"));
+    EXPECT_EQ(h.CaretPos(), CElementPos(from.run, from.offset + 1));
+    h.Undo();
+    EXPECT_EQ(from.run->GetText(), CString("the middle one"));
+    // The selection the typing replaced is back, and the caret where it stood.
+    EXPECT_EQ(h.SelectedText(), "midd");
+    EXPECT_EQ(h.CaretPos(), CElementPos(from.run, to.offset));
+    ExpectSameAsFullRepaint(v);
+    h.Redo();
+    EXPECT_EQ(from.run->GetText(), CString("the Qle one"));
+    EXPECT_FALSE(v.GetSelection().IsNonEmpty());
+    EXPECT_EQ(h.CaretPos(), CElementPos(from.run, from.offset + 1));
+}
+
+TEST_F(PageViewEdit, ControlCharactersAndReadOnlyViews)
+{
+    CViewHarness h(kPage, 500, 300);
+    CPageView& v = h.View();
+    const TextSpot spot = FindSpot(v, "middle", 2);
+    h.Click(spot.client.x, spot.client.y);
+    struct Case
+    {
+        unsigned code;
+        const char* text; // the run afterwards
+        int caretMove;
+    } cases[] = {
+        {9, "the middle one", 0}, {27, "the middle one", 0}, {8, "the mddle one", -1}, {'y', "the myddle one", 1}};
+    int caret = spot.offset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        v.OnChar(c.code);
+        v.Update();
+        EXPECT_EQ(spot.run->GetText(), CString(c.text));
+        caret += c.caretMove;
+        EXPECT_EQ(h.CaretPos(), CElementPos(spot.run, caret));
+    }
+    v.SetNoEdit(true);
+    h.Type("zz");
+    EXPECT_EQ(spot.run->GetText(), CString("the myddle one"));
+
+    // Backspace at the very start of the page deletes nothing and beeps.
+    CViewHarness start(kPage, 500, 300);
+    const TextSpot first = FindSpot(start.View(), "first");
+    start.Click(first.client.x - 1, first.client.y);
+    ASSERT_EQ(start.CaretPos().m_nOffset, 0);
+    start.View().OnChar(8);
+    EXPECT_EQ(first.run->GetText(), CString("first paragraph here"));
+    EXPECT_EQ(start.View().GetBeepCount(), 1);
+}
+
+TEST_F(PageViewEdit, BackspaceWithASelectionDeletesItOnly)
+{
+    CViewHarness h(kPage, 500, 300);
+    const TextSpot from = FindSpot(h.View(), "paragraph"), to = FindSpot(h.View(), "middle", 3);
+    h.Drag(from.client.x, from.client.y, to.client.x, to.client.y);
+    h.View().OnChar(8);
+    h.View().Update();
+    EXPECT_EQ(from.run->GetText(), CString("first "));
+    EXPECT_EQ(to.run->GetText(), CString("dle one"));
+    EXPECT_EQ(h.CaretPos(), CElementPos(from.run, from.offset));
+    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1);
+    h.Undo();
+    EXPECT_EQ(from.run->GetText(), CString("first paragraph here"));
+    EXPECT_EQ(to.run->GetText(), CString("the middle one"));
+}
+
+TEST_F(PageViewEdit, TheTransactionLaysOutTheRightContainer)
+{
+    CViewHarness h("<p>plain <a href=x.html>linked words</a> after</p>"
+                   "<ul><li>item <b>bold</b></li></ul><p>second</p>",
+                   500, 300);
+    CPageView& v = h.View();
+    const TextSpot linked = FindSpot(v, "linked"), plain = FindSpot(v, "plain"), bold = FindSpot(v, "bold"),
+                   second = FindSpot(v, "second");
+    auto parentOf = [](CHtmlNode* n) { return n->GetParent(); };
+    struct Case
+    {
+        std::vector<CHtmlNode*> edits;
+        CHtmlNode* expected;
+    } cases[] = {
+        // Inside a link: the link's parent.
+        {{linked.run}, parentOf(parentOf(linked.run))},
+        {{plain.run}, parentOf(plain.run)},
+        // Inside a list item: the whole item.
+        {{bold.run},
+         [&] {
+             CHtmlNode* n = bold.run;
+             while (!n->IsType(ElementType::ListItem))
+                 n = n->GetParent();
+             return n;
+         }()},
+        // Two paragraphs: their common ancestor.
+        {{plain.run, second.run},
+         [&] {
+             CHtmlNode* n = plain.run->GetParent();
+             for (; n; n = n->GetParent()) {
+                 bool covers = false;
+                 for (CHtmlNode* s = second.run; s; s = s->GetParent())
+                     covers = covers || s == n;
+                 if (covers) return n;
+             }
+             return n;
+         }()},
+    };
+    for (const Case& c : cases) {
+        CViewEditTransaction t(v, false);
+        for (CHtmlNode* e : c.edits)
+            t.NoteChangedElement(e->IsType(ElementType::Composite) ? e : e->GetParent());
+        EXPECT_EQ(t.GetNotedElement(), c.expected);
+    }
+    // A detached element is not noted.
+    CViewEditTransaction t(v, false);
+    CTString scratch("loose");
+    t.NoteChangedElement(&scratch);
+    EXPECT_EQ(t.GetNotedElement(), nullptr);
+
+    // A recording transaction that changed nothing leaves no undo step.
+    {
+        CViewEditTransaction empty(v, true);
+        empty.End();
+    }
+    EXPECT_EQ(CUndoHistory::Get().GetCount(), 0);
+}
+
+TEST_F(PageViewEdit, TypedTextInsideALinkLaysOutTheParagraph)
+{
+    CViewHarness h("<p>plain <a href=x.html>linked words</a> after</p><p>next</p>", 500, 300);
+    const TextSpot spot = FindSpot(h.View(), "words", 4);
+    h.Click(spot.client.x, spot.client.y);
+    h.Type("!?");
+    EXPECT_EQ(spot.run->GetText(), CString("linked word!?s"));
+    ExpectSameAsFullRepaint(h.View());
+}
+
+} // namespace

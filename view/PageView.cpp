@@ -1,0 +1,1075 @@
+#include "view/PageView.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "elements/Composite.h"
+#include "elements/Page.h"
+#include "elements/TString.h"
+#include "elements/UndoHistory.h"
+#include "elements/UndoRecord.h"
+#include "view/ElementLayout.h"
+#include "view/Relayout.h"
+#include "view/ScrollIntoView.h"
+#include "view/TextMeasure.h"
+
+using namespace ElementType;
+
+namespace {
+
+bool IsEmptyRect(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+CTString* RunOf(const CLayoutBox* box)
+{
+    CHtmlNode* node = box ? box->GetElement() : nullptr;
+    return node && node->IsType(TString) ? static_cast<CTString*>(node) : nullptr;
+}
+
+bool InsideAnchor(const CHtmlNode* node)
+{
+    for (const CHtmlNode* p = node ? node->GetParent() : nullptr; p; p = p->GetParent())
+        if (p->IsType(Anchor)) return true;
+    return false;
+}
+
+bool IsAncestorOrSelf(const CHtmlNode* ancestor, const CHtmlNode* node)
+{
+    for (; node; node = node->GetParent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+bool InPage(const CHtmlNode* node)
+{
+    for (; node; node = node->GetParent())
+        if (node->IsType(HTMLDoc)) return true;
+    return false;
+}
+
+} // namespace
+
+bool PointBefore(const POINT& a, const POINT& b)
+{
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
+
+bool CPageSelection::IsNonEmpty() const
+{
+    return m_bActive && m_anchor.IsSet() && m_extent.IsSet() && !m_anchor.m_pos.IsSame(m_extent.m_pos);
+}
+
+const CPagePlace& CPageSelection::GetStart() const
+{
+    return PointBefore(m_extent.m_pt, m_anchor.m_pt) ? m_extent : m_anchor;
+}
+
+const CPagePlace& CPageSelection::GetEnd() const
+{
+    return PointBefore(m_extent.m_pt, m_anchor.m_pt) ? m_anchor : m_extent;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The edit transaction
+
+CViewEditTransaction::CViewEditTransaction(CPageView& view, bool record, CUndoRecord* outer)
+    : CEditTransaction(record ? new CPageUndoRecord(&view) : nullptr), m_view(view),
+      m_pRecord(static_cast<CPageUndoRecord*>(GetUndoRecord())), m_record(m_pRecord), m_pOuter(outer)
+{
+    if (m_pRecord) {
+        const CElementPos caret = view.GetCaretElementPos();
+        m_pRecord->SetCaretBefore(caret.m_pElement, caret.m_nOffset);
+        view.SaveSelectionPos();
+        const CPageSelection& sel = view.m_selection;
+        const bool has = sel.IsNonEmpty();
+        const bool anchorFirst = !PointBefore(sel.m_extent.m_pt, sel.m_anchor.m_pt);
+        m_pRecord->SaveSelectionBefore(anchorFirst ? sel.m_anchorPos : sel.m_extentPos,
+                                       anchorFirst ? sel.m_extentPos : sel.m_anchorPos, has);
+    }
+}
+
+CViewEditTransaction::~CViewEditTransaction()
+{
+    if (!m_record) return;
+    const CElementPos caret = m_view.GetCaretElementPos();
+    m_pRecord->SetCaretAfter(caret.m_pElement, caret.m_nOffset);
+    m_view.SaveSelectionPos();
+    const CPageSelection& sel = m_view.m_selection;
+    const bool anchorFirst = !PointBefore(sel.m_extent.m_pt, sel.m_anchor.m_pt);
+    m_pRecord->SaveSelectionAfter(anchorFirst ? sel.m_anchorPos : sel.m_extentPos,
+                                  anchorFirst ? sel.m_extentPos : sel.m_anchorPos, sel.IsNonEmpty());
+    if (m_pOuter)
+        m_pOuter->AddAction(std::move(m_record));
+    else
+        CUndoHistory::Get().AddRecord(std::move(m_record)); // an empty record comes back and goes
+}
+
+void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
+{
+    if (!element || !InPage(element)) return;
+    CHtmlNode* candidate = element;
+    if (m_pNoted) {
+        candidate = m_pNoted;
+        while (candidate && !IsAncestorOrSelf(candidate, element))
+            candidate = candidate->GetParent();
+        if (!candidate) return; // another tree: not expected
+    }
+    // A link, an applet or a list item is laid out whole.
+    while (candidate->IsType(Anchor) && candidate->GetParent())
+        candidate = candidate->GetParent();
+    while (candidate->IsType(Applet) && candidate->GetParent())
+        candidate = candidate->GetParent();
+    for (CHtmlNode* p = candidate; p; p = p->GetParent())
+        if (p->IsType(ListItem)) {
+            candidate = p;
+            break;
+        }
+    m_pNoted = candidate;
+}
+
+void CViewEditTransaction::Flush()
+{
+    m_view.DropCaret();
+    if (m_pNoted) m_view.RelayoutChanged(m_pNoted);
+    m_pNoted = nullptr;
+}
+
+void CViewEditTransaction::End()
+{
+    m_view.DropCaret();
+    if (!m_pNoted) return;
+    m_view.RequestRelayout();
+    m_view.RelayoutChanged(m_pNoted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view
+
+CPageView::CPageView(int kind) : m_nKind(kind), m_page(std::make_unique<CHTMLDoc>())
+{
+    InstallElementLayout();
+}
+
+CPageView::~CPageView()
+{
+    CUndoHistory::Get().RemoveRecordsOf(this);
+    m_lines.RemoveAll();
+}
+
+bool CPageView::LoadBuffer(const std::string& html)
+{
+    auto page = std::make_unique<CHTMLDoc>();
+    if (!page->LoadBuffer(html)) return false;
+    SetPage(std::move(page));
+    return true;
+}
+
+bool CPageView::LoadFile(const CString& path, CString* error)
+{
+    // A page that cannot be read leaves the one shown as it was.
+    auto page = std::make_unique<CHTMLDoc>();
+    if (!page->LoadFile(path, error)) return false;
+    SetPage(std::move(page));
+    return true;
+}
+
+void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
+{
+    CUndoHistory::Get().RemoveRecordsOf(this);
+    m_caret = CPagePlace();
+    m_selection = CPageSelection();
+    m_lines.RemoveAll();
+    m_page = std::move(page);
+    m_bLoaded = true;
+    m_scroll = {0, 0};
+    LayoutWhole();
+    RelocateAfterLayout(CElementPos());
+}
+
+void CPageView::NewPage()
+{
+    auto page = std::make_unique<CHTMLDoc>();
+    page->InitEmpty();
+    SetPage(std::move(page));
+}
+
+void CPageView::LayoutWhole()
+{
+    const int width = std::max(1, (m_nKind == CellView ? m_client.cx : m_client.cx - RightGap));
+    DropCaret(); // its box goes with the old lines
+    LayoutInto(*m_page, m_lines, m_measure, width);
+    ++m_nLayouts;
+    ScrollTo(m_scroll.x, m_scroll.y);
+    InvalidateAll();
+}
+
+SIZE CPageView::GetScrollSize() const
+{
+    const int width =
+        m_lines.m_nContentWidth ? m_lines.GetMargins().m_nLeftEdge + m_lines.m_nContentWidth + RightGap : 0;
+    int height = m_lines.m_nContentHeight;
+    if (height && !m_bNoEdit) height += GetLineStep();
+    return SIZE{width, height};
+}
+
+int CPageView::GetLineStep() const
+{
+    const CLayoutLine* first = m_lines.FirstLine();
+    return first ? std::max(1, first->m_nHeight) : 16;
+}
+
+RECT CPageView::PageToClient(const RECT& r) const
+{
+    const int dx = -m_scroll.x, dy = m_nTopInset - m_scroll.y;
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+void CPageView::ScrollTo(int x, int y)
+{
+    const SIZE total = GetScrollSize();
+    x = std::clamp(x, 0, std::max(0, static_cast<int>(total.cx) - m_client.cx));
+    y = std::clamp(y, 0, std::max(0, static_cast<int>(total.cy) - m_client.cy));
+    const int dx = x - m_scroll.x, dy = y - m_scroll.y;
+    if (!dx && !dy) return;
+    m_scroll = {x, y};
+    if (dx) {
+        InvalidateAll();
+        return;
+    }
+    // The pixels that stay in sight move; only the band uncovered is painted.
+    ScrollStore(-dy, 0, m_client.cy);
+}
+
+void CPageView::ScrollStore(int dy, int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int>(m_client.cy));
+    if (bottom <= top || !dy) return;
+    m_nLastScrollDy = dy;
+    if (std::abs(dy) >= bottom - top || m_store.IsNull()) {
+        Invalidate(RECT{0, top, m_client.cx, bottom});
+        return;
+    }
+    // What was still to be painted inside the area moves with its pixels; a rectangle that lies
+    // only partly inside keeps its place as well, for the part of it that stayed.
+    std::vector<RECT> pending;
+    pending.swap(m_pending);
+    std::vector<RECT> moved;
+    for (const RECT& r : pending) {
+        const RECT area{r.left, top, r.right, bottom};
+        RECT m = Intersect(r, area);
+        if (!(r.top >= top && r.bottom <= bottom)) m_pending.push_back(r);
+        if (IsEmptyRect(m)) continue;
+        m.top += dy;
+        m.bottom += dy;
+        moved.push_back(Intersect(m, area));
+    }
+    for (const RECT& r : moved)
+        Invalidate(r);
+    const std::size_t bytes = std::size_t(std::min(m_store.Width(), static_cast<int>(m_client.cx))) * 4;
+    if (dy < 0) {
+        for (int y = top; y < bottom + dy; ++y)
+            std::memmove(m_store.Row(y), m_store.Row(y - dy), bytes);
+        Invalidate(RECT{0, bottom + dy, m_client.cx, bottom});
+    } else {
+        for (int y = bottom - 1; y >= top + dy; --y)
+            std::memmove(m_store.Row(y), m_store.Row(y - dy), bytes);
+        Invalidate(RECT{0, top, m_client.cx, top + dy});
+    }
+    m_store.MarkDirty();
+}
+
+void CPageView::Resize(int cx, int cy)
+{
+    cx = std::max(cx, 0);
+    cy = std::max(cy, 0);
+    if (cx == m_client.cx && cy == m_client.cy) return;
+    const bool widthChanged = cx != m_client.cx;
+    m_client = {cx, cy};
+    m_store = CRasterImage(std::max(cx, 1), std::max(cy, 1));
+    m_pending.clear();
+    if (widthChanged && m_bLoaded) {
+        const CElementPos caret = GetCaretElementPos();
+        SaveSelectionPos();
+        LayoutWhole();
+        RelocateAfterLayout(caret);
+    } else
+        ScrollTo(m_scroll.x, m_scroll.y);
+    InvalidateAll();
+}
+
+void CPageView::RelocateAfterLayout(const CElementPos& caret)
+{
+    CLayoutPosition pos;
+    if (caret.IsSet() && pos.FromElementPos(m_lines, caret))
+        SetCaret(pos);
+    else if (m_lines.PlaceAtListStart(pos))
+        SetCaret(pos);
+    else
+        m_caret = CPagePlace();
+    if (m_selection.m_bActive) {
+        CLayoutPosition a, e;
+        if (a.FromElementPos(m_lines, m_selection.m_anchorPos) && e.FromElementPos(m_lines, m_selection.m_extentPos)) {
+            m_selection.m_anchor = CPagePlace{a, PointOf(a)};
+            m_selection.m_extent = CPagePlace{e, PointOf(e)};
+        } else
+            m_selection = CPageSelection();
+    }
+}
+
+void CPageView::SaveSelectionPos()
+{
+    if (m_selection.m_anchor.IsSet()) m_selection.m_anchorPos = m_selection.m_anchor.m_pos.GetElementPos();
+    if (m_selection.m_extent.IsSet()) m_selection.m_extentPos = m_selection.m_extent.m_pos.GetElementPos();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Places and the caret
+
+POINT CPageView::PointOf(const CLayoutPosition& pos) const
+{
+    const CLayoutBox* box = pos.m_pBox;
+    if (!box) return POINT{0, 0};
+    int x;
+    if (RunOf(box))
+        x = TextCaretX(m_measure, *box, pos.m_nOffset);
+    else
+        x = pos.m_nOffset >= box->GetEnd() && box->GetEnd() > box->GetStart() ? box->m_x + box->m_nWidth : box->m_x;
+    return POINT{x, box->GetLine() ? box->GetLine()->GetTop() : box->GetTop()};
+}
+
+bool CPageView::PlaceAtPoint(POINT page, CPagePlace& place) const
+{
+    const auto& lines = m_lines.GetLines();
+    if (lines.empty()) return false;
+    // The line whose bottom lies below y; below every line, the last; then the next ones down
+    // when a line holds no place.
+    std::size_t index = lines.size() - 1;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i]->GetTop() + lines[i]->m_nHeight > page.y) {
+            index = i;
+            break;
+        }
+    for (; index < lines.size(); ++index) {
+        CLayoutPosition pos;
+        if (LineCaretAtX(m_measure, *lines[index], page.x, pos) && pos.m_pBox) {
+            place.m_pos = pos;
+            place.m_pt = PointOf(pos);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CPageView::SetCaret(const CLayoutPosition& pos)
+{
+    InvalidateCaret();
+    m_caret.m_pos = pos;
+    m_caret.m_pt = PointOf(pos);
+    m_bCaretOn = true;
+    if (m_bFocus) ArmTimer(m_blinkDue, CaretBlink);
+    InvalidateCaret();
+}
+
+int CPageView::GetCaretHeight() const
+{
+    const CLayoutBox* box = m_caret.m_pos.m_pBox;
+    if (!box) return 0;
+    // The caret is as tall as the text it stands in; a box without text (a break, an image)
+    // takes its line's height.
+    if (RunOf(box) && box->m_nHeight > 0) return box->m_nHeight;
+    return m_caret.m_pos.GetLineHeight();
+}
+
+CElementPos CPageView::GetCaretElementPos() const
+{
+    return m_caret.IsSet() ? m_caret.m_pos.GetElementPos() : CElementPos();
+}
+
+bool CPageView::PlaceCaret(const CElementPos& pos)
+{
+    CLayoutPosition place;
+    if (!place.FromElementPos(m_lines, pos)) return false;
+    SetCaret(place);
+    return true;
+}
+
+void CPageView::DropCaret()
+{
+    InvalidateCaret();
+    m_caret.m_pos.Init();
+}
+
+void CPageView::InvalidateCaret()
+{
+    if (!m_caret.IsSet()) return;
+    const CLayoutBox* box = m_caret.m_pos.m_pBox;
+    const int top = RunOf(box) ? box->GetTop() : m_caret.m_pt.y;
+    InvalidatePage(RECT{m_caret.m_pt.x - 1, top, m_caret.m_pt.x + 2, top + GetCaretHeight()});
+}
+
+void CPageView::ShowCaretScrolled()
+{
+    if (!m_caret.IsSet()) return;
+    const CLayoutLine* line = m_caret.m_pos.GetLine();
+    const CScrollRequest request =
+        ScrollToShowCaret(m_caret.m_pt.x, m_caret.m_pt.y, line ? line->GetTop() : m_caret.m_pt.y,
+                          line ? line->m_nHeight : 0, m_scroll.x, m_scroll.y, m_nTopInset, m_client);
+    if (request.m_bVertical) {
+        // A caret below the view brings its line up to the bottom edge rather than the top.
+        int y = request.m_y;
+        if (line && m_caret.m_pt.y > m_scroll.y) y = line->GetTop() + line->m_nHeight + m_nTopInset - m_client.cy;
+        ScrollTo(m_scroll.x, y);
+    }
+    if (request.m_bHorizontal) ScrollTo(request.m_x, m_scroll.y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The selection
+
+std::vector<RECT> CPageView::RangeRects(POINT from, POINT to) const
+{
+    std::vector<RECT> rects;
+    if (PointBefore(to, from)) std::swap(from, to);
+    const CLayoutLine* first = m_lines.FindLineAtY(from.y);
+    const CLayoutLine* last = m_lines.FindLineAtY(to.y);
+    if (!first || !last) return rects;
+    const int left = m_lines.GetMargins().m_nLeftEdge;
+    const int clientRight = m_scroll.x + m_client.cx;
+    auto lineRight = [](const CLayoutLine* line) {
+        const CLayoutBox* b = line->LastBox();
+        return b ? b->m_x + b->m_nWidth : line->m_x;
+    };
+    auto bottomOf = [](const CLayoutLine* line) { return line->GetTop() + line->m_nHeight; };
+    if (first == last) {
+        if (to.x > from.x) rects.push_back(RECT{from.x, first->GetTop(), to.x, bottomOf(first)});
+        return rects;
+    }
+    rects.push_back(RECT{from.x, first->GetTop(), std::max(lineRight(first), clientRight), bottomOf(first)});
+    if (bottomOf(first) < last->GetTop()) {
+        int right = clientRight;
+        for (const CLayoutLine* l = m_lines.NextLine(first); l && l != last; l = m_lines.NextLine(l))
+            right = std::max(right, lineRight(l));
+        rects.push_back(RECT{left, bottomOf(first), right, last->GetTop()});
+    }
+    if (to.x > left) rects.push_back(RECT{left, last->GetTop(), to.x, bottomOf(last)});
+    return rects;
+}
+
+void CPageView::InvalidateRange(POINT a, POINT b)
+{
+    for (const RECT& r : RangeRects(a, b))
+        InvalidatePage(r);
+}
+
+void CPageView::ClearSelection()
+{
+    if (m_selection.IsNonEmpty()) InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+    m_selection = CPageSelection();
+}
+
+bool CPageView::SetSelection(const CElementPos& from, const CElementPos& to)
+{
+    CLayoutPosition a, e;
+    if (!a.FromElementPos(m_lines, from) || !e.FromElementPos(m_lines, to)) return false;
+    ClearSelection();
+    m_selection.m_anchor = CPagePlace{a, PointOf(a)};
+    m_selection.m_extent = CPagePlace{e, PointOf(e)};
+    m_selection.m_bActive = true;
+    InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+    return true;
+}
+
+bool CPageView::IsObject(const CHtmlNode* element) const
+{
+    // A click selects an image, a rule, a form control and the like whole; not text, not a table.
+    return element && !(element->IsType(TString) || element->IsType(Table1) || element->IsType(ParaBrk) ||
+                        element->IsType(LineBrk) || element->IsType(EOD));
+}
+
+void CPageView::ExtendTo(const CPagePlace& place)
+{
+    CPagePlace p = place;
+    const CHtmlNode* element = p.m_pos.GetElement();
+    if (p.m_pt.x == m_selection.m_anchor.m_pt.x && p.m_pt.y == m_selection.m_anchor.m_pt.y && IsObject(element) &&
+        !InsideAnchor(element)) {
+        // A drag that ends where it began selects the whole object.
+        CLayoutBox* box = p.m_pos.m_pBox;
+        p.m_pos.Set(box, box->GetEnd());
+        p.m_pt.x = box->m_x + box->m_nWidth;
+    }
+    // Only the band between the old and the new extent looks different.
+    InvalidateRange(m_selection.m_extent.m_pt, p.m_pt);
+    m_selection.m_extent = p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse
+
+void CPageView::OnLButtonDown(int x, int y, bool shift)
+{
+    POINT page = ClientToPage(POINT{x, y});
+    if (const CLayoutLine* last = m_lines.LastLine()) m_lines.ClampPointToLine(*last, page.x, page.y);
+    CPagePlace place;
+    if (!PlaceAtPoint(page, place)) return;
+    if (!shift) ClearSelection();
+    m_selection.m_bDragging = true;
+    if (shift && m_selection.m_bActive) {
+        ExtendTo(place);
+    } else {
+        m_selection.m_anchor = place;
+        m_selection.m_extent = place;
+        m_selection.m_bActive = true;
+        const CHtmlNode* element = place.m_pos.GetElement();
+        if (IsObject(element) && !(element->IsType(TString) && InsideAnchor(element))) {
+            // A press on an object selects it whole.
+            CLayoutBox* box = place.m_pos.m_pBox;
+            m_selection.m_anchor.m_pos.Set(box, box->GetStart());
+            m_selection.m_anchor.m_pt.x = box->m_x;
+            CPagePlace end = place;
+            end.m_pos.Set(box, box->GetEnd());
+            end.m_pt.x = box->m_x + box->m_nWidth;
+            ExtendTo(end);
+        }
+    }
+    SetCaret(place.m_pos);
+    const CHtmlNode* hit = place.m_pos.GetElement();
+    if (!(hit && hit->IsType(Table1))) ShowCaretScrolled();
+}
+
+void CPageView::OnMouseMove(int x, int y)
+{
+    if (!m_selection.m_bDragging) return;
+    // Past the bottom or the top edge the page scrolls a line per move and the point stays at
+    // the edge.
+    if (y > m_client.cy) {
+        ScrollBy(0, GetLineStep());
+        y = m_client.cy;
+    } else if (y < 0) {
+        ScrollBy(0, -GetLineStep());
+        y = 0;
+    }
+    POINT page = ClientToPage(POINT{x, y});
+    if (const CLayoutLine* last = m_lines.LastLine()) {
+        if (page.y >= last->GetTop()) m_lines.ClampPointToLine(*last, page.x, page.y);
+    }
+    CPagePlace place;
+    if (!PlaceAtPoint(page, place)) return;
+    if (m_selection.m_bActive)
+        ExtendTo(place);
+    else {
+        m_selection.m_anchor = m_selection.m_extent = place;
+        m_selection.m_bActive = true;
+    }
+    SetCaret(place.m_pos);
+}
+
+void CPageView::OnLButtonUp(int, int)
+{
+    m_selection.m_bDragging = false;
+}
+
+void CPageView::OnLButtonDblClk(int x, int y)
+{
+    const POINT page = ClientToPage(POINT{x, y});
+    CPagePlace place;
+    if (!PlaceAtPoint(page, place)) return;
+    CLayoutBox* box = place.m_pos.m_pBox;
+    if (!RunOf(box)) return;
+    ClearSelection();
+    // The word's start, across the boxes of its run before it when it begins in one of them.
+    CLayoutPosition start = place.m_pos;
+    CLayoutBox* b = box;
+    while (FindWordStart(start, *b) == 1) {
+        CLayoutBox* prev = m_lines.GetPrevBox(b);
+        if (!prev || !RunOf(prev) || !b->GetStart() || b->GetStart() != prev->GetEnd() ||
+            !IsWordByte(RunOf(prev)->GetText()[prev->GetEnd() - 1]) ||
+            !IsWordByte(RunOf(b)->GetText()[b->GetStart()])) {
+            start.Set(b, b->GetStart());
+            break;
+        }
+        b = prev;
+        start.Set(b, b->GetEnd());
+    }
+    CLayoutPosition end = place.m_pos;
+    b = box;
+    while (FindWordEnd(end, *b) == 1) {
+        CLayoutBox* next = m_lines.GetNextBox(b);
+        if (!next || !RunOf(next) || next->GetStart() != b->GetEnd() || next->GetElement() != b->GetElement() ||
+            !IsWordByte(RunOf(b)->GetText()[b->GetEnd() - 1]) ||
+            !IsWordByte(RunOf(next)->GetText()[next->GetStart()])) {
+            end.Set(b, b->GetEnd());
+            break;
+        }
+        b = next;
+        end.Set(b, b->GetStart());
+    }
+    m_selection.m_anchor = CPagePlace{start, PointOf(start)};
+    m_selection.m_extent = CPagePlace{end, PointOf(end)};
+    m_selection.m_bActive = true;
+    m_selection.m_bDragging = false;
+    InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+    SetCaret(end);
+    ShowCaretScrolled();
+}
+
+CPageView::Pointer CPageView::PointerAt(int x, int y) const
+{
+    const POINT page = ClientToPage(POINT{x, y});
+    const CLayoutLine* line = m_lines.FindLineAtY(page.y);
+    if (!line) return Pointer::IBeam;
+    for (const auto& box : line->GetBoxes()) {
+        const RECT r = box->GetRect();
+        if (page.x < r.left || page.x >= r.right) continue;
+        const CHtmlNode* e = box->GetElement();
+        if (!e) break;
+        if (InsideAnchor(e) || e->IsType(Target)) return Pointer::Hand;
+        if (e->IsType(Table1) && page.y >= r.top) return Pointer::Table;
+        break;
+    }
+    return Pointer::IBeam;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and characters
+
+bool CPageView::OnKeyDown(int key, bool shift)
+{
+    if (m_bNoEdit || !m_caret.IsSet()) return false;
+    const CPagePlace before = m_caret;
+    bool moved;
+    if (key == PageKey::PageUp || key == PageKey::PageDown)
+        moved = PageMove(key == PageKey::PageDown);
+    else
+        moved = MoveCaret(key);
+    if (!moved) {
+        ++m_nBeeps;
+        return false;
+    }
+    if (shift) {
+        if (!m_selection.m_bActive) {
+            m_selection.m_anchor = m_selection.m_extent = before;
+            m_selection.m_bActive = true;
+        }
+        ExtendTo(m_caret);
+    } else
+        ClearSelection();
+    ShowCaretScrolled();
+    return true;
+}
+
+bool CPageView::MoveCaret(int key)
+{
+    CLayoutPosition pos = m_caret.m_pos;
+    bool ok = false;
+    switch (key) {
+    case PageKey::Left: ok = pos.StepBackChar(); break;
+    case PageKey::Right: ok = pos.StepForwardChar(); break;
+    case PageKey::Home: ok = pos.GetLine() && pos.GetLine()->PlaceAtLineStart(pos); break;
+    case PageKey::End: ok = pos.GetLine() && pos.GetLine()->PlaceAtLineEnd(pos); break;
+    case PageKey::Up:
+    case PageKey::Down: {
+        // The nearest line above or below that places the caret at the caret's x.
+        const CLayoutLine* line = pos.GetLine();
+        while (line && !ok) {
+            line = key == PageKey::Up ? m_lines.PrevLine(line) : m_lines.NextLine(line);
+            ok = line && LineCaretAtX(m_measure, *line, m_caret.m_pt.x, pos);
+        }
+        break;
+    }
+    default: return false;
+    }
+    if (!ok || !pos.m_pBox) return false;
+    SetCaret(pos);
+    return true;
+}
+
+bool CPageView::PageMove(bool down)
+{
+    // The middle of the caret's line, so that paging down and back up returns to the same line.
+    const CLayoutLine* caretLine = m_caret.m_pos.GetLine();
+    const POINT client = PageToClient(
+        POINT{m_caret.m_pt.x, caretLine ? caretLine->GetTop() + caretLine->m_nHeight / 2 : m_caret.m_pt.y});
+    const CLayoutPosition old = m_caret.m_pos;
+    const int page = std::max(1, static_cast<int>(m_client.cy) - GetLineStep());
+    ScrollBy(0, down ? page : -page);
+    // The caret goes to the place that now shows at its old client point, or the nearest line
+    // beyond it that has one.
+    POINT pt = ClientToPage(client);
+    CLayoutPosition pos;
+    const CLayoutLine* line = m_lines.FindLineAtY(pt.y);
+    if (!line) line = down ? m_lines.LastLine() : m_lines.FirstLine();
+    while (line && !LineCaretAtX(m_measure, *line, pt.x, pos))
+        line = down ? m_lines.NextLine(line) : m_lines.PrevLine(line);
+    // No move: the first place of the page (Page Up) or the last (Page Down).
+    if (!pos.m_pBox || pos.IsSame(old)) {
+        if (down)
+            m_lines.PlaceAtListEnd(pos);
+        else
+            m_lines.PlaceAtListStart(pos);
+    }
+    if (pos.m_pBox) SetCaret(pos);
+    return true;
+}
+
+void CPageView::OnText(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        OnChar(static_cast<unsigned char>(text[i]));
+}
+
+void CPageView::OnChar(unsigned code)
+{
+    if (m_bNoEdit) return;
+    if (code == 8 && m_selection.IsNonEmpty()) {
+        CViewEditTransaction transaction(*this, true);
+        DeleteSelection(transaction);
+        return;
+    }
+    RequestRelayout();
+    switch (code) {
+    case 8:
+        if (!Backspace()) ++m_nBeeps;
+        return;
+    case 9:
+    case 27: return; // indenting is a command of its own; Escape types nothing
+    case 10:
+    case 13: return; // paragraph splits belong to the caret's Enter command
+    default:
+        if (code < 32) return;
+        if (!InsertChar(code)) ++m_nBeeps;
+    }
+}
+
+bool CPageView::DeleteSelection(CViewEditTransaction& transaction)
+{
+    SaveSelectionPos();
+    const bool anchorFirst = !PointBefore(m_selection.m_extent.m_pt, m_selection.m_anchor.m_pt);
+    const CElementPos from = anchorFirst ? m_selection.m_anchorPos : m_selection.m_extentPos;
+    const CElementPos to = anchorFirst ? m_selection.m_extentPos : m_selection.m_anchorPos;
+    const CLayoutPosition start = m_selection.GetStart().m_pos;
+    const CLayoutPosition end = m_selection.GetEnd().m_pos;
+    ClearSelection();
+    // The text of every run between the two ends goes; other elements stay.
+    std::vector<std::pair<CTString*, std::pair<int, int>>> pieces;
+    for (CLayoutBox* box = start.m_pBox; box; box = m_lines.GetNextBox(box)) {
+        CTString* run = RunOf(box);
+        if (run) {
+            int a = box->GetStart(), b = box->GetEnd();
+            if (box == start.m_pBox) a = std::max(a, start.m_nOffset);
+            if (box == end.m_pBox) b = std::min(b, end.m_nOffset);
+            if (b > a) {
+                if (!pieces.empty() && pieces.back().first == run && pieces.back().second.second == a)
+                    pieces.back().second.second = b;
+                else
+                    pieces.push_back({run, {a, b}});
+            }
+        }
+        if (box == end.m_pBox) break;
+    }
+    if (pieces.empty()) return false;
+    CTString* firstRun = pieces.front().first;
+    const int firstOffset = pieces.front().second.first;
+    // From the end backwards, so that earlier offsets stay right.
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        for (int n = it->second.second; n > it->second.first;) {
+            n = it->first->PrevCharOffset(n);
+            it->first->DeleteText(n, &transaction);
+        }
+    (void)from;
+    (void)to;
+    transaction.End();
+    PlaceCaret(CElementPos(firstRun, firstOffset));
+    return true;
+}
+
+bool CPageView::Backspace()
+{
+    CLayoutPosition pos = m_caret.m_pos;
+    if (!pos.m_pBox) return false;
+    CTString* run = RunOf(pos.m_pBox);
+    int offset = pos.m_nOffset;
+    if (!run || offset <= 0) {
+        // At the start of a run the character before is the end of the run before, when it is
+        // text.
+        CLayoutBox* prev = m_lines.GetPrevBox(pos.m_pBox);
+        if (run && offset > pos.m_pBox->GetStart()) prev = nullptr;
+        if (!prev || !RunOf(prev) || RunOf(prev)->GetTextLength() == 0) return false;
+        run = RunOf(prev);
+        offset = prev->GetEnd();
+    }
+    if (offset <= 0) return false;
+    const int at = run->PrevCharOffset(offset);
+    CViewEditTransaction transaction(*this, true);
+    run->DeleteText(at, &transaction);
+    transaction.End();
+    PlaceCaret(CElementPos(run, at));
+    ShowCaretScrolled();
+    return true;
+}
+
+bool CPageView::InsertChar(unsigned code)
+{
+    CViewEditTransaction transaction(*this, true);
+    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
+    // What a replaced selection left is laid out first, so the caret stands in current lines.
+    CLayoutPosition pos = m_caret.m_pos;
+    if (transaction.GetNotedElement()) {
+        const CElementPos caret = GetCaretElementPos();
+        transaction.Flush();
+        if (!pos.FromElementPos(m_lines, caret)) return false;
+    }
+    if (!pos.m_pBox) return false;
+    CTString* run = RunOf(pos.m_pBox);
+    int offset = pos.m_nOffset;
+    if (!run) {
+        // Standing on a break or an object: the text goes at the end of the run before it.
+        const CHtmlNode* on = pos.GetElement();
+        const bool lineEnd = on && (on->IsType(ParaBrk) || on->IsType(LineBrk) || on->IsType(EOD));
+        CLayoutBox* prev =
+            lineEnd || pos.m_nOffset <= pos.m_pBox->GetStart() ? m_lines.GetPrevBox(pos.m_pBox) : nullptr;
+        if (!prev || !RunOf(prev) || prev->GetLine() != pos.m_pBox->GetLine()) return false;
+        run = RunOf(prev);
+        offset = prev->GetEnd();
+    }
+    run->InsertText(code, offset, &transaction);
+    transaction.End();
+    const int after = run->NextCharOffset(offset);
+    PlaceCaret(CElementPos(run, after));
+    ShowCaretScrolled();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+namespace {
+
+// Notes the elements an undo or redo changes, without recording anything.
+class UndoNotes : public CEditTransaction
+{
+public:
+    void NoteChangedElement(CHtmlNode* element) override
+    {
+        if (!element || !InPage(element)) return;
+        if (!m_pNoted) {
+            m_pNoted = element;
+            return;
+        }
+        CHtmlNode* c = m_pNoted;
+        while (c && !IsAncestorOrSelf(c, element))
+            c = c->GetParent();
+        if (c) m_pNoted = c;
+    }
+    CHtmlNode* m_pNoted = nullptr;
+};
+
+} // namespace
+
+bool CPageView::Undo()
+{
+    CUndoHistory& history = CUndoHistory::Get();
+    if (!history.CanUndo() || history.GetRecord(history.GetUndoIndex())->GetOwner() != this) return false;
+    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepUndo());
+    if (!record) return false;
+    ClearSelection();
+    DropCaret();
+    UndoNotes notes;
+    record->Undo(&notes);
+    RelayoutChanged(notes.m_pNoted, true);
+    if (record->m_bHasSelectionBefore) SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
+    if (!PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
+    ShowCaretScrolled();
+    return true;
+}
+
+bool CPageView::Redo()
+{
+    CUndoHistory& history = CUndoHistory::Get();
+    if (!history.CanRedo() || history.GetRecord(history.GetRedoIndex())->GetOwner() != this) return false;
+    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepRedo());
+    if (!record) return false;
+    ClearSelection();
+    DropCaret();
+    UndoNotes notes;
+    record->Redo(&notes);
+    RelayoutChanged(notes.m_pNoted, true);
+    if (record->m_bHasSelectionAfter) SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
+    if (!PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
+    ShowCaretScrolled();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Relayout and timers
+
+void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
+{
+    if (!changed) return;
+    // Selection ends are element positions across the relayout.
+    SaveSelectionPos();
+    const CRelayoutResult result = RelayoutElement(*m_page, m_lines, m_measure, changed);
+    if (result.m_bWholePage) {
+        ++m_nLayouts;
+        InvalidateAll();
+    } else if (!IsEmptyRect(result.m_changed)) {
+        RECT changedRect = result.m_changed;
+        if (result.m_nShift != 0 && result.m_nLineCount > 0) {
+            // What follows the range moved: its pixels move too, and only the range's own lines
+            // (and the band uncovered at the bottom) are painted.
+            const CLayoutLine* lastNew =
+                m_lines.GetLines()[static_cast<std::size_t>(result.m_nFirstLine + result.m_nLineCount - 1)].get();
+            const int newNext = lastNew->m_y + lastNew->GetAdvance();
+            const int oldNext = newNext - result.m_nShift;
+            const RECT client = PageToClient(RECT{0, std::min(oldNext, newNext), 0, 0});
+            ScrollStore(result.m_nShift, client.top, m_client.cy);
+            changedRect.bottom = std::max(oldNext, newNext);
+        }
+        InvalidatePage(RECT{changedRect.left, changedRect.top, std::max(changedRect.right, m_scroll.x + m_client.cx),
+                            changedRect.bottom});
+    }
+    if (wholeLines && !result.m_bWholePage && result.m_nLineCount > 0) {
+        const auto& lines = m_lines.GetLines();
+        const CLayoutLine* first = lines[static_cast<std::size_t>(result.m_nFirstLine)].get();
+        const CLayoutLine* last = lines[static_cast<std::size_t>(result.m_nFirstLine + result.m_nLineCount - 1)].get();
+        InvalidatePage(RECT{m_scroll.x, first->GetTop(), m_scroll.x + m_client.cx,
+                            last->GetTop() + std::max(last->GetAdvance(), last->m_nBoxHeight)});
+    }
+    // The scroll range may have shrunk under the scroll position.
+    ScrollTo(m_scroll.x, m_scroll.y);
+    if (m_selection.m_bActive) {
+        // An empty selection (a click's anchor) has nothing to carry over: its two ends could come
+        // back apart (a line's end and the next line's start are one element position).
+        const bool wasEmpty = m_selection.m_anchor.m_pos.IsSame(m_selection.m_extent.m_pos);
+        const POINT oldA = m_selection.m_anchor.m_pt, oldE = m_selection.m_extent.m_pt;
+        CLayoutPosition a, e;
+        if (!wasEmpty && a.FromElementPos(m_lines, m_selection.m_anchorPos) &&
+            e.FromElementPos(m_lines, m_selection.m_extentPos)) {
+            m_selection.m_anchor = CPagePlace{a, PointOf(a)};
+            m_selection.m_extent = CPagePlace{e, PointOf(e)};
+            const auto same = [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; };
+            if (!same(oldA, m_selection.m_anchor.m_pt) || !same(oldE, m_selection.m_extent.m_pt)) {
+                InvalidateRange(oldA, oldE);
+                InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+            }
+        } else
+            m_selection = CPageSelection();
+    }
+}
+
+void CPageView::RequestRelayout()
+{
+    if (m_nKind == CellView) ArmTimer(m_relayoutDue, RelayoutDelay);
+}
+
+void CPageView::SetFocus(bool focus)
+{
+    m_bFocus = focus;
+    m_bCaretOn = true;
+    m_blinkDue = focus ? m_now + CaretBlink : -1;
+    InvalidateCaret();
+}
+
+long CPageView::NextTimerDue() const
+{
+    if (m_relayoutDue < 0) return m_blinkDue;
+    if (m_blinkDue < 0) return m_relayoutDue;
+    return std::min(m_relayoutDue, m_blinkDue);
+}
+
+void CPageView::Tick(long now)
+{
+    for (long due = NextTimerDue(); due >= 0 && due <= now; due = NextTimerDue()) {
+        m_now = due;
+        if (due == m_relayoutDue) {
+            m_relayoutDue = -1;
+            if (m_deferredUpdate) m_deferredUpdate();
+        } else {
+            m_bCaretOn = !m_bCaretOn;
+            m_blinkDue = due + CaretBlink;
+            InvalidateCaret();
+        }
+    }
+    m_now = std::max(m_now, now);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void CPageView::Invalidate(const RECT& clientRect)
+{
+    const RECT r = Intersect(clientRect, RECT{0, 0, m_client.cx, m_client.cy});
+    if (IsEmptyRect(r)) return;
+    for (RECT& p : m_pending) {
+        if (r.left >= p.left && r.right <= p.right && r.top >= p.top && r.bottom <= p.bottom) return;
+        // Bands of the same width merge when they touch.
+        if (r.left == p.left && r.right == p.right && r.top <= p.bottom && r.bottom >= p.top) {
+            p.top = std::min(p.top, r.top);
+            p.bottom = std::max(p.bottom, r.bottom);
+            return;
+        }
+    }
+    m_pending.push_back(r);
+}
+
+void CPageView::InvalidateAll()
+{
+    m_pending.clear();
+    Invalidate(RECT{0, 0, m_client.cx, m_client.cy});
+}
+
+void CPageView::InvalidatePage(const RECT& pageRect)
+{
+    Invalidate(PageToClient(pageRect));
+}
+
+std::vector<RECT> CPageView::Update()
+{
+    std::vector<RECT> painted;
+    painted.swap(m_pending);
+    for (const RECT& r : painted)
+        PaintRect(r);
+    m_nLastScrollDy = 0;
+    return painted;
+}
+
+void CPageView::PaintRect(const RECT& clientRect)
+{
+    if (m_store.IsNull() || IsEmptyRect(clientRect)) return;
+    {
+        CCanvas canvas(m_store);
+        canvas.SetClipRect(&clientRect);
+        const int dx = -m_scroll.x, dy = m_nTopInset - m_scroll.y;
+        canvas.SetViewportOrg(dx, dy);
+        const RECT page{clientRect.left - dx, clientRect.top - dy, clientRect.right - dx, clientRect.bottom - dy};
+        PaintPageBackground(*m_page, canvas, page);
+        PaintLines(m_lines, canvas, page);
+    }
+    // The highlight inverts the pixels of the selected band; the caret is a two-pixel bar.
+    auto invert = [this](const RECT& r) {
+        const RECT c = Intersect(r, RECT{0, 0, m_store.Width(), m_store.Height()});
+        for (int y = c.top; y < c.bottom; ++y) {
+            std::uint32_t* row = m_store.Row(y);
+            for (int x = c.left; x < c.right; ++x)
+                row[x] = (row[x] & 0xFF000000u) | (~row[x] & 0x00FFFFFFu);
+        }
+    };
+    if (m_selection.IsNonEmpty())
+        for (const RECT& r : RangeRects(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt))
+            invert(Intersect(PageToClient(r), clientRect));
+    if (IsCaretShown()) {
+        const CLayoutBox* box = m_caret.m_pos.m_pBox;
+        const int top = RunOf(box) ? box->GetTop() : m_caret.m_pt.y;
+        const POINT c = PageToClient(POINT{m_caret.m_pt.x, top});
+        invert(Intersect(RECT{c.x, c.y, c.x + 2, c.y + GetCaretHeight()}, clientRect));
+    }
+    m_store.MarkDirty();
+}

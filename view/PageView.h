@@ -1,0 +1,255 @@
+#pragma once
+// The page view without a window: the page, its layout at the client's width, the caret, the
+// selection, the scroll position and a backing store of the client area. Every change of what
+// the view shows goes through Invalidate; Update paints the pending rectangles into the backing
+// store and hands them to whoever presents it (the window, or a test that looks at them).
+// Mouse, key, character, resize and timer input arrive as calls with client coordinates and a
+// time in milliseconds, so the whole view can be driven without a screen.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "elements/EditTransaction.h"
+#include "elements/ElementPos.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/GdiTypes.h"
+#include "platform/gfx/RasterImage.h"
+#include "view/LayoutPosition.h"
+#include "view/LineList.h"
+
+class CHTMLDoc;
+class CHtmlNode;
+class CPageUndoRecord;
+class CUndoRecord;
+class CPageView;
+
+// Keys the view handles itself (the window maps its toolkit's key codes onto these).
+namespace PageKey {
+constexpr int Left = 1, Right = 2, Up = 3, Down = 4, Home = 5, End = 6, PageUp = 7, PageDown = 8;
+} // namespace PageKey
+
+// One end of the selection, or the caret: a place in the laid-out page and its page point (x at
+// the place, y the top of the place's box).
+struct CPagePlace
+{
+    CLayoutPosition m_pos;
+    POINT m_pt{0, 0};
+    bool IsSet() const { return m_pos.m_pBox != nullptr; }
+};
+
+// The selection: the anchor (where the mouse went down) and the extent (where it is now).
+class CPageSelection
+{
+public:
+    bool IsActive() const { return m_bActive; }
+    // Active with two different ends.
+    bool IsNonEmpty() const;
+    // The earlier and the later end in reading order.
+    const CPagePlace& GetStart() const;
+    const CPagePlace& GetEnd() const;
+
+    CPagePlace m_anchor, m_extent;
+    bool m_bActive = false;
+    bool m_bDragging = false;
+    // Carried across a relayout.
+    CElementPos m_anchorPos, m_extentPos;
+};
+
+// Whether a comes before b in reading order (y first, then x).
+bool PointBefore(const POINT& a, const POINT& b);
+
+// The view-side edit transaction: records the caret and selection before and after the command
+// into one undo step, notes the smallest element that covers every change (never inside a link,
+// an applet or a list item: those are laid out whole) and has exactly its lines laid out again
+// and repainted at the end.
+class CViewEditTransaction : public CEditTransaction
+{
+public:
+    // With `record` the command becomes one undo step, filed into `outer` when given, else into
+    // the program's undo history when the transaction goes out of scope.
+    CViewEditTransaction(CPageView& view, bool record, CUndoRecord* outer = nullptr);
+    ~CViewEditTransaction() override;
+
+    void NoteChangedElement(CHtmlNode* element) override;
+    CHtmlNode* GetNotedElement() const { return m_pNoted; }
+
+    // Lays out what was noted so far and starts a new note.
+    void Flush();
+    // The command's edits are done: the noted element is laid out again and repainted.
+    void End();
+
+private:
+    CPageView& m_view;
+    CPageUndoRecord* m_pRecord;
+    std::unique_ptr<CPageUndoRecord> m_record;
+    CUndoRecord* m_pOuter;
+    CHtmlNode* m_pNoted = nullptr;
+};
+
+class CPageView
+{
+public:
+    // Kinds: a top-level page view (0) or the view of a table cell (1), which arms the deferred
+    // table update on every edit.
+    static constexpr int TopLevel = 0, CellView = 1;
+    // The deferred table update and the caret blink run on timers of this view.
+    static constexpr int RelayoutTimer = 5;
+    static constexpr int RelayoutDelay = 500;
+    static constexpr int CaretBlink = 530;
+    // Space right of the page's text.
+    static constexpr int RightGap = 20;
+
+    explicit CPageView(int kind = TopLevel);
+    ~CPageView();
+    CPageView(const CPageView&) = delete;
+    CPageView& operator=(const CPageView&) = delete;
+
+    // The page: loaded from HTML text or a file, laid out at the client's width.
+    bool LoadBuffer(const std::string& html);
+    bool LoadFile(const CString& path, CString* error);
+    // An empty page: only its end marker.
+    void NewPage();
+    // Shows the page (laid out at the client's width, the caret at its start).
+    void SetPage(std::unique_ptr<CHTMLDoc> page);
+    CHTMLDoc& GetPage() { return *m_page; }
+    CLineList& GetLines() { return m_lines; }
+    CCanvas& GetMeasureCanvas() { return m_measure; }
+    int GetKind() const { return m_nKind; }
+    int GetLayoutCount() const { return m_nLayouts; }
+
+    // Client area and scrolling.
+    SIZE GetClientSize() const { return m_client; }
+    POINT GetScrollPos() const { return m_scroll; }
+    int GetTopInset() const { return m_nTopInset; }
+    // The scroll range: content size (plus one text line below an editable page).
+    SIZE GetScrollSize() const;
+    int GetLineStep() const;
+    // Scrolls to the position (clamped); moves the backing store and repaints the band uncovered.
+    void ScrollTo(int x, int y);
+    void ScrollBy(int dx, int dy) { ScrollTo(m_scroll.x + dx, m_scroll.y + dy); }
+    POINT PageToClient(POINT pt) const { return {pt.x - m_scroll.x, pt.y - m_scroll.y + m_nTopInset}; }
+    POINT ClientToPage(POINT pt) const { return {pt.x + m_scroll.x, pt.y + m_scroll.y - m_nTopInset}; }
+    RECT PageToClient(const RECT& r) const;
+
+    // A new client size: the page is laid out again when the width changed.
+    void Resize(int cx, int cy);
+
+    // Mouse (client coordinates).
+    void OnLButtonDown(int x, int y, bool shift);
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnLButtonDblClk(int x, int y);
+    // The pointer shape over a client point.
+    enum class Pointer { IBeam, Hand, Table };
+    Pointer PointerAt(int x, int y) const;
+
+    // Keys and characters.
+    bool OnKeyDown(int key, bool shift);
+    // A typed character (1252 code, or a double-byte code); Backspace is 8, Enter 13.
+    void OnChar(unsigned code);
+    // Committed text of an input method: every character in turn.
+    void OnText(const CString& text);
+    void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
+    int GetBeepCount() const { return m_nBeeps; }
+
+    // Undo and Redo of this view's page steps.
+    bool Undo();
+    bool Redo();
+
+    // Focus: the caret blinks while the view has it.
+    void SetFocus(bool focus);
+    bool HasFocus() const { return m_bFocus; }
+
+    // The virtual clock: runs every timer that falls due up to `now` (milliseconds).
+    void Tick(long now);
+    long Now() const { return m_now; }
+    // The next time a timer falls due; -1 when none is armed.
+    long NextTimerDue() const;
+    bool IsRelayoutTimerArmed() const { return m_relayoutDue >= 0; }
+    // What the deferred update does when it runs (a table re-checks the cell).
+    void SetDeferredUpdate(std::function<void()> update) { m_deferredUpdate = std::move(update); }
+    // Marks the page as changed; a cell view (re-)arms the deferred update.
+    void RequestRelayout();
+
+    // The caret and the selection.
+    const CPagePlace& GetCaret() const { return m_caret; }
+    int GetCaretHeight() const;
+    bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet(); }
+    CElementPos GetCaretElementPos() const;
+    // Puts the caret at an element position (after an edit or an undo); false when no line shows it.
+    bool PlaceCaret(const CElementPos& pos);
+    CPageSelection& GetSelection() { return m_selection; }
+    const CPageSelection& GetSelection() const { return m_selection; }
+    void ClearSelection();
+    // Selects between two element positions.
+    bool SetSelection(const CElementPos& from, const CElementPos& to);
+    // The highlighted rectangles (page coordinates) between two page points in reading order.
+    std::vector<RECT> RangeRects(POINT from, POINT to) const;
+
+    // Painting: pending rectangles (client coordinates) and the backing store.
+    void Invalidate(const RECT& clientRect);
+    void InvalidateAll();
+    // Paints what is pending into the backing store and answers those rectangles.
+    std::vector<RECT> Update();
+    const std::vector<RECT>& GetPending() const { return m_pending; }
+    const CRasterImage& GetBackingStore() const { return m_store; }
+    // The rectangle of the last backing-store scroll (client) and its vertical move, for the window
+    // to move its own pixels the same way.
+    int GetLastScrollDy() const { return m_nLastScrollDy; }
+
+    // Lays the changed element's lines out again and repaints what changed. A step that changed
+    // several characters in place (an undo) repaints its lines whole: the comparison of old and
+    // new lines sees the runs' current text only, so a character replaced by one of the same
+    // width would look unchanged.
+    void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false);
+
+private:
+    friend class CViewEditTransaction;
+    void LayoutWhole();
+    void PaintRect(const RECT& clientRect);
+    void ScrollStore(int dy, int top, int bottom);
+    void InvalidatePage(const RECT& pageRect);
+    void InvalidateCaret();
+    // Repaints the caret's place and forgets it (its box is about to go).
+    void DropCaret();
+    void InvalidateRange(POINT a, POINT b);
+    // The place at a page point (the line at y, the character at x).
+    bool PlaceAtPoint(POINT page, CPagePlace& place) const;
+    POINT PointOf(const CLayoutPosition& pos) const;
+    void SetCaret(const CLayoutPosition& pos);
+    void ShowCaretScrolled();
+    void ExtendTo(const CPagePlace& place);
+    void SaveSelectionPos();
+    void RelocateAfterLayout(const CElementPos& caret);
+    bool DeleteSelection(CViewEditTransaction& transaction);
+    bool Backspace();
+    bool InsertChar(unsigned code);
+    bool PageMove(bool down);
+    bool MoveCaret(int key);
+    bool IsObject(const CHtmlNode* element) const;
+    void ArmTimer(long& due, long delay) { due = m_now + delay; }
+
+    int m_nKind;
+    std::unique_ptr<CHTMLDoc> m_page;
+    CLineList m_lines;
+    mutable CCanvas m_measure;
+    SIZE m_client{0, 0};
+    POINT m_scroll{0, 0};
+    int m_nTopInset = 0;
+    int m_nLayouts = 0;
+    bool m_bLoaded = false;
+    bool m_bNoEdit = false;
+    bool m_bFocus = false;
+    bool m_bCaretOn = true;
+    int m_nBeeps = 0;
+    CPagePlace m_caret;
+    CPageSelection m_selection;
+    CRasterImage m_store;
+    std::vector<RECT> m_pending;
+    int m_nLastScrollDy = 0;
+    long m_now = 0;
+    long m_relayoutDue = -1;
+    long m_blinkDue = -1;
+    std::function<void()> m_deferredUpdate;
+};

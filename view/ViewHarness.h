@@ -1,0 +1,85 @@
+#pragma once
+// A page view without a screen for tests and tools: scripted events (clicks, drags, double
+// clicks, keys, typed text, resizes, timer ticks on a virtual clock) go into the view, and after
+// each one the rectangles it repainted are collected, with the caret and the selection readable
+// at any time.
+
+#include <string>
+#include <vector>
+
+#include "view/PageView.h"
+
+class CViewHarness
+{
+public:
+    // A view of the given client size showing the page, with the focus.
+    CViewHarness(const std::string& html, int width, int height, int kind = CPageView::TopLevel);
+
+    CPageView& View() { return m_view; }
+
+    void Click(int x, int y)
+    {
+        Step([&] { m_view.OnLButtonDown(x, y, false), m_view.OnLButtonUp(x, y); });
+    }
+    void ShiftClick(int x, int y)
+    {
+        Step([&] { m_view.OnLButtonDown(x, y, true), m_view.OnLButtonUp(x, y); });
+    }
+    // Press at the first point, move to the second in `steps` moves, release there.
+    void Drag(int x1, int y1, int x2, int y2, int steps = 4);
+    void DoubleClick(int x, int y);
+    void Key(int key, bool shift = false)
+    {
+        Step([&] { m_view.OnKeyDown(key, shift); });
+    }
+    void Type(const std::string& text);
+    void Resize(int width, int height)
+    {
+        Step([&] { m_view.Resize(width, height); });
+    }
+    // Moves the virtual clock on by `ms` and runs the timers that fall due.
+    void Tick(long ms)
+    {
+        Step([&] { m_view.Tick(m_view.Now() + ms); });
+    }
+    void Undo()
+    {
+        Step([&] { m_view.Undo(); });
+    }
+    void Redo()
+    {
+        Step([&] { m_view.Redo(); });
+    }
+
+    // What the last event repainted (client coordinates), and everything since ClearReport.
+    const std::vector<RECT>& LastInvalidated() const { return m_last; }
+    const std::vector<RECT>& AllInvalidated() const { return m_all; }
+    void ClearReport() { m_all.clear(), m_last.clear(); }
+    // Total repainted area of the last event in pixels.
+    long LastInvalidatedArea() const;
+
+    // The caret as an element and a byte offset, and its page point and height.
+    CElementPos CaretPos() const { return m_view.GetCaretElementPos(); }
+    POINT CaretPoint() const { return m_view.GetCaret().m_pt; }
+    int CaretHeight() const { return m_view.GetCaretHeight(); }
+    // The selected text (the text runs' bytes between the two ends, runs joined by nothing,
+    // lines by a newline); empty without a selection.
+    std::string SelectedText() const;
+
+    // Runs a script, one event per line: "click X Y", "shift-click X Y", "drag X1 Y1 X2 Y2",
+    // "dblclick X Y", "key NAME" / "shift-key NAME" (Left Right Up Down Home End PageUp PageDown),
+    // "type TEXT", "resize W H", "tick MS", "undo", "redo". Answers a report of each event: the
+    // rectangles repainted, the caret and the selection; an unknown line reports an error.
+    std::string Run(const std::string& script);
+
+private:
+    template <typename F> void Step(F&& event)
+    {
+        event();
+        m_last = m_view.Update();
+        m_all.insert(m_all.end(), m_last.begin(), m_last.end());
+    }
+
+    CPageView m_view;
+    std::vector<RECT> m_last, m_all;
+};
