@@ -72,3 +72,23 @@ void BuildMarkedPagesOfWeb(const CString& webFolder, const CString& installFolde
 {
     if (MarkedPagesHook() && !webFolder.IsEmpty()) MarkedPagesHook()(webFolder, installFolder, styleName);
 }
+
+namespace {
+std::function<void(wxWindow*, const CString&)>& BannerTextHook()
+{
+    static std::function<void(wxWindow*, const CString&)> hook;
+    return hook;
+}
+} // namespace
+
+void SetEditBannerTextHook(std::function<void(wxWindow*, const CString&)> hook)
+{
+    BannerTextHook() = std::move(hook);
+}
+
+bool EditBannerText(wxWindow* owner, const CString& installFolder)
+{
+    if (!BannerTextHook()) return false;
+    BannerTextHook()(owner, installFolder);
+    return true;
+}

@@ -15,6 +15,8 @@
 #include "app/GoWorkflow.h"
 #include "platform/core/CString.h"
 
+class wxWindow;
+
 class wxDocMDIChildFrame;
 class wxDocument;
 class wxView;
@@ -54,7 +56,12 @@ GoStepAvailability RegisteredGoSteps();
 // What the program does with the open web before it closes: builds the pages the site index
 // marks as not yet built (pages added just before Exit would otherwise stay raw). Installed by
 // the program's wiring; none installed does nothing.
-void SetBuildMarkedPagesHook(std::function<void(const CString& webFolder, const CString& installFolder,
-                                                const CString& styleName)>
-                                 hook);
+void SetBuildMarkedPagesHook(
+    std::function<void(const CString& webFolder, const CString& installFolder, const CString& styleName)> hook);
 void BuildMarkedPagesOfWeb(const CString& webFolder, const CString& installFolder, const CString& styleName);
+
+// The application's banner text command (Popup > Data...): asks for an image file in the
+// installation's styles and opens the banner text sheet on it. Installed by the program's wiring;
+// none installed does nothing (and the command reports false).
+void SetEditBannerTextHook(std::function<void(wxWindow* owner, const CString& installFolder)> hook);
+bool EditBannerText(wxWindow* owner, const CString& installFolder);

@@ -120,23 +120,28 @@ private:
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp) EVT_MENU(ID_APP_ABOUT, CMosswickApp::OnAppAbout)
+// clang-format off
+wxBEGIN_EVENT_TABLE(CMosswickApp, wxApp)
+    EVT_MENU(ID_APP_ABOUT, CMosswickApp::OnAppAbout)
     EVT_MENU(ID_HELP_QUICK_TOUR, CMosswickApp::OnHelpQuickTour)
-        EVT_MENU(ID_HELP_GETTING_STARTED, CMosswickApp::OnHelpGettingStarted)
-            EVT_MENU(ID_HELP_UPGRADE, CMosswickApp::OnHelpUpgrade)
-                EVT_MENU(ID_HELP_SELECT_ISP, CMosswickApp::OnHelpSelectIsp)
-                    EVT_MENU(ID_HELP_FINDER, CMosswickApp::OnHelpFinder) EVT_MENU(ID_HELP, CMosswickApp::OnHelp)
-                        EVT_MENU(ID_DEFAULT_HELP, CMosswickApp::OnHelp)
-                            EVT_MENU(ID_FILE_PRINT_SETUP, CMosswickApp::OnFilePrintSetup)
-                                EVT_MENU(ID_FILE_NEW_WEB, CMosswickApp::OnFileNewWeb)
-                                    EVT_MENU(ID_FILE_OPEN_WEB, CMosswickApp::OnFileOpenWeb)
-                                        EVT_MENU(ID_FILE_WEB_PROPERTIES, CMosswickApp::OnFileWebProperties)
-                                            wxEND_EVENT_TABLE()
+    EVT_MENU(ID_HELP_GETTING_STARTED, CMosswickApp::OnHelpGettingStarted)
+    EVT_MENU(ID_HELP_UPGRADE, CMosswickApp::OnHelpUpgrade)
+    EVT_MENU(ID_HELP_SELECT_ISP, CMosswickApp::OnHelpSelectIsp)
+    EVT_MENU(ID_HELP_FINDER, CMosswickApp::OnHelpFinder)
+    EVT_MENU(ID_HELP, CMosswickApp::OnHelp)
+    EVT_MENU(ID_DEFAULT_HELP, CMosswickApp::OnHelp)
+    EVT_MENU(ID_FILE_PRINT_SETUP, CMosswickApp::OnFilePrintSetup)
+    EVT_MENU(ID_FILE_NEW_WEB, CMosswickApp::OnFileNewWeb)
+    EVT_MENU(ID_FILE_OPEN_WEB, CMosswickApp::OnFileOpenWeb)
+    EVT_MENU(ID_FILE_WEB_PROPERTIES, CMosswickApp::OnFileWebProperties)
+    EVT_MENU(ID_EDIT_BANNER_TEXT, CMosswickApp::OnEditBannerText)
+wxEND_EVENT_TABLE()
 
-                                                CMosswickApp* GetMosswickApp()
+CMosswickApp* GetMosswickApp()
 {
     return dynamic_cast<CMosswickApp*>(wxApp::GetInstance());
 }
+// clang-format on
 
 bool CMosswickApp::s_cancelledAtStart = false;
 bool CMosswickApp::s_handedToRunningInstance = false;
@@ -350,6 +355,11 @@ BOOL CMosswickApp::CloseWeb()
 void CMosswickApp::OnFileWebProperties(wxCommandEvent&)
 {
     DLL_PUBLISH_WebPropertiesDataEdit(m_installFolder, m_webFolder, m_webSiteName, "");
+}
+
+void CMosswickApp::OnEditBannerText(wxCommandEvent&)
+{
+    EditBannerText(GetTopWindow(), m_installFolder);
 }
 
 void CMosswickApp::OnFileNewWeb(wxCommandEvent&)

@@ -103,6 +103,7 @@ private:
     void OnFilePrintSetup(wxCommandEvent&);
     void OnFileNewWeb(wxCommandEvent&);
     void OnFileWebProperties(wxCommandEvent&);
+    void OnEditBannerText(wxCommandEvent&);
     void OnFileOpenWeb(wxCommandEvent&);
 
     std::unique_ptr<wxSingleInstanceChecker> m_singleInstance;

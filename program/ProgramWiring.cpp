@@ -10,6 +10,7 @@
 #include "site/designer_ui/DesignerUi.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "site/styles/StyleFile.h"
+#include "site/styles_ui/BannerTextProperties.h"
 #include "site/tree_ui/BrowseWebDlg.h"
 #include "store/ui/StoreDataSheet.h"
 #include "ui/base/AppHooks.h"
@@ -39,6 +40,10 @@ void WireProgram()
     SetBuildMarkedPagesHook([](const CString& webFolder, const CString& installFolder, const CString& styleName) {
         BuildMarkedPages(webFolder, installFolder, styleName, nullptr);
     });
+
+    // The application's banner text command draws on an image of the installation's styles.
+    SetEditBannerTextHook(
+        [](wxWindow* owner, const CString& installFolder) { RunEditBannerText(owner, installFolder); });
 
     // Every Browse Web... button picks from the open web's page tree.
     SetWebPagePicker(&RunBrowseWebDlg);

@@ -1,4 +1,6 @@
 #include <wx/docmdi.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
 
 #include "app/CommandIds.h"
 #include "app/GoSteps.h"
@@ -25,6 +27,7 @@ protected:
             UnregisterGoStep(step);
         SetStyleNameReader({});
         SetBuildMarkedPagesHook({});
+        SetEditBannerTextHook({});
         TwTest::TearDown();
     }
 };
@@ -90,4 +93,15 @@ TEST_F(AppProgramWiring, StyleNameReaderReadsTheStyleFilesName)
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader(path), "ember");
     EXPECT_EQ(reader(TempDir() + "missing.sty"), "");
+}
+
+// The application's banner text command asks for an image in the installation's styles folder
+// (a cancelled choice ends it); without the program's wiring the command does nothing.
+TEST_F(AppProgramWiring, BannerTextCommandAsksForAStyleImage)
+{
+    bool asked = false;
+    wxTEST_DIALOG(asked = EditBannerText(nullptr, TempDir()), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+    EXPECT_TRUE(asked);
+    SetEditBannerTextHook({});
+    EXPECT_FALSE(EditBannerText(nullptr, TempDir()));
 }

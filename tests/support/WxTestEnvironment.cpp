@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -142,11 +143,16 @@ public:
         m_watch.Arm(std::chrono::seconds(90), "the start of wx");
         for (int attempt = 1; !m_started && attempt <= kStartAttempts; ++attempt) {
             if (attempt > 1) std::this_thread::sleep_for(kRetryPause);
+            // What a failed try logs goes to the error output. Left to wx, it would wait in a
+            // window log for the next start, which shows it in a message box nobody closes.
+            delete wxLog::SetActiveTarget(new wxLogStderr);
             // A failed start deletes the application object: each try gets a new one.
             wxApp::SetInstance(m_makeApp ? m_makeApp() : new wxApp);
             m_started = wxEntryStart(argc, argv);
         }
         if (!m_started) failProgram("wx did not start on the display");
+        // The same for what wx logs while the tests run: a message box would stop the test.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         wxSetAssertHandler(failOnAssert);
         if (m_callOnInit && !(wxTheApp && wxTheApp->CallOnInit())) failProgram("the test application's OnInit failed");
         if (m_afterStart) m_afterStart();
