@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/SharedCode4.h"
+#include "data/TableFunctions.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
@@ -118,6 +119,32 @@ protected:
         return names;
     }
 
+    // A product record, to see it survive the table's rebuild.
+    void AddProduct(const char* name) const
+    {
+        Data4* data = TableOpen(GetSharedCode4(), m_web + "db/st_products.dbf");
+        ASSERT_NE(data, nullptr);
+        TableAppendStart(data);
+        TableBlank(data);
+        AssignField4Value(TableFieldByName(data, "NAME"), name);
+        EXPECT_EQ(TableAppend(data), 0);
+        TableClose(data);
+    }
+
+    CString ProductName() const
+    {
+        Data4* data = TableOpen(GetSharedCode4(), m_web + "db/st_products.dbf");
+        if (!data) return "<no table>";
+        CString name = "<no record>";
+        if (TableRecordCount(data) == 1 && TableTop(data) == 0) {
+            Field4* field = TableFieldByName(data, "NAME");
+            name = CString(std::string(FieldData(field), static_cast<size_t>(FieldLength(field))));
+            name.TrimRight();
+        }
+        TableClose(data);
+        return name;
+    }
+
     std::string Bytes(const char* name) const
     {
         std::string bytes;
@@ -137,6 +164,7 @@ TEST_F(StoreWizard, FinishWritesGoldenFilesAndRepeatsThemByteForByte)
             ASSERT_TRUE(WriteWholeFile(m_web + kStoreSettingsFile, c.storeDat));
         }
 
+        AddProduct("Blue Kettle");
         CStoreProductFieldsModel fields;
         fields.Begin(m_web);
         for (const ExtraField& extra : c.extra)
@@ -157,6 +185,7 @@ TEST_F(StoreWizard, FinishWritesGoldenFilesAndRepeatsThemByteForByte)
         const std::vector<CString> columns = Columns();
         for (const ExtraField& extra : c.extra)
             EXPECT_NE(std::find(columns.begin(), columns.end(), CString(extra.name)), columns.end()) << extra.name;
+        EXPECT_EQ(ProductName(), "Blue Kettle");
 
         // A second run takes its choice from the files the first one wrote.
         const std::string settings = Bytes(kStoreSettingsFile), summary = Bytes(kStoreSummaryPage),

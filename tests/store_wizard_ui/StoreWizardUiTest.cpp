@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "platform/core/File.h"
+#include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "program/ProgramWiring.h"
 #include "site/WebIndexPage.h"
@@ -125,6 +126,31 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
     EXPECT_NE(settings.find("PRODUCTSUMMARYFIELDS=Keywords\r\n"), std::string::npos);
     ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSummaryPage, page));
     EXPECT_NE(page.find("<td>*(ST_PRODUCTS.KEYWORDS)</td>"), std::string::npos);
+}
+
+TEST_F(StoreWizardDesigner, CancelWritesNothing)
+{
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSummaryPage, before));
+    CDesignWebForm* form = OpenForm();
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    WhenModal([&] {
+        CStoreWizard* wizard = Shown<CStoreWizard>();
+        ASSERT_NE(wizard, nullptr);
+        wizard->PressButton(PSBTN_NEXT);
+        Pump();
+        wxCheckListBox* summary = wizard->m_choicePage.Summary();
+        ASSERT_NE(summary, nullptr);
+        summary->Check(IndexOf(summary, "Price"), true);
+        wizard->PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_TRUE(Click(form, CDesignWebForm::IDC_WIZARD));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_FALSE(FileExists(m_web.web + kStoreSettingsFile));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSummaryPage, after));
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
