@@ -122,8 +122,20 @@ int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& su
 int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail,
                         const CString& savePath = CString());
 
-// Finish of the store wizard over the two pages' models: the settings file and the two product
-// pages, then the product table and its dictionary. TRUE when the settings and pages were
-// written (a failed table rebuild is reported but does not undo them); FALSE, after a message,
-// when one of them could not be written: then none of them was changed.
-BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice);
+class CFormDesignModel;
+
+// The order form's field list (the form wizard's Design Form page in its store-order mode) over
+// the dictionary of the web's ST_ORDER table.
+BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder);
+
+// Finish of the store wizard over the pages' models: the order form and order confirmation pages
+// (when an order design is given), the settings file and the two product pages; then the order
+// table and the product table with their dictionaries. TRUE when the files were written (a failed
+// table rebuild is reported but does not undo them); FALSE, after a message, when one of them
+// could not be written: then none of them was changed and no table was touched.
+BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice,
+                       CFormDesignModel* order = nullptr);
+
+constexpr char kStoreOrderTable[] = "ST_ORDER";
+constexpr char kStoreOrderFormPage[] = "st_orderform.html";
+constexpr char kStoreOrderConfirmPage[] = "st_orderconfirm.html";

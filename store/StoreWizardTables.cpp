@@ -8,7 +8,10 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "store/StoreWizardModel.h"
+#include "platform/core/File.h"
 #include "tagdoc/TagDocument.h"
+#include "wizards/FormDesignModel.h"
+#include "wizards/FormGenerators.h"
 
 namespace {
 
@@ -178,9 +181,27 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
     return Save(doc, pagePath, savePath);
 }
 
-BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice)
+BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder)
+{
+    // The model's page stands for the order table: its fields come from ST_ORDER's dictionary.
+    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html");
+}
+
+BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CFormDesignModel* order)
 {
     const CString web = choice.WebFolder();
+    // The order pages are written in place by their writers; their old bytes come back on a
+    // failure further on.
+    struct Original
+    {
+        CString path;
+        std::string bytes;
+    };
+    std::vector<Original> originals;
+    auto restore = [&] {
+        for (const Original& o : originals)
+            WriteWholeFile(o.path, o.bytes);
+    };
     struct Pending
     {
         CString temp, target;
@@ -192,6 +213,7 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
     };
     auto fail = [&](const CString& path) {
         discard();
+        restore();
         CString text;
         text.Format("The store's files were not written: %s could not be saved.\nThe store's pages and settings are "
                     "as they were before.",
@@ -199,6 +221,24 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
         AfxMessageBox(text, MB_OK);
         return FALSE;
     };
+
+    std::vector<const CFormFieldData*> orderFields;
+    if (order) {
+        order->PrepareGeneration();
+        for (const CFormFieldData* field : order->Fields())
+            orderFields.push_back(field);
+        for (const char* name : {kStoreOrderFormPage, kStoreOrderConfirmPage}) {
+            Original original{web + name, {}};
+            if (ReadWholeFile(original.path, original.bytes)) originals.push_back(original);
+        }
+        const CString formPage = web + kStoreOrderFormPage;
+        if (FileHasBytes(formPage) &&
+            WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields) == 1)
+            return fail(formPage);
+        // A page without its markers was warned about and left alone.
+        const CString confirmPage = web + kStoreOrderConfirmPage;
+        if (FileHasBytes(confirmPage)) WriteOrderConfirmPage(confirmPage, orderFields);
+    }
 
     // The settings with the two groups written anew, beside the file first.
     CPageDefinition definition;
@@ -226,6 +266,7 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
     for (const Pending& p : pending)
         if (!RenameFile(p.temp, p.target)) return fail(p.target);
 
+    if (order) order->CreateDictionaryAndTable(kStoreOrderTable);
     fields.Rebuild();
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "platform/core/MessageBox.h"
 #include "platform/core/wx/WxText.h"
 #include "ui/base/DialogIds.h"
 
@@ -160,7 +161,7 @@ BOOL CWizStoreProdFieldsPage2::OnSetActive()
     FillLists();
     if (CCWizardSheet* sheet = GetSheet()) {
         sheet->ShowFinishButton(TRUE);
-        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     }
     return CCWizardPage::OnSetActive();
 }
@@ -171,22 +172,63 @@ BOOL CWizStoreProdFieldsPage2::OnKillActive()
     return CCWizardPage::OnKillActive();
 }
 
-BOOL CWizStoreProdFieldsPage2::OnWizardFinish()
+// ---- the order form page ----
+
+CStoreOrderFormPage::CStoreOrderFormPage(CFormDesignModel& order, CStoreProductFieldsModel& fields,
+                                         CStoreFieldChoice& choice)
+    : CFormDesignPage(order), m_order(order), m_fields(fields), m_choice(choice)
 {
-    ReadTicks();
+    SetCaption("Store Wizard");
+}
+
+BOOL CStoreOrderFormPage::OnInitDialog()
+{
+    const BOOL result = CFormDesignPage::OnInitDialog();
+    for (wxWindow* child : GetWnd()->GetChildren())
+        if (auto* text = wxDynamicCast(child, wxStaticText); text && text->GetLabel().StartsWith("Define the fields"))
+            text->SetLabel("Select the fields to display on store order form.");
+    return result;
+}
+
+BOOL CStoreOrderFormPage::OnSetActive()
+{
+    const BOOL result = CFormDesignPage::OnSetActive();
+    if (CCWizardSheet* sheet = GetSheet())
+        sheet->SetWizardButtons(PSWIZB_BACK | (m_order.FieldCount() > 0 ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
+    return result;
+}
+
+BOOL CStoreOrderFormPage::OnWizardFinish()
+{
+    const CFormCheck check = m_order.CheckFields();
+    if (!check.Passed()) {
+        AfxMessageBox(check.message, MB_OK);
+        return FALSE;
+    }
     // A failed write was reported and changed nothing: the wizard stays open for another try.
-    return FinishStoreWizard(m_fields, m_choice);
+    return FinishStoreWizard(m_fields, m_choice, &m_order);
 }
 
 // ---- the sheet ----
 
 CStoreWizard::CStoreWizard(const char* caption, const CString& webFolder, wxWindow* parent, UINT selectPage)
-    : CCWizardSheet(caption, parent, selectPage), m_fieldsPage(m_fields), m_choicePage(m_fields, m_choice)
+    : CCWizardSheet(caption, parent, selectPage), m_fieldsPage(m_fields), m_choicePage(m_fields, m_choice),
+      m_orderPage(m_order, m_fields, m_choice)
 {
     m_fields.Begin(webFolder);
     m_choice.Begin(webFolder, m_fields.Fields());
+    BeginStoreOrderDesign(m_order, webFolder);
     AddPage(&m_fieldsPage);
     AddPage(&m_choicePage);
+    AddPage(&m_orderPage);
+}
+
+void CStoreWizard::SetWizardButtons(DWORD flags)
+{
+    // The design page asks for Next whenever its list changes.
+    if (GetActivePage() == &m_orderPage && !(flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)))
+        flags = PSWIZB_BACK | ((flags & PSWIZB_NEXT) ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH);
+    CCWizardSheet::SetWizardButtons(flags);
 }
 
 int RunStoreWizard(wxWindow* parent, const CString& webFolder)

@@ -7,6 +7,8 @@
 #include "store/StoreWizardModel.h"
 #include "ui/base/CWizardPage.h"
 #include "ui/base/CWizardSheet.h"
+#include "wizards/FormDesignModel.h"
+#include "wizards/ui/FormWizard.h"
 
 class wxCheckListBox;
 class wxListCtrl;
@@ -37,7 +39,6 @@ public:
     CWizStoreProdFieldsPage2(CStoreProductFieldsModel& fields, CStoreFieldChoice& choice);
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
-    BOOL OnWizardFinish() override;
     wxCheckListBox* Summary() const;
     wxCheckListBox* Detail() const;
     // The ticks of both lists into the choice.
@@ -52,16 +53,38 @@ private:
     CStoreFieldChoice& m_choice;
 };
 
+// The form wizard's Design Form page in its store-order mode: the order form's fields, and the
+// wizard's Finish.
+class CStoreOrderFormPage : public CFormDesignPage
+{
+public:
+    CStoreOrderFormPage(CFormDesignModel& order, CStoreProductFieldsModel& fields, CStoreFieldChoice& choice);
+    BOOL OnSetActive() override;
+    BOOL OnWizardFinish() override;
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    CFormDesignModel& m_order;
+    CStoreProductFieldsModel& m_fields;
+    CStoreFieldChoice& m_choice;
+};
+
 class CStoreWizard : public CCWizardSheet
 {
 public:
     // `webFolder` ends in "/". The models read the web's product table and store.dat.
     CStoreWizard(const char* caption, const CString& webFolder, wxWindow* parent = nullptr, UINT selectPage = 0);
+    // On the order form's page, where the wizard ends, Next stands for Finish.
+    void SetWizardButtons(DWORD flags) override;
 
     CStoreProductFieldsModel m_fields;
     CStoreFieldChoice m_choice;
+    CFormDesignModel m_order;
     CWizStoreProdFieldsPage1 m_fieldsPage;
     CWizStoreProdFieldsPage2 m_choicePage;
+    CStoreOrderFormPage m_orderPage;
 };
 
 // Runs the wizard for the web folder (ending in "/"). ID_WIZFINISH or IDCANCEL.

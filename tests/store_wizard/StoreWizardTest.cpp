@@ -17,6 +17,7 @@
 #include "store/StoreWizardModel.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
+#include "wizards/FormDesignModel.h"
 
 namespace {
 
@@ -206,8 +207,19 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     const std::string summary = Bytes(kStoreSummaryPage), detail = Bytes(kStoreDetailPage);
     ASSERT_TRUE(WriteWholeFile(m_web + kStoreSettingsFile, "PAGETYPE=0\r\nTITLE=\r\nHEADING=\r\n"));
     const std::string settings = Bytes(kStoreSettingsFile);
+    ASSERT_TRUE(WriteWholeFile(m_web + kStoreOrderFormPage, "<form>\r\n<!-- MIRVAN: PRODUCT_ORDERFORM BEGIN -->\r\n"
+                                                            "<!-- MIRVAN: PRODUCT_ORDERFORM END -->\r\n</form>\r\n"));
+    const std::string orderForm = Bytes(kStoreOrderFormPage);
     // The product page cannot be written beside itself.
     ASSERT_TRUE(CreateFolder(m_web + kStoreDetailPage + ".new"));
+    CFormDesignModel order;
+    ASSERT_TRUE(BeginStoreOrderDesign(order, m_web));
+    CFormFieldSettings note;
+    note.type = FIELD_TEXT;
+    note.description = "Gift Note";
+    note.width = "20";
+    note.maxLength = "40";
+    order.AddField(note, CFieldValidationSettings(), {});
 
     CStoreProductFieldsModel fields;
     fields.Begin(m_web);
@@ -219,12 +231,14 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
 
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(FinishStoreWizard(fields, choice));
+    EXPECT_FALSE(FinishStoreWizard(fields, choice, &order));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].Find("were not written"), -1);
     EXPECT_EQ(Bytes(kStoreSettingsFile), settings);
     EXPECT_EQ(Bytes(kStoreSummaryPage), summary);
     EXPECT_EQ(Bytes(kStoreDetailPage), detail);
+    EXPECT_EQ(Bytes(kStoreOrderFormPage), orderForm);
+    EXPECT_FALSE(CanOpenDbfTable(m_web + "db/ST_ORDER.dbf"));
     EXPECT_FALSE(FileExists(m_web + kStoreSettingsFile + ".new"));
     EXPECT_FALSE(FileExists(m_web + kStoreSummaryPage + ".new"));
     // Nothing reached the product table either.

@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include "data/TableFunctions.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
@@ -53,6 +54,10 @@ protected:
         ASSERT_TRUE(WriteWholeFile(m_web.web + kStoreSummaryPage,
                                    "<html><body><h1>Products</h1>\r\n<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN -->\r\n"
                                    "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->\r\n</body></html>\r\n"));
+        ASSERT_TRUE(
+            WriteWholeFile(m_web.web + kStoreOrderFormPage,
+                           "<html><body><form action=\"order.qib\">\r\n<!-- MIRVAN: PRODUCT_ORDERFORM BEGIN -->\r\n"
+                           "<!-- MIRVAN: PRODUCT_ORDERFORM END -->\r\n</form></body></html>\r\n"));
         WireProgram();
     }
     void TearDown() override
@@ -115,6 +120,23 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
         EXPECT_FALSE(detail->IsChecked(IndexOf(detail, "Keywords")));
         summary->Check(IndexOf(summary, "Keywords"), true);
         SaveScreenshot(wizard, "store_wizard_choice.png");
+        wizard->PressButton(PSBTN_NEXT);
+        Pump();
+        // The order form's page: a field added through the field sheet, then Finish.
+        CStoreOrderFormPage& order = wizard->m_orderPage;
+        ASSERT_EQ(wizard->GetActivePage(), &order);
+        order.m_runFieldSheet = [](const char*, CFormFieldSettings& settings, CFieldValidationSettings&,
+                                   std::vector<CFieldOptionEntry>&) {
+            settings.type = FIELD_TEXT;
+            settings.description = "Gift Note";
+            settings.width = "20";
+            settings.maxLength = "40";
+            return TRUE;
+        };
+        order.OnAdd();
+        ASSERT_NE(order.List(), nullptr);
+        EXPECT_GE(order.List()->GetItemCount(), 1);
+        SaveScreenshot(wizard, "store_wizard_order.png");
         wizard->PressButton(PSBTN_FINISH);
     });
     ASSERT_TRUE(form->Button(CDesignWebForm::IDC_WIZARD)->IsEnabled());
@@ -126,6 +148,10 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
     EXPECT_NE(settings.find("PRODUCTSUMMARYFIELDS=Keywords\r\n"), std::string::npos);
     ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSummaryPage, page));
     EXPECT_NE(page.find("<td>*(ST_PRODUCTS.KEYWORDS)</td>"), std::string::npos);
+    std::string orderForm;
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreOrderFormPage, orderForm));
+    EXPECT_NE(orderForm.find("Gift Note"), std::string::npos);
+    EXPECT_TRUE(CanOpenDbfTable(m_web.web + "db/ST_ORDER.dbf"));
 }
 
 TEST_F(StoreWizardDesigner, CancelWritesNothing)
