@@ -187,6 +187,13 @@ TEST_F(StoreWizard, FinishWritesGoldenFilesAndRepeatsThemByteForByte)
         for (const ExtraField& extra : c.extra)
             EXPECT_NE(std::find(columns.begin(), columns.end(), CString(extra.name)), columns.end()) << extra.name;
         EXPECT_EQ(ProductName(), "Blue Kettle");
+        // Rebuilt in place: one product table and one dictionary, whatever case their names have.
+        for (const char* file : {"st_products.dbf", "st_products_def.dbf"}) {
+            int copies = 0;
+            for (const CString& name : ListFolder(m_web + "db/"))
+                copies += name.CompareNoCase(file) == 0;
+            EXPECT_EQ(copies, 1) << file;
+        }
 
         // A second run takes its choice from the files the first one wrote.
         const std::string settings = Bytes(kStoreSettingsFile), summary = Bytes(kStoreSummaryPage),
