@@ -305,6 +305,18 @@ TEST_F(StoreWizard, SummaryMarkersAreFoundAsTheUserWroteThem)
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+TEST_F(StoreWizard, FirstSummaryFieldGoneStillClosesItsLink)
+{
+    const CString path = WriteTempFile(
+        "gone.html", "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN --><!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->");
+    const std::vector<CStoreProductField> fields = {{"NAME", "Product Name", "Text"}};
+    ASSERT_EQ(GenerateSummaryTable(path, {"Gone Field", "Product Name"}, fields), STORE_TABLE_WRITTEN);
+    const std::string page = ReadBytes(path);
+    EXPECT_NE(page.find("<td><a href=\"st_prod.html?p_prodid=*(ST_PRODUCTS.ID)\"></a></td>"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<td>*(ST_PRODUCTS.NAME)</td>"), std::string::npos) << page;
+}
+
 TEST_F(StoreWizard, ChoiceReadsStoredPairsAndFollowsTheFieldList)
 {
     ASSERT_TRUE(WriteWholeFile(m_web + kStoreSettingsFile,
