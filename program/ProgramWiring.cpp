@@ -13,6 +13,7 @@
 #include "site/styles_ui/BannerTextProperties.h"
 #include "site/tree_ui/BrowseWebDlg.h"
 #include "store/ui/StoreDataSheet.h"
+#include "store/ui/StoreWizard.h"
 #include "ui/base/AppHooks.h"
 
 void WireProgram()
@@ -36,6 +37,7 @@ void WireProgram()
     // The designer's Data command on an Online Store page.
     SetStoreDataRunner(
         [](wxWindow* parent, const CString& webFolder) { return RunStoreDataDefinition(parent, webFolder); });
+    SetStoreWizardRunner([](wxWindow* parent, const CString& webFolder) { return RunStoreWizard(parent, webFolder); });
 
     SetBuildMarkedPagesHook([](const CString& webFolder, const CString& installFolder, const CString& styleName) {
         BuildMarkedPages(webFolder, installFolder, styleName, nullptr);

@@ -31,6 +31,8 @@ public:
     // The wizard sheet of a page type for the page of `item`; `exists` when the page was there
     // before. Types without a wizard give NoWizard.
     virtual WizardResult RunWizard(int type, HSITEITEM item, BOOL exists) = 0;
+    // The store wizard of an Online Store page (its Data step goes through RunWizard).
+    virtual WizardResult RunStoreWizard(HSITEITEM item) { return RunWizard(PAGE_STORE, item, TRUE); }
     // Whether RunWizard has a wizard sheet for the type (the Wizard command), and a data step (the
     // Data command). A type whose pages are finished by them is offered for adding only while
     // the program has them. A scripted answerer has them all.

@@ -470,7 +470,7 @@ void CPageAdder::OnWizard()
     if (page->m_nPageType == PAGE_SEARCH || page->m_nPageType == PAGE_FORM)
         RunPageWizard(page->m_nPageType, TRUE);
     else if (page->m_nPageType == PAGE_STORE)
-        m_ui.RunWizard(PAGE_STORE, item, TRUE);
+        m_ui.RunStoreWizard(item);
 }
 
 int CPageAdder::RunWizardForSelection()

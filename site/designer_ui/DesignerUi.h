@@ -17,6 +17,10 @@ bool IsPageWizardBuilt(int type, PageWizardStep step);
 using StoreDataRunner = std::function<int(wxWindow* parent, const CString& webFolder)>;
 void SetStoreDataRunner(StoreDataRunner runner);
 bool HasStoreDataRunner();
+// The store wizard for a web, handed in the same way; gives ID_WIZFINISH or IDCANCEL.
+using StoreWizardRunner = std::function<int(wxWindow* parent, const CString& webFolder)>;
+void SetStoreWizardRunner(StoreWizardRunner runner);
+bool HasStoreWizardRunner();
 
 class CDesignerUi : public CAddPageUi
 {
@@ -28,6 +32,7 @@ public:
     // The search-results wizard for a Search Page; a Form Page says that its wizard is missing;
     // an Online Store page runs the store's data sheet.
     WizardResult RunWizard(int type, HSITEITEM item, BOOL exists) override;
+    WizardResult RunStoreWizard(HSITEITEM item) override;
     BOOL HasWizard(int type) const override { return IsPageWizardBuilt(type, PageWizardStep::Wizard); }
     BOOL HasDataStep(int type) const override { return IsPageWizardBuilt(type, PageWizardStep::Data); }
     BOOL EditProperties(HSITEITEM item) override;

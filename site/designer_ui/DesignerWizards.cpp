@@ -15,6 +15,11 @@ StoreDataRunner& StoreData()
     static StoreDataRunner runner;
     return runner;
 }
+StoreWizardRunner& StoreWizard()
+{
+    static StoreWizardRunner runner;
+    return runner;
+}
 } // namespace
 
 // The one place that says which page wizards and data steps exist; the page-type list and the
@@ -27,8 +32,8 @@ bool IsPageWizardBuilt(int type, PageWizardStep step)
     // The discussion topics and the logon switches are the data of their pages.
     case PAGE_DISCUSSION:
     case PAGE_LOGON: return step == PageWizardStep::Data;
-    // The store's data sheet, once the program has handed it in; its wizard is not built yet.
-    case PAGE_STORE: return step == PageWizardStep::Data && HasStoreDataRunner();
+    // The store's data sheet and its wizard, once the program has handed them in.
+    case PAGE_STORE: return step == PageWizardStep::Data ? HasStoreDataRunner() : HasStoreWizardRunner();
     default: return false;
     }
 }
@@ -41,6 +46,22 @@ void SetStoreDataRunner(StoreDataRunner runner)
 bool HasStoreDataRunner()
 {
     return static_cast<bool>(StoreData());
+}
+
+void SetStoreWizardRunner(StoreWizardRunner runner)
+{
+    StoreWizard() = std::move(runner);
+}
+
+bool HasStoreWizardRunner()
+{
+    return static_cast<bool>(StoreWizard());
+}
+
+WizardResult CDesignerUi::RunStoreWizard(HSITEITEM)
+{
+    if (!StoreWizard()) return WizardResult::NoWizard;
+    return StoreWizard()(m_pParent, m_strWebFolder) == ID_WIZFINISH ? WizardResult::Finish : WizardResult::Cancel;
 }
 
 WizardResult CDesignerUi::RunWizard(int type, HSITEITEM item, BOOL)

@@ -1,0 +1,182 @@
+// The store wizard as a user reaches it: Build Web, the Online Store page selected, Wizard. The
+// first page lists the product table's fields, the second shows the default choice with the
+// fixed detail fields ticked; a summary field is added, and Finish writes store.dat and the
+// product list table of st_main.html.
+
+#include <wx/checklst.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+#include "data/TableFunctions.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
+#include "program/ProgramWiring.h"
+#include "site/WebIndexPage.h"
+#include "site/designer_ui/DesignWebForm.h"
+#include "site/designer_ui/DesignerUi.h"
+#include "store/StoreTableDefs.h"
+#include "store/ui/StoreWizard.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+#include "ui/base/DialogIds.h"
+
+namespace {
+
+template <class T> T* Shown()
+{
+    T* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) found = t;
+    return found;
+}
+
+int IndexOf(wxCheckListBox* list, const char* text)
+{
+    return list->FindString(ToWx(CString(text)));
+}
+
+class StoreWizardDesigner : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(WxStarted()) << "no display";
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
+        ASSERT_NE(m_web.tree->InsertItem("Online Store", 0, MakePage(PAGE_STORE, "Online Store", "store.html", 1),
+                                         m_web.home),
+                  nullptr);
+        ASSERT_TRUE(m_web.tree->SaveIndex());
+        CreateMissingStoreTables(m_web.web + "db/");
+        ASSERT_TRUE(WriteWholeFile(m_web.web + kStoreSummaryPage,
+                                   "<html><body><h1>Products</h1>\r\n<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN -->\r\n"
+                                   "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->\r\n</body></html>\r\n"));
+        ASSERT_TRUE(
+            WriteWholeFile(m_web.web + kStoreOrderFormPage,
+                           "<html><body><form action=\"order.qib\">\r\n<!-- MIRVAN: PRODUCT_ORDERFORM BEGIN -->\r\n"
+                           "<!-- MIRVAN: PRODUCT_ORDERFORM END -->\r\n</form></body></html>\r\n"));
+        WireProgram();
+    }
+    void TearDown() override
+    {
+        if (m_frame) m_frame->Destroy();
+        Pump();
+        TwTest::TearDown();
+    }
+    CDesignWebForm* OpenForm()
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
+        CDesignerSetup setup;
+        setup.installFolder = m_web.install;
+        setup.webFolder = m_web.web;
+        setup.dataFolder = m_web.web + "db/";
+        setup.webName = "Acme Trading";
+        setup.styleName = "meadow";
+        m_ui = std::make_unique<CDesignerUi>(m_frame, m_web.web);
+        auto* form = new CDesignWebForm(m_frame, setup, m_ui.get());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(form, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        form->OnInitialUpdate();
+        for (HSITEITEM i = form->Tree().GetRootItem(); i; i = form->Tree().GetNextItemDepthFirst(i))
+            if (i->GetPage() && i->GetPage()->m_nPageType == PAGE_STORE) form->Tree().SelectItem(i);
+        form->UpdateButtons();
+        return form;
+    }
+
+    DesignerWeb m_web;
+    std::unique_ptr<CDesignerUi> m_ui;
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
+{
+    EXPECT_TRUE(IsPageWizardBuilt(PAGE_STORE, PageWizardStep::Wizard));
+    CDesignWebForm* form = OpenForm();
+    bool ran = false;
+    WhenModal([&] {
+        CStoreWizard* wizard = Shown<CStoreWizard>();
+        ASSERT_NE(wizard, nullptr);
+        ran = true;
+        wxListCtrl* fields = wizard->m_fieldsPage.List();
+        ASSERT_NE(fields, nullptr);
+        EXPECT_EQ(fields->GetItemCount(), 9); // the product table's columns
+        EXPECT_EQ(FromWx(fields->GetItemText(2, 1)), "Product Name");
+        SaveScreenshot(wizard, "store_wizard_fields.png");
+        wizard->PressButton(PSBTN_NEXT);
+        Pump();
+        wxCheckListBox* summary = wizard->m_choicePage.Summary();
+        wxCheckListBox* detail = wizard->m_choicePage.Detail();
+        ASSERT_TRUE(summary && detail);
+        EXPECT_TRUE(summary->IsChecked(IndexOf(summary, "Product Name")));
+        EXPECT_TRUE(summary->IsChecked(IndexOf(summary, "Summary")));
+        EXPECT_FALSE(summary->IsChecked(IndexOf(summary, "Keywords")));
+        EXPECT_TRUE(detail->IsChecked(IndexOf(detail, "Price")));
+        EXPECT_FALSE(detail->IsChecked(IndexOf(detail, "Keywords")));
+        summary->Check(IndexOf(summary, "Keywords"), true);
+        SaveScreenshot(wizard, "store_wizard_choice.png");
+        wizard->PressButton(PSBTN_NEXT);
+        Pump();
+        // The order form's page: a field added through the field sheet, then Finish.
+        CStoreOrderFormPage& order = wizard->m_orderPage;
+        ASSERT_EQ(wizard->GetActivePage(), &order);
+        order.m_runFieldSheet = [](const char*, CFormFieldSettings& settings, CFieldValidationSettings&,
+                                   std::vector<CFieldOptionEntry>&) {
+            settings.type = FIELD_TEXT;
+            settings.description = "Gift Note";
+            settings.width = "20";
+            settings.maxLength = "40";
+            return TRUE;
+        };
+        order.OnAdd();
+        ASSERT_NE(order.List(), nullptr);
+        EXPECT_GE(order.List()->GetItemCount(), 1);
+        SaveScreenshot(wizard, "store_wizard_order.png");
+        wizard->PressButton(PSBTN_FINISH);
+    });
+    ASSERT_TRUE(form->Button(CDesignWebForm::IDC_WIZARD)->IsEnabled());
+    EXPECT_TRUE(Click(form, CDesignWebForm::IDC_WIZARD));
+    EXPECT_TRUE(ran);
+
+    std::string settings, page;
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSettingsFile, settings));
+    EXPECT_NE(settings.find("PRODUCTSUMMARYFIELDS=Keywords\r\n"), std::string::npos);
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSummaryPage, page));
+    EXPECT_NE(page.find("<td>*(ST_PRODUCTS.KEYWORDS)</td>"), std::string::npos);
+    std::string orderForm;
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreOrderFormPage, orderForm));
+    EXPECT_NE(orderForm.find("Gift Note"), std::string::npos);
+    EXPECT_TRUE(CanOpenDbfTable(m_web.web + "db/ST_ORDER.dbf"));
+}
+
+TEST_F(StoreWizardDesigner, CancelWritesNothing)
+{
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSummaryPage, before));
+    CDesignWebForm* form = OpenForm();
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    WhenModal([&] {
+        CStoreWizard* wizard = Shown<CStoreWizard>();
+        ASSERT_NE(wizard, nullptr);
+        wizard->PressButton(PSBTN_NEXT);
+        Pump();
+        wxCheckListBox* summary = wizard->m_choicePage.Summary();
+        ASSERT_NE(summary, nullptr);
+        summary->Check(IndexOf(summary, "Price"), true);
+        wizard->PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_TRUE(Click(form, CDesignWebForm::IDC_WIZARD));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_FALSE(FileExists(m_web.web + kStoreSettingsFile));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreSummaryPage, after));
+    EXPECT_EQ(after, before);
+}
+
+} // namespace
