@@ -221,7 +221,7 @@ void CTString::InsertTextAtPosition(unsigned charCode, CElementPos& pos, int del
     CCharFormat own;
     GetCharFormat(own);
     const bool sameFormat = (m_nAttributes & 0x3FF) == (format.m_nAttributes & 0x3FF) &&
-                            GetEffectiveSize() == format.m_nSize &&
+                            own.m_nSize == format.m_nSize &&
                             (format.m_color == CCharFormat::NoColor || format.m_color == own.m_color) &&
                             (format.m_face == "Default" || format.m_face == GetFace());
     if (sameFormat && !linkEnd) {
@@ -236,7 +236,7 @@ void CTString::InsertTextAtPosition(unsigned charCode, CElementPos& pos, int del
     AppendCharCode(text, charCode);
     run->SetText(text);
     run->m_nAttributes = format.m_nAttributes;
-    if (run->GetEffectiveSize() != format.m_nSize) {
+    if (own.m_nSize != format.m_nSize) {
         run->m_bSizeRelative = false;
         run->m_nSize = format.m_nSize;
     }

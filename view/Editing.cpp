@@ -52,13 +52,20 @@ CCharFormat CPageView::TypingFormat(const CElement& at) const
     return format;
 }
 
+void CPageView::EndWhole(CViewEditTransaction& transaction)
+{
+    transaction.End();
+    // The selection's places point into the old lines; what is left of it is an empty anchor.
+    ClearSelection();
+    m_selection = CPageSelection();
+    LayoutWhole();
+}
+
 bool CPageView::InsertChar(unsigned code)
 {
-    if (m_selection.IsNonEmpty()) {
-        CViewEditTransaction deletion(*this, true);
-        DeleteSelection(deletion);
-    }
+    // A selection the new text replaces goes first, in the same undo step.
     CViewEditTransaction transaction(*this, true);
+    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
     const CElementPos caret = GetCaretElementPos();
     DropCaret();
     transaction.Flush();
@@ -66,10 +73,22 @@ bool CPageView::InsertChar(unsigned code)
     if (!pos.FromElementPos(m_lines, caret)) return false;
     // The place before the caret: typing continues the text the caret follows.
     CLayoutPosition before = pos;
-    const bool stepped = !pos.IsAtLineStart() && before.StepBackChar();
+    bool stepped = !pos.IsAtLineStart() && before.StepBackChar();
     if (!stepped) before = pos;
     CElementPos at = before.GetElementPos();
     CElement* element = LeafOf(at);
+    // On a break or a marker with text before it on the same line, the text goes on at the end
+    // of that run (a new run there would only repeat its format).
+    if (element && !element->IsType(TString) && at.m_nOffset == 0 && before.m_pBox) {
+        const CLayoutBox* prev = m_lines.GetPrevBox(before.m_pBox);
+        CHtmlNode* prevNode = prev ? prev->GetElement() : nullptr;
+        if (prevNode && prevNode->IsType(TString) && prev->GetLine() == before.m_pBox->GetLine() &&
+            prev->GetEnd() == prevNode->GetTextLength() && !m_typingFormat) {
+            element = static_cast<CElement*>(prevNode);
+            at = CElementPos(element, prev->GetEnd());
+            stepped = false;
+        }
+    }
     if (!element || !element->GetParent()) {
         PlaceCaret(caret);
         return false;
@@ -80,7 +99,12 @@ bool CPageView::InsertChar(unsigned code)
         PlaceCaret(caret);
         return false;
     }
-    transaction.End();
+    // A character joining a run changes that run's lines alone; a new run (or a new paragraph)
+    // moves elements.
+    if (target == element)
+        transaction.End();
+    else
+        EndWhole(transaction);
     // Right after the typed character, even when a table or another object follows.
     if (!PlaceCaret(CElementPos(target, target->NextCharOffset(at.m_nOffset)))) PlaceCaret(at);
     ShowCaretScrolled();
@@ -98,8 +122,14 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
     CElement* element = LeafOf(pos);
     if (!element) return false;
     DropCaret();
+    // A character out of a longer run changes the run's lines only; anything else (a merge, an
+    // element that goes) may move elements between blocks.
+    const bool inRun = element->IsType(TString) && element->GetTextLength() > element->NextCharOffset(0);
     element->DeleteSelf(&transaction, &pos, nullptr);
-    transaction.End();
+    if (inRun)
+        transaction.End();
+    else
+        EndWhole(transaction);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     return true;
 }
@@ -169,20 +199,24 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction)
     CElementPos from = anchorFirst ? m_selection.m_anchorPos : m_selection.m_extentPos;
     const CElementPos to = anchorFirst ? m_selection.m_extentPos : m_selection.m_anchorPos;
     ClearSelection();
+    // Two ends at one element position (a line's end and the next line's start) select nothing.
+    if (from == to) return false;
     DropCaret();
     // The end first: when both ends are in one run, the start's run is the end split's first part.
     CElement* last = RangeEnd(to, transaction);
     if (last && to.m_pElement == from.m_pElement && last != from.m_pElement) from.m_pElement = last;
+    // When the start splits the run that ends the range, the range ends in the start's second part.
+    CElement* startLeaf = LeafOf(from);
+    const bool startSplits =
+        startLeaf && startLeaf->IsType(TString) && from.m_nOffset > 0 && from.m_nOffset < startLeaf->GetTextLength();
     CElement* first = RangeStart(from, transaction);
-    if (!first || !last) {
-        RelocateAfterLayout(from);
-        return false;
-    }
+    if (startSplits && startLeaf == last) last = first;
     CHTMLDoc& page = *m_page;
-    CHtmlNode* common = first->MarkPathTo(last);
+    CHtmlNode* common = first && last ? first->MarkPathTo(last) : nullptr;
     if (!common) {
         page.ClearMark();
-        RelocateAfterLayout(from);
+        EndWhole(transaction);
+        if (!PlaceCaret(from)) RelocateAfterLayout(from);
         return false;
     }
     common->MarkAncestorsBelow(&page);
@@ -200,7 +234,7 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction)
         if (mark->IsEmpty()) mark->DeleteSelf(&transaction, &pos, &endPos);
     }
     page.ClearMark();
-    transaction.End();
+    EndWhole(transaction);
     // The caret goes to the first place after the deleted range that takes it.
     CElement* leaf = LeafOf(pos);
     if (leaf && !leaf->GetParent()) leaf = nullptr;
@@ -214,11 +248,9 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction)
 
 int CPageView::OnEnter(bool shift, bool ctrl)
 {
-    if (m_selection.IsNonEmpty()) {
-        CViewEditTransaction deletion(*this, true);
-        DeleteSelection(deletion);
-    }
+    // A selection the new text replaces goes first, in the same undo step.
     CViewEditTransaction transaction(*this, true);
+    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
     CElementPos pos = GetCaretElementPos();
     DropCaret();
     transaction.Flush();
@@ -229,7 +261,7 @@ int CPageView::OnEnter(bool shift, bool ctrl)
     }
     if (shift) {
         element->InsertNodeAtPosition(new CLineBrk(), pos, &transaction);
-        transaction.End();
+        EndWhole(transaction);
         CElement* after = LeafOf(pos);
         if (after && after->IsType(LineBrk)) pos = CElementPos(after->GetNextLeaf(), 0);
         if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
@@ -265,13 +297,13 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         block->AppendChild(new CParaBrk(), nullptr);
         if (CComposite* parent = element->GetParent())
             parent->InsertNodeNextTo(block, element, false, &pos, &transaction);
-        transaction.End();
+        EndWhole(transaction);
         if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
         ShowCaretScrolled();
         return 0;
     }
     element->SplitBranchAt(pos, &transaction, top);
-    transaction.End();
+    EndWhole(transaction);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();
     return result;
@@ -289,7 +321,7 @@ bool CPageView::LeaveList()
         PlaceCaret(pos);
         return false;
     }
-    transaction.End();
+    EndWhole(transaction);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();
     return true;

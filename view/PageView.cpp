@@ -806,7 +806,8 @@ bool CPageView::Undo()
     DropCaret();
     UndoNotes notes;
     record->Undo(&notes);
-    RelayoutChanged(notes.m_pNoted, true);
+    // A step may have moved whole elements (a split or a merge): the page is laid out whole.
+    LayoutWhole();
     if (record->m_bHasSelectionBefore) SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
     if (!PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
@@ -823,7 +824,7 @@ bool CPageView::Redo()
     DropCaret();
     UndoNotes notes;
     record->Redo(&notes);
-    RelayoutChanged(notes.m_pNoted, true);
+    LayoutWhole();
     if (record->m_bHasSelectionAfter) SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
     if (!PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();

@@ -223,10 +223,8 @@ public:
     // to move its own pixels the same way.
     int GetLastScrollDy() const { return m_nLastScrollDy; }
 
-    // Lays the changed element's lines out again and repaints what changed. A step that changed
-    // several characters in place (an undo) repaints its lines whole: the comparison of old and
-    // new lines sees the runs' current text only, so a character replaced by one of the same
-    // width would look unchanged.
+    // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
+    // every line of the range whether it changed or not).
     void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false);
 
 private:
@@ -254,6 +252,8 @@ private:
     // has something to delete.
     bool DeleteAt(CViewEditTransaction& transaction, CLayoutPosition place);
     CCharFormat TypingFormat(const CElement& at) const;
+    // Ends an edit that moved elements between containers: the page is laid out whole.
+    void EndWhole(CViewEditTransaction& transaction);
     bool PageMove(bool down);
     bool MoveCaret(int key);
     bool IsObject(const CHtmlNode* element) const;

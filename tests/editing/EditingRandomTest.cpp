@@ -60,6 +60,7 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
     const char* env = std::getenv("TW_EDITING_SCRIPTS");
     const int scripts = env ? std::atoi(env) : 400;
     const int width = 360, height = 240;
+    int changed = 0;
     for (int seed = 0; seed < scripts; ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
         CUndoHistory::Get().Clear();
@@ -74,6 +75,7 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
             ASSERT_EQ(report.find("error"), std::string::npos) << report;
         }
         const std::string edited = h.Html();
+        changed += edited != original;
         while (h.View().CanUndo())
             h.Undo();
         ASSERT_EQ(h.Html(), original) << "seed " << seed << "\n" << script;
@@ -81,6 +83,8 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
             h.Redo();
         ASSERT_EQ(h.Html(), edited) << "seed " << seed << "\n" << script;
     }
+    // The scripts must really edit: nearly every one changes its page.
+    EXPECT_GE(changed * 10, scripts * 9);
 }
 
 } // namespace

@@ -158,3 +158,41 @@ TEST_F(Editing, UndoRedoCommandsFollowTheHistory)
 }
 
 } // namespace
+
+namespace {
+
+// Whether what the view painted bit by bit equals what it paints from scratch.
+int PixelsDifferingFromFullRepaint(CPageView& view)
+{
+    view.Update();
+    const CRasterImage incremental = view.GetBackingStore();
+    view.InvalidateAll();
+    view.Update();
+    const CRasterImage& full = view.GetBackingStore();
+    int differing = 0;
+    for (int y = 0; y < full.Height(); ++y)
+        for (int x = 0; x < full.Width(); ++x)
+            differing += incremental.GetPixel(x, y) != full.GetPixel(x, y);
+    return differing;
+}
+
+TEST_F(Editing, CharacterReplacedBySameWidthOneIsRepainted)
+{
+    // "b" and "d" have the same advance in the usual text faces: the line's boxes keep their
+    // size, and only the characters they showed tell the old line from the new one.
+    CViewHarness h("<p>abc abc</p>", 400, 200);
+    CPageView& v = h.View();
+    const TextSpot spot = FindSpot(v, "abc");
+    ASSERT_TRUE(spot.run);
+    v.Update();
+    {
+        CViewEditTransaction transaction(v, true);
+        spot.run->DeleteText(1, &transaction);
+        spot.run->InsertText('d', 1, &transaction);
+        transaction.End();
+    }
+    EXPECT_EQ(spot.run->GetText(), CString("adc abc"));
+    EXPECT_EQ(PixelsDifferingFromFullRepaint(v), 0);
+}
+
+} // namespace
