@@ -1,5 +1,6 @@
 #include "elements/TString.h"
 
+#include "elements/CharFormat.h"
 #include "elements/Composite.h"
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
@@ -7,6 +8,7 @@
 #include "elements/StyleSizes.h"
 #include "platform/htmlparse/ParseNode.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -206,6 +208,43 @@ CHtmlNode* CTString::SplitAt(CElementPos& pos, int& side, CEditTransaction* tran
             other->m_pElement = first;
     }
     return first;
+}
+
+void CTString::InsertTextAtPosition(unsigned charCode, CElementPos& pos, int delta, CEditTransaction* transaction,
+                                    const CCharFormat& format)
+{
+    int offset = pos.m_nOffset;
+    if (delta) offset = NextCharOffset(offset);
+    offset = std::clamp(offset, 0, m_text.GetLength());
+    const bool linkEnd = FindAncestor(ElementType::Anchor) && (offset == 0 || offset == m_text.GetLength());
+    // A run without a colour of its own shows the page's text colour.
+    CCharFormat own;
+    GetCharFormat(own);
+    const bool sameFormat = (m_nAttributes & 0x3FF) == (format.m_nAttributes & 0x3FF) &&
+                            own.m_nSize == format.m_nSize &&
+                            (format.m_color == CCharFormat::NoColor || format.m_color == own.m_color) &&
+                            (format.m_face == "Default" || format.m_face == GetFace());
+    if (sameFormat && !linkEnd) {
+        InsertText(charCode, offset, transaction);
+        pos = CElementPos(this, offset);
+        return;
+    }
+    // The new run starts as a copy of this one (its font's extra attributes stay), then takes
+    // the wanted format.
+    auto* run = static_cast<CTString*>(Clone());
+    CString text;
+    AppendCharCode(text, charCode);
+    run->SetText(text);
+    run->m_nAttributes = format.m_nAttributes;
+    if (own.m_nSize != format.m_nSize) {
+        run->m_bSizeRelative = false;
+        run->m_nSize = format.m_nSize;
+    }
+    if (format.m_color != CCharFormat::NoColor && format.m_color != own.m_color) run->m_color = format.m_color;
+    if (format.m_face != "Default") run->SetFace(format.m_face);
+    pos = CElementPos(this, offset);
+    InsertBlockAtPosition(run, pos, transaction, format.m_nParaFormat);
+    pos = CElementPos(run, 0);
 }
 
 bool CTString::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)

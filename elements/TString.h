@@ -36,6 +36,10 @@ public:
     bool IsFlowContent() const override { return true; }
     bool DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;
     CHtmlNode* SplitAt(CElementPos& pos, int& side, CEditTransaction* transaction, CElementPos* other) override;
+    // Typing: the character joins this run when the format matches it (and the place is not at
+    // an end of a linked run); otherwise a new run in the format goes in at the place.
+    void InsertTextAtPosition(unsigned charCode, CElementPos& pos, int delta, CEditTransaction* transaction,
+                              const CCharFormat& format) override;
     int NextCharOffset(int offset) const override;
     int PrevCharOffset(int offset) const override;
     bool IsWordChar(int offset) const override;

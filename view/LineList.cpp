@@ -21,6 +21,12 @@ CLayoutBox::CLayoutBox(CHtmlNode* element, int start, int end, const RECT& rect,
     : m_x(rect.left), m_y(rect.top), m_nWidth(rect.right - rect.left), m_nHeight(rect.bottom - rect.top),
       m_nAscent(ascent), m_nExtra(extra), m_pElement(element), m_nStart(start), m_nEnd(end)
 {
+    if (element && element->IsType(ElementType::TString)) {
+        const CString& text = static_cast<const CTString*>(element)->GetText();
+        const int from = std::clamp(start, 0, text.GetLength());
+        const int to = std::clamp(end, from, text.GetLength());
+        m_shown.assign(static_cast<const char*>(text) + from, static_cast<std::size_t>(to - from));
+    }
 }
 
 int CLayoutBox::GetTop() const
@@ -39,7 +45,7 @@ bool CLayoutBox::IsSame(const CLayoutBox& other) const
     if (m_x != other.m_x || m_y != other.m_y || m_nWidth != other.m_nWidth || m_nHeight != other.m_nHeight)
         return false;
     if (!m_pElement || !other.m_pElement || m_pElement->GetTypeCode() != other.m_pElement->GetTypeCode()) return false;
-    if (m_nEnd - m_nStart != other.m_nEnd - other.m_nStart) return false;
+    if (m_nEnd - m_nStart != other.m_nEnd - other.m_nStart || m_shown != other.m_shown) return false;
     const CElement* leaf = LeafOf(this);
     return leaf ? leaf->MatchesAt(other.m_pElement, m_nStart, other.m_nStart, m_nEnd - m_nStart)
                 : m_pElement == other.m_pElement;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/GdiTypes.h"
@@ -52,6 +53,9 @@ private:
     CHtmlNode* m_pElement;
     CLayoutLine* m_pLine = nullptr;
     int m_nStart, m_nEnd;
+    // The characters a text box showed when it was laid out: the run's text changes in place, so
+    // the old lines of a relayout cannot read their characters from the run any more.
+    std::string m_shown;
 };
 
 class CLayoutLine

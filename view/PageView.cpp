@@ -516,6 +516,7 @@ void CPageView::ExtendTo(const CPagePlace& place)
 
 void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
+    m_typingFormat.reset();
     POINT page = ClientToPage(POINT{x, y});
     if (const CLayoutLine* last = m_lines.LastLine()) m_lines.ClampPointToLine(*last, page.x, page.y);
     CPagePlace place;
@@ -644,6 +645,18 @@ CPageView::Pointer CPageView::PointerAt(int x, int y) const
 bool CPageView::OnKeyDown(int key, bool shift)
 {
     if (m_bNoEdit || !m_caret.IsSet()) return false;
+    m_typingFormat.reset();
+    if (key == PageKey::Delete) {
+        bool deleted;
+        if (m_selection.IsNonEmpty()) {
+            CViewEditTransaction transaction(*this, true);
+            deleted = DeleteSelection(transaction);
+        } else
+            deleted = DeleteForward();
+        RequestRelayout();
+        if (!deleted) ++m_nBeeps;
+        return deleted;
+    }
     const CPagePlace before = m_caret;
     bool moved;
     if (key == PageKey::PageUp || key == PageKey::PageDown)
@@ -742,110 +755,19 @@ void CPageView::OnChar(unsigned code)
     case 9:
     case 27: return; // indenting is a command of its own; Escape types nothing
     case 10:
-    case 13: return; // paragraph splits belong to the caret's Enter command
+    case 13: {
+        const int result = OnEnter(m_bShiftDown, m_bCtrlDown);
+        if (result < 0) ++m_nBeeps;
+        if (result == 1) {
+            LeaveList();
+            RequestRelayout();
+        }
+        return;
+    }
     default:
         if (code < 32) return;
         if (!InsertChar(code)) ++m_nBeeps;
     }
-}
-
-bool CPageView::DeleteSelection(CViewEditTransaction& transaction)
-{
-    SaveSelectionPos();
-    const bool anchorFirst = !PointBefore(m_selection.m_extent.m_pt, m_selection.m_anchor.m_pt);
-    const CElementPos from = anchorFirst ? m_selection.m_anchorPos : m_selection.m_extentPos;
-    const CElementPos to = anchorFirst ? m_selection.m_extentPos : m_selection.m_anchorPos;
-    const CLayoutPosition start = m_selection.GetStart().m_pos;
-    const CLayoutPosition end = m_selection.GetEnd().m_pos;
-    ClearSelection();
-    // The text of every run between the two ends goes; other elements stay.
-    std::vector<std::pair<CTString*, std::pair<int, int>>> pieces;
-    for (CLayoutBox* box = start.m_pBox; box; box = m_lines.GetNextBox(box)) {
-        CTString* run = RunOf(box);
-        if (run) {
-            int a = box->GetStart(), b = box->GetEnd();
-            if (box == start.m_pBox) a = std::max(a, start.m_nOffset);
-            if (box == end.m_pBox) b = std::min(b, end.m_nOffset);
-            if (b > a) {
-                if (!pieces.empty() && pieces.back().first == run && pieces.back().second.second == a)
-                    pieces.back().second.second = b;
-                else
-                    pieces.push_back({run, {a, b}});
-            }
-        }
-        if (box == end.m_pBox) break;
-    }
-    if (pieces.empty()) return false;
-    CTString* firstRun = pieces.front().first;
-    const int firstOffset = pieces.front().second.first;
-    // From the end backwards, so that earlier offsets stay right.
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
-        for (int n = it->second.second; n > it->second.first;) {
-            n = it->first->PrevCharOffset(n);
-            it->first->DeleteText(n, &transaction);
-        }
-    (void)from;
-    (void)to;
-    transaction.End();
-    PlaceCaret(CElementPos(firstRun, firstOffset));
-    return true;
-}
-
-bool CPageView::Backspace()
-{
-    CLayoutPosition pos = m_caret.m_pos;
-    if (!pos.m_pBox) return false;
-    CTString* run = RunOf(pos.m_pBox);
-    int offset = pos.m_nOffset;
-    if (!run || offset <= 0) {
-        // At the start of a run the character before is the end of the run before, when it is
-        // text.
-        CLayoutBox* prev = m_lines.GetPrevBox(pos.m_pBox);
-        if (run && offset > pos.m_pBox->GetStart()) prev = nullptr;
-        if (!prev || !RunOf(prev) || RunOf(prev)->GetTextLength() == 0) return false;
-        run = RunOf(prev);
-        offset = prev->GetEnd();
-    }
-    if (offset <= 0) return false;
-    const int at = run->PrevCharOffset(offset);
-    CViewEditTransaction transaction(*this, true);
-    run->DeleteText(at, &transaction);
-    transaction.End();
-    PlaceCaret(CElementPos(run, at));
-    ShowCaretScrolled();
-    return true;
-}
-
-bool CPageView::InsertChar(unsigned code)
-{
-    CViewEditTransaction transaction(*this, true);
-    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
-    // What a replaced selection left is laid out first, so the caret stands in current lines.
-    CLayoutPosition pos = m_caret.m_pos;
-    if (transaction.GetNotedElement()) {
-        const CElementPos caret = GetCaretElementPos();
-        transaction.Flush();
-        if (!pos.FromElementPos(m_lines, caret)) return false;
-    }
-    if (!pos.m_pBox) return false;
-    CTString* run = RunOf(pos.m_pBox);
-    int offset = pos.m_nOffset;
-    if (!run) {
-        // Standing on a break or an object: the text goes at the end of the run before it.
-        const CHtmlNode* on = pos.GetElement();
-        const bool lineEnd = on && (on->IsType(ParaBrk) || on->IsType(LineBrk) || on->IsType(EOD));
-        CLayoutBox* prev =
-            lineEnd || pos.m_nOffset <= pos.m_pBox->GetStart() ? m_lines.GetPrevBox(pos.m_pBox) : nullptr;
-        if (!prev || !RunOf(prev) || prev->GetLine() != pos.m_pBox->GetLine()) return false;
-        run = RunOf(prev);
-        offset = prev->GetEnd();
-    }
-    run->InsertText(code, offset, &transaction);
-    transaction.End();
-    const int after = run->NextCharOffset(offset);
-    PlaceCaret(CElementPos(run, after));
-    ShowCaretScrolled();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -884,7 +806,8 @@ bool CPageView::Undo()
     DropCaret();
     UndoNotes notes;
     record->Undo(&notes);
-    RelayoutChanged(notes.m_pNoted, true);
+    // A step may have moved whole elements (a split or a merge): the page is laid out whole.
+    LayoutWhole();
     if (record->m_bHasSelectionBefore) SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
     if (!PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
@@ -901,7 +824,7 @@ bool CPageView::Redo()
     DropCaret();
     UndoNotes notes;
     record->Redo(&notes);
-    RelayoutChanged(notes.m_pNoted, true);
+    LayoutWhole();
     if (record->m_bHasSelectionAfter) SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
     if (!PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();

@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
 #include "elements/ElementPos.h"
 #include "platform/gfx/Canvas.h"
@@ -18,6 +20,7 @@
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 
+class CElement;
 class CHTMLDoc;
 class CHtmlNode;
 class CPageUndoRecord;
@@ -26,7 +29,7 @@ class CPageView;
 
 // Keys the view handles itself (the window maps its toolkit's key codes onto these).
 namespace PageKey {
-constexpr int Left = 1, Right = 2, Up = 3, Down = 4, Home = 5, End = 6, PageUp = 7, PageDown = 8;
+constexpr int Left = 1, Right = 2, Up = 3, Down = 4, Home = 5, End = 6, PageUp = 7, PageDown = 8, Delete = 9;
 } // namespace PageKey
 
 // One end of the selection, or the caret: a place in the laid-out page and its page point (x at
@@ -150,12 +153,34 @@ public:
     void OnChar(unsigned code);
     // Committed text of an input method: every character in turn.
     void OnText(const CString& text);
+    // The modifier keys held while a character arrives (Shift+Enter breaks the line, Ctrl+Enter
+    // in a list item moves the rest of the item below the list).
+    void SetModifiers(bool shift, bool ctrl)
+    {
+        m_bShiftDown = shift;
+        m_bCtrlDown = ctrl;
+    }
+    // Enter: splits the paragraph (or the list item with Ctrl). Answers 1 when the item at the
+    // caret is to leave its list next (LeaveList), 0 after a split, -1 when nothing could be done.
+    int OnEnter(bool shift, bool ctrl);
+    bool LeaveList();
+    // Delete without a selection; false when nothing was deleted.
+    bool DeleteForward();
+    // The format the next typed character takes (the Format bar's); until the caret moves.
+    // Without one, typing takes the format of the text before the caret.
+    void SetTypingFormat(const CCharFormat& format) { m_typingFormat = format; }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
     int GetBeepCount() const { return m_nBeeps; }
 
     // Undo and Redo of this view's page steps.
     bool Undo();
     bool Redo();
+    // Edit > Undo and Edit > Redo: the view takes the focus first; enabled exactly while the
+    // program's history has a step to undo or redo.
+    void OnUndoCommand();
+    void OnRedoCommand();
+    bool CanUndo() const;
+    bool CanRedo() const;
 
     // Focus: the caret blinks while the view has it.
     void SetFocus(bool focus);
@@ -198,10 +223,8 @@ public:
     // to move its own pixels the same way.
     int GetLastScrollDy() const { return m_nLastScrollDy; }
 
-    // Lays the changed element's lines out again and repaints what changed. A step that changed
-    // several characters in place (an undo) repaints its lines whole: the comparison of old and
-    // new lines sees the runs' current text only, so a character replaced by one of the same
-    // width would look unchanged.
+    // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
+    // every line of the range whether it changed or not).
     void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false);
 
 private:
@@ -225,6 +248,12 @@ private:
     bool DeleteSelection(CViewEditTransaction& transaction);
     bool Backspace();
     bool InsertChar(unsigned code);
+    // The common step of Delete and Backspace: deletes at the first place from `place` on that
+    // has something to delete.
+    bool DeleteAt(CViewEditTransaction& transaction, CLayoutPosition place);
+    CCharFormat TypingFormat(const CElement& at) const;
+    // Ends an edit that moved elements between containers: the page is laid out whole.
+    void EndWhole(CViewEditTransaction& transaction);
     bool PageMove(bool down);
     bool MoveCaret(int key);
     bool IsObject(const CHtmlNode* element) const;
@@ -240,6 +269,8 @@ private:
     int m_nLayouts = 0;
     bool m_bLoaded = false;
     bool m_bNoEdit = false;
+    bool m_bShiftDown = false, m_bCtrlDown = false;
+    std::optional<CCharFormat> m_typingFormat;
     bool m_bFocus = false;
     bool m_bCaretOn = true;
     int m_nBeeps = 0;

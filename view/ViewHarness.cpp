@@ -1,5 +1,8 @@
 #include "view/ViewHarness.h"
 
+#include "elements/MemoryFormatter.h"
+#include "elements/Page.h"
+
 #include <sstream>
 
 #include "elements/TString.h"
@@ -73,12 +76,19 @@ std::string CViewHarness::SelectedText() const
     return text;
 }
 
+std::string CViewHarness::Html()
+{
+    CMemoryHtmlFormatter out(false);
+    m_view.GetPage().WriteBody(out);
+    return out.Take();
+}
+
 std::string CViewHarness::Run(const std::string& script)
 {
-    static const std::pair<const char*, int> kKeys[] = {{"Left", PageKey::Left},     {"Right", PageKey::Right},
-                                                        {"Up", PageKey::Up},         {"Down", PageKey::Down},
-                                                        {"Home", PageKey::Home},     {"End", PageKey::End},
-                                                        {"PageUp", PageKey::PageUp}, {"PageDown", PageKey::PageDown}};
+    static const std::pair<const char*, int> kKeys[] = {
+        {"Left", PageKey::Left},     {"Right", PageKey::Right},       {"Up", PageKey::Up},
+        {"Down", PageKey::Down},     {"Home", PageKey::Home},         {"End", PageKey::End},
+        {"PageUp", PageKey::PageUp}, {"PageDown", PageKey::PageDown}, {"Delete", PageKey::Delete}};
     std::ostringstream report;
     std::istringstream lines(script);
     std::string line;
@@ -114,6 +124,10 @@ std::string CViewHarness::Run(const std::string& script)
             Resize(a, b);
         else if (verb == "tick" && in >> a)
             Tick(a);
+        else if (verb == "enter" || verb == "shift-enter" || verb == "ctrl-enter")
+            Enter(verb == "shift-enter", verb == "ctrl-enter");
+        else if (verb == "backspace")
+            Backspace();
         else if (verb == "undo")
             Undo();
         else if (verb == "redo")

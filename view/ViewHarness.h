@@ -42,6 +42,22 @@ public:
     {
         Step([&] { m_view.Tick(m_view.Now() + ms); });
     }
+    // Enter with the modifiers held (Shift: a line break; Ctrl: the rest of a list item below
+    // its list); Backspace.
+    void Enter(bool shift = false, bool ctrl = false)
+    {
+        Step([&] {
+            m_view.SetModifiers(shift, ctrl);
+            m_view.OnChar(13);
+            m_view.SetModifiers(false, false);
+        });
+    }
+    void Backspace()
+    {
+        Step([&] { m_view.OnChar(8); });
+    }
+    // The page's body as it would be saved.
+    std::string Html();
     void Undo()
     {
         Step([&] { m_view.Undo(); });
@@ -67,7 +83,8 @@ public:
     std::string SelectedText() const;
 
     // Runs a script, one event per line: "click X Y", "shift-click X Y", "drag X1 Y1 X2 Y2",
-    // "dblclick X Y", "key NAME" / "shift-key NAME" (Left Right Up Down Home End PageUp PageDown),
+    // "dblclick X Y", "key NAME" / "shift-key NAME" (Left Right Up Down Home End PageUp PageDown Delete),
+    // "enter", "shift-enter", "ctrl-enter", "backspace",
     // "type TEXT", "resize W H", "tick MS", "undo", "redo". Answers a report of each event: the
     // rectangles repainted, the caret and the selection; an unknown line reports an error.
     std::string Run(const std::string& script);

@@ -32,6 +32,8 @@ int KeyOf(int code)
     case WXK_NUMPAD_PAGEUP: return PageKey::PageUp;
     case WXK_PAGEDOWN:
     case WXK_NUMPAD_PAGEDOWN: return PageKey::PageDown;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE: return PageKey::Delete;
     default: return 0;
     }
 }
@@ -228,12 +230,15 @@ void CPageWindow::OnKeyDown(wxKeyEvent& event)
 
 void CPageWindow::OnChar(wxKeyEvent& event)
 {
-    if (event.ControlDown() || event.AltDown()) {
+    const wxChar unicode = event.GetUnicodeKey();
+    const bool enter = unicode == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+    if ((event.ControlDown() && !enter) || event.AltDown()) {
         event.Skip();
         return;
     }
     const int beeps = m_view.GetBeepCount();
-    const wxChar unicode = event.GetUnicodeKey();
+    // Shift+Enter breaks the line, Ctrl+Enter in a list item moves the rest below the list.
+    m_view.SetModifiers(event.ShiftDown(), event.ControlDown());
     if (unicode == WXK_NONE) {
         event.Skip();
         return;
@@ -249,6 +254,7 @@ void CPageWindow::OnChar(wxKeyEvent& event)
         else
             wxBell();
     }
+    m_view.SetModifiers(false, false);
     if (m_view.GetBeepCount() != beeps) wxBell();
     Sync();
 }

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "elements/UndoHistory.h"
+#include "view/ViewHarness.h"
+
+namespace {
+
+const char* const kPages[] = {
+    "<p>The first paragraph of the page.</p><p>A <b>bold</b> word and an <i>italic</i> one.</p>"
+    "<p>Short</p>",
+    "<h1>Heading</h1><ul><li>apples</li><li>pears and plums</li></ul><p>after the list</p>",
+    "<p>text <a href=\"x.htm\">a link</a> more <img src=\"a.gif\" width=20 height=20> tail</p>"
+    "<blockquote><p>quoted words</p></blockquote>",
+    "",
+};
+
+// One random edit: a caret click, a selection, typing, Enter, Backspace or Delete.
+std::string RandomStep(std::mt19937& rng, int width, int height)
+{
+    std::uniform_int_distribution<int> kind(0, 9), x(0, width - 1), y(0, height - 1), letter(0, 27);
+    std::ostringstream step;
+    switch (kind(rng)) {
+    case 0: step << "click " << x(rng) << " " << y(rng); break;
+    case 1: step << "shift-click " << x(rng) << " " << y(rng); break;
+    case 2:
+    case 3: {
+        std::string text;
+        for (int i = 0, n = 1 + letter(rng) % 4; i < n; ++i) {
+            const int c = letter(rng);
+            text += c >= 26 ? ' ' : static_cast<char>('a' + c);
+        }
+        if (text.front() == ' ') text.front() = 'q'; // the script reader skips leading blanks
+        step << "type " << text;
+        break;
+    }
+    case 4: step << "enter"; break;
+    case 5: step << (letter(rng) % 2 ? "shift-enter" : "ctrl-enter"); break;
+    case 6: step << "backspace"; break;
+    case 7: step << "key Delete"; break;
+    case 8: step << "key " << (letter(rng) % 2 ? "Left" : "Down"); break;
+    default: step << "key " << (letter(rng) % 2 ? "Right" : "Up"); break;
+    }
+    return step.str();
+}
+
+class EditingRandom : public ::testing::Test
+{
+protected:
+    void SetUp() override { CUndoHistory::Get().Clear(); }
+    void TearDown() override { CUndoHistory::Get().Clear(); }
+};
+
+TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
+{
+    const char* env = std::getenv("TW_EDITING_SCRIPTS");
+    const int scripts = env ? std::atoi(env) : 400;
+    const int width = 360, height = 240;
+    int changed = 0;
+    for (int seed = 0; seed < scripts; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        CUndoHistory::Get().Clear();
+        CViewHarness h(kPages[seed % (sizeof kPages / sizeof *kPages)], width, height);
+        const std::string original = h.Html();
+        std::string script;
+        // Few enough steps that the history (99 records) keeps every one.
+        for (int i = 0; i < 30; ++i) {
+            const std::string step = RandomStep(rng, width, height) + "\n";
+            script += step;
+            const std::string report = h.Run(step);
+            ASSERT_EQ(report.find("error"), std::string::npos) << report;
+        }
+        const std::string edited = h.Html();
+        changed += edited != original;
+        while (h.View().CanUndo())
+            h.Undo();
+        ASSERT_EQ(h.Html(), original) << "seed " << seed << "\n" << script;
+        while (h.View().CanRedo())
+            h.Redo();
+        ASSERT_EQ(h.Html(), edited) << "seed " << seed << "\n" << script;
+    }
+    // The scripts must really edit: nearly every one changes its page.
+    EXPECT_GE(changed * 10, scripts * 9);
+}
+
+} // namespace
