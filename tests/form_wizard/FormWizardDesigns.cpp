@@ -28,7 +28,7 @@ CFormFieldSettings SettingsOf(const FieldSpec& spec)
 CFieldValidationSettings ValidationOf(const FieldSpec& spec)
 {
     CFieldValidationSettings v;
-    // Choosing a kind puts its default text in; a text of the spec's own replaces it.
+    // Choosing a kind puts its default text in; a message the field design gives replaces it.
     v.ChooseKind(spec.kind);
     if (*spec.message) v.errorText = spec.message;
     v.minLength = spec.minLength;
