@@ -19,17 +19,10 @@
 #include "store/ui/StoreCategoryDlg.h"
 #include "store/ui/StoreProductsDlg.h"
 #include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ModalScript.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
 namespace {
-
-CStoreProductsDlg* ShownProductsDialog()
-{
-    CStoreProductsDlg* found = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<CStoreProductsDlg*>(w); d && d->IsShown()) found = d;
-    return found;
-}
 
 // Types into a field of the record editor's form as the user does.
 void TypeField(CStoreProductsDlg* dialog, int field, const char* text)
@@ -119,7 +112,7 @@ TEST_F(CatalogUi, ANewWebsCatalogueKeepsWhatIsAdded)
     Pump();
     bool ran = false;
     WhenModal([&] {
-        auto* dialog = ShownProductsDialog();
+        auto* dialog = OpenDialog<CStoreProductsDlg>();
         ASSERT_NE(dialog, nullptr);
         ran = true;
         EXPECT_EQ(FromWx(dialog->GetTitle()), "Online Store - Products");
@@ -354,7 +347,7 @@ TEST_F(CatalogUi, ProductsMoveBetweenCategoriesAndTakeTheirOptionsAlong)
     boxes.Answer(IDNO).Answer(IDYES);
     bool ran = false;
     WhenModal([&] {
-        auto* dialog = ShownProductsDialog();
+        auto* dialog = OpenDialog<CStoreProductsDlg>();
         ASSERT_NE(dialog, nullptr);
         ran = true;
         EXPECT_EQ(dialog->GetCurrentFieldText(3), "Beach");

@@ -21,6 +21,7 @@
 #include "site/WebIndexPage.h"
 #include "site/designer_ui/DesignWebForm.h"
 #include "site/designer_ui/DesignerUi.h"
+#include "tests/generator/DesignerForm.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/records/RecordsTestTables.h"
@@ -233,17 +234,9 @@ TEST_F(SiteWizardsUi, DesignerDataButtonOpensTheTopicsAndTheLogonSwitches)
     ASSERT_EQ(mkdir((web.web + "db").c_str(), 0755), 0);
     MakeTable(CDiscussionTopics::TablePathOf(web.web), {{"CATID", 'C', 6}, {"NAME", 'C', 31}}, {{"3", "Shoes"}});
 
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
-    CDesignerSetup setup;
-    setup.installFolder = web.install;
-    setup.webFolder = web.web;
-    setup.dataFolder = web.web + "db/";
-    setup.webName = "Acme Trading";
-    setup.styleName = "meadow";
-    auto* form = new CDesignWebForm(frame, setup);
-    frame->Show();
+    CDesignerFormWindow designer;
+    CDesignWebForm* form = designer.Open(web);
     ScriptedMessageBoxes boxes;
-    form->OnInitialUpdate();
     CSiteTree& tree = form->Tree();
     auto find = [&tree](const char* file) {
         for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
@@ -273,7 +266,6 @@ TEST_F(SiteWizardsUi, DesignerDataButtonOpensTheTopicsAndTheLogonSwitches)
     ASSERT_TRUE(Click(form, CDesignWebForm::IDC_DATA));
     EXPECT_EQ(boxes.Texts().size(), 1u); // no question before the logon switches
     EXPECT_EQ(GetPrivateProfileCString("security.ini", "NEWUSER_STATUS", "", web.web + "security.ini"), "Off");
-    frame->Destroy();
 }
 
 } // namespace

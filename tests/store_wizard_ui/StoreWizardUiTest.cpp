@@ -19,19 +19,13 @@
 #include "store/StoreTableDefs.h"
 #include "store/ui/StoreWizard.h"
 #include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ModalScript.h"
+#include "tests/generator/DesignerForm.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
 #include "ui/base/DialogIds.h"
 
 namespace {
-
-template <class T> T* Shown()
-{
-    T* found = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) found = t;
-    return found;
-}
 
 int IndexOf(wxCheckListBox* list, const char* text)
 {
@@ -62,36 +56,13 @@ protected:
     }
     void TearDown() override
     {
-        if (m_frame) m_frame->Destroy();
-        Pump();
+        m_designer.Close();
         TwTest::TearDown();
     }
-    CDesignWebForm* OpenForm()
-    {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
-        CDesignerSetup setup;
-        setup.installFolder = m_web.install;
-        setup.webFolder = m_web.web;
-        setup.dataFolder = m_web.web + "db/";
-        setup.webName = "Acme Trading";
-        setup.styleName = "meadow";
-        m_ui = std::make_unique<CDesignerUi>(m_frame, m_web.web);
-        auto* form = new CDesignWebForm(m_frame, setup, m_ui.get());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(form, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Show();
-        m_frame->Layout();
-        form->OnInitialUpdate();
-        for (HSITEITEM i = form->Tree().GetRootItem(); i; i = form->Tree().GetNextItemDepthFirst(i))
-            if (i->GetPage() && i->GetPage()->m_nPageType == PAGE_STORE) form->Tree().SelectItem(i);
-        form->UpdateButtons();
-        return form;
-    }
+    CDesignWebForm* OpenForm() { return m_designer.Open(m_web, PAGE_STORE); }
 
     DesignerWeb m_web;
-    std::unique_ptr<CDesignerUi> m_ui;
-    wxFrame* m_frame = nullptr;
+    CDesignerFormWindow m_designer;
 };
 
 TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
@@ -100,7 +71,7 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
     CDesignWebForm* form = OpenForm();
     bool ran = false;
     WhenModal([&] {
-        CStoreWizard* wizard = Shown<CStoreWizard>();
+        CStoreWizard* wizard = OpenDialog<CStoreWizard>();
         ASSERT_NE(wizard, nullptr);
         ran = true;
         wxListCtrl* fields = wizard->m_fieldsPage.List();
@@ -162,7 +133,7 @@ TEST_F(StoreWizardDesigner, CancelWritesNothing)
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDYES);
     WhenModal([&] {
-        CStoreWizard* wizard = Shown<CStoreWizard>();
+        CStoreWizard* wizard = OpenDialog<CStoreWizard>();
         ASSERT_NE(wizard, nullptr);
         wizard->PressButton(PSBTN_NEXT);
         Pump();

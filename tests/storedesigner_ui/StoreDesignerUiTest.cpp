@@ -17,18 +17,12 @@
 #include "site/designer_ui/DesignerUi.h"
 #include "store/ui/StoreDataSheet.h"
 #include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ModalScript.h"
+#include "tests/generator/DesignerForm.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
 namespace {
-
-template <class T> T* Shown()
-{
-    T* found = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) found = t;
-    return found;
-}
 
 std::string ListText(wxListCtrl* list)
 {
@@ -58,35 +52,8 @@ protected:
         CloseForm();
         TwTest::TearDown();
     }
-    CDesignWebForm* OpenForm()
-    {
-        CloseForm();
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
-        CDesignerSetup setup;
-        setup.installFolder = m_web.install;
-        setup.webFolder = m_web.web;
-        setup.dataFolder = m_web.web + "db/";
-        setup.webName = "Acme Trading";
-        setup.styleName = "meadow";
-        m_ui = std::make_unique<CDesignerUi>(m_frame, m_web.web);
-        auto* form = new CDesignWebForm(m_frame, setup, m_ui.get());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(form, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Show();
-        m_frame->Layout();
-        form->OnInitialUpdate();
-        for (HSITEITEM i = form->Tree().GetRootItem(); i; i = form->Tree().GetNextItemDepthFirst(i))
-            if (i->GetPage() && i->GetPage()->m_nPageType == PAGE_STORE) form->Tree().SelectItem(i);
-        form->UpdateButtons();
-        return form;
-    }
-    void CloseForm()
-    {
-        if (m_frame) m_frame->Destroy();
-        m_frame = nullptr;
-        Pump();
-    }
+    CDesignWebForm* OpenForm() { return m_designer.Open(m_web, PAGE_STORE); }
+    void CloseForm() { m_designer.Close(); }
     // Presses Data, says Yes to the designer's question and runs `script` in the sheet.
     void RunData(CDesignWebForm* form, std::function<void(CStoreDefineData&)> script)
     {
@@ -94,7 +61,7 @@ protected:
         boxes.Answer(IDYES);
         bool ran = false;
         WhenModal([&] {
-            CStoreDefineData* sheet = Shown<CStoreDefineData>();
+            CStoreDefineData* sheet = OpenDialog<CStoreDefineData>();
             ASSERT_NE(sheet, nullptr);
             ran = true;
             script(*sheet);
@@ -107,8 +74,7 @@ protected:
     }
 
     DesignerWeb m_web;
-    std::unique_ptr<CDesignerUi> m_ui;
-    wxFrame* m_frame = nullptr;
+    CDesignerFormWindow m_designer;
 };
 
 TEST_F(StoreSheetDesigner, DataOnTheStorePageKeepsWhatTheSheetAdds)
@@ -123,7 +89,7 @@ TEST_F(StoreSheetDesigner, DataOnTheStorePageKeepsWhatTheSheetAdds)
         EXPECT_EQ(FromWx(sheet.GetTitle()), "Online Store Data Definition");
         ASSERT_TRUE(sheet.SetActivePage(2));
         WhenModal([&] {
-            auto* dialog = Shown<CShippingUnitDlg>();
+            auto* dialog = OpenDialog<CShippingUnitDlg>();
             ASSERT_NE(dialog, nullptr);
             static_cast<wxTextCtrl*>(dialog->FindWindow(CShippingUnitDlg::IDC_SHIP_BY))->SetValue("Weight");
             static_cast<wxTextCtrl*>(dialog->FindWindow(CShippingUnitDlg::IDC_LESS_THAN))->SetValue("25");
@@ -133,7 +99,7 @@ TEST_F(StoreSheetDesigner, DataOnTheStorePageKeepsWhatTheSheetAdds)
         Click(sheet.m_shipping.GetWnd(), 1226);
         ASSERT_TRUE(sheet.SetActivePage(3));
         WhenModal([&] {
-            auto* dialog = Shown<CTaxRateDlg>();
+            auto* dialog = OpenDialog<CTaxRateDlg>();
             ASSERT_NE(dialog, nullptr);
             static_cast<wxTextCtrl*>(dialog->FindWindow(CTaxRateDlg::IDC_AREA))->SetValue("ny");
             static_cast<wxTextCtrl*>(dialog->FindWindow(CTaxRateDlg::IDC_RATE))->SetValue("8.875");

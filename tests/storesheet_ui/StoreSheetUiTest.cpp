@@ -19,6 +19,7 @@
 #include "store/ui/StoreProductsDlg.h"
 #include "store/ui/StoreDataSheet.h"
 #include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ModalScript.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
 namespace {
@@ -33,14 +34,6 @@ void SaveScreenshot(const char* name)
         wxMilliSleep(10);
     }
     RunCommand(std::string("import -window root ") + dir + "/" + name);
-}
-
-template <class T> T* Shown()
-{
-    T* found = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) found = t;
-    return found;
 }
 
 void SetText(wxWindow* dialog, int id, const char* text)
@@ -73,7 +66,7 @@ protected:
     {
         bool ran = false;
         WhenModal([&] {
-            CStoreDefineData* sheet = Shown<CStoreDefineData>();
+            CStoreDefineData* sheet = OpenDialog<CStoreDefineData>();
             ASSERT_NE(sheet, nullptr);
             ran = true;
             script(*sheet);
@@ -87,7 +80,7 @@ protected:
     {
         bool ran = false;
         WhenModal([&] {
-            T* dialog = Shown<T>();
+            T* dialog = OpenDialog<T>();
             ASSERT_NE(dialog, nullptr);
             ran = true;
             script(*dialog);
@@ -252,7 +245,7 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
     };
     auto addValue = [&](COptionValuesPage& page, const char* value, const char* price, bool refused) {
         WhenModal([&] {
-            COptionValueDlg* dialog = Shown<COptionValueDlg>();
+            COptionValueDlg* dialog = OpenDialog<COptionValueDlg>();
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(FromWx(dialog->GetTitle()), "Add Option Value");
             typeInto(dialog, COptionValueDlg::IDC_VALUE, value);
@@ -267,14 +260,14 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
     };
     bool ran = false;
     WhenModal([&] {
-        CStoreProductOptionsDlg* dialog = Shown<CStoreProductOptionsDlg>();
+        CStoreProductOptionsDlg* dialog = OpenDialog<CStoreProductOptionsDlg>();
         ASSERT_NE(dialog, nullptr);
         ran = true;
         EXPECT_EQ(FromWx(dialog->GetTitle()), "On-Line Store Product Options - Ranger");
         EXPECT_EQ(dialog->GetList()->GetItemCount(), 0) << "another product's option is not listed";
         EXPECT_FALSE(dialog->FindWindow(CStoreProductOptionsDlg::IDC_DELETE_ALL)->IsEnabled());
         WhenModal([&] {
-            CStoreProductOptionWizard* wizard = Shown<CStoreProductOptionWizard>();
+            CStoreProductOptionWizard* wizard = OpenDialog<CStoreProductOptionWizard>();
             ASSERT_NE(wizard, nullptr);
             typeInto(wizard->m_option.GetWnd(), COptionPage::IDC_NAME, " Size ");
             // OK on the first page goes to the values first: a list option needs them.
@@ -317,12 +310,12 @@ TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialo
     Append("st_prodopt.dbf", {{"8", "Colour", "Red"}});
     bool ran = false;
     WhenModal([&] {
-        CStoreProductsDlg* products = Shown<CStoreProductsDlg>();
+        CStoreProductsDlg* products = OpenDialog<CStoreProductsDlg>();
         ASSERT_NE(products, nullptr);
         EXPECT_EQ(products->GetCurrentFieldText(3), "Ranger");
         ASSERT_TRUE(products->FindWindow(CUpdateRecordsDlg::IDC_OPTIONS)->IsShown());
         WhenModal([&] {
-            CProductOptionsDlg* dialog = Shown<CProductOptionsDlg>();
+            CProductOptionsDlg* dialog = OpenDialog<CProductOptionsDlg>();
             ASSERT_NE(dialog, nullptr);
             ran = true;
             EXPECT_EQ(FromWx(dialog->GetTitle()), "Online Store - Product Options - Ranger");
