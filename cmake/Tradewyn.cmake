@@ -11,27 +11,28 @@ function(tw_library name)
   endif()
 endfunction()
 
-# tw_test(NAME SOURCES... [DEPS libs...] [FOCUS])
+# tw_test(NAME SOURCES... [DEPS libs...] [ALONE])
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
-# With FOCUS, the tests of its suites whose name ends in "Focus" run alone: the suite shares one
-# virtual display, and a window another test shows meanwhile takes the keyboard focus away.
+# With ALONE, the tests of its suites whose name ends in "Focus" or "Screen" run alone: the suite
+# shares one virtual display, where a window another test shows meanwhile takes the keyboard
+# focus away or covers the pixels a test reads back from the screen.
 function(tw_test name)
-  cmake_parse_arguments(ARG "FOCUS" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE tw_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   # Two variables: a single ENVIRONMENT list would be split on its ";" on the way through.
   set(env ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
-  if(NOT ARG_FOCUS)
+  if(NOT ARG_ALONE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
       PROPERTIES ${env})
     return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    TEST_FILTER "-*Focus.*" PROPERTIES ${env})
+    TEST_FILTER "-*Focus.*:*Screen.*" PROPERTIES ${env})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    TEST_FILTER "*Focus.*" PROPERTIES ${env} RUN_SERIAL TRUE)
+    TEST_FILTER "*Focus.*:*Screen.*" PROPERTIES ${env} RUN_SERIAL TRUE)
 endfunction()
 
 # tw_tool(NAME SOURCES... [DEPS libs...]): a small test tool, built to build/bin.

@@ -46,7 +46,10 @@ class PageViewWindow : public TwTest
 {
 };
 
-TEST_F(PageViewWindow, APageOpensScrollsAndResizes)
+// Reads pixels back from the screen: runs alone on the shared display.
+class PageViewWindowScreen : public PageViewWindow {};
+
+TEST_F(PageViewWindowScreen, APageOpensScrollsAndResizes)
 {
     ASSERT_TRUE(WxStarted());
     CPageView view;
