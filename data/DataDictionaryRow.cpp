@@ -45,3 +45,14 @@ bool IsUserRow(const CDataDictionaryRow& row)
 {
     return row[DD_INTERNAL].CompareNoCase("User") == 0;
 }
+
+bool EditRowCopies(CDataDictionaryRowArray& rows, const std::function<bool(CDataDictionaryRowArray&)>& edit)
+{
+    CDataDictionaryRowArray copies;
+    copies.reserve(rows.size());
+    for (const auto& row : rows)
+        copies.push_back(std::make_unique<CDataDictionaryRow>(*row));
+    if (!edit || !edit(copies)) return false;
+    rows = std::move(copies);
+    return true;
+}

@@ -3,6 +3,7 @@
 // columns of bookkeeping (the column's position in the table when read, its status, its new
 // list position).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,11 @@ private:
 // The rows of one dictionary: element 0 is the header row, the others the table's columns and
 // option records in order.
 using CDataDictionaryRowArray = std::vector<std::unique_ptr<CDataDictionaryRow>>;
+
+// A design that may be cancelled works on copies: `edit` gets a copy of every row, and only when
+// it answers true do the copies replace the rows (the array itself stays where it is, so a
+// dictionary that points at it keeps working). Answers what `edit` answered.
+bool EditRowCopies(CDataDictionaryRowArray& rows, const std::function<bool(CDataDictionaryRowArray&)>& edit);
 
 // Field status words. The pieces of the program spell them differently ("Modify" and
 // "MODIFIED", "Delete" and "DELETE"), so they are compared through these.

@@ -7,6 +7,7 @@
 // Finish writes every file beside its target first; only when all of them were written do they
 // take their places, so a failed write leaves the store's files as they were.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     CDataDictionary* Dictionary() const { return m_dictionary.get(); }
     CDataDictionaryRowArray& Rows() { return m_rows; }
     const CString& DictionaryPath() const { return m_strDictionaryPath; }
+    // Modify...: the table design on copies of the rows; when it answers true (OK) the copies
+    // become the rows (the list and Finish read them). Cancel leaves the rows as they were.
+    BOOL ModifyDesign(const std::function<bool(CDataDictionaryRowArray&)>& runDesign)
+    {
+        return EditRowCopies(m_rows, runDesign) ? TRUE : FALSE;
+    }
     // Rebuilds the product table from the rows (its records carried over) and writes its
     // dictionary only when that worked. Reports a failure; FALSE then.
     BOOL Rebuild();

@@ -85,9 +85,7 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
         }
     }
 
-    const CString table = Upper(m_definition.m_strDbName);
-    m_dictionary =
-        std::make_unique<CDataDictionary>(&m_rows, dataFolder + (table.IsEmpty() ? base : table) + "_def.dbf");
+    m_dictionary = std::make_unique<CDataDictionary>(&m_rows, dataFolder + TableName() + "_def.dbf");
     LoadFieldList();
     return TRUE;
 }
@@ -337,6 +335,29 @@ void CFormDesignModel::PrepareGeneration()
         if (FieldTypeIdFromName(field->FormType()) == FIELD_CHECKBOX && field->Get(DD_VALUE).IsEmpty())
             field->Set(DD_VALUE, "Y");
     RebuildDictionaryRows();
+}
+
+CString CFormDesignModel::TableName() const
+{
+    const CString table = Upper(m_definition.m_strDbName);
+    return table.IsEmpty() ? Base() : table;
+}
+
+BOOL CFormDesignModel::ModifyDatabaseDesign(const RunTableDesign& runDesign)
+{
+    // The rows are rebuilt every time: rows read from the dictionary do not yet hold the changes
+    // made to the listed fields in this run, and the design would hand those back lost.
+    m_definition.m_bFieldsModified = m_bFieldsModified;
+    RebuildDictionaryRows();
+
+    if (!EditRowCopies(m_rows, runDesign)) return FALSE;
+    m_list.clear();
+    m_rebuilt.clear();
+    m_owned.clear();
+    m_pId = m_pDateTime = nullptr;
+    LoadFieldList();
+    m_bFieldsModified = TRUE;
+    return TRUE;
 }
 
 BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName)

@@ -6,6 +6,7 @@
 // One model serves every run of the wizard; each run reads the page's settings file and the
 // dictionary afresh.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,13 @@ public:
     const CString& PageFile() const { return m_strPageFile; }
     // The page file's name up to its first ".html".
     CString Base() const;
+    // The Modify button of the Save page: the table design runs on copies of the rows (the
+    // fields as they stand now); when it answers true (OK) the copies become the rows and the
+    // field list is read from them again. FALSE when cancelled.
+    using RunTableDesign = std::function<bool(CDataDictionaryRowArray& rows)>;
+    BOOL ModifyDatabaseDesign(const RunTableDesign& runDesign);
+    // The table the form's dictionary belongs to: its database name, or the page's base name.
+    CString TableName() const;
     // Creates or changes the form's dictionary and, when a table name is given, its table
     // (carrying the records over). Reports a failure; FALSE then.
     BOOL CreateDictionaryAndTable(const CString& tableName);

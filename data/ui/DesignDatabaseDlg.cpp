@@ -185,6 +185,12 @@ bool CDesignDatabaseDlg::LoadOdbcColumns()
 
 bool CDesignDatabaseDlg::OpenDesign()
 {
+    if (m_pSuppliedRows) {
+        // The caller's rows: no table of the folder is opened or committed.
+        m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode);
+        m_pDesign->UseSuppliedRows(m_pSuppliedRows, nullptr, 1);
+        return true;
+    }
     if (!FolderExists(m_strFolder)) {
         CString question;
         question.Format(LoadResString(61565), m_strFolder.c_str());
@@ -225,7 +231,9 @@ BOOL CDesignDatabaseDlg::OnInitDialog()
 
     CString caption;
     switch (m_nMode) {
-    case CTableDesign::kModifyExisting: caption.Format("Modify table %s", m_pDesign->GetTableName().c_str()); break;
+    case CTableDesign::kModifyExisting:
+        caption.Format("Modify table %s", (m_pSuppliedRows ? m_strSuppliedTable : m_pDesign->GetTableName()).c_str());
+        break;
     case CTableDesign::kCreateNew: caption = "Create new table"; break;
     case CTableDesign::kUseAsTemplate: caption.Format("Using table %s as template", m_strSourceTable.c_str()); break;
     case CTableDesign::kImport: caption.Format("Import from table %s", m_strSourceTable.c_str()); break;

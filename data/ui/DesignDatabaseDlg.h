@@ -45,6 +45,15 @@ public:
     CDesignDatabaseDlg(const CString& folder, int mode, wxWindow* parent);
     ~CDesignDatabaseDlg() override;
 
+    // Mode 2 on rows the caller holds (a wizard's copies of its dictionary rows) instead of a
+    // table picked from the folder: the rows are edited in place and nothing is committed; the
+    // caller reads them back after OK. Call before DoModal.
+    void SupplyRows(CDataDictionaryRowArray* rows, const CString& tableName)
+    {
+        m_pSuppliedRows = rows;
+        m_strSuppliedTable = tableName;
+    }
+
     // Cancel (or -1) when the opening ended the dialog before it showed.
     int DoModal() override;
     CTableDesign& GetDesign() { return *m_pDesign; }
@@ -103,6 +112,8 @@ private:
     std::unique_ptr<CColumns> m_pColumns;
     std::unique_ptr<CFldContent> m_pImportContent;
     CString m_strSourceTable;
+    CDataDictionaryRowArray* m_pSuppliedRows = nullptr;
+    CString m_strSuppliedTable;
     CString m_strFolder;
     int m_nMode;
     CFieldEntry m_entry;

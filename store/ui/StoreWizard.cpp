@@ -6,7 +6,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "data/TableFunctions.h"
+#include "data/ui/DesignDatabaseDlg.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "ui/base/DialogIds.h"
 
@@ -32,13 +35,22 @@ bool CWizStoreProdFieldsPage1::BuildPage(wxWindow* parent)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(w, wxID_ANY, "&Specify Custom Product Fields:"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     top->Add(list, 1, wxEXPAND | wxALL, 10);
-    // Changing the product table's fields needs the table design dialog over the wizard's own
-    // rows; until it takes them the button stays off.
     auto* modify = new wxButton(w, IDC_MODIFY, "&Modify...");
-    modify->Enable(false);
+    modify->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnModify(); });
     top->Add(modify, 0, wxALIGN_RIGHT | wxRIGHT | wxBOTTOM, 10);
     w->SetSizer(top);
     return true;
+}
+
+void CWizStoreProdFieldsPage1::OnModify()
+{
+    const CString table = FileNameOf(GetBaseTableName(m_model.DictionaryPath()));
+    const bool changed = m_model.ModifyDesign([this, &table](CDataDictionaryRowArray& rows) {
+        CDesignDatabaseDlg design(FolderOf(m_model.DictionaryPath()), CTableDesign::kModifyExisting, m_pWnd);
+        design.SupplyRows(&rows, table);
+        return design.DoModal() == IDOK;
+    });
+    if (changed) FillList();
 }
 
 BOOL CWizStoreProdFieldsPage1::OnInitDialog()

@@ -22,6 +22,8 @@ public:
     BOOL OnSetActive() override;
     void FillList();
     wxListCtrl* List() const;
+    // Modify...: the table design on the product table's fields.
+    void OnModify();
 
 protected:
     bool BuildPage(wxWindow* parent) override;

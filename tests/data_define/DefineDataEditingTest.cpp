@@ -172,8 +172,9 @@ TEST_F(DefineDataEditing, RemoveAsksOnceForANewFieldAndMoreForStoredOnes)
             EXPECT_EQ(design.FieldRows().size(), rowsBefore - 1);
         } else {
             for (size_t i = 1; i < design.FieldRows().size(); ++i)
-                if ((*design.FieldRows()[i])[DD_NAME] == c.field && !IsOptionRow(*design.FieldRows()[i]))
+                if ((*design.FieldRows()[i])[DD_NAME] == c.field && !IsOptionRow(*design.FieldRows()[i])) {
                     EXPECT_EQ((*design.FieldRows()[i])[DD_FIELDSTATUS], CString("MarkedAsDeleted"));
+                }
         }
     }
 }

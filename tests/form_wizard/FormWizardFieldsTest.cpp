@@ -275,4 +275,48 @@ TEST_F(FormWizardList, ButtonsRemoveAndMove)
     EXPECT_EQ(m_model.FieldAt(0).Desc(), CString("C"));
 }
 
+TEST_F(FormWizardList, ModifyDatabaseWorksOnCopiesOfTheCurrentFields)
+{
+    AddFields(m_model,
+              {Choice(FIELD_RADIO, "Size", {{"Small", "S", false}, {"Large", "L", true}}), {FIELD_TEXT, "Town", "20"}});
+    // A change made to a listed field in this run reaches the design.
+    m_model.FieldAt(1).Set(DD_DESC, "City");
+
+    std::vector<CString> seen;
+    auto names = [](const CDataDictionaryRowArray& rows) {
+        std::vector<CString> out;
+        for (size_t i = 1; i < rows.size(); ++i)
+            out.push_back((*rows[i])[DD_NAME] + "/" + (*rows[i])[DD_INTERNAL]);
+        return out;
+    };
+    // Cancel: the rows handed over are copies; whatever the design did to them is dropped.
+    EXPECT_FALSE(m_model.ModifyDatabaseDesign([&](CDataDictionaryRowArray& rows) {
+        seen = names(rows);
+        (*rows[3])[DD_DESC] = "Dropped";
+        return false;
+    }));
+    const std::vector<CString> expected = {"ID/SYSTEM",   "DATETIME/SYSTEM", "SIZE/USER",
+                                           "SIZE/OPTION", "SIZE/OPTION",     "CITY/USER"};
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(m_model.FieldCount(), 2);
+    EXPECT_EQ(m_model.FieldAt(0).Desc(), CString("Size"));
+
+    // OK: the design's rows become the fields; options stay with their field.
+    EXPECT_TRUE(m_model.ModifyDatabaseDesign([](CDataDictionaryRowArray& rows) {
+        (*rows[6])[DD_DESC] = "Home town";
+        (*rows[6])[DD_LENGTH] = "40";
+        return true;
+    }));
+    ASSERT_EQ(m_model.FieldCount(), 4); // the system fields are listed now
+    EXPECT_EQ(m_model.FieldAt(0).Name(), CString("ID"));
+    EXPECT_EQ(m_model.FieldAt(2).Options().size(), 2u);
+    EXPECT_EQ(m_model.FieldAt(3).Desc(), CString("Home town"));
+    // Still a new field: its column name follows its description until the table exists.
+    m_model.RebuildDictionaryRows();
+    std::vector<CString> rebuilt = expected;
+    rebuilt.back() = "HOME_TOWN/USER";
+    EXPECT_EQ(names(m_model.Rows()), rebuilt);
+    EXPECT_EQ((*m_model.Rows()[6])[DD_LENGTH], CString("40"));
+}
+
 } // namespace

@@ -24,6 +24,7 @@
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "ui/base/CWizardSheet.h"
+#include "data/ui/DesignDatabaseDlg.h"
 #include "wizards/ui/FormWizard.h"
 
 namespace {
@@ -178,6 +179,19 @@ TEST_F(FormWizardUi, ThreeFieldsWithValidationToFinish)
         EXPECT_TRUE(Enabled(save, 1192));
         SetText(save, 1192, "Orders-"); // the minus is dropped
         EXPECT_EQ(FromWx(Control<wxTextCtrl>(save, 1192)->GetValue()), "Orders");
+        // Modify... shows the table design on the fields as they stand, the two system fields first.
+        EXPECT_TRUE(Enabled(save, 1199));
+        WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
+            EXPECT_EQ(design->GetTitle(), "Modify table ORDERS");
+            std::vector<CString> names;
+            for (const CDataDictionaryRow& row : design->GetDesign().List())
+                names.push_back(row[DD_NAME]);
+            const std::vector<CString> expected = {"ID", "DATETIME", "YOUR_NAME", "E_MAIL", "QUANTITY"};
+            EXPECT_EQ(names, expected);
+            EXPECT_TRUE(Click(design, wxID_OK));
+        });
+        EXPECT_TRUE(Click(save.GetWnd(), 1199));
+        EXPECT_EQ(pages.m_model.FieldCount(), 5);
         Tick(save, 1195, true);
         SetText(save, 1193, "sales@shop.example");
         SetText(save, 1198, "web@shop.example");

@@ -7,8 +7,12 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
+#include "data/SharedCode4.h"
 #include "data/TableFunctions.h"
+#include "data/ui/DesignDatabaseDlg.h"
+#include "platform/dbase/TableLibrary.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
@@ -79,6 +83,25 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
         EXPECT_EQ(fields->GetItemCount(), 9); // the product table's columns
         EXPECT_EQ(FromWx(fields->GetItemText(2, 1)), "Product Name");
         SaveScreenshot(wizard, "store_wizard_fields.png");
+        // Modify...: the table design on the product fields; a field added there is listed.
+        WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
+            EXPECT_EQ(design->GetTitle(), "Modify table ST_PRODUCTS");
+            EXPECT_EQ(design->GetDesign().List().size(), 9u);
+            auto* name = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_NAME), wxTextCtrl);
+            auto* display = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_DISPLAY), wxTextCtrl);
+            auto* width = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_WIDTH), wxTextCtrl);
+            ASSERT_TRUE(name && display && width);
+            name->SetValue("colour");
+            design->OnKillFocusFieldName();
+            display->SetValue("Colour");
+            width->SetValue("12");
+            EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
+            SaveScreenshot(design, "store_wizard_design.png");
+            EXPECT_TRUE(Click(design, wxID_OK));
+        });
+        EXPECT_TRUE(Click(wizard->m_fieldsPage.GetWnd(), CWizStoreProdFieldsPage1::IDC_MODIFY));
+        ASSERT_EQ(fields->GetItemCount(), 10);
+        EXPECT_EQ(FromWx(fields->GetItemText(9, 1)), "Colour");
         wizard->PressButton(PSBTN_NEXT);
         Pump();
         wxCheckListBox* summary = wizard->m_choicePage.Summary();
@@ -89,6 +112,7 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
         EXPECT_FALSE(summary->IsChecked(IndexOf(summary, "Keywords")));
         EXPECT_TRUE(detail->IsChecked(IndexOf(detail, "Price")));
         EXPECT_FALSE(detail->IsChecked(IndexOf(detail, "Keywords")));
+        EXPECT_NE(IndexOf(summary, "Colour"), wxNOT_FOUND);
         summary->Check(IndexOf(summary, "Keywords"), true);
         SaveScreenshot(wizard, "store_wizard_choice.png");
         wizard->PressButton(PSBTN_NEXT);
@@ -123,6 +147,10 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
     ASSERT_TRUE(ReadWholeFile(m_web.web + kStoreOrderFormPage, orderForm));
     EXPECT_NE(orderForm.find("Gift Note"), std::string::npos);
     EXPECT_TRUE(CanOpenDbfTable(m_web.web + "db/ST_ORDER.dbf"));
+    Data4* products = TableOpen(GetSharedCode4(), m_web.web + "db/ST_PRODUCTS");
+    ASSERT_NE(products, nullptr);
+    EXPECT_EQ(TableFieldCount(products), 10);
+    TableClose(products);
 }
 
 TEST_F(StoreWizardDesigner, CancelWritesNothing)

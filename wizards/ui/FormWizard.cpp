@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "data/ui/DesignDatabaseDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
@@ -594,6 +595,7 @@ bool CFormEmailSaveDB::BuildPage(wxWindow* parent)
     for (int id : {1195, 1196})
         m_pWnd->FindWindow(id)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableControls(); });
     m_pWnd->FindWindow(1192)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNameChanged(); });
+    BindButton(m_pWnd, 1199, [this] { OnModifyDatabase(); });
     return true;
 }
 
@@ -620,8 +622,23 @@ void CFormEmailSaveDB::EnableControls()
         return box && box->GetValue();
     };
     EnableItem(m_pWnd, 1192, checked(1196));
+    auto* name = wxDynamicCast(GetDlgItem(1192), wxTextCtrl);
+    EnableItem(m_pWnd, 1199, checked(1196) && name && !name->GetValue().IsEmpty());
     for (int id : {1193, 1198, 1194, 1197})
         EnableItem(m_pWnd, id, checked(1195));
+}
+
+void CFormEmailSaveDB::OnModifyDatabase()
+{
+    auto* edit = wxDynamicCast(GetDlgItem(1192), wxTextCtrl);
+    if (!edit || edit->GetValue().IsEmpty()) return;
+    CString table = FromWx(edit->GetValue());
+    table.MakeUpper();
+    m_model.ModifyDatabaseDesign([this, &table](CDataDictionaryRowArray& rows) {
+        CDesignDatabaseDlg design(m_model.DataFolder(), CTableDesign::kModifyExisting, m_pWnd);
+        design.SupplyRows(&rows, table);
+        return design.DoModal() == IDOK;
+    });
 }
 
 void CFormEmailSaveDB::OnNameChanged()
@@ -629,10 +646,12 @@ void CFormEmailSaveDB::OnNameChanged()
     auto* edit = wxDynamicCast(GetDlgItem(1192), wxTextCtrl);
     if (!edit) return;
     CString name = FromWx(edit->GetValue());
-    if (!ApplyDatabaseNameRule(name)) return;
-    wxBell();
-    edit->ChangeValue(ToWx(name));
-    edit->SetInsertionPointEnd();
+    if (ApplyDatabaseNameRule(name)) {
+        wxBell();
+        edit->ChangeValue(ToWx(name));
+        edit->SetInsertionPointEnd();
+    }
+    EnableControls();
 }
 
 void CFormEmailSaveDB::DoDataExchange(CDataExchange* pDX)

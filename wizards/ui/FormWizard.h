@@ -151,6 +151,8 @@ public:
     void OnCancel() override;
     void EnableControls();
     void OnNameChanged();
+    // Modify...: the table design on the form's fields, through the Design Form page's model.
+    void OnModifyDatabase();
 
 protected:
     bool BuildPage(wxWindow* parent) override;
