@@ -65,7 +65,8 @@ CDataTreeView::CDataTreeView(wxWindow* parent, CCatalogTree& model, CDataListVie
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDataTreeView::OnActivated, this);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& event) { DoCommand(event.GetId() - ID_COMMAND_BASE); },
-        ID_COMMAND_BASE + CCatalogTree::kAdd, ID_COMMAND_BASE + CCatalogTree::kRename);
+        ID_COMMAND_BASE + static_cast<int>(CCatalogTree::kAdd),
+        ID_COMMAND_BASE + static_cast<int>(CCatalogTree::kRename));
     Refill();
 }
 
@@ -216,12 +217,12 @@ void CDataTreeView::OnMenu(wxTreeEvent& event)
 {
     if (event.GetItem().IsOk()) SelectItem(event.GetItem());
     wxMenu menu;
-    menu.Append(ID_COMMAND_BASE + CCatalogTree::kAdd, "&Add Category");
-    menu.Append(ID_COMMAND_BASE + CCatalogTree::kRename, "&Rename");
-    menu.Append(ID_COMMAND_BASE + CCatalogTree::kDelete, "&Delete");
+    menu.Append(ID_COMMAND_BASE + static_cast<int>(CCatalogTree::kAdd), "&Add Category");
+    menu.Append(ID_COMMAND_BASE + static_cast<int>(CCatalogTree::kRename), "&Rename");
+    menu.Append(ID_COMMAND_BASE + static_cast<int>(CCatalogTree::kDelete), "&Delete");
     menu.AppendSeparator();
-    menu.Append(ID_COMMAND_BASE + CCatalogTree::kProperties, "&Properties...");
-    menu.Enable(ID_COMMAND_BASE + CCatalogTree::kProperties, static_cast<bool>(m_runProperties));
+    menu.Append(ID_COMMAND_BASE + static_cast<int>(CCatalogTree::kProperties), "&Properties...");
+    menu.Enable(ID_COMMAND_BASE + static_cast<int>(CCatalogTree::kProperties), static_cast<bool>(m_runProperties));
     PopupMenu(&menu, event.GetPoint());
 }
 

@@ -152,7 +152,9 @@ TEST_F(LocalServerProbeTest, IdentityAnswersAreReadStrictly)
         SCOPED_TRACE(c.answer);
         LocalServerProbe probe = ReadIdentityAnswer(c.answer, m_install);
         EXPECT_EQ(c.expected, probe.answer);
-        if (*c.servedFolder) EXPECT_EQ(CString(c.servedFolder), probe.servedFolder);
+        if (*c.servedFolder) {
+            EXPECT_EQ(CString(c.servedFolder), probe.servedFolder);
+        }
     }
 }
 

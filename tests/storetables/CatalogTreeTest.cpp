@@ -243,7 +243,9 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
         c.run(tree);
         EXPECT_EQ(Shape(tree), c.shape.empty() ? startShape : c.shape);
         EXPECT_EQ(Tables(), c.tables.empty() ? kStartTables : c.tables);
-        if (!c.paths.empty()) EXPECT_EQ(Paths(tree), c.paths);
+        if (!c.paths.empty()) {
+            EXPECT_EQ(Paths(tree), c.paths);
+        }
         // What the tables hold is what the tree shows when the catalogue opens again.
         EXPECT_EQ(Shape(CCatalogTree(Web()), true), Shape(tree, true));
     }

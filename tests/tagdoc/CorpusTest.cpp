@@ -55,7 +55,9 @@ std::string LoadAndSave(const CString& path, const std::string& bytes, CTagDocum
 {
     CTagLoader(doc).LoadBytes(bytes);
     std::string saved;
-    if (doc.GetRecordCount() > 0) EXPECT_TRUE(CTagSaver(doc).SaveToBytes(saved)) << path.c_str();
+    if (doc.GetRecordCount() > 0) {
+        EXPECT_TRUE(CTagSaver(doc).SaveToBytes(saved)) << path.c_str();
+    }
     return saved;
 }
 
