@@ -44,7 +44,8 @@ public:
     explicit CInsertOrderModel(const CString& webFolder = CString());
 
     CString m_strWebFolder;
-    CString m_strSourcePath; // the edited page's path
+    CString m_strSettingsFile; // the sheet reads it when it opens and writes it on OK
+    CString m_strSourcePath;   // the edited page's path
     CString m_strProductId;
     CString m_strButtonText;
     int m_bQuantity = 0;
