@@ -551,51 +551,45 @@ void CListBoxDlg::OnOK()
 
 // ---- Run functions --------------------------------------------------------------------------------
 
-bool RunTextBoxDialog(wxWindow* parent, CTextBoxModel& model)
+namespace {
+
+// Runs the dialog over a copy of the model: Cancel leaves the caller's model as it was.
+template <class Dialog, class Model> bool RunOnCopy(wxWindow* parent, Model& model)
 {
-    CTextBoxModel edited = model;
-    CTextBoxDlg dialog(parent, edited);
+    Model edited = model;
+    Dialog dialog(parent, edited);
     if (dialog.DoModal() != IDOK) return false;
     model = edited;
     return true;
+}
+
+} // namespace
+
+bool RunTextBoxDialog(wxWindow* parent, CTextBoxModel& model)
+{
+    return RunOnCopy<CTextBoxDlg>(parent, model);
 }
 
 bool RunMultiLineTextBoxDialog(wxWindow* parent, CMultiLineTextBoxModel& model)
 {
-    CMultiLineTextBoxModel edited = model;
-    CMultiLineTextBoxDlg dialog(parent, edited);
-    if (dialog.DoModal() != IDOK) return false;
-    model = edited;
-    return true;
+    return RunOnCopy<CMultiLineTextBoxDlg>(parent, model);
 }
 
 bool RunCheckBoxDialog(wxWindow* parent, CToggleFieldModel& model)
 {
-    CToggleFieldModel edited = model;
-    edited.m_bRadio = false;
-    CCheckBoxDlg dialog(parent, edited);
-    if (dialog.DoModal() != IDOK) return false;
-    model = edited;
-    return true;
+    model.m_bRadio = false;
+    return RunOnCopy<CCheckBoxDlg>(parent, model);
 }
 
 bool RunRadioButtonDialog(wxWindow* parent, CToggleFieldModel& model)
 {
-    CToggleFieldModel edited = model;
-    edited.m_bRadio = true;
-    CRadioButtonDlg dialog(parent, edited);
-    if (dialog.DoModal() != IDOK) return false;
-    model = edited;
-    return true;
+    model.m_bRadio = true;
+    return RunOnCopy<CRadioButtonDlg>(parent, model);
 }
 
 bool RunButtonDialog(wxWindow* parent, CButtonFieldModel& model)
 {
-    CButtonFieldModel edited = model;
-    CButtonDlg dialog(parent, edited);
-    if (dialog.DoModal() != IDOK) return false;
-    model = edited;
-    return true;
+    return RunOnCopy<CButtonDlg>(parent, model);
 }
 
 bool RunHiddenFieldDialog(wxWindow* parent, CHiddenFieldModel& model)
@@ -611,9 +605,5 @@ bool RunHiddenFieldDialog(wxWindow* parent, CHiddenFieldModel& model)
 
 bool RunListBoxDialog(wxWindow* parent, CListBoxModel& model)
 {
-    CListBoxModel edited = model;
-    CListBoxDlg dialog(parent, edited);
-    if (dialog.DoModal() != IDOK) return false;
-    model = edited;
-    return true;
+    return RunOnCopy<CListBoxDlg>(parent, model);
 }

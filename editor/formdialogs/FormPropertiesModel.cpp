@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "editor/formdialogs/RowList.h"
 #include "elements/form/Form.h"
 
 void CFormPropertiesModel::LoadFrom(const CForm* form)
@@ -21,15 +22,12 @@ void CFormPropertiesModel::LoadFrom(const CForm* form)
 
 int CFormPropertiesModel::Add(const CHiddenFieldRow& row)
 {
-    m_rows.push_back(row);
-    return static_cast<int>(m_rows.size()) - 1;
+    return AppendRow(m_rows, row);
 }
 
 int CFormPropertiesModel::Modify(int index, const CHiddenFieldRow& row)
 {
-    if (index < 0 || index >= static_cast<int>(m_rows.size())) return -1;
-    m_rows[static_cast<size_t>(index)] = row;
-    return index;
+    return ReplaceRow(m_rows, index, row);
 }
 
 int CFormPropertiesModel::Remove(int index)
@@ -43,16 +41,12 @@ int CFormPropertiesModel::Remove(int index)
 
 int CFormPropertiesModel::MoveUp(int index)
 {
-    if (index <= 0 || index >= static_cast<int>(m_rows.size())) return index;
-    std::swap(m_rows[static_cast<size_t>(index)], m_rows[static_cast<size_t>(index - 1)]);
-    return index - 1;
+    return MoveRow(m_rows, index, -1);
 }
 
 int CFormPropertiesModel::MoveDown(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_rows.size()) - 1) return index;
-    std::swap(m_rows[static_cast<size_t>(index)], m_rows[static_cast<size_t>(index + 1)]);
-    return index + 1;
+    return MoveRow(m_rows, index, 1);
 }
 
 void CFormPropertiesModel::ApplyTo(CForm& form) const

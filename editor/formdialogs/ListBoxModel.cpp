@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editor/formdialogs/RowList.h"
 #include "elements/EditTransaction.h"
 #include "elements/ElementTypes.h"
 #include "elements/Page.h"
@@ -72,15 +73,12 @@ CListBoxButtons CListBoxModel::Buttons(int selected) const
 
 int CListBoxModel::Add(const CListBoxItem& item)
 {
-    m_items.push_back(item);
-    return static_cast<int>(m_items.size()) - 1;
+    return AppendRow(m_items, item);
 }
 
 int CListBoxModel::Edit(int row, const CListBoxItem& item)
 {
-    if (row < 0 || row >= static_cast<int>(m_items.size())) return -1;
-    m_items[static_cast<size_t>(row)] = item;
-    return row;
+    return ReplaceRow(m_items, row, item);
 }
 
 int CListBoxModel::Remove(int row)
@@ -94,16 +92,12 @@ int CListBoxModel::Remove(int row)
 
 int CListBoxModel::MoveUp(int row)
 {
-    if (row <= 0 || row >= static_cast<int>(m_items.size())) return row;
-    std::swap(m_items[static_cast<size_t>(row)], m_items[static_cast<size_t>(row - 1)]);
-    return row - 1;
+    return MoveRow(m_items, row, -1);
 }
 
 int CListBoxModel::MoveDown(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_items.size()) - 1) return row;
-    std::swap(m_items[static_cast<size_t>(row)], m_items[static_cast<size_t>(row + 1)]);
-    return row + 1;
+    return MoveRow(m_items, row, 1);
 }
 
 CDialogCheck CListBoxModel::OnOK(const CString& name, const CString& height, bool multiple)
