@@ -293,8 +293,9 @@ CFormControl* CToggleFieldModel::Apply(CFormControl& control, CEditTransaction* 
 {
     CControlAttributes values = control.GetAttributes();
     values.m_strName = m_strName;
+    // A value given as empty in the page stays written while it is not changed.
+    values.m_bHasValue = !m_strValue.IsEmpty() || (values.m_bHasValue && values.m_strValue == m_strValue);
     values.m_strValue = m_strValue;
-    values.m_bHasValue = !m_strValue.IsEmpty();
     values.m_bChecked = m_bChecked ? 1 : 0;
     return ApplyControlProperties(control, values, transaction, caret);
 }
@@ -338,8 +339,8 @@ CFormControl* CButtonFieldModel::Apply(CFormControl& control, CEditTransaction* 
     CControlAttributes values = control.GetAttributes();
     const CControlAttributes mine = ToAttributes();
     values.m_strName = mine.m_strName;
+    values.m_bHasValue = mine.m_bHasValue || (values.m_bHasValue && values.m_strValue == mine.m_strValue);
     values.m_strValue = mine.m_strValue;
-    values.m_bHasValue = mine.m_bHasValue;
     values.m_nInputType = mine.m_nInputType;
     return ApplyControlProperties(control, values, transaction, caret);
 }

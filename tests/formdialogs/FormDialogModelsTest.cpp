@@ -601,3 +601,35 @@ TEST_F(EditorDialogsModels, ChangedFieldsAreOneUndoStepEach)
     }
     ExpectMatchesGolden(changed, Golden("changed-fields.html"));
 }
+
+TEST_F(EditorDialogsModels, AnEmptyValueThePageGivesStaysWhileUnchanged)
+{
+    // Without its empty value a check box would send "on", and a button would show the
+    // browser's own label.
+    const struct
+    {
+        const char* html;
+        const char* kept;
+    } cases[] = {
+        {"<form><p><input type=checkbox name=c value=\"\"></p></form>", "value = \"\""},
+        {"<form><p><input type=submit name=go value=\"\"></p></form>", "value=\"\""},
+    };
+    for (const auto& c : cases) {
+        CFormPage page(c.html);
+        auto controls = FindAll<CFormControl>(page.page, ElementType::FormControl);
+        ASSERT_EQ(controls.size(), 1u) << c.html;
+        CFormControl& control = *controls[0];
+        if (control.IsType(ElementType::FormCheckBox)) {
+            CToggleFieldModel model(false);
+            model.LoadFrom(control);
+            model.m_bChecked = true;
+            model.Apply(control, nullptr);
+        } else {
+            CButtonFieldModel model;
+            model.LoadFrom(control);
+            model.m_strName = "send";
+            model.Apply(control, nullptr);
+        }
+        EXPECT_NE(page.Write().find(c.kept), std::string::npos) << c.html << "\n" << page.Write();
+    }
+}
