@@ -192,6 +192,7 @@ TEST_F(EditorDialogsUi, CheckRadioButtonAndHiddenFieldDialogs)
         Type(dialog, CToggleFieldModel::IDC_CHECK_NAME, "news");
         Type(dialog, CToggleFieldModel::IDC_CHECK_VALUE, "yes");
         Choose(dialog, CToggleFieldModel::IDC_CHECKED);
+        SaveScreenshot(dialog, "check-box.png");
         EXPECT_TRUE(Click(dialog, wxID_OK));
     });
     ASSERT_TRUE(RunCheckBoxDialog(nullptr, check));
@@ -330,6 +331,7 @@ TEST_F(EditorDialogsUi, FormPropertiesSheetEditsACopyUntilOk)
         EXPECT_EQ(fields.Selected(), 3);
         EXPECT_TRUE(Click(list, M::IDC_REMOVE));
         EXPECT_EQ(fields.Selected(), 2) << "the new last row";
+        SaveScreenshot(sheet, "form-properties.png");
         EXPECT_TRUE(Click(sheet, IDOK));
     });
     CFormPropertiesModel edited = model;
