@@ -1,6 +1,8 @@
 #include "editor/dialogs/AppletModel.h"
 
 #include "editor/dialogs/ElementChangeAction.h"
+#include "platform/core/CopyFile.h"
+#include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 
 namespace {
@@ -99,4 +101,40 @@ std::optional<EntryProblem> CParameterModel::Validate() const
         return EntryProblem{m_strName.IsEmpty() ? AppletControls::ParamName : AppletControls::ParamValue,
                             LoadResString(AppletDialogText::BothFieldsRequired)};
     return std::nullopt;
+}
+
+bool CAppletModel::AnyOutsideFolder(const std::vector<CString>& paths, const CString& siteFolder)
+{
+    const CString site = AddTrailingSlash(siteFolder);
+    for (const CString& path : paths)
+        if (AddTrailingSlash(FolderOf(path)).CompareNoCase(site) != 0) return true;
+    return false;
+}
+
+bool CAppletModel::CopyIntoFolder(std::vector<CString>& paths, const CString& siteFolder)
+{
+    bool all = true;
+    for (CString& path : paths) {
+        const CString target = JoinPath(siteFolder, FileNameOf(path));
+        if (CopyFileKeepStatus(path, target, FALSE, FALSE))
+            path = target;
+        else
+            all = false;
+    }
+    return all;
+}
+
+void CAppletModel::TakeClassFiles(const std::vector<CString>& paths, const CString& siteFolder)
+{
+    if (paths.empty()) return;
+    m_strCode = FileNameOf(paths.front());
+    const CString site = AddTrailingSlash(siteFolder), folder = AddTrailingSlash(FolderOf(paths.front()));
+    // The class base the page names: the folder below the site folder, "." for the site folder
+    // itself, else the folder as it is.
+    CString codebase = RemoveTrailingSlash(folder);
+    if (folder.GetLength() >= site.GetLength() && folder.Left(site.GetLength()).CompareNoCase(site) == 0) {
+        const CString below = RemoveTrailingSlash(folder.Mid(site.GetLength()));
+        codebase = below.IsEmpty() ? CString(".") : below;
+    }
+    m_strCodebase = codebase;
 }

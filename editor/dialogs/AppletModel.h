@@ -46,6 +46,15 @@ struct CAppletModel
     static int AlignCode(const CString& name);
     static CString AlignName(int code);
 
+    // Browse: whether any of the chosen class files lies outside the site folder (the folder part
+    // compared without case), copying them in under their own names, and taking the first file
+    // as the class (the class base becomes its folder below the site, "." for the site itself).
+    static bool AnyOutsideFolder(const std::vector<CString>& paths, const CString& siteFolder);
+    static bool CopyIntoFolder(std::vector<CString>& paths, const CString& siteFolder);
+    void TakeClassFiles(const std::vector<CString>& paths, const CString& siteFolder);
+    // The site folder the class files belong in (set by the caller).
+    CString m_strSiteFolder;
+
     // A new applet with its placeholder box.
     CApplet* MakeApplet() const;
     // The applet takes every value (its parameters replaced), undoably with a recording

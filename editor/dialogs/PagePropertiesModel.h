@@ -54,6 +54,11 @@ public:
     // The page takes title, background and colours, undoably with a recording transaction.
     void Apply(CHTMLDoc& page, CEditTransaction* transaction) const;
 
+    // Whether the view can show an image of that name (none: every name passes).
+    std::function<bool(const CString& name)> m_canShowImage;
+    // Browse: a site-relative link to an image chosen by the user; false when cancelled.
+    std::function<bool(CString& link)> m_browseImage;
+
     CString m_strTitle;
     CString m_strBackground;
     CString m_colorTexts[ColorCount];

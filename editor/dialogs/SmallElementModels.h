@@ -57,6 +57,8 @@ struct CTagnameModel
 struct CAnchorModel
 {
     CString m_strName;
+    // The page whose names the dialog checks (none: no check).
+    CHTMLDoc* m_pPage = nullptr;
 
     // An empty name is refused.
     std::optional<EntryProblem> Validate() const;

@@ -109,6 +109,11 @@ bool CTableSheetModel::Apply(CUndoHistory& history, const void* owner, CString* 
     return true;
 }
 
+bool CTableSheetModel::Apply(CString* error)
+{
+    return Apply(m_pHistory ? *m_pHistory : CUndoHistory::Get(), m_pOwner, error);
+}
+
 // --- Table-page numbers --------------------------------------------------------------------------
 
 std::optional<TableEntryProblem> ReadTableNumbers(const TableFieldTexts& texts, CTableAttributes& record)

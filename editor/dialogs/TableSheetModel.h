@@ -57,6 +57,12 @@ public:
     // with the table unchanged and the reason in `error`, when the table refuses them.
     bool Apply(CUndoHistory& history, const void* owner, CString* error);
 
+    // The sheet's OK: Apply into the history and for the owner given here (the program's history
+    // and no owner unless the caller says otherwise).
+    bool Apply(CString* error);
+    CUndoHistory* m_pHistory = nullptr;
+    const void* m_pOwner = nullptr;
+
     CTable1* GetTable() const { return m_pTable; }
     int GetOpeningRowSpan() const { return m_nOpeningRowSpan; }
     int GetOpeningColumnSpan() const { return m_nOpeningColumnSpan; }
