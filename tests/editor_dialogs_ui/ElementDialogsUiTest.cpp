@@ -83,6 +83,7 @@ TEST_F(EditorDialogsUi, AppletParametersAreAddedModifiedAndRemoved)
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDYES).Answer(IDYES);
     WhenOpen<CJavaAppletDlg>([](CJavaAppletDlg* applet) {
+        SaveScreenshot(applet, "java-applet.png");
         // Add: the Parameters dialog says Insert and wants both fields.
         WhenOpen<CParametersDlg>([](CParametersDlg* parameters) {
             EXPECT_EQ(parameters->FindWindow(wxID_OK)->GetLabel(), "&Insert");
@@ -167,6 +168,10 @@ TEST_F(EditorDialogsUi, RuleRefusesOutOfRangeEntriesAndClampsPercent)
         model.m_record = CRuleRecord{"Left", 0, 0, 4, 640};
         CHorRuleDlg dialog(model, nullptr);
         ASSERT_TRUE(dialog.CreateDialogWindow());
+        if (c.percent && c.closes) {
+            dialog.Show();
+            SaveScreenshot(&dialog, "horizontal-rule.png");
+        }
         EXPECT_EQ(ChosenText(&dialog, RuleAlign), "Left");
         EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(RulePixels), wxRadioButton)->GetValue());
         TypeInto(&dialog, RuleHeight, c.height);
@@ -241,6 +246,8 @@ TEST_F(EditorDialogsUi, FontStyleKeepsSubAndSuperApartAndWritesTheFaceMode)
     FakeColourPicker picker(true, 0x0000FF);
     CFontStyleDlg dialog(model, nullptr);
     ASSERT_TRUE(dialog.CreateDialogWindow());
+    dialog.Show();
+    SaveScreenshot(&dialog, "font-style.png");
     EXPECT_EQ(ChosenText(&dialog, Face), "Default");
     EXPECT_EQ(ChosenText(&dialog, Size), "Normal");
     SetCheck(&dialog, Subscript, true);
