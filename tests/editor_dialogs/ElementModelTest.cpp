@@ -11,6 +11,7 @@
 #include "editor/dialogs/SmallElementModels.h"
 #include "elements/Blocks.h"
 #include "elements/Inline.h"
+#include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
@@ -136,6 +137,42 @@ TEST_F(EditorDialogsElements, AppletPropertiesChangeTheAppletInOneUndoStep)
     const UndoableEdit edit = RunUndoableEdit(*page, [&](CEditTransaction& t) { model.Apply(*applet, &t); });
     ExpectOneUndoableStep(edit, "applet properties");
     ExpectMatchesGolden(edit.after, FixturePath("editor_dialogs/applet-properties.htm"));
+}
+
+TEST_F(EditorDialogsElements, BrowsedClassFilesLandInTheSiteFolder)
+{
+    const CString site = TempDir() + "site/";
+    const struct
+    {
+        const char* path; // below TempDir()
+        bool outside;
+        const char* codebase; // after taking the file (without a copy)
+    } cases[] = {
+        {"site/Clock.class", false, "."},
+        {"SITE/Clock.class", false, "."},
+        {"site/classes/Clock.class", true, "classes"},
+        {"elsewhere/Clock.class", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::vector<CString> paths{TempDir() + c.path};
+        EXPECT_EQ(CAppletModel::AnyOutsideFolder(paths, site), c.outside) << c.path;
+        CAppletModel model;
+        model.TakeClassFiles(paths, site);
+        EXPECT_STREQ(model.m_strCode.c_str(), "Clock.class") << c.path;
+        if (c.codebase) {
+            EXPECT_STREQ(model.m_strCodebase.c_str(), c.codebase) << c.path;
+        }
+    }
+    // Copied in under their own names, the files then count as the site's.
+    std::vector<CString> paths{WriteTempFile("elsewhere/Clock.class", "CAFEBABE"),
+                               WriteTempFile("elsewhere/Hands.class", "CAFEBABE")};
+    CreateFolder(site);
+    ASSERT_TRUE(CAppletModel::CopyIntoFolder(paths, site));
+    EXPECT_FALSE(CAppletModel::AnyOutsideFolder(paths, site));
+    EXPECT_TRUE(FileExists(site + "Hands.class"));
+    CAppletModel model;
+    model.TakeClassFiles(paths, site);
+    EXPECT_STREQ(model.m_strCodebase.c_str(), ".");
 }
 
 // --- Comment, tag name, anchor ------------------------------------------------------------------
