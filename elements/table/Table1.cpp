@@ -836,3 +836,77 @@ bool CTable1::HitTestCell(int x, int y)
     m_nCurrentColumn = column;
     return true;
 }
+
+// --- Properties sheet ------------------------------------------------------------------------------
+
+namespace {
+// The sheet hands the column record back; a change of it is undone like the other records.
+class CColumnAttributesAction : public CTableUndoAction
+{
+public:
+    CColumnAttributesAction(CTableColumn* column, const CColumnAttributes& newRecord,
+                            const CColumnAttributes& oldRecord)
+        : m_pColumn(column), m_new(newRecord), m_old(oldRecord)
+    {
+        m_pColumn->AddRef();
+    }
+    ~CColumnAttributesAction() override { m_pColumn->Release(); }
+    void Undo(CEditTransaction*) override { Store(m_old); }
+    void Redo(CEditTransaction*) override { Store(m_new); }
+    void Store(const CColumnAttributes& record)
+    {
+        m_pColumn->m_nDeclaredWidth = record.m_nWidth;
+        m_pColumn->m_nDeclaredWidthMode = record.m_nWidthMode;
+        m_pColumn->m_nDeclaredAlign = record.m_nAlign;
+    }
+
+private:
+    CTableColumn* m_pColumn;
+    CColumnAttributes m_new, m_old;
+};
+} // namespace
+
+bool CTable1::GetSheetProperties(CCellAttributes& cell, CRowAttributes& row, CColumnAttributes& column,
+                                 CTableAttributes& table) const
+{
+    int r, c;
+    if (!m_pCurrentCell || !FindCell(m_pCurrentCell, r, c)) return false;
+    m_pCurrentCell->GetAttributes(cell);
+    GetRow(r)->GetAttributes(row);
+    if (const CTableColumn* record = GetColumn(c)) {
+        column.m_nWidth = record->m_nDeclaredWidth;
+        column.m_nWidthMode = record->m_nDeclaredWidthMode;
+        column.m_nAlign = record->m_nDeclaredAlign;
+    }
+    GetProperties(table);
+    return true;
+}
+
+bool CTable1::ApplySheetProperties(const CCellAttributes& cell, const CRowAttributes& row,
+                                   const CColumnAttributes& column, const CTableAttributes& table, CUndoRecord* undo,
+                                   CString* error)
+{
+    int r, c;
+    if (!m_pCurrentCell || !FindCell(m_pCurrentCell, r, c)) return false;
+    // The step is gathered apart, so that a refused span can take back what went before it.
+    auto step = std::make_unique<CUndoRecord>();
+    GetRow(r)->SetAttributes(row, step.get());
+    if (CTableColumn* record = GetColumn(c)) {
+        const CColumnAttributes old{record->m_nDeclaredWidth, record->m_nDeclaredWidthMode, record->m_nDeclaredAlign};
+        if (old.m_nWidth != column.m_nWidth || old.m_nWidthMode != column.m_nWidthMode ||
+            old.m_nAlign != column.m_nAlign) {
+            auto action = std::make_unique<CColumnAttributesAction>(record, column, old);
+            action->Redo(nullptr);
+            step->AddAction(std::move(action));
+        }
+    }
+    SetProperties(table, step.get());
+    if (!ApplyCellPage(m_pCurrentCell, cell, step.get(), error)) {
+        step->Undo(nullptr);
+        RecalcExtent();
+        return false;
+    }
+    if (undo) undo->AddAction(std::move(step));
+    RecalcExtent();
+    return true;
+}

@@ -24,6 +24,13 @@ struct CTableAttributes
     int m_nBackground = -1;
 };
 
+// The current column as the properties sheet carries it: declared width, width unit (as a
+// cell's) and horizontal alignment.
+struct CColumnAttributes
+{
+    int m_nWidth = 0, m_nWidthMode = 2, m_nAlign = 0;
+};
+
 class CTable1 : public CElement
 {
 public:
@@ -128,6 +135,17 @@ public:
     CTableCell* GetEnclosingCell() const;
     // After a structural edit or its undo: the layout measures the table again.
     void RecalcExtent();
+
+    // --- Properties sheet -------------------------------------------------------------------
+    // The records of the current cell, its row and column, and of the table; false (records
+    // untouched) when there is no current cell.
+    bool GetSheetProperties(CCellAttributes& cell, CRowAttributes& row, CColumnAttributes& column,
+                            CTableAttributes& table) const;
+    // Applies the four records to the current row, column, table and cell as one step recorded
+    // into `undo`. All or nothing: when the cell's spans cannot be applied (the message in
+    // `error`), everything changed before is put back and nothing is recorded.
+    bool ApplySheetProperties(const CCellAttributes& cell, const CRowAttributes& row, const CColumnAttributes& column,
+                              const CTableAttributes& table, CUndoRecord* undo, CString* error);
 
     // --- Current cell -----------------------------------------------------------------------
     static CTable1* s_pCurrentTable;
