@@ -233,9 +233,9 @@ void CHyperlinkModel::OnSelChangeProtocol(int item)
     m_strField = item == kLocalWebItem ? CString() : JoinProtocolAndUrl(items[item]);
 }
 
-CString CHyperlinkModel::BrowseStartAddress() const
+CString CHyperlinkModel::BrowseStartAddress(const CString& home) const
 {
-    if (m_strField.IsEmpty() || m_strField.CompareNoCase("http://") == 0) return "http://www.example.com/";
+    if (m_strField.IsEmpty() || m_strField.CompareNoCase("http://") == 0) return home;
     return m_strField;
 }
 

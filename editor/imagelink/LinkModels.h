@@ -59,6 +59,8 @@ public:
     CString m_strTargetFrame;
     CString m_strBookmark;
     bool m_bLock;
+    // The anchor names of the page being edited, offered as bookmarks (the caller fills them).
+    std::vector<CString> m_bookmarks;
 
 private:
     CString m_strGivenLink;
@@ -109,8 +111,8 @@ public:
     // The URL field's text joined to another protocol item.
     CString JoinProtocolAndUrl(const CString& protocol) const;
     void OnSelChangeProtocol(int item);
-    // Where Browse World Wide Web starts.
-    CString BrowseStartAddress() const;
+    // Where Browse World Wide Web starts: the field, or `home` while it holds no address.
+    CString BrowseStartAddress(const CString& home) const;
     void OnBrowsedWorldWideWeb(const CString& address);
     // A page of the current web chosen (its path relative to the web folder).
     void OnBrowsedCurrentWeb(const CString& relativePath);

@@ -105,7 +105,7 @@ TEST(ImageLinkHyperlinkDlg, BrowseResultsSetFieldItemAndFlag)
     CHyperlinkModel dlg;
     dlg.m_url = "page.htm";
     dlg.OnInitDialog();
-    EXPECT_EQ(dlg.BrowseStartAddress(), CString("page.htm"));
+    EXPECT_EQ(dlg.BrowseStartAddress("home.html"), CString("page.htm"));
     dlg.OnBrowsedWorldWideWeb("https://host/x");
     EXPECT_EQ(dlg.m_nSelected, Item("https:"));
     EXPECT_EQ(dlg.m_bLocalWeb, 0);
@@ -116,7 +116,9 @@ TEST(ImageLinkHyperlinkDlg, BrowseResultsSetFieldItemAndFlag)
     EXPECT_EQ(dlg.m_nSelected, Item("(local web)"));
     EXPECT_EQ(dlg.m_bLocalWeb, 1);
     dlg.m_strField = "HTTP://";
-    EXPECT_NE(dlg.BrowseStartAddress(), CString("HTTP://"));
+    EXPECT_EQ(dlg.BrowseStartAddress("home.html"), CString("home.html"));
+    dlg.m_strField.Empty();
+    EXPECT_EQ(dlg.BrowseStartAddress("home.html"), CString("home.html"));
 }
 
 TEST(ImageLinkUrlPage, GivenLinksBookmarksAndProtocols)
