@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -14,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "editor/imagelink/ImageFileDialog.h"
 #include "editor/imagelink/ImageMapDlg.h"
 #include "editor/imagelink/ImagePropertySheet.h"
 #include "editor/imagelink/LinkDialogs.h"
@@ -28,6 +31,7 @@
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
+#include "ui/base/FilePickers.h"
 
 namespace {
 
@@ -200,6 +204,58 @@ TEST_F(ImageLinkDialogs, UnsetSpacingsShowEmptyAndStayUnset)
     EXPECT_EQ(out.m_nBorder, -1);
     EXPECT_EQ(out.m_nWidth, 40);
     EXPECT_EQ(out.m_nHeight, 20);
+}
+
+// Answers the picture file dialog with a path, noting its title and filter.
+class AnswerImageFileDialog : public wxExpectModalBase<wxFileDialog, AnswerImageFileDialog>
+{
+public:
+    AnswerImageFileDialog(wxString* title, wxString* wildcard, int* filterIndex, const CString& path)
+        : m_title(title), m_wildcard(wildcard), m_filterIndex(filterIndex), m_path(path)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dlg) const override
+    {
+        *m_title = dlg->GetMessage();
+        *m_wildcard = dlg->GetWildcard();
+        *m_filterIndex = dlg->GetFilterIndex();
+        dlg->SetPath(ToWx(m_path));
+        for (int i = 0; i < 200 && dlg->GetPath().empty(); ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return wxID_OK;
+    }
+
+private:
+    wxString* m_title;
+    wxString* m_wildcard;
+    int* m_filterIndex;
+    CString m_path;
+};
+
+TEST_F(ImageLinkDialogs, ImageFileDialogOffersGifAndJpegPictures)
+{
+    const CString picture = WritePicture(TempDir() + "pics/logo.gif", 10, 10);
+    CImageFileDialog dlg(true, CString(), OFN_FILEMUSTEXIST, m_frame);
+    dlg.m_strInitialDir = TempDir() + "pics/";
+    wxString title, wildcard;
+    int filterIndex = -1, rc = 0;
+    wxTEST_DIALOG(rc = dlg.DoModal(), AnswerImageFileDialog(&title, &wildcard, &filterIndex, picture));
+    EXPECT_EQ(rc, IDOK);
+    EXPECT_EQ(dlg.GetPathName(), picture);
+    EXPECT_EQ(title, "Image Selection");
+    EXPECT_EQ(filterIndex, 0);
+    // Three entries, in this order, each matching either case of the extensions.
+    wxArrayString parts = wxSplit(wildcard, '|');
+    ASSERT_EQ(parts.size(), 6u) << wildcard;
+    EXPECT_EQ(parts[0], "(Image File Types)(*.gif;*.jpg;*.jpeg)");
+    EXPECT_EQ(parts[2], "(GIF Files)(*.gif)");
+    EXPECT_EQ(parts[4], "(JPEG files)(*.jpg;*.jpeg)");
+    EXPECT_NE(parts[1].Find("*.[gG][iI][fF]"), wxNOT_FOUND);
+    EXPECT_NE(parts[5].Find("*.[jJ][pP][eE][gG]"), wxNOT_FOUND);
 }
 
 // Draws in the map editor the way the mouse does.
