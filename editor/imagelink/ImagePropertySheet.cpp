@@ -10,6 +10,7 @@
 #include "elements/ElementContext.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/HelpRouting.h"
 
 CString ActivePageFolder()
 {
@@ -53,6 +54,7 @@ BOOL CImageAlignPage::OnInitDialog()
 
 BOOL CImageAlignPage::OnSetActive()
 {
+    SetSheetHelpOverride(IDD);
     return TRUE;
 }
 
@@ -71,6 +73,7 @@ bool CImageAttrPage::BuildPage(wxWindow* parent)
 
 BOOL CImageAttrPage::OnSetActive()
 {
+    SetSheetHelpOverride(IDD);
     m_model.OnPropertiesActive();
     UpdateData(FALSE);
     return TRUE;
@@ -166,6 +169,13 @@ void CImageActivatePage::SaveTexts()
 {
     m_model.m_strMapFile = FromWx(static_cast<wxTextCtrl*>(GetDlgItem(IDC_MAP_FILE))->GetValue());
     m_model.m_strHyperlink = FromWx(static_cast<wxTextCtrl*>(GetDlgItem(IDC_HYPERLINK_TEXT))->GetValue());
+}
+
+BOOL CImageActivatePage::OnSetActive()
+{
+    if (!CPropertyPage::OnSetActive()) return FALSE;
+    SetSheetHelpOverride(IDD);
+    return TRUE;
 }
 
 BOOL CImageActivatePage::OnKillActive()

@@ -60,6 +60,7 @@ public:
         IDC_BROWSE_HYPERLINK = 3
     };
     explicit CImageActivatePage(CImagePropertiesModel& model);
+    BOOL OnSetActive() override;
     BOOL OnKillActive() override;
 
 protected:

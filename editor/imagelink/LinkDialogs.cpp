@@ -9,6 +9,7 @@
 #include "site/tree_ui/BrowseUrlDlg.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/FilePickers.h"
+#include "ui/base/HelpRouting.h"
 
 extern void InitImageLinkXmlResource();
 
@@ -96,6 +97,14 @@ void CURLPage::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_PATH, m_model.m_strLink);
     DDX_Text(pDX, IDC_FRAME, m_model.m_strTargetFrame);
     DDX_Text(pDX, IDC_TARGET, m_model.m_strBookmark);
+}
+
+BOOL CURLPage::OnSetActive()
+{
+    if (!CPropertyPage::OnSetActive()) return FALSE;
+    // The link and the picture forms of the page have topics of their own.
+    SetSheetHelpOverride(m_model.m_bLinkMode ? 2586 : IDD);
+    return TRUE;
 }
 
 BOOL CURLPage::OnKillActive()
@@ -199,6 +208,13 @@ bool CAnchorTextPage::BuildPage(wxWindow* parent)
 {
     InitImageLinkResources();
     return LoadFromXrc(parent, "IDD_ANCHOR_TEXT");
+}
+
+BOOL CAnchorTextPage::OnSetActive()
+{
+    if (!CPropertyPage::OnSetActive()) return FALSE;
+    SetSheetHelpOverride(IDD);
+    return TRUE;
 }
 
 void CAnchorTextPage::DoDataExchange(CDataExchange* pDX)

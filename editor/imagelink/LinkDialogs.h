@@ -30,6 +30,7 @@ public:
         IDC_FRAME_LABEL = 11029
     };
     explicit CURLPage(CUrlPageModel& model);
+    BOOL OnSetActive() override;
     BOOL OnKillActive() override;
 
     // In image mode, called with the link of a picture chosen with Browse File.
@@ -71,6 +72,7 @@ class CAnchorTextPage : public CPropertyPage
 public:
     enum { IDD = 213, IDC_TEXT = 1037 };
     explicit CAnchorTextPage(CString& text);
+    BOOL OnSetActive() override;
 
 protected:
     bool BuildPage(wxWindow* parent) override;

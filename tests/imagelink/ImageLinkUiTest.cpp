@@ -32,6 +32,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "ui/base/FilePickers.h"
+#include "ui/base/HelpRouting.h"
 
 namespace {
 
@@ -349,10 +350,13 @@ TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
     int pages = 0;
     WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
         pages = sheet->GetPageCount();
+        EXPECT_EQ(GetSheetHelpOverride(), 1586u); // the picture form of the URL page
         SaveScreenshot(sheet, "image-properties-url.png");
         sheet->SetActivePage(2);
+        EXPECT_EQ(GetSheetHelpOverride(), 1578u);
         SaveScreenshot(sheet, "image-properties-activation.png");
         sheet->SetActivePage(3);
+        EXPECT_EQ(GetSheetHelpOverride(), 1580u);
         SaveScreenshot(sheet, "image-properties.png");
         EXPECT_TRUE(Click(sheet, IDCANCEL));
     });
@@ -381,7 +385,10 @@ TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
 
     CHyperlinkSheetModel sheetModel(nullptr, true);
     WhenOpen<CHyperlinkSheet>([&](CHyperlinkSheet* sheet) {
+        EXPECT_EQ(GetSheetHelpOverride(), 2586u); // the link form of the URL page
         SaveScreenshot(sheet, "hyperlink-sheet.png");
+        sheet->SetActivePage(1);
+        EXPECT_EQ(GetSheetHelpOverride(), 213u);
         EXPECT_TRUE(Click(sheet, IDCANCEL));
     });
     EXPECT_FALSE(RunHyperlinkSheet(m_frame, sheetModel));
