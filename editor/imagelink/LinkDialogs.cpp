@@ -86,7 +86,6 @@ BOOL CURLPage::OnInitDialog()
     for (int id : {IDC_PATH, IDC_PROTOCOL, IDC_BROWSE_FILE})
         GetDlgItem(id)->Enable(!locked);
     UpdateData(FALSE);
-    if (!locked) EnableBrowseFile();
     GetWnd()->Layout();
     return TRUE;
 }
@@ -137,6 +136,7 @@ void CURLPage::OnBrowseFile()
                        OFN_FILEMUSTEXIST, path, GetWnd()))
         return;
     m_model.OnBrowsedFile(path, CurrentSiteLinkContext());
+    EnableBrowseFile();
     if (!m_model.m_bLinkMode && m_onImageChosen) m_onImageChosen(m_model.m_strLink);
     GetWnd()->SetFocus();
     UpdateData(FALSE);

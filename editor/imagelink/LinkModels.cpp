@@ -61,6 +61,9 @@ void CUrlPageModel::OnSelChangeProtocol(int index)
 
 void CUrlPageModel::OnBrowsedFile(const CString& path, const SiteLinkContext& context)
 {
+    // A file chosen on disk is a "file" link whatever the box showed (a link without a protocol
+    // shows none): built without its protocol, the local path would stay in the page unchanged.
+    m_nProtocol = kUrlProtocolFile;
     BuildUrl(m_strLink, m_nProtocol, CString(), path);
     MakeSiteRelativeLink(m_strLink, context);
 }

@@ -217,6 +217,13 @@ TEST_F(ImageLinkSheets, LinkSelectionSheetStartsFreshAndRefusesAnEmptyLink)
     WriteTempFile("web/sub/a.htm", "a");
     sheet.m_page.OnBrowsedFile(web + "sub/a.htm", {web, "", web + "page.htm"});
     EXPECT_EQ(sheet.m_page.m_strLink, CString("sub/a.htm"));
+    // A page showing a link without a protocol browses a file all the same.
+    CUrlPageModel given(true, true, "about.htm", "*.htm", CString(), false, true);
+    given.OnInitDialog();
+    EXPECT_EQ(given.m_nProtocol, -1);
+    given.OnBrowsedFile(web + "sub/a.htm", {web, "", web + "page.htm"});
+    EXPECT_EQ(given.m_strLink, CString("sub/a.htm"));
+    EXPECT_EQ(given.m_nProtocol, 0);
     sheet.m_page.m_strLink = "file://" + web + "sub/a.htm";
     EXPECT_EQ(sheet.Result({web, "", web + "home.html"}), "/cgi-bin/isapiquib/web/sub/a.htm");
 }
