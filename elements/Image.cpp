@@ -41,6 +41,13 @@ CString AreaWithShape(const CImageArea& area)
 }
 } // namespace
 
+CString EncodeLinkAttribute(const CString& value)
+{
+    CString text = CHtmlNode::EncodeForScriptPage(value);
+    text.Replace("\"", "&quot;");
+    return text;
+}
+
 // --- Maps ------------------------------------------------------------------------------------------
 
 void CImageMap::AddArea(const CImageArea& area)
@@ -119,11 +126,7 @@ CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
     CString text;
     CString part;
     if (!m_strSrc.IsEmpty()) {
-        // The address goes out as it was read, but a quote mark in it would end the attribute
-        // early and turn the rest of the page into this tag's attributes.
-        CString src = m_strSrc;
-        src.Replace("\"", "&quot;");
-        text += "src=\"" + src + "\"";
+        text += "src=\"" + EncodeLinkAttribute(m_strSrc) + "\"";
     }
     if (!m_strAlt.IsEmpty() || m_bAltGiven) text += " alt=\"" + CHtmlNode::EncodeForScriptPage(m_strAlt) + "\"";
     if (m_bIsMap) text += " ismap";

@@ -3,6 +3,7 @@
 #include "elements/Blocks.h"
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
+#include "elements/Image.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
@@ -93,8 +94,8 @@ void CAnchor::WriteAnchor(CHtmlFormatter& out, bool markedOnly)
     CString name = GetName();
     if (!name.IsEmpty()) tag += " name=\"" + EncodeForScriptPage(name) + "\"";
     if (!m_link.m_strTitle.IsEmpty()) tag += " title=\"" + EncodeForScriptPage(m_link.m_strTitle) + "\"";
-    if (!m_link.m_strHref.IsEmpty()) tag += " HREF=\"" + EncodeForScriptPage(m_link.m_strHref) + "\"";
-    if (!m_link.m_strTarget.IsEmpty()) tag += " target = \"" + EncodeForScriptPage(m_link.m_strTarget) + "\"";
+    if (!m_link.m_strHref.IsEmpty()) tag += " HREF=\"" + EncodeLinkAttribute(m_link.m_strHref) + "\"";
+    if (!m_link.m_strTarget.IsEmpty()) tag += " target = \"" + EncodeLinkAttribute(m_link.m_strTarget) + "\"";
     // What a browser still reads of the tag: its relation and the attributes not modelled.
     if (!m_link.m_strRel.IsEmpty()) tag += " rel=\"" + EncodeForScriptPage(m_link.m_strRel) + "\"";
     tag += m_link.m_strExtra;

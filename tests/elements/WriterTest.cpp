@@ -199,13 +199,13 @@ TEST_F(ElementsWriters, EachElementKind)
              return new CImage(a);
          },
          "<img src=\"p.gif\" alt=\"1 &lt; 2\" ismap usemap=#nav height=12 hspace=0 vspace=0 border=0>"},
-        {"a quote mark in the image address stays inside the attribute",
+        {"a quote mark or a \"<\" in the image address stays inside the attribute",
          [] {
              CImageAttributes a;
              a.m_strSrc = "a&b \"x\" <y>.gif";
              return new CImage(a);
          },
-         "<img src=\"a&b &quot;x&quot; <y>.gif\" align=left>"},
+         "<img src=\"a&b &quot;x&quot; &lt;y&gt;.gif\" align=left>"},
     };
     for (const Case& c : cases) {
         CHTMLDoc page;

@@ -1,0 +1,177 @@
+#include "editor/imagelink/ImageProperties.h"
+
+#include "editor/imagelink/ImageMapEditor.h"
+#include "elements/Inline.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/imaging/ImageFile.h"
+#include "platform/localserver/Location.h"
+
+const ImageAlignButton kImageAlignButtons[6] = {
+    {1612, "&Top", 5},  {1614, "&Middle", 6}, {1613, "&Bottom", 7},
+    {1032, "&Left", 1}, {1034, "&Right", 3},  {1636, "&Default", 0},
+};
+
+namespace {
+constexpr int kMaxImageSide = 10000;
+const char* const kTooBig = "Image size is too big. The limits are 10000 x 10000";
+const char* const kNotAccessible = "File not accessible: %s";
+} // namespace
+
+CString PictureFileOfLink(const CString& link, const CString& baseFolder)
+{
+    CString path = link;
+    if (PathBeginsWith(path, "file://")) path = StripFileUrlPrefix(path);
+    if (path.IsEmpty() || path[0] == '/') return path;
+    return baseFolder + path;
+}
+
+bool MeasurePictureFile(const CString& link, const CString& baseFolder, SIZE& size)
+{
+    ImageFileInfo info;
+    if (link.IsEmpty() || !GetImageFileInfo(PictureFileOfLink(link, baseFolder), info)) return false;
+    size.cx = info.width;
+    size.cy = info.height;
+    return info.width > 0 && info.height > 0;
+}
+
+CImagePropertiesModel::CImagePropertiesModel(CImage* image, const CAnchor* anchor, bool inputImage)
+    : m_bInputImage(image ? image->m_bInputImage != 0 : inputImage), m_bExisting(image != nullptr),
+      m_urlPage(true, image != nullptr, image ? image->GetAttributes().m_strSrc : CString(), "*.gif", CString(),
+                image != nullptr, false)
+{
+    if (!image) return;
+    const CImageAttributes& a = image->GetAttributes();
+    m_nAlign = a.m_nAlign;
+    m_strAlt = a.m_strAlt;
+    m_nBorder = a.m_nBorder;
+    m_nVSpace = a.m_nVSpace;
+    m_nHSpace = a.m_nHSpace;
+    m_nWidth = a.m_nWidth;
+    m_nHeight = a.m_nHeight;
+    if (m_bInputImage) return;
+    if (anchor) {
+        m_nActivation = a.m_bIsMap ? MappedImage : Hyperlink;
+        (m_nActivation == MappedImage ? m_strMapFile : m_strHyperlink) = anchor->GetLink().m_strHref;
+    }
+    if (const CImageMap* map = image->GetImageMap()) {
+        m_nActivation = MappedImage;
+        m_pMap = std::make_unique<CImageMap>(*map);
+    }
+}
+
+int CImagePropertiesModel::PageIndex(Page page) const
+{
+    switch (page) {
+    case UrlPage: return 0;
+    case AlignmentPage: return 1;
+    case ActivationPage: return HasActivationPage() ? 2 : -1;
+    case PropertiesPage: return HasActivationPage() ? 3 : 2;
+    }
+    return -1;
+}
+
+int CImagePropertiesModel::AlignButtonOfCode() const
+{
+    for (const ImageAlignButton& b : kImageAlignButtons)
+        if (b.code == m_nAlign) return b.id;
+    return 0;
+}
+
+void CImagePropertiesModel::OnPropertiesActive()
+{
+    SIZE size{0, 0};
+    if (!m_measure || !m_measure(m_urlPage.m_strLink, size)) return;
+    if (m_nWidth < 1) m_nWidth = size.cx;
+    if (m_nHeight < 1) m_nHeight = size.cy;
+}
+
+int CImagePropertiesModel::CheckOK(Page& stayOn)
+{
+    if (m_urlPage.m_strLink.IsEmpty() && !m_urlPage.m_bLock) {
+        ShowMessageBox(LoadResString(LinkStrings::UrlNotSpecified), kEditorCaption, MB_OK | MB_ICONSTOP);
+        stayOn = UrlPage;
+        return 0;
+    }
+    if (HasActivationPage() && m_nActivation == Hyperlink) {
+        int dot = m_strHyperlink.ReverseFind('.');
+        if (dot < 0 || m_strHyperlink.Mid(dot).CompareNoCase(".htm") != 0) {
+            int answer = ShowMessageBox(LoadResString(ImageStrings::HyperlinkWarning), kEditorCaption,
+                                        MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL) return IDCANCEL;
+            if (answer != IDYES) {
+                stayOn = ActivationPage;
+                return 0;
+            }
+        }
+    }
+    SIZE size{0, 0};
+    if (!m_measure || !m_measure(m_urlPage.m_strLink, size)) {
+        if (m_urlPage.m_bLock) return IDOK;
+        if (ShowMessageBox(LoadResString(ImageStrings::CannotDisplay), kEditorCaption, MB_YESNO | MB_ICONQUESTION) ==
+            IDYES)
+            return IDOK;
+        stayOn = UrlPage;
+        return 0;
+    }
+    if (m_nWidth > kMaxImageSide || m_nHeight > kMaxImageSide) {
+        if (ShowMessageBox(kTooBig, kEditorCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return IDCANCEL;
+        stayOn = PropertiesPage;
+        return 0;
+    }
+    if (m_nWidth < 1) m_nWidth = size.cx;
+    if (m_nHeight < 1) m_nHeight = size.cy;
+    return IDOK;
+}
+
+void CImagePropertiesModel::GetAttributes(CImageAttributes& out, CString& link, CString& target,
+                                          const SiteLinkContext& context)
+{
+    MakeSiteRelativeLink(m_urlPage.m_strLink, context);
+    out = CImageAttributes();
+    out.m_strSrc = m_urlPage.m_strLink;
+    out.m_nAlign = m_nAlign;
+    out.m_strAlt = m_strAlt;
+    out.m_nBorder = m_nBorder;
+    out.m_nVSpace = m_nVSpace;
+    out.m_nHSpace = m_nHSpace;
+    out.m_nWidth = m_nWidth;
+    out.m_nHeight = m_nHeight;
+    link.Empty();
+    if (HasActivationPage()) {
+        if (m_nActivation == MappedImage) {
+            if (m_pMap) {
+                out.m_pMap = std::make_unique<CImageMap>(*m_pMap);
+                out.m_strUseMap = m_pMap->m_strName;
+            }
+        } else if (m_nActivation == Hyperlink)
+            link = m_strHyperlink;
+    }
+    target = m_urlPage.m_strTargetFrame;
+}
+
+CString CImagePropertiesModel::MapPictureFile(const CString& baseFolder) const
+{
+    const CString& link = m_urlPage.m_strLink;
+    CString file = PictureFileOfLink(link, baseFolder);
+    if (!FileExists(file)) {
+        CString text;
+        text.Format(kNotAccessible, link.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        return CString();
+    }
+    return file;
+}
+
+void CImagePropertiesModel::TakeEditedMap(std::unique_ptr<CImageMap> map, const CString& pictureFile)
+{
+    m_pMap = std::move(map);
+    if (m_pMap) m_pMap->m_strName = MapNameForPicture(pictureFile);
+}
+
+void CImagePropertiesModel::SetHyperlinkFromSheet(const CString& link, const SiteLinkContext& context)
+{
+    m_strHyperlink = link;
+    MakeSiteRelativeLink(m_strHyperlink, context);
+}

@@ -1,0 +1,207 @@
+#include "editor/imagelink/SiteLinks.h"
+
+#include "elements/ElementContext.h"
+#include "platform/core/CopyFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "ui/base/AppShell.h"
+
+const UrlProtocolRow UrlProtocolTable[kUrlProtocolCount] = {
+    {"file", "://"}, {"ftp", "://"}, {"gopher", "://"}, {"http", "://"}, {"https", "://"},
+    {"mailto", ":"}, {"news", ":"},  {"telnet", ":"},   {"wais", ":"},   {"unknown", ":"},
+};
+
+namespace {
+
+const char* const kNotAccessible = "If you publish this page the link: %s will not be accessible";
+const char* const kOverwrite = "The file \"%s\" already exists and is different.  Overwrite this with the new file?";
+const char* const kCopyFailed = "An error occurred while copying the image - operation aborted";
+const char* const kFilePrefix = "file://";
+
+void TellNotAccessible(const CString& link)
+{
+    CString text;
+    text.Format(kNotAccessible, link.c_str());
+    AfxMessageBox(text, MB_OK);
+}
+
+// The extension of a path: from its last "." on, or the whole path when it has none.
+CString ExtensionFromLastDot(const CString& path)
+{
+    int dot = path.ReverseFind('.');
+    return dot < 0 ? path : path.Mid(dot);
+}
+
+// The web-folder markers a link may still carry from the folder the web was made in.
+void TrimWebsiteMarker(CString& link)
+{
+    int colon = link.Find(':');
+    if (colon >= 0) {
+        CString from = link.Mid(colon);
+        if (PathBeginsWith(from, ":website"))
+            link = from.Mid(8);
+        else if (PathBeginsWith(from, ":\\\\website"))
+            link = from.Mid(10);
+        return;
+    }
+    if (PathBeginsWith(link, "website")) link = link.Mid(7);
+}
+
+// Copies the outside picture into the web as `name`. The copy goes to a temporary file that is
+// renamed into place, so a failure never leaves half a picture in the web.
+bool ImportImage(const CString& source, const CString& folder, const CString& name, CString& link)
+{
+    // A name that would lead out of the folder (through a link already standing there) is never
+    // written to.
+    if (!IsInsideFolder(folder, name)) {
+        TellNotAccessible(link);
+        return false;
+    }
+    const CString target = folder + name;
+    if (FileExists(target)) {
+        long long targetSize = 0, targetTime = 0, sourceSize = 0, sourceTime = 0;
+        if (GetFileInfo(target, targetSize, targetTime) && GetFileInfo(source, sourceSize, sourceTime) &&
+            targetSize == sourceSize && targetTime == sourceTime) {
+            link = name; // the same picture is already there
+            return true;
+        }
+        CString question;
+        question.Format(kOverwrite, target.c_str());
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            TellNotAccessible(link);
+            return false;
+        }
+    }
+    if (!FileExists(source) || !CopyFileKeepStatus(source, target, FALSE, FALSE, COPY_KEEP_SOURCE_TIMES)) {
+        AfxMessageBox(kCopyFailed, MB_OK);
+        return true; // the link stays as it was, and no marker is trimmed
+    }
+    link = name;
+    return true;
+}
+
+} // namespace
+
+CString GetUrlProtocolName(int index)
+{
+    return index >= 0 && index < kUrlProtocolCount ? CString(UrlProtocolTable[index].name) : CString();
+}
+
+int FindUrlProtocol(const CString& name)
+{
+    for (int i = 0; i < kUrlProtocolCount; ++i)
+        if (name.CompareNoCase(UrlProtocolTable[i].name) == 0) return i;
+    return kUrlProtocolUnknown;
+}
+
+int GetUrlProtocolIndex(const CString& link)
+{
+    int colon = link.Find(':');
+    return colon < 0 ? -1 : FindUrlProtocol(link.Left(colon));
+}
+
+void SetUrlProtocol(CString& link, const CString& name)
+{
+    int index = FindUrlProtocol(name);
+    CString result;
+    if (index != kUrlProtocolUnknown)
+        result = CString(UrlProtocolTable[index].name) + UrlProtocolTable[index].separator;
+    int colon = link.Find(':');
+    if (colon < 0)
+        result += link;
+    else {
+        int rest = colon + 1;
+        while (rest < link.GetLength() && link[rest] == '/')
+            ++rest;
+        result += link.Mid(rest);
+    }
+    link = result;
+}
+
+void BuildUrl(CString& out, int index, const CString& part1, const CString& part2)
+{
+    out.Empty();
+    if (index >= 0 && index < kUrlProtocolUnknown)
+        out = CString(UrlProtocolTable[index].name) + UrlProtocolTable[index].separator;
+    out += part1;
+    out += part2;
+}
+
+bool PathBeginsWith(const CString& path, const CString& prefix)
+{
+    return path.GetLength() >= prefix.GetLength() && path.Left(prefix.GetLength()).CompareNoCase(prefix) == 0;
+}
+
+bool IsPageFileName(const CString& name)
+{
+    int dot = name.ReverseFind('.');
+    if (dot < 0) return false;
+    CString ext = name.Mid(dot);
+    return ext.CompareNoCase(".htm") == 0 || ext.CompareNoCase(".html") == 0;
+}
+
+CString HomePageLinkPrefix(const CString& webFolder)
+{
+    CString folder = RemoveTrailingSlash(webFolder);
+    int slash = folder.ReverseFind('/');
+    return "/cgi-bin/isapiquib/" + folder.Mid(slash + 1) + "/";
+}
+
+CString ImportedImageName(const CString& path)
+{
+    int slash = path.ReverseFind('/');
+    CString name = path.Mid(slash + 1);
+    // A backslash would read as a folder separator on the host the web is published to.
+    static const char kReplaced[] = " !@#$%^&*()?:;'\"`>,<\\";
+    for (const char* c = kReplaced; *c; ++c)
+        name.Replace(*c, '_');
+    return name;
+}
+
+SiteLinkContext CurrentSiteLinkContext()
+{
+    SiteLinkContext context;
+    if (IAppShell* shell = GetAppShell()) {
+        OpenWebInfo web = shell->GetOpenWeb();
+        context.webFolder = web.webFolder;
+        context.installFolder = web.installFolder;
+    }
+    context.pagePath = CElementContext::Get().m_activeDocumentPath;
+    return context;
+}
+
+void MakeSiteRelativeLink(CString& link)
+{
+    MakeSiteRelativeLink(link, CurrentSiteLinkContext());
+}
+
+void MakeSiteRelativeLink(CString& link, const SiteLinkContext& context)
+{
+    if (GetUrlProtocolIndex(link) == kUrlProtocolFile) {
+        const CString& web = context.webFolder;
+        const CString styles = context.installFolder.IsEmpty() ? CString() : context.installFolder + "styles/";
+        const CString& page = context.pagePath;
+        const CString path = link.Mid(7);
+        const CString ext = ExtensionFromLastDot(path);
+        // Without an open web (or style folder) nothing begins with the empty folder name.
+        const bool pageInWeb = !web.IsEmpty() && PathBeginsWith(page, web);
+        const bool pageInStyles = !styles.IsEmpty() && PathBeginsWith(page, styles);
+        const bool pageIsHome = !web.IsEmpty() && page.CompareNoCase(web + "home.html") == 0;
+        const bool targetIsPage = ext.CompareNoCase(".html") == 0 || ext.CompareNoCase(".htm") == 0;
+
+        if (!pageInWeb && !pageInStyles) {
+            if (PathBeginsWith(link, kFilePrefix)) link = link.Mid(7);
+        } else if (!web.IsEmpty() && PathBeginsWith(path, web)) {
+            link = path.Mid(web.GetLength());
+            if (pageIsHome && targetIsPage) link = HomePageLinkPrefix(web) + link;
+            return;
+        } else if (pageInStyles && PathBeginsWith(path, styles)) {
+            link = path.Mid(styles.GetLength());
+            return;
+        } else if (ext.CompareNoCase(".gif") != 0 && ext.CompareNoCase(".jpg") != 0) {
+            TellNotAccessible(link);
+        } else if (ImportImage(path, pageInWeb ? web : styles, ImportedImageName(path), link))
+            return;
+    }
+    TrimWebsiteMarker(link);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Links the editor's dialogs produce: the protocol table behind every protocol combo box, the
+// small routines that split a link into protocol and rest and join them again, and the turning
+// of a link the user browsed on the local disk into one that still works once the web is
+// published (relative to the web folder, or with an outside picture copied into the web).
+
+#include "platform/core/CString.h"
+
+// One row of the protocol table: the name and what is written after it.
+struct UrlProtocolRow
+{
+    const char* name;
+    const char* separator;
+};
+
+// The ten rows, in the order of the URL page's protocol combo box.
+constexpr int kUrlProtocolCount = 10;
+constexpr int kUrlProtocolFile = 0;
+constexpr int kUrlProtocolUnknown = 9; // also the answer for a name not in the table
+extern const UrlProtocolRow UrlProtocolTable[kUrlProtocolCount];
+
+// The name of a row; "" for an index outside the table.
+CString GetUrlProtocolName(int index);
+// The first row whose name equals `name` (any case), else 9.
+int FindUrlProtocol(const CString& name);
+// -1 for a link without a colon, else FindUrlProtocol of the text before the first colon.
+int GetUrlProtocolIndex(const CString& link);
+// Gives the link another protocol: the name and its separator (none for an unlisted name), then
+// the text after the link's first colon without the slashes that directly follow it (the whole
+// link when it has no colon).
+void SetUrlProtocol(CString& link, const CString& name);
+// The name and separator of row `index` (nothing for 9 or -1), then part1 and part2.
+void BuildUrl(CString& out, int index, const CString& part1, const CString& part2);
+
+// What MakeSiteRelativeLink reads from the program around it.
+struct SiteLinkContext
+{
+    CString webFolder;     // the open web's folder, ending in "/"
+    CString installFolder; // the installation folder, ending in "/" (its "styles/" holds the styles)
+    CString pagePath;      // the page being edited
+};
+
+// The open web, the installation folder and the active page, as the program holds them now.
+SiteLinkContext CurrentSiteLinkContext();
+
+// Rewrites a browsed "file://" link in place so that it works from the published web: a file of
+// the web becomes relative to the web folder (a page linked from the home page goes through the
+// server's script runtime), a file of the style folder relative to it, and an outside ".gif" or
+// ".jpg" picture is copied into the web (asking before a different file of the same name is
+// replaced). A link that cannot be made to work is kept, after telling the user once.
+void MakeSiteRelativeLink(CString& link, const SiteLinkContext& context);
+void MakeSiteRelativeLink(CString& link);
+
+// The prefix a page of the web is reached through from the home page: "/cgi-bin/isapiquib/"
+// followed by the web folder's last name and "/".
+CString HomePageLinkPrefix(const CString& webFolder);
+// Whether `path` begins with `prefix`, compared without case.
+bool PathBeginsWith(const CString& path, const CString& prefix);
+// Whether the text from the last "." of `name` on is ".htm" or ".html" (any case).
+bool IsPageFileName(const CString& name);
+// The name an imported picture gets in the web: the file name of `path` with blanks and the
+// characters that cannot stand in a link replaced by "_".
+CString ImportedImageName(const CString& path);

@@ -1,0 +1,397 @@
+// The image and link dialogs on screen, driven as a user drives them: the hyperlink dialog's
+// protocol box, the image properties sheet refusing a missing location and then taking an outside
+// picture into the web, the map editor drawing a rectangle and a circle and linking them.
+// ImageLinkScreen shows each dialog for a screenshot (TW_SCREENSHOT_DIR).
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "editor/imagelink/ImageFileDialog.h"
+#include "editor/imagelink/ImageMapDlg.h"
+#include "editor/imagelink/ImagePropertySheet.h"
+#include "editor/imagelink/LinkDialogs.h"
+#include "elements/ElementContext.h"
+#include "elements/Inline.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
+#include "platform/gfx/RasterImage.h"
+#include "platform/imaging/ImageFile.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
+#include "ui/base/FilePickers.h"
+#include "ui/base/HelpRouting.h"
+
+namespace {
+
+const bool g_registered = RegisterWxTestEnvironment({}, [] { wxInitAllImageHandlers(); });
+
+void SetText(wxWindow* parent, int id, const char* text)
+{
+    auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->SetValue(text);
+}
+
+CString Text(wxWindow* parent, int id)
+{
+    auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
+    return edit ? FromWx(edit->GetValue()) : CString("(no control)");
+}
+
+void Choose(wxWindow* parent, int id, int item)
+{
+    auto* choice = dynamic_cast<wxChoice*>(parent->FindWindow(id));
+    ASSERT_NE(choice, nullptr) << id;
+    choice->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(item);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+// A picture of two colour bands, written as a GIF.
+CString WritePicture(const CString& path, int width, int height)
+{
+    CRasterImage image(width, height, RGB(250, 220, 120));
+    for (int y = height / 2; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, RGB(120, 200, 130));
+    CreateFolder(FolderOf(path));
+    EXPECT_NE(SaveImageFile(path, image, 2), 0);
+    return path;
+}
+
+class ImageLinkDialogs : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Tradewyn");
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        Pump();
+        CElementContext::Get().m_activeDocumentPath = "";
+        TwTest::TearDown();
+    }
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(ImageLinkDialogs, HyperlinkDialogFollowsTheProtocolBox)
+{
+    CHyperlinkModel model;
+    model.m_url = "mailto:someone";
+    WhenOpen<CHyperlinkDlg>([&](CHyperlinkDlg* dlg) {
+        auto* choice = dynamic_cast<wxChoice*>(dlg->FindWindow(CHyperlinkDlg::IDC_PROTOCOL));
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->GetStringSelection(), "mailto:");
+        Choose(dlg, CHyperlinkDlg::IDC_PROTOCOL, 6); // news:
+        EXPECT_EQ(Text(dlg, CHyperlinkDlg::IDC_URL), CString("news:someone"));
+        SetText(dlg, CHyperlinkDlg::IDC_URL, "ftp://host/dir");
+        Choose(dlg, CHyperlinkDlg::IDC_PROTOCOL, 0); // http:
+        EXPECT_EQ(Text(dlg, CHyperlinkDlg::IDC_URL), CString("http://host/dir"));
+        EXPECT_TRUE(Click(dlg, wxID_OK));
+    });
+    EXPECT_TRUE(RunHyperlinkDialog(m_frame, model));
+    EXPECT_EQ(model.m_url, CString("http://host/dir"));
+
+    CHyperlinkModel cancelled;
+    cancelled.m_url = "a.htm";
+    WhenOpen<CHyperlinkDlg>([&](CHyperlinkDlg* dlg) {
+        EXPECT_EQ(Text(dlg, CHyperlinkDlg::IDC_URL), CString("a.htm"));
+        SetText(dlg, CHyperlinkDlg::IDC_URL, "changed.htm");
+        EXPECT_TRUE(Click(dlg, wxID_CANCEL));
+    });
+    EXPECT_FALSE(RunHyperlinkDialog(m_frame, cancelled));
+    EXPECT_EQ(cancelled.m_url, CString("a.htm"));
+}
+
+TEST_F(ImageLinkDialogs, ImageSheetRefusesAMissingLocationThenImportsTheOutsidePicture)
+{
+    const CString web = TempDir() + "webs/shop/";
+    WriteTempFile("webs/shop/home.html", "<p>home\r\n");
+    const CString outside = WritePicture(TempDir() + "camera/shop front.gif", 160, 90);
+    CElementContext::Get().m_activeDocumentPath = web + "products.htm";
+    SiteLinkContext context{web, TempDir() + "install/", web + "products.htm"};
+
+    CImagePropertiesModel model(nullptr, nullptr);
+    model.m_measure = [web](const CString& link, SIZE& size) { return MeasurePictureFile(link, web, size); };
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
+        EXPECT_EQ(sheet->GetPageCount(), 4);
+        wxWindow* url = sheet->m_urlPage.GetWnd();
+        ASSERT_NE(url, nullptr);
+        EXPECT_EQ(Text(url, CURLPage::IDC_PATH), CString("file://"));
+        EXPECT_FALSE(url->FindWindow(CURLPage::IDC_BROWSE_WEB)->IsShown()); // image mode
+        EXPECT_FALSE(url->FindWindow(CURLPage::IDC_TARGET)->IsShown());
+        SetText(url, CURLPage::IDC_PATH, "");
+        sheet->OnCommand(IDOK); // "URL not specified": the sheet stays on the URL page
+        EXPECT_TRUE(sheet->IsModal());
+        EXPECT_EQ(sheet->GetActiveIndex(), 0);
+        // Browsing the outside picture: what Browse File gives the page.
+        sheet->m_urlPage.m_model.OnBrowsedFile(outside, context);
+        sheet->m_urlPage.UpdateData(FALSE);
+        EXPECT_EQ(Text(url, CURLPage::IDC_PATH), CString("shop_front.gif"));
+        ASSERT_TRUE(sheet->SetActivePage(3));
+        wxWindow* props = sheet->m_attrPage.GetWnd();
+        EXPECT_EQ(Text(props, CImageAttrPage::IDC_WIDTH), CString("160"));
+        EXPECT_EQ(Text(props, CImageAttrPage::IDC_HEIGHT), CString("90"));
+        SetText(props, CImageAttrPage::IDC_ALT, "Our shop");
+        sheet->OnCommand(IDOK);
+    });
+    ASSERT_TRUE(RunImagePropertiesDialog(m_frame, model));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("URL not specified"));
+    EXPECT_TRUE(FileExists(web + "shop_front.gif"));
+    CImageAttributes attributes;
+    CString link, target;
+    model.GetAttributes(attributes, link, target, context);
+    EXPECT_EQ(attributes.m_strSrc, CString("shop_front.gif"));
+    EXPECT_EQ(attributes.m_strAlt, CString("Our shop"));
+    EXPECT_EQ(attributes.m_nWidth, 160);
+    EXPECT_EQ(attributes.m_nBorder, 0);
+}
+
+TEST_F(ImageLinkDialogs, UnsetSpacingsShowEmptyAndStayUnset)
+{
+    WritePicture(TempDir() + "web/logo.gif", 40, 20);
+    CElementContext::Get().m_activeDocumentPath = TempDir() + "web/page.htm";
+    CImageAttributes a;
+    a.m_strSrc = "logo.gif";
+    a.m_nBorder = 2;
+    CImage image(a);
+    CImagePropertiesModel model(&image, nullptr);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
+        // The existing image's location is locked.
+        EXPECT_FALSE(sheet->m_urlPage.GetWnd()->FindWindow(CURLPage::IDC_PATH)->IsEnabled());
+        ASSERT_TRUE(sheet->SetActivePage(3));
+        wxWindow* props = sheet->m_attrPage.GetWnd();
+        EXPECT_EQ(Text(props, CImageAttrPage::IDC_BORDER), CString("2"));
+        EXPECT_EQ(Text(props, CImageAttrPage::IDC_VSPACE), CString());
+        EXPECT_EQ(Text(props, CImageAttrPage::IDC_WIDTH), CString("40")); // measured
+        SetText(props, CImageAttrPage::IDC_HSPACE, "x");
+        sheet->OnCommand(IDOK); // not a number: refused on the page
+        EXPECT_TRUE(sheet->IsModal());
+        SetText(props, CImageAttrPage::IDC_HSPACE, "5");
+        SetText(props, CImageAttrPage::IDC_BORDER, " ");
+        sheet->OnCommand(IDOK);
+    });
+    ASSERT_TRUE(RunImagePropertiesDialog(m_frame, model));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    CImageAttributes out;
+    CString link, target;
+    model.GetAttributes(out, link, target, {});
+    EXPECT_EQ(out.m_nHSpace, 5);
+    EXPECT_EQ(out.m_nVSpace, -1);
+    EXPECT_EQ(out.m_nBorder, -1);
+    EXPECT_EQ(out.m_nWidth, 40);
+    EXPECT_EQ(out.m_nHeight, 20);
+}
+
+// Answers the picture file dialog with a path, noting its title and filter.
+class AnswerImageFileDialog : public wxExpectModalBase<wxFileDialog, AnswerImageFileDialog>
+{
+public:
+    AnswerImageFileDialog(wxString* title, wxString* wildcard, int* filterIndex, const CString& path)
+        : m_title(title), m_wildcard(wildcard), m_filterIndex(filterIndex), m_path(path)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dlg) const override
+    {
+        *m_title = dlg->GetMessage();
+        *m_wildcard = dlg->GetWildcard();
+        *m_filterIndex = dlg->GetFilterIndex();
+        dlg->SetPath(ToWx(m_path));
+        for (int i = 0; i < 200 && dlg->GetPath().empty(); ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return wxID_OK;
+    }
+
+private:
+    wxString* m_title;
+    wxString* m_wildcard;
+    int* m_filterIndex;
+    CString m_path;
+};
+
+TEST_F(ImageLinkDialogs, ImageFileDialogOffersGifAndJpegPictures)
+{
+    const CString picture = WritePicture(TempDir() + "pics/logo.gif", 10, 10);
+    CImageFileDialog dlg(true, CString(), OFN_FILEMUSTEXIST, m_frame);
+    dlg.m_strInitialDir = TempDir() + "pics/";
+    wxString title, wildcard;
+    int filterIndex = -1, rc = 0;
+    wxTEST_DIALOG(rc = dlg.DoModal(), AnswerImageFileDialog(&title, &wildcard, &filterIndex, picture));
+    EXPECT_EQ(rc, IDOK);
+    EXPECT_EQ(dlg.GetPathName(), picture);
+    EXPECT_EQ(title, "Image Selection");
+    EXPECT_EQ(filterIndex, 0);
+    // Three entries, in this order, each matching either case of the extensions.
+    wxArrayString parts = wxSplit(wildcard, '|');
+    ASSERT_EQ(parts.size(), 6u) << wildcard;
+    EXPECT_EQ(parts[0], "(Image File Types)(*.gif;*.jpg;*.jpeg)");
+    EXPECT_EQ(parts[2], "(GIF Files)(*.gif)");
+    EXPECT_EQ(parts[4], "(JPEG files)(*.jpg;*.jpeg)");
+    EXPECT_NE(parts[1].Find("*.[gG][iI][fF]"), wxNOT_FOUND);
+    EXPECT_NE(parts[5].Find("*.[jJ][pP][eE][gG]"), wxNOT_FOUND);
+}
+
+// Draws in the map editor the way the mouse does.
+void DrawRectangleAndCircle(CImageMapDlg* dlg)
+{
+    CMapDrawCtrl* draw = dlg->GetDrawing();
+    dlg->OnCommand(CImageMapDlg::IDC_RECTANGLE);
+    draw->Press(10, 10);
+    draw->Drag(40, 30);
+    draw->Release(60, 50);
+    EXPECT_EQ(FromWx(static_cast<wxStaticText*>(dlg->FindWindow(CImageMapDlg::IDC_SHAPE))->GetLabel()),
+              CString("Rectangle"));
+    SetText(dlg, CImageMapDlg::IDC_LINK, "rooms.htm");
+    SetText(dlg, CImageMapDlg::IDC_ALT, "Rooms");
+    dlg->OnCommand(CImageMapDlg::IDC_CIRCLE);
+    draw->Press(100, 20);
+    draw->Release(140, 50); // a circle of the larger side: 40
+    SetText(dlg, CImageMapDlg::IDC_LINK, "mailto:desk@example.com");
+    EXPECT_TRUE(static_cast<wxToggleButton*>(dlg->FindWindow(CImageMapDlg::IDC_POINTER))->GetValue());
+}
+
+TEST_F(ImageLinkDialogs, MapEditorDrawsLinksAndRemoves)
+{
+    CImageMapEditor model(nullptr);
+    model.m_strPictureFile = WritePicture(TempDir() + "web/front.gif", 200, 120);
+    WhenOpen<CImageMapDlg>([&](CImageMapDlg* dlg) {
+        DrawRectangleAndCircle(dlg);
+        // The rectangle again: its link was kept; a third shape drawn tiny draws nothing.
+        dlg->GetDrawing()->Press(20, 20);
+        EXPECT_EQ(Text(dlg, CImageMapDlg::IDC_LINK), CString("rooms.htm"));
+        dlg->OnCommand(CImageMapDlg::IDC_RECTANGLE);
+        dlg->GetDrawing()->Press(150, 100);
+        dlg->GetDrawing()->Release(151, 101);
+        EXPECT_EQ(model.m_drawing.GetCount(), 3);
+        // A polygon closed on its first point, then removed with the Remove button.
+        dlg->OnCommand(CImageMapDlg::IDC_POLYGON);
+        for (POINT p : {POINT{150, 60}, POINT{190, 60}, POINT{170, 110}, POINT{151, 61}})
+            dlg->GetDrawing()->Press(p.x, p.y);
+        EXPECT_EQ(model.m_drawing.GetCount(), 4);
+        EXPECT_EQ(FromWx(static_cast<wxStaticText*>(dlg->FindWindow(CImageMapDlg::IDC_SHAPE))->GetLabel()),
+                  CString("Polygon"));
+        EXPECT_TRUE(Click(dlg, CImageMapDlg::IDC_REMOVE));
+        EXPECT_EQ(model.m_drawing.GetCount(), 3);
+
+        // What the drawing paints: the picture, the rectangle's outline in blue, the circle shown in red.
+        wxBitmap bitmap(220, 140);
+        {
+            wxMemoryDC dc(bitmap);
+            dlg->GetDrawing()->Press(120, 35); // shows the circle
+            dlg->GetDrawing()->PaintTo(dc, wxPoint(0, 0));
+        }
+        wxImage image = bitmap.ConvertToImage();
+        auto blue = [&](int x, int y) { return image.GetBlue(x, y) > 150 && image.GetRed(x, y) < 100; };
+        auto red = [&](int x, int y) { return image.GetRed(x, y) > 150 && image.GetBlue(x, y) < 100; };
+        EXPECT_TRUE(blue(10, 30));   // the rectangle's left edge
+        EXPECT_TRUE(red(100, 40));   // the circle's left edge
+        EXPECT_FALSE(blue(80, 100)); // the picture's own colour
+        EXPECT_EQ(image.GetGreen(80, 100), 200);
+        EXPECT_TRUE(Click(dlg, wxID_OK));
+    });
+    ASSERT_TRUE(RunImageMapDialog(m_frame, model));
+    ASSERT_NE(model.m_pResult, nullptr);
+    const auto& areas = model.m_pResult->m_areas;
+    ASSERT_EQ(areas.size(), 3u);
+    EXPECT_EQ(areas[1].m_strCoords, CString("10,10,60,50"));
+    EXPECT_EQ(areas[1].m_strHref, CString("rooms.htm"));
+    EXPECT_EQ(areas[1].m_strAlt, CString("Rooms"));
+    EXPECT_EQ(areas[2].m_nShape, 1);
+    EXPECT_EQ(areas[2].m_strCoords, CString("120,40,20"));
+    EXPECT_EQ(areas[2].m_strHref, CString("mailto:desk@example.com"));
+}
+
+// --- Screenshots -----------------------------------------------------------------------------------
+
+using ImageLinkScreen = ImageLinkDialogs;
+
+TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
+{
+    const CString web = TempDir() + "web/";
+    const CString picture = WritePicture(web + "front.gif", 260, 160);
+    CElementContext::Get().m_activeDocumentPath = web + "page.htm";
+
+    CImageAttributes a;
+    a.m_strSrc = "front.gif";
+    a.m_strAlt = "Shop front";
+    a.m_nAlign = 6;
+    a.m_nBorder = 0;
+    CImage image(a);
+    CAnchor anchor("rooms.htm", "");
+    CImagePropertiesModel props(&image, &anchor);
+    int pages = 0;
+    WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
+        pages = sheet->GetPageCount();
+        EXPECT_EQ(GetSheetHelpOverride(), 1586u); // the picture form of the URL page
+        SaveScreenshot(sheet, "image-properties-url.png");
+        sheet->SetActivePage(2);
+        EXPECT_EQ(GetSheetHelpOverride(), 1578u);
+        SaveScreenshot(sheet, "image-properties-activation.png");
+        sheet->SetActivePage(3);
+        EXPECT_EQ(GetSheetHelpOverride(), 1580u);
+        SaveScreenshot(sheet, "image-properties.png");
+        EXPECT_TRUE(Click(sheet, IDCANCEL));
+    });
+    EXPECT_FALSE(RunImagePropertiesDialog(m_frame, props));
+    EXPECT_EQ(pages, 4);
+
+    CHyperlinkModel link;
+    link.m_url = "sub/rooms.htm";
+    WhenOpen<CHyperlinkDlg>([&](CHyperlinkDlg* dlg) {
+        EXPECT_EQ(static_cast<wxChoice*>(dlg->FindWindow(CHyperlinkDlg::IDC_PROTOCOL))->GetStringSelection(),
+                  "(local web)");
+        SaveScreenshot(dlg, "hyperlink-dialog.png");
+        EXPECT_TRUE(Click(dlg, wxID_CANCEL));
+    });
+    EXPECT_FALSE(RunHyperlinkDialog(m_frame, link));
+
+    CImageMapEditor map(nullptr);
+    map.m_strPictureFile = picture;
+    WhenOpen<CImageMapDlg>([&](CImageMapDlg* dlg) {
+        DrawRectangleAndCircle(dlg);
+        SaveScreenshot(dlg, "image-map-editor.png");
+        EXPECT_TRUE(Click(dlg, wxID_OK));
+    });
+    EXPECT_TRUE(RunImageMapDialog(m_frame, map));
+    EXPECT_NE(map.m_pResult, nullptr);
+
+    CHyperlinkSheetModel sheetModel(nullptr, true);
+    WhenOpen<CHyperlinkSheet>([&](CHyperlinkSheet* sheet) {
+        EXPECT_EQ(GetSheetHelpOverride(), 2586u); // the link form of the URL page
+        SaveScreenshot(sheet, "hyperlink-sheet.png");
+        sheet->SetActivePage(1);
+        EXPECT_EQ(GetSheetHelpOverride(), 213u);
+        EXPECT_TRUE(Click(sheet, IDCANCEL));
+    });
+    EXPECT_FALSE(RunHyperlinkSheet(m_frame, sheetModel));
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+// The image properties sheet's values and rules: what it takes from an image and its link, the
+// checks of OK with their questions, and the attribute record, link and target it gives back.
+// Also the writers' encoding of quote marks and "<" in image sources and link addresses.
+
+#include <gtest/gtest.h>
+
+#include "editor/imagelink/ImageMapEditor.h"
+#include "editor/imagelink/ImageProperties.h"
+#include "elements/ElementContext.h"
+#include "elements/Inline.h"
+#include "elements/MemoryFormatter.h"
+#include "platform/core/MessageBox.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Model = CImagePropertiesModel;
+
+// A measurer that knows one picture.
+PictureMeasurer Knows(const char* link, int width, int height)
+{
+    CString known = link;
+    return [known, width, height](const CString& asked, SIZE& size) {
+        if (asked != known) return false;
+        size = {width, height};
+        return true;
+    };
+}
+
+TEST(ImageLinkImageSheet, OkChecksTable)
+{
+    struct Case
+    {
+        const char* name;
+        bool existing;
+        const char* link;
+        int activation;
+        const char* hyperlink;
+        int width;
+        std::vector<int> answers;
+        int result;
+        Model::Page stayOn;
+        std::vector<const char*> messages;
+    } cases[] = {
+        {"empty new link", false, "", Model::NoActivation, "", 0, {IDOK}, 0, Model::UrlPage, {"URL not specified"}},
+        // An existing image with an empty source passes (its page is locked) and is not measured.
+        {"empty locked link", true, "", Model::NoActivation, "", 0, {}, IDOK, Model::UrlPage, {}},
+        {"hyperlink .htm", false, "pic.gif", Model::Hyperlink, "a.HTM", 0, {}, IDOK, Model::UrlPage, {}},
+        {"hyperlink .html, Yes",
+         false,
+         "pic.gif",
+         Model::Hyperlink,
+         "a.html",
+         0,
+         {IDYES},
+         IDOK,
+         Model::UrlPage,
+         {"Warning: URL may be incorrect for a hyperlink image\nDo you want to continue?"}},
+        {"hyperlink no dot, No",
+         false,
+         "pic.gif",
+         Model::Hyperlink,
+         "page",
+         0,
+         {IDNO},
+         0,
+         Model::ActivationPage,
+         {"Warning: URL may be incorrect for a hyperlink image\nDo you want to continue?"}},
+        {"hyperlink empty, Cancel",
+         false,
+         "pic.gif",
+         Model::Hyperlink,
+         "",
+         0,
+         {IDCANCEL},
+         IDCANCEL,
+         Model::UrlPage,
+         {"Warning: URL may be incorrect for a hyperlink image\nDo you want to continue?"}},
+        {"unloadable, No",
+         false,
+         "bad.gif",
+         Model::NoActivation,
+         "",
+         0,
+         {IDNO},
+         0,
+         Model::UrlPage,
+         {"Cannot display this image. The image file may be invalid. Do you want to continue ?"}},
+        // Unloadable and accepted: the size check does not run.
+        {"unloadable, Yes, huge",
+         false,
+         "bad.gif",
+         Model::NoActivation,
+         "",
+         10001,
+         {IDYES},
+         IDOK,
+         Model::UrlPage,
+         {"Cannot display this image. The image file may be invalid. Do you want to continue ?"}},
+        {"unloadable locked", true, "bad.gif", Model::NoActivation, "", 0, {}, IDOK, Model::UrlPage, {}},
+        {"too big, OK",
+         false,
+         "pic.gif",
+         Model::NoActivation,
+         "",
+         10001,
+         {IDOK},
+         0,
+         Model::PropertiesPage,
+         {"Image size is too big. The limits are 10000 x 10000"}},
+        {"too big, Cancel",
+         false,
+         "pic.gif",
+         Model::NoActivation,
+         "",
+         10001,
+         {IDCANCEL},
+         IDCANCEL,
+         Model::UrlPage,
+         {"Image size is too big. The limits are 10000 x 10000"}},
+        {"limit", false, "pic.gif", Model::NoActivation, "", 10000, {}, IDOK, Model::UrlPage, {}},
+    };
+    for (const Case& c : cases) {
+        CImage image;
+        CImageAttributes a;
+        a.m_strSrc = c.link;
+        image.SetAttributes(a);
+        Model model(c.existing ? &image : nullptr, nullptr);
+        model.m_urlPage.m_strLink = c.link;
+        model.m_nActivation = c.activation;
+        model.m_strHyperlink = c.hyperlink;
+        model.m_nWidth = c.width;
+        model.m_measure = Knows("pic.gif", 120, 60);
+        ScriptedMessageBoxes boxes;
+        for (int answer : c.answers)
+            boxes.Answer(answer);
+        Model::Page stayOn = Model::UrlPage;
+        EXPECT_EQ(model.CheckOK(stayOn), c.result) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(stayOn, c.stayOn) << c.name;
+        }
+        ASSERT_EQ(boxes.Shown().size(), c.messages.size()) << c.name;
+        for (size_t i = 0; i < c.messages.size(); ++i) {
+            EXPECT_EQ(boxes.Shown()[i].text, CString(c.messages[i])) << c.name;
+            EXPECT_EQ(boxes.Shown()[i].caption, CString("Stavemark")) << c.name;
+        }
+    }
+}
+
+TEST(ImageLinkImageSheet, NewImageTakesThePicturesSizeAndWritesZeroSpacings)
+{
+    Model model(nullptr, nullptr);
+    EXPECT_TRUE(model.HasActivationPage());
+    EXPECT_EQ(model.PageIndex(Model::PropertiesPage), 3);
+    model.m_urlPage.OnInitDialog();
+    model.m_urlPage.m_strLink = "pic.gif";
+    model.m_measure = Knows("pic.gif", 120, 60);
+    model.m_nHeight = 30; // a declared size stays
+    Model::Page stayOn;
+    ASSERT_EQ(model.CheckOK(stayOn), IDOK);
+    CImageAttributes a;
+    CString link = "stale", target = "stale";
+    model.GetAttributes(a, link, target, {});
+    EXPECT_EQ(a.m_strSrc, CString("pic.gif"));
+    EXPECT_EQ(a.m_nWidth, 120);
+    EXPECT_EQ(a.m_nHeight, 30);
+    EXPECT_EQ(link, CString());
+    EXPECT_EQ(target, CString());
+    CImage image(a);
+    CMemoryHtmlFormatter out(false);
+    image.WriteHtml(out);
+    EXPECT_EQ(out.Take(), std::string("<img src=\"pic.gif\" width=120 height=30 hspace=0 vspace=0 border=0>"));
+}
+
+TEST(ImageLinkImageSheet, ExistingImageLinkAndMapModes)
+{
+    CImageAttributes a;
+    a.m_strSrc = "logo.gif";
+    a.m_nAlign = 6;
+    a.m_strAlt = "Logo";
+    a.m_nBorder = 2;
+    a.m_nWidth = 40;
+    CImage image(a);
+    CAnchor anchor("about.htm", "_top");
+
+    Model plain(&image, nullptr);
+    EXPECT_EQ(plain.m_nActivation, Model::NoActivation);
+    EXPECT_EQ(plain.AlignButtonOfCode(), 1614);
+    EXPECT_TRUE(plain.m_urlPage.ControlsLocked());
+
+    Model linked(&image, &anchor);
+    EXPECT_EQ(linked.m_nActivation, Model::Hyperlink);
+    EXPECT_EQ(linked.m_strHyperlink, CString("about.htm"));
+    CImageAttributes out;
+    CString link, target;
+    linked.GetAttributes(out, link, target, {});
+    EXPECT_EQ(link, CString("about.htm"));
+    EXPECT_EQ(out.m_strAlt, CString("Logo"));
+    EXPECT_EQ(out.m_nAlign, 6);
+    EXPECT_EQ(out.m_nBorder, 2);
+
+    a.m_bIsMap = 1;
+    CImage serverMapped(a);
+    Model serverMap(&serverMapped, &anchor);
+    EXPECT_EQ(serverMap.m_nActivation, Model::MappedImage);
+    EXPECT_EQ(serverMap.m_strMapFile, CString("about.htm"));
+
+    // A map edited in the map editor is named after the picture and goes into the record.
+    CImageMapEditor editor(nullptr);
+    editor.Start(100, 100);
+    editor.m_drawing.m_nCurrent = editor.m_drawing.Add(CMapShape{MapObject::Rectangle, "", {1, 2, 3, 4}, {}});
+    editor.OnObjectCreated();
+    editor.m_strLink = "x.htm";
+    linked.TakeEditedMap(editor.BuildMap(), "/web/logo.gif");
+    linked.m_nActivation = Model::MappedImage;
+    linked.GetAttributes(out, link, target, {});
+    EXPECT_EQ(link, CString());
+    ASSERT_NE(out.m_pMap, nullptr);
+    EXPECT_EQ(out.m_strUseMap, CString("logo_map"));
+    EXPECT_EQ(out.m_pMap->m_areas.size(), 2u);
+    EXPECT_NE(out.m_pMap.get(), linked.m_pMap.get()); // the record owns a copy
+
+    // An image input has no Activation page and gives no link.
+    CImage input(a);
+    input.m_bInputImage = 1;
+    Model inputModel(&input, &anchor);
+    EXPECT_FALSE(inputModel.HasActivationPage());
+    EXPECT_EQ(inputModel.PageIndex(Model::PropertiesPage), 2);
+    EXPECT_EQ(inputModel.PageIndex(Model::ActivationPage), -1);
+    inputModel.GetAttributes(out, link, target, {});
+    EXPECT_EQ(link, CString());
+    EXPECT_EQ(out.m_pMap, nullptr);
+}
+
+class ImageLinkImageFiles : public TwTest
+{
+};
+
+TEST_F(ImageLinkImageFiles, MapPictureAndMeasuring)
+{
+    Model model(nullptr, nullptr);
+    model.m_urlPage.m_strLink = "missing.gif";
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(model.MapPictureFile(TempDir()), CString());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("File not accessible: missing.gif"));
+
+    // A real one-pixel GIF beside the page, and the same named by an absolute "file://" link.
+    static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x80, 0x00,
+                                         0x00, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00,
+                                         0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x84, 0x51, 0x00, 0x3b};
+    const CString gif =
+        WriteTempFile("web/dot.gif", std::string_view(reinterpret_cast<const char*>(kGif), sizeof kGif));
+    model.m_urlPage.m_strLink = "dot.gif";
+    EXPECT_EQ(model.MapPictureFile(TempDir() + "web/"), gif);
+    SIZE size{0, 0};
+    EXPECT_TRUE(MeasurePictureFile("dot.gif", TempDir() + "web/", size));
+    EXPECT_EQ(size.cx, 3);
+    EXPECT_EQ(size.cy, 2);
+    EXPECT_TRUE(MeasurePictureFile("file://" + gif, "/nowhere/", size));
+    EXPECT_FALSE(MeasurePictureFile("dot.gif", TempDir(), size));
+    EXPECT_FALSE(MeasurePictureFile("", TempDir() + "web/", size));
+}
+
+TEST(ImageLinkWriters, QuotesAndLessThanInLinksAreEncoded)
+{
+    struct Case
+    {
+        const char* page;
+        const char* src;
+        const char* href;
+        const char* target;
+        const char* expected;
+    } cases[] = {
+        {"/w/page.htm", "a\"b<c.gif", "x\" onclick=\"y<z", "t\"<",
+         "<a HREF=\"x&quot; onclick=&quot;y&lt;z\" target = \"t&quot;&lt;\"><img src=\"a&quot;b&lt;c.gif\" "
+         "align=left></a>"},
+        // A script page keeps its text (a "<" may open a script expression) but never a bare quote.
+        {"/w/page.quib", "a\"b<c.gif", "x\"y", "t\"",
+         "<a HREF=\"x&quot;y\" target = \"t&quot;\"><img src=\"a&quot;b<c.gif\" align=left></a>"},
+        {"/w/page.htm", "plain.gif", "a.htm?x=1&y=2", "",
+         "<a HREF=\"a.htm?x=1&y=2\"><img src=\"plain.gif\" align=left></a>"},
+    };
+    for (const Case& c : cases) {
+        CElementContext::Get().m_activeDocumentPath = c.page;
+        CImageAttributes a;
+        a.m_strSrc = c.src;
+        CAnchor anchor(c.href, c.target);
+        anchor.AppendChild(new CImage(a), nullptr);
+        CMemoryHtmlFormatter out(false);
+        anchor.WriteHtml(out);
+        EXPECT_EQ(out.Take(), std::string(c.expected)) << c.page;
+    }
+    CElementContext::Get().m_activeDocumentPath = "";
+}
+
+} // namespace
