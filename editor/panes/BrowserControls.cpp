@@ -211,9 +211,11 @@ void CBrowserControls::OnNavigating(wxWebViewEvent& event)
 
 void CBrowserControls::OnNavigated(wxWebViewEvent& event)
 {
+    UpdateHistoryButtons();
+    // The blank page the control starts with is no page of the user's.
+    if (!m_refresh.IsAwaitedLoad(event.GetURL())) return;
     const CString address = FromWx(event.GetURL());
     SetAddress(address);
-    UpdateHistoryButtons();
     if (m_handlers.navigateComplete) m_handlers.navigateComplete(address);
 }
 

@@ -57,6 +57,8 @@ public:
     bool HandlesCommand(int id) const;
 
     CBrowserControls& Controls() { return m_controls; }
+    // The browser control; null until the initial update, or without the browser engine.
+    wxWebView* GetBrowser() const { return m_controls.GetBrowser(); }
 
 private:
     void OnCommand(wxCommandEvent& event);

@@ -136,26 +136,18 @@ namespace {
 // byte of 0xFF, sign-extended, is -1 too, and must still be written back.
 std::optional<int> g_savedAutodial;
 
-// The value's first byte as it is stored: the low byte of a number, the first character of a
-// text. False when the key or the value is missing.
-bool ReadAutodial(CRegKey& key, bool& isNumber, DWORD& number, CString& text)
+// The value as a number (a DWORD, whose first byte is its low byte). False when the key or the
+// value is missing or is not a number.
+bool ReadAutodial(CRegKey& key, DWORD& value)
 {
-    if (key.Open(HKEY_CURRENT_USER, kInternetSettingsKey) != ERROR_SUCCESS) return false;
-    if (key.QueryDWORDValue(kEnableAutodialValue, number) == ERROR_SUCCESS) {
-        isNumber = true;
-        return true;
-    }
-    isNumber = false;
-    return key.QueryStringValue(kEnableAutodialValue, text) == ERROR_SUCCESS;
+    return key.Open(HKEY_CURRENT_USER, kInternetSettingsKey) == ERROR_SUCCESS &&
+           key.QueryDWORDValue(kEnableAutodialValue, value) == ERROR_SUCCESS;
 }
 
-// Writes the value back with its first byte replaced, keeping its type and size.
-bool WriteFirstByte(CRegKey& key, bool isNumber, DWORD number, CString text, unsigned char byte)
+// Writes the value back with its first byte replaced.
+bool WriteFirstByte(CRegKey& key, DWORD value, unsigned char byte)
 {
-    if (isNumber) return key.SetDWORDValue(kEnableAutodialValue, (number & ~0xFFu) | byte) == ERROR_SUCCESS;
-    if (text.IsEmpty()) return false;
-    text.SetAt(0, static_cast<char>(byte));
-    return key.SetStringValue(kEnableAutodialValue, text.c_str()) == ERROR_SUCCESS;
+    return key.SetDWORDValue(kEnableAutodialValue, (value & ~DWORD(0xFF)) | byte) == ERROR_SUCCESS;
 }
 
 } // namespace
@@ -164,24 +156,18 @@ void SuspendAutodialFor(const CString& address)
 {
     if (!IsLocalServerAddress(address) || g_savedAutodial) return;
     CRegKey key;
-    bool isNumber = false;
-    DWORD number = 0;
-    CString text;
-    if (!ReadAutodial(key, isNumber, number, text)) return;
-    if (!isNumber && text.IsEmpty()) return;
-    const auto first = static_cast<signed char>(isNumber ? number & 0xFF : static_cast<unsigned char>(text[0]));
-    if (WriteFirstByte(key, isNumber, number, text, 0)) g_savedAutodial = first;
+    DWORD value = 0;
+    if (!ReadAutodial(key, value)) return;
+    const auto first = static_cast<signed char>(value & 0xFF);
+    if (WriteFirstByte(key, value, 0)) g_savedAutodial = first;
 }
 
 void RestoreAutodial()
 {
     if (!g_savedAutodial) return;
     CRegKey key;
-    bool isNumber = false;
-    DWORD number = 0;
-    CString text;
-    if (ReadAutodial(key, isNumber, number, text))
-        WriteFirstByte(key, isNumber, number, text, static_cast<unsigned char>(*g_savedAutodial));
+    DWORD value = 0;
+    if (ReadAutodial(key, value)) WriteFirstByte(key, value, static_cast<unsigned char>(*g_savedAutodial));
     g_savedAutodial.reset();
 }
 

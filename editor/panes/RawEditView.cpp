@@ -55,7 +55,13 @@ constexpr const char* kHtmlTags =
     "code col colgroup dd del dfn dir div dl dt em fieldset font form frame frameset h1 h2 h3 h4 h5 h6 head hr "
     "html i iframe img input ins isindex kbd label legend li link map menu meta noframes noscript object ol "
     "optgroup option p param pre q s samp script select small span strike strong style sub sup table tbody td "
-    "textarea tfoot th thead title tr tt u ul var";
+    "textarea tfoot th thead title tr tt u ul var "
+    // and their attributes
+    "action align alink alt archive background bgcolor border cellpadding cellspacing checked class classid "
+    "clear code codebase color cols colspan content coords face frameborder height href hspace http-equiv id "
+    "ismap language link marginheight marginwidth maxlength method multiple name noresize noshade nowrap "
+    "readonly rel rows rowspan scrolling selected shape size span src start style target text title type "
+    "usemap valign value vlink vspace width";
 
 } // namespace
 
