@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stc/stc.h>
+#include <wx/xrc/xmlres.h>
 
 #include "editor/panes/PaneIds.h"
 #include "elements/UndoHistory.h"
@@ -104,6 +105,12 @@ CRawEditView1::~CRawEditView1()
     if (m_findDialog) m_findDialog->Destroy();
 }
 
+wxMenuBar* CRawEditView1::CreateMenuBar()
+{
+    InitEditorPanesResources();
+    return wxXmlResource::Get()->LoadMenuBar("IDR_RAWEDIT");
+}
+
 // --- Loading and saving ------------------------------------------------------------------------
 
 void CRawEditView1::LoadText(const CString& path)
@@ -169,6 +176,7 @@ void CRawEditView1::OnActivateView(bool activate)
     }
     // Loading moves the focus, which would activate the view once more.
     m_activating = true;
+    if (m_host.showMenu) m_host.showMenu();
     if (m_host.setToolbarMode) m_host.setToolbarMode(kRawToolbarMode);
     SetStatusPane(1, LoadResString(63407));
     SetStatusPane(2, CString());

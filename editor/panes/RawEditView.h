@@ -20,6 +20,7 @@ class CHTMLDoc;
 class wxFindDialogEvent;
 class wxFindReplaceDialog;
 class wxFindReplaceData;
+class wxMenuBar;
 class wxStyledTextCtrl;
 class wxStyledTextEvent;
 class wxUpdateUIEvent;
@@ -40,7 +41,13 @@ public:
         std::function<void(const CString& text)> setStatusMessage;
         // The editor's tool bars follow the view (mode 1 while the raw view is active).
         std::function<void(int mode)> setToolbarMode;
+        // The view's menus go onto the main window while it is active (CreateMenuBar's).
+        std::function<void()> showMenu;
     };
+
+    // The view's own menus, Edit and View (menu 5), for the main window while the view is
+    // active; the caller owns the bar and adds the program's File, Go and Help menus to it.
+    static wxMenuBar* CreateMenuBar();
 
     CRawEditView1(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CRawEditView1() override;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stc/stc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,8 @@ protected:
                          .tempPageFile = [this] { return m_file; },
                          .setStatusPane = [this](int pane, const CString& text) { m_panes[pane] = text; },
                          .setStatusMessage = [this](const CString& text) { m_message = text; },
-                         .setToolbarMode = [this](int mode) { m_toolbarMode = mode; }});
+                         .setToolbarMode = [this](int mode) { m_toolbarMode = mode; },
+                         .showMenu = [this] { ++m_menuShown; }});
         m_frame->Show();
         Pump();
     }
@@ -70,6 +73,7 @@ protected:
     CString m_panes[3];
     CString m_message;
     int m_toolbarMode = 0;
+    int m_menuShown = 0;
 };
 
 TEST_F(EditorPanesRawView, ActivationShowsThePageAsColouredHtml)
@@ -81,6 +85,7 @@ TEST_F(EditorPanesRawView, ActivationShowsThePageAsColouredHtml)
     EXPECT_FALSE(Text().CanUndo());
     EXPECT_EQ(EditorPaneIds::kRawToolbarMode, m_toolbarMode);
     EXPECT_EQ(CString("Mode:RawEdit"), m_panes[1]);
+    EXPECT_EQ(1, m_menuShown);
     EXPECT_GT(Text().GetMarginWidth(0), 0) << "line numbers";
 
     Text().Colourise(0, -1);
@@ -234,6 +239,45 @@ TEST_F(EditorPanesRawView, EditCommandsFollowTheSelection)
     EXPECT_TRUE(enabled(EditorPaneIds::ID_EDIT_UNDO));
     EXPECT_TRUE(m_view->HandlesCommand(EditorPaneIds::ID_RAW_FIND));
     EXPECT_FALSE(m_view->HandlesCommand(EditorPaneIds::ID_VIEW_WYSIWYG));
+}
+
+// The program's command numbers lie above the limit wx checks menu items against in an assertion
+// only; the program passes that check over (its resources do), and so does this test.
+wxAssertHandler_t g_testAssertHandler = nullptr;
+void PassOverMenuIdLimit(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg)
+{
+    if (cond.Contains("itemid < 0x7fff")) return;
+    if (g_testAssertHandler) g_testAssertHandler(file, line, func, cond, msg);
+}
+
+TEST(EditorPanesRawViewMenu, TheViewsMenusCarryItsCommandsAndKeys)
+{
+    ASSERT_TRUE(WxStarted());
+    g_testAssertHandler = wxSetAssertHandler(PassOverMenuIdLimit);
+    std::unique_ptr<wxMenuBar> bar(CRawEditView1::CreateMenuBar());
+    wxSetAssertHandler(g_testAssertHandler);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(2u, bar->GetMenuCount());
+    struct Case
+    {
+        int id;
+        const char* label;
+        const char* key;
+    };
+    const Case cases[] = {{EditorPaneIds::ID_EDIT_UNDO, "Undo", "Ctrl+Z"},
+                          {EditorPaneIds::ID_RAW_FIND, "Find...", "Ctrl+F"},
+                          {EditorPaneIds::ID_RAW_FIND_AGAIN, "Find Again", "F3"},
+                          {EditorPaneIds::ID_RAW_REPLACE, "Replace...", "Ctrl+H"},
+                          {EditorPaneIds::ID_VIEW_WYSIWYG, "WYSIWYG", ""}};
+    for (const Case& c : cases) {
+        wxMenuItem* item = bar->FindItem(c.id);
+        ASSERT_TRUE(item) << c.id;
+        EXPECT_EQ(wxString(c.label), item->GetItemLabelText()) << c.id;
+        wxAcceleratorEntry* accel = item->GetAccel();
+        EXPECT_EQ(wxString(c.key), accel ? accel->ToString() : wxString()) << c.id;
+        delete accel;
+    }
 }
 
 class EditorPanesRawViewScreen : public EditorPanesRawView
