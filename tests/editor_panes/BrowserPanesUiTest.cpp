@@ -240,6 +240,37 @@ TEST_F(EditorPanesBrowser, StatusLineAndButtonRowGiveTheirRoomToThePage)
     EXPECT_EQ(full, browser->GetSize().GetHeight());
 }
 
+// Keyboard focus tests run alone on the shared display.
+class EditorPanesBrowserFocus : public EditorPanesBrowser
+{
+};
+
+// The edit commands go to the address box while it has the focus, and nowhere while a button has it.
+TEST_F(EditorPanesBrowserFocus, EditCommandsGoWhereTheFocusIs)
+{
+    MakePreview();
+    auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_view->GetEventHandler()->ProcessEvent(event);
+    };
+    wxTextCtrl* box = m_view->Controls().GetAddressBox();
+    box->SetFocus();
+    ASSERT_EQ(box, FocusIn(m_frame));
+    box->ChangeValue("http://127.0.0.1/shop/home.html");
+    box->SetSelection(0, 7);
+    command(ID_EDIT_CUT);
+    EXPECT_EQ(wxString("127.0.0.1/shop/home.html"), box->GetValue());
+    box->SetInsertionPoint(0);
+    command(ID_EDIT_PASTE);
+    EXPECT_EQ(wxString("http://127.0.0.1/shop/home.html"), box->GetValue());
+
+    Control(IDC_RELOAD)->SetFocus();
+    ASSERT_EQ(Control(IDC_RELOAD), FocusIn(m_frame));
+    box->SetSelection(-1, -1);
+    command(ID_EDIT_CUT);
+    EXPECT_EQ(wxString("http://127.0.0.1/shop/home.html"), box->GetValue()) << "a button takes no edit";
+}
+
 TEST_F(EditorPanesBrowser, BrowseUrlEnterNavigatesAndOkReturnsTheAddress)
 {
     CString address = Url("home.html");
