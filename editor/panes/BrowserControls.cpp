@@ -228,6 +228,7 @@ void CBrowserControls::OnLoaded(wxWebViewEvent& event)
 
 void CBrowserControls::OnError(wxWebViewEvent& event)
 {
+    if (m_handlers.navigateFailed) m_handlers.navigateFailed(FromWx(event.GetURL()));
     // A navigation the pane cancelled itself is no error to show.
     if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
     CString text;

@@ -31,6 +31,8 @@ public:
         std::function<bool(const CString& address)> beforeNavigate;
         // The control has gone to an address (the address box already shows it).
         std::function<void(const CString& address)> navigateComplete;
+        // A navigation ended without a page (an error or a stop).
+        std::function<void(const CString& address)> navigateFailed;
     };
 
     CBrowserControls() = default;

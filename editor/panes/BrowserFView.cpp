@@ -23,14 +23,20 @@ CBrowserFView::CBrowserFView(wxWindow* parent, wxWindowID id)
     }
 }
 
-CBrowserFView::~CBrowserFView() = default;
+// The user's setting is not left switched off when the pane goes while a local page loads.
+CBrowserFView::~CBrowserFView()
+{
+    RestoreAutodial();
+}
 
 void CBrowserFView::OnInitialUpdate()
 {
     if (m_built) return;
     m_built = true;
     m_controls.Attach(this, {.beforeNavigate = [this](const CString& address) { return OnBeforeNavigate(address); },
-                             .navigateComplete = [this](const CString& address) { OnNavigateComplete(address); }});
+                             .navigateComplete = [this](const CString& address) { OnNavigateComplete(address); },
+                             // No completion follows: the setting is put back now.
+                             .navigateFailed = [](const CString&) { RestoreAutodial(); }});
     if (wxTextCtrl* address = m_controls.GetAddressBox())
         address->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnAddressEnter(); });
     Layout();
@@ -44,12 +50,15 @@ void CBrowserFView::Navigate(const CString& address, BOOL reload)
 
 bool CBrowserFView::OnBeforeNavigate(const CString& address)
 {
-    SuspendAutodialFor(address);
     int line = 0;
     CString fileName;
     const CString port = m_host.portSuffix ? m_host.portSuffix() : CString();
     switch (ParseDebugAddress(address, port, line, fileName)) {
-    case DebugAddress::None: return true;
+    case DebugAddress::None:
+        // Only a navigation that goes ahead switches dialling off: a cancelled one gets no
+        // completion that would switch it on again.
+        SuspendAutodialFor(address);
+        return true;
     case DebugAddress::Invalid: AfxMessageBox(LoadResString(63406)); return false;
     case DebugAddress::Line:
         // The Code pane replaces this pane: that happens after the browser's event has returned.

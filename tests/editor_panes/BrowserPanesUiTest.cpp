@@ -18,6 +18,7 @@
 #include "editor/panes/BrowserFView.h"
 #include "editor/panes/PaneIds.h"
 #include "editor/panes/PreviewRules.h"
+#include "platform/core/Registry.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/localserver/ServerProcess.h"
@@ -91,6 +92,21 @@ protected:
         CString suffix;
         suffix.Format(":%d", m_port);
         return suffix;
+    }
+
+    static void SetAutodial(DWORD value)
+    {
+        CRegKey key;
+        ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, kInternetSettingsKey));
+        ASSERT_EQ(ERROR_SUCCESS, key.SetDWORDValue(kEnableAutodialValue, value));
+    }
+    static DWORD Autodial()
+    {
+        CRegKey key;
+        DWORD value = 0xDEAD;
+        if (key.Open(HKEY_CURRENT_USER, kInternetSettingsKey) == ERROR_SUCCESS)
+            key.QueryDWORDValue(kEnableAutodialValue, value);
+        return value;
     }
 
     void MakePreview()
@@ -174,9 +190,12 @@ TEST_F(EditorPanesBrowser, EnterInTheAddressBoxSelectsTheTreeEntryAndGoesThere)
 
 TEST_F(EditorPanesBrowser, DebugAddressesAskTheCodePaneForTheLineInstead)
 {
+    SetAutodial(1);
     MakePreview();
     m_view->Navigate(Url("home.html"), FALSE);
     ASSERT_TRUE(Shows(Url("home.html")));
+    EXPECT_EQ(1u, Autodial()) << "switched on again once the page arrived";
+    EXPECT_FALSE(IsAutodialSaved());
 
     CString debug;
     debug.Format("http://localhost:%d/quib_debug/shop.quibX/17", m_port);
@@ -198,6 +217,21 @@ TEST_F(EditorPanesBrowser, DebugAddressesAskTheCodePaneForTheLineInstead)
     Wait(300);
     EXPECT_EQ(0, m_sourceLine);
     EXPECT_EQ(Url("home.html"), m_view->Controls().GetAddress());
+    EXPECT_EQ(1u, Autodial()) << "a cancelled navigation leaves dialling as it was";
+    EXPECT_FALSE(IsAutodialSaved());
+}
+
+TEST_F(EditorPanesBrowser, AFailedLocalNavigationSwitchesDiallingOnAgain)
+{
+    SetAutodial(1);
+    MakePreview();
+    CString closed;
+    closed.Format("http://127.0.0.1:%d/shop/home.html", FindFreePort());
+    m_view->Navigate(closed, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return m_view->Controls().GetStatus().Find("could not be shown") >= 0; }))
+        << m_view->Controls().GetStatus().c_str();
+    EXPECT_EQ(1u, Autodial());
+    EXPECT_FALSE(IsAutodialSaved());
 }
 
 TEST_F(EditorPanesBrowser, StatusLineAndButtonRowGiveTheirRoomToThePage)
