@@ -204,6 +204,7 @@ void CBrowserControls::OnNavigating(wxWebViewEvent& event)
         event.Veto();
         return;
     }
+    m_failed = false;
     CString text;
     text.Format(LoadResString(63410), address.c_str());
     SetStatus(text);
@@ -222,7 +223,7 @@ void CBrowserControls::OnNavigated(wxWebViewEvent& event)
 void CBrowserControls::OnLoaded(wxWebViewEvent& event)
 {
     UpdateHistoryButtons();
-    if (event.GetURL() != wxWebViewDefaultURLStr) SetStatus(LoadResString(63411));
+    if (event.GetURL() != wxWebViewDefaultURLStr && !m_failed) SetStatus(LoadResString(63411));
     if (m_refresh.OnLoaded(event.GetURL()) && m_browser) m_browser->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
 }
 
@@ -231,6 +232,7 @@ void CBrowserControls::OnError(wxWebViewEvent& event)
     if (m_handlers.navigateFailed) m_handlers.navigateFailed(FromWx(event.GetURL()));
     // A navigation the pane cancelled itself is no error to show.
     if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
+    m_failed = true;
     CString text;
     text.Format(LoadResString(63412), FromWx(event.GetString()).c_str());
     SetStatus(text);

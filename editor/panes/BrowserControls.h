@@ -91,6 +91,8 @@ private:
     wxTextCtrl* m_address = nullptr;
     wxStaticText* m_status = nullptr;
     wxSizer* m_row = nullptr;
+    // The navigation under way failed: the engine's error page that follows is no "Done".
+    bool m_failed = false;
     bool m_statusShown = true;
     bool m_rowShown = true;
     CRefreshOnce m_refresh;

@@ -228,7 +228,8 @@ TEST_F(EditorPanesBrowser, AFailedLocalNavigationSwitchesDiallingOnAgain)
     CString closed;
     closed.Format("http://127.0.0.1:%d/shop/home.html", FindFreePort());
     m_view->Navigate(closed, FALSE);
-    ASSERT_TRUE(PumpUntil([&] { return m_view->Controls().GetStatus().Find("could not be shown") >= 0; }))
+    // The engine gives up on a refused connection only after some tries: slow on a busy machine.
+    ASSERT_TRUE(PumpUntil([&] { return m_view->Controls().GetStatus().Find("could not be shown") >= 0; }, 60000))
         << m_view->Controls().GetStatus().c_str();
     EXPECT_EQ(1u, Autodial());
     EXPECT_FALSE(IsAutodialSaved());
