@@ -323,8 +323,11 @@ TEST_F(EditorPanesBrowser, BrowseUrlEnterNavigatesAndOkReturnsTheAddress)
         Wait(200);
         EXPECT_EQ(Url("home.html"), controls.GetAddress());
 
-        controls.GetAddressBox()->SetValue(ToWx(Url("page2.html")));
-        dlg->OnCommand(ID_BROWSE_GO);
+        wxTextCtrl* box = controls.GetAddressBox();
+        box->SetValue(ToWx(Url("page2.html")));
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+        enter.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(enter);
         EXPECT_TRUE(PumpUntil([&] { return PageTitle(controls.GetBrowser()) == CString("Cakes"); }));
         stayedOpen = dlg->IsModal();
         SaveScreenshot(dlg, "editorpanes-browseurl.png");
