@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
@@ -214,6 +215,45 @@ TEST_F(EditorPanesRawView, ReplaceReplacesTheMatchAndFindsTheNext)
     EXPECT_TRUE(m_view->Replace("h1", "h2", true)) << "the closing tag is next";
     EXPECT_EQ(CString("h1"), FromWx(Text().GetSelectedText()));
     EXPECT_NE(std::string::npos, m_view->GetPageText().find("<h2>Welcome</h1>"));
+}
+
+// The modeless Find and Replace dialog's requests reach the view; closing it forgets it.
+TEST_F(EditorPanesRawView, TheReplaceDialogDrivesTheView)
+{
+    m_view->OnActivateView(true);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    wxCommandEvent open(wxEVT_MENU, EditorPaneIds::ID_RAW_REPLACE);
+    m_view->GetEventHandler()->ProcessEvent(open);
+    wxFindReplaceDialog* dialog = m_view->GetFindDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->GetWindowStyle() & wxFR_REPLACEDIALOG);
+    auto send = [dialog](wxEventType type, const char* what, const char* with, int flags) {
+        wxFindDialogEvent event(type, dialog->GetId());
+        event.SetEventObject(dialog);
+        event.SetFindString(what);
+        event.SetReplaceString(with);
+        event.SetFlags(flags);
+        dialog->GetEventHandler()->ProcessEvent(event);
+    };
+    send(wxEVT_FIND_REPLACE_ALL, "h1", "h2", wxFR_DOWN | wxFR_MATCHCASE);
+    EXPECT_NE(std::string::npos, m_view->GetPageText().find("<h2>Welcome</h2>"));
+    EXPECT_EQ(CString("Changed 2 occurences"), m_message);
+    EXPECT_EQ(1u, boxes.Shown().size());
+    send(wxEVT_FIND, "WELCOME", "", wxFR_DOWN);
+    EXPECT_EQ(wxString("Welcome"), Text().GetSelectedText());
+    send(wxEVT_FIND_CLOSE, "", "", 0);
+    EXPECT_EQ(nullptr, m_view->GetFindDialog());
+
+    // Find Again repeats the dialog's last search from where it stopped: past the only match it
+    // says it is finished and starts over at the top.
+    boxes.Answer(IDOK);
+    wxCommandEvent again(wxEVT_MENU, EditorPaneIds::ID_RAW_FIND_AGAIN);
+    Text().SetEmptySelection(0);
+    m_view->GetEventHandler()->ProcessEvent(again);
+    EXPECT_EQ(2u, boxes.Shown().size());
+    m_view->GetEventHandler()->ProcessEvent(again);
+    EXPECT_EQ(wxString("Welcome"), Text().GetSelectedText()) << "the last search, without case";
 }
 
 TEST_F(EditorPanesRawView, EditCommandsFollowTheSelection)
