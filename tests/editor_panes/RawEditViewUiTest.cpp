@@ -330,6 +330,10 @@ TEST_F(EditorPanesRawViewScreen, CodePaneLooksLikeASourceEditor)
     m_view->GoToLine(4);
     SaveScreenshot(m_frame, "editorpanes-code.png");
     EXPECT_TRUE(m_view->IsShownOnScreen());
+    m_view->OpenFindDialog(true);
+    ASSERT_TRUE(m_view->GetFindDialog());
+    EXPECT_TRUE(m_view->GetFindDialog()->IsShown());
+    SaveScreenshot(m_view->GetFindDialog(), "editorpanes-replace.png");
 }
 
 } // namespace
