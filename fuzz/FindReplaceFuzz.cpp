@@ -32,3 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CUndoHistory::Get().Clear();
     return 0;
 }
+
+// The layout reads fontconfig's configuration once and fontconfig keeps it for the life of the
+// process: not a leak of find and replace.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
