@@ -1,0 +1,180 @@
+// Spelling with hunspell and the US English dictionary: words across formatted runs, the
+// apostrophe inside a word, digits ending a word; the answers of the Spelling dialog; the user's
+// own words surviving a restart.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/find/SpellChecker.h"
+#include "elements/UndoHistory.h"
+#include "platform/spell/Speller.h"
+#include "tests/support/TestSupport.h"
+#include "view/ViewHarness.h"
+
+namespace {
+
+class RawFindSpellSpell : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        CUndoHistory::Get().Clear();
+        ASSERT_TRUE(m_speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic",
+                                    TempDir() + "dict.u"))
+            << "the US English dictionary (hunspell-en-us) is missing";
+    }
+    void TearDown() override
+    {
+        CUndoHistory::Get().Clear();
+        TwTest::TearDown();
+    }
+    CSpeller m_speller;
+};
+
+TEST_F(RawFindSpellSpell, WordsAreLettersAndApostrophes)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"don't stop", {"don't", "stop"}},
+        {"'quoted' words", {"quoted", "words"}},
+        {"abc123def", {"abc", "def"}},
+        {"caf\xE9 na\xEFve", {"caf\xE9", "na\xEFve"}},
+        {"  ,,  ", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words;
+        int start = 0, end = 0, from = 0;
+        const CString text(c.text);
+        while (CSpellChecker::NextWord(text, from, text.GetLength(), start, end)) {
+            words.push_back(text.Mid(start, end - start).str());
+            from = end;
+        }
+        EXPECT_EQ(words, c.words) << c.text;
+    }
+}
+
+TEST_F(RawFindSpellSpell, TehIsOfferedTheAndChanged)
+{
+    EXPECT_EQ(m_speller.Check("the"), CSpeller::Verdict::Known);
+    EXPECT_EQ(m_speller.Check("teh"), CSpeller::Verdict::Unknown);
+    const std::vector<CString> offered = m_speller.Suggest("teh");
+    EXPECT_NE(std::find(offered.begin(), offered.end(), CString("the")), offered.end());
+
+    CViewHarness h("<p>teh cat sat on teh mat</p>", 600, 300);
+    const std::string before = h.Html();
+    CSpellChecker checker(h.View(), m_speller);
+    std::vector<std::string> asked;
+    EXPECT_TRUE(checker.Run([&](const CString& word, const std::vector<CString>& suggestions) {
+        asked.push_back(word.str());
+        EXPECT_EQ(h.SelectedText(), word.str()); // the word is selected while the user decides
+        EXPECT_FALSE(suggestions.empty());
+        return CSpellChecker::Decision{CSpellChecker::Answer::ChangeAll, "the"};
+    }));
+    // Change All: asked once, the second one changed without asking.
+    EXPECT_EQ(asked, std::vector<std::string>{"teh"});
+    EXPECT_EQ(checker.GetChangedCount(), 2);
+    EXPECT_NE(h.Html().find("the cat sat on the mat"), std::string::npos) << h.Html();
+    h.Undo();
+    h.Undo();
+    EXPECT_EQ(h.Html(), before);
+}
+
+TEST_F(RawFindSpellSpell, AWordSplitByFormattingIsOneWord)
+{
+    CViewHarness h("<p>spe<b>lling</b> and misp<i>elt</i> word</p>", 600, 300);
+    CSpellChecker checker(h.View(), m_speller);
+    std::vector<std::string> asked;
+    EXPECT_TRUE(checker.Run([&](const CString& word, const std::vector<CString>&) {
+        asked.push_back(word.str());
+        return CSpellChecker::Decision{CSpellChecker::Answer::Change, "misspelled"};
+    }));
+    EXPECT_EQ(asked, std::vector<std::string>{"mispelt"});
+    // The change replaces both pieces; the first keeps its run.
+    EXPECT_NE(h.Html().find("misspelled word"), std::string::npos) << h.Html();
+}
+
+TEST_F(RawFindSpellSpell, AnswersIgnoreIgnoreAllAndCancel)
+{
+    const char* page = "<p>zzqx one zzqx two qqzy</p>";
+    struct Case
+    {
+        CSpellChecker::Answer answer;
+        bool completes;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {CSpellChecker::Answer::Ignore, true, {"zzqx", "zzqx", "qqzy"}},
+        {CSpellChecker::Answer::IgnoreAll, true, {"zzqx", "qqzy"}},
+        {CSpellChecker::Answer::Cancel, false, {"zzqx"}},
+    };
+    for (const Case& c : cases) {
+        CSpeller speller;
+        ASSERT_TRUE(speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", ""));
+        CViewHarness h(page, 600, 300);
+        const std::string before = h.Html();
+        CSpellChecker checker(h.View(), speller);
+        std::vector<std::string> asked;
+        EXPECT_EQ(checker.Run([&](const CString& word, const std::vector<CString>&) {
+            asked.push_back(word.str());
+            return CSpellChecker::Decision{c.answer, ""};
+        }),
+                  c.completes);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(h.Html(), before);
+        EXPECT_TRUE(h.SelectedText().empty());
+    }
+}
+
+TEST_F(RawFindSpellSpell, PassBeginsAtTheCaretAndGoesRoundOnce)
+{
+    CViewHarness h("<p>aaqz bbqz ccqz</p>", 600, 300);
+    CSpellChecker checker(h.View(), m_speller);
+    // The caret inside the second word: checking begins with that word, then wraps.
+    const CPageView& view = h.View();
+    (void)view;
+    std::vector<std::string> asked;
+    auto ask = [&](const CString& word, const std::vector<CString>&) {
+        asked.push_back(word.str());
+        return CSpellChecker::Decision{CSpellChecker::Answer::Ignore, ""};
+    };
+    h.Click(2, 2); // page start
+    const std::string run = "aaqz bbqz ccqz";
+    CHtmlNode* element = h.CaretPos().m_pElement;
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(h.View().PlaceCaret(CElementPos(element, 7)));
+    EXPECT_TRUE(checker.Run(ask));
+    EXPECT_EQ(asked, (std::vector<std::string>{"bbqz", "ccqz", "aaqz"}));
+}
+
+TEST_F(RawFindSpellSpell, AddedWordsAreKnownAfterARestart)
+{
+    const CString list = TempDir() + "dict.u";
+    EXPECT_EQ(m_speller.Check("Tradewynish"), CSpeller::Verdict::Unknown);
+    ASSERT_TRUE(m_speller.AddToUserWords("Tradewynish"));
+    EXPECT_EQ(m_speller.Check("Tradewynish"), CSpeller::Verdict::Known);
+
+    CSpeller again;
+    ASSERT_TRUE(again.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", list));
+    EXPECT_EQ(again.Check("Tradewynish"), CSpeller::Verdict::Known);
+    // Ignore All lasts only for its pass.
+    again.IgnoreAll("qqzzy");
+    EXPECT_EQ(again.Check("qqzzy"), CSpeller::Verdict::Known);
+    CSpeller third;
+    ASSERT_TRUE(third.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", list));
+    EXPECT_EQ(third.Check("qqzzy"), CSpeller::Verdict::Unknown);
+}
+
+TEST_F(RawFindSpellSpell, AMissingDictionaryDoesNotStart)
+{
+    CSpeller speller;
+    EXPECT_FALSE(speller.Start(TempDir() + "none.aff", TempDir() + "none.dic", ""));
+    EXPECT_FALSE(speller.IsStarted());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The find dialog and the Spelling dialog over a page view in a frame: Replace All through the
+// dialog's notification with its status text and end-of-search box, and a spelling pass in
+// which the user picks the first suggestion.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/fdrepdlg.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "editor/find_ui/EditorSearch.h"
+#include "editor/find_ui/SpellDlg.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/wx/WxText.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/page_view/PageViewTestUtil.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/TestSupport.h"
+#include "view/ui/FormsView.h"
+
+namespace {
+
+class RawFindSpellUi : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(WxStarted());
+        CUndoHistory::Get().Clear();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Page", wxDefaultPosition, wxSize(640, 420));
+        m_window = new CPageWindow(m_frame, m_view);
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        Pump();
+        CUndoHistory::Get().Clear();
+        TwTest::TearDown();
+    }
+    void Load(const char* html)
+    {
+        ASSERT_TRUE(m_view.LoadBuffer(html));
+        m_window->Sync();
+        m_frame->Show();
+        Pump();
+    }
+    CPageView m_view;
+    wxFrame* m_frame = nullptr;
+    CPageWindow* m_window = nullptr;
+};
+
+TEST_F(RawFindSpellUi, ReplaceAllFromTheDialogReportsTheCountAndTheEnd)
+{
+    Load("<p>The cat sat. A cat ran. No dog.</p>");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    CString status;
+    CEditorSearch search(m_frame, [this] { m_window->Sync(); }, [&](const CString& text) { status = text; });
+    search.OpenFind(m_view, true);
+    wxFindReplaceDialog* dialog = search.GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    Pump();
+    SaveScreenshot(dialog, "find_replace.png");
+
+    wxFindDialogEvent event(wxEVT_FIND_REPLACE_ALL, dialog->GetId());
+    event.SetEventObject(dialog);
+    event.SetFindString("cat");
+    event.SetReplaceString("dog");
+    event.SetFlags(wxFR_DOWN);
+    dialog->GetEventHandler()->ProcessEvent(event);
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    EXPECT_EQ(status, CString("Changed 2 occurences"));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Finished searching the document !"});
+    const TextSpot spot = FindSpot(m_view, "The dog sat. A dog ran.");
+    EXPECT_NE(spot.run, nullptr);
+
+    // Find Next through the dialog selects the next match; closing the dialog forgets it.
+    wxFindDialogEvent next(wxEVT_FIND_NEXT, dialog->GetId());
+    next.SetEventObject(dialog);
+    next.SetFindString("dog");
+    next.SetFlags(wxFR_DOWN);
+    dialog->GetEventHandler()->ProcessEvent(next);
+    EXPECT_TRUE(m_view.GetSelection().IsNonEmpty());
+    SaveScreenshot(m_frame, "find_selected.png");
+    wxFindDialogEvent close(wxEVT_FIND_CLOSE, dialog->GetId());
+    close.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(close);
+    EXPECT_EQ(search.GetDialog(), nullptr);
+}
+
+TEST_F(RawFindSpellUi, SpellingDialogOffersSuggestionsAndChanges)
+{
+    Load("<p>Teh quick brown fox.</p>");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    CEditorSearch search(m_frame, [this] { m_window->Sync(); }, nullptr);
+    bool shown = false;
+    WhenOpen<CSpellDlg>([&](CSpellDlg* dialog) {
+        shown = true;
+        EXPECT_EQ(FromWx(wxDynamicCast(dialog->FindWindow(CSpellDlg::IDC_WORD), wxStaticText)->GetLabel()),
+                  CString("Teh"));
+        auto* list = wxDynamicCast(dialog->FindWindow(CSpellDlg::IDC_SUGGESTIONS), wxListBox);
+        ASSERT_NE(list, nullptr);
+        EXPECT_NE(list->FindString("The"), wxNOT_FOUND);
+        // The user picks "The" and presses Change.
+        list->SetSelection(list->FindString("The"));
+        dialog->OnSuggestionChosen();
+        SaveScreenshot(dialog, "spelling.png");
+        EXPECT_TRUE(Click(dialog, CSpellDlg::IDC_CHANGE));
+    });
+    EXPECT_TRUE(search.RunSpelling(m_view));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Spelling Check is complete"});
+    EXPECT_NE(FindSpot(m_view, "The quick brown fox.").run, nullptr);
+}
+
+} // namespace
