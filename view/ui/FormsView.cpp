@@ -322,6 +322,11 @@ bool CFormsDoc::OnOpenDocument(const wxString& path)
     return true;
 }
 
+bool CFormsDoc::OnSaveModified()
+{
+    return !m_closeQuestion || !CFormsView::FromDocument(this) || m_closeQuestion();
+}
+
 CHTMLDoc* CFormsDoc::GetPage()
 {
     CFormsView* view = CFormsView::FromDocument(this);

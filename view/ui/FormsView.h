@@ -65,8 +65,9 @@ public:
     // The page of the document's top-level view, or null.
     CHTMLDoc* GetPage();
     // Before the document closes: the editor's question about unsaved changes (none: it closes).
+    // Asked only while the page view is there (not when the document goes with its last view).
     void SetCloseQuestion(std::function<bool()> question) { m_closeQuestion = std::move(question); }
-    bool OnSaveModified() override { return !m_closeQuestion || m_closeQuestion(); }
+    bool OnSaveModified() override;
 
 private:
     std::function<bool()> m_closeQuestion;

@@ -1,0 +1,251 @@
+// The page editor as Go step 4 opens it: the program's Preview Web template (page document,
+// editor frame, page view) inside the main frame, on a temporary web.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/docview.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/utils.h>
+
+#include "app/AppEnvironment.h"
+#include "app/GoSteps.h"
+#include "app/MainFrame.h"
+#include "app/MosswickApp.h"
+#include "app/MultiDocTemplate.h"
+#include "app/Resources.h"
+#include "editor/frame/EditorFrame.h"
+#include "editor/frame/EditorIds.h"
+#include "editor/frame/EditorPlacement.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/Profile.h"
+#include "platform/core/wx/WxText.h"
+#include "program/ProgramWiring.h"
+#include "site/SiteTreeCtrl.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
+#include "view/ui/FormsView.h"
+
+namespace {
+
+const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
+                                                    [] {
+                                                        wxInitAllImageHandlers();
+                                                        LoadAppResources();
+                                                    });
+
+class EditorFrame : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(g_registered && WxTestReady()) << "wx did not start";
+        CUndoHistory::Get().Clear();
+        app = GetMosswickApp();
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
+        ASSERT_TRUE(web.tree->SaveIndex());
+        app->m_installFolder = web.install;
+        app->m_webFolder = web.web;
+        app->m_dataFolder = web.web + "data/";
+        app->m_webSiteName = "Acme Trading";
+        app->m_styleName = "meadow";
+        WireProgram();
+
+        manager = new wxDocManager;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
+        wxTheApp->SetTopWindow(frame);
+        frame->SetSize(1100, 760);
+        frame->Show();
+        const GoStepFactory* step = FindGoStep(GoStep::PreviewWeb);
+        ASSERT_TRUE(step && step->OpensDocument()) << "Preview Web is registered";
+        templ = new CMultiDocTemplate(manager, 2, wxString(), *step);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->CloseAllDocuments();
+            frame->Close(true);
+            Flush();
+        }
+        delete manager;
+        CUndoHistory::Get().Clear();
+        TwTest::TearDown();
+    }
+    static void Flush()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+    }
+    CEditorFrame* OpenEditor()
+    {
+        wxDocument* doc = templ->OpenNewDocument();
+        EXPECT_TRUE(doc);
+        if (!doc) return nullptr;
+        Flush();
+        return CEditorFrame::GetActive();
+    }
+    void Shot(const char* variable)
+    {
+        if (const char* shot = std::getenv(variable)) {
+            for (int i = 0; i < 50; ++i) {
+                wxYield();
+                wxMilliSleep(10);
+            }
+            RunCommand(std::string("import -window root ") + shot);
+        }
+    }
+
+    CMosswickApp* app = nullptr;
+    DesignerWeb web;
+    wxDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+    CMultiDocTemplate* templ = nullptr;
+};
+
+TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(GetAppEnvironment().m_activeEditorFrame, editor);
+    // The web's pages in the tree, the Preview and Layout tabs with Layout chosen, four bars.
+    ASSERT_TRUE(editor->GetTree());
+    EXPECT_EQ(editor->GetTree()->Model().GetCount(), 4);
+    ASSERT_EQ(editor->GetTabCount(), 2);
+    EXPECT_EQ(editor->GetTabs()->GetPageText(0), "Preview");
+    EXPECT_EQ(editor->GetTabs()->GetPageText(1), "Layout");
+    EXPECT_EQ(editor->GetCurrentTab(), 1);
+    for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR}) {
+        ASSERT_TRUE(editor->GetBar(id)) << id;
+        EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
+    }
+    EXPECT_TRUE(editor->GetMenuBar());
+    EXPECT_NE(editor->GetMenuBar()->FindItem(ID_EDITOR_SAVE_PAGE_AS), nullptr);
+
+    // The page tree's open, then a sentence typed into the page window.
+    const CString page = web.web + "home.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    EXPECT_EQ(editor->GetTitle(), "Stavemark - home.html");
+    CPageWindow* window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    window->SetFocus();
+    for (char c : std::string("Fresh words. "))
+        window->GetView().OnChar(static_cast<unsigned char>(c));
+    window->Sync();
+    Shot("TW_EDITOR_SCREENSHOT");
+
+    // Save Page and Undo are enabled by the change; Save writes it and the history starts again.
+    auto enabled = [editor](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(editor);
+        editor->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_TRUE(enabled(ID_EDITOR_SAVE_PAGE));
+    EXPECT_TRUE(enabled(ID_EDITOR_UNDO));
+    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_SAVE_PAGE);
+    editor->ProcessWindowEvent(save);
+    EXPECT_NE(FileBytes(page).find("Fresh words. "), std::string::npos);
+    EXPECT_FALSE(editor->Session().IsChanged());
+    EXPECT_FALSE(enabled(ID_EDITOR_SAVE_PAGE));
+    EXPECT_FALSE(enabled(ID_EDITOR_UNDO));
+    // Find and spelling come later: their items stay, disabled.
+    EXPECT_FALSE(enabled(ID_EDITOR_FIND));
+    EXPECT_FALSE(enabled(ID_EDITOR_SPELLING));
+
+    // Undo through the frame's Edit menu takes typing back.
+    window->GetView().OnChar('Q');
+    EXPECT_TRUE(editor->Session().IsChanged());
+    wxCommandEvent undo(wxEVT_MENU, ID_EDITOR_UNDO);
+    editor->ProcessWindowEvent(undo);
+    EXPECT_FALSE(editor->Session().IsChanged());
+}
+
+TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    const std::string before = FileBytes(page);
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    editor->GetPageWindow()->GetView().OnChar('X');
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        EXPECT_FALSE(editor->Close(false));
+        Flush();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "Save Changes to " + page + " ?");
+    }
+    EXPECT_EQ(CEditorFrame::GetActive(), editor);
+    EXPECT_TRUE(editor->Session().IsChanged());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        EXPECT_TRUE(editor->Close(false));
+        Flush();
+    }
+    EXPECT_EQ(CEditorFrame::GetActive(), nullptr);
+    EXPECT_EQ(FileBytes(page), before);
+}
+
+TEST_F(EditorFrame, PlacementAndBarStateSurviveTwoRuns)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    // The user hides the Forms bar.
+    wxCommandEvent toggle(wxEVT_MENU, ID_EDITOR_VIEW_FORMS);
+    editor->ProcessWindowEvent(toggle);
+    EXPECT_FALSE(editor->IsBarWanted(ID_EDITOR_FORMS_BAR));
+    frame->CloseAllDocuments();
+    Flush();
+    const CString profile = AppProfileFile();
+    EXPECT_FALSE(GetPrivateProfileCString("Window Size", "Rectangle", "", profile).IsEmpty());
+    EXPECT_TRUE(IsBarStateUsable(profile, kEditorProfileName));
+    const std::vector<CBarState> saved = LoadBarState(profile, kEditorProfileName);
+    ASSERT_EQ(saved.size(), 4u);
+    for (const CBarState& bar : saved)
+        EXPECT_EQ(bar.visible, bar.barId != ID_EDITOR_FORMS_BAR) << bar.barId;
+
+    // The second run comes up with the bar still hidden, and writes the same state back.
+    editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->IsBarWanted(ID_EDITOR_FORMS_BAR));
+    EXPECT_FALSE(editor->GetBar(ID_EDITOR_FORMS_BAR)->IsShown());
+    EXPECT_TRUE(editor->IsBarWanted(ID_EDITOR_FORMAT_BAR));
+    frame->CloseAllDocuments();
+    Flush();
+    const std::vector<CBarState> again = LoadBarState(profile, kEditorProfileName);
+    ASSERT_EQ(again.size(), 4u);
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_EQ(again[i].visible, saved[i].visible) << again[i].barId;
+}
+
+TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    editor->SelectTab(kPanePreview);
+    Flush();
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
+        EXPECT_FALSE(editor->GetBar(id)->IsShown()) << id;
+    EXPECT_FALSE(editor->GetPageWindow()->IsShown());
+    editor->SelectTab(kPaneLayout);
+    Flush();
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPaneLayout);
+    for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
+        EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
+    EXPECT_TRUE(editor->GetPageWindow()->IsShown());
+}
+
+} // namespace
