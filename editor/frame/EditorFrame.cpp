@@ -108,8 +108,10 @@ CEditorFrame::~CEditorFrame()
 {
     if (g_activeEditor == this) g_activeEditor = nullptr;
     CAppEnvironment& env = GetAppEnvironment();
-    if (env.m_activeEditorFrame == this) env.m_activeEditorFrame = nullptr;
-    if (m_recent) m_recent->WriteList(AppProfileFile());
+    const bool mine = env.m_activeEditorFrame == this;
+    if (mine) env.m_activeEditorFrame = nullptr;
+    // The frame may go after the next editor started: only the active editor's session ends.
+    if (mine) env.EndEditorSession(AppProfileFile());
 }
 
 wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& treeSetup)
@@ -148,9 +150,8 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_aui.Update();
 
     m_session = std::make_unique<CPageFileSession>(view->GetPageView());
-    m_recent = std::make_unique<CLocalRecentFileList>("Recent File List Local", "File%d", 4, 30);
-    m_recent->ReadList(AppProfileFile());
-    m_session->SetRecentList(m_recent.get());
+    GetAppEnvironment().InitEditorSession(AppProfileFile());
+    m_session->SetRecentList(GetAppEnvironment().GetLocalRecentList());
     CPageFileHooks& hooks = m_session->Hooks();
     hooks.status = [this](const CString& text) { SetStatus(text); };
     hooks.titleChanged = [this](const CString& title, const CString& path) {
@@ -339,6 +340,11 @@ bool CEditorFrame::Destroy()
         m_aui.UnInit();
     }
     if (g_activeEditor == this) g_activeEditor = nullptr;
+    CAppEnvironment& env = GetAppEnvironment();
+    if (env.m_activeEditorFrame == this) {
+        env.m_activeEditorFrame = nullptr;
+        env.EndEditorSession(AppProfileFile());
+    }
     return wxDocMDIChildFrame::Destroy();
 }
 

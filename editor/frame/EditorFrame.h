@@ -117,7 +117,6 @@ private:
     void OnCloseEditor(wxCommandEvent& event);
 
     std::unique_ptr<CPageFileSession> m_session;
-    std::unique_ptr<CLocalRecentFileList> m_recent;
     CPaneSwitch m_panes{*this};
     wxAuiManager m_aui;
     CFormsView* m_pFormsView = nullptr;

@@ -23,6 +23,7 @@
 #include "editor/frame/EditorPlacement.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/Profile.h"
+#include "platform/localserver/LocalRecentFileList.h"
 #include "platform/core/wx/WxText.h"
 #include "program/ProgramWiring.h"
 #include "site/SiteTreeCtrl.h"
@@ -228,6 +229,25 @@ TEST_F(EditorFrame, PlacementAndBarStateSurviveTwoRuns)
     ASSERT_EQ(again.size(), 4u);
     for (size_t i = 0; i < again.size(); ++i)
         EXPECT_EQ(again[i].visible, saved[i].visible) << again[i].barId;
+}
+
+TEST_F(EditorFrame, OpenedPagesAreRememberedAcrossSessions)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "about.html"));
+    ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "home.html"));
+    frame->CloseAllDocuments();
+    Flush();
+    EXPECT_EQ(GetPrivateProfileCString("Recent File List Local", "File1", "", AppProfileFile()), web.web + "home.html");
+    EXPECT_EQ(GetPrivateProfileCString("Recent File List Local", "File2", "", AppProfileFile()),
+              web.web + "about.html");
+    // The next session starts from that list.
+    ASSERT_TRUE(OpenEditor());
+    CLocalRecentFileList* recent = GetAppEnvironment().GetLocalRecentList();
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->GetCount(), 2);
+    EXPECT_EQ((*recent)[0], web.web + "home.html");
 }
 
 TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
