@@ -51,9 +51,9 @@ void CBrowserView::Navigate(const CString& url, BOOL refreshOnce)
     }
     if (m_notice) m_notice->Hide();
     m_browser->Show();
-    m_refreshOnce = refreshOnce;
-    m_navigated = ToWx(url);
-    m_browser->LoadURL(m_navigated);
+    const wxString address = ToWx(url);
+    m_refresh.Navigate(address, refreshOnce);
+    m_browser->LoadURL(address);
 }
 
 void CBrowserView::ShowNotice(const CString& text)
@@ -62,7 +62,7 @@ void CBrowserView::ShowNotice(const CString& text)
         m_browser->Stop();
         m_browser->Hide();
     }
-    m_refreshOnce = FALSE;
+    m_refresh.Cancel();
     if (!m_notice) {
         SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
         m_notice = new wxStaticText(this, wxID_ANY, wxString());
@@ -93,10 +93,7 @@ void CBrowserView::PlaceNotice()
 
 void CBrowserView::OnNavigationComplete()
 {
-    if (!m_refreshOnce) return;
-    m_refreshOnce = FALSE;
-    ++m_refreshCount;
-    if (m_browser) m_browser->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
+    if (m_refresh.TakeReload() && m_browser) m_browser->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
 }
 
 void CBrowserView::GiveFocusToList()
@@ -120,11 +117,7 @@ void CBrowserView::OnSize(wxSizeEvent& event)
 void CBrowserView::OnLoaded(wxWebViewEvent& event)
 {
     event.Skip();
-    // The blank page the control starts with may arrive after the first Navigate; its
-    // completion is not the one the refresh waits for.
-    if (m_navigated.empty() || (event.GetURL() == wxWebViewDefaultURLStr && m_navigated != wxWebViewDefaultURLStr))
-        return;
-    OnNavigationComplete();
+    if (m_refresh.IsAwaitedLoad(event.GetURL())) OnNavigationComplete();
 }
 
 void CBrowserView::OnMouse(wxMouseEvent& /*event*/)

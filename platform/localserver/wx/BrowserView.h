@@ -7,6 +7,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
+#include "platform/localserver/wx/RefreshOnce.h"
 
 class wxStaticText;
 class wxWebView;
@@ -48,9 +49,9 @@ public:
     void GiveFocusToList();
 
     wxWebView* GetBrowser() const { return m_browser; }
-    BOOL GetRefreshOnce() const { return m_refreshOnce; }
+    BOOL GetRefreshOnce() const { return m_refresh.IsPending(); }
     // The page reloads done for refresh-once (for the gallery's status and for tests).
-    int GetRefreshCount() const { return m_refreshCount; }
+    int GetRefreshCount() const { return m_refresh.GetCount(); }
 
 private:
     void OnSize(wxSizeEvent& event);
@@ -64,8 +65,6 @@ private:
     wxWebView* m_browser = nullptr;
     wxStaticText* m_notice = nullptr;
     wxString m_noticeText; // unwrapped
-    wxString m_navigated;
-    BOOL m_refreshOnce = FALSE;
-    int m_refreshCount = 0;
+    CRefreshOnce m_refresh;
     bool m_handingFocus = false;
 };

@@ -1,0 +1,251 @@
+// The Code pane on the virtual display: the page's text comes from the temporary page file with
+// HTML colouring, edits set the page-changed flag and go back into the file, and find, replace
+// and Go To Line act on the text.
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/stc/stc.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/panes/PaneIds.h"
+#include "editor/panes/RawEditView.h"
+#include "elements/Page.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const char kPage[] = "<html><head><title>Shop</title></head>\r\n"
+                     "<body bgcolor=\"#FFFFFF\">\r\n"
+                     "<!-- the greeting -->\r\n"
+                     "<h1>Welcome</h1>\r\n"
+                     "<p>Our <b>fresh</b> bread &amp; cake.</p>\r\n"
+                     "</body></html>\r\n";
+
+class EditorPanesRawView : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(WxStarted());
+        CUndoHistory::Get().Clear();
+        m_file = WriteTempFile("tradewyn-page.tmp", kPage);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Code", wxDefaultPosition, wxSize(720, 420));
+        m_view = new CRawEditView1(m_frame);
+        m_view->SetHost({.page = [this] { return &m_page; },
+                         .tempPageFile = [this] { return m_file; },
+                         .setStatusPane = [this](int pane, const CString& text) { m_panes[pane] = text; },
+                         .setStatusMessage = [this](const CString& text) { m_message = text; },
+                         .setToolbarMode = [this](int mode) { m_toolbarMode = mode; }});
+        m_frame->Show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (m_frame) m_frame->Destroy();
+        Pump();
+        CUndoHistory::Get().Clear();
+        TwTest::TearDown();
+    }
+    wxStyledTextCtrl& Text() { return *m_view->GetTextCtrl(); }
+    int StyleOf(const char* needle)
+    {
+        const int at = Text().GetText().Find(needle);
+        EXPECT_GE(at, 0) << needle;
+        return Text().GetStyleAt(at);
+    }
+
+    CString m_file;
+    CHTMLDoc m_page;
+    wxFrame* m_frame = nullptr;
+    CRawEditView1* m_view = nullptr;
+    CString m_panes[3];
+    CString m_message;
+    int m_toolbarMode = 0;
+};
+
+TEST_F(EditorPanesRawView, ActivationShowsThePageAsColouredHtml)
+{
+    m_view->OnActivateView(true);
+    EXPECT_EQ(FromCrLf(kPage), m_view->GetPageText());
+    EXPECT_TRUE(m_page.m_bLoaded);
+    EXPECT_EQ(0, CUndoHistory::Get().GetChangeCount()) << "loading is no edit";
+    EXPECT_FALSE(Text().CanUndo());
+    EXPECT_EQ(EditorPaneIds::kRawToolbarMode, m_toolbarMode);
+    EXPECT_EQ(CString("Mode:RawEdit"), m_panes[1]);
+    EXPECT_GT(Text().GetMarginWidth(0), 0) << "line numbers";
+
+    Text().Colourise(0, -1);
+    struct Expect
+    {
+        const char* needle;
+        int style;
+    };
+    const Expect styles[] = {{"h1>", wxSTC_H_TAG},
+                             {"bgcolor", wxSTC_H_ATTRIBUTE},
+                             {"\"#FFFFFF\"", wxSTC_H_DOUBLESTRING},
+                             {"the greeting", wxSTC_H_COMMENT},
+                             {"&amp;", wxSTC_H_ENTITY},
+                             {"Welcome", wxSTC_H_DEFAULT}};
+    for (const Expect& e : styles)
+        EXPECT_EQ(e.style, StyleOf(e.needle)) << e.needle;
+    EXPECT_NE(Text().StyleGetForeground(wxSTC_H_TAG), Text().StyleGetForeground(wxSTC_H_DEFAULT));
+    EXPECT_NE(Text().StyleGetForeground(wxSTC_H_COMMENT), Text().StyleGetForeground(wxSTC_H_DEFAULT));
+}
+
+TEST_F(EditorPanesRawView, EditsSetTheChangedFlagAndGoBackIntoTheFile)
+{
+    m_view->OnActivateView(true);
+    const int at = Text().GetText().Find("fresh");
+    ASSERT_GE(at, 0);
+    Text().SetSelection(at, at + 5);
+    Text().ReplaceSelection("warm");
+    EXPECT_EQ(1, CUndoHistory::Get().GetChangeCount());
+
+    m_page.m_bLoaded = false;
+    m_view->OnActivateView(false);
+    EXPECT_TRUE(m_page.m_bLoaded) << "the page view rebuilds the page from the file";
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(m_file, bytes));
+    std::string expected = kPage;
+    expected.replace(expected.find("fresh"), 5, "warm");
+    EXPECT_EQ(expected, bytes);
+
+    // The page built from the file has the edit.
+    CHTMLDoc again;
+    ASSERT_TRUE(again.LoadFile(m_file));
+    const CString out = TempDir() + "out.htm";
+    ASSERT_TRUE(again.SaveFile(out));
+    ASSERT_TRUE(ReadWholeFile(out, bytes));
+    EXPECT_NE(std::string::npos, bytes.find("<b>warm</b>"));
+}
+
+TEST_F(EditorPanesRawView, WithoutATemporaryFileTheTextIsEmptyAndThePageNotLoaded)
+{
+    RemoveFile(m_file);
+    m_page.m_bLoaded = true;
+    m_view->OnActivateView(true);
+    EXPECT_TRUE(m_view->GetPageText().empty());
+    EXPECT_FALSE(m_page.m_bLoaded);
+    EXPECT_TRUE(FileExists(m_file));
+    EXPECT_EQ(0, Text().GetCurrentPos());
+}
+
+TEST_F(EditorPanesRawView, GoToLineSelectsAWholeLineWithinTheText)
+{
+    m_view->OnActivateView(true);
+    const int lines = Text().GetLineCount();
+    struct Case
+    {
+        int n, line;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {4, 3}, {lines + 5, lines - 1}};
+    for (const Case& c : cases) {
+        m_view->GoToLine(c.n);
+        EXPECT_EQ(Text().PositionFromLine(c.line), Text().GetSelectionStart()) << "line " << c.n;
+        EXPECT_EQ(Text().GetLineEndPosition(c.line), Text().GetSelectionEnd()) << "line " << c.n;
+    }
+}
+
+TEST_F(EditorPanesRawView, FindWalksThroughTheMatchesThenSaysItIsFinished)
+{
+    m_view->OnActivateView(true);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    const std::string text = m_view->GetPageText();
+    const char* const matches[] = {"<html", "<head", "<h1"};
+    EXPECT_TRUE(m_view->Find("<H", false));
+    for (std::size_t i = 0; i < std::size(matches); ++i) {
+        if (i > 0) {
+            EXPECT_TRUE(m_view->FindAgain()) << matches[i];
+        }
+        EXPECT_EQ(static_cast<int>(text.find(matches[i])), Text().GetSelectionStart()) << matches[i];
+        EXPECT_EQ(2, Text().GetSelectionEnd() - Text().GetSelectionStart());
+    }
+    EXPECT_FALSE(m_view->FindAgain());
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(CString("Finished searching the document !"), boxes.Shown()[0].text);
+    EXPECT_EQ(CString("Find"), boxes.Shown()[0].caption);
+    // The search starts over at the top, and now asks for capitals.
+    EXPECT_FALSE(m_view->Find("<H", true));
+    EXPECT_EQ(2u, boxes.Shown().size());
+    EXPECT_TRUE(m_view->Find("<h", true));
+    EXPECT_EQ(static_cast<int>(text.find("<html")), Text().GetSelectionStart());
+}
+
+TEST_F(EditorPanesRawView, ReplaceAllIsOneUndoableStepAndReportsTheCount)
+{
+    m_view->OnActivateView(true);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    const std::string before = m_view->GetPageText();
+    EXPECT_EQ(2, m_view->ReplaceAll("H1", "h1h1", false)) << "the replacement is not searched again";
+    EXPECT_EQ(CString("Changed 2 occurences"), m_message);
+    EXPECT_NE(std::string::npos, m_view->GetPageText().find("<h1h1>Welcome</h1h1>"));
+    EXPECT_EQ(1, CUndoHistory::Get().GetChangeCount());
+    Text().Undo();
+    EXPECT_EQ(before, m_view->GetPageText());
+
+    CUndoHistory::Get().SetChangeCount(false);
+    EXPECT_EQ(0, m_view->ReplaceAll("nowhere", "x", true));
+    EXPECT_EQ(CString("Changed 0 occurences"), m_message);
+    EXPECT_EQ(0, CUndoHistory::Get().GetChangeCount()) << "nothing changed";
+    EXPECT_EQ(2u, boxes.Shown().size());
+}
+
+TEST_F(EditorPanesRawView, ReplaceReplacesTheMatchAndFindsTheNext)
+{
+    m_view->OnActivateView(true);
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(m_view->Find("h1", true));
+    EXPECT_TRUE(m_view->Replace("h1", "h2", true)) << "the closing tag is next";
+    EXPECT_EQ(CString("h1"), FromWx(Text().GetSelectedText()));
+    EXPECT_NE(std::string::npos, m_view->GetPageText().find("<h2>Welcome</h1>"));
+}
+
+TEST_F(EditorPanesRawView, EditCommandsFollowTheSelection)
+{
+    m_view->OnActivateView(true);
+    auto enabled = [this](int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(m_view);
+        m_view->GetEventHandler()->ProcessEvent(event);
+        return event.GetEnabled();
+    };
+    Text().SetEmptySelection(0);
+    EXPECT_FALSE(enabled(EditorPaneIds::ID_EDIT_COPY));
+    EXPECT_FALSE(enabled(EditorPaneIds::ID_EDIT_UNDO));
+    EXPECT_TRUE(enabled(EditorPaneIds::ID_EDIT_SELECT_ALL));
+    wxCommandEvent selectAll(wxEVT_MENU, EditorPaneIds::ID_EDIT_SELECT_ALL);
+    m_view->GetEventHandler()->ProcessEvent(selectAll);
+    EXPECT_EQ(Text().GetLength(), Text().GetSelectionEnd() - Text().GetSelectionStart());
+    EXPECT_TRUE(enabled(EditorPaneIds::ID_EDIT_CUT));
+    wxCommandEvent clear(wxEVT_MENU, EditorPaneIds::ID_EDIT_CLEAR);
+    m_view->GetEventHandler()->ProcessEvent(clear);
+    EXPECT_EQ(0, Text().GetLength());
+    EXPECT_TRUE(enabled(EditorPaneIds::ID_EDIT_UNDO));
+    EXPECT_TRUE(m_view->HandlesCommand(EditorPaneIds::ID_RAW_FIND));
+    EXPECT_FALSE(m_view->HandlesCommand(EditorPaneIds::ID_VIEW_WYSIWYG));
+}
+
+class EditorPanesRawViewScreen : public EditorPanesRawView
+{
+};
+
+TEST_F(EditorPanesRawViewScreen, CodePaneLooksLikeASourceEditor)
+{
+    m_view->OnActivateView(true);
+    m_view->GoToLine(4);
+    SaveScreenshot(m_frame, "editorpanes-code.png");
+    EXPECT_TRUE(m_view->IsShownOnScreen());
+}
+
+} // namespace
