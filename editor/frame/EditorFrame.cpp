@@ -1,14 +1,11 @@
 #include "editor/frame/EditorFrame.h"
 
-#include <map>
-
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/stattext.h>
 
 #include "app/AppEnvironment.h"
 #include "editor/frame/EditorIds.h"
@@ -16,6 +13,8 @@
 #include "editor/frame/EditorPlacement.h"
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame/FormatBar.h"
+#include "editor/panes/BrowserFView.h"
+#include "editor/panes/RawEditView.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -30,12 +29,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CEditorFrame, wxDocMDIChildFrame);
 namespace {
 
 CEditorFrame* g_activeEditor = nullptr;
-
-std::map<int, CEditorPaneFactory>& paneFactories()
-{
-    static std::map<int, CEditorPaneFactory> factories;
-    return factories;
-}
 
 constexpr int kBarIds[4] = {ID_EDITOR_STANDARD_BAR, ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR};
 
@@ -91,11 +84,6 @@ int DirectionOf(int side)
 }
 
 } // namespace
-
-void SetEditorPaneFactory(int pane, CEditorPaneFactory factory)
-{
-    paneFactories()[pane] = std::move(factory);
-}
 
 CEditorFrame* CEditorFrame::GetActive()
 {
@@ -162,6 +150,14 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
         }
     };
     hooks.pageLoaded = [this] { SyncPage(); };
+    hooks.rawLoad = [this](const CString& tempFile) {
+        if (m_pRaw) m_pRaw->LoadText(tempFile);
+    };
+    hooks.rawSave = [this] {
+        if (!m_pRaw) return false;
+        m_pRaw->SaveText();
+        return true;
+    };
     hooks.pageClosed = [this] {
         if (m_pFormatBar) m_pFormatBar->Reset();
     };
@@ -210,6 +206,8 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
         Bind(wxEVT_MENU, &CEditorFrame::OnFormatCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateFormatCommand, this, id);
     }
+    Bind(wxEVT_MENU, &CEditorFrame::OnViewHtml, this, ID_EDITOR_VIEW_HTML);
+    Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateViewHtml, this, ID_EDITOR_VIEW_HTML);
     Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_STYLE_COMBO);
     Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_FONT_COMBO);
     // Not in this editor yet: find, replace, spelling, saving to the site, HTML view and
@@ -239,7 +237,8 @@ wxAuiToolBar* CEditorFrame::MakeToolBar(int id, const char* title, const std::ve
 
 void CEditorFrame::CreateBars()
 {
-    m_pStandardBar = MakeToolBar(ID_EDITOR_STANDARD_BAR, "Standard", StandardBarButtons(false));
+    m_pStandardBar = MakeToolBar(ID_EDITOR_STANDARD_BAR, "Standard", {});
+    FillStandardBar(false);
     m_pInsertBar = MakeToolBar(ID_EDITOR_INSERT_BAR, "Insert", InsertBarButtons());
     m_pFormatBar = new CFormatBar(this);
     m_pFormsBar = MakeToolBar(ID_EDITOR_FORMS_BAR, "Forms", FormsBarButtons());
@@ -250,6 +249,27 @@ void CEditorFrame::CreateBars()
     m_aui.AddPane(m_pFormatBar, bar("Format", "Format").Top().Row(0).Position(1));
     m_aui.AddPane(m_pInsertBar, bar("Insert", "Insert").Top().Row(1).Position(0));
     m_aui.AddPane(m_pFormsBar, bar("Forms", "Forms").Top().Row(1).Position(1));
+}
+
+void CEditorFrame::FillStandardBar(bool rawMode)
+{
+    m_pStandardBar->Clear();
+    for (const CToolSpec& tool : StandardBarButtons(rawMode)) {
+        if (!tool.id)
+            m_pStandardBar->AddSeparator();
+        else
+            m_pStandardBar->AddTool(tool.id, tool.label, EditorToolBitmap(tool.bitmap), tool.tip);
+    }
+    m_pStandardBar->Realize();
+}
+
+void CEditorFrame::SetToolbarMode(int mode)
+{
+    FillStandardBar(mode == kRawMode);
+    m_aui.GetPane(m_pStandardBar).BestSize(m_pStandardBar->GetBestSize());
+    for (int id : {ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR})
+        ShowBar(id, mode == kWysiwygMode && IsBarWanted(id));
+    RecalcLayout();
 }
 
 wxAuiToolBar* CEditorFrame::GetBar(int id) const
@@ -371,11 +391,7 @@ bool CEditorFrame::TryAfter(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
     if (!m_bForwarding && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI || type == wxEVT_COMBOBOX)) {
-        wxWindow* target = nullptr;
-        if (m_panes.GetCurrentPane() == kPaneLayout || m_panes.GetCurrentPane() == kPaneCode)
-            target = GetPageWindow();
-        else
-            target = m_pPanes[0];
+        wxWindow* target = ActivePaneWindow();
         if (target && event.GetEventObject() != target) {
             m_bForwarding = true;
             const bool handled = target->GetEventHandler()->ProcessEventLocally(event);
@@ -384,6 +400,83 @@ bool CEditorFrame::TryAfter(wxEvent& event)
         }
     }
     return wxDocMDIChildFrame::TryAfter(event);
+}
+
+wxWindow* CEditorFrame::ActivePaneWindow() const
+{
+    if (m_panes.GetCurrentPane() == kPanePreview) return m_pBrowser;
+    if (m_nViewMode == kRawMode) return m_pRaw;
+    return GetPageWindow();
+}
+
+void CEditorFrame::OnViewHtml(wxCommandEvent&)
+{
+    if (m_panes.GetCurrentPane() == kPanePreview) return;
+    SwitchViewMode(m_nViewMode == kRawMode ? kWysiwygMode : kRawMode);
+}
+
+void CEditorFrame::OnUpdateViewHtml(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_bCodeFileMode && m_panes.GetCurrentPane() != kPanePreview);
+}
+
+bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
+{
+    if (!m_session) return false;
+    if (mode == m_nViewMode) {
+        if (codeFile) m_bCodeFileMode = true;
+        m_session->SetCodeFileMode(m_bCodeFileMode);
+        return true;
+    }
+    wxBusyCursor busy;
+    CUndoHistory& history = CUndoHistory::Get();
+    if (mode == kRawMode) {
+        const bool changed = history.GetChangeCount() != 0;
+        // A page that cannot be written stays in the page view.
+        if (!m_session->WriteTempPageFile()) return false;
+        history.SetChangeCount(changed);
+        if (CPageWindow* window = GetPageWindow()) window->GetView().ClearSelection();
+        SaveBars();
+        if (!m_pRaw) {
+            m_pRaw = new CRawEditView1(m_pContent);
+            CRawEditView1::Host host;
+            host.page = [this]() -> CHTMLDoc* {
+                CPageWindow* window = GetPageWindow();
+                return window ? &window->GetView().GetPage() : nullptr;
+            };
+            host.tempPageFile = [] { return GetAppEnvironment().GetTempFileName(); };
+            host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
+            host.setToolbarMode = [this](int toolbarMode) { SetToolbarMode(toolbarMode); };
+            m_pRaw->SetHost(std::move(host));
+            m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
+        }
+        m_bCodeFileMode = codeFile;
+        m_nViewMode = kRawMode;
+        m_session->SetViewMode(CPageFileSession::RawMode);
+        m_session->SetCodeFileMode(codeFile);
+        if (CPageWindow* window = GetPageWindow()) window->Hide();
+        m_pRaw->Show();
+        m_pContent->Layout();
+        m_pRaw->OnActivateView(true);
+        SetToolbarMode(kRawMode);
+    } else {
+        // The raw text goes back through the temporary page file and the page is built again
+        // from it, keeping its name, kind and changed state.
+        const bool changed = history.GetChangeCount() != 0;
+        if (m_pRaw) m_pRaw->OnActivateView(false);
+        m_nViewMode = kWysiwygMode;
+        m_bCodeFileMode = false;
+        m_session->SetViewMode(CPageFileSession::WysiwygMode);
+        m_session->SetCodeFileMode(false);
+        if (m_pRaw) m_pRaw->Hide();
+        if (CPageWindow* window = GetPageWindow()) window->Show();
+        m_pContent->Layout();
+        if (m_session->IsLoaded()) m_session->RebuildFromTempPageFile();
+        history.SetChangeCount(changed || history.GetChangeCount() != 0);
+        SetToolbarMode(kWysiwygMode);
+        if (CPageWindow* window = GetPageWindow()) window->SetFocus();
+    }
+    return true;
 }
 
 void CEditorFrame::OnFileCommand(wxCommandEvent& event)
@@ -413,6 +506,10 @@ void CEditorFrame::OnDisabled(wxUpdateUIEvent& event)
 
 void CEditorFrame::OnUndoRedo(wxCommandEvent& event)
 {
+    if (m_nViewMode == kRawMode) {
+        event.Skip();
+        return;
+    }
     CPageWindow* window = GetPageWindow();
     if (!window) return;
     window->SetFocus();
@@ -425,6 +522,10 @@ void CEditorFrame::OnUndoRedo(wxCommandEvent& event)
 
 void CEditorFrame::OnUpdateUndoRedo(wxUpdateUIEvent& event)
 {
+    if (m_nViewMode == kRawMode) {
+        event.Skip();
+        return;
+    }
     CPageWindow* window = GetPageWindow();
     const bool layout = m_panes.GetCurrentPane() != kPanePreview;
     event.Enable(window && layout &&
@@ -595,8 +696,7 @@ void CEditorFrame::SetViewMode(int mode)
 
 void CEditorFrame::Navigate(const CString& address)
 {
-    const auto it = paneFactories().find(kPanePreview);
-    if (it != paneFactories().end() && it->second.navigate && m_pPanes[0]) it->second.navigate(m_pPanes[0], address);
+    if (m_pBrowser) m_pBrowser->Navigate(address, TRUE);
 }
 
 void CEditorFrame::ActivatePreview()
@@ -624,34 +724,58 @@ void CEditorFrame::RestoreEditBars()
 
 void CEditorFrame::ShowPane(int pane)
 {
-    wxSizer* sizer = m_pContent->GetSizer();
-    const int slot = pane == kPanePreview ? 0 : pane == kPaneCode ? 1 : -1;
-    if (slot >= 0 && !m_pPanes[slot]) {
-        const auto it = paneFactories().find(pane);
-        if (it != paneFactories().end() && it->second.make)
-            m_pPanes[slot] = it->second.make(m_pContent);
-        else
-            m_pPanes[slot] =
-                new wxStaticText(m_pContent, wxID_ANY,
-                                 pane == kPanePreview ? "The preview is not available in this build."
-                                                      : "The HTML text view is not available in this build.",
-                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-        sizer->Add(m_pPanes[slot], 1, wxEXPAND);
+    const bool preview = pane == kPanePreview;
+    if (preview && !m_pBrowser) {
+        m_pBrowser = new CBrowserFView(m_pContent);
+        CBrowserFView::Host host;
+        host.portSuffix = [] {
+            IAppShell* shell = GetAppShell();
+            return shell ? shell->GetOpenWeb().portSuffix : CString();
+        };
+        m_pBrowser->SetHost(std::move(host));
+        m_pContent->GetSizer()->Add(m_pBrowser, 1, wxEXPAND);
+        m_pBrowser->OnInitialUpdate();
     }
-    CPageWindow* page = GetPageWindow();
-    if (page) page->Show(slot < 0);
-    for (int i = 0; i < 2; ++i)
-        if (m_pPanes[i]) m_pPanes[i]->Show(i == slot);
+    if (m_pBrowser) m_pBrowser->Show(preview);
+    if (CPageWindow* page = GetPageWindow()) page->Show(!preview && m_nViewMode == kWysiwygMode);
+    if (m_pRaw) m_pRaw->Show(!preview && m_nViewMode == kRawMode);
     m_pContent->Layout();
 }
 
-void CEditorFrame::ReopenSelectedPage(bool)
+void CEditorFrame::ReopenSelectedPage(bool code)
 {
+    // The Code tab shows the page's script file as text; Layout shows the page.
+    if (code) {
+        m_nViewMode = kRawMode;
+        m_bCodeFileMode = true;
+        if (m_session) {
+            m_session->SetViewMode(CPageFileSession::RawMode);
+            m_session->SetCodeFileMode(true);
+        }
+        if (!m_pRaw) {
+            // Made by the switch; the page written there first is replaced by the script file.
+            m_nViewMode = kWysiwygMode;
+            SwitchViewMode(kRawMode, true);
+        }
+        ShowPane(kPaneCode);
+        SetToolbarMode(kRawMode);
+    } else if (m_nViewMode == kRawMode) {
+        m_nViewMode = kWysiwygMode;
+        m_bCodeFileMode = false;
+        if (m_session) {
+            m_session->SetViewMode(CPageFileSession::WysiwygMode);
+            m_session->SetCodeFileMode(false);
+        }
+        ShowPane(kPaneLayout);
+        SetToolbarMode(kWysiwygMode);
+    }
     if (m_pTree) m_pTree->OnSelChangedTree(false);
 }
 
 BOOL CEditorFrame::SaveModified()
 {
+    // The raw view's edits go back into the page before the question.
+    if (m_nViewMode == kRawMode && !m_bCodeFileMode) SwitchViewMode(kWysiwygMode);
     return m_session ? m_session->SaveModified(FALSE) : TRUE;
 }
 

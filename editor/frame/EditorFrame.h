@@ -14,7 +14,9 @@
 #include "editor/frame/PaneSwitch.h"
 #include "site/tree_ui/WebTreeView.h"
 
+class CBrowserFView;
 class CFormatBar;
+class CRawEditView1;
 class CFormsView;
 class CPageWindow;
 class CLocalRecentFileList;
@@ -23,16 +25,6 @@ class wxNotebook;
 class wxNotebookEvent;
 class wxPanel;
 class wxSplitterWindow;
-
-// What the frame shows in the content pane for Preview and Code. The panes come from their own
-// library; the program installs them. Without one, the tab shows that the pane is missing.
-struct CEditorPaneFactory
-{
-    std::function<wxWindow*(wxWindow* parent)> make;
-    // Shows an address (Preview).
-    std::function<void(wxWindow* pane, const CString& address)> navigate;
-};
-void SetEditorPaneFactory(int pane, CEditorPaneFactory factory);
 
 class CEditorFrame : public wxDocMDIChildFrame, public IPageTreeFrame, public IPaneHost
 {
@@ -88,6 +80,14 @@ public:
 
     // Chooses a tab as the user would (the pane switches).
     void SelectTab(int pane);
+    // View > HTML and back: the page view (3) or the raw HTML view (1) in the content pane; the
+    // page travels through the temporary page file and keeps its changes and changed state.
+    // False when the switch could not be made (the page could not be written).
+    bool SwitchViewMode(int mode, bool codeFile = false);
+    // The Standard bar's buttons and the other bars follow the view mode.
+    void SetToolbarMode(int mode);
+    CRawEditView1* GetRawView() const { return m_pRaw; }
+    CBrowserFView* GetBrowser() const { return m_pBrowser; }
 
 protected:
     // Menu and update events the frame leaves alone go to the active pane's window.
@@ -115,6 +115,11 @@ private:
     void OnDisabled(wxUpdateUIEvent& event);
     void OnTabChanged(wxNotebookEvent& event);
     void OnCloseEditor(wxCommandEvent& event);
+    void OnViewHtml(wxCommandEvent& event);
+    void OnUpdateViewHtml(wxUpdateUIEvent& event);
+    void FillStandardBar(bool rawMode);
+    // The window of the pane the content area shows.
+    wxWindow* ActivePaneWindow() const;
 
     std::unique_ptr<CPageFileSession> m_session;
     CPaneSwitch m_panes{*this};
@@ -124,7 +129,9 @@ private:
     CWebTreeView* m_pTree = nullptr;
     wxNotebook* m_pTabs = nullptr;
     wxPanel* m_pContent = nullptr;
-    wxWindow* m_pPanes[2] = {nullptr, nullptr}; // Preview, Code
+    CRawEditView1* m_pRaw = nullptr;
+    CBrowserFView* m_pBrowser = nullptr;
+    bool m_bCodeFileMode = false;
     wxAuiToolBar* m_pStandardBar = nullptr;
     wxAuiToolBar* m_pInsertBar = nullptr;
     CFormatBar* m_pFormatBar = nullptr;

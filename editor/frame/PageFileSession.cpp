@@ -4,6 +4,7 @@
 #include "editor/frame/EditorStrings.h"
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
@@ -102,6 +103,34 @@ BOOL CPageFileSession::LoadPageIntoView(const CString& file)
         }
     }
     m_view.SetPage(std::move(page));
+    m_bLoaded = true;
+    if (m_hooks.pageLoaded) m_hooks.pageLoaded();
+    if (m_nViewMode == RawMode && m_hooks.rawLoad) m_hooks.rawLoad(GetAppEnvironment().GetTempFileName());
+    return TRUE;
+}
+
+BOOL CPageFileSession::WriteTempPageFile()
+{
+    if (!m_bLoaded) return FALSE;
+    return WritePageFile(GetAppEnvironment().GetTempFileName());
+}
+
+BOOL CPageFileSession::RebuildFromTempPageFile()
+{
+    const CString temp = GetAppEnvironment().GetTempFileName();
+    auto page = std::make_unique<CHTMLDoc>();
+    page->m_pFactory = &m_frames;
+    CString error;
+    if (!page->LoadFile(temp, &error)) {
+        CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
+        if (!error.IsEmpty()) text += "\n" + error;
+        ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
+        return FALSE;
+    }
+    // Showing the new page drops the steps of the old one: the changed state is carried over.
+    const bool changed = CUndoHistory::Get().GetChangeCount() != 0;
+    m_view.SetPage(std::move(page));
+    CUndoHistory::Get().SetChangeCount(changed);
     m_bLoaded = true;
     if (m_hooks.pageLoaded) m_hooks.pageLoaded();
     return TRUE;
@@ -248,7 +277,20 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
 {
     const CString target = saveAs ? GetAppEnvironment().GetTempFolder() + "~qplorn1.htm" : path;
     Status(LoadResString(IDS_EDITOR_SAVING));
-    BOOL ok = WritePageFile(target);
+    BOOL ok = FALSE;
+    if (m_nViewMode == RawMode) {
+        // The raw view's text is what is saved, through the temporary page file.
+        std::string bytes;
+        ok = (!m_hooks.rawSave || m_hooks.rawSave()) && ReadWholeFile(GetAppEnvironment().GetTempFileName(), bytes);
+        CString error;
+        if (ok) ok = WriteWholeFile(target, bytes, &error);
+        if (!ok) {
+            CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
+            if (!error.IsEmpty()) text += "\n" + error;
+            ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
+        }
+    } else
+        ok = WritePageFile(target);
     if (ok && saveAs) {
         ok = CopyWithSaveOptions(target, path);
         if (!ok) {

@@ -31,6 +31,10 @@ struct CPageFileHooks
     std::function<void()> pageLoaded;
     // The page closed: the Format bar forgets its format.
     std::function<void()> pageClosed;
+    // The raw HTML view (view mode 1): loads its text from the temporary page file, and writes
+    // it back there (false when it could not).
+    std::function<void(const CString& tempPageFile)> rawLoad;
+    std::function<bool()> rawSave;
 };
 
 class CPageFileSession
@@ -48,6 +52,16 @@ public:
     // Code-file mode: the Open command offers script and settings files instead of pages.
     void SetCodeFileMode(bool on) { m_bCodeFileMode = on; }
     bool IsCodeFileMode() const { return m_bCodeFileMode; }
+
+    // 3: the page view shows the page; 1: the raw HTML view shows its text.
+    static constexpr int WysiwygMode = 3, RawMode = 1;
+    void SetViewMode(int mode) { m_nViewMode = mode; }
+    int GetViewMode() const { return m_nViewMode; }
+    // The page's HTML into the temporary page file, for the raw view to show (FALSE: not written).
+    BOOL WriteTempPageFile();
+    // The page again from the temporary page file after raw editing; its path, kind and changed
+    // state stay. FALSE (and the page as it was) when the text cannot be read.
+    BOOL RebuildFromTempPageFile();
 
     int GetPageKind() const { return m_nPageKind; }
     // The page's full path, or "Untitled".
@@ -104,4 +118,5 @@ private:
     CString m_pageFolder;
     bool m_bLoaded = false;
     bool m_bCodeFileMode = false;
+    int m_nViewMode = WysiwygMode;
 };

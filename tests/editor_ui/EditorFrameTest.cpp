@@ -10,6 +10,7 @@
 #include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
+#include <wx/stc/stc.h>
 #include <wx/utils.h>
 
 #include "app/AppEnvironment.h"
@@ -21,6 +22,8 @@
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorPlacement.h"
+#include "editor/panes/BrowserFView.h"
+#include "editor/panes/RawEditView.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/Profile.h"
 #include "platform/localserver/LocalRecentFileList.h"
@@ -248,6 +251,91 @@ TEST_F(EditorFrame, OpenedPagesAreRememberedAcrossSessions)
     ASSERT_TRUE(recent);
     ASSERT_EQ(recent->GetCount(), 2);
     EXPECT_EQ((*recent)[0], web.web + "home.html");
+}
+
+TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    const std::string before = FileBytes(page);
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    CPageWindow* window = editor->GetPageWindow();
+    for (char c : std::string("Typed first. "))
+        window->GetView().OnChar(static_cast<unsigned char>(c));
+    ASSERT_TRUE(editor->Session().IsChanged());
+
+    // View > HTML: the raw view shows the page's text with the typing; only the Standard bar.
+    wxCommandEvent html(wxEVT_MENU, ID_EDITOR_VIEW_HTML);
+    editor->ProcessWindowEvent(html);
+    Flush();
+    EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kRawMode);
+    CRawEditView1* raw = editor->GetRawView();
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(raw->IsShown());
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_NE(raw->GetPageText().find("Typed first. "), std::string::npos);
+    EXPECT_TRUE(editor->Session().IsChanged());
+    EXPECT_TRUE(editor->GetBar(ID_EDITOR_STANDARD_BAR)->IsShown());
+    EXPECT_FALSE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
+    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 9u);
+
+    // An edit of the text, then back to the page view: both edits are on the page, still changed.
+    wxStyledTextCtrl* text = raw->GetTextCtrl();
+    const int at = text->FindText(0, text->GetLength(), "Typed first.");
+    ASSERT_GE(at, 0);
+    text->InsertText(at, "Raw edit. ");
+    editor->ProcessWindowEvent(html);
+    Flush();
+    EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kWysiwygMode);
+    EXPECT_TRUE(editor->GetPageWindow()->IsShown());
+    EXPECT_TRUE(editor->Session().IsChanged());
+    EXPECT_EQ(editor->Session().GetPathName(), page);
+    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 12u);
+    EXPECT_TRUE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
+    EXPECT_EQ(FileBytes(page), before); // nothing saved yet
+    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_SAVE_PAGE);
+    editor->ProcessWindowEvent(save);
+    const std::string saved = FileBytes(page);
+    EXPECT_NE(saved.find("Raw edit. Typed first. "), std::string::npos) << saved;
+}
+
+TEST_F(EditorFrame, SavingInTheHtmlViewWritesItsText)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "about.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    wxStyledTextCtrl* text = editor->GetRawView()->GetTextCtrl();
+    text->AppendText("<!-- kept -->");
+    EXPECT_TRUE(editor->Session().IsChanged());
+    ASSERT_TRUE(editor->Session().Save());
+    EXPECT_NE(FileBytes(page).find("<!-- kept -->"), std::string::npos);
+    EXPECT_FALSE(editor->Session().IsChanged());
+}
+
+TEST_F(EditorFrame, PreviewAsksToSaveAndShowsTheSavedPage)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    editor->GetPageWindow()->GetView().OnChar('W');
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        editor->SelectTab(kPanePreview);
+        Flush();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+    }
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    EXPECT_NE(FileBytes(page).find("W"), std::string::npos);
+    ASSERT_TRUE(editor->GetBrowser());
+    EXPECT_TRUE(editor->GetBrowser()->IsShown());
+    EXPECT_FALSE(editor->GetPageWindow()->IsShown());
+    Shot("TW_EDITOR_PREVIEW_SCREENSHOT");
 }
 
 TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
