@@ -297,6 +297,7 @@ void CEditorFrame::ShowBar(int id, bool show)
 void CEditorFrame::RecalcLayout()
 {
     m_aui.Update();
+    Refresh();
 }
 
 void CEditorFrame::RestorePlacement()
@@ -653,12 +654,21 @@ void CEditorFrame::DeleteTab(int position)
     m_bSettingTab = false;
 }
 
+bool CEditorFrame::RunSwitch(int pane)
+{
+    if (m_bSwitching) return false;
+    m_bSwitching = true;
+    const bool switched = m_panes.Select(pane);
+    m_bSwitching = false;
+    return switched;
+}
+
 void CEditorFrame::SelectTab(int pane)
 {
     const int tab = pane == kPanePreview ? 0 : pane == kPaneLayout ? 1 : 2;
     if (tab >= GetTabCount()) return;
     if (m_pTabs->GetSelection() != tab) m_pTabs->ChangeSelection(static_cast<size_t>(tab));
-    if (!m_panes.Select(pane)) SetCurrentTab(m_panes.GetCurrentPane() == kPanePreview ? 0 : 1);
+    if (!RunSwitch(pane)) SetCurrentTab(m_panes.GetCurrentPane() == kPanePreview ? 0 : 1);
 }
 
 void CEditorFrame::OnTabChanged(wxNotebookEvent& event)
@@ -666,7 +676,7 @@ void CEditorFrame::OnTabChanged(wxNotebookEvent& event)
     if (m_bSettingTab) return;
     const int tab = event.GetSelection();
     const int pane = tab == 0 ? kPanePreview : tab == 1 ? kPaneLayout : kPaneCode;
-    if (!m_panes.Select(pane)) {
+    if (!RunSwitch(pane)) {
         const int current = m_panes.GetCurrentPane();
         SetCurrentTab(current == kPanePreview ? 0 : current == kPaneLayout ? 1 : 2);
     }
@@ -701,7 +711,12 @@ void CEditorFrame::Navigate(const CString& address)
 
 void CEditorFrame::ActivatePreview()
 {
-    if (m_panes.GetCurrentPane() != kPanePreview) SelectTab(kPanePreview);
+    // The page tree asks for the Preview pane also while the switch to it is showing the page:
+    // then only the tab is brought forward.
+    if (m_bSwitching || m_panes.GetCurrentPane() == kPanePreview)
+        SetCurrentTab(0);
+    else
+        SelectTab(kPanePreview);
 }
 
 void CEditorFrame::UpdateTitle(const CString&) {}

@@ -118,6 +118,8 @@ private:
     void OnViewHtml(wxCommandEvent& event);
     void OnUpdateViewHtml(wxUpdateUIEvent& event);
     void FillStandardBar(bool rawMode);
+    // One pane switch at a time (the page tree's preview asks back for the Preview tab).
+    bool RunSwitch(int pane);
     // The window of the pane the content area shows.
     wxWindow* ActivePaneWindow() const;
 
@@ -140,6 +142,7 @@ private:
     int m_nViewMode = kWysiwygMode;
     bool m_bForwarding = false;
     bool m_bSettingTab = false;
+    bool m_bSwitching = false;
     bool m_bSaved = false;
 
     wxDECLARE_DYNAMIC_CLASS(CEditorFrame);

@@ -320,7 +320,11 @@ TEST_F(EditorFrame, PreviewAsksToSaveAndShowsTheSavedPage)
     CEditorFrame* editor = OpenEditor();
     ASSERT_TRUE(editor);
     const CString page = web.web + "home.html";
-    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    // The page is chosen in the tree, as the user does; the preview then shows it.
+    CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
+    tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+    Flush();
+    ASSERT_EQ(editor->Session().GetPathName(), page);
     editor->GetPageWindow()->GetView().OnChar('W');
     {
         ScriptedMessageBoxes boxes;
@@ -331,6 +335,7 @@ TEST_F(EditorFrame, PreviewAsksToSaveAndShowsTheSavedPage)
         EXPECT_EQ(boxes.Shown()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
     }
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    EXPECT_EQ(editor->GetCurrentTab(), 0);
     EXPECT_NE(FileBytes(page).find("W"), std::string::npos);
     ASSERT_TRUE(editor->GetBrowser());
     EXPECT_TRUE(editor->GetBrowser()->IsShown());
