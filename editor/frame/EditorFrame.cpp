@@ -658,6 +658,7 @@ bool CEditorFrame::RunSwitch(int pane)
 {
     if (m_bSwitching) return false;
     m_bSwitching = true;
+    m_nSwitchTarget = pane;
     const bool switched = m_panes.Select(pane);
     m_bSwitching = false;
     return switched;
@@ -684,7 +685,8 @@ void CEditorFrame::OnTabChanged(wxNotebookEvent& event)
 
 IPageTreeFrame::RightPane CEditorFrame::GetRightPane() const
 {
-    switch (m_panes.GetCurrentPane()) {
+    // While a switch runs, the page tree works for the pane being switched to.
+    switch (m_bSwitching ? m_nSwitchTarget : m_panes.GetCurrentPane()) {
     case kPanePreview: return RightPane::Preview;
     case kPaneCode: return RightPane::RawHtml;
     default: return RightPane::Wysiwyg;

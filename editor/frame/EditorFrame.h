@@ -143,6 +143,7 @@ private:
     bool m_bForwarding = false;
     bool m_bSettingTab = false;
     bool m_bSwitching = false;
+    int m_nSwitchTarget = 0;
     bool m_bSaved = false;
 
     wxDECLARE_DYNAMIC_CLASS(CEditorFrame);

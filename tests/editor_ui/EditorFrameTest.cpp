@@ -347,18 +347,31 @@ TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
 {
     CEditorFrame* editor = OpenEditor();
     ASSERT_TRUE(editor);
+    CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
+    tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+    Flush();
+    const CString page = web.web + "home.html";
+    ASSERT_EQ(editor->Session().GetPathName(), page);
+
     editor->SelectTab(kPanePreview);
     Flush();
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    EXPECT_EQ(editor->GetCurrentTab(), 0);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
         EXPECT_FALSE(editor->GetBar(id)->IsShown()) << id;
     EXPECT_FALSE(editor->GetPageWindow()->IsShown());
+    EXPECT_FALSE(editor->Session().IsLoaded()); // the page was closed for the preview
+
+    // Back on Layout the page tree's page is open again.
     editor->SelectTab(kPaneLayout);
     Flush();
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPaneLayout);
+    EXPECT_EQ(editor->GetCurrentTab(), 1);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
         EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
     EXPECT_TRUE(editor->GetPageWindow()->IsShown());
+    EXPECT_TRUE(editor->Session().IsLoaded());
+    EXPECT_EQ(editor->Session().GetPathName(), page);
 }
 
 } // namespace
