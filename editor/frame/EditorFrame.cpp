@@ -16,12 +16,15 @@
 #include "editor/panes/BrowserFView.h"
 #include "editor/panes/RawEditView.h"
 #include "elements/UndoHistory.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/AppShell.h"
+#include "ui/base/PreferenceSht.h"
+#include "ui/base/SavePrefPg.h"
 #include "view/ui/FormsView.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CEditorFrame, wxDocMDIChildFrame);
@@ -206,6 +209,19 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
         Bind(wxEVT_MENU, &CEditorFrame::OnFormatCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateFormatCommand, this, id);
     }
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            // The save options a Save Page As copies with.
+            CSavePrefPg page;
+            CPreferenceSht sheet("Preferences", this);
+            sheet.AddPage(&page);
+            sheet.DoModal();
+        },
+        ID_EDITOR_PREFERENCES);
+    for (int id : {ID_EDITOR_HELP_TOPICS, ID_EDITOR_CONTEXT_HELP, ID_EDITOR_DEFAULT_HELP})
+        Bind(
+            wxEVT_MENU, [](wxCommandEvent&) { AppWinHelp(0, HELP_FINDER); }, id);
     Bind(wxEVT_MENU, &CEditorFrame::OnViewHtml, this, ID_EDITOR_VIEW_HTML);
     Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateViewHtml, this, ID_EDITOR_VIEW_HTML);
     Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_STYLE_COMBO);
@@ -292,6 +308,35 @@ bool CEditorFrame::IsBarWanted(int id) const
 void CEditorFrame::ShowBar(int id, bool show)
 {
     if (wxAuiToolBar* bar = GetBar(id)) m_aui.GetPane(bar).Show(show);
+}
+
+void CEditorFrame::ShowAllBars()
+{
+    for (int i = 0; i < 4; ++i)
+        m_bWanted[i] = true;
+    m_aui.GetPane(m_pStandardBar).Show().Top().Row(0).Position(0);
+    m_aui.GetPane(m_pFormatBar).Show().Top().Row(0).Position(1);
+    m_aui.GetPane(m_pInsertBar).Show().Top().Row(1).Position(0);
+    m_aui.GetPane(m_pFormsBar).Show().Right().Row(0).Position(0);
+}
+
+int CEditorFrame::ClearDesktop(long param)
+{
+    wxBusyCursor busy;
+    if (param == 0) {
+        if (!m_session || !m_session->IsLoaded()) return 0;
+        // The changes go without a question: the tutorial starts from an empty page.
+        m_session->ClosePage();
+        m_session->NewPage();
+    }
+    ShowAllBars();
+    RecalcLayout();
+    return 1;
+}
+
+void CEditorFrame::PostMessageBox(UINT stringId)
+{
+    CallAfter([stringId] { ShowMessageBox(LoadResString(stringId), LoadResString(IDS_EDITOR_CAPTION), MB_OK); });
 }
 
 void CEditorFrame::RecalcLayout()

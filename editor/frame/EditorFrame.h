@@ -86,6 +86,14 @@ public:
     bool SwitchViewMode(int mode, bool codeFile = false);
     // The Standard bar's buttons and the other bars follow the view mode.
     void SetToolbarMode(int mode);
+    // Every bar shown again, in its default place.
+    void ShowAllBars();
+    // The tutorial's preparation: 0 discards the page without a question and starts an untitled
+    // one, then the bars are reset; anything else resets the bars only. 0 when there is no page.
+    int ClearDesktop(long param);
+    // A message box with the string shown once the current handler has returned (a modeless
+    // dialog's handler uses it).
+    void PostMessageBox(UINT stringId);
     CRawEditView1* GetRawView() const { return m_pRaw; }
     CBrowserFView* GetBrowser() const { return m_pBrowser; }
 

@@ -343,6 +343,45 @@ TEST_F(EditorFrame, PreviewAsksToSaveAndShowsTheSavedPage)
     Shot("TW_EDITOR_PREVIEW_SCREENSHOT");
 }
 
+TEST_F(EditorFrame, ClearDesktopDropsTheChangesWithoutAQuestionAndResetsTheBars)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    const std::string before = FileBytes(page);
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    editor->GetPageWindow()->GetView().OnChar('Z');
+    wxCommandEvent toggle(wxEVT_MENU, ID_EDITOR_VIEW_INSERT);
+    editor->ProcessWindowEvent(toggle);
+    ASSERT_FALSE(editor->IsBarWanted(ID_EDITOR_INSERT_BAR));
+
+    // Bars only: the page stays as it is.
+    EXPECT_EQ(editor->ClearDesktop(1), 1);
+    EXPECT_TRUE(editor->IsBarWanted(ID_EDITOR_INSERT_BAR));
+    EXPECT_TRUE(editor->Session().IsChanged());
+
+    ScriptedMessageBoxes boxes; // none may be shown
+    EXPECT_EQ(editor->ClearDesktop(0), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_FALSE(editor->Session().IsChanged());
+    EXPECT_EQ(editor->GetTitle(), "Stavemark - Untitled");
+    EXPECT_EQ(FileBytes(page), before);
+}
+
+TEST_F(EditorFrame, PostedMessageBoxShowsAfterTheHandler)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    editor->PostMessageBox(11016);
+    EXPECT_TRUE(boxes.Shown().empty());
+    Flush();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("Finished searching the document !"));
+    EXPECT_EQ(boxes.Shown()[0].caption, CString("Stavemark"));
+}
+
 TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
 {
     CEditorFrame* editor = OpenEditor();
