@@ -174,6 +174,44 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
     EXPECT_FALSE(editor->Session().IsChanged());
 }
 
+TEST_F(EditorFrame, MenuBarCarriesTheEditorsCommands)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    wxMenuBar* bar = editor->GetMenuBar();
+    ASSERT_TRUE(bar);
+    const char* titles[] = {"&File", "&Edit", "&View", "&Character", "Fo&rmat", "&Insert", "&Table", "&Help"};
+    ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    struct Item
+    {
+        int id;
+        const char* label; // with its key after a tab
+        bool checkable;
+    };
+    const Item items[] = {
+        {ID_EDITOR_NEW_PAGE, "&New Page", false},
+        {ID_EDITOR_SAVE_PAGE, "&Save Page\tCtrl+S", false},
+        {ID_EDITOR_SAVE_PAGE_AS, "Save Page &As...", false},
+        {ID_EDITOR_UNDO, "&Undo\tCtrl+Z", false},
+        {ID_EDITOR_PASTE_PRE, "P&reformatted", false},
+        {ID_EDITOR_VIEW_FORMS, "F&orms Toolbar", true},
+        {ID_EDITOR_VIEW_HTML, "&HTML\tAlt+F12", false},
+        {ID_EDITOR_BOLD, "&Bold\tCtrl+B", true},
+        {ID_EDITOR_ALIGN_CENTER, "&Center\tCtrl+E", true},
+        {ID_EDITOR_RADIO_BUTTON, "&Radio Button...", false},
+        {ID_EDITOR_DELETE_ROW, "Delete Ro&w", false},
+        {ID_EDITOR_HELP_TOPICS, "&Help Topics", false},
+    };
+    for (const Item& item : items) {
+        const wxMenuItem* found = bar->FindItem(item.id);
+        ASSERT_TRUE(found) << item.id;
+        EXPECT_EQ(found->GetItemLabel(), item.label) << item.id;
+        EXPECT_EQ(found->IsCheckable(), item.checkable) << item.id;
+    }
+}
+
 TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)
 {
     CEditorFrame* editor = OpenEditor();
