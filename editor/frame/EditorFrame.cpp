@@ -556,6 +556,7 @@ void CEditorFrame::OnUndoRedo(wxCommandEvent& event)
         event.Skip();
         return;
     }
+    if (ForwardToPage(event)) return;
     CPageWindow* window = GetPageWindow();
     if (!window) return;
     window->SetFocus();
@@ -572,6 +573,7 @@ void CEditorFrame::OnUpdateUndoRedo(wxUpdateUIEvent& event)
         event.Skip();
         return;
     }
+    if (ForwardToPage(event)) return;
     CPageWindow* window = GetPageWindow();
     const bool layout = m_panes.GetCurrentPane() != kPanePreview;
     event.Enable(window && layout &&
@@ -599,10 +601,22 @@ void CEditorFrame::OnUpdateToggleBar(wxUpdateUIEvent& event)
     event.Check(m_aui.GetPane(GetBar(id)).IsShown());
 }
 
+bool CEditorFrame::ForwardToPage(wxEvent& event)
+{
+    CPageWindow* window = GetPageWindow();
+    if (!window || m_nViewMode != kWysiwygMode || m_bForwarding) return false;
+    m_bForwarding = true;
+    const bool handled = window->GetEventHandler()->ProcessEventLocally(event);
+    m_bForwarding = false;
+    return handled;
+}
+
 void CEditorFrame::OnFormatCommand(wxCommandEvent& event)
 {
-    // The page view's own formatting command (when one is installed) applies the format to the
-    // selection; the bar's format is what the next typed character takes.
+    // The page view's command handler, when it is installed, formats the selection and the bar's
+    // format itself. Without one the frame changes the bar's format, which the next typed
+    // character takes.
+    if (ForwardToPage(event)) return;
     CFormatState& state = m_pFormatBar->State();
     switch (event.GetId()) {
     case ID_EDITOR_BOLD: state.ToggleCharStyle(0); break;
@@ -617,15 +631,13 @@ void CEditorFrame::OnFormatCommand(wxCommandEvent& event)
     }
     if (CPageWindow* window = GetPageWindow()) {
         window->GetView().SetTypingFormat(state.Format());
-        m_bForwarding = true;
-        window->GetEventHandler()->ProcessEventLocally(event);
-        m_bForwarding = false;
         window->SetFocus();
     }
 }
 
 void CEditorFrame::OnUpdateFormatCommand(wxUpdateUIEvent& event)
 {
+    if (ForwardToPage(event)) return;
     const CCharFormat& format = m_pFormatBar->State().Format();
     const bool editable = m_panes.GetCurrentPane() != kPanePreview && m_nViewMode == kWysiwygMode;
     switch (event.GetId()) {
@@ -651,11 +663,10 @@ void CEditorFrame::OnCombo(wxCommandEvent& event)
     else
         m_pFormatBar->OnFontSelected();
     SetStatus(m_pFormatBar->State().SizeText());
+    // The bar holds the choice; the page view's handler, when installed, applies it to the page.
     if (CPageWindow* window = GetPageWindow()) {
         window->GetView().SetTypingFormat(m_pFormatBar->State().Format());
-        m_bForwarding = true;
-        window->GetEventHandler()->ProcessEventLocally(event);
-        m_bForwarding = false;
+        ForwardToPage(event);
         window->SetFocus();
     }
 }

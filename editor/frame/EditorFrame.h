@@ -128,6 +128,9 @@ private:
     void FillStandardBar(bool rawMode);
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
     bool RunSwitch(int pane);
+    // Hands a page-view command (or its item update) to the page window's own handler first;
+    // true when that handler took it.
+    bool ForwardToPage(wxEvent& event);
     // The window of the pane the content area shows.
     wxWindow* ActivePaneWindow() const;
 

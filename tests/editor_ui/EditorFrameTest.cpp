@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -22,6 +24,7 @@
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorPlacement.h"
+#include "editor/frame/FormatBar.h"
 #include "editor/panes/BrowserFView.h"
 #include "editor/panes/RawEditView.h"
 #include "elements/UndoHistory.h"
@@ -210,6 +213,59 @@ TEST_F(EditorFrame, MenuBarCarriesTheEditorsCommands)
         EXPECT_EQ(found->GetItemLabel(), item.label) << item.id;
         EXPECT_EQ(found->IsCheckable(), item.checkable) << item.id;
     }
+}
+
+// Stands in for the page view's command handler: takes the ids it is given and records them.
+class RecordingHandler : public wxEvtHandler
+{
+public:
+    explicit RecordingHandler(std::vector<int> ids) : m_ids(std::move(ids))
+    {
+        Bind(wxEVT_MENU, &RecordingHandler::OnMenu, this);
+    }
+    std::vector<int> seen;
+
+private:
+    void OnMenu(wxCommandEvent& event)
+    {
+        if (std::find(m_ids.begin(), m_ids.end(), event.GetId()) == m_ids.end()) {
+            event.Skip();
+            return;
+        }
+        seen.push_back(event.GetId());
+    }
+    std::vector<int> m_ids;
+};
+
+TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    CPageWindow* window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    auto send = [editor](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(editor);
+        editor->ProcessWindowEvent(event);
+    };
+    const std::uint32_t before = editor->GetFormatBar()->State().Format().m_nAttributes;
+
+    // Without a handler of the page window, Bold changes the bar's format (the next characters).
+    send(ID_EDITOR_BOLD);
+    EXPECT_NE(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+    send(ID_EDITOR_BOLD);
+    EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+
+    // With one, the handler alone carries Bold out (no second toggle by the frame), and
+    // commands the frame does not know (Cut) reach it too.
+    auto* handler = new RecordingHandler({ID_EDITOR_BOLD, ID_EDITOR_CUT});
+    window->PushEventHandler(handler);
+    send(ID_EDITOR_BOLD);
+    send(ID_EDITOR_CUT);
+    send(ID_EDITOR_SAVE_PAGE_AS + 1000); // nobody's: nothing happens
+    EXPECT_EQ(handler->seen, (std::vector<int>{ID_EDITOR_BOLD, ID_EDITOR_CUT}));
+    EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+    window->PopEventHandler(true);
 }
 
 TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)
