@@ -136,6 +136,8 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CEditorFrame::OnTabChanged, this);
 
     CreateBars();
+    // The combos show the format the first typed characters take ("Normal", the default face).
+    m_pFormatBar->RefreshControls();
     m_aui.AddPane(m_pOuter, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
     LoadBars();
     m_aui.Update();
@@ -174,9 +176,12 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     };
     hooks.promptSaveAs = [this](CString& path) {
         const CString current = m_session->GetPathName();
-        wxFileDialog dialog(this, ToWx(LoadResString(IDS_EDITOR_SAVE_AS)), ToWx(m_session->GetPageFolder()),
-                            ToWx(FileNameOf(current)), WildcardOf(LoadResString(IDS_EDITOR_SAVE_FILTER)),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        // A page that has no folder yet is saved into the open web by default.
+        CString folder = m_session->GetPageFolder();
+        if (folder.IsEmpty())
+            if (IAppShell* shell = GetAppShell()) folder = shell->GetOpenWeb().webFolder;
+        wxFileDialog dialog(this, ToWx(LoadResString(IDS_EDITOR_SAVE_AS)), ToWx(folder), ToWx(FileNameOf(current)),
+                            WildcardOf(LoadResString(IDS_EDITOR_SAVE_FILTER)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return false;
         path = FromWx(dialog.GetPath());
         if (FileNameOf(path).Find('.') < 0) path += ".htm";

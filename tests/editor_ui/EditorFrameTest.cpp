@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/combobox.h>
 #include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
@@ -136,6 +137,8 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
         EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
     }
     EXPECT_TRUE(editor->GetMenuBar());
+    EXPECT_EQ(editor->GetFormatBar()->StyleCombo()->GetValue(), "Normal");
+    EXPECT_EQ(editor->GetFormatBar()->FontCombo()->GetValue(), "Default");
     EXPECT_NE(editor->GetMenuBar()->FindItem(ID_EDITOR_SAVE_PAGE_AS), nullptr);
 
     // The page tree's open, then a sentence typed into the page window.
@@ -354,6 +357,10 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     const CString page = web.web + "home.html";
     const std::string before = FileBytes(page);
     ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    // There and back without an edit: the page stays unchanged.
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kWysiwygMode));
+    EXPECT_FALSE(editor->Session().IsChanged());
     CPageWindow* window = editor->GetPageWindow();
     for (char c : std::string("Typed first. "))
         window->GetView().OnChar(static_cast<unsigned char>(c));
