@@ -1,5 +1,7 @@
 #include "app/AppEnvironment.h"
 
+#include "platform/localserver/LocalRecentFileList.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,6 +42,22 @@ CAppEnvironment::CAppEnvironment() : m_pointSizes{8, 10, 12, 14, 18, 24, 36}
     m_tempFolder = MakePrivateTempFolder("tradewyn-");
     if (!m_tempFolder.IsEmpty()) MakeTempFileNameIn(m_tempFolder, m_tempFileName, "www");
     m_tempFileCopy = m_tempFileName;
+}
+
+void CAppEnvironment::InitEditorSession(const char* profileFile)
+{
+    if (!m_activeEditorFrame) return;
+    // An editor that has not ended its session yet keeps its entries.
+    if (m_localRecent) m_localRecent->WriteList(profileFile);
+    m_localRecent = std::make_unique<CLocalRecentFileList>("Recent File List Local", "File%d", 4, 30);
+    m_localRecent->ReadList(profileFile);
+}
+
+void CAppEnvironment::EndEditorSession(const char* profileFile)
+{
+    if (!m_localRecent) return;
+    m_localRecent->WriteList(profileFile);
+    m_localRecent.reset();
 }
 
 CAppEnvironment::~CAppEnvironment()

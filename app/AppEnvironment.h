@@ -4,6 +4,7 @@
 // the whole run (GetAppEnvironment); tests build their own.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -11,6 +12,7 @@
 
 class wxDocTemplate;
 class wxFrame;
+class CLocalRecentFileList;
 
 class CAppEnvironment
 {
@@ -50,6 +52,13 @@ public:
     // The process's own temporary folder (ends in "/"); nobody else writes into it.
     const CString& GetTempFolder() const { return m_tempFolder; }
 
+    // The page editor's session: while an editor frame is open, the recent-page list (section
+    // "Recent File List Local" of the profile, four entries) is read from and, at its end,
+    // written back to `profileFile`.
+    void InitEditorSession(const char* profileFile);
+    void EndEditorSession(const char* profileFile);
+    CLocalRecentFileList* GetLocalRecentList() const { return m_localRecent.get(); }
+
     int m_started = 0;
     wxFrame* m_activeEditorFrame = nullptr;
     wxDocTemplate* m_editorTemplate = nullptr;
@@ -68,6 +77,7 @@ public:
     int m_displayWidthMm = 270;
 
 private:
+    std::unique_ptr<CLocalRecentFileList> m_localRecent;
     CString m_tempFolder;
     CString m_tempFileName;
     CString m_tempFileCopy;

@@ -3,7 +3,9 @@
 #include "app/GoSteps.h"
 #include "app/MosswickApp.h"
 #include "app/WebCommands.h"
+#include "app/MultiDocTemplate.h"
 #include "data/ui/DataUi.h"
+#include "editor/frame/EditorFrame.h"
 #include "platform/publish/PublishDll.h"
 #include "site/designer/WebRebuild.h"
 #include "site/designer_ui/DesignWebFView.h"
@@ -15,6 +17,7 @@
 #include "store/ui/StoreDataSheet.h"
 #include "store/ui/StoreWizard.h"
 #include "ui/base/AppHooks.h"
+#include "view/ui/FormsView.h"
 
 void WireProgram()
 {
@@ -24,6 +27,26 @@ void WireProgram()
     RegisterGoStep(GoStep::DefineData, {.run = [] {
                        if (CMosswickApp* app = GetMosswickApp()) RunDefineData(app->GetTopWindow(), app->m_webFolder);
                    }});
+    // The page editor: its page document in the editor frame, which builds its panes around the
+    // page view.
+    RegisterGoStep(GoStep::PreviewWeb, {.makeDocument = [] { return new CFormsDoc; },
+                                        .makeFrame = [] { return new CEditorFrame; },
+                                        .makeView = [] { return new CFormsView; },
+                                        .run = {}});
+    CFormsView::SetFrameMaker([](wxDocument* doc, CFormsView* view) -> wxWindow* {
+        wxFrame* frame = CMultiDocTemplate::CreateFrameFor(doc, view);
+        auto* editor = wxDynamicCast(frame, CEditorFrame);
+        if (!editor) {
+            if (frame) frame->Destroy();
+            return nullptr;
+        }
+        view->SetFrame(frame);
+        wxWindow* content = editor->CreateClient(view, CWebTreeSetup::FromApp());
+        if (auto* page = wxDynamicCast(doc, CFormsDoc))
+            page->SetCloseQuestion([editor] { return editor->Session().CanClose() != FALSE; });
+        frame->Show();
+        return content;
+    });
     // The publishing library does all of the publishing, its dialogs and messages included; the
     // empty caption gives its windows the program's name.
     RegisterGoStep(GoStep::PublishWeb, {.run = [] {

@@ -10,6 +10,7 @@
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/gallery/SplitterFrameStyle.h"
 #include "tests/support/TestSupport.h"
+#include "view/ui/FormsView.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ protected:
         SetStyleNameReader({});
         SetBuildMarkedPagesHook({});
         SetEditBannerTextHook({});
+        CFormsView::SetFrameMaker({});
         TwTest::TearDown();
     }
 };
 
 } // namespace
 
-// Every Go step the program is built with is registered by the start-up wiring, and so enabled
-// once a web is open; the steps whose windows are not built yet stay disabled.
+// Every Go step is registered by the start-up wiring, and so enabled once a web is open.
 TEST_F(AppProgramWiring, EveryBuiltGoStepIsEnabledWithAnOpenWeb)
 {
     WebState open;
@@ -46,13 +47,9 @@ TEST_F(AppProgramWiring, EveryBuiltGoStepIsEnabledWithAnOpenWeb)
     WriteTempFile("web/webindex.web", "BEGIN_PAGE: Home\nPAGE_TYPE: 1001,0\nPAGE_LEVEL: 1\nEND_PAGE\n");
 
     const GoStepAvailability available = RegisteredGoSteps();
-    for (GoStep step : {GoStep::SelectStyle, GoStep::BuildWeb, GoStep::DefineData, GoStep::PublishWeb}) {
+    for (GoStep step : kAllGoSteps) {
         EXPECT_NE(FindGoStep(step), nullptr) << "command " << GoStepCommand(step);
         EXPECT_TRUE(IsFrameCommandEnabled(GoStepCommand(step), open, available)) << "command " << GoStepCommand(step);
-    }
-    for (GoStep step : {GoStep::PreviewWeb}) {
-        EXPECT_EQ(FindGoStep(step), nullptr) << "command " << GoStepCommand(step);
-        EXPECT_FALSE(IsFrameCommandEnabled(GoStepCommand(step), open, available)) << "command " << GoStepCommand(step);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/sizer.h>
 
 #include "elements/Page.h"
 #include "platform/core/MessageBox.h"
@@ -321,15 +322,43 @@ bool CFormsDoc::OnOpenDocument(const wxString& path)
     return true;
 }
 
+bool CFormsDoc::OnSaveModified()
+{
+    return !m_closeQuestion || !CFormsView::FromDocument(this) || m_closeQuestion();
+}
+
 CHTMLDoc* CFormsDoc::GetPage()
 {
     CFormsView* view = CFormsView::FromDocument(this);
     return view ? &view->GetPageView().GetPage() : nullptr;
 }
 
+namespace {
+CFormsView::FrameMaker& frameMaker()
+{
+    static CFormsView::FrameMaker maker;
+    return maker;
+}
+} // namespace
+
+CFormsView::FrameMaker CFormsView::SetFrameMaker(FrameMaker maker)
+{
+    FrameMaker previous = std::move(frameMaker());
+    frameMaker() = std::move(maker);
+    return previous;
+}
+
 bool CFormsView::OnCreate(wxDocument* doc, long flags)
 {
     if (!wxView::OnCreate(doc, flags)) return false;
+    if (frameMaker() && !GetFrame()) {
+        wxWindow* parent = frameMaker()(doc, this);
+        if (!parent) return false;
+        m_window = new CPageWindow(parent, *m_view);
+        if (wxSizer* sizer = parent->GetSizer()) sizer->Add(m_window, 1, wxEXPAND);
+        parent->Layout();
+        return true;
+    }
     // The editor's template gives the view its frame; without one the view gets a frame of its own.
     wxWindow* frame = GetFrame();
     if (!frame) {

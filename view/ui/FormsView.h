@@ -5,6 +5,7 @@
 // and timer events into calls of that view. CFormsDoc and CFormsView fit it into the program's
 // document/view framework.
 
+#include <functional>
 #include <memory>
 
 #include <wx/docview.h>
@@ -63,8 +64,14 @@ public:
     bool IsModified() const override { return false; }
     // The page of the document's top-level view, or null.
     CHTMLDoc* GetPage();
+    // Before the document closes: the editor's question about unsaved changes (none: it closes).
+    // Asked only while the page view is there (not when the document goes with its last view).
+    void SetCloseQuestion(std::function<bool()> question) { m_closeQuestion = std::move(question); }
+    bool OnSaveModified() override;
 
 private:
+    std::function<bool()> m_closeQuestion;
+
     wxDECLARE_DYNAMIC_CLASS(CFormsDoc);
 };
 
@@ -83,6 +90,10 @@ public:
     CPageWindow* GetWindow() { return m_window; }
     // The first CFormsView of the document, or null.
     static CFormsView* FromDocument(wxDocument* doc);
+    // Makes the frame of a new view (the program's editor frame) and answers the window the page
+    // window goes into; none installed, or a null answer: the view makes a frame of its own.
+    using FrameMaker = std::function<wxWindow*(wxDocument* doc, CFormsView* view)>;
+    static FrameMaker SetFrameMaker(FrameMaker maker);
 
 private:
     std::unique_ptr<CPageView> m_view;

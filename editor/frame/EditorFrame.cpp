@@ -1,0 +1,875 @@
+#include "editor/frame/EditorFrame.h"
+
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+
+#include "app/AppEnvironment.h"
+#include "editor/frame/EditorIds.h"
+#include "editor/frame/EditorMenus.h"
+#include "editor/frame/EditorPlacement.h"
+#include "editor/frame/EditorStrings.h"
+#include "editor/frame/FormatBar.h"
+#include "editor/panes/BrowserFView.h"
+#include "editor/panes/RawEditView.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+#include "platform/localserver/LocalRecentFileList.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/AppShell.h"
+#include "ui/base/PreferenceSht.h"
+#include "ui/base/SavePrefPg.h"
+#include "view/ui/FormsView.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CEditorFrame, wxDocMDIChildFrame);
+
+namespace {
+
+CEditorFrame* g_activeEditor = nullptr;
+
+constexpr int kBarIds[4] = {ID_EDITOR_STANDARD_BAR, ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR};
+
+int BarIndex(int id)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kBarIds[i] == id) return i;
+    return -1;
+}
+
+int BarOfToggle(int command)
+{
+    switch (command) {
+    case ID_EDITOR_VIEW_STANDARD: return ID_EDITOR_STANDARD_BAR;
+    case ID_EDITOR_VIEW_FORMAT: return ID_EDITOR_FORMAT_BAR;
+    case ID_EDITOR_VIEW_FORMS: return ID_EDITOR_FORMS_BAR;
+    case ID_EDITOR_VIEW_INSERT: return ID_EDITOR_INSERT_BAR;
+    default: return 0;
+    }
+}
+
+// A common-dialog filter kept with "$" between its parts, as a wx wildcard; the patterns also
+// match lower-case names, since this file system tells cases apart.
+wxString WildcardOf(const CString& filter)
+{
+    wxArrayString parts = wxSplit(ToWx(filter), '$', '\0');
+    wxString wildcard;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty()) break;
+        wxString patterns = parts[i + 1];
+        const wxString lower = patterns.Lower();
+        if (lower != patterns) patterns = lower + ";" + patterns;
+        if (!wildcard.empty()) wildcard += "|";
+        wildcard += parts[i].Strip(wxString::both) + "|" + patterns;
+    }
+    return wildcard;
+}
+
+// Aui dock directions and the sides the bar state names (0 top, 1 right, 2 bottom, 3 left).
+int SideOf(int direction)
+{
+    switch (direction) {
+    case wxAUI_DOCK_RIGHT: return 1;
+    case wxAUI_DOCK_BOTTOM: return 2;
+    case wxAUI_DOCK_LEFT: return 3;
+    default: return 0;
+    }
+}
+int DirectionOf(int side)
+{
+    static const int directions[4] = {wxAUI_DOCK_TOP, wxAUI_DOCK_RIGHT, wxAUI_DOCK_BOTTOM, wxAUI_DOCK_LEFT};
+    return directions[side & 3];
+}
+
+} // namespace
+
+CEditorFrame* CEditorFrame::GetActive()
+{
+    return g_activeEditor;
+}
+
+CEditorFrame::CEditorFrame() = default;
+
+CEditorFrame::~CEditorFrame()
+{
+    if (g_activeEditor == this) g_activeEditor = nullptr;
+    CAppEnvironment& env = GetAppEnvironment();
+    const bool mine = env.m_activeEditorFrame == this;
+    if (mine) env.m_activeEditorFrame = nullptr;
+    // The frame may go after the next editor started: only the active editor's session ends.
+    if (mine) env.EndEditorSession(AppProfileFile());
+}
+
+wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& treeSetup)
+{
+    g_activeEditor = this;
+    GetAppEnvironment().m_activeEditorFrame = this;
+    m_pFormsView = view;
+    SetMenuBar(CreateEditorMenuBar());
+    RestorePlacement();
+
+    m_aui.SetManagedWindow(this);
+    m_pOuter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    m_pOuter->SetMinimumPaneSize(80);
+    m_pTree = new CWebTreeView(m_pOuter, treeSetup, this);
+    auto* right = new wxPanel(m_pOuter);
+    m_pTabs = new wxNotebook(right, IDC_EDITOR_TABS);
+    for (const auto& [text, value] : {std::pair{"Preview", kPanePreview}, std::pair{"Layout", kPaneLayout}})
+        m_pTabs->AddPage(new wxPanel(m_pTabs), text);
+    m_pTabs->ChangeSelection(1);
+    m_pContent = new wxPanel(right, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_pContent->SetSizer(new wxBoxSizer(wxVERTICAL));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // Only the tabs of the notebook show: the pages themselves are the content pane below.
+    const int tabHeight = m_pTabs->GetBestSize().y - m_pTabs->GetPage(0)->GetBestSize().y;
+    m_pTabs->SetMinSize(wxSize(-1, std::max(tabHeight, 28)));
+    sizer->Add(m_pTabs, 0, wxEXPAND);
+    sizer->Add(m_pContent, 1, wxEXPAND);
+    right->SetSizer(sizer);
+    m_pOuter->SplitVertically(m_pTree, right, 200);
+    m_pOuter->SetSashGravity(0.0);
+    m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CEditorFrame::OnTabChanged, this);
+
+    CreateBars();
+    // The combos show the format the first typed characters take ("Normal", the default face).
+    m_pFormatBar->RefreshControls();
+    m_aui.AddPane(m_pOuter, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
+    LoadBars();
+    m_aui.Update();
+
+    m_session = std::make_unique<CPageFileSession>(view->GetPageView());
+    GetAppEnvironment().InitEditorSession(AppProfileFile());
+    m_session->SetRecentList(GetAppEnvironment().GetLocalRecentList());
+    CPageFileHooks& hooks = m_session->Hooks();
+    hooks.status = [this](const CString& text) { SetStatus(text); };
+    hooks.titleChanged = [this](const CString& title, const CString& path) {
+        SetTitle(ToWx(title));
+        if (wxDocument* doc = GetDocument()) {
+            doc->SetFilename(ToWx(path), false);
+            doc->SetTitle(ToWx(title));
+        }
+    };
+    hooks.pageLoaded = [this] { SyncPage(); };
+    hooks.rawLoad = [this](const CString& tempFile) {
+        if (m_pRaw) m_pRaw->LoadText(tempFile);
+    };
+    hooks.rawSave = [this] {
+        if (!m_pRaw) return false;
+        m_pRaw->SaveText();
+        return true;
+    };
+    hooks.pageClosed = [this] {
+        if (m_pFormatBar) m_pFormatBar->Reset();
+    };
+    hooks.promptOpen = [this](bool code, CString& path) {
+        wxFileDialog dialog(this, ToWx(LoadResString(IDS_EDITOR_OPEN)), wxString(), wxString(),
+                            WildcardOf(LoadResString(code ? IDS_EDITOR_OPEN_FILTER_CODE : IDS_EDITOR_OPEN_FILTER_HTML)),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return false;
+        path = FromWx(dialog.GetPath());
+        return true;
+    };
+    hooks.promptSaveAs = [this](CString& path) {
+        const CString current = m_session->GetPathName();
+        // A page that has no folder yet is saved into the open web by default.
+        CString folder = m_session->GetPageFolder();
+        if (folder.IsEmpty())
+            if (IAppShell* shell = GetAppShell()) folder = shell->GetOpenWeb().webFolder;
+        wxFileDialog dialog(this, ToWx(LoadResString(IDS_EDITOR_SAVE_AS)), ToWx(folder), ToWx(FileNameOf(current)),
+                            WildcardOf(LoadResString(IDS_EDITOR_SAVE_FILTER)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK) return false;
+        path = FromWx(dialog.GetPath());
+        if (FileNameOf(path).Find('.') < 0) path += ".htm";
+        return true;
+    };
+    hooks.browseWebPage = [this](CString& path) {
+        CString picked;
+        if (!RunWebPagePicker(picked)) return false;
+        path = picked;
+        return true;
+    };
+
+    Bind(wxEVT_MENU, &CEditorFrame::OnFileCommand, this, ID_EDITOR_NEW_PAGE);
+    Bind(wxEVT_MENU, &CEditorFrame::OnFileCommand, this, ID_EDITOR_OPEN_FROM_FILE);
+    Bind(wxEVT_MENU, &CEditorFrame::OnFileCommand, this, ID_EDITOR_OPEN_IN_WEB);
+    Bind(wxEVT_MENU, &CEditorFrame::OnFileCommand, this, ID_EDITOR_SAVE_PAGE);
+    Bind(wxEVT_MENU, &CEditorFrame::OnFileCommand, this, ID_EDITOR_SAVE_PAGE_AS);
+    Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateFileCommand, this, ID_EDITOR_SAVE_PAGE);
+    Bind(wxEVT_MENU, &CEditorFrame::OnCloseEditor, this, ID_EDITOR_CLOSE);
+    for (int id : {ID_EDITOR_UNDO, ID_EDITOR_REDO}) {
+        Bind(wxEVT_MENU, &CEditorFrame::OnUndoRedo, this, id);
+        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateUndoRedo, this, id);
+    }
+    for (int id : {ID_EDITOR_VIEW_STANDARD, ID_EDITOR_VIEW_FORMAT, ID_EDITOR_VIEW_FORMS, ID_EDITOR_VIEW_INSERT}) {
+        Bind(wxEVT_MENU, &CEditorFrame::OnToggleBar, this, id);
+        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateToggleBar, this, id);
+    }
+    for (int id : {ID_EDITOR_BOLD, ID_EDITOR_ITALIC, ID_EDITOR_UNDERLINE, ID_EDITOR_SIZE_UP, ID_EDITOR_SIZE_DOWN,
+                   ID_EDITOR_ALIGN_LEFT, ID_EDITOR_ALIGN_CENTER, ID_EDITOR_ALIGN_RIGHT}) {
+        Bind(wxEVT_MENU, &CEditorFrame::OnFormatCommand, this, id);
+        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateFormatCommand, this, id);
+    }
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            // The save options a Save Page As copies with.
+            CSavePrefPg page;
+            CPreferenceSht sheet("Preferences", this);
+            sheet.AddPage(&page);
+            sheet.DoModal();
+        },
+        ID_EDITOR_PREFERENCES);
+    for (int id : {ID_EDITOR_HELP_TOPICS, ID_EDITOR_CONTEXT_HELP, ID_EDITOR_DEFAULT_HELP})
+        Bind(
+            wxEVT_MENU, [](wxCommandEvent&) { AppWinHelp(0, HELP_FINDER); }, id);
+    Bind(wxEVT_MENU, &CEditorFrame::OnViewHtml, this, ID_EDITOR_VIEW_HTML);
+    Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateViewHtml, this, ID_EDITOR_VIEW_HTML);
+    Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_STYLE_COMBO);
+    Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_FONT_COMBO);
+    // Not in this editor yet: find, replace, spelling, saving to the site, HTML view and
+    // frame sets stay in the menus, disabled.
+    for (int id : {ID_EDITOR_FIND, ID_EDITOR_REPLACE, ID_EDITOR_SPELLING, ID_EDITOR_SAVE_TO_SITE, ID_EDITOR_VIEW_HTML,
+                   ID_EDITOR_NEW_FRAMESET})
+        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnDisabled, this, id);
+
+    m_pTree->OnInitialUpdate();
+    m_session->NewPage();
+    return m_pContent;
+}
+
+wxAuiToolBar* CEditorFrame::MakeToolBar(int id, const char* title, const std::vector<CToolSpec>& tools)
+{
+    auto* bar = new wxAuiToolBar(this, id, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    bar->SetName(title);
+    for (const CToolSpec& tool : tools) {
+        if (!tool.id)
+            bar->AddSeparator();
+        else
+            bar->AddTool(tool.id, tool.label, EditorToolBitmap(tool.bitmap), tool.tip);
+    }
+    bar->Realize();
+    return bar;
+}
+
+void CEditorFrame::CreateBars()
+{
+    m_pStandardBar = MakeToolBar(ID_EDITOR_STANDARD_BAR, "Standard", {});
+    FillStandardBar(false);
+    m_pInsertBar = MakeToolBar(ID_EDITOR_INSERT_BAR, "Insert", InsertBarButtons());
+    m_pFormatBar = new CFormatBar(this);
+    m_pFormsBar = MakeToolBar(ID_EDITOR_FORMS_BAR, "Forms", FormsBarButtons());
+    auto bar = [](const char* name, const char* caption) {
+        return wxAuiPaneInfo().Name(name).Caption(caption).ToolbarPane().Gripper(true).Floatable(false);
+    };
+    m_aui.AddPane(m_pStandardBar, bar("Standard", "Standard").Top().Row(0).Position(0));
+    m_aui.AddPane(m_pFormatBar, bar("Format", "Format").Top().Row(0).Position(1));
+    m_aui.AddPane(m_pInsertBar, bar("Insert", "Insert").Top().Row(1).Position(0));
+    m_aui.AddPane(m_pFormsBar, bar("Forms", "Forms").Top().Row(1).Position(1));
+}
+
+void CEditorFrame::FillStandardBar(bool rawMode)
+{
+    m_pStandardBar->Clear();
+    for (const CToolSpec& tool : StandardBarButtons(rawMode)) {
+        if (!tool.id)
+            m_pStandardBar->AddSeparator();
+        else
+            m_pStandardBar->AddTool(tool.id, tool.label, EditorToolBitmap(tool.bitmap), tool.tip);
+    }
+    m_pStandardBar->Realize();
+}
+
+void CEditorFrame::SetToolbarMode(int mode)
+{
+    FillStandardBar(mode == kRawMode);
+    m_aui.GetPane(m_pStandardBar).BestSize(m_pStandardBar->GetBestSize());
+    for (int id : {ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR})
+        ShowBar(id, mode == kWysiwygMode && IsBarWanted(id));
+    RecalcLayout();
+}
+
+wxAuiToolBar* CEditorFrame::GetBar(int id) const
+{
+    switch (id) {
+    case ID_EDITOR_STANDARD_BAR: return m_pStandardBar;
+    case ID_EDITOR_INSERT_BAR: return m_pInsertBar;
+    case ID_EDITOR_FORMAT_BAR: return m_pFormatBar;
+    case ID_EDITOR_FORMS_BAR: return m_pFormsBar;
+    default: return nullptr;
+    }
+}
+
+bool CEditorFrame::IsBarWanted(int id) const
+{
+    const int index = BarIndex(id);
+    return index >= 0 && m_bWanted[index];
+}
+
+void CEditorFrame::ShowBar(int id, bool show)
+{
+    if (wxAuiToolBar* bar = GetBar(id)) m_aui.GetPane(bar).Show(show);
+}
+
+void CEditorFrame::ShowAllBars()
+{
+    for (int i = 0; i < 4; ++i)
+        m_bWanted[i] = true;
+    m_aui.GetPane(m_pStandardBar).Show().Top().Row(0).Position(0);
+    m_aui.GetPane(m_pFormatBar).Show().Top().Row(0).Position(1);
+    m_aui.GetPane(m_pInsertBar).Show().Top().Row(1).Position(0);
+    m_aui.GetPane(m_pFormsBar).Show().Right().Row(0).Position(0);
+}
+
+int CEditorFrame::ClearDesktop(long param)
+{
+    wxBusyCursor busy;
+    if (param == 0) {
+        if (!m_session || !m_session->IsLoaded()) return 0;
+        // The changes go without a question: the tutorial starts from an empty page.
+        m_session->ClosePage();
+        m_session->NewPage();
+    }
+    ShowAllBars();
+    RecalcLayout();
+    return 1;
+}
+
+void CEditorFrame::PostMessageBox(UINT stringId)
+{
+    CallAfter([stringId] { ShowMessageBox(LoadResString(stringId), LoadResString(IDS_EDITOR_CAPTION), MB_OK); });
+}
+
+void CEditorFrame::RecalcLayout()
+{
+    m_aui.Update();
+    Refresh();
+}
+
+void CEditorFrame::RestorePlacement()
+{
+    const CFramePlacement placement = ReadFramePlacement(AppProfileFile());
+    const CFrameRect& r = placement.normal;
+    SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (placement.minimized)
+        Iconize(true);
+    else if (placement.maximized)
+        Maximize(true);
+}
+
+void CEditorFrame::SavePlacement()
+{
+    CFramePlacement placement;
+    const wxRect rect = GetRect();
+    placement.normal = {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    // A window shown normally is neither minimised nor maximised.
+    placement.minimized = IsIconized();
+    placement.maximized = IsMaximized();
+    WriteFramePlacement(AppProfileFile(), placement);
+}
+
+void CEditorFrame::LoadBars()
+{
+    for (const CBarState& state : LoadBarState(AppProfileFile(), kEditorProfileName)) {
+        wxAuiToolBar* bar = GetBar(state.barId);
+        if (!bar) continue;
+        wxAuiPaneInfo& pane = m_aui.GetPane(bar);
+        pane.Direction(DirectionOf(state.dock)).Row(state.row).Position(state.position).Show(state.visible);
+        m_bWanted[BarIndex(state.barId)] = state.visible;
+    }
+}
+
+void CEditorFrame::SaveBars()
+{
+    std::vector<CBarState> bars;
+    for (int id : kBarIds) {
+        wxAuiToolBar* bar = GetBar(id);
+        if (!bar) continue;
+        const wxAuiPaneInfo& pane = m_aui.GetPane(bar);
+        CBarState state;
+        state.barId = id;
+        state.visible = IsBarWanted(id);
+        state.dock = SideOf(pane.dock_direction);
+        state.row = pane.dock_row;
+        state.position = pane.dock_pos;
+        bars.push_back(state);
+    }
+    SaveBarState(AppProfileFile(), kEditorProfileName, bars);
+}
+
+bool CEditorFrame::Destroy()
+{
+    if (!m_bSaved && m_pOuter) {
+        m_bSaved = true;
+        SavePlacement();
+        // The Preview tab hides the bars for a while only: what the user wants is saved.
+        if (m_nViewMode != kRawMode) SaveBars();
+        m_aui.UnInit();
+    }
+    if (g_activeEditor == this) g_activeEditor = nullptr;
+    CAppEnvironment& env = GetAppEnvironment();
+    if (env.m_activeEditorFrame == this) {
+        env.m_activeEditorFrame = nullptr;
+        env.EndEditorSession(AppProfileFile());
+    }
+    return wxDocMDIChildFrame::Destroy();
+}
+
+CPageWindow* CEditorFrame::GetPageWindow() const
+{
+    return m_pFormsView ? m_pFormsView->GetWindow() : nullptr;
+}
+
+void CEditorFrame::SyncPage()
+{
+    if (CPageWindow* window = GetPageWindow()) {
+        window->GetView().InvalidateAll();
+        window->Sync();
+        window->Refresh(false);
+    }
+}
+
+void CEditorFrame::SetStatus(const CString& text)
+{
+    if (IAppShell* shell = GetAppShell()) shell->SetStatusMessage(text);
+}
+
+bool CEditorFrame::TryAfter(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (!m_bForwarding && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI || type == wxEVT_COMBOBOX)) {
+        wxWindow* target = ActivePaneWindow();
+        if (target && event.GetEventObject() != target) {
+            m_bForwarding = true;
+            const bool handled = target->GetEventHandler()->ProcessEventLocally(event);
+            m_bForwarding = false;
+            if (handled) return true;
+        }
+    }
+    return wxDocMDIChildFrame::TryAfter(event);
+}
+
+wxWindow* CEditorFrame::ActivePaneWindow() const
+{
+    if (m_panes.GetCurrentPane() == kPanePreview) return m_pBrowser;
+    if (m_nViewMode == kRawMode) return m_pRaw;
+    return GetPageWindow();
+}
+
+void CEditorFrame::OnViewHtml(wxCommandEvent&)
+{
+    if (m_panes.GetCurrentPane() == kPanePreview) return;
+    SwitchViewMode(m_nViewMode == kRawMode ? kWysiwygMode : kRawMode);
+}
+
+void CEditorFrame::OnUpdateViewHtml(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_bCodeFileMode && m_panes.GetCurrentPane() != kPanePreview);
+}
+
+bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
+{
+    if (!m_session) return false;
+    if (mode == m_nViewMode) {
+        if (codeFile) m_bCodeFileMode = true;
+        m_session->SetCodeFileMode(m_bCodeFileMode);
+        return true;
+    }
+    wxBusyCursor busy;
+    CUndoHistory& history = CUndoHistory::Get();
+    if (mode == kRawMode) {
+        const bool changed = history.GetChangeCount() != 0;
+        // A page that cannot be written stays in the page view.
+        if (!m_session->WriteTempPageFile()) return false;
+        history.SetChangeCount(changed);
+        if (CPageWindow* window = GetPageWindow()) window->GetView().ClearSelection();
+        SaveBars();
+        if (!m_pRaw) {
+            m_pRaw = new CRawEditView1(m_pContent);
+            CRawEditView1::Host host;
+            host.page = [this]() -> CHTMLDoc* {
+                CPageWindow* window = GetPageWindow();
+                return window ? &window->GetView().GetPage() : nullptr;
+            };
+            host.tempPageFile = [] { return GetAppEnvironment().GetTempFileName(); };
+            host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
+            host.setToolbarMode = [this](int toolbarMode) { SetToolbarMode(toolbarMode); };
+            m_pRaw->SetHost(std::move(host));
+            m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
+        }
+        m_bCodeFileMode = codeFile;
+        m_nViewMode = kRawMode;
+        m_session->SetViewMode(CPageFileSession::RawMode);
+        m_session->SetCodeFileMode(codeFile);
+        if (CPageWindow* window = GetPageWindow()) window->Hide();
+        m_pRaw->Show();
+        m_pContent->Layout();
+        m_pRaw->OnActivateView(true);
+        SetToolbarMode(kRawMode);
+    } else {
+        // The raw text goes back through the temporary page file and the page is built again
+        // from it, keeping its name, kind and changed state.
+        const bool changed = history.GetChangeCount() != 0;
+        if (m_pRaw) m_pRaw->OnActivateView(false);
+        m_nViewMode = kWysiwygMode;
+        m_bCodeFileMode = false;
+        m_session->SetViewMode(CPageFileSession::WysiwygMode);
+        m_session->SetCodeFileMode(false);
+        if (m_pRaw) m_pRaw->Hide();
+        if (CPageWindow* window = GetPageWindow()) window->Show();
+        m_pContent->Layout();
+        if (m_session->IsLoaded()) m_session->RebuildFromTempPageFile();
+        history.SetChangeCount(changed || history.GetChangeCount() != 0);
+        SetToolbarMode(kWysiwygMode);
+        if (CPageWindow* window = GetPageWindow()) window->SetFocus();
+    }
+    return true;
+}
+
+void CEditorFrame::OnFileCommand(wxCommandEvent& event)
+{
+    if (!m_session) return;
+    wxBusyCursor busy;
+    switch (event.GetId()) {
+    case ID_EDITOR_NEW_PAGE: m_session->NewPage(); break;
+    case ID_EDITOR_OPEN_FROM_FILE: m_session->OpenFromFile(); break;
+    case ID_EDITOR_OPEN_IN_WEB: m_session->OpenInWeb(); break;
+    case ID_EDITOR_SAVE_PAGE: m_session->Save(); break;
+    case ID_EDITOR_SAVE_PAGE_AS: m_session->SaveAs(); break;
+    default: break;
+    }
+    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
+}
+
+void CEditorFrame::OnUpdateFileCommand(wxUpdateUIEvent& event)
+{
+    event.Enable(m_session && m_session->CanSave());
+}
+
+void CEditorFrame::OnDisabled(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+void CEditorFrame::OnUndoRedo(wxCommandEvent& event)
+{
+    if (m_nViewMode == kRawMode) {
+        event.Skip();
+        return;
+    }
+    if (ForwardToPage(event)) return;
+    CPageWindow* window = GetPageWindow();
+    if (!window) return;
+    window->SetFocus();
+    if (event.GetId() == ID_EDITOR_UNDO)
+        window->GetView().OnUndoCommand();
+    else
+        window->GetView().OnRedoCommand();
+    window->Sync();
+}
+
+void CEditorFrame::OnUpdateUndoRedo(wxUpdateUIEvent& event)
+{
+    if (m_nViewMode == kRawMode) {
+        event.Skip();
+        return;
+    }
+    if (ForwardToPage(event)) return;
+    CPageWindow* window = GetPageWindow();
+    const bool layout = m_panes.GetCurrentPane() != kPanePreview;
+    event.Enable(window && layout &&
+                 (event.GetId() == ID_EDITOR_UNDO ? window->GetView().CanUndo() : window->GetView().CanRedo()));
+}
+
+void CEditorFrame::OnToggleBar(wxCommandEvent& event)
+{
+    const int id = BarOfToggle(event.GetId());
+    if (id != ID_EDITOR_STANDARD_BAR && m_nViewMode != kWysiwygMode) return;
+    const int index = BarIndex(id);
+    m_bWanted[index] = !m_aui.GetPane(GetBar(id)).IsShown();
+    ShowBar(id, m_bWanted[index]);
+    RecalcLayout();
+}
+
+void CEditorFrame::OnUpdateToggleBar(wxUpdateUIEvent& event)
+{
+    const int id = BarOfToggle(event.GetId());
+    if (id != ID_EDITOR_STANDARD_BAR && m_nViewMode != kWysiwygMode) {
+        event.Enable(false);
+        return;
+    }
+    event.Enable(m_panes.GetCurrentPane() != kPanePreview);
+    event.Check(m_aui.GetPane(GetBar(id)).IsShown());
+}
+
+bool CEditorFrame::ForwardToPage(wxEvent& event)
+{
+    CPageWindow* window = GetPageWindow();
+    if (!window || m_nViewMode != kWysiwygMode || m_bForwarding) return false;
+    m_bForwarding = true;
+    const bool handled = window->GetEventHandler()->ProcessEventLocally(event);
+    m_bForwarding = false;
+    return handled;
+}
+
+void CEditorFrame::OnFormatCommand(wxCommandEvent& event)
+{
+    // The page view's command handler, when it is installed, formats the selection and the bar's
+    // format itself. Without one the frame changes the bar's format, which the next typed
+    // character takes.
+    if (ForwardToPage(event)) return;
+    CFormatState& state = m_pFormatBar->State();
+    switch (event.GetId()) {
+    case ID_EDITOR_BOLD: state.ToggleCharStyle(0); break;
+    case ID_EDITOR_ITALIC: state.ToggleCharStyle(1); break;
+    case ID_EDITOR_UNDERLINE: state.ToggleCharStyle(2); break;
+    case ID_EDITOR_SIZE_UP: SetStatus(state.StepFontSize(CFormatState::SizeUp)); break;
+    case ID_EDITOR_SIZE_DOWN: SetStatus(state.StepFontSize(CFormatState::SizeDown)); break;
+    case ID_EDITOR_ALIGN_LEFT: state.ToggleAlignment(1); break;
+    case ID_EDITOR_ALIGN_CENTER: state.ToggleAlignment(3); break;
+    case ID_EDITOR_ALIGN_RIGHT: state.ToggleAlignment(2); break;
+    default: break;
+    }
+    if (CPageWindow* window = GetPageWindow()) {
+        window->GetView().SetTypingFormat(state.Format());
+        window->SetFocus();
+    }
+}
+
+void CEditorFrame::OnUpdateFormatCommand(wxUpdateUIEvent& event)
+{
+    if (ForwardToPage(event)) return;
+    const CCharFormat& format = m_pFormatBar->State().Format();
+    const bool editable = m_panes.GetCurrentPane() != kPanePreview && m_nViewMode == kWysiwygMode;
+    switch (event.GetId()) {
+    case ID_EDITOR_BOLD: event.Check((format.m_nAttributes & (CFormatState::Bold | CFormatState::Strong)) != 0); break;
+    case ID_EDITOR_ITALIC:
+        event.Check((format.m_nAttributes & (CFormatState::Italic | CFormatState::Emphasis)) != 0);
+        break;
+    case ID_EDITOR_UNDERLINE: event.Check((format.m_nAttributes & CFormatState::Underline) != 0); break;
+    case ID_EDITOR_SIZE_UP: event.Enable(editable && format.m_nSize < 7); return;
+    case ID_EDITOR_SIZE_DOWN: event.Enable(editable && format.m_nSize > 1); return;
+    case ID_EDITOR_ALIGN_LEFT: event.Check(format.m_nAlignment == 1); break;
+    case ID_EDITOR_ALIGN_CENTER: event.Check(format.m_nAlignment == 3); break;
+    case ID_EDITOR_ALIGN_RIGHT: event.Check(format.m_nAlignment == 2); break;
+    default: break;
+    }
+    event.Enable(editable);
+}
+
+void CEditorFrame::OnCombo(wxCommandEvent& event)
+{
+    if (event.GetId() == ID_EDITOR_STYLE_COMBO)
+        m_pFormatBar->OnStyleSelected();
+    else
+        m_pFormatBar->OnFontSelected();
+    SetStatus(m_pFormatBar->State().SizeText());
+    // The bar holds the choice; the page view's handler, when installed, applies it to the page.
+    if (CPageWindow* window = GetPageWindow()) {
+        window->GetView().SetTypingFormat(m_pFormatBar->State().Format());
+        ForwardToPage(event);
+        window->SetFocus();
+    }
+}
+
+void CEditorFrame::OnCloseEditor(wxCommandEvent&)
+{
+    Close();
+}
+
+// --- Tab strip ----------------------------------------------------------------------------------
+
+int CEditorFrame::GetTabCount() const
+{
+    return m_pTabs ? static_cast<int>(m_pTabs->GetPageCount()) : 0;
+}
+
+int CEditorFrame::GetCurrentTab() const
+{
+    return m_pTabs ? m_pTabs->GetSelection() : -1;
+}
+
+void CEditorFrame::SetCurrentTab(int tab)
+{
+    if (m_pTabs && tab >= 0 && tab < GetTabCount()) m_pTabs->ChangeSelection(static_cast<size_t>(tab));
+}
+
+void CEditorFrame::InsertTab(int position, const CString& text, int)
+{
+    if (!m_pTabs) return;
+    m_bSettingTab = true;
+    m_pTabs->InsertPage(static_cast<size_t>(std::min(position, GetTabCount())), new wxPanel(m_pTabs), ToWx(text),
+                        false);
+    m_bSettingTab = false;
+}
+
+void CEditorFrame::DeleteTab(int position)
+{
+    if (!m_pTabs || position < 0 || position >= GetTabCount()) return;
+    m_bSettingTab = true;
+    m_pTabs->DeletePage(static_cast<size_t>(position));
+    m_bSettingTab = false;
+}
+
+bool CEditorFrame::RunSwitch(int pane)
+{
+    if (m_bSwitching) return false;
+    m_bSwitching = true;
+    m_nSwitchTarget = pane;
+    const bool switched = m_panes.Select(pane);
+    m_bSwitching = false;
+    return switched;
+}
+
+void CEditorFrame::SelectTab(int pane)
+{
+    const int tab = pane == kPanePreview ? 0 : pane == kPaneLayout ? 1 : 2;
+    if (tab >= GetTabCount()) return;
+    if (m_pTabs->GetSelection() != tab) m_pTabs->ChangeSelection(static_cast<size_t>(tab));
+    if (!RunSwitch(pane)) SetCurrentTab(m_panes.GetCurrentPane() == kPanePreview ? 0 : 1);
+}
+
+void CEditorFrame::OnTabChanged(wxNotebookEvent& event)
+{
+    if (m_bSettingTab) return;
+    const int tab = event.GetSelection();
+    const int pane = tab == 0 ? kPanePreview : tab == 1 ? kPaneLayout : kPaneCode;
+    if (!RunSwitch(pane)) {
+        const int current = m_panes.GetCurrentPane();
+        SetCurrentTab(current == kPanePreview ? 0 : current == kPaneLayout ? 1 : 2);
+    }
+}
+
+IPageTreeFrame::RightPane CEditorFrame::GetRightPane() const
+{
+    // While a switch runs, the page tree works for the pane being switched to.
+    switch (m_bSwitching ? m_nSwitchTarget : m_panes.GetCurrentPane()) {
+    case kPanePreview: return RightPane::Preview;
+    case kPaneCode: return RightPane::RawHtml;
+    default: return RightPane::Wysiwyg;
+    }
+}
+
+BOOL CEditorFrame::OpenPage(BOOL openAsNew, const CString& path)
+{
+    if (!m_session) return FALSE;
+    wxBusyCursor busy;
+    return m_session->OpenPage(openAsNew, path);
+}
+
+void CEditorFrame::SetViewMode(int mode)
+{
+    // Only the page view is here so far; the raw HTML view comes with the Code pane.
+    if (mode == kWysiwygMode) m_nViewMode = mode;
+}
+
+void CEditorFrame::Navigate(const CString& address)
+{
+    if (m_pBrowser) m_pBrowser->Navigate(address, TRUE);
+}
+
+void CEditorFrame::ActivatePreview()
+{
+    // The page tree asks for the Preview pane also while the switch to it is showing the page:
+    // then only the tab is brought forward.
+    if (m_bSwitching || m_panes.GetCurrentPane() == kPanePreview)
+        SetCurrentTab(0);
+    else
+        SelectTab(kPanePreview);
+}
+
+void CEditorFrame::UpdateTitle(const CString&) {}
+
+// --- Panes --------------------------------------------------------------------------------------
+
+void CEditorFrame::HideEditBars()
+{
+    for (int id : kBarIds)
+        ShowBar(id, false);
+    RecalcLayout();
+}
+
+void CEditorFrame::RestoreEditBars()
+{
+    for (int id : kBarIds)
+        ShowBar(id, IsBarWanted(id));
+    RecalcLayout();
+}
+
+void CEditorFrame::ShowPane(int pane)
+{
+    const bool preview = pane == kPanePreview;
+    if (preview && !m_pBrowser) {
+        m_pBrowser = new CBrowserFView(m_pContent);
+        CBrowserFView::Host host;
+        host.portSuffix = [] {
+            IAppShell* shell = GetAppShell();
+            return shell ? shell->GetOpenWeb().portSuffix : CString();
+        };
+        m_pBrowser->SetHost(std::move(host));
+        m_pContent->GetSizer()->Add(m_pBrowser, 1, wxEXPAND);
+        m_pBrowser->OnInitialUpdate();
+    }
+    if (m_pBrowser) m_pBrowser->Show(preview);
+    if (CPageWindow* page = GetPageWindow()) page->Show(!preview && m_nViewMode == kWysiwygMode);
+    if (m_pRaw) m_pRaw->Show(!preview && m_nViewMode == kRawMode);
+    m_pContent->Layout();
+}
+
+void CEditorFrame::ReopenSelectedPage(bool code)
+{
+    // The Code tab shows the page's script file as text; Layout shows the page.
+    if (code) {
+        m_nViewMode = kRawMode;
+        m_bCodeFileMode = true;
+        if (m_session) {
+            m_session->SetViewMode(CPageFileSession::RawMode);
+            m_session->SetCodeFileMode(true);
+        }
+        if (!m_pRaw) {
+            // Made by the switch; the page written there first is replaced by the script file.
+            m_nViewMode = kWysiwygMode;
+            SwitchViewMode(kRawMode, true);
+        }
+        ShowPane(kPaneCode);
+        SetToolbarMode(kRawMode);
+    } else if (m_nViewMode == kRawMode) {
+        m_nViewMode = kWysiwygMode;
+        m_bCodeFileMode = false;
+        if (m_session) {
+            m_session->SetViewMode(CPageFileSession::WysiwygMode);
+            m_session->SetCodeFileMode(false);
+        }
+        ShowPane(kPaneLayout);
+        SetToolbarMode(kWysiwygMode);
+    }
+    if (m_pTree) m_pTree->OnSelChangedTree(false);
+}
+
+BOOL CEditorFrame::SaveModified()
+{
+    // The raw view's edits go back into the page before the question.
+    if (m_nViewMode == kRawMode && !m_bCodeFileMode) SwitchViewMode(kWysiwygMode);
+    return m_session ? m_session->SaveModified(FALSE) : TRUE;
+}
+
+void CEditorFrame::ClosePage()
+{
+    if (m_session) m_session->ClosePage();
+}
+
+bool CEditorFrame::StartLocalServer()
+{
+    // The program starts its local web server at start-up and keeps it; a preview only checks
+    // that it answers (the pane says so when it does not).
+    return true;
+}
+
+void CEditorFrame::PreviewSelectedPage()
+{
+    if (m_pTree) m_pTree->PreviewSelectedPage(TRUE);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The page editor's child frame: the page tree on the left, the Preview/Layout/Code tab strip
+// and the content pane on the right, the four tool bars (Standard, Insert, Format, Forms) and the
+// editor's menu bar. Its placement and bar state persist in the application profile. Commands
+// it does not handle itself go on to the window of the active pane.
+
+#include <functional>
+#include <memory>
+
+#include <wx/aui/aui.h>
+#include <wx/docmdi.h>
+
+#include "editor/frame/PageFileSession.h"
+#include "editor/frame/PaneSwitch.h"
+#include "site/tree_ui/WebTreeView.h"
+
+class CBrowserFView;
+class CFormatBar;
+class CRawEditView1;
+class CFormsView;
+class CPageWindow;
+class CLocalRecentFileList;
+class wxAuiToolBar;
+class wxNotebook;
+class wxNotebookEvent;
+class wxPanel;
+class wxSplitterWindow;
+
+class CEditorFrame : public wxDocMDIChildFrame, public IPageTreeFrame, public IPaneHost
+{
+public:
+    static constexpr int kWysiwygMode = 3, kRawMode = 1;
+
+    CEditorFrame();
+    ~CEditorFrame() override;
+
+    // The open editor, or null.
+    static CEditorFrame* GetActive();
+
+    // Builds the client area around the document's page view once the frame exists; answers the
+    // window that holds the page window (the content pane). `treeSetup` names the web.
+    wxWindow* CreateClient(CFormsView* view, const CWebTreeSetup& treeSetup);
+    bool Destroy() override;
+
+    CPageFileSession& Session() { return *m_session; }
+    CFormatBar* GetFormatBar() const { return m_pFormatBar; }
+    wxAuiToolBar* GetBar(int id) const;
+    CWebTreeView* GetTree() const { return m_pTree; }
+    wxNotebook* GetTabs() const { return m_pTabs; }
+    CPageWindow* GetPageWindow() const;
+    int GetViewMode() const { return m_nViewMode; }
+    CPaneSwitch& Panes() { return m_panes; }
+    bool IsBarWanted(int id) const;
+    // Lays the bars out again after one was shown or hidden.
+    void RecalcLayout();
+    void ShowBar(int id, bool show);
+
+    // IPageTreeFrame
+    RightPane GetRightPane() const override;
+    int GetTabCount() const override;
+    int GetCurrentTab() const override;
+    void SetCurrentTab(int tab) override;
+    void InsertTab(int position, const CString& text, int value) override;
+    void DeleteTab(int position) override;
+    BOOL OpenPage(BOOL openAsNew, const CString& path) override;
+    void SetViewMode(int mode) override;
+    void Navigate(const CString& address) override;
+    void ActivatePreview() override;
+    void UpdateTitle(const CString& fileName) override;
+
+    // IPaneHost
+    void HideEditBars() override;
+    void RestoreEditBars() override;
+    void ShowPane(int pane) override;
+    void ReopenSelectedPage(bool code) override;
+    BOOL SaveModified() override;
+    void ClosePage() override;
+    bool StartLocalServer() override;
+    void PreviewSelectedPage() override;
+
+    // Chooses a tab as the user would (the pane switches).
+    void SelectTab(int pane);
+    // View > HTML and back: the page view (3) or the raw HTML view (1) in the content pane; the
+    // page travels through the temporary page file and keeps its changes and changed state.
+    // False when the switch could not be made (the page could not be written).
+    bool SwitchViewMode(int mode, bool codeFile = false);
+    // The Standard bar's buttons and the other bars follow the view mode.
+    void SetToolbarMode(int mode);
+    // Every bar shown again, in its default place.
+    void ShowAllBars();
+    // The tutorial's preparation: 0 discards the page without a question and starts an untitled
+    // one, then the bars are reset; anything else resets the bars only. 0 when there is no page.
+    int ClearDesktop(long param);
+    // A message box with the string shown once the current handler has returned (a modeless
+    // dialog's handler uses it).
+    void PostMessageBox(UINT stringId);
+    CRawEditView1* GetRawView() const { return m_pRaw; }
+    CBrowserFView* GetBrowser() const { return m_pBrowser; }
+
+protected:
+    // Menu and update events the frame leaves alone go to the active pane's window.
+    bool TryAfter(wxEvent& event) override;
+
+private:
+    void CreateBars();
+    wxAuiToolBar* MakeToolBar(int id, const char* title, const std::vector<struct CToolSpec>& tools);
+    void RestorePlacement();
+    void SavePlacement();
+    void LoadBars();
+    void SaveBars();
+    void SyncPage();
+    void SetStatus(const CString& text);
+
+    void OnFileCommand(wxCommandEvent& event);
+    void OnUpdateFileCommand(wxUpdateUIEvent& event);
+    void OnUndoRedo(wxCommandEvent& event);
+    void OnUpdateUndoRedo(wxUpdateUIEvent& event);
+    void OnToggleBar(wxCommandEvent& event);
+    void OnUpdateToggleBar(wxUpdateUIEvent& event);
+    void OnFormatCommand(wxCommandEvent& event);
+    void OnUpdateFormatCommand(wxUpdateUIEvent& event);
+    void OnCombo(wxCommandEvent& event);
+    void OnDisabled(wxUpdateUIEvent& event);
+    void OnTabChanged(wxNotebookEvent& event);
+    void OnCloseEditor(wxCommandEvent& event);
+    void OnViewHtml(wxCommandEvent& event);
+    void OnUpdateViewHtml(wxUpdateUIEvent& event);
+    void FillStandardBar(bool rawMode);
+    // One pane switch at a time (the page tree's preview asks back for the Preview tab).
+    bool RunSwitch(int pane);
+    // Hands a page-view command (or its item update) to the page window's own handler first;
+    // true when that handler took it.
+    bool ForwardToPage(wxEvent& event);
+    // The window of the pane the content area shows.
+    wxWindow* ActivePaneWindow() const;
+
+    std::unique_ptr<CPageFileSession> m_session;
+    CPaneSwitch m_panes{*this};
+    wxAuiManager m_aui;
+    CFormsView* m_pFormsView = nullptr;
+    wxSplitterWindow* m_pOuter = nullptr;
+    CWebTreeView* m_pTree = nullptr;
+    wxNotebook* m_pTabs = nullptr;
+    wxPanel* m_pContent = nullptr;
+    CRawEditView1* m_pRaw = nullptr;
+    CBrowserFView* m_pBrowser = nullptr;
+    bool m_bCodeFileMode = false;
+    wxAuiToolBar* m_pStandardBar = nullptr;
+    wxAuiToolBar* m_pInsertBar = nullptr;
+    CFormatBar* m_pFormatBar = nullptr;
+    wxAuiToolBar* m_pFormsBar = nullptr;
+    bool m_bWanted[4] = {true, true, true, true}; // Standard, Insert, Format, Forms
+    int m_nViewMode = kWysiwygMode;
+    bool m_bForwarding = false;
+    bool m_bSettingTab = false;
+    bool m_bSwitching = false;
+    int m_nSwitchTarget = 0;
+    bool m_bSaved = false;
+
+    wxDECLARE_DYNAMIC_CLASS(CEditorFrame);
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The page editor's menu bar (the editor menu) and the button sets of its four tool bars.
+
+#include <vector>
+
+class wxMenuBar;
+
+// The editor menu from res/xrc/editor.xrc (its items carry the command numbers of EditorIds.h).
+wxMenuBar* CreateEditorMenuBar();
+
+// Tool bar buttons in order; 0 is a separator.
+struct CToolSpec
+{
+    int id;
+    const char* label;
+    const char* tip;
+    const char* bitmap; // the picture's name (EditorToolBitmap)
+};
+const std::vector<CToolSpec>& StandardBarButtons(bool rawMode);
+const std::vector<CToolSpec>& InsertBarButtons();
+const std::vector<CToolSpec>& FormatBarButtons();
+const std::vector<CToolSpec>& FormsBarButtons();

@@ -1,0 +1,122 @@
+#pragma once
+// The page editor's file handling without a window: the page being edited (new and untitled, or
+// from a local file), opening, the save question, saving, saving under a new name with the save
+// options, closing, and the title. The frame gives it the page view and a few hooks (the file
+// dialogs, the web's page picker, the status line, the title); tests give fakes.
+
+#include <functional>
+#include <memory>
+
+#include "elements/form/FormFactory.h"
+#include "elements/frames/FramesetElement.h"
+#include "platform/core/CString.h"
+#include "platform/core/WinTypes.h"
+
+class CPageView;
+class CLocalRecentFileList;
+
+struct CPageFileHooks
+{
+    // The Save As dialog: false on cancel.
+    std::function<bool(CString& path)> promptSaveAs;
+    // The Open dialog (its filter depends on the code-file mode): false on cancel.
+    std::function<bool(bool codeFileMode, CString& path)> promptOpen;
+    // The web's page picker: false on cancel.
+    std::function<bool(CString& path)> browseWebPage;
+    // The main window's status pane.
+    std::function<void(const CString& text)> status;
+    // The frame's title and the document's path name changed.
+    std::function<void(const CString& title, const CString& pathName)> titleChanged;
+    // A page was loaded into the view (the window repaints and the caret shows).
+    std::function<void()> pageLoaded;
+    // The page closed: the Format bar forgets its format.
+    std::function<void()> pageClosed;
+    // The raw HTML view (view mode 1): loads its text from the temporary page file, and writes
+    // it back there (false when it could not).
+    std::function<void(const CString& tempPageFile)> rawLoad;
+    std::function<bool()> rawSave;
+};
+
+class CPageFileSession
+{
+public:
+    // Page kinds.
+    static constexpr int NewUntitled = 0, LocalFile = 1;
+
+    explicit CPageFileSession(CPageView& view);
+    ~CPageFileSession();
+
+    CPageFileHooks& Hooks() { return m_hooks; }
+    // Pages opened and saved go to the top of this list (borrowed; none: no list).
+    void SetRecentList(CLocalRecentFileList* list) { m_pRecent = list; }
+    // Code-file mode: the Open command offers script and settings files instead of pages.
+    void SetCodeFileMode(bool on) { m_bCodeFileMode = on; }
+    bool IsCodeFileMode() const { return m_bCodeFileMode; }
+
+    // 3: the page view shows the page; 1: the raw HTML view shows its text.
+    static constexpr int WysiwygMode = 3, RawMode = 1;
+    void SetViewMode(int mode) { m_nViewMode = mode; }
+    int GetViewMode() const { return m_nViewMode; }
+    // The page's HTML into the temporary page file, for the raw view to show (FALSE: not written).
+    BOOL WriteTempPageFile();
+    // The page again from the temporary page file after raw editing; its path, kind and changed
+    // state stay. FALSE (and the page as it was) when the text cannot be read.
+    BOOL RebuildFromTempPageFile();
+
+    int GetPageKind() const { return m_nPageKind; }
+    // The page's full path, or "Untitled".
+    const CString& GetPathName() const { return m_pathName; }
+    // The folder of the page's file (ends in "/"); links and images resolve against it.
+    const CString& GetPageFolder() const { return m_pageFolder; }
+    bool IsLoaded() const { return m_bLoaded; }
+    // Changed: a page is loaded and the undo history's change counter is above 0.
+    bool IsChanged() const;
+    // Save Page's update rule.
+    bool CanSave() const;
+
+    // The commands; each answers whether it did what it was asked.
+    BOOL NewPage();
+    BOOL OpenFromFile();
+    BOOL OpenInWeb();
+    BOOL OpenLocalFile(const CString& path, BOOL askSave);
+    // The page tree's open: a file that does not exist becomes a new page under that name.
+    BOOL OpenPage(BOOL firstOpen, const CString& path);
+    BOOL Save();
+    BOOL SaveAs();
+    // The save question (Yes/No, or Yes/No/Cancel): FALSE means "stop" (Cancel, or a save that
+    // failed, so that the changes are not thrown away).
+    BOOL SaveModified(BOOL allowCancel);
+    // Discards the page.
+    void ClosePage();
+    // Before the editor closes: asks about unsaved changes (with Cancel); FALSE keeps it open.
+    BOOL CanClose();
+
+    // "Stavemark - <file name>".
+    static CString BuildPageTitle(const CString& path);
+    // Empty when the Open dialog's choice may be opened, else the message that says why not.
+    static CString CheckOpenExtension(const CString& path, bool codeFileMode);
+
+private:
+    BOOL OpenShared(const CString& path);
+    BOOL LoadPageIntoView(const CString& file);
+    BOOL SaveToLocalFile(const CString& path, bool saveAs);
+    BOOL WritePageFile(const CString& path);
+    BOOL CopyWithSaveOptions(const CString& tempFile, const CString& destination);
+    void SetEditorTitle(const CString& path, int kind);
+    void Status(const CString& text);
+    // After an open that failed the page is empty: it becomes a new untitled page, so that a
+    // later save cannot overwrite the file that was open before with it.
+    void BecomeUntitled();
+
+    CPageView& m_view;
+    CPageFileHooks m_hooks;
+    CLocalRecentFileList* m_pRecent = nullptr;
+    CFormElementFactory m_forms;
+    CFramesFactory m_frames{&m_forms};
+    int m_nPageKind = NewUntitled;
+    CString m_pathName;
+    CString m_pageFolder;
+    bool m_bLoaded = false;
+    bool m_bCodeFileMode = false;
+    int m_nViewMode = WysiwygMode;
+};

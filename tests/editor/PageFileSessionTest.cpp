@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AppEnvironment.h"
+#include "editor/frame/PageFileSession.h"
+#include "elements/Page.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "tests/support/TestSupport.h"
+#include "view/PageView.h"
+
+namespace {
+
+constexpr const char* kPage = "<html><head><title>Home</title></head><body><p>Hello world</p></body></html>";
+
+std::string ReadBytes(const CString& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path.c_str();
+    return bytes;
+}
+
+// A temporary web with one page, a view showing nothing yet, and a session with recorded hooks.
+class EditorPageFiles : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        CUndoHistory::Get().Clear();
+        m_home = WriteTempFile("web/home.htm", kPage);
+        m_view.Resize(600, 400);
+        m_view.SetFocus(true);
+        m_session = std::make_unique<CPageFileSession>(m_view);
+        CPageFileHooks& hooks = m_session->Hooks();
+        hooks.titleChanged = [this](const CString& title, const CString& path) {
+            m_title = title;
+            m_titlePath = path;
+        };
+        hooks.promptSaveAs = [this](CString& path) {
+            ++m_saveAsPrompts;
+            if (m_saveAsPath.IsEmpty()) return false;
+            path = m_saveAsPath;
+            return true;
+        };
+        hooks.promptOpen = [this](bool, CString& path) {
+            path = m_openPath;
+            return !path.IsEmpty();
+        };
+    }
+    void TearDown() override
+    {
+        m_session.reset();
+        CUndoHistory::Get().Clear();
+        TwTest::TearDown();
+    }
+    void Type(const char* text)
+    {
+        for (const char* p = text; *p; ++p)
+            m_view.OnChar(static_cast<unsigned char>(*p));
+    }
+
+    CPageView m_view;
+    std::unique_ptr<CPageFileSession> m_session;
+    CString m_home;
+    CString m_title, m_titlePath;
+    CString m_saveAsPath, m_openPath;
+    int m_saveAsPrompts = 0;
+};
+
+TEST_F(EditorPageFiles, OpenTypeSaveWritesTheEditAndClearsTheChangedFlag)
+{
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    EXPECT_EQ(m_session->GetPageKind(), CPageFileSession::LocalFile);
+    EXPECT_EQ(m_title, CString("Stavemark - home.htm"));
+    EXPECT_EQ(m_titlePath, m_home);
+    EXPECT_EQ(m_session->GetPageFolder(), TempDir() + "web/");
+    EXPECT_FALSE(m_session->CanSave()); // nothing changed yet
+
+    Type("New ");
+    EXPECT_TRUE(m_session->IsChanged());
+    EXPECT_TRUE(m_session->CanSave());
+    ASSERT_TRUE(m_session->Save());
+    EXPECT_EQ(m_saveAsPrompts, 0);
+    EXPECT_FALSE(m_session->IsChanged());
+    const std::string saved = ReadBytes(m_home);
+    EXPECT_NE(saved.find("New Hello world"), std::string::npos) << saved;
+}
+
+TEST_F(EditorPageFiles, SaveOnANewPageAsksForANameAndOpensTheSavedFile)
+{
+    ASSERT_TRUE(m_session->NewPage());
+    EXPECT_EQ(m_session->GetPathName(), CString("Untitled"));
+    EXPECT_EQ(m_title, CString("Stavemark - Untitled"));
+    Type("Fresh text");
+    m_saveAsPath = TempDir() + "web/fresh.htm";
+    ASSERT_TRUE(m_session->Save());
+    EXPECT_EQ(m_saveAsPrompts, 1);
+    EXPECT_EQ(m_session->GetPageKind(), CPageFileSession::LocalFile);
+    EXPECT_EQ(m_session->GetPathName(), m_saveAsPath);
+    EXPECT_EQ(m_title, CString("Stavemark - fresh.htm"));
+    EXPECT_NE(ReadBytes(m_saveAsPath).find("Fresh text"), std::string::npos);
+    // The temporary copy is gone and the page shown is the saved file, unchanged.
+    EXPECT_FALSE(FileExists(GetAppEnvironment().GetTempFolder() + "~qplorn1.htm"));
+    EXPECT_FALSE(m_session->IsChanged());
+}
+
+TEST_F(EditorPageFiles, SaveAsCopiesTheEditedPageAndLeavesTheOriginal)
+{
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    Type("Edited ");
+    m_saveAsPath = TempDir() + "web/copy.htm";
+    ASSERT_TRUE(m_session->SaveAs());
+    EXPECT_NE(ReadBytes(m_saveAsPath).find("Edited Hello world"), std::string::npos);
+    EXPECT_EQ(ReadBytes(m_home), std::string(kPage));
+    EXPECT_EQ(m_session->GetPathName(), m_saveAsPath);
+}
+
+TEST_F(EditorPageFiles, CloseQuestionAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        int answer;
+        BOOL canClose;
+        bool fileHasEdit;
+        bool stillChanged;
+    };
+    const Case cases[] = {
+        {"yes saves and closes", IDYES, TRUE, true, false},
+        {"no closes without saving", IDNO, TRUE, false, false},
+        {"cancel keeps the editor open", IDCANCEL, FALSE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTempFile("web/home.htm", kPage);
+        ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
+        Type("Typed ");
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(c.answer);
+        EXPECT_EQ(m_session->CanClose(), c.canClose);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "Save Changes to " + TempDir() + "web/home.htm ?");
+        EXPECT_EQ(boxes.Shown()[0].type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+        EXPECT_EQ(ReadBytes(m_home).find("Typed Hello") != std::string::npos, c.fileHasEdit);
+        EXPECT_EQ(m_session->IsChanged(), c.stillChanged);
+        m_session->ClosePage();
+    }
+}
+
+TEST_F(EditorPageFiles, UnchangedPageClosesWithoutAQuestion)
+{
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(m_session->CanClose());
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(EditorPageFiles, FailedSaveKeepsTheEditorOpenWithTheChanges)
+{
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    Type("Precious ");
+    // The page's folder goes away, so the save cannot write.
+    ASSERT_TRUE(RemoveFile(m_home));
+    ASSERT_EQ(std::rename((TempDir() + "web").c_str(), (TempDir() + "gone").c_str()), 0);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    EXPECT_FALSE(m_session->CanClose());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text.Left(16), CString("Cannot open file"));
+    EXPECT_TRUE(m_session->IsChanged());
+    EXPECT_TRUE(m_session->CanSave());
+    EXPECT_EQ(m_session->GetPathName(), m_home);
+}
+
+TEST_F(EditorPageFiles, TreeOpenOfAMissingFileMakesANewPageUnderItsName)
+{
+    const CString missing = TempDir() + "web/later.htm";
+    ASSERT_TRUE(m_session->OpenPage(TRUE, missing));
+    EXPECT_EQ(m_session->GetPageKind(), CPageFileSession::NewUntitled);
+    EXPECT_EQ(m_titlePath, missing);
+    EXPECT_EQ(m_title, CString("Stavemark - later.htm"));
+    Type("Later");
+    // Save Page still asks for a name: the page was never saved.
+    m_saveAsPath = missing;
+    ASSERT_TRUE(m_session->Save());
+    EXPECT_EQ(m_saveAsPrompts, 1);
+    EXPECT_NE(ReadBytes(missing).find("Later"), std::string::npos);
+}
+
+TEST_F(EditorPageFiles, OpenFromFileChecksTheExtension)
+{
+    struct Case
+    {
+        const char* file;
+        bool code;
+        const char* message; // empty: opened
+    };
+    const Case cases[] = {
+        {"PAGE.HTML", false, ""},
+        {"page.shtml", false, ""},
+        {"page.txt", false, "Invalid file type.\nCan't open \"txt\" files."},
+        {"README", false, "No file extension specified.\nPlease load HTML files(*.htm or *.html)"},
+        {"README", true, "No file extension specified.\nPlease load TXT/STY/QUIB/WEB/INI files"},
+        {"script.quib", true, ""},
+        {"page.htm", true, "Invalid file type.\nCan't open \"htm\" files."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // A folder with a dot does not count as the file's extension.
+        m_openPath = WriteTempFile(CString("my.web/") + c.file, kPage);
+        m_session->SetCodeFileMode(c.code);
+        ScriptedMessageBoxes boxes;
+        if (*c.message) boxes.Answer(IDOK);
+        const BOOL opened = m_session->OpenFromFile();
+        EXPECT_EQ(opened != FALSE, *c.message == 0);
+        if (*c.message) {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, CString(c.message));
+        } else
+            EXPECT_EQ(m_session->GetPathName(), m_openPath);
+    }
+}
+
+TEST_F(EditorPageFiles, OpenOfAMissingFileSaysSoAndKeepsThePage)
+{
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    Type("Kept ");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(m_session->OpenLocalFile(TempDir() + "web/none.htm", TRUE));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("File doen't exist"));
+    EXPECT_EQ(boxes.Shown()[0].caption, CString("Open"));
+    EXPECT_TRUE(m_session->IsChanged());
+    EXPECT_EQ(m_session->GetPathName(), m_home);
+}
+
+TEST(EditorPageTitle, NamesTheFileAfterTheLastSlash)
+{
+    struct Case
+    {
+        const char* path;
+        const char* title;
+    };
+    const Case cases[] = {{"/web/a.htm", "Stavemark - a.htm"},
+                          {"C:\\web\\b.htm", "Stavemark - b.htm"},
+                          {"Untitled", "Stavemark - Untitled"},
+                          {"/web/", "Stavemark - "}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CPageFileSession::BuildPageTitle(c.path), CString(c.title)) << c.path;
+}
+
+} // namespace

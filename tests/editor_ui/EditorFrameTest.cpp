@@ -1,0 +1,517 @@
+// The page editor as Go step 4 opens it: the program's Preview Web template (page document,
+// editor frame, page view) inside the main frame, on a temporary web.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/stc/stc.h>
+#include <wx/utils.h>
+
+#include "app/AppEnvironment.h"
+#include "app/GoSteps.h"
+#include "app/MainFrame.h"
+#include "app/MosswickApp.h"
+#include "app/MultiDocTemplate.h"
+#include "app/Resources.h"
+#include "editor/frame/EditorFrame.h"
+#include "editor/frame/EditorIds.h"
+#include "editor/frame/EditorPlacement.h"
+#include "editor/frame/FormatBar.h"
+#include "editor/panes/BrowserFView.h"
+#include "editor/panes/RawEditView.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/Profile.h"
+#include "platform/localserver/LocalRecentFileList.h"
+#include "platform/core/wx/WxText.h"
+#include "program/ProgramWiring.h"
+#include "site/SiteTreeCtrl.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
+#include "view/ui/FormsView.h"
+
+namespace {
+
+const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
+                                                    [] {
+                                                        wxInitAllImageHandlers();
+                                                        LoadAppResources();
+                                                    });
+
+class EditorFrame : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(g_registered && WxTestReady()) << "wx did not start";
+        CUndoHistory::Get().Clear();
+        app = GetMosswickApp();
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
+        ASSERT_TRUE(web.tree->SaveIndex());
+        app->m_installFolder = web.install;
+        app->m_webFolder = web.web;
+        app->m_dataFolder = web.web + "data/";
+        app->m_webSiteName = "Acme Trading";
+        app->m_styleName = "meadow";
+        WireProgram();
+
+        manager = new wxDocManager;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
+        wxTheApp->SetTopWindow(frame);
+        frame->SetSize(1100, 760);
+        frame->Show();
+        const GoStepFactory* step = FindGoStep(GoStep::PreviewWeb);
+        ASSERT_TRUE(step && step->OpensDocument()) << "Preview Web is registered";
+        templ = new CMultiDocTemplate(manager, 2, wxString(), *step);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->CloseAllDocuments();
+            frame->Close(true);
+            Flush();
+        }
+        delete manager;
+        CUndoHistory::Get().Clear();
+        TwTest::TearDown();
+    }
+    static void Flush()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+    }
+    CEditorFrame* OpenEditor()
+    {
+        wxDocument* doc = templ->OpenNewDocument();
+        EXPECT_TRUE(doc);
+        if (!doc) return nullptr;
+        Flush();
+        return CEditorFrame::GetActive();
+    }
+    void Shot(const char* variable)
+    {
+        if (const char* shot = std::getenv(variable)) {
+            for (int i = 0; i < 50; ++i) {
+                wxYield();
+                wxMilliSleep(10);
+            }
+            RunCommand(std::string("import -window root ") + shot);
+        }
+    }
+
+    CMosswickApp* app = nullptr;
+    DesignerWeb web;
+    wxDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+    CMultiDocTemplate* templ = nullptr;
+};
+
+TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(GetAppEnvironment().m_activeEditorFrame, editor);
+    // The web's pages in the tree, the Preview and Layout tabs with Layout chosen, four bars.
+    ASSERT_TRUE(editor->GetTree());
+    EXPECT_EQ(editor->GetTree()->Model().GetCount(), 4);
+    ASSERT_EQ(editor->GetTabCount(), 2);
+    EXPECT_EQ(editor->GetTabs()->GetPageText(0), "Preview");
+    EXPECT_EQ(editor->GetTabs()->GetPageText(1), "Layout");
+    EXPECT_EQ(editor->GetCurrentTab(), 1);
+    for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR}) {
+        ASSERT_TRUE(editor->GetBar(id)) << id;
+        EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
+    }
+    EXPECT_TRUE(editor->GetMenuBar());
+    EXPECT_EQ(editor->GetFormatBar()->StyleCombo()->GetValue(), "Normal");
+    EXPECT_EQ(editor->GetFormatBar()->FontCombo()->GetValue(), "Default");
+    EXPECT_NE(editor->GetMenuBar()->FindItem(ID_EDITOR_SAVE_PAGE_AS), nullptr);
+
+    // The page tree's open, then a sentence typed into the page window.
+    const CString page = web.web + "home.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    EXPECT_EQ(editor->GetTitle(), "Stavemark - home.html");
+    CPageWindow* window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    window->SetFocus();
+    for (char c : std::string("Fresh words. "))
+        window->GetView().OnChar(static_cast<unsigned char>(c));
+    window->Sync();
+    Shot("TW_EDITOR_SCREENSHOT");
+
+    // Save Page and Undo are enabled by the change; Save writes it and the history starts again.
+    auto enabled = [editor](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(editor);
+        editor->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_TRUE(enabled(ID_EDITOR_SAVE_PAGE));
+    EXPECT_TRUE(enabled(ID_EDITOR_UNDO));
+    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_SAVE_PAGE);
+    editor->ProcessWindowEvent(save);
+    EXPECT_NE(FileBytes(page).find("Fresh words. "), std::string::npos);
+    EXPECT_FALSE(editor->Session().IsChanged());
+    EXPECT_FALSE(enabled(ID_EDITOR_SAVE_PAGE));
+    EXPECT_FALSE(enabled(ID_EDITOR_UNDO));
+    // Find and spelling come later: their items stay, disabled.
+    EXPECT_FALSE(enabled(ID_EDITOR_FIND));
+    EXPECT_FALSE(enabled(ID_EDITOR_SPELLING));
+
+    // Undo through the frame's Edit menu takes typing back.
+    window->GetView().OnChar('Q');
+    EXPECT_TRUE(editor->Session().IsChanged());
+    wxCommandEvent undo(wxEVT_MENU, ID_EDITOR_UNDO);
+    editor->ProcessWindowEvent(undo);
+    EXPECT_FALSE(editor->Session().IsChanged());
+}
+
+TEST_F(EditorFrame, MenuBarCarriesTheEditorsCommands)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    wxMenuBar* bar = editor->GetMenuBar();
+    ASSERT_TRUE(bar);
+    const char* titles[] = {"&File", "&Edit", "&View", "&Character", "Fo&rmat", "&Insert", "&Table", "&Help"};
+    ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    struct Item
+    {
+        int id;
+        const char* label; // with its key after a tab
+        bool checkable;
+    };
+    const Item items[] = {
+        {ID_EDITOR_NEW_PAGE, "&New Page", false},
+        {ID_EDITOR_SAVE_PAGE, "&Save Page\tCtrl+S", false},
+        {ID_EDITOR_SAVE_PAGE_AS, "Save Page &As...", false},
+        {ID_EDITOR_UNDO, "&Undo\tCtrl+Z", false},
+        {ID_EDITOR_PASTE_PRE, "P&reformatted", false},
+        {ID_EDITOR_VIEW_FORMS, "F&orms Toolbar", true},
+        {ID_EDITOR_VIEW_HTML, "&HTML\tAlt+F12", false},
+        {ID_EDITOR_BOLD, "&Bold\tCtrl+B", true},
+        {ID_EDITOR_ALIGN_CENTER, "&Center\tCtrl+E", true},
+        {ID_EDITOR_RADIO_BUTTON, "&Radio Button...", false},
+        {ID_EDITOR_DELETE_ROW, "Delete Ro&w", false},
+        {ID_EDITOR_HELP_TOPICS, "&Help Topics", false},
+    };
+    for (const Item& item : items) {
+        const wxMenuItem* found = bar->FindItem(item.id);
+        ASSERT_TRUE(found) << item.id;
+        EXPECT_EQ(found->GetItemLabel(), item.label) << item.id;
+        EXPECT_EQ(found->IsCheckable(), item.checkable) << item.id;
+    }
+}
+
+// Stands in for the page view's command handler: takes the ids it is given and records them.
+class RecordingHandler : public wxEvtHandler
+{
+public:
+    explicit RecordingHandler(std::vector<int> ids) : m_ids(std::move(ids))
+    {
+        Bind(wxEVT_MENU, &RecordingHandler::OnMenu, this);
+    }
+    std::vector<int> seen;
+
+private:
+    void OnMenu(wxCommandEvent& event)
+    {
+        if (std::find(m_ids.begin(), m_ids.end(), event.GetId()) == m_ids.end()) {
+            event.Skip();
+            return;
+        }
+        seen.push_back(event.GetId());
+    }
+    std::vector<int> m_ids;
+};
+
+TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    CPageWindow* window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    auto send = [editor](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(editor);
+        editor->ProcessWindowEvent(event);
+    };
+    const std::uint32_t before = editor->GetFormatBar()->State().Format().m_nAttributes;
+
+    // Without a handler of the page window, Bold changes the bar's format (the next characters).
+    send(ID_EDITOR_BOLD);
+    EXPECT_NE(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+    send(ID_EDITOR_BOLD);
+    EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+
+    // With one, the handler alone carries Bold out (no second toggle by the frame), and
+    // commands the frame does not know (Cut) reach it too.
+    auto* handler = new RecordingHandler({ID_EDITOR_BOLD, ID_EDITOR_CUT});
+    window->PushEventHandler(handler);
+    send(ID_EDITOR_BOLD);
+    send(ID_EDITOR_CUT);
+    send(ID_EDITOR_SAVE_PAGE_AS + 1000); // nobody's: nothing happens
+    EXPECT_EQ(handler->seen, (std::vector<int>{ID_EDITOR_BOLD, ID_EDITOR_CUT}));
+    EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+    window->PopEventHandler(true);
+}
+
+TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    const std::string before = FileBytes(page);
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    editor->GetPageWindow()->GetView().OnChar('X');
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        EXPECT_FALSE(editor->Close(false));
+        Flush();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "Save Changes to " + page + " ?");
+    }
+    EXPECT_EQ(CEditorFrame::GetActive(), editor);
+    EXPECT_TRUE(editor->Session().IsChanged());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        EXPECT_TRUE(editor->Close(false));
+        Flush();
+    }
+    EXPECT_EQ(CEditorFrame::GetActive(), nullptr);
+    EXPECT_EQ(FileBytes(page), before);
+}
+
+TEST_F(EditorFrame, PlacementAndBarStateSurviveTwoRuns)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    // The user hides the Forms bar.
+    wxCommandEvent toggle(wxEVT_MENU, ID_EDITOR_VIEW_FORMS);
+    editor->ProcessWindowEvent(toggle);
+    EXPECT_FALSE(editor->IsBarWanted(ID_EDITOR_FORMS_BAR));
+    frame->CloseAllDocuments();
+    Flush();
+    const CString profile = AppProfileFile();
+    EXPECT_FALSE(GetPrivateProfileCString("Window Size", "Rectangle", "", profile).IsEmpty());
+    EXPECT_TRUE(IsBarStateUsable(profile, kEditorProfileName));
+    const std::vector<CBarState> saved = LoadBarState(profile, kEditorProfileName);
+    ASSERT_EQ(saved.size(), 4u);
+    for (const CBarState& bar : saved)
+        EXPECT_EQ(bar.visible, bar.barId != ID_EDITOR_FORMS_BAR) << bar.barId;
+
+    // The second run comes up with the bar still hidden, and writes the same state back.
+    editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->IsBarWanted(ID_EDITOR_FORMS_BAR));
+    EXPECT_FALSE(editor->GetBar(ID_EDITOR_FORMS_BAR)->IsShown());
+    EXPECT_TRUE(editor->IsBarWanted(ID_EDITOR_FORMAT_BAR));
+    frame->CloseAllDocuments();
+    Flush();
+    const std::vector<CBarState> again = LoadBarState(profile, kEditorProfileName);
+    ASSERT_EQ(again.size(), 4u);
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_EQ(again[i].visible, saved[i].visible) << again[i].barId;
+}
+
+TEST_F(EditorFrame, OpenedPagesAreRememberedAcrossSessions)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "about.html"));
+    ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "home.html"));
+    frame->CloseAllDocuments();
+    Flush();
+    EXPECT_EQ(GetPrivateProfileCString("Recent File List Local", "File1", "", AppProfileFile()), web.web + "home.html");
+    EXPECT_EQ(GetPrivateProfileCString("Recent File List Local", "File2", "", AppProfileFile()),
+              web.web + "about.html");
+    // The next session starts from that list.
+    ASSERT_TRUE(OpenEditor());
+    CLocalRecentFileList* recent = GetAppEnvironment().GetLocalRecentList();
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->GetCount(), 2);
+    EXPECT_EQ((*recent)[0], web.web + "home.html");
+}
+
+TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    const std::string before = FileBytes(page);
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    // There and back without an edit: the page stays unchanged.
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kWysiwygMode));
+    EXPECT_FALSE(editor->Session().IsChanged());
+    CPageWindow* window = editor->GetPageWindow();
+    for (char c : std::string("Typed first. "))
+        window->GetView().OnChar(static_cast<unsigned char>(c));
+    ASSERT_TRUE(editor->Session().IsChanged());
+
+    // View > HTML: the raw view shows the page's text with the typing; only the Standard bar.
+    wxCommandEvent html(wxEVT_MENU, ID_EDITOR_VIEW_HTML);
+    editor->ProcessWindowEvent(html);
+    Flush();
+    EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kRawMode);
+    CRawEditView1* raw = editor->GetRawView();
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(raw->IsShown());
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_NE(raw->GetPageText().find("Typed first. "), std::string::npos);
+    EXPECT_TRUE(editor->Session().IsChanged());
+    EXPECT_TRUE(editor->GetBar(ID_EDITOR_STANDARD_BAR)->IsShown());
+    EXPECT_FALSE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
+    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 9u);
+
+    // An edit of the text, then back to the page view: both edits are on the page, still changed.
+    wxStyledTextCtrl* text = raw->GetTextCtrl();
+    const int at = text->FindText(0, text->GetLength(), "Typed first.");
+    ASSERT_GE(at, 0);
+    text->InsertText(at, "Raw edit. ");
+    editor->ProcessWindowEvent(html);
+    Flush();
+    EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kWysiwygMode);
+    EXPECT_TRUE(editor->GetPageWindow()->IsShown());
+    EXPECT_TRUE(editor->Session().IsChanged());
+    EXPECT_EQ(editor->Session().GetPathName(), page);
+    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 12u);
+    EXPECT_TRUE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
+    EXPECT_EQ(FileBytes(page), before); // nothing saved yet
+    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_SAVE_PAGE);
+    editor->ProcessWindowEvent(save);
+    const std::string saved = FileBytes(page);
+    EXPECT_NE(saved.find("Raw edit. Typed first. "), std::string::npos) << saved;
+}
+
+TEST_F(EditorFrame, SavingInTheHtmlViewWritesItsText)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "about.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    wxStyledTextCtrl* text = editor->GetRawView()->GetTextCtrl();
+    text->AppendText("<!-- kept -->");
+    EXPECT_TRUE(editor->Session().IsChanged());
+    ASSERT_TRUE(editor->Session().Save());
+    EXPECT_NE(FileBytes(page).find("<!-- kept -->"), std::string::npos);
+    EXPECT_FALSE(editor->Session().IsChanged());
+}
+
+TEST_F(EditorFrame, PreviewAsksToSaveAndShowsTheSavedPage)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    // The page is chosen in the tree, as the user does; the preview then shows it.
+    CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
+    tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+    Flush();
+    ASSERT_EQ(editor->Session().GetPathName(), page);
+    editor->GetPageWindow()->GetView().OnChar('W');
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        editor->SelectTab(kPanePreview);
+        Flush();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+    }
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    EXPECT_EQ(editor->GetCurrentTab(), 0);
+    EXPECT_NE(FileBytes(page).find("W"), std::string::npos);
+    ASSERT_TRUE(editor->GetBrowser());
+    EXPECT_TRUE(editor->GetBrowser()->IsShown());
+    EXPECT_FALSE(editor->GetPageWindow()->IsShown());
+    Shot("TW_EDITOR_PREVIEW_SCREENSHOT");
+}
+
+TEST_F(EditorFrame, ClearDesktopDropsTheChangesWithoutAQuestionAndResetsTheBars)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    const std::string before = FileBytes(page);
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    editor->GetPageWindow()->GetView().OnChar('Z');
+    wxCommandEvent toggle(wxEVT_MENU, ID_EDITOR_VIEW_INSERT);
+    editor->ProcessWindowEvent(toggle);
+    ASSERT_FALSE(editor->IsBarWanted(ID_EDITOR_INSERT_BAR));
+
+    // Bars only: the page stays as it is.
+    EXPECT_EQ(editor->ClearDesktop(1), 1);
+    EXPECT_TRUE(editor->IsBarWanted(ID_EDITOR_INSERT_BAR));
+    EXPECT_TRUE(editor->Session().IsChanged());
+
+    ScriptedMessageBoxes boxes; // none may be shown
+    EXPECT_EQ(editor->ClearDesktop(0), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_FALSE(editor->Session().IsChanged());
+    EXPECT_EQ(editor->GetTitle(), "Stavemark - Untitled");
+    EXPECT_EQ(FileBytes(page), before);
+}
+
+TEST_F(EditorFrame, PostedMessageBoxShowsAfterTheHandler)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    editor->PostMessageBox(11016);
+    EXPECT_TRUE(boxes.Shown().empty());
+    Flush();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("Finished searching the document !"));
+    EXPECT_EQ(boxes.Shown()[0].caption, CString("Stavemark"));
+}
+
+TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
+    tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+    Flush();
+    const CString page = web.web + "home.html";
+    ASSERT_EQ(editor->Session().GetPathName(), page);
+
+    editor->SelectTab(kPanePreview);
+    Flush();
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    EXPECT_EQ(editor->GetCurrentTab(), 0);
+    for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
+        EXPECT_FALSE(editor->GetBar(id)->IsShown()) << id;
+    EXPECT_FALSE(editor->GetPageWindow()->IsShown());
+    EXPECT_FALSE(editor->Session().IsLoaded()); // the page was closed for the preview
+
+    // Back on Layout the page tree's page is open again.
+    editor->SelectTab(kPaneLayout);
+    Flush();
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPaneLayout);
+    EXPECT_EQ(editor->GetCurrentTab(), 1);
+    for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
+        EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
+    EXPECT_TRUE(editor->GetPageWindow()->IsShown());
+    EXPECT_TRUE(editor->Session().IsLoaded());
+    EXPECT_EQ(editor->Session().GetPathName(), page);
+}
+
+} // namespace
