@@ -171,8 +171,15 @@ int ApplyFormatToRange(CPageView& view, const CCharFormat& format, int kind, con
     // Paragraph changes move whole blocks between containers: the page is laid out whole.
     if (kind >= FormatKind::ParagraphStyle && kind <= FormatKind::Link) transaction.NoteChangedElement(&view.GetPage());
     transaction.End();
+    // Character changes replace the leaves of the range: the selection follows the new ones.
+    // Paragraph changes keep the leaves, and the selection stays where it was.
+    if (!FormatKind::IsCharacterLevel(kind)) {
+        a = from;
+        b = to;
+    }
     if (hasSelection && !view.SetSelection(a, b)) view.ClearSelection();
-    const CElementPos caretAfter = hasSelection ? (caretAtStart ? a : b) : a;
+    const CElementPos caretAfter =
+        hasSelection ? (caretAtStart ? a : b) : (FormatKind::IsCharacterLevel(kind) ? a : caret);
     if (!view.PlaceCaret(caretAfter)) view.PlaceCaret(caret);
     view.RequestRelayout();
     return result;
