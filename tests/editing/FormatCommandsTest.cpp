@@ -251,7 +251,9 @@ TEST_P(EditingFormat, CommandGivesPageCaretAndOneUndoStepEach)
     const int typed = c.steps.back().id ? 0 : static_cast<int>(std::string(c.steps.back().text).size());
     EXPECT_EQ(UndoDepth(), c.undoSteps + typed);
     // The selection comes back over the same characters, and the caret stands in the page.
-    if (c.to.needle) EXPECT_EQ(h.SelectedText(), selected);
+    if (c.to.needle) {
+        EXPECT_EQ(h.SelectedText(), selected);
+    }
     EXPECT_TRUE(view.GetCaret().IsSet());
     while (view.CanUndo())
         h.Undo();
