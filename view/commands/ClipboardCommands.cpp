@@ -72,11 +72,12 @@ std::string CopySelectionHtml(CPageView& view)
 CComposite* PlainTextToBlock(const std::string& text, int mode)
 {
     if (text.empty()) return nullptr;
+    // A new block holds its paragraph break; what is added goes in before it.
     auto* block = new CTextBlock(mode == PasteMode::PlainNormal ? 10 : 2, 0, 1, 0);
     CString current;
     auto flush = [&] {
         if (current.IsEmpty()) return;
-        block->AppendChild(new CTString(current), nullptr);
+        block->AddChild(new CTString(current), nullptr);
         current.Empty();
     };
     for (const char c : text) {
@@ -84,19 +85,50 @@ CComposite* PlainTextToBlock(const std::string& text, int mode)
         case '\t': current += "    "; break;
         case '\n':
             flush();
-            block->AppendChild(new CLineBrk(), nullptr);
+            block->AddChild(new CLineBrk(), nullptr);
             break;
         case '\r': break;
         default: current += c;
         }
     }
     flush();
-    if (block->IsEmpty()) {
+    if (block->GetChildCount() <= 1) {
         block->FreeIfUnreferenced();
         return nullptr;
     }
     return block;
 }
+
+namespace {
+
+// Whether the content holds a paragraph of its own (not only inline content, which a parse
+// gathers into a block that merges into the paragraph it is pasted into).
+bool HoldsWholeParagraphs(const CComposite& fragment)
+{
+    for (CHtmlNode* child : fragment.GetChildren()) {
+        if (!child->IsType(Text)) continue;
+        if (!child->IsType(TextBlock) || !static_cast<CTextBlock*>(child)->m_nMerge) return true;
+    }
+    return false;
+}
+
+bool AtParagraphStart(CComposite& paragraph, const CElementPos& pos)
+{
+    CElementPos first;
+    return pos.m_nOffset <= 0 && paragraph.GetFirstPosition(first) && first.m_pElement == pos.m_pElement;
+}
+
+// At the paragraph's break, or at the end of what stands before it.
+bool AtParagraphEnd(CComposite& paragraph, const CElementPos& pos)
+{
+    CHtmlNode* last = paragraph.GetLastChild();
+    if (!last || !pos.m_pElement) return false;
+    if (pos.m_pElement == last) return pos.m_nOffset <= 0;
+    CElement* leaf = LeafAt(pos);
+    return leaf && leaf->GetNextLeaf() == last && pos.m_nOffset >= leaf->GetEndOffset();
+}
+
+} // namespace
 
 int InsertHtmlText(CPageView& view, const std::string& text, int mode, CUndoRecord* outer)
 {
@@ -124,11 +156,33 @@ int InsertHtmlText(CPageView& view, const std::string& text, int mode, CUndoReco
     if (!element || !element->GetParent()) return 0;
     {
         CViewEditTransaction transaction(view, true, outer);
-        int side = 0;
-        CHtmlNode* part = element->SplitAt(pos, side, &transaction, nullptr);
-        CComposite* parent = part ? part->GetParent() : nullptr;
-        if (!parent) return 0;
-        parent->InsertNodeList(&fragment, part, side != 0, &pos, &transaction);
+        CComposite* paragraph = element->FindAncestor(TextBlock);
+        if (paragraph && paragraph->GetParent() && HoldsWholeParagraphs(fragment)) {
+            // Paragraphs go between paragraphs: the one at the caret is split there first
+            // (unless the caret stands at its start or its end).
+            CComposite* parent = paragraph->GetParent();
+            CHtmlNode* next = paragraph;
+            bool after = false;
+            if (AtParagraphEnd(*paragraph, pos))
+                after = true;
+            else if (!AtParagraphStart(*paragraph, pos)) {
+                element->SplitBranchAt(pos, &transaction, paragraph);
+                CElement* leaf = LeafAt(pos);
+                next = leaf ? leaf->FindAncestor(TextBlock) : nullptr;
+                if (!next || next->GetParent() != parent) return 0;
+            }
+            CElementPos scratch;
+            parent->InsertNodeList(&fragment, next, after, &scratch, &transaction);
+            // The caret goes to where the paragraph went on: the first place after the content.
+            CHtmlNode* following = after ? next->GetNextSibling() : next;
+            if (!following || !following->GetFirstPosition(pos)) pos = scratch;
+        } else {
+            int side = 0;
+            CHtmlNode* part = element->SplitAt(pos, side, &transaction, nullptr);
+            CComposite* parent = part ? part->GetParent() : nullptr;
+            if (!parent) return 0;
+            parent->InsertNodeList(&fragment, part, side != 0, &pos, &transaction);
+        }
         // The content may land in several containers: the page is laid out whole.
         transaction.NoteChangedElement(&page);
         transaction.End();

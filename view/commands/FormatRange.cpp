@@ -81,8 +81,8 @@ bool IndentAtEnd(CElement* marker, CEditTransaction& transaction, CElementPos& p
         quote->FreeIfUnreferenced();
         return false;
     }
+    // A new paragraph comes with its paragraph break.
     auto* paragraph = new CTextBlock(0);
-    paragraph->AppendChild(new CParaBrk(), nullptr);
     quote->AppendChild(paragraph, nullptr);
     quote->WrapAt(marker, &pos, &transaction);
     return true;
