@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "view/ViewHarness.h"
 #include "view/commands/ClipboardCommands.h"
@@ -121,6 +122,17 @@ std::string RandomStep(std::mt19937& rng, CViewHarness& h, CPageCommandDispatche
     return step.str();
 }
 
+// Whether every laid-out box shows an element of the page (no line kept an element an edit took
+// out of the tree).
+bool LinesShowThePage(CPageView& view)
+{
+    for (const auto& line : view.GetLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (const CHtmlNode* element = box->GetElement(); element && element->GetPage() != &view.GetPage())
+                return false;
+    return true;
+}
+
 TEST_F(EditingFormatRandom, UndoAllRestoresAndRedoAllReplays)
 {
     const char* env = std::getenv("TW_EDITING_SCRIPTS");
@@ -137,8 +149,10 @@ TEST_F(EditingFormatRandom, UndoAllRestoresAndRedoAllReplays)
         std::string script;
         // Few enough steps that the history (99 records) keeps every one: typing two
         // characters is two steps, a paste over a selection two.
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 25; ++i) {
             script += RandomStep(rng, h, m_dispatcher, m_clipboard, width, height) + "\n";
+            ASSERT_TRUE(LinesShowThePage(h.View())) << "seed " << seed << "\n" << script;
+        }
         ASSERT_LT(CUndoHistory::Get().GetCount(), 99) << "seed " << seed;
         const std::string edited = h.Html();
         changed += edited != original;

@@ -37,7 +37,8 @@ std::string CopySelectionHtml(CPageView& view)
     if (!selection.IsNonEmpty()) return {};
     const CElementPos from = selection.GetStart().m_pos.GetElementPos();
     const CElementPos to = selection.GetEnd().m_pos.GetElementPos();
-    if (from == to) return {};
+    if (from == to || !from.m_pElement || !to.m_pElement || !from.m_pElement->GetPage() || !to.m_pElement->GetPage())
+        return {};
     // The runs at the two ends are split so that only the selected characters are written; the
     // splits are undone at once, and the page's elements (which the laid-out lines show) are
     // back in place before anything is laid out.

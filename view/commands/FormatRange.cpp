@@ -98,7 +98,8 @@ int ApplyFormatToRange(CPageView& view, const CCharFormat& format, int kind, con
     const CElementPos caret = view.GetCaretElementPos();
     const CElementPos from = hasSelection ? selection.GetStart().m_pos.GetElementPos() : caret;
     const CElementPos to = hasSelection ? selection.GetEnd().m_pos.GetElementPos() : caret;
-    if (!LeafAt(from) || !LeafAt(to)) return 0;
+    // Ends that are not (or no longer) in the page are not edited.
+    if (!LeafAt(from) || !LeafAt(to) || !from.m_pElement->GetPage() || !to.m_pElement->GetPage()) return 0;
     const bool caretAtStart = hasSelection && caret == from && !(caret == to);
     CElement* lineStart = hasSelection ? LineHead(selection.GetStart().m_pos) : nullptr;
     CElement* lineEnd = hasSelection ? LineHead(selection.GetEnd().m_pos) : nullptr;
@@ -168,8 +169,10 @@ int ApplyFormatToRange(CPageView& view, const CCharFormat& format, int kind, con
         break;
     }
     }
-    // Paragraph changes move whole blocks between containers: the page is laid out whole.
-    if (kind >= FormatKind::ParagraphStyle && kind <= FormatKind::Link) transaction.NoteChangedElement(&view.GetPage());
+    // Every kind replaces elements (a format change puts a changed copy in each leaf's place,
+    // a paragraph change moves blocks): lines that showed only replaced elements cannot be
+    // found from the new ones, so the page is laid out whole.
+    transaction.NoteChangedElement(&view.GetPage());
     transaction.End();
     // Character changes replace the leaves of the range: the selection follows the new ones.
     // Paragraph changes keep the leaves, and the selection stays where it was.
