@@ -102,15 +102,39 @@ CComposite* PlainTextToBlock(const std::string& text, int mode)
 
 namespace {
 
-// Whether the content holds a paragraph of its own (not only inline content, which a parse
-// gathers into a block that merges into the paragraph it is pasted into).
-bool HoldsWholeParagraphs(const CComposite& fragment)
+// Whether the content is only inline content: a parse gathers that into blocks that merge into
+// the paragraph the content is pasted into.
+bool IsInlineOnly(const CComposite& fragment)
 {
-    for (CHtmlNode* child : fragment.GetChildren()) {
-        if (!child->IsType(Text)) continue;
-        if (!child->IsType(TextBlock) || !static_cast<CTextBlock*>(child)->m_nMerge) return true;
+    for (CHtmlNode* child : fragment.GetChildren())
+        if (!child->IsType(TextBlock) || !static_cast<CTextBlock*>(child)->m_nMerge) return false;
+    return true;
+}
+
+// Puts the fragment's nodes one after another next to `reference` in `parent`, each as it is:
+// a pasted container never merges with one of the page (a merge would leave the pasted
+// container's own markers behind).
+void InsertBlocks(CComposite& fragment, CComposite* parent, CHtmlNode* reference, bool after,
+                  CEditTransaction& transaction)
+{
+    const std::vector<CHtmlNode*> nodes = fragment.GetChildren();
+    for (CHtmlNode* node : nodes) {
+        if (node->GetParent() != &fragment) continue;
+        if (parent->CanContain(node)) {
+            parent->CComposite::InsertChildNextToAndRegister(node, reference, after, nullptr, &transaction);
+        } else {
+            // What the container cannot hold goes in a paragraph of its own.
+            fragment.RemoveChildAt(node, nullptr);
+            CComposite* block = CHtmlNode::WrapInTextBlock(node, 0);
+            parent->CComposite::InsertChildNextToAndRegister(block, reference, after, nullptr, &transaction);
+        }
+        after = true;
     }
-    return false;
+    while (!fragment.IsEmpty()) {
+        CHtmlNode* rest = fragment.GetFirstChild();
+        fragment.RemoveChildAt(rest, nullptr);
+        rest->FreeIfUnreferenced();
+    }
 }
 
 bool AtParagraphStart(CComposite& paragraph, const CElementPos& pos)
@@ -158,9 +182,16 @@ int InsertHtmlText(CPageView& view, const std::string& text, int mode, CUndoReco
     {
         CViewEditTransaction transaction(view, true, outer);
         CComposite* paragraph = element->FindAncestor(TextBlock);
-        if (paragraph && paragraph->GetParent() && HoldsWholeParagraphs(fragment)) {
-            // Paragraphs go between paragraphs: the one at the caret is split there first
-            // (unless the caret stands at its start or its end).
+        if (IsInlineOnly(fragment)) {
+            // Inline content joins the text at the caret.
+            int side = 0;
+            CHtmlNode* part = element->SplitAt(pos, side, &transaction, nullptr);
+            CComposite* parent = part ? part->GetParent() : nullptr;
+            if (!parent) return 0;
+            parent->InsertNodeList(&fragment, part, side != 0, &pos, &transaction);
+        } else if (paragraph && paragraph->GetParent()) {
+            // Blocks go between paragraphs: the one at the caret is split there first (unless the
+            // caret stands at its start or its end).
             CComposite* parent = paragraph->GetParent();
             CHtmlNode* next = paragraph;
             bool after = false;
@@ -172,17 +203,21 @@ int InsertHtmlText(CPageView& view, const std::string& text, int mode, CUndoReco
                 next = leaf ? leaf->FindAncestor(TextBlock) : nullptr;
                 if (!next || next->GetParent() != parent) return 0;
             }
-            CElementPos scratch;
-            parent->InsertNodeList(&fragment, next, after, &scratch, &transaction);
-            // The caret goes to where the paragraph went on: the first place after the content.
+            // The caret goes on where the paragraph went on: the first place after the content.
             CHtmlNode* following = after ? next->GetNextSibling() : next;
-            if (!following || !following->GetFirstPosition(pos)) pos = scratch;
+            InsertBlocks(fragment, parent, next, after, transaction);
+            if (!following || !following->GetFirstPosition(pos)) pos = CElementPos();
         } else {
-            int side = 0;
-            CHtmlNode* part = element->SplitAt(pos, side, &transaction, nullptr);
-            CComposite* parent = part ? part->GetParent() : nullptr;
-            if (!parent) return 0;
-            parent->InsertNodeList(&fragment, part, side != 0, &pos, &transaction);
+            // Outside any paragraph (at the end marker, say): the blocks go in before or after
+            // the element at the caret.
+            CComposite* parent = element->GetParent();
+            const bool after = pos.m_nOffset > 0 && pos.m_nOffset >= element->GetEndOffset();
+            InsertBlocks(fragment, parent, element, after, transaction);
+            if (after) pos = CElementPos();
+        }
+        if (!pos.m_pElement) {
+            CElementPos last;
+            if (view.GetPage().GetLastPosition(last)) pos = last;
         }
         // The content may land in several containers: the page is laid out whole.
         transaction.NoteChangedElement(&page);
