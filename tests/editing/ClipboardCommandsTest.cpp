@@ -8,6 +8,7 @@
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "elements/form/FormFactory.h"
+#include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "view/ViewHarness.h"
 #include "view/commands/ClipboardCommands.h"
@@ -17,55 +18,9 @@
 
 namespace {
 
-// The clipboard: what was put on it, and what a paste finds there.
-class FakeClipboard : public IPageClipboard
-{
-public:
-    bool PutHtml(const std::string& html) override
-    {
-        m_puts.push_back(html);
-        m_html = m_text = html;
-        m_hasHtml = m_hasText = true;
-        return true;
-    }
-    bool GetHtml(std::string& html) override
-    {
-        if (!m_hasHtml && !m_hasText) return false;
-        html = m_hasHtml ? m_html : m_text;
-        return true;
-    }
-    bool GetText(std::string& text) override
-    {
-        if (!m_hasText) return false;
-        text = m_text;
-        return true;
-    }
-    void SetText(const std::string& text)
-    {
-        m_text = text;
-        m_hasText = true;
-        m_hasHtml = false;
-    }
-    std::vector<std::string> m_puts;
-    std::string m_html, m_text;
-    bool m_hasHtml = false, m_hasText = false;
-};
-
-class EditingClipboard : public ::testing::Test
+class EditingClipboard : public PageCommandTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-        PageClipboardHook() = &m_clipboard;
-        m_dispatcher.AddGroup(GetEditCommands());
-    }
-    void TearDown() override
-    {
-        PageClipboardHook() = nullptr;
-        CUndoHistory::Get().Clear();
-    }
     // Selects `length` bytes from `skip` bytes into the run holding `needle`.
     static void Select(CViewHarness& h, const char* needle, int skip, int length)
     {
@@ -87,9 +42,6 @@ protected:
         ASSERT_TRUE(m_dispatcher.Run(id, h.View()));
         h.View().Update();
     }
-    static int UndoDepth() { return CUndoHistory::Get().GetUndoIndex() + 1; }
-    FakeClipboard m_clipboard;
-    CPageCommandDispatcher m_dispatcher;
 };
 
 TEST_F(EditingClipboard, CopyPutsExactlyTheSelectedCharactersAndLeavesThePage)

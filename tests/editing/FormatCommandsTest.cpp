@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "elements/UndoHistory.h"
+#include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "view/ViewHarness.h"
 #include "view/commands/CommandRules.h"
@@ -189,28 +190,9 @@ const FormatCase kCases[] = {
      0},
 };
 
-class EditingFormat : public ::testing::TestWithParam<FormatCase>
+class EditingFormat : public PageCommandTest, public ::testing::WithParamInterface<FormatCase>
 {
-protected:
-    void SetUp() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-        m_dispatcher.AddGroup(GetFormatCommands());
-    }
-    void TearDown() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-    }
-    CPageCommandDispatcher m_dispatcher;
 };
-
-int UndoDepth()
-{
-    CUndoHistory& history = CUndoHistory::Get();
-    return history.CanUndo() ? history.GetUndoIndex() + 1 : 0;
-}
 
 TEST_P(EditingFormat, CommandGivesPageCaretAndOneUndoStepEach)
 {
@@ -266,25 +248,18 @@ TEST_P(EditingFormat, CommandGivesPageCaretAndOneUndoStepEach)
 INSTANTIATE_TEST_SUITE_P(Editing, EditingFormat, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
-class EditingFormatBar : public ::testing::Test
+class EditingFormatBar : public PageCommandTest
 {
 protected:
     void SetUp() override
     {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
+        PageCommandTest::SetUp();
         // The Format bar, as the frame connects it.
         PageCommandHooks().getCurrentFormat = [this] { return m_bar; };
         PageCommandHooks().setCurrentFormat = [this](const CCharFormat& f) {
             m_bar = f;
             ++m_sets;
         };
-    }
-    void TearDown() override
-    {
-        ResetPageCommandHooks();
-        FontStyleDialogHook() = nullptr;
-        CUndoHistory::Get().Clear();
     }
     CCharFormat m_bar;
     int m_sets = 0;

@@ -7,6 +7,7 @@
 
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
+#include "tests/editing/CommandTestSupport.h"
 #include "view/ViewHarness.h"
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CommandRules.h"
@@ -30,48 +31,14 @@ const char* const kPages[] = {
 const char* const kSnippets[] = {"plain words",          "a <b>bold</b> one",      "<p>para one</p><p>para two</p>",
                                  "line\r\nnext\tline\n", "<ul><li>item</li></ul>", "<i>x</i>"};
 
-class ScriptClipboard : public IPageClipboard
+class EditingFormatRandom : public PageCommandTest
 {
-public:
-    bool PutHtml(const std::string& html) override
-    {
-        m_text = html;
-        return true;
-    }
-    bool GetHtml(std::string& html) override
-    {
-        html = m_text;
-        return !m_text.empty();
-    }
-    bool GetText(std::string& text) override { return GetHtml(text); }
-    std::string m_text;
-};
-
-class EditingFormatRandom : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-        PageClipboardHook() = &m_clipboard;
-        m_dispatcher.AddGroup(GetEditCommands());
-        m_dispatcher.AddGroup(GetFormatCommands());
-    }
-    void TearDown() override
-    {
-        PageClipboardHook() = nullptr;
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-    }
-    ScriptClipboard m_clipboard;
-    CPageCommandDispatcher m_dispatcher;
 };
 
 // One random step: a click or a selection, typing, or a format or clipboard command. Answers a
 // line that says what it did, for the failure report.
-std::string RandomStep(std::mt19937& rng, CViewHarness& h, CPageCommandDispatcher& dispatcher,
-                       ScriptClipboard& clipboard, int width, int height)
+std::string RandomStep(std::mt19937& rng, CViewHarness& h, CPageCommandDispatcher& dispatcher, FakeClipboard& clipboard,
+                       int width, int height)
 {
     using namespace ViewCmd;
     static const int kCommands[] = {Bold,           Italic,         Underline,        IncreaseSize,
@@ -101,7 +68,7 @@ std::string RandomStep(std::mt19937& rng, CViewHarness& h, CPageCommandDispatche
     }
     case 4:
         if (any(rng) % 3 == 0) {
-            clipboard.m_text = kSnippets[any(rng) % (sizeof kSnippets / sizeof *kSnippets)];
+            clipboard.SetText(kSnippets[any(rng) % (sizeof kSnippets / sizeof *kSnippets)]);
             step << "clipboard \"" << clipboard.m_text << "\" ";
         }
         [[fallthrough]];
@@ -143,7 +110,7 @@ TEST_F(EditingFormatRandom, UndoAllRestoresAndRedoAllReplays)
         std::mt19937 rng(static_cast<unsigned>(seed) * 7919u + 13u);
         CUndoHistory::Get().Clear();
         ResetPageCommandHooks();
-        m_clipboard.m_text.clear();
+        m_clipboard = FakeClipboard();
         CViewHarness h(kPages[seed % (sizeof kPages / sizeof *kPages)], width, height);
         const std::string original = h.Html();
         std::string script;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elements/UndoHistory.h"
+#include "tests/editing/CommandTestSupport.h"
 #include "view/ViewHarness.h"
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CommandRules.h"
@@ -14,19 +15,8 @@
 
 namespace {
 
-class ViewCommandsDispatcher : public ::testing::Test
+class ViewCommandsDispatcher : public PageCommandTest
 {
-protected:
-    void SetUp() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-    }
-    void TearDown() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-    }
 };
 
 TEST_F(ViewCommandsDispatcher, RunsAndUpdatesByIdAndKeepsTheFirstCommandOfAnId)
@@ -85,8 +75,7 @@ TEST_F(ViewCommandsDispatcher, EditAndFormatGroupsShareNoIdAndTakeTheTableRules)
 
 TEST_F(ViewCommandsDispatcher, UndoAndRedoRunThroughTheDispatcher)
 {
-    CPageCommandDispatcher dispatcher;
-    dispatcher.AddGroup(GetEditCommands());
+    CPageCommandDispatcher& dispatcher = m_dispatcher;
     CViewHarness h("<p>abc</p>", 300, 100);
     const std::string before = h.Html();
     h.Type("x");

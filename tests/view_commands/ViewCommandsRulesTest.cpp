@@ -11,6 +11,7 @@
 #include "elements/UndoHistory.h"
 #include "elements/form/FormFactory.h"
 #include "elements/table/TableCell.h"
+#include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/TestSupport.h"
 #include "view/ViewHarness.h"
@@ -237,19 +238,8 @@ TEST_P(ViewCommandsRules, EveryItemFollowsItsRule)
 INSTANTIATE_TEST_SUITE_P(ViewCommands, ViewCommandsRules, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
-class ViewCommandsChecks : public ::testing::Test
+class ViewCommandsChecks : public PageCommandTest
 {
-protected:
-    void SetUp() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-    }
-    void TearDown() override
-    {
-        ResetPageCommandHooks();
-        CUndoHistory::Get().Clear();
-    }
 };
 
 TEST_F(ViewCommandsChecks, CheckMarksFollowTheCurrentFormat)
