@@ -343,3 +343,21 @@ TEST_F(EditingFormatBar, AlignmentTogglesInTheBar)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingFormatBar, IndentAtTheEndOfThePageIndentsWhatIsTypedNext)
+{
+    CViewHarness h("", 400, 200);
+    ASSERT_TRUE(h.View().GetCaret().IsSet());
+    ASSERT_TRUE(m_dispatcher.Run(ViewCmd::IncreaseIndent, h.View()));
+    h.Type("q");
+    const std::string html = h.Html();
+    EXPECT_NE(html.find("<blockquote>\n<p >q</p>\n</blockquote>"), std::string::npos) << html;
+    EXPECT_EQ(h.View().GetBeepCount(), 0);
+    while (h.View().CanUndo())
+        h.Undo();
+    EXPECT_EQ(h.Html().find("blockquote"), std::string::npos) << h.Html();
+}
+
+} // namespace

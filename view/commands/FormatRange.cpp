@@ -85,6 +85,7 @@ bool IndentAtEnd(CElement* marker, CEditTransaction& transaction, CElementPos& p
     auto* paragraph = new CTextBlock(0);
     quote->AppendChild(paragraph, nullptr);
     quote->WrapAt(marker, &pos, &transaction);
+    paragraph->GetFirstPosition(pos);
     return true;
 }
 
