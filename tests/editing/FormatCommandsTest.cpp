@@ -42,6 +42,8 @@ struct FormatCase
     const char* expected; // the saved body
     int undoSteps;        // how many steps the history gained
     int beeps;
+    const char* caretText; // the text of the run the caret ends in
+    int caretOffset;
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os)
@@ -57,7 +59,9 @@ const FormatCase kCases[] = {
      {{Bold}},
      "\n<body>\n<p >one <b>two</b> three</p>\n</body>\n",
      1,
-     0},
+     0,
+     "two",
+     3},
     {"BoldToggledBack",
      "<p>one two three</p>",
      {"two", 0},
@@ -65,7 +69,9 @@ const FormatCase kCases[] = {
      {{Bold}, {Bold}},
      "\n<body>\n<p >one two three</p>\n</body>\n",
      2,
-     0},
+     0,
+     "two",
+     3},
     {"BoldAcrossParagraphs",
      "<p>alpha beta</p><p>gamma delta</p>",
      {"beta", 0},
@@ -73,7 +79,9 @@ const FormatCase kCases[] = {
      {{Bold}},
      "\n<body>\n<p >alpha <b>beta</b></p><p ><b>gamma</b> delta</p>\n</body>\n",
      1,
-     0},
+     0,
+     "gamma",
+     5},
     {"ItalicPartOfAWord",
      "<p>one two three</p>",
      {"two", 0},
@@ -81,7 +89,9 @@ const FormatCase kCases[] = {
      {{Italic}},
      "\n<body>\n<p >one <i>tw</i>o three</p>\n</body>\n",
      1,
-     0},
+     0,
+     "tw",
+     2},
     {"UnderlineInsideBold",
      "<p>a <b>bold text</b> b</p>",
      {"bold", 5},
@@ -90,7 +100,9 @@ const FormatCase kCases[] = {
      // The writer closes character tags in its fixed order, not in nesting order.
      "\n<body>\n<p >a <b>bold <u>text</b></u> b</p>\n</body>\n",
      1,
-     0},
+     0,
+     "text",
+     4},
     // The bar shows plain text: Bold makes the strong run bold (and no longer strong).
     {"BoldOverStrong",
      "<p>a <strong>strong</strong> b</p>",
@@ -99,7 +111,9 @@ const FormatCase kCases[] = {
      {{Bold}},
      "\n<body>\n<p >a <b>strong</b> b</p>\n</body>\n",
      1,
-     0},
+     0,
+     "strong",
+     6},
     {"CenterWithoutSelection",
      "<p>one</p><p>two</p>",
      {"two", 1},
@@ -107,7 +121,9 @@ const FormatCase kCases[] = {
      {{AlignCenter}},
      "\n<body>\n<p >one</p><p align = center>two</p>\n</body>\n",
      1,
-     0},
+     0,
+     "two",
+     1},
     {"CenterTwiceClearsIt",
      "<p align=center>one</p>",
      {"one", 1},
@@ -115,7 +131,9 @@ const FormatCase kCases[] = {
      {{AlignCenter}, {AlignCenter}},
      "\n<body>\n<p >one</p>\n</body>\n",
      2,
-     0},
+     0,
+     "one",
+     1},
     {"RightOverTwoParagraphs",
      "<p>one</p><p>two</p><p>three</p>",
      {"one", 1},
@@ -123,7 +141,9 @@ const FormatCase kCases[] = {
      {{AlignRight}},
      "\n<body>\n<p align = right>one</p><p align = right>two</p><p >three</p>\n</body>\n",
      1,
-     0},
+     0,
+     "two",
+     2},
     {"HeadingKeepsInlineFormat",
      "<p>a <b>b</b> c</p>",
      {"c", 0},
@@ -131,7 +151,9 @@ const FormatCase kCases[] = {
      {{StylesCombo, nullptr, 3}},
      "\n<body>\n<h1 >a <b>b</b> c</h1>\n</body>\n",
      1,
-     0},
+     0,
+     " c",
+     1},
     {"StyleOverTwoParagraphs",
      "<p>one</p><p>two</p>",
      {"one", 0},
@@ -139,7 +161,9 @@ const FormatCase kCases[] = {
      {{StylesCombo, nullptr, 4}},
      "\n<body>\n<h2 >one</h2><h2 >two</h2>\n</body>\n",
      1,
-     0},
+     0,
+     "two",
+     3},
     {"IndentAtCaret",
      "<p>one</p><p>two</p>",
      {"two", 0},
@@ -147,6 +171,8 @@ const FormatCase kCases[] = {
      {{IncreaseIndent}},
      "\n<body>\n<p >one</p>\n<blockquote>\n<p >two</p>\n</blockquote>\n\n</body>\n",
      1,
+     0,
+     "two",
      0},
     {"IndentThenOutdent",
      "<p>one</p>",
@@ -155,6 +181,8 @@ const FormatCase kCases[] = {
      {{IncreaseIndent}, {DecreaseIndent}},
      "\n<body>\n<p >one</p>\n</body>\n",
      2,
+     0,
+     "one",
      0},
     {"OutdentOutsideAQuoteBeeps",
      "<p>one</p>",
@@ -163,7 +191,9 @@ const FormatCase kCases[] = {
      {{DecreaseIndent}},
      "\n<body>\n<p >one</p>\n</body>\n",
      0,
-     1},
+     1,
+     "one",
+     0},
     {"OutdentSelectionLeavesQuote",
      "<blockquote><p>one</p><p>two</p></blockquote>",
      {"one", 0},
@@ -171,7 +201,9 @@ const FormatCase kCases[] = {
      {{DecreaseIndent}},
      "\n<body>\n<p >one</p><p >two</p>\n</body>\n",
      1,
-     0},
+     0,
+     "two",
+     3},
     {"BoldWithoutSelectionFormatsWhatIsTyped",
      "<p>one two</p>",
      {"two", 0},
@@ -179,7 +211,9 @@ const FormatCase kCases[] = {
      {{Bold}, {0, "new "}},
      "\n<body>\n<p >one <b>new </b>two</p>\n</body>\n",
      0,
-     0},
+     0,
+     "new ",
+     4},
     {"SizeUpWithoutSelectionFormatsWhatIsTyped",
      "<p>one</p>",
      {"one", 0},
@@ -187,7 +221,9 @@ const FormatCase kCases[] = {
      {{IncreaseSize}, {0, "X"}},
      "\n<body>\n<p ><font size=4>X</font>one</p>\n</body>\n",
      0,
-     0},
+     0,
+     "X",
+     1},
 };
 
 class EditingFormat : public PageCommandTest, public ::testing::WithParamInterface<FormatCase>
@@ -236,7 +272,10 @@ TEST_P(EditingFormat, CommandGivesPageCaretAndOneUndoStepEach)
     if (c.to.needle) {
         EXPECT_EQ(h.SelectedText(), selected);
     }
-    EXPECT_TRUE(view.GetCaret().IsSet());
+    const CElementPos caret = view.GetCaretElementPos();
+    ASSERT_TRUE(caret.m_pElement && caret.m_pElement->IsType(ElementType::TString));
+    EXPECT_EQ(static_cast<CTString*>(caret.m_pElement)->GetText(), CString(c.caretText));
+    EXPECT_EQ(caret.m_nOffset, c.caretOffset);
     while (view.CanUndo())
         h.Undo();
     EXPECT_EQ(h.Html(), before);
