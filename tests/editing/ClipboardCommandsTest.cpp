@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +15,7 @@
 #include "elements/form/FormFactory.h"
 #include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/support/TestSupport.h"
 #include "view/ViewHarness.h"
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CommandRules.h"
@@ -285,6 +291,54 @@ TEST(EditingClipboardText, BlockReadsStopAtTheZeroOrTheBlocksEnd)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipboardBlockText(c.block, c.size), c.text) << c.size;
+}
+
+} // namespace
+
+namespace {
+
+// The transfers travel in memory: no temporary file is made, so none can be left behind.
+class EditingClipboardFiles : public TwTest
+{
+};
+
+TEST_F(EditingClipboardFiles, CopyCutAndPastesLeaveNoFile)
+{
+    const std::string temp = std::string(TempDir().c_str()) + "tmp";
+    ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    ResetPageCommandHooks();
+    CUndoHistory::Get().Clear();
+    FakeClipboard clipboard;
+    PageClipboardHook() = &clipboard;
+    {
+        CViewHarness h("<p>one <b>two</b> three</p>", 400, 200);
+        const TextSpot spot = FindSpot(h.View(), "two");
+        ASSERT_TRUE(h.View().SetSelection(CElementPos(spot.run, 0), CElementPos(spot.run, 3)));
+        EXPECT_TRUE(CopyCommand(h.View()));
+        EXPECT_TRUE(PasteCommand(h.View(), PasteMode::Html));
+        clipboard.SetText("a\nb");
+        EXPECT_TRUE(PasteCommand(h.View(), PasteMode::PlainNormal));
+        EXPECT_TRUE(PasteCommand(h.View(), PasteMode::PlainPreformatted));
+        const TextSpot three = FindSpot(h.View(), "three");
+        ASSERT_TRUE(h.View().SetSelection(CElementPos(three.run, 1), CElementPos(three.run, 4)));
+        EXPECT_TRUE(CutCommand(h.View()));
+    }
+    PageClipboardHook() = nullptr;
+    CUndoHistory::Get().Clear();
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    std::vector<std::string> left;
+    if (DIR* dir = ::opendir(temp.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") left.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 } // namespace
