@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include <wx/clipbrd.h>
@@ -27,6 +28,24 @@ std::string Body(CPageView& view)
     view.GetPage().WriteBody(out);
     return out.Take();
 }
+
+// HTML as another program offers it: UTF-8 bytes without a terminator. (wx's own HTML object
+// copies one byte more than the size it announces, past its buffer.)
+class ForeignHtml : public wxDataObjectSimple
+{
+public:
+    explicit ForeignHtml(std::string utf8) : wxDataObjectSimple(wxDataFormat(wxDF_HTML)), m_utf8(std::move(utf8)) {}
+    size_t GetDataSize() const override { return m_utf8.size(); }
+    bool GetDataHere(void* buffer) const override
+    {
+        std::memcpy(buffer, m_utf8.data(), m_utf8.size());
+        return true;
+    }
+    bool SetData(size_t, const void*) override { return false; }
+
+private:
+    std::string m_utf8;
+};
 
 // The system clipboard is one for the whole display: every transfer runs in this one test, in
 // turn, so that no two of them meet.
@@ -71,7 +90,7 @@ TEST(EditingSystemClipboard, CopyAndPasteWithATextFieldAndAnotherProgramsHtml)
     // Another program's HTML: characters the page's code page lacks arrive as references.
     {
         ASSERT_TRUE(wxTheClipboard->Open());
-        wxTheClipboard->SetData(new wxHTMLDataObject(wxString::FromUTF8("<i>snow \xE2\x98\x83</i>")));
+        wxTheClipboard->SetData(new ForeignHtml("<i>snow \xE2\x98\x83</i>"));
         wxTheClipboard->Close();
     }
     std::string html;
