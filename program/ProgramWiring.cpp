@@ -5,6 +5,7 @@
 #include "app/WebCommands.h"
 #include "app/MultiDocTemplate.h"
 #include "data/ui/DataUi.h"
+#include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorFrame.h"
 #include "platform/publish/PublishDll.h"
 #include "site/designer/WebRebuild.h"
@@ -22,11 +23,17 @@
 void WireProgram()
 {
     // One line per Go step whose window is built; a step without a line stays disabled.
-    RegisterGoStep(GoStep::SelectStyle, {.makeFrame = [] { return new CSplitterFrameStyle; }});
-    RegisterGoStep(GoStep::BuildWeb, {.makeView = [] { return new CDesignWebFView; }});
-    RegisterGoStep(GoStep::DefineData, {.run = [] {
-                       if (CMosswickApp* app = GetMosswickApp()) RunDefineData(app->GetTopWindow(), app->m_webFolder);
-                   }});
+    GoStepFactory selectStyle;
+    selectStyle.makeFrame = [] { return new CSplitterFrameStyle; };
+    RegisterGoStep(GoStep::SelectStyle, selectStyle);
+    GoStepFactory buildWeb;
+    buildWeb.makeView = [] { return new CDesignWebFView; };
+    RegisterGoStep(GoStep::BuildWeb, buildWeb);
+    GoStepFactory defineData;
+    defineData.run = [] {
+        if (CMosswickApp* app = GetMosswickApp()) RunDefineData(app->GetTopWindow(), app->m_webFolder);
+    };
+    RegisterGoStep(GoStep::DefineData, defineData);
     // The page editor: its page document in the editor frame, which builds its panes around the
     // page view.
     RegisterGoStep(GoStep::PreviewWeb, {.makeDocument = [] { return new CFormsDoc; },
@@ -47,15 +54,19 @@ void WireProgram()
         frame->Show();
         return content;
     });
+    // The editor's page window answers the page-view commands.
+    CFormsView::SetWindowMade([](CPageWindow& window) { AttachEditorCommands(window); });
     // The publishing library does all of the publishing, its dialogs and messages included; the
     // empty caption gives its windows the program's name.
-    RegisterGoStep(GoStep::PublishWeb, {.run = [] {
-                       if (CMosswickApp* app = GetMosswickApp()) {
-                           // Pages the index marks as unbuilt would go out raw.
-                           BuildMarkedPagesOfWeb(app->m_webFolder, app->m_installFolder, app->m_styleName);
-                           DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
-                       }
-                   }});
+    GoStepFactory publishWeb;
+    publishWeb.run = [] {
+        if (CMosswickApp* app = GetMosswickApp()) {
+            // Pages the index marks as unbuilt would go out raw.
+            BuildMarkedPagesOfWeb(app->m_webFolder, app->m_installFolder, app->m_styleName);
+            DLL_PUBLISH_Publish(app->m_installFolder, app->m_webFolder, app->m_webSiteName, "");
+        }
+    };
+    RegisterGoStep(GoStep::PublishWeb, publishWeb);
 
     // The designer's Data command on an Online Store page.
     SetStoreDataRunner(

@@ -8,6 +8,7 @@
 #include <wx/splitter.h>
 
 #include "app/AppEnvironment.h"
+#include "editor/find_ui/EditorSearch.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorMenus.h"
 #include "editor/frame/EditorPlacement.h"
@@ -231,10 +232,12 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateViewHtml, this, ID_EDITOR_VIEW_HTML);
     Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_STYLE_COMBO);
     Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_FONT_COMBO);
-    // Not in this editor yet: find, replace, spelling, saving to the site, HTML view and
-    // frame sets stay in the menus, disabled.
-    for (int id : {ID_EDITOR_FIND, ID_EDITOR_REPLACE, ID_EDITOR_SPELLING, ID_EDITOR_SAVE_TO_SITE, ID_EDITOR_VIEW_HTML,
-                   ID_EDITOR_NEW_FRAMESET})
+    for (int id : {ID_EDITOR_FIND, ID_EDITOR_REPLACE, ID_EDITOR_SPELLING}) {
+        Bind(wxEVT_MENU, &CEditorFrame::OnSearch, this, id);
+        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateSearch, this, id);
+    }
+    // Not in this editor yet: saving to the site and frame sets stay in the menus, disabled.
+    for (int id : {ID_EDITOR_SAVE_TO_SITE, ID_EDITOR_NEW_FRAMESET})
         Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnDisabled, this, id);
 
     m_pTree->OnInitialUpdate();
@@ -548,6 +551,32 @@ void CEditorFrame::OnFileCommand(wxCommandEvent& event)
 void CEditorFrame::OnUpdateFileCommand(wxUpdateUIEvent& event)
 {
     event.Enable(m_session && m_session->CanSave());
+}
+
+void CEditorFrame::OnSearch(wxCommandEvent& event)
+{
+    CPageWindow* window = GetPageWindow();
+    if (m_nViewMode == kRawMode || !window) {
+        event.Skip(); // the Code pane's own
+        return;
+    }
+    if (!m_search)
+        m_search = std::make_unique<CEditorSearch>(
+            this, [this] { SyncPage(); }, [this](const CString& text) { SetStatus(text); });
+    if (event.GetId() == ID_EDITOR_SPELLING)
+        m_search->RunSpelling(window->GetView());
+    else
+        m_search->OpenFind(window->GetView(), event.GetId() == ID_EDITOR_REPLACE);
+}
+
+void CEditorFrame::OnUpdateSearch(wxUpdateUIEvent& event)
+{
+    CPageWindow* window = GetPageWindow();
+    if (m_nViewMode == kRawMode && event.GetId() != ID_EDITOR_SPELLING) {
+        event.Skip();
+        return;
+    }
+    event.Enable(m_nViewMode == kWysiwygMode && window && !window->GetView().IsDisplayOnly());
 }
 
 void CEditorFrame::OnDisabled(wxUpdateUIEvent& event)

@@ -16,6 +16,7 @@
 
 class CBrowserFView;
 class CFormatBar;
+class CEditorSearch;
 class CRawEditView1;
 class CFormsView;
 class CPageWindow;
@@ -125,6 +126,10 @@ private:
     void OnCloseEditor(wxCommandEvent& event);
     void OnViewHtml(wxCommandEvent& event);
     void OnUpdateViewHtml(wxUpdateUIEvent& event);
+    // Edit > Find..., Replace... and Spelling... of the page view (the Code pane answers its own
+    // Find and Replace).
+    void OnSearch(wxCommandEvent& event);
+    void OnUpdateSearch(wxUpdateUIEvent& event);
     void FillStandardBar(bool rawMode);
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
     bool RunSwitch(int pane);
@@ -135,6 +140,7 @@ private:
     wxWindow* ActivePaneWindow() const;
 
     std::unique_ptr<CPageFileSession> m_session;
+    std::unique_ptr<CEditorSearch> m_search;
     CPaneSwitch m_panes{*this};
     wxAuiManager m_aui;
     CFormsView* m_pFormsView = nullptr;

@@ -25,7 +25,7 @@ BOOL RAZI_IsSessionRemote(DWORD session)
     return ServerLibrary().IsSessionRemote(session) ? TRUE : FALSE;
 }
 
-bool IsRemoteCallBlocking()
+bool IsServerCallBlocking()
 {
     return RAZI_IsRemoteCallBlocking() != FALSE;
 }

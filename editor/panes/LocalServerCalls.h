@@ -17,7 +17,7 @@ void RAZI_CancelBlockingCall();
 BOOL RAZI_IsSessionRemote(DWORD session);
 
 // The blocking flag as a plain test, for the update rules of the page view's commands.
-bool IsRemoteCallBlocking();
+bool IsServerCallBlocking();
 // True once the call under way was asked to give up (until the outermost call ends).
 bool IsBlockingCallCancelled();
 

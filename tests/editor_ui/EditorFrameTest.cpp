@@ -11,6 +11,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/docview.h>
+#include <wx/fdrepdlg.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
@@ -35,6 +36,7 @@
 #include "program/ProgramWiring.h"
 #include "site/SiteTreeCtrl.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "view/ui/FormsView.h"
@@ -168,9 +170,9 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
     EXPECT_FALSE(editor->Session().IsChanged());
     EXPECT_FALSE(enabled(ID_EDITOR_SAVE_PAGE));
     EXPECT_FALSE(enabled(ID_EDITOR_UNDO));
-    // Find and spelling come later: their items stay, disabled.
-    EXPECT_FALSE(enabled(ID_EDITOR_FIND));
-    EXPECT_FALSE(enabled(ID_EDITOR_SPELLING));
+    // Find, Replace and Spelling work on the page view.
+    for (int id : {ID_EDITOR_FIND, ID_EDITOR_REPLACE, ID_EDITOR_SPELLING})
+        EXPECT_TRUE(enabled(id)) << id;
 
     // Undo through the frame's Edit menu takes typing back.
     window->GetView().OnChar('Q');
@@ -269,6 +271,51 @@ TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
     EXPECT_EQ(handler->seen, (std::vector<int>{ID_EDITOR_BOLD, ID_EDITOR_CUT}));
     EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
     window->PopEventHandler(true);
+}
+
+TEST_F(EditorFrame, MenusFormatTheSelectedWordAndOpenTheFindDialog)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    CPageWindow* window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    CPageView& view = window->GetView();
+    window->Sync();
+    const TextSpot spot = FindSpot(view, "text");
+    ASSERT_TRUE(spot.run);
+    ASSERT_TRUE(view.SetSelection(CElementPos(spot.run, spot.offset), CElementPos(spot.run, spot.offset + 4)));
+    auto send = [editor](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(editor);
+        editor->ProcessWindowEvent(event);
+    };
+    // Character > Bold through the editor's menu: the page window's commands bold the selection.
+    send(ID_EDITOR_BOLD);
+    send(ID_EDITOR_SAVE_PAGE);
+    EXPECT_NE(FileBytes(page).find("User <b>text</b> stays"), std::string::npos) << FileBytes(page);
+
+    // Edit > Replace... opens the find dialog over the page; closing it forgets it.
+    send(ID_EDITOR_REPLACE);
+    wxFindReplaceDialog* dialog = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* found = wxDynamicCast(top, wxFindReplaceDialog)) dialog = found;
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    wxFindDialogEvent all(wxEVT_FIND_REPLACE_ALL, dialog->GetId());
+    all.SetEventObject(dialog);
+    all.SetFindString("stays");
+    all.SetReplaceString("remains");
+    all.SetFlags(wxFR_DOWN);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    dialog->GetEventHandler()->ProcessEvent(all);
+    Flush();
+    EXPECT_NE(FindSpot(view, " remains").run, nullptr);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Finished searching the document !"});
+    dialog->Close();
+    Flush();
 }
 
 TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)

@@ -339,7 +339,20 @@ CFormsView::FrameMaker& frameMaker()
     static CFormsView::FrameMaker maker;
     return maker;
 }
+
+CFormsView::WindowMade& windowMade()
+{
+    static CFormsView::WindowMade made;
+    return made;
+}
 } // namespace
+
+CFormsView::WindowMade CFormsView::SetWindowMade(WindowMade made)
+{
+    WindowMade previous = std::move(windowMade());
+    windowMade() = std::move(made);
+    return previous;
+}
 
 CFormsView::FrameMaker CFormsView::SetFrameMaker(FrameMaker maker)
 {
@@ -357,6 +370,7 @@ bool CFormsView::OnCreate(wxDocument* doc, long flags)
         m_window = new CPageWindow(parent, *m_view);
         if (wxSizer* sizer = parent->GetSizer()) sizer->Add(m_window, 1, wxEXPAND);
         parent->Layout();
+        if (windowMade()) windowMade()(*m_window);
         return true;
     }
     // The editor's template gives the view its frame; without one the view gets a frame of its own.

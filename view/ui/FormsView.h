@@ -94,6 +94,10 @@ public:
     // window goes into; none installed, or a null answer: the view makes a frame of its own.
     using FrameMaker = std::function<wxWindow*(wxDocument* doc, CFormsView* view)>;
     static FrameMaker SetFrameMaker(FrameMaker maker);
+    // Called with the page window of every view the frame maker placed (the editor's page view),
+    // once it exists: the program gives it its command handler there.
+    using WindowMade = std::function<void(CPageWindow& window)>;
+    static WindowMade SetWindowMade(WindowMade made);
 
 private:
     std::unique_ptr<CPageView> m_view;
