@@ -42,6 +42,32 @@ CElement* FirstMarkedBreak(CHTMLDoc& page)
     return nullptr;
 }
 
+// When a deletion from `start` reaches `found` across a paragraph break and the paragraph after
+// the break lies in a block quote that the break is not in, that paragraph's first leaf.
+CElement* QuotedParagraphAfterBreak(const CHtmlNode* start, CElement* found)
+{
+    const CHtmlNode* brk = start && start->IsType(ParaBrk) ? start : (found->IsType(ParaBrk) ? found : nullptr);
+    if (!brk || !brk->IsType(Element)) return nullptr;
+    CElement* next = found == brk ? static_cast<const CElement*>(brk)->GetNextLeaf() : found;
+    if (!next || next == brk) return nullptr;
+    CComposite* quote = next->FindAncestor(BlockQuote);
+    if (!quote || quote == brk->FindAncestor(BlockQuote) || !next->FindAncestor(TextBlock)) return nullptr;
+    // Only the first leaf of the quoted paragraph: a break inside the quote merges as usual.
+    CComposite* block = next->FindAncestor(TextBlock);
+    return block->FindChildContaining(next) == block->GetFirstChild() && quote->FindChildContaining(next) ? next
+                                                                                                          : nullptr;
+}
+
+// Gives the untagged paragraph block that holds the leaf the paragraph tag, recorded for undo.
+void MakeTaggedParagraph(CElement* leaf, CEditTransaction& transaction)
+{
+    auto* block = leaf ? static_cast<CTextBlock*>(leaf->FindAncestor(TextBlock)) : nullptr;
+    if (!block || block->m_nParaFormat != 10 || !block->GetParent()) return;
+    auto* clone = static_cast<CTextBlock*>(block->Clone());
+    block->ReplaceWithContainer(clone, &transaction);
+    clone->m_nParaFormat = 0;
+}
+
 } // namespace
 
 CCharFormat CPageView::TypingFormat(const CElement& at) const
@@ -122,6 +148,17 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
     CElement* element = LeafOf(pos);
     if (!element) return false;
     DropCaret();
+    // Deleting the break before a paragraph that sits in another block quote takes that
+    // paragraph out of its quote instead of pulling it into the paragraph before.
+    if (CElement* next = QuotedParagraphAfterBreak(start, element)) {
+        auto* quote = static_cast<CBlockQuote*>(next->FindAncestor(BlockQuote));
+        CHtmlNode* child = quote->FindChildContaining(next);
+        pos = CElementPos(next, 0);
+        quote->ReleaseChild(child, &transaction, &pos, nullptr);
+        EndWhole(transaction);
+        if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+        return true;
+    }
     // A character out of a longer run changes the run's lines only; anything else (a merge, an
     // element that goes) may move elements between blocks.
     const bool inRun = element->IsType(TString) && element->GetTextLength() > element->NextCharOffset(0);
@@ -302,7 +339,11 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         ShowCaretScrolled();
         return 0;
     }
+    const bool untagged = top == text && text->IsType(TextBlock) && static_cast<CTextBlock*>(text)->m_nParaFormat == 10;
     element->SplitBranchAt(pos, &transaction, top);
+    // A paragraph without a tag of its own would be written straight after the one before it and
+    // read back as one line: the new second part becomes a paragraph of its own.
+    if (untagged) MakeTaggedParagraph(LeafOf(pos), transaction);
     EndWhole(transaction);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();

@@ -856,8 +856,11 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
             ScrollStore(result.m_nShift, client.top, m_client.cy);
             changedRect.bottom = std::max(oldNext, newNext);
         }
-        InvalidatePage(RECT{changedRect.left, changedRect.top, std::max(changedRect.right, m_scroll.x + m_client.cx),
-                            changedRect.bottom});
+        // Glyphs may ink a little outside their boxes: the row just below (a descender of a line
+        // that grew; the painter draws a line into that row too) and a few pixels left of the
+        // first changed box (the hook of a "j"). Both are repainted with the range.
+        InvalidatePage(RECT{std::max<LONG>(0, changedRect.left - GlyphOverhang), changedRect.top,
+                            std::max(changedRect.right, m_scroll.x + m_client.cx), changedRect.bottom + 1});
     }
     if (wholeLines && !result.m_bWholePage && result.m_nLineCount > 0) {
         const auto& lines = m_lines.GetLines();

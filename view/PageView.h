@@ -102,6 +102,8 @@ public:
     static constexpr int CaretBlink = 530;
     // Space right of the page's text.
     static constexpr int RightGap = 20;
+    // How far a glyph may ink left of its box.
+    static constexpr int GlyphOverhang = 3;
 
     explicit CPageView(int kind = TopLevel);
     ~CPageView();

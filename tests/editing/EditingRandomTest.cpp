@@ -6,6 +6,7 @@
 #include <string>
 
 #include "elements/UndoHistory.h"
+#include "tests/page_view/PageViewTestUtil.h"
 #include "view/ViewHarness.h"
 
 namespace {
@@ -59,9 +60,11 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
 {
     const char* env = std::getenv("TW_EDITING_SCRIPTS");
     const int scripts = env ? std::atoi(env) : 400;
+    const char* first = std::getenv("TW_EDITING_FIRST_SCRIPT");
+    const int from = first ? std::atoi(first) : 0;
     const int width = 360, height = 240;
     int changed = 0;
-    for (int seed = 0; seed < scripts; ++seed) {
+    for (int seed = from; seed < from + scripts; ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
         CUndoHistory::Get().Clear();
         CViewHarness h(kPages[seed % (sizeof kPages / sizeof *kPages)], width, height);
@@ -73,6 +76,9 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
             script += step;
             const std::string report = h.Run(step);
             ASSERT_EQ(report.find("error"), std::string::npos) << report;
+            // What the edit repainted looks exactly like a repaint of the whole view.
+            int row = -1;
+            ASSERT_TRUE(SameAsFullRepaint(h.View(), &row)) << "seed " << seed << ", row " << row << "\n" << script;
         }
         const std::string edited = h.Html();
         changed += edited != original;
