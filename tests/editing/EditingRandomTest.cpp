@@ -7,6 +7,8 @@
 
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/tools/layout-dump/LayoutDump.h"
+#include "view/ElementLayout.h"
 #include "view/ViewHarness.h"
 
 namespace {
@@ -76,6 +78,11 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
             script += step;
             const std::string report = h.Run(step);
             ASSERT_EQ(report.find("error"), std::string::npos) << report;
+            // The lines the edit laid out again are those a fresh layout of the page gives.
+            CLineList fresh;
+            LayoutInto(h.View().GetPage(), fresh, h.View().GetMeasureCanvas(),
+                       h.View().GetLines().GetMargins().m_nRightEdge);
+            ASSERT_EQ(DumpLineList(h.View().GetLines()), DumpLineList(fresh)) << "seed " << seed << "\n" << script;
             // What the edit repainted looks exactly like a repaint of the whole view.
             int row = -1;
             ASSERT_TRUE(SameAsFullRepaint(h.View(), &row)) << "seed " << seed << ", row " << row << "\n" << script;
