@@ -8,6 +8,7 @@
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "elements/UndoRecord.h"
+#include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/Relayout.h"
 #include "view/ScrollIntoView.h"
@@ -516,6 +517,7 @@ void CPageView::ExtendTo(const CPagePlace& place)
 
 void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
+    if (!IsShownForEditing()) return;
     m_typingFormat.reset();
     POINT page = ClientToPage(POINT{x, y});
     if (const CLayoutLine* last = m_lines.LastLine()) m_lines.ClampPointToLine(*last, page.x, page.y);
@@ -548,7 +550,7 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 
 void CPageView::OnMouseMove(int x, int y)
 {
-    if (!m_selection.m_bDragging) return;
+    if (!m_selection.m_bDragging || !IsShownForEditing()) return;
     // Past the bottom or the top edge the page scrolls a line per move and the point stays at
     // the edge.
     if (y > m_client.cy) {
@@ -580,6 +582,7 @@ void CPageView::OnLButtonUp(int, int)
 
 void CPageView::OnLButtonDblClk(int x, int y)
 {
+    if (!IsShownForEditing()) return;
     const POINT page = ClientToPage(POINT{x, y});
     CPagePlace place;
     if (!PlaceAtPoint(page, place)) return;
@@ -642,9 +645,19 @@ CPageView::Pointer CPageView::PointerAt(int x, int y) const
 // ---------------------------------------------------------------------------------------------
 // Keys and characters
 
+bool CPageView::IsShownForEditing() const
+{
+    return GetEditorViewMode() == EditorViewMode::Wysiwyg;
+}
+
+bool CPageView::AcceptsInput() const
+{
+    return IsShownForEditing() && !m_bNoEdit && !IsServerCallBlocking();
+}
+
 bool CPageView::OnKeyDown(int key, bool shift)
 {
-    if (m_bNoEdit || !m_caret.IsSet()) return false;
+    if (!AcceptsInput() || !m_caret.IsSet()) return false;
     m_typingFormat.reset();
     if (key == PageKey::Delete) {
         bool deleted;
@@ -741,7 +754,8 @@ void CPageView::OnText(const CString& text)
 
 void CPageView::OnChar(unsigned code)
 {
-    if (m_bNoEdit) return;
+    // Nothing types into a page the frame does not show (the raw HTML view holds the page then).
+    if (!AcceptsInput()) return;
     if (code == 8 && m_selection.IsNonEmpty()) {
         CViewEditTransaction transaction(*this, true);
         DeleteSelection(transaction);

@@ -172,6 +172,13 @@ public:
     // Without one, typing takes the format of the text before the caret.
     void SetTypingFormat(const CCharFormat& format) { m_typingFormat = format; }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
+    bool IsNoEdit() const { return m_bNoEdit; }
+    // The editor frame shows this view (its view mode is WYSIWYG): only then do the caret, keys
+    // and the mouse act.
+    bool IsShownForEditing() const;
+    // Keys and typed characters change the page: shown for editing, not display-only, and no
+    // call into the local server blocking.
+    bool AcceptsInput() const;
     int GetBeepCount() const { return m_nBeeps; }
 
     // Undo and Redo of this view's page steps.
@@ -202,7 +209,7 @@ public:
     // The caret and the selection.
     const CPagePlace& GetCaret() const { return m_caret; }
     int GetCaretHeight() const;
-    bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet(); }
+    bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet() && IsShownForEditing(); }
     CElementPos GetCaretElementPos() const;
     // Puts the caret at an element position (after an edit or an undo); false when no line shows it.
     bool PlaceCaret(const CElementPos& pos);
