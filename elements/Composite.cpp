@@ -792,7 +792,9 @@ void CComposite::WriteChildrenHtml(CHtmlFormatter& out)
 void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
 {
     for (CHtmlNode* child : m_children) {
-        if (!child->IsMarked()) continue;
+        // A child on the marked path is written with what of it is marked (a paragraph the
+        // selection only enters or leaves included).
+        if (!child->GetMarkFlag()) continue;
         child->WriteMarkedHtml(out);
         child->ClearMark();
     }

@@ -507,9 +507,12 @@ void CPageView::ExtendTo(const CPagePlace& place)
         p.m_pos.Set(box, box->GetEnd());
         p.m_pt.x = box->m_x + box->m_nWidth;
     }
-    // Only the band between the old and the new extent looks different.
+    // Only the band between the old and the new extent looks different, unless the highlight
+    // appears or goes as a whole (two ends at one place count as no selection).
+    const bool shown = m_selection.IsNonEmpty();
     InvalidateRange(m_selection.m_extent.m_pt, p.m_pt);
     m_selection.m_extent = p;
+    if (shown != m_selection.IsNonEmpty()) InvalidateRange(m_selection.m_anchor.m_pt, p.m_pt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,6 +521,11 @@ void CPageView::ExtendTo(const CPagePlace& place)
 void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
     if (!IsShownForEditing()) return;
+    m_pendingDrag.reset();
+    if (!shift && m_dragHandler && HitTestSelection(x, y)) {
+        m_pendingDrag = POINT{x, y};
+        return;
+    }
     m_typingFormat.reset();
     POINT page = ClientToPage(POINT{x, y});
     if (const CLayoutLine* last = m_lines.LastLine()) m_lines.ClampPointToLine(*last, page.x, page.y);
@@ -541,6 +549,8 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
             end.m_pos.Set(box, box->GetEnd());
             end.m_pt.x = box->m_x + box->m_nWidth;
             ExtendTo(end);
+            // The anchor moved back to the object's start: its whole band is highlighted now.
+            InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
         }
     }
     SetCaret(place.m_pos);
@@ -550,6 +560,15 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 
 void CPageView::OnMouseMove(int x, int y)
 {
+    if (m_pendingDrag && IsShownForEditing()) {
+        // A few pixels away with the button held: the selection is dragged.
+        const POINT press = *m_pendingDrag;
+        if (std::abs(x - press.x) > DragDistance || std::abs(y - press.y) > DragDistance) {
+            m_pendingDrag.reset();
+            m_dragHandler(press.x, press.y);
+        }
+        return;
+    }
     if (!m_selection.m_bDragging || !IsShownForEditing()) return;
     // Past the bottom or the top edge the page scrolls a line per move and the point stays at
     // the edge.
@@ -578,6 +597,35 @@ void CPageView::OnMouseMove(int x, int y)
 void CPageView::OnLButtonUp(int, int)
 {
     m_selection.m_bDragging = false;
+    if (m_pendingDrag) {
+        // Released where it was pressed: the selection goes and the caret stands there.
+        const POINT press = *m_pendingDrag;
+        m_pendingDrag.reset();
+        ClearSelection();
+        SetCaretFromPoint(press.x, press.y);
+    }
+}
+
+bool CPageView::HitTestSelection(int x, int y) const
+{
+    if (!m_selection.IsNonEmpty()) return false;
+    CPagePlace place;
+    const POINT page = ClientToPage(POINT{x, y});
+    if (!PlaceAtPoint(page, place)) return false;
+    // Between the two ends in reading order, the ends included; the point's line decides y.
+    const POINT at{page.x, place.m_pt.y};
+    const POINT& start = m_selection.GetStart().m_pt;
+    const POINT& end = m_selection.GetEnd().m_pt;
+    return !PointBefore(at, start) && !PointBefore(end, at);
+}
+
+bool CPageView::SetCaretFromPoint(int x, int y)
+{
+    CPagePlace place;
+    if (!PlaceAtPoint(ClientToPage(POINT{x, y}), place)) return false;
+    SetCaret(place.m_pos);
+    ShowCaretScrolled();
+    return true;
 }
 
 void CPageView::OnLButtonDblClk(int x, int y)
@@ -814,16 +862,20 @@ bool CPageView::Undo()
 {
     CUndoHistory& history = CUndoHistory::Get();
     if (!history.CanUndo() || history.GetRecord(history.GetUndoIndex())->GetOwner() != this) return false;
-    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepUndo());
-    if (!record) return false;
+    // The history has stepped: whatever the record's kind, its actions are undone (a step made of
+    // several records keeps no caret of its own; the caret then goes to the page's start).
+    CUndoRecord* step = history.StepUndo();
+    if (!step) return false;
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
     ClearSelection();
     DropCaret();
     UndoNotes notes;
-    record->Undo(&notes);
+    step->Undo(&notes);
     // A step may have moved whole elements (a split or a merge): the page is laid out whole.
     LayoutWhole();
-    if (record->m_bHasSelectionBefore) SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
-    if (!PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
+    if (record && record->m_bHasSelectionBefore)
+        SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
+    if (!record || !PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }
@@ -832,15 +884,17 @@ bool CPageView::Redo()
 {
     CUndoHistory& history = CUndoHistory::Get();
     if (!history.CanRedo() || history.GetRecord(history.GetRedoIndex())->GetOwner() != this) return false;
-    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepRedo());
-    if (!record) return false;
+    CUndoRecord* step = history.StepRedo();
+    if (!step) return false;
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
     ClearSelection();
     DropCaret();
     UndoNotes notes;
-    record->Redo(&notes);
+    step->Redo(&notes);
     LayoutWhole();
-    if (record->m_bHasSelectionAfter) SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
-    if (!PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
+    if (record && record->m_bHasSelectionAfter)
+        SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
+    if (!record || !PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }

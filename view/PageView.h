@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "elements/CharFormat.h"
@@ -102,6 +103,8 @@ public:
     static constexpr int CaretBlink = 530;
     // Space right of the page's text.
     static constexpr int RightGap = 20;
+    // How far the pointer moves with the button held before a press in the selection drags it.
+    static constexpr int DragDistance = 3;
     // How far a glyph may ink left of its box.
     static constexpr int GlyphOverhang = 3;
 
@@ -232,6 +235,30 @@ public:
     // to move its own pixels the same way.
     int GetLastScrollDy() const { return m_nLastScrollDy; }
 
+    // --- Content as HTML: the selection handed out, content put in (drag and drop, clipboard) ---
+    // Whether the client point lies inside the non-empty selection (its ends included).
+    bool HitTestSelection(int x, int y) const;
+    // Puts the caret at the place under the client point and scrolls it into sight; the
+    // selection stays. False when no place is there.
+    bool SetCaretFromPoint(int x, int y);
+    // The selected part of the page as the page writer writes it (inside a form, wrapped in the
+    // form's tags), and as plain text (paragraphs and line breaks as line ends); empty without a
+    // selection. The page is left as it was.
+    std::string GetSelectionHtml();
+    std::string GetSelectionText();
+    // Inserts HTML (built as a page is built) or plain text (one paragraph, a line break for each
+    // line end) at the caret, replacing a selection, as one undo step, or inside `outer`; false
+    // when there was nothing to insert.
+    bool InsertHtml(const std::string& html, CViewEditTransaction* outer = nullptr);
+    bool InsertPlainText(const std::string& text, CViewEditTransaction* outer = nullptr);
+    // Deletes the selection inside the transaction; `keep`, an element position outside the
+    // selection, is carried across the deletion (runs split at the selection's ends).
+    bool DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep = nullptr);
+    // Called when a press inside the selection turns into a drag (the pointer moved away with
+    // the button held), with the press point; a press released in place instead clears the
+    // selection and puts the caret there.
+    void SetDragHandler(std::function<void(int x, int y)> handler) { m_dragHandler = std::move(handler); }
+
     // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
     // every line of the range whether it changed or not).
     void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false);
@@ -254,8 +281,9 @@ private:
     void ExtendTo(const CPagePlace& place);
     void SaveSelectionPos();
     void RelocateAfterLayout(const CElementPos& caret);
-    bool DeleteSelection(CViewEditTransaction& transaction);
     bool Backspace();
+    bool GetSelectionRange(CElementPos& from, CElementPos& to);
+    bool InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer);
     bool InsertChar(unsigned code);
     // The common step of Delete and Backspace: deletes at the first place from `place` on that
     // has something to delete.
@@ -292,4 +320,7 @@ private:
     long m_relayoutDue = -1;
     long m_blinkDue = -1;
     std::function<void()> m_deferredUpdate;
+    std::function<void(int, int)> m_dragHandler;
+    // A press inside the selection waiting to become a drag.
+    std::optional<POINT> m_pendingDrag;
 };
