@@ -523,7 +523,9 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
     if (!IsShownForEditing()) return;
     m_pendingDrag.reset();
     if (!shift && m_dragHandler && HitTestSelection(x, y)) {
+        // The window passes the moves of a press that drags on to the view.
         m_pendingDrag = POINT{x, y};
+        m_selection.m_bDragging = true;
         return;
     }
     m_typingFormat.reset();
@@ -565,6 +567,7 @@ void CPageView::OnMouseMove(int x, int y)
         const POINT press = *m_pendingDrag;
         if (std::abs(x - press.x) > DragDistance || std::abs(y - press.y) > DragDistance) {
             m_pendingDrag.reset();
+            m_selection.m_bDragging = false;
             m_dragHandler(press.x, press.y);
         }
         return;
