@@ -297,14 +297,20 @@ void CPageView::Resize(int cx, int cy)
     m_client = {cx, cy};
     m_store = CRasterImage(std::max(cx, 1), std::max(cy, 1));
     m_pending.clear();
-    if (widthChanged && m_bLoaded) {
-        const CElementPos caret = GetCaretElementPos();
-        SaveSelectionPos();
-        LayoutWhole();
-        RelocateAfterLayout(caret);
-    } else
+    if (widthChanged && m_bLoaded)
+        RelayoutWhole();
+    else
         ScrollTo(m_scroll.x, m_scroll.y);
     InvalidateAll();
+}
+
+void CPageView::RelayoutWhole()
+{
+    if (!m_bLoaded) return;
+    const CElementPos caret = GetCaretElementPos();
+    SaveSelectionPos();
+    LayoutWhole();
+    RelocateAfterLayout(caret);
 }
 
 void CPageView::RelocateAfterLayout(const CElementPos& caret)

@@ -142,6 +142,9 @@ public:
 
     // A new client size: the page is laid out again when the width changed.
     void Resize(int cx, int cy);
+    // The request to lay the page out again whatever the size (a table whose columns or cells
+    // changed outside the view's edits): caret and selection keep their element positions.
+    void RelayoutWhole();
 
     // Mouse (client coordinates).
     void OnLButtonDown(int x, int y, bool shift);
