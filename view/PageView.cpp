@@ -8,6 +8,7 @@
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "elements/UndoRecord.h"
+#include "elements/table/TableCell.h"
 #include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/Relayout.h"
@@ -971,6 +972,32 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
 void CPageView::RequestRelayout()
 {
     if (m_nKind == CellView) ArmTimer(m_relayoutDue, RelayoutDelay);
+}
+
+CPageView* CPageView::GetTopLevelView()
+{
+    CPageView* view = this;
+    // Bounded: a host chain never loops back, but a wrong one must not hang the editor.
+    for (int depth = 0; view && view->m_nKind == CellView && depth < 1000; ++depth)
+        view = view->m_pHost;
+    return view && view->m_nKind != CellView ? view : nullptr;
+}
+
+int CPageView::GetCellDefaultAlign() const
+{
+    return m_nKind == CellView && m_pCell ? m_pCell->GetEffectiveAlign() : 0;
+}
+
+bool CPageView::QueryCellLayoutFlag() const
+{
+    return m_nKind == CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
+}
+
+void CPageView::OnDeactivate()
+{
+    if (m_nKind != CellView || m_relayoutDue < 0) return;
+    m_relayoutDue = -1;
+    if (m_deferredUpdate) m_deferredUpdate();
 }
 
 void CPageView::SetFocus(bool focus)

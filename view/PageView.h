@@ -27,6 +27,7 @@ class CHtmlNode;
 class CPageUndoRecord;
 class CUndoRecord;
 class CPageView;
+class CTableCell;
 
 // Keys the view handles itself (the window maps its toolkit's key codes onto these).
 namespace PageKey {
@@ -212,6 +213,24 @@ public:
     // Marks the page as changed; a cell view (re-)arms the deferred update.
     void RequestRelayout();
 
+    // --- Views inside views: a table cell's view is hosted by the view that shows its table ---
+    // The cell a cell view shows, and the view that hosts it.
+    void SetCell(CTableCell* cell, CPageView* host)
+    {
+        m_pCell = cell;
+        m_pHost = host;
+    }
+    CTableCell* GetCell() const { return m_pCell; }
+    // This view unless it is a cell view; else the first view up its hosts that is not one.
+    CPageView* GetTopLevelView();
+    // A cell view: the cell's alignment (its own, else 3 for a header cell, else the row's) and
+    // whether its lines wrap; other views: 0 and true.
+    int GetCellDefaultAlign() const;
+    bool QueryCellLayoutFlag() const;
+    // The view loses the activation to another one: a cell view whose deferred update is armed
+    // runs it at once, so the pending re-check of its cell is not lost.
+    void OnDeactivate();
+
     // The caret and the selection.
     const CPagePlace& GetCaret() const { return m_caret; }
     int GetCaretHeight() const;
@@ -324,6 +343,8 @@ private:
     long m_blinkDue = -1;
     std::function<void()> m_deferredUpdate;
     std::function<void(int, int)> m_dragHandler;
+    CTableCell* m_pCell = nullptr;
+    CPageView* m_pHost = nullptr;
     // A press inside the selection waiting to become a drag.
     std::optional<POINT> m_pendingDrag;
 };

@@ -67,3 +67,71 @@ TEST_F(TableElementsView, ARelayoutRequestShowsAChangedGrid)
 }
 
 } // namespace
+
+namespace {
+
+struct CellServiceCase
+{
+    int row, column;
+    int align; // the cell view's default alignment (1 left, 2 right, 3 centre)
+    bool wraps;
+};
+
+TEST_F(TableElementsView, CellViewsAnswerForTheirCells)
+{
+    CViewHarness h("<table><tr><th>head<td align=right>right<td nowrap>kept</tr>"
+                   "<tr align=center><td>row's<th align=left>own</tr></table>",
+                   500, 300);
+    CPageView& top = h.View();
+    CTable1* table = FirstTable(top.GetPage());
+    ASSERT_NE(table, nullptr);
+    const CellServiceCase cases[] = {
+        {0, 0, 3, true}, {0, 1, 2, true}, {0, 2, 0, false}, {1, 0, 3, true}, {1, 1, 1, true},
+    };
+    for (const CellServiceCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        CPageView cell(CPageView::CellView);
+        cell.SetCell(table->GetCell(c.row, c.column), &top);
+        EXPECT_EQ(cell.GetCellDefaultAlign(), c.align);
+        EXPECT_EQ(cell.QueryCellLayoutFlag(), c.wraps);
+        EXPECT_EQ(cell.GetTopLevelView(), &top);
+    }
+    // The page view itself answers for no cell.
+    EXPECT_EQ(top.GetCellDefaultAlign(), 0);
+    EXPECT_TRUE(top.QueryCellLayoutFlag());
+    EXPECT_EQ(top.GetTopLevelView(), &top);
+    // A cell inside a table inside another cell: the page view that holds the outer table.
+    CPageView outer(CPageView::CellView), inner(CPageView::CellView);
+    outer.SetCell(table->GetCell(0, 0), &top);
+    inner.SetCell(table->GetCell(0, 1), &outer);
+    EXPECT_EQ(inner.GetTopLevelView(), &top);
+    // A cell view without a host has no top-level view.
+    CPageView orphan(CPageView::CellView);
+    EXPECT_EQ(orphan.GetTopLevelView(), nullptr);
+}
+
+TEST_F(TableElementsView, ACellViewLosingTheActivationRechecksItsCellAtOnce)
+{
+    CPageView cell(CPageView::CellView);
+    int rechecks = 0;
+    cell.SetDeferredUpdate([&] { ++rechecks; });
+    // Nothing pending: nothing runs.
+    cell.OnDeactivate();
+    EXPECT_EQ(rechecks, 0);
+    // An edit arms the re-check; losing the activation runs it now, and only once.
+    cell.RequestRelayout();
+    ASSERT_TRUE(cell.IsRelayoutTimerArmed());
+    cell.OnDeactivate();
+    EXPECT_EQ(rechecks, 1);
+    EXPECT_FALSE(cell.IsRelayoutTimerArmed());
+    cell.Tick(cell.Now() + CPageView::RelayoutDelay * 2);
+    EXPECT_EQ(rechecks, 1);
+    // A page view has no deferred cell re-check to run.
+    CPageView page;
+    page.SetDeferredUpdate([&] { ++rechecks; });
+    page.RequestRelayout();
+    page.OnDeactivate();
+    EXPECT_EQ(rechecks, 1);
+}
+
+} // namespace
