@@ -488,7 +488,15 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         return -1;
     }
     if (shift) {
-        element->InsertNodeAtPosition(new CLineBrk(), pos, &transaction);
+        auto* lineBreak = new CLineBrk();
+        element->InsertNodeAtPosition(lineBreak, pos, &transaction);
+        if (!lineBreak->GetParent()) {
+            // Nothing here takes a line break (the place's container refused it).
+            lineBreak->FreeIfUnreferenced();
+            EndWhole(transaction);
+            if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+            return -1;
+        }
         EndWhole(transaction);
         CElement* after = LeafOf(pos);
         if (after && after->IsType(LineBrk)) pos = CElementPos(after->GetNextLeaf(), 0);
