@@ -77,14 +77,41 @@ TEST_F(PageViewDragDrop, ADragOffersHtmlAndPlainText)
     data.m_text = "caf\xe9";
     std::unique_ptr<wxDataObjectComposite> object(MakeDragDataObject(data));
     EXPECT_EQ(object->GetPreferredFormat(), wxDataFormat(wxDF_HTML));
-    auto* html = dynamic_cast<wxHTMLDataObject*>(object->GetObject(wxDF_HTML));
+    auto* html = dynamic_cast<CHtmlDragData*>(object->GetObject(wxDF_HTML));
     ASSERT_NE(html, nullptr);
-    EXPECT_EQ(html->GetHTML(), wxString(L"<b>caf\u00e9</b>"));
+    EXPECT_EQ(html->GetHtml(), wxString(L"<b>caf\u00e9</b>"));
+    // What another program asks for: the UTF-8 bytes, written into exactly their size.
+    const std::size_t size = object->GetDataSize(wxDF_HTML);
+    EXPECT_EQ(size, std::string("<b>caf\xc3\xa9</b>").size());
+    std::string bytes(size, '\0');
+    ASSERT_TRUE(object->GetDataHere(wxDF_HTML, bytes.data()));
+    EXPECT_EQ(bytes, "<b>caf\xc3\xa9</b>");
     auto* text = dynamic_cast<wxTextDataObject*>(object->GetObject(wxDF_UNICODETEXT));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), wxString(L"caf\u00e9"));
     // Back through the drop side's conversion: the page's bytes again.
-    EXPECT_EQ(HtmlToPageBytes(html->GetHTML()), data.m_html);
+    EXPECT_EQ(HtmlToPageBytes(html->GetHtml()), data.m_html);
+}
+
+TEST_F(PageViewDragDrop, HtmlFromOtherProgramsIsRead)
+{
+    ASSERT_TRUE(WxStarted());
+    struct
+    {
+        std::string bytes;
+        const wchar_t* html;
+    } cases[] = {
+        {"<i>caf\xc3\xa9</i>", L"<i>caf\u00e9</i>"},
+        {std::string("<p>zero\0", 9), L"<p>zero"},
+        {std::string("\xff\xfe<\0b\0>\0\xac\x20", 10), L"<b>\u20ac"},
+        {"caf\xe9 not UTF-8", L"caf\u00e9 not UTF-8"},
+        {"", L""},
+    };
+    for (const auto& c : cases) {
+        CHtmlDragData data;
+        data.SetData(c.bytes.size(), c.bytes.data());
+        EXPECT_EQ(data.GetHtml(), wxString(c.html));
+    }
 }
 
 TEST_F(PageViewDragDrop, TheTargetFollowsTheViewsRules)

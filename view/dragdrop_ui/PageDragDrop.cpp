@@ -51,6 +51,36 @@ std::string TextToPageBytes(const wxString& text)
     return out;
 }
 
+CHtmlDragData::CHtmlDragData(const wxString& html) : CHtmlDragData()
+{
+    const wxScopedCharBuffer bytes = html.utf8_str();
+    SetData(bytes.length(), bytes.data());
+}
+
+wxString CHtmlDragData::GetHtml() const
+{
+    const auto* bytes = static_cast<const unsigned char*>(GetData());
+    std::size_t size = GetSize();
+    if (!bytes || !size) return wxString();
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        // UTF-16 (little-endian, as its mark says), up to a terminating zero.
+        wxString text;
+        for (std::size_t i = 2; i + 1 < size; i += 2) {
+            const wchar_t c = static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));
+            if (!c) break;
+            text += c;
+        }
+        return text;
+    }
+    // UTF-8, up to a terminating zero; bytes that are not UTF-8 are taken as Latin-1.
+    while (size && !bytes[size - 1])
+        --size;
+    const char* chars = reinterpret_cast<const char*>(bytes);
+    wxString text = wxString::FromUTF8(chars, size);
+    if (text.empty() && size) text = wxString(chars, wxConvISO8859_1, size);
+    return text;
+}
+
 DropEffect DropEffectFromWx(wxDragResult result)
 {
     switch (result) {
@@ -74,14 +104,14 @@ wxDragResult DropEffectToWx(DropEffect effect)
 wxDataObjectComposite* MakeDragDataObject(const CDropData& data)
 {
     auto* composite = new wxDataObjectComposite();
-    if (data.m_bHasHtml) composite->Add(new wxHTMLDataObject(ToWx(CString(data.m_html.c_str()))), true);
+    if (data.m_bHasHtml) composite->Add(new CHtmlDragData(ToWx(CString(data.m_html.c_str()))), true);
     if (data.m_bHasText) composite->Add(new wxTextDataObject(ToWx(CString(data.m_text.c_str()))));
     return composite;
 }
 
 CPageDropTarget::CPageDropTarget(CPageView& view, std::function<void()> changed)
-    : m_view(view), m_changed(std::move(changed)), m_pData(new wxDataObjectComposite()),
-      m_pHtml(new wxHTMLDataObject()), m_pText(new wxTextDataObject())
+    : m_view(view), m_changed(std::move(changed)), m_pData(new wxDataObjectComposite()), m_pHtml(new CHtmlDragData()),
+      m_pText(new wxTextDataObject())
 {
     m_pData->Add(m_pHtml, true);
     m_pData->Add(m_pText);
@@ -111,7 +141,7 @@ CDropData CPageDropTarget::ReceivedData() const
     CDropData data;
     if (m_pData->GetReceivedFormat() == wxDF_HTML) {
         data.m_bHasHtml = true;
-        data.m_html = HtmlToPageBytes(m_pHtml->GetHTML());
+        data.m_html = HtmlToPageBytes(m_pHtml->GetHtml());
     } else {
         data.m_bHasText = true;
         data.m_text = TextToPageBytes(m_pText->GetText());

@@ -25,6 +25,17 @@ std::string TextToPageBytes(const wxString& text);
 DropEffect DropEffectFromWx(wxDragResult result);
 wxDragResult DropEffectToWx(DropEffect effect);
 
+// The HTML flavour as raw bytes: UTF-8 out; in, UTF-8 or UTF-16 with its byte-order mark, as
+// other programs send it. (The toolkit's own HTML object writes one byte past its buffer when
+// another program asks for the data.)
+class CHtmlDragData : public wxCustomDataObject
+{
+public:
+    CHtmlDragData() : wxCustomDataObject(wxDataFormat(wxDF_HTML)) {}
+    explicit CHtmlDragData(const wxString& html);
+    wxString GetHtml() const;
+};
+
 // The data object a drag of the data offers (HTML preferred, plain text too).
 wxDataObjectComposite* MakeDragDataObject(const CDropData& data);
 
@@ -46,7 +57,7 @@ private:
     CPageView& m_view;
     std::function<void()> m_changed;
     wxDataObjectComposite* m_pData; // owned by the base
-    wxHTMLDataObject* m_pHtml;
+    CHtmlDragData* m_pHtml;
     wxTextDataObject* m_pText;
 };
 
