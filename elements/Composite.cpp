@@ -792,8 +792,7 @@ void CComposite::WriteChildrenHtml(CHtmlFormatter& out)
 void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
 {
     for (CHtmlNode* child : m_children) {
-        // A child on the marked path is written with what of it is marked (a paragraph the
-        // selection only enters or leaves included).
+        // A child partly in the range writes its marked part.
         if (!child->GetMarkFlag()) continue;
         child->WriteMarkedHtml(out);
         child->ClearMark();

@@ -179,13 +179,6 @@ public:
     // Without one, typing takes the format of the text before the caret.
     void SetTypingFormat(const CCharFormat& format) { m_typingFormat = format; }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
-    bool IsNoEdit() const { return m_bNoEdit; }
-    // The editor frame shows this view (its view mode is WYSIWYG): only then do the caret, keys
-    // and the mouse act.
-    bool IsShownForEditing() const;
-    // Keys and typed characters change the page: shown for editing, not display-only, and no
-    // call into the local server blocking.
-    bool AcceptsInput() const;
     int GetBeepCount() const { return m_nBeeps; }
 
     // Undo and Redo of this view's page steps.
@@ -201,6 +194,12 @@ public:
     // Focus: the caret blinks while the view has it.
     void SetFocus(bool focus);
     bool HasFocus() const { return m_bFocus; }
+    // The editor frame shows this view (its view mode is WYSIWYG): only then do the caret, keys
+    // and the mouse act.
+    bool IsShownForEditing() const;
+    // Keys and typed characters change the page: shown for editing, not display-only, and no
+    // call into the local server blocking.
+    bool AcceptsInput() const;
 
     // The virtual clock: runs every timer that falls due up to `now` (milliseconds).
     void Tick(long now);
