@@ -872,11 +872,11 @@ bool CPageView::Undo()
 {
     CUndoHistory& history = CUndoHistory::Get();
     if (!history.CanUndo() || history.GetRecord(history.GetUndoIndex())->GetOwner() != this) return false;
-    // The history has stepped: whatever the record's kind, its actions are undone (a step made of
-    // several records keeps no caret of its own; the caret then goes to the page's start).
     CUndoRecord* step = history.StepUndo();
     if (!step) return false;
+    // A table command's record carries no caret of its own: the caret stays where it was.
     auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
     UndoNotes notes;
@@ -885,7 +885,7 @@ bool CPageView::Undo()
     LayoutWhole();
     if (record && record->m_bHasSelectionBefore)
         SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
-    if (!record || !PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
+    if (!PlaceCaret(record ? record->m_caretBefore : caret)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }
@@ -897,6 +897,7 @@ bool CPageView::Redo()
     CUndoRecord* step = history.StepRedo();
     if (!step) return false;
     auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
     UndoNotes notes;
@@ -904,7 +905,7 @@ bool CPageView::Redo()
     LayoutWhole();
     if (record && record->m_bHasSelectionAfter)
         SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
-    if (!record || !PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
+    if (!PlaceCaret(record ? record->m_caretAfter : caret)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }

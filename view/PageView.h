@@ -245,17 +245,6 @@ public:
     // The highlighted rectangles (page coordinates) between two page points in reading order.
     std::vector<RECT> RangeRects(POINT from, POINT to) const;
 
-    // Painting: pending rectangles (client coordinates) and the backing store.
-    void Invalidate(const RECT& clientRect);
-    void InvalidateAll();
-    // Paints what is pending into the backing store and answers those rectangles.
-    std::vector<RECT> Update();
-    const std::vector<RECT>& GetPending() const { return m_pending; }
-    const CRasterImage& GetBackingStore() const { return m_store; }
-    // The rectangle of the last backing-store scroll (client) and its vertical move, for the window
-    // to move its own pixels the same way.
-    int GetLastScrollDy() const { return m_nLastScrollDy; }
-
     // --- Content as HTML: the selection handed out, content put in (drag and drop, clipboard) ---
     // Whether the client point lies inside the non-empty selection (its ends included).
     bool HitTestSelection(int x, int y) const;
@@ -279,6 +268,17 @@ public:
     // the button held), with the press point; a press released in place instead clears the
     // selection and puts the caret there.
     void SetDragHandler(std::function<void(int x, int y)> handler) { m_dragHandler = std::move(handler); }
+
+    // Painting: pending rectangles (client coordinates) and the backing store.
+    void Invalidate(const RECT& clientRect);
+    void InvalidateAll();
+    // Paints what is pending into the backing store and answers those rectangles.
+    std::vector<RECT> Update();
+    const std::vector<RECT>& GetPending() const { return m_pending; }
+    const CRasterImage& GetBackingStore() const { return m_store; }
+    // The rectangle of the last backing-store scroll (client) and its vertical move, for the window
+    // to move its own pixels the same way.
+    int GetLastScrollDy() const { return m_nLastScrollDy; }
 
     // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
     // every line of the range whether it changed or not).
