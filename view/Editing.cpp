@@ -3,7 +3,9 @@
 // change inside one view edit transaction (one undo step, the changed lines laid out again) and
 // places the caret again from the element position the model hands back.
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "elements/Blocks.h"
 #include "elements/CharFormat.h"
@@ -11,7 +13,10 @@
 #include "elements/Element.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
+#include "elements/MemoryFormatter.h"
 #include "elements/UndoHistory.h"
+#include "elements/UndoRecord.h"
+#include "elements/form/Form.h"
 #include "view/PageView.h"
 
 using namespace ElementType;
@@ -40,6 +45,55 @@ CElement* FirstMarkedBreak(CHTMLDoc& page)
     for (CElement* leaf = LeafOf(first); leaf; leaf = leaf->GetNextLeaf())
         if (leaf->GetMarkFlag() && (leaf->IsType(ParaBrk) || leaf->IsType(FlowStart))) return leaf;
     return nullptr;
+}
+
+// When a deletion from `start` reaches `found` across a paragraph break and the paragraph after
+// the break lies in a block quote that the break is not in, that paragraph's first leaf.
+CElement* QuotedParagraphAfterBreak(const CHtmlNode* start, CElement* found)
+{
+    const CHtmlNode* brk = start && start->IsType(ParaBrk) ? start : (found->IsType(ParaBrk) ? found : nullptr);
+    if (!brk || !brk->IsType(Element)) return nullptr;
+    CElement* next = found == brk ? static_cast<const CElement*>(brk)->GetNextLeaf() : found;
+    if (!next || next == brk) return nullptr;
+    CComposite* quote = next->FindAncestor(BlockQuote);
+    if (!quote || quote == brk->FindAncestor(BlockQuote) || !next->FindAncestor(TextBlock)) return nullptr;
+    // Only the first leaf of the quoted paragraph: a break inside the quote merges as usual.
+    CComposite* block = next->FindAncestor(TextBlock);
+    return block->FindChildContaining(next) == block->GetFirstChild() && quote->FindChildContaining(next) ? next
+                                                                                                          : nullptr;
+}
+
+// A position in a run split at `offset` (into two new runs) moves into the part that holds it.
+void KeepAcrossSplit(CElementPos* keep, CElement* run, int offset, CElement* first, CElement* second)
+{
+    if (!keep || keep->m_pElement != run || !first || !second) return;
+    if (keep->m_nOffset >= offset)
+        *keep = CElementPos(second, keep->m_nOffset - offset);
+    else
+        keep->m_pElement = first;
+}
+
+// Whether inserted content holds paragraphs (or other blocks) of its own, beyond a first
+// paragraph that merges into the one at the caret.
+bool HoldsParagraphs(const CHTMLDoc& fragment)
+{
+    const auto& children = fragment.GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const CHtmlNode* node = children[i];
+        const bool merges = i == 0 && node->IsType(TextBlock) && static_cast<const CTextBlock*>(node)->m_nMerge;
+        if (!merges) return true;
+    }
+    return false;
+}
+
+// Gives the untagged paragraph block that holds the leaf the paragraph tag, recorded for undo.
+void MakeTaggedParagraph(CElement* leaf, CEditTransaction& transaction)
+{
+    auto* block = leaf ? static_cast<CTextBlock*>(leaf->FindAncestor(TextBlock)) : nullptr;
+    if (!block || block->m_nParaFormat != 10 || !block->GetParent()) return;
+    auto* clone = static_cast<CTextBlock*>(block->Clone());
+    block->ReplaceWithContainer(clone, &transaction);
+    clone->m_nParaFormat = 0;
 }
 
 } // namespace
@@ -122,6 +176,17 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
     CElement* element = LeafOf(pos);
     if (!element) return false;
     DropCaret();
+    // Deleting the break before a paragraph that sits in another block quote takes that
+    // paragraph out of its quote instead of pulling it into the paragraph before.
+    if (CElement* next = QuotedParagraphAfterBreak(start, element)) {
+        auto* quote = static_cast<CBlockQuote*>(next->FindAncestor(BlockQuote));
+        CHtmlNode* child = quote->FindChildContaining(next);
+        pos = CElementPos(next, 0);
+        quote->ReleaseChild(child, &transaction, &pos, nullptr);
+        EndWhole(transaction);
+        if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+        return true;
+    }
     // A character out of a longer run changes the run's lines only; anything else (a merge, an
     // element that goes) may move elements between blocks.
     const bool inRun = element->IsType(TString) && element->GetTextLength() > element->NextCharOffset(0);
@@ -165,13 +230,14 @@ bool CPageView::Backspace()
 
 // The leaf that starts the selected range at a position: a run is split there so that the range
 // covers whole elements.
-static CElement* RangeStart(CElementPos pos, CEditTransaction& transaction)
+static CElement* RangeStart(CElementPos pos, CEditTransaction& transaction, CElementPos* keep)
 {
     CElement* leaf = LeafOf(pos);
     if (!leaf) return nullptr;
     if (leaf->IsType(TString) && pos.m_nOffset > 0 && pos.m_nOffset < leaf->GetTextLength()) {
         CTString* second = nullptr;
-        static_cast<CTString*>(leaf)->SplitText(pos.m_nOffset, second, &transaction);
+        CElement* first = static_cast<CTString*>(leaf)->SplitText(pos.m_nOffset, second, &transaction);
+        KeepAcrossSplit(keep, leaf, pos.m_nOffset, first, second);
         return second;
     }
     if (pos.m_nOffset > 0 && pos.m_nOffset >= leaf->GetEndOffset()) return leaf->GetNextLeaf();
@@ -179,38 +245,200 @@ static CElement* RangeStart(CElementPos pos, CEditTransaction& transaction)
 }
 
 // The leaf that ends the range at a position (the character at the position is not selected).
-static CElement* RangeEnd(CElementPos pos, CEditTransaction& transaction)
+static CElement* RangeEnd(CElementPos pos, CEditTransaction& transaction, CElementPos* keep)
 {
     CElement* leaf = LeafOf(pos);
     if (!leaf) return nullptr;
     if (pos.m_nOffset <= 0) return leaf->GetPrevLeaf();
     if (leaf->IsType(TString) && pos.m_nOffset < leaf->GetTextLength()) {
         CTString* second = nullptr;
-        return static_cast<CTString*>(leaf)->SplitText(pos.m_nOffset, second, &transaction);
+        CElement* first = static_cast<CTString*>(leaf)->SplitText(pos.m_nOffset, second, &transaction);
+        KeepAcrossSplit(keep, leaf, pos.m_nOffset, first, second);
+        return first;
     }
     return leaf;
 }
 
-bool CPageView::DeleteSelection(CViewEditTransaction& transaction)
+// Splits the runs at both ends of the range [from, to) so that it covers whole leaves, and
+// answers its first and last leaf.
+static void SplitRange(CElementPos from, const CElementPos& to, CEditTransaction& transaction, CElement*& first,
+                       CElement*& last, CElementPos* keep)
 {
-    if (!m_selection.IsNonEmpty()) return false;
-    SaveSelectionPos();
-    const bool anchorFirst = !PointBefore(m_selection.m_extent.m_pt, m_selection.m_anchor.m_pt);
-    CElementPos from = anchorFirst ? m_selection.m_anchorPos : m_selection.m_extentPos;
-    const CElementPos to = anchorFirst ? m_selection.m_extentPos : m_selection.m_anchorPos;
-    ClearSelection();
-    // Two ends at one element position (a line's end and the next line's start) select nothing.
-    if (from == to) return false;
-    DropCaret();
     // The end first: when both ends are in one run, the start's run is the end split's first part.
-    CElement* last = RangeEnd(to, transaction);
+    last = RangeEnd(to, transaction, keep);
     if (last && to.m_pElement == from.m_pElement && last != from.m_pElement) from.m_pElement = last;
     // When the start splits the run that ends the range, the range ends in the start's second part.
     CElement* startLeaf = LeafOf(from);
     const bool startSplits =
         startLeaf && startLeaf->IsType(TString) && from.m_nOffset > 0 && from.m_nOffset < startLeaf->GetTextLength();
-    CElement* first = RangeStart(from, transaction);
+    first = RangeStart(from, transaction, keep);
     if (startSplits && startLeaf == last) last = first;
+}
+
+bool CPageView::GetSelectionRange(CElementPos& from, CElementPos& to)
+{
+    if (!m_selection.IsNonEmpty()) return false;
+    SaveSelectionPos();
+    const bool anchorFirst = !PointBefore(m_selection.m_extent.m_pt, m_selection.m_anchor.m_pt);
+    from = anchorFirst ? m_selection.m_anchorPos : m_selection.m_extentPos;
+    to = anchorFirst ? m_selection.m_extentPos : m_selection.m_anchorPos;
+    // Two ends at one element position (a line's end and the next line's start) select nothing.
+    return !(from == to);
+}
+
+std::string CPageView::GetSelectionHtml()
+{
+    CElementPos from, to;
+    if (!GetSelectionRange(from, to)) return std::string();
+    // The runs at the ends are split so that only the selected characters are written; the
+    // splits go into a record of their own that is undone right after, leaving the page as it
+    // was (the laid-out boxes never see the parts).
+    CUndoRecord splits;
+    std::string html;
+    {
+        CEditTransaction transaction(&splits);
+        CElement *first = nullptr, *last = nullptr;
+        SplitRange(from, to, transaction, first, last, nullptr);
+        CHtmlNode* common = first && last ? first->MarkPathTo(last) : nullptr;
+        // A leaf alone is written by its container, which gives it its font and attribute tags.
+        if (common && common->IsType(Element) && common->GetParent()) common = common->GetParent();
+        if (common) {
+            CMemoryHtmlFormatter out(false);
+            if (auto* form = dynamic_cast<CForm*>(common->GetEnclosingForm()))
+                form->WriteFormHtml(*common, out);
+            else
+                common->WriteMarkedHtml(out);
+            html = out.Take();
+        }
+        m_page->ClearMark();
+    }
+    splits.Undo(nullptr);
+    return html;
+}
+
+std::string CPageView::GetSelectionText()
+{
+    CElementPos from, to;
+    if (!GetSelectionRange(from, to)) return std::string();
+    std::string text;
+    for (CElement* leaf = LeafOf(from); leaf; leaf = leaf->GetNextLeaf()) {
+        const int begin = leaf == from.m_pElement ? from.m_nOffset : 0;
+        const bool isLast = leaf == to.m_pElement;
+        if (leaf->IsType(TString)) {
+            const CString& run = static_cast<CTString*>(leaf)->GetText();
+            const int end = isLast ? std::min(to.m_nOffset, run.GetLength()) : run.GetLength();
+            if (end > begin) text.append(static_cast<const char*>(run) + begin, static_cast<std::size_t>(end - begin));
+        } else if ((leaf->IsType(ParaBrk) || leaf->IsType(LineBrk)) && !(isLast && to.m_nOffset == 0))
+            text += '\n';
+        if (isLast) break;
+    }
+    return text;
+}
+
+bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
+{
+    if (fragment.IsEmpty() || !m_caret.IsSet()) return false;
+    std::optional<CViewEditTransaction> own;
+    if (!outer) own.emplace(*this, true);
+    CViewEditTransaction& transaction = outer ? *outer : *own;
+    // A selection the content replaces goes first, in the same step.
+    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
+    ClearSelection();
+    CElementPos pos = GetCaretElementPos();
+    CElement* element = LeafOf(pos);
+    if (!element || !element->GetParent()) return false;
+    DropCaret();
+    auto* paragraph = static_cast<CTextBlock*>(element->FindAncestor(TextBlock));
+    if (paragraph && paragraph->GetParent() && HoldsParagraphs(fragment)) {
+        // Paragraphs do not go inside a paragraph: it is split at the caret and they go between
+        // its two parts; the caret stays at the start of the second part.
+        element->SplitBranchAt(pos, &transaction, paragraph);
+        const CElementPos after = pos;
+        CElement* leaf = LeafOf(pos);
+        CComposite* second = leaf ? leaf->FindAncestor(TextBlock) : nullptr;
+        if (!second || !second->GetParent()) {
+            EndWhole(transaction);
+            if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+            return false;
+        }
+        second->GetParent()->InsertNodeList(&fragment, second, false, &pos, &transaction);
+        pos = after;
+    } else {
+        int side = 0;
+        CHtmlNode* part = element->SplitAt(pos, side, &transaction, nullptr);
+        CComposite* parent = part ? part->GetParent() : nullptr;
+        if (!parent) {
+            PlaceCaret(pos);
+            return false;
+        }
+        parent->InsertNodeList(&fragment, part, side >= 1, &pos, &transaction);
+    }
+    EndWhole(transaction);
+    // The caret goes to the first place after the inserted content that takes it.
+    CElement* leaf = LeafOf(pos);
+    if (leaf && !leaf->GetParent()) leaf = nullptr;
+    while (leaf && !leaf->TakesCaret())
+        leaf = leaf->GetNextLeaf();
+    if (leaf && leaf != pos.m_pElement) pos = CElementPos(leaf, 0);
+    if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+    ShowCaretScrolled();
+    return true;
+}
+
+bool CPageView::InsertHtml(const std::string& html, CViewEditTransaction* outer)
+{
+    // The content is built as a page of its own (with this page's factory for tables, forms and
+    // frame sets), without its end marker, and its elements move into the page.
+    CHTMLDoc fragment;
+    fragment.m_pFactory = m_page->m_pFactory;
+    fragment.SetStyleSizes(m_page->GetStyleSizes());
+    if (!fragment.LoadBuffer(html)) return false;
+    if (CHtmlNode* end = fragment.GetLastChild(); end && end->IsType(EOD)) {
+        fragment.RemoveChildAt(end, nullptr);
+        end->FreeIfUnreferenced();
+    }
+    return InsertFragment(fragment, outer);
+}
+
+bool CPageView::InsertPlainText(const std::string& text, CViewEditTransaction* outer)
+{
+    // One paragraph: the text's lines joined by line breaks, tabs as four spaces. It merges
+    // into the paragraph at the caret.
+    auto* block = new CTextBlock(10, 0, 1, 1);
+    std::string current;
+    auto flush = [&] {
+        if (!current.empty()) block->AppendChild(new CTString(CString(current.c_str())), nullptr);
+        current.clear();
+    };
+    for (const char c : text) {
+        if (c == '\t')
+            current += "    ";
+        else if (c == '\n') {
+            flush();
+            block->AppendChild(new CLineBrk(), nullptr);
+        } else if (c != '\r' && c != '\0')
+            current += c;
+    }
+    flush();
+    CHTMLDoc fragment;
+    if (block->IsEmpty()) {
+        block->FreeIfUnreferenced();
+        return false;
+    }
+    fragment.AppendChild(block, nullptr);
+    return InsertFragment(fragment, outer);
+}
+
+bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep)
+{
+    if (!m_selection.IsNonEmpty()) return false;
+    CElementPos from, to;
+    const bool has = GetSelectionRange(from, to);
+    ClearSelection();
+    if (!has) return false;
+    DropCaret();
+    CElement *first = nullptr, *last = nullptr;
+    SplitRange(from, to, transaction, first, last, keep);
     CHTMLDoc& page = *m_page;
     CHtmlNode* common = first && last ? first->MarkPathTo(last) : nullptr;
     if (!common) {
@@ -267,7 +495,15 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         return -1;
     }
     if (shift) {
-        element->InsertNodeAtPosition(new CLineBrk(), pos, &transaction);
+        auto* lineBreak = new CLineBrk();
+        element->InsertNodeAtPosition(lineBreak, pos, &transaction);
+        if (!lineBreak->GetParent()) {
+            // Nothing here takes a line break (the place's container refused it).
+            lineBreak->FreeIfUnreferenced();
+            EndWhole(transaction);
+            if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+            return -1;
+        }
         EndWhole(transaction);
         CElement* after = LeafOf(pos);
         if (after && after->IsType(LineBrk)) pos = CElementPos(after->GetNextLeaf(), 0);
@@ -309,7 +545,11 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         ShowCaretScrolled();
         return 0;
     }
+    const bool untagged = top == text && text->IsType(TextBlock) && static_cast<CTextBlock*>(text)->m_nParaFormat == 10;
     element->SplitBranchAt(pos, &transaction, top);
+    // A paragraph without a tag of its own would be written straight after the one before it and
+    // read back as one line: the new second part becomes a paragraph of its own.
+    if (untagged) MakeTaggedParagraph(LeafOf(pos), transaction);
     EndWhole(transaction);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();

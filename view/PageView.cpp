@@ -8,6 +8,8 @@
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "elements/UndoRecord.h"
+#include "elements/table/TableCell.h"
+#include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/Relayout.h"
 #include "view/ScrollIntoView.h"
@@ -296,14 +298,20 @@ void CPageView::Resize(int cx, int cy)
     m_client = {cx, cy};
     m_store = CRasterImage(std::max(cx, 1), std::max(cy, 1));
     m_pending.clear();
-    if (widthChanged && m_bLoaded) {
-        const CElementPos caret = GetCaretElementPos();
-        SaveSelectionPos();
-        LayoutWhole();
-        RelocateAfterLayout(caret);
-    } else
+    if (widthChanged && m_bLoaded)
+        RelayoutWhole();
+    else
         ScrollTo(m_scroll.x, m_scroll.y);
     InvalidateAll();
+}
+
+void CPageView::RelayoutWhole()
+{
+    if (!m_bLoaded) return;
+    const CElementPos caret = GetCaretElementPos();
+    SaveSelectionPos();
+    LayoutWhole();
+    RelocateAfterLayout(caret);
 }
 
 void CPageView::RelocateAfterLayout(const CElementPos& caret)
@@ -506,9 +514,12 @@ void CPageView::ExtendTo(const CPagePlace& place)
         p.m_pos.Set(box, box->GetEnd());
         p.m_pt.x = box->m_x + box->m_nWidth;
     }
-    // Only the band between the old and the new extent looks different.
+    // Only the band between the old and the new extent looks different, unless the highlight
+    // appears or goes as a whole (two ends at one place count as no selection).
+    const bool shown = m_selection.IsNonEmpty();
     InvalidateRange(m_selection.m_extent.m_pt, p.m_pt);
     m_selection.m_extent = p;
+    if (shown != m_selection.IsNonEmpty()) InvalidateRange(m_selection.m_anchor.m_pt, p.m_pt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -516,6 +527,14 @@ void CPageView::ExtendTo(const CPagePlace& place)
 
 void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
+    if (!IsShownForEditing()) return;
+    m_pendingDrag.reset();
+    if (!shift && m_dragHandler && HitTestSelection(x, y)) {
+        // The window passes the moves of a press that drags on to the view.
+        m_pendingDrag = POINT{x, y};
+        m_selection.m_bDragging = true;
+        return;
+    }
     m_typingFormat.reset();
     POINT page = ClientToPage(POINT{x, y});
     if (const CLayoutLine* last = m_lines.LastLine()) m_lines.ClampPointToLine(*last, page.x, page.y);
@@ -539,6 +558,8 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
             end.m_pos.Set(box, box->GetEnd());
             end.m_pt.x = box->m_x + box->m_nWidth;
             ExtendTo(end);
+            // The anchor moved back to the object's start: its whole band is highlighted now.
+            InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
         }
     }
     SetCaret(place.m_pos);
@@ -548,7 +569,17 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 
 void CPageView::OnMouseMove(int x, int y)
 {
-    if (!m_selection.m_bDragging) return;
+    if (m_pendingDrag && IsShownForEditing()) {
+        // A few pixels away with the button held: the selection is dragged.
+        const POINT press = *m_pendingDrag;
+        if (std::abs(x - press.x) > DragDistance || std::abs(y - press.y) > DragDistance) {
+            m_pendingDrag.reset();
+            m_selection.m_bDragging = false;
+            m_dragHandler(press.x, press.y);
+        }
+        return;
+    }
+    if (!m_selection.m_bDragging || !IsShownForEditing()) return;
     // Past the bottom or the top edge the page scrolls a line per move and the point stays at
     // the edge.
     if (y > m_client.cy) {
@@ -576,10 +607,40 @@ void CPageView::OnMouseMove(int x, int y)
 void CPageView::OnLButtonUp(int, int)
 {
     m_selection.m_bDragging = false;
+    if (m_pendingDrag) {
+        // Released where it was pressed: the selection goes and the caret stands there.
+        const POINT press = *m_pendingDrag;
+        m_pendingDrag.reset();
+        ClearSelection();
+        SetCaretFromPoint(press.x, press.y);
+    }
+}
+
+bool CPageView::HitTestSelection(int x, int y) const
+{
+    if (!m_selection.IsNonEmpty()) return false;
+    CPagePlace place;
+    const POINT page = ClientToPage(POINT{x, y});
+    if (!PlaceAtPoint(page, place)) return false;
+    // Between the two ends in reading order, the ends included; the point's line decides y.
+    const POINT at{page.x, place.m_pt.y};
+    const POINT& start = m_selection.GetStart().m_pt;
+    const POINT& end = m_selection.GetEnd().m_pt;
+    return !PointBefore(at, start) && !PointBefore(end, at);
+}
+
+bool CPageView::SetCaretFromPoint(int x, int y)
+{
+    CPagePlace place;
+    if (!PlaceAtPoint(ClientToPage(POINT{x, y}), place)) return false;
+    SetCaret(place.m_pos);
+    ShowCaretScrolled();
+    return true;
 }
 
 void CPageView::OnLButtonDblClk(int x, int y)
 {
+    if (!IsShownForEditing()) return;
     const POINT page = ClientToPage(POINT{x, y});
     CPagePlace place;
     if (!PlaceAtPoint(page, place)) return;
@@ -642,9 +703,19 @@ CPageView::Pointer CPageView::PointerAt(int x, int y) const
 // ---------------------------------------------------------------------------------------------
 // Keys and characters
 
+bool CPageView::IsShownForEditing() const
+{
+    return GetEditorViewMode() == EditorViewMode::Wysiwyg;
+}
+
+bool CPageView::AcceptsInput() const
+{
+    return IsShownForEditing() && !m_bNoEdit && !IsServerCallBlocking();
+}
+
 bool CPageView::OnKeyDown(int key, bool shift)
 {
-    if (m_bNoEdit || !m_caret.IsSet()) return false;
+    if (!AcceptsInput() || !m_caret.IsSet()) return false;
     m_typingFormat.reset();
     if (key == PageKey::Delete) {
         bool deleted;
@@ -741,7 +812,8 @@ void CPageView::OnText(const CString& text)
 
 void CPageView::OnChar(unsigned code)
 {
-    if (m_bNoEdit) return;
+    // Nothing types into a page the frame does not show (the raw HTML view holds the page then).
+    if (!AcceptsInput()) return;
     if (code == 8 && m_selection.IsNonEmpty()) {
         CViewEditTransaction transaction(*this, true);
         DeleteSelection(transaction);
@@ -800,16 +872,20 @@ bool CPageView::Undo()
 {
     CUndoHistory& history = CUndoHistory::Get();
     if (!history.CanUndo() || history.GetRecord(history.GetUndoIndex())->GetOwner() != this) return false;
-    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepUndo());
-    if (!record) return false;
+    CUndoRecord* step = history.StepUndo();
+    if (!step) return false;
+    // A table command's record carries no caret of its own: the caret stays where it was.
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
     UndoNotes notes;
-    record->Undo(&notes);
+    step->Undo(&notes);
     // A step may have moved whole elements (a split or a merge): the page is laid out whole.
     LayoutWhole();
-    if (record->m_bHasSelectionBefore) SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
-    if (!PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
+    if (record && record->m_bHasSelectionBefore)
+        SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
+    if (!PlaceCaret(record ? record->m_caretBefore : caret)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }
@@ -818,15 +894,18 @@ bool CPageView::Redo()
 {
     CUndoHistory& history = CUndoHistory::Get();
     if (!history.CanRedo() || history.GetRecord(history.GetRedoIndex())->GetOwner() != this) return false;
-    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepRedo());
-    if (!record) return false;
+    CUndoRecord* step = history.StepRedo();
+    if (!step) return false;
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
     UndoNotes notes;
-    record->Redo(&notes);
+    step->Redo(&notes);
     LayoutWhole();
-    if (record->m_bHasSelectionAfter) SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
-    if (!PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
+    if (record && record->m_bHasSelectionAfter)
+        SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
+    if (!PlaceCaret(record ? record->m_caretAfter : caret)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }
@@ -856,8 +935,11 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
             ScrollStore(result.m_nShift, client.top, m_client.cy);
             changedRect.bottom = std::max(oldNext, newNext);
         }
-        InvalidatePage(RECT{changedRect.left, changedRect.top, std::max(changedRect.right, m_scroll.x + m_client.cx),
-                            changedRect.bottom});
+        // Glyphs may ink a little outside their boxes: the row just below (a descender of a line
+        // that grew; the painter draws a line into that row too) and a few pixels left of the
+        // first changed box (the hook of a "j"). Both are repainted with the range.
+        InvalidatePage(RECT{std::max<LONG>(0, changedRect.left - GlyphOverhang), changedRect.top,
+                            std::max(changedRect.right, m_scroll.x + m_client.cx), changedRect.bottom + 1});
     }
     if (wholeLines && !result.m_bWholePage && result.m_nLineCount > 0) {
         const auto& lines = m_lines.GetLines();
@@ -891,6 +973,32 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
 void CPageView::RequestRelayout()
 {
     if (m_nKind == CellView) ArmTimer(m_relayoutDue, RelayoutDelay);
+}
+
+CPageView* CPageView::GetTopLevelView()
+{
+    CPageView* view = this;
+    // Bounded: a host chain never loops back, but a wrong one must not hang the editor.
+    for (int depth = 0; view && view->m_nKind == CellView && depth < 1000; ++depth)
+        view = view->m_pHost;
+    return view && view->m_nKind != CellView ? view : nullptr;
+}
+
+int CPageView::GetCellDefaultAlign() const
+{
+    return m_nKind == CellView && m_pCell ? m_pCell->GetEffectiveAlign() : 0;
+}
+
+bool CPageView::QueryCellLayoutFlag() const
+{
+    return m_nKind == CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
+}
+
+void CPageView::OnDeactivate()
+{
+    if (m_nKind != CellView || m_relayoutDue < 0) return;
+    m_relayoutDue = -1;
+    if (m_deferredUpdate) m_deferredUpdate();
 }
 
 void CPageView::SetFocus(bool focus)

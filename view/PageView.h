@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "elements/CharFormat.h"
@@ -26,6 +27,7 @@ class CHtmlNode;
 class CPageUndoRecord;
 class CUndoRecord;
 class CPageView;
+class CTableCell;
 
 // Keys the view handles itself (the window maps its toolkit's key codes onto these).
 namespace PageKey {
@@ -102,6 +104,10 @@ public:
     static constexpr int CaretBlink = 530;
     // Space right of the page's text.
     static constexpr int RightGap = 20;
+    // How far the pointer moves with the button held before a press in the selection drags it.
+    static constexpr int DragDistance = 3;
+    // How far a glyph may ink left of its box.
+    static constexpr int GlyphOverhang = 3;
 
     explicit CPageView(int kind = TopLevel);
     ~CPageView();
@@ -138,6 +144,9 @@ public:
 
     // A new client size: the page is laid out again when the width changed.
     void Resize(int cx, int cy);
+    // The request to lay the page out again whatever the size (a table whose columns or cells
+    // changed outside the view's edits): caret and selection keep their element positions.
+    void RelayoutWhole();
 
     // Mouse (client coordinates).
     void OnLButtonDown(int x, int y, bool shift);
@@ -192,6 +201,12 @@ public:
     // Focus: the caret blinks while the view has it.
     void SetFocus(bool focus);
     bool HasFocus() const { return m_bFocus; }
+    // The editor frame shows this view (its view mode is WYSIWYG): only then do the caret, keys
+    // and the mouse act.
+    bool IsShownForEditing() const;
+    // Keys and typed characters change the page: shown for editing, not display-only, and no
+    // call into the local server blocking.
+    bool AcceptsInput() const;
 
     // The virtual clock: runs every timer that falls due up to `now` (milliseconds).
     void Tick(long now);
@@ -204,10 +219,28 @@ public:
     // Marks the page as changed; a cell view (re-)arms the deferred update.
     void RequestRelayout();
 
+    // --- Views inside views: a table cell's view is hosted by the view that shows its table ---
+    // The cell a cell view shows, and the view that hosts it.
+    void SetCell(CTableCell* cell, CPageView* host)
+    {
+        m_pCell = cell;
+        m_pHost = host;
+    }
+    CTableCell* GetCell() const { return m_pCell; }
+    // This view unless it is a cell view; else the first view up its hosts that is not one.
+    CPageView* GetTopLevelView();
+    // A cell view: the cell's alignment (its own, else 3 for a header cell, else the row's) and
+    // whether its lines wrap; other views: 0 and true.
+    int GetCellDefaultAlign() const;
+    bool QueryCellLayoutFlag() const;
+    // The view loses the activation to another one: a cell view whose deferred update is armed
+    // runs it at once, so the pending re-check of its cell is not lost.
+    void OnDeactivate();
+
     // The caret and the selection.
     const CPagePlace& GetCaret() const { return m_caret; }
     int GetCaretHeight() const;
-    bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet(); }
+    bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet() && IsShownForEditing(); }
     CElementPos GetCaretElementPos() const;
     // Puts the caret at an element position (after an edit or an undo); false when no line shows it.
     bool PlaceCaret(const CElementPos& pos);
@@ -218,6 +251,30 @@ public:
     bool SetSelection(const CElementPos& from, const CElementPos& to);
     // The highlighted rectangles (page coordinates) between two page points in reading order.
     std::vector<RECT> RangeRects(POINT from, POINT to) const;
+
+    // --- Content as HTML: the selection handed out, content put in (drag and drop, clipboard) ---
+    // Whether the client point lies inside the non-empty selection (its ends included).
+    bool HitTestSelection(int x, int y) const;
+    // Puts the caret at the place under the client point and scrolls it into sight; the
+    // selection stays. False when no place is there.
+    bool SetCaretFromPoint(int x, int y);
+    // The selected part of the page as the page writer writes it (inside a form, wrapped in the
+    // form's tags), and as plain text (paragraphs and line breaks as line ends); empty without a
+    // selection. The page is left as it was.
+    std::string GetSelectionHtml();
+    std::string GetSelectionText();
+    // Inserts HTML (built as a page is built) or plain text (one paragraph, a line break for each
+    // line end) at the caret, replacing a selection, as one undo step, or inside `outer`; false
+    // when there was nothing to insert.
+    bool InsertHtml(const std::string& html, CViewEditTransaction* outer = nullptr);
+    bool InsertPlainText(const std::string& text, CViewEditTransaction* outer = nullptr);
+    // Deletes the selection inside the transaction; `keep`, an element position outside the
+    // selection, is carried across the deletion (runs split at the selection's ends).
+    bool DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep = nullptr);
+    // Called when a press inside the selection turns into a drag (the pointer moved away with
+    // the button held), with the press point; a press released in place instead clears the
+    // selection and puts the caret there.
+    void SetDragHandler(std::function<void(int x, int y)> handler) { m_dragHandler = std::move(handler); }
 
     // Painting: pending rectangles (client coordinates) and the backing store.
     void Invalidate(const RECT& clientRect);
@@ -252,8 +309,9 @@ private:
     void ExtendTo(const CPagePlace& place);
     void SaveSelectionPos();
     void RelocateAfterLayout(const CElementPos& caret);
-    bool DeleteSelection(CViewEditTransaction& transaction);
     bool Backspace();
+    bool GetSelectionRange(CElementPos& from, CElementPos& to);
+    bool InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer);
     bool InsertChar(unsigned code);
     // The common step of Delete and Backspace: deletes at the first place from `place` on that
     // has something to delete.
@@ -290,4 +348,9 @@ private:
     long m_relayoutDue = -1;
     long m_blinkDue = -1;
     std::function<void()> m_deferredUpdate;
+    std::function<void(int, int)> m_dragHandler;
+    CTableCell* m_pCell = nullptr;
+    CPageView* m_pHost = nullptr;
+    // A press inside the selection waiting to become a drag.
+    std::optional<POINT> m_pendingDrag;
 };

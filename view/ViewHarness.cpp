@@ -1,5 +1,7 @@
 #include "view/ViewHarness.h"
 
+#include "view/DragDrop.h"
+
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 
@@ -83,6 +85,23 @@ std::string CViewHarness::Html()
     return out.Take();
 }
 
+void CViewHarness::DragSelection(int x1, int y1, int x2, int y2, bool copy)
+{
+    // The toolkit's drag is played by a runner that moves over the target and drops there.
+    m_view.SetDragHandler([this, x2, y2, copy](int x, int y) {
+        BeginDragSelection(m_view, x, y, [&](const CDropData& data) {
+            const DropEffect effect = PageDragOver(m_view, x2, y2, copy, false);
+            return PageDrop(m_view, x2, y2, effect, data) ? effect : DropEffect::None;
+        });
+    });
+    Step([&] {
+        m_view.OnLButtonDown(x1, y1, false);
+        m_view.OnMouseMove(x2, y2);
+        m_view.OnLButtonUp(x2, y2);
+    });
+    m_view.SetDragHandler(nullptr);
+}
+
 std::string CViewHarness::Run(const std::string& script)
 {
     static const std::pair<const char*, int> kKeys[] = {
@@ -103,6 +122,8 @@ std::string CViewHarness::Run(const std::string& script)
             ShiftClick(a, b);
         else if (verb == "drag" && in >> a >> b >> c >> d)
             Drag(a, b, c, d);
+        else if ((verb == "dragmove" || verb == "dragcopy") && in >> a >> b >> c >> d)
+            DragSelection(a, b, c, d, verb == "dragcopy");
         else if (verb == "dblclick" && in >> a >> b)
             DoubleClick(a, b);
         else if (verb == "key" || verb == "shift-key") {

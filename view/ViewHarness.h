@@ -28,6 +28,9 @@ public:
     // Press at the first point, move to the second in `steps` moves, release there.
     void Drag(int x1, int y1, int x2, int y2, int steps = 4);
     void DoubleClick(int x, int y);
+    // Presses at the first point (inside the selection, to drag it) and drags to the second,
+    // where the content is dropped: moved, or copied as with Ctrl held.
+    void DragSelection(int x1, int y1, int x2, int y2, bool copy);
     void Key(int key, bool shift = false)
     {
         Step([&] { m_view.OnKeyDown(key, shift); });
@@ -83,7 +86,8 @@ public:
     std::string SelectedText() const;
 
     // Runs a script, one event per line: "click X Y", "shift-click X Y", "drag X1 Y1 X2 Y2",
-    // "dblclick X Y", "key NAME" / "shift-key NAME" (Left Right Up Down Home End PageUp PageDown Delete),
+    // "dblclick X Y", "dragmove X1 Y1 X2 Y2" / "dragcopy X1 Y1 X2 Y2" (drag and drop of the
+    // selection), "key NAME" / "shift-key NAME" (Left Right Up Down Home End PageUp PageDown Delete),
     // "enter", "shift-enter", "ctrl-enter", "backspace",
     // "type TEXT", "resize W H", "tick MS", "undo", "redo". Answers a report of each event: the
     // rectangles repainted, the caret and the selection; an unknown line reports an error.

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "elements/UndoHistory.h"
+#include "tests/page_view/PageViewTestUtil.h"
+#include "tests/tools/layout-dump/LayoutDump.h"
+#include "view/ElementLayout.h"
 #include "view/ViewHarness.h"
 
 namespace {
@@ -19,10 +22,11 @@ const char* const kPages[] = {
     "",
 };
 
-// One random edit: a caret click, a selection, typing, Enter, Backspace or Delete.
+// One random edit: a caret click, a selection, typing, Enter, Backspace, Delete, or the selection
+// moved or copied by drag and drop.
 std::string RandomStep(std::mt19937& rng, int width, int height)
 {
-    std::uniform_int_distribution<int> kind(0, 9), x(0, width - 1), y(0, height - 1), letter(0, 27);
+    std::uniform_int_distribution<int> kind(0, 11), x(0, width - 1), y(0, height - 1), letter(0, 27);
     std::ostringstream step;
     switch (kind(rng)) {
     case 0: step << "click " << x(rng) << " " << y(rng); break;
@@ -43,6 +47,11 @@ std::string RandomStep(std::mt19937& rng, int width, int height)
     case 6: step << "backspace"; break;
     case 7: step << "key Delete"; break;
     case 8: step << "key " << (letter(rng) % 2 ? "Left" : "Down"); break;
+    case 10:
+    case 11:
+        // Pressed inside the selection (the script's runner finds it) and dropped at a point.
+        step << (letter(rng) % 3 ? "dragmove" : "dragcopy") << " SEL " << x(rng) << " " << y(rng);
+        break;
     default: step << "key " << (letter(rng) % 2 ? "Right" : "Up"); break;
     }
     return step.str();
@@ -59,9 +68,11 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
 {
     const char* env = std::getenv("TW_EDITING_SCRIPTS");
     const int scripts = env ? std::atoi(env) : 400;
+    const char* first = std::getenv("TW_EDITING_FIRST_SCRIPT");
+    const int from = first ? std::atoi(first) : 0;
     const int width = 360, height = 240;
     int changed = 0;
-    for (int seed = 0; seed < scripts; ++seed) {
+    for (int seed = from; seed < from + scripts; ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
         CUndoHistory::Get().Clear();
         CViewHarness h(kPages[seed % (sizeof kPages / sizeof *kPages)], width, height);
@@ -69,10 +80,29 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
         std::string script;
         // Few enough steps that the history (99 records) keeps every one.
         for (int i = 0; i < 30; ++i) {
-            const std::string step = RandomStep(rng, width, height) + "\n";
+            std::string step = RandomStep(rng, width, height) + "\n";
+            if (const auto at = step.find(" SEL "); at != std::string::npos) {
+                // The press goes just inside the selection's start; without a selection the step
+                // is a click at the drop point.
+                const CPageSelection& sel = h.View().GetSelection();
+                if (sel.IsNonEmpty()) {
+                    const POINT press =
+                        h.View().PageToClient(POINT{sel.GetStart().m_pt.x + 1, sel.GetStart().m_pt.y + 3});
+                    step.replace(at, 5, " " + std::to_string(press.x) + " " + std::to_string(press.y) + " ");
+                } else
+                    step = "click " + step.substr(at + 5);
+            }
             script += step;
             const std::string report = h.Run(step);
             ASSERT_EQ(report.find("error"), std::string::npos) << report;
+            // The lines the edit laid out again are those a fresh layout of the page gives.
+            CLineList fresh;
+            LayoutInto(h.View().GetPage(), fresh, h.View().GetMeasureCanvas(),
+                       h.View().GetLines().GetMargins().m_nRightEdge);
+            ASSERT_EQ(DumpLineList(h.View().GetLines()), DumpLineList(fresh)) << "seed " << seed << "\n" << script;
+            // What the edit repainted looks exactly like a repaint of the whole view.
+            int row = -1;
+            ASSERT_TRUE(SameAsFullRepaint(h.View(), &row)) << "seed " << seed << ", row " << row << "\n" << script;
         }
         const std::string edited = h.Html();
         changed += edited != original;

@@ -47,7 +47,8 @@ TEST_F(PageViewEdit, TypingRepaintsOnlyTheChangedLine)
     h.Click(spot.client.x, spot.client.y);
     const CLayoutLine* line = spot.box->GetLine();
     const int top = v.PageToClient(POINT{0, line->GetTop()}).y;
-    const int bottom = top + std::max(line->m_nHeight, line->GetAdvance());
+    // The line, and the row below it that a descender may ink.
+    const int bottom = top + std::max(line->m_nHeight, line->GetAdvance()) + 1;
     const int wordX = spot.box->m_x;
     h.Type("Z");
     EXPECT_EQ(spot.run->GetText(), CString("the midZdle one"));
@@ -56,8 +57,8 @@ TEST_F(PageViewEdit, TypingRepaintsOnlyTheChangedLine)
     for (const RECT& r : h.LastInvalidated()) {
         EXPECT_GE(r.top, top);
         EXPECT_LE(r.bottom, bottom);
-        // From the changed word rightwards (the caret's old bar reaches one pixel left).
-        EXPECT_GE(r.left, wordX - 1);
+        // From the changed word rightwards, with the few pixels a glyph may ink left of its box.
+        EXPECT_GE(r.left, wordX - CPageView::GlyphOverhang);
     }
     ExpectSameAsFullRepaint(v);
 }

@@ -7,24 +7,12 @@
 
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
+#include "tests/page_view/PageViewTestUtil.h"
 #include "tests/tools/layout-dump/LayoutDump.h"
 #include "view/ElementLayout.h"
 #include "view/ViewHarness.h"
 
 namespace {
-
-// Whether the backing store painted piece by piece equals a full repaint (rows compared whole).
-bool SameAsFullRepaint(CPageView& view)
-{
-    view.Update();
-    const CRasterImage incremental = view.GetBackingStore();
-    view.InvalidateAll();
-    view.Update();
-    const CRasterImage& full = view.GetBackingStore();
-    for (int y = 0; y < full.Height(); ++y)
-        if (std::memcmp(incremental.Row(y), full.Row(y), std::size_t(full.Width()) * 4) != 0) return false;
-    return true;
-}
 
 // Random clicks, drags, keys, typing, undo and redo: after every event the incremental layout
 // equals a fresh layout of the same tree, and the incremental repaint equals a full one.

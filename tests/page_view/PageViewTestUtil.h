@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "elements/TString.h"
@@ -40,4 +41,21 @@ inline TextSpot FindSpot(CPageView& view, const std::string& needle, int skip = 
         }
     ADD_FAILURE() << "no box shows \"" << needle << "\"+" << skip;
     return spot;
+}
+
+// Whether the backing store painted piece by piece equals a full repaint (rows compared whole);
+// `row` receives the first row that differs.
+inline bool SameAsFullRepaint(CPageView& view, int* row = nullptr)
+{
+    view.Update();
+    const CRasterImage incremental = view.GetBackingStore();
+    view.InvalidateAll();
+    view.Update();
+    const CRasterImage& full = view.GetBackingStore();
+    for (int y = 0; y < full.Height(); ++y)
+        if (std::memcmp(incremental.Row(y), full.Row(y), std::size_t(full.Width()) * 4) != 0) {
+            if (row) *row = y;
+            return false;
+        }
+    return true;
 }
