@@ -10,12 +10,15 @@
 #include "elements/CharFormat.h"
 #include "elements/Element.h"
 #include "ui/base/AppShell.h"
+#include "view/EditorState.h"
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/FormatCommands.h"
 #include "view/commands/PageCommandDispatcher.h"
 #include "view/commands_ui/PageCommandHandler.h"
 #include "view/commands_ui/WxPageClipboard.h"
+#include "view/dragdrop_ui/PageDragDrop.h"
+#include "view/ui/FormsView.h"
 
 namespace {
 
@@ -64,6 +67,12 @@ void TakeRecord(const CFontStyleRecord& record, CCharFormat& format)
 void ConnectHooks()
 {
     CPageCommandHooks& hooks = PageCommandHooks();
+    // One answer for the view's keys and for the commands' rules: the local-server calls' flag.
+    SetServerCallBlockingHook([] { return RAZI_IsRemoteCallBlocking() != FALSE; });
+    SetEditorViewModeHook([] {
+        CEditorFrame* editor = CEditorFrame::GetActive();
+        return editor ? editor->GetViewMode() : EditorViewMode::Wysiwyg;
+    });
     hooks.isRemoteCallBlocking = [] { return IsServerCallBlocking(); };
     hooks.getCurrentFormat = [] { return GetCurrentCharFormat(); };
     hooks.setCurrentFormat = [](const CCharFormat& format) { SetCurrentCharFormat(format); };
@@ -100,4 +109,5 @@ const CPageCommandDispatcher& EditorCommandDispatcher()
 void AttachEditorCommands(CPageWindow& window)
 {
     CPageCommandHandler::Attach(window, EditorCommandDispatcher());
+    InstallPageDragAndDrop(&window, window.GetView(), [&window] { window.Sync(); });
 }

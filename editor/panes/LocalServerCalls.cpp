@@ -25,11 +25,6 @@ BOOL RAZI_IsSessionRemote(DWORD session)
     return ServerLibrary().IsSessionRemote(session) ? TRUE : FALSE;
 }
 
-bool IsServerCallBlocking()
-{
-    return RAZI_IsRemoteCallBlocking() != FALSE;
-}
-
 bool IsBlockingCallCancelled()
 {
     return g_cancelled;

@@ -16,8 +16,6 @@ void RAZI_CancelBlockingCall();
 // TRUE when the session runs against a remote server rather than the local one.
 BOOL RAZI_IsSessionRemote(DWORD session);
 
-// The blocking flag as a plain test, for the update rules of the page view's commands.
-bool IsServerCallBlocking();
 // True once the call under way was asked to give up (until the outermost call ends).
 bool IsBlockingCallCancelled();
 

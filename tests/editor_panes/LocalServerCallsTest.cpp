@@ -9,7 +9,7 @@ namespace {
 
 TEST(EditorPanesServerCalls, BlockingLastsUntilTheOutermostCallEnds)
 {
-    EXPECT_FALSE(IsServerCallBlocking());
+    EXPECT_FALSE(RAZI_IsRemoteCallBlocking());
     RAZI_CancelBlockingCall(); // nothing under way: nothing to cancel
     EXPECT_FALSE(IsBlockingCallCancelled());
     {
@@ -17,14 +17,14 @@ TEST(EditorPanesServerCalls, BlockingLastsUntilTheOutermostCallEnds)
         EXPECT_TRUE(RAZI_IsRemoteCallBlocking());
         {
             CBlockingServerCall inner;
-            EXPECT_TRUE(IsServerCallBlocking());
+            EXPECT_TRUE(RAZI_IsRemoteCallBlocking());
             RAZI_CancelBlockingCall();
             EXPECT_TRUE(IsBlockingCallCancelled());
         }
-        EXPECT_TRUE(IsServerCallBlocking()) << "the outer call still runs";
+        EXPECT_TRUE(RAZI_IsRemoteCallBlocking()) << "the outer call still runs";
         EXPECT_TRUE(IsBlockingCallCancelled()) << "and was asked to give up";
     }
-    EXPECT_FALSE(IsServerCallBlocking());
+    EXPECT_FALSE(RAZI_IsRemoteCallBlocking());
     EXPECT_FALSE(IsBlockingCallCancelled()) << "the next call starts afresh";
     CBlockingServerCall next;
     EXPECT_FALSE(IsBlockingCallCancelled());
