@@ -800,16 +800,20 @@ bool CPageView::Undo()
 {
     CUndoHistory& history = CUndoHistory::Get();
     if (!history.CanUndo() || history.GetRecord(history.GetUndoIndex())->GetOwner() != this) return false;
-    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepUndo());
-    if (!record) return false;
+    CUndoRecord* step = history.StepUndo();
+    if (!step) return false;
+    // A table command's record carries no caret of its own: the caret stays where it was.
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
     UndoNotes notes;
-    record->Undo(&notes);
+    step->Undo(&notes);
     // A step may have moved whole elements (a split or a merge): the page is laid out whole.
     LayoutWhole();
-    if (record->m_bHasSelectionBefore) SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
-    if (!PlaceCaret(record->m_caretBefore)) RelocateAfterLayout(CElementPos());
+    if (record && record->m_bHasSelectionBefore)
+        SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
+    if (!PlaceCaret(record ? record->m_caretBefore : caret)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }
@@ -818,15 +822,18 @@ bool CPageView::Redo()
 {
     CUndoHistory& history = CUndoHistory::Get();
     if (!history.CanRedo() || history.GetRecord(history.GetRedoIndex())->GetOwner() != this) return false;
-    auto* record = dynamic_cast<CPageUndoRecord*>(history.StepRedo());
-    if (!record) return false;
+    CUndoRecord* step = history.StepRedo();
+    if (!step) return false;
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
     UndoNotes notes;
-    record->Redo(&notes);
+    step->Redo(&notes);
     LayoutWhole();
-    if (record->m_bHasSelectionAfter) SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
-    if (!PlaceCaret(record->m_caretAfter)) RelocateAfterLayout(CElementPos());
+    if (record && record->m_bHasSelectionAfter)
+        SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
+    if (!PlaceCaret(record ? record->m_caretAfter : caret)) RelocateAfterLayout(CElementPos());
     ShowCaretScrolled();
     return true;
 }
@@ -886,6 +893,14 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
         } else
             m_selection = CPageSelection();
     }
+}
+
+void CPageView::RelayoutKeepCaret()
+{
+    const CElementPos caret = GetCaretElementPos();
+    ClearSelection();
+    LayoutWhole();
+    if (!PlaceCaret(caret)) RelocateAfterLayout(CElementPos());
 }
 
 void CPageView::RequestRelayout()

@@ -1,0 +1,502 @@
+// The Insert menu of the page view. Every insertion turns the caret into an element position,
+// lets the element at the caret put the new node next to it (a text run is split there) inside
+// one view edit transaction, and places the caret again from the new node.
+
+#include "view/insert/InsertCommands.h"
+
+#include <memory>
+
+#include "elements/Blocks.h"
+#include "elements/Composite.h"
+#include "elements/Element.h"
+#include "elements/Image.h"
+#include "elements/Inline.h"
+#include "elements/Lists.h"
+#include "elements/Page.h"
+#include "elements/TString.h"
+#include "elements/form/Form.h"
+#include "elements/form/FormControl.h"
+#include "elements/table/Table1.h"
+#include "view/PageView.h"
+#include "view/insert/InsertCommandIds.h"
+#include "view/insert/ViewDialogHooks.h"
+
+using namespace ElementType;
+
+CViewDialogHooks& ViewDialogHooks()
+{
+    static CViewDialogHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+CElement* LeafAt(const CElementPos& pos)
+{
+    CHtmlNode* node = pos.m_pElement;
+    return node && node->IsType(Element) ? static_cast<CElement*>(node) : nullptr;
+}
+
+// Frees a node the page never took.
+void Discard(CHtmlNode* node)
+{
+    if (!node) return;
+    if (node->IsType(Composite)) static_cast<CComposite*>(node)->DeleteAllChildren();
+    delete node;
+}
+
+// The first place after a node that takes the caret.
+CElementPos PlaceAfter(CHtmlNode* node)
+{
+    CElementPos last;
+    if (!node->GetLastPosition(last)) return CElementPos();
+    CElement* leaf = LeafAt(last);
+    if (!leaf) return last;
+    for (CElement* next = leaf->GetNextLeaf(); next; next = next->GetNextLeaf())
+        if (next->TakesCaret()) return CElementPos(next, 0);
+    return last;
+}
+
+// Opens the command's transaction on the view and answers the caret's element, with a non-empty
+// selection deleted first in the same step.
+CElement* PrepareInsert(CPageView& view, CViewEditTransaction& transaction, CElementPos& pos)
+{
+    view.PrepareInsert(transaction);
+    pos = view.GetCaretElementPos();
+    transaction.Flush();
+    CElement* element = LeafAt(pos);
+    return element && element->GetParent() ? element : nullptr;
+}
+
+// Places the caret after a structural insertion: the page is laid out whole first.
+void FinishInsert(CPageView& view, CViewEditTransaction& transaction, const CElementPos& caret)
+{
+    transaction.End();
+    view.RelayoutKeepCaret();
+    if (!caret.IsSet() || !view.PlaceCaret(caret)) view.PlaceCaret(CElementPos());
+    view.ShowCaret();
+    view.RequestRelayout();
+}
+
+} // namespace
+
+bool InsertInline(CPageView& view, CHtmlNode* node)
+{
+    if (!node) return false;
+    CViewEditTransaction transaction(view, true);
+    CElementPos pos;
+    CElement* element = PrepareInsert(view, transaction, pos);
+    if (!element) {
+        Discard(node);
+        view.PlaceCaret(pos);
+        return false;
+    }
+    element->InsertNodeAtPosition(node, pos, &transaction);
+    node->RegisterNameUndoable(&transaction);
+    FinishInsert(view, transaction, PlaceAfter(node));
+    return true;
+}
+
+bool InsertBlock(CPageView& view, CHtmlNode* node, bool stepAfter)
+{
+    if (!node) return false;
+    CViewEditTransaction transaction(view, true);
+    CElementPos pos;
+    CElement* element = PrepareInsert(view, transaction, pos);
+    if (!element) {
+        Discard(node);
+        view.PlaceCaret(pos);
+        return false;
+    }
+    element->InsertNodeAtPosition(node, pos, &transaction);
+    node->RegisterNameUndoable(&transaction);
+    CElementPos caret = pos;
+    if (node->IsType(GenericList))
+        static_cast<CGenericList*>(node)->GetFirstPositionInItem(caret);
+    else if (stepAfter)
+        caret = PlaceAfter(node);
+    else
+        node->GetFirstPosition(caret);
+    FinishInsert(view, transaction, caret);
+    return true;
+}
+
+bool InsertImage(CPageView& view, const CImageAttributes& attributes, const CString& link, const CString& target)
+{
+    auto* image = new CImage(attributes);
+    CHtmlNode* node = image;
+    CComposite* anchor = nullptr;
+    const CElementPos caret = view.GetCaretElementPos();
+    const bool inSameLink = caret.m_pElement && caret.m_pElement->GetEnclosingAnchor(anchor) && anchor &&
+                            static_cast<CAnchor*>(anchor)->GetLink().m_strHref == link &&
+                            static_cast<CAnchor*>(anchor)->GetLink().m_strTarget == target;
+    if (!inSameLink && !link.IsEmpty()) {
+        auto* wrapper = new CAnchor(link, target);
+        wrapper->AppendChild(image, nullptr);
+        node = wrapper;
+    }
+    return InsertInline(view, node);
+}
+
+bool IsCaretInsideForm(const CPageView& view)
+{
+    const CElementPos caret = view.GetCaretElementPos();
+    CHtmlNode* element = caret.m_pElement;
+    if (!element) return false;
+    CComposite* form = element->GetEnclosingForm();
+    if (!form) return false;
+    // The opening marker stands before the form's content.
+    return !(element->IsType(Border) && form->GetFirstChild() == element);
+}
+
+bool CanSelectionTakeLink(const CPageView& view)
+{
+    const CPageSelection& selection = view.GetSelection();
+    if (!selection.IsNonEmpty()) return true;
+    const CElementPos start = selection.GetStart().m_pos.GetElementPos();
+    const CElementPos end = selection.GetEnd().m_pos.GetElementPos();
+    return IsRangeLinkable(start, end);
+}
+
+namespace {
+
+CControlAttributes Named(const CString& name)
+{
+    CControlAttributes attributes;
+    attributes.m_strName = name;
+    attributes.m_bHasName = !name.IsEmpty();
+    return attributes;
+}
+
+void InsertTextBox(CPageView& view)
+{
+    CTextBoxValues values;
+    if (!ViewDialogHooks().textBox || !ViewDialogHooks().textBox(values)) return;
+    CControlAttributes attributes = Named(values.m_strName);
+    if (!values.m_strValue.IsEmpty()) {
+        attributes.m_strValue = values.m_strValue;
+        attributes.m_bHasValue = true;
+    }
+    CHTMLDoc* page = &view.GetPage();
+    CHtmlNode* field;
+    if (values.m_nType == CTextBoxValues::MultipleLine) {
+        attributes.m_nRows = values.m_nLines;
+        attributes.m_nCols = values.m_nWidth;
+        field = new CFormMultiEdit(nullptr, page, attributes);
+    } else {
+        attributes.m_nSize = values.m_nWidth;
+        attributes.m_nMaxLength = values.m_nMaxLength;
+        attributes.m_nInputType = values.m_nType == CTextBoxValues::Password ? CFormEditBox::TypePassword
+                                  : values.m_nType == CTextBoxValues::File   ? CFormEditBox::TypeFile
+                                                                             : CFormEditBox::TypeText;
+        field = new CFormEditBox(nullptr, page, attributes);
+    }
+    InsertInline(view, field);
+    view.SetFocus(true);
+}
+
+CControlAttributes ToggleAttributes(const CToggleValues& values)
+{
+    CControlAttributes attributes = Named(values.m_strName);
+    attributes.m_strValue = values.m_strValue;
+    attributes.m_bHasValue = !values.m_strValue.IsEmpty();
+    attributes.m_bChecked = values.m_bChecked ? 1 : 0;
+    return attributes;
+}
+
+void InsertCheckBox(CPageView& view)
+{
+    CToggleValues values;
+    if (!ViewDialogHooks().checkBox || !ViewDialogHooks().checkBox(values)) return;
+    InsertInline(view, new CFormCheckBox(nullptr, &view.GetPage(), ToggleAttributes(values)));
+    view.SetFocus(true);
+}
+
+void InsertRadioButton(CPageView& view)
+{
+    CToggleValues values;
+    if (!ViewDialogHooks().radioButton || !ViewDialogHooks().radioButton(values)) return;
+    auto* radio = new CFormRadioButton(nullptr, &view.GetPage(), ToggleAttributes(values));
+    CViewEditTransaction transaction(view, true);
+    CElementPos pos;
+    CElement* element = PrepareInsert(view, transaction, pos);
+    if (!element) {
+        Discard(radio);
+        view.PlaceCaret(pos);
+        return;
+    }
+    element->InsertNodeAtPosition(radio, pos, &transaction);
+    radio->RegisterNameUndoable(&transaction);
+    // A checked button unchecks the other buttons of its group in the same step.
+    if (radio->m_bChecked)
+        if (CForm* form = GetParentForm(radio)) form->NotifyFormControlChanged(radio, nullptr, &transaction);
+    FinishInsert(view, transaction, PlaceAfter(radio));
+}
+
+void InsertSelect(CPageView& view, bool listBox)
+{
+    CListBoxValues values;
+    values.m_bListBox = listBox;
+    values.m_nHeight = listBox ? 4 : 1;
+    values.m_bMultiple = listBox;
+    if (!ViewDialogHooks().listBox || !ViewDialogHooks().listBox(values)) return;
+    CControlAttributes attributes = Named(values.m_strName);
+    attributes.m_nSize = values.m_nHeight;
+    attributes.m_bMultiple = values.m_bMultiple ? 1 : 0;
+    attributes.m_options = values.m_items;
+    CHTMLDoc* page = &view.GetPage();
+    if (listBox)
+        InsertInline(view, new CFormListBox(nullptr, page, attributes));
+    else
+        InsertInline(view, new CFormComboBox(nullptr, page, attributes));
+}
+
+void InsertPushButton(CPageView& view)
+{
+    CButtonValues values;
+    if (!ViewDialogHooks().button || !ViewDialogHooks().button(values)) return;
+    CControlAttributes attributes = Named(values.m_strName);
+    attributes.m_strValue = values.m_strLabel;
+    attributes.m_bHasValue = !values.m_strLabel.IsEmpty();
+    InsertInline(view, CFormPushButton::CreateInserted(nullptr, &view.GetPage(), attributes,
+                                                       values.m_bSubmit ? CFormPushButton::CodeSubmit
+                                                                        : CFormPushButton::CodeReset));
+}
+
+// Comment (98) and tag-name marker (99): only with an empty selection and a text.
+void InsertCommentKind(CPageView& view, int kind)
+{
+    const auto& hook = kind == 98 ? ViewDialogHooks().comment : ViewDialogHooks().tagname;
+    CString text;
+    if (!hook || !hook(text)) return;
+    if (text.IsEmpty() || view.GetSelection().IsNonEmpty()) return;
+    auto* comment = new CComment(kind);
+    if (kind == 98) {
+        comment->m_strText = text;
+        comment->m_strTooltip = CString("Comment:") + text;
+    } else {
+        comment->m_strTagName = text;
+        comment->m_strText = text;
+        // A tag-name marker starts a line of its own.
+        view.OnEnter(false, false);
+    }
+    InsertInline(view, comment);
+}
+
+void InsertHyperlink(CPageView& view)
+{
+    CHyperlinkValues values;
+    values.m_bSelectionEmpty = !view.GetSelection().IsNonEmpty();
+    if (!ViewDialogHooks().hyperlink || !ViewDialogHooks().hyperlink(values)) return;
+    if (values.m_bSelectionEmpty) {
+        if (values.m_strAnchorText.IsEmpty()) return;
+        auto* anchor = new CAnchor();
+        anchor->SetLink(values.m_link);
+        anchor->AppendChild(new CTString(values.m_strAnchorText), nullptr);
+        InsertInline(view, anchor);
+        return;
+    }
+    // The selected range goes into one new link, as one step.
+    CViewEditTransaction transaction(view, true);
+    const CPageSelection& selection = view.GetSelection();
+    CElementPos start = selection.GetStart().m_pos.GetElementPos();
+    CElementPos end = selection.GetEnd().m_pos.GetElementPos();
+    if (!IsRangeLinkable(start, end)) return;
+    view.ClearSelection();
+    transaction.Flush();
+    CElement* first = LeafAt(start);
+    CElement* last = LeafAt(end);
+    if (!first || !last) return;
+    // Whole leaves: a run is split at both ends so that the range covers elements (a split run
+    // is replaced by its two parts).
+    if (last->IsType(TString) && end.m_nOffset > 0 && end.m_nOffset < last->GetTextLength()) {
+        CTString* second = nullptr;
+        CTString* part = static_cast<CTString*>(last)->SplitText(end.m_nOffset, second, &transaction);
+        if (first == last) first = part;
+        last = part;
+    } else if (end.m_nOffset <= 0)
+        last = last->GetPrevLeaf();
+    if (first->IsType(TString) && start.m_nOffset > 0 && start.m_nOffset < first->GetTextLength()) {
+        CTString* second = nullptr;
+        static_cast<CTString*>(first)->SplitText(start.m_nOffset, second, &transaction);
+        if (first == last) last = second;
+        first = second;
+    }
+    if (!first || !last) return;
+    CComposite* parent = first->GetParent();
+    if (!parent || last->GetParent() != parent) {
+        FinishInsert(view, transaction, CElementPos(first, 0));
+        return;
+    }
+    auto* anchor = new CAnchor();
+    anchor->SetLink(values.m_link);
+    parent->InsertChildBefore(first, anchor, &transaction);
+    for (CHtmlNode* node = first; node;) {
+        CHtmlNode* next = node == last ? nullptr : node->GetNextSibling();
+        parent->RemoveChildAt(node, &transaction);
+        anchor->AppendChild(node, &transaction);
+        node = next;
+    }
+    FinishInsert(view, transaction, PlaceAfter(anchor));
+}
+
+void InsertForm(CPageView& view)
+{
+    CFormAttributes attributes;
+    if (!ViewDialogHooks().form || !ViewDialogHooks().form(attributes)) return;
+    auto* form = new CForm(&view.GetPage(), &attributes);
+    if (InsertBlock(view, form, true)) view.OnEnter(false, false);
+}
+
+void InsertTableCommand(CPageView& view)
+{
+    view.SetFocus(true);
+    CTableAttributes attributes;
+    attributes.m_nRows = 2;
+    attributes.m_nColumns = 2;
+    if (!ViewDialogHooks().insertTable || !ViewDialogHooks().insertTable(attributes)) return;
+    if (attributes.m_nRows < 1 || attributes.m_nColumns < 1) return;
+    auto* table = new CTable1();
+    table->CreateGrid(attributes.m_nRows, attributes.m_nColumns);
+    table->SetProperties(attributes, nullptr);
+    // The table is one step; the paragraph that follows it is the next.
+    if (InsertInline(view, table)) view.OnEnter(false, false);
+}
+
+int RuleAlignment(const CString& text)
+{
+    if (text.CompareNoCase("Left") == 0) return 1;
+    if (text.CompareNoCase("Right") == 0) return 4;
+    return 3;
+}
+
+void InsertHorRule(CPageView& view)
+{
+    CHorRuleValues values;
+    if (!ViewDialogHooks().horRule || !ViewDialogHooks().horRule(values)) return;
+    auto* rule = new CHorRule();
+    rule->m_nAlign = RuleAlignment(values.m_strAlign);
+    rule->m_nWidthKind = values.m_bPercent ? 2 : 1;
+    rule->m_nSize = values.m_nHeight;
+    rule->m_nWidth = values.m_nWidth;
+    rule->m_nNoShade = values.m_bShading ? 0 : 1;
+    InsertBlock(view, rule, true);
+}
+
+void InsertImageCommand(CPageView& view)
+{
+    CImageValues values;
+    CComposite* anchor = nullptr;
+    const CElementPos caret = view.GetCaretElementPos();
+    if (caret.m_pElement && caret.m_pElement->GetEnclosingAnchor(anchor) && anchor) {
+        values.m_strLink = static_cast<CAnchor*>(anchor)->GetLink().m_strHref;
+        values.m_strTarget = static_cast<CAnchor*>(anchor)->GetLink().m_strTarget;
+    }
+    if (!ViewDialogHooks().image || !ViewDialogHooks().image(values)) return;
+    InsertImage(view, values.m_attributes, values.m_strLink, values.m_strTarget);
+}
+
+// Default Ruler and Default Bullet: a plain image of the shipped picture, without alignment and
+// with no spacing or border.
+void InsertDefaultImage(CPageView& view, const char* source)
+{
+    CImageAttributes attributes;
+    attributes.m_strSrc = source;
+    attributes.m_nAlign = 0;
+    attributes.m_nHSpace = attributes.m_nVSpace = attributes.m_nBorder = 0;
+    InsertImage(view, attributes, CString(), CString());
+}
+
+void InsertNamedTarget(CPageView& view)
+{
+    CString name;
+    if (!ViewDialogHooks().anchor || !ViewDialogHooks().anchor(name)) return;
+    if (name.IsEmpty()) return;
+    InsertInline(view, new CTarget(name));
+}
+
+void InsertOrderButton(CPageView& view)
+{
+    COrderButtonValues values;
+    if (ViewDialogHooks().pagePath) values.m_strPagePath = ViewDialogHooks().pagePath(view);
+    if (!ViewDialogHooks().orderButton || !ViewDialogHooks().orderButton(values)) return;
+    if (values.m_strHtml.IsEmpty()) return;
+    // The generated HTML goes in as a parsed fragment at the caret, as one step.
+    CHTMLDoc fragment;
+    if (!fragment.LoadBuffer(std::string(values.m_strHtml.c_str(), values.m_strHtml.GetLength()))) return;
+    CViewEditTransaction transaction(view, true);
+    CElementPos pos;
+    CElement* element = PrepareInsert(view, transaction, pos);
+    CComposite* body = &fragment;
+    if (!element) return;
+    CHtmlNode* lastInserted = nullptr;
+    std::vector<CHtmlNode*> nodes;
+    for (CHtmlNode* child : body->GetChildren())
+        if (!child->IsType(EOD)) nodes.push_back(child);
+    for (CHtmlNode* child : nodes) {
+        body->RemoveChildAt(child, nullptr);
+        if (!lastInserted)
+            element->InsertNodeAtPosition(child, pos, &transaction);
+        else if (CComposite* parent = lastInserted->GetParent())
+            parent->InsertChildAfter(lastInserted, child, &transaction);
+        child->RegisterNameUndoable(&transaction);
+        lastInserted = child;
+    }
+    FinishInsert(view, transaction, lastInserted ? PlaceAfter(lastInserted) : pos);
+}
+
+} // namespace
+
+CPageCommandList GetInsertCommands(PageCommandRule commonRule)
+{
+    auto u0 = [commonRule](const CPageView& view, CCommandState& state) {
+        state.Enable(!commonRule || commonRule(view));
+    };
+    auto inForm = [commonRule](const CPageView& view, CCommandState& state) {
+        state.Enable((!commonRule || commonRule(view)) && IsCaretInsideForm(view));
+    };
+    auto outsideForm = [commonRule](const CPageView& view, CCommandState& state) {
+        state.Enable((!commonRule || commonRule(view)) && !IsCaretInsideForm(view));
+    };
+    auto noSelection = [commonRule](const CPageView& view, CCommandState& state) {
+        state.Enable((!commonRule || commonRule(view)) && !view.GetSelection().IsNonEmpty());
+    };
+    // With an empty selection the rule leaves the item to the toolkit's default (enabled).
+    auto link = [commonRule](const CPageView& view, CCommandState& state) {
+        if (commonRule && !commonRule(view))
+            state.Enable(false);
+        else if (view.GetSelection().IsNonEmpty())
+            state.Enable(CanSelectionTakeLink(view));
+    };
+    auto order = [](const CPageView&, CCommandState& state) {
+        state.Enable(ViewDialogHooks().productsFileExists && ViewDialogHooks().productsFileExists());
+    };
+    using namespace InsertCmd;
+    return {
+        {Hyperlink, InsertHyperlink, link},
+        {InsertCmd::Image, InsertImageCommand, u0},
+        {InsertCmd::HorRule, InsertHorRule, u0},
+        {NamedAnchor, InsertNamedTarget, u0},
+        {OrderedList, [](CPageView& v) { InsertBlock(v, new COrderList(), false); }, noSelection},
+        {UnnumberedList, [](CPageView& v) { InsertBlock(v, new CUnNumList(), false); }, noSelection},
+        {InsertCmd::Form, InsertForm, outsideForm},
+        {CheckBox, InsertCheckBox, inForm},
+        {ComboBox, [](CPageView& v) { InsertSelect(v, false); }, inForm},
+        {TextBox, InsertTextBox, inForm},
+        {ListBox, [](CPageView& v) { InsertSelect(v, true); }, inForm},
+        {RadioButton, InsertRadioButton, inForm},
+        {PushButton, InsertPushButton, inForm},
+        {HiddenField, [](CPageView&) {}, inForm},
+        {InsertCmd::Comment, [](CPageView& v) { InsertCommentKind(v, 98); }, u0},
+        {Tagname, [](CPageView& v) { InsertCommentKind(v, 99); }, u0},
+        {JavaApplet,
+         [](CPageView& v) {
+             if (ViewDialogHooks().insertApplet) ViewDialogHooks().insertApplet(v);
+         },
+         u0},
+        {DefaultRuler, [](CPageView& v) { InsertDefaultImage(v, "default_ruler.gif"); }, u0},
+        {DefaultBullet, [](CPageView& v) { InsertDefaultImage(v, "default_bullet.gif"); }, u0},
+        {OrderButton, InsertOrderButton, order},
+        {InsertCmd::InsertTable, InsertTableCommand, u0},
+    };
+}
