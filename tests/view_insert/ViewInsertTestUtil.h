@@ -94,3 +94,44 @@ inline int Occurrences(const std::string& html, const std::string& piece)
         ++count;
     return count;
 }
+
+// A client point inside the first layout box of an element of the type (its middle, or `dx`, `dy`
+// from its top left when given).
+inline POINT PointOnBox(CPageView& view, std::uint32_t type, int dx = -1, int dy = -1)
+{
+    for (const auto& line : view.GetLines().GetLines())
+        for (const auto& box : line->GetBoxes()) {
+            CHtmlNode* e = box->GetElement();
+            if (!e || !e->IsType(type) || box->m_nKind == BoxKind::LineEnd) continue;
+            const RECT r = box->GetRect();
+            const POINT page{dx >= 0 ? r.left + dx : (r.left + r.right) / 2,
+                             dy >= 0 ? r.top + dy : (r.top + r.bottom) / 2};
+            return view.PageToClient(page);
+        }
+    ADD_FAILURE() << "no box of type " << std::hex << type;
+    return POINT{-1, -1};
+}
+
+// The ids of a menu, a popup as its submenu's ids in brackets (0 for a separator).
+inline std::string MenuIds(const std::vector<CMenuEntry>& items)
+{
+    std::string out;
+    for (const CMenuEntry& item : items) {
+        if (!out.empty()) out += " ";
+        if (!item.submenu.empty())
+            out += "[" + MenuIds(item.submenu) + "]";
+        else
+            out += std::to_string(item.id);
+    }
+    return out;
+}
+
+// The first node of the type in the page, in document order.
+inline CHtmlNode* FindNode(CHtmlNode* root, std::uint32_t type)
+{
+    if (root->IsType(type)) return root;
+    if (root->IsType(ElementType::Composite))
+        for (CHtmlNode* child : static_cast<CComposite*>(root)->GetChildren())
+            if (CHtmlNode* found = FindNode(child, type)) return found;
+    return nullptr;
+}

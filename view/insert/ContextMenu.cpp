@@ -73,9 +73,13 @@ void PlaceCaretAt(CPageView& view, int x, int y, bool scroll = true)
         view.ShowCaret();
 }
 
-// The form whose marker bar is the first box of the line at the point.
-CHtmlNode* FormAtLine(CPageView& view, int y)
+// The form whose marker bar is the first box of the line at the point (or was hit itself).
+CHtmlNode* FormAtLine(CPageView& view, CHtmlNode* hit, int y)
 {
+    if (hit && hit->IsType(ElementType::Border)) {
+        const int mode = static_cast<CBorder*>(hit)->m_nMode;
+        return (mode == 1 || mode == 2) ? hit->GetParent() : nullptr;
+    }
     const POINT page = view.ClientToPage(POINT{0, y});
     const CLayoutLine* line = view.GetLines().FindLineAtY(page.y);
     const CLayoutBox* first = line ? line->FirstBox() : nullptr;
@@ -85,10 +89,10 @@ CHtmlNode* FormAtLine(CPageView& view, int y)
     return (mode == 1 || mode == 2) ? element->GetParent() : nullptr;
 }
 
-CContextMenu FormMenu(CPageView& view, int y)
+CContextMenu FormMenu(CPageView& view, CHtmlNode* hit, int y)
 {
     CContextMenu menu;
-    CHtmlNode* form = FormAtLine(view, y);
+    CHtmlNode* form = FormAtLine(view, hit, y);
     if (!form) return menu;
     CViewContext::Get().SetTarget(form);
     menu.items.push_back(Item(FormProperties, "&Form Properties..."));
@@ -184,12 +188,18 @@ CContextMenu OnContextPress(CPageView& view, int x, int y, int editorMode)
         view.ClearSelection();
         return menu;
     }
-    const CLayoutBox* box = nullptr;
-    CHtmlNode* element = HitTestElement(view.GetLines(), view.ClientToPage(POINT{x, y}), &box);
+    CHtmlNode* element = HitTestElement(view.GetLines(), view.ClientToPage(POINT{x, y}), nullptr);
+    return ContextMenuForElement(view, element, x, y);
+}
+
+CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, int y)
+{
+    CContextMenu menu;
+    CViewContext& context = CViewContext::Get();
     context.SetElement(element);
     if (!element) {
         PlaceCaretAt(view, x, y);
-        return FormMenu(view, y);
+        return FormMenu(view, nullptr, y);
     }
     CComposite* anchor = nullptr;
     if (element->IsType(ElementType::TString) && element->GetTextAnchor(anchor) && anchor) {
@@ -250,6 +260,9 @@ CContextMenu OnContextPress(CPageView& view, int x, int y, int editorMode)
     if (element->IsType(ElementType::Table1)) {
         view.ClearSelection();
         PlaceCaretAt(view, x, y, false);
+        const CLayoutLine* line = view.GetLines().FindLineOfElementBox(element);
+        const CLayoutBox* box = line ? line->FindBoxAtOffset(element, 0) : nullptr;
+        if (!box) return menu;
         return TableMenu(view, static_cast<CTable1*>(element), *box, x, y);
     }
     if (element->IsType(ElementType::Target)) {
@@ -278,18 +291,22 @@ CContextMenu OnContextPress(CPageView& view, int x, int y, int editorMode)
         if (node->GetParent()->IsType(ElementType::Form)) break;
         if (node != element && node->CanHaveName()) return AnchorMenu(node);
     }
-    return FormMenu(view, y);
+    return FormMenu(view, element, y);
 }
 
 int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode)
 {
-    CViewContext& context = CViewContext::Get();
     if (editorMode != 3) {
         view.ClearSelection();
         return 0;
     }
-    const CLayoutBox* box = nullptr;
-    CHtmlNode* element = HitTestElement(view.GetLines(), view.ClientToPage(POINT{x, y}), &box);
+    CHtmlNode* element = HitTestElement(view.GetLines(), view.ClientToPage(POINT{x, y}), nullptr);
+    return DoubleClickOnElement(view, element, x, y);
+}
+
+int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y)
+{
+    CViewContext& context = CViewContext::Get();
     context.SetElement(element);
     auto run = [&view](int id) {
         for (const CPageCommand& command : GetElementCommands())
@@ -298,7 +315,7 @@ int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode)
     };
     if (!element) {
         PlaceCaretAt(view, x, y);
-        CHtmlNode* form = FormAtLine(view, y);
+        CHtmlNode* form = FormAtLine(view, nullptr, y);
         if (!form) return 0;
         context.SetTarget(form);
         return run(FormProperties);
@@ -338,7 +355,7 @@ int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode)
         return run(static_cast<CComment*>(element)->m_nKind == 98 ? CommentProperties : TagnameProperties);
     }
     PlaceCaretAt(view, x, y);
-    CHtmlNode* form = FormAtLine(view, y);
+    CHtmlNode* form = FormAtLine(view, element, y);
     if (!form) return 0;
     context.SetTarget(form);
     return run(FormProperties);

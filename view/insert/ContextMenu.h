@@ -8,6 +8,7 @@
 
 #include "platform/core/CString.h"
 
+class CHtmlNode;
 class CPageView;
 
 struct CMenuEntry
@@ -33,8 +34,12 @@ struct CContextMenu
 // A right press at a client point of the view. `editorMode` is the editor frame's view mode
 // (the page view acts only in mode 3). Answers the menu to show (empty: none).
 CContextMenu OnContextPress(CPageView& view, int x, int y, int editorMode = 3);
+// The same for an element already found under the point (markers that take no room in the
+// layout are reached this way too); null: nothing was hit.
+CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, int y);
 // A left double click: answers the command the click runs (0 when it ran nothing or only
 // selected a word).
 int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode = 3);
+int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y);
 // After the table menu closed: its highlight removed, the page laid out again keeping the caret.
 void EndTableMenu(CPageView& view);

@@ -191,7 +191,7 @@ void UnnameElement(CPageView& view, CHtmlNode* node)
     view.RequestRelayout();
 }
 
-void ClearHyperlink(CPageView& view)
+void ClearContextHyperlink(CPageView& view)
 {
     CHtmlNode* target = ContextTarget(view);
     if (!target || !target->IsType(Anchor)) return;
@@ -372,7 +372,7 @@ CPageCommandList GetElementCommands()
         {InsertTableNameAnchor, [](CPageView& v) { NameTable(v, 0); }, nullptr},
         {RenameTableNameAnchor, [](CPageView& v) { NameTable(v, 1); }, nullptr},
         {DeleteTableNameAnchor, [](CPageView& v) { NameTable(v, 2); }, nullptr},
-        {InsertCmd::ClearHyperlink, [](CPageView& v) { ::ClearHyperlink(v); }, nullptr},
+        {InsertCmd::ClearHyperlink, [](CPageView& v) { ClearContextHyperlink(v); }, nullptr},
         {FormProperties, EditFormProperties, nullptr},
         {CommentProperties, EditCommentProperties, nullptr},
         {TagnameProperties, EditCommentProperties, nullptr},

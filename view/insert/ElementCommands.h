@@ -15,7 +15,7 @@ void NameElement(CPageView& view, CHtmlNode* node, bool rename);
 // Delete Anchor: a named target goes; any other node loses its name.
 void UnnameElement(CPageView& view, CHtmlNode* node);
 
-void ClearHyperlink(CPageView& view);
+void ClearContextHyperlink(CPageView& view);
 void EditFormProperties(CPageView& view);
 void EditCommentProperties(CPageView& view);
 void EditHorRuleProperties(CPageView& view);
