@@ -88,8 +88,9 @@ TEST_F(ViewCommandsTable, DeletingAsksFirstAndNoKeepsTheTable)
 
 TEST_F(ViewCommandsTable, DeletingTheOnlyRowOrColumnDeletesTheTable)
 {
-    const char* const pages[] = {"<p>before</p><table border=1><tr><td>a1</td><td>b1</td></tr></table><p>after</p>",
-                                 "<p>before</p><table border=1><tr><td>a1</td></tr><tr><td>a2</td></tr></table><p>after</p>"};
+    const char* const pages[] = {
+        "<p>before</p><table border=1><tr><td>a1</td><td>b1</td></tr></table><p>after</p>",
+        "<p>before</p><table border=1><tr><td>a1</td></tr><tr><td>a2</td></tr></table><p>after</p>"};
     const int commands[] = {CellDeleteRow, CellDeleteColumn};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(commands[i]);

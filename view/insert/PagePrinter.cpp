@@ -49,16 +49,30 @@ int CPagePrinter::Begin(int width, int height)
     m_nHeaderFooter = std::min(6 * static_cast<int>(title.cy), m_nHeight / 2);
     const int band = std::max(1, m_nHeight - m_nHeaderFooter);
     const int content = std::max(1, m_lines.m_nContentHeight);
-    m_nPages = content / band + (content % band ? 1 : 0);
+    m_breaks.assign(1, 0);
+    while (m_breaks.back() < content) {
+        const int start = m_breaks.back();
+        int next = start + band;
+        // The first line that starts in the band but ends below it opens the next band, unless
+        // it is taller than a band itself (then it is cut).
+        for (const auto& line : m_lines.GetLines()) {
+            const int top = line->GetTop(), bottom = top + line->m_nHeight;
+            if (top > start && top < next && bottom > next) {
+                next = top;
+                break;
+            }
+        }
+        m_breaks.push_back(std::min(next, content));
+    }
+    m_nPages = static_cast<int>(m_breaks.size()) - 1;
     return m_nPages;
 }
 
 bool CPagePrinter::PrintPage(CCanvas& canvas, int page)
 {
     if (!m_bPrinting || page < 1 || page > m_nPages) return false;
-    const int band = m_nHeight - m_nHeaderFooter;
     const int half = m_nHeaderFooter / 2;
-    const int top = band * (page - 1), bottom = band * page;
+    const int top = m_breaks[static_cast<std::size_t>(page - 1)], bottom = m_breaks[static_cast<std::size_t>(page)];
 
     // A sheet of paper is white, whatever the page's background.
     canvas.SetViewportOrg(0, 0);

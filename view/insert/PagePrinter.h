@@ -1,12 +1,15 @@
 #pragma once
 // Printing a page view: the page is laid out a second time for the paper (90 % of the printable
-// width), cut into bands of equal height, and every band printed with the page's title above and
+// width), cut into bands no taller than a sheet leaves below the header (a band ends before a
+// line that would not fit whole, so no line is cut in two), and every band printed with the page's title above and
 // "Page N" below it. The caret is kept as an element position and the selection dropped while
 // the job runs; at the end the screen layout and the caret come back. Window-free: whoever
 // drives it (the print framework, a PDF writer) hands in a canvas per sheet.
 
 #include "elements/ElementPos.h"
 #include "platform/core/CString.h"
+#include <vector>
+
 #include "view/LineList.h"
 
 class CCanvas;
@@ -42,6 +45,8 @@ private:
     int m_nWidth = 0, m_nHeight = 0;
     int m_nHeaderFooter = 0;
     int m_nPages = 0;
+    // Where each sheet's band starts in the print layout; the last entry is the content's end.
+    std::vector<int> m_breaks;
 };
 
 // The font of the header and footer.
