@@ -149,13 +149,26 @@ bool IsCaretInsideForm(const CPageView& view)
     return !(element->IsType(Border) && form->GetFirstChild() == element);
 }
 
+bool LinkRangeEnds(const CElementPos& start, const CElementPos& end, CElement** first, CElement** last)
+{
+    CElement* from = LeafAt(start);
+    CElement* to = LeafAt(end);
+    if (!from || !to) return false;
+    // The end position names the first leaf after the range when it stands at a leaf's start.
+    if (end.m_nOffset <= 0 && to != from) to = to->GetPrevLeaf();
+    if (!to || !from->GetParent() || to->GetParent() != from->GetParent()) return false;
+    if (first) *first = from;
+    if (last) *last = to;
+    return true;
+}
+
 bool CanSelectionTakeLink(const CPageView& view)
 {
     const CPageSelection& selection = view.GetSelection();
     if (!selection.IsNonEmpty()) return true;
     const CElementPos start = selection.GetStart().m_pos.GetElementPos();
     const CElementPos end = selection.GetEnd().m_pos.GetElementPos();
-    return IsRangeLinkable(start, end);
+    return IsRangeLinkable(start, end) && LinkRangeEnds(start, end, nullptr, nullptr);
 }
 
 namespace {
@@ -296,38 +309,32 @@ void InsertHyperlink(CPageView& view)
         InsertInline(view, anchor);
         return;
     }
-    // The selected range goes into one new link, as one step.
-    CViewEditTransaction transaction(view, true);
+    // The selected range goes into one new link, as one step; a range whose ends lie in
+    // different containers is left alone.
     const CPageSelection& selection = view.GetSelection();
     CElementPos start = selection.GetStart().m_pos.GetElementPos();
     CElementPos end = selection.GetEnd().m_pos.GetElementPos();
-    if (!IsRangeLinkable(start, end)) return;
+    CElement* first = nullptr;
+    CElement* last = nullptr;
+    if (!IsRangeLinkable(start, end) || !LinkRangeEnds(start, end, &first, &last)) return;
+    CViewEditTransaction transaction(view, true);
     view.ClearSelection();
     transaction.Flush();
-    CElement* first = LeafAt(start);
-    CElement* last = LeafAt(end);
-    if (!first || !last) return;
     // Whole leaves: a run is split at both ends so that the range covers elements (a split run
     // is replaced by its two parts).
-    if (last->IsType(TString) && end.m_nOffset > 0 && end.m_nOffset < last->GetTextLength()) {
+    if (last->IsType(TString) && end.m_pElement == last && end.m_nOffset > 0 && end.m_nOffset < last->GetTextLength()) {
         CTString* second = nullptr;
         CTString* part = static_cast<CTString*>(last)->SplitText(end.m_nOffset, second, &transaction);
         if (first == last) first = part;
         last = part;
-    } else if (end.m_nOffset <= 0)
-        last = last->GetPrevLeaf();
+    }
     if (first->IsType(TString) && start.m_nOffset > 0 && start.m_nOffset < first->GetTextLength()) {
         CTString* second = nullptr;
         static_cast<CTString*>(first)->SplitText(start.m_nOffset, second, &transaction);
         if (first == last) last = second;
         first = second;
     }
-    if (!first || !last) return;
     CComposite* parent = first->GetParent();
-    if (!parent || last->GetParent() != parent) {
-        FinishInsert(view, transaction, CElementPos(first, 0));
-        return;
-    }
     auto* anchor = new CAnchor();
     anchor->SetLink(values.m_link);
     parent->InsertChildBefore(first, anchor, &transaction);
@@ -345,6 +352,10 @@ void InsertForm(CPageView& view)
     CFormAttributes attributes;
     if (!ViewDialogHooks().form || !ViewDialogHooks().form(attributes)) return;
     auto* form = new CForm(&view.GetPage(), &attributes);
+    // An empty paragraph between the form's markers gives its fields a place to go.
+    auto* paragraph = new CTextBlock(10);
+    paragraph->AppendChild(new CParaBrk(), nullptr);
+    form->InsertChildAfter(form->GetFirstChild(), paragraph, nullptr);
     if (InsertBlock(view, form, true)) view.OnEnter(false, false);
 }
 

@@ -8,7 +8,9 @@
 
 #include "view/commands/PageCommand.h"
 
+class CElement;
 class CHtmlNode;
+struct CElementPos;
 class CImageAttributes;
 class CPageView;
 class CString;
@@ -29,6 +31,8 @@ bool InsertImage(CPageView& view, const CImageAttributes& attributes, const CStr
 
 // Whether the caret stands inside a form (never on the form's opening marker).
 bool IsCaretInsideForm(const CPageView& view);
+// The first and last leaf of a range that one new link can hold (both in one container).
+bool LinkRangeEnds(const CElementPos& start, const CElementPos& end, CElement** first, CElement** last);
 // Whether the selected range may be put in a link.
 bool CanSelectionTakeLink(const CPageView& view);
 
