@@ -792,7 +792,8 @@ void CComposite::WriteChildrenHtml(CHtmlFormatter& out)
 void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
 {
     for (CHtmlNode* child : m_children) {
-        if (!child->IsMarked()) continue;
+        // A child partly in the range writes its marked part.
+        if (!child->GetMarkFlag()) continue;
         child->WriteMarkedHtml(out);
         child->ClearMark();
     }

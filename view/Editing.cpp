@@ -246,6 +246,13 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction)
     return true;
 }
 
+bool CPageView::DeleteSelectedRange()
+{
+    if (m_bNoEdit || !m_selection.IsNonEmpty()) return false;
+    CViewEditTransaction transaction(*this, true);
+    return DeleteSelection(transaction);
+}
+
 int CPageView::OnEnter(bool shift, bool ctrl)
 {
     // A selection the new text replaces goes first, in the same undo step.

@@ -116,6 +116,7 @@ public:
     // Shows the page (laid out at the client's width, the caret at its start).
     void SetPage(std::unique_ptr<CHTMLDoc> page);
     CHTMLDoc& GetPage() { return *m_page; }
+    const CHTMLDoc& GetPage() const { return *m_page; }
     CLineList& GetLines() { return m_lines; }
     CCanvas& GetMeasureCanvas() { return m_measure; }
     int GetKind() const { return m_nKind; }
@@ -170,7 +171,13 @@ public:
     // Without one, typing takes the format of the text before the caret.
     void SetTypingFormat(const CCharFormat& format) { m_typingFormat = format; }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
+    // The view only displays its page (the frame-set designer's panes): no edit reaches it.
+    bool IsDisplayOnly() const { return m_bNoEdit; }
     int GetBeepCount() const { return m_nBeeps; }
+    // An edit or a command that could not be done (the window sounds the bell).
+    void Beep() { ++m_nBeeps; }
+    // Deletes the non-empty selection as one undo step; false when there was none.
+    bool DeleteSelectedRange();
 
     // Undo and Redo of this view's page steps.
     bool Undo();
