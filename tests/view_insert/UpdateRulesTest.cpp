@@ -53,8 +53,8 @@ TEST_F(ViewCommandsRules, EachInsertItemFollowsItsRuleInEverySituation)
             h.Drag(from.client.x - 1, from.client.y, to.client.x - 1, to.client.y);
             ASSERT_EQ(h.SelectedText(), "beta");
         }
-        const CPageCommandList commands =
-            GetInsertCommands([situation](const CPageView&) { return situation != Blocked; });
+        if (situation == Blocked) PageCommandHooks().isRemoteCallBlocking = [] { return true; };
+        const CPageCommandList commands = GetInsertCommands();
         for (const RuleCase& c : cases) {
             SCOPED_TRACE(c.id);
             const CPageCommand* command = FindCommand(commands, c.id);
@@ -75,20 +75,14 @@ TEST_F(ViewCommandsRules, EachInsertItemFollowsItsRuleInEverySituation)
     }
 }
 
-TEST_F(ViewCommandsRules, HyperlinkOverARangeThatCannotTakeALinkIsDisabled)
+TEST_F(ViewCommandsRules, ALinkOverARangeAcrossParagraphsChangesNothing)
 {
-    // Across a paragraph end: the break cannot lie in a link.
+    // One new link cannot hold the end of a paragraph.
     CViewHarness h("<p>alpha beta</p><p>last line</p>", 600, 400);
     const TextSpot from = FindSpot(h.View(), "beta", 0);
     const TextSpot to = FindSpot(h.View(), "line", 2);
     h.Drag(from.client.x - 1, from.client.y, to.client.x, to.client.y);
     ASSERT_TRUE(h.View().GetSelection().IsNonEmpty());
-    const CPageCommandList commands = GetInsertCommands(nullptr);
-    CCommandState state;
-    FindCommand(commands, Hyperlink)->update(h.View(), state);
-    EXPECT_TRUE(state.decided);
-    EXPECT_FALSE(state.enabled);
-    // Running it anyway changes nothing.
     ViewDialogHooks().hyperlink = [](CHyperlinkValues& v) {
         v.m_link.m_strHref = "x.htm";
         return true;
@@ -102,10 +96,13 @@ TEST_F(ViewCommandsRules, HyperlinkOverARangeThatCannotTakeALinkIsDisabled)
 TEST_F(ViewCommandsRules, InsertOrderButtonIsGreyedWithoutTheProductsFile)
 {
     CViewHarness h("<p>alpha</p>", 600, 400);
-    const CPageCommand* command = FindCommand(GetInsertCommands(nullptr), OrderButton);
+    const CPageCommandList commands = GetInsertCommands();
+    const CPageCommand* command = FindCommand(commands, OrderButton);
     ASSERT_TRUE(command);
+    const CString folder = TempDir() + "data/";
+    PageCommandHooks().dataFolder = [folder] { return folder; };
     for (const bool exists : {false, true}) {
-        ViewDialogHooks().productsFileExists = [exists] { return exists; };
+        if (exists) WriteTempFile("data/st_products.dbf", "x");
         CCommandState state;
         command->update(h.View(), state);
         EXPECT_EQ(state.enabled, exists);

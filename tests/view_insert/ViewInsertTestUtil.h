@@ -11,6 +11,7 @@
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/TestSupport.h"
 #include "view/ViewHarness.h"
+#include "view/commands/CommandRules.h"
 #include "view/insert/ContextMenu.h"
 #include "view/insert/ElementCommands.h"
 #include "view/insert/InsertCommandIds.h"
@@ -35,6 +36,7 @@ protected:
     static void Reset()
     {
         ViewDialogHooks() = CViewDialogHooks();
+        ResetPageCommandHooks();
         CViewContext::Get().Clear();
         CViewContext::Get().m_bMenuOpen = false;
         CTable1::ClearCurrentTable();
@@ -54,7 +56,7 @@ inline const CPageCommand* FindCommand(const CPageCommandList& list, int id)
 
 inline CPageCommandList AllGroups()
 {
-    CPageCommandList all = GetInsertCommands(nullptr);
+    CPageCommandList all = GetInsertCommands();
     for (auto& group : {GetElementCommands(), GetTableCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;

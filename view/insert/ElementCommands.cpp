@@ -353,9 +353,6 @@ CPageCommandList GetElementCommands()
         return [op, rename](CPageView& v) { op(v, ContextTarget(v), rename); };
     };
     auto hyperlink = [](CPageView& v) { EditHyperlinkProperties(v); };
-    auto font = [](CPageView& v) {
-        if (ViewDialogHooks().formatFont) ViewDialogHooks().formatFont(v);
-    };
     return {
         {InsertAnchor, onTarget(NameElement, false), nullptr},
         {RenameAnchor, onTarget(NameElement, true), nullptr},
@@ -387,6 +384,5 @@ CPageCommandList GetElementCommands()
                  ViewDialogHooks().appletProperties(v, *static_cast<CApplet*>(target));
          },
          nullptr},
-        {FontProperties, font, nullptr},
     };
 }

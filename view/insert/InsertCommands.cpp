@@ -18,6 +18,8 @@
 #include "elements/form/FormControl.h"
 #include "elements/table/Table1.h"
 #include "view/PageView.h"
+#include "view/commands/CommandRules.h"
+#include "view/commands/RangeSplit.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/insert/ViewDialogHooks.h"
 
@@ -30,12 +32,6 @@ CViewDialogHooks& ViewDialogHooks()
 }
 
 namespace {
-
-CElement* LeafAt(const CElementPos& pos)
-{
-    CHtmlNode* node = pos.m_pElement;
-    return node && node->IsType(Element) ? static_cast<CElement*>(node) : nullptr;
-}
 
 // Frees a node the page never took.
 void Discard(CHtmlNode* node)
@@ -138,18 +134,8 @@ bool InsertImage(CPageView& view, const CImageAttributes& attributes, const CStr
     return InsertInline(view, node);
 }
 
-bool IsCaretInsideForm(const CPageView& view)
-{
-    const CElementPos caret = view.GetCaretElementPos();
-    CHtmlNode* element = caret.m_pElement;
-    if (!element) return false;
-    CComposite* form = element->GetEnclosingForm();
-    if (!form) return false;
-    // The opening marker stands before the form's content.
-    return !(element->IsType(Border) && form->GetFirstChild() == element);
-}
-
-bool LinkRangeEnds(const CElementPos& start, const CElementPos& end, CElement** first, CElement** last)
+// The first and last leaf of a range that one new link can hold (both in one container).
+static bool LinkRangeEnds(const CElementPos& start, const CElementPos& end, CElement** first, CElement** last)
 {
     CElement* from = LeafAt(start);
     CElement* to = LeafAt(end);
@@ -160,15 +146,6 @@ bool LinkRangeEnds(const CElementPos& start, const CElementPos& end, CElement** 
     if (first) *first = from;
     if (last) *last = to;
     return true;
-}
-
-bool CanSelectionTakeLink(const CPageView& view)
-{
-    const CPageSelection& selection = view.GetSelection();
-    if (!selection.IsNonEmpty()) return true;
-    const CElementPos start = selection.GetStart().m_pos.GetElementPos();
-    const CElementPos end = selection.GetEnd().m_pos.GetElementPos();
-    return IsRangeLinkable(start, end) && LinkRangeEnds(start, end, nullptr, nullptr);
 }
 
 namespace {
@@ -320,20 +297,13 @@ void InsertHyperlink(CPageView& view)
     CViewEditTransaction transaction(view, true);
     view.ClearSelection();
     transaction.Flush();
-    // Whole leaves: a run is split at both ends so that the range covers elements (a split run
-    // is replaced by its two parts).
-    if (last->IsType(TString) && end.m_pElement == last && end.m_nOffset > 0 && end.m_nOffset < last->GetTextLength()) {
-        CTString* second = nullptr;
-        CTString* part = static_cast<CTString*>(last)->SplitText(end.m_nOffset, second, &transaction);
-        if (first == last) first = part;
-        last = part;
+    const CLeafRange range = SplitRange(start, end, transaction);
+    if (!range.IsValid()) {
+        FinishInsert(view, transaction, start);
+        return;
     }
-    if (first->IsType(TString) && start.m_nOffset > 0 && start.m_nOffset < first->GetTextLength()) {
-        CTString* second = nullptr;
-        static_cast<CTString*>(first)->SplitText(start.m_nOffset, second, &transaction);
-        if (first == last) last = second;
-        first = second;
-    }
+    first = range.first;
+    last = range.last;
     CComposite* parent = first->GetParent();
     auto* anchor = new CAnchor();
     anchor->SetLink(values.m_link);
@@ -458,30 +428,10 @@ void InsertOrderButton(CPageView& view)
 
 } // namespace
 
-CPageCommandList GetInsertCommands(PageCommandRule commonRule)
+CPageCommandList GetInsertCommands()
 {
-    auto u0 = [commonRule](const CPageView& view, CCommandState& state) {
-        state.Enable(!commonRule || commonRule(view));
-    };
-    auto inForm = [commonRule](const CPageView& view, CCommandState& state) {
-        state.Enable((!commonRule || commonRule(view)) && IsCaretInsideForm(view));
-    };
-    auto outsideForm = [commonRule](const CPageView& view, CCommandState& state) {
-        state.Enable((!commonRule || commonRule(view)) && !IsCaretInsideForm(view));
-    };
-    auto noSelection = [commonRule](const CPageView& view, CCommandState& state) {
-        state.Enable((!commonRule || commonRule(view)) && !view.GetSelection().IsNonEmpty());
-    };
-    // With an empty selection the rule leaves the item to the toolkit's default (enabled).
-    auto link = [commonRule](const CPageView& view, CCommandState& state) {
-        if (commonRule && !commonRule(view))
-            state.Enable(false);
-        else if (view.GetSelection().IsNonEmpty())
-            state.Enable(CanSelectionTakeLink(view));
-    };
-    auto order = [](const CPageView&, CCommandState& state) {
-        state.Enable(ViewDialogHooks().productsFileExists && ViewDialogHooks().productsFileExists());
-    };
+    const CUpdateRule u0 = PageRule::Common, inForm = PageRule::InsideForm, outsideForm = PageRule::OutsideForm,
+                      noSelection = PageRule::List, link = PageRule::Hyperlink, order = PageRule::OrderButton;
     using namespace InsertCmd;
     return {
         {Hyperlink, InsertHyperlink, link},

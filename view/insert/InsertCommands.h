@@ -4,20 +4,12 @@
 // ViewDialogHooks), builds the element from the answer and puts it in at the caret as one undo
 // step; a cancelled dialog inserts nothing.
 
-#include <functional>
-
 #include "view/commands/PageCommand.h"
 
-class CElement;
 class CHtmlNode;
-struct CElementPos;
 class CImageAttributes;
 class CPageView;
 class CString;
-
-// The common rule every page-view item follows (display-only view, focus in an embedded
-// control, a blocking local-server call). The command dispatcher supplies it.
-using PageCommandRule = std::function<bool(const CPageView&)>;
 
 // Puts an element that sits in a line of text in at the caret (a non-empty selection goes first,
 // in the same step); the caret ends right after it. The view takes the node.
@@ -29,11 +21,5 @@ bool InsertBlock(CPageView& view, CHtmlNode* node, bool stepAfter);
 // the same already).
 bool InsertImage(CPageView& view, const CImageAttributes& attributes, const CString& link, const CString& target);
 
-// Whether the caret stands inside a form (never on the form's opening marker).
-bool IsCaretInsideForm(const CPageView& view);
-// The first and last leaf of a range that one new link can hold (both in one container).
-bool LinkRangeEnds(const CElementPos& start, const CElementPos& end, CElement** first, CElement** last);
-// Whether the selected range may be put in a link.
-bool CanSelectionTakeLink(const CPageView& view);
-
-CPageCommandList GetInsertCommands(PageCommandRule commonRule);
+// The Insert menu's commands with their update rules.
+CPageCommandList GetInsertCommands();

@@ -14,6 +14,7 @@
 #include "elements/table/TableUndo.h"
 #include "platform/core/MessageBox.h"
 #include "view/PageView.h"
+#include "view/commands/CommandRules.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/insert/ViewDialogHooks.h"
 
@@ -70,19 +71,10 @@ void DeleteWholeTable(CPageView& view, CTable1* table)
 
 } // namespace
 
-CTableCell* FindViewCell(const CPageView& view)
-{
-    const CHtmlNode* node = view.GetCaretElementPos().m_pElement;
-    if (!node) return nullptr;
-    while (node->GetParent())
-        node = node->GetParent();
-    const auto* cellPage = dynamic_cast<const CTableCellPage*>(node);
-    return cellPage ? cellPage->GetCell() : nullptr;
-}
-
 bool MakeCellCurrent(CPageView& view)
 {
-    CTableCell* cell = FindViewCell(view);
+    // The cell belongs to the view's page: the view may make it current.
+    auto* cell = const_cast<CTableCell*>(GetCurrentCell(view));
     CTable1* table = cell ? cell->GetTable() : nullptr;
     if (!table) return false;
     CTable1::s_pCurrentTable = table;
@@ -159,7 +151,7 @@ CPageCommandList GetTableCommands()
 {
     using namespace InsertCmd;
     // The Table menu works in a table cell only; it needs no other test.
-    auto inCell = [](const CPageView& view, CCommandState& state) { state.Enable(FindViewCell(view) != nullptr); };
+    const CUpdateRule inCell = PageRule::TableCommand;
     auto fromMenu = [](void (*op)(CPageView&)) {
         return [op](CPageView& v) {
             if (MakeCellCurrent(v)) op(v);

@@ -6,10 +6,7 @@
 #include "view/commands/PageCommand.h"
 
 class CPageView;
-class CTableCell;
 
-// The table cell whose page holds the caret; null outside a table.
-CTableCell* FindViewCell(const CPageView& view);
 // Makes the view's cell (the caret's) the current cell of its table.
 bool MakeCellCurrent(CPageView& view);
 

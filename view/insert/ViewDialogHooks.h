@@ -106,11 +106,7 @@ struct CViewDialogHooks
     std::function<void(CPageView&, CTable1&)> tableProperties;
     std::function<void(CPageView&, CApplet&)> appletProperties;
     std::function<void(CPageView&)> insertApplet;
-    // Character > Font... (the Font Properties items of the context menus run it).
-    std::function<void(CPageView&)> formatFont;
     std::function<bool(COrderButtonValues&)> orderButton;
-    // Whether the store's products file exists (Insert Order Button is greyed without it).
-    std::function<bool()> productsFileExists;
     // The page's file path (the order wizard's source text, the print header's fallback title).
     std::function<CString(const CPageView&)> pagePath;
 };
