@@ -459,5 +459,11 @@ CPageCommandList GetInsertCommands()
         {DefaultBullet, [](CPageView& v) { InsertDefaultImage(v, "default_bullet.gif"); }, u0},
         {OrderButton, InsertOrderButton, order},
         {InsertCmd::InsertTable, InsertTableCommand, u0},
+        // The Insert Break menus: a line break before the list or the image at the caret; their
+        // second items have no effect.
+        {InsertCmd::BreakBeforeList, [](CPageView& v) { InsertInline(v, new CLineBrk()); }, nullptr},
+        {InsertCmd::BreakBeforeImage, [](CPageView& v) { InsertInline(v, new CLineBrk()); }, nullptr},
+        {InsertCmd::NewListItem, [](CPageView&) {}, nullptr},
+        {InsertCmd::BreakAfterImage, [](CPageView&) {}, nullptr},
     };
 }
