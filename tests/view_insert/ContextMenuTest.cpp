@@ -121,8 +121,9 @@ TEST_F(ViewCommandsContextMenu, EachKindOfElementGetsItsMenuAndTarget)
         EXPECT_EQ(MenuIds(menu.items), c.ids);
         EXPECT_EQ(menu.leftButton, c.leftButton);
         CHtmlNode* target = CViewContext::Get().GetTarget();
-        if (c.target)
+        if (c.target) {
             EXPECT_TRUE(target && target->IsType(c.target)) << (target ? target->GetClassName() : "no target");
+        }
         if (menu.tableMenu) EndTableMenu(h.View());
     }
 }

@@ -72,8 +72,10 @@ bool RandomTextPoint(CPageView& view, std::mt19937& random, POINT& point)
     if (boxes.empty()) return false;
     const CLayoutBox* box = boxes[random() % boxes.size()];
     const RECT r = box->GetRect();
-    const POINT page{r.left + 1 + static_cast<int>(random() % static_cast<unsigned>(std::max(1, static_cast<int>(r.right - r.left) - 2))),
-                     r.top + 2};
+    const POINT page{
+        r.left + 1 +
+            static_cast<int>(random() % static_cast<unsigned>(std::max(1, static_cast<int>(r.right - r.left) - 2))),
+        r.top + 2};
     point = view.PageToClient(page);
     return point.y >= 0 && point.y < view.GetClientSize().cy;
 }
@@ -84,10 +86,10 @@ class ViewCommandsInsertRandom : public ViewInsertTest
 
 TEST_F(ViewCommandsInsertRandom, UndoingEveryInsertGivesThePageBackAndRedoingGivesTheEditsAgain)
 {
-    const int commands[] = {TextBox,      CheckBox,     RadioButton, ComboBox,    ListBox,       PushButton,
-                            Comment,      Tagname,      Hyperlink,   HorRule,     Image,         DefaultRuler,
-                            DefaultBullet, NamedAnchor, OrderedList, UnnumberedList, Form,       InsertTable,
-                            BreakBeforeImage};
+    const int commands[] = {TextBox,        CheckBox,     RadioButton,   ComboBox,        ListBox,
+                            PushButton,     Comment,      Tagname,       Hyperlink,       HorRule,
+                            Image,          DefaultRuler, DefaultBullet, NamedAnchor,     OrderedList,
+                            UnnumberedList, Form,         InsertTable,   BreakBeforeImage};
     const char* const page = "<p>The first paragraph of the page with words in it.</p>"
                              "<p>A second one, <b>partly bold</b> and <a href=\"x.htm\">partly linked</a>.</p>"
                              "<ul><li>an item</li><li>another item</li></ul><p>The end.</p>";

@@ -55,8 +55,12 @@ TEST_F(ViewCommandsTable, RowAndColumnCommandsChangeTheGridAsOneUndoStep)
         EXPECT_EQ(Occurrences(after, "<tr"), c.rows) << after;
         EXPECT_EQ(Occurrences(after, "<td"), c.cells) << after;
         EXPECT_TRUE(InOrder(after, c.order));
-        if (c.command == CellDeleteRow) EXPECT_EQ(Occurrences(after, "a1"), 0);
-        if (c.command == CellDeleteColumn) EXPECT_EQ(Occurrences(after, "a2"), 0);
+        if (c.command == CellDeleteRow) {
+            EXPECT_EQ(Occurrences(after, "a1"), 0);
+        }
+        if (c.command == CellDeleteColumn) {
+            EXPECT_EQ(Occurrences(after, "a2"), 0);
+        }
         ASSERT_EQ(UndoCount(), 1);
         // Through the view: Undo puts the grid back, Redo does the command again.
         h.Undo();

@@ -19,6 +19,8 @@
 #include "platform/core/MessageBox.h"
 #include "view/PageView.h"
 #include "view/insert/InsertCommandIds.h"
+#include "view/insert/InsertCommands.h"
+#include "view/insert/TableCommands.h"
 #include "view/insert/ViewContext.h"
 #include "view/insert/ViewDialogHooks.h"
 
@@ -28,6 +30,19 @@ CViewContext& CViewContext::Get()
 {
     static CViewContext context;
     return context;
+}
+
+bool IsInViewPage(CPageView& view, const CHtmlNode* node)
+{
+    if (!node) return false;
+    const CHtmlNode* top = node;
+    while (top->GetParent())
+        top = top->GetParent();
+    if (top == &view.GetPage()) return true;
+    // In a table cell: the cell's table leads on towards the page.
+    if (const auto* cellPage = dynamic_cast<const CTableCellPage*>(top))
+        return cellPage->GetCell() && IsInViewPage(view, cellPage->GetCell()->GetTable());
+    return false;
 }
 
 void CViewContext::Hold(CHtmlNode*& slot, CHtmlNode* node)
@@ -40,16 +55,6 @@ void CViewContext::Hold(CHtmlNode*& slot, CHtmlNode* node)
 }
 
 namespace {
-
-// The node is still part of the view's page.
-bool InViewPage(CPageView& view, const CHtmlNode* node)
-{
-    if (!node) return false;
-    const CHtmlNode* top = node;
-    while (top->GetParent())
-        top = top->GetParent();
-    return top == &view.GetPage();
-}
 
 // Replaces the node by a clone that `change` adjusted, as one undo step; the caret follows.
 CHtmlNode* ReplaceByClone(CPageView& view, CHtmlNode* node, const std::function<void(CHtmlNode&)>& change)
@@ -65,11 +70,7 @@ CHtmlNode* ReplaceByClone(CPageView& view, CHtmlNode* node, const std::function<
     else
         node->ReplaceWith(clone, &transaction);
     if (caret.m_pElement == node) caret.m_pElement = clone;
-    transaction.End();
-    view.RelayoutKeepCaret();
-    view.PlaceCaret(caret);
-    view.ShowCaret();
-    view.RequestRelayout();
+    EndStructuralEdit(view, transaction, caret);
     return clone;
 }
 
@@ -94,13 +95,13 @@ bool AskName(CString& name)
 CHtmlNode* ContextTarget(CPageView& view)
 {
     CHtmlNode* target = CViewContext::Get().GetTarget();
-    return InViewPage(view, target) ? target : nullptr;
+    return IsInViewPage(view, target) ? target : nullptr;
 }
 
 CHtmlNode* ContextElement(CPageView& view)
 {
     CHtmlNode* element = CViewContext::Get().GetElement();
-    return InViewPage(view, element) ? element : nullptr;
+    return IsInViewPage(view, element) ? element : nullptr;
 }
 
 // The list of the context target (a list item).
@@ -114,20 +115,9 @@ CHtmlNode* ListOfTarget(CPageView& view)
 
 // --- Table cells and tables ------------------------------------------------------------------
 
-CTable1* CurrentTable(CPageView& view)
-{
-    CTable1* table = CTable1::s_pCurrentTable;
-    return InViewPage(view, table) ? table : nullptr;
-}
-
-void FileTableRecord(std::unique_ptr<CTableUndoRecord> record)
-{
-    if (record->HasActions()) CUndoHistory::Get().AddRecord(std::move(record));
-}
-
 void NameCell(CPageView& view, int mode) // 0 insert, 1 rename, 2 delete
 {
-    CTable1* table = CurrentTable(view);
+    CTable1* table = GetCurrentTable(view);
     CTableCell* cell = table ? table->GetCurrentCell() : nullptr;
     if (!cell) return;
     CString name;
@@ -135,13 +125,12 @@ void NameCell(CPageView& view, int mode) // 0 insert, 1 rename, 2 delete
     if (mode != 2 && !AskName(name)) return;
     auto record = std::make_unique<CTableUndoRecord>(&view, table);
     cell->SetAttributeFromView(mode == 2 ? CString() : name, record.get());
-    FileTableRecord(std::move(record));
-    view.RelayoutKeepCaret();
+    FileTableStep(view, std::move(record));
 }
 
 void NameTable(CPageView& view, int mode)
 {
-    CTable1* table = CurrentTable(view);
+    CTable1* table = GetCurrentTable(view);
     if (!table) return;
     CTableAttributes attributes;
     table->GetProperties(attributes);
@@ -150,8 +139,7 @@ void NameTable(CPageView& view, int mode)
     auto record = std::make_unique<CTableUndoRecord>(&view, table);
     attributes.m_strName = mode == 2 ? CString() : name;
     table->SetProperties(attributes, record.get());
-    FileTableRecord(std::move(record));
-    view.RelayoutKeepCaret();
+    FileTableStep(view, std::move(record));
 }
 
 int RuleAlignmentCode(const CString& text)
@@ -165,7 +153,7 @@ int RuleAlignmentCode(const CString& text)
 
 void NameElement(CPageView& view, CHtmlNode* node, bool rename)
 {
-    if (!node || !InViewPage(view, node)) return;
+    if (!node || !IsInViewPage(view, node)) return;
     view.ClearSelection();
     CString name = rename ? node->GetName() : CString();
     if (!AskName(name)) return;
@@ -174,7 +162,7 @@ void NameElement(CPageView& view, CHtmlNode* node, bool rename)
 
 void UnnameElement(CPageView& view, CHtmlNode* node)
 {
-    if (!node || !InViewPage(view, node)) return;
+    if (!node || !IsInViewPage(view, node)) return;
     view.ClearSelection();
     if (!node->IsType(Target)) {
         ReplaceByClone(view, node, [](CHtmlNode& clone) { clone.SetName(CString()); });
@@ -184,11 +172,7 @@ void UnnameElement(CPageView& view, CHtmlNode* node)
     CElementPos caret = view.GetCaretElementPos();
     transaction.Flush();
     node->DeleteSelf(&transaction, &caret, nullptr);
-    transaction.End();
-    view.RelayoutKeepCaret();
-    view.PlaceCaret(caret);
-    view.ShowCaret();
-    view.RequestRelayout();
+    EndStructuralEdit(view, transaction, caret);
 }
 
 void ClearContextHyperlink(CPageView& view)
@@ -200,11 +184,7 @@ void ClearContextHyperlink(CPageView& view)
     const CElementPos caret = view.GetCaretElementPos();
     transaction.Flush();
     static_cast<CAnchor*>(target)->Unlink(&transaction);
-    transaction.End();
-    view.RelayoutKeepCaret();
-    view.PlaceCaret(caret);
-    view.ShowCaret();
-    view.RequestRelayout();
+    EndStructuralEdit(view, transaction, caret);
 }
 
 void EditFormProperties(CPageView& view)
@@ -321,10 +301,7 @@ void EditImageProperties(CPageView& view)
             first->FreeIfDropped(&transaction);
         }
     }
-    transaction.End();
-    view.RelayoutKeepCaret();
-    view.PlaceCaret(caret);
-    view.ShowCaret();
+    EndStructuralEdit(view, transaction, caret);
 }
 
 void EditHyperlinkProperties(CPageView& view)

@@ -4,6 +4,7 @@
 
 #include "view/insert/InsertCommands.h"
 
+#include <functional>
 #include <memory>
 
 #include "elements/Blocks.h"
@@ -64,8 +65,9 @@ CElement* PrepareInsert(CPageView& view, CViewEditTransaction& transaction, CEle
     return element && element->GetParent() ? element : nullptr;
 }
 
-// Places the caret after a structural insertion: the page is laid out whole first.
-void FinishInsert(CPageView& view, CViewEditTransaction& transaction, const CElementPos& caret)
+} // namespace
+
+void EndStructuralEdit(CPageView& view, CViewEditTransaction& transaction, const CElementPos& caret)
 {
     transaction.End();
     view.RelayoutKeepCaret();
@@ -74,47 +76,47 @@ void FinishInsert(CPageView& view, CViewEditTransaction& transaction, const CEle
     view.RequestRelayout();
 }
 
+namespace {
+
+// Puts the node next to the caret's element in one step; `caretAfter` says where the caret goes
+// from the position the insertion left.
+bool InsertAtCaret(CPageView& view, CHtmlNode* node,
+                   const std::function<CElementPos(CHtmlNode&, const CElementPos&)>& caretAfter)
+{
+    if (!node) return false;
+    CViewEditTransaction transaction(view, true);
+    CElementPos pos;
+    CElement* element = PrepareInsert(view, transaction, pos);
+    if (!element) {
+        Discard(node);
+        view.PlaceCaret(pos);
+        return false;
+    }
+    element->InsertNodeAtPosition(node, pos, &transaction);
+    node->RegisterNameUndoable(&transaction);
+    EndStructuralEdit(view, transaction, caretAfter(*node, pos));
+    return true;
+}
+
 } // namespace
 
 bool InsertInline(CPageView& view, CHtmlNode* node)
 {
-    if (!node) return false;
-    CViewEditTransaction transaction(view, true);
-    CElementPos pos;
-    CElement* element = PrepareInsert(view, transaction, pos);
-    if (!element) {
-        Discard(node);
-        view.PlaceCaret(pos);
-        return false;
-    }
-    element->InsertNodeAtPosition(node, pos, &transaction);
-    node->RegisterNameUndoable(&transaction);
-    FinishInsert(view, transaction, PlaceAfter(node));
-    return true;
+    return InsertAtCaret(view, node, [](CHtmlNode& inserted, const CElementPos&) { return PlaceAfter(&inserted); });
 }
 
 bool InsertBlock(CPageView& view, CHtmlNode* node, bool stepAfter)
 {
-    if (!node) return false;
-    CViewEditTransaction transaction(view, true);
-    CElementPos pos;
-    CElement* element = PrepareInsert(view, transaction, pos);
-    if (!element) {
-        Discard(node);
-        view.PlaceCaret(pos);
-        return false;
-    }
-    element->InsertNodeAtPosition(node, pos, &transaction);
-    node->RegisterNameUndoable(&transaction);
-    CElementPos caret = pos;
-    if (node->IsType(GenericList))
-        static_cast<CGenericList*>(node)->GetFirstPositionInItem(caret);
-    else if (stepAfter)
-        caret = PlaceAfter(node);
-    else
-        node->GetFirstPosition(caret);
-    FinishInsert(view, transaction, caret);
-    return true;
+    return InsertAtCaret(view, node, [stepAfter](CHtmlNode& inserted, const CElementPos& pos) {
+        CElementPos caret = pos;
+        if (inserted.IsType(GenericList))
+            static_cast<CGenericList&>(inserted).GetFirstPositionInItem(caret);
+        else if (stepAfter)
+            caret = PlaceAfter(&inserted);
+        else
+            inserted.GetFirstPosition(caret);
+        return caret;
+    });
 }
 
 bool InsertImage(CPageView& view, const CImageAttributes& attributes, const CString& link, const CString& target)
@@ -220,7 +222,7 @@ void InsertRadioButton(CPageView& view)
     // A checked button unchecks the other buttons of its group in the same step.
     if (radio->m_bChecked)
         if (CForm* form = GetParentForm(radio)) form->NotifyFormControlChanged(radio, nullptr, &transaction);
-    FinishInsert(view, transaction, PlaceAfter(radio));
+    EndStructuralEdit(view, transaction, PlaceAfter(radio));
 }
 
 void InsertSelect(CPageView& view, bool listBox)
@@ -299,7 +301,7 @@ void InsertHyperlink(CPageView& view)
     transaction.Flush();
     const CLeafRange range = SplitRange(start, end, transaction);
     if (!range.IsValid()) {
-        FinishInsert(view, transaction, start);
+        EndStructuralEdit(view, transaction, start);
         return;
     }
     first = range.first;
@@ -314,7 +316,7 @@ void InsertHyperlink(CPageView& view)
         anchor->AppendChild(node, &transaction);
         node = next;
     }
-    FinishInsert(view, transaction, PlaceAfter(anchor));
+    EndStructuralEdit(view, transaction, PlaceAfter(anchor));
 }
 
 void InsertForm(CPageView& view)
@@ -423,7 +425,7 @@ void InsertOrderButton(CPageView& view)
         child->RegisterNameUndoable(&transaction);
         lastInserted = child;
     }
-    FinishInsert(view, transaction, lastInserted ? PlaceAfter(lastInserted) : pos);
+    EndStructuralEdit(view, transaction, lastInserted ? PlaceAfter(lastInserted) : pos);
 }
 
 } // namespace

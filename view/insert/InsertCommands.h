@@ -7,9 +7,15 @@
 #include "view/commands/PageCommand.h"
 
 class CHtmlNode;
+class CViewEditTransaction;
+struct CElementPos;
 class CImageAttributes;
 class CPageView;
 class CString;
+
+// Ends an edit that moved elements between containers: the page is laid out whole and the caret
+// placed at `caret` (the page's start when no line shows it) and shown.
+void EndStructuralEdit(CPageView& view, CViewEditTransaction& transaction, const CElementPos& caret);
 
 // Puts an element that sits in a line of text in at the caret (a non-empty selection goes first,
 // in the same step); the caret ends right after it. The view takes the node.

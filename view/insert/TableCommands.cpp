@@ -16,36 +16,10 @@
 #include "view/PageView.h"
 #include "view/commands/CommandRules.h"
 #include "view/insert/InsertCommandIds.h"
+#include "view/insert/ViewContext.h"
 #include "view/insert/ViewDialogHooks.h"
 
 namespace {
-
-bool InPage(CPageView& view, const CHtmlNode* node)
-{
-    if (!node) return false;
-    const CHtmlNode* top = node;
-    while (top->GetParent())
-        top = top->GetParent();
-    if (top == &view.GetPage()) return true;
-    // A table inside a cell: its cell's table leads back to the page.
-    if (const auto* cellPage = dynamic_cast<const CTableCellPage*>(top))
-        return cellPage->GetCell() && InPage(view, cellPage->GetCell()->GetTable());
-    return false;
-}
-
-CTable1* CurrentTable(CPageView& view)
-{
-    CTable1* table = CTable1::s_pCurrentTable;
-    return InPage(view, table) && table->GetCurrentCell() ? table : nullptr;
-}
-
-void File(CPageView& view, std::unique_ptr<CTableUndoRecord> record)
-{
-    if (record->HasActions()) CUndoHistory::Get().AddRecord(std::move(record));
-    view.RelayoutKeepCaret();
-    view.ShowCaret();
-    view.RequestRelayout();
-}
 
 CString Text(UINT id, const char* fallback)
 {
@@ -71,6 +45,21 @@ void DeleteWholeTable(CPageView& view, CTable1* table)
 
 } // namespace
 
+CTable1* GetCurrentTable(CPageView& view)
+{
+    CTable1* table = CTable1::s_pCurrentTable;
+    return IsInViewPage(view, table) && table->GetCurrentCell() ? table : nullptr;
+}
+
+void FileTableStep(CPageView& view, std::unique_ptr<CTableUndoRecord> record)
+{
+    // A record that gathered no actions is no step.
+    if (record->HasActions()) CUndoHistory::Get().AddRecord(std::move(record));
+    view.RelayoutKeepCaret();
+    view.ShowCaret();
+    view.RequestRelayout();
+}
+
 bool MakeCellCurrent(CPageView& view)
 {
     // The cell belongs to the view's page: the view may make it current.
@@ -84,22 +73,22 @@ bool MakeCellCurrent(CPageView& view)
 
 void InsertTableRow(CPageView& view, bool after)
 {
-    CTable1* table = CurrentTable(view);
+    CTable1* table = GetCurrentTable(view);
     if (!table) return;
     auto record = std::make_unique<CTableUndoRecord>(&view, table);
     table->InsertRows(after, table->GetCurrentCell(), record.get());
     table->RecalcExtent();
-    File(view, std::move(record));
+    FileTableStep(view, std::move(record));
 }
 
 void InsertTableColumn(CPageView& view, bool after)
 {
-    CTable1* table = CurrentTable(view);
+    CTable1* table = GetCurrentTable(view);
     if (!table) return;
     auto record = std::make_unique<CTableUndoRecord>(&view, table);
     table->InsertColumns(after, table->GetCurrentCell(), record.get());
     table->RecalcExtent();
-    File(view, std::move(record));
+    FileTableStep(view, std::move(record));
 }
 
 void DeleteTableRow(CPageView& view)
@@ -107,7 +96,7 @@ void DeleteTableRow(CPageView& view)
     const CString question =
         Text(61291, "All contents of the selected row will be deleted !!\n Proceed with deletion ? ");
     if (ShowMessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    CTable1* table = CurrentTable(view);
+    CTable1* table = GetCurrentTable(view);
     if (!table) return;
     if (table->GetRowCount() == 1) {
         DeleteWholeTable(view, table);
@@ -116,12 +105,12 @@ void DeleteTableRow(CPageView& view)
     auto record = std::make_unique<CTableUndoRecord>(&view, table);
     table->DeleteRow(table->m_nCurrentRow, record.get());
     table->RecalcExtent();
-    File(view, std::move(record));
+    FileTableStep(view, std::move(record));
 }
 
 void DeleteTableColumn(CPageView& view)
 {
-    CTable1* table = CurrentTable(view);
+    CTable1* table = GetCurrentTable(view);
     if (!table) return;
     const CString question =
         Text(61292, "All contents of the selected column will be deleted !!\n Proceed with deletion ? ");
@@ -134,12 +123,12 @@ void DeleteTableColumn(CPageView& view)
     auto record = std::make_unique<CTableUndoRecord>(&view, table);
     table->DeleteColumn(table->m_nCurrentColumn, record.get());
     table->RecalcExtent();
-    File(view, std::move(record));
+    FileTableStep(view, std::move(record));
 }
 
 void ShowTableProperties(CPageView& view)
 {
-    CTable1* table = CurrentTable(view);
+    CTable1* table = GetCurrentTable(view);
     if (!table) return;
     if (ViewDialogHooks().tableProperties) ViewDialogHooks().tableProperties(view, *table);
     CTable1::ClearCurrentTable();

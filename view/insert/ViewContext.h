@@ -5,6 +5,11 @@
 // reference to their node: a node an edit took out of the page lives on until it is let go here.
 
 class CHtmlNode;
+class CPageView;
+
+// Whether the node is part of the view's page (also inside a table cell of it); a node an edit
+// took out, or one of another page, is not.
+bool IsInViewPage(CPageView& view, const CHtmlNode* node);
 
 class CViewContext
 {
