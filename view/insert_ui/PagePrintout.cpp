@@ -10,6 +10,7 @@
 #include "platform/core/wx/WxText.h"
 #include "platform/gfx/Canvas.h"
 #include "view/PageView.h"
+#include "view/insert/InsertCommandIds.h"
 #include "view/insert/PagePrinter.h"
 
 namespace {
@@ -116,4 +117,15 @@ void PreviewPageView(wxWindow* parent, CPageView& view, const CString& path)
     auto* frame = new wxPreviewFrame(preview, parent, "Print Preview");
     frame->Initialize();
     frame->Show();
+}
+
+CPageCommandList GetPrintCommands(std::function<wxWindow*()> parent, std::function<CString(const CPageView&)> path)
+{
+    auto pathOf = [path](const CPageView& view) { return path ? path(view) : CString(); };
+    auto window = [parent] { return parent ? parent() : nullptr; };
+    // Printing changes nothing: also a display-only page prints.
+    return {
+        {InsertCmd::FilePrint, [=](CPageView& view) { PrintPageView(window(), view, pathOf(view)); }, nullptr},
+        {InsertCmd::FilePrintPreview, [=](CPageView& view) { PreviewPageView(window(), view, pathOf(view)); }, nullptr},
+    };
 }

@@ -3,11 +3,13 @@
 // print dialog, the page loop and the preview frame are the toolkit's; every sheet is drawn by
 // the window-free page printer at the sheet's resolution.
 
+#include <functional>
 #include <memory>
 
 #include <wx/print.h>
 
 #include "platform/core/CString.h"
+#include "view/commands/PageCommand.h"
 
 class CPagePrinter;
 class CPageView;
@@ -40,3 +42,7 @@ private:
 bool PrintPageView(wxWindow* parent, CPageView& view, const CString& path);
 // File > Print Preview: the toolkit's preview frame over the page.
 void PreviewPageView(wxWindow* parent, CPageView& view, const CString& path);
+
+// File > Print (57607) and File > Print Preview (57609) as page-view commands: `parent` answers
+// the window the dialogs belong to, `path` the page's file.
+CPageCommandList GetPrintCommands(std::function<wxWindow*()> parent, std::function<CString(const CPageView&)> path);
