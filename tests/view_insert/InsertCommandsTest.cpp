@@ -322,4 +322,23 @@ TEST_F(ViewCommandsInsert, FormLeavesTheCaretInANewParagraphAfterIt)
     EXPECT_EQ(h.Html(), before);
 }
 
+TEST_F(ViewCommandsInsert, OnAListBulletTheFieldGoesAtTheStartOfTheItem)
+{
+    // A caret left on the first item's bullet (after a deletion, say) stands for the item's start.
+    ViewDialogHooks().checkBox = [](CToggleValues& v) {
+        v.m_strName = "t";
+        return true;
+    };
+    CViewHarness h("<p>before</p><ul><li>an item</li><li>another</li></ul>", 600, 400);
+    const std::string before = h.Html();
+    CHtmlNode* bullet = FindNode(&h.View().GetPage(), ElementType::Bullet);
+    ASSERT_TRUE(bullet);
+    ASSERT_TRUE(h.View().PlaceCaret(CElementPos(bullet, 0)));
+    RunCmd(h, CheckBox);
+    EXPECT_TRUE(InOrder(h.Html(), {"<li>", "type = checkbox", "an item", "another"}));
+    ASSERT_EQ(UndoCount(), 1);
+    h.Undo();
+    EXPECT_EQ(h.Html(), before);
+}
+
 } // namespace

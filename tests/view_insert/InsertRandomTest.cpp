@@ -93,6 +93,7 @@ TEST_F(ViewCommandsInsertRandom, UndoingEveryInsertGivesThePageBackAndRedoingGiv
     const char* const page = "<p>The first paragraph of the page with words in it.</p>"
                              "<p>A second one, <b>partly bold</b> and <a href=\"x.htm\">partly linked</a>.</p>"
                              "<ul><li>an item</li><li>another item</li></ul><p>The end.</p>";
+    // TW_RANDOM_SEEDS runs more seeds by hand.
     const unsigned seeds = std::getenv("TW_RANDOM_SEEDS") ? std::atoi(std::getenv("TW_RANDOM_SEEDS")) : 25;
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);

@@ -22,6 +22,7 @@
 #include "view/commands/CommandRules.h"
 #include "view/commands/RangeSplit.h"
 #include "view/insert/InsertCommandIds.h"
+#include "view/insert/ViewContext.h"
 #include "view/insert/ViewDialogHooks.h"
 
 using namespace ElementType;
@@ -62,6 +63,14 @@ CElement* PrepareInsert(CPageView& view, CViewEditTransaction& transaction, CEle
     pos = view.GetCaretElementPos();
     transaction.Flush();
     CElement* element = LeafAt(pos);
+    // On a list item's bullet the caret means the start of the item's text.
+    if (element && element->IsType(Bullet) && element->GetParent() && element->GetParent()->IsType(ListItem)) {
+        CElementPos inside;
+        if (static_cast<CListItem*>(element->GetParent())->GetFirstPositionAfterBullet(inside) && LeafAt(inside)) {
+            pos = inside;
+            element = LeafAt(inside);
+        }
+    }
     return element && element->GetParent() ? element : nullptr;
 }
 
@@ -79,9 +88,10 @@ void EndStructuralEdit(CPageView& view, CViewEditTransaction& transaction, const
 namespace {
 
 // Puts the node next to the caret's element in one step; `caretAfter` says where the caret goes
-// from the position the insertion left.
+// from the position the insertion left, `inserted` runs in the same step once the node is in.
 bool InsertAtCaret(CPageView& view, CHtmlNode* node,
-                   const std::function<CElementPos(CHtmlNode&, const CElementPos&)>& caretAfter)
+                   const std::function<CElementPos(CHtmlNode&, const CElementPos&)>& caretAfter,
+                   const std::function<void(CHtmlNode&, CViewEditTransaction&)>& inserted = {})
 {
     if (!node) return false;
     CViewEditTransaction transaction(view, true);
@@ -93,7 +103,16 @@ bool InsertAtCaret(CPageView& view, CHtmlNode* node,
         return false;
     }
     element->InsertNodeAtPosition(node, pos, &transaction);
+    if (!IsInViewPage(view, node)) {
+        // No container at the caret took the node: it goes, and what the attempt split stays
+        // one step that Undo takes back.
+        if (CComposite* holder = node->GetParent()) holder->RemoveChildAt(node, nullptr);
+        EndStructuralEdit(view, transaction, view.GetCaretElementPos());
+        Discard(node);
+        return false;
+    }
     node->RegisterNameUndoable(&transaction);
+    if (inserted) inserted(*node, transaction);
     EndStructuralEdit(view, transaction, caretAfter(*node, pos));
     return true;
 }
@@ -209,20 +228,15 @@ void InsertRadioButton(CPageView& view)
     CToggleValues values;
     if (!ViewDialogHooks().radioButton || !ViewDialogHooks().radioButton(values)) return;
     auto* radio = new CFormRadioButton(nullptr, &view.GetPage(), ToggleAttributes(values));
-    CViewEditTransaction transaction(view, true);
-    CElementPos pos;
-    CElement* element = PrepareInsert(view, transaction, pos);
-    if (!element) {
-        Discard(radio);
-        view.PlaceCaret(pos);
-        return;
-    }
-    element->InsertNodeAtPosition(radio, pos, &transaction);
-    radio->RegisterNameUndoable(&transaction);
-    // A checked button unchecks the other buttons of its group in the same step.
-    if (radio->m_bChecked)
-        if (CForm* form = GetParentForm(radio)) form->NotifyFormControlChanged(radio, nullptr, &transaction);
-    EndStructuralEdit(view, transaction, PlaceAfter(radio));
+    InsertAtCaret(
+        view, radio, [](CHtmlNode& node, const CElementPos&) { return PlaceAfter(&node); },
+        [](CHtmlNode& node, CViewEditTransaction& transaction) {
+            // A checked button unchecks the other buttons of its group in the same step.
+            auto& button = static_cast<CFormRadioButton&>(node);
+            if (button.m_bChecked)
+                if (CForm* form = GetParentForm(&button))
+                    form->NotifyFormControlChanged(&button, nullptr, &transaction);
+        });
 }
 
 void InsertSelect(CPageView& view, bool listBox)
