@@ -36,7 +36,7 @@ void IgnoreIdLimit(const wxString& file, int line, const wxString& func, const w
     if (g_failOnAssert) g_failOnAssert(file, line, func, cond, msg);
 }
 
-class ViewCommandsWindow : public TwTest
+class ViewCommandsInsertWindow : public TwTest
 {
 protected:
     void SetUp() override
@@ -71,7 +71,7 @@ void Describe(const wxMenu& menu, std::vector<std::string>& out, const std::stri
     }
 }
 
-TEST_F(ViewCommandsWindow, TheTableMenuKeepsItsPopupsAndSeparators)
+TEST_F(ViewCommandsInsertWindow, TheTableMenuKeepsItsPopupsAndSeparators)
 {
     ASSERT_TRUE(WxStarted());
     CContextMenu model;
@@ -85,7 +85,7 @@ TEST_F(ViewCommandsWindow, TheTableMenuKeepsItsPopupsAndSeparators)
                                         "  " + std::to_string(CellInsertRowBefore) + " &Before"}));
 }
 
-TEST_F(ViewCommandsWindow, ARightPressShowsTheMenuAndSendsTheChosenCommandToTheWindow)
+TEST_F(ViewCommandsInsertWindow, ARightPressShowsTheMenuAndSendsTheChosenCommandToTheWindow)
 {
     ASSERT_TRUE(WxStarted());
     CPageView view;
@@ -120,7 +120,7 @@ TEST_F(ViewCommandsWindow, ARightPressShowsTheMenuAndSendsTheChosenCommandToTheW
     Pump();
 }
 
-TEST_F(ViewCommandsWindow, ADoubleClickOnAnImageOpensItsProperties)
+TEST_F(ViewCommandsInsertWindow, ADoubleClickOnAnImageOpensItsProperties)
 {
     ASSERT_TRUE(WxStarted());
     CPageView view;
@@ -165,7 +165,7 @@ bool HasInk(const wxImage& image, int y0, int y1)
     return false;
 }
 
-TEST_F(ViewCommandsWindow, APrintoutDrawsEachSheetWithHeaderAndFooterAndGivesTheCaretBack)
+TEST_F(ViewCommandsInsertWindow, APrintoutDrawsEachSheetWithHeaderAndFooterAndGivesTheCaretBack)
 {
     ASSERT_TRUE(WxStarted());
     CPageView view;
@@ -209,7 +209,7 @@ TEST_F(ViewCommandsWindow, APrintoutDrawsEachSheetWithHeaderAndFooterAndGivesThe
     EXPECT_EQ(view.GetCaretElementPos(), caret);
 }
 
-TEST_F(ViewCommandsWindow, ThePreviewFrameShowsTheSheets)
+TEST_F(ViewCommandsInsertWindow, ThePreviewFrameShowsTheSheets)
 {
     ASSERT_TRUE(WxStarted());
     CPageView view;
