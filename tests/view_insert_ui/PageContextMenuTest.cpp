@@ -57,6 +57,18 @@ protected:
     }
 };
 
+// A shown frame with a page window over the view, which shows the page.
+CPageWindow* ShowPage(CPageView& view, const char* html, wxFrame*& frame)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, "Page", wxDefaultPosition, wxSize(500, 300));
+    auto* window = new CPageWindow(frame, view);
+    view.LoadBuffer(html);
+    window->Sync();
+    frame->Show();
+    Pump();
+    return window;
+}
+
 // The menu's items as "id text" lines, a popup's items indented below its text.
 void Describe(const wxMenu& menu, std::vector<std::string>& out, const std::string& indent = "")
 {
@@ -89,12 +101,8 @@ TEST_F(ViewCommandsInsertWindow, ARightPressShowsTheMenuAndSendsTheChosenCommand
 {
     ASSERT_TRUE(WxStarted());
     CPageView view;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Context menu", wxDefaultPosition, wxSize(500, 300));
-    auto* window = new CPageWindow(frame, view);
-    view.LoadBuffer("<p>see <a href=\"x.htm\">linked</a> end</p>");
-    window->Sync();
-    frame->Show();
-    Pump();
+    wxFrame* frame = nullptr;
+    CPageWindow* window = ShowPage(view, "<p>see <a href=\"x.htm\">linked</a> end</p>", frame);
     int received = 0;
     window->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { received = event.GetId(); });
     CPageContextHandler* handler = CPageContextHandler::Attach(*window);
@@ -124,12 +132,8 @@ TEST_F(ViewCommandsInsertWindow, ADoubleClickOnAnImageOpensItsProperties)
 {
     ASSERT_TRUE(WxStarted());
     CPageView view;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Double click", wxDefaultPosition, wxSize(500, 300));
-    auto* window = new CPageWindow(frame, view);
-    view.LoadBuffer("<p>a <img src=\"p.gif\" width=40 height=30> b</p>");
-    window->Sync();
-    frame->Show();
-    Pump();
+    wxFrame* frame = nullptr;
+    CPageWindow* window = ShowPage(view, "<p>a <img src=\"p.gif\" width=40 height=30> b</p>", frame);
     int opened = 0;
     ViewDialogHooks().image = [&](CImageValues& values) {
         EXPECT_EQ(values.m_attributes.m_strSrc, CString("p.gif"));
