@@ -970,6 +970,14 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
     }
 }
 
+void CPageView::RelayoutKeepCaret()
+{
+    const CElementPos caret = GetCaretElementPos();
+    ClearSelection();
+    LayoutWhole();
+    if (!PlaceCaret(caret)) RelocateAfterLayout(CElementPos());
+}
+
 void CPageView::RequestRelayout()
 {
     if (m_nKind == CellView) ArmTimer(m_relayoutDue, RelayoutDelay);

@@ -287,6 +287,17 @@ public:
     // to move its own pixels the same way.
     int GetLastScrollDy() const { return m_nLastScrollDy; }
 
+    // For commands that rebuild elements outside an edit transaction's reach (table commands,
+    // printing): the whole page laid out again, the selection dropped and the caret kept at its
+    // element position; and the caret shown, scrolled into view.
+    void RelayoutKeepCaret();
+    // Before an insert: a non-empty selection is deleted inside the command's transaction.
+    bool PrepareInsert(CViewEditTransaction& transaction)
+    {
+        return m_selection.IsNonEmpty() && DeleteSelection(transaction);
+    }
+    void ShowCaret() { ShowCaretScrolled(); }
+
     // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
     // every line of the range whether it changed or not).
     void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false);

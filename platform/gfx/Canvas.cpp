@@ -75,6 +75,22 @@ void CCanvas::Init(CRasterImage& target)
     } else
         m_target = &target;
     m_cr = cairo_create(m_target->Surface());
+    InitContext();
+}
+
+CCanvas::CCanvas(cairo_t* cr)
+{
+    m_cr = cairo_reference(cr);
+    cairo_save(m_cr);
+    cairo_matrix_t base;
+    cairo_get_matrix(m_cr, &base);
+    const double values[6] = {base.xx, base.yx, base.xy, base.yy, base.x0, base.y0};
+    std::copy(values, values + 6, m_base);
+    InitContext();
+}
+
+void CCanvas::InitContext()
+{
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
 
     m_context = pango_cairo_create_context(m_cr);
@@ -103,8 +119,11 @@ CCanvas::~CCanvas()
 {
     g_object_unref(m_layout);
     g_object_unref(m_context);
+    if (m_target)
+        m_target->MarkDirty();
+    else
+        cairo_restore(m_cr);
     cairo_destroy(m_cr);
-    m_target->MarkDirty();
 }
 
 namespace {
@@ -335,7 +354,9 @@ void CCanvas::DrawImage(const CRasterImage& image, const RECT& dest)
 
 void CCanvas::ApplyTransform()
 {
-    cairo_identity_matrix(m_cr);
+    cairo_matrix_t base;
+    cairo_matrix_init(&base, m_base[0], m_base[1], m_base[2], m_base[3], m_base[4], m_base[5]);
+    cairo_set_matrix(m_cr, &base);
     cairo_reset_clip(m_cr);
     if (m_clip) {
         cairo_rectangle(m_cr, m_clip->left, m_clip->top, RectWidth(*m_clip), std::max(0, int(RectHeight(*m_clip))));

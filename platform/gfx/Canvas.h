@@ -31,6 +31,9 @@ public:
     explicit CCanvas(CRasterImage& target);
     // A canvas for measuring only (it draws on a private one-pixel image).
     CCanvas();
+    // Draws through an outside cairo context (a printer's or a PDF page's), whose transformation
+    // at this moment stays the base of every later origin.
+    explicit CCanvas(cairo_t* cr);
     ~CCanvas();
     CCanvas(const CCanvas&) = delete;
     CCanvas& operator=(const CCanvas&) = delete;
@@ -79,6 +82,7 @@ public:
 
 private:
     void Init(CRasterImage& target);
+    void InitContext();
     void ApplyTransform();
     void SetSourceColour(COLORREF colour);
     void PrepareLayout(const char* text, int length) const;
@@ -88,6 +92,7 @@ private:
     CRasterImage m_ownImage;
     CRasterImage* m_target = nullptr;
     cairo_t* m_cr = nullptr;
+    double m_base[6] = {1, 0, 0, 1, 0, 0};
     PangoContext* m_context = nullptr;
     PangoLayout* m_layout = nullptr;
 

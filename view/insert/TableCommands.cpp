@@ -1,0 +1,165 @@
+// Row and column commands of the page view. Each one is one undo record of the table (a record
+// that gathered no actions is dropped); deleting the only row or column deletes the whole table
+// as the page deletes an element.
+
+#include "view/insert/TableCommands.h"
+
+#include <memory>
+
+#include "elements/Page.h"
+#include "elements/UndoHistory.h"
+#include "elements/table/Table1.h"
+#include "elements/table/TableCell.h"
+#include "elements/table/TableRow.h"
+#include "elements/table/TableUndo.h"
+#include "platform/core/MessageBox.h"
+#include "view/PageView.h"
+#include "view/commands/CommandRules.h"
+#include "view/insert/InsertCommandIds.h"
+#include "view/insert/ViewContext.h"
+#include "view/insert/ViewDialogHooks.h"
+
+namespace {
+
+CString Text(UINT id, const char* fallback)
+{
+    CString text;
+    if (!text.LoadString(id)) text = fallback;
+    return text;
+}
+
+// The only row or column: the table leaves the page as one page step.
+void DeleteWholeTable(CPageView& view, CTable1* table)
+{
+    {
+        CViewEditTransaction transaction(view, true);
+        view.ClearSelection();
+        transaction.Flush();
+        table->DeleteFromPage(&transaction);
+        transaction.End();
+    }
+    CTable1::ClearCurrentTable();
+    view.RelayoutKeepCaret();
+    view.ShowCaret();
+}
+
+} // namespace
+
+CTable1* GetCurrentTable(CPageView& view)
+{
+    CTable1* table = CTable1::s_pCurrentTable;
+    return IsInViewPage(view, table) && table->GetCurrentCell() ? table : nullptr;
+}
+
+void FileTableStep(CPageView& view, std::unique_ptr<CTableUndoRecord> record)
+{
+    // A record that gathered no actions is no step.
+    if (record->HasActions()) CUndoHistory::Get().AddRecord(std::move(record));
+    view.RelayoutKeepCaret();
+    view.ShowCaret();
+    view.RequestRelayout();
+}
+
+bool MakeCellCurrent(CPageView& view)
+{
+    // The cell belongs to the view's page: the view may make it current.
+    auto* cell = const_cast<CTableCell*>(GetCurrentCell(view));
+    CTable1* table = cell ? cell->GetTable() : nullptr;
+    if (!table) return false;
+    CTable1::s_pCurrentTable = table;
+    table->SetCurrentCell(cell);
+    return true;
+}
+
+void InsertTableRow(CPageView& view, bool after)
+{
+    CTable1* table = GetCurrentTable(view);
+    if (!table) return;
+    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    table->InsertRows(after, table->GetCurrentCell(), record.get());
+    table->RecalcExtent();
+    FileTableStep(view, std::move(record));
+}
+
+void InsertTableColumn(CPageView& view, bool after)
+{
+    CTable1* table = GetCurrentTable(view);
+    if (!table) return;
+    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    table->InsertColumns(after, table->GetCurrentCell(), record.get());
+    table->RecalcExtent();
+    FileTableStep(view, std::move(record));
+}
+
+void DeleteTableRow(CPageView& view)
+{
+    const CString question =
+        Text(61291, "All contents of the selected row will be deleted !!\n Proceed with deletion ? ");
+    if (ShowMessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CTable1* table = GetCurrentTable(view);
+    if (!table) return;
+    if (table->GetRowCount() == 1) {
+        DeleteWholeTable(view, table);
+        return;
+    }
+    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    table->DeleteRow(table->m_nCurrentRow, record.get());
+    table->RecalcExtent();
+    FileTableStep(view, std::move(record));
+}
+
+void DeleteTableColumn(CPageView& view)
+{
+    CTable1* table = GetCurrentTable(view);
+    if (!table) return;
+    const CString question =
+        Text(61292, "All contents of the selected column will be deleted !!\n Proceed with deletion ? ");
+    if (ShowMessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CTableRow* first = table->GetRow(0);
+    if (first && first->GetCellCount() == 1) {
+        DeleteWholeTable(view, table);
+        return;
+    }
+    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    table->DeleteColumn(table->m_nCurrentColumn, record.get());
+    table->RecalcExtent();
+    FileTableStep(view, std::move(record));
+}
+
+void ShowTableProperties(CPageView& view)
+{
+    CTable1* table = GetCurrentTable(view);
+    if (!table) return;
+    if (ViewDialogHooks().tableProperties) ViewDialogHooks().tableProperties(view, *table);
+    CTable1::ClearCurrentTable();
+    view.RelayoutKeepCaret();
+    view.InvalidateAll();
+}
+
+CPageCommandList GetTableCommands()
+{
+    using namespace InsertCmd;
+    // The Table menu works in a table cell only; it needs no other test.
+    const CUpdateRule inCell = PageRule::TableCommand;
+    auto fromMenu = [](void (*op)(CPageView&)) {
+        return [op](CPageView& v) {
+            if (MakeCellCurrent(v)) op(v);
+        };
+    };
+    return {
+        {TableInsertRowAfter, fromMenu([](CPageView& v) { InsertTableRow(v, true); }), inCell},
+        {TableInsertRowBefore, fromMenu([](CPageView& v) { InsertTableRow(v, false); }), inCell},
+        {TableInsertColumnAfter, fromMenu([](CPageView& v) { InsertTableColumn(v, true); }), inCell},
+        {TableInsertColumnBefore, fromMenu([](CPageView& v) { InsertTableColumn(v, false); }), inCell},
+        {TableDeleteRow, fromMenu(DeleteTableRow), inCell},
+        {TableDeleteColumn, fromMenu(DeleteTableColumn), inCell},
+        {TableProperties, fromMenu(ShowTableProperties), inCell},
+        {CellInsertRowAfter, [](CPageView& v) { InsertTableRow(v, true); }, nullptr},
+        {CellInsertRowBefore, [](CPageView& v) { InsertTableRow(v, false); }, nullptr},
+        {CellInsertColumnAfter, [](CPageView& v) { InsertTableColumn(v, true); }, nullptr},
+        {CellInsertColumnBefore, [](CPageView& v) { InsertTableColumn(v, false); }, nullptr},
+        {CellDeleteRow, DeleteTableRow, nullptr},
+        {CellDeleteColumn, DeleteTableColumn, nullptr},
+        {CellTableProperties, ShowTableProperties, nullptr},
+    };
+}

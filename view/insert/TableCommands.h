@@ -1,0 +1,28 @@
+#pragma once
+// The Table menu and the table context menu of the page view: insert and delete rows and
+// columns of the current table at its current cell, and its properties. The table element does
+// the grid work; the view supplies the current table and cell, the undo record and the redraw.
+
+#include <memory>
+
+#include "view/commands/PageCommand.h"
+
+class CPageView;
+class CTable1;
+class CTableUndoRecord;
+
+// The current table when it is part of the view's page and has a current cell; else null.
+CTable1* GetCurrentTable(CPageView& view);
+// Files a table command's record as one undo step and shows the table again.
+void FileTableStep(CPageView& view, std::unique_ptr<CTableUndoRecord> record);
+// Makes the view's cell (the caret's) the current cell of its table.
+bool MakeCellCurrent(CPageView& view);
+
+// Row and column commands on the current table and cell.
+void InsertTableRow(CPageView& view, bool after);
+void InsertTableColumn(CPageView& view, bool after);
+void DeleteTableRow(CPageView& view);
+void DeleteTableColumn(CPageView& view);
+void ShowTableProperties(CPageView& view);
+
+CPageCommandList GetTableCommands();

@@ -1,0 +1,44 @@
+#pragma once
+// The page window's right press and double click: the window-free model decides the menu (or
+// runs the property command); here the menu is shown at the pointer and the chosen item sent to
+// the window as a menu command, which the window's command handler runs on the view.
+
+#include <functional>
+#include <memory>
+
+#include <wx/event.h>
+#include <wx/menu.h>
+
+#include "view/insert/ContextMenu.h"
+
+class CPageWindow;
+
+// The toolkit menu of a model (ids, texts, separators and popups as the model lists them).
+std::unique_ptr<wxMenu> BuildContextMenu(const CContextMenu& model);
+
+class CPageContextHandler : public wxEvtHandler
+{
+public:
+    // `editorMode` answers the editor frame's view mode (empty: 3, the page view).
+    static CPageContextHandler* Attach(CPageWindow& window, std::function<int()> editorMode = {});
+
+    CPageContextHandler(CPageWindow& window, std::function<int()> editorMode);
+    ~CPageContextHandler() override;
+
+    // The work of the two mouse events (client coordinates); the chosen item's id, 0 for none.
+    int ShowMenuAt(int x, int y);
+    void DoubleClickAt(int x, int y);
+
+    // Shows the menu and answers the chosen id (wxID_NONE for none). Tests replace it.
+    std::function<int(wxMenu& menu, const wxPoint& at)> m_track;
+
+private:
+    void OnRightDown(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnWindowDestroy(wxWindowDestroyEvent& event);
+    int Mode() const { return m_editorMode ? m_editorMode() : 3; }
+
+    CPageWindow& m_window;
+    std::function<int()> m_editorMode;
+    bool m_bAttached = true;
+};
