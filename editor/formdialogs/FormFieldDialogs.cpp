@@ -1,5 +1,7 @@
 #include "editor/formdialogs/FormFieldDialogs.h"
 
+#include "editor/dialogs/FontStyleDlg.h"
+
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -28,7 +30,7 @@ void InitFormDialogResources()
 void ShowRefusal(wxWindow* dialog, const CDialogCheck& check)
 {
     const CString text = check.Text();
-    if (!text.IsEmpty()) ShowMessageBox(text, kEditorCaption, MB_OK | MB_ICONEXCLAMATION);
+    if (!text.IsEmpty()) ShowMessageBox(text, kFormDialogCaption, MB_OK | MB_ICONEXCLAMATION);
     if (wxWindow* control = dialog->FindWindow(check.focusId)) control->SetFocus();
 }
 
@@ -373,51 +375,22 @@ void CHiddenFieldDlg::OnOK()
     EndDialog(IDOK);
 }
 
-// ---- list item and list box ---------------------------------------------------------------------
-
-CAddListItemDlg::CAddListItemDlg(wxWindow* parent, CListBoxItem& item) : CContextHelpDialog(IDD, parent), m_item(item)
-{
-}
-
-bool CAddListItemDlg::BuildWindow(wxWindow* parent)
-{
-    InitFormDialogResources();
-    if (!LoadFromXrc(parent, "IDD_LIST_ITEM")) return false;
-    // An item without a text would show as an empty line of the field.
-    FindWindow(CListBoxModel::IDC_ITEM_NAME)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        CString name = EditText(this, CListBoxModel::IDC_ITEM_NAME);
-        EnableOK(this, !name.Trim().IsEmpty());
-    });
-    return true;
-}
-
-BOOL CAddListItemDlg::OnInitDialog()
-{
-    SetEditText(this, CListBoxModel::IDC_ITEM_NAME, m_item.m_strName);
-    SetEditText(this, CListBoxModel::IDC_ITEM_VALUE, m_item.m_strValue);
-    SetChecked(this, CListBoxModel::IDC_ITEM_SELECTED, m_item.m_bSelected != 0);
-    CString name = m_item.m_strName;
-    EnableOK(this, !name.Trim().IsEmpty());
-    FindWindow(CListBoxModel::IDC_ITEM_NAME)->SetFocus();
-    return TRUE;
-}
-
-void CAddListItemDlg::OnOK()
-{
-    CString name = EditText(this, CListBoxModel::IDC_ITEM_NAME);
-    if (name.Trim().IsEmpty()) return;
-    m_item.m_strName = EditText(this, CListBoxModel::IDC_ITEM_NAME);
-    m_item.m_strValue = EditText(this, CListBoxModel::IDC_ITEM_VALUE);
-    m_item.m_bSelected = IsChecked(this, CListBoxModel::IDC_ITEM_SELECTED) ? 1 : 0;
-    EndDialog(IDOK);
-}
+// ---- list box ---------------------------------------------------------------------------------
 
 CListBoxDlg::CListBoxDlg(wxWindow* parent, CListBoxModel& model) : CContextHelpDialog(IDD, parent), m_model(model)
 {
     m_editItem = [this](CListBoxItem& item, bool edit) {
-        CAddListItemDlg dialog(this, item);
+        CAddListItemModel values;
+        values.m_strText = item.m_strName;
+        values.m_strValue = item.m_strValue;
+        values.m_bSelected = item.m_bSelected;
+        CAddListItemDlg dialog(values, this);
         if (edit && dialog.CreateDialogWindow()) dialog.SetTitle("Edit List Item");
-        return dialog.DoModal() == IDOK;
+        if (dialog.DoModal() != IDOK) return false;
+        item.m_strName = values.m_strText;
+        item.m_strValue = values.m_strValue;
+        item.m_bSelected = values.m_bSelected;
+        return true;
     };
 }
 

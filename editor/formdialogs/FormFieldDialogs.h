@@ -122,22 +122,6 @@ private:
     CHiddenFieldModel m_values;
 };
 
-// "Add List Item" (401): one item of a list or drop-down.
-class CAddListItemDlg : public CContextHelpDialog
-{
-public:
-    enum { IDD = CListBoxModel::IDD_ITEM };
-    CAddListItemDlg(wxWindow* parent, CListBoxItem& item);
-
-protected:
-    bool BuildWindow(wxWindow* parent) override;
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-
-private:
-    CListBoxItem& m_item;
-};
-
 class CListBoxDlg : public CContextHelpDialog
 {
 public:

@@ -9,7 +9,7 @@
 #include "elements/form/ControlEdits.h"
 #include "platform/core/StringTable.h"
 
-const char* const kEditorCaption = "Stavemark";
+const char* const kFormDialogCaption = "Stavemark";
 
 namespace {
 

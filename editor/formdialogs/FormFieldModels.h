@@ -29,7 +29,7 @@ enum FormDialogStrings : UINT {
 };
 
 // The caption of the editor's message boxes.
-extern const char* const kEditorCaption;
+extern const char* const kFormDialogCaption;
 
 // What an OK check decided: accepted, or refused with a message (string id or text) and the
 // control that takes the focus.

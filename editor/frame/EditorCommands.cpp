@@ -4,6 +4,7 @@
 
 #include "editor/dialogs/EditorDialogs.h"
 #include "editor/dialogs/FontStyleModel.h"
+#include "editor/frame/EditorDialogHooks.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/FormatBar.h"
 #include "editor/panes/LocalServerCalls.h"
@@ -18,6 +19,11 @@
 #include "view/commands_ui/PageCommandHandler.h"
 #include "view/commands_ui/WxPageClipboard.h"
 #include "view/dragdrop_ui/PageDragDrop.h"
+#include "view/insert/ElementCommands.h"
+#include "view/insert/InsertCommands.h"
+#include "view/insert/TableCommands.h"
+#include "view/insert_ui/PageContextMenu.h"
+#include "view/insert_ui/PagePrintout.h"
 #include "view/ui/FormsView.h"
 
 namespace {
@@ -98,9 +104,17 @@ const CPageCommandDispatcher& EditorCommandDispatcher()
 {
     static const CPageCommandDispatcher dispatcher = [] {
         ConnectHooks();
+        ConnectEditorDialogs();
         CPageCommandDispatcher d;
         d.AddGroup(GetEditCommands());
         d.AddGroup(GetFormatCommands());
+        d.AddGroup(GetInsertCommands());
+        d.AddGroup(GetElementCommands());
+        d.AddGroup(GetTableCommands());
+        d.AddGroup(GetPrintCommands(&EditorDialogParent, [](const CPageView&) {
+            CEditorFrame* editor = CEditorFrame::GetActive();
+            return editor ? editor->Session().GetPathName() : CString();
+        }));
         return d;
     }();
     return dispatcher;
@@ -109,5 +123,9 @@ const CPageCommandDispatcher& EditorCommandDispatcher()
 void AttachEditorCommands(CPageWindow& window)
 {
     CPageCommandHandler::Attach(window, EditorCommandDispatcher());
+    CPageContextHandler::Attach(window, [] {
+        CEditorFrame* editor = CEditorFrame::GetActive();
+        return editor ? editor->GetViewMode() : EditorViewMode::Wysiwyg;
+    });
     InstallPageDragAndDrop(&window, window.GetView(), [&window] { window.Sync(); });
 }

@@ -1,0 +1,205 @@
+#include "editor/frame/EditorDialogHooks.h"
+
+#include <memory>
+
+#include <wx/app.h>
+
+#include "editor/dialogs/EditorDialogs.h"
+#include "editor/dialogs/SmallElementModels.h"
+#include "editor/dialogs/TableSheetModel.h"
+#include "editor/formdialogs/FormFieldDialogs.h"
+#include "editor/formdialogs/ListBoxModel.h"
+#include "editor/frame/EditorFrame.h"
+#include "editor/imagelink/ImageProperties.h"
+#include "editor/imagelink/ImagePropertySheet.h"
+#include "editor/imagelink/LinkDialogs.h"
+#include "editor/imagelink/LinkModels.h"
+#include "elements/Image.h"
+#include "elements/Inline.h"
+#include "elements/UndoHistory.h"
+#include "view/insert/ViewDialogHooks.h"
+#include "view/ui/FormsView.h"
+
+wxWindow* EditorDialogParent()
+{
+    wxWindow* editor = CEditorFrame::GetActive();
+    return editor ? editor : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+namespace {
+
+CHTMLDoc* EditorPage()
+{
+    CEditorFrame* editor = CEditorFrame::GetActive();
+    CPageWindow* window = editor ? editor->GetPageWindow() : nullptr;
+    return window ? &window->GetView().GetPage() : nullptr;
+}
+
+void ConnectElementDialogs(CViewDialogHooks& hooks)
+{
+    hooks.comment = [](CString& text) {
+        CCommentModel model;
+        model.m_strText = text;
+        if (!RunCommentDialog(EditorDialogParent(), model)) return false;
+        text = model.m_strText;
+        return true;
+    };
+    hooks.tagname = [](CString& text) {
+        CTagnameModel model;
+        model.m_strText = text;
+        if (!RunTagnameDialog(EditorDialogParent(), model)) return false;
+        text = model.m_strText;
+        return true;
+    };
+    hooks.anchor = [](CString& name) {
+        CAnchorModel model;
+        model.m_strName = name;
+        model.m_pPage = EditorPage();
+        if (!RunAnchorDialog(EditorDialogParent(), model)) return false;
+        name = model.m_strName;
+        return true;
+    };
+    hooks.horRule = [](CHorRuleValues& values) {
+        CHorRuleModel model;
+        model.m_record.m_strAlign = values.m_strAlign;
+        model.m_record.m_bNoShade = values.m_bShading ? 0 : 1;
+        model.m_record.m_bPercent = values.m_bPercent ? 1 : 0;
+        model.m_record.m_nHeight = values.m_nHeight;
+        model.m_record.m_nWidth = values.m_nWidth;
+        if (!RunHorRuleDialog(EditorDialogParent(), model)) return false;
+        values.m_strAlign = model.m_record.m_strAlign;
+        values.m_bShading = model.m_record.m_bNoShade == 0;
+        values.m_bPercent = model.m_record.m_bPercent != 0;
+        values.m_nHeight = model.m_record.m_nHeight;
+        values.m_nWidth = model.m_record.m_nWidth;
+        return true;
+    };
+    hooks.insertTable = [](CTableAttributes& attributes) {
+        CInsertTableModel model;
+        if (!RunInsertTableDialog(EditorDialogParent(), model)) return false;
+        attributes = model.m_table;
+        attributes.m_nRows = model.m_nRows;
+        attributes.m_nColumns = model.m_nColumns;
+        return true;
+    };
+    hooks.tableProperties = [](CPageView& view, CTable1& table) {
+        CTableSheetModel model;
+        if (!model.Load(table)) return;
+        model.m_pHistory = &CUndoHistory::Get();
+        model.m_pOwner = &view;
+        if (RunTablePropertiesDialog(EditorDialogParent(), model)) view.RelayoutKeepCaret();
+    };
+}
+
+void ConnectFormDialogs(CViewDialogHooks& hooks)
+{
+    hooks.textBox = [](CTextBoxValues& values) {
+        CTextBoxModel model;
+        model.m_strName = values.m_strName;
+        model.m_strValue = values.m_strValue;
+        model.SetType(values.m_nType);
+        if (values.m_nWidth > 0) model.m_nWidth = values.m_nWidth;
+        const int length = values.m_nType == CTextBoxValues::MultipleLine ? values.m_nLines : values.m_nMaxLength;
+        if (length > 0) model.m_nLength = length;
+        if (!RunTextBoxDialog(EditorDialogParent(), model)) return false;
+        values.m_strName = model.m_strName;
+        values.m_strValue = model.m_strValue;
+        values.m_nType = model.m_nType;
+        values.m_nWidth = model.m_nWidth;
+        if (model.IsMultiLine())
+            values.m_nLines = model.m_nLength;
+        else
+            values.m_nMaxLength = model.m_nLength;
+        return true;
+    };
+    auto toggle = [](bool radio) {
+        return [radio](CToggleValues& values) {
+            CToggleFieldModel model(radio);
+            model.m_strName = values.m_strName;
+            model.m_strValue = values.m_strValue;
+            model.m_bChecked = values.m_bChecked;
+            const bool ok = radio ? RunRadioButtonDialog(EditorDialogParent(), model)
+                                  : RunCheckBoxDialog(EditorDialogParent(), model);
+            if (!ok) return false;
+            values.m_strName = model.m_strName;
+            values.m_strValue = model.m_strValue;
+            values.m_bChecked = model.m_bChecked;
+            return true;
+        };
+    };
+    hooks.checkBox = toggle(false);
+    hooks.radioButton = toggle(true);
+    hooks.button = [](CButtonValues& values) {
+        CButtonFieldModel model;
+        model.m_strName = values.m_strName;
+        model.m_strLabel = values.m_strLabel;
+        model.m_nKind = values.m_bSubmit ? 1 : 0;
+        if (!RunButtonDialog(EditorDialogParent(), model)) return false;
+        values.m_strName = model.m_strName;
+        values.m_strLabel = model.m_strLabel;
+        values.m_bSubmit = model.m_nKind == 1;
+        return true;
+    };
+    hooks.listBox = [](CListBoxValues& values) {
+        CListBoxModel model;
+        model.m_strName = values.m_strName;
+        model.m_bListBox = values.m_bListBox ? 1 : 0;
+        model.m_nHeight = values.m_nHeight;
+        model.m_bMultiple = values.m_bMultiple ? 1 : 0;
+        for (const COptionDefinition& option : values.m_items)
+            model.m_items.emplace_back(option.m_bSelected, option.m_strText,
+                                       option.m_bHasValue ? option.m_strValue : CString());
+        if (!RunListBoxDialog(EditorDialogParent(), model)) return false;
+        values.m_strName = model.m_strName;
+        values.m_bListBox = model.m_bListBox != 0;
+        values.m_nHeight = model.m_nHeight;
+        values.m_bMultiple = model.m_bMultiple != 0;
+        values.m_items.clear();
+        for (const CListBoxItem& item : model.m_items) {
+            COptionDefinition option;
+            option.m_strText = item.m_strName;
+            option.m_bSelected = item.m_bSelected;
+            option.m_bHasValue = !item.m_strValue.IsEmpty();
+            option.m_strValue = item.m_strValue;
+            values.m_items.push_back(option);
+        }
+        return true;
+    };
+}
+
+void ConnectLinkDialogs(CViewDialogHooks& hooks)
+{
+    hooks.hyperlink = [](CHyperlinkValues& values) {
+        const bool existing = !values.m_link.m_strHref.IsEmpty();
+        CHyperlinkSheetModel model(existing ? &values.m_link : nullptr, values.m_bSelectionEmpty && !existing);
+        if (!RunHyperlinkSheet(EditorDialogParent(), model)) return false;
+        model.GetLink(&values.m_link);
+        values.m_strAnchorText = model.GetAnchorText();
+        return true;
+    };
+    hooks.image = [](CImageValues& values) {
+        // The sheet starts from the image and the link it is in, as the command found them.
+        std::unique_ptr<CImage> image;
+        if (!values.m_attributes.m_strSrc.IsEmpty()) image = std::make_unique<CImage>(values.m_attributes);
+        std::unique_ptr<CAnchor> anchor;
+        if (!values.m_strLink.IsEmpty()) anchor = std::make_unique<CAnchor>(values.m_strLink, values.m_strTarget);
+        CImagePropertiesModel model(image.get(), anchor.get());
+        if (!RunImagePropertiesDialog(EditorDialogParent(), model)) return false;
+        model.GetAttributes(values.m_attributes, values.m_strLink, values.m_strTarget);
+        return true;
+    };
+}
+
+} // namespace
+
+void ConnectEditorDialogs()
+{
+    CViewDialogHooks& hooks = ViewDialogHooks();
+    ConnectElementDialogs(hooks);
+    ConnectFormDialogs(hooks);
+    ConnectLinkDialogs(hooks);
+    hooks.pagePath = [](const CPageView&) {
+        CEditorFrame* editor = CEditorFrame::GetActive();
+        return editor ? editor->Session().GetPathName() : CString();
+    };
+}
