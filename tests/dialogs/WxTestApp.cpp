@@ -2,18 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <string>
-#include <thread>
-
-#include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
-#include <wx/utils.h>
-
-#include "tests/support/ModalScript.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
 // Started with the application's OnInit; a failed wx check is a failed test, never a dialog
@@ -23,64 +11,4 @@
 bool WxStarted()
 {
     return WxTestReady();
-}
-
-bool Click(wxWindow* parent, int id)
-{
-    wxWindow* w = parent->FindWindow(id);
-    auto* button = wxDynamicCast(w, wxButton);
-    if (!button || !button->IsShown() || !button->IsEnabled()) return false;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-    return true;
-}
-
-void WhenModal(std::function<void()> script)
-{
-    // The script runs once a modal dialog is up (a sanitizer build on a busy machine may take a
-    // while to show it): it would otherwise act on a dialog that is not yet modal, and nothing
-    // would end the dialog when it finally runs its loop.
-    WhenOpen<wxDialog>([script](wxDialog*) { script(); });
-}
-
-void Pump()
-{
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    for (int i = 0; i < 5; ++i) {
-        while (loop.Pending())
-            loop.Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-wxWindow* FocusIn(wxWindow* top)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    auto inTop = [top] {
-        wxWindow* focus = wxWindow::FindFocus();
-        return focus && wxGetTopLevelParent(focus) == top ? focus : nullptr;
-    };
-    for (int attempt = 0; !inTop() && std::chrono::steady_clock::now() < end; ++attempt) {
-        if (attempt % 20 == 0) top->Raise();
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return inTop();
-}
-
-void SaveScreenshot(wxWindow* window, const char* name)
-{
-    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    window->Raise();
-    window->Update();
-    for (int i = 0; i < 20; ++i) {
-        Pump();
-        wxMilliSleep(10);
-    }
-    // The display as it is (a copy of the window's own surface may lag behind its last paint).
-    RunCommand(std::string("import -window root ") + dir + "/" + name);
 }

@@ -15,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "app/AppEnvironment.h"
@@ -23,6 +24,10 @@
 #include "app/MosswickApp.h"
 #include "app/MultiDocTemplate.h"
 #include "app/Resources.h"
+#include "editor/dialogs/SmallElementDlgs.h"
+#include "editor/dialogs/SmallElementModels.h"
+#include "editor/dialogs/TablePropertySheet.h"
+#include "editor/dialogs/TableSheetModel.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorPlacement.h"
@@ -37,6 +42,8 @@
 #include "site/SiteTreeCtrl.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "view/ui/FormsView.h"
@@ -316,6 +323,58 @@ TEST_F(EditorFrame, MenusFormatTheSelectedWordAndOpenTheFindDialog)
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Finished searching the document !"});
     dialog->Close();
     Flush();
+}
+
+TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    CPageWindow* window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    CPageView& view = window->GetView();
+    const TextSpot spot = FindSpot(view, "text");
+    ASSERT_TRUE(spot.run);
+    ASSERT_TRUE(view.PlaceCaret(CElementPos(spot.run, spot.offset)));
+    auto send = [editor](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(editor);
+        editor->ProcessWindowEvent(event);
+    };
+    // Insert > Comment...: the Comment Properties dialog, its text into the page.
+    bool commentShown = false;
+    WhenOpen<CCommentDlg>([&](CCommentDlg* dialog) {
+        commentShown = true;
+        auto* text = wxDynamicCast(dialog->FindWindow(SmallDialogControls::CommentText), wxTextCtrl);
+        ASSERT_TRUE(text);
+        text->SetValue("reviewed by Ann");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    send(32855);
+    EXPECT_TRUE(commentShown);
+    // Table > Insert Table...: a 3 by 3 grid, one undo step.
+    bool tableShown = false;
+    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
+        tableShown = true;
+        for (int id : {TableControls::Rows, TableControls::Columns}) {
+            auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+            ASSERT_TRUE(edit) << id;
+            edit->SetValue("3");
+        }
+        SaveScreenshot(dialog, "editor_insert_table.png");
+        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
+    });
+    send(32827);
+    EXPECT_TRUE(tableShown);
+    send(ID_EDITOR_SAVE_PAGE);
+    const std::string saved = FileBytes(page);
+    EXPECT_NE(saved.find("<!-- reviewed by Ann -->"), std::string::npos) << saved;
+    size_t cells = 0;
+    for (size_t at = saved.find("<td"); at != std::string::npos; at = saved.find("<td", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 9u) << saved;
+    SaveScreenshot(editor, "editor_table.png");
 }
 
 TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)

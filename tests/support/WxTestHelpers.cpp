@@ -1,0 +1,78 @@
+// The helpers of the window tests: pressing buttons, running a script once a modal dialog is
+// up, pumping events, waiting for the focus, screenshots. Every window test program may use them,
+// whichever application object it starts.
+#include "tests/dialogs/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+#include "tests/support/ModalScript.h"
+#include "tests/support/TestSupport.h"
+
+bool Click(wxWindow* parent, int id)
+{
+    wxWindow* w = parent->FindWindow(id);
+    auto* button = wxDynamicCast(w, wxButton);
+    if (!button || !button->IsShown() || !button->IsEnabled()) return false;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+    return true;
+}
+
+void WhenModal(std::function<void()> script)
+{
+    // The script runs once a modal dialog is up (a sanitizer build on a busy machine may take a
+    // while to show it): it would otherwise act on a dialog that is not yet modal, and nothing
+    // would end the dialog when it finally runs its loop.
+    WhenOpen<wxDialog>([script](wxDialog*) { script(); });
+}
+
+void Pump()
+{
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    for (int i = 0; i < 5; ++i) {
+        while (loop.Pending())
+            loop.Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+wxWindow* FocusIn(wxWindow* top)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto inTop = [top] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && wxGetTopLevelParent(focus) == top ? focus : nullptr;
+    };
+    for (int attempt = 0; !inTop() && std::chrono::steady_clock::now() < end; ++attempt) {
+        if (attempt % 20 == 0) top->Raise();
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return inTop();
+}
+
+void SaveScreenshot(wxWindow* window, const char* name)
+{
+    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    window->Raise();
+    window->Update();
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    // The display as it is (a copy of the window's own surface may lag behind its last paint).
+    RunCommand(std::string("import -window root ") + dir + "/" + name);
+}
