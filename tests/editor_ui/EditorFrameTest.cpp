@@ -368,6 +368,11 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
     send(32827);
     EXPECT_TRUE(tableShown);
     send(ID_EDITOR_SAVE_PAGE);
+    // A command whose dialog is not connected yet is disabled, not silent.
+    wxUpdateUIEvent form(32814);
+    form.SetEventObject(editor);
+    editor->ProcessWindowEvent(form);
+    EXPECT_FALSE(form.GetEnabled());
     const std::string saved = FileBytes(page);
     EXPECT_NE(saved.find("<!-- reviewed by Ann -->"), std::string::npos) << saved;
     size_t cells = 0;
