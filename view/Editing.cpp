@@ -119,12 +119,17 @@ bool CPageView::InsertChar(unsigned code)
 {
     // A selection the new text replaces goes first, in the same undo step.
     CViewEditTransaction transaction(*this, true);
-    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
+    const bool replacing = m_selection.IsNonEmpty();
+    if (replacing) DeleteSelection(transaction);
     const CElementPos caret = GetCaretElementPos();
+    // The caret's own place, while the lines are still the ones it was placed in: at the end of
+    // a line its element position names the start of the next line, and text typed at the end
+    // of a wrapped line would go into a run of its own there.
+    const CLayoutPosition placed = replacing ? CLayoutPosition() : m_caret.m_pos;
     DropCaret();
     transaction.Flush();
-    CLayoutPosition pos;
-    if (!pos.FromElementPos(m_lines, caret)) return false;
+    CLayoutPosition pos = placed;
+    if (!pos.m_pBox && !pos.FromElementPos(m_lines, caret)) return false;
     // The place before the caret: typing continues the text the caret follows.
     CLayoutPosition before = pos;
     bool stepped = !pos.IsAtLineStart() && before.StepBackChar();

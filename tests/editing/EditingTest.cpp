@@ -80,6 +80,24 @@ TEST_P(EditingKeys, ScriptGivesPageAndCaret)
 INSTANTIATE_TEST_SUITE_P(Editing, EditingKeys, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+TEST_F(Editing, TypingAtTheEndOfAWrappedLineStaysInItsRunAndLine)
+{
+    // The picture is too wide for the first line, so the typed text ends that line; the caret's
+    // element position there names the picture on the next line.
+    CViewHarness h("<body><img src=\"x.gif\" width=780 height=10> rest</body>", 379, 283);
+    h.Type("abc");
+    // One run holds the text, and the caret stays after it on the first line.
+    const CLayoutBox* caretBox = h.View().GetCaret().m_pos.m_pBox;
+    ASSERT_TRUE(caretBox && caretBox->GetElement()->IsType(ElementType::TString));
+    EXPECT_EQ(std::string(static_cast<CTString*>(caretBox->GetElement())->GetText()), "abc");
+    EXPECT_EQ(caretBox->GetLine(), h.View().GetLines().FirstLine());
+    EXPECT_EQ(h.View().GetCaret().m_pos.m_nOffset, 3);
+    h.Undo();
+    h.Undo();
+    h.Undo();
+    EXPECT_EQ(h.Html().find("abc"), std::string::npos);
+}
+
 TEST_F(Editing, TypingOnAnEmptyPageMakesAParagraph)
 {
     CViewHarness h("", 400, 300);
