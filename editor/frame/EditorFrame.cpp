@@ -8,6 +8,8 @@
 #include <wx/splitter.h>
 
 #include "app/AppEnvironment.h"
+#include "editor/dialogs/EditorDialogs.h"
+#include "editor/dialogs/PagePropertiesModel.h"
 #include "editor/find_ui/EditorSearch.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorMenus.h"
@@ -232,6 +234,8 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateViewHtml, this, ID_EDITOR_VIEW_HTML);
     Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_STYLE_COMBO);
     Bind(wxEVT_COMBOBOX, &CEditorFrame::OnCombo, this, ID_EDITOR_FONT_COMBO);
+    Bind(wxEVT_MENU, &CEditorFrame::OnPageProperties, this, ID_EDITOR_PAGE_PROPERTIES);
+    Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdatePageProperties, this, ID_EDITOR_PAGE_PROPERTIES);
     for (int id : {ID_EDITOR_FIND, ID_EDITOR_REPLACE, ID_EDITOR_SPELLING}) {
         Bind(wxEVT_MENU, &CEditorFrame::OnSearch, this, id);
         Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateSearch, this, id);
@@ -577,6 +581,30 @@ void CEditorFrame::OnUpdateSearch(wxUpdateUIEvent& event)
         return;
     }
     event.Enable(m_nViewMode == kWysiwygMode && window && !window->GetView().IsDisplayOnly());
+}
+
+void CEditorFrame::OnPageProperties(wxCommandEvent&)
+{
+    CPageWindow* window = GetPageWindow();
+    if (!window || m_nViewMode != kWysiwygMode) return;
+    CPageView& view = window->GetView();
+    CPagePropertiesModel model;
+    model.LoadFrom(view.GetPage());
+    if (!RunPagePropertiesDialog(this, model)) return;
+    {
+        CViewEditTransaction transaction(view, true);
+        model.Apply(view.GetPage(), &transaction);
+    }
+    // Colours and the background reach every line.
+    view.RelayoutKeepCaret();
+    SyncPage();
+}
+
+void CEditorFrame::OnUpdatePageProperties(wxUpdateUIEvent& event)
+{
+    CPageWindow* window = GetPageWindow();
+    event.Enable(window && m_nViewMode == kWysiwygMode && m_panes.GetCurrentPane() != kPanePreview &&
+                 !window->GetView().IsDisplayOnly());
 }
 
 void CEditorFrame::OnDisabled(wxUpdateUIEvent& event)

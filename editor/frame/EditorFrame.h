@@ -130,6 +130,9 @@ private:
     // Find and Replace).
     void OnSearch(wxCommandEvent& event);
     void OnUpdateSearch(wxUpdateUIEvent& event);
+    // File > Page Properties: title, background picture and colours, one undo step.
+    void OnPageProperties(wxCommandEvent& event);
+    void OnUpdatePageProperties(wxUpdateUIEvent& event);
     void FillStandardBar(bool rawMode);
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
     bool RunSwitch(int pane);

@@ -24,6 +24,8 @@
 #include "app/MosswickApp.h"
 #include "app/MultiDocTemplate.h"
 #include "app/Resources.h"
+#include "editor/dialogs/PagePropertiesDlg.h"
+#include "editor/dialogs/PagePropertiesModel.h"
 #include "editor/dialogs/SmallElementDlgs.h"
 #include "editor/dialogs/SmallElementModels.h"
 #include "editor/dialogs/TablePropertySheet.h"
@@ -380,6 +382,21 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
         ++cells;
     EXPECT_EQ(cells, 9u) << saved;
     SaveScreenshot(editor, "editor_table.png");
+
+    // File > Page Properties: a new title and text colour, one undo step.
+    WhenOpen<CPagePropertiesDlg>([](CPagePropertiesDlg* dialog) {
+        auto* title = wxDynamicCast(dialog->FindWindow(PagePropertiesControls::Title), wxTextCtrl);
+        auto* text = wxDynamicCast(dialog->FindWindow(PagePropertiesControls::ColorEdits[1]), wxTextCtrl);
+        ASSERT_TRUE(title && text);
+        title->SetValue("Spring Offers");
+        text->SetValue("#112233");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    send(ID_EDITOR_PAGE_PROPERTIES);
+    send(ID_EDITOR_SAVE_PAGE);
+    const std::string titled = FileBytes(page);
+    EXPECT_NE(titled.find("<title>Spring Offers</title>"), std::string::npos) << titled;
+    EXPECT_NE(titled.find("#112233"), std::string::npos) << titled;
 }
 
 TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)
