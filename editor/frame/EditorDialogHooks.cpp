@@ -8,6 +8,8 @@
 #include "editor/dialogs/SmallElementModels.h"
 #include "editor/dialogs/TableSheetModel.h"
 #include "editor/formdialogs/FormFieldDialogs.h"
+#include "editor/formdialogs/InsertOrderModel.h"
+#include "editor/formdialogs/InsertOrderWizard.h"
 #include "editor/formdialogs/ListBoxModel.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/imagelink/ImageProperties.h"
@@ -17,6 +19,7 @@
 #include "elements/Image.h"
 #include "elements/Inline.h"
 #include "elements/UndoHistory.h"
+#include "ui/base/AppShell.h"
 #include "view/insert/ViewDialogHooks.h"
 #include "view/ui/FormsView.h"
 
@@ -190,6 +193,21 @@ void ConnectLinkDialogs(CViewDialogHooks& hooks)
     };
 }
 
+void ConnectStoreDialogs(CViewDialogHooks& hooks)
+{
+    hooks.orderButton = [](COrderButtonValues& values) {
+        IAppShell* shell = GetAppShell();
+        if (!shell) return false;
+        const OpenWebInfo web = shell->GetOpenWeb();
+        CInsertOrderModel model(web.webFolder);
+        model.m_strSettingsFile = CInsertOrderModel::SettingsFile(web.webFolder, web.webName);
+        model.SetSourceText(values.m_strPagePath);
+        if (!RunInsertOrderDialog(EditorDialogParent(), model)) return false;
+        values.m_strHtml = model.GetHtml();
+        return true;
+    };
+}
+
 } // namespace
 
 void ConnectEditorDialogs()
@@ -198,6 +216,7 @@ void ConnectEditorDialogs()
     ConnectElementDialogs(hooks);
     ConnectFormDialogs(hooks);
     ConnectLinkDialogs(hooks);
+    ConnectStoreDialogs(hooks);
     hooks.pagePath = [](const CPageView&) {
         CEditorFrame* editor = CEditorFrame::GetActive();
         return editor ? editor->Session().GetPathName() : CString();
