@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 
+#include "editor/dialogs/AppletModel.h"
 #include "editor/dialogs/EditorDialogs.h"
 #include "editor/dialogs/SmallElementModels.h"
 #include "editor/dialogs/TableSheetModel.h"
@@ -20,6 +21,7 @@
 #include "elements/Inline.h"
 #include "elements/UndoHistory.h"
 #include "ui/base/AppShell.h"
+#include "view/insert/InsertCommands.h"
 #include "view/insert/ViewDialogHooks.h"
 #include "view/ui/FormsView.h"
 
@@ -193,6 +195,31 @@ void ConnectLinkDialogs(CViewDialogHooks& hooks)
     };
 }
 
+void ConnectAppletDialogs(CViewDialogHooks& hooks)
+{
+    auto siteFolder = [] {
+        IAppShell* shell = GetAppShell();
+        return shell ? shell->GetOpenWeb().webFolder : CString();
+    };
+    hooks.insertApplet = [siteFolder](CPageView& view) {
+        CAppletModel model;
+        model.m_strSiteFolder = siteFolder();
+        if (!RunJavaAppletDialog(EditorDialogParent(), model)) return;
+        InsertInline(view, model.MakeApplet());
+    };
+    hooks.appletProperties = [siteFolder](CPageView& view, CApplet& applet) {
+        CAppletModel model;
+        model.LoadFrom(applet);
+        model.m_strSiteFolder = siteFolder();
+        if (!RunJavaAppletDialog(EditorDialogParent(), model)) return;
+        {
+            CViewEditTransaction transaction(view, true);
+            model.Apply(applet, &transaction);
+        }
+        view.RelayoutKeepCaret();
+    };
+}
+
 void ConnectStoreDialogs(CViewDialogHooks& hooks)
 {
     hooks.orderButton = [](COrderButtonValues& values) {
@@ -217,6 +244,7 @@ void ConnectEditorDialogs()
     ConnectFormDialogs(hooks);
     ConnectLinkDialogs(hooks);
     ConnectStoreDialogs(hooks);
+    ConnectAppletDialogs(hooks);
     hooks.pagePath = [](const CPageView&) {
         CEditorFrame* editor = CEditorFrame::GetActive();
         return editor ? editor->Session().GetPathName() : CString();
