@@ -1,8 +1,5 @@
 #include "editor/frame/EditorCommands.h"
 
-#include <functional>
-#include <map>
-
 #include <wx/app.h>
 
 #include "editor/dialogs/EditorDialogs.h"
@@ -24,7 +21,6 @@
 #include "view/dragdrop_ui/PageDragDrop.h"
 #include "view/insert/ElementCommands.h"
 #include "view/insert/InsertCommands.h"
-#include "view/insert/ViewDialogHooks.h"
 #include "view/insert/TableCommands.h"
 #include "view/insert_ui/PageContextMenu.h"
 #include "view/insert_ui/PagePrintout.h"
@@ -102,28 +98,6 @@ void ConnectHooks()
     };
 }
 
-// A command whose dialog is not connected stays disabled rather than doing nothing when chosen.
-CPageCommandList WithDialogsOnly(CPageCommandList group)
-{
-    const std::map<int, std::function<bool()>> needs = {
-        {32814, [] { return static_cast<bool>(ViewDialogHooks().form); }},
-        {32874, [] { return static_cast<bool>(ViewDialogHooks().insertApplet); }},
-        {32898, [] { return static_cast<bool>(ViewDialogHooks().orderButton); }},
-    };
-    for (CPageCommand& command : group) {
-        auto need = needs.find(command.id);
-        if (need == needs.end()) continue;
-        command.update = [has = need->second, rule = command.update](const CPageView& view, CCommandState& state) {
-            if (!has()) {
-                state.Enable(false);
-                return;
-            }
-            if (rule) rule(view, state);
-        };
-    }
-    return group;
-}
-
 } // namespace
 
 const CPageCommandDispatcher& EditorCommandDispatcher()
@@ -134,7 +108,7 @@ const CPageCommandDispatcher& EditorCommandDispatcher()
         CPageCommandDispatcher d;
         d.AddGroup(GetEditCommands());
         d.AddGroup(GetFormatCommands());
-        d.AddGroup(WithDialogsOnly(GetInsertCommands()));
+        d.AddGroup(GetInsertCommands());
         d.AddGroup(GetElementCommands());
         d.AddGroup(GetTableCommands());
         d.AddGroup(GetPrintCommands(&EditorDialogParent, [](const CPageView&) {

@@ -9,6 +9,8 @@
 #include "editor/dialogs/SmallElementModels.h"
 #include "editor/dialogs/TableSheetModel.h"
 #include "editor/formdialogs/FormFieldDialogs.h"
+#include "editor/formdialogs/FormPropertiesModel.h"
+#include "editor/formdialogs/FormPropertiesSheet.h"
 #include "editor/formdialogs/InsertOrderModel.h"
 #include "editor/formdialogs/InsertOrderWizard.h"
 #include "editor/formdialogs/ListBoxModel.h"
@@ -172,6 +174,27 @@ void ConnectFormDialogs(CViewDialogHooks& hooks)
     };
 }
 
+void ConnectFormSheet(CViewDialogHooks& hooks)
+{
+    hooks.newForm = [](CForm& form) {
+        CFormPropertiesModel model;
+        model.LoadFrom(nullptr);
+        if (!RunFormPropertiesDialog(EditorDialogParent(), model)) return false;
+        model.ApplyTo(form);
+        return true;
+    };
+    hooks.formProperties = [](CPageView& view, CForm& form) {
+        CFormPropertiesModel model;
+        model.LoadFrom(&form);
+        if (!RunFormPropertiesDialog(EditorDialogParent(), model)) return;
+        {
+            CViewEditTransaction transaction(view, true);
+            model.Apply(form, &transaction);
+        }
+        view.RelayoutKeepCaret();
+    };
+}
+
 void ConnectLinkDialogs(CViewDialogHooks& hooks)
 {
     hooks.hyperlink = [](CHyperlinkValues& values) {
@@ -242,6 +265,7 @@ void ConnectEditorDialogs()
     CViewDialogHooks& hooks = ViewDialogHooks();
     ConnectElementDialogs(hooks);
     ConnectFormDialogs(hooks);
+    ConnectFormSheet(hooks);
     ConnectLinkDialogs(hooks);
     ConnectStoreDialogs(hooks);
     ConnectAppletDialogs(hooks);

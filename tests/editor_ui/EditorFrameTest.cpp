@@ -30,6 +30,9 @@
 #include "editor/dialogs/SmallElementModels.h"
 #include "editor/dialogs/TablePropertySheet.h"
 #include "editor/dialogs/TableSheetModel.h"
+#include "editor/formdialogs/FormFieldDialogs.h"
+#include "editor/formdialogs/FormPropertiesModel.h"
+#include "editor/formdialogs/FormPropertiesSheet.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorPlacement.h"
@@ -370,11 +373,6 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
     send(32827);
     EXPECT_TRUE(tableShown);
     send(ID_EDITOR_SAVE_PAGE);
-    // A command whose dialog is not connected yet is disabled, not silent.
-    wxUpdateUIEvent form(32814);
-    form.SetEventObject(editor);
-    editor->ProcessWindowEvent(form);
-    EXPECT_FALSE(form.GetEnabled());
     const std::string saved = FileBytes(page);
     EXPECT_NE(saved.find("<!-- reviewed by Ann -->"), std::string::npos) << saved;
     size_t cells = 0;
@@ -397,6 +395,68 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
     const std::string titled = FileBytes(page);
     EXPECT_NE(titled.find("<title>Spring Offers</title>"), std::string::npos) << titled;
     EXPECT_NE(titled.find("#112233"), std::string::npos) << titled;
+}
+
+TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString page = web.web + "home.html";
+    ASSERT_TRUE(editor->OpenPage(FALSE, page));
+    CPageWindow* window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    CPageView& view = window->GetView();
+    const TextSpot spot = FindSpot(view, "Footer");
+    ASSERT_TRUE(spot.run);
+    ASSERT_TRUE(view.PlaceCaret(CElementPos(spot.run, 6)));
+    auto send = [editor](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(editor);
+        editor->ProcessWindowEvent(event);
+    };
+    auto enabled = [editor](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(editor);
+        editor->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    ASSERT_TRUE(enabled(32814));
+    EXPECT_FALSE(enabled(32799)) << "no form around the caret yet";
+    // Insert > Form...: the form properties sheet with its action and one hidden field.
+    WhenOpen<CFormPropertiesSheet>([](CFormPropertiesSheet* sheet) {
+        auto* action =
+            wxDynamicCast(sheet->m_properties.GetWnd()->FindWindow(CFormPropertiesModel::IDC_ACTION), wxTextCtrl);
+        ASSERT_TRUE(action);
+        action->SetValue("thanks.html");
+        ASSERT_TRUE(sheet->SetActivePage(1));
+        sheet->m_fields.m_editField = [](CHiddenFieldRow& row) {
+            row = {"source", "home"};
+            return true;
+        };
+        EXPECT_TRUE(Click(sheet->m_fields.GetWnd(), CFormPropertiesModel::IDC_ADD));
+        EXPECT_TRUE(Click(sheet, IDOK));
+    });
+    send(32814);
+    // The caret stands in a new paragraph after the form; Up takes it into the form's own.
+    EXPECT_FALSE(enabled(32799));
+    view.OnKeyDown(PageKey::Up, false);
+    // Insert > Form Field > Text Box... inside the new form.
+    ASSERT_TRUE(enabled(32799));
+    WhenOpen<CTextBoxDlg>([](CTextBoxDlg* dialog) {
+        auto* name = wxDynamicCast(dialog->FindWindow(CTextBoxModel::IDC_NAME), wxTextCtrl);
+        ASSERT_TRUE(name);
+        name->SetValue("email");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    send(32799);
+    send(ID_EDITOR_SAVE_PAGE);
+    const std::string saved = FileBytes(page);
+    const size_t form = saved.find("<form");
+    ASSERT_NE(form, std::string::npos) << saved;
+    EXPECT_NE(saved.find("thanks.html", form), std::string::npos) << saved;
+    EXPECT_NE(saved.find("source", form), std::string::npos) << saved;
+    EXPECT_NE(saved.find("email", form), std::string::npos) << saved;
+    EXPECT_NE(saved.find("</form>", form), std::string::npos) << saved;
 }
 
 TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)

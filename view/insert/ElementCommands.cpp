@@ -190,8 +190,13 @@ void ClearContextHyperlink(CPageView& view)
 void EditFormProperties(CPageView& view)
 {
     CHtmlNode* target = ContextTarget(view);
-    if (!target || !target->IsType(Form) || !ViewDialogHooks().form) return;
+    if (!target || !target->IsType(Form)) return;
     auto* form = static_cast<CForm*>(target);
+    if (ViewDialogHooks().formProperties) {
+        ViewDialogHooks().formProperties(view, *form);
+        return;
+    }
+    if (!ViewDialogHooks().form) return;
     CFormAttributes attributes;
     attributes.m_strName = form->GetName();
     attributes.m_strAction = form->m_strAction;

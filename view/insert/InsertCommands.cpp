@@ -336,8 +336,17 @@ void InsertHyperlink(CPageView& view)
 void InsertForm(CPageView& view)
 {
     CFormAttributes attributes;
-    if (!ViewDialogHooks().form || !ViewDialogHooks().form(attributes)) return;
-    auto* form = new CForm(&view.GetPage(), &attributes);
+    CForm* form = nullptr;
+    if (ViewDialogHooks().newForm) {
+        form = new CForm(&view.GetPage(), &attributes);
+        if (!ViewDialogHooks().newForm(*form)) {
+            delete form;
+            return;
+        }
+    } else {
+        if (!ViewDialogHooks().form || !ViewDialogHooks().form(attributes)) return;
+        form = new CForm(&view.GetPage(), &attributes);
+    }
     // An empty paragraph between the form's markers gives its fields a place to go.
     auto* paragraph = new CTextBlock(10);
     paragraph->AppendChild(new CParaBrk(), nullptr);

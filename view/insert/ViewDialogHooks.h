@@ -99,6 +99,11 @@ struct CViewDialogHooks
     std::function<bool(CString&)> anchor;
     std::function<bool(CHyperlinkValues&)> hyperlink;
     std::function<bool(CFormAttributes&)> form;
+    // The form properties sheet on the form itself (its hidden fields too): a new form before it
+    // goes into the page, and a form of the page (replaced as one undo step). When set, these
+    // are used instead of `form`.
+    std::function<bool(CForm& form)> newForm;
+    std::function<void(CPageView&, CForm&)> formProperties;
     std::function<bool(CTableAttributes&)> insertTable;
     std::function<bool(CHorRuleValues&)> horRule;
     std::function<bool(CImageValues&)> image;
