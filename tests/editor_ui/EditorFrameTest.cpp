@@ -40,12 +40,15 @@
 #include "editor/panes/BrowserFView.h"
 #include "editor/panes/RawEditView.h"
 #include "elements/UndoHistory.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/core/File.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "platform/core/wx/WxText.h"
 #include "program/ProgramWiring.h"
 #include "site/SiteTreeCtrl.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/localserver/ServerProcess.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/ModalScript.h"
@@ -449,6 +452,16 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
         EXPECT_TRUE(Click(dialog, wxID_OK));
     });
     send(32799);
+    // Insert > Form Field > Button...: a submit button after the text box.
+    WhenOpen<CButtonDlg>([](CButtonDlg* dialog) {
+        auto* name = wxDynamicCast(dialog->FindWindow(CButtonFieldModel::IDC_NAME), wxTextCtrl);
+        auto* label = wxDynamicCast(dialog->FindWindow(CButtonFieldModel::IDC_LABEL), wxTextCtrl);
+        ASSERT_TRUE(name && label);
+        name->SetValue("send");
+        label->SetValue("Send");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    send(32804);
     send(ID_EDITOR_SAVE_PAGE);
     const std::string saved = FileBytes(page);
     const size_t form = saved.find("<form");
@@ -457,6 +470,36 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
     EXPECT_NE(saved.find("source", form), std::string::npos) << saved;
     EXPECT_NE(saved.find("email", form), std::string::npos) << saved;
     EXPECT_NE(saved.find("</form>", form), std::string::npos) << saved;
+
+    // The page as the local web server serves it, read as a browser reads markup: the form with
+    // its action, the hidden field, the text box and the submit button.
+    const CString root = TempDir() + "served/";
+    ASSERT_TRUE(CreateFolder(root + "shop/"));
+    ASSERT_TRUE(WriteWholeFile(root + "shop/home.html", saved));
+    ServerProcess server;
+    const int port = FindFreePort();
+    ASSERT_TRUE(server.Start(root.str(), port));
+    const RawResponse served = Get(port, "/shop/home.html", "127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(server.Stop(), 0);
+    ASSERT_EQ(served.status, 200);
+    const CString servedFile = WriteTempFile("served.htm", served.body);
+    const CString reader = WriteTempFile("reader.py", R"PY(
+import sys
+from html.parser import HTMLParser
+class Reader(HTMLParser):
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == 'form': print('form', a.get('action'))
+        if tag == 'input': print('input', (a.get('type') or 'text').lower(), a.get('name'), a.get('value'))
+Reader().feed(open(sys.argv[1], encoding='cp1252').read())
+)PY");
+    std::string parsed;
+    ASSERT_EQ(RunCommand("python3 '" + reader.str() + "' '" + servedFile.str() + "'", &parsed), 0);
+    EXPECT_EQ(parsed, "form thanks.html\n"
+                      "input hidden source home\n"
+                      "input text email None\n"
+                      "input submit send Send\n")
+        << served.body;
 }
 
 TEST_F(EditorFrame, ClosingWithUnsavedChangesAsksAndCancelKeepsIt)
