@@ -129,7 +129,7 @@ bool CImageActivatePage::BuildPage(wxWindow* parent)
         [this](wxCommandEvent&) {
             SaveTexts();
             CString link = m_model.m_strMapFile;
-            if (RunUrlSpecSheet(GetWnd(), &link, true, "*.map") != IDOK) return;
+            if (RunUrlEntrySheet(GetWnd(), &link, true, "*.map") != IDOK) return;
             m_model.m_strMapFile = link;
             static_cast<wxTextCtrl*>(GetDlgItem(IDC_MAP_FILE))->ChangeValue(ToWx(link));
         },
@@ -139,7 +139,7 @@ bool CImageActivatePage::BuildPage(wxWindow* parent)
         [this](wxCommandEvent&) {
             SaveTexts();
             CString link = m_model.m_strHyperlink;
-            if (RunUrlSpecSheet(GetWnd(), &link, true, "*.htm") != IDOK) return;
+            if (RunUrlEntrySheet(GetWnd(), &link, true, "*.htm") != IDOK) return;
             m_model.SetHyperlinkFromSheet(link, CurrentSiteLinkContext());
             static_cast<wxTextCtrl*>(GetDlgItem(IDC_HYPERLINK_TEXT))->ChangeValue(ToWx(m_model.m_strHyperlink));
         },

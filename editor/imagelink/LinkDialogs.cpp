@@ -165,7 +165,7 @@ void CURLPage::OnBrowseNet()
 // --- Link-selection sheet ----------------------------------------------------------------------------
 
 CURLSpecSheet::CURLSpecSheet(wxWindow* parent, CString* link, bool hideTarget, const CString& filePattern)
-    : CNoApplyPropertySheet(LinkStrings::UrlSpecCaption, parent),
+    : CNoApplyPropertySheet(LinkStrings::UrlEntryCaption, parent),
       m_model(link ? *link : CString(), hideTarget, filePattern), m_page(m_model.m_page), m_pLink(link)
 {
     m_bOkOnly = 0;
@@ -191,7 +191,7 @@ int CURLSpecSheet::DoModal()
     return IDOK;
 }
 
-int RunUrlSpecSheet(wxWindow* parent, CString* link, bool hideTarget, const CString& filePattern)
+int RunUrlEntrySheet(wxWindow* parent, CString* link, bool hideTarget, const CString& filePattern)
 {
     CURLSpecSheet sheet(parent, link, hideTarget, filePattern);
     return sheet.DoModal();

@@ -50,7 +50,7 @@ private:
     void EnableBrowseFile();
 };
 
-// "URL Specification": asks for one link.
+// "Link Address": asks for one link.
 class CURLSpecSheet : public CNoApplyPropertySheet
 {
 public:
@@ -59,13 +59,13 @@ public:
     int DoModal() override;
     BOOL OnCommand(int id) override;
 
-    CUrlSpecModel m_model;
+    CUrlEntryModel m_model;
     CURLPage m_page;
 
 private:
     CString* m_pLink;
 };
-int RunUrlSpecSheet(wxWindow* parent, CString* link, bool hideTarget, const CString& filePattern);
+int RunUrlEntrySheet(wxWindow* parent, CString* link, bool hideTarget, const CString& filePattern);
 
 class CAnchorTextPage : public CPropertyPage
 {

@@ -107,19 +107,19 @@ std::vector<CString> CUrlPageModel::TargetFrameChoices()
 
 // --- Link-selection sheet ----------------------------------------------------------------------------
 
-CUrlSpecModel::CUrlSpecModel(const CString& link, bool hideTarget, const CString& filePattern)
+CUrlEntryModel::CUrlEntryModel(const CString& link, bool hideTarget, const CString& filePattern)
     : m_page(hideTarget, false, link, filePattern, CString(), true, true)
 {
 }
 
-bool CUrlSpecModel::CheckOK() const
+bool CUrlEntryModel::CheckOK() const
 {
     if (!m_page.m_strLink.IsEmpty()) return true;
     ShowError(LinkStrings::UrlNotSpecified);
     return false;
 }
 
-CString CUrlSpecModel::Result(const SiteLinkContext& context) const
+CString CUrlEntryModel::Result(const SiteLinkContext& context) const
 {
     CString link = m_page.m_strLink;
     MakeSiteRelativeLink(link, context);

@@ -15,7 +15,7 @@ namespace LinkStrings {
 constexpr UINT UrlNotSpecified = 61241;
 constexpr UINT HyperlinkTextMissing = 61294;
 constexpr UINT HyperlinkCaption = 61314;
-constexpr UINT UrlSpecCaption = 61343;
+constexpr UINT UrlEntryCaption = 61343;
 constexpr UINT GifFilter = 61324, MapFilter = 61325, HtmFilter = 61326, AnyFilter = 61398;
 constexpr UINT TargetBlank = 11000; // 11000..11003: "_blank", "_self", "_parent", "_top"
 } // namespace LinkStrings
@@ -67,10 +67,10 @@ private:
 };
 
 // The link-selection sheet: one URL page asking for a single link.
-class CUrlSpecModel
+class CUrlEntryModel
 {
 public:
-    CUrlSpecModel(const CString& link, bool hideTarget, const CString& filePattern);
+    CUrlEntryModel(const CString& link, bool hideTarget, const CString& filePattern);
     // OK: false (after "URL not specified") while the link is empty.
     bool CheckOK() const;
     // After OK: the link made site-relative.

@@ -201,7 +201,7 @@ class ImageLinkSheets : public TwTest
 
 TEST_F(ImageLinkSheets, LinkSelectionSheetStartsFreshAndRefusesAnEmptyLink)
 {
-    CUrlSpecModel sheet("current.htm", true, "*.htm");
+    CUrlEntryModel sheet("current.htm", true, "*.htm");
     sheet.m_page.OnInitDialog();
     EXPECT_EQ(sheet.m_page.m_strLink, CString("file://"));
     EXPECT_TRUE(sheet.CheckOK()); // "file://" is a link
