@@ -972,10 +972,8 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
 
 void CPageView::RelayoutKeepCaret()
 {
-    const CElementPos caret = GetCaretElementPos();
     ClearSelection();
-    LayoutWhole();
-    if (!PlaceCaret(caret)) RelocateAfterLayout(CElementPos());
+    RelayoutWhole();
 }
 
 void CPageView::RequestRelayout()
