@@ -306,10 +306,13 @@ std::string CPageView::GetSelectionHtml()
         SplitRange(from, to, transaction, first, last, nullptr);
         CHtmlNode* common = first && last ? first->MarkPathTo(last) : nullptr;
         // A leaf alone is written by its container, which gives it its font and attribute tags.
-        if (common && common->IsType(Element) && common->GetParent()) common = common->GetParent();
+        if (common && common->IsType(Element) && common->GetParent()) {
+            common = common->GetParent();
+            common->SetMark(true);
+        }
         if (common) {
             CMemoryHtmlFormatter out(false);
-            if (auto* form = dynamic_cast<CForm*>(common->GetEnclosingForm()))
+            if (auto* form = dynamic_cast<CForm*>(common->GetEnclosingForm()); form && form != common)
                 form->WriteFormHtml(*common, out);
             else
                 common->WriteMarkedHtml(out);

@@ -23,8 +23,8 @@ protected:
     {
         TwTest::SetUp();
         CUndoHistory::Get().Clear();
-        ASSERT_TRUE(m_speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic",
-                                    TempDir() + "dict.u"))
+        ASSERT_TRUE(
+            m_speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", TempDir() + "dict.u"))
             << "the US English dictionary (hunspell-en-us) is missing";
     }
     void TearDown() override
@@ -136,15 +136,12 @@ TEST_F(RawFindSpellSpell, PassBeginsAtTheCaretAndGoesRoundOnce)
     CViewHarness h("<p>aaqz bbqz ccqz</p>", 600, 300);
     CSpellChecker checker(h.View(), m_speller);
     // The caret inside the second word: checking begins with that word, then wraps.
-    const CPageView& view = h.View();
-    (void)view;
     std::vector<std::string> asked;
     auto ask = [&](const CString& word, const std::vector<CString>&) {
         asked.push_back(word.str());
         return CSpellChecker::Decision{CSpellChecker::Answer::Ignore, ""};
     };
     h.Click(2, 2); // page start
-    const std::string run = "aaqz bbqz ccqz";
     CHtmlNode* element = h.CaretPos().m_pElement;
     ASSERT_NE(element, nullptr);
     ASSERT_TRUE(h.View().PlaceCaret(CElementPos(element, 7)));

@@ -5,11 +5,8 @@
 #include "elements/Blocks.h"
 #include "elements/Composite.h"
 #include "elements/Element.h"
-#include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
-#include "elements/UndoRecord.h"
-#include "elements/form/Form.h"
 #include "view/PageView.h"
 #include "view/commands/PageCommandDispatcher.h"
 #include "view/commands/RangeSplit.h"
@@ -33,41 +30,7 @@ std::string ClipboardBlockText(const void* block, std::size_t size)
 
 std::string CopySelectionHtml(CPageView& view)
 {
-    const CPageSelection& selection = view.GetSelection();
-    if (!selection.IsNonEmpty()) return {};
-    const CElementPos from = selection.GetStart().m_pos.GetElementPos();
-    const CElementPos to = selection.GetEnd().m_pos.GetElementPos();
-    if (from == to || !from.m_pElement || !to.m_pElement || !from.m_pElement->GetPage() || !to.m_pElement->GetPage())
-        return {};
-    // The runs at the two ends are split so that only the selected characters are written; the
-    // splits are undone at once, and the page's elements (which the laid-out lines show) are
-    // back in place before anything is laid out.
-    CUndoRecord scratch;
-    std::string html;
-    {
-        CEditTransaction transaction(&scratch);
-        const CLeafRange range = SplitRange(from, to, transaction);
-        if (range.IsValid()) {
-            CHtmlNode* container = range.first->MarkPathTo(range.last);
-            // A leaf alone is written by its container, which adds its character tags.
-            if (container && container->IsType(Element) && container->GetParent()) {
-                container = container->GetParent();
-                container->SetMark(true);
-            }
-            if (container) {
-                CMemoryHtmlFormatter out(false);
-                if (auto* form = static_cast<CForm*>(container->GetEnclosingForm()); form && form != container)
-                    form->WriteFormHtml(*container, out);
-                else
-                    container->WriteMarkedHtml(out);
-                html = out.Take();
-            }
-        }
-        view.GetPage().ClearMark();
-    }
-    CEditTransaction rollback;
-    scratch.Undo(&rollback);
-    return html;
+    return view.GetSelectionHtml();
 }
 
 CComposite* PlainTextToBlock(const std::string& text, int mode)
