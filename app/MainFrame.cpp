@@ -174,9 +174,10 @@ void CMainFrame::DisableGoButtons()
         m_goToolBar->EnableTool(id, false);
 }
 
-void CMainFrame::CloseAllDocuments()
+bool CMainFrame::CloseAllDocuments()
 {
-    if (wxDocManager* manager = GetDocumentManager()) manager->CloseDocuments(true);
+    wxDocManager* manager = GetDocumentManager();
+    return !manager || manager->CloseDocuments(false);
 }
 
 void CMainFrame::OnUpdateFrameCommand(wxUpdateUIEvent& event)
@@ -194,21 +195,21 @@ void CMainFrame::OnUpdateFrameCommand(wxUpdateUIEvent& event)
 
 void CMainFrame::OnGoSelectStyle(wxCommandEvent&)
 {
-    CloseAllDocuments();
+    if (!CloseAllDocuments()) return;
     if (CMosswickApp* app = GetMosswickApp(); app && app->GetStyleTemplate())
         app->GetStyleTemplate()->OpenNewDocument();
 }
 
 void CMainFrame::OnGoBuildWeb(wxCommandEvent&)
 {
-    CloseAllDocuments();
+    if (!CloseAllDocuments()) return;
     if (CMosswickApp* app = GetMosswickApp(); app && app->GetDesignerTemplate())
         app->GetDesignerTemplate()->OpenNewDocument();
 }
 
 void CMainFrame::OnGoDefineData(wxCommandEvent&)
 {
-    CloseAllDocuments();
+    if (!CloseAllDocuments()) return;
     // The step's own window carries out what the user picks; its result is not needed here.
     if (const GoStepFactory* step = FindGoStep(GoStep::DefineData); step && step->run) step->run();
 }
@@ -220,7 +221,7 @@ void CMainFrame::OnGoPreviewWeb(wxCommandEvent& event)
 
 void CMainFrame::OnWysiwygEditor(wxCommandEvent&)
 {
-    CloseAllDocuments();
+    if (!CloseAllDocuments()) return;
     CMosswickApp* app = GetMosswickApp();
     if (!app || !app->GetEditorTemplate()) return;
     app->GetEditorTemplate()->OpenNewDocument();
@@ -229,7 +230,7 @@ void CMainFrame::OnWysiwygEditor(wxCommandEvent&)
 
 void CMainFrame::OnGoPublishWeb(wxCommandEvent&)
 {
-    CloseAllDocuments();
+    if (!CloseAllDocuments()) return;
     if (const GoStepFactory* step = FindGoStep(GoStep::PublishWeb); step && step->run) step->run();
 }
 

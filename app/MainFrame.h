@@ -37,8 +37,10 @@ public:
     bool IsClosing() const { return m_closing != 0; }
     int m_galleryOpen = 0;
 
-    // Closes every open document without asking, as each Go step does first.
-    void CloseAllDocuments();
+    // Closes every open document, as each Go step does first. A document whose close question
+    // is answered Cancel stays open, and the answer is false: the step must not go on, or the
+    // user's unsaved page would be lost.
+    bool CloseAllDocuments();
 
     // Go commands.
     void OnGoSelectStyle(wxCommandEvent&);

@@ -20,13 +20,12 @@ StyleNameReader& styleNameReader()
     return reader;
 }
 
-void closeAllDocuments(CMosswickApp& app)
+// False when a document stayed open because its close question was answered Cancel.
+bool closeAllDocuments(CMosswickApp& app)
 {
-    if (CMainFrame* frame = GetMainFrame()) {
-        frame->CloseAllDocuments();
-    } else if (wxDocManager* manager = app.GetDocManager()) {
-        manager->CloseDocuments(true);
-    }
+    if (CMainFrame* frame = GetMainFrame()) return frame->CloseAllDocuments();
+    wxDocManager* manager = app.GetDocManager();
+    return !manager || manager->CloseDocuments(false);
 }
 
 void disableGoButtons()
@@ -99,7 +98,7 @@ BOOL CloseOpenWeb(CMosswickApp& app)
     CString question;
     question.Format("Do you want to close %s?", RemoveTrailingSlash(app.m_webFolder).c_str());
     if (AfxMessageBox(question, MB_OKCANCEL) != IDOK) return FALSE;
-    closeAllDocuments(app);
+    if (!closeAllDocuments(app)) return FALSE;
     app.m_webFolder.Empty();
     app.m_dataFolder.Empty();
     app.m_styleName.Empty();

@@ -75,6 +75,26 @@ private:
 FakeDesignerView* FakeDesignerView::s_last = nullptr;
 wxIMPLEMENT_DYNAMIC_CLASS(FakeDesignerView, wxView);
 
+// A page with unsaved changes whose close question the user answers as `s_answer` says.
+class FakeEditedPage : public wxDocument
+{
+public:
+    bool OnSaveModified() override
+    {
+        ++s_questions;
+        return s_answer;
+    }
+    static bool s_answer;
+    static int s_questions;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(FakeEditedPage);
+};
+
+bool FakeEditedPage::s_answer = true;
+int FakeEditedPage::s_questions = 0;
+wxIMPLEMENT_DYNAMIC_CLASS(FakeEditedPage, wxDocument);
+
 class AppMainFrame : public TwTest
 {
 protected:
@@ -222,6 +242,40 @@ TEST_F(AppMainFrame, DesignerClosesRegenerateOnlyWhenChangedAndNotWhileTheProgra
     EXPECT_EQ(g_applies, 1);
     EXPECT_TRUE(manager->GetDocuments().empty());
     frame = nullptr;
+}
+
+TEST_F(AppMainFrame, GoStepsStopWhenThePagesCloseQuestionIsCancelled)
+{
+    auto* pages = new CMultiDocTemplate(manager, IDR_SITE_DESIGNER, wxString(), wxCLASSINFO(FakeEditedPage),
+                                        wxCLASSINFO(CMaxMDIChild), wxCLASSINFO(FakeDesignerView));
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+    app->m_webFolder = TempDir() + "shop/";
+    FakeEditedPage::s_questions = 0;
+    ASSERT_TRUE(pages->OpenNewDocument());
+
+    // Cancel keeps the page open, whichever step or web command was asked for.
+    FakeEditedPage::s_answer = false;
+    wxCommandEvent event(wxEVT_MENU);
+    frame->OnGoBuildWeb(event);
+    frame->OnGoPublishWeb(event);
+    EXPECT_FALSE(frame->CloseAllDocuments());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK); // "Do you want to close ...?"
+        EXPECT_FALSE(CloseOpenWeb(*app));
+    }
+    Flush();
+    EXPECT_EQ(FakeEditedPage::s_questions, 4);
+    EXPECT_EQ(manager->GetDocuments().size(), 1u);
+    EXPECT_EQ(app->m_webFolder, TempDir() + "shop/"); // the web stays open with its page
+
+    // Yes or No closes it.
+    FakeEditedPage::s_answer = true;
+    EXPECT_TRUE(frame->CloseAllDocuments());
+    Flush();
+    EXPECT_TRUE(manager->GetDocuments().empty());
+    app->m_webFolder.Empty();
 }
 
 TEST_F(AppMainFrame, SplashShowsOnceAndTheFirstKeyHidesItAndIsEaten)
