@@ -352,8 +352,10 @@ void CApplet::WriteHtml(CHtmlFormatter& out)
     out.WriteString(tag);
     for (const CParam& param : m_params) {
         CString text = "<param";
-        if (!param.m_strName.IsEmpty()) text += " name=\"" + param.m_strName + "\"";
-        if (!param.m_strValue.IsEmpty()) text += " value=\"" + param.m_strValue + "\"";
+        // Encoded like the applet's own attributes: a quote or '<' in a value would otherwise end
+        // the attribute early and change the page the next time it is read.
+        if (!param.m_strName.IsEmpty()) text += " name=\"" + EncodeForScriptPage(param.m_strName) + "\"";
+        if (!param.m_strValue.IsEmpty()) text += " value=\"" + EncodeForScriptPage(param.m_strValue) + "\"";
         text += ">";
         out.WriteString(text);
     }

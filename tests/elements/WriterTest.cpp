@@ -184,6 +184,14 @@ TEST_F(ElementsWriters, EachElementKind)
          },
          "<applet code=\"T.class\" align=\"middle\" height=\"21\" width=\"300\" hspace=\"0\" vspace=\"0\">"
          "<param name=\"speed\"><param value=\"v\">No Java</applet>"},
+        {"applet parameters are encoded like its attributes",
+         [] {
+             auto* applet = new CApplet();
+             applet->AddParam("a&b", "say \"hi\" <now>");
+             return applet;
+         },
+         "<applet height=\"0\" width=\"0\" hspace=\"0\" vspace=\"0\">"
+         "<param name=\"a&b\" value=\"say &quot;hi&quot; &lt;now&gt;\"></applet>"},
         {"fresh image", [] { return new CImage(); }, "<img  align=left>"},
         {"image spacings of 0 are written, sizes of 0 are not",
          [] {
