@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "data/SharedCode4.h"
@@ -222,6 +224,10 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     ASSERT_TRUE(WriteWholeFile(m_web + kStoreOrderFormPage, "<form>\r\n<!-- MIRVAN: PRODUCT_ORDERFORM BEGIN -->\r\n"
                                                             "<!-- MIRVAN: PRODUCT_ORDERFORM END -->\r\n</form>\r\n"));
     const std::string orderForm = Bytes(kStoreOrderFormPage);
+    // A page the failure never reached is not even written again (publishing goes by file times).
+    const std::filesystem::path summaryFile((m_web + kStoreSummaryPage).str());
+    const auto earlier = std::filesystem::last_write_time(summaryFile) - std::chrono::hours(24);
+    std::filesystem::last_write_time(summaryFile, earlier);
     // The product page cannot be written beside itself.
     ASSERT_TRUE(CreateFolder(m_web + kStoreDetailPage + ".new"));
     CFormDesignModel order;
@@ -248,6 +254,7 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     EXPECT_NE(boxes.Texts()[0].Find("were not written"), -1);
     EXPECT_EQ(Bytes(kStoreSettingsFile), settings);
     EXPECT_EQ(Bytes(kStoreSummaryPage), summary);
+    EXPECT_TRUE(std::filesystem::last_write_time(summaryFile) == earlier);
     EXPECT_EQ(Bytes(kStoreDetailPage), detail);
     EXPECT_EQ(Bytes(kStoreOrderFormPage), orderForm);
     EXPECT_FALSE(CanOpenDbfTable(m_web + "db/ST_ORDER.dbf"));
