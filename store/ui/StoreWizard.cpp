@@ -192,6 +192,12 @@ CStoreOrderFormPage::CStoreOrderFormPage(CFormDesignModel& order, CStoreProductF
     : CFormDesignPage(order), m_order(order), m_fields(fields), m_choice(choice)
 {
     SetCaption("Store Wizard");
+    // The order form's fields have no validation rules: its sheet has no validation page.
+    m_runFieldSheet = [this](const char* caption, CFormFieldSettings& settings, CFieldValidationSettings& validation,
+                             std::vector<CFieldOptionEntry>& options) {
+        CFormFieldWizard sheet(caption, GetWnd(), settings, validation, options, false);
+        return sheet.DoModal() == IDOK ? TRUE : FALSE;
+    };
 }
 
 BOOL CStoreOrderFormPage::OnInitDialog()

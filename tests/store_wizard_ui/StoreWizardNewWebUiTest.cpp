@@ -159,6 +159,9 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
         ASSERT_EQ(wizard->GetActivePage(), &order);
         EXPECT_FALSE(wizard->FindWindow(ID_WIZFINISH)->IsEnabled());
         WhenOpen<CFormFieldWizard>([](CFormFieldWizard* fieldSheet) {
+            // The order form's fields have no validation page.
+            EXPECT_EQ(fieldSheet->GetPageCount(), 2);
+            EXPECT_EQ(fieldSheet->GetTitle(), "Add Form Field");
             auto* desc = wxDynamicCast(fieldSheet->m_fieldPage.GetDlgItem(IDC_FIELD_DESC), wxTextCtrl);
             auto* width = wxDynamicCast(fieldSheet->m_fieldPage.GetDlgItem(IDC_FIELD_WIDTH), wxTextCtrl);
             ASSERT_TRUE(desc && width);
