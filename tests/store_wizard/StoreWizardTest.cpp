@@ -366,6 +366,18 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
     choice.Begin(m_web, fields.Fields());
     EXPECT_TRUE(FinishStoreWizard(fields, choice, &order));
     EXPECT_NE(Bytes(kStoreOrderConfirmPage).find("Gift Note"), std::string::npos);
+    // The same choices again change no byte of the order pages either.
+    const std::string formAfter = Bytes(kStoreOrderFormPage), confirmAfter = Bytes(kStoreOrderConfirmPage);
+    EXPECT_NE(formAfter, form);
+    CFormDesignModel again;
+    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web));
+    CStoreProductFieldsModel againFields;
+    againFields.Begin(m_web);
+    CStoreFieldChoice againChoice;
+    againChoice.Begin(m_web, againFields.Fields());
+    EXPECT_TRUE(FinishStoreWizard(againFields, againChoice, &again));
+    EXPECT_TRUE(SameBytes(Bytes(kStoreOrderFormPage), formAfter));
+    EXPECT_TRUE(SameBytes(Bytes(kStoreOrderConfirmPage), confirmAfter));
 }
 
 // A description holding a line break stays one pair of store.dat, and ticks its field again.
