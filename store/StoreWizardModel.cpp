@@ -13,6 +13,15 @@ bool SameText(const CString& a, const CString& b)
     return a.CompareNoCase(b) == 0;
 }
 
+// A settings value is one line: a line break inside a description would start a pair of its
+// own in store.dat.
+CString OneLine(CString value)
+{
+    value.Replace("\r", " ");
+    value.Replace("\n", " ");
+    return value;
+}
+
 } // namespace
 
 CString StoreProductTableName(const CString& webFolder)
@@ -117,7 +126,7 @@ void CStoreFieldChoice::Tick(const CPageDefinition& definition, const char* grou
         // Keys count only as written; values name a field's description in any case.
         if (key != group) continue;
         for (auto& entry : m_entries) {
-            if (!SameText(entry.field.desc, value)) continue;
+            if (!SameText(OneLine(entry.field.desc), value)) continue;
             (summary ? entry.summary : entry.detail) = true;
             break;
         }
@@ -174,13 +183,13 @@ void CStoreFieldChoice::StoreChoice(CPageDefinition& definition) const
     definition.BeginGroup(kSummaryGroup);
     definition.AddPair("TABLE", m_strTableName);
     for (const CString& desc : SummaryDescriptions())
-        definition.AddPair(kSummaryGroup, desc);
+        definition.AddPair(kSummaryGroup, OneLine(desc));
     definition.EndGroup(kSummaryGroup);
 
     definition.RemoveGroup(kDetailGroup);
     definition.BeginGroup(kDetailGroup);
     definition.AddPair("TABLE", m_strTableName);
     for (const CStoreProductField& field : DetailFields())
-        definition.AddPair(kDetailGroup, field.desc);
+        definition.AddPair(kDetailGroup, OneLine(field.desc));
     definition.EndGroup(kDetailGroup);
 }

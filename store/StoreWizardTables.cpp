@@ -187,33 +187,113 @@ BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder)
     return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html");
 }
 
-BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CFormDesignModel* order)
+namespace {
+
+// The confirmation page holds both of its markers, so a FALSE from its writer means the page
+// could not be saved (the writer warns about missing markers itself, and those leave the page
+// alone by design).
+bool HasConfirmMarkers(const CString& path)
 {
-    const CString web = choice.WebFolder();
-    // The order pages are written in place by their writers; their old bytes come back on a
-    // failure further on.
+    CTagDocument doc(path);
+    if (!doc.Load()) return false;
+    bool begin = false, end = false;
+    for (int i = 0; i < doc.GetRecordCount(); ++i) {
+        const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(i)].get();
+        begin = begin || IsMarker(rec, kOrderConfirmBeginMarker);
+        end = end || IsMarker(rec, kOrderConfirmEndMarker);
+    }
+    doc.DeleteAll();
+    return begin && end;
+}
+
+// The files one Finish changes: the bytes each held before (or that it was not there), so that
+// a failure at any step, also half-way through putting the new files in place, brings every one
+// of them back; and the new files written beside their targets, put in place together.
+class CStoreFinishFiles
+{
+public:
+    CStoreFinishFiles(const CStoreFinishFiles&) = delete;
+    CStoreFinishFiles& operator=(const CStoreFinishFiles&) = delete;
+    CStoreFinishFiles() = default;
+    ~CStoreFinishFiles() { DiscardStaged(); }
+
+    // Keeps the target's present bytes once; before it is written in place or staged.
+    void Remember(const CString& target)
+    {
+        for (const Original& o : m_originals)
+            if (o.path == target) return;
+        Original original{target, {}, false};
+        original.existed = FileExists(target) && ReadWholeFile(target, original.bytes);
+        m_originals.push_back(original);
+    }
+    CString Stage(const CString& target)
+    {
+        Remember(target);
+        const CString staged = target + ".new";
+        m_staged.push_back({staged, target});
+        return staged;
+    }
+    // A target whose new file was not made after all (nothing to change in it).
+    void Unstage(const CString& target)
+    {
+        std::erase_if(m_staged, [&](const Staged& s) {
+            if (s.target != target) return false;
+            RemoveFile(s.temp);
+            return true;
+        });
+    }
+    // Puts the staged files in place; the first that cannot be is named in `failed`.
+    bool Commit(CString& failed)
+    {
+        for (const Staged& s : m_staged)
+            if (!RenameFile(s.temp, s.target)) {
+                failed = s.target;
+                return false;
+            }
+        m_staged.clear();
+        return true;
+    }
+    // Every remembered file as it was; files that were not there are taken away again.
+    void Restore()
+    {
+        DiscardStaged();
+        for (const Original& o : m_originals) {
+            if (o.existed)
+                WriteWholeFile(o.path, o.bytes);
+            else if (FileExists(o.path))
+                RemoveFile(o.path);
+        }
+    }
+
+private:
+    void DiscardStaged()
+    {
+        for (const Staged& s : m_staged)
+            RemoveFile(s.temp);
+        m_staged.clear();
+    }
     struct Original
     {
         CString path;
         std::string bytes;
+        bool existed;
     };
-    std::vector<Original> originals;
-    auto restore = [&] {
-        for (const Original& o : originals)
-            WriteWholeFile(o.path, o.bytes);
-    };
-    struct Pending
+    struct Staged
     {
         CString temp, target;
     };
-    std::vector<Pending> pending;
-    auto discard = [&] {
-        for (const Pending& p : pending)
-            RemoveFile(p.temp);
-    };
+    std::vector<Original> m_originals;
+    std::vector<Staged> m_staged;
+};
+
+} // namespace
+
+BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CFormDesignModel* order)
+{
+    const CString web = choice.WebFolder();
+    CStoreFinishFiles files;
     auto fail = [&](const CString& path) {
-        discard();
-        restore();
+        files.Restore();
         CString text;
         text.Format("The store's files were not written: %s could not be saved.\nThe store's pages and settings are "
                     "as they were before.",
@@ -222,49 +302,49 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
         return FALSE;
     };
 
-    std::vector<const CFormFieldData*> orderFields;
     if (order) {
+        // The order pages' writers save in place; their old bytes come back on a later failure.
+        std::vector<const CFormFieldData*> orderFields;
         order->PrepareGeneration();
         for (const CFormFieldData* field : order->Fields())
             orderFields.push_back(field);
-        for (const char* name : {kStoreOrderFormPage, kStoreOrderConfirmPage}) {
-            Original original{web + name, {}};
-            if (ReadWholeFile(original.path, original.bytes)) originals.push_back(original);
-        }
         const CString formPage = web + kStoreOrderFormPage;
-        if (FileHasBytes(formPage) &&
-            WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields) == 1)
-            return fail(formPage);
-        // A page without its markers was warned about and left alone.
+        if (FileHasBytes(formPage)) {
+            files.Remember(formPage);
+            // A page without its markers was warned about and left alone.
+            if (WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields) == 1)
+                return fail(formPage);
+        }
         const CString confirmPage = web + kStoreOrderConfirmPage;
-        if (FileHasBytes(confirmPage)) WriteOrderConfirmPage(confirmPage, orderFields);
+        if (FileHasBytes(confirmPage)) {
+            files.Remember(confirmPage);
+            const bool marked = HasConfirmMarkers(confirmPage);
+            if (!WriteOrderConfirmPage(confirmPage, orderFields) && marked) return fail(confirmPage);
+        }
     }
+
+    const std::vector<CStoreProductField> all = choice.AllFields();
+    const CString summaryPage = web + kStoreSummaryPage;
+    const CString summaryStage = files.Stage(summaryPage);
+    const int summary = GenerateSummaryTable(summaryPage, choice.SummaryDescriptions(), all, summaryStage);
+    if (summary == STORE_TABLE_SAVE_FAILED) return fail(summaryPage);
+    if (summary != STORE_TABLE_WRITTEN) files.Unstage(summaryPage);
+    const CString detailPage = web + kStoreDetailPage;
+    const CString detailStage = files.Stage(detailPage);
+    const int detail = GenerateDetailTable(detailPage, choice.DetailFields(), detailStage);
+    if (detail == STORE_TABLE_SAVE_FAILED) return fail(detailPage);
+    if (detail != STORE_TABLE_WRITTEN) files.Unstage(detailPage);
 
     // The settings with the two groups written anew, beside the file first.
     CPageDefinition definition;
     const CString settingsPath = web + kStoreSettingsFile;
     definition.Read(settingsPath, FALSE);
     choice.StoreChoice(definition);
-    definition.m_strPath = settingsPath + ".new";
-    pending.push_back({definition.m_strPath, settingsPath});
+    definition.m_strPath = files.Stage(settingsPath);
     if (!definition.Write()) return fail(settingsPath);
 
-    const std::vector<CStoreProductField> all = choice.AllFields();
-    const CString summaryPage = web + kStoreSummaryPage;
-    const int summary = GenerateSummaryTable(summaryPage, choice.SummaryDescriptions(), all, summaryPage + ".new");
-    if (summary == STORE_TABLE_WRITTEN)
-        pending.push_back({summaryPage + ".new", summaryPage});
-    else if (summary == STORE_TABLE_SAVE_FAILED)
-        return fail(summaryPage);
-    const CString detailPage = web + kStoreDetailPage;
-    const int detail = GenerateDetailTable(detailPage, choice.DetailFields(), detailPage + ".new");
-    if (detail == STORE_TABLE_WRITTEN)
-        pending.push_back({detailPage + ".new", detailPage});
-    else if (detail == STORE_TABLE_SAVE_FAILED)
-        return fail(detailPage);
-
-    for (const Pending& p : pending)
-        if (!RenameFile(p.temp, p.target)) return fail(p.target);
+    CString failed;
+    if (!files.Commit(failed)) return fail(failed);
 
     if (order) order->CreateDictionaryAndTable(kStoreOrderTable);
     fields.Rebuild();

@@ -578,9 +578,10 @@ BOOL CPageAdder::CanCompletePageType(int type) const
     // Without its wizard such a page would stay a bare copy of the style's page for good.
     case PAGE_SEARCH:
     case PAGE_FORM: return m_ui.HasWizard(type);
-    // Adding a store or discussion page runs its data step.
-    case PAGE_DISCUSSION:
-    case PAGE_STORE: return m_ui.HasDataStep(type);
+    // Adding a store or discussion page runs its data step; the store's product pages are
+    // then chosen in its wizard.
+    case PAGE_DISCUSSION: return m_ui.HasDataStep(type);
+    case PAGE_STORE: return m_ui.HasDataStep(type) && m_ui.HasWizard(type);
     default: return TRUE;
     }
 }

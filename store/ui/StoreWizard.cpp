@@ -29,7 +29,8 @@ bool CWizStoreProdFieldsPage1::BuildPage(wxWindow* parent)
 {
     m_pWnd = new wxPanel(parent, IDD);
     wxWindow* w = m_pWnd;
-    auto* list = new wxListCtrl(w, IDC_FIELDS, wxDefaultPosition, wxSize(520, 260), wxLC_REPORT | wxLC_SINGLE_SEL);
+    // As wide as the order form's page, so that the wizard keeps its size from page to page.
+    auto* list = new wxListCtrl(w, IDC_FIELDS, wxDefaultPosition, wxSize(674, 260), wxLC_REPORT | wxLC_SINGLE_SEL);
     for (int c = 0; c < DD_COLUMN_COUNT; ++c)
         list->AppendColumn(kDictionaryRowLabels[c], wxLIST_FORMAT_LEFT, c < 5 ? 100 : wxLIST_AUTOSIZE_USEHEADER);
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -113,7 +114,7 @@ bool CWizStoreProdFieldsPage2::BuildPage(wxWindow* parent)
     auto column = [w](int id, const char* label) {
         auto* box = new wxBoxSizer(wxVERTICAL);
         box->Add(new wxStaticText(w, wxID_ANY, label), 0, wxBOTTOM, 4);
-        box->Add(new wxCheckListBox(w, id, wxDefaultPosition, wxSize(240, 240)), 1, wxEXPAND);
+        box->Add(new wxCheckListBox(w, id, wxDefaultPosition, wxSize(317, 240)), 1, wxEXPAND);
         return box;
     };
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
@@ -191,6 +192,12 @@ CStoreOrderFormPage::CStoreOrderFormPage(CFormDesignModel& order, CStoreProductF
     : CFormDesignPage(order), m_order(order), m_fields(fields), m_choice(choice)
 {
     SetCaption("Store Wizard");
+    // The order form's fields have no validation rules: its sheet has no validation page.
+    m_runFieldSheet = [this](const char* caption, CFormFieldSettings& settings, CFieldValidationSettings& validation,
+                             std::vector<CFieldOptionEntry>& options) {
+        CFormFieldWizard sheet(caption, GetWnd(), settings, validation, options, false);
+        return sheet.DoModal() == IDOK ? TRUE : FALSE;
+    };
 }
 
 BOOL CStoreOrderFormPage::OnInitDialog()

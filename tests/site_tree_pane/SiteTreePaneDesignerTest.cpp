@@ -219,6 +219,12 @@ TEST_F(SiteTreePaneDesigner, PageTypeListOffersOnlyKindsThatCanBeFinished)
     EXPECT_EQ(entries(*form), (std::vector<std::string>{"Blank Page", "Link To Page", "Newsletter"}));
     form->Destroy();
 
+    // The store's data step alone is not enough: its product pages come from its wizard.
+    ChosenStepsUi dataOnly(frame, m_web.web, false, true);
+    form = OpenDesigner(&dataOnly);
+    EXPECT_EQ(entries(*form), (std::vector<std::string>{"Blank Page", "Link To Page", "Newsletter"}));
+    form->Destroy();
+
     ChosenStepsUi all(frame, m_web.web, true, true);
     form = OpenDesigner(&all);
     // The installation's kinds follow the built-in types, in the order of their folders.
@@ -232,7 +238,8 @@ TEST_F(SiteTreePaneDesigner, PageTypeListOffersOnlyKindsThatCanBeFinished)
     if (IsPageWizardBuilt(PAGE_SEARCH, PageWizardStep::Wizard)) expected.push_back("Search Page");
     if (IsPageWizardBuilt(PAGE_FORM, PageWizardStep::Wizard)) expected.push_back("Form Page");
     expected.insert(expected.end(), {"Blank Page", "Link To Page", "Newsletter"});
-    if (IsPageWizardBuilt(PAGE_STORE, PageWizardStep::Data)) expected.push_back("Online Store");
+    if (IsPageWizardBuilt(PAGE_STORE, PageWizardStep::Data) && IsPageWizardBuilt(PAGE_STORE, PageWizardStep::Wizard))
+        expected.push_back("Online Store");
     EXPECT_EQ(entries(*form), expected);
     EXPECT_TRUE(IsPageWizardBuilt(PAGE_SEARCH, PageWizardStep::Wizard)) << "the search wizard is built";
     EXPECT_EQ(FromWx(form->PageTypeCombo()->GetStringSelection()), "Blank Page");

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "data/SharedCode4.h"
@@ -217,6 +224,10 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     ASSERT_TRUE(WriteWholeFile(m_web + kStoreOrderFormPage, "<form>\r\n<!-- MIRVAN: PRODUCT_ORDERFORM BEGIN -->\r\n"
                                                             "<!-- MIRVAN: PRODUCT_ORDERFORM END -->\r\n</form>\r\n"));
     const std::string orderForm = Bytes(kStoreOrderFormPage);
+    // A page the failure never reached is not even written again (publishing goes by file times).
+    const std::filesystem::path summaryFile((m_web + kStoreSummaryPage).str());
+    const auto earlier = std::filesystem::last_write_time(summaryFile) - std::chrono::hours(24);
+    std::filesystem::last_write_time(summaryFile, earlier);
     // The product page cannot be written beside itself.
     ASSERT_TRUE(CreateFolder(m_web + kStoreDetailPage + ".new"));
     CFormDesignModel order;
@@ -243,6 +254,7 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     EXPECT_NE(boxes.Texts()[0].Find("were not written"), -1);
     EXPECT_EQ(Bytes(kStoreSettingsFile), settings);
     EXPECT_EQ(Bytes(kStoreSummaryPage), summary);
+    EXPECT_TRUE(std::filesystem::last_write_time(summaryFile) == earlier);
     EXPECT_EQ(Bytes(kStoreDetailPage), detail);
     EXPECT_EQ(Bytes(kStoreOrderFormPage), orderForm);
     EXPECT_FALSE(CanOpenDbfTable(m_web + "db/ST_ORDER.dbf"));
@@ -251,6 +263,147 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     // Nothing reached the product table either.
     const std::vector<CString> columns = Columns();
     EXPECT_EQ(std::find(columns.begin(), columns.end(), CString("COLOUR")), columns.end());
+}
+
+// The settings file cannot take its place after both product pages already took theirs: the
+// pages get their old bytes back, and nothing is left beside them.
+TEST_F(StoreWizard, FailurePuttingFilesInPlaceBringsBackThoseAlreadyPlaced)
+{
+    const std::string summary = Bytes(kStoreSummaryPage), detail = Bytes(kStoreDetailPage);
+    // A folder in the settings file's place (with something in it, so nothing renames over it).
+    ASSERT_TRUE(CreateFolder(m_web + kStoreSettingsFile + "/keep/"));
+    CStoreProductFieldsModel fields;
+    fields.Begin(m_web);
+    fields.Rows().push_back(UserRow({"COLOUR", "Text", "20", "Colour"}));
+    CStoreFieldChoice choice;
+    choice.Begin(m_web, fields.Fields());
+    for (auto& entry : choice.Entries())
+        entry.summary = entry.detail =
+            entry.field.desc == "Colour" || CStoreFieldChoice::IsFixedDetail(entry.field.desc);
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(FinishStoreWizard(fields, choice));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].Find(kStoreSettingsFile), -1) << boxes.Texts()[0];
+    EXPECT_TRUE(SameBytes(Bytes(kStoreSummaryPage), summary));
+    EXPECT_TRUE(SameBytes(Bytes(kStoreDetailPage), detail));
+    for (const CString& name : ListFolder(m_web))
+        EXPECT_EQ(name.Find(".new"), -1) << name;
+    EXPECT_TRUE(FolderExists(m_web + kStoreSettingsFile + "/keep/"));
+    const std::vector<CString> columns = Columns();
+    EXPECT_EQ(std::find(columns.begin(), columns.end(), CString("COLOUR")), columns.end());
+}
+
+// The order confirmation page cannot be saved (the disk takes no file that large): the wizard
+// says so, the order form page written just before it is as it was, and nothing else was made.
+// Run in a child process, whose file size limit is lowered.
+TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
+{
+    const std::string form = "<form>\r\n<!-- MIRVAN: PRODUCT_ORDERFORM BEGIN -->\r\n"
+                             "<!-- MIRVAN: PRODUCT_ORDERFORM END -->\r\n</form>\r\n";
+    const std::string confirm = "<p>Thank you.</p>\r\n<!-- MIRVAN: PRODUCT_ORDERFORM_CONFIRM BEGIN -->\r\n"
+                                "<!-- MIRVAN: PRODUCT_ORDERFORM_CONFIRM END -->\r\n<p>" +
+                                std::string(64 * 1024, 'x') + "</p>\r\n";
+    ASSERT_TRUE(WriteWholeFile(m_web + kStoreOrderFormPage, form));
+    ASSERT_TRUE(WriteWholeFile(m_web + kStoreOrderConfirmPage, confirm));
+    const std::string summary = Bytes(kStoreSummaryPage);
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Every check sets one bit of the exit status when it fails.
+        int failures = 0;
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{32 * 1024, 32 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CFormDesignModel order;
+        if (!BeginStoreOrderDesign(order, m_web)) _exit(64);
+        CFormFieldSettings note;
+        note.type = FIELD_TEXT;
+        note.description = "Gift Note";
+        note.width = "20";
+        note.maxLength = "40";
+        order.AddField(note, CFieldValidationSettings(), {});
+        CStoreProductFieldsModel fields;
+        fields.Begin(m_web);
+        CStoreFieldChoice choice;
+        choice.Begin(m_web, fields.Fields());
+        {
+            ScriptedMessageBoxes boxes;
+            boxes.AllowUnused();
+            for (int i = 0; i < 4; ++i)
+                boxes.Answer(IDOK);
+            if (FinishStoreWizard(fields, choice, &order)) failures |= 1;
+            const std::vector<CString> texts = boxes.Texts();
+            if (texts.empty() || texts.back().Find("were not written") < 0 ||
+                texts.back().Find(kStoreOrderConfirmPage) < 0)
+                failures |= 2;
+        }
+        if (Bytes(kStoreOrderFormPage) != form) failures |= 4;
+        if (Bytes(kStoreOrderConfirmPage) != confirm) failures |= 8;
+        if (Bytes(kStoreSummaryPage) != summary || FileExists(m_web + kStoreSettingsFile)) failures |= 16;
+        if (CanOpenDbfTable(m_web + "db/ST_ORDER.dbf")) failures |= 32;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 reported success, 2 no message naming the page, 4 order form changed, "
+                                         "8 confirmation page changed, 16 other files written, 32 order table made";
+    // Without the limit the same Finish goes through.
+    CFormDesignModel order;
+    ASSERT_TRUE(BeginStoreOrderDesign(order, m_web));
+    CFormFieldSettings note;
+    note.type = FIELD_TEXT;
+    note.description = "Gift Note";
+    note.width = "20";
+    note.maxLength = "40";
+    order.AddField(note, CFieldValidationSettings(), {});
+    CStoreProductFieldsModel fields;
+    fields.Begin(m_web);
+    CStoreFieldChoice choice;
+    choice.Begin(m_web, fields.Fields());
+    EXPECT_TRUE(FinishStoreWizard(fields, choice, &order));
+    EXPECT_NE(Bytes(kStoreOrderConfirmPage).find("Gift Note"), std::string::npos);
+    // The same choices again change no byte of the order pages either.
+    const std::string formAfter = Bytes(kStoreOrderFormPage), confirmAfter = Bytes(kStoreOrderConfirmPage);
+    EXPECT_NE(formAfter, form);
+    CFormDesignModel again;
+    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web));
+    CStoreProductFieldsModel againFields;
+    againFields.Begin(m_web);
+    CStoreFieldChoice againChoice;
+    againChoice.Begin(m_web, againFields.Fields());
+    EXPECT_TRUE(FinishStoreWizard(againFields, againChoice, &again));
+    EXPECT_TRUE(SameBytes(Bytes(kStoreOrderFormPage), formAfter));
+    EXPECT_TRUE(SameBytes(Bytes(kStoreOrderConfirmPage), confirmAfter));
+}
+
+// A description holding a line break stays one pair of store.dat, and ticks its field again.
+TEST_F(StoreWizard, LineBreakInADescriptionStaysOnePair)
+{
+    CStoreProductFieldsModel fields;
+    fields.Begin(m_web);
+    fields.Rows().push_back(UserRow({"GIFT", "Text", "20", "Gift\r\nTITLE=Wrap"}));
+    CStoreFieldChoice choice;
+    choice.Begin(m_web, fields.Fields());
+    for (auto& entry : choice.Entries())
+        if (entry.field.desc.Find("Gift") == 0) entry.summary = entry.detail = true;
+    ASSERT_TRUE(FinishStoreWizard(fields, choice));
+    const std::string settings = Bytes(kStoreSettingsFile);
+    EXPECT_NE(settings.find("TITLE=\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("\nTITLE=Wrap"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("PRODUCTSUMMARYFIELDS=Gift  TITLE=Wrap\r\n"), std::string::npos) << settings;
+
+    CStoreProductFieldsModel again;
+    again.Begin(m_web);
+    CStoreFieldChoice againChoice;
+    againChoice.Begin(m_web, again.Fields());
+    int ticked = 0;
+    for (const auto& entry : againChoice.Entries())
+        if (entry.field.name == "GIFT") ticked += entry.summary + entry.detail;
+    EXPECT_EQ(ticked, 2);
 }
 
 struct MarkerCase

@@ -409,13 +409,14 @@ void CFormFieldWizOptionsPage::OnMove(int step)
 // ---- the field sheet ----
 
 CFormFieldWizard::CFormFieldWizard(const char* caption, wxWindow* parent, CFormFieldSettings& settings,
-                                   CFieldValidationSettings& validation, std::vector<CFieldOptionEntry>& options)
+                                   CFieldValidationSettings& validation, std::vector<CFieldOptionEntry>& options,
+                                   bool withValidation)
     : CNoApplyPropertySheet(caption, parent), m_fieldPage(settings), m_validationPage(validation, m_fieldPage),
       m_optionsPage(options, m_fieldPage), m_options(options)
 {
     m_bOkOnly = 0;
     AddPage(&m_fieldPage);
-    AddPage(&m_validationPage);
+    if (withValidation) AddPage(&m_validationPage);
     AddPage(&m_optionsPage);
 }
 

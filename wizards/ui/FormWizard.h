@@ -90,8 +90,10 @@ private:
 class CFormFieldWizard : public CNoApplyPropertySheet
 {
 public:
+    // Without `withValidation` the sheet has no validation page (the store's order form).
     CFormFieldWizard(const char* caption, wxWindow* parent, CFormFieldSettings& settings,
-                     CFieldValidationSettings& validation, std::vector<CFieldOptionEntry>& options);
+                     CFieldValidationSettings& validation, std::vector<CFieldOptionEntry>& options,
+                     bool withValidation = true);
     BOOL OnCommand(int id) override;
 
     CFormFieldPage m_fieldPage;
