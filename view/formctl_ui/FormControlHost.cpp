@@ -8,6 +8,8 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include "elements/form/ControlEdits.h"
 #include "platform/core/wx/WxText.h"
 #include "view/FormControlPaint.h"
@@ -38,6 +40,32 @@ CFormControlHost::PropertiesHandler& PropertiesHandlerSlot()
     return handler;
 }
 
+// The toolkit draws its controls roomy, for dialogs; in a page they have the small boxes the
+// page's layout gives them, so their padding and smallest sizes go.
+void CompactLook(wxWindow* control)
+{
+    static GtkCssProvider* provider = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        static const char kRules[] =
+            ".tw-formctl, .tw-formctl * { padding: 0px; margin: 0px; min-height: 0px; min-width: 0px; }"
+            "entry.tw-formctl, .tw-formctl entry { padding: 0px 3px; }"
+            ".tw-formctl textview { padding: 1px 3px; }"
+            ".tw-formctl button { padding: 0px 4px; }"
+            "button.tw-formctl { padding: 0px 4px; }"
+            ".tw-formctl check, .tw-formctl radio { min-width: 12px; min-height: 12px; }"
+            ".tw-formctl arrow { min-width: 10px; min-height: 10px; }";
+        gtk_css_provider_load_from_data(css, kRules, -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        return css;
+    }();
+    (void)provider;
+    if (GtkWidget* widget = control->GetHandle())
+        gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tw-formctl");
+    if (GtkWidget* inner = control->GetConnectWidget(); inner && inner != control->GetHandle())
+        gtk_style_context_add_class(gtk_widget_get_style_context(inner), "tw-formctl");
+}
+
 bool IsTextKind(int kind)
 {
     return kind == KindEditBox || kind == KindMultiEdit;
@@ -49,6 +77,12 @@ bool IsTextKind(int kind)
 
 CFormControlWindow::~CFormControlWindow()
 {
+    if (wxWindow* partner = m_partner.get()) {
+        if (wxTheApp)
+            wxTheApp->ScheduleForDestruction(partner);
+        else
+            partner->Destroy();
+    }
     wxWindow* control = m_control.get();
     if (!control) return;
     // The control may be the one whose event is being handled now: it goes when the toolkit is idle.
@@ -62,9 +96,11 @@ CFormControlWindow::~CFormControlWindow()
 void CFormControlWindow::SetText(const CString& text)
 {
     m_strText = text;
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_control.get()))
-        edit->ChangeValue(ToWx(text)); // leaves the control unmodified
-    else if (auto* button = dynamic_cast<wxButton*>(m_control.get()))
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_control.get())) {
+        // The same text is not set again by the toolkit, which then keeps the modified mark.
+        if (edit->GetValue() != ToWx(text)) edit->ChangeValue(ToWx(text));
+        edit->DiscardEdits();
+    } else if (auto* button = dynamic_cast<wxButton*>(m_control.get()))
         button->SetLabel(ToWx(text));
 }
 
@@ -92,8 +128,12 @@ void CFormControlWindow::SetCheck(bool checked)
     m_bChecked = checked;
     if (auto* box = dynamic_cast<wxCheckBox*>(m_control.get()))
         box->SetValue(checked);
-    else if (auto* radio = dynamic_cast<wxRadioButton*>(m_control.get()))
-        radio->SetValue(checked);
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(m_control.get())) {
+        if (checked)
+            radio->SetValue(true);
+        else if (auto* partner = dynamic_cast<wxRadioButton*>(m_partner.get()))
+            partner->SetValue(true);
+    }
 }
 
 void CFormControlWindow::SetItems(const std::vector<CString>& texts, const std::vector<int>& selected)
@@ -132,10 +172,11 @@ void CFormControlWindow::Enable(bool enable)
 void CFormControlWindow::Realize(CPageWindow& window)
 {
     if (m_control && m_page.get() == &window) return;
-    if (wxWindow* old = m_control.get()) {
-        old->Hide();
-        wxTheApp->ScheduleForDestruction(old);
-    }
+    for (wxWindow* old : {m_control.get(), m_partner.get()})
+        if (old) {
+            old->Hide();
+            wxTheApp->ScheduleForDestruction(old);
+        }
     Create(window);
 }
 
@@ -155,8 +196,16 @@ void CFormControlWindow::Create(CPageWindow& window)
     }
     case KindMultiEdit: control = new wxTextCtrl(&window, m_nId, wxString(), at, size, wxTE_MULTILINE); break;
     case KindCheckBox: control = new wxCheckBox(&window, m_nId, wxString(), at, size); break;
-    // Every radio button stands alone: the group of a form is its elements' business.
-    case KindRadioButton: control = new wxRadioButton(&window, m_nId, wxString(), at, size, wxRB_SINGLE); break;
+    case KindRadioButton: {
+        // Every radio button stands in a group of its own (a form's groups are its elements'
+        // business), with a hidden partner that is the group's checked one while the button is
+        // not: the toolkit keeps one button of every group checked.
+        auto* partner = new wxRadioButton(&window, wxID_ANY, wxString(), wxPoint(-100, -100), wxSize(1, 1), wxRB_GROUP);
+        partner->Hide();
+        m_partner = partner;
+        control = new wxRadioButton(&window, m_nId, wxString(), at, size);
+        break;
+    }
     case KindSubmit:
     case KindReset: control = new wxButton(&window, m_nId, wxString(), at, size, wxBU_EXACTFIT); break;
     case KindComboBox: control = new wxChoice(&window, m_nId, at, size); break;
@@ -169,6 +218,7 @@ void CFormControlWindow::Create(CPageWindow& window)
     }
     m_control = control;
     control->SetFont(ControlWxFont());
+    CompactLook(control);
     // The toolkit's smallest size for a control would push it out of the box layout gave it.
     control->SetMinSize(wxSize(1, 1));
     control->Hide();

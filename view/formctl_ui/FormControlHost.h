@@ -72,7 +72,8 @@ private:
     wxRect m_rect{0, 0, 0, 0};
     bool m_bShown = false, m_bEnabled = true;
     wxWeakRef<wxWindow> m_control;
-    wxWeakRef<wxWindow> m_page; // the CPageWindow
+    wxWeakRef<wxWindow> m_partner; // a radio button's hidden group partner
+    wxWeakRef<wxWindow> m_page;    // the CPageWindow
 };
 
 class CFormControlHost : public IControlHost
