@@ -304,4 +304,16 @@ TEST_F(FormElementsWindowFocus, AClickLeavesCheckMarksAsTheyWere)
     }
     EXPECT_EQ(Write(form.View().GetPage()), before);
     EXPECT_FALSE(form.View().CanUndo());
+
+    // A double click opens the properties of the control's element.
+    std::vector<CFormControl*> asked;
+    CFormControlHost::SetPropertiesHandler([&asked](CPageView&, CFormControl& control) { asked.push_back(&control); });
+    wxWindow* second = FormWindow::Live(controls[1]);
+    mouse.MouseMove(second->ClientToScreen(wxPoint(second->GetSize().x / 2, second->GetSize().y / 2)));
+    Settle(form.Frame());
+    mouse.MouseDblClick();
+    Settle(form.Frame());
+    CFormControlHost::SetPropertiesHandler({});
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), controls[1]);
 }

@@ -14,6 +14,7 @@
 #include "platform/core/wx/WxText.h"
 #include "view/FormControlPaint.h"
 #include "view/PageView.h"
+#include "view/formctl_ui/ControlProperties.h"
 #include "view/insert/InsertCommands.h"
 #include "view/ui/FormsView.h"
 
@@ -294,9 +295,12 @@ void CFormControlWindow::OnDoubleClick(wxMouseEvent&)
     auto* window = static_cast<CPageWindow*>(m_page.get());
     if (!window || window->IsBeingDeleted() || !m_pOwner) return;
     Commit();
+    if (!m_pOwner || !window->GetView().AcceptsInput()) return;
     const auto& handler = CFormControlHost::GetPropertiesHandler();
-    if (!handler || !m_pOwner || !window->GetView().AcceptsInput()) return;
-    handler(window->GetView(), *m_pOwner);
+    if (handler)
+        handler(window->GetView(), *m_pOwner);
+    else
+        EditControlProperties(window->GetView(), *m_pOwner);
     window->Sync();
 }
 

@@ -92,8 +92,8 @@ public:
     // Places the controls of the window's page now; answers how many are shown.
     static int PlaceControls(CPageWindow& window);
 
-    // What a double click on a live control does (the properties of its element); tests and the
-    // program set it.
+    // What a double click on a live control does instead of its properties command (none set:
+    // the properties command).
     using PropertiesHandler = std::function<void(CPageView& view, CFormControl& control)>;
     static void SetPropertiesHandler(PropertiesHandler handler);
     static const PropertiesHandler& GetPropertiesHandler();
