@@ -165,3 +165,59 @@ TEST_F(FormElementsProperties, CheckingARadioButtonUnchecksItsNamesakeInTheSameS
     EXPECT_EQ(Write(), before);
     EXPECT_FALSE(m_view.CanUndo());
 }
+
+TEST_F(FormElementsProperties, TheContextMenuOffersPropertiesAndTheAnchorCommands)
+{
+    // control, the menu's texts and ids
+    const struct
+    {
+        const char* html;
+        std::vector<std::string> texts;
+        std::vector<int> ids;
+    } cases[] = {
+        {"<input type=checkbox name=c>", {"Check Box Properties", "Insert Anchor..."}, {40044, 40045}},
+        {"<input type=submit id=go>",
+         {"Button Properties", "Rename Anchor...", "Delete Anchor"},
+         {40044, 40046, 40047}},
+        {"<input type=reset>", {"Button Properties", "Insert Anchor..."}, {40044, 40045}},
+        {"<input type=radio name=r>", {"Radio Button Properties", "Insert Anchor..."}, {40044, 40045}},
+        {"<input name=t id=box>", {"Text Box Properties", "Rename Anchor...", "Delete Anchor"}, {40048, 40050, 40051}},
+        {"<textarea name=a></textarea>", {"Multi-line Text Box Properties", "Insert Anchor..."}, {40048, 40049}},
+        {"<select name=l size=3><option>x</select>", {"List Box Properties", "Insert Anchor..."}, {40052, 40053}},
+        {"<select name=d><option>x</select>", {"Combo Box Properties", "Insert Anchor..."}, {40056, 40057}},
+    };
+    for (const auto& c : cases) {
+        Load(std::string("<form>") + c.html + "</form>");
+        ASSERT_EQ(Controls().size(), 1u) << c.html;
+        std::vector<std::string> texts;
+        std::vector<int> ids;
+        for (const CControlMenuItem& item : ControlMenuItems(*Controls()[0])) {
+            texts.push_back(item.m_strText.c_str());
+            ids.push_back(item.m_nId);
+        }
+        EXPECT_EQ(texts, c.texts) << c.html;
+        EXPECT_EQ(ids, c.ids) << c.html;
+    }
+}
+
+TEST_F(FormElementsProperties, TheAnchorCommandsNameTheControlAsOneStepEach)
+{
+    Load("<form><input name=t value=v></form>");
+    const std::string before = Write();
+    ViewDialogHooks().anchor = [](CString& name) {
+        name = name.IsEmpty() ? "first" : "second";
+        return true;
+    };
+    ASSERT_TRUE(RunControlCommand(m_view, *Controls()[0], 40049)); // Insert Anchor
+    EXPECT_NE(Write().find("value = \"v\" ID=\"first\">"), std::string::npos) << Write();
+    ASSERT_TRUE(RunControlCommand(m_view, *Controls()[0], 40050)); // Rename Anchor
+    EXPECT_NE(Write().find("ID=\"second\">"), std::string::npos) << Write();
+    ASSERT_TRUE(RunControlCommand(m_view, *Controls()[0], 40051)); // Delete Anchor
+    EXPECT_EQ(Write(), before);
+    // Another class's ids are not this control's.
+    EXPECT_FALSE(RunControlCommand(m_view, *Controls()[0], 40045));
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(m_view.Undo()) << step;
+    EXPECT_EQ(Write(), before);
+    EXPECT_FALSE(m_view.CanUndo());
+}

@@ -2,6 +2,8 @@
 
 #include "elements/form/ControlEdits.h"
 #include "view/PageView.h"
+#include "platform/core/StringTable.h"
+#include "view/insert/ElementCommands.h"
 #include "view/insert/InsertCommands.h"
 #include "view/insert/ViewDialogHooks.h"
 
@@ -115,4 +117,61 @@ bool EditControlProperties(CPageView& view, CFormControl& control)
     caret.m_pElement = caretElement;
     EndStructuralEdit(view, transaction, caret);
     return true;
+}
+
+namespace {
+
+// The first of the four command ids (Properties, Insert, Rename, Delete Anchor) of the control's
+// window class.
+int FirstCommandId(int kind)
+{
+    switch (kind) {
+    case KindEditBox:
+    case KindMultiEdit: return 40048;
+    case KindListBox: return 40052;
+    case KindComboBox: return 40056;
+    default: return 40044; // check box, radio button, push button
+    }
+}
+
+int PropertiesTextId(int kind)
+{
+    switch (kind) {
+    case KindCheckBox: return 15;
+    case KindSubmit:
+    case KindReset: return 16;
+    case KindRadioButton: return 17;
+    case KindEditBox: return 18;
+    case KindMultiEdit: return 19;
+    case KindListBox: return 20;
+    case KindComboBox: return 21;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::vector<CControlMenuItem> ControlMenuItems(const CFormControl& control)
+{
+    const int first = FirstCommandId(control.GetKind());
+    const int text = PropertiesTextId(control.GetKind());
+    std::vector<CControlMenuItem> items{{first, text ? CString(LoadResString(text)) : CString()}};
+    if (control.GetName().IsEmpty())
+        items.push_back({first + 1, LoadResString(12)});
+    else {
+        items.push_back({first + 2, LoadResString(13)});
+        items.push_back({first + 3, LoadResString(14)});
+    }
+    return items;
+}
+
+bool RunControlCommand(CPageView& view, CFormControl& control, int id)
+{
+    switch (id - FirstCommandId(control.GetKind())) {
+    case 0: EditControlProperties(view, control); return true;
+    case 1: NameElement(view, &control, false); return true;
+    case 2: NameElement(view, &control, true); return true;
+    case 3: UnnameElement(view, &control); return true;
+    default: return false;
+    }
 }

@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -226,6 +227,7 @@ void CFormControlWindow::Create(CPageWindow& window)
     PushState();
 
     control->Bind(wxEVT_LEFT_DCLICK, &CFormControlWindow::OnDoubleClick, this);
+    control->Bind(wxEVT_RIGHT_DOWN, &CFormControlWindow::OnRightDown, this);
     if (IsTextKind(m_nKind)) {
         control->Bind(wxEVT_KILL_FOCUS, &CFormControlWindow::OnKillFocus, this);
         control->Bind(wxEVT_SET_FOCUS, &CFormControlWindow::OnSetFocus, this);
@@ -301,6 +303,23 @@ void CFormControlWindow::OnDoubleClick(wxMouseEvent&)
         handler(window->GetView(), *m_pOwner);
     else
         EditControlProperties(window->GetView(), *m_pOwner);
+    window->Sync();
+}
+
+void CFormControlWindow::OnRightDown(wxMouseEvent& event)
+{
+    auto* window = static_cast<CPageWindow*>(m_page.get());
+    wxWindow* control = m_control.get();
+    if (!window || window->IsBeingDeleted() || !control || !m_pOwner) return;
+    // Typed text first becomes the element's, so the menu acts on the element that holds it.
+    Commit();
+    if (!m_pOwner || !window->GetView().AcceptsInput()) return;
+    wxMenu menu;
+    for (const CControlMenuItem& item : ControlMenuItems(*m_pOwner))
+        menu.Append(item.m_nId, ToWx(item.m_strText));
+    const int chosen = control->GetPopupMenuSelectionFromUser(menu, event.GetPosition());
+    if (chosen == wxID_NONE || !m_pOwner) return;
+    RunControlCommand(window->GetView(), *m_pOwner, chosen);
     window->Sync();
 }
 

@@ -59,6 +59,7 @@ private:
     void OnSetFocus(wxFocusEvent& event);
     void OnEnter(wxCommandEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
     // A check mark or choice the user changed anyway (by keyboard) goes back to the element's.
     void OnChanged(wxCommandEvent& event);
 
