@@ -26,7 +26,9 @@
 #include "tests/form_elements/FormTestUtil.h"
 #include "tests/support/TestSupport.h"
 #include "view/EditorState.h"
+#include "view/formctl_ui/ControlProperties.h"
 #include "view/formctl_ui/FormControlHost.h"
+#include "view/insert/ViewDialogHooks.h"
 #include "view/ui/FormsView.h"
 
 namespace {
@@ -316,4 +318,49 @@ TEST_F(FormElementsWindowFocus, AClickLeavesCheckMarksAsTheyWere)
     CFormControlHost::SetPropertiesHandler({});
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), controls[1]);
+}
+
+TEST_F(FormElementsWindow, APropertiesEditThatChangesTheControlsKindRemakesIt)
+{
+    ASSERT_TRUE(WxStarted());
+    FormWindow form("<body bgcolor=white><form><p><input name=t value=secret> "
+                    "<select name=l size=3><option>a<option selected>b</select></p></form></body>");
+    ViewDialogHooks() = CViewDialogHooks();
+    ViewDialogHooks().textBox = [](CTextBoxValues& v) {
+        v.m_nType = CTextBoxValues::Password;
+        return true;
+    };
+    ViewDialogHooks().listBox = [](CListBoxValues& v) {
+        v.m_bMultiple = true;
+        return true;
+    };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(EditControlProperties(form.View(), *form.Controls()[static_cast<size_t>(i)]));
+    form.Window()->Sync();
+    Settle(form.Frame());
+    ViewDialogHooks() = CViewDialogHooks();
+    auto controls = form.Controls();
+    ASSERT_EQ(controls.size(), 2u);
+    wxWindow* edit = FormWindow::Live(controls[0]);
+    wxWindow* list = FormWindow::Live(controls[1]);
+    ASSERT_TRUE(edit && list);
+    EXPECT_TRUE(edit->HasFlag(wxTE_PASSWORD));
+    EXPECT_EQ(static_cast<wxTextCtrl*>(edit)->GetValue(), "secret");
+    EXPECT_TRUE(edit->IsShown());
+    EXPECT_TRUE(list->HasFlag(wxLB_MULTIPLE));
+    wxArrayInt chosen;
+    ASSERT_EQ(static_cast<wxListBox*>(list)->GetSelections(chosen), 1);
+    EXPECT_EQ(chosen[0], 1);
+    EXPECT_EQ(static_cast<wxListBox*>(list)->GetCount(), 2u);
+
+    // Undoing both edits gives back controls of the first kinds.
+    ASSERT_TRUE(form.View().Undo());
+    ASSERT_TRUE(form.View().Undo());
+    form.Window()->Sync();
+    Settle(form.Frame());
+    controls = form.Controls();
+    ASSERT_TRUE(FormWindow::Live(controls[0]) && FormWindow::Live(controls[1]));
+    EXPECT_FALSE(FormWindow::Live(controls[0])->HasFlag(wxTE_PASSWORD));
+    EXPECT_FALSE(FormWindow::Live(controls[1])->HasFlag(wxLB_MULTIPLE));
+    EXPECT_TRUE(FormWindow::Live(controls[0])->IsShown());
 }

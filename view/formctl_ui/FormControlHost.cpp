@@ -95,8 +95,29 @@ CFormControlWindow::~CFormControlWindow()
         control->Destroy();
 }
 
+void CFormControlWindow::Refit()
+{
+    // A properties edit can turn a text box into a password box or a list into one of several
+    // choices: the toolkit fixes both when it makes the control, so the control is made again.
+    wxWindow* control = m_control.get();
+    auto* window = static_cast<CPageWindow*>(m_page.get());
+    if (!control || !window || !m_pOwner) return;
+    bool stale = false;
+    if (m_nKind == KindEditBox && m_pOwner->IsType(ElementType::FormEditBox))
+        stale = control->HasFlag(wxTE_PASSWORD) !=
+                (static_cast<CFormEditBox*>(m_pOwner)->m_nInputType == CFormEditBox::TypePassword);
+    else if (m_nKind == KindListBox && m_pOwner->IsType(ElementType::FormListBox))
+        stale = control->HasFlag(wxLB_MULTIPLE) != (static_cast<CFormListBox*>(m_pOwner)->m_bMultiple != 0);
+    if (!stale) return;
+    control->Hide();
+    wxTheApp->ScheduleForDestruction(control);
+    m_control = nullptr;
+    Create(*window);
+}
+
 void CFormControlWindow::SetText(const CString& text)
 {
+    Refit();
     m_strText = text;
     if (auto* edit = dynamic_cast<wxTextCtrl*>(m_control.get())) {
         // The same text is not set again by the toolkit, which then keeps the modified mark.
@@ -140,6 +161,7 @@ void CFormControlWindow::SetCheck(bool checked)
 
 void CFormControlWindow::SetItems(const std::vector<CString>& texts, const std::vector<int>& selected)
 {
+    Refit();
     m_items = texts;
     m_selected = selected;
     if (auto* choice = dynamic_cast<wxChoice*>(m_control.get())) {

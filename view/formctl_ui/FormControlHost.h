@@ -55,6 +55,7 @@ public:
 private:
     void Create(CPageWindow& window);
     void PushState();
+    void Refit();
     void OnKillFocus(wxFocusEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnEnter(wxCommandEvent& event);
