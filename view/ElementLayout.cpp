@@ -17,6 +17,7 @@
 #include "elements/TString.h"
 #include "elements/table/Table1.h"
 #include "platform/gfx/Canvas.h"
+#include "view/FormControlPaint.h"
 #include "view/ImageCache.h"
 #include "view/ImageRef.h"
 #include "view/LayoutContext.h"
@@ -329,8 +330,10 @@ void LayoutLeaf(CElement& leaf, CLayoutContext& context)
         LayoutBullet(static_cast<CBullet&>(leaf), context);
     else if (leaf.IsType(Image))
         LayoutImage(static_cast<CImage&>(leaf), context);
-    // Form controls, applets, comments and markers are laid out by their own code as it comes;
-    // until then they take no room.
+    else if (leaf.IsType(FormControl))
+        LayoutFormControl(static_cast<CFormControl&>(leaf), context);
+    // Applets, comments and markers are laid out by their own code as it comes; until then they
+    // take no room.
 }
 
 void LayoutNode(CHtmlNode& node, CLayoutContext& context)
@@ -414,6 +417,7 @@ void SetImageSizeResolver(ImageSizeResolver resolver)
 void InstallElementLayout()
 {
     CHtmlNode::s_layoutRoutine = &LayoutNode;
+    InstallFormControlMeasure();
     InstallTableLayout();
 }
 
@@ -468,6 +472,8 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
             } else if (leaf.IsType(Image)) {
                 const CImageRef picture(static_cast<CImage&>(leaf).GetAttributes().m_strSrc, PaintSite());
                 picture.Paint(canvas, r);
+            } else if (leaf.IsType(FormControl)) {
+                PaintFormControl(static_cast<CFormControl&>(leaf), canvas, r, printing);
             } else if (leaf.IsType(HorRule) && !leaf.IsType(Border)) {
                 // A sunken rule: a dark line over a light one.
                 const int y = (r.top + r.bottom) / 2;

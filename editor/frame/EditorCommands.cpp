@@ -19,6 +19,7 @@
 #include "view/commands_ui/PageCommandHandler.h"
 #include "view/commands_ui/WxPageClipboard.h"
 #include "view/dragdrop_ui/PageDragDrop.h"
+#include "view/formctl_ui/FormControlHost.h"
 #include "view/insert/ElementCommands.h"
 #include "view/insert/InsertCommands.h"
 #include "view/insert/TableCommands.h"
@@ -128,4 +129,5 @@ void AttachEditorCommands(CPageWindow& window)
         return editor ? editor->GetViewMode() : EditorViewMode::Wysiwyg;
     });
     InstallPageDragAndDrop(&window, window.GetView(), [&window] { window.Sync(); });
+    CFormControlHost::Attach(window);
 }

@@ -51,6 +51,17 @@ void CFormControl::CreateWindow(CHTMLDoc* page)
     UpdateWindowFromElement();
 }
 
+bool CFormControl::AdoptHost(IControlHost* host)
+{
+    if (m_pWindow || !host) return false;
+    m_pHost = host;
+    CreateWindow(GetPage());
+    if (!m_pWindow) return false;
+    // A control out of the page waits disabled until it comes back.
+    if (!m_bShown) m_pWindow->Enable(false);
+    return true;
+}
+
 CControlMetrics CFormControl::Metrics() const
 {
     return m_pHost ? m_pHost->GetMetrics() : CControlMetrics();
@@ -523,11 +534,10 @@ int CFormSelect::MaxSelectWidth() const
 
 void CFormSelect::AddOption(const COptionDefinition& option)
 {
-    if (option.m_strText.GetLength() > m_nWidestOption) {
-        m_nWidestOption = option.m_strText.GetLength();
-        m_nWidth = std::max(m_nWidth, OptionWidth(option.m_strText));
-    }
-    m_nWidth = std::min(m_nWidth, MaxSelectWidth());
+    // Every option fits (the select is at least as wide as its widest option), so a select of
+    // short options is not left as narrow as one character.
+    m_nWidestOption = std::max(m_nWidestOption, option.m_strText.GetLength());
+    m_nWidth = std::min(std::max(m_nWidth, OptionWidth(option.m_strText)), MaxSelectWidth());
     m_options.push_back(option);
     UpdateWindowFromElement();
 }

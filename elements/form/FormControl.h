@@ -150,6 +150,10 @@ public:
     // A clone shares its source's control until it takes it over: only the owner shows itself.
     bool OwnsWindow() const { return m_pWindow && m_pWindow->GetOwner() == this; }
     IControlHost* GetHost() const { return m_pHost; }
+    // A control made without a host (a page parsed for a view, a control inserted or pasted)
+    // gets its live control from the host of the view that shows it. False when it has a live
+    // control already, or the host makes none.
+    bool AdoptHost(IControlHost* host);
     bool IsShown() const { return m_bShown != 0; }
     // The radio buttons of a form answer this; every other control ignores it.
     virtual void NotifyFormControlChanged(CFormControl*, CHtmlNode**, CEditTransaction*) {}
@@ -315,7 +319,7 @@ public:
     void ClearOptionDefinitions();
     void TakeOptionDefinitions(std::vector<COptionDefinition> options);
 
-    int m_nWidestOption = 10;
+    int m_nWidestOption = 0; // in characters
     CString m_strSelectName;
 
 protected:

@@ -5,6 +5,7 @@
 #include "elements/Page.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"
+#include "view/FormControlPaint.h"
 #include "view/PageView.h"
 
 LOGFONT PrintHeaderFont()
@@ -42,7 +43,10 @@ int CPagePrinter::Begin(int width, int height)
     m_view.ClearSelection();
 
     CCanvas& canvas = m_view.GetMeasureCanvas();
-    LayoutInto(m_view.GetPage(), m_lines, canvas, m_nWidth - m_nWidth / 10);
+    {
+        const CPrintingControls printing;
+        LayoutInto(m_view.GetPage(), m_lines, canvas, m_nWidth - m_nWidth / 10);
+    }
 
     canvas.SelectFont(PrintHeaderFont());
     const SIZE title = canvas.GetTextExtent(m_strTitle.IsEmpty() ? CString(" ") : m_strTitle);
@@ -91,7 +95,10 @@ bool CPagePrinter::PrintPage(CCanvas& canvas, int page)
     canvas.SetViewportOrg(0, half - top);
     const RECT rect{0, top, m_nWidth, bottom};
     canvas.SetClipRect(&rect);
-    PaintLines(m_lines, canvas, rect, true);
+    {
+        const CPrintingControls printing;
+        PaintLines(m_lines, canvas, rect, true);
+    }
     canvas.SetClipRect(nullptr);
     canvas.SetViewportOrg(0, 0);
     return true;

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "elements/Page.h"
+#include "elements/form/FormFactory.h"
 #include "view/PageView.h"
 #include "view/insert/PagePrinter.h"
 
@@ -38,11 +41,16 @@ int main(int argc, char** argv)
     }
     CPageView view;
     view.Resize(800, 600);
+    // Forms and their controls are built as the page editor builds them.
+    CFormElementFactory forms;
+    auto loaded = std::make_unique<CHTMLDoc>();
+    loaded->m_pFactory = &forms;
     CString error;
-    if (!view.LoadFile(page, &error)) {
+    if (!loaded->LoadFile(page, &error)) {
         std::fprintf(stderr, "page-print: %s: %s\n", page, error.c_str());
         return 1;
     }
+    view.SetPage(std::move(loaded));
     view.SetFocus(true);
 
     // 72 points to the inch on the PDF page, 96 pixels in the layout.
