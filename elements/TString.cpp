@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 using namespace ElementType;
 
@@ -292,6 +293,15 @@ CString CTString::FormatText(const CString& text) const
 
 void CTString::WriteHtml(CHtmlFormatter& out)
 {
+    // Most runs need neither an entity nor a non-breaking space: they are written as they stand,
+    // without a copy. The characters are those the entity encoder replaces ("&" only before an
+    // entity it would decode, so a run holding one takes the full way).
+    const std::string_view text = m_text.view();
+    if (!m_bSpaceEntity && text.find_first_of(std::string_view("\"<>&\xA9\xAE\x99", 7)) == std::string_view::npos &&
+        text.find("  ") == std::string_view::npos) {
+        if (!text.empty()) out.Write(text.data(), static_cast<UINT>(text.size()));
+        return;
+    }
     out.WriteString(FormatText(m_text));
 }
 
