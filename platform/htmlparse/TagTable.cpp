@@ -26,6 +26,7 @@ struct LetterIndex
     {
         int count = 0;
         unsigned char rows[kMaxRows] = {};
+        unsigned char lengths[kMaxRows] = {}; // of the rows' names, compared before their letters
     };
     Bucket buckets[26];
     bool usable = true; // false when a name does not start with a letter or a bucket overflows
@@ -35,15 +36,18 @@ struct LetterIndex
         for (int row = 0; row < rowCount && usable; ++row) {
             const char* name = table[row].name;
             const char first = name ? name[0] : '\0';
-            if (first < 'a' || first > 'z' || row > 255) {
+            const size_t length = std::strlen(name ? name : "");
+            if (first < 'a' || first > 'z' || row > 255 || length > 255) {
                 usable = false;
                 break;
             }
             Bucket& bucket = buckets[first - 'a'];
             if (bucket.count == kMaxRows)
                 usable = false;
-            else
-                bucket.rows[bucket.count++] = static_cast<unsigned char>(row);
+            else {
+                bucket.rows[bucket.count] = static_cast<unsigned char>(row);
+                bucket.lengths[bucket.count++] = static_cast<unsigned char>(length);
+            }
         }
     }
 };
@@ -84,8 +88,9 @@ int LookUpTagCode(const ParserTagTableRow* table, int rowCount, const char* name
             if (lowered[0] < 'a' || lowered[0] > 'z') return -1;
             const LetterIndex::Bucket& bucket = index.buckets[lowered[0] - 'a'];
             for (int n = 0; n < bucket.count; ++n) {
+                if (bucket.lengths[n] != length) continue;
                 const ParserTagTableRow& row = table[bucket.rows[n]];
-                if (SameName(row.name, lowered, length)) return row.code;
+                if (std::memcmp(row.name, lowered, static_cast<size_t>(length)) == 0) return row.code;
             }
             return -1;
         }
