@@ -97,6 +97,8 @@ struct ParseArena
 
 void* AllocateParseBlock(std::size_t size)
 {
+    // A size that the rounding below would wrap is never met in a page; it fails as the heap would.
+    if (size > SIZE_MAX / 2) throw std::bad_alloc();
     const std::size_t total = sizeof(BlockHeader) + RoundUp(std::max<std::size_t>(size, 1)) + kRedZone;
     ParseArena* arena = t_current;
     void* memory = arena ? arena->Allocate(total) : ::operator new(total);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,6 +85,12 @@ TEST(ElementsParseArena, BlocksStayDistinctAlignedAndIntactWhateverTheOrderOfFre
 
 TEST(ElementsParseArena, BlocksWithoutAScopeComeFromTheHeapAndNullIsNothing)
 {
+    // A size no heap can give fails as the heap fails, inside an arena or not.
+    EXPECT_THROW(AllocateParseBlock(SIZE_MAX - 4), std::bad_alloc);
+    {
+        ParseArenaScope scope;
+        EXPECT_THROW(AllocateParseBlock(SIZE_MAX / 2 + 1), std::bad_alloc);
+    }
     void* block = AllocateParseBlock(40);
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(Aligned(block));
