@@ -453,8 +453,7 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
     CString tagName;
     if (m_nParaFormat != 10) {
         tagName = FormatParagraphTag(m_nParaFormat);
-        CString tag;
-        tag.Format("<%s %s", tagName.c_str(), FormatAlignAttribute(m_nAlignment).c_str());
+        CString tag = "<" + tagName + " " + FormatAlignAttribute(m_nAlignment);
         CString name = GetName();
         if (!name.IsEmpty()) tag += " name=\"" + EncodeForScriptPage(name) + "\"";
         if (m_nWrap == 0 && m_nParaFormat != 2) tag += " nowrap";

@@ -15,6 +15,7 @@ constexpr AttributeTag kTags[] = {
 CString CCharFormat::GetCloseTags(std::uint32_t attributes)
 {
     CString text;
+    if (attributes == 0) return text;
     for (const AttributeTag& tag : kTags)
         if (attributes & tag.bit) text += CString("</") + tag.name + ">";
     return text;
@@ -22,6 +23,8 @@ CString CCharFormat::GetCloseTags(std::uint32_t attributes)
 
 CString CCharFormat::Transition(std::uint32_t previous, std::uint32_t attributes)
 {
+    // Runs in a row mostly share their attributes: nothing to close or open.
+    if (previous == attributes) return CString();
     CString text = GetCloseTags(previous & ~attributes);
     for (const AttributeTag& tag : kTags)
         if ((attributes & ~previous) & tag.bit) text += CString("<") + tag.name + ">";

@@ -436,15 +436,23 @@ void CComposite::PutInCellOf(CHtmlNode* oldChild, CHtmlNode* newChild)
     newChild->SetParent(this);
 }
 
+namespace {
+// Most containers hold a few children: room for them comes with the first, rather than growing
+// one by one.
+constexpr size_t kFirstChildRoom = 4;
+} // namespace
+
 void CComposite::InsertRawAt(int index, CHtmlNode* node)
 {
     index = std::clamp(index, 0, GetChildCount());
+    if (m_children.capacity() == 0) m_children.reserve(kFirstChildRoom);
     m_children.insert(m_children.begin() + index, node);
     node->SetParent(this);
 }
 
 void CComposite::AppendRaw(CHtmlNode* node)
 {
+    if (m_children.capacity() == 0) m_children.reserve(kFirstChildRoom);
     m_children.push_back(node);
     node->SetParent(this);
 }
@@ -812,8 +820,11 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
     };
     resetFont();
     std::uint32_t previous = 0;
-    std::vector<CHtmlNode*> children = m_children;
-    for (CHtmlNode* child : children) {
+    // Writing the marked part clears marks as it goes: it walks a copy of the list. A plain write
+    // changes nothing and walks the list itself.
+    std::vector<CHtmlNode*> marked;
+    if (markedOnly) marked = m_children;
+    for (CHtmlNode* child : markedOnly ? marked : m_children) {
         if (markedOnly && !child->GetMarkFlag()) continue;
         if (child->IsType(Element)) {
             auto* leaf = static_cast<CElement*>(child);

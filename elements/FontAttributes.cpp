@@ -21,8 +21,9 @@ CFontAttributes::CFontAttributes(std::uint32_t styleBits, int paragraphStyle, bo
 void CFontAttributes::SetFace(const char* face)
 {
     // The face buffer is fixed; a longer name is cut rather than written past it.
-    std::memset(m_face, 0, sizeof m_face);
-    if (face) std::strncpy(m_face, face, FaceSize - 1);
+    const size_t length = face ? strnlen(face, FaceSize - 1) : 0;
+    if (length) std::memmove(m_face, face, length);
+    std::memset(m_face + length, 0, sizeof m_face - length);
 }
 
 bool CFontAttributes::IsEqual(const CFontAttributes& other) const

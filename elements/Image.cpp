@@ -7,6 +7,8 @@
 #include "platform/html/HtmlFormatter.h"
 #include "platform/htmlparse/ParseNode.h"
 
+#include <string>
+
 using namespace ElementType;
 
 namespace {
@@ -124,7 +126,6 @@ CImageMap* CImageAttributes::GetImageMap(CHTMLDoc* page)
 CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
 {
     CString text;
-    CString part;
     if (!m_strSrc.IsEmpty()) {
         text += "src=\"" + EncodeLinkAttribute(m_strSrc) + "\"";
     }
@@ -137,26 +138,16 @@ CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
     (void)page;
     if (!m_strUseMap.IsEmpty()) text += " usemap=#" + m_strUseMap;
     if (m_nAlign >= 1 && m_nAlign <= 12) text += CString(" align=") + kAlignWords[m_nAlign];
-    if (m_nWidth > 0) {
-        part.Format(" width=%d", m_nWidth);
-        text += part;
-    }
-    if (m_nHeight > 0) {
-        part.Format(" height=%d", m_nHeight);
-        text += part;
-    }
-    if (m_nHSpace >= 0) {
-        part.Format(" hspace=%d", m_nHSpace);
-        text += part;
-    }
-    if (m_nVSpace >= 0) {
-        part.Format(" vspace=%d", m_nVSpace);
-        text += part;
-    }
-    if (m_nBorder >= 0) {
-        part.Format(" border=%d", m_nBorder);
-        text += part;
-    }
+    // Numbers as decimal text: " name=value".
+    auto number = [&text](const char* name, int value) {
+        text += name;
+        text += std::to_string(value).c_str();
+    };
+    if (m_nWidth > 0) number(" width=", m_nWidth);
+    if (m_nHeight > 0) number(" height=", m_nHeight);
+    if (m_nHSpace >= 0) number(" hspace=", m_nHSpace);
+    if (m_nVSpace >= 0) number(" vspace=", m_nVSpace);
+    if (m_nBorder >= 0) number(" border=", m_nBorder);
     text += m_strExtra;
     text += ">";
     if (m_strUseMap.IsEmpty() || !m_pMap) return text;

@@ -12,34 +12,48 @@ class CMemoryHtmlFormatter : public CHtmlFormatter
 {
 public:
     explicit CMemoryHtmlFormatter(bool crlf = true) : m_bCrLf(crlf) {}
-    void Write(const void* buffer, UINT count) override { m_text.append(static_cast<const char*>(buffer), count); }
+    void Write(const void* buffer, UINT count) override
+    {
+        const char* bytes = static_cast<const char*>(buffer);
+        if (count == 0) return;
+        if (!m_bCrLf) {
+            m_text.append(bytes, count);
+            return;
+        }
+        // Line ends are converted as the bytes arrive, so that the page is held once; the runs
+        // between line ends are copied whole. A CR at the end of one write pairs with an LF at
+        // the start of the next.
+        size_t at = 0;
+        if (m_bAfterCr && bytes[0] == '\n') at = 1;
+        m_bAfterCr = false;
+        size_t runStart = at;
+        for (; at < count; ++at) {
+            const char c = bytes[at];
+            // Both line-end bytes are below 14: one test passes nearly every byte.
+            if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) continue;
+            m_text.append(bytes + runStart, at - runStart);
+            m_text += "\r\n";
+            if (c == '\r') {
+                if (at + 1 == count)
+                    m_bAfterCr = true;
+                else if (bytes[at + 1] == '\n')
+                    ++at;
+            }
+            runStart = at + 1;
+        }
+        if (runStart < count) m_text.append(bytes + runStart, count - runStart);
+    }
     std::string Take()
     {
-        std::string raw = std::move(m_text);
+        // What comes after this starts a new text: a CR taken here pairs with nothing later.
+        m_bAfterCr = false;
+        std::string out = std::move(m_text);
         m_text.clear();
-        if (!m_bCrLf) return raw;
-        std::string out;
-        out.reserve(raw.size() + raw.size() / 16);
-        // One pass over the bytes; the runs between line ends are copied whole.
-        const char* bytes = raw.data();
-        const size_t size = raw.size();
-        size_t runStart = 0;
-        for (size_t at = 0; at < size;) {
-            const char c = bytes[at];
-            if (c != '\r' && c != '\n') {
-                ++at;
-                continue;
-            }
-            out.append(bytes + runStart, at - runStart);
-            out += "\r\n";
-            at += (c == '\r' && at + 1 < size && bytes[at + 1] == '\n') ? 2 : 1;
-            runStart = at;
-        }
-        out.append(bytes + runStart, size - runStart);
         return out;
     }
 
 private:
     bool m_bCrLf;
+    bool m_bAfterCr = false;
     std::string m_text;
 };

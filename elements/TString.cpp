@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 using namespace ElementType;
 
@@ -74,8 +75,10 @@ CTString* CTString::CTStringFromParse(const ParseNode& node, const FontAttribute
 
 void CTString::SetFace(const char* face)
 {
-    std::memset(m_face, 0, sizeof m_face);
-    if (face) std::strncpy(m_face, face, sizeof m_face - 1);
+    // The name (cut to fit, NUL-terminated) and zeros after it, in one pass over the buffer.
+    const size_t length = face ? strnlen(face, sizeof m_face - 1) : 0;
+    if (length) std::memmove(m_face, face, length);
+    std::memset(m_face + length, 0, sizeof m_face - length);
 }
 
 bool CTString::CollectText(CString& text) const
@@ -290,8 +293,42 @@ CString CTString::FormatText(const CString& text) const
     return result;
 }
 
+namespace {
+// True when FormatText would give the text back unchanged: no character the entity encoder
+// replaces ("&" only before an entity it would decode, so any "&" takes the full way) and no two
+// blanks in a row.
+bool WritesAsItStands(std::string_view text)
+{
+    char before = '\0';
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+        case '<':
+        case '>':
+        case '&':
+        case '\xA9':
+        case '\xAE':
+        case '\x99': return false;
+        case ' ':
+            if (before == ' ') return false;
+            break;
+        default: break;
+        }
+        before = c;
+    }
+    return true;
+}
+} // namespace
+
 void CTString::WriteHtml(CHtmlFormatter& out)
 {
+    // Most runs need neither an entity nor a non-breaking space: they are written as they stand,
+    // without a copy.
+    const std::string_view text = m_text.view();
+    if (!m_bSpaceEntity && WritesAsItStands(text)) {
+        if (!text.empty()) out.Write(text.data(), static_cast<UINT>(text.size()));
+        return;
+    }
     out.WriteString(FormatText(m_text));
 }
 

@@ -346,6 +346,15 @@ void CBuilder::AppletEnd()
     m_state.m_pOpenApplet = nullptr;
     if (!applet) return;
     if (applet->GetParent()) m_cursor = applet->GetParent();
+    // The applet's content is kept as its text and its elements go: a form or list box opened in
+    // it is open no more, and nothing may reach it through the parse state.
+    auto inApplet = [applet](const CHtmlNode* node) {
+        for (; node; node = node->GetParent())
+            if (node == applet) return true;
+        return false;
+    };
+    if (inApplet(m_state.m_pOpenForm)) m_state.m_pOpenForm = nullptr;
+    if (inApplet(m_state.m_pOpenSelect)) m_state.m_pOpenSelect = nullptr;
     applet->CaptureInnerText();
     applet->ResetChildren();
 }

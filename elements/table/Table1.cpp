@@ -96,6 +96,35 @@ void CTable1::SetFromTag(const TableRecord* record)
     m_strExtra = record->extraAttributes ? record->extraAttributes : "";
 }
 
+namespace {
+bool IsCellNode(const ParseNode* node)
+{
+    return node->code == HC_TD || node->code == HC_TH;
+}
+
+// The grid a parsed table needs: its rows, and the columns its first row spans, within the
+// table's limits.
+void GridSizeOf(const ParseNode& node, int& rows, int& columns)
+{
+    rows = 0;
+    columns = 0;
+    for (const ParseNode* child = node.firstChild; child; child = child->next) {
+        if (child->code != HC_TR) continue;
+        if (rows == 0)
+            for (const ParseNode* cell = child->firstChild; cell; cell = cell->next)
+                if (IsCellNode(cell)) {
+                    auto* record = dynamic_cast<const CellRecord*>(cell->record);
+                    columns += record ? std::max(record->colSpan, 1) : 1;
+                }
+        ++rows;
+    }
+    rows = std::max(rows, 1);
+    columns = std::clamp(columns, 1, CTable1::MaxColumns);
+    if (static_cast<long long>(rows) * columns > CTable1::MaxSlots) columns = std::max(1, CTable1::MaxSlots / rows);
+    rows = std::min(rows, CTable1::MaxSlots);
+}
+} // namespace
+
 CTable1* CTable1::CreateFromTag(const ParseNode& node, const CHTMLDoc& page)
 {
     const int level = NestingLevelOf(page);
@@ -103,15 +132,16 @@ CTable1* CTable1::CreateFromTag(const ParseNode& node, const CHTMLDoc& page)
     auto* table = new CTable1();
     table->m_nNestingLevel = level;
     table->SetFromTag(dynamic_cast<const TableRecord*>(node.record));
-    table->CreateGrid(1, 1);
+    // The grid gets the size the cells will need, so that BuildGrid fills it rather than making
+    // it again.
+    int rows = 1;
+    int columns = 1;
+    GridSizeOf(node, rows, columns);
+    table->CreateGrid(rows, columns);
     return table;
 }
 
 namespace {
-bool IsCellNode(const ParseNode* node)
-{
-    return node->code == HC_TD || node->code == HC_TH;
-}
 
 int CaptionAlignCode(int parserCode)
 {
@@ -144,6 +174,20 @@ void MoveContentInto(CTableCell& from, CTableCell& into, CUndoRecord* undo)
     }
 }
 
+// A grid as CreateGrid makes it: real cells with one-slot spans and pages that hold only their
+// end marker.
+bool IsUntouchedGrid(const CTable1& table)
+{
+    for (int r = 0; r < table.GetRowCount(); ++r)
+        for (const CTableCell* cell : table.GetRow(r)->GetCells()) {
+            const CHTMLDoc* page = cell->GetPage();
+            if (!page || cell->m_nRowSpan != 1 || cell->m_nColumnSpan != 1 || page->GetChildCount() != 1 ||
+                !page->GetFirstChild()->IsType(EOD))
+                return false;
+        }
+    return true;
+}
+
 bool HoldsContent(const CTableCell& cell)
 {
     const CHTMLDoc* page = cell.GetPage();
@@ -158,31 +202,20 @@ void CTable1::BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState
 {
     // A table inside "center" is centred, as a browser shows it, unless it says otherwise.
     if (state.m_bInCenter && m_nAlign == 0) m_nAlign = 3;
-    // First pass: rows, columns of the first row, the caption.
-    int rows = 0;
-    int columns = 0;
-    for (const ParseNode* child = node.firstChild; child; child = child->next) {
-        if (child->code == HC_TR) {
-            if (rows == 0)
-                for (const ParseNode* cell = child->firstChild; cell; cell = cell->next)
-                    if (IsCellNode(cell)) {
-                        auto* record = dynamic_cast<const CellRecord*>(cell->record);
-                        columns += record ? std::max(record->colSpan, 1) : 1;
-                    }
-            ++rows;
-        } else if (child->code == HC_CAPTION) {
+    // First pass: the caption, and the grid: the one made with the table when it has the size
+    // needed, else a new one.
+    for (const ParseNode* child = node.firstChild; child; child = child->next)
+        if (child->code == HC_CAPTION) {
             auto* record = dynamic_cast<const CaptionRecord*>(child->record);
             if (record) {
                 m_strCaption = record->text ? record->text : "";
                 m_nCaptionAlign = CaptionAlignCode(record->align);
             }
         }
-    }
-    rows = std::max(rows, 1);
-    columns = std::clamp(columns, 1, MaxColumns);
-    if (static_cast<long long>(rows) * columns > MaxSlots) columns = std::max(1, MaxSlots / rows);
-    rows = std::min(rows, MaxSlots);
-    CreateGrid(rows, columns);
+    int rows = 1;
+    int columns = 1;
+    GridSizeOf(node, rows, columns);
+    if (GetRowCount() != rows || GetColumnCount() != columns || !IsUntouchedGrid(*this)) CreateGrid(rows, columns);
 
     // Second pass: each cell into the next real slot of its row.
     int r = 0;

@@ -203,6 +203,10 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
     SetFromTag(dynamic_cast<const CellRecord*>(node.record), node.code == HC_TH, namePage);
     if (!m_pPage || !node.firstChild) return;
     CTableCellPage& page = *m_pPage;
+    // The end marker of a page as the cell made it is kept for after the content.
+    CHtmlNode* end = nullptr;
+    if (page.GetChildCount() == 1 && page.GetFirstChild()->IsType(ElementType::EOD))
+        end = page.RemoveFirstChild(nullptr);
     page.Clear();
     // Forms and framesets inside the cell are built as the page around the table builds them.
     if (namePage) page.m_pFactory = namePage->m_pFactory;
@@ -218,7 +222,7 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
     page.m_parseState.m_fontStack.clear();
     page.m_parseState.m_pOpenApplet = page.m_parseState.m_pOpenForm = page.m_parseState.m_pOpenSelect = nullptr;
     page.m_parseState.m_pOpenMap = nullptr;
-    page.AppendChild(new CEOD(), nullptr);
+    page.AppendChild(end ? end : new CEOD(), nullptr);
     page.m_bLoaded = true;
 }
 

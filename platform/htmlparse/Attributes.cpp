@@ -42,9 +42,15 @@ bool IsNameChar(char c)
 
 } // namespace
 
-std::string DecodeEntities(std::string_view text)
+namespace {
+// DecodeEntities into a string that keeps its storage.
+void AssignDecoded(std::string& out, std::string_view text)
 {
-    std::string out;
+    out.clear();
+    if (text.find('&') == std::string_view::npos) {
+        out.assign(text);
+        return;
+    }
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '&') {
@@ -57,16 +63,52 @@ std::string DecodeEntities(std::string_view text)
         }
         out += text[i++];
     }
+}
+} // namespace
+
+std::string DecodeEntities(std::string_view text)
+{
+    std::string out;
+    AssignDecoded(out, text);
     return out;
 }
 
+namespace {
+// The token's attribute list ends after `count` entries; the ones past it wait in the spare list.
+void KeepAttributes(TagToken& token, size_t count)
+{
+    while (token.attributes.size() > count) {
+        token.spare.push_back(std::move(token.attributes.back()));
+        token.attributes.pop_back();
+    }
+}
+
+// The entry for the next attribute: one already in the list or a spare one (their strings keep
+// their storage), else a new one.
+TagAttribute& NextAttribute(TagToken& token, size_t count)
+{
+    if (count == token.attributes.size()) {
+        if (token.spare.empty()) return token.attributes.emplace_back();
+        token.attributes.push_back(std::move(token.spare.back()));
+        token.spare.pop_back();
+    }
+    TagAttribute& attribute = token.attributes[count];
+    attribute.name.clear();
+    attribute.value.clear();
+    attribute.raw.clear();
+    attribute.hasValue = false;
+    attribute.used = false;
+    return attribute;
+}
+} // namespace
+
 bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
 {
-    // The token's strings and attribute list keep their storage from the tag read before.
+    // The token's strings and attribute entries keep their storage from the tags read before.
     token.endTag = false;
     token.name.clear();
     token.rawText.clear();
-    token.attributes.clear();
+    size_t count = 0;
     size_t i = pos + 1;
     if (i < text.size() && text[i] == '/') {
         token.endTag = true;
@@ -82,15 +124,18 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
     for (;;) {
         while (i < text.size() && (IsBlank(text[i]) || text[i] == '/'))
             ++i;
-        if (i >= text.size()) return false;
+        if (i >= text.size()) {
+            KeepAttributes(token, count);
+            return false;
+        }
         if (text[i] == '>') break;
-        TagAttribute attribute;
+        TagAttribute& attribute = NextAttribute(token, count);
         size_t rawStart = i;
         size_t attrNameStart = i;
         while (i < text.size() && !IsBlank(text[i]) && text[i] != '=' && text[i] != '>')
             ++i;
         if (i == attrNameStart) ++i; // a lone "=": skip it
-        attribute.name = Lower(text.substr(attrNameStart, i - attrNameStart));
+        AssignLower(attribute.name, text.substr(attrNameStart, i - attrNameStart));
         size_t afterName = i;
         while (i < text.size() && IsBlank(text[i]))
             ++i;
@@ -98,34 +143,41 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
             ++i;
             while (i < text.size() && IsBlank(text[i]))
                 ++i;
-            if (i >= text.size()) return false;
+            if (i >= text.size()) {
+                KeepAttributes(token, count);
+                return false;
+            }
             attribute.hasValue = true;
             if (text[i] == '"' || text[i] == '\'') {
                 char quote = text[i];
                 size_t close = text.find(quote, i + 1);
                 size_t gt = text.find('>', i + 1);
                 if (close == std::string_view::npos) {
-                    if (gt == std::string_view::npos) return false;
-                    attribute.value = DecodeEntities(text.substr(i + 1, gt - i - 1));
+                    if (gt == std::string_view::npos) {
+                        KeepAttributes(token, count);
+                        return false;
+                    }
+                    AssignDecoded(attribute.value, text.substr(i + 1, gt - i - 1));
                     i = gt;
                 } else {
-                    attribute.value = DecodeEntities(text.substr(i + 1, close - i - 1));
+                    AssignDecoded(attribute.value, text.substr(i + 1, close - i - 1));
                     i = close + 1;
                 }
             } else if (text[i] != '>') {
                 size_t valueStart = i;
                 while (i < text.size() && !IsBlank(text[i]) && text[i] != '>')
                     ++i;
-                attribute.value = DecodeEntities(text.substr(valueStart, i - valueStart));
+                AssignDecoded(attribute.value, text.substr(valueStart, i - valueStart));
             }
         } else {
             i = afterName;
         }
-        attribute.raw.reserve(i - rawStart + 1);
         attribute.raw += ' ';
         attribute.raw.append(text.substr(rawStart, i - rawStart));
-        if (!attribute.name.empty() && attribute.name != "=") token.attributes.push_back(std::move(attribute));
+        // A nameless entry (a lone "=") is not kept: the next attribute takes its place.
+        if (!attribute.name.empty() && attribute.name != "=") ++count;
     }
+    KeepAttributes(token, count);
     token.rawText.assign(text.substr(textStart, i - textStart));
     end = i + 1;
     return true;

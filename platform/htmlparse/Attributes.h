@@ -23,6 +23,8 @@ struct TagToken
     std::string name;    // lower case
     std::string rawText; // between "<" (or "</") and ">", as written
     std::vector<TagAttribute> attributes;
+    // Attributes of tags read before, kept so that their strings' storage serves the next tags.
+    std::vector<TagAttribute> spare;
 };
 
 // Cuts the tag that starts at `pos` ("<" or "</" followed by a letter). False when the page ends

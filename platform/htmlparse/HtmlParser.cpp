@@ -1349,6 +1349,8 @@ BOOL ParseBuffer(ParseNode** root, ParseNode** headItems, HtmlParser* parser, co
     if (root) *root = nullptr;
     if (headItems) *headItems = nullptr;
     if (!root || !parser) return FALSE;
+    // The tree, its records and texts, and the head record's texts come from one arena.
+    ParseArenaScope memory;
     TreeMaker maker(*parser, table, rowCount);
     maker.Parse(bytes);
     *root = maker.TakeRoot();

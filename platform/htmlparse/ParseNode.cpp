@@ -160,7 +160,7 @@ HeadRecord::~HeadRecord()
 char* NewParserText(const char* text, size_t length)
 {
     if (!text) return nullptr;
-    char* copy = new char[length + 1];
+    auto* copy = static_cast<char*>(AllocateParseBlock(length + 1));
     std::memcpy(copy, text, length);
     copy[length] = '\0';
     return copy;
@@ -173,7 +173,7 @@ char* NewParserText(const char* text)
 
 void FreeParserBlock(char* text)
 {
-    delete[] text;
+    FreeParseBlock(text);
 }
 void FreeParserBlock(MetaRecord* meta)
 {

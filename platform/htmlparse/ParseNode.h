@@ -14,6 +14,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
+#include "platform/htmlparse/ParseArena.h"
 
 // Tag codes. 0 is text, -1 an unlisted tag; the others are the rows of the tag table
 // (TagTable.h) and the codes the parser knows itself (frame, frameset, comment). The end node of
@@ -107,6 +108,9 @@ enum HtmlUnitCode : int { HU_NONE = 0, HU_PIXELS = 1, HU_PERCENT = 2 };
 // The base of every tag record; freed with its node.
 struct ParseRecord
 {
+    // Records live in the parse's memory (ParseArena.h), as their nodes do.
+    static void* operator new(std::size_t size) { return AllocateParseBlock(size); }
+    static void operator delete(void* block) { FreeParseBlock(block); }
     ParseRecord() = default;
     ParseRecord(const ParseRecord&) = delete;
     ParseRecord& operator=(const ParseRecord&) = delete;
@@ -116,6 +120,8 @@ struct ParseRecord
 
 struct ParseNode
 {
+    static void* operator new(std::size_t size) { return AllocateParseBlock(size); }
+    static void operator delete(void* block) { FreeParseBlock(block); }
     int code = HC_TEXT;              // 0: tag code (negated for an end node)
     ParseRecord* record = nullptr;   // 4: the tag's record, or null
     int hangsFromFirstChild = 0;     // 8: 1 when `link` holds this node as its first child
@@ -172,6 +178,8 @@ struct CommentRecord : ParseRecord
 // Link attributes of an "a" tag.
 struct LinkRecord
 {
+    static void* operator new(std::size_t size) { return AllocateParseBlock(size); }
+    static void operator delete(void* block) { FreeParseBlock(block); }
     LinkRecord() = default;
     LinkRecord(const LinkRecord&) = delete;
     LinkRecord& operator=(const LinkRecord&) = delete;

@@ -16,6 +16,51 @@ const ParserTagTableRow kHtmlTagTable[kHtmlTagTableRows] = {
     {"area", 102},
 };
 
+namespace {
+// The rows of the HTML table by the first letter of their names, in table order, so that a
+// look-up compares a handful of names rather than all of them. Built once.
+struct LetterIndex
+{
+    static constexpr int kMaxRows = 8;
+    struct Bucket
+    {
+        int count = 0;
+        unsigned char rows[kMaxRows] = {};
+        unsigned char lengths[kMaxRows] = {}; // of the rows' names, compared before their letters
+    };
+    Bucket buckets[26];
+    bool usable = true; // false when a name does not start with a letter or a bucket overflows
+
+    explicit LetterIndex(const ParserTagTableRow* table, int rowCount)
+    {
+        for (int row = 0; row < rowCount && usable; ++row) {
+            const char* name = table[row].name;
+            const char first = name ? name[0] : '\0';
+            const size_t length = std::strlen(name ? name : "");
+            if (first < 'a' || first > 'z' || row > 255 || length > 255) {
+                usable = false;
+                break;
+            }
+            Bucket& bucket = buckets[first - 'a'];
+            if (bucket.count == kMaxRows)
+                usable = false;
+            else {
+                bucket.rows[bucket.count] = static_cast<unsigned char>(row);
+                bucket.lengths[bucket.count++] = static_cast<unsigned char>(length);
+            }
+        }
+    }
+};
+
+bool SameName(const char* rowName, const char* lowered, int length)
+{
+    int i = 0;
+    while (i < length && rowName[i] != '\0' && rowName[i] == lowered[i])
+        ++i;
+    return i == length && rowName[i] == '\0';
+}
+} // namespace
+
 int LookUpTagCode(const ParserTagTableRow* table, int rowCount, const char* name, int length)
 {
     if (!table || !name || length <= 0) return -1;
@@ -37,13 +82,22 @@ int LookUpTagCode(const ParserTagTableRow* table, int rowCount, const char* name
     for (int i = 0; i < length; ++i)
         lowered[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
     lowered[length] = '\0';
+    if (table == kHtmlTagTable && rowCount == kHtmlTagTableRows) {
+        static const LetterIndex index(kHtmlTagTable, kHtmlTagTableRows);
+        if (index.usable) {
+            if (lowered[0] < 'a' || lowered[0] > 'z') return -1;
+            const LetterIndex::Bucket& bucket = index.buckets[lowered[0] - 'a'];
+            for (int n = 0; n < bucket.count; ++n) {
+                if (bucket.lengths[n] != length) continue;
+                const ParserTagTableRow& row = table[bucket.rows[n]];
+                if (std::memcmp(row.name, lowered, static_cast<size_t>(length)) == 0) return row.code;
+            }
+            return -1;
+        }
+    }
     for (int row = 0; row < rowCount; ++row) {
         const char* rowName = table[row].name;
-        if (!rowName || rowName[0] != lowered[0]) continue;
-        int i = 1;
-        while (i < length && rowName[i] != '\0' && rowName[i] == lowered[i])
-            ++i;
-        if (i == length && rowName[i] == '\0') return table[row].code;
+        if (rowName && rowName[0] == lowered[0] && SameName(rowName, lowered, length)) return table[row].code;
     }
     return -1;
 }

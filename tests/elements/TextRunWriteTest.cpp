@@ -1,0 +1,66 @@
+#include "elements/ElementContext.h"
+#include "elements/MemoryFormatter.h"
+#include "elements/TString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+class ElementsTextRunWrite : public ::testing::Test
+{
+protected:
+    void TearDown() override { CElementContext::Get() = CElementContext(); }
+
+    static std::string Written(const char* text, bool spaceEntity)
+    {
+        auto* run = new CTString(text);
+        run->m_bSpaceEntity = spaceEntity;
+        CMemoryHtmlFormatter out(false);
+        run->WriteHtml(out);
+        const std::string written = out.Take();
+        // The writer and the formatting of the text agree.
+        EXPECT_EQ(written, run->FormatText(run->GetText()).str()) << text;
+        run->FreeIfUnreferenced();
+        return written;
+    }
+};
+
+struct Case
+{
+    const char* text;
+    bool spaceEntity;
+    const char* page;   // as written into a page file
+    const char* script; // as written into a server-script page (no entities)
+};
+
+const Case kCases[] = {
+    {"", false, "", ""},
+    {"plain words", false, "plain words", "plain words"},
+    {"x ", false, "x ", "x "},
+    {" ", false, " ", " "},
+    {" ", true, "&nbsp;", "&nbsp;"},
+    {"a b", true, "a b", "a b"},
+    {"a  b", false, "a&nbsp; b", "a&nbsp; b"},
+    {"a   b", false, "a&nbsp;&nbsp; b", "a&nbsp;&nbsp; b"},
+    {"<b>", false, "&lt;b&gt;", "<b>"},
+    {"say \"hi\"", false, "say &quot;hi&quot;", "say \"hi\""},
+    {"Tom & Jerry", false, "Tom & Jerry", "Tom & Jerry"},
+    {"&lt;", false, "&amp;lt;", "&lt;"},
+    {"\xA9 2026 \xAE\x99", false, "&copy; 2026 &reg;&#153;", "\xA9 2026 \xAE\x99"},
+    {"1 < 2  ", false, "1 &lt; 2&nbsp; ", "1 < 2&nbsp; "},
+};
+} // namespace
+
+TEST_F(ElementsTextRunWrite, RunsAreWrittenEncodedWithTheirSpaces)
+{
+    for (const Case& c : kCases)
+        EXPECT_EQ(Written(c.text, c.spaceEntity), c.page) << c.text;
+}
+
+TEST_F(ElementsTextRunWrite, ServerScriptPagesKeepTheCharacters)
+{
+    CElementContext::Get().m_activeDocumentPath = "/webs/shop/order.quib";
+    for (const Case& c : kCases)
+        EXPECT_EQ(Written(c.text, c.spaceEntity), c.script) << c.text;
+}
