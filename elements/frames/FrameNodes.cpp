@@ -110,8 +110,8 @@ std::unique_ptr<IFramePageHolder> MakeFramePageHolder(CFramesetElement* element,
     std::unique_ptr<IFramePageHolder> holder;
     if (IFramesHost* host = element->GetHost()) holder = host->MakePageHolder(node);
     if (!holder) holder = std::make_unique<CPlainPageHolder>();
-    holder->SetPage(
-        NewFramePage(element, node.GetKind() == CFrameNode::NoFramesKind ? CHTMLDoc::NoFramesView : CHTMLDoc::FrameView));
+    holder->SetPage(NewFramePage(element, node.GetKind() == CFrameNode::NoFramesKind ? CHTMLDoc::NoFramesView
+                                                                                     : CHTMLDoc::FrameView));
     return holder;
 }
 

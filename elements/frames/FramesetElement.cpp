@@ -117,10 +117,10 @@ bool CFramesFactory::CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& c
     return m_pNext && m_pNext->CloseForTag(node, page, cursor, state);
 }
 
-bool CFramesFactory::LoadPage(CHTMLDoc& page, const CString& path, CString* error)
+bool CFramesFactory::LoadPage(CHTMLDoc& page, const CString& path, CString* error, const CString* place)
 {
     if (!page.m_pFactory) page.m_pFactory = m_pPageFactory ? m_pPageFactory : this;
-    g_loadingLocations.push_back(NormalPagePath(path));
+    g_loadingLocations.push_back(NormalPagePath(place ? *place : path));
     bool loaded = page.LoadFile(path, error);
     g_loadingLocations.pop_back();
     return loaded;

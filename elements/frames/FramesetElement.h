@@ -42,8 +42,10 @@ public:
                      bool& skipChildren) override;
     bool CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state) override;
 
-    // Loads a frameset page: its frames resolve against its path and no frame may load it again.
-    bool LoadPage(CHTMLDoc& page, const CString& path, CString* error = nullptr);
+    // Loads a frameset page: its frames resolve against its path (or `place`, when the file is a
+    // copy of the page kept elsewhere; "" for a page that has no file yet) and no frame may load
+    // it again.
+    bool LoadPage(CHTMLDoc& page, const CString& path, CString* error = nullptr, const CString* place = nullptr);
 
     IFramesHost* m_pHost = nullptr;
     // The folder no frame page is read from or written to outside of ("" : the folder of the
