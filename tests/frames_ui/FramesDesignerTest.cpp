@@ -88,6 +88,8 @@ protected:
     }
     void TearDown() override
     {
+        // The editor closes without asking about what the test left unsaved.
+        CUndoHistory::Get().Clear();
         if (frame) {
             frame->CloseAllDocuments();
             frame->Close(true);
@@ -272,6 +274,68 @@ TEST_F(FramesDesigner, NewFramesetSplitSetPagesSaveAndServe)
     EXPECT_NE(dump("side.html").find("Side notes"), std::string::npos);
     EXPECT_NE(dump("home.html").find("Green Meadow"), std::string::npos);
     EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST_F(FramesDesigner, NestedFramesetDeleteUndoAndNoFrames)
+{
+    NewFrameset("2", false);
+    ASSERT_TRUE(designer->IsShown());
+    ASSERT_EQ(Top()->GetPanes().size(), 2u);
+    CFramePane* upper = Top()->GetPanes()[0];
+    EXPECT_EQ(designer->BuildContextMenu(upper)->GetLabel(CFramesDesigner::ID_EMPTY_INSERT_BEFORE),
+              "Insert Row &Before...");
+    // The upper row becomes a frameset of two columns: three panes, two bars.
+    WhenOpen<CInsertFramesetDialog>([](CInsertFramesetDialog* dialog) {
+        SetEdit(dialog, CInsertFramesetDialog::IDC_COUNT, "2");
+        dialog->SelectOrientation(1);
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    designer->RunCommand(upper, CFramesDesigner::ID_EMPTY_CREATE_FRAMESET);
+    Flush();
+    ASSERT_EQ(upper->GetContent()->GetKind(), CFrameNode::FramesetKind);
+    auto* nested = static_cast<CFramesetNode*>(upper->GetContent());
+    ASSERT_EQ(nested->GetPanes().size(), 2u);
+    EXPECT_EQ(designer->GetBars().size(), 2u);
+    EXPECT_FALSE(designer->GetPaneWindow(upper)) << "a frameset's pane is covered by its own panes";
+    ASSERT_TRUE(designer->GetPaneWindow(nested->GetPanes()[0]) && designer->GetPaneWindow(nested->GetPanes()[1]));
+    // In a nested frameset even the only pane can go; the frameset's menu offers its own delete.
+    EXPECT_TRUE(designer->BuildContextMenu(nested->GetPanes()[0])->IsEnabled(CFramesDesigner::ID_EMPTY_DELETE));
+    EXPECT_TRUE(designer->BuildContextMenu(upper)->FindItem(CFramesDesigner::ID_FRAMESET_DELETE));
+    CFramePane* gone = nested->GetPanes()[1];
+    designer->RunCommand(gone, CFramesDesigner::ID_EMPTY_DELETE);
+    Flush();
+    ASSERT_EQ(nested->GetPanes().size(), 1u);
+    EXPECT_FALSE(designer->GetPaneWindow(gone));
+    EXPECT_EQ(designer->GetBars().size(), 1u);
+    ASSERT_TRUE(designer->Undo());
+    Flush();
+    ASSERT_EQ(nested->GetPanes().size(), 2u);
+    EXPECT_EQ(nested->GetPanes()[1], gone);
+    EXPECT_TRUE(designer->GetPaneWindow(gone) && designer->GetPaneWindow(gone)->IsShown());
+    ASSERT_TRUE(designer->Redo());
+    EXPECT_EQ(nested->GetPanes().size(), 1u);
+
+    // The frameset page's own menu: the noframes alternative, shown below the frames.
+    std::unique_ptr<wxMenu> root = designer->BuildContextMenu(nullptr);
+    EXPECT_TRUE(root->IsEnabled(CFramesDesigner::ID_NOFRAMES_ADD));
+    EXPECT_FALSE(root->IsEnabled(CFramesDesigner::ID_NOFRAMES_DELETE));
+    EXPECT_FALSE(root->IsEnabled(CFramesDesigner::ID_NOFRAMES_SHOW));
+    designer->RunCommand(nullptr, CFramesDesigner::ID_NOFRAMES_ADD);
+    Flush();
+    CFrameRootNode* rootNode = designer->GetElement()->GetRoot();
+    ASSERT_TRUE(rootNode->GetNoFrames());
+    root = designer->BuildContextMenu(nullptr);
+    EXPECT_FALSE(root->IsEnabled(CFramesDesigner::ID_NOFRAMES_ADD));
+    EXPECT_TRUE(root->IsEnabled(CFramesDesigner::ID_NOFRAMES_HIDE));
+    CPageWindow* alternative = designer->GetFrameWindow(rootNode->GetNoFrames());
+    ASSERT_TRUE(alternative);
+    EXPECT_TRUE(alternative->IsShownOnScreen());
+    EXPECT_GT(alternative->GetScreenRect().GetTop(),
+              designer->GetPaneWindow(Top()->GetPanes()[1])->GetScreenRect().GetTop());
+    designer->RunCommand(nullptr, CFramesDesigner::ID_NOFRAMES_HIDE);
+    Flush();
+    EXPECT_FALSE(alternative->IsShownOnScreen());
+    EXPECT_TRUE(designer->BuildContextMenu(nullptr)->IsEnabled(CFramesDesigner::ID_NOFRAMES_SHOW));
 }
 
 } // namespace
