@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <wx/utils.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -23,6 +27,18 @@ void SetEdit(wxWindow* parent, int id, const char* text)
     auto* edit = wxDynamicCast(parent ? parent->FindWindow(id) : nullptr, wxTextCtrl);
     ASSERT_TRUE(edit) << "control " << id;
     edit->SetValue(text);
+}
+
+// With TW_FRAMES_DIALOG_SHOT set, a picture of the screen goes to that file (name + suffix).
+void Shot(const char* suffix)
+{
+    if (const char* shot = std::getenv("TW_FRAMES_DIALOG_SHOT")) {
+        for (int i = 0; i < 30; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        RunCommand(std::string("import -window root ") + shot + suffix + ".png");
+    }
 }
 
 class FramesDialogs : public TwTest
@@ -80,6 +96,7 @@ TEST_F(FramesDialogs, InsertNewFramesetChecksTheCount)
             EXPECT_EQ(rows->GetValue(), c.orientation == 0);
             EXPECT_EQ(columns->GetValue(), c.orientation == 1);
             SetEdit(d, CInsertFramesetDialog::IDC_COUNT, c.text);
+            if (c.count == 3) Shot("insert");
             EXPECT_TRUE(Click(d, wxID_OK));
             // A refused count leaves the dialog open.
             if (c.message) {
@@ -194,6 +211,7 @@ TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
         EXPECT_FALSE(radio(CFrameAttributesPage::IDC_AUTO)->GetValue());
         EXPECT_FALSE(resize->GetValue());
         EXPECT_EQ(wxDynamicCast(page->FindWindow(CFrameAttributesPage::IDC_NAME), wxTextCtrl)->GetValue(), "nav");
+        Shot("properties");
         radio(CFrameAttributesPage::IDC_ALWAYS)->SetValue(true);
         resize->SetValue(true);
         EXPECT_TRUE(Click(s, IDOK));
