@@ -534,6 +534,14 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
     CUndoHistory& history = CUndoHistory::Get();
     if (mode == kRawMode) {
         const bool changed = history.GetChangeCount() != 0;
+        // The way back builds the frameset page again from its text, and its frames load their
+        // pages from their files: a frame's unsaved edits are saved first (or given up when the
+        // user says No), and Cancel keeps the designer.
+        if (CPageWindow* top = GetTopPageWindow())
+            if (auto* frameset = dynamic_cast<CFramesetElement*>(top->GetView().GetPage().GetFrameset())) {
+                bool yesToAll = false;
+                if (!frameset->SaveFramePages(yesToAll)) return false;
+            }
         // A page that cannot be written stays in the page view.
         if (!m_session->WriteTempPageFile()) return false;
         history.SetChangeCount(changed);

@@ -339,3 +339,35 @@ TEST_F(FramesDesigner, NestedFramesetDeleteUndoAndNoFrames)
 }
 
 } // namespace
+
+namespace {
+TEST_F(FramesDesigner, HtmlViewKeepsAFramesUnsavedEditsOnlyWhenSaved)
+{
+    NewFrameset("1", false);
+    CFramePane* pane = Top()->GetPanes()[0];
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK); // the new page's file does not exist yet
+        CreateFrame(pane, "notes.html", "notes");
+    }
+    CPageWindow* window = designer->GetFrameWindow(pane->GetContent());
+    ASSERT_TRUE(window);
+    for (char c : std::string("Kept"))
+        window->GetView().OnChar(static_cast<unsigned char>(c));
+    // Cancel in the Save Changes question keeps the designer and the edit.
+    WhenOpen<CSaveChangesDlg>([](CSaveChangesDlg* dialog) { EXPECT_TRUE(Click(dialog, CSaveChangesDlg::IDC_CANCEL)); });
+    EXPECT_FALSE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kWysiwygMode);
+    EXPECT_FALSE(FileExists(web.web + "notes.html"));
+    // Yes saves the frame's page, and the frameset comes back from the HTML view with it.
+    WhenOpen<CSaveChangesDlg>([](CSaveChangesDlg* dialog) { EXPECT_TRUE(Click(dialog, CSaveChangesDlg::IDC_YES)); });
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    EXPECT_NE(FileBytes(web.web + "notes.html").find("Kept"), std::string::npos);
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kWysiwygMode));
+    Flush();
+    ASSERT_TRUE(designer->IsShown());
+    auto* frame = static_cast<CFramePageNode*>(Top()->GetPanes()[0]->GetContent());
+    ASSERT_EQ(frame->GetKind(), CFrameNode::PageKind);
+    EXPECT_NE(frame->WritePageBytes().find("Kept"), std::string::npos);
+}
+} // namespace
