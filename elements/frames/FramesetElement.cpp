@@ -382,7 +382,7 @@ bool CFramesetElement::MoveBar(CFramesetNode* frameset, int index, int delta, in
     const int rest = total - pixels;
     auto entryFor = [rest](const CFrameSizeEntry& current, int extent) {
         if (current.kind == CFrameSizeEntry::Pixels || rest <= 0) return CFrameSizeEntry{0, extent, extent};
-        const int percent = std::max(1, (extent * 100 + rest / 2) / rest);
+        const int percent = static_cast<int>(std::max(1LL, (extent * 100LL + rest / 2) / rest));
         return CFrameSizeEntry{1, percent, percent};
     };
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
