@@ -329,6 +329,7 @@ TEST_F(FramesDesigner, NestedFramesetDeleteUndoAndNoFrames)
     EXPECT_TRUE(root->IsEnabled(CFramesDesigner::ID_NOFRAMES_HIDE));
     CPageWindow* alternative = designer->GetFrameWindow(rootNode->GetNoFrames());
     ASSERT_TRUE(alternative);
+    Shot();
     EXPECT_TRUE(alternative->IsShownOnScreen());
     EXPECT_GT(alternative->GetScreenRect().GetTop(),
               designer->GetPaneWindow(Top()->GetPanes()[1])->GetScreenRect().GetTop());

@@ -32,6 +32,15 @@ CString Text(UINT id)
     return LoadResString(id);
 }
 
+// An empty pane must not pass for a white page: the workspace colour where the theme has one of
+// its own, else a shade of the bars' colour.
+wxColour EmptyPaneColour()
+{
+    const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    if (workspace != wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)) return workspace;
+    return wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE).ChangeLightness(90);
+}
+
 bool IsLeaf(const CFramePane* pane)
 {
     const CFrameNode::Kind kind = pane->GetContent()->GetKind();
@@ -133,13 +142,13 @@ void CFramePaneWnd::OnPaint(wxPaintEvent&)
     const bool empty = m_pPane && m_pPane->GetContent()->GetKind() == CFrameNode::EmptyKind;
     // A frame's page window covers all but the two-pixel border, which marks the current frame.
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(current ? wxSYS_COLOUR_HIGHLIGHT
-                                                    : empty ? wxSYS_COLOUR_APPWORKSPACE
-                                                            : wxSYS_COLOUR_3DSHADOW)));
+    dc.SetBrush(wxBrush(current ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)
+                        : empty ? EmptyPaneColour()
+                                : wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
     dc.DrawRectangle(0, 0, size.x, size.y);
     if (empty || !m_pPane) {
         if (current) {
-            dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+            dc.SetBrush(wxBrush(EmptyPaneColour()));
             dc.DrawRectangle(2, 2, size.x - 4, size.y - 4);
         }
         const wxString hint = ToWx(Text(empty ? kEmptyHint : kNoFramesHint));
