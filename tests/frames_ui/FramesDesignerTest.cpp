@@ -372,3 +372,31 @@ TEST_F(FramesDesigner, HtmlViewKeepsAFramesUnsavedEditsOnlyWhenSaved)
     EXPECT_NE(frame->WritePageBytes().find("Kept"), std::string::npos);
 }
 } // namespace
+
+namespace {
+// A frame that an undone step kept goes when a new step drops that one: the steps before stay.
+TEST_F(FramesDesigner, FrameDroppedWithAnUndoneStepKeepsTheOtherSteps)
+{
+    NewFrameset("2", false);
+    auto insertAfter = [this](CFramePane* pane) {
+        WhenOpen<CFrameInputDlg>([](CFrameInputDlg* dialog) { EXPECT_TRUE(Click(dialog, wxID_OK)); });
+        designer->RunCommand(pane, CFramesDesigner::ID_EMPTY_INSERT_AFTER);
+        Flush();
+    };
+    insertAfter(Top()->GetPanes()[1]);
+    ASSERT_EQ(Top()->GetPanes().size(), 3u);
+    CreateFrame(Top()->GetPanes()[0], "", "f");
+    ASSERT_EQ(Top()->GetPanes()[0]->GetContent()->GetKind(), CFrameNode::PageKind);
+    ASSERT_EQ(CUndoHistory::Get().GetCount(), 2);
+    ASSERT_TRUE(designer->Undo());
+    Flush();
+    EXPECT_EQ(Top()->GetPanes()[0]->GetContent()->GetKind(), CFrameNode::EmptyKind);
+    insertAfter(Top()->GetPanes()[2]);
+    Flush();
+    ASSERT_EQ(Top()->GetPanes().size(), 4u);
+    EXPECT_EQ(CUndoHistory::Get().GetCount(), 2);
+    ASSERT_TRUE(designer->Undo());
+    ASSERT_TRUE(designer->Undo());
+    EXPECT_EQ(Top()->GetPanes().size(), 2u);
+}
+} // namespace

@@ -63,11 +63,8 @@ public:
         if (m_pWindow) m_pWindow->Destroy();
         // The view drops its steps from the history when it goes; a frame freed while the history
         // itself deletes a step must not change the history from inside that deletion, so the
-        // view goes once the current event is over.
-        if (wxTheApp) {
-            std::shared_ptr<CPageView> view(std::move(m_view));
-            wxTheApp->CallAfter([view] {});
-        }
+        // designer keeps the view until its next layout.
+        if (m_pDesigner) m_pDesigner->m_buried.push_back(std::move(m_view));
     }
     CHTMLDoc& GetPage() const override { return m_view->GetPage(); }
     void SetPage(std::unique_ptr<CHTMLDoc> page) override
@@ -288,6 +285,7 @@ CFramesDesigner::~CFramesDesigner()
     for (CFramePageHolderUI* holder : m_holders)
         holder->DesignerGone();
     m_holders.clear();
+    m_buried.clear();
     if (m_pRoot) {
         CFramesetWnd* root = m_pRoot;
         m_pRoot = nullptr;
@@ -345,6 +343,7 @@ CFramePageHolderUI* CFramesDesigner::HolderOf(const CFrameNode* node) const
 void CFramesDesigner::Sync()
 {
     m_bSyncPosted = false;
+    m_buried.clear();
     if (!m_pPageWindow || m_bSyncing) return;
     if (!m_pElement) {
         if (m_pRoot) m_pRoot->Hide();

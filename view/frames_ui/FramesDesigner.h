@@ -165,6 +165,8 @@ private:
     std::map<const CFramePane*, CFramePaneWnd*> m_paneWindows;
     CFramePaneWnd* m_pNoFramesWnd = nullptr;
     std::set<CFramePageHolderUI*> m_holders;
+    // The views of frames that went, freed at the next layout.
+    std::vector<std::unique_ptr<CPageView>> m_buried;
     std::function<void(CPageWindow&)> m_windowMade;
     CString m_strWebFolder;
     bool m_bSyncPosted = false;
