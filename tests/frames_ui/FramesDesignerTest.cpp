@@ -400,3 +400,40 @@ TEST_F(FramesDesigner, FrameDroppedWithAnUndoneStepKeepsTheOtherSteps)
     EXPECT_EQ(Top()->GetPanes().size(), 2u);
 }
 } // namespace
+
+namespace {
+// The bar as the mouse drags it: the pointer changes over it, the drop point is where the bar goes.
+TEST_F(FramesDesigner, MouseDragsTheBarBetweenTwoColumns)
+{
+    NewFrameset("2", true);
+    ASSERT_TRUE(designer->IsShown());
+    wxWindow* root = designer->GetRootWindow();
+    ASSERT_TRUE(root);
+    const std::vector<CFramesDesigner::Bar> bars = designer->GetBars();
+    ASSERT_EQ(bars.size(), 1u);
+    CFramePane* left = Top()->GetPanes()[0];
+    const int before = designer->GetPaneWindow(left)->GetSize().x;
+    const wxPoint grip(bars[0].rect.x + bars[0].rect.width / 2, bars[0].rect.y + bars[0].rect.height / 2);
+    auto mouse = [root](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(root);
+        if (type != wxEVT_MOTION) event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        root->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_MOTION, grip);
+    EXPECT_TRUE(root->GetCursor().IsOk()) << "a resize pointer over the bar";
+    mouse(wxEVT_LEFT_DOWN, grip);
+    mouse(wxEVT_MOTION, grip + wxPoint(60, 0));
+    mouse(wxEVT_LEFT_UP, grip + wxPoint(120, 0));
+    Flush();
+    EXPECT_NEAR(designer->GetPaneWindow(left)->GetSize().x, before + 120, 3);
+    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1) << "the drag is one step";
+    // A press beside the bar drags nothing.
+    mouse(wxEVT_LEFT_DOWN, wxPoint(1, 1));
+    mouse(wxEVT_LEFT_UP, wxPoint(200, 1));
+    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1);
+    ASSERT_TRUE(designer->Undo());
+    EXPECT_NEAR(designer->GetPaneWindow(left)->GetSize().x, before, 1);
+}
+} // namespace
