@@ -295,6 +295,7 @@ CFramesDesigner::~CFramesDesigner()
 
 void CFramesDesigner::SetPageWindow(CPageWindow* window)
 {
+    if (window == m_pPageWindow) return;
     m_pPageWindow = window;
     if (!window) return;
     window->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
