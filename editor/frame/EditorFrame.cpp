@@ -471,15 +471,18 @@ bool CEditorFrame::NewFrameset()
     if (!m_session->NewPage()) return false;
     CPageWindow* window = GetTopPageWindow();
     if (!window) return false;
-    CPageView& view = window->GetView();
-    CHTMLDoc& page = view.GetPage();
-    // The frameset takes the place of the new page's body (and of its end marker).
-    if (CHtmlNode* last = page.RemoveLastChild(nullptr)) last->FreeIfUnreferenced();
-    auto* frameset = new CFramesetElement(dialog.m_nOrientation, NewFramesetEntries(dialog.m_nCount),
-                                          m_session->Frames(), CString());
-    page.AppendChild(frameset, nullptr);
-    page.m_bFramesPage = true;
-    view.RelayoutWhole();
+    // The frameset takes the place of the new page's body and of its end marker. The page is
+    // built aside and then shown whole: the view's caret stands on the end marker of the page it
+    // shows.
+    auto page = std::make_unique<CHTMLDoc>();
+    page->m_pFactory = &m_session->Frames();
+    page->InitEmpty();
+    if (CHtmlNode* last = page->RemoveLastChild(nullptr)) last->FreeIfUnreferenced();
+    page->AppendChild(new CFramesetElement(dialog.m_nOrientation, NewFramesetEntries(dialog.m_nCount),
+                                           m_session->Frames(), CString()),
+                      nullptr);
+    page->m_bFramesPage = true;
+    window->GetView().SetPage(std::move(page));
     SyncPage();
     return true;
 }

@@ -437,3 +437,37 @@ TEST_F(FramesDesigner, MouseDragsTheBarBetweenTwoColumns)
     EXPECT_NEAR(designer->GetPaneWindow(left)->GetSize().x, before, 1);
 }
 } // namespace
+
+namespace {
+// Frame > Properties... with another page: the frame's window shows that page; Undo brings back
+// the first one.
+TEST_F(FramesDesigner, PropertiesGiveTheFrameAnotherPage)
+{
+    ASSERT_TRUE(WriteWholeFile(web.web + "other.html", "<html><body><p>Other page</p></body></html>"));
+    NewFrameset("1", true);
+    CFramePane* pane = Top()->GetPanes()[0];
+    CreateFrame(pane, "home.html", "main");
+    auto* frame = static_cast<CFramePageNode*>(pane->GetContent());
+    ASSERT_EQ(frame->GetKind(), CFrameNode::PageKind);
+    CPageWindow* window = designer->GetFrameWindow(frame);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(&window->GetView().GetPage(), &frame->GetPage()) << "the window shows the frame's own page";
+    const std::unique_ptr<wxMenu> menu = designer->BuildContextMenu(pane);
+    EXPECT_TRUE(menu->FindItem(CFramesDesigner::ID_FRAME_PROPERTIES));
+    WhenOpen<CFrameDialog>([](CFrameDialog* sheet) {
+        SetEdit(sheet->m_pUrlPage->Page().GetWnd(), 1044, "other.html");
+        EXPECT_TRUE(Click(sheet, IDOK));
+    });
+    designer->RunCommand(pane, CFramesDesigner::ID_FRAME_PROPERTIES);
+    Flush();
+    EXPECT_EQ(frame->GetAttributes().source, "other.html");
+    EXPECT_EQ(frame->GetAttributes().name, "main");
+    EXPECT_EQ(&window->GetView().GetPage(), &frame->GetPage());
+    EXPECT_NE(frame->WritePageBytes().find("Other page"), std::string::npos);
+    ASSERT_TRUE(designer->Undo());
+    Flush();
+    EXPECT_EQ(frame->GetAttributes().source, "home.html");
+    EXPECT_NE(frame->WritePageBytes().find("Green Meadow"), std::string::npos);
+    EXPECT_EQ(&window->GetView().GetPage(), &frame->GetPage());
+}
+} // namespace

@@ -66,10 +66,23 @@ public:
         // designer keeps the view until its next layout.
         if (m_pDesigner) m_pDesigner->m_buried.push_back(std::move(m_view));
     }
-    CHTMLDoc& GetPage() const override { return m_view->GetPage(); }
+    CHTMLDoc& GetPage() const override { return m_pending ? *m_pending : m_view->GetPage(); }
+    // A view that takes a page drops its steps from the history, and a frame takes a new page
+    // while the history runs a step (undoing a change of its source): the view takes the page
+    // at the designer's next layout, after the step.
     void SetPage(std::unique_ptr<CHTMLDoc> page) override
     {
-        m_view->SetPage(std::move(page));
+        if (!m_pDesigner) {
+            m_view->SetPage(std::move(page));
+            return;
+        }
+        m_pending = std::move(page);
+        m_pDesigner->RequestRelayout();
+    }
+    void TakePendingPage()
+    {
+        if (!m_pending) return;
+        m_view->SetPage(std::move(m_pending));
         if (m_pWindow) {
             m_pWindow->GetView().InvalidateAll();
             m_pWindow->Sync();
@@ -77,7 +90,11 @@ public:
     }
     const void* GetUndoOwner() const override { return m_view.get(); }
 
-    CPageView& GetView() { return *m_view; }
+    CPageView& GetView()
+    {
+        TakePendingPage();
+        return *m_view;
+    }
     CPageWindow* GetWindow() const { return m_pWindow; }
     CFrameNode* GetNode() const { return m_pNode; }
     // The page window inside `parent` (made, or moved there).
@@ -116,6 +133,7 @@ private:
     CFramesDesigner* m_pDesigner;
     CFrameNode* m_pNode;
     std::unique_ptr<CPageView> m_view;
+    std::unique_ptr<CHTMLDoc> m_pending;
     CPageWindow* m_pWindow = nullptr;
 };
 
@@ -344,7 +362,13 @@ CFramePageHolderUI* CFramesDesigner::HolderOf(const CFrameNode* node) const
 void CFramesDesigner::Sync()
 {
     m_bSyncPosted = false;
-    m_buried.clear();
+    // Views that take a page or go change the history: never while it runs a step (a dialog a
+    // step shows lets this run).
+    if (!m_bInStep) {
+        m_buried.clear();
+        for (CFramePageHolderUI* holder : m_holders)
+            holder->TakePendingPage();
+    }
     if (!m_pPageWindow || m_bSyncing) return;
     if (!m_pElement) {
         if (m_pRoot) m_pRoot->Hide();
@@ -709,10 +733,12 @@ bool CFramesDesigner::RunStep(bool undo)
     CUndoHistory& history = CUndoHistory::Get();
     CUndoRecord* record = undo ? history.StepUndo() : history.StepRedo();
     if (!record) return false;
+    m_bInStep = true;
     if (undo)
         record->Undo(nullptr);
     else
         record->Redo(nullptr);
+    m_bInStep = false;
     m_pCurrent = nullptr;
     Sync();
     if (m_pPageWindow) m_pPageWindow->Sync();

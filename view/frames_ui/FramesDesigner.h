@@ -171,6 +171,7 @@ private:
     CString m_strWebFolder;
     bool m_bSyncPosted = false;
     bool m_bSyncing = false;
+    bool m_bInStep = false;
     // A bar being dragged.
     bool m_bDragging = false;
     Bar m_drag;
