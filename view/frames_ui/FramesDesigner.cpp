@@ -780,7 +780,6 @@ bool CFramesDesigner::ChooseLocation(CString& source)
     CString chosen = FromWx(dialog.GetPath());
     if (FileNameOf(chosen).Find('.') < 0) chosen += ".htm";
     if (!folder.IsEmpty()) {
-        std::error_code error;
         const auto relative =
             std::filesystem::path(FsPath(chosen)).lexically_relative(std::filesystem::path(FsPath(folder)));
         if (!relative.empty() && relative.begin()->string() != "..") chosen = PathFromFs(relative.generic_string());
