@@ -1,5 +1,9 @@
 #include "editor/frame/EditorDialogHooks.h"
 
+#include "editor/imagelink/LinkDialogs.h"
+#include "editor/imagelink/SiteLinks.h"
+#include "view/frames_ui/FrameDialogs.h"
+
 #include <memory>
 
 #include <wx/app.h>
@@ -260,8 +264,33 @@ void ConnectStoreDialogs(CViewDialogHooks& hooks)
 
 } // namespace
 
+namespace {
+// The frame properties sheet's first page is the editor's URL page.
+class CEditorFrameUrlPage : public CFrameUrlPage
+{
+public:
+    explicit CEditorFrameUrlPage(const CString& source)
+        : m_model(true, !source.IsEmpty(), source, "*.htm", CString(), false, true), m_page(m_model)
+    {
+    }
+    CPropertyPage& Page() override { return m_page; }
+    CString GetLocation() override { return m_model.m_strLink; }
+    CString MakeSiteRelative(const CString& location) override
+    {
+        CString link = location;
+        MakeSiteRelativeLink(link);
+        return link;
+    }
+
+private:
+    CUrlPageModel m_model;
+    CURLPage m_page;
+};
+} // namespace
+
 void ConnectEditorDialogs()
 {
+    SetFrameUrlPageMaker([](const CString& source) { return std::make_unique<CEditorFrameUrlPage>(source); });
     CViewDialogHooks& hooks = ViewDialogHooks();
     ConnectElementDialogs(hooks);
     ConnectFormDialogs(hooks);

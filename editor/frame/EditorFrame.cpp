@@ -1,5 +1,10 @@
 #include "editor/frame/EditorFrame.h"
 
+#include "editor/frame/EditorCommands.h"
+#include "elements/Page.h"
+#include "view/frames_ui/FrameDialogs.h"
+#include "view/frames_ui/FramesDesigner.h"
+
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/notebook.h>
@@ -146,6 +151,11 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_aui.Update();
 
     m_session = std::make_unique<CPageFileSession>(view->GetPageView());
+    // A frameset page is shown and edited in the frames designer over the page window.
+    m_pDesigner = std::make_unique<CFramesDesigner>();
+    m_pDesigner->SetWindowMade([](CPageWindow& window) { AttachEditorCommands(window); });
+    if (IAppShell* shell = GetAppShell()) m_session->SetWebFolder(shell->GetOpenWeb().webFolder);
+    m_session->Frames().m_pHost = m_pDesigner.get();
     GetAppEnvironment().InitEditorSession(AppProfileFile());
     m_session->SetRecentList(GetAppEnvironment().GetLocalRecentList());
     CPageFileHooks& hooks = m_session->Hooks();
@@ -167,6 +177,7 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
         return true;
     };
     hooks.pageClosed = [this] {
+        if (m_pDesigner) m_pDesigner->Attach();
         if (m_pFormatBar) m_pFormatBar->Reset();
     };
     hooks.promptOpen = [this](bool code, CString& path) {
@@ -241,8 +252,9 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
         Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateSearch, this, id);
     }
     // Not in this editor yet: saving to the site and frame sets stay in the menus, disabled.
-    for (int id : {ID_EDITOR_SAVE_TO_SITE, ID_EDITOR_NEW_FRAMESET})
-        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnDisabled, this, id);
+    Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnDisabled, this, ID_EDITOR_SAVE_TO_SITE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { NewFrameset(); }, ID_EDITOR_NEW_FRAMESET);
 
     m_pTree->OnInitialUpdate();
     m_session->NewPage();
@@ -426,18 +438,53 @@ bool CEditorFrame::Destroy()
     return wxDocMDIChildFrame::Destroy();
 }
 
-CPageWindow* CEditorFrame::GetPageWindow() const
+CPageWindow* CEditorFrame::GetTopPageWindow() const
 {
     return m_pFormsView ? m_pFormsView->GetWindow() : nullptr;
 }
 
+CPageWindow* CEditorFrame::GetPageWindow() const
+{
+    if (m_pDesigner && m_pDesigner->IsShown())
+        if (CPageWindow* frame = m_pDesigner->GetCurrentFrameWindow()) return frame;
+    return GetTopPageWindow();
+}
+
 void CEditorFrame::SyncPage()
 {
-    if (CPageWindow* window = GetPageWindow()) {
+    if (CPageWindow* window = GetTopPageWindow()) {
         window->GetView().InvalidateAll();
         window->Sync();
         window->Refresh(false);
+        if (m_pDesigner) {
+            m_pDesigner->SetPageWindow(window);
+            m_pDesigner->Attach();
+        }
     }
+}
+
+bool CEditorFrame::NewFrameset()
+{
+    if (!m_session) return false;
+    CInsertFramesetDialog dialog(this);
+    if (dialog.DoModal() != IDOK) return false;
+    if (!m_session->NewPage()) return false;
+    CPageWindow* window = GetTopPageWindow();
+    if (!window) return false;
+    // The frameset takes the place of the new page's body and of its end marker. The page is
+    // built aside and then shown whole: the view's caret stands on the end marker of the page it
+    // shows.
+    auto page = std::make_unique<CHTMLDoc>();
+    page->m_pFactory = &m_session->Frames();
+    page->InitEmpty();
+    if (CHtmlNode* last = page->RemoveLastChild(nullptr)) last->FreeIfUnreferenced();
+    page->AppendChild(new CFramesetElement(dialog.m_nOrientation, NewFramesetEntries(dialog.m_nCount),
+                                           m_session->Frames(), CString()),
+                      nullptr);
+    page->m_bFramesPage = true;
+    window->GetView().SetPage(std::move(page));
+    SyncPage();
+    return true;
 }
 
 void CEditorFrame::SetStatus(const CString& text)
@@ -490,16 +537,24 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
     CUndoHistory& history = CUndoHistory::Get();
     if (mode == kRawMode) {
         const bool changed = history.GetChangeCount() != 0;
+        // The way back builds the frameset page again from its text, and its frames load their
+        // pages from their files: a frame's unsaved edits are saved first (or given up when the
+        // user says No), and Cancel keeps the designer.
+        if (CPageWindow* top = GetTopPageWindow())
+            if (auto* frameset = dynamic_cast<CFramesetElement*>(top->GetView().GetPage().GetFrameset())) {
+                bool yesToAll = false;
+                if (!frameset->SaveFramePages(yesToAll)) return false;
+            }
         // A page that cannot be written stays in the page view.
         if (!m_session->WriteTempPageFile()) return false;
         history.SetChangeCount(changed);
-        if (CPageWindow* window = GetPageWindow()) window->GetView().ClearSelection();
+        if (CPageWindow* window = GetTopPageWindow()) window->GetView().ClearSelection();
         SaveBars();
         if (!m_pRaw) {
             m_pRaw = new CRawEditView1(m_pContent);
             CRawEditView1::Host host;
             host.page = [this]() -> CHTMLDoc* {
-                CPageWindow* window = GetPageWindow();
+                CPageWindow* window = GetTopPageWindow();
                 return window ? &window->GetView().GetPage() : nullptr;
             };
             host.tempPageFile = [] { return GetAppEnvironment().GetTempFileName(); };
@@ -512,7 +567,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         m_nViewMode = kRawMode;
         m_session->SetViewMode(CPageFileSession::RawMode);
         m_session->SetCodeFileMode(codeFile);
-        if (CPageWindow* window = GetPageWindow()) window->Hide();
+        if (CPageWindow* window = GetTopPageWindow()) window->Hide();
         m_pRaw->Show();
         m_pContent->Layout();
         m_pRaw->OnActivateView(true);
@@ -527,7 +582,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         m_session->SetViewMode(CPageFileSession::WysiwygMode);
         m_session->SetCodeFileMode(false);
         if (m_pRaw) m_pRaw->Hide();
-        if (CPageWindow* window = GetPageWindow()) window->Show();
+        if (CPageWindow* window = GetTopPageWindow()) window->Show();
         m_pContent->Layout();
         if (m_session->IsLoaded()) m_session->RebuildFromTempPageFile();
         history.SetChangeCount(changed || history.GetChangeCount() != 0);
@@ -618,6 +673,14 @@ void CEditorFrame::OnUndoRedo(wxCommandEvent& event)
         event.Skip();
         return;
     }
+    if (m_pDesigner && m_pDesigner->IsShown()) {
+        // The designer's own steps and its frames' page steps, in the order they were made.
+        if (event.GetId() == ID_EDITOR_UNDO)
+            m_pDesigner->Undo();
+        else
+            m_pDesigner->Redo();
+        return;
+    }
     if (ForwardToPage(event)) return;
     CPageWindow* window = GetPageWindow();
     if (!window) return;
@@ -635,9 +698,13 @@ void CEditorFrame::OnUpdateUndoRedo(wxUpdateUIEvent& event)
         event.Skip();
         return;
     }
+    const bool layout = m_panes.GetCurrentPane() != kPanePreview;
+    if (m_pDesigner && m_pDesigner->IsShown()) {
+        event.Enable(layout && (event.GetId() == ID_EDITOR_UNDO ? m_pDesigner->CanUndo() : m_pDesigner->CanRedo()));
+        return;
+    }
     if (ForwardToPage(event)) return;
     CPageWindow* window = GetPageWindow();
-    const bool layout = m_panes.GetCurrentPane() != kPanePreview;
     event.Enable(window && layout &&
                  (event.GetId() == ID_EDITOR_UNDO ? window->GetView().CanUndo() : window->GetView().CanRedo()));
 }
@@ -872,7 +939,7 @@ void CEditorFrame::ShowPane(int pane)
         m_pBrowser->OnInitialUpdate();
     }
     if (m_pBrowser) m_pBrowser->Show(preview);
-    if (CPageWindow* page = GetPageWindow()) page->Show(!preview && m_nViewMode == kWysiwygMode);
+    if (CPageWindow* page = GetTopPageWindow()) page->Show(!preview && m_nViewMode == kWysiwygMode);
     if (m_pRaw) m_pRaw->Show(!preview && m_nViewMode == kRawMode);
     m_pContent->Layout();
 }

@@ -15,6 +15,7 @@
 #include "site/tree_ui/WebTreeView.h"
 
 class CBrowserFView;
+class CFramesDesigner;
 class CFormatBar;
 class CEditorSearch;
 class CRawEditView1;
@@ -48,7 +49,14 @@ public:
     wxAuiToolBar* GetBar(int id) const;
     CWebTreeView* GetTree() const { return m_pTree; }
     wxNotebook* GetTabs() const { return m_pTabs; }
+    // The page window the editor's commands go to: the current frame's when the page is a
+    // frameset shown in the frames designer, else the page's own.
     CPageWindow* GetPageWindow() const;
+    // The page's own window (under the frames designer for a frameset page).
+    CPageWindow* GetTopPageWindow() const;
+    CFramesDesigner* GetDesigner() const { return m_pDesigner.get(); }
+    // File > New Frame Set: the Insert New Frame Set dialog, then a new page holding the frameset.
+    bool NewFrameset();
     int GetViewMode() const { return m_nViewMode; }
     CPaneSwitch& Panes() { return m_panes; }
     bool IsBarWanted(int id) const;
@@ -144,6 +152,7 @@ private:
 
     std::unique_ptr<CPageFileSession> m_session;
     std::unique_ptr<CEditorSearch> m_search;
+    std::unique_ptr<CFramesDesigner> m_pDesigner;
     CPaneSwitch m_panes{*this};
     wxAuiManager m_aui;
     CFormsView* m_pFormsView = nullptr;

@@ -86,16 +86,25 @@ void CPageFileSession::BecomeUntitled()
     if (m_hooks.pageLoaded) m_hooks.pageLoaded();
 }
 
+void CPageFileSession::BoundFrames(const CString& path)
+{
+    // Frame pages are read and written inside the web when the page belongs to it (or is new),
+    // else inside the page's own folder.
+    const bool inWeb = !m_webFolder.IsEmpty() && (path.IsEmpty() || path.Left(m_webFolder.GetLength()) == m_webFolder);
+    m_frames.m_strWebFolder = inWeb ? m_webFolder : CString();
+}
+
 BOOL CPageFileSession::LoadPageIntoView(const CString& file)
 {
     auto page = std::make_unique<CHTMLDoc>();
     // Forms, their fields and frame sets are built as their own elements on every page.
     page->m_pFactory = &m_frames;
+    BoundFrames(file);
     if (file.IsEmpty())
         page->InitEmpty();
     else {
         CString error;
-        if (!page->LoadFile(file, &error)) {
+        if (!m_frames.LoadPage(*page, file, &error)) {
             CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
             if (!error.IsEmpty()) text += "\n" + error;
             ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
@@ -121,7 +130,10 @@ BOOL CPageFileSession::RebuildFromTempPageFile()
     auto page = std::make_unique<CHTMLDoc>();
     page->m_pFactory = &m_frames;
     CString error;
-    if (!page->LoadFile(temp, &error)) {
+    // A frameset's frames resolve against the page's own place, not the temporary file's.
+    const CString place = m_nPageKind == LocalFile ? m_pathName : CString();
+    BoundFrames(place);
+    if (!m_frames.LoadPage(*page, temp, &error, &place)) {
         CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
         if (!error.IsEmpty()) text += "\n" + error;
         ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
@@ -289,8 +301,13 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
             if (!error.IsEmpty()) text += "\n" + error;
             ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
         }
-    } else
-        ok = WritePageFile(target);
+    } else {
+        // A frameset page saves its frames' pages first; a cancelled or failed frame save keeps
+        // the frameset page as it is on disk.
+        auto* frameset = dynamic_cast<CFramesetElement*>(m_view.GetPage().GetFrameset());
+        bool yesToAll = false;
+        ok = (!frameset || frameset->SaveFramePages(yesToAll)) && WritePageFile(target);
+    }
     if (ok && saveAs) {
         ok = CopyWithSaveOptions(target, path);
         if (!ok) {

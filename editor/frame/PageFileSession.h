@@ -49,6 +49,10 @@ public:
     CPageFileHooks& Hooks() { return m_hooks; }
     // Pages opened and saved go to the top of this list (borrowed; none: no list).
     void SetRecentList(CLocalRecentFileList* list) { m_pRecent = list; }
+    // The factory pages are built with (frame sets resolve their frames through it).
+    CFramesFactory& Frames() { return m_frames; }
+    // The open web: frames of a page inside it (or of a new page) are bounded by it.
+    void SetWebFolder(const CString& folder) { m_webFolder = folder; }
     // Code-file mode: the Open command offers script and settings files instead of pages.
     void SetCodeFileMode(bool on) { m_bCodeFileMode = on; }
     bool IsCodeFileMode() const { return m_bCodeFileMode; }
@@ -99,6 +103,8 @@ public:
 private:
     BOOL OpenShared(const CString& path);
     BOOL LoadPageIntoView(const CString& file);
+    // Which folder bounds the frames of a page at `path` ("" for a new page).
+    void BoundFrames(const CString& path);
     BOOL SaveToLocalFile(const CString& path, bool saveAs);
     BOOL WritePageFile(const CString& path);
     BOOL CopyWithSaveOptions(const CString& tempFile, const CString& destination);
@@ -116,6 +122,7 @@ private:
     int m_nPageKind = NewUntitled;
     CString m_pathName;
     CString m_pageFolder;
+    CString m_webFolder;
     bool m_bLoaded = false;
     bool m_bCodeFileMode = false;
     int m_nViewMode = WysiwygMode;

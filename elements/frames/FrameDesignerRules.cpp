@@ -90,3 +90,42 @@ CString SaveChangesLocationText(const CString& location)
 {
     return location.IsEmpty() ? CString("\\Untitled") : location;
 }
+
+CFrameInputStart FrameInputStart(const CFrameSizeEntry* entry)
+{
+    CFrameInputStart start;
+    if (!entry) {
+        start.text = "1";
+        return start;
+    }
+    start.text.Format("%d", entry->value);
+    start.kind = entry->kind >= 0 && entry->kind <= 2 ? entry->kind : CFrameSizeEntry::Relative;
+    return start;
+}
+
+CFrameDialogValues::CFrameDialogValues(const CFrameAttributes* attributes)
+{
+    if (!attributes) {
+        automatic = resizable = true;
+        return;
+    }
+    original = *attributes;
+    location = attributes->source;
+    name = attributes->name;
+    automatic = attributes->scrolling == 0;
+    always = attributes->scrolling == 1;
+    never = attributes->scrolling == 2;
+    resizable = attributes->resizable;
+}
+
+CFrameAttributes
+CFrameDialogValues::GetFrameAttributes(const std::function<CString(const CString&)>& siteRelative) const
+{
+    CFrameAttributes attributes = original;
+    attributes.source = FrameSourceFromLocation(location);
+    if (siteRelative && !attributes.source.IsEmpty()) attributes.source = siteRelative(attributes.source);
+    attributes.name = name;
+    attributes.scrolling = ScrollingFromChoice(automatic, always, never);
+    attributes.resizable = resizable;
+    return attributes;
+}

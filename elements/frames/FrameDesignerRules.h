@@ -6,6 +6,7 @@
 #include "elements/frames/FrameNodes.h"
 #include "platform/core/CString.h"
 
+#include <functional>
 #include <vector>
 
 // A pane can be deleted when its frameset is nested or keeps another pane.
@@ -47,3 +48,26 @@ int ScrollingFromChoice(bool automatic, bool always, bool never);
 
 // The Save Changes dialog's location line.
 CString SaveChangesLocationText(const CString& location);
+
+// The Frame Input dialog's first value and kind: the pane's entry, or "1" Relative.
+struct CFrameInputStart
+{
+    CString text;
+    int kind = CFrameSizeEntry::Relative;
+};
+CFrameInputStart FrameInputStart(const CFrameSizeEntry* entry);
+
+// The values of the Frame Properties sheet: the URL page's location and the attributes page's
+// name, scrolling radios and resizing check box.
+struct CFrameDialogValues
+{
+    // With attributes: the frame's; without (a new frame): automatic scroll bars, resizable.
+    explicit CFrameDialogValues(const CFrameAttributes* attributes);
+    // After OK: the attributes, the source made site-relative by `siteRelative` (none: as it is).
+    CFrameAttributes GetFrameAttributes(const std::function<CString(const CString&)>& siteRelative = {}) const;
+
+    CString location;
+    CString name;
+    bool automatic = false, always = false, never = false, resizable = false;
+    CFrameAttributes original; // the margins travel unchanged
+};

@@ -79,6 +79,42 @@ void CFramePane::SetContent(CFrameNode*& node, CFramesetUndoRecord* record)
         static_cast<CFramesetNode*>(m_pContent)->m_pParentPane = this;
 }
 
+// --- Page holders -------------------------------------------------------------------------------
+
+namespace {
+// Keeps the page of a frame that no view shows.
+class CPlainPageHolder : public IFramePageHolder
+{
+public:
+    CHTMLDoc& GetPage() const override { return *m_page; }
+    void SetPage(std::unique_ptr<CHTMLDoc> page) override { m_page = std::move(page); }
+    const void* GetUndoOwner() const override { return this; }
+
+private:
+    std::unique_ptr<CHTMLDoc> m_page;
+};
+} // namespace
+
+std::unique_ptr<CHTMLDoc> NewFramePage(CFramesetElement* element, int viewKind)
+{
+    auto page = std::make_unique<CHTMLDoc>();
+    page->m_nViewKind = viewKind;
+    if (CFramesFactory* factory = element->GetFactory())
+        page->m_pFactory = factory->m_pPageFactory ? factory->m_pPageFactory : factory;
+    page->InitEmpty();
+    return page;
+}
+
+std::unique_ptr<IFramePageHolder> MakeFramePageHolder(CFramesetElement* element, CFrameNode& node)
+{
+    std::unique_ptr<IFramePageHolder> holder;
+    if (IFramesHost* host = element->GetHost()) holder = host->MakePageHolder(node);
+    if (!holder) holder = std::make_unique<CPlainPageHolder>();
+    holder->SetPage(NewFramePage(element, node.GetKind() == CFrameNode::NoFramesKind ? CHTMLDoc::NoFramesView
+                                                                                     : CHTMLDoc::FrameView));
+    return holder;
+}
+
 // --- Empty container -----------------------------------------------------------------------------
 
 void CEmptyFrameNode::WriteHtml(CHtmlFormatter& out)
@@ -286,41 +322,37 @@ void CFrameRootNode::DetachNoFrames(CFramesetUndoRecord* record)
 
 // --- Noframes ------------------------------------------------------------------------------------
 
-CNoFramesNode::CNoFramesNode(CFramesetElement* element) : CFrameNode(element), m_pPage(std::make_unique<CHTMLDoc>())
+CNoFramesNode::CNoFramesNode(CFramesetElement* element)
+    : CFrameNode(element), m_pHolder(MakeFramePageHolder(element, *this))
 {
-    m_pPage->m_nViewKind = CHTMLDoc::NoFramesView;
-    if (CFramesFactory* factory = element->GetFactory())
-        m_pPage->m_pFactory = factory->m_pPageFactory ? factory->m_pPageFactory : factory;
-    m_pPage->InitEmpty();
-    element->RegisterPage(m_pPage.get());
+    element->RegisterPage(m_pHolder->GetUndoOwner());
 }
 
 CNoFramesNode::~CNoFramesNode()
 {
-    m_pElement->UnregisterPage(m_pPage.get());
+    m_pElement->UnregisterPage(m_pHolder->GetUndoOwner());
 }
 
 void CNoFramesNode::BuildFromParse(const ParseNode* noframes)
 {
-    if (!noframes || !noframes->firstChild) {
-        m_pPage->InitEmpty();
-        return;
+    auto page = NewFramePage(m_pElement, CHTMLDoc::NoFramesView);
+    if (noframes && noframes->firstChild) {
+        page->Clear();
+        page->m_parseState.Reset();
+        CComposite* cursor = page.get();
+        for (ParseNode* child = noframes->firstChild; child; child = child->next)
+            BuildElementTree(child, child, *page, cursor, page->m_parseState);
+        page->m_parseState.m_fontStack.clear();
+        page->AppendChild(new CEOD(), nullptr);
+        page->m_bLoaded = true;
     }
-    CHTMLDoc& page = *m_pPage;
-    page.Clear();
-    page.m_parseState.Reset();
-    CComposite* cursor = &page;
-    for (ParseNode* child = noframes->firstChild; child; child = child->next)
-        BuildElementTree(child, child, page, cursor, page.m_parseState);
-    page.m_parseState.m_fontStack.clear();
-    page.AppendChild(new CEOD(), nullptr);
-    page.m_bLoaded = true;
+    m_pHolder->SetPage(std::move(page));
 }
 
 void CNoFramesNode::WriteHtml(CHtmlFormatter& out)
 {
     out.WriteString("<noframes>\n");
-    m_pPage->WriteBody(out);
+    m_pHolder->GetPage().WriteBody(out);
     out.WriteString("\n</noframes>\n");
 }
 

@@ -23,6 +23,19 @@ class CHtmlFormatter;
 class CHTMLDoc;
 struct ParseNode;
 
+// What shows the page of a frame or of the noframes alternative, and owns it: a page view on
+// screen, or just the page without one. The node reaches its page only through it and replaces
+// the page whole, never rebuilding it in place, so that a view never shows a half-built tree.
+class IFramePageHolder
+{
+public:
+    virtual ~IFramePageHolder() = default;
+    virtual CHTMLDoc& GetPage() const = 0;
+    virtual void SetPage(std::unique_ptr<CHTMLDoc> page) = 0;
+    // Whose steps in the undo history the page's edits are.
+    virtual const void* GetUndoOwner() const = 0;
+};
+
 // The attributes of one frame, as the properties sheet and the undo action pass them.
 struct CFrameAttributes
 {
@@ -158,10 +171,11 @@ public:
     COLORREF GetBackgroundColor() const override { return 0xC0C0C0; }
     // The page from the noframes record's children (empty when it has none).
     void BuildFromParse(const ParseNode* noframes);
-    CHTMLDoc& GetPage() { return *m_pPage; }
+    CHTMLDoc& GetPage() { return m_pHolder->GetPage(); }
+    IFramePageHolder& GetHolder() { return *m_pHolder; }
 
 private:
-    std::unique_ptr<CHTMLDoc> m_pPage;
+    std::unique_ptr<IFramePageHolder> m_pHolder;
 };
 
 class CFrameRootNode : public CFrameNode
@@ -209,7 +223,9 @@ public:
     void LoadFramePage(bool fetch);
     void SetAttributes(const CFrameAttributes& attributes, CFramesetUndoRecord* record);
     const CFrameAttributes& GetAttributes() const { return m_attributes; }
-    CHTMLDoc& GetPage() { return *m_pPage; }
+    CHTMLDoc& GetPage() { return m_pHolder->GetPage(); }
+    IFramePageHolder& GetHolder() { return *m_pHolder; }
+    const void* GetUndoOwner() const { return m_pHolder->GetUndoOwner(); }
     // The frameset element the frame's own page holds, or null.
     CFramesetElement* GetNestedFrameset() const;
 
@@ -236,7 +252,7 @@ public:
 
 private:
     CFrameAttributes m_attributes;
-    std::unique_ptr<CHTMLDoc> m_pPage;
+    std::unique_ptr<IFramePageHolder> m_pHolder;
     std::string m_savedBytes; // the page as loaded or last saved
     bool m_bModified = false;
     bool m_bNameListed = false; // the name is in g_frameNames
@@ -249,6 +265,12 @@ public:
         m_bModified = false;
     }
 };
+
+// The holder of a new page for a frame or noframes node of the element: the host's (a view on
+// screen), else one that only keeps the page. The page it starts with is new and empty.
+std::unique_ptr<IFramePageHolder> MakeFramePageHolder(CFramesetElement* element, CFrameNode& node);
+// A new empty page of the element's frames (view kind FrameView or NoFramesView).
+std::unique_ptr<CHTMLDoc> NewFramePage(CFramesetElement* element, int viewKind);
 
 // Where a frame's source leads. Only a file inside the web folder is ever written; a source that
 // leads elsewhere ("..", an absolute path, a symbolic link out of the web) is locked.

@@ -92,20 +92,16 @@ FrameLocation ResolveFrameSource(const CString& webFolder, const CString& pagePa
 // --- Frame page node -----------------------------------------------------------------------------
 
 CFramePageNode::CFramePageNode(CFramesetElement* element, const CFrameAttributes& attributes)
-    : CFrameNode(element), m_attributes(attributes), m_pPage(std::make_unique<CHTMLDoc>())
+    : CFrameNode(element), m_attributes(attributes), m_pHolder(MakeFramePageHolder(element, *this))
 {
-    m_pPage->m_nViewKind = CHTMLDoc::FrameView;
-    if (CFramesFactory* factory = element->GetFactory())
-        m_pPage->m_pFactory = factory->m_pPageFactory ? factory->m_pPageFactory : factory;
-    m_pPage->InitEmpty();
-    element->RegisterPage(m_pPage.get());
+    element->RegisterPage(m_pHolder->GetUndoOwner());
     Show();
 }
 
 CFramePageNode::~CFramePageNode()
 {
     if (m_bNameListed) g_frameNames.ReleaseName(m_attributes.name);
-    m_pElement->UnregisterPage(m_pPage.get());
+    m_pElement->UnregisterPage(m_pHolder->GetUndoOwner());
 }
 
 void CFramePageNode::Hide()
@@ -165,13 +161,13 @@ CFrameNode* CFramePageNode::GetEditableFrame()
 
 CFramesetElement* CFramePageNode::GetNestedFrameset() const
 {
-    return dynamic_cast<CFramesetElement*>(m_pPage->GetFrameset());
+    return dynamic_cast<CFramesetElement*>(m_pHolder->GetPage().GetFrameset());
 }
 
 std::string CFramePageNode::WritePageBytes() const
 {
     CMemoryHtmlFormatter out;
-    m_pPage->WriteHtml(out);
+    m_pHolder->GetPage().WriteHtml(out);
     return out.Take();
 }
 
@@ -190,7 +186,8 @@ void CFramePageNode::LoadFramePage(bool)
 {
     m_bReadOnly = m_bRemote = m_bLocked = false;
     m_strLocalFile.Empty();
-    m_pPage->InitEmpty();
+    // The page is built aside and then shown whole.
+    std::unique_ptr<CHTMLDoc> page = NewFramePage(m_pElement, CHTMLDoc::FrameView);
     if (!m_attributes.source.IsEmpty()) {
         FrameLocation location =
             ResolveFrameSource(m_pElement->GetWebFolder(), m_pElement->GetPagePath(), m_attributes.source);
@@ -220,7 +217,8 @@ void CFramePageNode::LoadFramePage(bool)
             } else {
                 g_loadingLocations.push_back(location.file);
                 CString error;
-                if (!m_pPage->LoadFile(location.file, &error)) {
+                if (!page->LoadFile(location.file, &error)) {
+                    page = NewFramePage(m_pElement, CHTMLDoc::FrameView);
                     m_bLocked = true;
                     m_pElement->Warn(error);
                 }
@@ -228,6 +226,7 @@ void CFramePageNode::LoadFramePage(bool)
             }
         }
     }
+    m_pHolder->SetPage(std::move(page));
     NoteSaved(WritePageBytes());
 }
 
@@ -235,7 +234,7 @@ void CFramePageNode::SetAttributes(const CFrameAttributes& attributes, CFrameset
 {
     const bool sourceChanges = attributes.source != m_attributes.source;
     if (record) {
-        if (sourceChanges) m_pElement->GetHistory().RemoveRecordsOf(m_pPage.get());
+        if (sourceChanges) m_pElement->GetHistory().RemoveRecordsOf(m_pHolder->GetUndoOwner());
         record->AddAction(std::make_unique<CFrameAttributesAction>(this, m_attributes, attributes));
     }
     if (attributes == m_attributes) {
@@ -252,7 +251,7 @@ void CFramePageNode::SetAttributes(const CFrameAttributes& attributes, CFrameset
         // The page about to be replaced keeps the user's edits on disk.
         bool yesToAll = false;
         m_pElement->SaveFramePagesOf(this, yesToAll);
-        m_pPage->InitEmpty();
+        m_pHolder->SetPage(NewFramePage(m_pElement, CHTMLDoc::FrameView));
         m_strLocalFile.Empty();
     }
     m_attributes = attributes;

@@ -26,40 +26,57 @@ bool HasRecordsOf(const CUndoHistory& history, const void* owner)
     return false;
 }
 
-void LayoutFrameset(const CFramesetNode* frameset, int x, int y, int width, int height, int depth,
-                    std::vector<CPaneRect>& out)
+// The panes' extents along the frameset's orientation, in a window of `extent` pixels: pixel
+// entries take their size, the others their share of what the pixel entries leave, and the last
+// pane whatever is left over.
+std::vector<int> Extents(const CFramesetNode* frameset, int extent)
 {
     const auto& panes = frameset->GetPanes();
-    const bool columns = frameset->m_nOrientation == 1;
-    const int extent = std::max(0, columns ? width : height);
+    extent = std::max(0, extent);
     long long pixels = 0;
     for (const CFramePane* pane : panes)
         if (pane->m_entry.kind == CFrameSizeEntry::Pixels) pixels += std::max(0, pane->m_entry.size);
     const long long rest = std::max(0LL, extent - pixels);
+    std::vector<int> extents;
     int at = 0;
     for (size_t i = 0; i < panes.size(); ++i) {
         const CFramePane* pane = panes[i];
         long long amount;
         if (i + 1 == panes.size())
-            amount = extent - at; // the last pane takes what is left
+            amount = extent - at;
         else if (pane->m_entry.kind == CFrameSizeEntry::Pixels)
             amount = pane->m_entry.size;
         else
             amount = rest * pane->m_entry.size / 100;
         amount = std::clamp(amount, 0LL, static_cast<long long>(extent - at));
+        extents.push_back(static_cast<int>(amount));
+        at += static_cast<int>(amount);
+    }
+    return extents;
+}
+
+void LayoutFrameset(const CFramesetNode* frameset, int x, int y, int width, int height, int depth,
+                    std::vector<CPaneRect>& out)
+{
+    const auto& panes = frameset->GetPanes();
+    const bool columns = frameset->m_nOrientation == 1;
+    const std::vector<int> extents = Extents(frameset, columns ? width : height);
+    int at = 0;
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const CFramePane* pane = panes[i];
         CPaneRect rect{pane, depth, x, y, width, height};
         if (columns) {
             rect.x = x + at;
-            rect.width = static_cast<int>(amount);
+            rect.width = extents[i];
         } else {
             rect.y = y + at;
-            rect.height = static_cast<int>(amount);
+            rect.height = extents[i];
         }
         out.push_back(rect);
         if (pane->GetContent()->GetKind() == CFrameNode::FramesetKind)
             LayoutFrameset(static_cast<const CFramesetNode*>(pane->GetContent()), rect.x, rect.y, rect.width,
                            rect.height, depth + 1, out);
-        at += static_cast<int>(amount);
+        at += extents[i];
     }
 }
 } // namespace
@@ -100,10 +117,10 @@ bool CFramesFactory::CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& c
     return m_pNext && m_pNext->CloseForTag(node, page, cursor, state);
 }
 
-bool CFramesFactory::LoadPage(CHTMLDoc& page, const CString& path, CString* error)
+bool CFramesFactory::LoadPage(CHTMLDoc& page, const CString& path, CString* error, const CString* place)
 {
     if (!page.m_pFactory) page.m_pFactory = m_pPageFactory ? m_pPageFactory : this;
-    g_loadingLocations.push_back(NormalPagePath(path));
+    g_loadingLocations.push_back(NormalPagePath(place ? *place : path));
     bool loaded = page.LoadFile(path, error);
     g_loadingLocations.pop_back();
     return loaded;
@@ -330,6 +347,53 @@ void CFramesetElement::ShowNoFrames(bool shown)
     CFrameRootNode* root = GetRoot();
     if (!root || !root->GetNoFrames()) return;
     root->m_bNoFramesShown = shown;
+}
+
+std::vector<int> CFramesetElement::PaneExtents(const CFramesetNode* frameset, int width, int height) const
+{
+    // The frameset's own rectangle: the top one fills the frames' area, a nested one its pane.
+    for (const CPaneRect& rect : ComputePaneLayout(width, height)) {
+        if (rect.pane && rect.pane->GetContent() == frameset)
+            return Extents(frameset, frameset->m_nOrientation == 1 ? rect.width : rect.height);
+    }
+    CFrameRootNode* root = GetRoot();
+    if (!root || root->GetTop() != frameset) return {};
+    if (root->GetNoFrames() && root->m_bNoFramesShown) height = height * 2 / 3;
+    return Extents(frameset, frameset->m_nOrientation == 1 ? width : height);
+}
+
+bool CFramesetElement::MoveBar(CFramesetNode* frameset, int index, int delta, int width, int height)
+{
+    if (!frameset || index < 0 || index + 1 >= static_cast<int>(frameset->GetPanes().size()) || delta == 0)
+        return false;
+    const std::vector<int> extents = PaneExtents(frameset, width, height);
+    if (extents.size() != frameset->GetPanes().size()) return false;
+    int total = 0, pixels = 0;
+    for (size_t i = 0; i < extents.size(); ++i) {
+        total += extents[i];
+        if (frameset->GetPanes()[i]->m_entry.kind == CFrameSizeEntry::Pixels) pixels += extents[i];
+    }
+    const size_t first = static_cast<size_t>(index);
+    const int pair = extents[first] + extents[first + 1];
+    // Neither pane disappears under the bar.
+    const int least = std::min(8, pair / 2);
+    const int a = std::clamp(extents[first] + delta, least, pair - least);
+    if (a == extents[first]) return false;
+    const int rest = total - pixels;
+    auto entryFor = [rest](const CFrameSizeEntry& current, int extent) {
+        if (current.kind == CFrameSizeEntry::Pixels || rest <= 0) return CFrameSizeEntry{0, extent, extent};
+        const int percent = static_cast<int>(std::max(1LL, (extent * 100LL + rest / 2) / rest));
+        return CFrameSizeEntry{1, percent, percent};
+    };
+    auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
+    CFramePane* before = frameset->GetPanes()[first];
+    CFramePane* after = frameset->GetPanes()[first + 1];
+    before->SetSizeEntry(entryFor(before->m_entry, a), record.get());
+    if (first + 2 < extents.size()) after->SetSizeEntry(entryFor(after->m_entry, pair - a), record.get());
+    frameset->RelayoutPanes();
+    Commit(std::move(record));
+    RequestRelayout();
+    return true;
 }
 
 // --- Undo record ---------------------------------------------------------------------------------

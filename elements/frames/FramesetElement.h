@@ -28,6 +28,8 @@ public:
     // A location for a frame that has no source yet (relative to the frameset page); false when
     // cancelled.
     virtual bool ChooseLocation(CString&) { return false; }
+    // The holder that shows a frame's or the noframes node's page (null: the page is only kept).
+    virtual std::unique_ptr<IFramePageHolder> MakePageHolder(CFrameNode&) { return nullptr; }
 };
 
 // Builds frameset elements for the tree builder; anything else goes to the next factory.
@@ -40,8 +42,10 @@ public:
                      bool& skipChildren) override;
     bool CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state) override;
 
-    // Loads a frameset page: its frames resolve against its path and no frame may load it again.
-    bool LoadPage(CHTMLDoc& page, const CString& path, CString* error = nullptr);
+    // Loads a frameset page: its frames resolve against its path (or `place`, when the file is a
+    // copy of the page kept elsewhere; "" for a page that has no file yet) and no frame may load
+    // it again.
+    bool LoadPage(CHTMLDoc& page, const CString& path, CString* error = nullptr, const CString* place = nullptr);
 
     IFramesHost* m_pHost = nullptr;
     // The folder no frame page is read from or written to outside of ("" : the folder of the
@@ -103,11 +107,19 @@ public:
     void AddNoFrames();
     void DeleteNoFrames();
     void ShowNoFrames(bool shown);
+    // The user dragged the bar after pane `index` of the frameset by `delta` pixels, in a window
+    // of `width` x `height`: the panes on both sides of the bar take their new sizes as one step
+    // (a relative size becomes a percentage; the last pane keeps taking what is left). False when
+    // nothing changed.
+    bool MoveBar(CFramesetNode* frameset, int index, int delta, int width, int height);
+    // The extents (pixels along the frameset's orientation) of the frameset's panes in a window
+    // of that size, as ComputePaneLayout lays them out.
+    std::vector<int> PaneExtents(const CFramesetNode* frameset, int width, int height) const;
 
     // The pages of the element's frames and noframes node, alive or kept by an undo step: their
     // edits leave the history with the element.
-    void RegisterPage(const CHTMLDoc* page) { m_pages.insert(page); }
-    void UnregisterPage(const CHTMLDoc* page) { m_pages.erase(page); }
+    void RegisterPage(const void* undoOwner) { m_pages.insert(undoOwner); }
+    void UnregisterPage(const void* undoOwner) { m_pages.erase(undoOwner); }
 
 private:
     CFramesetElement(const CFramesetElement& other);
@@ -116,7 +128,7 @@ private:
     CFramesFactory* m_pFactory;
     CString m_strPagePath;
     CFramePane* m_pRootPane = nullptr; // owned
-    std::set<const CHTMLDoc*> m_pages;
+    std::set<const void*> m_pages;
 };
 
 // One step of the frames designer.

@@ -97,3 +97,60 @@ TEST(FramesDesignerRules, PropertiesSheetValues)
     EXPECT_EQ(SaveChangesLocationText("/w/a.html"), "/w/a.html");
 }
 } // namespace
+
+namespace {
+TEST(FramesDesignerRules, FrameInputStartsAtThePaneOrOneRelative)
+{
+    const CFrameSizeEntry pixels{0, 120, 120}, percent{1, 30, 30}, odd{7, 5, 5};
+    const struct
+    {
+        const CFrameSizeEntry* entry;
+        const char* text;
+        int kind;
+    } cases[] = {{nullptr, "1", 2}, {&pixels, "120", 0}, {&percent, "30", 1}, {&odd, "5", 2}};
+    for (const auto& c : cases) {
+        const CFrameInputStart start = FrameInputStart(c.entry);
+        EXPECT_EQ(start.text, c.text);
+        EXPECT_EQ(start.kind, c.kind) << c.text;
+    }
+}
+
+TEST(FramesDesignerRules, PropertiesSheetOpensWithTheFrameAndGivesItsAttributes)
+{
+    CFrameAttributes frame;
+    frame.source = "left.html";
+    frame.name = "nav";
+    frame.scrolling = 2;
+    frame.resizable = false;
+    frame.marginWidth = 4;
+    const struct
+    {
+        const CFrameAttributes* attributes;
+        bool automatic, always, never, resizable;
+    } cases[] = {{nullptr, true, false, false, true}, {&frame, false, false, true, false}};
+    for (const auto& c : cases) {
+        CFrameDialogValues values(c.attributes);
+        EXPECT_EQ(values.automatic, c.automatic);
+        EXPECT_EQ(values.always, c.always);
+        EXPECT_EQ(values.never, c.never);
+        EXPECT_EQ(values.resizable, c.resizable);
+    }
+    // What the sheet gives back: "file://" alone is no page; the source goes through the site's
+    // link maker; the margins travel unchanged.
+    CFrameDialogValues values(&frame);
+    values.location = "file://";
+    EXPECT_EQ(values.GetFrameAttributes().source, "");
+    values.location = "pages/right.html";
+    values.never = false;
+    values.always = true;
+    values.resizable = true;
+    values.name = "main";
+    const CFrameAttributes result =
+        values.GetFrameAttributes([](const CString& source) { return CString("site/") + source; });
+    EXPECT_EQ(result.source, "site/pages/right.html");
+    EXPECT_EQ(result.name, "main");
+    EXPECT_EQ(result.scrolling, 1);
+    EXPECT_TRUE(result.resizable);
+    EXPECT_EQ(result.marginWidth, 4);
+}
+} // namespace

@@ -245,7 +245,7 @@ TEST_F(FramesPages, ChangingTheSourceSavesTheOldPageAndUndoLoadsItAgain)
     CFramePageNode* frame = Frame(element, 0);
     Edit(frame, "kept edit");
     // A step of the frame's own page, which a new page makes meaningless.
-    auto record = std::make_unique<CPageUndoRecord>(&frame->GetPage());
+    auto record = std::make_unique<CPageUndoRecord>(frame->GetUndoOwner());
     record->AddAction(std::make_unique<CNoAction>());
     frames.history.AddRecord(std::move(record));
     ASSERT_EQ(frames.history.GetCount(), 1);

@@ -245,3 +245,63 @@ TEST_F(FramesUndo, RandomStepsUndoToTheOriginalBytes)
     }
 }
 } // namespace
+
+namespace {
+// Dragging the bar after a pane: the sizes both sides of it take, written back as the frameset's
+// size text, and undone as one step.
+TEST(FramesMoveBar, BarsMoveAsOneStepInEachUnit)
+{
+    const struct
+    {
+        const char* html;
+        int index, delta, width, height;
+        bool moved;
+        const char* sizes; // the frameset's size text afterwards
+    } cases[] = {
+        // Two relative columns of 400 in 800: the left becomes 300 pixels' share; the last keeps "*".
+        {"<frameset cols=\"*,*\"><frame><frame></frameset>", 0, -100, 800, 600, true, "cols=\"38%,*\""},
+        // Pixel sizes stay pixels; the middle pane gives what the first takes.
+        {"<frameset cols=\"100,200,*\"><frame><frame><frame></frameset>", 0, 50, 800, 600, true, "cols=\"150,150,*\""},
+        // Percentages of rows.
+        {"<frameset rows=\"50%,25%,*\"><frame><frame><frame></frameset>", 1, 60, 400, 400, true, "rows=\"50%,40%,*\""},
+        // The bar stops short of the next bar: neither pane disappears.
+        {"<frameset cols=\"100,*\"><frame><frame></frameset>", 0, 5000, 800, 600, true, "cols=\"792,*\""},
+        {"<frameset cols=\"100,*\"><frame><frame></frameset>", 0, -5000, 800, 600, true, "cols=\"8,*\""},
+        // No move, no bar after the last pane, no such bar: nothing recorded.
+        {"<frameset cols=\"100,*\"><frame><frame></frameset>", 0, 0, 800, 600, false, "cols=\"100,*\""},
+        {"<frameset cols=\"100,*\"><frame><frame></frameset>", 1, 20, 800, 600, false, "cols=\"100,*\""},
+        {"<frameset cols=\"100,*\"><frame><frame></frameset>", -1, 20, 800, 600, false, "cols=\"100,*\""},
+    };
+    for (const auto& c : cases) {
+        CFramesFixture frames;
+        auto page = frames.Load(c.html);
+        CFramesetElement* element = FramesetOf(*page);
+        ASSERT_NE(element, nullptr) << c.html;
+        const std::string before = WriteFrameset(*element);
+        CFramesetNode* top = element->GetRoot()->GetTop();
+        EXPECT_EQ(element->MoveBar(top, c.index, c.delta, c.width, c.height), c.moved) << c.html;
+        const std::string after = WriteFrameset(*element);
+        EXPECT_NE(after.find(c.sizes), std::string::npos) << c.html << " gave " << after;
+        EXPECT_EQ(frames.history.GetCount(), c.moved ? 1 : 0) << c.html;
+        if (!c.moved) continue;
+        frames.history.StepUndo()->Undo(nullptr);
+        EXPECT_EQ(WriteFrameset(*element), before) << c.html;
+        frames.history.StepRedo()->Redo(nullptr);
+        EXPECT_EQ(WriteFrameset(*element), after) << c.html;
+    }
+}
+
+TEST(FramesMoveBar, NestedFramesetMovesInsideItsPane)
+{
+    CFramesFixture frames;
+    auto page =
+        frames.Load("<frameset cols=\"200,*\"><frame><frameset rows=\"*,*\"><frame><frame></frameset></frameset>");
+    CFramesetElement* element = FramesetOf(*page);
+    ASSERT_NE(element, nullptr);
+    auto* nested = static_cast<CFramesetNode*>(element->GetRoot()->GetTop()->GetPanes()[1]->GetContent());
+    EXPECT_EQ(element->PaneExtents(nested, 600, 400), (std::vector<int>{200, 200}));
+    ASSERT_TRUE(element->MoveBar(nested, 0, -100, 600, 400));
+    EXPECT_EQ(element->PaneExtents(nested, 600, 400), (std::vector<int>{100, 300}));
+    EXPECT_EQ(element->PaneExtents(element->GetRoot()->GetTop(), 600, 400), (std::vector<int>{200, 400}));
+}
+} // namespace

@@ -1,0 +1,801 @@
+#include "view/frames_ui/FramesDesigner.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include "elements/Page.h"
+#include "elements/UndoHistory.h"
+#include "elements/UndoRecord.h"
+#include "elements/frames/FrameDesignerRules.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
+#include "platform/core/wx/WxText.h"
+#include "view/PageView.h"
+#include "view/frames_ui/FrameDialogs.h"
+#include "view/ui/FormsView.h"
+
+namespace {
+constexpr UINT kWarning = 61239;
+constexpr UINT kModifySize = 63800;
+constexpr UINT kEmptyHint = 63801;
+constexpr UINT kNoFramesHint = 63820;
+
+CString Text(UINT id)
+{
+    return LoadResString(id);
+}
+
+// An empty pane must not pass for a white page: the workspace colour where the theme has one of
+// its own, else a shade of the bars' colour.
+wxColour EmptyPaneColour()
+{
+    const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    if (workspace != wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)) return workspace;
+    return wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE).ChangeLightness(90);
+}
+
+bool IsLeaf(const CFramePane* pane)
+{
+    const CFrameNode::Kind kind = pane->GetContent()->GetKind();
+    return kind == CFrameNode::EmptyKind || kind == CFrameNode::PageKind;
+}
+} // namespace
+
+// --- The page of a frame, shown in a page window ---------------------------------------------------
+
+class CFramePageHolderUI : public IFramePageHolder
+{
+public:
+    CFramePageHolderUI(CFramesDesigner* designer, CFrameNode& node)
+        : m_pDesigner(designer), m_pNode(&node), m_view(std::make_unique<CPageView>(CPageView::TopLevel))
+    {
+    }
+    ~CFramePageHolderUI() override
+    {
+        if (m_pDesigner) m_pDesigner->HolderGone(this);
+        if (m_pWindow) m_pWindow->Destroy();
+        // The view drops its steps from the history when it goes; a frame freed while the history
+        // itself deletes a step must not change the history from inside that deletion, so the
+        // designer keeps the view until its next layout.
+        if (m_pDesigner) m_pDesigner->m_buried.push_back(std::move(m_view));
+    }
+    CHTMLDoc& GetPage() const override { return m_pending ? *m_pending : m_view->GetPage(); }
+    // A view that takes a page drops its steps from the history, and a frame takes a new page
+    // while the history runs a step (undoing a change of its source): the view takes the page
+    // at the designer's next layout, after the step.
+    void SetPage(std::unique_ptr<CHTMLDoc> page) override
+    {
+        if (!m_pDesigner) {
+            m_view->SetPage(std::move(page));
+            return;
+        }
+        m_pending = std::move(page);
+        m_pDesigner->RequestRelayout();
+    }
+    void TakePendingPage()
+    {
+        if (!m_pending) return;
+        m_view->SetPage(std::move(m_pending));
+        if (m_pWindow) {
+            m_pWindow->GetView().InvalidateAll();
+            m_pWindow->Sync();
+        }
+    }
+    const void* GetUndoOwner() const override { return m_view.get(); }
+
+    CPageView& GetView()
+    {
+        TakePendingPage();
+        return *m_view;
+    }
+    CPageWindow* GetWindow() const { return m_pWindow; }
+    CFrameNode* GetNode() const { return m_pNode; }
+    // The page window inside `parent` (made, or moved there).
+    CPageWindow* PlaceIn(wxWindow* parent, const wxRect& rect)
+    {
+        if (!m_pWindow) {
+            m_pWindow = new CPageWindow(parent, *m_view);
+            if (m_pDesigner && m_pDesigner->m_windowMade) m_pDesigner->m_windowMade(*m_pWindow);
+            CFramesDesigner* designer = m_pDesigner;
+            CFrameNode* node = m_pNode;
+            // Clicking into a frame makes it the current one.
+            m_pWindow->Bind(wxEVT_SET_FOCUS, [designer, node](wxFocusEvent& event) {
+                event.Skip();
+                if (!designer || !designer->GetElement()) return;
+                for (const CPaneRect& r : designer->GetElement()->ComputePaneLayout(1, 1))
+                    if (r.pane && r.pane->GetContent() == node && r.pane != designer->GetCurrentPane())
+                        designer->SetCurrentPane(const_cast<CFramePane*>(r.pane));
+            });
+        } else if (m_pWindow->GetParent() != parent)
+            m_pWindow->Reparent(parent);
+        if (m_pNode->GetKind() == CFrameNode::PageKind)
+            m_view->SetNoEdit(static_cast<CFramePageNode*>(m_pNode)->HasPageSource());
+        m_pWindow->SetSize(rect);
+        m_pWindow->Show();
+        m_pWindow->Sync();
+        return m_pWindow;
+    }
+    void WindowGone() { m_pWindow = nullptr; }
+    void DesignerGone()
+    {
+        m_pDesigner = nullptr;
+        m_pWindow = nullptr; // destroyed with the designer's windows
+    }
+
+private:
+    CFramesDesigner* m_pDesigner;
+    CFrameNode* m_pNode;
+    std::unique_ptr<CPageView> m_view;
+    std::unique_ptr<CHTMLDoc> m_pending;
+    CPageWindow* m_pWindow = nullptr;
+};
+
+// --- Pane windows ----------------------------------------------------------------------------------
+
+CFramePaneWnd::CFramePaneWnd(wxWindow* parent, CFramesDesigner& designer, CFramePane* pane)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+      m_designer(designer), m_pPane(pane)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CFramePaneWnd::OnPaint, this);
+    Bind(wxEVT_RIGHT_DOWN, &CFramePaneWnd::OnRightDown, this);
+    Bind(wxEVT_LEFT_DOWN, &CFramePaneWnd::OnLeftDown, this);
+}
+
+void CFramePaneWnd::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    const bool current = m_pPane && m_pPane == m_designer.GetCurrentPane();
+    const bool empty = m_pPane && m_pPane->GetContent()->GetKind() == CFrameNode::EmptyKind;
+    // A frame's page window covers all but the two-pixel border, which marks the current frame.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(current ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)
+                        : empty ? EmptyPaneColour()
+                                : wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    if (empty || !m_pPane) {
+        if (current) {
+            dc.SetBrush(wxBrush(EmptyPaneColour()));
+            dc.DrawRectangle(2, 2, size.x - 4, size.y - 4);
+        }
+        const wxString hint = ToWx(Text(empty ? kEmptyHint : kNoFramesHint));
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+        const wxSize extent = dc.GetTextExtent(hint);
+        if (extent.x + 8 <= size.x && extent.y + 8 <= size.y)
+            dc.DrawText(hint, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
+    }
+}
+
+void CFramePaneWnd::OnRightDown(wxMouseEvent& event)
+{
+    if (m_pPane) m_designer.SetCurrentPane(m_pPane);
+    m_designer.ShowContextMenu(m_pPane, this, event.GetPosition());
+}
+
+void CFramePaneWnd::OnLeftDown(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_pPane) m_designer.SetCurrentPane(m_pPane);
+}
+
+// --- The designer's window: margin and bars ---------------------------------------------------------
+
+CFramesetWnd::CFramesetWnd(wxWindow* parent, CFramesDesigner& designer)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+      m_designer(designer)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CFramesetWnd::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CFramesetWnd::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CFramesetWnd::OnMotion, this);
+    Bind(wxEVT_LEFT_UP, &CFramesetWnd::OnLeftUp, this);
+    Bind(wxEVT_RIGHT_DOWN, &CFramesetWnd::OnRightDown, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFramesetWnd::OnCaptureLost, this);
+}
+
+void CFramesetWnd::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE)));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    // A grip in the middle of each bar shows that it can be dragged.
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+    for (const CFramesDesigner::Bar& bar : m_designer.GetBars()) {
+        const wxPoint mid(bar.rect.x + bar.rect.width / 2, bar.rect.y + bar.rect.height / 2);
+        for (int i = -1; i <= 1; ++i) {
+            if (bar.columns)
+                dc.DrawRectangle(mid.x - 1, mid.y + i * 5 - 1, 2, 2);
+            else
+                dc.DrawRectangle(mid.x + i * 5 - 1, mid.y - 1, 2, 2);
+        }
+    }
+}
+
+namespace {
+const CFramesDesigner::Bar* BarAt(const std::vector<CFramesDesigner::Bar>& bars, const wxPoint& at)
+{
+    // Nested framesets' bars come later in the list and lie inside their pane: the last hit wins.
+    const CFramesDesigner::Bar* hit = nullptr;
+    for (const CFramesDesigner::Bar& bar : bars)
+        if (bar.rect.Contains(at)) hit = &bar;
+    return hit;
+}
+} // namespace
+
+void CFramesetWnd::OnLeftDown(wxMouseEvent& event)
+{
+    const std::vector<CFramesDesigner::Bar> bars = m_designer.GetBars();
+    const CFramesDesigner::Bar* bar = BarAt(bars, event.GetPosition());
+    if (!bar) return;
+    m_designer.m_drag = *bar;
+    m_designer.m_bDragging = true;
+    m_designer.m_nDragStart = bar->columns ? event.GetX() : event.GetY();
+    if (!m_designer.m_pGhost) {
+        m_designer.m_pGhost = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        m_designer.m_pGhost->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    }
+    m_designer.m_pGhost->SetSize(bar->rect);
+    m_designer.m_pGhost->Show();
+    m_designer.m_pGhost->Raise();
+    CaptureMouse();
+}
+
+void CFramesetWnd::OnMotion(wxMouseEvent& event)
+{
+    if (m_designer.m_bDragging) {
+        wxRect rect = m_designer.m_drag.rect;
+        const int delta = (m_designer.m_drag.columns ? event.GetX() : event.GetY()) - m_designer.m_nDragStart;
+        if (m_designer.m_drag.columns)
+            rect.x += delta;
+        else
+            rect.y += delta;
+        if (m_designer.m_pGhost) m_designer.m_pGhost->SetSize(rect);
+        return;
+    }
+    const std::vector<CFramesDesigner::Bar> bars = m_designer.GetBars();
+    const CFramesDesigner::Bar* bar = BarAt(bars, event.GetPosition());
+    SetCursor(bar ? wxCursor(bar->columns ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS) : wxNullCursor);
+}
+
+void CFramesetWnd::OnLeftUp(wxMouseEvent& event)
+{
+    if (!m_designer.m_bDragging) return;
+    m_designer.m_bDragging = false;
+    if (HasCapture()) ReleaseMouse();
+    if (m_designer.m_pGhost) m_designer.m_pGhost->Hide();
+    const int delta = (m_designer.m_drag.columns ? event.GetX() : event.GetY()) - m_designer.m_nDragStart;
+    m_designer.DragBar(m_designer.m_drag, delta);
+}
+
+void CFramesetWnd::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    m_designer.m_bDragging = false;
+    if (m_designer.m_pGhost) m_designer.m_pGhost->Hide();
+}
+
+void CFramesetWnd::OnRightDown(wxMouseEvent& event)
+{
+    // A nested frameset's bar stands for that frameset's pane; the margin and the top frameset's
+    // bars for the frameset page as a whole.
+    const std::vector<CFramesDesigner::Bar> bars = m_designer.GetBars();
+    const CFramesDesigner::Bar* bar = BarAt(bars, event.GetPosition());
+    CFramePane* pane = bar && bar->frameset->m_pParentPane ? bar->frameset->m_pParentPane : nullptr;
+    m_designer.ShowContextMenu(pane, this, event.GetPosition());
+}
+
+// --- The designer ------------------------------------------------------------------------------------
+
+CFramesDesigner::CFramesDesigner() = default;
+
+CFramesDesigner::~CFramesDesigner()
+{
+    for (CFramePageHolderUI* holder : m_holders)
+        holder->DesignerGone();
+    m_holders.clear();
+    m_buried.clear();
+    if (m_pRoot) {
+        CFramesetWnd* root = m_pRoot;
+        m_pRoot = nullptr;
+        root->Destroy();
+    }
+}
+
+void CFramesDesigner::SetPageWindow(CPageWindow* window)
+{
+    if (window == m_pPageWindow) return;
+    m_pPageWindow = window;
+    if (!window) return;
+    window->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_pElement) Sync();
+    });
+}
+
+void CFramesDesigner::Attach()
+{
+    CFramesetElement* element = nullptr;
+    if (m_pPageWindow) element = dynamic_cast<CFramesetElement*>(m_pPageWindow->GetView().GetPage().GetFrameset());
+    if (element != m_pElement) m_pCurrent = nullptr;
+    m_pElement = element;
+    if (m_pPageWindow) m_pPageWindow->GetView().SetNoEdit(element != nullptr);
+    if (!element) {
+        for (auto& [pane, window] : m_paneWindows)
+            DestroyPaneWindow(window);
+        m_paneWindows.clear();
+        if (m_pRoot) m_pRoot->Hide();
+        return;
+    }
+    Sync();
+    if (!m_pCurrent) {
+        // The first frame whose page can be edited is current.
+        CFrameNode* editable = element->GetRoot() ? element->GetRoot()->GetEditableFrame() : nullptr;
+        for (const CPaneRect& rect : element->ComputePaneLayout(1, 1))
+            if (rect.pane && editable && rect.pane->GetContent() == editable)
+                SetCurrentPane(const_cast<CFramePane*>(rect.pane));
+    }
+}
+
+wxSize CFramesDesigner::FramesArea() const
+{
+    const wxSize client = m_pRoot ? m_pRoot->GetClientSize() : wxSize();
+    return wxSize(std::max(0, client.x - 2 * Margin), std::max(0, client.y - 2 * Margin));
+}
+
+CFramePageHolderUI* CFramesDesigner::HolderOf(const CFrameNode* node) const
+{
+    for (CFramePageHolderUI* holder : m_holders)
+        if (holder->GetNode() == node) return holder;
+    return nullptr;
+}
+
+void CFramesDesigner::Sync()
+{
+    m_bSyncPosted = false;
+    // Views that take a page or go change the history: never while it runs a step (a dialog a
+    // step shows lets this run).
+    if (!m_bInStep) {
+        m_buried.clear();
+        for (CFramePageHolderUI* holder : m_holders)
+            holder->TakePendingPage();
+    }
+    if (!m_pPageWindow || m_bSyncing) return;
+    if (!m_pElement) {
+        if (m_pRoot) m_pRoot->Hide();
+        return;
+    }
+    // The page may have been replaced since (a page closed or loaded).
+    auto* onPage = dynamic_cast<CFramesetElement*>(m_pPageWindow->GetView().GetPage().GetFrameset());
+    if (onPage != m_pElement) {
+        m_pElement = nullptr;
+        m_pCurrent = nullptr;
+        Attach();
+        return;
+    }
+    m_bSyncing = true;
+    if (!m_pRoot) {
+        m_pRoot = new CFramesetWnd(m_pPageWindow, *this);
+        // The page window may go first (the document closing): its windows go with it.
+        m_pRoot->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() != m_pRoot) return;
+            for (CFramePageHolderUI* holder : m_holders)
+                holder->WindowGone();
+            m_paneWindows.clear();
+            m_pNoFramesWnd = nullptr;
+            m_pGhost = nullptr;
+            m_pRoot = nullptr;
+            m_pPageWindow = nullptr;
+            m_pElement = nullptr;
+            m_pCurrent = nullptr;
+        });
+    }
+    m_pRoot->SetSize(wxRect(wxPoint(0, 0), m_pPageWindow->GetClientSize()));
+    m_pRoot->Show();
+    const wxSize area = FramesArea();
+    const std::vector<CPaneRect> layout = m_pElement->ComputePaneLayout(area.x, area.y);
+    std::set<const CFramePane*> placed;
+    std::set<CFramePageHolderUI*> shown;
+    bool currentFound = false;
+    const int half = BarWidth / 2;
+    for (const CPaneRect& r : layout) {
+        const bool noFrames = r.pane == nullptr;
+        if (!noFrames && !IsLeaf(r.pane)) continue;
+        wxRect rect(Margin + r.x, Margin + r.y, r.width, r.height);
+        rect.Deflate(half, half);
+        CFramePaneWnd*& window = noFrames ? m_pNoFramesWnd : m_paneWindows[r.pane];
+        if (!window) window = new CFramePaneWnd(m_pRoot, *this, const_cast<CFramePane*>(r.pane));
+        window->SetSize(rect);
+        window->Show();
+        window->Refresh(false);
+        if (!noFrames) placed.insert(r.pane);
+        currentFound = currentFound || (r.pane && r.pane == m_pCurrent);
+        CFrameNode* content = nullptr;
+        if (noFrames)
+            content = m_pElement->GetRoot()->GetNoFrames();
+        else if (r.pane->GetContent()->GetKind() == CFrameNode::PageKind)
+            content = r.pane->GetContent();
+        if (CFramePageHolderUI* holder = content ? HolderOf(content) : nullptr) {
+            const wxSize inner = rect.GetSize();
+            holder->PlaceIn(window, wxRect(2, 2, std::max(1, inner.x - 4), std::max(1, inner.y - 4)));
+            shown.insert(holder);
+        }
+    }
+    if (m_pNoFramesWnd && !(m_pElement->GetRoot()->GetNoFrames() && m_pElement->GetRoot()->m_bNoFramesShown))
+        m_pNoFramesWnd->Hide();
+    // Frames out of the tree (kept by an undo step) keep their views, out of sight; the windows
+    // of panes that left the tree go.
+    for (CFramePageHolderUI* holder : m_holders)
+        if (!shown.count(holder) && holder->GetWindow()) {
+            holder->GetWindow()->Hide();
+            if (holder->GetWindow()->GetParent() != m_pRoot) holder->GetWindow()->Reparent(m_pRoot);
+        }
+    for (auto at = m_paneWindows.begin(); at != m_paneWindows.end();) {
+        if (placed.count(at->first)) {
+            ++at;
+            continue;
+        }
+        DestroyPaneWindow(at->second);
+        at = m_paneWindows.erase(at);
+    }
+    if (!currentFound) m_pCurrent = nullptr;
+    m_pRoot->Refresh(false);
+    m_bSyncing = false;
+}
+
+void CFramesDesigner::DestroyPaneWindow(CFramePaneWnd* window)
+{
+    // A frame's page window lives as long as its frame does: it waits, hidden, in the designer's
+    // own window.
+    for (CFramePageHolderUI* holder : m_holders)
+        if (holder->GetWindow() && holder->GetWindow()->GetParent() == window) {
+            holder->GetWindow()->Hide();
+            holder->GetWindow()->Reparent(m_pRoot);
+        }
+    window->Destroy();
+}
+
+void CFramesDesigner::RequestRelayout()
+{
+    if (m_bSyncPosted || !m_pRoot || !m_pElement) return;
+    m_bSyncPosted = true;
+    m_pRoot->CallAfter([this] {
+        if (m_bSyncPosted) Sync();
+    });
+}
+
+void CFramesDesigner::SetCurrentPane(CFramePane* pane)
+{
+    if (pane == m_pCurrent) return;
+    CFramePane* before = m_pCurrent;
+    m_pCurrent = pane;
+    for (CFramePane* p : {before, pane})
+        if (CFramePaneWnd* window = GetPaneWindow(p)) window->Refresh(false);
+}
+
+CPageWindow* CFramesDesigner::GetFrameWindow(const CFrameNode* frame) const
+{
+    CFramePageHolderUI* holder = frame ? HolderOf(frame) : nullptr;
+    return holder ? holder->GetWindow() : nullptr;
+}
+
+CPageWindow* CFramesDesigner::GetCurrentFrameWindow() const
+{
+    if (!m_pElement || !m_pCurrent || m_pCurrent->GetContent()->GetKind() != CFrameNode::PageKind) return nullptr;
+    return GetFrameWindow(m_pCurrent->GetContent());
+}
+
+CFramePaneWnd* CFramesDesigner::GetPaneWindow(const CFramePane* pane) const
+{
+    auto at = m_paneWindows.find(pane);
+    return at == m_paneWindows.end() ? nullptr : at->second;
+}
+
+std::vector<CFramesDesigner::Bar> CFramesDesigner::GetBars() const
+{
+    std::vector<Bar> bars;
+    if (!m_pElement || !m_pElement->GetRoot()) return bars;
+    const wxSize area = FramesArea();
+    const std::vector<CPaneRect> layout = m_pElement->ComputePaneLayout(area.x, area.y);
+    auto rectOf = [&layout](const CFramePane* pane) {
+        for (const CPaneRect& r : layout)
+            if (r.pane == pane) return &r;
+        return static_cast<const CPaneRect*>(nullptr);
+    };
+    std::vector<CFramesetNode*> framesets{m_pElement->GetRoot()->GetTop()};
+    for (const CPaneRect& r : layout)
+        if (r.pane && r.pane->GetContent()->GetKind() == CFrameNode::FramesetKind)
+            framesets.push_back(static_cast<CFramesetNode*>(r.pane->GetContent()));
+    const int half = BarWidth / 2;
+    for (CFramesetNode* frameset : framesets) {
+        const auto& panes = frameset->GetPanes();
+        for (size_t i = 0; i + 1 < panes.size(); ++i) {
+            const CPaneRect* r = rectOf(panes[i]);
+            if (!r) continue;
+            Bar bar;
+            bar.frameset = frameset;
+            bar.index = static_cast<int>(i);
+            bar.columns = frameset->m_nOrientation == 1;
+            if (bar.columns)
+                bar.rect = wxRect(Margin + r->x + r->width - half, Margin + r->y, BarWidth, r->height);
+            else
+                bar.rect = wxRect(Margin + r->x, Margin + r->y + r->height - half, r->width, BarWidth);
+            bars.push_back(bar);
+        }
+    }
+    return bars;
+}
+
+bool CFramesDesigner::DragBar(const Bar& bar, int delta)
+{
+    if (!m_pElement) return false;
+    const wxSize area = FramesArea();
+    const bool moved = m_pElement->MoveBar(bar.frameset, bar.index, delta, area.x, area.y);
+    Sync();
+    return moved;
+}
+
+// --- Context menus and commands ------------------------------------------------------------------------
+
+std::unique_ptr<wxMenu> CFramesDesigner::BuildContextMenu(CFramePane* pane) const
+{
+    auto menu = std::make_unique<wxMenu>();
+    if (!m_pElement) return menu;
+    if (!pane) {
+        CFrameRootNode* root = m_pElement->GetRoot();
+        const bool attached = root && root->GetNoFrames();
+        menu->Append(ID_NOFRAMES_ADD, ToWx(Text(63805)));
+        menu->Append(ID_NOFRAMES_DELETE, ToWx(Text(63806)));
+        menu->AppendSeparator();
+        menu->Append(ID_NOFRAMES_SHOW, ToWx(Text(63807)));
+        menu->Append(ID_NOFRAMES_HIDE, ToWx(Text(63808)));
+        menu->Enable(ID_NOFRAMES_ADD, !attached);
+        menu->Enable(ID_NOFRAMES_DELETE, attached);
+        menu->Enable(ID_NOFRAMES_SHOW, attached && !root->m_bNoFramesShown);
+        menu->Enable(ID_NOFRAMES_HIDE, attached && root->m_bNoFramesShown);
+        return menu;
+    }
+    const int orientation = pane->m_pParent ? pane->m_pParent->m_nOrientation : 0;
+    switch (pane->GetContent()->GetKind()) {
+    case CFrameNode::EmptyKind:
+        menu->Append(ID_EMPTY_CREATE_FRAME, ToWx(Text(63813)));
+        menu->Append(ID_EMPTY_CREATE_FRAMESET, ToWx(Text(63814)));
+        menu->AppendSeparator();
+        menu->Append(ID_EMPTY_INSERT_BEFORE, ToWx(InsertItemText(true, orientation)));
+        menu->Append(ID_EMPTY_INSERT_AFTER, ToWx(InsertItemText(false, orientation)));
+        menu->AppendSeparator();
+        menu->Append(ID_EMPTY_DELETE, ToWx(DeleteItemText(orientation)));
+        menu->Enable(ID_EMPTY_DELETE, IsPaneDeletable(*pane));
+        menu->AppendSeparator();
+        menu->Append(ID_EMPTY_MODIFY_SIZE, ToWx(Text(63811)));
+        break;
+    case CFrameNode::PageKind:
+        menu->Append(ID_FRAME_PROPERTIES, ToWx(Text(63809)));
+        menu->Append(ID_FRAME_INSERT_BEFORE, ToWx(InsertItemText(true, orientation)));
+        menu->Append(ID_FRAME_INSERT_AFTER, ToWx(InsertItemText(false, orientation)));
+        menu->AppendSeparator();
+        menu->Append(ID_FRAME_DELETE, ToWx(Text(63810)));
+        menu->AppendSeparator();
+        menu->Append(ID_FRAME_MODIFY_SIZE, ToWx(Text(63811)));
+        break;
+    case CFrameNode::FramesetKind:
+        menu->Append(ID_FRAMESET_INSERT_BEFORE, ToWx(InsertItemText(true, orientation)));
+        menu->Append(ID_FRAMESET_INSERT_AFTER, ToWx(InsertItemText(false, orientation)));
+        menu->Append(ID_FRAMESET_DELETE, ToWx(Text(63812)));
+        menu->AppendSeparator();
+        menu->Append(ID_FRAMESET_MODIFY_SIZE, ToWx(Text(63811)));
+        break;
+    default: break;
+    }
+    return menu;
+}
+
+void CFramesDesigner::ShowContextMenu(CFramePane* pane, wxWindow* owner, const wxPoint& at)
+{
+    std::unique_ptr<wxMenu> menu = BuildContextMenu(pane);
+    if (!menu->GetMenuItemCount()) return;
+    const int id = owner->GetPopupMenuSelectionFromUser(*menu, at);
+    if (id != wxID_NONE) RunCommand(pane, id);
+}
+
+void CFramesDesigner::Relayout(CFramePane*)
+{
+    Sync();
+    if (m_pPageWindow) m_pPageWindow->Sync();
+}
+
+void CFramesDesigner::RunCommand(CFramePane* pane, int id)
+{
+    CFramesetElement* element = pane ? pane->m_pElement : m_pElement;
+    if (!element) return;
+    wxWindow* parent = m_pRoot ? static_cast<wxWindow*>(m_pRoot) : m_pPageWindow;
+    const int orientation = pane && pane->m_pParent ? pane->m_pParent->m_nOrientation : 0;
+    switch (id) {
+    case ID_FRAME_PROPERTIES: {
+        if (!pane || pane->GetContent()->GetKind() != CFrameNode::PageKind) return;
+        auto* frame = static_cast<CFramePageNode*>(pane->GetContent());
+        const CFrameAttributes current = frame->GetAttributes();
+        CFrameDialog sheet(parent, &current, true);
+        if (sheet.DoModal() != IDOK) return;
+        CFrameAttributes attributes;
+        sheet.GetFrameAttributes(attributes);
+        element->EditFrameProperties(frame, attributes);
+        break;
+    }
+    case ID_FRAME_INSERT_BEFORE:
+    case ID_FRAMESET_INSERT_BEFORE:
+    case ID_EMPTY_INSERT_BEFORE:
+    case ID_FRAME_INSERT_AFTER:
+    case ID_FRAMESET_INSERT_AFTER:
+    case ID_EMPTY_INSERT_AFTER: {
+        if (!pane || !pane->m_pParent) return;
+        const bool before =
+            id == ID_FRAME_INSERT_BEFORE || id == ID_FRAMESET_INSERT_BEFORE || id == ID_EMPTY_INSERT_BEFORE;
+        CFrameInputDlg input(parent, nullptr, InsertCaption(before, orientation), orientation == 1 ? 131 : 130);
+        if (input.DoModal() != IDOK) return;
+        if (before)
+            element->InsertNewPaneBefore(pane->m_pParent, pane, input.GetResult());
+        else
+            element->InsertNewPaneAfter(pane->m_pParent, pane, input.GetResult());
+        break;
+    }
+    case ID_FRAME_DELETE:
+    case ID_FRAMESET_DELETE:
+    case ID_EMPTY_DELETE: {
+        if (!pane || !pane->m_pParent) return;
+        if (id == ID_EMPTY_DELETE && !IsPaneDeletable(*pane)) return;
+        // The frame's edits are kept (or given up) before its pane goes.
+        bool yesToAll = false;
+        element->SaveFramePagesOf(pane->GetContent(), yesToAll);
+        if (pane == m_pCurrent) m_pCurrent = nullptr;
+        element->DeletePane(pane->m_pParent, pane);
+        break;
+    }
+    case ID_FRAME_MODIFY_SIZE:
+    case ID_FRAMESET_MODIFY_SIZE:
+    case ID_EMPTY_MODIFY_SIZE: {
+        if (!pane) return;
+        CFrameInputDlg input(parent, &pane->m_entry, Text(kModifySize), 132);
+        if (input.DoModal() != IDOK) return;
+        element->SetPaneSize(pane, input.GetResult());
+        break;
+    }
+    case ID_EMPTY_CREATE_FRAME: {
+        if (!pane || pane->GetContent()->GetKind() != CFrameNode::EmptyKind) return;
+        CFrameDialog sheet(parent, nullptr, false);
+        if (sheet.DoModal() != IDOK) return;
+        CFrameAttributes attributes;
+        sheet.GetFrameAttributes(attributes);
+        element->ConvertToFrame(pane, attributes);
+        Sync();
+        SetCurrentPane(pane);
+        if (CPageWindow* window = GetCurrentFrameWindow()) window->SetFocus();
+        break;
+    }
+    case ID_EMPTY_CREATE_FRAMESET: {
+        if (!pane || pane->GetContent()->GetKind() != CFrameNode::EmptyKind) return;
+        CInsertFramesetDialog dialog(parent);
+        if (dialog.DoModal() != IDOK) return;
+        element->ConvertToFrameset(pane, dialog.m_nOrientation, NewFramesetEntries(dialog.m_nCount));
+        break;
+    }
+    case ID_NOFRAMES_ADD: element->AddNoFrames(); break;
+    case ID_NOFRAMES_DELETE: element->DeleteNoFrames(); break;
+    case ID_NOFRAMES_SHOW: element->ShowNoFrames(true); break;
+    case ID_NOFRAMES_HIDE: element->ShowNoFrames(false); break;
+    default: return;
+    }
+    Relayout(pane);
+}
+
+// --- Undo --------------------------------------------------------------------------------------------
+
+const void* CFramesDesigner::OwnerOfNext(bool undo) const
+{
+    const CUndoHistory& history = CUndoHistory::Get();
+    if (undo ? !history.CanUndo() : !history.CanRedo()) return nullptr;
+    const CUndoRecord* record = history.GetRecord(undo ? history.GetUndoIndex() : history.GetRedoIndex());
+    return record ? record->GetOwner() : nullptr;
+}
+
+bool CFramesDesigner::CanUndo() const
+{
+    return OwnerOfNext(true) != nullptr;
+}
+
+bool CFramesDesigner::CanRedo() const
+{
+    return OwnerOfNext(false) != nullptr;
+}
+
+bool CFramesDesigner::RunStep(bool undo)
+{
+    const void* owner = OwnerOfNext(undo);
+    if (!owner || !m_pElement) return false;
+    // A frame's page step goes to the frame's view, which puts its caret back.
+    for (CFramePageHolderUI* holder : m_holders)
+        if (holder->GetUndoOwner() == owner) {
+            const bool done = undo ? holder->GetView().Undo() : holder->GetView().Redo();
+            if (holder->GetWindow()) holder->GetWindow()->Sync();
+            return done;
+        }
+    // Any other step is the designer's own (the frameset element owns it).
+    CUndoHistory& history = CUndoHistory::Get();
+    CUndoRecord* record = undo ? history.StepUndo() : history.StepRedo();
+    if (!record) return false;
+    m_bInStep = true;
+    if (undo)
+        record->Undo(nullptr);
+    else
+        record->Redo(nullptr);
+    m_bInStep = false;
+    m_pCurrent = nullptr;
+    Sync();
+    if (m_pPageWindow) m_pPageWindow->Sync();
+    return true;
+}
+
+bool CFramesDesigner::Undo()
+{
+    return RunStep(true);
+}
+
+bool CFramesDesigner::Redo()
+{
+    return RunStep(false);
+}
+
+// --- Host ----------------------------------------------------------------------------------------------
+
+void CFramesDesigner::Warn(const CString& text)
+{
+    ShowMessageBox(text, Text(kWarning), MB_OK | MB_ICONEXCLAMATION);
+}
+
+int CFramesDesigner::AskSaveChanges(const CString& location)
+{
+    CSaveChangesDlg dialog(m_pRoot ? static_cast<wxWindow*>(m_pRoot) : m_pPageWindow, location);
+    dialog.DoModal();
+    return dialog.GetResult();
+}
+
+bool CFramesDesigner::ChooseLocation(CString& source)
+{
+    // A frame's new page is saved beside the frameset page (in the web while that has no file).
+    const CString pagePath = m_pElement ? m_pElement->GetPagePath() : CString();
+    const CString folder = pagePath.IsEmpty() ? m_strWebFolder : FolderOf(pagePath);
+    wxFileDialog dialog(m_pRoot, "Save Frame Page As", ToWx(folder), wxString(),
+                        "HTML pages (*.htm;*.html)|*.htm;*.html", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    CString chosen = FromWx(dialog.GetPath());
+    if (FileNameOf(chosen).Find('.') < 0) chosen += ".htm";
+    if (!folder.IsEmpty()) {
+        const auto relative =
+            std::filesystem::path(FsPath(chosen)).lexically_relative(std::filesystem::path(FsPath(folder)));
+        if (!relative.empty() && relative.begin()->string() != "..") chosen = PathFromFs(relative.generic_string());
+    }
+    source = chosen;
+    return true;
+}
+
+std::unique_ptr<IFramePageHolder> CFramesDesigner::MakePageHolder(CFrameNode& node)
+{
+    auto holder = std::make_unique<CFramePageHolderUI>(this, node);
+    m_holders.insert(holder.get());
+    return holder;
+}
+
+void CFramesDesigner::HolderGone(CFramePageHolderUI* holder)
+{
+    m_holders.erase(holder);
+}

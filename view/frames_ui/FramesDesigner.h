@@ -1,0 +1,180 @@
+#pragma once
+// The frames designer on screen. A page whose body is a frameset is not shown as a flowing page:
+// the designer covers the page's window with one window of its own, in which every pane of the
+// frameset is a child window laid out from the element's pane rectangles, with a bar between
+// neighbouring panes that the user drags to resize them. A frame's pane holds a page window over
+// the frame's own page view, so the frame is edited in place; an empty pane offers, on a right
+// click, to become a frame or a nested frameset. The current frame (the one last clicked) gets
+// the editor's commands.
+//
+// The designer is also the frames' host (IFramesHost): the frames ask it for their page views,
+// its warnings and Save Changes questions are the user's dialogs, and every change of the layout
+// tree asks it to lay its windows out again.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <wx/window.h>
+
+#include "elements/frames/FramesetElement.h"
+
+class CPageView;
+class CPageWindow;
+class CFramesDesigner;
+class CFramePageHolderUI;
+
+// The window of one pane (an empty container, a frame, or the noframes area).
+class CFramePaneWnd : public wxWindow
+{
+public:
+    CFramePaneWnd(wxWindow* parent, CFramesDesigner& designer, CFramePane* pane);
+    CFramePane* GetPane() const { return m_pPane; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    CFramesDesigner& m_designer;
+    CFramePane* m_pPane; // null: the noframes area
+};
+
+// The designer's own window over the page window: the bars and the margin around the panes.
+class CFramesetWnd : public wxWindow
+{
+public:
+    CFramesetWnd(wxWindow* parent, CFramesDesigner& designer);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    CFramesDesigner& m_designer;
+};
+
+class CFramesDesigner : public IFramesHost
+{
+public:
+    // Context menu commands.
+    enum {
+        ID_FRAME_PROPERTIES = 40003,
+        ID_FRAME_INSERT_BEFORE = 40004,
+        ID_FRAME_INSERT_AFTER = 40005,
+        ID_FRAME_DELETE = 40006,
+        ID_FRAMESET_INSERT_BEFORE = 40007,
+        ID_FRAMESET_INSERT_AFTER = 40008,
+        ID_FRAMESET_DELETE = 40009,
+        ID_EMPTY_CREATE_FRAME = 40010,
+        ID_EMPTY_INSERT_BEFORE = 40014,
+        ID_EMPTY_INSERT_AFTER = 40015,
+        ID_EMPTY_DELETE = 40016,
+        ID_FRAME_MODIFY_SIZE = 40017,
+        ID_FRAMESET_MODIFY_SIZE = 40019,
+        ID_EMPTY_MODIFY_SIZE = 40021,
+        ID_NOFRAMES_ADD = 40025,
+        ID_NOFRAMES_DELETE = 40026,
+        ID_NOFRAMES_SHOW = 40027,
+        ID_NOFRAMES_HIDE = 40028,
+        ID_EMPTY_CREATE_FRAMESET = 40045
+    };
+    // Space around the panes, and the width of a bar between two panes.
+    static constexpr int Margin = 4, BarWidth = 6;
+
+    CFramesDesigner();
+    ~CFramesDesigner() override;
+    CFramesDesigner(const CFramesDesigner&) = delete;
+    CFramesDesigner& operator=(const CFramesDesigner&) = delete;
+
+    // The page window the designer covers (the editor's top-level page window).
+    void SetPageWindow(CPageWindow* window);
+    // Called with every page window the designer makes for a frame (the program attaches the
+    // editor's commands to it).
+    void SetWindowMade(std::function<void(CPageWindow&)> made) { m_windowMade = std::move(made); }
+    // The folder new frame pages are saved in when the frameset page has none yet.
+    void SetWebFolder(const CString& folder) { m_strWebFolder = folder; }
+
+    // After the page window's page changed: the designer shows itself over a frameset page (and
+    // the page window takes no edits) and hides itself over any other page.
+    void Attach();
+    bool IsShown() const { return m_pElement != nullptr; }
+    CFramesetElement* GetElement() const { return m_pElement; }
+    // Lays every window out again from the layout tree.
+    void Sync();
+
+    // The current frame: its pane and its page window (null when no frame is current).
+    CFramePane* GetCurrentPane() const { return m_pCurrent; }
+    void SetCurrentPane(CFramePane* pane);
+    CPageWindow* GetCurrentFrameWindow() const;
+    // The page window of a frame, or null.
+    CPageWindow* GetFrameWindow(const CFrameNode* frame) const;
+    CFramePaneWnd* GetPaneWindow(const CFramePane* pane) const;
+    CFramesetWnd* GetRootWindow() const { return m_pRoot; }
+
+    // The context menu of a pane (null: the frameset root's) at a point of `owner`.
+    void ShowContextMenu(CFramePane* pane, wxWindow* owner, const wxPoint& at);
+    // Builds that menu (the caller owns it).
+    std::unique_ptr<class wxMenu> BuildContextMenu(CFramePane* pane) const;
+    // Runs a context-menu command on the pane (null: the root's commands).
+    void RunCommand(CFramePane* pane, int id);
+
+    // Undo and Redo of the steps of this designer and of its frames' pages.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    bool Undo();
+    bool Redo();
+
+    // The bars between panes, in the designer window's coordinates.
+    struct Bar
+    {
+        CFramesetNode* frameset = nullptr;
+        int index = 0; // the bar after this pane
+        bool columns = false;
+        wxRect rect;
+    };
+    std::vector<Bar> GetBars() const;
+    // Moves a bar by `delta` pixels (what a drag does).
+    bool DragBar(const Bar& bar, int delta);
+
+    // IFramesHost
+    void RequestRelayout() override;
+    void Warn(const CString& text) override;
+    int AskSaveChanges(const CString& location) override;
+    bool ChooseLocation(CString& source) override;
+    std::unique_ptr<IFramePageHolder> MakePageHolder(CFrameNode& node) override;
+
+private:
+    friend class CFramePageHolderUI;
+    friend class CFramesetWnd;
+    void HolderGone(CFramePageHolderUI* holder);
+    void DestroyPaneWindow(CFramePaneWnd* window);
+    CFramePageHolderUI* HolderOf(const CFrameNode* node) const;
+    wxSize FramesArea() const;
+    const void* OwnerOfNext(bool undo) const;
+    bool RunStep(bool undo);
+    void Relayout(CFramePane* pane);
+
+    CPageWindow* m_pPageWindow = nullptr;
+    CFramesetWnd* m_pRoot = nullptr;
+    CFramesetElement* m_pElement = nullptr;
+    CFramePane* m_pCurrent = nullptr;
+    std::map<const CFramePane*, CFramePaneWnd*> m_paneWindows;
+    CFramePaneWnd* m_pNoFramesWnd = nullptr;
+    std::set<CFramePageHolderUI*> m_holders;
+    // The views of frames that went, freed at the next layout.
+    std::vector<std::unique_ptr<CPageView>> m_buried;
+    std::function<void(CPageWindow&)> m_windowMade;
+    CString m_strWebFolder;
+    bool m_bSyncPosted = false;
+    bool m_bSyncing = false;
+    bool m_bInStep = false;
+    // A bar being dragged.
+    bool m_bDragging = false;
+    Bar m_drag;
+    int m_nDragStart = 0;
+    wxWindow* m_pGhost = nullptr;
+};
