@@ -7,11 +7,14 @@
 #include "view/ElementLayout.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
+#include "view/PageView.h"
 
 class CCellLines : public CCellLayoutState
 {
 public:
+    // The view goes first: it refers to the lines.
     CLineList m_lines;
+    std::unique_ptr<CPageView> m_view;
 };
 
 namespace {
@@ -77,6 +80,27 @@ const CLineList* CTableLayout::GetCellLines(const CTableCell& cell)
     const CTableCellPage* page = cell.GetPage();
     if (!page || !page->m_pLayoutState) return nullptr;
     return &static_cast<const CCellLines&>(*page->m_pLayoutState).m_lines;
+}
+
+CPageView* CTableLayout::GetCellView(CTableCell& cell, CPageView& host)
+{
+    CTableCellPage* page = cell.GetPage();
+    if (!page) return nullptr;
+    CCellLines& state = LinesOf(*page);
+    if (!state.m_view) state.m_view = std::make_unique<CPageView>(cell, *page, state.m_lines, host);
+    return state.m_view.get();
+}
+
+void CTableLayout::LayoutCellContent(CTableCell& cell, CCanvas& canvas)
+{
+    CTableCellPage* page = cell.GetPage();
+    if (!page) return;
+    LayOutCellPage(*page, LinesOf(*page).m_lines, canvas, cell);
+}
+
+int CTableLayout::ContentHeight(const CLineList& lines)
+{
+    return ContentHeightOf(lines);
 }
 
 int CTableLayout::Border() const
