@@ -1412,6 +1412,17 @@ POINT CPageView::PageToTopClient(POINT pt) const
     return PageToClient(pt);
 }
 
+bool CPageView::GetCaretClientRect(RECT& rect)
+{
+    const CPageView* view = GetActiveView();
+    if (!view->m_caret.IsSet()) return false;
+    const CLayoutBox* box = view->m_caret.m_pos.m_pBox;
+    const int top = RunOf(box) ? box->GetTop() : view->m_caret.m_pt.y;
+    const POINT at = view->PageToTopClient(POINT{view->m_caret.m_pt.x, top});
+    rect = RECT{at.x, at.y, at.x + 2, at.y + view->GetCaretHeight()};
+    return true;
+}
+
 void CPageView::InvalidateShownCaret()
 {
     GetActiveView()->InvalidateCaret();

@@ -258,6 +258,9 @@ public:
     void UpdateCellGeometry();
     // A point of this view's page in the client area of the top-level view.
     POINT PageToTopClient(POINT pt) const;
+    // Where the caret shows (the active cell's, down the nested cells) in this view's client
+    // area: the input method puts its candidate window next to it. False without a caret.
+    bool GetCaretClientRect(RECT& rect);
     // The caret leaves `cell` (shown by this view) with an arrow key or Tab: into the next or
     // previous real cell, or before or after the table; false when it cannot move (up from the
     // first row, down from the last).

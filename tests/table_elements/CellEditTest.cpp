@@ -103,6 +103,12 @@ TEST_F(TableElementsCellEdit, AClickPutsTheCaretAtTheByteOfTheCellsRun)
         h.Click(spot.client.x, spot.client.y);
         EXPECT_EQ(h.CaretPos(), CElementPos(spot.run, spot.offset));
         EXPECT_NE(&h.Active(), &top);
+        // The input method is told the caret's place in the window: where the click was.
+        RECT caret;
+        ASSERT_TRUE(top.GetCaretClientRect(caret));
+        EXPECT_EQ(caret.left, spot.client.x - 1);
+        EXPECT_LE(caret.top, spot.client.y);
+        EXPECT_GT(caret.bottom, spot.client.y);
         EXPECT_EQ(CTable1::s_pCurrentTable ? CTable1::s_pCurrentTable->GetCurrentCell() : nullptr,
                   c.inner ? FirstTable(*cell->GetPage())->GetCell(0, 0) : cell);
     }
