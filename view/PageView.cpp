@@ -1218,6 +1218,27 @@ bool CPageView::QueryCellLayoutFlag() const
     return m_nKind == CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
 }
 
+CPageView* CPageView::FindCellParentView() const
+{
+    int depth = 0;
+    for (CPageView* view = m_pHost; view && depth < 1000; view = view->m_pHost, ++depth)
+        if (view->m_nKind == CellView) return view;
+    return nullptr;
+}
+
+bool CPageView::CanEdit() const
+{
+    const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
+    return !m_bNoEdit && !(top && top->m_bNoEdit);
+}
+
+void CPageView::ClearOtherSelections()
+{
+    CPageView* top = GetTopLevelView();
+    for (CPageView* view = top ? top : this; view; view = view->GetActiveCellView())
+        view->ClearSelection();
+}
+
 void CPageView::OnDeactivate()
 {
     if (IsHostedCell()) {

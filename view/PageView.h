@@ -238,6 +238,14 @@ public:
     // whether its lines wrap; other views: 0 and true.
     int GetCellDefaultAlign() const;
     bool QueryCellLayoutFlag() const;
+    // The nearest view up the hosts that shows a table cell (a cell inside a cell's table), or
+    // null when the hosts reach a page view first.
+    CPageView* FindCellParentView() const;
+    // Whether edits may reach the page: not a display-only view, nor a cell of one.
+    bool CanEdit() const;
+    // No view of the page keeps a highlight: the selections of the page view and of every
+    // active cell view down from it go.
+    void ClearOtherSelections();
     // The view loses the activation to another one: a cell view whose deferred update is armed
     // runs it at once, so the pending re-check of its cell is not lost.
     void OnDeactivate();

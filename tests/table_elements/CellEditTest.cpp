@@ -308,4 +308,40 @@ TEST_F(TableElementsCellEdit, ShiftClickSelectsInsideTheCell)
     EXPECT_EQ(h.SelectedText(), "the");
 }
 
+TEST_F(TableElementsCellEdit, CellViewsFindTheirHostsAndFollowTheirPagesEditability)
+{
+    CViewHarness h(kPage, 500, 400);
+    CPageView& top = h.View();
+    CTable1* table = FirstTable(top.GetPage());
+    CTableCell* outerCell = table->GetCell(1, 1);
+    CPageView* outer = CTableLayout::GetCellView(*outerCell, top);
+    ASSERT_NE(outer, nullptr);
+    CTable1* nested = FirstTable(*outerCell->GetPage());
+    ASSERT_NE(nested, nullptr);
+    CPageView* inner = CTableLayout::GetCellView(*nested->GetCell(0, 0), *outer);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->FindCellParentView(), outer);
+    EXPECT_EQ(outer->FindCellParentView(), nullptr);
+    EXPECT_EQ(inner->GetTopLevelView(), &top);
+    // The view that edits an element's page, through the nested cells.
+    EXPECT_EQ(top.ViewOfElement(FirstTable(*outerCell->GetPage())), outer);
+    EXPECT_EQ(top.ViewOfElement(nested->GetCell(0, 0)->GetPage()->GetFirstChild()), inner);
+    EXPECT_EQ(top.ViewOfElement(table), &top);
+
+    // A display-only page: its cells take no typing either.
+    const std::string original = h.Html();
+    const TextSpot spot = FindCellSpot(top, *table->GetCell(0, 0), "alpha", 1);
+    h.Click(spot.client.x, spot.client.y);
+    ASSERT_EQ(&h.Active(), CTableLayout::GetCellView(*table->GetCell(0, 0), top));
+    EXPECT_TRUE(h.Active().CanEdit());
+    top.SetNoEdit(true);
+    EXPECT_FALSE(h.Active().CanEdit());
+    h.Type("xyz");
+    h.Key(PageKey::Delete);
+    EXPECT_EQ(h.Html(), original);
+    top.SetNoEdit(false);
+    h.Type("q");
+    EXPECT_EQ(CellText(*table->GetCell(0, 0)), "aqlpha beta");
+}
+
 } // namespace
