@@ -525,6 +525,9 @@ void LayoutTableElement(CTable1& table, CLayoutContext& context)
     if (context.IsMeasuring()) {
         int minimum, maximum;
         layout.GetWidthRange(minimum, maximum);
+        // Every cell was measured just now: the layout that follows the measuring (and any other
+        // measuring of the enclosing line) takes the kept widths instead of measuring again.
+        table.m_bRemeasure = 0;
         // The table stands alone on its line: its narrowest width is one unbreakable piece; the
         // rest of its widest is added in pieces no wider than that, which lengthen the line without
         // making the narrowest any wider.
