@@ -849,13 +849,18 @@ bool CPageView::OnKeyDown(int key, bool shift)
     m_typingFormat.reset();
     if (key == PageKey::Delete) {
         bool deleted;
+        const CElementPos before = GetCaretElementPos();
         if (m_selection.IsNonEmpty()) {
             CViewEditTransaction transaction(*this, true);
             deleted = DeleteSelection(transaction);
         } else
             deleted = DeleteForward();
         RequestRelayout();
-        if (!deleted) Beep();
+        if (!deleted) {
+            Beep();
+            // Nothing follows in the cell: the caret stays in its text, not on the end marker.
+            if (IsHostedCell() && before.IsSet()) PlaceCaret(before);
+        }
         return deleted;
     }
     const CPagePlace before = m_caret;
@@ -908,7 +913,13 @@ bool CPageView::MoveCaret(int key)
     }
     default: return false;
     }
-    if (ok && IsCellEnd(pos)) ok = false; // the cell's text ends before its end marker
+    if (ok && IsCellEnd(pos)) {
+        // The cell's text ends before its end marker: going on leaves the cell.
+        if (key == PageKey::Right || key == PageKey::Down)
+            ok = false;
+        else
+            StepBeforeCellEnd(pos);
+    }
     if (!ok || !pos.m_pBox) return false;
     SetCaret(pos);
     return true;
@@ -1394,14 +1405,18 @@ bool CPageView::IsCellEnd(const CLayoutPosition& pos) const
     // caret stops before it unless the page holds nothing else.
     if (!IsHostedCell() || !pos.m_pBox) return false;
     const CHtmlNode* element = pos.GetElement();
-    return element && element->IsType(EOD) && m_lines.GetPrevBox(pos.m_pBox);
+    if (element && element->IsType(EOD)) return m_lines.GetPrevBox(pos.m_pBox) != nullptr;
+    // The place behind the last box before the marker is the marker's place too.
+    const CLayoutBox* next = m_lines.GetNextBox(pos.m_pBox);
+    return pos.m_nOffset >= pos.m_pBox->GetEnd() && next && next->GetElement() && next->GetElement()->IsType(EOD);
 }
 
 void CPageView::StepBeforeCellEnd(CLayoutPosition& pos) const
 {
     if (!IsCellEnd(pos)) return;
-    CLayoutBox* prev = m_lines.GetPrevBox(pos.m_pBox);
-    pos.Set(prev, std::max(prev->GetStart(), prev->GetEnd() - 1));
+    CLayoutBox* box = pos.m_pBox;
+    if (box->GetElement() && box->GetElement()->IsType(EOD)) box = m_lines.GetPrevBox(box);
+    pos.Set(box, std::max(box->GetStart(), box->GetEnd() - 1));
 }
 
 CPageView* CPageView::GetActiveCellView() const

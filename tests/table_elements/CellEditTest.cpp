@@ -344,4 +344,30 @@ TEST_F(TableElementsCellEdit, CellViewsFindTheirHostsAndFollowTheirPagesEditabil
     EXPECT_EQ(CellText(*table->GetCell(0, 0)), "aqlpha beta");
 }
 
+TEST_F(TableElementsCellEdit, DeletingStopsAtTheEdgesOfTheCell)
+{
+    CViewHarness h("<table border=1><tr><td>one<td>two</tr></table><p>after</p>", 500, 300);
+    CPageView& top = h.View();
+    CTable1* table = FirstTable(top.GetPage());
+    const std::string original = h.Html();
+    const TextSpot spot = FindCellSpot(top, *table->GetCell(0, 1), "two", 1);
+    h.Click(spot.client.x, spot.client.y);
+    // Backspace at the start of the cell's text and Delete at its end take nothing from the
+    // cell before or the page after.
+    h.Key(PageKey::Home);
+    const int beeps = top.GetBeepCount();
+    h.Backspace();
+    EXPECT_EQ(top.GetBeepCount(), beeps + 1);
+    h.Key(PageKey::End);
+    h.Key(PageKey::Delete);
+    EXPECT_EQ(h.Html(), original);
+    EXPECT_EQ(CellText(*table->GetCell(0, 0)), "one");
+    EXPECT_EQ(CellText(*table->GetCell(0, 1)), "two");
+    // Inside the text both delete as in a page.
+    h.Backspace();
+    h.Key(PageKey::Home);
+    h.Key(PageKey::Delete);
+    EXPECT_EQ(CellText(*table->GetCell(0, 1)), "w");
+}
+
 } // namespace
