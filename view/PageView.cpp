@@ -468,6 +468,7 @@ int CPageView::GetCaretHeight() const
 
 CElementPos CPageView::GetCaretElementPos() const
 {
+    if (const_cast<CPageView*>(this)->DropStalePlaces()) return IsHostedCell() ? m_savedCaret : CElementPos();
     return m_caret.IsSet() ? m_caret.m_pos.GetElementPos() : CElementPos();
 }
 
@@ -485,8 +486,19 @@ void CPageView::DropCaret()
     m_caret.m_pos.Init();
 }
 
+bool CPageView::DropStalePlaces()
+{
+    // A cell's lines are rebuilt whenever its table is laid out: places kept from before point
+    // at boxes that are gone.
+    if (!IsHostedCell() || m_nLinesSeen == m_lines.GetGeneration()) return false;
+    m_caret = CPagePlace();
+    m_selection = CPageSelection();
+    return true;
+}
+
 void CPageView::InvalidateCaret()
 {
+    DropStalePlaces();
     if (!m_caret.IsSet()) return;
     const CLayoutBox* box = m_caret.m_pos.m_pBox;
     const int top = RunOf(box) ? box->GetTop() : m_caret.m_pt.y;
@@ -1206,7 +1218,12 @@ void CPageView::RecheckCell(CPageView& cellView)
     CTableLayout(*table, &host->m_measure).MeasureCell(*cell);
     if (height == cell->m_nLastContentHeight && minimum == cell->m_nMinWidth && maximum == cell->m_nMaxWidth) return;
     // The table is laid out again around the cell's new content, and what follows it moves.
+    // The host's own caret (not shown while the cell is active) may stand in the lines that go.
+    const CElementPos hostCaret = host->GetCaretElementPos();
+    host->DropCaret();
     host->RelayoutChanged(table, true);
+    if (!(hostCaret.IsSet() && host->PlaceCaret(hostCaret)) && !host->m_caret.IsSet())
+        host->RelocateAfterLayout(CElementPos());
     if (host->IsHostedCell()) RecheckCell(*host);
 }
 
@@ -1551,6 +1568,10 @@ void CPageView::MakeActiveChain(CPageView* cellView)
             host->ClearSelection();
             host->InvalidateCaret();
             host->m_pActiveCell = cell;
+            // Places the cell kept from before its lines were last rebuilt go; what it is given
+            // from now on comes from its present lines.
+            cell->DropStalePlaces();
+            cell->m_nLinesSeen = cell->m_lines.GetGeneration();
         }
         cell->UpdateCellGeometry();
     }
@@ -1564,14 +1585,23 @@ void CPageView::DeactivateCell()
     m_pActiveCell = nullptr;
     m_bMouseInCell = false;
     if (!cell) return;
-    cell->DeactivateCell();
-    cell->ClearSelection();
-    cell->InvalidateCaret();
-    // An inactive cell keeps no places: its lines may be rebuilt while it waits.
-    cell->m_caret = CPagePlace();
-    cell->m_selection = CPageSelection();
-    cell->OnDeactivate();
+    // Every cell down the chain loses its marks before anything is laid out again; an inactive
+    // cell keeps no places, as its lines may be rebuilt while it waits.
+    std::vector<CPageView*> chain;
+    for (CPageView* v = cell; v; v = v->GetActiveCellView())
+        chain.push_back(v);
+    for (CPageView* v : chain) {
+        v->ClearSelection();
+        v->InvalidateCaret();
+        v->m_caret = CPagePlace();
+        v->m_selection = CPageSelection();
+        v->m_pActiveCell = nullptr;
+        v->m_bMouseInCell = false;
+    }
     InvalidateCaret();
+    // Then the pending re-checks run, the innermost cell first (they may lay this page out).
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->OnDeactivate();
 }
 
 bool CPageView::ActivateCell(CTableCell* cell, bool atEnd)
@@ -1615,11 +1645,12 @@ bool CPageView::MoveOutOfCell(CTableCell* cell, int key)
     }
     if (target) return ActivateCell(target, key == PageKey::Left || key == PageKey::Up);
     if (key == PageKey::Up || key == PageKey::Down) return false;
-    // Past the first or the last cell: before or after the table in this view's page.
-    const CLayoutBox* box = FindBoxOf(m_lines, table);
-    if (!box) return false;
+    // Past the first or the last cell: before or after the table in this view's page (found
+    // after the cell's pending re-check, which may lay the page out again).
     DeactivateCell();
     if (IsHostedCell() && m_pHost->GetActiveView() != this) m_pHost->MakeActiveChain(this);
+    const CLayoutBox* box = FindBoxOf(m_lines, table);
+    if (!box) return false;
     CLayoutPosition pos;
     auto* tableBox = const_cast<CLayoutBox*>(box);
     pos.Set(tableBox, key == PageKey::Left ? tableBox->GetStart() : tableBox->GetEnd());

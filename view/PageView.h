@@ -380,6 +380,9 @@ private:
     void ArmTimer(long& due, long delay) { due = m_now + delay; }
     bool IsHostedCell() const { return m_nKind == CellView && m_pHost && m_pCell; }
     bool IsCellEnd(const CLayoutPosition& pos) const;
+    // A cell view whose lines were rebuilt since its caret was set forgets its places; true
+    // when it did.
+    bool DropStalePlaces();
     void StepBeforeCellEnd(CLayoutPosition& pos) const;
     // Around a layout that rebuilds cells' lines: the active cells keep their carets and
     // selections as element positions.

@@ -370,4 +370,57 @@ TEST_F(TableElementsCellEdit, DeletingStopsAtTheEdgesOfTheCell)
     EXPECT_EQ(CellText(*table->GetCell(0, 1)), "w");
 }
 
+TEST_F(TableElementsCellEdit, ARandomEditScriptInCellsUndoesToTheOriginalBytes)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CViewHarness h(kPage, 500, 400);
+        CPageView& top = h.View();
+        const std::string original = h.Html();
+        const CTable1* table = FirstTable(top.GetPage());
+        unsigned state = seed * 2654435761u;
+        auto next = [&](unsigned range) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % range;
+        };
+        int inCell = 0;
+        for (int step = 0; step < 60; ++step) {
+            switch (next(9)) {
+            case 0:
+            case 1: {
+                // A click over the table (its box as laid out now), or anywhere on the page.
+                RECT area{0, 0, 400, 200};
+                for (const auto& line : top.GetLines().GetLines())
+                    for (const auto& box : line->GetBoxes())
+                        if (box->GetElement() == table && next(4) != 0) area = box->GetRect();
+                const POINT at = top.PageToClient(
+                    POINT{area.left + static_cast<int>(next(std::max<unsigned>(1, area.right - area.left))),
+                          area.top + static_cast<int>(next(std::max<unsigned>(1, area.bottom - area.top)))});
+                h.Click(at.x, at.y);
+                break;
+            }
+            case 2: h.Type(std::string(1, static_cast<char>('a' + next(26)))); break;
+            case 3: h.Type("word "); break;
+            case 4: h.Enter(next(2) == 0); break;
+            case 5: h.Backspace(); break;
+            case 6: h.Key(1 + static_cast<int>(next(9))); break;
+            case 7: h.Tab(next(3) == 0); break;
+            case 8: h.Tick(static_cast<long>(next(2)) * CPageView::RelayoutDelay); break;
+            }
+            // After each step the caret stands in the page or a cell that is laid out.
+            const CElementPos caret = h.CaretPos();
+            if (caret.m_pElement) ASSERT_NE(top.ViewOfElement(caret.m_pElement), nullptr);
+            inCell += &h.Active() != &top;
+        }
+        // The script spends a good part of its steps inside cells.
+        EXPECT_GT(inCell, 5);
+        h.Tick(CPageView::RelayoutDelay);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+        EXPECT_TRUE(SameAsFullRepaint(top));
+        for (int i = 0; i < 1000 && top.CanUndo(); ++i)
+            h.Undo();
+        EXPECT_EQ(h.Html(), original);
+    }
+}
+
 } // namespace
