@@ -544,10 +544,11 @@ int CPageView::OnEnter(bool shift, bool ctrl)
     if (!top) {
         // No paragraph around the caret (the end of the page): a new empty paragraph goes in.
         CCharFormat format = TypingFormat(*element);
+        // A new paragraph comes with its closing break.
         auto* block = new CTextBlock(format.m_nParaFormat);
-        block->AppendChild(new CParaBrk(), nullptr);
         if (CComposite* parent = element->GetParent())
             parent->InsertNodeNextTo(block, element, false, &pos, &transaction);
+        if (!block->GetParent()) block->FreeIfUnreferenced(); // nothing here took it
         EndWhole(transaction);
         if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
         ShowCaretScrolled();

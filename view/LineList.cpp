@@ -545,6 +545,7 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
     from.m_lines.clear();
     from.RemoveAll();
     const auto at = m_lines.begin() + first;
+    ++m_nGeneration;
     m_lines.erase(at, m_lines.begin() + last + 1);
     m_lines.insert(m_lines.begin() + first, std::make_move_iterator(incoming.begin()),
                    std::make_move_iterator(incoming.end()));
@@ -564,6 +565,7 @@ void CLineList::RecomputeExtents()
 
 void CLineList::RemoveAll()
 {
+    ++m_nGeneration;
     m_lines.clear();
     m_nContentHeight = 0;
     m_nContentWidth = 0;

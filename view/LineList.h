@@ -220,6 +220,9 @@ public:
     // Content width and height from the lines and the floats.
     void RecomputeExtents();
     void RemoveAll();
+    // Counts the times lines were thrown away: a place kept from before another count points
+    // at boxes that are gone.
+    unsigned GetGeneration() const { return m_nGeneration; }
 
     CLayoutLine* FindLineAtY(int y) const;
     // The box that shows the element at the offset (see the .cpp for the paragraph rule).
@@ -263,5 +266,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<CLayoutLine>> m_lines;
+    unsigned m_nGeneration = 0;
     CFloatMargins m_margins;
 };

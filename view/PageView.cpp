@@ -8,12 +8,15 @@
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "elements/UndoRecord.h"
+#include "elements/table/Table1.h"
 #include "elements/table/TableCell.h"
 #include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/Relayout.h"
 #include "view/ScrollIntoView.h"
+#include "view/TableLayout.h"
 #include "view/TextMeasure.h"
+#include <set>
 
 using namespace ElementType;
 
@@ -57,6 +60,35 @@ bool InPage(const CHtmlNode* node)
     return false;
 }
 
+const CHtmlNode* RootOf(const CHtmlNode* node)
+{
+    while (node && node->GetParent())
+        node = node->GetParent();
+    return node;
+}
+
+// The cell views alive: a cell view lives with its cell's page, which undo records and table
+// edits may free while a host still remembers the view.
+std::set<const CPageView*>& LiveCellViews()
+{
+    static std::set<const CPageView*> views;
+    return views;
+}
+
+bool IsLive(const CPageView* view)
+{
+    return view && LiveCellViews().count(view) > 0;
+}
+
+// The layout box of an element in a line list (a table is one box on its line).
+const CLayoutBox* FindBoxOf(const CLineList& lines, const CHtmlNode* element)
+{
+    for (const auto& line : lines.GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() == element) return box.get();
+    return nullptr;
+}
+
 } // namespace
 
 bool PointBefore(const POINT& a, const POINT& b)
@@ -83,8 +115,9 @@ const CPagePlace& CPageSelection::GetEnd() const
 // The edit transaction
 
 CViewEditTransaction::CViewEditTransaction(CPageView& view, bool record, CUndoRecord* outer)
-    : CEditTransaction(record ? new CPageUndoRecord(&view) : nullptr), m_view(view),
-      m_pRecord(static_cast<CPageUndoRecord*>(GetUndoRecord())), m_record(m_pRecord), m_pOuter(outer)
+    // A cell's edits are steps of the page that holds the table: Undo there finds the cell again.
+    : CEditTransaction(record ? new CPageUndoRecord(view.GetTopLevelView() ? view.GetTopLevelView() : &view) : nullptr),
+      m_view(view), m_pRecord(static_cast<CPageUndoRecord*>(GetUndoRecord())), m_record(m_pRecord), m_pOuter(outer)
 {
     if (m_pRecord) {
         const CElementPos caret = view.GetCaretElementPos();
@@ -155,13 +188,23 @@ void CViewEditTransaction::End()
 // ---------------------------------------------------------------------------------------------
 // The view
 
-CPageView::CPageView(int kind) : m_nKind(kind), m_page(std::make_unique<CHTMLDoc>())
+CPageView::CPageView(int kind)
+    : m_nKind(kind), m_ownPage(std::make_unique<CHTMLDoc>()), m_page(m_ownPage.get()), m_lines(m_ownLines)
 {
     InstallElementLayout();
 }
 
+CPageView::CPageView(CTableCell& cell, CHTMLDoc& page, CLineList& lines, CPageView& host)
+    : m_nKind(CellView), m_page(&page), m_lines(lines), m_bLoaded(true), m_pCell(&cell), m_pHost(&host)
+{
+    InstallElementLayout();
+    LiveCellViews().insert(this);
+}
+
 CPageView::~CPageView()
 {
+    // A cell view goes with its cell's page; it touches neither its host nor the page here.
+    LiveCellViews().erase(this);
     CUndoHistory::Get().RemoveRecordsOf(this);
     m_lines.RemoveAll();
 }
@@ -188,8 +231,13 @@ void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
     CUndoHistory::Get().RemoveRecordsOf(this);
     m_caret = CPagePlace();
     m_selection = CPageSelection();
+    m_pActiveCell = nullptr;
+    m_pPendingCell = nullptr;
+    m_bMouseInCell = false;
     m_lines.RemoveAll();
-    m_page = std::move(page);
+    if (m_nKind == CellView && !m_ownPage) return; // a cell's page is its cell's
+    m_ownPage = std::move(page);
+    m_page = m_ownPage.get();
     m_bLoaded = true;
     m_scroll = {0, 0};
     LayoutWhole();
@@ -207,10 +255,18 @@ void CPageView::LayoutWhole()
 {
     const int width = std::max(1, (m_nKind == CellView ? m_client.cx : m_client.cx - RightGap));
     DropCaret(); // its box goes with the old lines
-    LayoutInto(*m_page, m_lines, m_measure, width);
+    SaveCellChain();
+    if (IsHostedCell()) {
+        // Everything the cell shows, laid out at the cell's width.
+        InvalidateAll();
+        CTableLayout::LayoutCellContent(*m_pCell, m_measure);
+        UpdateCellGeometry();
+    } else
+        LayoutInto(*m_page, m_lines, m_measure, width);
     ++m_nLayouts;
     ScrollTo(m_scroll.x, m_scroll.y);
     InvalidateAll();
+    RestoreCellChain();
 }
 
 SIZE CPageView::GetScrollSize() const
@@ -236,6 +292,7 @@ RECT CPageView::PageToClient(const RECT& r) const
 
 void CPageView::ScrollTo(int x, int y)
 {
+    if (IsHostedCell()) return; // a cell scrolls with the page that shows its table
     const SIZE total = GetScrollSize();
     x = std::clamp(x, 0, std::max(0, static_cast<int>(total.cx) - m_client.cx));
     y = std::clamp(y, 0, std::max(0, static_cast<int>(total.cy) - m_client.cy));
@@ -316,6 +373,7 @@ void CPageView::RelayoutWhole()
 
 void CPageView::RelocateAfterLayout(const CElementPos& caret)
 {
+    m_nLinesSeen = m_lines.GetGeneration();
     CLayoutPosition pos;
     if (caret.IsSet() && pos.FromElementPos(m_lines, caret))
         SetCaret(pos);
@@ -369,6 +427,7 @@ bool CPageView::PlaceAtPoint(POINT page, CPagePlace& place) const
     for (; index < lines.size(); ++index) {
         CLayoutPosition pos;
         if (LineCaretAtX(m_measure, *lines[index], page.x, pos) && pos.m_pBox) {
+            StepBeforeCellEnd(pos);
             place.m_pos = pos;
             place.m_pt = PointOf(pos);
             return true;
@@ -382,8 +441,18 @@ void CPageView::SetCaret(const CLayoutPosition& pos)
     InvalidateCaret();
     m_caret.m_pos = pos;
     m_caret.m_pt = PointOf(pos);
+    if (IsHostedCell()) {
+        m_savedCaret = pos.GetElementPos();
+        m_nLinesSeen = m_lines.GetGeneration();
+    }
     m_bCaretOn = true;
     if (m_bFocus) ArmTimer(m_blinkDue, CaretBlink);
+    if (IsHostedCell())
+        if (CPageView* top = GetTopLevelView()) {
+            // The caret of a cell blinks on the top-level view's timer.
+            top->m_bCaretOn = true;
+            if (top->m_bFocus) top->ArmTimer(top->m_blinkDue, CaretBlink);
+        }
     InvalidateCaret();
 }
 
@@ -399,6 +468,7 @@ int CPageView::GetCaretHeight() const
 
 CElementPos CPageView::GetCaretElementPos() const
 {
+    if (const_cast<CPageView*>(this)->DropStalePlaces()) return IsHostedCell() ? m_savedCaret : CElementPos();
     return m_caret.IsSet() ? m_caret.m_pos.GetElementPos() : CElementPos();
 }
 
@@ -416,8 +486,19 @@ void CPageView::DropCaret()
     m_caret.m_pos.Init();
 }
 
+bool CPageView::DropStalePlaces()
+{
+    // A cell's lines are rebuilt whenever its table is laid out: places kept from before point
+    // at boxes that are gone.
+    if (!IsHostedCell() || m_nLinesSeen == m_lines.GetGeneration()) return false;
+    m_caret = CPagePlace();
+    m_selection = CPageSelection();
+    return true;
+}
+
 void CPageView::InvalidateCaret()
 {
+    DropStalePlaces();
     if (!m_caret.IsSet()) return;
     const CLayoutBox* box = m_caret.m_pos.m_pBox;
     const int top = RunOf(box) ? box->GetTop() : m_caret.m_pt.y;
@@ -428,14 +509,24 @@ void CPageView::ShowCaretScrolled()
 {
     if (!m_caret.IsSet()) return;
     const CLayoutLine* line = m_caret.m_pos.GetLine();
+    ScrollToShow(m_caret.m_pt.x, m_caret.m_pt.y, line ? line->GetTop() : m_caret.m_pt.y, line ? line->m_nHeight : 0);
+}
+
+void CPageView::ScrollToShow(int x, int y, int lineTop, int lineHeight)
+{
+    if (IsHostedCell()) {
+        // The page that shows the table scrolls; the cell's page points move into it.
+        const int dx = m_cellOrigin.x, dy = m_cellOrigin.y + m_nTopInset;
+        m_pHost->ScrollToShow(x + dx, y + dy, lineTop + dy, lineHeight);
+        return;
+    }
     const CScrollRequest request =
-        ScrollToShowCaret(m_caret.m_pt.x, m_caret.m_pt.y, line ? line->GetTop() : m_caret.m_pt.y,
-                          line ? line->m_nHeight : 0, m_scroll.x, m_scroll.y, m_nTopInset, m_client);
+        ScrollToShowCaret(x, y, lineTop, lineHeight, m_scroll.x, m_scroll.y, m_nTopInset, m_client);
     if (request.m_bVertical) {
         // A caret below the view brings its line up to the bottom edge rather than the top.
-        int y = request.m_y;
-        if (line && m_caret.m_pt.y > m_scroll.y) y = line->GetTop() + line->m_nHeight + m_nTopInset - m_client.cy;
-        ScrollTo(m_scroll.x, y);
+        int top = request.m_y;
+        if (lineHeight > 0 && y > m_scroll.y) top = lineTop + lineHeight + m_nTopInset - m_client.cy;
+        ScrollTo(m_scroll.x, top);
     }
     if (request.m_bHorizontal) ScrollTo(request.m_x, m_scroll.y);
 }
@@ -529,6 +620,22 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
     if (!IsShownForEditing()) return;
     m_pendingDrag.reset();
+    m_bMouseInCell = false;
+    if (CPageView* cell = CellViewAt(ClientToPage(POINT{x, y}))) {
+        // A press in a table cell goes to the cell's page; a selection never spans cells. The
+        // point is taken in the cell as it showed: the cell left may re-lay the table out.
+        cell->UpdateCellGeometry();
+        const POINT page = ClientToPage(POINT{x, y});
+        const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
+        if (cell != GetActiveCellView()) {
+            MakeActiveChain(cell);
+            shift = false;
+        }
+        m_bMouseInCell = true;
+        cell->OnLButtonDown(at.x, at.y, shift);
+        return;
+    }
+    DeactivateCell();
     if (!shift && m_dragHandler && HitTestSelection(x, y)) {
         // The window passes the moves of a press that drags on to the view.
         m_pendingDrag = POINT{x, y};
@@ -569,6 +676,14 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 
 void CPageView::OnMouseMove(int x, int y)
 {
+    if (m_bMouseInCell) {
+        // The press went into a cell: the cell has the mouse until the button comes up.
+        if (CPageView* cell = GetActiveCellView()) {
+            const POINT page = ClientToPage(POINT{x, y});
+            cell->OnMouseMove(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+        }
+        return;
+    }
     if (m_pendingDrag && IsShownForEditing()) {
         // A few pixels away with the button held: the selection is dragged.
         const POINT press = *m_pendingDrag;
@@ -604,8 +719,16 @@ void CPageView::OnMouseMove(int x, int y)
     SetCaret(place.m_pos);
 }
 
-void CPageView::OnLButtonUp(int, int)
+void CPageView::OnLButtonUp(int x, int y)
 {
+    if (m_bMouseInCell) {
+        m_bMouseInCell = false;
+        if (CPageView* cell = GetActiveCellView()) {
+            const POINT page = ClientToPage(POINT{x, y});
+            cell->OnLButtonUp(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+        }
+        return;
+    }
     m_selection.m_bDragging = false;
     if (m_pendingDrag) {
         // Released where it was pressed: the selection goes and the caret stands there.
@@ -642,6 +765,13 @@ void CPageView::OnLButtonDblClk(int x, int y)
 {
     if (!IsShownForEditing()) return;
     const POINT page = ClientToPage(POINT{x, y});
+    if (CPageView* cell = CellViewAt(page)) {
+        cell->UpdateCellGeometry();
+        const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
+        if (cell != GetActiveCellView()) MakeActiveChain(cell);
+        cell->OnLButtonDblClk(at.x, at.y);
+        return;
+    }
     CPagePlace place;
     if (!PlaceAtPoint(page, place)) return;
     CLayoutBox* box = place.m_pos.m_pBox;
@@ -686,6 +816,8 @@ void CPageView::OnLButtonDblClk(int x, int y)
 CPageView::Pointer CPageView::PointerAt(int x, int y) const
 {
     const POINT page = ClientToPage(POINT{x, y});
+    if (CPageView* cell = const_cast<CPageView*>(this)->CellViewAt(page))
+        return cell->PointerAt(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
     const CLayoutLine* line = m_lines.FindLineAtY(page.y);
     if (!line) return Pointer::IBeam;
     for (const auto& box : line->GetBoxes()) {
@@ -710,22 +842,37 @@ bool CPageView::IsShownForEditing() const
 
 bool CPageView::AcceptsInput() const
 {
-    return IsShownForEditing() && !m_bNoEdit && !IsServerCallBlocking();
+    // A cell is as editable as the page that shows its table.
+    const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
+    return IsShownForEditing() && !m_bNoEdit && !(top && top->m_bNoEdit) && !IsServerCallBlocking();
+}
+
+void CPageView::Beep()
+{
+    CPageView* top = IsHostedCell() ? GetTopLevelView() : nullptr;
+    ++(top ? top->m_nBeeps : m_nBeeps);
 }
 
 bool CPageView::OnKeyDown(int key, bool shift)
 {
-    if (!AcceptsInput() || !m_caret.IsSet()) return false;
+    if (!AcceptsInput()) return false;
+    if (CPageView* cell = GetActiveCellView()) return cell->OnKeyDown(key, shift);
+    if (!m_caret.IsSet()) return false;
     m_typingFormat.reset();
     if (key == PageKey::Delete) {
         bool deleted;
+        const CElementPos before = GetCaretElementPos();
         if (m_selection.IsNonEmpty()) {
             CViewEditTransaction transaction(*this, true);
             deleted = DeleteSelection(transaction);
         } else
             deleted = DeleteForward();
         RequestRelayout();
-        if (!deleted) ++m_nBeeps;
+        if (!deleted) {
+            Beep();
+            // Nothing follows in the cell: the caret stays in its text, not on the end marker.
+            if (IsHostedCell() && before.IsSet()) PlaceCaret(before);
+        }
         return deleted;
     }
     const CPagePlace before = m_caret;
@@ -735,7 +882,14 @@ bool CPageView::OnKeyDown(int key, bool shift)
     else
         moved = MoveCaret(key);
     if (!moved) {
-        ++m_nBeeps;
+        // At the edge of a cell an arrow goes on into the neighbouring cell (a cell never beeps).
+        if (IsHostedCell()) {
+            const bool arrow =
+                key == PageKey::Left || key == PageKey::Right || key == PageKey::Up || key == PageKey::Down;
+            if (!shift) ClearSelection();
+            return arrow && m_pHost->MoveOutOfCell(m_pCell, key);
+        }
+        Beep();
         return false;
     }
     if (shift) {
@@ -765,11 +919,18 @@ bool CPageView::MoveCaret(int key)
         const CLayoutLine* line = pos.GetLine();
         while (line && !ok) {
             line = key == PageKey::Up ? m_lines.PrevLine(line) : m_lines.NextLine(line);
-            ok = line && LineCaretAtX(m_measure, *line, m_caret.m_pt.x, pos);
+            ok = line && LineCaretAtX(m_measure, *line, m_caret.m_pt.x, pos) && !IsCellEnd(pos);
         }
         break;
     }
     default: return false;
+    }
+    if (ok && IsCellEnd(pos)) {
+        // The cell's text ends before its end marker: going on leaves the cell.
+        if (key == PageKey::Right || key == PageKey::Down)
+            ok = false;
+        else
+            StepBeforeCellEnd(pos);
     }
     if (!ok || !pos.m_pBox) return false;
     SetCaret(pos);
@@ -814,6 +975,17 @@ void CPageView::OnChar(unsigned code)
 {
     // Nothing types into a page the frame does not show (the raw HTML view holds the page then).
     if (!AcceptsInput()) return;
+    if (CPageView* cell = GetActiveCellView()) {
+        cell->SetModifiers(m_bShiftDown, m_bCtrlDown);
+        cell->OnChar(code);
+        return;
+    }
+    if (code == 9 && IsHostedCell()) {
+        // Tab goes on to the next cell (Shift+Tab back), past the last one out of the table.
+        ClearSelection();
+        m_pHost->MoveOutOfCell(m_pCell, m_bShiftDown ? PageKey::Left : PageKey::Right);
+        return;
+    }
     if (code == 8 && m_selection.IsNonEmpty()) {
         CViewEditTransaction transaction(*this, true);
         DeleteSelection(transaction);
@@ -822,14 +994,14 @@ void CPageView::OnChar(unsigned code)
     RequestRelayout();
     switch (code) {
     case 8:
-        if (!Backspace()) ++m_nBeeps;
+        if (!Backspace()) Beep();
         return;
     case 9:
     case 27: return; // indenting is a command of its own; Escape types nothing
     case 10:
     case 13: {
         const int result = OnEnter(m_bShiftDown, m_bCtrlDown);
-        if (result < 0) ++m_nBeeps;
+        if (result < 0) Beep();
         if (result == 1) {
             LeaveList();
             RequestRelayout();
@@ -838,7 +1010,7 @@ void CPageView::OnChar(unsigned code)
     }
     default:
         if (code < 32) return;
-        if (!InsertChar(code)) ++m_nBeeps;
+        if (!InsertChar(code)) Beep();
     }
 }
 
@@ -879,14 +1051,27 @@ bool CPageView::Undo()
     const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
+    if (CPageView* cell = GetActiveView(); cell != this) {
+        cell->ClearSelection();
+        cell->DropCaret();
+    }
     UndoNotes notes;
     step->Undo(&notes);
     // A step may have moved whole elements (a split or a merge): the page is laid out whole.
     LayoutWhole();
+    // A step typed in a table cell puts the caret back into that cell.
+    CPageView* target = record ? ViewOfElement(record->m_caretBefore.m_pElement) : nullptr;
+    if (target && target != this)
+        MakeActiveChain(target);
+    else {
+        DeactivateCell();
+        target = this;
+    }
     if (record && record->m_bHasSelectionBefore)
-        SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
-    if (!PlaceCaret(record ? record->m_caretBefore : caret)) RelocateAfterLayout(CElementPos());
-    ShowCaretScrolled();
+        target->SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
+    if (!target->PlaceCaret(record ? record->m_caretBefore : caret)) target->RelocateAfterLayout(CElementPos());
+    target->ShowCaretScrolled();
+    if (target != this) target->RequestRelayout();
     return true;
 }
 
@@ -900,13 +1085,26 @@ bool CPageView::Redo()
     const CElementPos caret = GetCaretElementPos();
     ClearSelection();
     DropCaret();
+    if (CPageView* cell = GetActiveView(); cell != this) {
+        cell->ClearSelection();
+        cell->DropCaret();
+    }
     UndoNotes notes;
     step->Redo(&notes);
     LayoutWhole();
+    // A step typed in a table cell puts the caret back into that cell.
+    CPageView* target = record ? ViewOfElement(record->m_caretAfter.m_pElement) : nullptr;
+    if (target && target != this)
+        MakeActiveChain(target);
+    else {
+        DeactivateCell();
+        target = this;
+    }
     if (record && record->m_bHasSelectionAfter)
-        SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
-    if (!PlaceCaret(record ? record->m_caretAfter : caret)) RelocateAfterLayout(CElementPos());
-    ShowCaretScrolled();
+        target->SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
+    if (!target->PlaceCaret(record ? record->m_caretAfter : caret)) target->RelocateAfterLayout(CElementPos());
+    target->ShowCaretScrolled();
+    if (target != this) target->RequestRelayout();
     return true;
 }
 
@@ -918,6 +1116,14 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
     if (!changed) return;
     // Selection ends are element positions across the relayout.
     SaveSelectionPos();
+    if (IsHostedCell()) {
+        // A cell's page is small: it is laid out whole, and the caller puts the caret back.
+        const CElementPos caret = GetCaretElementPos();
+        LayoutWhole();
+        RelocateAfterLayout(caret);
+        return;
+    }
+    SaveCellChain();
     const CRelayoutResult result = RelayoutElement(*m_page, m_lines, m_measure, changed);
     if (result.m_bWholePage) {
         ++m_nLayouts;
@@ -968,6 +1174,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
         } else
             m_selection = CPageSelection();
     }
+    RestoreCellChain();
 }
 
 void CPageView::RelayoutKeepCaret()
@@ -978,7 +1185,46 @@ void CPageView::RelayoutKeepCaret()
 
 void CPageView::RequestRelayout()
 {
-    if (m_nKind == CellView) ArmTimer(m_relayoutDue, RelayoutDelay);
+    if (m_nKind != CellView) return;
+    if (IsHostedCell()) {
+        // The timer runs on the top-level view; a burst of edits leads to one re-check of the
+        // last cell that asked.
+        if (CPageView* top = GetTopLevelView()) {
+            top->m_pPendingCell = this;
+            top->ArmTimer(top->m_relayoutDue, RelayoutDelay);
+        }
+        return;
+    }
+    ArmTimer(m_relayoutDue, RelayoutDelay);
+}
+
+void CPageView::RunDeferredUpdate()
+{
+    CPageView* pending = m_pPendingCell;
+    m_pPendingCell = nullptr;
+    if (IsLive(pending)) RecheckCell(*pending);
+    if (m_deferredUpdate) m_deferredUpdate();
+}
+
+void CPageView::RecheckCell(CPageView& cellView)
+{
+    if (!IsLive(&cellView) || !cellView.IsHostedCell()) return;
+    CTableCell* cell = cellView.m_pCell;
+    CPageView* host = cellView.m_pHost;
+    CTable1* table = cell->GetTable();
+    if (!table || !cell->GetPage() || !FindBoxOf(host->m_lines, table)) return;
+    const int height = CTableLayout::ContentHeight(cellView.m_lines);
+    const int minimum = cell->m_nMinWidth, maximum = cell->m_nMaxWidth;
+    CTableLayout(*table, &host->m_measure).MeasureCell(*cell);
+    if (height == cell->m_nLastContentHeight && minimum == cell->m_nMinWidth && maximum == cell->m_nMaxWidth) return;
+    // The table is laid out again around the cell's new content, and what follows it moves.
+    // The host's own caret (not shown while the cell is active) may stand in the lines that go.
+    const CElementPos hostCaret = host->GetCaretElementPos();
+    host->DropCaret();
+    host->RelayoutChanged(table, true);
+    if (!(hostCaret.IsSet() && host->PlaceCaret(hostCaret)) && !host->m_caret.IsSet())
+        host->RelocateAfterLayout(CElementPos());
+    if (host->IsHostedCell()) RecheckCell(*host);
 }
 
 CPageView* CPageView::GetTopLevelView()
@@ -1000,8 +1246,37 @@ bool CPageView::QueryCellLayoutFlag() const
     return m_nKind == CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
 }
 
+CPageView* CPageView::FindCellParentView() const
+{
+    int depth = 0;
+    for (CPageView* view = m_pHost; view && depth < 1000; view = view->m_pHost, ++depth)
+        if (view->m_nKind == CellView) return view;
+    return nullptr;
+}
+
+bool CPageView::CanEdit() const
+{
+    const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
+    return !m_bNoEdit && !(top && top->m_bNoEdit);
+}
+
+void CPageView::ClearOtherSelections()
+{
+    CPageView* top = GetTopLevelView();
+    for (CPageView* view = top ? top : this; view; view = view->GetActiveCellView())
+        view->ClearSelection();
+}
+
 void CPageView::OnDeactivate()
 {
+    if (IsHostedCell()) {
+        CPageView* top = GetTopLevelView();
+        if (!top || top->m_pPendingCell != this || top->m_relayoutDue < 0) return;
+        top->m_relayoutDue = -1;
+        top->m_pPendingCell = nullptr;
+        RecheckCell(*this);
+        return;
+    }
     if (m_nKind != CellView || m_relayoutDue < 0) return;
     m_relayoutDue = -1;
     if (m_deferredUpdate) m_deferredUpdate();
@@ -1012,7 +1287,7 @@ void CPageView::SetFocus(bool focus)
     m_bFocus = focus;
     m_bCaretOn = true;
     m_blinkDue = focus ? m_now + CaretBlink : -1;
-    InvalidateCaret();
+    InvalidateShownCaret();
 }
 
 long CPageView::NextTimerDue() const
@@ -1028,11 +1303,11 @@ void CPageView::Tick(long now)
         m_now = due;
         if (due == m_relayoutDue) {
             m_relayoutDue = -1;
-            if (m_deferredUpdate) m_deferredUpdate();
+            RunDeferredUpdate();
         } else {
             m_bCaretOn = !m_bCaretOn;
             m_blinkDue = due + CaretBlink;
-            InvalidateCaret();
+            InvalidateShownCaret();
         }
     }
     m_now = std::max(m_now, now);
@@ -1043,6 +1318,14 @@ void CPageView::Tick(long now)
 
 void CPageView::Invalidate(const RECT& clientRect)
 {
+    if (IsHostedCell()) {
+        // A cell paints through its host, inside the cell's content area.
+        const RECT r = Intersect(clientRect, RECT{0, 0, m_client.cx, m_client.cy});
+        if (IsEmptyRect(r)) return;
+        m_pHost->InvalidatePage(
+            RECT{r.left + m_cellOrigin.x, r.top + m_cellOrigin.y, r.right + m_cellOrigin.x, r.bottom + m_cellOrigin.y});
+        return;
+    }
     const RECT r = Intersect(clientRect, RECT{0, 0, m_client.cx, m_client.cy});
     if (IsEmptyRect(r)) return;
     for (RECT& p : m_pending) {
@@ -1102,11 +1385,290 @@ void CPageView::PaintRect(const RECT& clientRect)
     if (m_selection.IsNonEmpty())
         for (const RECT& r : RangeRects(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt))
             invert(Intersect(PageToClient(r), clientRect));
-    if (IsCaretShown()) {
+    if (IsCaretShown() && !GetActiveCellView()) {
         const CLayoutBox* box = m_caret.m_pos.m_pBox;
         const int top = RunOf(box) ? box->GetTop() : m_caret.m_pt.y;
         const POINT c = PageToClient(POINT{m_caret.m_pt.x, top});
         invert(Intersect(RECT{c.x, c.y, c.x + 2, c.y + GetCaretHeight()}, clientRect));
     }
+    // The active cells' selections and the caret of the innermost one, each inside its cell.
+    RECT clip = clientRect;
+    for (const CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView()) {
+        const POINT o = v->PageToTopClient(POINT{0, -v->m_nTopInset});
+        clip = Intersect(clip, RECT{o.x, o.y, o.x + v->m_client.cx, o.y + v->m_client.cy});
+        auto toClient = [v](const RECT& r) {
+            const POINT a = v->PageToTopClient(POINT{r.left, r.top});
+            return RECT{a.x, a.y, a.x + (r.right - r.left), a.y + (r.bottom - r.top)};
+        };
+        if (v->m_selection.IsNonEmpty())
+            for (const RECT& r : v->RangeRects(v->m_selection.m_anchor.m_pt, v->m_selection.m_extent.m_pt))
+                invert(Intersect(toClient(r), clip));
+        if (!v->GetActiveCellView() && m_bFocus && m_bCaretOn && v->m_caret.IsSet() && IsShownForEditing()) {
+            const CLayoutBox* box = v->m_caret.m_pos.m_pBox;
+            const int top = RunOf(box) ? box->GetTop() : v->m_caret.m_pt.y;
+            invert(Intersect(toClient(RECT{v->m_caret.m_pt.x, top, v->m_caret.m_pt.x + 2, top + v->GetCaretHeight()}),
+                             clip));
+        }
+    }
     m_store.MarkDirty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table cells
+
+bool CPageView::IsCellEnd(const CLayoutPosition& pos) const
+{
+    // A cell's page ends in an end marker on a line of its own, below what the cell shows; the
+    // caret stops before it unless the page holds nothing else.
+    if (!IsHostedCell() || !pos.m_pBox) return false;
+    const CHtmlNode* element = pos.GetElement();
+    if (element && element->IsType(EOD)) return m_lines.GetPrevBox(pos.m_pBox) != nullptr;
+    // The place behind the last box before the marker is the marker's place too.
+    const CLayoutBox* next = m_lines.GetNextBox(pos.m_pBox);
+    return pos.m_nOffset >= pos.m_pBox->GetEnd() && next && next->GetElement() && next->GetElement()->IsType(EOD);
+}
+
+void CPageView::StepBeforeCellEnd(CLayoutPosition& pos) const
+{
+    if (!IsCellEnd(pos)) return;
+    CLayoutBox* box = pos.m_pBox;
+    if (box->GetElement() && box->GetElement()->IsType(EOD)) box = m_lines.GetPrevBox(box);
+    pos.Set(box, std::max(box->GetStart(), box->GetEnd() - 1));
+}
+
+CPageView* CPageView::GetActiveCellView() const
+{
+    CPageView* cell = IsLive(m_pActiveCell) ? m_pActiveCell : nullptr;
+    if (cell && cell->m_nLinesSeen != cell->m_lines.GetGeneration()) {
+        // The cell's page was laid out elsewhere (printing, a fresh layout of the whole page):
+        // its caret goes back to its element position; a selection is dropped.
+        cell->m_caret = CPagePlace();
+        cell->m_selection = CPageSelection();
+        cell->UpdateCellGeometry();
+        cell->RelocateAfterLayout(cell->m_savedCaret);
+    }
+    return cell;
+}
+
+CPageView* CPageView::GetActiveView()
+{
+    CPageView* view = this;
+    while (CPageView* cell = view->GetActiveCellView())
+        view = cell;
+    return view;
+}
+
+POINT CPageView::PageToTopClient(POINT pt) const
+{
+    if (IsHostedCell())
+        return m_pHost->PageToTopClient(POINT{pt.x + m_cellOrigin.x, pt.y + m_nTopInset + m_cellOrigin.y});
+    return PageToClient(pt);
+}
+
+bool CPageView::GetCaretClientRect(RECT& rect)
+{
+    const CPageView* view = GetActiveView();
+    if (!view->m_caret.IsSet()) return false;
+    const CLayoutBox* box = view->m_caret.m_pos.m_pBox;
+    const int top = RunOf(box) ? box->GetTop() : view->m_caret.m_pt.y;
+    const POINT at = view->PageToTopClient(POINT{view->m_caret.m_pt.x, top});
+    rect = RECT{at.x, at.y, at.x + 2, at.y + view->GetCaretHeight()};
+    return true;
+}
+
+void CPageView::InvalidateShownCaret()
+{
+    GetActiveView()->InvalidateCaret();
+}
+
+void CPageView::UpdateCellGeometry()
+{
+    if (!IsHostedCell()) return;
+    const CTable1* table = m_pCell->GetTable();
+    const CLayoutBox* box = table ? FindBoxOf(m_pHost->m_lines, table) : nullptr;
+    if (!box) return;
+    const RECT r = box->GetRect();
+    const int border = std::max(table->m_nBorder, 1);
+    m_cellOrigin = POINT{r.left + m_pCell->m_nOffsetX + border,
+                         r.top + table->GetCaptionHeightAbove() + m_pCell->m_nOffsetY + border};
+    m_client = SIZE{std::max(m_pCell->m_nSpannedWidth, 1), std::max(m_pCell->m_nSpannedHeight, 1)};
+    // The content hangs from the top, the bottom or the middle of the cell, as the table paints it.
+    const int free = std::max(m_pCell->m_nSpannedHeight - m_pCell->m_nLastContentHeight, 0);
+    const int align = m_pCell->m_nVerticalAlign;
+    m_nTopInset = align == 0 ? 0 : align == 1 ? free : free / 2;
+}
+
+CPageView* CPageView::CellViewAt(POINT page)
+{
+    const CLayoutLine* line = m_lines.FindLineAtY(page.y);
+    if (!line) return nullptr;
+    for (const auto& box : line->GetBoxes()) {
+        const CHtmlNode* element = box->GetElement();
+        const RECT r = box->GetRect();
+        if (!element || !element->IsType(Table1) || page.x < r.left || page.x >= r.right || page.y < r.top ||
+            page.y >= r.bottom)
+            continue;
+        const auto& table = static_cast<const CTable1&>(*element);
+        const int border = std::max(table.m_nBorder, 1);
+        const int gridTop = r.top + table.GetCaptionHeightAbove();
+        for (int row = 0; row < table.GetRowCount(); ++row)
+            for (CTableCell* cell : table.GetRow(row)->GetCells()) {
+                if (!cell->IsInService()) continue;
+                const int left = r.left + cell->m_nOffsetX, top = gridTop + cell->m_nOffsetY;
+                if (page.x >= left && page.x < left + cell->m_nSpannedWidth + 2 * border && page.y >= top &&
+                    page.y < top + cell->m_nSpannedHeight + 2 * border)
+                    return CTableLayout::GetCellView(*cell, *this);
+            }
+    }
+    return nullptr;
+}
+
+void CPageView::SaveCellChain()
+{
+    for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView()) {
+        if (!v->m_caret.IsSet()) continue; // saved already
+        v->m_savedCaret = v->GetCaretElementPos();
+        v->SaveSelectionPos();
+        v->m_caret = CPagePlace();
+        v->m_selection.m_anchor = CPagePlace();
+        v->m_selection.m_extent = CPagePlace();
+    }
+}
+
+void CPageView::RestoreCellChain()
+{
+    CPageView* host = this;
+    for (CPageView* v = GetActiveCellView(); v; host = v, v = v->GetActiveCellView()) {
+        CTableCell* cell = v->m_pCell;
+        // A cell whose row or column went, or whose table left the page, is no longer active.
+        if (!cell->IsInService() || cell->IsRemoved() || !cell->GetTable() ||
+            !FindBoxOf(host->m_lines, cell->GetTable())) {
+            host->m_pActiveCell = nullptr;
+            host->InvalidateCaret();
+            return;
+        }
+        v->UpdateCellGeometry();
+        if (!v->m_caret.IsSet()) v->RelocateAfterLayout(v->m_savedCaret);
+    }
+}
+
+void CPageView::MakeActiveChain(CPageView* cellView)
+{
+    if (!cellView || !IsLive(cellView)) return;
+    std::vector<CPageView*> chain;
+    for (CPageView* v = cellView; v && v != this && v->IsHostedCell(); v = v->m_pHost)
+        chain.push_back(v);
+    cellView->DeactivateCell();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        CPageView* cell = *it;
+        CPageView* host = cell->m_pHost;
+        if (host->GetActiveCellView() != cell) {
+            // Only one view of the page shows a selection: the others lose theirs.
+            host->DeactivateCell();
+            host->ClearSelection();
+            host->InvalidateCaret();
+            host->m_pActiveCell = cell;
+            // Places the cell kept from before its lines were last rebuilt go; what it is given
+            // from now on comes from its present lines.
+            cell->DropStalePlaces();
+            cell->m_nLinesSeen = cell->m_lines.GetGeneration();
+        }
+        cell->UpdateCellGeometry();
+    }
+    if (CTable1* table = cellView->m_pCell ? cellView->m_pCell->GetTable() : nullptr)
+        table->SetCurrentCell(cellView->m_pCell);
+}
+
+void CPageView::DeactivateCell()
+{
+    CPageView* cell = GetActiveCellView();
+    m_pActiveCell = nullptr;
+    m_bMouseInCell = false;
+    if (!cell) return;
+    // Every cell down the chain loses its marks before anything is laid out again; an inactive
+    // cell keeps no places, as its lines may be rebuilt while it waits.
+    std::vector<CPageView*> chain;
+    for (CPageView* v = cell; v; v = v->GetActiveCellView())
+        chain.push_back(v);
+    for (CPageView* v : chain) {
+        v->ClearSelection();
+        v->InvalidateCaret();
+        v->m_caret = CPagePlace();
+        v->m_selection = CPageSelection();
+        v->m_pActiveCell = nullptr;
+        v->m_bMouseInCell = false;
+    }
+    InvalidateCaret();
+    // Then the pending re-checks run, the innermost cell first (they may lay this page out).
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->OnDeactivate();
+}
+
+bool CPageView::ActivateCell(CTableCell* cell, bool atEnd)
+{
+    if (!cell || !cell->IsInService()) return false;
+    CPageView* view = CTableLayout::GetCellView(*cell, *this);
+    if (!view) return false;
+    if (IsHostedCell() && m_pHost->GetActiveView() != this) m_pHost->MakeActiveChain(this);
+    MakeActiveChain(view);
+    CLayoutPosition pos;
+    view->ClearSelection();
+    if (atEnd ? view->m_lines.PlaceAtListEnd(pos) : view->m_lines.PlaceAtListStart(pos)) {
+        view->StepBeforeCellEnd(pos);
+        view->SetCaret(pos);
+    }
+    view->ShowCaretScrolled();
+    return true;
+}
+
+bool CPageView::MoveOutOfCell(CTableCell* cell, int key)
+{
+    CTable1* table = cell ? cell->GetTable() : nullptr;
+    int row, column;
+    if (!table || !table->FindCell(cell, row, column)) return false;
+    CTableCell* target = nullptr;
+    switch (key) {
+    case PageKey::Left: target = table->GetPreviousRealCell(cell); break;
+    case PageKey::Right: target = table->GetNextRealCell(cell); break;
+    case PageKey::Up:
+    case PageKey::Down: {
+        // The nearest cell above or below in the column (the cell that covers a spanned slot).
+        const int step = key == PageKey::Up ? -1 : 1;
+        for (int r = row + step; r >= 0 && r < table->GetRowCount() && !target; r += step) {
+            CTableCell* found = table->GetCell(r, column);
+            if (found && found->IsPlaceholder()) found = table->FindCoveringCell(r, column);
+            if (found && found != cell && found->IsInService()) target = found;
+        }
+        break;
+    }
+    default: return false;
+    }
+    if (target) return ActivateCell(target, key == PageKey::Left || key == PageKey::Up);
+    if (key == PageKey::Up || key == PageKey::Down) return false;
+    // Past the first or the last cell: before or after the table in this view's page (found
+    // after the cell's pending re-check, which may lay the page out again).
+    DeactivateCell();
+    if (IsHostedCell() && m_pHost->GetActiveView() != this) m_pHost->MakeActiveChain(this);
+    const CLayoutBox* box = FindBoxOf(m_lines, table);
+    if (!box) return false;
+    CLayoutPosition pos;
+    auto* tableBox = const_cast<CLayoutBox*>(box);
+    pos.Set(tableBox, key == PageKey::Left ? tableBox->GetStart() : tableBox->GetEnd());
+    ClearSelection();
+    SetCaret(pos);
+    ShowCaretScrolled();
+    return true;
+}
+
+CPageView* CPageView::ViewOfElement(const CHtmlNode* element)
+{
+    const CHtmlNode* root = RootOf(element);
+    if (!root) return nullptr;
+    if (root == m_page) return this;
+    const auto* page = dynamic_cast<const CTableCellPage*>(root);
+    CTableCell* cell = page ? page->GetCell() : nullptr;
+    CTable1* table = cell ? cell->GetTable() : nullptr;
+    if (!table || cell->GetPage() != page) return nullptr;
+    CPageView* host = ViewOfElement(table);
+    return host ? CTableLayout::GetCellView(*cell, *host) : nullptr;
 }

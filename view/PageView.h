@@ -27,6 +27,7 @@ class CHtmlNode;
 class CPageUndoRecord;
 class CUndoRecord;
 class CPageView;
+class CTable1;
 class CTableCell;
 
 // Keys the view handles itself (the window maps its toolkit's key codes onto these).
@@ -110,6 +111,10 @@ public:
     static constexpr int GlyphOverhang = 3;
 
     explicit CPageView(int kind = TopLevel);
+    // The view of a table cell: a region of `host` (the view that shows the cell's table) that
+    // edits the cell's page, laid out in the cell's own line list. It has no backing store of
+    // its own: what it invalidates and scrolls goes to its host, which paints it.
+    CPageView(CTableCell& cell, CHTMLDoc& page, CLineList& lines, CPageView& host);
     ~CPageView();
     CPageView(const CPageView&) = delete;
     CPageView& operator=(const CPageView&) = delete;
@@ -184,7 +189,7 @@ public:
     bool IsDisplayOnly() const { return m_bNoEdit; }
     int GetBeepCount() const { return m_nBeeps; }
     // An edit or a command that could not be done (the window sounds the bell).
-    void Beep() { ++m_nBeeps; }
+    void Beep();
     // Deletes the non-empty selection as one undo step; false when there was none.
     bool DeleteSelectedRange();
 
@@ -233,9 +238,48 @@ public:
     // whether its lines wrap; other views: 0 and true.
     int GetCellDefaultAlign() const;
     bool QueryCellLayoutFlag() const;
+    // The nearest view up the hosts that shows a table cell (a cell inside a cell's table), or
+    // null when the hosts reach a page view first.
+    CPageView* FindCellParentView() const;
+    // Whether edits may reach the page: not a display-only view, nor a cell of one.
+    bool CanEdit() const;
+    // No view of the page keeps a highlight: the selections of the page view and of every
+    // active cell view down from it go.
+    void ClearOtherSelections();
     // The view loses the activation to another one: a cell view whose deferred update is armed
     // runs it at once, so the pending re-check of its cell is not lost.
     void OnDeactivate();
+
+    // --- The active cell: mouse, keys and typing go to the cell whose page has the caret ---
+    // The view whose caret the keys move: down the active cells (a cell inside a cell), else this.
+    CPageView* GetActiveView();
+    // This view's active cell view, or null.
+    CPageView* GetActiveCellView() const;
+    // Puts the caret into a cell of a table shown by this view (at the start or the end of its
+    // page) and makes it the active cell; false when the cell has no page in service.
+    bool ActivateCell(CTableCell* cell, bool atEnd);
+    // The caret leaves the active cell (nested active cells included) for this view's page.
+    void DeactivateCell();
+    // A cell view: the top-left of the cell's content area in its host's page, as the host's
+    // last layout placed the cell (UpdateCellGeometry takes it from there).
+    POINT GetCellOrigin() const { return m_cellOrigin; }
+    void UpdateCellGeometry();
+    // A point of this view's page in the client area of the top-level view.
+    POINT PageToTopClient(POINT pt) const;
+    // Where the caret shows (the active cell's, down the nested cells) in this view's client
+    // area: the input method puts its candidate window next to it. False without a caret.
+    bool GetCaretClientRect(RECT& rect);
+    // The caret leaves `cell` (shown by this view) with an arrow key or Tab: into the next or
+    // previous real cell, or before or after the table; false when it cannot move (up from the
+    // first row, down from the last).
+    bool MoveOutOfCell(CTableCell* cell, int key);
+    // The view that edits the page holding `element` (this view or one of its cell views, made
+    // on demand); null when the element is in no page this view shows.
+    CPageView* ViewOfElement(const CHtmlNode* element);
+    // A cell view checks its cell after its content changed (the deferred update's work): when
+    // the content's height or widths changed, the host lays the table out again, and so on out
+    // through enclosing cells.
+    static void RecheckCell(CPageView& cellView);
 
     // The caret and the selection.
     const CPagePlace& GetCaret() const { return m_caret; }
@@ -334,10 +378,30 @@ private:
     bool MoveCaret(int key);
     bool IsObject(const CHtmlNode* element) const;
     void ArmTimer(long& due, long delay) { due = m_now + delay; }
+    bool IsHostedCell() const { return m_nKind == CellView && m_pHost && m_pCell; }
+    bool IsCellEnd(const CLayoutPosition& pos) const;
+    // A cell view whose lines were rebuilt since its caret was set forgets its places; true
+    // when it did.
+    bool DropStalePlaces();
+    void StepBeforeCellEnd(CLayoutPosition& pos) const;
+    // Around a layout that rebuilds cells' lines: the active cells keep their carets and
+    // selections as element positions.
+    void SaveCellChain();
+    void RestoreCellChain();
+    // Makes `cellView` (a view hosted somewhere below this one) the active one down the chain.
+    void MakeActiveChain(CPageView* cellView);
+    // The table cell under a page point, and its view.
+    CPageView* CellViewAt(POINT page);
+    // Repaints the caret that is shown: the active cell's, else this view's.
+    void InvalidateShownCaret();
+    void ScrollToShow(int x, int y, int lineTop, int lineHeight);
+    void RunDeferredUpdate();
 
     int m_nKind;
-    std::unique_ptr<CHTMLDoc> m_page;
-    CLineList m_lines;
+    std::unique_ptr<CHTMLDoc> m_ownPage;
+    CHTMLDoc* m_page;
+    CLineList m_ownLines;
+    CLineList& m_lines;
     mutable CCanvas m_measure;
     SIZE m_client{0, 0};
     POINT m_scroll{0, 0};
@@ -362,6 +426,15 @@ private:
     std::function<void(int, int)> m_dragHandler;
     CTableCell* m_pCell = nullptr;
     CPageView* m_pHost = nullptr;
+    // Cells: the active cell view, where a cell view sits in its host, the cell view waiting
+    // for its deferred re-check (on the top-level view), a press that went into a cell.
+    CPageView* m_pActiveCell = nullptr;
+    POINT m_cellOrigin{0, 0};
+    CPageView* m_pPendingCell = nullptr;
+    bool m_bMouseInCell = false;
+    CElementPos m_savedCaret;
+    // The generation of the cell's lines the caret's places point into.
+    unsigned m_nLinesSeen = 0;
     // A press inside the selection waiting to become a drag.
     std::optional<POINT> m_pendingDrag;
 };

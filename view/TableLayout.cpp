@@ -7,11 +7,14 @@
 #include "view/ElementLayout.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
+#include "view/PageView.h"
 
 class CCellLines : public CCellLayoutState
 {
 public:
+    // The view goes first: it refers to the lines.
     CLineList m_lines;
+    std::unique_ptr<CPageView> m_view;
 };
 
 namespace {
@@ -77,6 +80,27 @@ const CLineList* CTableLayout::GetCellLines(const CTableCell& cell)
     const CTableCellPage* page = cell.GetPage();
     if (!page || !page->m_pLayoutState) return nullptr;
     return &static_cast<const CCellLines&>(*page->m_pLayoutState).m_lines;
+}
+
+CPageView* CTableLayout::GetCellView(CTableCell& cell, CPageView& host)
+{
+    CTableCellPage* page = cell.GetPage();
+    if (!page) return nullptr;
+    CCellLines& state = LinesOf(*page);
+    if (!state.m_view) state.m_view = std::make_unique<CPageView>(cell, *page, state.m_lines, host);
+    return state.m_view.get();
+}
+
+void CTableLayout::LayoutCellContent(CTableCell& cell, CCanvas& canvas)
+{
+    CTableCellPage* page = cell.GetPage();
+    if (!page) return;
+    LayOutCellPage(*page, LinesOf(*page).m_lines, canvas, cell);
+}
+
+int CTableLayout::ContentHeight(const CLineList& lines)
+{
+    return ContentHeightOf(lines);
 }
 
 int CTableLayout::Border() const
@@ -501,6 +525,9 @@ void LayoutTableElement(CTable1& table, CLayoutContext& context)
     if (context.IsMeasuring()) {
         int minimum, maximum;
         layout.GetWidthRange(minimum, maximum);
+        // Every cell was measured just now: the layout that follows the measuring (and any other
+        // measuring of the enclosing line) takes the kept widths instead of measuring again.
+        table.m_bRemeasure = 0;
         // The table stands alone on its line: its narrowest width is one unbreakable piece; the
         // rest of its widest is added in pieces no wider than that, which lengthen the line without
         // making the narrowest any wider.

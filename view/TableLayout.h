@@ -9,6 +9,7 @@
 
 class CCanvas;
 class CLayoutContext;
+class CPageView;
 class CTable1;
 class CTableCell;
 
@@ -44,6 +45,13 @@ public:
     void MeasureCell(CTableCell& cell);
     // The lines of a cell's page as last laid out (null before).
     static const CLineList* GetCellLines(const CTableCell& cell);
+    // The view that edits a real cell's page inside `host`, made on first use and kept with the
+    // page (it goes when the page goes); null for a placeholder.
+    static CPageView* GetCellView(CTableCell& cell, CPageView& host);
+    // Lays the cell's page out again at the cell's present width, alone (the table stays as it is).
+    static void LayoutCellContent(CTableCell& cell, CCanvas& canvas);
+    // The height of what a cell page's lines show.
+    static int ContentHeight(const CLineList& lines);
 
 private:
     int Border() const;

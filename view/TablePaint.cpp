@@ -75,12 +75,24 @@ void PaintTable(const CTable1& table, CCanvas& canvas, int x, int y, bool printi
             const int free = std::max(cell->m_nSpannedHeight - cell->m_nLastContentHeight, 0);
             const int shift = cell->m_nVerticalAlign == 0 ? 0 : cell->m_nVerticalAlign == 1 ? free : free / 2;
             const POINT origin = canvas.GetViewportOrg();
-            const RECT content{0, 0, cell->m_nSpannedWidth, cell->m_nSpannedHeight};
+            // The cell's content is clipped to the cell inside whatever clip the caller drew with
+            // (a repaint of part of the page), and that clip comes back afterwards.
+            RECT outerClip;
+            const bool clipped = canvas.GetClipRect(outerClip);
+            RECT content{0, 0, cell->m_nSpannedWidth, cell->m_nSpannedHeight};
             canvas.SetViewportOrg(origin.x + outer.left + border, origin.y + outer.top + border);
+            if (clipped) {
+                const int dx = outer.left + border, dy = outer.top + border;
+                content.left = std::max<LONG>(content.left, outerClip.left - dx);
+                content.top = std::max<LONG>(content.top, outerClip.top - dy);
+                content.right = std::min<LONG>(content.right, outerClip.right - dx);
+                content.bottom = std::min<LONG>(content.bottom, outerClip.bottom - dy);
+            }
             canvas.SetClipRect(&content);
             canvas.SetViewportOrg(origin.x + outer.left + border, origin.y + outer.top + border + shift);
-            PaintLines(*lines, canvas, RECT{0, -shift, content.right, content.bottom - shift}, printing);
-            canvas.SetClipRect(nullptr);
+            PaintLines(*lines, canvas, RECT{0, -shift, cell->m_nSpannedWidth, cell->m_nSpannedHeight - shift},
+                       printing);
             canvas.SetViewportOrg(origin.x, origin.y);
+            canvas.SetClipRect(clipped ? &outerClip : nullptr);
         }
 }

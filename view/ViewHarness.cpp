@@ -54,11 +54,12 @@ long CViewHarness::LastInvalidatedArea() const
 
 std::string CViewHarness::SelectedText() const
 {
-    const CPageSelection& sel = m_view.GetSelection();
+    CPageView& view = const_cast<CPageView&>(Active());
+    const CPageSelection& sel = view.GetSelection();
     if (!sel.IsNonEmpty()) return {};
     const CLayoutPosition start = sel.GetStart().m_pos, end = sel.GetEnd().m_pos;
     std::string text;
-    CLineList& lines = const_cast<CPageView&>(m_view).GetLines();
+    CLineList& lines = view.GetLines();
     const CLayoutLine* line = start.m_pBox->GetLine();
     for (CLayoutBox* box = start.m_pBox; box; box = lines.GetNextBox(box)) {
         if (box->GetLine() != line) {

@@ -31,6 +31,14 @@ public:
     // Presses at the first point (inside the selection, to drag it) and drags to the second,
     // where the content is dropped: moved, or copied as with Ctrl held.
     void DragSelection(int x1, int y1, int x2, int y2, bool copy);
+    void Tab(bool shift = false)
+    {
+        Step([&] {
+            m_view.SetModifiers(shift, false);
+            m_view.OnChar(9);
+            m_view.SetModifiers(false, false);
+        });
+    }
     void Key(int key, bool shift = false)
     {
         Step([&] { m_view.OnKeyDown(key, shift); });
@@ -77,10 +85,13 @@ public:
     // Total repainted area of the last event in pixels.
     long LastInvalidatedArea() const;
 
-    // The caret as an element and a byte offset, and its page point and height.
-    CElementPos CaretPos() const { return m_view.GetCaretElementPos(); }
-    POINT CaretPoint() const { return m_view.GetCaret().m_pt; }
-    int CaretHeight() const { return m_view.GetCaretHeight(); }
+    // The caret as an element and a byte offset, and its page point and height (inside the
+    // active table cell's page when a cell has the caret).
+    CElementPos CaretPos() const { return Active().GetCaretElementPos(); }
+    POINT CaretPoint() const { return Active().GetCaret().m_pt; }
+    int CaretHeight() const { return Active().GetCaretHeight(); }
+    // The view with the caret: the active cell's, else the page's.
+    const CPageView& Active() const { return *const_cast<CPageView&>(m_view).GetActiveView(); }
     // The selected text (the text runs' bytes between the two ends, runs joined by nothing,
     // lines by a newline); empty without a selection.
     std::string SelectedText() const;

@@ -372,6 +372,13 @@ void CCanvas::SetViewportOrg(int x, int y)
     ApplyTransform();
 }
 
+bool CCanvas::GetClipRect(RECT& rect) const
+{
+    if (!m_clip) return false;
+    rect = OffsetRect(*m_clip, -m_origin.x, -m_origin.y);
+    return true;
+}
+
 void CCanvas::SetClipRect(const RECT* rect)
 {
     if (rect) {

@@ -79,6 +79,8 @@ public:
     void SetViewportOrg(int x, int y);
     POINT GetViewportOrg() const { return m_origin; }
     void SetClipRect(const RECT* rect);
+    // The clip rectangle in logical pixels; false when drawing is not clipped.
+    bool GetClipRect(RECT& rect) const;
 
 private:
     void Init(CRasterImage& target);

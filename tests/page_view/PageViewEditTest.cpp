@@ -4,6 +4,7 @@
 #include <string>
 
 #include "elements/Composite.h"
+#include "elements/Page.h"
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
@@ -244,6 +245,43 @@ TEST_F(PageViewEdit, TypedTextInsideALinkLaysOutTheParagraph)
     h.Type("!?");
     EXPECT_EQ(spot.run->GetText(), CString("linked word!?s"));
     ExpectSameAsFullRepaint(h.View());
+}
+
+} // namespace
+
+namespace {
+
+int CountParaBreaks(const CHtmlNode* node)
+{
+    int count = node->IsType(ElementType::ParaBrk) ? 1 : 0;
+    if (node->IsType(ElementType::Composite))
+        for (const CHtmlNode* child = static_cast<const CComposite*>(node)->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            count += CountParaBreaks(child);
+    return count;
+}
+
+TEST_F(PageViewEdit, EnterAtThePageEndAddsOneParagraphWithOneBreak)
+{
+    CViewHarness h("<p>one</p>", 400, 200);
+    CPageView& view = h.View();
+    const std::string original = h.Html();
+    ASSERT_EQ(CountParaBreaks(&view.GetPage()), 1);
+    // The caret on the page's end marker: no paragraph around it.
+    const CLayoutLine* last = view.GetLines().LastLine();
+    ASSERT_NE(last, nullptr);
+    const CHtmlNode* end = last->GetBoxes().back()->GetElement();
+    ASSERT_TRUE(end->IsType(ElementType::EOD));
+    ASSERT_TRUE(view.PlaceCaret(CElementPos(const_cast<CHtmlNode*>(end), 0)));
+    h.Enter();
+    h.Type("two");
+    // One break closes each paragraph; a second one in the new paragraph would be written as an
+    // empty paragraph of its own (and was never freed when the paragraph went).
+    EXPECT_EQ(CountParaBreaks(&view.GetPage()), 2);
+    EXPECT_NE(h.Html().find("two"), std::string::npos);
+    while (view.CanUndo())
+        h.Undo();
+    EXPECT_EQ(h.Html(), original);
 }
 
 } // namespace

@@ -8,8 +8,13 @@
 #include <wx/utils.h>
 
 #include "elements/Page.h"
+#include "elements/UndoHistory.h"
+#include "elements/table/Table1.h"
+#include "view/TableLayout.h"
 #include "tests/dialogs/WxTestApp.h"
+#include "platform/core/File.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/table_elements/TableTestUtil.h"
 #include "tests/support/TestSupport.h"
 #include "view/ui/FormsView.h"
 
@@ -47,7 +52,9 @@ class PageViewWindow : public TwTest
 };
 
 // Reads pixels back from the screen: runs alone on the shared display.
-class PageViewWindowScreen : public PageViewWindow {};
+class PageViewWindowScreen : public PageViewWindow
+{
+};
 
 TEST_F(PageViewWindowScreen, APageOpensScrollsAndResizes)
 {
@@ -114,6 +121,90 @@ TEST_F(PageViewWindowScreen, APageOpensScrollsAndResizes)
     SaveScreenshot(frame, "page_view_selection.png");
     frame->Destroy();
     Pump();
+}
+
+TEST_F(PageViewWindowScreen, TypingIntoATableCellShowsAndIsSaved)
+{
+    ASSERT_TRUE(WxStarted());
+    CPageView view;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Table cells", wxDefaultPosition, wxSize(640, 360));
+    auto* window = new CPageWindow(frame, view);
+    view.LoadBuffer("<body bgcolor=white><p>A price list</p><table border=1 width=80%>"
+                    "<tr><th>Item<th>Price</tr><tr><td>Tea<td>2.50</tr><tr><td>Cake<td>3.10</tr></table>"
+                    "<p>Prices include tax.</p></body>");
+    window->Sync();
+    frame->Show();
+    window->SetFocus();
+    Settle(frame);
+    if (!view.HasFocus()) view.SetFocus(true); // a display without a window manager may keep the focus
+
+    // A click behind "Tea" puts the caret into that cell.
+    CTable1* table = nullptr;
+    for (CHtmlNode* node = view.GetPage().GetFirstChild(); node && !table; node = node->GetNextSibling())
+        if (node->IsType(ElementType::Table1)) table = static_cast<CTable1*>(node);
+    ASSERT_NE(table, nullptr);
+    CPageView* cell = CTableLayout::GetCellView(*table->GetCell(1, 0), view);
+    ASSERT_NE(cell, nullptr);
+    cell->UpdateCellGeometry();
+    const TextSpot tea = FindSpot(*cell, "Tea", 2);
+    ASSERT_NE(tea.run, nullptr);
+    const POINT click = cell->PageToTopClient(POINT{tea.box->m_x + tea.box->m_nWidth + 3, tea.box->GetTop() + 2});
+    wxMouseEvent press(wxEVT_LEFT_DOWN), release(wxEVT_LEFT_UP);
+    press.SetPosition(wxPoint(click.x, click.y));
+    release.SetPosition(press.GetPosition());
+    window->GetEventHandler()->ProcessEvent(press);
+    window->GetEventHandler()->ProcessEvent(release);
+    window->Sync();
+    ASSERT_EQ(view.GetActiveView(), cell);
+    const RECT before = RECT{click.x + 2, click.y - 6, click.x + 60, click.y + 10};
+    auto inked = [&] {
+        int dark = 0;
+        for (int y = before.top; y < before.bottom; ++y)
+            for (int x = before.left; x < before.right; ++x)
+                dark += ScreenPixel(window, x, y) != RGB(255, 255, 255);
+        return dark;
+    };
+    const int inkBefore = inked();
+    for (const char c : std::string(" and scones")) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_uniChar = static_cast<wxChar>(c);
+        key.m_keyCode = c;
+        window->GetEventHandler()->ProcessEvent(key);
+    }
+    // Tab goes on to the price cell, where the typing continues.
+    wxKeyEvent tab(wxEVT_CHAR);
+    tab.m_uniChar = WXK_TAB;
+    tab.m_keyCode = WXK_TAB;
+    window->GetEventHandler()->ProcessEvent(tab);
+    wxKeyEvent star(wxEVT_CHAR);
+    star.m_uniChar = '*';
+    star.m_keyCode = '*';
+    window->GetEventHandler()->ProcessEvent(star);
+    Settle(frame);
+    // The typed words show on the screen, right of where the click was.
+    EXPECT_GT(inked(), inkBefore + 20);
+    int same = 0, checked = 0;
+    for (int y = before.top; y < before.bottom; ++y)
+        for (int x = before.left; x < before.right; x += 2, ++checked)
+            same += ScreenPixel(window, x, y) == view.GetBackingStore().GetPixel(x, y);
+    EXPECT_EQ(same, checked);
+    EXPECT_EQ(tabletest::CellText(*table->GetCell(1, 0)), "Tea and scones");
+    // After the deferred re-check the table fits the longer text.
+    wxMilliSleep(CPageView::RelayoutDelay + 50);
+    window->Sync();
+    Settle(frame);
+    SaveScreenshot(frame, "page_view_table_typing.png");
+
+    // The saved page holds what was typed.
+    const CString path = TempDir() + "prices.htm";
+    ASSERT_TRUE(view.GetPage().SaveFile(path));
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(path, saved));
+    EXPECT_NE(saved.find("Tea and scones</td>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("*2.50</td>"), std::string::npos) << saved;
+    frame->Destroy();
+    Pump();
+    CUndoHistory::Get().Clear();
 }
 
 TEST_F(PageViewWindow, TheDocumentOpensAPageFile)

@@ -8,6 +8,10 @@
 #include <wx/image.h>
 #include <wx/sizer.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "elements/Page.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/wx/WxText.h"
@@ -88,11 +92,25 @@ void CPageWindow::Sync()
         for (const RECT& r : painted)
             RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
     UpdateScrollBars();
+    PlaceInputMethod();
     const long due = m_view.NextTimerDue();
     if (due >= 0)
         m_timer.StartOnce(static_cast<int>(std::max(1L, due - m_clock.Time())));
     else
         m_timer.Stop();
+}
+
+void CPageWindow::PlaceInputMethod()
+{
+#ifdef __WXGTK__
+    // The input method's candidate window opens at the caret (in a table cell too).
+    RECT caret;
+    if (!m_imContext || !m_view.GetCaretClientRect(caret)) return;
+    if (caret.left == m_imCaret.left && caret.top == m_imCaret.top && caret.bottom == m_imCaret.bottom) return;
+    m_imCaret = caret;
+    GdkRectangle area{caret.left, caret.top, caret.right - caret.left, caret.bottom - caret.top};
+    gtk_im_context_set_cursor_location(m_imContext, &area);
+#endif
 }
 
 void CPageWindow::UpdateScrollBars()

@@ -43,6 +43,8 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     void OnTimer(wxTimerEvent& event);
     void UpdateScrollBars();
+    // Tells the input method where the caret is.
+    void PlaceInputMethod();
 
     CPageView& m_view;
     wxTimer m_timer;
@@ -50,6 +52,7 @@ private:
     SIZE m_scrollRange{-1, -1};
     POINT m_scrollPos{-1, -1};
     SIZE m_page{-1, -1};
+    RECT m_imCaret{-1, -1, -1, -1};
 };
 
 class CFormsDoc : public wxDocument
