@@ -143,7 +143,8 @@ int CProductOptionRecords::Done()
         if (row[kStatus] == "Update") {
             const long recno = std::atol(row[kRecordNumber]);
             // Only a record that still holds this product's option is written over.
-            if (TableGo(table, recno) != 0 || FieldTextRight(TableField(table, 1)) != m_productId) continue;
+            if (GoStoreRecordForUpdate(table, recno) != 0 || FieldTextRight(TableField(table, 1)) != m_productId)
+                continue;
             AssignField4Value(TableField(table, 2), row[kName]);
             AssignField4Value(TableField(table, 3), row[kOption]);
         } else if (row[kStatus] == "New") {
@@ -156,8 +157,7 @@ int CProductOptionRecords::Done()
         }
         row[kStatus] = "Read";
     }
-    if (TableFlush(table) < 0 && appended)
-        AfxMessageBox("Can not physically flush records to disk.", MB_OK | MB_ICONINFORMATION);
+    if (TableFlush(table) < 0 && appended) AfxMessageBox(61543, MB_OK | MB_ICONINFORMATION);
     if (m_deleted) {
         TableTop(table);
         PackStoreTable(table);

@@ -65,6 +65,14 @@ int AppendStoreRecord(Data4* table)
     return rc;
 }
 
+int GoStoreRecordForUpdate(Data4* table, long recno)
+{
+    int rc = TableGo(table, recno);
+    if (rc == r4entry || rc == r4unique || rc == 0) return rc;
+    AfxMessageBox(rc < 0 ? 61485 : 61486, MB_OK);
+    return rc;
+}
+
 int PackStoreTable(Data4* table)
 {
     int rc = TablePack(table);

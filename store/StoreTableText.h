@@ -34,5 +34,10 @@ int WholeNumber(const CString& text);
 // result shows 61484, a negative one 61483. Returns TableAppend's result.
 int AppendStoreRecord(Data4* table);
 
+// Goes to a record that is to be written over. A record that does not exist (r4entry) or a
+// unique-key refusal (r4unique) is passed over quietly; any other negative result shows 61485,
+// any other positive one 61486. Returns TableGo's result: 0 when the record is current.
+int GoStoreRecordForUpdate(Data4* table, long recno);
+
 // Packs a table; a negative result shows 61497 (information box) and is returned.
 int PackStoreTable(Data4* table);

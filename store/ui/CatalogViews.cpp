@@ -15,6 +15,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/wx/WxText.h"
 #include "store/CheckStoreTables.h"
+#include "store/ProductListCommand.h"
 #include "store/StoreTableText.h"
 #include "store/ui/StoreCategoryDlg.h"
 
@@ -292,8 +293,28 @@ CWebDataFrame::CWebDataFrame(wxWindow* parent, const CString& webFolder)
         return dialog.DoModal() == IDOK ? name : CString();
     };
 
+    // The list's commands: a double click opens the row's properties, the Delete key deletes it,
+    // and the pop-up menu offers all four.
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
-                 [this](wxListEvent& event) { RunProducts(StoreProductsStart::kEdit, event.GetIndex()); });
+                 [this](wxListEvent&) { DoProductCommand(static_cast<int>(ProductListOp::kProperties)); });
+    m_list->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE)
+            DoProductCommand(static_cast<int>(ProductListOp::kDelete));
+        else
+            event.Skip();
+    });
+    m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        wxMenu menu;
+        menu.Append(ID_PRODUCT_COMMAND_BASE + static_cast<int>(ProductListOp::kAdd), "&Add");
+        menu.Append(ID_PRODUCT_COMMAND_BASE + static_cast<int>(ProductListOp::kInsert), "&Insert");
+        menu.Append(ID_PRODUCT_COMMAND_BASE + static_cast<int>(ProductListOp::kDelete), "&Delete");
+        menu.AppendSeparator();
+        menu.Append(ID_PRODUCT_COMMAND_BASE + static_cast<int>(ProductListOp::kProperties), "&Properties");
+        const wxPoint at =
+            event.GetPosition() == wxDefaultPosition ? wxDefaultPosition : m_list->ScreenToClient(event.GetPosition());
+        const int chosen = m_list->GetPopupMenuSelectionFromUser(menu, at);
+        if (chosen != wxID_NONE) DoProductCommand(chosen - ID_PRODUCT_COMMAND_BASE);
+    });
 
     m_status = new wxStatusBar(this, 119, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP);
     const int widths[2] = {199, -1};
@@ -335,6 +356,20 @@ int CWebDataFrame::RunProducts(StoreProductsStart::Mode mode, long row)
     });
 }
 
+int CWebDataFrame::DoProductCommand(int operation)
+{
+    const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const ProductListDecision decision = DecideProductListCommand(operation, selected, m_model->GetSelection());
+    switch (decision.action) {
+    case ProductListDecision::kInvalidRequest: AfxMessageBox(61482, MB_OK); return 0;
+    case ProductListDecision::kNeedCategory: AfxMessageBox("Please select a category", MB_OK); return 0;
+    case ProductListDecision::kNewProduct: return RunProducts(StoreProductsStart::kNew);
+    case ProductListDecision::kEditProduct: return RunProducts(StoreProductsStart::kEdit, decision.row);
+    case ProductListDecision::kDeleteProduct: return RunProducts(StoreProductsStart::kDelete, decision.row);
+    }
+    return 0;
+}
+
 CWebDataFrame::~CWebDataFrame()
 {
     // The views refer to the model: they go first.
@@ -356,7 +391,7 @@ CWebDataDlg1::CWebDataDlg1(wxWindow* parent, const CString& webFolder) : wxPanel
     m_frame = new CWebDataFrame(this, webFolder);
     auto* addCategory = new wxButton(this, IDC_ADD_CATEGORY, "&Add Category");
     auto* addProduct = new wxButton(this, IDC_ADD_PRODUCT, "Add &Product...");
-    m_addProduct = [](CWebDataFrame& frame) { frame.RunProducts(StoreProductsStart::kNew); };
+    m_addProduct = [](CWebDataFrame& frame) { frame.DoProductCommand(static_cast<int>(ProductListOp::kAdd)); };
     addCategory->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_frame->GetTree()->DoCommand(CCatalogTree::kAdd); });
     addProduct->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_addProduct) m_addProduct(*m_frame);

@@ -82,6 +82,7 @@ private:
 class CWebDataFrame : public wxPanel
 {
 public:
+    enum { ID_PRODUCT_COMMAND_BASE = 32900 };
     // The web folder ends in "/".
     CWebDataFrame(wxWindow* parent, const CString& webFolder);
     ~CWebDataFrame() override;
@@ -94,6 +95,9 @@ public:
     // Runs the products dialog on the shown category: for a new product, or for the product of
     // a list row (to edit or delete it); the list is read again after each save and delete.
     int RunProducts(StoreProductsStart::Mode mode, long row = -1);
+    // A command of the product list on its first selected row: 1 Add, 2 Delete, 3 Insert,
+    // 4 Properties. Answers the products dialog's result, 0 when nothing opened.
+    int DoProductCommand(int operation);
 
 private:
     void OnSashMoved();

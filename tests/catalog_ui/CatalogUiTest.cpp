@@ -303,6 +303,34 @@ TEST_F(CatalogUi, TheCategoryDialogEditsTheRecord)
     EXPECT_EQ(missing.DoModal(), IDCANCEL);
 }
 
+TEST_F(CatalogUi, AddProductOpensANewProductAndAnUnknownCommandIsRefused)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_category.dbf", {{"1", "0", "Shoes"}});
+    CWebDataDlg1* page = Open();
+    CWebDataFrame* frame = page->GetFrame();
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_EQ(frame->DoProductCommand(7), 0);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{LoadResString(61482)});
+    }
+    // With a category chosen the products dialog opens on a new product of it.
+    wxTreeItemIdValue cookie;
+    frame->GetTree()->SelectItem(frame->GetTree()->GetFirstChild(frame->GetTree()->GetRootItem(), cookie));
+    Pump();
+    bool opened = false;
+    WhenModal([&] {
+        auto* dialog = OpenDialog<CStoreProductsDlg>();
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        dialog->EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(Click(page, CWebDataDlg1::IDC_ADD_PRODUCT));
+    Pump();
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(CatalogUi, SelectAProductKeepsTheSelectedRowsId)
 {
     CreateMissingStoreTables(Db());
@@ -383,7 +411,12 @@ TEST_F(CatalogUi, ProductsMoveBetweenCategoriesAndTakeTheirOptionsAlong)
     ASSERT_EQ(frame->GetList()->GetItemCount(), 1);
     ScriptedMessageBoxes confirm;
     confirm.Answer(IDYES);
-    frame->RunProducts(StoreProductsStart::kDelete, 0);
+    // Through the list as the user does it: the row selected, the Delete key let go.
+    frame->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxKeyEvent deleteKey(wxEVT_KEY_UP);
+    deleteKey.m_keyCode = WXK_DELETE;
+    deleteKey.SetEventObject(frame->GetList());
+    frame->GetList()->GetEventHandler()->ProcessEvent(deleteKey);
     EXPECT_EQ(confirm.Texts().size(), 1u);
     EXPECT_EQ(frame->GetList()->GetItemCount(), 0);
     EXPECT_EQ(Column("st_products.dbf", 3), (std::vector<std::string>{"Ranger", "Clog"}));
