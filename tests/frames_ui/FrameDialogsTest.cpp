@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include <wx/utils.h>
-
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -17,29 +13,11 @@
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowCommands.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "view/frames_ui/FrameDialogs.h"
 
 namespace {
-
-void SetEdit(wxWindow* parent, int id, const char* text)
-{
-    auto* edit = wxDynamicCast(parent ? parent->FindWindow(id) : nullptr, wxTextCtrl);
-    ASSERT_TRUE(edit) << "control " << id;
-    edit->SetValue(text);
-}
-
-// With TW_FRAMES_DIALOG_SHOT set, a picture of the screen goes to that file (name + suffix).
-void Shot(const char* suffix)
-{
-    if (const char* shot = std::getenv("TW_FRAMES_DIALOG_SHOT")) {
-        for (int i = 0; i < 30; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        RunCommand(std::string("import -window root ") + shot + suffix + ".png");
-    }
-}
 
 class FramesDialogs : public TwTest
 {
@@ -96,7 +74,7 @@ TEST_F(FramesDialogs, InsertNewFramesetChecksTheCount)
             EXPECT_EQ(rows->GetValue(), c.orientation == 0);
             EXPECT_EQ(columns->GetValue(), c.orientation == 1);
             SetEdit(d, CInsertFramesetDialog::IDC_COUNT, c.text);
-            if (c.count == 3) Shot("insert");
+            if (c.count == 3) ScreenshotTo("TW_FRAMES_DIALOG_SHOT", "insert.png");
             EXPECT_TRUE(Click(d, wxID_OK));
             // A refused count leaves the dialog open.
             if (c.message) {
@@ -211,7 +189,7 @@ TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
         EXPECT_FALSE(radio(CFrameAttributesPage::IDC_AUTO)->GetValue());
         EXPECT_FALSE(resize->GetValue());
         EXPECT_EQ(wxDynamicCast(page->FindWindow(CFrameAttributesPage::IDC_NAME), wxTextCtrl)->GetValue(), "nav");
-        Shot("properties");
+        ScreenshotTo("TW_FRAMES_DIALOG_SHOT", "properties.png");
         radio(CFrameAttributesPage::IDC_ALWAYS)->SetValue(true);
         resize->SetValue(true);
         EXPECT_TRUE(Click(s, IDOK));
