@@ -50,6 +50,27 @@ namespace {
 
 class EditorFrame : public EditorWindowTest
 {
+protected:
+    struct OpenedPage
+    {
+        CEditorFrame* editor = nullptr;
+        CPageWindow* window = nullptr; // null when the editor or the page did not open
+        CString path;
+    };
+    // The editor opened on the web's page `file`.
+    OpenedPage OpenEditorOn(const char* file)
+    {
+        OpenedPage opened;
+        opened.editor = OpenEditor();
+        if (!opened.editor) return opened;
+        opened.path = web.web + file;
+        if (!opened.editor->OpenPage(FALSE, opened.path)) {
+            ADD_FAILURE() << "the page did not open: " << file;
+            return opened;
+        }
+        opened.window = opened.editor->GetPageWindow();
+        return opened;
+    }
 };
 
 TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
@@ -192,11 +213,7 @@ TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
 
 TEST_F(EditorFrame, MenusFormatTheSelectedWordAndOpenTheFindDialog)
 {
-    CEditorFrame* editor = OpenEditor();
-    ASSERT_TRUE(editor);
-    const CString page = web.web + "home.html";
-    ASSERT_TRUE(editor->OpenPage(FALSE, page));
-    CPageWindow* window = editor->GetPageWindow();
+    const auto [editor, window, page] = OpenEditorOn("home.html");
     ASSERT_TRUE(window);
     CPageView& view = window->GetView();
     window->Sync();
@@ -232,11 +249,7 @@ TEST_F(EditorFrame, MenusFormatTheSelectedWordAndOpenTheFindDialog)
 
 TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
 {
-    CEditorFrame* editor = OpenEditor();
-    ASSERT_TRUE(editor);
-    const CString page = web.web + "home.html";
-    ASSERT_TRUE(editor->OpenPage(FALSE, page));
-    CPageWindow* window = editor->GetPageWindow();
+    const auto [editor, window, page] = OpenEditorOn("home.html");
     ASSERT_TRUE(window);
     CPageView& view = window->GetView();
     const TextSpot spot = FindSpot(view, "text");
@@ -294,11 +307,7 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
 
 TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
 {
-    CEditorFrame* editor = OpenEditor();
-    ASSERT_TRUE(editor);
-    const CString page = web.web + "home.html";
-    ASSERT_TRUE(editor->OpenPage(FALSE, page));
-    CPageWindow* window = editor->GetPageWindow();
+    const auto [editor, window, page] = OpenEditorOn("home.html");
     ASSERT_TRUE(window);
     CPageView& view = window->GetView();
     const TextSpot spot = FindSpot(view, "Footer");
