@@ -10,6 +10,7 @@
 #include <wx/tglbtn.h>
 
 #include "platform/core/wx/WxText.h"
+#include "tests/frames/SampleFrames.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
@@ -129,7 +130,9 @@ TEST_F(FramesDialogs, FrameInputReadsValueAndUnit)
             value->SetValue(c.text);
             kinds->SetSelection(c.kind);
             EXPECT_TRUE(Click(d, wxID_OK));
-            if (!c.ok) EXPECT_TRUE(Click(d, wxID_CANCEL));
+            if (!c.ok) {
+                EXPECT_TRUE(Click(d, wxID_CANCEL));
+            }
         });
         EXPECT_EQ(dialog.DoModal(), c.ok ? IDOK : IDCANCEL) << c.text;
         if (c.ok) {
@@ -167,11 +170,7 @@ TEST_F(FramesDialogs, SaveChangesAnswersWithTheButton)
 
 TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
 {
-    CFrameAttributes frame;
-    frame.source = "left.html";
-    frame.name = "nav";
-    frame.scrolling = 2;
-    frame.resizable = false;
+    CFrameAttributes frame = NavigationFrame();
     CFrameDialog sheet(nullptr, &frame, true);
     WhenOpen<CFrameDialog>([](CFrameDialog* s) {
         wxWindow* url = s->m_pUrlPage->Page().GetWnd();
@@ -201,6 +200,7 @@ TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
     EXPECT_EQ(result.name, "nav");
     EXPECT_EQ(result.scrolling, 1);
     EXPECT_TRUE(result.resizable);
+    EXPECT_EQ(result.marginWidth, 4);
 }
 
 } // namespace
