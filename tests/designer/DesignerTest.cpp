@@ -28,31 +28,13 @@
 #include "site/designer_ui/DesignWebForm.h"
 #include "site/designer_ui/PageProgressDlg.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/support/SiteTreeShape.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
 const bool g_registered = RegisterWxTestEnvironment();
-
-// The control's items as "A(B,C),D", read from the control.
-std::string Shape(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)
-{
-    std::string out;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId id = ctrl.GetFirstChild(parent, cookie); id.IsOk(); id = ctrl.GetNextChild(parent, cookie)) {
-        if (!out.empty()) out += ',';
-        out += FromWx(ctrl.GetItemText(id)).str();
-        if (ctrl.GetChildrenCount(id, false) > 0) out += "(" + Shape(ctrl, id) + ")";
-    }
-    return out;
-}
-
-std::string Shape(const CSiteTreeCtrl& ctrl)
-{
-    // The control keeps a hidden root above the top-level pages.
-    return Shape(ctrl, ctrl.GetRootItem());
-}
 
 // Answers the designer's questions from a script and records them.
 class ScriptedAddPageUi : public CAddPageUi
@@ -96,7 +78,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxTestReady()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(WxTestReady()) << "wx did not start";
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
         frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
     }

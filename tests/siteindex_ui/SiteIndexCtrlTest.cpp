@@ -10,25 +10,13 @@
 #include "platform/core/File.h"
 #include "platform/core/wx/WxText.h"
 #include "site/SiteTreeCtrl.h"
+#include "tests/support/SiteTreeShape.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
 const bool g_registered = RegisterWxTestEnvironment();
-
-// The control's items as "A(B,C),D", from the control itself.
-std::string Shape(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)
-{
-    std::string out;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId id = ctrl.GetFirstChild(parent, cookie); id.IsOk(); id = ctrl.GetNextChild(parent, cookie)) {
-        if (!out.empty()) out += ',';
-        out += FromWx(ctrl.GetItemText(id)).str();
-        if (ctrl.GetChildrenCount(id, false) > 0) out += "(" + Shape(ctrl, id) + ")";
-    }
-    return out;
-}
 
 class SiteIndexCtrl : public TwTest
 {
