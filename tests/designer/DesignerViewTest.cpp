@@ -15,6 +15,7 @@
 #include "site/SiteTreeCtrl.h"
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/designer_ui/DesignWebForm.h"
+#include "tests/site_tree_pane/PaneTestSupport.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowCommands.h"
@@ -60,9 +61,7 @@ TEST_F(DesignerView, DesignerOpensInTheMainFrameAndRebuildsWhenLeftChanged)
     // Widgets moves from Products to About Us; leaving the designer rebuilds both parents.
     CSiteTree& tree = form->Tree();
     HSITEITEM about = tree.GetNextItemDepthFirst(tree.GetRootItem());
-    HSITEITEM widgets = nullptr;
-    for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "widgets.html") widgets = i;
+    HSITEITEM widgets = FindItem(tree, "widgets.html");
     ASSERT_TRUE(about && widgets);
     ASSERT_TRUE(form->DropPage(widgets, about));
     const std::string aboutBefore = FileBytes(web.web + "about.html");
@@ -73,9 +72,7 @@ TEST_F(DesignerView, DesignerOpensInTheMainFrameAndRebuildsWhenLeftChanged)
     EXPECT_NE(aboutAfter.find("widgets.html"), std::string::npos);
     CSiteTree back(web.web);
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
-    HSITEITEM moved = nullptr;
-    for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
-        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "widgets.html") moved = i;
+    HSITEITEM moved = FindItem(back, "widgets.html");
     ASSERT_TRUE(moved);
     EXPECT_EQ(back.GetItemData(back.GetParentItem(moved))->m_strHtmlFile, "about.html");
 }
