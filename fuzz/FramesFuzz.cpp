@@ -8,20 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
-#include "elements/UndoHistory.h"
-#include "elements/frames/FramesetElement.h"
+#include "fuzz/FramesetFuzzing.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
-
-std::string Write(CFramesetElement& element)
-{
-    CMemoryHtmlFormatter out(false);
-    element.WriteHtml(out);
-    return out.Take();
-}
 
 class CScript
 {
@@ -38,11 +28,7 @@ private:
 
 void Step(CFramesetElement& element, CScript& script)
 {
-    std::vector<CFramesetNode*> framesets{element.GetRoot()->GetTop()};
-    for (size_t f = 0; f < framesets.size(); ++f)
-        for (CFramePane* pane : framesets[f]->GetPanes())
-            if (pane->GetContent()->GetKind() == CFrameNode::FramesetKind)
-                framesets.push_back(static_cast<CFramesetNode*>(pane->GetContent()));
+    const std::vector<CFramesetNode*> framesets = fuzz::AllFramesets(element);
     CFramesetNode* frameset = framesets[static_cast<size_t>(script.Next(static_cast<int>(framesets.size())))];
     const int op = script.Next(8);
     if (frameset->GetPanes().empty()) return;
@@ -97,31 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string html(reinterpret_cast<const char*>(data + 1), size - 1 - scriptLength);
     CScript script(data + size - scriptLength, scriptLength);
 
-    CUndoHistory history;
-    CFramesFactory factory;
-    factory.m_pHistory = &history;
-    {
-        CHTMLDoc page;
-        page.m_pFactory = &factory;
-        page.LoadBuffer(html);
-        auto* element = dynamic_cast<CFramesetElement*>(page.GetFrameset());
-        if (element) {
-            const std::string before = Write(*element);
-            while (script.More())
-                Step(*element, script);
-            const std::string after = Write(*element);
-            // Only a history that kept every step can undo them all.
-            if (history.GetCount() < CUndoHistory::MaxRecords) {
-                while (history.CanUndo())
-                    history.StepUndo()->Undo(nullptr);
-                if (Write(*element) != before) __builtin_trap();
-                while (history.CanRedo())
-                    history.StepRedo()->Redo(nullptr);
-                if (Write(*element) != after) __builtin_trap();
-            }
-        }
-    }
-    // The page took its frameset's steps with it.
-    if (history.GetCount() != 0) __builtin_trap();
+    fuzz::RunFramesetSteps(html, [&](CFramesetElement& element) {
+        while (script.More())
+            Step(element, script);
+    });
     return 0;
 }

@@ -28,9 +28,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/wx/WxText.h"
+#include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
-
-bool WxReady();
 
 namespace {
 
@@ -95,34 +94,14 @@ bool FakeEditedPage::s_answer = true;
 int FakeEditedPage::s_questions = 0;
 wxIMPLEMENT_DYNAMIC_CLASS(FakeEditedPage, wxDocument);
 
-class AppMainFrame : public TwTest
+class AppMainFrame : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        TwTest::SetUp();
-        if (!WxReady()) GTEST_SKIP() << "no display";
-        manager = new wxDocManager;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
-        wxTheApp->SetTopWindow(frame);
+        ASSERT_NO_FATAL_FAILURE(AppWindowTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenMainFrame());
     }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Close(true);
-            Flush();
-        }
-        delete manager;
-        TwTest::TearDown();
-    }
-    static void Flush()
-    {
-        for (int i = 0; i < 5; ++i)
-            wxTheApp->ProcessIdle();
-    }
-    wxDocManager* manager = nullptr;
-    CMainFrame* frame = nullptr;
 };
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(std::getenv("DISPLAY")) << "no display";
         program = BinaryDir() + "bin/tradewyn";
         ASSERT_TRUE(FileExists(program));
         inst = TempDir() + "inst/";

@@ -6,15 +6,14 @@
 #include "app/MainFrame.h"
 #include "app/MosswickApp.h"
 #include "platform/core/Paths.h"
+#include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
-
-bool WxReady();
 
 using AppStartup = TwTest;
 
 TEST_F(AppStartup, CancellingTheFolderSearchEndsBeforeTheServerStarts)
 {
-    if (!WxReady()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(AppTestReady()) << "wx did not start";
     CMosswickApp* app = GetMosswickApp();
     ASSERT_TRUE(app);
 
@@ -57,7 +56,7 @@ public:
 // Only the previews need the web browser engine: the program starts without it.
 TEST_F(AppStartup, StartsWithoutTheWebBrowserEngine)
 {
-    if (!WxReady()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(AppTestReady()) << "wx did not start";
     CMosswickApp* app = GetMosswickApp();
     ASSERT_TRUE(app);
     wxWebView::RegisterFactory(wxWebViewBackendDefault, wxSharedPtr<wxWebViewFactory>(new MissingBrowserEngine));

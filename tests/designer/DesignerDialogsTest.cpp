@@ -106,7 +106,7 @@ TEST_F(DesignerDialogs, DesignerNewPageProposesAFreeNumberedName)
 
 TEST_F(DesignerDialogs, DesignerAddPageEnablesOnlyTheOfferedPlaces)
 {
-    if (!WxTestReady()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(WxTestReady()) << "wx did not start";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
     struct Case
     {
@@ -135,7 +135,7 @@ TEST_F(DesignerDialogs, DesignerAddPageEnablesOnlyTheOfferedPlaces)
 
 TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
 {
-    if (!WxTestReady()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(WxTestReady()) << "wx did not start";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
     Touch("taken.html");
     const std::string tooLong(300, 'n');
@@ -195,7 +195,7 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
 
 TEST_F(DesignerDialogs, DesignerEnterPressesOkInAddPageAndNewWebPage)
 {
-    if (!WxTestReady()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(WxTestReady()) << "wx did not start";
     auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
     const auto enter = [](wxDialog& dialog) {
         wxKeyEvent key(wxEVT_CHAR_HOOK);

@@ -28,31 +28,13 @@
 #include "site/designer_ui/DesignWebForm.h"
 #include "site/designer_ui/PageProgressDlg.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/site_tree_pane/PaneTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
 const bool g_registered = RegisterWxTestEnvironment();
-
-// The control's items as "A(B,C),D", read from the control.
-std::string Shape(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)
-{
-    std::string out;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId id = ctrl.GetFirstChild(parent, cookie); id.IsOk(); id = ctrl.GetNextChild(parent, cookie)) {
-        if (!out.empty()) out += ',';
-        out += FromWx(ctrl.GetItemText(id)).str();
-        if (ctrl.GetChildrenCount(id, false) > 0) out += "(" + Shape(ctrl, id) + ")";
-    }
-    return out;
-}
-
-std::string Shape(const CSiteTreeCtrl& ctrl)
-{
-    // The control keeps a hidden root above the top-level pages.
-    return Shape(ctrl, ctrl.GetRootItem());
-}
 
 // Answers the designer's questions from a script and records them.
 class ScriptedAddPageUi : public CAddPageUi
@@ -96,7 +78,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxTestReady()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(WxTestReady()) << "wx did not start";
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
         frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
     }
@@ -129,12 +111,6 @@ protected:
     }
     CString IndexPath() const { return m_web.web + "webindex.web"; }
     static bool Enabled(CDesignWebForm& form, int id) { return form.Button(id)->IsEnabled(); }
-    static HSITEITEM Find(CSiteTree& tree, const char* htmlFile)
-    {
-        for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-            if (i->GetPage() && i->GetPage()->m_strHtmlFile == htmlFile) return i;
-        return nullptr;
-    }
 
     DesignerWeb m_web;
     ScriptedAddPageUi ui;
@@ -147,7 +123,7 @@ TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
     ScriptedMessageBoxes boxes;
     CDesignWebForm* form = MakeForm();
     EXPECT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
-    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading(About Us,Products & <Services>(Widgets))");
+    EXPECT_EQ(ShapeOf(*form->TreeCtrl()), "Acme Trading(About Us,Products & <Services>(Widgets))");
 
     // The combo offers the built-in kinds; Blank Page is current and is what Add adds.
     wxChoice* combo = form->PageTypeCombo();
@@ -164,7 +140,7 @@ TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
     CSiteTree& tree = form->Tree();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page ? c.page : "no selection");
-        HSITEITEM item = c.page ? Find(tree, c.page) : nullptr;
+        HSITEITEM item = c.page ? FindItem(tree, c.page) : nullptr;
         if (c.page) {
             ASSERT_NE(item, nullptr);
         }
@@ -180,7 +156,7 @@ TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
         EXPECT_FALSE(Enabled(*form, CDesignWebForm::IDC_WIZARD));
     }
     // A page whose entry may not be removed keeps its Remove button off.
-    HSITEITEM about = Find(tree, "about.html");
+    HSITEITEM about = FindItem(tree, "about.html");
     tree.GetItemData(about)->m_nRemovable = 0;
     tree.SelectItem(about);
     form->UpdateButtons();
@@ -190,7 +166,7 @@ TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
     wxTheApp->ProcessIdle();
     wxYield();
     if (const char* shot = std::getenv("TW_DESIGNER_SCREENSHOT")) {
-        tree.SelectItem(Find(tree, "widgets.html"));
+        tree.SelectItem(FindItem(tree, "widgets.html"));
         form->UpdateButtons();
         // Give the display time to draw the new selection before the picture is taken.
         for (int i = 0; i < 50; ++i) {
@@ -208,7 +184,7 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
     CDesignWebForm* form = MakeForm();
     ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
     CSiteTree& tree = form->Tree();
-    tree.SelectItem(Find(tree, "about.html"));
+    tree.SelectItem(FindItem(tree, "about.html"));
     ui.place = PLACE_CURRENT;
     ui.title = "Contact Us";
     ui.baseName = "contact";
@@ -218,7 +194,7 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
 
     EXPECT_EQ(ui.placeQuestions, 1);
     EXPECT_EQ(ui.newPageTypes, std::vector<int>{PAGE_BLANK});
-    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading(About Us(Contact Us),Products & <Services>(Widgets))");
+    EXPECT_EQ(ShapeOf(*form->TreeCtrl()), "Acme Trading(About Us(Contact Us),Products & <Services>(Widgets))");
     EXPECT_TRUE(FileExists(m_web.web + "contact.html"));
     EXPECT_TRUE(form->Applier().IsModified());
     // The new page is selected and may be removed again.
@@ -229,7 +205,7 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
     // The saved page list holds the new page where the tree has it.
     CSiteTree back(m_web.web);
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
-    HSITEITEM contact = Find(back, "contact.html");
+    HSITEITEM contact = FindItem(back, "contact.html");
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(back.GetItemData(back.GetParentItem(contact))->m_strHtmlFile, "about.html");
     EXPECT_EQ(contact->GetText(), "Contact Us");
@@ -242,7 +218,7 @@ TEST_F(DesignerTest, DesignerRenameInTheTreeKeepsTheTitleAndKeysWork)
     ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
     CSiteTree& tree = form->Tree();
     CSiteTreeCtrl* ctrl = form->TreeCtrl();
-    HSITEITEM about = Find(tree, "about.html");
+    HSITEITEM about = FindItem(tree, "about.html");
     tree.SelectItem(about);
     form->UpdateButtons();
     const wxTreeItemId id = ctrl->GetSelection();
@@ -264,7 +240,7 @@ TEST_F(DesignerTest, DesignerRenameInTheTreeKeepsTheTitleAndKeysWork)
     EXPECT_EQ(FromWx(ctrl->GetItemText(id)), "Who We Are");
     CSiteTree back(m_web.web);
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
-    EXPECT_EQ(back.GetItemData(Find(back, "about.html"))->m_strTitle, "Who We Are");
+    EXPECT_EQ(back.GetItemData(FindItem(back, "about.html"))->m_strTitle, "Who We Are");
 
     // Delete asks, as Remove does; No keeps the page.
     const auto key = [&](int code) {
@@ -277,7 +253,7 @@ TEST_F(DesignerTest, DesignerRenameInTheTreeKeepsTheTitleAndKeysWork)
     boxes.Answer(IDNO);
     key(WXK_DELETE);
     ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_NE(Find(tree, "about.html"), nullptr);
+    EXPECT_NE(FindItem(tree, "about.html"), nullptr);
     // F2 starts editing the selected page's name.
     key(WXK_F2);
     EXPECT_NE(ctrl->GetEditControl(), nullptr);
@@ -292,10 +268,10 @@ TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
     CDesignWebForm* form = MakeForm();
     ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
     CSiteTree& tree = form->Tree();
-    HSITEITEM home = Find(tree, "home.html");
-    HSITEITEM about = Find(tree, "about.html");
-    HSITEITEM products = Find(tree, "products.html");
-    HSITEITEM widgets = Find(tree, "widgets.html");
+    HSITEITEM home = FindItem(tree, "home.html");
+    HSITEITEM about = FindItem(tree, "about.html");
+    HSITEITEM products = FindItem(tree, "products.html");
+    HSITEITEM widgets = FindItem(tree, "widgets.html");
 
     struct Case
     {
@@ -307,11 +283,11 @@ TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
                             {products, widgets, "onto its own child"},
                             {products, products, "onto itself"},
                             {about, nullptr, "no target"}};
-    const std::string before = Shape(*form->TreeCtrl());
+    const std::string before = ShapeOf(*form->TreeCtrl());
     for (const Case& c : refused) {
         SCOPED_TRACE(c.why);
         EXPECT_FALSE(form->DropPage(c.dragged, c.target));
-        EXPECT_EQ(Shape(*form->TreeCtrl()), before);
+        EXPECT_EQ(ShapeOf(*form->TreeCtrl()), before);
     }
     EXPECT_FALSE(form->Applier().IsModified());
     tree.GetItemData(about)->m_nRemovable = 0;
@@ -320,7 +296,7 @@ TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
     tree.GetItemData(about)->m_nRemovable = 1;
 
     EXPECT_TRUE(form->DropPage(products, about));
-    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading(About Us(Products & <Services>(Widgets)))");
+    EXPECT_EQ(ShapeOf(*form->TreeCtrl()), "Acme Trading(About Us(Products & <Services>(Widgets)))");
     EXPECT_TRUE(form->Applier().IsModified());
 }
 
@@ -339,15 +315,15 @@ TEST_F(DesignerTest, DesignerDragEventsMovePages)
         ctrl->ProcessWindowEvent(event);
         return event.IsAllowed();
     };
-    EXPECT_FALSE(send(wxEVT_TREE_BEGIN_DRAG, Find(tree, "home.html"))) << "the home page stays where it is";
-    EXPECT_TRUE(send(wxEVT_TREE_BEGIN_DRAG, Find(tree, "products.html")));
-    EXPECT_EQ(tree.GetSelectedItem(), Find(tree, "products.html"));
-    send(wxEVT_TREE_END_DRAG, Find(tree, "widgets.html"));
-    EXPECT_EQ(Shape(*ctrl), "Acme Trading(About Us,Products & <Services>(Widgets))") << "not below itself";
+    EXPECT_FALSE(send(wxEVT_TREE_BEGIN_DRAG, FindItem(tree, "home.html"))) << "the home page stays where it is";
+    EXPECT_TRUE(send(wxEVT_TREE_BEGIN_DRAG, FindItem(tree, "products.html")));
+    EXPECT_EQ(tree.GetSelectedItem(), FindItem(tree, "products.html"));
+    send(wxEVT_TREE_END_DRAG, FindItem(tree, "widgets.html"));
+    EXPECT_EQ(ShapeOf(*ctrl), "Acme Trading(About Us,Products & <Services>(Widgets))") << "not below itself";
 
-    EXPECT_TRUE(send(wxEVT_TREE_BEGIN_RDRAG, Find(tree, "products.html")));
-    send(wxEVT_TREE_END_DRAG, Find(tree, "about.html"));
-    EXPECT_EQ(Shape(*ctrl), "Acme Trading(About Us(Products & <Services>(Widgets)))");
+    EXPECT_TRUE(send(wxEVT_TREE_BEGIN_RDRAG, FindItem(tree, "products.html")));
+    send(wxEVT_TREE_END_DRAG, FindItem(tree, "about.html"));
+    EXPECT_EQ(ShapeOf(*ctrl), "Acme Trading(About Us(Products & <Services>(Widgets)))");
     EXPECT_TRUE(form->Applier().IsModified());
 }
 
@@ -367,7 +343,7 @@ TEST_F(DesignerTest, DesignerStartsANewWebOnce)
     // is gone afterwards.
     EXPECT_FALSE(status.texts.empty());
     EXPECT_EQ(form->GetProgressDlg(), nullptr);
-    EXPECT_EQ(Shape(*form->TreeCtrl()), "Acme Trading");
+    EXPECT_EQ(ShapeOf(*form->TreeCtrl()), "Acme Trading");
     const CWebIndexPage* home = form->Tree().GetItemData(form->Tree().GetRootItem());
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->m_strHtmlFile, "home.html");
@@ -459,7 +435,7 @@ TEST_F(DesignerTest, DesignerViewLeavingWithChangesRegeneratesOnce)
     PrepareDocumentClose(view, false);
     EXPECT_EQ(FileBytes(m_web.web + "about.html"), aboutBefore) << "nothing changed, nothing rebuilt";
 
-    form->Tree().SelectItem(Find(form->Tree(), "about.html"));
+    form->Tree().SelectItem(FindItem(form->Tree(), "about.html"));
     ui.place = PLACE_CURRENT;
     ui.title = "Contact Us";
     ui.baseName = "contact";

@@ -4,87 +4,39 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include <wx/app.h>
 #include <wx/docview.h>
-#include <wx/image.h>
-#include <wx/init.h>
-#include <wx/utils.h>
 
 #include "app/MainFrame.h"
 #include "app/MaxMDIChild.h"
-#include "app/MosswickApp.h"
 #include "app/MosswickDoc.h"
 #include "app/MultiDocTemplate.h"
-#include "app/Resources.h"
 #include "platform/core/File.h"
 #include "platform/core/wx/WxText.h"
 #include "site/SiteTreeCtrl.h"
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/designer_ui/DesignWebForm.h"
-#include "tests/generator/DesignerWeb.h"
+#include "tests/site_tree_pane/PaneTestSupport.h"
+#include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WxTestEnvironment.h"
+#include "tests/support/WindowCommands.h"
 
 namespace {
 
-const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
-                                                    [] {
-                                                        wxInitAllImageHandlers();
-                                                        LoadAppResources();
-                                                    });
-
-class DesignerView : public TwTest
+class DesignerView : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        TwTest::SetUp();
-        if (!(g_registered && WxTestReady())) GTEST_SKIP() << "no display";
-        app = GetMosswickApp();
-        ASSERT_TRUE(app);
-        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
-        ASSERT_TRUE(web.tree->SaveIndex());
-        app->m_installFolder = web.install;
-        app->m_webFolder = web.web;
-        app->m_dataFolder = web.web + "data/";
-        app->m_webSiteName = "Acme Trading";
-        app->m_styleName = "meadow";
-
-        manager = new wxDocManager;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
-        wxTheApp->SetTopWindow(frame);
-        frame->SetSize(800, 600);
-        frame->Show();
+        ASSERT_NO_FATAL_FAILURE(AppWindowTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenDesignerWeb());
+        ASSERT_NO_FATAL_FAILURE(OpenMainFrame());
+        ShowMainFrame(800, 600);
         wxClassInfo* view = wxClassInfo::FindClass("CDesignWebFView");
         ASSERT_TRUE(view) << "the view class is found by its name";
         templ = new CMultiDocTemplate(manager, 0x102, wxString(), wxCLASSINFO(CMosswickDoc), wxCLASSINFO(CMaxMDIChild),
                                       view);
     }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->CloseAllDocuments();
-            frame->Close(true);
-            Flush();
-        }
-        delete manager;
-        TwTest::TearDown();
-    }
-    static void Flush()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-        }
-    }
 
-    CMosswickApp* app = nullptr;
-    DesignerWeb web;
-    wxDocManager* manager = nullptr;
-    CMainFrame* frame = nullptr;
     CMultiDocTemplate* templ = nullptr;
 };
 
@@ -104,20 +56,12 @@ TEST_F(DesignerView, DesignerOpensInTheMainFrameAndRebuildsWhenLeftChanged)
               "Acme Trading");
 
     Flush();
-    if (const char* shot = std::getenv("TW_DESIGNER_SCREENSHOT")) {
-        for (int i = 0; i < 50; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        RunCommand(std::string("import -window root ") + shot);
-    }
+    ScreenshotTo("TW_DESIGNER_SCREENSHOT");
 
     // Widgets moves from Products to About Us; leaving the designer rebuilds both parents.
     CSiteTree& tree = form->Tree();
     HSITEITEM about = tree.GetNextItemDepthFirst(tree.GetRootItem());
-    HSITEITEM widgets = nullptr;
-    for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "widgets.html") widgets = i;
+    HSITEITEM widgets = FindItem(tree, "widgets.html");
     ASSERT_TRUE(about && widgets);
     ASSERT_TRUE(form->DropPage(widgets, about));
     const std::string aboutBefore = FileBytes(web.web + "about.html");
@@ -128,9 +72,7 @@ TEST_F(DesignerView, DesignerOpensInTheMainFrameAndRebuildsWhenLeftChanged)
     EXPECT_NE(aboutAfter.find("widgets.html"), std::string::npos);
     CSiteTree back(web.web);
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
-    HSITEITEM moved = nullptr;
-    for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
-        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "widgets.html") moved = i;
+    HSITEITEM moved = FindItem(back, "widgets.html");
     ASSERT_TRUE(moved);
     EXPECT_EQ(back.GetItemData(back.GetParentItem(moved))->m_strHtmlFile, "about.html");
 }

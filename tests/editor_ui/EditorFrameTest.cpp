@@ -4,26 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
-#include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
-#include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include "app/AppEnvironment.h"
-#include "app/GoSteps.h"
 #include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "app/MultiDocTemplate.h"
-#include "app/Resources.h"
 #include "editor/dialogs/PagePropertiesDlg.h"
 #include "editor/dialogs/PagePropertiesModel.h"
 #include "editor/dialogs/SmallElementDlgs.h"
@@ -39,102 +31,46 @@
 #include "editor/frame/FormatBar.h"
 #include "editor/panes/BrowserFView.h"
 #include "editor/panes/RawEditView.h"
-#include "elements/UndoHistory.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/File.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "platform/core/wx/WxText.h"
-#include "program/ProgramWiring.h"
 #include "site/SiteTreeCtrl.h"
-#include "tests/generator/DesignerWeb.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/EditorWindowTest.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WxTestEnvironment.h"
+#include "tests/support/WindowCommands.h"
 #include "view/ui/FormsView.h"
 
 namespace {
 
-const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
-                                                    [] {
-                                                        wxInitAllImageHandlers();
-                                                        LoadAppResources();
-                                                    });
-
-class EditorFrame : public TwTest
+class EditorFrame : public EditorWindowTest
 {
 protected:
-    void SetUp() override
+    struct OpenedPage
     {
-        TwTest::SetUp();
-        ASSERT_TRUE(g_registered && WxTestReady()) << "wx did not start";
-        CUndoHistory::Get().Clear();
-        app = GetMosswickApp();
-        ASSERT_TRUE(app);
-        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
-        ASSERT_TRUE(web.tree->SaveIndex());
-        app->m_installFolder = web.install;
-        app->m_webFolder = web.web;
-        app->m_dataFolder = web.web + "data/";
-        app->m_webSiteName = "Acme Trading";
-        app->m_styleName = "meadow";
-        WireProgram();
-
-        manager = new wxDocManager;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
-        wxTheApp->SetTopWindow(frame);
-        frame->SetSize(1100, 760);
-        frame->Show();
-        const GoStepFactory* step = FindGoStep(GoStep::PreviewWeb);
-        ASSERT_TRUE(step && step->OpensDocument()) << "Preview Web is registered";
-        templ = new CMultiDocTemplate(manager, 2, wxString(), *step);
-    }
-    void TearDown() override
+        CEditorFrame* editor = nullptr;
+        CPageWindow* window = nullptr; // null when the editor or the page did not open
+        CString path;
+    };
+    // The editor opened on the web's page `file`.
+    OpenedPage OpenEditorOn(const char* file)
     {
-        if (frame) {
-            frame->CloseAllDocuments();
-            frame->Close(true);
-            Flush();
+        OpenedPage opened;
+        opened.editor = OpenEditor();
+        if (!opened.editor) return opened;
+        opened.path = web.web + file;
+        if (!opened.editor->OpenPage(FALSE, opened.path)) {
+            ADD_FAILURE() << "the page did not open: " << file;
+            return opened;
         }
-        delete manager;
-        CUndoHistory::Get().Clear();
-        TwTest::TearDown();
+        opened.window = opened.editor->GetPageWindow();
+        return opened;
     }
-    static void Flush()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-        }
-    }
-    CEditorFrame* OpenEditor()
-    {
-        wxDocument* doc = templ->OpenNewDocument();
-        EXPECT_TRUE(doc);
-        if (!doc) return nullptr;
-        Flush();
-        return CEditorFrame::GetActive();
-    }
-    void Shot(const char* variable)
-    {
-        if (const char* shot = std::getenv(variable)) {
-            for (int i = 0; i < 50; ++i) {
-                wxYield();
-                wxMilliSleep(10);
-            }
-            RunCommand(std::string("import -window root ") + shot);
-        }
-    }
-
-    CMosswickApp* app = nullptr;
-    DesignerWeb web;
-    wxDocManager* manager = nullptr;
-    CMainFrame* frame = nullptr;
-    CMultiDocTemplate* templ = nullptr;
 };
 
 TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
@@ -168,32 +104,24 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
     for (char c : std::string("Fresh words. "))
         window->GetView().OnChar(static_cast<unsigned char>(c));
     window->Sync();
-    Shot("TW_EDITOR_SCREENSHOT");
+    ScreenshotTo("TW_EDITOR_SCREENSHOT");
 
     // Save Page and Undo are enabled by the change; Save writes it and the history starts again.
-    auto enabled = [editor](int id) {
-        wxUpdateUIEvent update(id);
-        update.SetEventObject(editor);
-        editor->ProcessWindowEvent(update);
-        return update.GetEnabled();
-    };
-    EXPECT_TRUE(enabled(ID_EDITOR_SAVE_PAGE));
-    EXPECT_TRUE(enabled(ID_EDITOR_UNDO));
-    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_SAVE_PAGE);
-    editor->ProcessWindowEvent(save);
+    EXPECT_TRUE(IsCommandEnabled(editor, ID_EDITOR_SAVE_PAGE));
+    EXPECT_TRUE(IsCommandEnabled(editor, ID_EDITOR_UNDO));
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     EXPECT_NE(FileBytes(page).find("Fresh words. "), std::string::npos);
     EXPECT_FALSE(editor->Session().IsChanged());
-    EXPECT_FALSE(enabled(ID_EDITOR_SAVE_PAGE));
-    EXPECT_FALSE(enabled(ID_EDITOR_UNDO));
+    EXPECT_FALSE(IsCommandEnabled(editor, ID_EDITOR_SAVE_PAGE));
+    EXPECT_FALSE(IsCommandEnabled(editor, ID_EDITOR_UNDO));
     // Find, Replace and Spelling work on the page view.
     for (int id : {ID_EDITOR_FIND, ID_EDITOR_REPLACE, ID_EDITOR_SPELLING})
-        EXPECT_TRUE(enabled(id)) << id;
+        EXPECT_TRUE(IsCommandEnabled(editor, id)) << id;
 
     // Undo through the frame's Edit menu takes typing back.
     window->GetView().OnChar('Q');
     EXPECT_TRUE(editor->Session().IsChanged());
-    wxCommandEvent undo(wxEVT_MENU, ID_EDITOR_UNDO);
-    editor->ProcessWindowEvent(undo);
+    SendCommand(editor, ID_EDITOR_UNDO);
     EXPECT_FALSE(editor->Session().IsChanged());
 }
 
@@ -263,26 +191,21 @@ TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
     ASSERT_TRUE(editor);
     CPageWindow* window = editor->GetPageWindow();
     ASSERT_TRUE(window);
-    auto send = [editor](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(editor);
-        editor->ProcessWindowEvent(event);
-    };
     const std::uint32_t before = editor->GetFormatBar()->State().Format().m_nAttributes;
 
     // Without a handler of the page window, Bold changes the bar's format (the next characters).
-    send(ID_EDITOR_BOLD);
+    SendCommand(editor, ID_EDITOR_BOLD);
     EXPECT_NE(editor->GetFormatBar()->State().Format().m_nAttributes, before);
-    send(ID_EDITOR_BOLD);
+    SendCommand(editor, ID_EDITOR_BOLD);
     EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
 
     // With one, the handler alone carries Bold out (no second toggle by the frame), and
     // commands the frame does not know (Cut) reach it too.
     auto* handler = new RecordingHandler({ID_EDITOR_BOLD, ID_EDITOR_CUT});
     window->PushEventHandler(handler);
-    send(ID_EDITOR_BOLD);
-    send(ID_EDITOR_CUT);
-    send(ID_EDITOR_SAVE_PAGE_AS + 1000); // nobody's: nothing happens
+    SendCommand(editor, ID_EDITOR_BOLD);
+    SendCommand(editor, ID_EDITOR_CUT);
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE_AS + 1000); // nobody's: nothing happens
     EXPECT_EQ(handler->seen, (std::vector<int>{ID_EDITOR_BOLD, ID_EDITOR_CUT}));
     EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
     window->PopEventHandler(true);
@@ -290,29 +213,20 @@ TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
 
 TEST_F(EditorFrame, MenusFormatTheSelectedWordAndOpenTheFindDialog)
 {
-    CEditorFrame* editor = OpenEditor();
-    ASSERT_TRUE(editor);
-    const CString page = web.web + "home.html";
-    ASSERT_TRUE(editor->OpenPage(FALSE, page));
-    CPageWindow* window = editor->GetPageWindow();
+    const auto [editor, window, page] = OpenEditorOn("home.html");
     ASSERT_TRUE(window);
     CPageView& view = window->GetView();
     window->Sync();
     const TextSpot spot = FindSpot(view, "text");
     ASSERT_TRUE(spot.run);
     ASSERT_TRUE(view.SetSelection(CElementPos(spot.run, spot.offset), CElementPos(spot.run, spot.offset + 4)));
-    auto send = [editor](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(editor);
-        editor->ProcessWindowEvent(event);
-    };
     // Character > Bold through the editor's menu: the page window's commands bold the selection.
-    send(ID_EDITOR_BOLD);
-    send(ID_EDITOR_SAVE_PAGE);
+    SendCommand(editor, ID_EDITOR_BOLD);
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     EXPECT_NE(FileBytes(page).find("User <b>text</b> stays"), std::string::npos) << FileBytes(page);
 
     // Edit > Replace... opens the find dialog over the page; closing it forgets it.
-    send(ID_EDITOR_REPLACE);
+    SendCommand(editor, ID_EDITOR_REPLACE);
     wxFindReplaceDialog* dialog = nullptr;
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* found = wxDynamicCast(top, wxFindReplaceDialog)) dialog = found;
@@ -335,21 +249,12 @@ TEST_F(EditorFrame, MenusFormatTheSelectedWordAndOpenTheFindDialog)
 
 TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
 {
-    CEditorFrame* editor = OpenEditor();
-    ASSERT_TRUE(editor);
-    const CString page = web.web + "home.html";
-    ASSERT_TRUE(editor->OpenPage(FALSE, page));
-    CPageWindow* window = editor->GetPageWindow();
+    const auto [editor, window, page] = OpenEditorOn("home.html");
     ASSERT_TRUE(window);
     CPageView& view = window->GetView();
     const TextSpot spot = FindSpot(view, "text");
     ASSERT_TRUE(spot.run);
     ASSERT_TRUE(view.PlaceCaret(CElementPos(spot.run, spot.offset)));
-    auto send = [editor](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(editor);
-        editor->ProcessWindowEvent(event);
-    };
     // Insert > Comment...: the Comment Properties dialog, its text into the page.
     bool commentShown = false;
     WhenOpen<CCommentDlg>([&](CCommentDlg* dialog) {
@@ -359,7 +264,7 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
         text->SetValue("reviewed by Ann");
         EXPECT_TRUE(Click(dialog, wxID_OK));
     });
-    send(32855);
+    SendCommand(editor, 32855);
     EXPECT_TRUE(commentShown);
     // Table > Insert Table...: a 3 by 3 grid, one undo step.
     bool tableShown = false;
@@ -373,9 +278,9 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
         SaveScreenshot(dialog, "editor_insert_table.png");
         EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
     });
-    send(32827);
+    SendCommand(editor, 32827);
     EXPECT_TRUE(tableShown);
-    send(ID_EDITOR_SAVE_PAGE);
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     const std::string saved = FileBytes(page);
     EXPECT_NE(saved.find("<!-- reviewed by Ann -->"), std::string::npos) << saved;
     size_t cells = 0;
@@ -393,8 +298,8 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
         text->SetValue("#112233");
         EXPECT_TRUE(Click(dialog, wxID_OK));
     });
-    send(ID_EDITOR_PAGE_PROPERTIES);
-    send(ID_EDITOR_SAVE_PAGE);
+    SendCommand(editor, ID_EDITOR_PAGE_PROPERTIES);
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     const std::string titled = FileBytes(page);
     EXPECT_NE(titled.find("<title>Spring Offers</title>"), std::string::npos) << titled;
     EXPECT_NE(titled.find("#112233"), std::string::npos) << titled;
@@ -402,29 +307,14 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
 
 TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
 {
-    CEditorFrame* editor = OpenEditor();
-    ASSERT_TRUE(editor);
-    const CString page = web.web + "home.html";
-    ASSERT_TRUE(editor->OpenPage(FALSE, page));
-    CPageWindow* window = editor->GetPageWindow();
+    const auto [editor, window, page] = OpenEditorOn("home.html");
     ASSERT_TRUE(window);
     CPageView& view = window->GetView();
     const TextSpot spot = FindSpot(view, "Footer");
     ASSERT_TRUE(spot.run);
     ASSERT_TRUE(view.PlaceCaret(CElementPos(spot.run, 6)));
-    auto send = [editor](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(editor);
-        editor->ProcessWindowEvent(event);
-    };
-    auto enabled = [editor](int id) {
-        wxUpdateUIEvent update(id);
-        update.SetEventObject(editor);
-        editor->ProcessWindowEvent(update);
-        return update.GetEnabled();
-    };
-    ASSERT_TRUE(enabled(32814));
-    EXPECT_FALSE(enabled(32799)) << "no form around the caret yet";
+    ASSERT_TRUE(IsCommandEnabled(editor, 32814));
+    EXPECT_FALSE(IsCommandEnabled(editor, 32799)) << "no form around the caret yet";
     // Insert > Form...: the form properties sheet with its action and one hidden field.
     WhenOpen<CFormPropertiesSheet>([](CFormPropertiesSheet* sheet) {
         auto* action =
@@ -439,19 +329,19 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
         EXPECT_TRUE(Click(sheet->m_fields.GetWnd(), CFormPropertiesModel::IDC_ADD));
         EXPECT_TRUE(Click(sheet, IDOK));
     });
-    send(32814);
+    SendCommand(editor, 32814);
     // The caret stands in a new paragraph after the form; Up takes it into the form's own.
-    EXPECT_FALSE(enabled(32799));
+    EXPECT_FALSE(IsCommandEnabled(editor, 32799));
     view.OnKeyDown(PageKey::Up, false);
     // Insert > Form Field > Text Box... inside the new form.
-    ASSERT_TRUE(enabled(32799));
+    ASSERT_TRUE(IsCommandEnabled(editor, 32799));
     WhenOpen<CTextBoxDlg>([](CTextBoxDlg* dialog) {
         auto* name = wxDynamicCast(dialog->FindWindow(CTextBoxModel::IDC_NAME), wxTextCtrl);
         ASSERT_TRUE(name);
         name->SetValue("email");
         EXPECT_TRUE(Click(dialog, wxID_OK));
     });
-    send(32799);
+    SendCommand(editor, 32799);
     // Insert > Form Field > Button...: a submit button after the text box.
     WhenOpen<CButtonDlg>([](CButtonDlg* dialog) {
         auto* name = wxDynamicCast(dialog->FindWindow(CButtonFieldModel::IDC_NAME), wxTextCtrl);
@@ -461,8 +351,8 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
         label->SetValue("Send");
         EXPECT_TRUE(Click(dialog, wxID_OK));
     });
-    send(32804);
-    send(ID_EDITOR_SAVE_PAGE);
+    SendCommand(editor, 32804);
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     const std::string saved = FileBytes(page);
     const size_t form = saved.find("<form");
     ASSERT_NE(form, std::string::npos) << saved;
@@ -535,8 +425,7 @@ TEST_F(EditorFrame, PlacementAndBarStateSurviveTwoRuns)
     CEditorFrame* editor = OpenEditor();
     ASSERT_TRUE(editor);
     // The user hides the Forms bar.
-    wxCommandEvent toggle(wxEVT_MENU, ID_EDITOR_VIEW_FORMS);
-    editor->ProcessWindowEvent(toggle);
+    SendCommand(editor, ID_EDITOR_VIEW_FORMS);
     EXPECT_FALSE(editor->IsBarWanted(ID_EDITOR_FORMS_BAR));
     frame->CloseAllDocuments();
     Flush();
@@ -598,8 +487,7 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     ASSERT_TRUE(editor->Session().IsChanged());
 
     // View > HTML: the raw view shows the page's text with the typing; only the Standard bar.
-    wxCommandEvent html(wxEVT_MENU, ID_EDITOR_VIEW_HTML);
-    editor->ProcessWindowEvent(html);
+    SendCommand(editor, ID_EDITOR_VIEW_HTML);
     Flush();
     EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kRawMode);
     CRawEditView1* raw = editor->GetRawView();
@@ -617,7 +505,7 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     const int at = text->FindText(0, text->GetLength(), "Typed first.");
     ASSERT_GE(at, 0);
     text->InsertText(at, "Raw edit. ");
-    editor->ProcessWindowEvent(html);
+    SendCommand(editor, ID_EDITOR_VIEW_HTML);
     Flush();
     EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kWysiwygMode);
     EXPECT_TRUE(editor->GetPageWindow()->IsShown());
@@ -626,8 +514,7 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 12u);
     EXPECT_TRUE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
     EXPECT_EQ(FileBytes(page), before); // nothing saved yet
-    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_SAVE_PAGE);
-    editor->ProcessWindowEvent(save);
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     const std::string saved = FileBytes(page);
     EXPECT_NE(saved.find("Raw edit. Typed first. "), std::string::npos) << saved;
 }
@@ -672,7 +559,7 @@ TEST_F(EditorFrame, PreviewAsksToSaveAndShowsTheSavedPage)
     ASSERT_TRUE(editor->GetBrowser());
     EXPECT_TRUE(editor->GetBrowser()->IsShown());
     EXPECT_FALSE(editor->GetPageWindow()->IsShown());
-    Shot("TW_EDITOR_PREVIEW_SCREENSHOT");
+    ScreenshotTo("TW_EDITOR_PREVIEW_SCREENSHOT");
 }
 
 TEST_F(EditorFrame, ClearDesktopDropsTheChangesWithoutAQuestionAndResetsTheBars)
@@ -683,8 +570,7 @@ TEST_F(EditorFrame, ClearDesktopDropsTheChangesWithoutAQuestionAndResetsTheBars)
     const std::string before = FileBytes(page);
     ASSERT_TRUE(editor->OpenPage(FALSE, page));
     editor->GetPageWindow()->GetView().OnChar('Z');
-    wxCommandEvent toggle(wxEVT_MENU, ID_EDITOR_VIEW_INSERT);
-    editor->ProcessWindowEvent(toggle);
+    SendCommand(editor, ID_EDITOR_VIEW_INSERT);
     ASSERT_FALSE(editor->IsBarWanted(ID_EDITOR_INSERT_BAR));
 
     // Bars only: the page stays as it is.

@@ -1,6 +1,7 @@
 #include "FramesTestUtil.h"
 
 #include "elements/frames/FrameDesignerRules.h"
+#include "tests/frames/SampleFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -117,12 +118,7 @@ TEST(FramesDesignerRules, FrameInputStartsAtThePaneOrOneRelative)
 
 TEST(FramesDesignerRules, PropertiesSheetOpensWithTheFrameAndGivesItsAttributes)
 {
-    CFrameAttributes frame;
-    frame.source = "left.html";
-    frame.name = "nav";
-    frame.scrolling = 2;
-    frame.resizable = false;
-    frame.marginWidth = 4;
+    CFrameAttributes frame = NavigationFrame();
     const struct
     {
         const CFrameAttributes* attributes;

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include <wx/utils.h>
-
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -14,32 +10,15 @@
 #include <wx/tglbtn.h>
 
 #include "platform/core/wx/WxText.h"
+#include "tests/frames/SampleFrames.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowCommands.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "view/frames_ui/FrameDialogs.h"
 
 namespace {
-
-void SetEdit(wxWindow* parent, int id, const char* text)
-{
-    auto* edit = wxDynamicCast(parent ? parent->FindWindow(id) : nullptr, wxTextCtrl);
-    ASSERT_TRUE(edit) << "control " << id;
-    edit->SetValue(text);
-}
-
-// With TW_FRAMES_DIALOG_SHOT set, a picture of the screen goes to that file (name + suffix).
-void Shot(const char* suffix)
-{
-    if (const char* shot = std::getenv("TW_FRAMES_DIALOG_SHOT")) {
-        for (int i = 0; i < 30; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        RunCommand(std::string("import -window root ") + shot + suffix + ".png");
-    }
-}
 
 class FramesDialogs : public TwTest
 {
@@ -96,7 +75,7 @@ TEST_F(FramesDialogs, InsertNewFramesetChecksTheCount)
             EXPECT_EQ(rows->GetValue(), c.orientation == 0);
             EXPECT_EQ(columns->GetValue(), c.orientation == 1);
             SetEdit(d, CInsertFramesetDialog::IDC_COUNT, c.text);
-            if (c.count == 3) Shot("insert");
+            if (c.count == 3) ScreenshotTo("TW_FRAMES_DIALOG_SHOT", "insert.png");
             EXPECT_TRUE(Click(d, wxID_OK));
             // A refused count leaves the dialog open.
             if (c.message) {
@@ -151,7 +130,9 @@ TEST_F(FramesDialogs, FrameInputReadsValueAndUnit)
             value->SetValue(c.text);
             kinds->SetSelection(c.kind);
             EXPECT_TRUE(Click(d, wxID_OK));
-            if (!c.ok) EXPECT_TRUE(Click(d, wxID_CANCEL));
+            if (!c.ok) {
+                EXPECT_TRUE(Click(d, wxID_CANCEL));
+            }
         });
         EXPECT_EQ(dialog.DoModal(), c.ok ? IDOK : IDCANCEL) << c.text;
         if (c.ok) {
@@ -189,11 +170,7 @@ TEST_F(FramesDialogs, SaveChangesAnswersWithTheButton)
 
 TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
 {
-    CFrameAttributes frame;
-    frame.source = "left.html";
-    frame.name = "nav";
-    frame.scrolling = 2;
-    frame.resizable = false;
+    CFrameAttributes frame = NavigationFrame();
     CFrameDialog sheet(nullptr, &frame, true);
     WhenOpen<CFrameDialog>([](CFrameDialog* s) {
         wxWindow* url = s->m_pUrlPage->Page().GetWnd();
@@ -211,7 +188,7 @@ TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
         EXPECT_FALSE(radio(CFrameAttributesPage::IDC_AUTO)->GetValue());
         EXPECT_FALSE(resize->GetValue());
         EXPECT_EQ(wxDynamicCast(page->FindWindow(CFrameAttributesPage::IDC_NAME), wxTextCtrl)->GetValue(), "nav");
-        Shot("properties");
+        ScreenshotTo("TW_FRAMES_DIALOG_SHOT", "properties.png");
         radio(CFrameAttributesPage::IDC_ALWAYS)->SetValue(true);
         resize->SetValue(true);
         EXPECT_TRUE(Click(s, IDOK));
@@ -223,6 +200,7 @@ TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
     EXPECT_EQ(result.name, "nav");
     EXPECT_EQ(result.scrolling, 1);
     EXPECT_TRUE(result.resizable);
+    EXPECT_EQ(result.marginWidth, 4);
 }
 
 } // namespace

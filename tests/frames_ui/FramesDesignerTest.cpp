@@ -4,21 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include <wx/app.h>
-#include <wx/docview.h>
 #include <wx/menu.h>
-#include <wx/image.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
-#include <wx/utils.h>
 
-#include "app/GoSteps.h"
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "app/MultiDocTemplate.h"
-#include "app/Resources.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/Page.h"
@@ -26,86 +15,30 @@
 #include "elements/frames/FramesetElement.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
-#include "program/ProgramWiring.h"
 #include "tests/dialogs/WxTestApp.h"
-#include "tests/generator/DesignerWeb.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/EditorWindowTest.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WxTestEnvironment.h"
+#include "tests/support/WindowCommands.h"
 #include "view/frames_ui/FrameDialogs.h"
 #include "view/frames_ui/FramesDesigner.h"
 #include "view/ui/FormsView.h"
 
 namespace {
 
-const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
-                                                    [] {
-                                                        wxInitAllImageHandlers();
-                                                        LoadAppResources();
-                                                    });
-
-void SetEdit(wxWindow* parent, int id, const char* text)
-{
-    auto* edit = wxDynamicCast(parent ? parent->FindWindow(id) : nullptr, wxTextCtrl);
-    ASSERT_TRUE(edit) << "control " << id;
-    edit->SetValue(text);
-}
-
-class FramesDesigner : public TwTest
+class FramesDesigner : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        TwTest::SetUp();
-        ASSERT_TRUE(g_registered && WxTestReady()) << "wx did not start";
-        CUndoHistory::Get().Clear();
-        app = GetMosswickApp();
-        ASSERT_TRUE(app);
-        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
-        ASSERT_TRUE(web.tree->SaveIndex());
-        app->m_installFolder = web.install;
-        app->m_webFolder = web.web;
-        app->m_dataFolder = web.web + "data/";
-        app->m_webSiteName = "Acme Trading";
-        app->m_styleName = "meadow";
-        WireProgram();
-        manager = new wxDocManager;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
-        wxTheApp->SetTopWindow(frame);
-        frame->SetSize(1100, 760);
-        frame->Show();
-        const GoStepFactory* step = FindGoStep(GoStep::PreviewWeb);
-        ASSERT_TRUE(step && step->OpensDocument());
-        templ = new CMultiDocTemplate(manager, 2, wxString(), *step);
-        ASSERT_TRUE(templ->OpenNewDocument());
-        Flush();
-        editor = CEditorFrame::GetActive();
+        ASSERT_NO_FATAL_FAILURE(EditorWindowTest::SetUp());
+        editor = OpenEditor();
         ASSERT_TRUE(editor);
         designer = editor->GetDesigner();
         ASSERT_TRUE(designer);
     }
-    void TearDown() override
-    {
-        // The editor closes without asking about what the test left unsaved.
-        CUndoHistory::Get().Clear();
-        if (frame) {
-            frame->CloseAllDocuments();
-            frame->Close(true);
-            Flush();
-        }
-        delete manager;
-        CUndoHistory::Get().Clear();
-        TwTest::TearDown();
-    }
-    static void Flush()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-        }
-    }
+
     // New Frame Set with the dialog filled in as a user would.
     void NewFrameset(const char* count, bool columns)
     {
@@ -121,9 +54,7 @@ protected:
             button->GetEventHandler()->ProcessEvent(toggled);
             EXPECT_TRUE(Click(dialog, wxID_OK));
         });
-        wxCommandEvent event(wxEVT_MENU, ID_EDITOR_NEW_FRAMESET);
-        event.SetEventObject(editor);
-        editor->ProcessWindowEvent(event);
+        SendCommand(editor, ID_EDITOR_NEW_FRAMESET);
         Flush();
     }
     // Create Frame... on an empty pane, with the page's location and the frame's name.
@@ -139,24 +70,8 @@ protected:
         designer->RunCommand(pane, CFramesDesigner::ID_EMPTY_CREATE_FRAME);
         Flush();
     }
-    // With TW_FRAMES_SHOT set, a picture of the screen goes to that file.
-    static void Shot()
-    {
-        if (const char* shot = std::getenv("TW_FRAMES_SHOT")) {
-            for (int i = 0; i < 50; ++i) {
-                wxYield();
-                wxMilliSleep(10);
-            }
-            RunCommand(std::string("import -window root ") + shot);
-        }
-    }
     CFramesetNode* Top() { return designer->GetElement()->GetRoot()->GetTop(); }
 
-    CMosswickApp* app = nullptr;
-    DesignerWeb web;
-    wxDocManager* manager = nullptr;
-    CMainFrame* frame = nullptr;
-    CMultiDocTemplate* templ = nullptr;
     CEditorFrame* editor = nullptr;
     CFramesDesigner* designer = nullptr;
 };
@@ -213,7 +128,7 @@ TEST_F(FramesDesigner, NewFramesetSplitSetPagesSaveAndServe)
         right->GetView().OnChar(static_cast<unsigned char>(c));
     right->Sync();
     Flush();
-    Shot();
+    ScreenshotTo("TW_FRAMES_SHOT");
 
     // Dragging the bar to the left gives the right column more room, as one undo step.
     const std::vector<CFramesDesigner::Bar> bars = designer->GetBars();
@@ -236,9 +151,7 @@ TEST_F(FramesDesigner, NewFramesetSplitSetPagesSaveAndServe)
         ++asked;
         EXPECT_TRUE(Click(dialog, CSaveChangesDlg::IDC_YES));
     });
-    wxCommandEvent save(wxEVT_MENU, ID_EDITOR_SAVE_PAGE);
-    save.SetEventObject(editor);
-    editor->ProcessWindowEvent(save);
+    SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     Flush();
     EXPECT_EQ(asked, 1) << "only the typed-into frame page is modified";
     const std::string frameset = FileBytes(web.web + "frames.html");
@@ -329,7 +242,7 @@ TEST_F(FramesDesigner, NestedFramesetDeleteUndoAndNoFrames)
     EXPECT_TRUE(root->IsEnabled(CFramesDesigner::ID_NOFRAMES_HIDE));
     CPageWindow* alternative = designer->GetFrameWindow(rootNode->GetNoFrames());
     ASSERT_TRUE(alternative);
-    Shot();
+    ScreenshotTo("TW_FRAMES_SHOT");
     EXPECT_TRUE(alternative->IsShownOnScreen());
     EXPECT_GT(alternative->GetScreenRect().GetTop(),
               designer->GetPaneWindow(Top()->GetPanes()[1])->GetScreenRect().GetTop());

@@ -4,13 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/docview.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
@@ -21,7 +17,6 @@
 #include "app/MosswickDoc.h"
 #include "app/MosswickView.h"
 #include "app/MultiDocTemplate.h"
-#include "app/Resources.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/localserver/wx/BrowserView.h"
@@ -30,8 +25,8 @@
 #include "site/gallery/StyleList1.h"
 #include "site/styles_ui/StyleSheet.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
@@ -41,21 +36,12 @@ std::string FileBytesOf(const CString& path)
     return ReadWholeFile(path, bytes) ? bytes : std::string("<missing>");
 }
 
-const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
-                                                    [] {
-                                                        wxInitAllImageHandlers();
-                                                        LoadAppResources();
-                                                    });
-
-class GalleryFrame : public TwTest
+class GalleryFrame : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        TwTest::SetUp();
-        if (!(g_registered && WxTestReady())) GTEST_SKIP() << "no display";
-        app = GetMosswickApp();
-        ASSERT_TRUE(app);
+        ASSERT_NO_FATAL_FAILURE(AppWindowTest::SetUp());
         // An installation folder with the shipped styles and a new web without a style.
         app->m_installFolder = TempDir() + "install/";
         app->m_webFolder = app->m_installFolder + "shop/";
@@ -66,31 +52,11 @@ protected:
         for (const CString& file : ListFolder(SourceDir() + "install/styles/", "*"))
             ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/" + file, styles + file, FALSE, TRUE));
 
-        manager = new wxDocManager;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
-        wxTheApp->SetTopWindow(frame);
+        ASSERT_NO_FATAL_FAILURE(OpenMainFrame());
         frameClass = wxClassInfo::FindClass("CSplitterFrameStyle");
         ASSERT_TRUE(frameClass) << "the frame class is found by its name";
         templ = new CMultiDocTemplate(manager, 0x101, wxString(), wxCLASSINFO(CMosswickDoc), frameClass,
                                       wxCLASSINFO(CMosswickView));
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->CloseAllDocuments();
-            frame->Close(true);
-            Flush();
-        }
-        delete manager;
-        TwTest::TearDown();
-    }
-    static void Flush()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-        }
     }
     CSplitterFrameStyle* OpenGallery()
     {
@@ -99,9 +65,6 @@ protected:
         return wxDynamicCast(doc->GetFirstView()->GetFrame(), CSplitterFrameStyle);
     }
 
-    CMosswickApp* app = nullptr;
-    wxDocManager* manager = nullptr;
-    CMainFrame* frame = nullptr;
     wxClassInfo* frameClass = nullptr;
     CMultiDocTemplate* templ = nullptr;
 };

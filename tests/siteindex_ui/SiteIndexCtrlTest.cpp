@@ -10,25 +10,13 @@
 #include "platform/core/File.h"
 #include "platform/core/wx/WxText.h"
 #include "site/SiteTreeCtrl.h"
+#include "tests/site_tree_pane/PaneTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
 const bool g_registered = RegisterWxTestEnvironment();
-
-// The control's items as "A(B,C),D", from the control itself.
-std::string Shape(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)
-{
-    std::string out;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId id = ctrl.GetFirstChild(parent, cookie); id.IsOk(); id = ctrl.GetNextChild(parent, cookie)) {
-        if (!out.empty()) out += ',';
-        out += FromWx(ctrl.GetItemText(id)).str();
-        if (ctrl.GetChildrenCount(id, false) > 0) out += "(" + Shape(ctrl, id) + ")";
-    }
-    return out;
-}
 
 class SiteIndexCtrl : public TwTest
 {
@@ -57,7 +45,7 @@ TEST_F(SiteIndexCtrl, ShowsTheIndexAndFollowsTheModel)
     auto* ctrl = new CSiteTreeCtrl(frame, 1000, &model);
     ASSERT_EQ(ctrl->LoadIndex(), IndexReadResult::Read);
     const wxTreeItemId root = ctrl->GetRootItem();
-    EXPECT_EQ(Shape(*ctrl, root), "Home(Links,About(Team))");
+    EXPECT_EQ(ShapeBelow(*ctrl, root), "Home(Links,About(Team))");
 
     HSITEITEM links = model.GetNextItemDepthFirst(model.GetRootItem());
     const wxTreeItemId linksId = ctrl->ItemOf(links);
@@ -78,14 +66,14 @@ TEST_F(SiteIndexCtrl, ShowsTheIndexAndFollowsTheModel)
     model.SetItemText(about, "About Us");
     EXPECT_EQ(FromWx(ctrl->GetItemText(aboutId)), "About Us");
     model.DeleteItem(links);
-    EXPECT_EQ(Shape(*ctrl, root), "Home(About Us(Team))");
+    EXPECT_EQ(ShapeBelow(*ctrl, root), "Home(About Us(Team))");
     auto page = std::make_unique<CWebIndexPage>();
     model.InsertItem("First", 0, std::move(page), model.GetRootItem(), SITE_FIRST);
-    EXPECT_EQ(Shape(*ctrl, root), "Home(First,About Us(Team))");
+    EXPECT_EQ(ShapeBelow(*ctrl, root), "Home(First,About Us(Team))");
 
     // Reading again replaces everything; the pages of the old items went with them.
     ASSERT_EQ(ctrl->LoadIndex(), IndexReadResult::Read);
-    EXPECT_EQ(Shape(*ctrl, root), "Home(Links,About(Team))");
+    EXPECT_EQ(ShapeBelow(*ctrl, root), "Home(Links,About(Team))");
 }
 
 TEST_F(SiteIndexCtrl, ControlWithItsOwnModelShowsWhatWasThereBefore)
@@ -94,7 +82,7 @@ TEST_F(SiteIndexCtrl, ControlWithItsOwnModelShowsWhatWasThereBefore)
     HSITEITEM home = model.InsertItem("Home", 0, std::make_unique<CWebIndexPage>());
     model.InsertItem("Child", 0, std::make_unique<CWebIndexPage>(), home);
     auto* ctrl = new CSiteTreeCtrl(frame, 1000, &model);
-    EXPECT_EQ(Shape(*ctrl, ctrl->GetRootItem()), "Home(Child)");
+    EXPECT_EQ(ShapeBelow(*ctrl, ctrl->GetRootItem()), "Home(Child)");
 
     // A temporary control without a window serves the wizards as an index writer.
     CSiteTreeCtrl writer;

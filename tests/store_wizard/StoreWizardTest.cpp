@@ -96,6 +96,36 @@ bool Listed(const std::vector<const char*>& list, const CString& desc)
     return std::any_of(list.begin(), list.end(), [&](const char* d) { return desc == d; });
 }
 
+// One run of the wizard over a web: its field list with the fields the user adds, and the choice
+// of the two tables as the next page opens it over that list.
+struct WizardRun
+{
+    explicit WizardRun(const CString& web, const std::vector<ExtraField>& extra = {})
+    {
+        fields.Begin(web);
+        for (const ExtraField& field : extra)
+            fields.Rows().push_back(UserRow(field));
+        choice.Begin(web, fields.Fields());
+    }
+    BOOL Finish(CFormDesignModel* order = nullptr) { return FinishStoreWizard(fields, choice, order); }
+
+    CStoreProductFieldsModel fields;
+    CStoreFieldChoice choice;
+};
+
+// The order form as the wizard opens it over `web`, with a text field the user adds to it.
+bool BeginOrderWithGiftNote(CFormDesignModel& order, const CString& web)
+{
+    if (!BeginStoreOrderDesign(order, web)) return false;
+    CFormFieldSettings note;
+    note.type = FIELD_TEXT;
+    note.description = "Gift Note";
+    note.width = "20";
+    note.maxLength = "40";
+    order.AddField(note, CFieldValidationSettings(), {});
+    return true;
+}
+
 class StoreWizard : public TwTest
 {
 protected:
@@ -173,18 +203,13 @@ TEST_F(StoreWizard, FinishWritesGoldenFilesAndRepeatsThemByteForByte)
         }
 
         AddProduct("Blue Kettle");
-        CStoreProductFieldsModel fields;
-        fields.Begin(m_web);
-        for (const ExtraField& extra : c.extra)
-            fields.Rows().push_back(UserRow(extra));
-        CStoreFieldChoice choice;
-        choice.Begin(m_web, fields.Fields());
+        WizardRun run(m_web, c.extra);
         if (!c.defaults)
-            for (auto& entry : choice.Entries()) {
+            for (auto& entry : run.choice.Entries()) {
                 entry.summary = Listed(c.summary, entry.field.desc);
                 entry.detail = Listed(c.detail, entry.field.desc) || CStoreFieldChoice::IsFixedDetail(entry.field.desc);
             }
-        ASSERT_TRUE(FinishStoreWizard(fields, choice));
+        ASSERT_TRUE(run.Finish());
 
         const CString golden = CString("store_wizard/") + c.golden + "/";
         for (const char* name : {kStoreSettingsFile, kStoreSummaryPage, kStoreDetailPage})
@@ -205,11 +230,7 @@ TEST_F(StoreWizard, FinishWritesGoldenFilesAndRepeatsThemByteForByte)
         // A second run takes its choice from the files the first one wrote.
         const std::string settings = Bytes(kStoreSettingsFile), summary = Bytes(kStoreSummaryPage),
                           detail = Bytes(kStoreDetailPage);
-        CStoreProductFieldsModel again;
-        again.Begin(m_web);
-        CStoreFieldChoice againChoice;
-        againChoice.Begin(m_web, again.Fields());
-        ASSERT_TRUE(FinishStoreWizard(again, againChoice));
+        ASSERT_TRUE(WizardRun(m_web).Finish());
         EXPECT_TRUE(SameBytes(settings, Bytes(kStoreSettingsFile)));
         EXPECT_TRUE(SameBytes(summary, Bytes(kStoreSummaryPage)));
         EXPECT_TRUE(SameBytes(detail, Bytes(kStoreDetailPage)));
@@ -231,25 +252,15 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     // The product page cannot be written beside itself.
     ASSERT_TRUE(CreateFolder(m_web + kStoreDetailPage + ".new"));
     CFormDesignModel order;
-    ASSERT_TRUE(BeginStoreOrderDesign(order, m_web));
-    CFormFieldSettings note;
-    note.type = FIELD_TEXT;
-    note.description = "Gift Note";
-    note.width = "20";
-    note.maxLength = "40";
-    order.AddField(note, CFieldValidationSettings(), {});
+    ASSERT_TRUE(BeginOrderWithGiftNote(order, m_web));
 
-    CStoreProductFieldsModel fields;
-    fields.Begin(m_web);
-    fields.Rows().push_back(UserRow({"COLOUR", "Text", "20", "Colour"}));
-    CStoreFieldChoice choice;
-    choice.Begin(m_web, fields.Fields());
-    for (auto& entry : choice.Entries())
+    WizardRun run(m_web, {{"COLOUR", "Text", "20", "Colour"}});
+    for (auto& entry : run.choice.Entries())
         if (entry.field.desc == "Colour") entry.detail = true;
 
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(FinishStoreWizard(fields, choice, &order));
+    EXPECT_FALSE(run.Finish(&order));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].Find("were not written"), -1);
     EXPECT_EQ(Bytes(kStoreSettingsFile), settings);
@@ -272,18 +283,14 @@ TEST_F(StoreWizard, FailurePuttingFilesInPlaceBringsBackThoseAlreadyPlaced)
     const std::string summary = Bytes(kStoreSummaryPage), detail = Bytes(kStoreDetailPage);
     // A folder in the settings file's place (with something in it, so nothing renames over it).
     ASSERT_TRUE(CreateFolder(m_web + kStoreSettingsFile + "/keep/"));
-    CStoreProductFieldsModel fields;
-    fields.Begin(m_web);
-    fields.Rows().push_back(UserRow({"COLOUR", "Text", "20", "Colour"}));
-    CStoreFieldChoice choice;
-    choice.Begin(m_web, fields.Fields());
-    for (auto& entry : choice.Entries())
+    WizardRun run(m_web, {{"COLOUR", "Text", "20", "Colour"}});
+    for (auto& entry : run.choice.Entries())
         entry.summary = entry.detail =
             entry.field.desc == "Colour" || CStoreFieldChoice::IsFixedDetail(entry.field.desc);
 
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(FinishStoreWizard(fields, choice));
+    EXPECT_FALSE(run.Finish());
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].Find(kStoreSettingsFile), -1) << boxes.Texts()[0];
     EXPECT_TRUE(SameBytes(Bytes(kStoreSummaryPage), summary));
@@ -318,23 +325,14 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
         const rlimit limit{32 * 1024, 32 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
         CFormDesignModel order;
-        if (!BeginStoreOrderDesign(order, m_web)) _exit(64);
-        CFormFieldSettings note;
-        note.type = FIELD_TEXT;
-        note.description = "Gift Note";
-        note.width = "20";
-        note.maxLength = "40";
-        order.AddField(note, CFieldValidationSettings(), {});
-        CStoreProductFieldsModel fields;
-        fields.Begin(m_web);
-        CStoreFieldChoice choice;
-        choice.Begin(m_web, fields.Fields());
+        if (!BeginOrderWithGiftNote(order, m_web)) _exit(64);
+        WizardRun run(m_web);
         {
             ScriptedMessageBoxes boxes;
             boxes.AllowUnused();
             for (int i = 0; i < 4; ++i)
                 boxes.Answer(IDOK);
-            if (FinishStoreWizard(fields, choice, &order)) failures |= 1;
+            if (run.Finish(&order)) failures |= 1;
             const std::vector<CString> texts = boxes.Texts();
             if (texts.empty() || texts.back().Find("were not written") < 0 ||
                 texts.back().Find(kStoreOrderConfirmPage) < 0)
@@ -353,29 +351,15 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
                                          "8 confirmation page changed, 16 other files written, 32 order table made";
     // Without the limit the same Finish goes through.
     CFormDesignModel order;
-    ASSERT_TRUE(BeginStoreOrderDesign(order, m_web));
-    CFormFieldSettings note;
-    note.type = FIELD_TEXT;
-    note.description = "Gift Note";
-    note.width = "20";
-    note.maxLength = "40";
-    order.AddField(note, CFieldValidationSettings(), {});
-    CStoreProductFieldsModel fields;
-    fields.Begin(m_web);
-    CStoreFieldChoice choice;
-    choice.Begin(m_web, fields.Fields());
-    EXPECT_TRUE(FinishStoreWizard(fields, choice, &order));
+    ASSERT_TRUE(BeginOrderWithGiftNote(order, m_web));
+    EXPECT_TRUE(WizardRun(m_web).Finish(&order));
     EXPECT_NE(Bytes(kStoreOrderConfirmPage).find("Gift Note"), std::string::npos);
     // The same choices again change no byte of the order pages either.
     const std::string formAfter = Bytes(kStoreOrderFormPage), confirmAfter = Bytes(kStoreOrderConfirmPage);
     EXPECT_NE(formAfter, form);
     CFormDesignModel again;
     ASSERT_TRUE(BeginStoreOrderDesign(again, m_web));
-    CStoreProductFieldsModel againFields;
-    againFields.Begin(m_web);
-    CStoreFieldChoice againChoice;
-    againChoice.Begin(m_web, againFields.Fields());
-    EXPECT_TRUE(FinishStoreWizard(againFields, againChoice, &again));
+    EXPECT_TRUE(WizardRun(m_web).Finish(&again));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderFormPage), formAfter));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderConfirmPage), confirmAfter));
 }
@@ -383,25 +367,18 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
 // A description holding a line break stays one pair of store.dat, and ticks its field again.
 TEST_F(StoreWizard, LineBreakInADescriptionStaysOnePair)
 {
-    CStoreProductFieldsModel fields;
-    fields.Begin(m_web);
-    fields.Rows().push_back(UserRow({"GIFT", "Text", "20", "Gift\r\nTITLE=Wrap"}));
-    CStoreFieldChoice choice;
-    choice.Begin(m_web, fields.Fields());
-    for (auto& entry : choice.Entries())
+    WizardRun run(m_web, {{"GIFT", "Text", "20", "Gift\r\nTITLE=Wrap"}});
+    for (auto& entry : run.choice.Entries())
         if (entry.field.desc.Find("Gift") == 0) entry.summary = entry.detail = true;
-    ASSERT_TRUE(FinishStoreWizard(fields, choice));
+    ASSERT_TRUE(run.Finish());
     const std::string settings = Bytes(kStoreSettingsFile);
     EXPECT_NE(settings.find("TITLE=\r\n"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("\nTITLE=Wrap"), std::string::npos) << settings;
     EXPECT_NE(settings.find("PRODUCTSUMMARYFIELDS=Gift  TITLE=Wrap\r\n"), std::string::npos) << settings;
 
-    CStoreProductFieldsModel again;
-    again.Begin(m_web);
-    CStoreFieldChoice againChoice;
-    againChoice.Begin(m_web, again.Fields());
+    const WizardRun again(m_web);
     int ticked = 0;
-    for (const auto& entry : againChoice.Entries())
+    for (const auto& entry : again.choice.Entries())
         if (entry.field.name == "GIFT") ticked += entry.summary + entry.detail;
     EXPECT_EQ(ticked, 2);
 }

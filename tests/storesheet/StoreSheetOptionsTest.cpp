@@ -18,14 +18,6 @@ protected:
         Create("st_option.dbf");
         Create("st_optionval.dbf");
     }
-    std::string Dump(const char* file)
-    {
-        return Python("import dbfread\n"
-                      "for r in dbfread.DBF('" +
-                      std::string((Db() + file).str()) +
-                      "', encoding='cp1252'):\n"
-                      "    print(list(r.values()))\n");
-    }
 };
 
 TEST_F(StoreSheetOptions, OptionNameChecks)
@@ -240,14 +232,6 @@ protected:
         Append("st_prodopt.dbf",
                {{"7", "Size", "Small"}, {"8", "Size", "Large"}, {" 7", "Colour", "Red"}, {"7  ", "Colour", "Blue"}});
     }
-    std::string Dump()
-    {
-        return Python("import dbfread\n"
-                      "for r in dbfread.DBF('" +
-                      std::string((Db() + "st_prodopt.dbf").str()) +
-                      "'):\n"
-                      "    print(list(r.values()))\n");
-    }
 };
 
 TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
@@ -288,8 +272,8 @@ TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
     options.Delete(1);
     EXPECT_EQ(Column("st_prodopt.dbf", 3), (std::vector<std::string>{"Small", "Large", "Red", "*Blue"}));
     ASSERT_EQ(options.Done(), 1);
-    EXPECT_EQ(Dump(), "['7', 'Size', 'Medium']\n['8', 'Size', 'Large']\n[' 7', 'Colour', 'Red']\n"
-                      "['7', 'Finish', 'Matt']\n['7', 'Size', 'Large']\n");
+    EXPECT_EQ(Dump("st_prodopt.dbf"), "['7', 'Size', 'Medium']\n['8', 'Size', 'Large']\n[' 7', 'Colour', 'Red']\n"
+                                      "['7', 'Finish', 'Matt']\n['7', 'Size', 'Large']\n");
 }
 
 TEST_F(StoreSheetProductOptions, WithoutTheTableNothingIsWritten)

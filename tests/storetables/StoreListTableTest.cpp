@@ -16,14 +16,6 @@ protected:
         StoreWebTest::SetUp();
         ASSERT_TRUE(CreateFolder(Db()));
     }
-    std::string Dump(const char* file)
-    {
-        return Python("import dbfread\n"
-                      "for r in dbfread.DBF('" +
-                      std::string((Db() + file).str()) +
-                      "', encoding='cp1252'):\n"
-                      "    print(list(r.values()))\n");
-    }
 };
 
 TEST_F(StoreTablesLists, PaymentMethodsLoadWithTheirValidateFlag)

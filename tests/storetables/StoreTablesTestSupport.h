@@ -86,6 +86,17 @@ protected:
         return n;
     }
 
+    // Every record of the table in Db() as the list of its values, one a line, read by an
+    // outside reader (text as Windows-1252).
+    std::string Dump(const char* file)
+    {
+        return Python("import dbfread\n"
+                      "for r in dbfread.DBF('" +
+                      std::string((Db() + file).str()) +
+                      "', encoding='cp1252'):\n"
+                      "    print(list(r.values()))\n");
+    }
+
     // Runs a script with Debian's interpreter (where python3-dbfread lives).
     std::string Python(const std::string& script)
     {

@@ -1,0 +1,41 @@
+#include "tests/support/EditorWindowTest.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+
+#include "app/GoSteps.h"
+#include "app/MultiDocTemplate.h"
+#include "editor/frame/EditorFrame.h"
+#include "elements/UndoHistory.h"
+#include "program/ProgramWiring.h"
+
+void EditorWindowTest::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(AppWindowTest::SetUp());
+    CUndoHistory::Get().Clear();
+    ASSERT_NO_FATAL_FAILURE(OpenDesignerWeb());
+    WireProgram();
+    ASSERT_NO_FATAL_FAILURE(OpenMainFrame());
+    ShowMainFrame(1100, 760);
+    const GoStepFactory* step = FindGoStep(GoStep::PreviewWeb);
+    ASSERT_TRUE(step && step->OpensDocument()) << "Preview Web is registered";
+    templ = new CMultiDocTemplate(manager, 2, wxString(), *step);
+}
+
+void EditorWindowTest::TearDown()
+{
+    // The editor closes without asking about what the test left unsaved.
+    CUndoHistory::Get().Clear();
+    AppWindowTest::TearDown();
+    CUndoHistory::Get().Clear();
+}
+
+CEditorFrame* EditorWindowTest::OpenEditor()
+{
+    wxDocument* doc = templ->OpenNewDocument();
+    EXPECT_TRUE(doc);
+    if (!doc) return nullptr;
+    Flush();
+    return CEditorFrame::GetActive();
+}
