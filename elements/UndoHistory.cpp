@@ -1,5 +1,7 @@
 #include "elements/UndoHistory.h"
 
+#include <algorithm>
+
 CUndoHistory& CUndoHistory::Get()
 {
     static CUndoHistory history;
@@ -14,6 +16,7 @@ std::unique_ptr<CUndoRecord> CUndoHistory::AddRecord(std::unique_ptr<CUndoRecord
     int at = m_nUndo + 1;
     m_records.insert(m_records.begin() + at, std::move(record));
     m_nUndo = at;
+    m_nRedo = -1;
     ++m_nChangeCount;
     return nullptr;
 }
@@ -38,47 +41,75 @@ CUndoRecord* CUndoHistory::StepRedo()
     return record;
 }
 
+void CUndoHistory::FollowUndoCursor()
+{
+    // The next Redo re-applies the step right after the one the next Undo reverses.
+    m_nRedo = m_nUndo + 1 < GetCount() ? m_nUndo + 1 : -1;
+}
+
+void CUndoHistory::Free(std::vector<std::unique_ptr<CUndoRecord>> gone)
+{
+    // Freeing a record can free a view or an element that removes its own records from this
+    // history in turn: the history is whole and consistent by now, and the records freed here are
+    // no longer in it. The oldest goes first, as the steps were made.
+    for (auto& record : gone)
+        record.reset();
+}
+
 void CUndoHistory::Clear()
 {
-    for (auto& record : m_records)
-        record.reset();
-    m_records.clear();
+    std::vector<std::unique_ptr<CUndoRecord>> gone;
+    gone.swap(m_records);
     m_nUndo = m_nRedo = -1;
     m_nChangeCount = 0;
+    Free(std::move(gone));
 }
 
 void CUndoHistory::DeleteOldest()
 {
     if (m_records.empty()) return;
+    std::vector<std::unique_ptr<CUndoRecord>> gone;
+    gone.push_back(std::move(m_records.front()));
     m_records.erase(m_records.begin());
-    // The cursors are indexes: they follow the records one place down.
-    if (m_nUndo >= 0) --m_nUndo;
-    if (m_nRedo >= 0) m_nRedo = m_nRedo > 0 ? m_nRedo - 1 : -1;
+    // The cursors are indexes: they follow the records one place down. With everything undone
+    // the oldest was the next redo step; the one after it takes its place.
+    m_nUndo = std::max(-1, m_nUndo - 1);
+    FollowUndoCursor();
+    Free(std::move(gone));
 }
 
 void CUndoHistory::DeleteRedoRecords()
 {
     if (m_nRedo < 0) return;
-    while (GetCount() > m_nRedo)
-        m_records.pop_back();
+    std::vector<std::unique_ptr<CUndoRecord>> gone;
+    for (int i = m_nRedo; i < GetCount(); ++i)
+        gone.push_back(std::move(m_records[static_cast<size_t>(i)]));
+    m_records.resize(static_cast<size_t>(m_nRedo));
+    m_nUndo = std::min(m_nUndo, GetCount() - 1);
     m_nRedo = -1;
+    Free(std::move(gone));
 }
 
 void CUndoHistory::RemoveRecordsOf(const void* owner)
 {
-    for (int i = 0; i < GetCount();) {
-        if (GetRecord(i)->GetOwner() != owner) {
-            ++i;
+    // Several views share the history (the frames of a frameset, the frameset's own designer):
+    // the steps of the others stay where they were, done or undone, so that Undo and Redo still
+    // walk them in their order. The steps of one owner only ever depend on that owner's earlier
+    // steps, which go with them.
+    std::vector<std::unique_ptr<CUndoRecord>> kept, gone;
+    int undo = -1;
+    for (int i = 0; i < GetCount(); ++i) {
+        auto& record = m_records[static_cast<size_t>(i)];
+        if (record->GetOwner() == owner) {
+            gone.push_back(std::move(record));
             continue;
         }
-        m_records.erase(m_records.begin() + i);
-        // A cursor at the removed record falls back to the latest step before it, so the next
-        // Undo reverses a step that is still in effect.
-        if (m_nUndo >= i) --m_nUndo;
+        kept.push_back(std::move(record));
+        // The undo cursor falls back to the latest step still in effect.
+        if (i <= m_nUndo) undo = static_cast<int>(kept.size()) - 1;
     }
-    // Redo is off afterwards; the undone steps past the undo cursor could never be reached
-    // again and would be put back out of order by the next step, so they go too.
-    while (GetCount() > m_nUndo + 1)
-        m_records.pop_back();
-    m_nRedo = -1;
+    m_records.swap(kept);
+    m_nUndo = undo;
+    FollowUndoCursor();
+    Free(std::move(gone));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The one undo history of the page editor, the table commands and the frameset designer: the
 // records of the last user steps, oldest first, at most 99. The undo cursor names the record
-// the next Undo reverses, the redo cursor the one the next Redo re-applies (-1: none).
+// the next Undo reverses, the redo cursor the one the next Redo re-applies (-1: none): always the
+// record right after the undo cursor, when there is one. Records leave the list before they are
+// freed, so what a freed record frees in turn may change the history safely.
 
 #include "elements/UndoRecord.h"
 
@@ -33,6 +35,8 @@ public:
     void DeleteRedoRecords();
     void SetChangeCount(bool changed) { m_nChangeCount = changed ? 1 : 0; }
     int GetChangeCount() const { return m_nChangeCount; }
+    // Removes the records of one owner (a view that closes or takes another page); the other
+    // owners' steps keep their order on both sides of the cursors.
     void RemoveRecordsOf(const void* owner);
 
     int GetCount() const { return static_cast<int>(m_records.size()); }
@@ -41,6 +45,9 @@ public:
     int GetRedoIndex() const { return m_nRedo; }
 
 private:
+    void FollowUndoCursor();
+    static void Free(std::vector<std::unique_ptr<CUndoRecord>> gone);
+
     std::vector<std::unique_ptr<CUndoRecord>> m_records;
     int m_nUndo = -1;
     int m_nRedo = -1;

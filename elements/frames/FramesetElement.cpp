@@ -19,13 +19,6 @@ CString NormalPagePath(const CString& path)
     return error ? path : PathFromFs(full.string());
 }
 
-bool HasRecordsOf(const CUndoHistory& history, const void* owner)
-{
-    for (int i = 0; i < history.GetCount(); ++i)
-        if (const CUndoRecord* record = history.GetRecord(i); record && record->GetOwner() == owner) return true;
-    return false;
-}
-
 // The panes' extents along the frameset's orientation, in a window of `extent` pixels: pixel
 // entries take their size, the others their share of what the pixel entries leave, and the last
 // pane whatever is left over.
@@ -164,14 +157,12 @@ CFramesetElement::~CFramesetElement()
 {
     if (!m_pRootPane) return;
     // The designer's steps refer to panes of this element, and its frames' page edits to their
-    // pages: they go with it. An element freed while the history itself deletes a step has no
-    // steps left there (they were older and went first), and the history must not be changed
-    // from inside its own deletion.
+    // pages: they go with it.
     CUndoHistory& history = GetHistory();
     std::vector<const void*> owners(m_pages.begin(), m_pages.end());
     owners.push_back(this);
     for (const void* owner : owners)
-        if (HasRecordsOf(history, owner)) history.RemoveRecordsOf(owner);
+        history.RemoveRecordsOf(owner);
     delete m_pRootPane;
 }
 

@@ -46,6 +46,17 @@ bool IsLeaf(const CFramePane* pane)
     const CFrameNode::Kind kind = pane->GetContent()->GetKind();
     return kind == CFrameNode::EmptyKind || kind == CFrameNode::PageKind;
 }
+
+// The frame set a frame's page holds, when it holds one.
+CFramesetElement* NestedFramesetOf(const CFramePane* pane)
+{
+    if (!pane || pane->GetContent()->GetKind() != CFrameNode::PageKind) return nullptr;
+    CFramesetElement* nested = static_cast<CFramePageNode*>(pane->GetContent())->GetNestedFrameset();
+    return nested && nested->GetRoot() ? nested : nullptr;
+}
+
+// Frame pages cannot load a page being loaded, so nesting ends; this only bounds the layout.
+constexpr int kMaxNesting = 8;
 } // namespace
 
 // --- The page of a frame, shown in a page window ---------------------------------------------------
@@ -60,41 +71,26 @@ public:
     ~CFramePageHolderUI() override
     {
         if (m_pDesigner) m_pDesigner->HolderGone(this);
+        DropNestedWindows();
+        // The window shows the view: it goes first.
         if (m_pWindow) m_pWindow->Destroy();
-        // The view drops its steps from the history when it goes; a frame freed while the history
-        // itself deletes a step must not change the history from inside that deletion, so the
-        // designer keeps the view until its next layout.
-        if (m_pDesigner) m_pDesigner->m_buried.push_back(std::move(m_view));
     }
-    CHTMLDoc& GetPage() const override { return m_pending ? *m_pending : m_view->GetPage(); }
-    // A view that takes a page drops its steps from the history, and a frame takes a new page
-    // while the history runs a step (undoing a change of its source): the view takes the page
-    // at the designer's next layout, after the step.
+    CHTMLDoc& GetPage() const override { return m_view->GetPage(); }
+    // The view drops the steps it made on its old page; the steps of the other frames and of the
+    // designer stay, also while the history runs one of them (undoing a change of a source).
     void SetPage(std::unique_ptr<CHTMLDoc> page) override
     {
-        if (!m_pDesigner) {
-            m_view->SetPage(std::move(page));
-            return;
-        }
-        m_pending = std::move(page);
-        m_pDesigner->RequestRelayout();
-    }
-    void TakePendingPage()
-    {
-        if (!m_pending) return;
-        m_view->SetPage(std::move(m_pending));
+        DropNestedWindows();
+        m_view->SetPage(std::move(page));
         if (m_pWindow) {
             m_pWindow->GetView().InvalidateAll();
             m_pWindow->Sync();
         }
+        if (m_pDesigner) m_pDesigner->RequestRelayout();
     }
     const void* GetUndoOwner() const override { return m_view.get(); }
 
-    CPageView& GetView()
-    {
-        TakePendingPage();
-        return *m_view;
-    }
+    CPageView& GetView() { return *m_view; }
     CPageWindow* GetWindow() const { return m_pWindow; }
     CFrameNode* GetNode() const { return m_pNode; }
     // The page window inside `parent` (made, or moved there).
@@ -109,9 +105,8 @@ public:
             m_pWindow->Bind(wxEVT_SET_FOCUS, [designer, node](wxFocusEvent& event) {
                 event.Skip();
                 if (!designer || !designer->GetElement()) return;
-                for (const CPaneRect& r : designer->GetElement()->ComputePaneLayout(1, 1))
-                    if (r.pane && r.pane->GetContent() == node && r.pane != designer->GetCurrentPane())
-                        designer->SetCurrentPane(const_cast<CFramePane*>(r.pane));
+                if (CFramePane* pane = designer->PaneOf(node); pane && pane != designer->GetCurrentPane())
+                    designer->SetCurrentPane(pane);
             });
         } else if (m_pWindow->GetParent() != parent)
             m_pWindow->Reparent(parent);
@@ -130,10 +125,18 @@ public:
     }
 
 private:
+    // The panes of a frame set on the page go with the page: their windows go first, since a step
+    // that replaces the page may show a warning, and so let windows paint, before the next layout.
+    void DropNestedWindows()
+    {
+        if (!m_pDesigner) return;
+        if (auto* nested = dynamic_cast<CFramesetElement*>(m_view->GetPage().GetFrameset()))
+            m_pDesigner->DropPaneWindowsOf(nested);
+    }
+
     CFramesDesigner* m_pDesigner;
     CFrameNode* m_pNode;
     std::unique_ptr<CPageView> m_view;
-    std::unique_ptr<CHTMLDoc> m_pending;
     CPageWindow* m_pWindow = nullptr;
 };
 
@@ -209,6 +212,18 @@ void CFramesetWnd::OnPaint(wxPaintEvent&)
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE)));
     dc.DrawRectangle(0, 0, size.x, size.y);
+    // A frame whose page is a frame set shows as a band around that frame set's panes.
+    for (const CFramesDesigner::Placed& placed : m_designer.Layout()) {
+        if (!placed.host) continue;
+        wxRect band = placed.rect;
+        band.Deflate(CFramesDesigner::BarWidth / 2);
+        const bool current = placed.pane == m_designer.GetCurrentPane();
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(current ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_3DSHADOW)));
+        dc.DrawRectangle(band);
+        band.Deflate(2);
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE)));
+        dc.DrawRectangle(band);
+    }
     // A grip in the middle of each bar shows that it can be dragged.
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
     for (const CFramesDesigner::Bar& bar : m_designer.GetBars()) {
@@ -237,7 +252,11 @@ void CFramesetWnd::OnLeftDown(wxMouseEvent& event)
 {
     const std::vector<CFramesDesigner::Bar> bars = m_designer.GetBars();
     const CFramesDesigner::Bar* bar = BarAt(bars, event.GetPosition());
-    if (!bar) return;
+    if (!bar) {
+        // A click into the band of a frame that holds a frame set makes that frame current.
+        if (CFramePane* host = m_designer.MenuPaneAt(event.GetPosition())) m_designer.SetCurrentPane(host);
+        return;
+    }
     m_designer.m_drag = *bar;
     m_designer.m_bDragging = true;
     m_designer.m_nDragStart = bar->columns ? event.GetX() : event.GetY();
@@ -286,12 +305,7 @@ void CFramesetWnd::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 void CFramesetWnd::OnRightDown(wxMouseEvent& event)
 {
-    // A nested frameset's bar stands for that frameset's pane; the margin and the top frameset's
-    // bars for the frameset page as a whole.
-    const std::vector<CFramesDesigner::Bar> bars = m_designer.GetBars();
-    const CFramesDesigner::Bar* bar = BarAt(bars, event.GetPosition());
-    CFramePane* pane = bar && bar->frameset->m_pParentPane ? bar->frameset->m_pParentPane : nullptr;
-    m_designer.ShowContextMenu(pane, this, event.GetPosition());
+    m_designer.ShowContextMenu(m_designer.MenuPaneAt(event.GetPosition()), this, event.GetPosition());
 }
 
 // --- The designer ------------------------------------------------------------------------------------
@@ -303,7 +317,6 @@ CFramesDesigner::~CFramesDesigner()
     for (CFramePageHolderUI* holder : m_holders)
         holder->DesignerGone();
     m_holders.clear();
-    m_buried.clear();
     if (m_pRoot) {
         CFramesetWnd* root = m_pRoot;
         m_pRoot = nullptr;
@@ -340,9 +353,7 @@ void CFramesDesigner::Attach()
     if (!m_pCurrent) {
         // The first frame whose page can be edited is current.
         CFrameNode* editable = element->GetRoot() ? element->GetRoot()->GetEditableFrame() : nullptr;
-        for (const CPaneRect& rect : element->ComputePaneLayout(1, 1))
-            if (rect.pane && editable && rect.pane->GetContent() == editable)
-                SetCurrentPane(const_cast<CFramePane*>(rect.pane));
+        if (CFramePane* pane = editable ? PaneOf(editable) : nullptr) SetCurrentPane(pane);
     }
 }
 
@@ -362,13 +373,6 @@ CFramePageHolderUI* CFramesDesigner::HolderOf(const CFrameNode* node) const
 void CFramesDesigner::Sync()
 {
     m_bSyncPosted = false;
-    // Views that take a page or go change the history: never while it runs a step (a dialog a
-    // step shows lets this run).
-    if (!m_bInStep) {
-        m_buried.clear();
-        for (CFramePageHolderUI* holder : m_holders)
-            holder->TakePendingPage();
-    }
     if (!m_pPageWindow || m_bSyncing) return;
     if (!m_pElement) {
         if (m_pRoot) m_pRoot->Hide();
@@ -402,29 +406,33 @@ void CFramesDesigner::Sync()
     }
     m_pRoot->SetSize(wxRect(wxPoint(0, 0), m_pPageWindow->GetClientSize()));
     m_pRoot->Show();
-    const wxSize area = FramesArea();
-    const std::vector<CPaneRect> layout = m_pElement->ComputePaneLayout(area.x, area.y);
     std::set<const CFramePane*> placed;
     std::set<CFramePageHolderUI*> shown;
     bool currentFound = false;
     const int half = BarWidth / 2;
-    for (const CPaneRect& r : layout) {
-        const bool noFrames = r.pane == nullptr;
-        if (!noFrames && !IsLeaf(r.pane)) continue;
-        wxRect rect(Margin + r.x, Margin + r.y, r.width, r.height);
+    for (const Placed& p : Layout()) {
+        currentFound = currentFound || (p.pane && p.pane == m_pCurrent);
+        const bool noFrames = p.pane == nullptr;
+        if (p.host) {
+            // The frame's own page window stays hidden under its frame set's panes, and takes
+            // no edits there.
+            if (CFramePageHolderUI* holder = HolderOf(p.pane->GetContent())) holder->GetView().SetNoEdit(true);
+            continue;
+        }
+        if (!noFrames && !IsLeaf(p.pane)) continue;
+        wxRect rect = p.rect;
         rect.Deflate(half, half);
-        CFramePaneWnd*& window = noFrames ? m_pNoFramesWnd : m_paneWindows[r.pane];
-        if (!window) window = new CFramePaneWnd(m_pRoot, *this, const_cast<CFramePane*>(r.pane));
+        CFramePaneWnd*& window = noFrames ? m_pNoFramesWnd : m_paneWindows[p.pane];
+        if (!window) window = new CFramePaneWnd(m_pRoot, *this, const_cast<CFramePane*>(p.pane));
         window->SetSize(rect);
         window->Show();
         window->Refresh(false);
-        if (!noFrames) placed.insert(r.pane);
-        currentFound = currentFound || (r.pane && r.pane == m_pCurrent);
+        if (!noFrames) placed.insert(p.pane);
         CFrameNode* content = nullptr;
         if (noFrames)
             content = m_pElement->GetRoot()->GetNoFrames();
-        else if (r.pane->GetContent()->GetKind() == CFrameNode::PageKind)
-            content = r.pane->GetContent();
+        else if (p.pane->GetContent()->GetKind() == CFrameNode::PageKind)
+            content = p.pane->GetContent();
         if (CFramePageHolderUI* holder = content ? HolderOf(content) : nullptr) {
             const wxSize inner = rect.GetSize();
             holder->PlaceIn(window, wxRect(2, 2, std::max(1, inner.x - 4), std::max(1, inner.y - 4)));
@@ -481,6 +489,8 @@ void CFramesDesigner::SetCurrentPane(CFramePane* pane)
     m_pCurrent = pane;
     for (CFramePane* p : {before, pane})
         if (CFramePaneWnd* window = GetPaneWindow(p)) window->Refresh(false);
+    // A frame that holds a frame set is marked on the designer's own window.
+    if (m_pRoot && (NestedFramesetOf(before) || NestedFramesetOf(pane))) m_pRoot->Refresh(false);
 }
 
 CPageWindow* CFramesDesigner::GetFrameWindow(const CFrameNode* frame) const
@@ -492,6 +502,8 @@ CPageWindow* CFramesDesigner::GetFrameWindow(const CFrameNode* frame) const
 CPageWindow* CFramesDesigner::GetCurrentFrameWindow() const
 {
     if (!m_pElement || !m_pCurrent || m_pCurrent->GetContent()->GetKind() != CFrameNode::PageKind) return nullptr;
+    // A frame that holds a frame set is edited through that frame set's panes.
+    if (NestedFramesetOf(m_pCurrent)) return nullptr;
     return GetFrameWindow(m_pCurrent->GetContent());
 }
 
@@ -501,35 +513,98 @@ CFramePaneWnd* CFramesDesigner::GetPaneWindow(const CFramePane* pane) const
     return at == m_paneWindows.end() ? nullptr : at->second;
 }
 
+void CFramesDesigner::LayOut(CFramesetElement* element, const wxRect& box, int depth, std::vector<Placed>& out) const
+{
+    for (const CPaneRect& r : element->ComputePaneLayout(box.width, box.height)) {
+        if (!r.pane && element != m_pElement) continue;
+        Placed placed;
+        placed.pane = r.pane;
+        placed.element = element;
+        placed.rect = wxRect(box.x + r.x, box.y + r.y, r.width, r.height);
+        placed.area = box.GetSize();
+        CFramesetElement* nested = depth < kMaxNesting ? NestedFramesetOf(r.pane) : nullptr;
+        placed.host = nested != nullptr;
+        out.push_back(placed);
+        if (!nested) continue;
+        // The nested panes keep a band of the frame around them, as wide as the designer's margin.
+        wxRect inner = placed.rect;
+        inner.Deflate(BarWidth / 2 + Margin);
+        inner.width = std::max(0, inner.width);
+        inner.height = std::max(0, inner.height);
+        LayOut(nested, inner, depth + 1, out);
+    }
+}
+
+std::vector<CFramesDesigner::Placed> CFramesDesigner::Layout() const
+{
+    std::vector<Placed> layout;
+    if (!m_pElement || !m_pElement->GetRoot()) return layout;
+    const wxSize area = FramesArea();
+    LayOut(m_pElement, wxRect(wxPoint(Margin, Margin), area), 0, layout);
+    return layout;
+}
+
+CFramePane* CFramesDesigner::PaneOf(const CFrameNode* node) const
+{
+    if (!node) return nullptr;
+    for (const Placed& placed : Layout())
+        if (placed.pane && placed.pane->GetContent() == node) return const_cast<CFramePane*>(placed.pane);
+    return nullptr;
+}
+
+CFramePane* CFramesDesigner::MenuPaneAt(const wxPoint& at) const
+{
+    const std::vector<Placed> layout = Layout();
+    // A nested frame set's bar stands for that frame set's pane, the bar of a frame's frame set
+    // for that frame; the margin and the top frame set's bars for the frameset page as a whole.
+    const std::vector<Bar> bars = GetBars();
+    if (const Bar* bar = BarAt(bars, at)) {
+        if (bar->frameset->m_pParentPane) return bar->frameset->m_pParentPane;
+        for (const Placed& placed : layout)
+            if (placed.host && NestedFramesetOf(placed.pane) == bar->element)
+                return const_cast<CFramePane*>(placed.pane);
+        return nullptr;
+    }
+    // The band around a frame's frame set is the frame's; the innermost one comes last.
+    CFramePane* hit = nullptr;
+    for (const Placed& placed : layout)
+        if (placed.host && placed.rect.Contains(at)) hit = const_cast<CFramePane*>(placed.pane);
+    return hit;
+}
+
 std::vector<CFramesDesigner::Bar> CFramesDesigner::GetBars() const
 {
     std::vector<Bar> bars;
-    if (!m_pElement || !m_pElement->GetRoot()) return bars;
-    const wxSize area = FramesArea();
-    const std::vector<CPaneRect> layout = m_pElement->ComputePaneLayout(area.x, area.y);
+    const std::vector<Placed> layout = Layout();
     auto rectOf = [&layout](const CFramePane* pane) {
-        for (const CPaneRect& r : layout)
-            if (r.pane == pane) return &r;
-        return static_cast<const CPaneRect*>(nullptr);
+        for (const Placed& placed : layout)
+            if (placed.pane == pane) return &placed.rect;
+        return static_cast<const wxRect*>(nullptr);
     };
-    std::vector<CFramesetNode*> framesets{m_pElement->GetRoot()->GetTop()};
-    for (const CPaneRect& r : layout)
-        if (r.pane && r.pane->GetContent()->GetKind() == CFrameNode::FramesetKind)
-            framesets.push_back(static_cast<CFramesetNode*>(r.pane->GetContent()));
+    // Each element's top frame set, then the frame sets nested in its panes, in layout order.
+    std::vector<std::pair<CFramesetNode*, const Placed*>> framesets;
+    std::set<const CFramesetElement*> seen;
+    for (const Placed& placed : layout) {
+        if (seen.insert(placed.element).second) framesets.emplace_back(placed.element->GetRoot()->GetTop(), &placed);
+        if (placed.pane && placed.pane->GetContent()->GetKind() == CFrameNode::FramesetKind)
+            framesets.emplace_back(static_cast<CFramesetNode*>(placed.pane->GetContent()), &placed);
+    }
     const int half = BarWidth / 2;
-    for (CFramesetNode* frameset : framesets) {
+    for (const auto& [frameset, placed] : framesets) {
         const auto& panes = frameset->GetPanes();
         for (size_t i = 0; i + 1 < panes.size(); ++i) {
-            const CPaneRect* r = rectOf(panes[i]);
+            const wxRect* r = rectOf(panes[i]);
             if (!r) continue;
             Bar bar;
             bar.frameset = frameset;
             bar.index = static_cast<int>(i);
             bar.columns = frameset->m_nOrientation == 1;
+            bar.element = placed->element;
+            bar.area = placed->area;
             if (bar.columns)
-                bar.rect = wxRect(Margin + r->x + r->width - half, Margin + r->y, BarWidth, r->height);
+                bar.rect = wxRect(r->x + r->width - half, r->y, BarWidth, r->height);
             else
-                bar.rect = wxRect(Margin + r->x, Margin + r->y + r->height - half, r->width, BarWidth);
+                bar.rect = wxRect(r->x, r->y + r->height - half, r->width, BarWidth);
             bars.push_back(bar);
         }
     }
@@ -538,9 +613,8 @@ std::vector<CFramesDesigner::Bar> CFramesDesigner::GetBars() const
 
 bool CFramesDesigner::DragBar(const Bar& bar, int delta)
 {
-    if (!m_pElement) return false;
-    const wxSize area = FramesArea();
-    const bool moved = m_pElement->MoveBar(bar.frameset, bar.index, delta, area.x, area.y);
+    if (!m_pElement || !bar.element) return false;
+    const bool moved = bar.element->MoveBar(bar.frameset, bar.index, delta, bar.area.x, bar.area.y);
     Sync();
     return moved;
 }
@@ -733,12 +807,10 @@ bool CFramesDesigner::RunStep(bool undo)
     CUndoHistory& history = CUndoHistory::Get();
     CUndoRecord* record = undo ? history.StepUndo() : history.StepRedo();
     if (!record) return false;
-    m_bInStep = true;
     if (undo)
         record->Undo(nullptr);
     else
         record->Redo(nullptr);
-    m_bInStep = false;
     m_pCurrent = nullptr;
     Sync();
     if (m_pPageWindow) m_pPageWindow->Sync();
@@ -798,4 +870,19 @@ std::unique_ptr<IFramePageHolder> CFramesDesigner::MakePageHolder(CFrameNode& no
 void CFramesDesigner::HolderGone(CFramePageHolderUI* holder)
 {
     m_holders.erase(holder);
+}
+
+void CFramesDesigner::DropPaneWindowsOf(const CFramesetElement* element)
+{
+    if (!element->GetRoot()) return;
+    for (const CPaneRect& r : element->ComputePaneLayout(1, 1)) {
+        if (!r.pane) continue;
+        if (const CFramesetElement* nested = NestedFramesetOf(r.pane)) DropPaneWindowsOf(nested);
+        if (r.pane == m_pCurrent) m_pCurrent = nullptr;
+        auto at = m_paneWindows.find(r.pane);
+        if (at == m_paneWindows.end()) continue;
+        CFramePaneWnd* window = at->second;
+        m_paneWindows.erase(at);
+        DestroyPaneWindow(window);
+    }
 }

@@ -128,6 +128,24 @@ public:
     bool Undo();
     bool Redo();
 
+    // Where the panes stand in the designer window. A frame whose page is itself a frame set (the
+    // host) shows that frame set's panes, with their own bars, inside a band of its own; the
+    // noframes area of such a page is not shown.
+    struct Placed
+    {
+        const CFramePane* pane = nullptr;    // null: the noframes area of the frameset page
+        CFramesetElement* element = nullptr; // the element the pane belongs to
+        wxRect rect;                         // in the designer window, the bars not taken off
+        wxSize area;                         // the size the element's panes are laid out in
+        bool host = false;                   // a frame whose page is a frame set
+    };
+    std::vector<Placed> Layout() const;
+    // The pane that shows a frame (null: none shows it).
+    CFramePane* PaneOf(const CFrameNode* node) const;
+    // The pane whose context menu a right click at that point of the designer window opens (null:
+    // the frameset page's own menu).
+    CFramePane* MenuPaneAt(const wxPoint& at) const;
+
     // The bars between panes, in the designer window's coordinates.
     struct Bar
     {
@@ -135,6 +153,8 @@ public:
         int index = 0; // the bar after this pane
         bool columns = false;
         wxRect rect;
+        CFramesetElement* element = nullptr; // the element the frame set belongs to
+        wxSize area;                         // the size that element's panes are laid out in
     };
     std::vector<Bar> GetBars() const;
     // Moves a bar by `delta` pixels (what a drag does).
@@ -151,10 +171,12 @@ private:
     friend class CFramePageHolderUI;
     friend class CFramesetWnd;
     void HolderGone(CFramePageHolderUI* holder);
+    void DropPaneWindowsOf(const CFramesetElement* element);
     void DestroyPaneWindow(CFramePaneWnd* window);
     CFramePageHolderUI* HolderOf(const CFrameNode* node) const;
     wxSize FramesArea() const;
     const void* OwnerOfNext(bool undo) const;
+    void LayOut(CFramesetElement* element, const wxRect& box, int depth, std::vector<Placed>& out) const;
     bool RunStep(bool undo);
     void Relayout(CFramePane* pane);
 
@@ -165,13 +187,10 @@ private:
     std::map<const CFramePane*, CFramePaneWnd*> m_paneWindows;
     CFramePaneWnd* m_pNoFramesWnd = nullptr;
     std::set<CFramePageHolderUI*> m_holders;
-    // The views of frames that went, freed at the next layout.
-    std::vector<std::unique_ptr<CPageView>> m_buried;
     std::function<void(CPageWindow&)> m_windowMade;
     CString m_strWebFolder;
     bool m_bSyncPosted = false;
     bool m_bSyncing = false;
-    bool m_bInStep = false;
     // A bar being dragged.
     bool m_bDragging = false;
     Bar m_drag;
