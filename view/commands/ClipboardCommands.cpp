@@ -238,8 +238,9 @@ CPageCommandList GetEditCommands()
         return CPageCommand{id, std::move(run), GetStandardRule(id)};
     };
     return {
-        make(Undo, [](CPageView& v) { v.OnUndoCommand(); }),
-        make(Redo, [](CPageView& v) { v.OnRedoCommand(); }),
+        // A cell's steps are filed with the page view above it, which undoes them.
+        make(Undo, [](CPageView& v) { OwningPageView(v).OnUndoCommand(); }),
+        make(Redo, [](CPageView& v) { OwningPageView(v).OnRedoCommand(); }),
         make(Cut, [](CPageView& v) { CutCommand(v); }),
         make(Copy, [](CPageView& v) { CopyCommand(v); }),
         make(Paste, [](CPageView& v) { PasteCommand(v, PasteMode::Html); }),
