@@ -161,6 +161,20 @@ TEST_F(TableElementsCellCommands, CommandsChangeTheCellWithTheCaretAndUndoGivesT
          "alpha",
          0},
         {"cut", ViewCmd::Cut, 5, 10, {}, {"alpha", "gamma"}, "beta", 0},
+        {"table in the cell",
+         ViewCmd::InsertTable,
+         5,
+         -1,
+         [](FakeClipboard&) {
+             ViewDialogHooks().insertTable = [](CTableAttributes& attributes) {
+                 attributes.m_nRows = 2;
+                 attributes.m_nColumns = 1;
+                 return true;
+             };
+         },
+         {"alpha", "<table", "<td ></td>", "<td ></td>", "</table>", "beta", "gamma"},
+         nullptr,
+         1},
         {"insert row",
          InsertCmd::TableInsertRowAfter,
          2,
