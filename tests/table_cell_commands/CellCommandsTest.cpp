@@ -327,6 +327,47 @@ TEST_F(TableElementsCellCommands, TableCommandsInATableInsideACellFindTheInnerCe
     EXPECT_EQ(h.Html(), changed);
 }
 
+TEST_F(TableElementsCellCommands, DeletingTheOnlyRowOrColumnFromInsideTheTableTakesTheTableOut)
+{
+    struct WholeCase
+    {
+        const char* page;
+        int id;
+    };
+    const WholeCase cases[] = {
+        {"<p>before</p><table border=1><tr><td>alpha beta<td>gamma</tr></table><p>after</p>",
+         InsertCmd::TableDeleteRow},
+        {"<p>before</p><table border=1><tr><td>alpha beta</tr><tr><td>gamma</tr></table><p>after</p>",
+         InsertCmd::TableDeleteColumn},
+    };
+    for (const WholeCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        Reset();
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        CViewHarness h(c.page, 500, 400);
+        CPageView& top = h.View();
+        const std::string original = h.Html();
+        const int afterTop = LineTopOf(top, "after");
+        ClickInCell(h, 0, 0, "alpha beta", 3);
+        Run(h, c.id);
+        h.Tick(CPageView::RelayoutDelay);
+        const std::string changed = h.Html();
+        EXPECT_EQ(changed.find("<table"), std::string::npos) << changed;
+        EXPECT_TRUE(InOrder(changed, {"before", "after"}));
+        // The caret is back in the page, which has no cell left to show.
+        EXPECT_EQ(&h.Active(), &top);
+        EXPECT_LT(LineTopOf(top, "after"), afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+        h.Type("x");
+        EXPECT_EQ(h.Html().find("<table"), std::string::npos);
+        UndoAll(h);
+        EXPECT_EQ(h.Html(), original);
+        EXPECT_EQ(LineTopOf(top, "after"), afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+    }
+}
+
 // Bold typed after the command: with no selection the cell's next characters take the format.
 TEST_F(TableElementsCellCommands, BoldWithoutASelectionFormatsWhatIsTypedInTheCell)
 {
