@@ -75,15 +75,55 @@ void KeepAcrossSplit(CElementPos* keep, CElement* run, int offset, CElement* fir
 
 // Whether inserted content holds paragraphs (or other blocks) of its own, beyond a first
 // paragraph that merges into the one at the caret.
-bool HoldsParagraphs(const CHTMLDoc& fragment)
+// Whether the content is only inline content: a parse gathers that into blocks that merge into
+// the paragraph the content goes into.
+bool IsInlineOnly(const CComposite& fragment)
 {
-    const auto& children = fragment.GetChildren();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const CHtmlNode* node = children[i];
-        const bool merges = i == 0 && node->IsType(TextBlock) && static_cast<const CTextBlock*>(node)->m_nMerge;
-        if (!merges) return true;
+    for (CHtmlNode* child : fragment.GetChildren())
+        if (!child->IsType(TextBlock) || !static_cast<CTextBlock*>(child)->m_nMerge) return false;
+    return true;
+}
+
+// Puts the fragment's nodes one after another next to `reference` in `parent`, each as it is:
+// an inserted container never merges with one of the page (a merge would leave the inserted
+// container's own markers behind).
+void InsertBlocks(CComposite& fragment, CComposite* parent, CHtmlNode* reference, bool after,
+                  CEditTransaction& transaction)
+{
+    const std::vector<CHtmlNode*> nodes = fragment.GetChildren();
+    for (CHtmlNode* node : nodes) {
+        if (node->GetParent() != &fragment) continue;
+        if (parent->CanContain(node)) {
+            parent->CComposite::InsertChildNextToAndRegister(node, reference, after, nullptr, &transaction);
+        } else {
+            // What the container cannot hold goes in a paragraph of its own.
+            fragment.RemoveChildAt(node, nullptr);
+            CComposite* block = CHtmlNode::WrapInTextBlock(node, 0);
+            parent->CComposite::InsertChildNextToAndRegister(block, reference, after, nullptr, &transaction);
+        }
+        after = true;
     }
-    return false;
+    while (!fragment.IsEmpty()) {
+        CHtmlNode* rest = fragment.GetFirstChild();
+        fragment.RemoveChildAt(rest, nullptr);
+        rest->FreeIfUnreferenced();
+    }
+}
+
+bool AtParagraphStart(CComposite& paragraph, const CElementPos& pos)
+{
+    CElementPos first;
+    return pos.m_nOffset <= 0 && paragraph.GetFirstPosition(first) && first.m_pElement == pos.m_pElement;
+}
+
+// At the paragraph's break, or at the end of what stands before it.
+bool AtParagraphEnd(CComposite& paragraph, const CElementPos& pos)
+{
+    CHtmlNode* last = paragraph.GetLastChild();
+    if (!last || !pos.m_pElement) return false;
+    if (pos.m_pElement == last) return pos.m_nOffset <= 0;
+    CElement* leaf = LeafOf(pos);
+    return leaf && leaf->GetNextLeaf() == last && pos.m_nOffset >= leaf->GetEndOffset();
 }
 
 // Gives the untagged paragraph block that holds the leaf the paragraph tag, recorded for undo.
@@ -356,31 +396,52 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
     CElement* element = LeafOf(pos);
     if (!element || !element->GetParent()) return false;
     DropCaret();
-    auto* paragraph = static_cast<CTextBlock*>(element->FindAncestor(TextBlock));
-    if (paragraph && paragraph->GetParent() && HoldsParagraphs(fragment)) {
-        // Paragraphs do not go inside a paragraph: it is split at the caret and they go between
-        // its two parts; the caret stays at the start of the second part.
-        element->SplitBranchAt(pos, &transaction, paragraph);
-        const CElementPos after = pos;
-        CElement* leaf = LeafOf(pos);
-        CComposite* second = leaf ? leaf->FindAncestor(TextBlock) : nullptr;
-        if (!second || !second->GetParent()) {
-            EndWhole(transaction);
-            if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
-            return false;
-        }
-        second->GetParent()->InsertNodeList(&fragment, second, false, &pos, &transaction);
-        pos = after;
-    } else {
+    transaction.Flush();
+    // Ends an attempt that could not put the content in: what it split stays one step.
+    auto refuse = [&] {
+        EndWhole(transaction);
+        if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+        return false;
+    };
+    CComposite* paragraph = element->FindAncestor(TextBlock);
+    if (IsInlineOnly(fragment)) {
+        // Inline content joins the text at the caret.
         int side = 0;
         CHtmlNode* part = element->SplitAt(pos, side, &transaction, nullptr);
         CComposite* parent = part ? part->GetParent() : nullptr;
-        if (!parent) {
-            PlaceCaret(pos);
-            return false;
+        if (!parent) return refuse();
+        parent->InsertNodeList(&fragment, part, side != 0, &pos, &transaction);
+    } else if (paragraph && paragraph->GetParent()) {
+        // Blocks go between paragraphs: the one at the caret is split there first (unless the
+        // caret stands at its start or its end).
+        CComposite* parent = paragraph->GetParent();
+        CHtmlNode* next = paragraph;
+        bool after = false;
+        if (AtParagraphEnd(*paragraph, pos))
+            after = true;
+        else if (!AtParagraphStart(*paragraph, pos)) {
+            element->SplitBranchAt(pos, &transaction, paragraph);
+            CElement* leaf = LeafOf(pos);
+            next = leaf ? leaf->FindAncestor(TextBlock) : nullptr;
+            if (!next || next->GetParent() != parent) return refuse();
         }
-        parent->InsertNodeList(&fragment, part, side >= 1, &pos, &transaction);
+        // The caret goes on where the paragraph went on: the first place after the content.
+        CHtmlNode* following = after ? next->GetNextSibling() : next;
+        InsertBlocks(fragment, parent, next, after, transaction);
+        if (!following || !following->GetFirstPosition(pos)) pos = CElementPos();
+    } else {
+        // Outside any paragraph (at the end marker, say): the blocks go in before or after the
+        // element at the caret.
+        CComposite* parent = element->GetParent();
+        const bool after = pos.m_nOffset > 0 && pos.m_nOffset >= element->GetEndOffset();
+        InsertBlocks(fragment, parent, element, after, transaction);
+        if (after) pos = CElementPos();
     }
+    if (!pos.m_pElement) {
+        CElementPos last;
+        if (m_page->GetLastPosition(last)) pos = last;
+    }
+    // The content may land in several containers: the page is laid out whole.
     EndWhole(transaction);
     // The caret goes to the first place after the inserted content that takes it.
     CElement* leaf = LeafOf(pos);
@@ -390,13 +451,14 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
     if (leaf && leaf != pos.m_pElement) pos = CElementPos(leaf, 0);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();
+    RequestRelayout();
     return true;
 }
 
 bool CPageView::InsertHtml(const std::string& html, CViewEditTransaction* outer)
 {
     // The content is built as a page of its own (with this page's factory for tables, forms and
-    // frame sets), without its end marker, and its elements move into the page.
+    // frame sets, and its base sizes), without its end marker, and its elements move into the page.
     CHTMLDoc fragment;
     fragment.m_pFactory = m_page->m_pFactory;
     fragment.SetStyleSizes(m_page->GetStyleSizes());
@@ -408,31 +470,43 @@ bool CPageView::InsertHtml(const std::string& html, CViewEditTransaction* outer)
     return InsertFragment(fragment, outer);
 }
 
-bool CPageView::InsertPlainText(const std::string& text, CViewEditTransaction* outer)
+CTextBlock* CPageView::PlainTextBlock(const std::string& text, int paragraphFormat, bool merge)
 {
-    // One paragraph: the text's lines joined by line breaks, tabs as four spaces. It merges
-    // into the paragraph at the caret.
-    auto* block = new CTextBlock(10, 0, 1, 1);
-    std::string current;
+    // The text's lines joined by line breaks, tabs as four spaces; the block's paragraph break
+    // stays last.
+    auto* block = new CTextBlock(paragraphFormat, 0, 1, merge ? 1 : 0);
+    CString current;
     auto flush = [&] {
-        if (!current.empty()) block->AppendChild(new CTString(CString(current.c_str())), nullptr);
-        current.clear();
+        if (current.IsEmpty()) return;
+        block->AddChild(new CTString(current), nullptr);
+        current.Empty();
     };
     for (const char c : text) {
-        if (c == '\t')
-            current += "    ";
-        else if (c == '\n') {
+        switch (c) {
+        case '\t': current += "    "; break;
+        case '\n':
             flush();
-            block->AppendChild(new CLineBrk(), nullptr);
-        } else if (c != '\r' && c != '\0')
-            current += c;
+            block->AddChild(new CLineBrk(), nullptr);
+            break;
+        case '\r':
+        case '\0': break;
+        default: current += c;
+        }
     }
     flush();
-    CHTMLDoc fragment;
-    if (block->IsEmpty()) {
+    if (block->GetChildCount() <= 1) {
         block->FreeIfUnreferenced();
-        return false;
+        return nullptr;
     }
+    return block;
+}
+
+bool CPageView::InsertPlainText(const std::string& text, CViewEditTransaction* outer, int paragraphFormat)
+{
+    // Without a format of its own, one paragraph that merges into the paragraph at the caret.
+    CTextBlock* block = PlainTextBlock(text, paragraphFormat < 0 ? 10 : paragraphFormat, paragraphFormat < 0);
+    if (!block) return false;
+    CHTMLDoc fragment;
     fragment.AppendChild(block, nullptr);
     return InsertFragment(fragment, outer);
 }

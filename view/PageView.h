@@ -29,6 +29,7 @@ class CUndoRecord;
 class CPageView;
 class CTable1;
 class CTableCell;
+class CTextBlock;
 
 // Keys the view handles itself (the window maps its toolkit's key codes onto these).
 namespace PageKey {
@@ -309,9 +310,16 @@ public:
     std::string GetSelectionText();
     // Inserts HTML (built as a page is built) or plain text (one paragraph, a line break for each
     // line end) at the caret, replacing a selection, as one undo step, or inside `outer`; false
-    // when there was nothing to insert.
+    // when there was nothing to insert. Plain text merges into the paragraph at the caret, or
+    // with `paragraphFormat` >= 0 is a paragraph of its own in that format.
     bool InsertHtml(const std::string& html, CViewEditTransaction* outer = nullptr);
-    bool InsertPlainText(const std::string& text, CViewEditTransaction* outer = nullptr);
+    bool InsertPlainText(const std::string& text, CViewEditTransaction* outer = nullptr, int paragraphFormat = -1);
+    // The one way content comes in at the caret (drops, pastes): the fragment page's nodes, inline
+    // content into the text at the caret, blocks between paragraphs; the caret ends after them.
+    bool InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer);
+    // The paragraph plain text becomes: runs and line breaks (a tab as four spaces, carriage
+    // returns and zero bytes skipped) before its paragraph break; null when no text is left.
+    static CTextBlock* PlainTextBlock(const std::string& text, int paragraphFormat, bool merge);
     // Deletes the selection inside the transaction; `keep`, an element position outside the
     // selection, is carried across the deletion (runs split at the selection's ends).
     bool DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep = nullptr);
@@ -366,7 +374,6 @@ private:
     void RelocateAfterLayout(const CElementPos& caret);
     bool Backspace();
     bool GetSelectionRange(CElementPos& from, CElementPos& to);
-    bool InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer);
     bool InsertChar(unsigned code);
     // The common step of Delete and Backspace: deletes at the first place from `place` on that
     // has something to delete.

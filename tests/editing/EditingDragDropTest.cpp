@@ -201,6 +201,14 @@ TEST_F(EditingDrop, RefusedDrops)
     // Onto the own selection.
     Select(h, "two", 0, "three", 5);
     EXPECT_FALSE(PageDrop(h.View(), at.x, at.y, DropEffect::Copy, data));
+    // Text of nothing but line ends' carriage returns and zero bytes leaves nothing to insert.
+    h.View().ClearSelection();
+    CDropData blank;
+    blank.m_bHasText = true;
+    blank.m_text = std::string("\r\r\0", 3);
+    EXPECT_FALSE(PageDrop(h.View(), at.x, at.y, DropEffect::Copy, blank));
+    EXPECT_EQ(h.Html(), before);
+    EXPECT_FALSE(h.View().CanUndo());
     // A display-only view shows the no-drop pointer and takes nothing.
     h.View().ClearSelection();
     h.View().SetNoEdit(true);

@@ -2,6 +2,7 @@
 // HTML (and undo gives the bytes back), a cell that grows moves the lines below once the deferred
 // re-check runs, and arrows and Tab carry the caret from cell to cell and out of the table.
 
+#include "CellViewTestUtil.h"
 #include "TableTestUtil.h"
 
 #include "elements/UndoHistory.h"
@@ -27,36 +28,6 @@ protected:
         TwTest::TearDown();
     }
 };
-
-// Text inside a cell's page, with the client point of the top-level view that shows its byte.
-TextSpot FindCellSpot(CPageView& top, CTableCell& cell, const std::string& needle, int skip = 0)
-{
-    CPageView* view = CTableLayout::GetCellView(cell, top);
-    if (!view) {
-        ADD_FAILURE() << "no view for the cell";
-        return {};
-    }
-    view->UpdateCellGeometry();
-    TextSpot spot = FindSpot(*view, needle, skip);
-    if (!spot.box) return spot;
-    const POINT page{TextCaretX(view->GetMeasureCanvas(), *spot.box, spot.offset) + 1, spot.box->GetTop() + 2};
-    spot.client = view->PageToTopClient(page);
-    return spot;
-}
-
-std::string FreshLines(CPageView& view)
-{
-    CLineList fresh;
-    LayoutInto(view.GetPage(), fresh, view.GetMeasureCanvas(), view.GetLines().GetMargins().m_nRightEdge);
-    return DumpLineList(fresh);
-}
-
-// The top of the first line that shows `needle` in the page itself.
-int LineTopOf(CPageView& view, const std::string& needle)
-{
-    const TextSpot spot = FindSpot(view, needle);
-    return spot.box ? spot.box->GetLine()->GetTop() : -1;
-}
 
 constexpr const char* kPage = "<p>before</p>"
                               "<table border=1><tr><td>alpha beta<td valign=bottom>gamma</tr>"

@@ -12,6 +12,8 @@
 #include "elements/UndoHistory.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/table_elements/CellViewTestUtil.h"
+#include "tests/table_elements/TableTestUtil.h"
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/FormatCommands.h"
@@ -99,6 +101,36 @@ TEST_F(ViewCommandsWindow, MenuCommandsRunOnTheViewAndOthersPassOn)
     // Not a command of the view: the frame gets it.
     EXPECT_FALSE(Menu(wxID_ABOUT));
     EXPECT_FALSE(Menu(ViewCmd::InsertTable));
+}
+
+TEST_F(ViewCommandsWindow, MenuCommandsReachTheTableCellWithTheCaret)
+{
+    m_view.LoadBuffer("<p>one</p><table border=1><tr><td>alpha beta<th>head</tr></table><p>two</p>");
+    m_window->Sync();
+    const std::string original = Html();
+    CTable1* table = tabletest::FirstTable(m_view.GetPage());
+    ASSERT_NE(table, nullptr);
+    const TextSpot spot = tabletest::FindCellSpot(m_view, *table->GetCell(0, 0), "beta");
+    ASSERT_NE(spot.run, nullptr);
+    m_view.OnLButtonDown(spot.client.x, spot.client.y, false);
+    m_view.OnLButtonUp(spot.client.x, spot.client.y);
+    CPageView* cell = m_view.GetActiveView();
+    ASSERT_NE(cell, &m_view);
+    ASSERT_TRUE(cell->SetSelection(CElementPos(spot.run, spot.offset), CElementPos(spot.run, spot.offset + 4)));
+    EXPECT_TRUE(Update(ViewCmd::Bold).enabled);
+    EXPECT_TRUE(Menu(ViewCmd::Bold));
+    EXPECT_EQ(Html(), "\n<body>\n<p >one</p>\n<table  border=1 >\n<tr ><td >alpha <b>beta</b></td><th >head</th></tr>"
+                      "</table><p >two</p>\n</body>\n");
+    EXPECT_TRUE(Update(ViewCmd::Undo).enabled);
+    EXPECT_TRUE(Menu(ViewCmd::Undo));
+    EXPECT_EQ(Html(), original);
+    EXPECT_EQ(m_view.GetActiveView(), cell);
+    // In the header cell Bold is greyed, as the cell's format rules say.
+    const TextSpot head = tabletest::FindCellSpot(m_view, *table->GetCell(0, 1), "head", 1);
+    ASSERT_NE(head.run, nullptr);
+    m_view.OnLButtonDown(head.client.x, head.client.y, false);
+    m_view.OnLButtonUp(head.client.x, head.client.y);
+    EXPECT_FALSE(Update(ViewCmd::Bold).enabled);
 }
 
 TEST_F(ViewCommandsWindow, UpdatesFollowTheRules)

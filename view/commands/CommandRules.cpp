@@ -7,6 +7,7 @@
 #include "elements/table/TableCell.h"
 #include "platform/core/Paths.h"
 #include "view/PageView.h"
+#include "view/commands/PageCommandDispatcher.h"
 
 using namespace ElementType;
 
@@ -66,9 +67,11 @@ bool IsRemoteCallBlocking()
 
 bool IsPageCommandAllowed(const CPageView& view)
 {
-    if (view.IsDisplayOnly()) return false;
+    // A cell's view is as editable as the page that shows its table, and the page's window is
+    // the one whose embedded controls may hold the focus.
+    if (view.IsDisplayOnly() || !view.CanEdit()) return false;
     const auto& focused = State().hooks.isEmbeddedControlFocused;
-    if (focused && focused(view)) return false;
+    if (focused && focused(OwningPageView(const_cast<CPageView&>(view)))) return false;
     return !IsRemoteCallBlocking();
 }
 

@@ -1,6 +1,26 @@
 #include "view/commands/PageCommandDispatcher.h"
 
+#include "view/PageView.h"
 #include "view/commands/ViewCommandIds.h"
+
+CPageView& CommandTargetView(CPageView& view)
+{
+    return *view.GetActiveView();
+}
+
+const CPageView& CommandTargetView(const CPageView& view)
+{
+    const CPageView* target = &view;
+    while (const CPageView* cell = target->GetActiveCellView())
+        target = cell;
+    return *target;
+}
+
+CPageView& OwningPageView(CPageView& view)
+{
+    CPageView* top = view.GetTopLevelView();
+    return top ? *top : view;
+}
 
 int CPageCommandDispatcher::AddGroup(const CPageCommandList& group)
 {
@@ -14,7 +34,7 @@ bool CPageCommandDispatcher::Run(int id, CPageView& view) const
 {
     const auto it = m_commands.find(id);
     if (it == m_commands.end()) return false;
-    if (it->second.run) it->second.run(view);
+    if (it->second.run) it->second.run(CommandTargetView(view));
     return true;
 }
 
@@ -22,7 +42,7 @@ bool CPageCommandDispatcher::Update(int id, const CPageView& view, CCommandState
 {
     const auto it = m_commands.find(id);
     if (it == m_commands.end()) return false;
-    if (it->second.update) it->second.update(view, state);
+    if (it->second.update) it->second.update(CommandTargetView(view), state);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "elements/table/TableUndo.h"
 #include "platform/core/MessageBox.h"
 #include "view/PageView.h"
+#include "view/commands/PageCommandDispatcher.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/insert/InsertCommands.h"
 #include "view/insert/TableCommands.h"
@@ -123,7 +124,7 @@ void NameCell(CPageView& view, int mode) // 0 insert, 1 rename, 2 delete
     CString name;
     if (mode == 1) name = cell->GetName();
     if (mode != 2 && !AskName(name)) return;
-    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    auto record = NewTableStep(view, table);
     cell->SetAttributeFromView(mode == 2 ? CString() : name, record.get());
     FileTableStep(view, std::move(record));
 }
@@ -136,7 +137,7 @@ void NameTable(CPageView& view, int mode)
     table->GetProperties(attributes);
     CString name = mode == 1 ? attributes.m_strName : CString();
     if (mode != 2 && !AskName(name)) return;
-    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    auto record = NewTableStep(view, table);
     attributes.m_strName = mode == 2 ? CString() : name;
     table->SetProperties(attributes, record.get());
     FileTableStep(view, std::move(record));
@@ -335,7 +336,7 @@ CPageCommandList GetElementCommands()
         return [op, rename](CPageView& v) { op(v, ContextTarget(v), rename); };
     };
     auto hyperlink = [](CPageView& v) { EditHyperlinkProperties(v); };
-    return {
+    CPageCommandList commands = {
         {InsertAnchor, onTarget(NameElement, false), nullptr},
         {RenameAnchor, onTarget(NameElement, true), nullptr},
         {DeleteAnchor, [](CPageView& v) { UnnameElement(v, ContextTarget(v)); }, nullptr},
@@ -367,4 +368,10 @@ CPageCommandList GetElementCommands()
          },
          nullptr},
     };
+    // These act on what the last right press or double click in the page view found (the
+    // element, its table and the table's current cell), not at the caret: they run on the page
+    // view even while the caret is in a table cell.
+    for (CPageCommand& command : commands)
+        command.run = [op = std::move(command.run)](CPageView& v) { op(OwningPageView(v)); };
+    return commands;
 }

@@ -20,6 +20,7 @@
 #include "elements/table/Table1.h"
 #include "view/PageView.h"
 #include "view/commands/CommandRules.h"
+#include "view/commands/PageCommandDispatcher.h"
 #include "view/commands/RangeSplit.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/insert/ViewContext.h"
@@ -203,7 +204,7 @@ void InsertTextBox(CPageView& view)
         field = new CFormEditBox(nullptr, page, attributes);
     }
     InsertInline(view, field);
-    view.SetFocus(true);
+    OwningPageView(view).SetFocus(true);
 }
 
 CControlAttributes ToggleAttributes(const CToggleValues& values)
@@ -220,7 +221,7 @@ void InsertCheckBox(CPageView& view)
     CToggleValues values;
     if (!ViewDialogHooks().checkBox || !ViewDialogHooks().checkBox(values)) return;
     InsertInline(view, new CFormCheckBox(nullptr, &view.GetPage(), ToggleAttributes(values)));
-    view.SetFocus(true);
+    OwningPageView(view).SetFocus(true);
 }
 
 void InsertRadioButton(CPageView& view)
@@ -356,7 +357,7 @@ void InsertForm(CPageView& view)
 
 void InsertTableCommand(CPageView& view)
 {
-    view.SetFocus(true);
+    OwningPageView(view).SetFocus(true);
     CTableAttributes attributes;
     attributes.m_nRows = 2;
     attributes.m_nColumns = 2;
@@ -424,7 +425,8 @@ void InsertNamedTarget(CPageView& view)
 void InsertOrderButton(CPageView& view)
 {
     COrderButtonValues values;
-    if (ViewDialogHooks().pagePath) values.m_strPagePath = ViewDialogHooks().pagePath(view);
+    // The page file is the page view's, also while the caret is in a table cell.
+    if (ViewDialogHooks().pagePath) values.m_strPagePath = ViewDialogHooks().pagePath(OwningPageView(view));
     if (!ViewDialogHooks().orderButton || !ViewDialogHooks().orderButton(values)) return;
     if (values.m_strHtml.IsEmpty()) return;
     // The generated HTML goes in as a parsed fragment at the caret, as one step.

@@ -15,6 +15,7 @@
 #include "platform/core/MessageBox.h"
 #include "view/PageView.h"
 #include "view/commands/CommandRules.h"
+#include "view/commands/PageCommandDispatcher.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/insert/ViewContext.h"
 #include "view/insert/ViewDialogHooks.h"
@@ -28,36 +29,55 @@ CString Text(UINT id, const char* fallback)
     return text;
 }
 
+// The view that shows the table: the page view, or the view of the cell whose page holds it.
+CPageView& ViewShowing(CPageView& view, const CTable1* table)
+{
+    CPageView* shown = table ? OwningPageView(view).ViewOfElement(table) : nullptr;
+    return shown ? *shown : view;
+}
+
 // The only row or column: the table leaves the page as one page step.
 void DeleteWholeTable(CPageView& view, CTable1* table)
 {
+    CPageView& shown = ViewShowing(view, table);
+    // The caret leaves the table's cells first: they go with it.
+    shown.DeactivateCell();
     {
-        CViewEditTransaction transaction(view, true);
-        view.ClearSelection();
+        CViewEditTransaction transaction(shown, true);
+        shown.ClearSelection();
         transaction.Flush();
         table->DeleteFromPage(&transaction);
         transaction.End();
     }
     CTable1::ClearCurrentTable();
-    view.RelayoutKeepCaret();
-    view.ShowCaret();
+    shown.RelayoutKeepCaret();
+    shown.ShowCaret();
+    shown.RequestRelayout();
 }
 
 } // namespace
 
 CTable1* GetCurrentTable(CPageView& view)
 {
+    // A cell's view asks for a table of the whole page: its own table stands in the page above.
     CTable1* table = CTable1::s_pCurrentTable;
-    return IsInViewPage(view, table) && table->GetCurrentCell() ? table : nullptr;
+    return IsInViewPage(OwningPageView(view), table) && table->GetCurrentCell() ? table : nullptr;
+}
+
+std::unique_ptr<CTableUndoRecord> NewTableStep(CPageView& view, CTable1* table)
+{
+    return std::make_unique<CTableUndoRecord>(&OwningPageView(view), table);
 }
 
 void FileTableStep(CPageView& view, std::unique_ptr<CTableUndoRecord> record)
 {
+    CPageView& shown = ViewShowing(view, record->GetTable());
     // A record that gathered no actions is no step.
     if (record->HasActions()) CUndoHistory::Get().AddRecord(std::move(record));
-    view.RelayoutKeepCaret();
-    view.ShowCaret();
-    view.RequestRelayout();
+    shown.RelayoutKeepCaret();
+    shown.ShowCaret();
+    // A table inside a cell: the cell around it is checked again.
+    shown.RequestRelayout();
 }
 
 bool MakeCellCurrent(CPageView& view)
@@ -75,7 +95,7 @@ void InsertTableRow(CPageView& view, bool after)
 {
     CTable1* table = GetCurrentTable(view);
     if (!table) return;
-    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    auto record = NewTableStep(view, table);
     table->InsertRows(after, table->GetCurrentCell(), record.get());
     table->RecalcExtent();
     FileTableStep(view, std::move(record));
@@ -85,7 +105,7 @@ void InsertTableColumn(CPageView& view, bool after)
 {
     CTable1* table = GetCurrentTable(view);
     if (!table) return;
-    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    auto record = NewTableStep(view, table);
     table->InsertColumns(after, table->GetCurrentCell(), record.get());
     table->RecalcExtent();
     FileTableStep(view, std::move(record));
@@ -102,7 +122,7 @@ void DeleteTableRow(CPageView& view)
         DeleteWholeTable(view, table);
         return;
     }
-    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    auto record = NewTableStep(view, table);
     table->DeleteRow(table->m_nCurrentRow, record.get());
     table->RecalcExtent();
     FileTableStep(view, std::move(record));
@@ -120,7 +140,7 @@ void DeleteTableColumn(CPageView& view)
         DeleteWholeTable(view, table);
         return;
     }
-    auto record = std::make_unique<CTableUndoRecord>(&view, table);
+    auto record = NewTableStep(view, table);
     table->DeleteColumn(table->m_nCurrentColumn, record.get());
     table->RecalcExtent();
     FileTableStep(view, std::move(record));
@@ -130,10 +150,13 @@ void ShowTableProperties(CPageView& view)
 {
     CTable1* table = GetCurrentTable(view);
     if (!table) return;
-    if (ViewDialogHooks().tableProperties) ViewDialogHooks().tableProperties(view, *table);
+    CPageView& shown = ViewShowing(view, table);
+    // The sheet files its steps with the page view, which undoes them.
+    if (ViewDialogHooks().tableProperties) ViewDialogHooks().tableProperties(OwningPageView(view), *table);
     CTable1::ClearCurrentTable();
-    view.RelayoutKeepCaret();
-    view.InvalidateAll();
+    shown.RelayoutKeepCaret();
+    shown.InvalidateAll();
+    shown.RequestRelayout();
 }
 
 CPageCommandList GetTableCommands()
@@ -141,11 +164,14 @@ CPageCommandList GetTableCommands()
     using namespace InsertCmd;
     // The Table menu works in a table cell only; it needs no other test.
     const CUpdateRule inCell = PageRule::TableCommand;
+    // The Table menu's commands work at the cell with the caret (the view they are given); the
+    // table menu's own commands at the cell the right press found, whatever cell has the caret.
     auto fromMenu = [](void (*op)(CPageView&)) {
         return [op](CPageView& v) {
             if (MakeCellCurrent(v)) op(v);
         };
     };
+    auto onPage = [](void (*op)(CPageView&)) { return [op](CPageView& v) { op(OwningPageView(v)); }; };
     return {
         {TableInsertRowAfter, fromMenu([](CPageView& v) { InsertTableRow(v, true); }), inCell},
         {TableInsertRowBefore, fromMenu([](CPageView& v) { InsertTableRow(v, false); }), inCell},
@@ -154,12 +180,12 @@ CPageCommandList GetTableCommands()
         {TableDeleteRow, fromMenu(DeleteTableRow), inCell},
         {TableDeleteColumn, fromMenu(DeleteTableColumn), inCell},
         {TableProperties, fromMenu(ShowTableProperties), inCell},
-        {CellInsertRowAfter, [](CPageView& v) { InsertTableRow(v, true); }, nullptr},
-        {CellInsertRowBefore, [](CPageView& v) { InsertTableRow(v, false); }, nullptr},
-        {CellInsertColumnAfter, [](CPageView& v) { InsertTableColumn(v, true); }, nullptr},
-        {CellInsertColumnBefore, [](CPageView& v) { InsertTableColumn(v, false); }, nullptr},
-        {CellDeleteRow, DeleteTableRow, nullptr},
-        {CellDeleteColumn, DeleteTableColumn, nullptr},
-        {CellTableProperties, ShowTableProperties, nullptr},
+        {CellInsertRowAfter, onPage([](CPageView& v) { InsertTableRow(v, true); }), nullptr},
+        {CellInsertRowBefore, onPage([](CPageView& v) { InsertTableRow(v, false); }), nullptr},
+        {CellInsertColumnAfter, onPage([](CPageView& v) { InsertTableColumn(v, true); }), nullptr},
+        {CellInsertColumnBefore, onPage([](CPageView& v) { InsertTableColumn(v, false); }), nullptr},
+        {CellDeleteRow, onPage(DeleteTableRow), nullptr},
+        {CellDeleteColumn, onPage(DeleteTableColumn), nullptr},
+        {CellTableProperties, onPage(ShowTableProperties), nullptr},
     };
 }

@@ -11,8 +11,10 @@ class CPageView;
 class CTable1;
 class CTableUndoRecord;
 
-// The current table when it is part of the view's page and has a current cell; else null.
+// The current table when it is part of the page the view belongs to and has a current cell; else null.
 CTable1* GetCurrentTable(CPageView& view);
+// A table command's record, filed with the page view above the view (which undoes it).
+std::unique_ptr<CTableUndoRecord> NewTableStep(CPageView& view, CTable1* table);
 // Files a table command's record as one undo step and shows the table again.
 void FileTableStep(CPageView& view, std::unique_ptr<CTableUndoRecord> record);
 // Makes the view's cell (the caret's) the current cell of its table.

@@ -1,0 +1,388 @@
+// The editor's commands with the caret in a table cell: they reach the cell's page through the
+// dispatcher the window uses, the table around the cell is laid out again when the cell's size
+// changed, and Undo (run as the Edit menu runs it) gives the page's bytes back.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "elements/TString.h"
+#include "tests/editing/CommandTestSupport.h"
+#include "tests/table_elements/CellViewTestUtil.h"
+#include "tests/table_elements/TableTestUtil.h"
+#include "tests/view_insert/ViewInsertTestUtil.h"
+#include "view/commands/ViewCommandIds.h"
+
+using namespace tabletest;
+
+namespace {
+
+constexpr const char* kPage = "<p>before</p>"
+                              "<table border=1><tr><td>alpha beta<td>gamma</tr>"
+                              "<tr><th>delta<td>epsilon</tr></table>"
+                              "<p>after</p>";
+
+class TableElementsCellCommands : public ViewInsertTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewInsertTest::SetUp();
+        FontStyleDialogHook() = nullptr;
+        PageClipboardHook() = &m_clipboard;
+        for (const CPageCommandList& group :
+             {GetEditCommands(), GetFormatCommands(), GetInsertCommands(), GetElementCommands(), GetTableCommands()})
+            m_dispatcher.AddGroup(group);
+    }
+    void TearDown() override
+    {
+        PageClipboardHook() = nullptr;
+        FontStyleDialogHook() = nullptr;
+        ViewInsertTest::TearDown();
+    }
+
+    // Clicks on the byte `skip` into `needle` in the cell of the outermost table; answers the
+    // cell's view, which then has the caret.
+    CPageView& ClickInCell(CViewHarness& h, int row, int column, const char* needle, int skip)
+    {
+        CPageView& top = h.View();
+        CTable1* table = FirstTable(top.GetPage());
+        EXPECT_NE(table, nullptr);
+        const TextSpot spot = FindCellSpot(top, *table->GetCell(row, column), needle, skip);
+        EXPECT_NE(spot.run, nullptr) << needle;
+        h.Click(spot.client.x, spot.client.y);
+        EXPECT_EQ(h.CaretPos(), CElementPos(spot.run, spot.offset));
+        return *top.GetActiveView();
+    }
+
+    // A command as the window sends it: to the page view, whichever view has the caret.
+    void Run(CViewHarness& h, int id)
+    {
+        EXPECT_TRUE(m_dispatcher.Run(id, h.View()));
+        h.View().Update();
+    }
+    CCommandState Ask(CViewHarness& h, int id)
+    {
+        CCommandState state;
+        EXPECT_TRUE(m_dispatcher.Update(id, h.View(), state));
+        return state;
+    }
+    // Edit > Undo and Edit > Redo until the history has no more steps.
+    void UndoAll(CViewHarness& h)
+    {
+        for (int steps = 0; CUndoHistory::Get().CanUndo() && steps < 50; ++steps) {
+            Run(h, ViewCmd::Undo);
+            h.Tick(CPageView::RelayoutDelay);
+        }
+    }
+    void RedoAll(CViewHarness& h)
+    {
+        for (int steps = 0; CUndoHistory::Get().CanRedo() && steps < 50; ++steps) {
+            Run(h, ViewCmd::Redo);
+            h.Tick(CPageView::RelayoutDelay);
+        }
+    }
+
+    FakeClipboard m_clipboard;
+    CPageCommandDispatcher m_dispatcher;
+};
+
+// The part of the saved page from the first "<table" to the last "</table>" (the table), and
+// what stands before and after it.
+struct PageParts
+{
+    std::string before, table, after;
+};
+
+PageParts SplitAtTable(const std::string& html)
+{
+    const std::size_t start = html.find("<table");
+    const std::size_t end = html.rfind("</table>");
+    if (start == std::string::npos || end == std::string::npos) return {html, "", ""};
+    return {html.substr(0, start), html.substr(start, end + 8 - start), html.substr(end + 8)};
+}
+
+struct CommandCase
+{
+    const char* name;
+    int id;
+    // The caret's byte in "alpha beta" (cell 0,0); with `selectTo` >= 0 a selection up to there.
+    int caret, selectTo;
+    // Fills the dialog hooks and the clipboard.
+    std::function<void(FakeClipboard&)> prepare;
+    // In the table after the command, in this order; and text the table no longer has.
+    std::vector<std::string> inTable;
+    const char* gone;
+    // How the line of "after" moves once the cell was checked again: +1 down, 0 not, -1 up.
+    int moves;
+};
+
+TEST_F(TableElementsCellCommands, CommandsChangeTheCellWithTheCaretAndUndoGivesTheBytesBack)
+{
+    const std::vector<CommandCase> cases = {
+        {"bold", ViewCmd::Bold, 6, 10, {}, {"alpha ", "<b>beta</b>", "gamma"}, nullptr, 0},
+        {"center", ViewCmd::AlignCenter, 2, -1, {}, {"center", "alpha beta", "gamma"}, nullptr, 0},
+        {"rule",
+         ViewCmd::InsertHorizontalRule,
+         5,
+         -1,
+         [](FakeClipboard&) { ViewDialogHooks().horRule = [](CHorRuleValues&) { return true; }; },
+         {"alpha", "<hr", "beta", "gamma"},
+         nullptr,
+         1},
+        {"hyperlink",
+         ViewCmd::InsertHyperlink,
+         6,
+         -1,
+         [](FakeClipboard&) {
+             ViewDialogHooks().hyperlink = [](CHyperlinkValues& values) {
+                 values.m_strAnchorText = "go";
+                 values.m_link.m_strHref = "x.htm";
+                 return true;
+             };
+         },
+         {"alpha ", "<a HREF=\"x.htm\">go</a>", "beta", "gamma"},
+         nullptr,
+         0},
+        {"paste blocks",
+         ViewCmd::Paste,
+         9,
+         -1,
+         [](FakeClipboard& clipboard) { clipboard.PutHtml("<p>pasted one</p><p>pasted two</p>"); },
+         {"alpha bet", "pasted one", "pasted two", "a", "gamma"},
+         nullptr,
+         1},
+        {"paste over selection",
+         ViewCmd::Paste,
+         0,
+         6,
+         [](FakeClipboard& clipboard) { clipboard.PutHtml("<i>new</i> "); },
+         {"<i>new</i>", "beta", "gamma"},
+         "alpha",
+         0},
+        {"cut", ViewCmd::Cut, 5, 10, {}, {"alpha", "gamma"}, "beta", 0},
+        {"table in the cell",
+         ViewCmd::InsertTable,
+         5,
+         -1,
+         [](FakeClipboard&) {
+             ViewDialogHooks().insertTable = [](CTableAttributes& attributes) {
+                 attributes.m_nRows = 2;
+                 attributes.m_nColumns = 1;
+                 return true;
+             };
+         },
+         {"alpha", "<table", "<td ></td>", "<td ></td>", "</table>", "beta", "gamma"},
+         nullptr,
+         1},
+        {"insert row",
+         InsertCmd::TableInsertRowAfter,
+         2,
+         -1,
+         {},
+         {"alpha beta", "gamma", "</tr>", "<td ></td><td ></td></tr>", "delta"},
+         nullptr,
+         1},
+        {"insert column",
+         InsertCmd::TableInsertColumnBefore,
+         2,
+         -1,
+         {},
+         {"<td ></td>", "alpha beta", "gamma"},
+         nullptr,
+         0},
+        {"delete row", InsertCmd::TableDeleteRow, 2, -1, [](FakeClipboard&) {}, {"delta", "epsilon"}, "alpha", -1},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        PageClipboardHook() = &m_clipboard;
+        m_clipboard = FakeClipboard();
+        ScriptedMessageBoxes boxes;
+        if (c.id == InsertCmd::TableDeleteRow) boxes.Answer(IDYES);
+        CViewHarness h(kPage, 500, 400);
+        CPageView& top = h.View();
+        const std::string original = h.Html();
+        const int afterTop = LineTopOf(top, "after");
+        CPageView& cell = ClickInCell(h, 0, 0, "alpha beta", c.caret);
+        ASSERT_NE(&cell, &top);
+        if (c.selectTo >= 0) {
+            const CElementPos caret = h.CaretPos();
+            ASSERT_TRUE(cell.SetSelection(caret, CElementPos(caret.m_pElement, c.selectTo)));
+        }
+        if (c.prepare) c.prepare(m_clipboard);
+
+        Run(h, c.id);
+        const std::string changed = h.Html();
+        const PageParts was = SplitAtTable(original), now = SplitAtTable(changed);
+        // The change is inside the table; the page around it is as it was.
+        EXPECT_EQ(now.before, was.before);
+        EXPECT_EQ(now.after, was.after);
+        EXPECT_TRUE(InOrder(now.table, c.inTable));
+        if (c.gone) EXPECT_EQ(now.table.find(c.gone), std::string::npos) << now.table;
+        EXPECT_EQ(top.GetBeepCount(), 0);
+
+        // The table is laid out again around the cell once the deferred re-check ran.
+        h.Tick(CPageView::RelayoutDelay);
+        const int afterNow = LineTopOf(top, "after");
+        if (c.moves > 0)
+            EXPECT_GT(afterNow, afterTop);
+        else if (c.moves < 0)
+            EXPECT_LT(afterNow, afterTop);
+        else
+            EXPECT_EQ(afterNow, afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+
+        UndoAll(h);
+        EXPECT_EQ(h.Html(), original);
+        EXPECT_EQ(LineTopOf(top, "after"), afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+        RedoAll(h);
+        EXPECT_EQ(h.Html(), changed);
+        UndoAll(h);
+        EXPECT_EQ(h.Html(), original);
+        ViewDialogHooks() = CViewDialogHooks();
+    }
+}
+
+TEST_F(TableElementsCellCommands, UpdateRulesAskAboutTheCellWithTheCaret)
+{
+    struct RuleCase
+    {
+        int id;
+        bool inCell, inHeader, outside; // enabled with the caret in a cell, a header cell, the page
+    };
+    const RuleCase cases[] = {
+        {InsertCmd::TableInsertRowAfter, true, true, false},
+        {InsertCmd::TableDeleteColumn, true, true, false},
+        {ViewCmd::Bold, true, false, true},
+        {ViewCmd::AlignCenter, true, false, true},
+        {ViewCmd::Font, true, false, true},
+        {ViewCmd::InsertHorizontalRule, true, true, true},
+    };
+    CViewHarness h(kPage, 500, 400);
+    CPageView& top = h.View();
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        ClickInCell(h, 0, 1, "gamma", 2);
+        EXPECT_EQ(Ask(h, c.id).enabled, c.inCell);
+        ClickInCell(h, 1, 0, "delta", 1);
+        EXPECT_EQ(Ask(h, c.id).enabled, c.inHeader);
+        const TextSpot after = FindSpot(top, "after", 1);
+        h.Click(after.client.x, after.client.y);
+        ASSERT_EQ(&h.Active(), &top);
+        EXPECT_EQ(Ask(h, c.id).enabled, c.outside);
+    }
+    // A page that only displays itself offers no edit in its cells either.
+    ClickInCell(h, 0, 1, "gamma", 2);
+    top.SetNoEdit(true);
+    EXPECT_FALSE(Ask(h, ViewCmd::Bold).enabled);
+    EXPECT_FALSE(Ask(h, ViewCmd::Paste).enabled);
+    top.SetNoEdit(false);
+}
+
+TEST_F(TableElementsCellCommands, TableCommandsInATableInsideACellFindTheInnerCell)
+{
+    const std::string page = "<p>before</p><table border=1><tr><td>outer<td>"
+                             "<table border=1><tr><td>inner one<td>inner two</tr></table>"
+                             "</tr></table><p>after</p>";
+    ScriptedMessageBoxes boxes;
+    CViewHarness h(page, 500, 400);
+    CPageView& top = h.View();
+    const std::string original = h.Html();
+    const int afterTop = LineTopOf(top, "after");
+    CTable1* outer = FirstTable(top.GetPage());
+    ASSERT_NE(outer, nullptr);
+    CTableCell* holder = outer->GetCell(0, 1);
+    CPageView* holderView = CTableLayout::GetCellView(*holder, top);
+    ASSERT_NE(holderView, nullptr);
+    holderView->UpdateCellGeometry();
+    CTable1* inner = FirstTable(*holder->GetPage());
+    ASSERT_NE(inner, nullptr);
+    const TextSpot spot = FindCellSpot(*holderView, *inner->GetCell(0, 0), "inner one", 2);
+    ASSERT_NE(spot.run, nullptr);
+    CPageView* innerView = CTableLayout::GetCellView(*inner->GetCell(0, 0), *holderView);
+    innerView->UpdateCellGeometry();
+    const POINT client = innerView->PageToTopClient(
+        POINT{TextCaretX(innerView->GetMeasureCanvas(), *spot.box, spot.offset) + 1, spot.box->GetTop() + 2});
+    h.Click(client.x, client.y);
+    ASSERT_EQ(&h.Active(), innerView);
+    EXPECT_TRUE(Ask(h, InsertCmd::TableInsertRowAfter).enabled);
+
+    Run(h, InsertCmd::TableInsertRowAfter);
+    h.Tick(CPageView::RelayoutDelay);
+    const std::string changed = h.Html();
+    // The inner table has the new row; the outer one keeps its one row.
+    EXPECT_EQ(inner->GetRowCount(), 2);
+    EXPECT_EQ(outer->GetRowCount(), 1);
+    EXPECT_TRUE(InOrder(changed, {"outer", "inner one", "inner two", "</tr>", "<td ></td><td ></td></tr></table>",
+                                  "</td></tr></table>", "after"}));
+    EXPECT_GT(LineTopOf(top, "after"), afterTop);
+    EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+
+    UndoAll(h);
+    EXPECT_EQ(h.Html(), original);
+    EXPECT_EQ(LineTopOf(top, "after"), afterTop);
+    RedoAll(h);
+    EXPECT_EQ(h.Html(), changed);
+}
+
+TEST_F(TableElementsCellCommands, DeletingTheOnlyRowOrColumnFromInsideTheTableTakesTheTableOut)
+{
+    struct WholeCase
+    {
+        const char* page;
+        int id;
+    };
+    const WholeCase cases[] = {
+        {"<p>before</p><table border=1><tr><td>alpha beta<td>gamma</tr></table><p>after</p>",
+         InsertCmd::TableDeleteRow},
+        {"<p>before</p><table border=1><tr><td>alpha beta</tr><tr><td>gamma</tr></table><p>after</p>",
+         InsertCmd::TableDeleteColumn},
+    };
+    for (const WholeCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        Reset();
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        CViewHarness h(c.page, 500, 400);
+        CPageView& top = h.View();
+        const std::string original = h.Html();
+        const int afterTop = LineTopOf(top, "after");
+        ClickInCell(h, 0, 0, "alpha beta", 3);
+        Run(h, c.id);
+        h.Tick(CPageView::RelayoutDelay);
+        const std::string changed = h.Html();
+        EXPECT_EQ(changed.find("<table"), std::string::npos) << changed;
+        EXPECT_TRUE(InOrder(changed, {"before", "after"}));
+        // The caret is back in the page, which has no cell left to show.
+        EXPECT_EQ(&h.Active(), &top);
+        EXPECT_LT(LineTopOf(top, "after"), afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+        h.Type("x");
+        EXPECT_EQ(h.Html().find("<table"), std::string::npos);
+        UndoAll(h);
+        EXPECT_EQ(h.Html(), original);
+        EXPECT_EQ(LineTopOf(top, "after"), afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+    }
+}
+
+// Bold typed after the command: with no selection the cell's next characters take the format.
+TEST_F(TableElementsCellCommands, BoldWithoutASelectionFormatsWhatIsTypedInTheCell)
+{
+    CViewHarness h(kPage, 500, 400);
+    const std::string original = h.Html();
+    ClickInCell(h, 0, 1, "gamma", 4);
+    h.Key(PageKey::End);
+    Run(h, ViewCmd::Bold);
+    h.Type("X");
+    const PageParts now = SplitAtTable(h.Html()), was = SplitAtTable(original);
+    EXPECT_TRUE(Holds(now.table, "gamma<b>X</b>"));
+    EXPECT_EQ(now.before, was.before);
+    EXPECT_EQ(now.after, was.after);
+    UndoAll(h);
+    EXPECT_EQ(h.Html(), original);
+}
+
+} // namespace
