@@ -39,6 +39,22 @@ std::string LongTablePage(int rows)
     return html + "</table></body></html>";
 }
 
+// Every other row holds a cell across two columns, and every third a cell down two rows.
+std::string SpannedTablePage(int rows)
+{
+    std::string html = "<html><body><table border=1 width=90%>";
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 2 == 0)
+            html += "<tr><td colspan=2>heading " + n + "</td><td>" + n + "</td></tr>";
+        else if (i % 3 == 1 && i + 1 < rows)
+            html += "<tr><td rowspan=2>item " + n + "</td><td>name " + n + "</td><td>" + n + ".50</td></tr>";
+        else
+            html += "<tr><td>" + n + "</td><td>name " + n + "</td><td>" + n + ".50</td></tr>";
+    }
+    return html + "</table></body></html>";
+}
+
 void MarkForMeasuring(CComposite& container)
 {
     for (CHtmlNode* child : container.GetChildren()) {
@@ -81,6 +97,14 @@ void LongTable(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(LongTable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Cells across columns and rows: what they add to the layout grows with the rows as well.
+void SpannedTable(benchmark::State& state)
+{
+    LayOut(state, SpannedTablePage(static_cast<int>(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SpannedTable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 
