@@ -2,6 +2,11 @@
 // from one run to the next (the time should at most double with it). Each iteration lays the
 // whole page out afresh, measuring every cell again.
 //
+// The work per row is the same at every length (the instruction count grows exactly with the
+// rows), but a row's elements and lines take about 9 KB: once a page's data outgrow the
+// processor's last-level cache (a few thousand rows, sooner on a busy machine that shares the
+// cache) every row waits for memory, and the time per row rises until all of it does.
+//
 // build-bench/bin/bench_tables (see the README for the Release build with TW_BUILD_BENCH=ON).
 
 #include <benchmark/benchmark.h>
