@@ -25,6 +25,7 @@
 #include "view/TablePaint.h"
 #include "view/LineList.h"
 #include "view/TableLayout.h"
+#include "view/WordWidths.h"
 
 using namespace ElementType;
 
@@ -46,18 +47,26 @@ void SelectFontIfOther(CCanvas& canvas, const LOGFONT& font)
 namespace {
 // Widths of the words measured so far, per font. A page names a few fonts and repeats its words
 // a great deal, and shaping a word is far dearer than looking it up; the width is the canvas's
-// own, so a cached width is the width measuring would give.
+// own, so a cached width is the width measuring would give. Most words are short and go to the
+// flat table; the few longer ones to a map.
 class CWordWidths
 {
 public:
     int Width(const CCanvas& canvas, const char* text, int length)
     {
-        auto& widths = ForFont(canvas.GetFont());
+        FontWidths& widths = ForFont(canvas.GetFont());
+        if (length <= CWordWidthTable::kMaxLength) {
+            if (const int width = widths.shortWords.Find(text, length); width >= 0) return width;
+            const int width = canvas.GetTextExtent(text, length).cx;
+            if (widths.shortWords.GetCount() >= kMaxWords) widths.shortWords.Clear();
+            widths.shortWords.Add(text, length, width);
+            return width;
+        }
         std::string key(text, static_cast<std::size_t>(length));
-        if (auto it = widths.find(key); it != widths.end()) return it->second;
+        if (auto it = widths.longWords.find(key); it != widths.longWords.end()) return it->second;
         const int width = canvas.GetTextExtent(text, length).cx;
-        if (widths.size() >= kMaxWords) widths.clear();
-        widths.emplace(std::move(key), width);
+        if (widths.longWords.size() >= kMaxWords) widths.longWords.clear();
+        widths.longWords.emplace(std::move(key), width);
         return width;
     }
 
@@ -66,23 +75,24 @@ private:
     struct FontWidths
     {
         LOGFONT font;
-        std::unordered_map<std::string, int> widths;
+        CWordWidthTable shortWords;
+        std::unordered_map<std::string, int> longWords;
     };
-    std::unordered_map<std::string, int>& ForFont(const LOGFONT& font)
+    FontWidths& ForFont(const LOGFONT& font)
     {
-        if (m_pLast && SameFont(m_pLast->font, font)) return m_pLast->widths;
+        if (m_pLast && SameFont(m_pLast->font, font)) return *m_pLast;
         for (auto& f : m_fonts)
             if (SameFont(f->font, font)) {
                 m_pLast = f.get();
-                return f->widths;
+                return *f;
             }
         if (m_fonts.size() >= 64) {
             m_fonts.clear();
             m_pLast = nullptr;
         }
-        m_fonts.push_back(std::make_unique<FontWidths>(FontWidths{font, {}}));
+        m_fonts.push_back(std::make_unique<FontWidths>(FontWidths{font, {}, {}}));
         m_pLast = m_fonts.back().get();
-        return m_pLast->widths;
+        return *m_pLast;
     }
     std::vector<std::unique_ptr<FontWidths>> m_fonts;
     FontWidths* m_pLast = nullptr;

@@ -147,7 +147,7 @@ void CLineFlow::AddBox(CHtmlNode* element, int w, int h, int ascent, int, int ex
         BreakLine(w);
     else if (element && element->IsType(ElementType::Table1) && !m_pLine->IsEmpty())
         BreakLine(w); // a table never shares a line with what stands before it
-    m_pLine->AppendBox(std::make_unique<CLayoutBox>(element, 0, 1, RECT{m_x, m_y, m_x + w, m_y + h}, ascent, extra));
+    m_pLine->AppendBox(m_pList->NewBox(element, 0, 1, RECT{m_x, m_y, m_x + w, m_y + h}, ascent, extra));
     m_x += w;
 }
 
@@ -157,7 +157,7 @@ void CLineFlow::AddText(CHtmlNode* element, int w, int h, int ascent, int, int e
     if (!(flags & JoinPrevious)) FlushPending();
     if (m_pending.empty()) m_nPendingStartX = m_x;
     const int x = m_x + m_nPendingWidth;
-    m_pending.push_back(std::make_unique<CLayoutBox>(element, start, end, RECT{x, m_y, x + w, m_y + h}, ascent, extra));
+    m_pending.push_back(m_pList->NewBox(element, start, end, RECT{x, m_y, x + w, m_y + h}, ascent, extra));
     m_nPendingWidth += w;
     if (!(flags & JoinNext)) FlushPending();
 }

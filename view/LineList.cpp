@@ -108,9 +108,36 @@ void CLayoutLine::AddBox(std::unique_ptr<CLayoutBox> box, int descent)
     AddMetrics(ref, descent);
 }
 
+void CLayoutLine::Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare)
+{
+    for (auto& box : m_boxes)
+        spare.push_back(std::move(box));
+    m_boxes.clear();
+    m_nAscent = m_nDescent = m_nExtra = 0;
+    m_nHeight = 16;
+    m_nWidth = 0;
+    m_nBoxHeight = 0;
+    m_y = m_nCreationY = 0;
+    m_x = 0;
+    m_nAlignment = 0;
+    m_bSoftBreak = false;
+    m_bRightFloat = false;
+    m_nBoxCounter = 0;
+    m_nSpacingBelow = 0;
+}
+
+namespace {
+std::unique_ptr<CLayoutBox> MakeBox(CLineList* list, CHtmlNode* element, int start, int end, const RECT& rect,
+                                    int ascent, int extra)
+{
+    return list ? list->NewBox(element, start, end, rect, ascent, extra)
+                : std::make_unique<CLayoutBox>(element, start, end, rect, ascent, extra);
+}
+} // namespace
+
 CLayoutBox* CLayoutLine::AddLeftFloatBox(CHtmlNode* element, const RECT& rect, int ascent, int descent, int extra)
 {
-    auto box = std::make_unique<CLayoutBox>(element, 0, 1, rect, ascent, extra);
+    auto box = MakeBox(m_pOwner, element, 0, 1, rect, ascent, extra);
     box->m_nKind = BoxKind::LeftFloat;
     box->m_nSequence = m_nBoxCounter++;
     CLayoutBox* raw = box.get();
@@ -120,7 +147,7 @@ CLayoutBox* CLayoutLine::AddLeftFloatBox(CHtmlNode* element, const RECT& rect, i
 
 CLayoutBox* CLayoutLine::AddRightFloatBox(CHtmlNode* element, const RECT& rect, int ascent, int descent, int extra)
 {
-    auto box = std::make_unique<CLayoutBox>(element, 0, 1, rect, ascent, extra);
+    auto box = MakeBox(m_pOwner, element, 0, 1, rect, ascent, extra);
     box->m_nKind = BoxKind::RightFloat;
     box->m_nSequence = m_nBoxCounter++;
     m_bRightFloat = true;
@@ -503,7 +530,13 @@ CLayoutLine* CLineList::PrevLine(const CLayoutLine* line) const
 
 CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
 {
-    auto line = std::make_unique<CLayoutLine>(this);
+    std::unique_ptr<CLayoutLine> line;
+    if (m_spareLines.empty())
+        line = std::make_unique<CLayoutLine>(this);
+    else {
+        line = std::move(m_spareLines.back());
+        m_spareLines.pop_back();
+    }
     line->m_nAlignment = alignment;
     line->m_x = x;
     line->m_y = y;
@@ -563,9 +596,24 @@ void CLineList::RecomputeExtents()
     m_nContentHeight = last ? std::max(last->m_y + last->m_nHeight, m_margins.GetFloatsBottom()) : 0;
 }
 
+std::unique_ptr<CLayoutBox> CLineList::NewBox(CHtmlNode* element, int start, int end, const RECT& rect, int ascent,
+                                              int extra)
+{
+    if (m_spareBoxes.empty()) return std::make_unique<CLayoutBox>(element, start, end, rect, ascent, extra);
+    std::unique_ptr<CLayoutBox> box = std::move(m_spareBoxes.back());
+    m_spareBoxes.pop_back();
+    *box = CLayoutBox(element, start, end, rect, ascent, extra);
+    return box;
+}
+
 void CLineList::RemoveAll()
 {
     ++m_nGeneration;
+    for (auto& line : m_lines) {
+        if (!line) continue;
+        line->Recycle(m_spareBoxes);
+        m_spareLines.push_back(std::move(line));
+    }
     m_lines.clear();
     m_nContentHeight = 0;
     m_nContentWidth = 0;

@@ -120,8 +120,11 @@ public:
     int m_nSpacingBelow = 0;
 
 private:
+    friend class CLineList;
     void Place(std::unique_ptr<CLayoutBox> box, bool straightToTail);
     void AddMetrics(const CLayoutBox& box, int descent);
+    // Hands the boxes to `spare` and returns to a new line's state, keeping the room for boxes.
+    void Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare);
 
     CLineList* m_pOwner;
     std::vector<std::unique_ptr<CLayoutBox>> m_boxes;
@@ -209,6 +212,9 @@ public:
     const CFloatMargins& GetMargins() const { return m_margins; }
 
     CLayoutLine* NewLine(int alignment, int x, int y);
+    // A box for a line of this list. Laying a flow out again makes about as many lines and boxes
+    // as the layout before, so the ones RemoveAll threw away are taken again before new ones.
+    std::unique_ptr<CLayoutBox> NewBox(CHtmlNode* element, int start, int end, const RECT& rect, int ascent, int extra);
     // Closes the line and adds it to the list's extents; answers its advance.
     int AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing);
     // Takes an empty line off the tail (the flow ended on it).
@@ -266,6 +272,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<CLayoutLine>> m_lines;
+    std::vector<std::unique_ptr<CLayoutLine>> m_spareLines;
+    std::vector<std::unique_ptr<CLayoutBox>> m_spareBoxes;
     unsigned m_nGeneration = 0;
     CFloatMargins m_margins;
 };

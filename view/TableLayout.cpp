@@ -58,6 +58,14 @@ void LayOutCellPage(CTableCellPage& page, CLineList& lines, CCanvas& canvas, con
     lines.m_nContentHeight = std::max(lines.m_nContentHeight, lines.GetMargins().GetFloatsBottom());
 }
 
+// A cell across columns with the column it starts in, kept from the walk over the grid: finding
+// its place again afterwards would search the rows for each such cell.
+struct SpanningCell
+{
+    CTableCell* cell;
+    int column;
+};
+
 template <typename Visit> void ForEachRealCell(CTable1& table, Visit visit)
 {
     for (int r = 0; r < table.GetRowCount(); ++r) {
@@ -146,11 +154,11 @@ void CTableLayout::MeasureColumns()
         column->m_nMinWidth = column->m_nMaxWidth = 10;
         column->m_nMinWithPercent = column->m_nMaxWithPercent = column->m_nPercentShare = 0;
     }
-    std::vector<CTableCell*> spanning;
+    std::vector<SpanningCell> spanning;
     ForEachRealCell(m_table, [&](CTableCell& cell, int, int c) {
         if (m_table.m_bRemeasure || cell.m_nMinWidth <= 0) MeasureCell(cell);
         if (cell.m_nColumnSpan > 1) {
-            spanning.push_back(&cell);
+            spanning.push_back({&cell, c});
             return;
         }
         if (CTableColumn* column = m_table.GetColumn(c)) {
@@ -159,9 +167,7 @@ void CTableLayout::MeasureColumns()
         }
     });
     // A cell across several columns tops them up evenly when together they are narrower than it.
-    for (CTableCell* cell : spanning) {
-        int r, c;
-        if (!m_table.FindCell(cell, r, c)) continue;
+    for (const auto [cell, c] : spanning) {
         const int last = std::min(c + cell->m_nColumnSpan, columns);
         int minimum = 0, maximum = 0;
         for (int i = c; i < last; ++i) {
@@ -207,12 +213,12 @@ void CTableLayout::ComputeEffectiveColumnWidths()
         m_table.GetColumn(c)->m_nEffectiveMode = 2;
         m_table.GetColumn(c)->m_nEffectiveValue = 0;
     }
-    std::vector<CTableCell*> spanning;
+    std::vector<SpanningCell> spanning;
     ForEachRealCell(m_table, [&](CTableCell& cell, int, int c) {
         // A width of 0 percent says nothing.
         if (cell.m_nWidthMode == 1 && cell.m_nWidth <= 0) return;
         if (cell.m_nColumnSpan > 1) {
-            spanning.push_back(&cell);
+            spanning.push_back({&cell, c});
             return;
         }
         CTableColumn* column = m_table.GetColumn(c);
@@ -227,10 +233,8 @@ void CTableLayout::ComputeEffectiveColumnWidths()
             column->m_nEffectiveValue = cell.m_nWidth;
         }
     });
-    for (CTableCell* cell : spanning) {
+    for (const auto [cell, c] : spanning) {
         if (cell->m_nWidthMode == 2) continue;
-        int r, c;
-        if (!m_table.FindCell(cell, r, c)) continue;
         const int last = std::min(c + cell->m_nColumnSpan, columns);
         int sum = 0, open = 0;
         bool mixed = false;

@@ -2,6 +2,11 @@
 // from one run to the next (the time should at most double with it). Each iteration lays the
 // whole page out afresh, measuring every cell again.
 //
+// The work per row is the same at every length (the instruction count grows exactly with the
+// rows), but a row's elements and lines take about 9 KB: once a page's data outgrow the
+// processor's last-level cache (a few thousand rows, sooner on a busy machine that shares the
+// cache) every row waits for memory, and the time per row rises until all of it does.
+//
 // build-bench/bin/bench_tables (see the README for the Release build with TW_BUILD_BENCH=ON).
 
 #include <benchmark/benchmark.h>
@@ -36,6 +41,22 @@ std::string LongTablePage(int rows)
     for (int i = 0; i < rows; ++i)
         html += "<tr><td>" + std::to_string(i) + "</td><td>name of item " + std::to_string(i) +
                 "</td><td align=right>" + std::to_string(i * 3) + ".50</td></tr>";
+    return html + "</table></body></html>";
+}
+
+// Every other row holds a cell across two columns, and every third a cell down two rows.
+std::string SpannedTablePage(int rows)
+{
+    std::string html = "<html><body><table border=1 width=90%>";
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 2 == 0)
+            html += "<tr><td colspan=2>heading " + n + "</td><td>" + n + "</td></tr>";
+        else if (i % 3 == 1 && i + 1 < rows)
+            html += "<tr><td rowspan=2>item " + n + "</td><td>name " + n + "</td><td>" + n + ".50</td></tr>";
+        else
+            html += "<tr><td>" + n + "</td><td>name " + n + "</td><td>" + n + ".50</td></tr>";
+    }
     return html + "</table></body></html>";
 }
 
@@ -81,6 +102,14 @@ void LongTable(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(LongTable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Cells across columns and rows: what they add to the layout grows with the rows as well.
+void SpannedTable(benchmark::State& state)
+{
+    LayOut(state, SpannedTablePage(static_cast<int>(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SpannedTable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -42,6 +42,55 @@ TEST(LayoutPage, DumpsMatchGoldenFiles)
     SetImageSizeResolver(nullptr);
 }
 
+// Every field of every line and box, for comparing two layouts of the same page.
+std::string EveryField(const CLineList& list)
+{
+    std::string out = std::to_string(list.m_nContentWidth) + " " + std::to_string(list.m_nContentHeight) + " " +
+                      std::to_string(list.m_nTallestAdvance) + "\n";
+    for (const auto& line : list.GetLines()) {
+        const CLayoutLine& l = *line;
+        for (int value : {l.m_nAscent, l.m_nDescent, l.m_nExtra, l.m_nHeight, l.m_nWidth, l.m_nBoxHeight, l.m_y,
+                          l.m_nCreationY, l.m_x, l.m_nAlignment, int(l.m_bSoftBreak), int(l.m_bRightFloat),
+                          l.m_nBoxCounter, l.m_nSpacingBelow, int(l.GetOwner() == &list)})
+            out += std::to_string(value) + " ";
+        out += "\n";
+        for (const auto& box : l.GetBoxes()) {
+            const CLayoutBox& b = *box;
+            out += "  " + std::string(b.GetElement() ? b.GetElement()->GetClassName() : "?");
+            for (int value : {b.m_x, b.m_y, b.m_nWidth, b.m_nHeight, b.m_nAscent, b.m_nExtra, b.m_nKind, b.m_nSequence,
+                              b.GetStart(), b.GetEnd(), int(b.GetLine() == &l)})
+                out += " " + std::to_string(value);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// A list laid out again takes the lines and boxes of its last layout for the new one: whatever
+// it laid out before (more lines or fewer, floats, aligned lines, another width), the result is
+// the one a new list gets.
+TEST(LayoutPage, ALayoutInAUsedListMatchesOneInANewList)
+{
+    SetImageSizeResolver(PictureSizesBeside(std::string(FixturePath("layout/"))));
+    CCanvas canvas;
+    CLineList used;
+    const std::vector<std::string> names = {"images", "text", "breaks", "lists", "images", "breaks"};
+    std::vector<std::unique_ptr<CHTMLDoc>> pages;
+    for (const std::string& name : names) {
+        pages.push_back(std::make_unique<CHTMLDoc>());
+        ASSERT_TRUE(pages.back()->LoadFile(FixturePath(("layout/" + name + ".htm").c_str())));
+    }
+    for (int width : {400, 150, 250})
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            LayoutInto(*pages[i], used, canvas, width);
+            CLineList fresh;
+            LayoutInto(*pages[i], fresh, canvas, width);
+            ASSERT_GT(fresh.GetLineCount(), 0);
+            EXPECT_EQ(EveryField(used), EveryField(fresh)) << names[i] << " at " << width;
+        }
+    SetImageSizeResolver(nullptr);
+}
+
 TEST(LayoutPage, ImagesTakeTheirDeclaredPictureOrPlaceholderSize)
 {
     struct Case

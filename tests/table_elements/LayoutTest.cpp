@@ -174,6 +174,47 @@ TEST_F(TableElementsLayout, TheTableIsOneBoxOfItsPage)
     EXPECT_LT(lineOfBox, list.GetLineCount() - 1);
 }
 
+// A cell across columns that starts after the first column, in a later row, tops up only the
+// columns it covers: with its content's width and with its declared width.
+TEST_F(TableElementsLayout, LaterSpansWidenTheirOwnColumns)
+{
+    const std::string word = "unbreakablewordthatneedsroom";
+    CTable1& alone = Lay("<table><tr><td>" + word + "</table>", 800);
+    const int wordWidth = alone.GetColumn(0)->m_nMinWidth;
+    const struct
+    {
+        const char* what;
+        std::string html;
+        int column; // where the spanning cell starts; it covers two columns
+    } cases[] = {
+        {"second and third of four", "<table><tr><td>a<td>b<td>c<td>d<tr><td>e<td colspan=2>" + word + "<td>f</table>",
+         1},
+        {"last two of three, third row",
+         "<table><tr><td>a<td>b<td>c<tr><td>d<td>e<td>f<tr><td>g<td colspan=2>" + word + "</table>", 1},
+        {"third and fourth of four", "<table><tr><td>a<td>b<td>c<td>d<tr><td>e<td>f<td colspan=2>" + word + "</table>",
+         2},
+    };
+    for (const auto& c : cases) {
+        CTable1& table = Lay(c.html, 2000);
+        const int columns = table.GetColumnRecordCount();
+        int covered = 0;
+        for (int i = 0; i < columns; ++i) {
+            const int minimum = table.GetColumn(i)->m_nMinWidth;
+            if (i == c.column || i == c.column + 1)
+                covered += minimum;
+            else
+                EXPECT_LT(minimum, wordWidth / 2) << c.what << ": column " << i << " is not covered";
+        }
+        EXPECT_GE(covered, wordWidth) << c.what;
+    }
+    CTable1& declared = Lay("<table><tr><td>a<td>b<td>c<tr><td>d<td colspan=2 width=300>e</table>", 2000);
+    EXPECT_EQ(declared.GetColumn(0)->m_nEffectiveMode, 2);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(declared.GetColumn(i)->m_nEffectiveMode, 0) << i;
+        EXPECT_EQ(declared.GetColumn(i)->m_nEffectiveValue, 150) << i;
+    }
+}
+
 TEST_F(TableElementsLayout, OddTablesLayOutWithoutFault)
 {
     for (const char* html : {"<table></table>", "<table width=0%><tr><td width=0%>a<td width=0%></table>",
