@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "elements/Blocks.h"
@@ -9,10 +10,6 @@ namespace {
 
 using namespace InsertCmd;
 namespace ET = ElementType;
-
-class PageViewMarkers : public ViewInsertTest
-{
-};
 
 struct MarkCase
 {
@@ -37,6 +34,19 @@ void InsertFormAtBeta(CViewHarness& h)
     ViewDialogHooks().form = nullptr;
 }
 
+class PageViewMarkers : public ViewInsertTest
+{
+protected:
+    // A fresh view of the case's page (its form inserted when it has one).
+    static std::unique_ptr<CViewHarness> OpenCase(const MarkCase& c)
+    {
+        Reset();
+        auto h = std::make_unique<CViewHarness>(c.page ? c.page : "<p>alpha beta</p>", 600, 400);
+        if (!c.page) InsertFormAtBeta(*h);
+        return h;
+    }
+};
+
 const MarkCase kCases[] = {
     {"named place", "<p>a <a name=\"spot\"></a>b</p>", ET::Target, RenameAnchor, RenameAnchor, ET::Target, "spot"},
     {"comment", "<p>a<!-- note -->b</p>", ET::Comment, CommentProperties, CommentProperties, ET::Comment, "note"},
@@ -51,9 +61,8 @@ TEST_F(PageViewMarkers, ARightPressOnAMarkOpensItsMenu)
 {
     for (const MarkCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Reset();
-        CViewHarness h(c.page ? c.page : "<p>alpha beta</p>", 600, 400);
-        if (!c.page) InsertFormAtBeta(h);
+        const std::unique_ptr<CViewHarness> view = OpenCase(c);
+        CViewHarness& h = *view;
         const POINT at = PointOnBox(h.View(), c.type, 3, 3);
         const CContextMenu menu = OnContextPress(h.View(), at.x, at.y);
         ASSERT_FALSE(menu.IsEmpty());
@@ -69,9 +78,8 @@ TEST_F(PageViewMarkers, ADoubleClickOnAMarkOpensItsDialog)
 {
     for (const MarkCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        Reset();
-        CViewHarness h(c.page ? c.page : "<p>alpha beta</p>", 600, 400);
-        if (!c.page) InsertFormAtBeta(h);
+        const std::unique_ptr<CViewHarness> view = OpenCase(c);
+        CViewHarness& h = *view;
         CUndoHistory::Get().Clear();
         std::string given;
         int opened = 0;
