@@ -278,6 +278,27 @@ bool CBorder::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElem
     return true;
 }
 
+void CBorder::InsertNodeAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction)
+{
+    // The leaf the node goes after: the form's last content leaf for the end bar, the leaf before
+    // the form for the begin bar. Splitting the form at a bar would part it in two and leave the
+    // node with no container that takes it.
+    CElement* before = nullptr;
+    if (m_nMode == 2) {
+        before = GetPrevLeafInParent();
+        if (before && before->GetParent() == GetParent() && before->IsType(Border)) before = nullptr;
+    } else if (m_nMode == 1 && GetParent())
+        before = GetPrevLeaf();
+    if (!before) {
+        CHorRule::InsertNodeAtPosition(node, pos, transaction);
+        return;
+    }
+    CElementPos at(before, 0);
+    before->GetLastPosition(at);
+    before->InsertNodeAtPosition(node, at, transaction);
+    pos = at;
+}
+
 void CBorder::GetLabel(CString& text) const
 {
     if (m_nMode == 1)

@@ -126,6 +126,9 @@ public:
     bool IsEmpty() const override;
     bool HasContentAt(const CElementPos&) const override { return IsEmpty(); }
     bool DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;
+    // The bars take the caret, but nothing can stand beside them in the form: what is inserted
+    // at the end bar goes at the end of the form's content, at the begin bar in front of the form.
+    void InsertNodeAtPosition(CHtmlNode* node, CElementPos& pos, CEditTransaction* transaction) override;
     void GetLabel(CString& text) const;
 
     int m_nMode;

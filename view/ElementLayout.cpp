@@ -22,6 +22,7 @@
 #include "view/ImageRef.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
+#include "view/MarkerLayout.h"
 #include "view/TablePaint.h"
 #include "view/LineList.h"
 #include "view/TableLayout.h"
@@ -287,22 +288,7 @@ SIZE ImageBoxSize(const CImage& image)
 void LayoutImage(CImage& image, CLayoutContext& context)
 {
     const SIZE size = ImageBoxSize(image);
-    const int w = size.cx, h = size.cy;
-    const int align = image.GetAttributes().m_nAlign;
-    if (align == 1)
-        context.AddLeftFloat(&image, w, h, 16, 0, 0);
-    else if (align == 3)
-        context.AddRightFloat(&image, w, h, 16, 0, 0);
-    else if (align == 5) {
-        const int text = DefaultTextHeight();
-        if (h <= text)
-            context.AddBox(&image, w, h, h, 0, 0);
-        else
-            context.AddBox(&image, w, h, text, h - text, 0);
-    } else if (align == 6)
-        context.AddBox(&image, w, h, h / 2, h - h / 2, 0);
-    else
-        context.AddBox(&image, w, h, h, 0, 0); // on the baseline
+    AddAlignedBox(&image, size.cx, size.cy, image.GetAttributes().m_nAlign, context);
 }
 
 // A bullet starts its own line; its box is its text (a symbol or a number) in its own font.
@@ -342,8 +328,8 @@ void LayoutLeaf(CElement& leaf, CLayoutContext& context)
         LayoutImage(static_cast<CImage&>(leaf), context);
     else if (leaf.IsType(FormControl))
         LayoutFormControl(static_cast<CFormControl&>(leaf), context);
-    // Applets, comments and markers are laid out by their own code as it comes; until then they
-    // take no room.
+    else
+        LayoutMarkerElement(leaf, context);
 }
 
 void LayoutNode(CHtmlNode& node, CLayoutContext& context)
@@ -424,6 +410,24 @@ void SetImageSizeResolver(ImageSizeResolver resolver)
     Resolver() = std::move(resolver);
 }
 
+void AddAlignedBox(CHtmlNode* element, int w, int h, int align, CLayoutContext& context)
+{
+    if (align == 1)
+        context.AddLeftFloat(element, w, h, 16, 0, 0);
+    else if (align == 3)
+        context.AddRightFloat(element, w, h, 16, 0, 0);
+    else if (align == 5) {
+        const int text = DefaultTextHeight();
+        if (h <= text)
+            context.AddBox(element, w, h, h, 0, 0);
+        else
+            context.AddBox(element, w, h, text, h - text, 0);
+    } else if (align == 6)
+        context.AddBox(element, w, h, h / 2, h - h / 2, 0);
+    else
+        context.AddBox(element, w, h, h, 0, 0); // on the baseline
+}
+
 void InstallElementLayout()
 {
     CHtmlNode::s_layoutRoutine = &LayoutNode;
@@ -489,7 +493,8 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
                 const int y = (r.top + r.bottom) / 2;
                 canvas.FillRect(RECT{r.left, y - 1, r.right, y}, RGB(128, 128, 128));
                 canvas.FillRect(RECT{r.left, y, r.right, y + 1}, RGB(224, 224, 224));
-            }
+            } else
+                PaintMarkerElement(leaf, canvas, r, list, printing);
         }
     }
     SelectFontIfOther(canvas, previous);

@@ -37,6 +37,11 @@ using ImageSizeResolver = std::function<bool(const CString& src, SIZE& size)>;
 void SetImageSizeResolver(ImageSizeResolver resolver);
 constexpr int kImagePlaceholderSize = 32;
 
+// Adds a picture-like box (an image, an applet's placeholder) by its alignment code: 1 floats
+// left, 3 floats right, 5 hangs from the top of the default text, 6 sits on its middle, any
+// other on the baseline.
+void AddAlignedBox(CHtmlNode* element, int w, int h, int align, CLayoutContext& context);
+
 // Lays the whole page out into the list at the given width, measuring with the canvas.
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);
 

@@ -207,7 +207,9 @@ bool CLineFlow::AddBoxToOpenLine(CHtmlNode* element, int w, int h, int ascent, i
 void CLineFlow::EndLine()
 {
     if (m_pLine) {
-        FlushPending();
+        // With nothing waiting, a line filled past the margin (a band wider than the page) ends
+        // as it is: breaking it first would leave an empty line behind.
+        if (!m_pending.empty()) FlushPending();
         FinishLine(false);
     }
 }

@@ -29,7 +29,7 @@ struct LaidOutPage
 TEST(LayoutPage, DumpsMatchGoldenFiles)
 {
     SetImageSizeResolver(PictureSizesBeside(std::string(FixturePath("layout/"))));
-    for (const char* name : {"text", "breaks", "lists", "images"})
+    for (const char* name : {"text", "breaks", "lists", "images", "markers"})
         for (int width : {200, 400}) {
             CHTMLDoc page;
             ASSERT_TRUE(page.LoadFile(FixturePath((std::string("layout/") + name + ".htm").c_str())));
