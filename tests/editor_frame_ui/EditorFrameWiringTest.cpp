@@ -10,6 +10,8 @@
 #include <string>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -192,15 +194,25 @@ protected:
     {
         WhenOpen<CWelcomeDlg>([button](CWelcomeDlg* dialog) { EXPECT_TRUE(Click(dialog, button)); });
     }
-    void Shot(const char* variable)
+    // With TW_SCREENSHOT_DIR set, the display as the frame shows it, to that folder, for a look
+    // by eye (taken through the display itself, which needs no outside tool).
+    void ScreenShot(const char* name)
     {
-        if (const char* shot = std::getenv(variable)) {
-            for (int i = 0; i < 50; ++i) {
-                wxYield();
-                wxMilliSleep(10);
-            }
-            RunCommand(std::string("import -window root ") + shot);
+        const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        frame->Raise();
+        for (int i = 0; i < 30; ++i) {
+            Flush();
+            wxYield();
+            wxMilliSleep(10);
         }
+        const wxRect rect = frame->GetScreenRect();
+        wxScreenDC screen;
+        wxBitmap shot(rect.width, rect.height);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.SelectObject(wxNullBitmap);
+        EXPECT_TRUE(shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG));
     }
 
     CMosswickApp* app = nullptr;
@@ -249,7 +261,7 @@ TEST_F(EditorFrameWiring, PreviewNavigationSelectsThePageTreeEntryAndTitlesTheMa
         EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview) << c.path;
         EXPECT_EQ(editor->GetCurrentTab(), 0) << c.path;
     }
-    Shot("TW_EDITOR_WIRING_SCREENSHOT");
+    ScreenShot("editorframe-preview-tree.png");
 }
 
 TEST_F(EditorFrameWiring, EnterInTheAddressBoxSelectsThePageTreeEntryAtOnce)
@@ -304,7 +316,7 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         EXPECT_EQ(FromWx(text->GetLine(line)).Left(static_cast<int>(strlen(c.marked))), CString(c.marked));
         if (c.line == 99) EXPECT_EQ(line, text->GetLineCount() - 1);
     }
-    Shot("TW_EDITOR_CODELINE_SCREENSHOT");
+    ScreenShot("editorframe-debug-line.png");
 }
 
 TEST_F(EditorFrameWiring, ScriptDebugAddressWithoutACodeTabStaysOnThePreview)
@@ -344,7 +356,7 @@ TEST_F(EditorFrameWiring, RunDesignerTutorialOpensANewPageAndStartsTheTutorial)
     ASSERT_TRUE(WaitForFile(log)) << "the tutorial program ran";
     const CString ran = CString(FileBytes(log).c_str());
     EXPECT_EQ(ran, RemoveTrailingSlash(web.install) + "\nDURARIR.INI\n");
-    Shot("TW_EDITOR_TUTORIAL_SCREENSHOT");
+    ScreenShot("editorframe-tutorial.png");
 }
 
 TEST_F(EditorFrameWiring, RunDesignerTutorialTakesTheScriptOfTheServerMode)
