@@ -12,11 +12,17 @@
 #include <random>
 #include <string>
 
+#include "app/CommandIds.h"
 #include "app/ConfigRecord.h"
 #include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Process.h"
 #include "platform/core/Registry.h"
+#include "platform/core/StringTable.h"
+#include "platform/localserver/ServerLibrary.h"
+#include "platform/localserver/ServerSession.h"
 
 namespace {
 
@@ -227,4 +233,31 @@ void PurgeTempFiles(const CString& folder)
     for (const CString& name : ListFolder(folder, "www*.tmp")) {
         if (name.GetLength() > 6 && GetFileInfo(folder + name, size, mtime) && size == 0) RemoveFile(folder + name);
     }
+}
+
+CString TutorialScriptFor(int serverMode, bool remoteSession)
+{
+    if (serverMode == 0) return "DURARIR.INI";
+    return remoteSession ? "RTUTOR.INI" : "LTUTOR.INI";
+}
+
+BOOL CAppEnvironment::RunTutorial(const CString& installFolder)
+{
+    const bool remote = m_serverMode != 0 && ServerLibrary().IsSessionRemote(ServerSession().handle);
+    const CString script = TutorialScriptFor(m_serverMode, remote);
+    CString program;
+    CString text;
+    // The tutorial reads its script from its own folder, where it is started.
+    if (installFolder.IsEmpty() || !ResolvePath(JoinPath(installFolder, kTutorialProgram), program) ||
+        ::access(FsPath(program).c_str(), X_OK) != 0) {
+        text.Format(LoadResString(IDS_TUTORIAL_NOT_INSTALLED), installFolder.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (StartDetachedProcess(program, {script}, installFolder) < 0) {
+        text.Format(LoadResString(IDS_TUTORIAL_NOT_STARTED), program.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    return TRUE;
 }

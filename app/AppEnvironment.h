@@ -59,6 +59,12 @@ public:
     void EndEditorSession(const char* profileFile);
     CLocalRecentFileList* GetLocalRecentList() const { return m_localRecent.get(); }
 
+    // The designer tutorial: starts the tutorial program "VZKREC" of the installation folder
+    // there, without waiting for it, with the script of the server mode (TutorialScriptFor).
+    // The program does not come with every installation: when the folder lacks it, or it does
+    // not start, a message box says so and the answer is FALSE.
+    BOOL RunTutorial(const CString& installFolder);
+
     int m_started = 0;
     wxFrame* m_activeEditorFrame = nullptr;
     wxDocTemplate* m_editorTemplate = nullptr;
@@ -84,6 +90,12 @@ private:
     std::vector<unsigned char> m_configRecord;
     std::vector<WORD> m_pointSizes;
 };
+
+// The tutorial program's name in the installation folder.
+inline constexpr const char* kTutorialProgram = "VZKREC";
+// The tutorial program's script: "DURARIR.INI" without a server session (server mode 0),
+// "LTUTOR.INI" for a session on the local server, "RTUTOR.INI" for a remote one.
+CString TutorialScriptFor(int serverMode, bool remoteSession);
 
 // The program's one environment object.
 CAppEnvironment& GetAppEnvironment();

@@ -90,6 +90,10 @@ public:
     {
         if (CMainFrame* frame = GetMainFrame()) frame->SetStatusMessage(text);
     }
+    void UpdateMainTitle(const CString& text) override
+    {
+        if (CMainFrame* frame = GetMainFrame()) frame->UpdateTitle(text);
+    }
     void SetGalleryOpen(bool open) override
     {
         if (CMainFrame* frame = GetMainFrame()) frame->m_galleryOpen = open ? 1 : 0;

@@ -7,6 +7,9 @@
 #include "elements/Page.h"
 #include "elements/TString.h"
 #include "elements/table/Table1.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <cctype>
@@ -616,9 +619,59 @@ void CloseCurrentContainer(CComposite*& cursor)
     if (!pruned && cursor->GetParent()) cursor = cursor->GetParent();
 }
 
+namespace {
+
+// The string table's texts of the builder's messages.
+enum : unsigned {
+    IDS_BUILD_ERROR = 61238,
+    IDS_BUILD_INVALID_LIST_POINTER = 61244,
+    IDS_BUILD_DISK_FULL = 61245,
+    IDS_BUILD_DIRECTORY_FULL = 61246,
+    IDS_BUILD_ACCESS_DENIED = 61247,
+    IDS_BUILD_SHARING_VIOLATION = 61248,
+    IDS_BUILD_CANNOT_OPEN = 61249,
+    IDS_BUILD_CAPTION = 61387,
+};
+
+bool WalkElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
+
+} // namespace
+
+CString FileErrorText(const CFileException& problem)
+{
+    UINT cause = IDS_BUILD_CANNOT_OPEN;
+    switch (problem.m_cause) {
+    case CFileException::accessDenied: cause = IDS_BUILD_ACCESS_DENIED; break;
+    case CFileException::directoryFull: cause = IDS_BUILD_DIRECTORY_FULL; break;
+    case CFileException::sharingViolation: cause = IDS_BUILD_SHARING_VIOLATION; break;
+    case CFileException::diskFull: cause = IDS_BUILD_DISK_FULL; break;
+    default: break;
+    }
+    return CString(LoadResString(IDS_BUILD_ERROR)) + "::" + LoadResString(cause);
+}
+
 bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
 {
-    if (!cursor || !root) return cursor != nullptr;
+    if (!cursor) {
+        ShowMessageBox(LoadResString(IDS_BUILD_INVALID_LIST_POINTER), LoadResString(IDS_BUILD_CAPTION), MB_OK);
+        return false;
+    }
+    try {
+        return WalkElementTree(root, stop, page, cursor, state);
+    } catch (const CFileException& problem) {
+        // What was built before the error stays: the page shows as far as it could be read.
+        // The text first: the string table's buffers are reused after two loads.
+        const CString text = FileErrorText(problem);
+        ShowMessageBox(text, LoadResString(IDS_BUILD_CAPTION), MB_OK);
+        return true;
+    }
+}
+
+namespace {
+
+bool WalkElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
+{
+    if (!root) return true;
     CBuilder builder(page, cursor, state);
     // The open ancestors of the node, so that leaving a last child needs no climb along its
     // siblings.
@@ -645,6 +698,8 @@ bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposi
         }
     }
 }
+
+} // namespace
 
 CString CollectParsedText(const ParseNode* subtree)
 {

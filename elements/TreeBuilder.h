@@ -11,6 +11,7 @@
 #include "platform/core/CString.h"
 
 class CComposite;
+class CFileException;
 class CHTMLDoc;
 struct CParseState;
 struct ParseNode;
@@ -29,8 +30,14 @@ public:
 };
 
 // Walks from the root to the stop node (null: the whole tree), building under the cursor. False
-// only for a null cursor.
+// only for a null cursor, which is a builder fault the user is told of ("Invalid List Pointer").
+// A file error an element meets ends the walk with a message box (FileErrorText); the elements
+// built so far stay, and the answer is true.
 bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
+
+// "Error::" followed by what went wrong with the file: "Cannot Access file", "Directory is Full",
+// "Cannot Access shared file", "Disk is Full ." or, for any other cause, "Cannot open file".
+CString FileErrorText(const CFileException& problem);
 
 // The container that takes inline content at the cursor (making a text block when needed).
 CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool keepListCursor);

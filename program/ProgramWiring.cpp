@@ -4,6 +4,7 @@
 #include "app/MosswickApp.h"
 #include "app/WebCommands.h"
 #include "app/MultiDocTemplate.h"
+#include "app/WelcomeDlg.h"
 #include "data/ui/DataUi.h"
 #include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorFrame.h"
@@ -83,6 +84,12 @@ void WireProgram()
 
     // Every Browse Web... button picks from the open web's page tree.
     SetWebPagePicker(&RunBrowseWebDlg);
+
+    // The editor's Run Designer Tutorial asks the Welcome dialog whether to start.
+    SetWelcomeDialogRunner([](wxWindow* parent) {
+        CWelcomeDlg dialog(parent);
+        return dialog.DoModal() != 0 && dialog.m_tutorialChosen;
+    });
 
     SetStyleNameReader([](const CString& styleFile) {
         char name[kStyleValueSize] = {};

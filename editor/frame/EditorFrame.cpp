@@ -22,6 +22,7 @@
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame/FormatBar.h"
 #include "editor/panes/BrowserFView.h"
+#include "editor/panes/PreviewRules.h"
 #include "editor/panes/RawEditView.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/MessageBox.h"
@@ -255,6 +256,7 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnDisabled, this, ID_EDITOR_SAVE_TO_SITE);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { NewFrameset(); }, ID_EDITOR_NEW_FRAMESET);
+    Bind(wxEVT_MENU, &CEditorFrame::OnRunTutorial, this, ID_EDITOR_RUN_TUTORIAL);
 
     m_pTree->OnInitialUpdate();
     m_session->NewPage();
@@ -351,6 +353,7 @@ int CEditorFrame::ClearDesktop(long param)
         if (!m_session || !m_session->IsLoaded()) return 0;
         // The changes go without a question: the tutorial starts from an empty page.
         m_session->ClosePage();
+        EnterRecordingFolder();
         m_session->NewPage();
     }
     ShowAllBars();
@@ -525,6 +528,22 @@ void CEditorFrame::OnUpdateViewHtml(wxUpdateUIEvent& event)
     event.Enable(!m_bCodeFileMode && m_panes.GetCurrentPane() != kPanePreview);
 }
 
+void CEditorFrame::MakeRawView()
+{
+    if (m_pRaw) return;
+    m_pRaw = new CRawEditView1(m_pContent);
+    CRawEditView1::Host host;
+    host.page = [this]() -> CHTMLDoc* {
+        CPageWindow* window = GetTopPageWindow();
+        return window ? &window->GetView().GetPage() : nullptr;
+    };
+    host.tempPageFile = [] { return GetAppEnvironment().GetTempFileName(); };
+    host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
+    host.setToolbarMode = [this](int toolbarMode) { SetToolbarMode(toolbarMode); };
+    m_pRaw->SetHost(std::move(host));
+    m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
+}
+
 bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
 {
     if (!m_session) return false;
@@ -550,19 +569,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         history.SetChangeCount(changed);
         if (CPageWindow* window = GetTopPageWindow()) window->GetView().ClearSelection();
         SaveBars();
-        if (!m_pRaw) {
-            m_pRaw = new CRawEditView1(m_pContent);
-            CRawEditView1::Host host;
-            host.page = [this]() -> CHTMLDoc* {
-                CPageWindow* window = GetTopPageWindow();
-                return window ? &window->GetView().GetPage() : nullptr;
-            };
-            host.tempPageFile = [] { return GetAppEnvironment().GetTempFileName(); };
-            host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
-            host.setToolbarMode = [this](int toolbarMode) { SetToolbarMode(toolbarMode); };
-            m_pRaw->SetHost(std::move(host));
-            m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
-        }
+        MakeRawView();
         m_bCodeFileMode = codeFile;
         m_nViewMode = kRawMode;
         m_session->SetViewMode(CPageFileSession::RawMode);
@@ -906,7 +913,36 @@ void CEditorFrame::ActivatePreview()
         SelectTab(kPanePreview);
 }
 
-void CEditorFrame::UpdateTitle(const CString&) {}
+void CEditorFrame::UpdateTitle(const CString& fileName)
+{
+    if (IAppShell* shell = GetAppShell()) shell->UpdateMainTitle(fileName);
+}
+
+void CEditorFrame::SelectTreeEntryFor(const CString& address)
+{
+    if (!m_pTree) return;
+    HSITEITEM item = FindTreeItemForAddress(m_pTree->Model(), address);
+    if (!item) return;
+    // A selection the program makes: the tree does not start the preview again for it.
+    m_pTree->Model().SelectItem(item);
+    if (TreeItemHasScript(item))
+        m_pTree->AddCodeTab();
+    else
+        m_pTree->RemoveCodeTab();
+}
+
+void CEditorFrame::ShowSourceLine(int line, const CString&)
+{
+    // The Code pane shows the script of the page selected in the page tree, which the preview
+    // keeps in step with the page shown; the debug address's file name is not needed.
+    if (GetTabCount() <= IPageTreeFrame::kCodeTab) {
+        // No Code tab: the switch runs for the current pane again.
+        SelectTab(m_panes.GetCurrentPane());
+        return;
+    }
+    SelectTab(kPaneCode);
+    if (m_panes.GetCurrentPane() == kPaneCode && m_pRaw) m_pRaw->GoToLine(line);
+}
 
 // --- Panes --------------------------------------------------------------------------------------
 
@@ -934,6 +970,9 @@ void CEditorFrame::ShowPane(int pane)
             IAppShell* shell = GetAppShell();
             return shell ? shell->GetOpenWeb().portSuffix : CString();
         };
+        host.selectTreeEntry = [this](const CString& address) { SelectTreeEntryFor(address); };
+        host.updateTitle = [this](const CString& name) { UpdateTitle(name); };
+        host.showSourceLine = [this](int line, const CString& fileName) { ShowSourceLine(line, fileName); };
         m_pBrowser->SetHost(std::move(host));
         m_pContent->GetSizer()->Add(m_pBrowser, 1, wxEXPAND);
         m_pBrowser->OnInitialUpdate();
@@ -954,10 +993,14 @@ void CEditorFrame::ReopenSelectedPage(bool code)
             m_session->SetViewMode(CPageFileSession::RawMode);
             m_session->SetCodeFileMode(true);
         }
-        if (!m_pRaw) {
+        if (!m_pRaw && m_session && m_session->IsLoaded()) {
             // Made by the switch; the page written there first is replaced by the script file.
             m_nViewMode = kWysiwygMode;
             SwitchViewMode(kRawMode, true);
+        } else if (!m_pRaw) {
+            // Straight from the preview no page is open to write: the raw view comes empty and
+            // the script opened below fills it.
+            MakeRawView();
         }
         ShowPane(kPaneCode);
         SetToolbarMode(kRawMode);

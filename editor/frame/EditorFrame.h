@@ -103,6 +103,12 @@ public:
     // A message box with the string shown once the current handler has returned (a modeless
     // dialog's handler uses it).
     void PostMessageBox(UINT stringId);
+    // The preview went to `address`: the page tree selects the page it shows, and the Code tab
+    // comes or goes with that page's script.
+    void SelectTreeEntryFor(const CString& address);
+    // A script debug address of the preview: the Code tab shows the line (1-based) of the page's
+    // script.
+    void ShowSourceLine(int line, const CString& fileName);
     CRawEditView1* GetRawView() const { return m_pRaw; }
     CBrowserFView* GetBrowser() const { return m_pBrowser; }
 
@@ -132,6 +138,11 @@ private:
     void OnDisabled(wxUpdateUIEvent& event);
     void OnTabChanged(wxNotebookEvent& event);
     void OnCloseEditor(wxCommandEvent& event);
+    // Help > Run Designer Tutorial: the Welcome dialog; when its tutorial is chosen, a new page
+    // in the maximised frame and the tutorial program.
+    void OnRunTutorial(wxCommandEvent& event);
+    // The tutorial's recording folder (TutorialRecordingFolder) becomes the current folder.
+    void EnterRecordingFolder();
     void OnViewHtml(wxCommandEvent& event);
     void OnUpdateViewHtml(wxUpdateUIEvent& event);
     // Edit > Find..., Replace... and Spelling... of the page view (the Code pane answers its own
@@ -142,6 +153,8 @@ private:
     void OnPageProperties(wxCommandEvent& event);
     void OnUpdatePageProperties(wxUpdateUIEvent& event);
     void FillStandardBar(bool rawMode);
+    // The raw HTML view in the content pane, made once (hidden until a pane shows it).
+    void MakeRawView();
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
     bool RunSwitch(int pane);
     // Hands a page-view command (or its item update) to the page window's own handler first;

@@ -79,6 +79,7 @@ enum EditorId : int {
     ID_EDITOR_DELETE_ROW = 32872,
     // Help
     ID_EDITOR_HELP_TOPICS = 57667,
+    ID_EDITOR_RUN_TUTORIAL = 40035,
     ID_EDITOR_CONTEXT_HELP = 57669,
     ID_EDITOR_DEFAULT_HELP = 57671,
     // The four tool bars (their window ids)

@@ -50,7 +50,7 @@ private:
     void EnableBrowseFile();
 };
 
-// "Link Address": asks for one link.
+// "URL Specification": asks for one link.
 class CURLSpecSheet : public CNoApplyPropertySheet
 {
 public:

@@ -122,6 +122,17 @@ TEST_F(ImageLinkDialogs, HyperlinkDialogFollowsTheProtocolBox)
     EXPECT_EQ(cancelled.m_url, CString("a.htm"));
 }
 
+TEST_F(ImageLinkDialogs, UrlSpecificationSheetAsksUnderItsCaptionAndCancelKeepsTheLink)
+{
+    CString link = "kept.htm";
+    WhenOpen<CURLSpecSheet>([](CURLSpecSheet* sheet) {
+        EXPECT_EQ(sheet->GetTitle(), "URL Specification");
+        EXPECT_TRUE(Click(sheet, IDCANCEL));
+    });
+    EXPECT_EQ(RunUrlEntrySheet(m_frame, &link, true, "*.htm"), IDCANCEL);
+    EXPECT_EQ(link, CString("kept.htm"));
+}
+
 TEST_F(ImageLinkDialogs, ImageSheetRefusesAMissingLocationThenImportsTheOutsidePicture)
 {
     const CString web = TempDir() + "webs/shop/";

@@ -12,6 +12,7 @@ struct Hooks
     OpenWebFolderSource webFolder;
     ServerModeSource serverMode;
     WebPagePicker pagePicker;
+    WelcomeDialogRunner welcomeDialog;
 };
 
 Hooks& hooks()
@@ -76,4 +77,15 @@ bool RunWebPagePicker(CString& path)
 {
     const WebPagePicker& p = hooks().pagePicker;
     return p ? p(path) : false;
+}
+
+WelcomeDialogRunner SetWelcomeDialogRunner(WelcomeDialogRunner runner)
+{
+    return swapIn(hooks().welcomeDialog, std::move(runner));
+}
+
+bool RunWelcomeDialog(wxWindow* parent)
+{
+    const WelcomeDialogRunner& run = hooks().welcomeDialog;
+    return run ? run(parent) : false;
 }

@@ -9,12 +9,15 @@
 //   SetOpenWebFolderSource(...)   the open web's folder ("" while no web is open)
 //   SetServerModeSource(...)      the environment's server mode (0 = no server session)
 //   SetWebPagePicker(...)         runs the "Browse WEB" dialog (it lives above app/base)
+//   SetWelcomeDialogRunner(...)   runs the "Welcome" dialog of the designer tutorial
 //   SetBitmapResourceLoader(...)  the program's bitmaps by resource id (see BitmapResources.h)
 // Each setter returns the previous hook, so a test can put it back.
 
 #include <functional>
 
 #include "platform/core/CString.h"
+
+class wxWindow;
 
 // Help commands, as the help calls of the class library number them.
 constexpr UINT HELP_CONTEXT = 0x0001;
@@ -52,3 +55,10 @@ using WebPagePicker = std::function<bool(CString& path)>;
 WebPagePicker SetWebPagePicker(WebPagePicker picker);
 // Without an installed picker: false.
 bool RunWebPagePicker(CString& path);
+
+// Runs the "Welcome" dialog modally over `parent` and answers whether it ended with its tutorial
+// chosen (the dialog lives with the application, above the editor that offers the command).
+using WelcomeDialogRunner = std::function<bool(wxWindow* parent)>;
+WelcomeDialogRunner SetWelcomeDialogRunner(WelcomeDialogRunner runner);
+// Without an installed runner: false, nothing chosen.
+bool RunWelcomeDialog(wxWindow* parent);

@@ -42,6 +42,9 @@ public:
     virtual void ShowProgress(bool show) = 0;
     virtual void StepProgress() = 0;
     virtual void SetStatusMessage(const CString& text) = 0;
+    // The main window's title names the web and, after it, `text` (the page a pane shows).
+    // A shell without a title of its own ignores it.
+    virtual void UpdateMainTitle(const CString& /*text*/) {}
 
     // The style gallery tells when it opens and closes (the frame's commands depend on it).
     virtual void SetGalleryOpen(bool open) = 0;

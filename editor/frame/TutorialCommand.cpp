@@ -1,0 +1,44 @@
+// The editor frame's part in the designer tutorial: Help > Run Designer Tutorial, and the
+// recording folder the tutorial's preparation of the editor makes current.
+
+#include <wx/filefn.h>
+#include <wx/stdpaths.h>
+
+#include "app/AppEnvironment.h"
+#include "editor/frame/EditorFrame.h"
+#include "editor/frame/TutorialFolder.h"
+#include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
+#include "ui/base/AppHooks.h"
+#include "ui/base/AppShell.h"
+
+namespace {
+
+CString InstallFolder()
+{
+    IAppShell* shell = GetAppShell();
+    return shell ? shell->GetOpenWeb().installFolder : CString();
+}
+
+} // namespace
+
+void CEditorFrame::OnRunTutorial(wxCommandEvent&)
+{
+    if (!RunWelcomeDialog(this)) return;
+    // The tutorial starts on an empty page; a page the user keeps (Cancel) stops it.
+    if (!m_session || !m_session->NewPage()) return;
+    // The tutorial's recordings expect the editor at its full size (a tabbed child frame always
+    // has it).
+    Maximize(true);
+    GetAppEnvironment().RunTutorial(InstallFolder());
+}
+
+void CEditorFrame::EnterRecordingFolder()
+{
+    const CString programFolder = FolderOf(FromWx(wxStandardPaths::Get().GetExecutablePath()));
+    const CString settings = JoinPath(InstallFolder(), kTutorialSettingsFile);
+    CString resolved;
+    const CString folder =
+        TutorialRecordingFolder(programFolder, ResolvePath(settings, resolved) ? resolved : settings);
+    wxSetWorkingDirectory(ToWx(folder));
+}

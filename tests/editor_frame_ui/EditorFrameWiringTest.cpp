@@ -1,0 +1,497 @@
+// The page editor as the program wires it (Go step 4 inside the main frame, on a temporary web):
+// the Preview pane keeping the page tree, the main window's title and the Code tab in step with
+// the page it shows; Help > Run Designer Tutorial; and the recording folder the tutorial's
+// preparation makes current.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/stc/stc.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/AppEnvironment.h"
+#include "app/CommandIds.h"
+#include "app/GoSteps.h"
+#include "app/MainFrame.h"
+#include "app/MosswickApp.h"
+#include "app/MultiDocTemplate.h"
+#include "app/Resources.h"
+#include "app/WelcomeDlg.h"
+#include "editor/frame/EditorFrame.h"
+#include "editor/frame/EditorIds.h"
+#include "editor/frame/TutorialFolder.h"
+#include "editor/panes/BrowserFView.h"
+#include "editor/panes/RawEditView.h"
+#include "elements/UndoHistory.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Profile.h"
+#include "platform/core/wx/WxText.h"
+#include "program/ProgramWiring.h"
+#include "site/SiteTreeCtrl.h"
+#include "site/WebIndexPage.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/generator/DesignerWeb.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WxTestEnvironment.h"
+#include "ui/base/AppShell.h"
+#include "view/ui/FormsView.h"
+
+namespace {
+
+const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
+                                                    [] {
+                                                        wxInitAllImageHandlers();
+                                                        LoadAppResources();
+                                                    });
+
+// The script of the products page: the Code tab shows it.
+const char* const kProductsScript = "<%-- products --%>\n"
+                                    "<% list = catalogue() %>\n"
+                                    "<% for item in list %>\n"
+                                    "<p><%= item.name %></p>\n"
+                                    "<% end %>\n";
+
+class EditorFrameWiring : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        ASSERT_TRUE(g_registered && WxTestReady()) << "wx did not start";
+        CUndoHistory::Get().Clear();
+        app = GetMosswickApp();
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
+        // The products page has a server script beside its page.
+        web.products->GetPage()->m_strCgiFile = "products.quib";
+        ASSERT_TRUE(WriteWholeFile(web.web + "products.quib", kProductsScript));
+        ASSERT_TRUE(web.tree->SaveIndex());
+        app->m_installFolder = web.install;
+        app->m_webFolder = web.web;
+        app->m_dataFolder = web.web + "data/";
+        app->m_webSiteName = "Acme Trading";
+        app->m_styleName = "meadow";
+        WireProgram();
+        GetAppEnvironment().m_serverMode = 0;
+        const wxString cwd = wxGetCwd();
+        m_cwd = cwd;
+
+        manager = new wxDocManager;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
+        wxTheApp->SetTopWindow(frame);
+        frame->SetSize(1100, 760);
+        frame->Show();
+        const GoStepFactory* step = FindGoStep(GoStep::PreviewWeb);
+        ASSERT_TRUE(step && step->OpensDocument()) << "Preview Web is registered";
+        templ = new CMultiDocTemplate(manager, 2, wxString(), *step);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->CloseAllDocuments();
+            frame->Close(true);
+            Flush();
+        }
+        delete manager;
+        CUndoHistory::Get().Clear();
+        GetAppEnvironment().m_serverMode = 0;
+        wxSetWorkingDirectory(m_cwd);
+        TwTest::TearDown();
+    }
+    static void Flush()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+    }
+    CEditorFrame* OpenEditor()
+    {
+        wxDocument* doc = templ->OpenNewDocument();
+        EXPECT_TRUE(doc);
+        if (!doc) return nullptr;
+        Flush();
+        return CEditorFrame::GetActive();
+    }
+    // The editor on the Preview tab, showing the home page chosen in the page tree.
+    CEditorFrame* OpenPreview()
+    {
+        CEditorFrame* editor = OpenEditor();
+        if (!editor) return nullptr;
+        CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
+        tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+        Flush();
+        editor->SelectTab(kPanePreview);
+        Flush();
+        EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+        EXPECT_TRUE(editor->GetBrowser());
+        return editor->GetBrowser() ? editor : nullptr;
+    }
+    // An address of the local server, as the preview reports it.
+    static CString Local(const char* path)
+    {
+        IAppShell* shell = GetAppShell();
+        CString port = shell ? shell->GetOpenWeb().portSuffix : CString();
+        if (port.IsEmpty()) port = ":7011";
+        return "http://localhost" + port + "/" + path;
+    }
+    static CString SelectedPageFile(CEditorFrame* editor)
+    {
+        HSITEITEM item = editor->GetTree()->Model().GetSelectedItem();
+        return item && item->GetPage() ? item->GetPage()->m_strHtmlFile : CString();
+    }
+    static CString CodeTabText(CEditorFrame* editor)
+    {
+        return editor->GetTabCount() > 2 ? FromWx(editor->GetTabs()->GetPageText(2)) : CString();
+    }
+    // How the main window's title ends for a page name: " - <web folder> - <name>".
+    CString MainTitleEnding(const char* name) const
+    {
+        return CString(" - ") + RemoveTrailingSlash(web.web) + " - " + name;
+    }
+    // A tutorial program that notes where it was started and with what.
+    CString InstallTutorialProgram() const
+    {
+        const CString log = web.install + "tutorial.log";
+        const CString program = web.install + kTutorialProgram;
+        EXPECT_TRUE(
+            WriteWholeFile(program, "#!/bin/sh\npwd > '" + log.str() + "'\necho \"$@\" >> '" + log.str() + "'\n"));
+        EXPECT_EQ(::chmod(FsPath(program).c_str(), 0755), 0);
+        return log;
+    }
+    static bool WaitForFile(const CString& path)
+    {
+        for (int i = 0; i < 300; ++i) {
+            std::string bytes;
+            if (ReadWholeFile(path, bytes) && bytes.find('\n') != bytes.rfind('\n')) return true;
+            wxMilliSleep(10);
+        }
+        return false;
+    }
+    void RunTutorialCommand(CEditorFrame* editor)
+    {
+        wxCommandEvent command(wxEVT_MENU, ID_EDITOR_RUN_TUTORIAL);
+        editor->ProcessWindowEvent(command);
+        Flush();
+    }
+    // The Welcome dialog's button the user presses.
+    static void PressOnWelcome(int button)
+    {
+        WhenOpen<CWelcomeDlg>([button](CWelcomeDlg* dialog) { EXPECT_TRUE(Click(dialog, button)); });
+    }
+    // With TW_SCREENSHOT_DIR set, the display as the frame shows it, to that folder, for a look
+    // by eye (taken through the display itself, which needs no outside tool).
+    void ScreenShot(const char* name)
+    {
+        const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        frame->Raise();
+        for (int i = 0; i < 30; ++i) {
+            Flush();
+            wxYield();
+            wxMilliSleep(10);
+        }
+        const wxRect rect = frame->GetScreenRect();
+        wxScreenDC screen;
+        wxBitmap shot(rect.width, rect.height);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.SelectObject(wxNullBitmap);
+        EXPECT_TRUE(shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG));
+    }
+
+    CMosswickApp* app = nullptr;
+    DesignerWeb web;
+    wxDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+    CMultiDocTemplate* templ = nullptr;
+    wxString m_cwd;
+};
+
+TEST_F(EditorFrameWiring, PreviewNavigationSelectsThePageTreeEntryAndTitlesTheMainWindow)
+{
+    CEditorFrame* editor = OpenPreview();
+    ASSERT_TRUE(editor);
+    CBrowserFView* browser = editor->GetBrowser();
+    ASSERT_EQ(SelectedPageFile(editor), CString("home.html"));
+    ASSERT_EQ(editor->GetTabCount(), 2) << "the home page has no script";
+
+    struct Case
+    {
+        const char* path;
+        const char* selected; // the tree's page afterwards
+        int tabs;             // 3: the Code tab is there
+        const char* title;    // the name the main window's title ends in
+    };
+    const Case cases[] = {
+        {"products.html", "products.html", 3, "products.html"},
+        // The query is not part of the page's name; the title keeps it only up to its last "?".
+        {"WIDGETS.HTML?colour=red", "widgets.html", 2, "WIDGETS.HTML"},
+        {"shop/about.html", "about.html", 2, "about.html"},
+        // A page the web does not have leaves the tree where it was.
+        {"elsewhere.html", "about.html", 2, "elsewhere.html"},
+    };
+    for (const Case& c : cases) {
+        const CString address = Local(c.path);
+        browser->OnNavigateComplete(address);
+        Flush();
+        EXPECT_EQ(SelectedPageFile(editor), CString(c.selected)) << c.path;
+        EXPECT_EQ(editor->GetTabCount(), c.tabs) << c.path;
+        if (c.tabs == 3) EXPECT_EQ(CodeTabText(editor), CString("Code"));
+        const CString title = FromWx(frame->GetTitle());
+        const CString ending = MainTitleEnding(c.title);
+        EXPECT_EQ(title.Right(ending.GetLength()), ending) << title.c_str();
+        EXPECT_EQ(browser->Controls().GetAddress(), address);
+        // Selecting the entry for the page shown stays on the preview.
+        EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview) << c.path;
+        EXPECT_EQ(editor->GetCurrentTab(), 0) << c.path;
+    }
+    ScreenShot("editorframe-preview-tree.png");
+}
+
+TEST_F(EditorFrameWiring, EnterInTheAddressBoxSelectsThePageTreeEntryAtOnce)
+{
+    CEditorFrame* editor = OpenPreview();
+    ASSERT_TRUE(editor);
+    CBrowserFView* browser = editor->GetBrowser();
+    browser->Controls().SetAddress(Local("products.html"));
+    browser->OnAddressEnter();
+    EXPECT_EQ(SelectedPageFile(editor), CString("products.html"));
+    EXPECT_EQ(editor->GetTabCount(), 3);
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+}
+
+TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
+{
+    CEditorFrame* editor = OpenPreview();
+    ASSERT_TRUE(editor);
+    CBrowserFView* browser = editor->GetBrowser();
+    browser->OnNavigateComplete(Local("products.html"));
+    Flush();
+    ASSERT_EQ(editor->GetTabCount(), 3);
+
+    struct Case
+    {
+        int line;           // in the debug address
+        const char* marked; // the whole line the Code pane selects
+    };
+    // A line before the first or after the last marks the first or the last.
+    const Case cases[] = {
+        {3, "<% for item in list %>"}, {0, "<%-- products --%>"}, {99, ""}, {2, "<% list = catalogue() %>"}};
+    for (const Case& c : cases) {
+        if (editor->Panes().GetCurrentPane() != kPanePreview) {
+            editor->SelectTab(kPanePreview);
+            Flush();
+            browser = editor->GetBrowser();
+            ASSERT_TRUE(browser);
+        }
+        CString debug;
+        debug.Format("quib_debug/products.quibX/%d", c.line);
+        EXPECT_FALSE(browser->OnBeforeNavigate(Local(debug))) << "the debug address is not shown";
+        Flush();
+        EXPECT_EQ(editor->Panes().GetCurrentPane(), kPaneCode) << c.line;
+        EXPECT_EQ(editor->GetCurrentTab(), 2) << c.line;
+        CRawEditView1* raw = editor->GetRawView();
+        ASSERT_TRUE(raw);
+        EXPECT_TRUE(raw->IsShown());
+        wxStyledTextCtrl* text = raw->GetTextCtrl();
+        EXPECT_NE(FromWx(text->GetText()).Find("catalogue()"), -1) << "the page's script is shown";
+        const int line = text->LineFromPosition(text->GetSelectionStart());
+        EXPECT_EQ(FromWx(text->GetSelectedText()), CString(c.marked)) << c.line;
+        EXPECT_EQ(FromWx(text->GetLine(line)).Left(static_cast<int>(strlen(c.marked))), CString(c.marked));
+        if (c.line == 99) EXPECT_EQ(line, text->GetLineCount() - 1);
+    }
+    ScreenShot("editorframe-debug-line.png");
+}
+
+TEST_F(EditorFrameWiring, ScriptDebugAddressWithoutACodeTabStaysOnThePreview)
+{
+    CEditorFrame* editor = OpenPreview();
+    ASSERT_TRUE(editor);
+    CBrowserFView* browser = editor->GetBrowser();
+    ASSERT_EQ(editor->GetTabCount(), 2);
+    EXPECT_FALSE(browser->OnBeforeNavigate(Local("quib_debug/home.quibX/4")));
+    Flush();
+    EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    EXPECT_EQ(editor->GetCurrentTab(), 0);
+    EXPECT_EQ(editor->GetTabCount(), 2);
+    EXPECT_TRUE(editor->GetBrowser()->IsShown());
+    EXPECT_EQ(SelectedPageFile(editor), CString("home.html"));
+}
+
+TEST_F(EditorFrameWiring, RunDesignerTutorialOpensANewPageAndStartsTheTutorial)
+{
+    const CString log = InstallTutorialProgram();
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "home.html"));
+    editor->GetPageWindow()->GetView().OnChar('Q');
+    ASSERT_TRUE(editor->Session().IsChanged());
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO); // keep the file as it is
+    PressOnWelcome(IDC_WELCOME_TUTORIAL);
+    RunTutorialCommand(editor);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "only the save question";
+    EXPECT_NE(boxes.Shown()[0].text.Find("Save Changes"), -1) << boxes.Shown()[0].text.c_str();
+    EXPECT_EQ(editor->GetTitle(), "Stavemark - Untitled");
+    EXPECT_FALSE(editor->Session().IsChanged());
+    EXPECT_EQ(FileBytes(web.web + "home.html").find('Q'), std::string::npos);
+
+    ASSERT_TRUE(WaitForFile(log)) << "the tutorial program ran";
+    const CString ran = CString(FileBytes(log).c_str());
+    EXPECT_EQ(ran, RemoveTrailingSlash(web.install) + "\nDURARIR.INI\n");
+    ScreenShot("editorframe-tutorial.png");
+}
+
+TEST_F(EditorFrameWiring, RunDesignerTutorialTakesTheScriptOfTheServerMode)
+{
+    struct Case
+    {
+        int serverMode;
+        bool remote;
+        const char* script;
+    };
+    const Case cases[] = {
+        {0, false, "DURARIR.INI"}, {0, true, "DURARIR.INI"}, {1, false, "LTUTOR.INI"}, {1, true, "RTUTOR.INI"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TutorialScriptFor(c.serverMode, c.remote), CString(c.script)) << c.serverMode << c.remote;
+
+    // A session on the local server, through the whole command.
+    const CString log = InstallTutorialProgram();
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    GetAppEnvironment().m_serverMode = 1;
+    PressOnWelcome(IDC_WELCOME_TUTORIAL);
+    RunTutorialCommand(editor);
+    ASSERT_TRUE(WaitForFile(log));
+    EXPECT_EQ(CString(FileBytes(log).c_str()), RemoveTrailingSlash(web.install) + "\nLTUTOR.INI\n");
+}
+
+TEST_F(EditorFrameWiring, RunDesignerTutorialStopsWhereTheUserOrTheInstallationStopsIt)
+{
+    struct Case
+    {
+        const char* what;
+        int button;        // on the Welcome dialog
+        int saveAnswer;    // 0: no save question (the page is unchanged)
+        bool programThere; // the tutorial program is installed
+        bool newPage;      // a new page replaced the open one
+        bool notInstalled; // the user was told the tutorial is not installed
+    };
+    const Case cases[] = {
+        {"OK on the Welcome dialog", wxID_OK, 0, true, false, false},
+        {"Cancel on the save question", IDC_WELCOME_TUTORIAL, IDCANCEL, true, false, false},
+        {"no tutorial program", IDC_WELCOME_TUTORIAL, 0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString program = web.install + kTutorialProgram;
+        RemoveFile(program);
+        RemoveFile(web.install + "tutorial.log");
+        if (c.programThere) InstallTutorialProgram();
+        CEditorFrame* editor = CEditorFrame::GetActive() ? CEditorFrame::GetActive() : OpenEditor();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "about.html"));
+        if (c.saveAnswer) editor->GetPageWindow()->GetView().OnChar('Q');
+
+        ScriptedMessageBoxes boxes;
+        if (c.saveAnswer) boxes.Answer(c.saveAnswer);
+        if (c.notInstalled) boxes.Answer(IDOK);
+        PressOnWelcome(c.button);
+        RunTutorialCommand(editor);
+        wxMilliSleep(100);
+
+        EXPECT_EQ(editor->GetTitle() == "Stavemark - Untitled", c.newPage) << editor->GetTitle();
+        EXPECT_EQ(editor->Session().GetPathName() == web.web + "about.html", !c.newPage);
+        EXPECT_FALSE(FileExists(web.install + "tutorial.log")) << "the tutorial did not run";
+        const CString last = boxes.Shown().empty() ? CString() : boxes.Shown().back().text;
+        EXPECT_EQ(last.Find("The designer tutorial is not installed."), c.notInstalled ? 0 : -1) << last.c_str();
+        if (c.notInstalled) EXPECT_NE(last.Find(web.install), -1) << "the message names the folder";
+        // Back to an unchanged page for the next case.
+        editor->Session().ClosePage();
+    }
+}
+
+TEST_F(EditorFrameWiring, ClearDesktopMakesTheRecordingFolderCurrent)
+{
+    CEditorFrame* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const CString programFolder = RemoveTrailingSlash(FolderOf(FromWx(wxStandardPaths::Get().GetExecutablePath())));
+    const CString recordings = TempDir() + "recordings";
+    ASSERT_TRUE(CreateFolder(recordings));
+    const CString settings = web.install + kTutorialSettingsFile;
+
+    struct Case
+    {
+        const char* what;
+        const char* recDir; // null: no settings file
+        CString expected;
+    };
+    const Case cases[] = {
+        {"no settings file", nullptr, programFolder},
+        {"settings naming a folder", recordings.c_str(), recordings},
+        {"an empty value", "", programFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFile(settings);
+        if (c.recDir) {
+            ASSERT_TRUE(WriteWholeFile(settings, (CString("[TUTORIAL-HEADER]\r\nRECDIR=") + c.recDir + "\r\n").str()));
+        }
+        wxSetWorkingDirectory(m_cwd);
+        ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "home.html"));
+        EXPECT_EQ(editor->ClearDesktop(0), 1);
+        EXPECT_EQ(RemoveTrailingSlash(FromWx(wxGetCwd())), RemoveTrailingSlash(c.expected));
+    }
+
+    // Resetting the bars only leaves the current folder alone.
+    wxSetWorkingDirectory(m_cwd);
+    EXPECT_EQ(editor->ClearDesktop(1), 1);
+    EXPECT_EQ(wxGetCwd(), m_cwd);
+}
+
+class EditorFrameTutorialFolder : public TwTest
+{
+};
+
+TEST_F(EditorFrameTutorialFolder, SettingsNameTheFolderElseTheProgramsFolder)
+{
+    const CString file = TempDir() + "DURARIR.INI";
+    const std::string longest(kMaxRecordingFolder, 'r');
+    struct Case
+    {
+        const char* what;
+        std::string contents; // empty: no file
+        CString expected;
+    };
+    const Case cases[] = {
+        {"no file", "", "/opt/tradewyn/"},
+        {"another section", "[OTHER]\r\nRECDIR=/srv/rec\r\n", "/opt/tradewyn/"},
+        {"a folder", "[TUTORIAL-HEADER]\r\nRECDIR=/srv/rec\r\n", "/srv/rec"},
+        {"a Windows folder", "[tutorial-header]\r\nrecdir=C:\\Rec\\One\r\n", "C:/Rec/One"},
+        {"too long", "[TUTORIAL-HEADER]\r\nRECDIR=/" + longest + "\r\n", CString(("/" + longest.substr(1)).c_str())},
+    };
+    for (const Case& c : cases) {
+        RemoveFile(file);
+        if (!c.contents.empty()) ASSERT_TRUE(WriteWholeFile(file, c.contents));
+        EXPECT_EQ(TutorialRecordingFolder("/opt/tradewyn/", file), c.expected) << c.what;
+    }
+}
+
+} // namespace
