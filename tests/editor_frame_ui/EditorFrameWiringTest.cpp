@@ -12,7 +12,6 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
@@ -23,10 +22,8 @@
 
 #include "app/AppEnvironment.h"
 #include "app/CommandIds.h"
-#include "app/GoSteps.h"
 #include "app/MainFrame.h"
 #include "app/MosswickApp.h"
-#include "app/MultiDocTemplate.h"
 #include "app/Resources.h"
 #include "app/WelcomeDlg.h"
 #include "editor/frame/EditorFrame.h"
@@ -39,24 +36,16 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/wx/WxText.h"
-#include "program/ProgramWiring.h"
 #include "site/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "tests/dialogs/WxTestApp.h"
-#include "tests/generator/DesignerWeb.h"
+#include "tests/support/EditorWindowTest.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WxTestEnvironment.h"
 #include "ui/base/AppShell.h"
 #include "view/ui/FormsView.h"
 
 namespace {
-
-const bool g_registered = RegisterWxTestEnvironment([] { return new CMosswickApp; },
-                                                    [] {
-                                                        wxInitAllImageHandlers();
-                                                        LoadAppResources();
-                                                    });
 
 // The script of the products page: the Code tab shows it.
 const char* const kProductsScript = "<%-- products --%>\n"
@@ -65,68 +54,24 @@ const char* const kProductsScript = "<%-- products --%>\n"
                                     "<p><%= item.name %></p>\n"
                                     "<% end %>\n";
 
-class EditorFrameWiring : public TwTest
+class EditorFrameWiring : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        TwTest::SetUp();
-        ASSERT_TRUE(g_registered && WxTestReady()) << "wx did not start";
-        CUndoHistory::Get().Clear();
-        app = GetMosswickApp();
-        ASSERT_TRUE(app);
-        ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
+        ASSERT_NO_FATAL_FAILURE(EditorWindowTest::SetUp());
         // The products page has a server script beside its page.
         web.products->GetPage()->m_strCgiFile = "products.quib";
         ASSERT_TRUE(WriteWholeFile(web.web + "products.quib", kProductsScript));
         ASSERT_TRUE(web.tree->SaveIndex());
-        app->m_installFolder = web.install;
-        app->m_webFolder = web.web;
-        app->m_dataFolder = web.web + "data/";
-        app->m_webSiteName = "Acme Trading";
-        app->m_styleName = "meadow";
-        WireProgram();
         GetAppEnvironment().m_serverMode = 0;
-        const wxString cwd = wxGetCwd();
-        m_cwd = cwd;
-
-        manager = new wxDocManager;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(manager, "Tradewyn"));
-        wxTheApp->SetTopWindow(frame);
-        frame->SetSize(1100, 760);
-        frame->Show();
-        const GoStepFactory* step = FindGoStep(GoStep::PreviewWeb);
-        ASSERT_TRUE(step && step->OpensDocument()) << "Preview Web is registered";
-        templ = new CMultiDocTemplate(manager, 2, wxString(), *step);
+        m_cwd = wxGetCwd();
     }
     void TearDown() override
     {
-        if (frame) {
-            frame->CloseAllDocuments();
-            frame->Close(true);
-            Flush();
-        }
-        delete manager;
-        CUndoHistory::Get().Clear();
+        EditorWindowTest::TearDown();
         GetAppEnvironment().m_serverMode = 0;
         wxSetWorkingDirectory(m_cwd);
-        TwTest::TearDown();
-    }
-    static void Flush()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
-        }
-    }
-    CEditorFrame* OpenEditor()
-    {
-        wxDocument* doc = templ->OpenNewDocument();
-        EXPECT_TRUE(doc);
-        if (!doc) return nullptr;
-        Flush();
-        return CEditorFrame::GetActive();
     }
     // The editor on the Preview tab, showing the home page chosen in the page tree.
     CEditorFrame* OpenPreview()
@@ -215,11 +160,6 @@ protected:
         EXPECT_TRUE(shot.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG));
     }
 
-    CMosswickApp* app = nullptr;
-    DesignerWeb web;
-    wxDocManager* manager = nullptr;
-    CMainFrame* frame = nullptr;
-    CMultiDocTemplate* templ = nullptr;
     wxString m_cwd;
 };
 
