@@ -813,6 +813,22 @@ void CPageView::OnLButtonDblClk(int x, int y)
     ShowCaretScrolled();
 }
 
+CPageView* CPageView::EnterCellAt(int& x, int& y)
+{
+    const POINT page = ClientToPage(POINT{x, y});
+    CPageView* cell = CellViewAt(page);
+    if (!cell) return nullptr;
+    // The point is taken in the cell as it showed: leaving another cell may re-lay the table out.
+    cell->UpdateCellGeometry();
+    const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
+    // The cell's frame is the table's, not the cell page's.
+    if (at.x < 0 || at.y < 0 || at.x >= cell->m_client.cx || at.y >= cell->m_client.cy) return nullptr;
+    if (cell != GetActiveCellView()) MakeActiveChain(cell);
+    x = at.x;
+    y = at.y;
+    return cell;
+}
+
 CPageView::Pointer CPageView::PointerAt(int x, int y) const
 {
     const POINT page = ClientToPage(POINT{x, y});

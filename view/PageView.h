@@ -261,6 +261,11 @@ public:
     bool ActivateCell(CTableCell* cell, bool atEnd);
     // The caret leaves the active cell (nested active cells included) for this view's page.
     void DeactivateCell();
+    // A press at a client point of this view that lies in the content area of a table cell it
+    // shows: the cell's view becomes the active one and the point becomes that view's client
+    // point, so the press acts in the cell's page. Null (the point untouched) elsewhere, the
+    // cells' frames included (they belong to the table).
+    CPageView* EnterCellAt(int& x, int& y);
     // A cell view: the top-left of the cell's content area in its host's page, as the host's
     // last layout placed the cell (UpdateCellGeometry takes it from there).
     POINT GetCellOrigin() const { return m_cellOrigin; }

@@ -385,4 +385,213 @@ TEST_F(TableElementsCellCommands, BoldWithoutASelectionFormatsWhatIsTypedInTheCe
     EXPECT_EQ(h.Html(), original);
 }
 
+// A right press in a cell, and the commands of the menus it shows.
+constexpr const char* kMenuPage = "<p>before</p>"
+                                  "<table border=1><tr><td>alpha beta<td>one<br>two<br>three</tr>"
+                                  "<tr><td>see <a href=\"x.htm\">link</a> end"
+                                  "<td>pic <img src=\"a.gif\" width=40 height=30></tr></table>"
+                                  "<p>after</p>";
+
+// Where a press in a cell lands: on text, on the first box of an element of a type, or in the
+// cell's empty bottom (below its content, which its taller neighbour leaves free).
+struct CellPlace
+{
+    int row, column;
+    const char* text;   // the word's second byte, when given
+    std::uint32_t type; // else an element's box, 0 for the empty bottom
+};
+
+// The client point of the top-level view over the place.
+POINT PointInCell(CPageView& top, const CellPlace& place)
+{
+    CTable1* table = FirstTable(top.GetPage());
+    CTableCell* cell = table ? table->GetCell(place.row, place.column) : nullptr;
+    CPageView* view = cell ? CTableLayout::GetCellView(*cell, top) : nullptr;
+    if (!view) {
+        ADD_FAILURE() << "no view for cell " << place.row << "," << place.column;
+        return POINT{-1, -1};
+    }
+    if (place.text) return FindCellSpot(top, *cell, place.text, 1).client;
+    view->UpdateCellGeometry();
+    const POINT client = place.type ? PointOnBox(*view, place.type) : POINT{4, view->GetClientSize().cy - 3};
+    return view->PageToTopClient(view->ClientToPage(client));
+}
+
+std::string Ids(std::initializer_list<int> list)
+{
+    std::string out;
+    for (int id : list)
+        out += (out.empty() ? "" : " ") + std::to_string(id);
+    return out;
+}
+
+TEST_F(TableElementsCellCommands, ARightPressInACellShowsTheMenuOfWhatIsUnderThePointerInTheCell)
+{
+    using namespace InsertCmd;
+    namespace ET = ElementType;
+    struct Case
+    {
+        const char* name;
+        CellPlace place;
+        std::string ids;
+        std::uint32_t target; // the context target's type; 0: none
+        bool leftButton;
+    };
+    const std::vector<Case> cases = {
+        {"word", {0, 0, "beta", 0}, Ids({CellTableProperties, 0, FontProperties, 0, NamedAnchor}), ET::TString, false},
+        {"empty bottom", {0, 0, nullptr, 0}, Ids({CellTableProperties, InsertCellAnchor}), 0, true},
+        {"linked text",
+         {1, 0, "link", 0},
+         Ids({AnchorHyperlinkProperties, FontProperties, InsertAnchor, ClearHyperlink}),
+         ET::Anchor,
+         false},
+        {"image", {1, 1, nullptr, ET::Image}, Ids({ImageProperties, InsertAnchor}), ET::Image, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        CViewHarness h(kMenuPage, 500, 400);
+        CPageView& top = h.View();
+        CTableCell* cell = FirstTable(top.GetPage())->GetCell(c.place.row, c.place.column);
+        const POINT at = PointInCell(top, c.place);
+        const CContextMenu menu = OnContextPress(top, at.x, at.y);
+        EXPECT_EQ(MenuIds(menu.items), c.ids);
+        EXPECT_EQ(menu.leftButton, c.leftButton);
+        EXPECT_FALSE(menu.tableMenu);
+        EXPECT_FALSE(CViewContext::Get().m_bMenuOpen);
+        // The cell's view has the caret, so the menu's commands reach the cell's page.
+        CPageView* cellView = CTableLayout::GetCellView(*cell, top);
+        EXPECT_EQ(top.GetActiveView(), cellView);
+        CHtmlNode* target = CViewContext::Get().GetTarget();
+        if (c.target) {
+            ASSERT_TRUE(target && target->IsType(c.target)) << (target ? target->GetClassName() : "no target");
+            EXPECT_EQ(target->GetPage(), cell->GetPage());
+        } else {
+            EXPECT_EQ(target, nullptr);
+        }
+        if (c.ids.rfind(std::to_string(CellTableProperties), 0) == 0) {
+            ASSERT_NE(CTable1::s_pCurrentTable, nullptr);
+            EXPECT_EQ(CTable1::s_pCurrentTable->GetCurrentCell(), cell);
+        }
+    }
+}
+
+TEST_F(TableElementsCellCommands, APressOnTheTableFrameStillGivesTheTableMenu)
+{
+    CViewHarness h(kMenuPage, 500, 400);
+    CPageView& top = h.View();
+    const POINT at = PointOnBox(top, ElementType::Table1, 0, 0);
+    const CContextMenu menu = OnContextPress(top, at.x, at.y);
+    EXPECT_TRUE(menu.tableMenu);
+    ASSERT_FALSE(menu.items.empty());
+    EXPECT_EQ(menu.items.front().id, InsertCmd::CellTableProperties);
+    EXPECT_EQ(top.GetActiveView(), &top);
+    EndTableMenu(top);
+}
+
+TEST_F(TableElementsCellCommands, CommandsOfACellsMenuChangeTheCellsElementAndUndoGivesTheBytesBack)
+{
+    using namespace InsertCmd;
+    struct Case
+    {
+        const char* name;
+        CellPlace place;
+        int id;
+        std::function<void()> prepare; // fills the dialog hooks
+        std::vector<std::string> inTable;
+        const char* gone;
+        int moves; // how the line of "after" moves once the cell was checked again
+    };
+    const auto answerName = [] {
+        ViewDialogHooks().anchor = [](CString& name) {
+            name = "spot";
+            return true;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"image properties",
+         {1, 1, nullptr, ElementType::Image},
+         ImageProperties,
+         [] {
+             ViewDialogHooks().image = [](CImageValues& values) {
+                 values.m_attributes.m_nWidth = 120;
+                 values.m_attributes.m_nHeight = 140;
+                 return true;
+             };
+         },
+         {"pic", "<img", "120", "140", "</table>"},
+         nullptr,
+         1},
+        {"hyperlink properties",
+         {1, 0, "link", 0},
+         AnchorHyperlinkProperties,
+         [] {
+             ViewDialogHooks().hyperlink = [](CHyperlinkValues& values) {
+                 values.m_link.m_strHref = "y.htm";
+                 return true;
+             };
+         },
+         {"see ", "y.htm", "link</a>", "pic"},
+         "x.htm",
+         0},
+        {"clear hyperlink", {1, 0, "link", 0}, ClearHyperlink, {}, {"see link end", "pic"}, "x.htm", 0},
+        {"anchor on the image",
+         {1, 1, nullptr, ElementType::Image},
+         InsertAnchor,
+         answerName,
+         {"pic", "spot"},
+         nullptr,
+         0},
+        {"anchor on the cell", {0, 0, nullptr, 0}, InsertCellAnchor, answerName, {"spot", "alpha beta"}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        CViewHarness h(kMenuPage, 500, 400);
+        CPageView& top = h.View();
+        const std::string original = h.Html();
+        const int afterTop = LineTopOf(top, "after");
+        const POINT at = PointInCell(top, c.place);
+        const CContextMenu menu = OnContextPress(top, at.x, at.y);
+        ASSERT_NE(MenuIds(menu.items).find(std::to_string(c.id)), std::string::npos) << MenuIds(menu.items);
+        if (c.prepare) c.prepare();
+
+        // As the window sends the chosen item: to the page view, whichever view has the caret.
+        CPageView* cellView = top.GetActiveView();
+        ASSERT_NE(cellView, &top);
+        const CElementPos caret = h.CaretPos();
+        Run(h, c.id);
+        const std::string changed = h.Html();
+        const PageParts was = SplitAtTable(original), now = SplitAtTable(changed);
+        EXPECT_NE(changed, original);
+        // The edit was the cell's: its caret stays in the cell, on the element it was on.
+        EXPECT_EQ(top.GetActiveView(), cellView);
+        if (caret.m_pElement && caret.m_pElement->IsType(ElementType::TString)) EXPECT_EQ(h.CaretPos(), caret);
+        EXPECT_EQ(now.before, was.before);
+        EXPECT_EQ(now.after, was.after);
+        EXPECT_TRUE(InOrder(now.table, c.inTable));
+        if (c.gone) {
+            EXPECT_EQ(now.table.find(c.gone), std::string::npos) << now.table;
+        }
+        EXPECT_EQ(UndoCount(), 1);
+
+        // The table is laid out again around the cell once the deferred re-check ran.
+        h.Tick(CPageView::RelayoutDelay);
+        const int afterNow = LineTopOf(top, "after");
+        if (c.moves > 0)
+            EXPECT_GT(afterNow, afterTop);
+        else
+            EXPECT_EQ(afterNow, afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+
+        UndoAll(h);
+        EXPECT_EQ(h.Html(), original);
+        EXPECT_EQ(LineTopOf(top, "after"), afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+        RedoAll(h);
+        EXPECT_EQ(h.Html(), changed);
+        ViewDialogHooks() = CViewDialogHooks();
+    }
+}
+
 } // namespace

@@ -75,10 +75,10 @@ TEST_F(ViewCommandsContextMenu, EachKindOfElementGetsItsMenuAndTarget)
         {"image", "<p>a <img src=\"a.gif\" width=40 height=30> b</p>",
          [](CPageView& v) { return PointOnBox(v, ET::Image); }, 0, ids({ImageProperties, InsertAnchor}), ET::Image},
         {"table cell", "<table border=1><tr><td>one</td><td>two</td></tr></table><p>after</p>",
-         [](CPageView& v) { return PointOnBox(v, ET::Table1, 12, 12); }, 0,
+         [](CPageView& v) { return PointOnBox(v, ET::Table1, 0, 0); }, 0,
          tableMenu + " " + ids({InsertTableNameAnchor}), ET::Table1, true},
         {"named table", "<table border=1 name=\"grid\"><tr><td>one</td></tr></table>",
-         [](CPageView& v) { return PointOnBox(v, ET::Table1, 12, 12); }, 0,
+         [](CPageView& v) { return PointOnBox(v, ET::Table1, 0, 0); }, 0,
          tableMenu + " " + ids({RenameTableNameAnchor, DeleteTableNameAnchor}), ET::Table1, true},
         {"named target", "<p>a <a name=\"spot\"></a>b</p>",
          [](CPageView&) {
@@ -159,7 +159,7 @@ TEST_F(ViewCommandsContextMenu, APressInsideTheSelectionKeepsItOutsideDropsIt)
 TEST_F(ViewCommandsContextMenu, WhileTheTableMenuIsOpenAPressOnlyClearsTheSelection)
 {
     CViewHarness h("<table border=1><tr><td>one</td></tr></table><p>alpha beta</p>", 600, 400);
-    const POINT cell = PointOnBox(h.View(), ET::Table1, 12, 12);
+    const POINT cell = PointOnBox(h.View(), ET::Table1, 0, 0);
     ASSERT_FALSE(OnContextPress(h.View(), cell.x, cell.y).IsEmpty());
     EXPECT_TRUE(CViewContext::Get().m_bMenuOpen);
     const POINT text = FindSpot(h.View(), "beta", 1).client;

@@ -17,7 +17,7 @@ protected:
     // A right press on the first cell makes it the current cell of the current table.
     static void PressOnFirstCell(CViewHarness& h)
     {
-        const POINT at = PointOnBox(h.View(), ET::Table1, 12, 12);
+        const POINT at = PointOnBox(h.View(), ET::Table1, 0, 0);
         ASSERT_FALSE(OnContextPress(h.View(), at.x, at.y).IsEmpty());
         EndTableMenu(h.View());
         ASSERT_NE(CTable1::s_pCurrentTable, nullptr);

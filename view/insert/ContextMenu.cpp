@@ -165,6 +165,40 @@ CContextMenu TableMenu(CPageView& view, CTable1* table, const CLayoutBox& box, i
     return menu;
 }
 
+// The view of the cell under the client point (down through tables inside cells), made the
+// active one, with the point turned into its client point; the view itself outside the cells.
+// Commands chosen from the menu then run on that view, as the keys and typing do.
+CPageView& ViewUnderPoint(CPageView& view, int& x, int& y)
+{
+    CPageView* at = &view;
+    while (CPageView* cell = at->EnterCellAt(x, y))
+        at = cell;
+    return *at;
+}
+
+// A press in a table cell's view: its cell becomes its table's current cell, which the table
+// and cell-anchor commands act on. False in other views.
+bool MakeCellOfViewCurrent(CPageView& view)
+{
+    return view.GetKind() == CPageView::CellView && MakeCellCurrent(view);
+}
+
+// The menu of a press on a cell's page outside its elements: the table's properties and the
+// anchor items on the cell's page.
+CContextMenu CellMenu(CPageView& view)
+{
+    CContextMenu menu;
+    if (!MakeCellOfViewCurrent(view)) return menu;
+    // Its commands find the cell as its table's current cell. The cell's page is not held as the
+    // target: it has no parent, so letting go of it would free the page its cell still owns.
+    CViewContext::Get().SetTarget(nullptr);
+    const CHtmlNode* page = &view.GetPage();
+    menu.leftButton = true;
+    menu.items.push_back(Item(CellTableProperties, ResText(22, "Table Properties")));
+    AddAnchorItems(menu.items, page, RenameCellAnchor, DeleteCellAnchor, InsertCellAnchor);
+    return menu;
+}
+
 bool IsRule(const CHtmlNode* node)
 {
     return node->IsType(ElementType::HorRule) && !node->IsType(ElementType::Border);
@@ -188,8 +222,9 @@ CContextMenu OnContextPress(CPageView& view, int x, int y, int editorMode)
         view.ClearSelection();
         return menu;
     }
-    CHtmlNode* element = HitTestElement(view.GetLines(), view.ClientToPage(POINT{x, y}), nullptr);
-    return ContextMenuForElement(view, element, x, y);
+    CPageView& target = ViewUnderPoint(view, x, y);
+    CHtmlNode* element = HitTestElement(target.GetLines(), target.ClientToPage(POINT{x, y}), nullptr);
+    return ContextMenuForElement(target, element, x, y);
 }
 
 CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, int y)
@@ -199,6 +234,7 @@ CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, i
     context.SetElement(element);
     if (!element) {
         PlaceCaretAt(view, x, y);
+        if (view.GetKind() == CPageView::CellView) return CellMenu(view);
         return FormMenu(view, nullptr, y);
     }
     CComposite* anchor = nullptr;
@@ -231,6 +267,10 @@ CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, i
         }
         if (!inSelection) PlaceCaretAt(view, x, y);
         context.SetTarget(element);
+        if (MakeCellOfViewCurrent(view)) {
+            menu.items.push_back(Item(CellTableProperties, ResText(22, "Table Properties")));
+            menu.items.push_back(Separator());
+        }
         menu.items.push_back(Item(FontProperties, ResText(57685, "&Font Properties...")));
         menu.items.push_back(Separator());
         AddAnchorItems(menu.items, element, RenameAnchor, DeleteAnchor, NamedAnchor);
@@ -288,6 +328,7 @@ CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, i
     // Anything else: the nearest ancestor that can carry a name, up to a form or the page.
     PlaceCaretAt(view, x, y);
     for (CHtmlNode* node = element; node && node->GetParent(); node = node->GetParent()) {
+        if (node->IsType(ElementType::EOD) && view.GetKind() == CPageView::CellView) return CellMenu(view);
         if (node->GetParent()->IsType(ElementType::Form)) break;
         if (node != element && node->CanHaveName()) return AnchorMenu(node);
     }
@@ -300,8 +341,9 @@ int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode)
         view.ClearSelection();
         return 0;
     }
-    CHtmlNode* element = HitTestElement(view.GetLines(), view.ClientToPage(POINT{x, y}), nullptr);
-    return DoubleClickOnElement(view, element, x, y);
+    CPageView& target = ViewUnderPoint(view, x, y);
+    CHtmlNode* element = HitTestElement(target.GetLines(), target.ClientToPage(POINT{x, y}), nullptr);
+    return DoubleClickOnElement(target, element, x, y);
 }
 
 int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y)
@@ -309,12 +351,17 @@ int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y)
     CViewContext& context = CViewContext::Get();
     context.SetElement(element);
     auto run = [&view](int id) {
-        for (const CPageCommand& command : GetElementCommands())
-            if (command.id == id) command.run(view);
+        for (const CPageCommandList& group : {GetElementCommands(), GetTableCommands()})
+            for (const CPageCommand& command : group)
+                if (command.id == id) command.run(view);
         return id;
     };
     if (!element) {
         PlaceCaretAt(view, x, y);
+        if (MakeCellOfViewCurrent(view)) {
+            context.SetTarget(nullptr);
+            return run(CellTableProperties);
+        }
         CHtmlNode* form = FormAtLine(view, nullptr, y);
         if (!form) return 0;
         context.SetTarget(form);

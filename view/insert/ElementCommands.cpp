@@ -105,6 +105,19 @@ CHtmlNode* ContextElement(CPageView& view)
     return IsInViewPage(view, element) ? element : nullptr;
 }
 
+// The view that edits the page holding the context target (else the context element): a table
+// cell's view for a node inside a cell, so that the edit is laid out in the cell, filed with the
+// page's undo history and the table re-checked afterwards, as typing there is; else the page view.
+CPageView& ViewOfContext(CPageView& view)
+{
+    CPageView& page = OwningPageView(view);
+    const CViewContext& context = CViewContext::Get();
+    for (const CHtmlNode* node : {context.GetTarget(), context.GetElement()})
+        if (IsInViewPage(page, node))
+            if (CPageView* shown = page.ViewOfElement(node)) return *shown;
+    return page;
+}
+
 // The list of the context target (a list item).
 CHtmlNode* ListOfTarget(CPageView& view)
 {
@@ -369,9 +382,9 @@ CPageCommandList GetElementCommands()
          nullptr},
     };
     // These act on what the last right press or double click in the page view found (the
-    // element, its table and the table's current cell), not at the caret: they run on the page
-    // view even while the caret is in a table cell.
+    // element, its table and the table's current cell), not at the caret: they run on the view
+    // that edits the page holding that node, wherever the caret is.
     for (CPageCommand& command : commands)
-        command.run = [op = std::move(command.run)](CPageView& v) { op(OwningPageView(v)); };
+        command.run = [op = std::move(command.run)](CPageView& v) { op(ViewOfContext(v)); };
     return commands;
 }
