@@ -594,4 +594,70 @@ TEST_F(TableElementsCellCommands, CommandsOfACellsMenuChangeTheCellsElementAndUn
     }
 }
 
+TEST_F(TableElementsCellCommands, ANamedCellsMenuOffersRenameAndDelete)
+{
+    using namespace InsertCmd;
+    ViewDialogHooks().anchor = [](CString& name) {
+        name = "spot";
+        return true;
+    };
+    CViewHarness h(kMenuPage, 500, 400);
+    CPageView& top = h.View();
+    const CellPlace bottom{0, 0, nullptr, 0};
+    POINT at = PointInCell(top, bottom);
+    ASSERT_EQ(MenuIds(OnContextPress(top, at.x, at.y).items), Ids({CellTableProperties, InsertCellAnchor}));
+    Run(h, InsertCellAnchor);
+    h.Tick(CPageView::RelayoutDelay);
+    at = PointInCell(top, bottom);
+    EXPECT_EQ(MenuIds(OnContextPress(top, at.x, at.y).items),
+              Ids({CellTableProperties, RenameCellAnchor, DeleteCellAnchor}));
+    Run(h, DeleteCellAnchor);
+    EXPECT_EQ(SplitAtTable(h.Html()).table.find("spot"), std::string::npos);
+}
+
+TEST_F(TableElementsCellCommands, ADoubleClickInACellRunsThePropertyCommandOfWhatIsThere)
+{
+    using namespace InsertCmd;
+    struct Case
+    {
+        const char* name;
+        CellPlace place;
+        int command;
+        const char* opened; // the dialog hook that ran, "" for none
+    };
+    const Case cases[] = {
+        {"image", {1, 1, nullptr, ElementType::Image}, ImageProperties, "image"},
+        {"empty bottom", {0, 0, nullptr, 0}, CellTableProperties, "table"},
+        {"word", {0, 0, "beta", 0}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        CViewHarness h(kMenuPage, 500, 400);
+        CPageView& top = h.View();
+        const std::string original = h.Html();
+        std::string opened;
+        ViewDialogHooks().image = [&](CImageValues& values) {
+            EXPECT_EQ(values.m_attributes.m_nWidth, 40);
+            opened += "image";
+            return false;
+        };
+        ViewDialogHooks().tableProperties = [&](CPageView& view, CTable1& table) {
+            EXPECT_EQ(&view, &top);
+            EXPECT_EQ(&table, FirstTable(top.GetPage()));
+            opened += "table";
+        };
+        const POINT at = PointInCell(top, c.place);
+        EXPECT_EQ(OnContextDoubleClick(top, at.x, at.y), c.command);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_NE(top.GetActiveView(), &top);
+        EXPECT_EQ(h.Html(), original);
+        EXPECT_EQ(UndoCount(), 0);
+        // A double click on a word in the cell selects the word there.
+        if (c.place.text) {
+            EXPECT_EQ(h.SelectedText(), c.place.text);
+        }
+    }
+}
+
 } // namespace

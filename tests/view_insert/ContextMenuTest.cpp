@@ -217,7 +217,7 @@ TEST_F(ViewCommandsContextMenu, DoubleClicksRunThePropertyCommandOfTheElement)
         if (marker)
             command = DoubleClickOnElement(h.View(), FindNode(&h.View().GetPage(), c.type), 5, 5);
         else {
-            const int inset = c.type == ET::Table1 ? 12 : -1;
+            const int inset = c.type == ET::Table1 ? 0 : -1; // the table's frame, outside its cells
             const POINT at = PointOnBox(h.View(), c.type, inset, inset);
             command = OnContextDoubleClick(h.View(), at.x, at.y);
         }

@@ -10,12 +10,19 @@
 #include <wx/print.h>
 #include <wx/utils.h>
 
+#include "elements/MemoryFormatter.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/Table1.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/TestSupport.h"
+#include "view/TableLayout.h"
+#include "view/commands/ClipboardCommands.h"
+#include "view/commands/PageCommandDispatcher.h"
+#include "view/commands/ViewCommandIds.h"
+#include "view/commands_ui/PageCommandHandler.h"
+#include "view/insert/ElementCommands.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/insert/ViewContext.h"
 #include "view/insert/ViewDialogHooks.h"
@@ -148,6 +155,65 @@ TEST_F(ViewCommandsInsertWindow, ADoubleClickOnAnImageOpensItsProperties)
                 handler->DoubleClickAt(c.x, c.y);
             }
     EXPECT_EQ(opened, 1);
+    frame->Destroy();
+    Pump();
+}
+
+std::string PageHtml(CPageView& view)
+{
+    CMemoryHtmlFormatter out(false);
+    view.GetPage().WriteBody(out);
+    return out.Take();
+}
+
+TEST_F(ViewCommandsInsertWindow, AnImageCommandChosenFromACellsMenuChangesTheImageInTheCell)
+{
+    ASSERT_TRUE(WxStarted());
+    CPageView view;
+    wxFrame* frame = nullptr;
+    CPageWindow* window = ShowPage(
+        view, "<table border=1><tr><td>pic <img src=\"p.gif\" width=40 height=30></td></tr></table><p>end</p>", frame);
+    CPageCommandDispatcher dispatcher;
+    dispatcher.AddGroup(GetEditCommands());
+    dispatcher.AddGroup(GetElementCommands());
+    CPageCommandHandler::Attach(*window, dispatcher);
+    CPageContextHandler* handler = CPageContextHandler::Attach(*window);
+    ViewDialogHooks().image = [](CImageValues& values) {
+        values.m_attributes.m_nWidth = 90;
+        return true;
+    };
+    std::vector<std::string> shown;
+    handler->m_track = [&](wxMenu& menu, const wxPoint&) {
+        Describe(menu, shown);
+        return ImageProperties;
+    };
+    const std::string before = PageHtml(view);
+    // The client point of the window over the image in the cell.
+    auto* table = static_cast<CTable1*>(view.GetPage().GetChildren().front());
+    ASSERT_TRUE(table->IsType(ElementType::Table1));
+    CPageView* cell = CTableLayout::GetCellView(*table->GetCell(0, 0), view);
+    ASSERT_NE(cell, nullptr);
+    cell->UpdateCellGeometry();
+    POINT at{-1, -1};
+    for (const auto& line : cell->GetLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() && box->GetElement()->IsType(ElementType::Image)) {
+                const RECT r = box->GetRect();
+                at = cell->PageToTopClient(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            }
+    ASSERT_NE(at.x, -1);
+
+    EXPECT_EQ(handler->ShowMenuAt(at.x, at.y), ImageProperties);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().rfind(std::to_string(ImageProperties) + " ", 0), 0u) << shown.front();
+    const std::string changed = PageHtml(view);
+    EXPECT_NE(changed.find("90"), std::string::npos) << changed;
+    EXPECT_LT(changed.find("<td"), changed.find("p.gif"));
+    EXPECT_EQ(view.GetActiveView(), cell);
+    ASSERT_TRUE(CUndoHistory::Get().CanUndo());
+    wxCommandEvent undo(wxEVT_MENU, ViewCmd::Undo);
+    window->GetEventHandler()->ProcessEvent(undo);
+    EXPECT_EQ(PageHtml(view), before);
     frame->Destroy();
     Pump();
 }
