@@ -83,6 +83,31 @@ protected:
         }
     }
 
+    // After a command in a cell: once the deferred re-check ran, the table is laid out again
+    // around the cell (the line of "after" moves: +1 down, 0 not, -1 up) as a fresh layout would
+    // lay it; Undo gives the page and its layout back, Redo the change.
+    void LaidOutAgainThenUndoneAndRedone(CViewHarness& h, const std::string& original, const std::string& changed,
+                                         int afterTop, int moves)
+    {
+        CPageView& top = h.View();
+        h.Tick(CPageView::RelayoutDelay);
+        const int afterNow = LineTopOf(top, "after");
+        if (moves > 0)
+            EXPECT_GT(afterNow, afterTop);
+        else if (moves < 0)
+            EXPECT_LT(afterNow, afterTop);
+        else
+            EXPECT_EQ(afterNow, afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+
+        UndoAll(h);
+        EXPECT_EQ(h.Html(), original);
+        EXPECT_EQ(LineTopOf(top, "after"), afterTop);
+        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
+        RedoAll(h);
+        EXPECT_EQ(h.Html(), changed);
+    }
+
     FakeClipboard m_clipboard;
     CPageCommandDispatcher m_dispatcher;
 };
@@ -222,23 +247,7 @@ TEST_F(TableElementsCellCommands, CommandsChangeTheCellWithTheCaretAndUndoGivesT
         if (c.gone) EXPECT_EQ(now.table.find(c.gone), std::string::npos) << now.table;
         EXPECT_EQ(top.GetBeepCount(), 0);
 
-        // The table is laid out again around the cell once the deferred re-check ran.
-        h.Tick(CPageView::RelayoutDelay);
-        const int afterNow = LineTopOf(top, "after");
-        if (c.moves > 0)
-            EXPECT_GT(afterNow, afterTop);
-        else if (c.moves < 0)
-            EXPECT_LT(afterNow, afterTop);
-        else
-            EXPECT_EQ(afterNow, afterTop);
-        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
-
-        UndoAll(h);
-        EXPECT_EQ(h.Html(), original);
-        EXPECT_EQ(LineTopOf(top, "after"), afterTop);
-        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
-        RedoAll(h);
-        EXPECT_EQ(h.Html(), changed);
+        LaidOutAgainThenUndoneAndRedone(h, original, changed, afterTop, c.moves);
         UndoAll(h);
         EXPECT_EQ(h.Html(), original);
         ViewDialogHooks() = CViewDialogHooks();
@@ -575,21 +584,7 @@ TEST_F(TableElementsCellCommands, CommandsOfACellsMenuChangeTheCellsElementAndUn
         }
         EXPECT_EQ(UndoCount(), 1);
 
-        // The table is laid out again around the cell once the deferred re-check ran.
-        h.Tick(CPageView::RelayoutDelay);
-        const int afterNow = LineTopOf(top, "after");
-        if (c.moves > 0)
-            EXPECT_GT(afterNow, afterTop);
-        else
-            EXPECT_EQ(afterNow, afterTop);
-        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
-
-        UndoAll(h);
-        EXPECT_EQ(h.Html(), original);
-        EXPECT_EQ(LineTopOf(top, "after"), afterTop);
-        EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
-        RedoAll(h);
-        EXPECT_EQ(h.Html(), changed);
+        LaidOutAgainThenUndoneAndRedone(h, original, changed, afterTop, c.moves);
         ViewDialogHooks() = CViewDialogHooks();
     }
 }
