@@ -64,12 +64,22 @@ protected:
     void TearDown() override { CUndoHistory::Get().Clear(); }
 };
 
-TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
+// The scripts run in four blocks of seeds, so that the suite can run the blocks side by side
+// (each block is a test of its own, with its own time limit, under the sanitizers too).
+constexpr int kBlocks = 4;
+
+class EditingRandomBlock : public EditingRandom, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(EditingRandomBlock, UndoAllRestoresAndRedoAllReplays)
 {
     const char* env = std::getenv("TW_EDITING_SCRIPTS");
-    const int scripts = env ? std::atoi(env) : 400;
+    const int total = env ? std::atoi(env) : 400;
     const char* first = std::getenv("TW_EDITING_FIRST_SCRIPT");
-    const int from = first ? std::atoi(first) : 0;
+    const int block = GetParam();
+    const int from = (first ? std::atoi(first) : 0) + total * block / kBlocks;
+    const int scripts = total * (block + 1) / kBlocks - total * block / kBlocks;
     const int width = 360, height = 240;
     int changed = 0;
     for (int seed = from; seed < from + scripts; ++seed) {
@@ -116,5 +126,7 @@ TEST_F(EditingRandom, UndoAllRestoresAndRedoAllReplays)
     // The scripts must really edit: nearly every one changes its page.
     EXPECT_GE(changed * 10, scripts * 9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Editing, EditingRandomBlock, ::testing::Range(0, kBlocks));
 
 } // namespace
