@@ -41,17 +41,23 @@ bool ShowsNameMarker(const CHtmlNode* element, int start)
     return false;
 }
 
+namespace {
+// How much taller a box of the element is for its name marker: the marker's height, or 0.
+int NameMarkerHeight(const CHtmlNode* element, int start)
+{
+    return ShowsNameMarker(element, start) ? static_cast<int>(NameMarker().GetSize().cy) : 0;
+}
+} // namespace
+
 CLayoutBox::CLayoutBox(CHtmlNode* element, int start, int end, const RECT& rect, int ascent, int extra)
     : m_x(rect.left), m_y(rect.top), m_nWidth(rect.right - rect.left), m_nHeight(rect.bottom - rect.top),
       m_nAscent(ascent), m_nExtra(extra), m_pElement(element), m_nStart(start), m_nEnd(end)
 {
-    if (ShowsNameMarker(element, start)) {
-        // The marker stands above the element: the box grows upwards by its height, so the
-        // line makes room for it above the baseline.
-        m_nNameMarkerHeight = static_cast<int>(NameMarker().GetSize().cy);
-        m_nHeight += m_nNameMarkerHeight;
-        m_nAscent += m_nNameMarkerHeight;
-    }
+    // The marker stands above the element: the box grows upwards by its height, so the line
+    // makes room for it above the baseline.
+    m_nNameMarkerHeight = NameMarkerHeight(element, start);
+    m_nHeight += m_nNameMarkerHeight;
+    m_nAscent += m_nNameMarkerHeight;
     if (element && element->IsType(ElementType::TString)) {
         const CString& text = static_cast<const CTString*>(element)->GetText();
         const int from = std::clamp(start, 0, text.GetLength());

@@ -521,3 +521,27 @@ TEST(ElementsMarkers, TheNameMarkerIsPaintedAboveTheNamedElementOnScreenOnly)
                   0);
     }
 }
+
+TEST(ElementsMarkers, TextBesideANamedFloatStaysClearOfItsMarkerAndPicture)
+{
+    for (const char* align : {"left", "right"}) {
+        SCOPED_TRACE(align);
+        const std::string html = std::string("<p><img src=\"x.gif\" name=\"pic\" width=40 height=30 align=") + align +
+                                 ">one two three four five six seven eight nine ten eleven twelve thirteen fourteen"
+                                 " fifteen sixteen seventeen eighteen nineteen twenty</p>";
+        LaidOut laid(html, 160);
+        const CLayoutBox* picture = laid.First(ET::Image);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->HasNameMarker());
+        const RECT r = picture->GetRect();
+        int beside = 0;
+        for (const CLayoutBox* run : laid.Boxes(ET::TString)) {
+            const RECT t = run->GetRect();
+            if (t.top >= r.bottom || t.bottom <= r.top) continue;
+            ++beside;
+            EXPECT_TRUE(t.left >= r.right || t.right <= r.left)
+                << "text at " << t.left << "," << t.top << " over the picture's box";
+        }
+        EXPECT_GT(beside, 0);
+    }
+}
