@@ -22,6 +22,7 @@
 #include "view/ImageRef.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
+#include "view/MarkerBitmaps.h"
 #include "view/MarkerLayout.h"
 #include "view/TablePaint.h"
 #include "view/LineList.h"
@@ -457,8 +458,13 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
         if (top + std::max(line->m_nHeight, line->m_nBoxHeight) < rect.top) continue;
         if (top >= rect.bottom) break;
         for (const auto& box : line->GetBoxes()) {
-            const RECT r = box->GetRect();
-            if (r.right < rect.left || r.left >= rect.right || r.bottom < rect.top || r.top >= rect.bottom) continue;
+            const RECT whole = box->GetRect();
+            if (whole.right < rect.left || whole.left >= rect.right || whole.bottom < rect.top ||
+                whole.top >= rect.bottom)
+                continue;
+            // A named element's marker first; the element draws below it.
+            if (box->HasNameMarker()) DrawNameMarker(canvas, whole.left, whole.top);
+            const RECT r = box->GetElementRect();
             CHtmlNode* node = box->GetElement();
             // A table is one box on its line and paints its cells itself.
             if (node && node->IsType(Table1)) {

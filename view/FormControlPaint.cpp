@@ -304,7 +304,7 @@ void ForEachLaidOutControl(const CLineList& lines, POINT origin,
         for (const auto& box : line->GetBoxes()) {
             CHtmlNode* node = box->GetElement();
             if (!node) continue;
-            const RECT r = box->GetRect();
+            const RECT r = box->GetElementRect();
             if (node->IsType(FormControl)) {
                 visit(static_cast<CFormControl&>(*node), origin.x + r.left, origin.y + r.top);
                 continue;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "elements/Composite.h"
 #include "elements/Element.h"
 #include "elements/TString.h"
+#include "view/FormControlPaint.h"
 #include "view/LayoutPosition.h"
+#include "view/MarkerBitmaps.h"
 
 namespace {
 // The element of a box as a leaf (every box shows a leaf).
@@ -17,10 +20,44 @@ CElement* LeafOf(const CLayoutBox* box)
 
 // --- CLayoutBox ------------------------------------------------------------------------------
 
+bool ShowsNameMarker(const CHtmlNode* element, int start)
+{
+    // Paper shows the page as a browser would: the marker is the editor's own.
+    if (!element || IsPrintingControls()) return false;
+    if (!element->GetName().IsEmpty()) {
+        // A named place draws its own flag; it takes the name marker only where it opens a named
+        // container and so stands for that container's name as well.
+        if (!element->IsType(ElementType::Target)) return true;
+        const CComposite* parent = element->GetParent();
+        return parent && parent->GetFirstChild() == element && !parent->GetName().IsEmpty();
+    }
+    // A named container shows its marker over the first thing it holds, found by going down
+    // through first children: a text run shows it over its first piece only.
+    if (start != 0) return false;
+    for (const CHtmlNode* node = element; const CComposite* parent = node->GetParent(); node = parent) {
+        if (parent->GetFirstChild() != node) return false;
+        if (!parent->GetName().IsEmpty()) return true;
+    }
+    return false;
+}
+
+namespace {
+// How much taller a box of the element is for its name marker: the marker's height, or 0.
+int NameMarkerHeight(const CHtmlNode* element, int start)
+{
+    return ShowsNameMarker(element, start) ? static_cast<int>(NameMarker().GetSize().cy) : 0;
+}
+} // namespace
+
 CLayoutBox::CLayoutBox(CHtmlNode* element, int start, int end, const RECT& rect, int ascent, int extra)
     : m_x(rect.left), m_y(rect.top), m_nWidth(rect.right - rect.left), m_nHeight(rect.bottom - rect.top),
       m_nAscent(ascent), m_nExtra(extra), m_pElement(element), m_nStart(start), m_nEnd(end)
 {
+    // The marker stands above the element: the box grows upwards by its height, so the line
+    // makes room for it above the baseline.
+    m_nNameMarkerHeight = NameMarkerHeight(element, start);
+    m_nHeight += m_nNameMarkerHeight;
+    m_nAscent += m_nNameMarkerHeight;
     if (element && element->IsType(ElementType::TString)) {
         const CString& text = static_cast<const CTString*>(element)->GetText();
         const int from = std::clamp(start, 0, text.GetLength());
@@ -37,7 +74,15 @@ int CLayoutBox::GetTop() const
 RECT CLayoutBox::GetRect() const
 {
     const int top = GetTop();
-    return RECT{m_x, top, m_x + m_nWidth, top + m_nHeight};
+    int right = m_x + m_nWidth;
+    if (HasNameMarker()) right = std::max(right, m_x + static_cast<int>(NameMarker().GetSize().cx));
+    return RECT{m_x, top, right, top + m_nHeight};
+}
+
+RECT CLayoutBox::GetElementRect() const
+{
+    const int top = GetTop();
+    return RECT{m_x, top + GetNameMarkerHeight(), m_x + m_nWidth, top + m_nHeight};
 }
 
 bool CLayoutBox::IsSame(const CLayoutBox& other) const

@@ -38,8 +38,14 @@ public:
     bool IsFloat() const { return m_nKind == BoxKind::LeftFloat || m_nKind == BoxKind::RightFloat; }
     // Top in page coordinates: its line's top plus its own y.
     int GetTop() const;
-    // {x, top, x + width, top + height}.
+    // {x, top, x + width, top + height}; a box that shows the name marker reaches at least as far
+    // right as the marker, so that painting and pointing take the whole marker in.
     RECT GetRect() const;
+    // Whether the box shows the name marker above its element, and how much taller that made it.
+    bool HasNameMarker() const { return m_nNameMarkerHeight > 0; }
+    int GetNameMarkerHeight() const { return m_nNameMarkerHeight; }
+    // Where the element itself is drawn: the box below its name marker.
+    RECT GetElementRect() const;
     // Same place, size, element type, range length and shown characters.
     bool IsSame(const CLayoutBox& other) const;
 
@@ -53,10 +59,17 @@ private:
     CHtmlNode* m_pElement;
     CLayoutLine* m_pLine = nullptr;
     int m_nStart, m_nEnd;
+    int m_nNameMarkerHeight = 0;
     // The characters a text box showed when it was laid out: the run's text changes in place, so
     // the old lines of a relayout cannot read their characters from the run any more.
     std::string m_shown;
 };
+
+// Whether a box of the element starting at `start` shows the name marker. Only the screen shows
+// it, and only for what carries a name: a named element (a named place only as the first thing
+// of a named container, where it stands for that name), or the first box of an element that
+// opens, as the first child at every step up, a container with a name.
+bool ShowsNameMarker(const CHtmlNode* element, int start);
 
 class CLayoutLine
 {

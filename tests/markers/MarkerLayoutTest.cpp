@@ -8,6 +8,7 @@
 #include "elements/Blocks.h"
 #include "elements/Inline.h"
 #include "elements/Page.h"
+#include "elements/TString.h"
 #include "elements/form/FormFactory.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
@@ -380,3 +381,167 @@ TEST(ElementsMarkers, MarksArePaintedFromTheirPictures)
 }
 
 } // namespace
+
+// The first box of an element of the type; for text, the first piece whose characters begin with
+// `word`.
+const CLayoutBox* BoxOf(const LaidOut& laid, std::uint32_t type, const char* word = nullptr)
+{
+    for (const CLayoutBox* box : laid.Boxes(type)) {
+        if (!word) return box;
+        const CString& text = static_cast<const CTString*>(box->GetElement())->GetText();
+        const std::string shown(static_cast<const char*>(text) + box->GetStart(),
+                                static_cast<std::size_t>(box->GetEnd() - box->GetStart()));
+        if (shown.rfind(word, 0) == 0) return box;
+    }
+    return nullptr;
+}
+
+TEST(ElementsMarkers, WhatCarriesANameStandsTallerByTheNameMarker)
+{
+    struct Case
+    {
+        const char* named;  // the page with the name
+        const char* plain;  // the same page without it
+        std::uint32_t type; // the box looked at
+        const char* word;   // for text, the word its piece begins with
+        bool marked;
+    };
+    const Case cases[] = {
+        // Text in a named anchor: its first piece carries the marker, the next pieces do not.
+        {"<p>a <a name=\"n\">first second</a></p>", "<p>a <a href=\"x.htm\">first second</a></p>", ET::TString, "first",
+         true},
+        {"<p>a <a name=\"n\">first second</a></p>", "<p>a <a href=\"x.htm\">first second</a></p>", ET::TString,
+         "second", false},
+        // A named paragraph marks what opens it, however deep.
+        {"<p name=\"para\"><b>bold</b> words</p>", "<p><b>bold</b> words</p>", ET::TString, "bold", true},
+        {"<p name=\"para\"><b>bold</b> words</p>", "<p><b>bold</b> words</p>", ET::TString, "words", false},
+        // ... but not what follows the first thing.
+        {"<p name=\"para\">a<img src=\"x.gif\" width=20 height=20></p>",
+         "<p>a<img src=\"x.gif\" width=20 height=20></p>", ET::Image, nullptr, false},
+        // A named picture.
+        {"<p>a<img src=\"x.gif\" name=\"pic\" width=20 height=20></p>",
+         "<p>a<img src=\"x.gif\" width=20 height=20></p>", ET::Image, nullptr, true},
+        // A named place shows its own flag, and the name marker only where it opens a named
+        // container.
+        {"<p>a <a name=\"spot\"></a>b</p>", "<p>a <a name=\"spot\"></a>b</p>", ET::Target, nullptr, false},
+        {"<p name=\"para\"><a name=\"spot\"></a>b</p>", "<p><a name=\"spot\"></a>b</p>", ET::Target, nullptr, true},
+    };
+    const int marker = NameMarker().GetSize().cy;
+    ASSERT_GT(marker, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.named) + " at " + (c.word ? c.word : "-"));
+        LaidOut named(c.named, 400), plain(c.plain, 400);
+        const CLayoutBox* box = BoxOf(named, c.type, c.word);
+        const CLayoutBox* reference = BoxOf(plain, c.type, c.word);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(box->HasNameMarker(), c.marked);
+        const int grown = c.marked ? marker : 0;
+        EXPECT_EQ(box->GetNameMarkerHeight(), grown);
+        EXPECT_EQ(box->m_nWidth, reference->m_nWidth);
+        EXPECT_EQ(box->m_nHeight, reference->m_nHeight + grown);
+        EXPECT_EQ(box->m_nAscent, reference->m_nAscent + grown);
+        // The element keeps its own size below the marker.
+        const RECT element = box->GetElementRect();
+        EXPECT_EQ(element.top, box->GetTop() + grown);
+        EXPECT_EQ(element.bottom - element.top, reference->m_nHeight);
+        // The line makes room for the marker above the baseline.
+        if (c.marked)
+            EXPECT_EQ(box->GetLine()->m_nAscent,
+                      std::max(reference->GetLine()->m_nAscent, reference->m_nAscent + grown));
+    }
+}
+
+TEST(ElementsMarkers, ANarrowNamedBoxReachesAsFarAsItsMarker)
+{
+    LaidOut laid("<p><a name=\"n\">i</a> more</p>", 400);
+    const CLayoutBox* box = BoxOf(laid, ET::TString, "i");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->HasNameMarker());
+    const int width = NameMarker().GetSize().cx;
+    ASSERT_LT(box->m_nWidth, width);
+    const RECT r = box->GetRect();
+    EXPECT_EQ(r.right, box->m_x + width);
+    EXPECT_EQ(r.bottom - r.top, box->m_nHeight);
+    EXPECT_EQ(box->GetElementRect().right, box->m_x + box->m_nWidth);
+}
+
+TEST(ElementsMarkers, TheNameMarkerIsPaintedAboveTheNamedElementOnScreenOnly)
+{
+    const char* html = "<p>before <a name=\"n\">Named</a> after</p>";
+    const CMarkerBitmap& picture = NameMarker();
+    const SIZE size = picture.GetSize();
+    for (const bool printing : {false, true}) {
+        SCOPED_TRACE(printing ? "printing" : "screen");
+        LaidOut laid(html, 300, printing);
+        LaidOut plain("<p>before <a href=\"x.htm\">Named</a> after</p>", 300, printing);
+        const auto runs = laid.Boxes(ET::TString);
+        const CLayoutBox* box = nullptr;
+        for (const CLayoutBox* run : runs)
+            if (run->GetElement()->GetParent()->IsType(ET::Anchor)) box = run;
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->HasNameMarker(), !printing);
+        const CRasterImage image = laid.Paint(printing);
+        const COLORREF background = printing ? RGB(255, 255, 255) : laid.page.GetBackgroundColor(false);
+        // The pennant's red is found nowhere else on the page.
+        int red = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                red += image.GetPixel(x, y) == RGB(200, 0, 0);
+        if (printing) {
+            // Paper: the named text stands as the plain text does, with nothing above it.
+            EXPECT_EQ(red, 0);
+            EXPECT_EQ(laid.list.m_nContentHeight, plain.list.m_nContentHeight);
+            EXPECT_EQ(box->m_nHeight, BoxOf(plain, ET::TString, "Named")->m_nHeight);
+            continue;
+        }
+        EXPECT_GT(red, 0);
+        EXPECT_GT(laid.list.m_nContentHeight, plain.list.m_nContentHeight);
+        // The marker's own pixels at the box's top-left corner, the page around them; no text
+        // is drawn over it.
+        int covered = 0;
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x) {
+                const COLORREF expected = picture.IsOpaqueAt(x, y) ? picture.GetImage().GetPixel(x, y) : background;
+                covered += picture.IsOpaqueAt(x, y);
+                ASSERT_EQ(image.GetPixel(box->m_x + x, box->GetTop() + y), expected) << x << "," << y;
+            }
+        EXPECT_GT(covered, size.cx * size.cy / 4);
+        // The text is drawn below the marker: ink in the element's rectangle.
+        const RECT text = box->GetElementRect();
+        EXPECT_GT(InkIn(image, text, background, RGB(0, 0, 0)).marked, 10);
+        // The words that carry no marker have none above them.
+        const CLayoutBox* before = runs.front();
+        ASSERT_FALSE(before->HasNameMarker());
+        EXPECT_EQ(InkIn(image,
+                        RECT{before->m_x, box->GetLine()->GetTop(), before->m_x + before->m_nWidth,
+                             box->GetElementRect().top},
+                        background, background)
+                      .marked,
+                  0);
+    }
+}
+
+TEST(ElementsMarkers, TextBesideANamedFloatStaysClearOfItsMarkerAndPicture)
+{
+    for (const char* align : {"left", "right"}) {
+        SCOPED_TRACE(align);
+        const std::string html = std::string("<p><img src=\"x.gif\" name=\"pic\" width=40 height=30 align=") + align +
+                                 ">one two three four five six seven eight nine ten eleven twelve thirteen fourteen"
+                                 " fifteen sixteen seventeen eighteen nineteen twenty</p>";
+        LaidOut laid(html, 160);
+        const CLayoutBox* picture = laid.First(ET::Image);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->HasNameMarker());
+        const RECT r = picture->GetRect();
+        int beside = 0;
+        for (const CLayoutBox* run : laid.Boxes(ET::TString)) {
+            const RECT t = run->GetRect();
+            if (t.top >= r.bottom || t.bottom <= r.top) continue;
+            ++beside;
+            EXPECT_TRUE(t.left >= r.right || t.right <= r.left)
+                << "text at " << t.left << "," << t.top << " over the picture's box";
+        }
+        EXPECT_GT(beside, 0);
+    }
+}

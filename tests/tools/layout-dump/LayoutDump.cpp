@@ -43,7 +43,7 @@ std::string DumpLineList(const CLineList& list)
             const CHtmlNode* node = box->GetElement();
             out += Printf("  %s x=%d y=%d w=%d h=%d [%d,%d)", node ? node->GetClassName() : "?", box->m_x,
                           box->GetTop(), box->m_nWidth, box->m_nHeight, box->GetStart(), box->GetEnd());
-            out += BoxText(*box) + "\n";
+            out += BoxText(*box) + (box->HasNameMarker() ? " marker" : "") + "\n";
         }
     }
     return out;
