@@ -462,7 +462,8 @@ int CPageView::GetCaretHeight() const
     if (!box) return 0;
     // The caret is as tall as the text it stands in; a box without text (a break, an image)
     // takes its line's height.
-    if (RunOf(box) && box->m_nHeight > 0) return box->m_nHeight;
+    // A named run's box also holds the name marker above its text.
+    if (RunOf(box) && box->m_nHeight > 0) return box->m_nHeight - box->GetNameMarkerHeight();
     return m_caret.m_pos.GetLineHeight();
 }
 
@@ -501,7 +502,7 @@ void CPageView::InvalidateCaret()
     DropStalePlaces();
     if (!m_caret.IsSet()) return;
     const CLayoutBox* box = m_caret.m_pos.m_pBox;
-    const int top = RunOf(box) ? box->GetTop() : m_caret.m_pt.y;
+    const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : m_caret.m_pt.y;
     InvalidatePage(RECT{m_caret.m_pt.x - 1, top, m_caret.m_pt.x + 2, top + GetCaretHeight()});
 }
 
@@ -842,7 +843,7 @@ CPageView::Pointer CPageView::PointerAt(int x, int y) const
         const CHtmlNode* e = box->GetElement();
         if (!e) break;
         if (InsideAnchor(e) || e->IsType(Target)) return Pointer::Hand;
-        if (e->IsType(Table1) && page.y >= r.top) return Pointer::Table;
+        if (e->IsType(Table1) && page.y >= box->GetElementRect().top) return Pointer::Table;
         break;
     }
     return Pointer::IBeam;
@@ -1403,7 +1404,7 @@ void CPageView::PaintRect(const RECT& clientRect)
             invert(Intersect(PageToClient(r), clientRect));
     if (IsCaretShown() && !GetActiveCellView()) {
         const CLayoutBox* box = m_caret.m_pos.m_pBox;
-        const int top = RunOf(box) ? box->GetTop() : m_caret.m_pt.y;
+        const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : m_caret.m_pt.y;
         const POINT c = PageToClient(POINT{m_caret.m_pt.x, top});
         invert(Intersect(RECT{c.x, c.y, c.x + 2, c.y + GetCaretHeight()}, clientRect));
     }
@@ -1421,7 +1422,7 @@ void CPageView::PaintRect(const RECT& clientRect)
                 invert(Intersect(toClient(r), clip));
         if (!v->GetActiveCellView() && m_bFocus && m_bCaretOn && v->m_caret.IsSet() && IsShownForEditing()) {
             const CLayoutBox* box = v->m_caret.m_pos.m_pBox;
-            const int top = RunOf(box) ? box->GetTop() : v->m_caret.m_pt.y;
+            const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : v->m_caret.m_pt.y;
             invert(Intersect(toClient(RECT{v->m_caret.m_pt.x, top, v->m_caret.m_pt.x + 2, top + v->GetCaretHeight()}),
                              clip));
         }
@@ -1486,7 +1487,7 @@ bool CPageView::GetCaretClientRect(RECT& rect)
     const CPageView* view = GetActiveView();
     if (!view->m_caret.IsSet()) return false;
     const CLayoutBox* box = view->m_caret.m_pos.m_pBox;
-    const int top = RunOf(box) ? box->GetTop() : view->m_caret.m_pt.y;
+    const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : view->m_caret.m_pt.y;
     const POINT at = view->PageToTopClient(POINT{view->m_caret.m_pt.x, top});
     rect = RECT{at.x, at.y, at.x + 2, at.y + view->GetCaretHeight()};
     return true;
@@ -1503,7 +1504,8 @@ void CPageView::UpdateCellGeometry()
     const CTable1* table = m_pCell->GetTable();
     const CLayoutBox* box = table ? FindBoxOf(m_pHost->m_lines, table) : nullptr;
     if (!box) return;
-    const RECT r = box->GetRect();
+    // A named table's box also holds its name marker above the grid.
+    const RECT r = box->GetElementRect();
     const int border = std::max(table->m_nBorder, 1);
     m_cellOrigin = POINT{r.left + m_pCell->m_nOffsetX + border,
                          r.top + table->GetCaptionHeightAbove() + m_pCell->m_nOffsetY + border};
@@ -1526,7 +1528,7 @@ CPageView* CPageView::CellViewAt(POINT page)
             continue;
         const auto& table = static_cast<const CTable1&>(*element);
         const int border = std::max(table.m_nBorder, 1);
-        const int gridTop = r.top + table.GetCaptionHeightAbove();
+        const int gridTop = box->GetElementRect().top + table.GetCaptionHeightAbove();
         for (int row = 0; row < table.GetRowCount(); ++row)
             for (CTableCell* cell : table.GetRow(row)->GetCells()) {
                 if (!cell->IsInService()) continue;

@@ -544,13 +544,14 @@ TEST_F(TableElementsCellCommands, CommandsOfACellsMenuChangeTheCellsElementAndUn
          "x.htm",
          0},
         {"clear hyperlink", {1, 0, "link", 0}, ClearHyperlink, {}, {"see link end", "pic"}, "x.htm", 0},
+        // A named picture stands taller by its name marker, so the table grows.
         {"anchor on the image",
          {1, 1, nullptr, ElementType::Image},
          InsertAnchor,
          answerName,
          {"pic", "spot"},
          nullptr,
-         0},
+         1},
         {"anchor on the cell", {0, 0, nullptr, 0}, InsertCellAnchor, answerName, {"spot", "alpha beta"}, nullptr, 0},
     };
     for (const Case& c : cases) {

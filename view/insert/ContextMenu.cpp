@@ -144,7 +144,8 @@ CContextMenu TableMenu(CPageView& view, CTable1* table, const CLayoutBox& box, i
 {
     CContextMenu menu;
     const POINT page = view.ClientToPage(POINT{x, y});
-    const RECT r = box.GetRect();
+    // The grid starts below a named table's marker.
+    const RECT r = box.GetElementRect();
     if (!table->HitTestCell(page.x - r.left, page.y - r.top)) return menu;
     CViewContext::Get().SetTarget(table);
     menu.leftButton = true;
