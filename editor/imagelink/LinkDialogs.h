@@ -50,7 +50,7 @@ private:
     void EnableBrowseFile();
 };
 
-// "URL Specification": asks for one link.
+// "Link Address": asks for one link.
 class CURLSpecSheet : public CNoApplyPropertySheet
 {
 public:

@@ -122,11 +122,11 @@ TEST_F(ImageLinkDialogs, HyperlinkDialogFollowsTheProtocolBox)
     EXPECT_EQ(cancelled.m_url, CString("a.htm"));
 }
 
-TEST_F(ImageLinkDialogs, UrlSpecificationSheetAsksUnderItsCaptionAndCancelKeepsTheLink)
+TEST_F(ImageLinkDialogs, LinkEntrySheetAsksUnderItsCaptionAndCancelKeepsTheLink)
 {
     CString link = "kept.htm";
     WhenOpen<CURLSpecSheet>([](CURLSpecSheet* sheet) {
-        EXPECT_EQ(sheet->GetTitle(), "URL Specification");
+        EXPECT_EQ(sheet->GetTitle(), "Link Address");
         EXPECT_TRUE(Click(sheet, IDCANCEL));
     });
     EXPECT_EQ(RunUrlEntrySheet(m_frame, &link, true, "*.htm"), IDCANCEL);
