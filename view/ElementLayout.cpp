@@ -198,7 +198,11 @@ void LayoutTextRun(CTString& run, CLayoutContext& context)
 
 void LayoutChildren(CComposite& container, CLayoutContext& context)
 {
-    for (CHtmlNode* child : std::vector<CHtmlNode*>(container.GetChildren())) {
+    // By index into the live list: laying a child out does not change the list, and a copy of
+    // it for every container cost an allocation and a copy on every cell of a long table.
+    const std::vector<CHtmlNode*>& children = container.GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        CHtmlNode* child = children[i];
         if (!context.IsIncremental() || child->IsDirty()) child->Layout(context);
         child->SetDirty(false);
     }
@@ -350,7 +354,9 @@ void LayoutNode(CHtmlNode& node, CLayoutContext& context)
             first->SetDirty(false);
         }
         context.Indent(indent, true);
-        for (CHtmlNode* child : std::vector<CHtmlNode*>(container.GetChildren())) {
+        const std::vector<CHtmlNode*>& children = container.GetChildren();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            CHtmlNode* child = children[i];
             if (child == first && first->IsType(Bullet)) continue;
             if (!context.IsIncremental() || child->IsDirty()) child->Layout(context);
             child->SetDirty(false);

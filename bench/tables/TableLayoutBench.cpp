@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "elements/Page.h"
 #include "elements/table/Table1.h"
@@ -35,12 +36,15 @@ std::string NestedPage(int levels)
     return html + "</body></html>";
 }
 
-std::string LongTablePage(int rows)
+// Rows of a number, a name and a price; with `distinct` the rows repeat after that many.
+std::string LongTablePage(int rows, int distinct = 0)
 {
     std::string html = "<html><body><table border=1 width=90%>";
-    for (int i = 0; i < rows; ++i)
+    for (int row = 0; row < rows; ++row) {
+        const int i = distinct > 0 ? row % distinct : row;
         html += "<tr><td>" + std::to_string(i) + "</td><td>name of item " + std::to_string(i) +
                 "</td><td align=right>" + std::to_string(i * 3) + ".50</td></tr>";
+    }
     return html + "</table></body></html>";
 }
 
@@ -60,31 +64,40 @@ std::string SpannedTablePage(int rows)
     return html + "</table></body></html>";
 }
 
-void MarkForMeasuring(CComposite& container)
+// Every table of the page, nested ones too, in document order.
+void CollectTables(CComposite& container, std::vector<CTable1*>& tables)
 {
     for (CHtmlNode* child : container.GetChildren()) {
         if (child->IsType(ElementType::Table1)) {
             auto* table = static_cast<CTable1*>(child);
-            table->RecalcExtent();
+            tables.push_back(table);
             for (int r = 0; r < table->GetRowCount(); ++r)
                 for (CTableCell* cell : table->GetRow(r)->GetCells())
-                    if (cell->GetPage()) MarkForMeasuring(*cell->GetPage());
+                    if (cell->GetPage()) CollectTables(*cell->GetPage(), tables);
         } else if (child->IsType(ElementType::Composite))
-            MarkForMeasuring(*static_cast<CComposite*>(child));
+            CollectTables(*static_cast<CComposite*>(child), tables);
     }
 }
 
 // Relayout on the canvas the view keeps (the words' widths it has measured before are known);
-// with `fresh` every layout starts on a new canvas, as the first layout of a page does.
+// with `fresh` every layout starts on a new canvas, as the first layout of a page does. Every
+// table is marked for measuring before each layout, so every cell is measured again. The page is
+// laid out once before the timing starts: the lines and boxes a relayout reuses are then made,
+// as in a view that has shown the page, and the time of making them does not weigh on the
+// large tables' few iterations more than on the small tables' many.
 void LayOut(benchmark::State& state, const std::string& html, bool fresh = false)
 {
     CHTMLDoc page;
     page.LoadBuffer(html);
+    std::vector<CTable1*> tables;
+    CollectTables(page, tables);
     auto canvas = std::make_unique<CCanvas>();
     CLineList list;
+    if (!fresh) LayoutInto(page, list, *canvas, 800);
     for (auto _ : state) {
         if (fresh) canvas = std::make_unique<CCanvas>();
-        MarkForMeasuring(page);
+        for (CTable1* table : tables)
+            table->RecalcExtent();
         LayoutInto(page, list, *canvas, 800);
         benchmark::DoNotOptimize(list.m_nContentHeight);
     }
@@ -101,7 +114,16 @@ void LongTable(benchmark::State& state)
     LayOut(state, LongTablePage(static_cast<int>(state.range(0))));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(LongTable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(LongTable)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The long table with fifty different rows repeated: the same few words throughout, so the word
+// widths stay a small table. Its time grows with the rows as the long table's does: what grows
+// faster than the rows is the table's own data, not the widths of its many different words.
+void RepeatedRowsTable(benchmark::State& state)
+{
+    LayOut(state, LongTablePage(static_cast<int>(state.range(0)), 50));
+}
+BENCHMARK(RepeatedRowsTable)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 // Cells across columns and rows: what they add to the layout grows with the rows as well.
 void SpannedTable(benchmark::State& state)
@@ -118,7 +140,7 @@ void LongTableFirstLayout(benchmark::State& state)
 {
     LayOut(state, LongTablePage(static_cast<int>(state.range(0))), true);
 }
-BENCHMARK(LongTableFirstLayout)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongTableFirstLayout)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void NestedTablesFirstLayout(benchmark::State& state)
 {
