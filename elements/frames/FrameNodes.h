@@ -281,6 +281,7 @@ struct FrameLocation
     bool outside = false;
     bool locked = false;
     bool folderFound = true;
+    bool folderAccessible = true; // false when the folder exists but may not be read
     bool fileFound = false;
 };
 // `webFolder` empty: the folder of the frameset page bounds the frames.

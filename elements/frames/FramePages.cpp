@@ -22,6 +22,8 @@ std::vector<CString> g_loadingLocations;
 
 namespace {
 const char kNoFolder[] = "The folder specified by the URL does not exist.\nCreating an empty non-editable frame.";
+const char kNoAccess[] =
+    "You do not have access to the folder specified by the URL.\nCreating an empty non-editable frame.";
 const char kNoFile[] = "The file specified by the URL does not exist\nCreating a new file.";
 const char kReadOnlyUrl[] = "You do not have write access to the URL.\nCreating a read-only frame.";
 const char kOutsideWeb[] = "The frame's page lies outside the web folder.\nCreating an empty non-editable frame.";
@@ -83,9 +85,15 @@ FrameLocation ResolveFrameSource(const CString& webFolder, const CString& pagePa
         return location;
     }
     location.file = PathFromFs(target.string());
-    location.folderFound = fs::is_directory(target.parent_path(), error);
-    location.fileFound = fs::is_regular_file(target, error);
-    if (!location.folderFound || fs::is_directory(target, error)) location.locked = true;
+    // A folder on the way that may not be searched hides whether the frame's folder exists: it
+    // counts as there but out of reach, not as missing.
+    const fs::path folder = target.parent_path();
+    const fs::file_status status = fs::status(folder, error);
+    const bool denied = error == std::errc::permission_denied;
+    location.folderFound = denied || fs::is_directory(status);
+    location.folderAccessible = !denied && (!location.folderFound || access(folder.c_str(), R_OK | X_OK) == 0);
+    location.fileFound = location.folderAccessible && fs::is_regular_file(target, error);
+    if (!location.folderFound || !location.folderAccessible || fs::is_directory(target, error)) location.locked = true;
     return location;
 }
 
@@ -200,7 +208,7 @@ void CFramePageNode::LoadFramePage(bool)
             m_pElement->Warn(kOutsideWeb);
         } else if (location.locked) {
             m_bLocked = true;
-            m_pElement->Warn(kNoFolder);
+            m_pElement->Warn(location.folderFound && !location.folderAccessible ? kNoAccess : kNoFolder);
         } else if (!location.fileFound) {
             m_strLocalFile = location.file;
             m_pElement->Warn(kNoFile);

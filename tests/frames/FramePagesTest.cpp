@@ -9,6 +9,9 @@
 
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,6 +162,63 @@ TEST_F(FramesPages, MissingFileIsCreatedOnSave)
     ASSERT_TRUE(element->SaveFramePages(yesToAll));
     EXPECT_NE(Read("new.html").find("fresh text"), std::string::npos);
     EXPECT_FALSE(frame->IsModified());
+}
+
+// A user who may not read a frame's folder gets an empty frame that is never written, and is
+// told why. Root may read every folder, so under root the frameset is opened by a child process
+// that runs as "nobody" and sends back what it saw.
+TEST_F(FramesPages, AFolderOutOfReachGivesALockedFrameAndSaysSo)
+{
+    WriteTempFile("web/private/page.html", kLeft);
+    WriteTempFile("web/closed/inner/page.html", kLeft);
+    const std::string html = "<frameset rows=\"*,*,*,*\"><frame src=private/page.html>"
+                             "<frame src=closed/inner/page.html><frame src=missing/page.html>"
+                             "<frame src=left.html></frameset>";
+    WriteTempFile("web/index.html", html);
+    const fs::perms reachable = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(TempDir().str(), reachable);
+    fs::permissions(web.str(), reachable | fs::perms::others_read);
+    fs::permissions((web + "private").str(), fs::perms::owner_all);
+    fs::permissions((web + "closed").str(), fs::perms::none);
+    // One line per frame: whether it is locked, then the warnings.
+    auto look = [&] {
+        std::string seen;
+        CFramesetElement* element = Open("index.html", html);
+        for (int i = 0; i < 4; ++i)
+            seen += Frame(element, i)->HasPageSource() ? "locked\n" : "open\n";
+        for (const CString& warning : frames.host.warnings)
+            seen += warning.str() + "|";
+        return seen;
+    };
+    std::string seen;
+    if (::geteuid() == 0) {
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            const std::string text = look();
+            const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            ::_exit(sent ? 0 : 3);
+        }
+        ::close(channel[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            seen.append(buffer, static_cast<size_t>(n));
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else
+        seen = look();
+    fs::permissions((web + "private").str(), fs::perms::owner_all);
+    fs::permissions((web + "closed").str(), fs::perms::owner_all);
+    const std::string noAccess =
+        "You do not have access to the folder specified by the URL.\nCreating an empty non-editable frame.|";
+    EXPECT_EQ(seen, "locked\nlocked\nlocked\nopen\n" + noAccess + noAccess +
+                        "The folder specified by the URL does not exist.\nCreating an empty non-editable frame.|");
 }
 
 TEST_F(FramesPages, SaveAsksForEachModifiedPageAndHonoursTheAnswers)
