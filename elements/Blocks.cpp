@@ -480,6 +480,9 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
         if (m_nWrap == 0 && m_nParaFormat != 2) tag += " nowrap";
         tag += m_strExtra;
         tag += ">";
+        // A reader drops a line feed right after a "pre" start tag: when the text itself starts
+        // with one, a line feed of the tag's own goes first, or each save would lose a line.
+        if (m_nParaFormat == 2 && StartsWithLineFeed()) tag += "\n";
         out.WriteString(tag);
     } else if (m_nAlignment == 3) {
         tagName = "center";
@@ -494,6 +497,16 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
         WriteChildrenWithFonts(out, markedOnly);
     if (pre && page) page->m_bPreformatted = false;
     if (!tagName.IsEmpty()) out.WriteString("</" + tagName + ">");
+}
+
+bool CTextBlock::StartsWithLineFeed()
+{
+    const CHtmlNode* first = FirstLeaf();
+    if (!first) return false;
+    if (first->IsType(ElementType::LineBrk)) return true;
+    if (!first->IsType(ElementType::TString)) return false;
+    const CString& text = static_cast<const CTString*>(first)->GetText();
+    return !text.IsEmpty() && (text[0] == '\n' || text[0] == '\r');
 }
 
 void CTextBlock::WriteHtml(CHtmlFormatter& out)

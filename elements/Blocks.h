@@ -231,6 +231,8 @@ protected:
 
 private:
     void WriteBlock(CHtmlFormatter& out, bool markedOnly);
+    // Whether what the block writes first is a line feed (a line break, or text that starts with one).
+    bool StartsWithLineFeed();
 };
 
 // A definition-list term ("dt").
