@@ -824,7 +824,20 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
     // changes nothing and walks the list itself.
     std::vector<CHtmlNode*> marked;
     if (markedOnly) marked = m_children;
-    for (CHtmlNode* child : markedOnly ? marked : m_children) {
+    const std::vector<CHtmlNode*>& children = markedOnly ? marked : m_children;
+    // Whether a reader takes the end of a line right after the child: a blank there would be
+    // dropped. Inside a link, the link's end tag still follows.
+    auto endsLine = [&](std::size_t index) {
+        if (IsType(Anchor)) return false;
+        for (std::size_t next = index + 1; next < children.size(); ++next) {
+            const CHtmlNode* after = children[next];
+            if (markedOnly && !after->GetMarkFlag()) continue;
+            return after->IsType(LineBrk) || after->IsType(ParaBrk) || after->IsType(EOD) || after->IsBlockLevel();
+        }
+        return true;
+    };
+    for (std::size_t index = 0; index < children.size(); ++index) {
+        CHtmlNode* child = children[index];
         if (markedOnly && !child->GetMarkFlag()) continue;
         if (child->IsType(Element)) {
             auto* leaf = static_cast<CElement*>(child);
@@ -842,7 +855,9 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);
                 leaf->SetMark(false);
-            } else
+            } else if (leaf->IsType(TString) && previous == 0 && !current.m_bOpen && endsLine(index))
+                static_cast<CTString*>(leaf)->WriteHtmlBeforeLineEnd(out);
+            else
                 leaf->WriteHtml(out);
             continue;
         }

@@ -332,6 +332,20 @@ void CTString::WriteHtml(CHtmlFormatter& out)
     out.WriteString(FormatText(m_text));
 }
 
+void CTString::WriteHtmlBeforeLineEnd(CHtmlFormatter& out)
+{
+    // One blank at the end is written as it is (a reader drops it, and no one misses it); a run
+    // of them was wanted, and would lose one blank each time the page is saved and read again.
+    const int length = m_text.GetLength();
+    if (length < 2 || m_text[length - 1] != ' ' || m_text[length - 2] != ' ') {
+        WriteHtml(out);
+        return;
+    }
+    CString text = FormatText(m_text);
+    if (!text.IsEmpty() && text[text.GetLength() - 1] == ' ') text = text.Left(text.GetLength() - 1) + "&nbsp;";
+    out.WriteString(text);
+}
+
 CString CTString::FormatFontOpen(int sizeValue, COLORREF pageTextColor) const
 {
     CString tag = "<font";
