@@ -32,25 +32,34 @@ inline CPageView* ShownView(CPageView& top, CTString* run)
     return view;
 }
 
-// Clicks on the byte `skip` into the first run that holds `needle`; answers that run.
-inline CTString* ClickOnText(CViewHarness& h, const std::string& needle, int skip)
+// The client point of the top-level view over the byte `skip` into the first run that holds
+// `needle`, wherever the page shows it; `spot` receives the run and the byte.
+inline POINT PointOnText(CPageView& top, const std::string& needle, int skip, TextSpot& spot)
 {
-    CPageView& top = h.View();
     const CPageText text(top.GetPage());
     for (const CPageText::Segment& segment : text.Segments()) {
         if (segment.run->GetText().Find(needle.c_str()) < 0) continue;
         CPageView* view = ShownView(top, segment.run);
         if (!view) break;
-        const TextSpot spot = FindSpot(*view, needle, skip);
+        spot = FindSpot(*view, needle, skip);
         if (!spot.box) break;
         const POINT page{TextCaretX(view->GetMeasureCanvas(), *spot.box, spot.offset) + 1, spot.box->GetTop() + 2};
-        const POINT client = view->PageToTopClient(page);
-        h.Click(client.x, client.y);
-        EXPECT_EQ(h.CaretPos(), CElementPos(spot.run, spot.offset)) << needle;
-        return spot.run;
+        return view->PageToTopClient(page);
     }
-    ADD_FAILURE() << "no run holds \"" << needle << "\"";
-    return nullptr;
+    ADD_FAILURE() << "no run shows \"" << needle << "\"";
+    spot = TextSpot();
+    return POINT{-1, -1};
+}
+
+// Clicks there; answers the run, which then has the caret.
+inline CTString* ClickOnText(CViewHarness& h, const std::string& needle, int skip)
+{
+    TextSpot spot;
+    const POINT at = PointOnText(h.View(), needle, skip, spot);
+    if (!spot.run) return nullptr;
+    h.Click(at.x, at.y);
+    EXPECT_EQ(h.CaretPos(), CElementPos(spot.run, spot.offset)) << needle;
+    return spot.run;
 }
 
 // A place as "run text@offset".
