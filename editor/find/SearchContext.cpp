@@ -6,26 +6,7 @@
 #include "elements/Composite.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
-#include "elements/table/Table1.h"
-#include "elements/table/TableCell.h"
 #include "view/PageView.h"
-
-namespace {
-
-// Makes `view` (the page view or a cell view below it) part of the chain of active views, the
-// cells around it first; leaves whatever is active inside it as it was.
-bool JoinActiveChain(CPageView& page, CPageView& view, int depth = 0)
-{
-    if (&view == &page) return true;
-    CTableCell* cell = view.GetCell();
-    CPageView* host = cell && cell->GetTable() ? page.ViewOfElement(cell->GetTable()) : nullptr;
-    // Bounded: cells nest only as deep as the page's tables do.
-    if (!host || host == &view || depth > 100 || !JoinActiveChain(page, *host, depth + 1)) return false;
-    if (host->GetActiveCellView() == &view) return true;
-    return host->ActivateCell(cell, false) && host->GetActiveCellView() == &view;
-}
-
-} // namespace
 
 CPageView& CSearchContext::GetView() const
 {
@@ -42,9 +23,7 @@ CPageView* CSearchContext::ActivateViewOf(const CHtmlNode* element)
 {
     CPageView& page = GetView();
     CPageView* view = element ? page.ViewOfElement(element) : nullptr;
-    if (!view || !JoinActiveChain(page, *view)) return nullptr;
-    // A cell inside the view that had the caret gives it up.
-    view->DeactivateCell();
+    if (view) page.ActivateView(view);
     return view;
 }
 

@@ -14,10 +14,9 @@
 #include "platform/spell/Speller.h"
 #include "tests/find_spell/CellSearchUtil.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tools/layout-dump/LayoutDump.h"
-#include "view/ElementLayout.h"
 
 using namespace cellsearch;
+using tabletest::FreshLines;
 
 namespace {
 
@@ -41,14 +40,6 @@ protected:
         }
     }
 };
-
-// The page laid out afresh at the view's width, as the layout dump writes it.
-std::string FreshLines(CPageView& view)
-{
-    CLineList fresh;
-    LayoutInto(view.GetPage(), fresh, view.GetMeasureCanvas(), view.GetLines().GetMargins().m_nRightEdge);
-    return DumpLineList(fresh);
-}
 
 TEST_F(TableElementsCellFind, FindNextGoesFromTheCaretInACellThroughTheCellsAndRoundToIt)
 {
