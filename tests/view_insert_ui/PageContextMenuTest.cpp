@@ -159,6 +159,64 @@ TEST_F(ViewCommandsInsertWindow, ADoubleClickOnAnImageOpensItsProperties)
     Pump();
 }
 
+// The page window's double click on a table cell's end marker (its page's last box, on the line
+// below the cell's text that its taller neighbour leaves free): the cell's menu shows, and the
+// item chosen goes to the window as a command on the cell's table.
+class TableElementsCellMenuWindow : public ViewCommandsInsertWindow
+{
+};
+
+TEST_F(TableElementsCellMenuWindow, ADoubleClickOnACellsEndMarkerShowsTheCellsMenu)
+{
+    ASSERT_TRUE(WxStarted());
+    CPageView view;
+    wxFrame* frame = nullptr;
+    CPageWindow* window =
+        ShowPage(view, "<table border=1><tr><td>short<td>one<br>two<br>three</td></tr></table><p>end</p>", frame);
+    CTable1* table = nullptr;
+    for (const auto& line : view.GetLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() && box->GetElement()->IsType(ElementType::Table1))
+                table = static_cast<CTable1*>(box->GetElement());
+    ASSERT_TRUE(table);
+    CPageView* cell = CTableLayout::GetCellView(*table->GetCell(0, 0), view);
+    ASSERT_TRUE(cell);
+    cell->UpdateCellGeometry();
+    POINT at{-1, -1};
+    for (const auto& line : cell->GetLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() && box->GetElement()->IsType(ElementType::EOD)) {
+                const RECT r = box->GetRect();
+                at = cell->PageToTopClient(POINT{r.left, (r.top + r.bottom) / 2});
+            }
+    ASSERT_GE(at.y, 0);
+
+    int received = 0;
+    window->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { received = event.GetId(); });
+    CPageContextHandler* handler = CPageContextHandler::Attach(*window);
+    std::vector<std::string> shown;
+    handler->m_track = [&](wxMenu& menu, const wxPoint&) {
+        Describe(menu, shown);
+        return static_cast<int>(CellTableProperties);
+    };
+    EXPECT_EQ(handler->DoubleClickAt(at.x, at.y), CellTableProperties);
+    EXPECT_EQ(shown, (std::vector<std::string>{std::to_string(CellTableProperties) + " Table Properties",
+                                               std::to_string(InsertCellAnchor) + " Insert Anchor..."}));
+    // The chosen item goes to the window as its command, with the cell its table's current one.
+    EXPECT_EQ(received, CellTableProperties);
+    EXPECT_EQ(table->GetCurrentCell(), table->GetCell(0, 0));
+    EXPECT_EQ(view.GetActiveView(), cell);
+    // A double click on the cell's text only selects the word: no menu.
+    shown.clear();
+    const TextSpot word = FindSpot(*cell, "short", 1);
+    ASSERT_TRUE(word.run);
+    const POINT w = cell->PageToTopClient(cell->ClientToPage(word.client));
+    EXPECT_EQ(handler->DoubleClickAt(w.x, w.y), 0);
+    EXPECT_TRUE(shown.empty());
+    frame->Destroy();
+    Pump();
+}
+
 std::string PageHtml(CPageView& view)
 {
     CMemoryHtmlFormatter out(false);
