@@ -13,7 +13,7 @@
 #include "elements/UndoHistory.h"
 #include "platform/spell/Speller.h"
 #include "tests/find_spell/CellSearchUtil.h"
-#include "tests/support/TestSupport.h"
+#include "tests/find_spell/SpellerTest.h"
 
 using namespace cellsearch;
 using tabletest::FreshLines;
@@ -166,23 +166,8 @@ TEST_F(TableElementsCellFind, ReplaceAllFromACellReplacesInEveryCellAndUndoGives
     }
 }
 
-class TableElementsCellSpelling : public TwTest
+class TableElementsCellSpelling : public SpellerTest
 {
-protected:
-    void SetUp() override
-    {
-        TwTest::SetUp();
-        CUndoHistory::Get().Clear();
-        ASSERT_TRUE(
-            m_speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", TempDir() + "dict.u"))
-            << "the US English dictionary (hunspell-en-us) is missing";
-    }
-    void TearDown() override
-    {
-        CUndoHistory::Get().Clear();
-        TwTest::TearDown();
-    }
-    CSpeller m_speller;
 };
 
 TEST_F(TableElementsCellSpelling, APassFromACellStopsAtAMisspeltWordInTheCellAndChangesItThere)

@@ -145,6 +145,33 @@ TEST_F(PageViewDragDrop, TheTargetFollowsTheViewsRules)
     Pump();
 }
 
+// Presses the real pointer at `from`, moves it with the button held to `to` and lets go there,
+// then handles the window's events until the page changed (or 15 seconds passed) and a little
+// longer. The pointer is driven by another process on the same display: once it moves away with
+// the button held the drag runs its own loop, which only real pointer events end.
+bool DragWithThePointer(CPageView& view, const wxPoint& from, const wxPoint& to)
+{
+    const std::string before = Body(view);
+    std::string command = "xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                          " sleep 0.2 mousedown 1 sleep 0.2";
+    for (int step = 1; step <= 10; ++step) {
+        const wxPoint at = from + (to - from) * step / 10;
+        command += " mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1";
+    }
+    command += " sleep 0.3 mouseup 1 &";
+    if (std::system(command.c_str()) != 0) return false;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 15000;
+    while (Body(view) == before && wxGetLocalTimeMillis() < deadline) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    for (int i = 0; i < 30; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
 // Drives the real pointer on the shared display: runs alone.
 class PageViewDragDropScreen : public PageViewDragDrop
 {
@@ -174,25 +201,7 @@ TEST_F(PageViewDragDropScreen, DraggingTheSelectionWithTheMouseMovesIt)
     const wxPoint from = window->ClientToScreen(wxPoint(press.client.x, press.client.y));
     const wxPoint to = window->ClientToScreen(wxPoint(target.client.x - 1, target.client.y));
 
-    // The pointer is driven by another process on the same display: once the pointer moves away
-    // with the button held the drag runs its own loop, which only real pointer events end.
-    std::string command = "xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                          " sleep 0.2 mousedown 1 sleep 0.2";
-    for (int step = 1; step <= 10; ++step) {
-        const wxPoint at = from + (to - from) * step / 10;
-        command += " mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1";
-    }
-    command += " sleep 0.3 mouseup 1 &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 15000;
-    while (Body(view) == before && wxGetLocalTimeMillis() < deadline) {
-        Pump();
-        wxMilliSleep(10);
-    }
-    for (int i = 0; i < 30; ++i) {
-        Pump();
-        wxMilliSleep(10);
-    }
+    ASSERT_TRUE(DragWithThePointer(view, from, to));
     EXPECT_EQ(Body(view), "\n<body>\n<p >first  words</p><p >second line <b>bold</b>here</p>\n</body>\n");
     SaveScreenshot(frame, "page_drag_drop.png");
     // One step: Undo gives the page back.
@@ -240,23 +249,7 @@ TEST_F(TableElementsCellDropScreen, DraggingACellsSelectionIntoAnotherCellMovesI
     const wxPoint from = window->ClientToScreen(wxPoint(word.x, word.y));
     const wxPoint to = window->ClientToScreen(wxPoint(target.x - 1, target.y));
 
-    std::string command = "xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                          " sleep 0.2 mousedown 1 sleep 0.2";
-    for (int step = 1; step <= 10; ++step) {
-        const wxPoint at = from + (to - from) * step / 10;
-        command += " mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1";
-    }
-    command += " sleep 0.3 mouseup 1 &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 15000;
-    while (Body(view) == before && wxGetLocalTimeMillis() < deadline) {
-        Pump();
-        wxMilliSleep(10);
-    }
-    for (int i = 0; i < 30; ++i) {
-        Pump();
-        wxMilliSleep(10);
-    }
+    ASSERT_TRUE(DragWithThePointer(view, from, to));
     const std::string after = Body(view);
     EXPECT_NE(after.find("<td >first  words</td><td >second <b>bold</b>cell</td>"), std::string::npos) << after;
     EXPECT_NE(after.find("<p >above</p>"), std::string::npos) << after;
