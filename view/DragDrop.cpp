@@ -55,15 +55,21 @@ DropEffect PageDragOver(CPageView& view, int x, int y, bool ctrl, bool shift)
     return ctrl ? DropEffect::Copy : DropEffect::Move;
 }
 
-bool PageDrop(CPageView& view, int x, int y, DropEffect effect, const CDropData& data)
+bool PageAcceptsDropAt(CPageView& view, int x, int y)
 {
     if (!view.AcceptsInput()) return false;
+    int tx = x, ty = y;
+    return !OntoSelection(view, view.ViewAtPoint(tx, ty), POINT{x, y});
+}
+
+bool PageDrop(CPageView& view, int x, int y, DropEffect effect, const CDropData& data)
+{
+    if (!PageAcceptsDropAt(view, x, y)) return false;
+    if (data.IsEmpty() || effect == DropEffect::None) return false;
     // The content goes into the page under the point: a table cell's page when the point lies in
     // the cell's content.
     int tx = x, ty = y;
     CPageView& target = view.ViewAtPoint(tx, ty);
-    if (OntoSelection(view, target, POINT{x, y})) return false;
-    if (data.IsEmpty() || effect == DropEffect::None) return false;
     if (!target.SetCaretFromPoint(tx, ty)) return false;
     CElementPos drop = target.GetCaretElementPos();
     CPageView* source = effect == DropEffect::Move ? SelectionView(view) : nullptr;

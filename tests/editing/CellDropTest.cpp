@@ -199,9 +199,10 @@ TEST_F(TableElementsCellDrop, ContentIsNeverDroppedOntoItself)
     {
         const char* name;
         Place from, to, drop;
+        Place elsewhere; // a place outside the selection, where a drop is taken
     } cases[] = {
-        {"onto the selection in a cell", {"alpha", 0}, {"alpha", 5}, {"alpha", 2}},
-        {"into a cell of a table the selection carries", {"text", 0}, {"words", 3}, {"gamma", 1}},
+        {"onto the selection in a cell", {"alpha", 0}, {"alpha", 5}, {"alpha", 2}, {"gamma", 1}},
+        {"into a cell of a table the selection carries", {"text", 0}, {"words", 3}, {"gamma", 1}, {"before", 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +210,10 @@ TEST_F(TableElementsCellDrop, ContentIsNeverDroppedOntoItself)
         CPageView& top = h.View();
         const std::string original = h.Html();
         SelectWithMouse(h, c.from, c.to);
-        const POINT drop = At(h, c.drop);
+        const POINT drop = At(h, c.drop), elsewhere = At(h, c.elsewhere);
+        // What the drop target answers before it takes the data.
+        EXPECT_FALSE(PageAcceptsDropAt(top, drop.x, drop.y));
+        EXPECT_TRUE(PageAcceptsDropAt(top, elsewhere.x, elsewhere.y));
         CDropData data;
         data.m_bHasText = true;
         data.m_text = "X";
