@@ -95,6 +95,32 @@ TEST_F(TableElementsCellFind, FindNextGoesFromTheCaretInACellThroughTheCellsAndR
     }
 }
 
+TEST_F(TableElementsCellFind, AMatchInACellBelowTheVisiblePartIsScrolledIntoView)
+{
+    std::string html;
+    for (int i = 0; i < 40; ++i)
+        html += "<p>filler " + std::to_string(i) + "</p>";
+    html += kPage;
+    CViewHarness h(html, 600, 200);
+    CPageView& top = h.View();
+    ASSERT_TRUE(ClickOnText(h, "filler 0", 0));
+    ASSERT_EQ(top.GetScrollPos().y, 0);
+    CFindContext find(top);
+    for (const char* pattern : {"deep", "alpha", "filler 3"}) {
+        SCOPED_TRACE(pattern);
+        ASSERT_EQ(find.FindNext({pattern, false, true}), CFindContext::Found);
+        CPageView* shown = top.ViewOfElement(find.GetMatchStart().m_pElement);
+        ASSERT_EQ(top.GetActiveView(), shown);
+        // Both ends of the match show in the page view's client area.
+        for (const POINT& end : {shown->GetSelection().GetStart().m_pt, shown->GetSelection().GetEnd().m_pt}) {
+            const POINT client = shown->PageToTopClient(end);
+            EXPECT_GE(client.y, 0);
+            EXPECT_LT(client.y + shown->GetCaretHeight(), top.GetClientSize().cy);
+        }
+        find.Reset();
+    }
+}
+
 TEST_F(TableElementsCellFind, ReplaceInACellReplacesTheMatchThereAsOneUndoStepOfThePage)
 {
     CViewHarness h(kPage, 600, 400);
