@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (html ? drop.m_html : drop.m_text) = bytes;
         const DropEffect effect = PageDragOver(h.View(), x, y, !move, false);
         const bool dropped = PageDrop(h.View(), x, y, effect, drop);
+        // A drop into a table cell has the table laid out again when the cell's check runs.
+        h.Tick(CPageView::RelayoutDelay);
         CLineList fresh;
         LayoutInto(h.View().GetPage(), fresh, h.View().GetMeasureCanvas(),
                    h.View().GetLines().GetMargins().m_nRightEdge);

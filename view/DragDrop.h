@@ -28,9 +28,15 @@ struct CDropData
 // view that takes no edits or where no place is under the point.
 DropEffect PageDragOver(CPageView& view, int x, int y, bool ctrl, bool shift);
 
-// Drops the data at the client point: refused (false) on a view that takes no edits, onto the
-// view's own selection, without data or without an effect. A move deletes the view's selection
-// in the same undo step; HTML is preferred to plain text.
+// Whether a drop at the client point may be taken: the view takes edits and the point lies in
+// no selection (neither in the page's nor in a table cell's, nor in a cell of a table that a
+// selection carries): content is never dropped onto itself.
+bool PageAcceptsDropAt(CPageView& view, int x, int y);
+
+// Drops the data at the client point into the page under it (a table cell's page when the point
+// lies in the cell's content): refused (false) where PageAcceptsDropAt refuses, without data or
+// without an effect. A move deletes the selection (the page's or a cell's) in the same undo step;
+// HTML is preferred to plain text.
 bool PageDrop(CPageView& view, int x, int y, DropEffect effect, const CDropData& data);
 
 // Runs the toolkit's drag of the data and answers the effect the drop side chose.

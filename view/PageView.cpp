@@ -637,7 +637,7 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
         return;
     }
     DeactivateCell();
-    if (!shift && m_dragHandler && HitTestSelection(x, y)) {
+    if (!shift && DragHandler() && HitTestSelection(x, y)) {
         // The window passes the moves of a press that drags on to the view.
         m_pendingDrag = POINT{x, y};
         m_selection.m_bDragging = true;
@@ -691,7 +691,10 @@ void CPageView::OnMouseMove(int x, int y)
         if (std::abs(x - press.x) > DragDistance || std::abs(y - press.y) > DragDistance) {
             m_pendingDrag.reset();
             m_selection.m_bDragging = false;
-            m_dragHandler(press.x, press.y);
+            // A cell's selection is dragged by the page view's handler, from the point as the
+            // page view's client shows it.
+            const POINT at = IsHostedCell() ? PageToTopClient(ClientToPage(press)) : press;
+            DragHandler()(at.x, at.y);
         }
         return;
     }
@@ -751,6 +754,12 @@ bool CPageView::HitTestSelection(int x, int y) const
     const POINT& start = m_selection.GetStart().m_pt;
     const POINT& end = m_selection.GetEnd().m_pt;
     return !PointBefore(at, start) && !PointBefore(end, at);
+}
+
+const std::function<void(int, int)>& CPageView::DragHandler()
+{
+    CPageView* top = IsHostedCell() ? GetTopLevelView() : nullptr;
+    return top ? top->m_dragHandler : m_dragHandler;
 }
 
 bool CPageView::SetCaretFromPoint(int x, int y)
@@ -814,7 +823,7 @@ void CPageView::OnLButtonDblClk(int x, int y)
     ShowCaretScrolled();
 }
 
-CPageView* CPageView::EnterCellAt(int& x, int& y)
+CPageView* CPageView::CellContentAt(int& x, int& y)
 {
     const POINT page = ClientToPage(POINT{x, y});
     CPageView* cell = CellViewAt(page);
@@ -824,10 +833,36 @@ CPageView* CPageView::EnterCellAt(int& x, int& y)
     const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
     // The cell's frame is the table's, not the cell page's.
     if (at.x < 0 || at.y < 0 || at.x >= cell->m_client.cx || at.y >= cell->m_client.cy) return nullptr;
-    if (cell != GetActiveCellView()) MakeActiveChain(cell);
     x = at.x;
     y = at.y;
     return cell;
+}
+
+CPageView* CPageView::EnterCellAt(int& x, int& y)
+{
+    CPageView* cell = CellContentAt(x, y);
+    if (cell && cell != GetActiveCellView()) MakeActiveChain(cell);
+    return cell;
+}
+
+CPageView& CPageView::ViewAtPoint(int& x, int& y)
+{
+    CPageView* view = this;
+    // Bounded: cells nest only as deep as the page's tables do.
+    for (int depth = 0; depth < 100; ++depth) {
+        CPageView* cell = view->CellContentAt(x, y);
+        if (!cell) break;
+        view = cell;
+    }
+    return *view;
+}
+
+void CPageView::ActivateView(CPageView* view)
+{
+    if (view == this)
+        DeactivateCell();
+    else
+        MakeActiveChain(view);
 }
 
 CPageView::Pointer CPageView::PointerAt(int x, int y) const
@@ -1043,6 +1078,7 @@ public:
     void NoteChangedElement(CHtmlNode* element) override
     {
         if (!element || !InPage(element)) return;
+        m_pages.insert(RootOf(element));
         if (!m_pNoted) {
             m_pNoted = element;
             return;
@@ -1053,7 +1089,22 @@ public:
         if (c) m_pNoted = c;
     }
     CHtmlNode* m_pNoted = nullptr;
+    // The pages the step changed: the page's own and its cells'.
+    std::set<const CHtmlNode*> m_pages;
 };
+
+// A step that changed the pages of several cells (a drop moved content from one cell into
+// another) has each of them checked again now, not only the one that gets the caret (which is
+// checked when its deferred update runs), so that their table takes its size from all of them.
+void RecheckChangedCells(CPageView& view, const UndoNotes& notes, const CElementPos& caret)
+{
+    const CPageView* target = caret.m_pElement ? view.ViewOfElement(caret.m_pElement) : nullptr;
+    for (const CHtmlNode* page : notes.m_pages) {
+        CPageView* cell = view.ViewOfElement(page);
+        if (cell && cell != &view && cell != target && cell->GetKind() == CPageView::CellView && cell->GetCell())
+            CPageView::RecheckCell(*cell);
+    }
+}
 
 } // namespace
 
@@ -1076,6 +1127,7 @@ bool CPageView::Undo()
     step->Undo(&notes);
     // A step may have moved whole elements (a split or a merge): the page is laid out whole.
     LayoutWhole();
+    RecheckChangedCells(*this, notes, record ? record->m_caretBefore : CElementPos());
     // A step typed in a table cell puts the caret back into that cell.
     CPageView* target = record ? ViewOfElement(record->m_caretBefore.m_pElement) : nullptr;
     if (target && target != this)
@@ -1109,6 +1161,7 @@ bool CPageView::Redo()
     UndoNotes notes;
     step->Redo(&notes);
     LayoutWhole();
+    RecheckChangedCells(*this, notes, record ? record->m_caretAfter : CElementPos());
     // A step typed in a table cell puts the caret back into that cell.
     CPageView* target = record ? ViewOfElement(record->m_caretAfter.m_pElement) : nullptr;
     if (target && target != this)

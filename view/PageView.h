@@ -266,6 +266,13 @@ public:
     // point, so the press acts in the cell's page. Null (the point untouched) elsewhere, the
     // cells' frames included (they belong to the table).
     CPageView* EnterCellAt(int& x, int& y);
+    // The view whose page shows at a client point of this view: the innermost table cell whose
+    // content area holds it (the point turned into that view's client point), else this view.
+    // Unlike EnterCellAt, nothing becomes active.
+    CPageView& ViewAtPoint(int& x, int& y);
+    // Makes `view` (this view, or a cell view hosted below it) the one with the caret: the cells
+    // around it become active and any cell active inside it gives the caret up.
+    void ActivateView(CPageView* view);
     // A cell view: the top-left of the cell's content area in its host's page, as the host's
     // last layout placed the cell (UpdateCellGeometry takes it from there).
     POINT GetCellOrigin() const { return m_cellOrigin; }
@@ -404,6 +411,10 @@ private:
     void MakeActiveChain(CPageView* cellView);
     // The table cell under a page point, and its view.
     CPageView* CellViewAt(POINT page);
+    // The cell view whose content area holds the client point, which becomes its client point.
+    CPageView* CellContentAt(int& x, int& y);
+    // The drag handler of the page view (a cell's selection is dragged by its page view's).
+    const std::function<void(int, int)>& DragHandler();
     // Repaints the caret that is shown: the active cell's, else this view's.
     void InvalidateShownCaret();
     void ScrollToShow(int x, int y, int lineTop, int lineHeight);

@@ -61,8 +61,10 @@ int CFindContext::FindIn(const CString& text, const CString& pattern, bool match
 
 void CFindContext::SetView(CPageView& view)
 {
-    if (m_pView != &view) m_bResetPending = true;
+    CPageView* before = &GetView();
     m_pView = &view;
+    // Another page view's page: the next request starts again at its caret.
+    if (&GetView() != before) m_bResetPending = true;
 }
 
 void CFindContext::Reset()
@@ -83,67 +85,71 @@ void CFindContext::SetCursor(const CPageText& text, int offset)
 
 CFindContext::Result CFindContext::FindNext(const Options& options)
 {
-    CPageView& view = *m_pView;
+    CPageView& view = GetView();
     const CPageText text(view.GetPage());
     if (m_bResetPending) {
         m_bResetPending = false;
         m_bWrapped = false;
-        const CElementPos caret = view.GetCaretElementPos();
+        // The search starts at the caret of the view that has it, a table cell's view too.
+        const CElementPos caret = GetOriginView().GetCaretElementPos();
         m_origin = text.PlaceOf(caret.IsSet() ? text.OffsetOf(caret) : 0);
         m_cursor = m_origin;
         ForgetMatch();
     }
+    ClearSelections();
     const int length = text.GetLength();
     const int origin = text.OffsetOfPlace(m_origin);
-    int cursor = text.OffsetOfPlace(m_cursor);
     const int size = options.pattern.GetLength();
-
-    int match = -1;
-    if (options.down) {
-        if (!m_bWrapped) {
-            match = FindIn(text.Text(), options.pattern, options.matchCase, true, cursor, length);
-            if (match < 0) {
-                m_bWrapped = true;
-                cursor = 0;
+    for (;;) {
+        int cursor = text.OffsetOfPlace(m_cursor);
+        int match = -1;
+        if (options.down) {
+            if (!m_bWrapped) {
+                match = FindIn(text.Text(), options.pattern, options.matchCase, true, cursor, length);
+                if (match < 0) {
+                    m_bWrapped = true;
+                    cursor = 0;
+                }
+            }
+            if (m_bWrapped) {
+                match = FindIn(text.Text(), options.pattern, options.matchCase, true, cursor, length);
+                if (match >= origin) match = -1;
+            }
+        } else {
+            if (!m_bWrapped) {
+                match = FindIn(text.Text(), options.pattern, options.matchCase, false, cursor, 0);
+                if (match < 0) {
+                    m_bWrapped = true;
+                    cursor = length;
+                }
+            }
+            if (m_bWrapped) {
+                match = FindIn(text.Text(), options.pattern, options.matchCase, false, cursor, 0);
+                if (match >= 0 && match + size <= origin) match = -1;
             }
         }
-        if (m_bWrapped) {
-            match = FindIn(text.Text(), options.pattern, options.matchCase, true, cursor, length);
-            if (match >= origin) match = -1;
+        if (match < 0) {
+            ForgetMatch();
+            m_bResetPending = true;
+            return Complete;
         }
-    } else {
-        if (!m_bWrapped) {
-            match = FindIn(text.Text(), options.pattern, options.matchCase, false, cursor, 0);
-            if (match < 0) {
-                m_bWrapped = true;
-                cursor = length;
-            }
-        }
-        if (m_bWrapped) {
-            match = FindIn(text.Text(), options.pattern, options.matchCase, false, cursor, 0);
-            if (match >= 0 && match + size <= origin) match = -1;
-        }
+        m_matchStart = text.PosAt(match, false);
+        m_matchEnd = text.PosAt(match + size, true);
+        // The next step begins one character on, so overlapping matches are found too.
+        SetCursor(text, options.down ? match + 1 : match + size - 1);
+        // The selection runs from the match's right end to its left end, whichever way the
+        // search goes, in the view that shows it (a table cell's view for text in a cell).
+        if (SelectRange(m_matchEnd, m_matchStart)) return Found;
+        // Text no view shows (a cell that is not laid out) is passed over, never reported as
+        // found; the cursor moved on, so the loop ends.
     }
-
-    view.ClearSelection();
-    if (match < 0) {
-        ForgetMatch();
-        m_bResetPending = true;
-        return Complete;
-    }
-    m_matchStart = text.PosAt(match, false);
-    m_matchEnd = text.PosAt(match + size, true);
-    // The next step begins one character on, so overlapping matches are found too.
-    SetCursor(text, options.down ? match + 1 : match + size - 1);
-    // The selection runs from the match's right end to its left end, whichever way the search goes.
-    SelectRange(m_matchEnd, m_matchStart);
-    return Found;
 }
 
 CFindContext::Result CFindContext::Replace(const Options& options, const CString& replacement)
 {
-    CPageView& view = *m_pView;
-    if (!m_bResetPending && view.GetSelection().IsNonEmpty() && m_matchStart.IsSet() && m_matchEnd.IsSet()) {
+    CPageView& view = GetView();
+    CPageView* shown = m_matchStart.IsSet() ? view.ViewOfElement(m_matchStart.m_pElement) : nullptr;
+    if (!m_bResetPending && shown && shown->GetSelection().IsNonEmpty() && m_matchEnd.IsSet()) {
         const CPageText text(view.GetPage());
         const int start = text.OffsetOf(m_matchStart);
         const int end = text.OffsetOf(m_matchEnd);
@@ -167,8 +173,8 @@ CFindContext::Result CFindContext::Replace(const Options& options, const CString
 
 int CFindContext::ReplaceAll(const Options& options, const CString& replacement)
 {
-    CPageView& view = *m_pView;
-    view.ClearSelection();
+    CPageView& view = GetView();
+    ClearSelections();
     int count = 0;
     // Each replacement moves the search past itself, so the loop ends; the bound only guards
     // against a page that changes under it.
@@ -178,6 +184,6 @@ int CFindContext::ReplaceAll(const Options& options, const CString& replacement)
         ++count;
         result = Replace(options, replacement);
     }
-    view.ClearSelection();
+    ClearSelections();
     return count;
 }

@@ -24,7 +24,8 @@ public:
 
     explicit CFindContext(CPageView& view) : CSearchContext(view) {}
 
-    // The view the next request works on (the editor's current view).
+    // The page view the next request works on (the editor's); a search starts at the caret of
+    // the view that has it, a table cell's view while the caret is in a cell.
     void SetView(CPageView& view);
     // The next request starts again from the caret.
     void Reset();

@@ -8,18 +8,47 @@
 #include "elements/TString.h"
 #include "view/PageView.h"
 
-void CSearchContext::SelectRange(const CElementPos& anchor, const CElementPos& extent)
+CPageView& CSearchContext::GetView() const
 {
-    CPageView& view = *m_pView;
-    if (!view.SetSelection(anchor, extent)) return;
-    // Scrolled so that the whole range shows.
-    const CPageSelection& sel = view.GetSelection();
-    const POINT left = sel.GetStart().m_pt;
-    const POINT right = sel.GetEnd().m_pt;
-    const POINT scroll = view.GetScrollPos();
-    const SIZE client = view.GetClientSize();
-    const int bottom = right.y + view.GetLineStep();
-    const int visible = client.cy - view.GetTopInset();
+    CPageView* top = m_pView->GetTopLevelView();
+    return top ? *top : *m_pView;
+}
+
+CPageView& CSearchContext::GetOriginView() const
+{
+    return *GetView().GetActiveView();
+}
+
+CPageView* CSearchContext::ActivateViewOf(const CHtmlNode* element)
+{
+    CPageView& page = GetView();
+    CPageView* view = element ? page.ViewOfElement(element) : nullptr;
+    if (view) page.ActivateView(view);
+    return view;
+}
+
+void CSearchContext::ClearSelections()
+{
+    GetView().ClearOtherSelections();
+}
+
+bool CSearchContext::SelectRange(const CElementPos& anchor, const CElementPos& extent)
+{
+    CPageView& page = GetView();
+    CPageView* view = ActivateViewOf(anchor.m_pElement);
+    if (!view || page.ViewOfElement(extent.m_pElement) != view) return false;
+    if (!view->SetSelection(anchor, extent)) return false;
+    // The caret stands at the extent, so that keys and typing go on from the range in its view.
+    view->PlaceCaret(extent);
+    // Scrolled so that the whole range shows: the page view scrolls, also for a range in a cell.
+    const CPageSelection& sel = view->GetSelection();
+    auto onPage = [&](POINT pt) { return page.ClientToPage(view->PageToTopClient(pt)); };
+    const POINT left = onPage(sel.GetStart().m_pt);
+    const POINT right = onPage(sel.GetEnd().m_pt);
+    const POINT scroll = page.GetScrollPos();
+    const SIZE client = page.GetClientSize();
+    const int bottom = right.y + view->GetLineStep();
+    const int visible = client.cy - page.GetTopInset();
     int x = scroll.x, y = scroll.y;
     if (left.x < x)
         x = left.x;
@@ -29,19 +58,26 @@ void CSearchContext::SelectRange(const CElementPos& anchor, const CElementPos& e
         y = left.y;
     else if (bottom > y + visible)
         y = bottom - visible;
-    if (x != scroll.x || y != scroll.y) view.ScrollTo(x, y);
+    if (x != scroll.x || y != scroll.y) page.ScrollTo(x, y);
+    return true;
 }
 
 int CSearchContext::ReplaceRange(const CPageText& text, int start, int end, const CString& replacement)
 {
-    CPageView& view = *m_pView;
+    CPageView& page = GetView();
     const int first = text.SegmentAt(start, false);
     const int last = end > start ? text.SegmentAt(end, true) : first;
     if (first < 0 || last < first) return end;
     const auto& segments = text.Segments();
+    // The range lies in one page (the page view's or a cell's): that page's view makes the edit,
+    // so that its lines are laid out again and a cell's table follows its new size.
+    CPageView* view = ActivateViewOf(segments[static_cast<size_t>(first)].run);
+    if (!view) return end;
+    for (int i = first + 1; i <= last; ++i)
+        if (page.ViewOfElement(segments[static_cast<size_t>(i)].run) != view) return end;
     {
-        CViewEditTransaction transaction(view, true);
-        view.ClearSelection();
+        CViewEditTransaction transaction(*view, true);
+        view->ClearSelection();
         // From the last run back, so that the offsets of the earlier runs stay true.
         for (int i = last; i >= first; --i) {
             const CPageText::Segment& s = segments[static_cast<size_t>(i)];
@@ -63,10 +99,9 @@ int CSearchContext::ReplaceRange(const CPageText& text, int start, int end, cons
             }
         }
         transaction.End();
-        const CPageText after(view.GetPage());
+        const CPageText after(page.GetPage());
         const CElementPos caret = after.PlaceOf(start + replacement.GetLength());
-        if (caret.IsSet()) view.PlaceCaret(caret);
+        if (caret.IsSet() && page.ViewOfElement(caret.m_pElement) == view) view->PlaceCaret(caret);
     }
     return start + replacement.GetLength();
 }
-

@@ -38,11 +38,11 @@ bool CSpellChecker::NextWord(const CString& text, int from, int limit, int& star
 
 bool CSpellChecker::Run(const AskUser& ask)
 {
-    CPageView& view = *m_pView;
+    CPageView& view = GetView();
     m_nChanged = m_nAsked = 0;
     CPageText text(view.GetPage());
-    // Checking begins with the word that holds the caret.
-    const CElementPos caret = view.GetCaretElementPos();
+    // Checking begins with the word that holds the caret, in a table cell too.
+    const CElementPos caret = GetOriginView().GetCaretElementPos();
     int origin = caret.IsSet() ? text.OffsetOf(caret) : 0;
     while (origin > 0 && IsWordChar(text.Text()[origin - 1]))
         --origin;
@@ -64,12 +64,13 @@ bool CSpellChecker::Run(const AskUser& ask)
         pos = end;
         if (verdict == CSpeller::Verdict::Known) continue;
 
-        SelectRange(text.PosAt(end, true), text.PosAt(start, false));
+        // A word no view shows (in a cell that is not laid out) is not offered.
+        if (!SelectRange(text.PosAt(end, true), text.PosAt(start, false))) continue;
         if (verdict == CSpeller::Verdict::Unknown) {
             ++m_nAsked;
             const Decision decision = ask ? ask(word, m_speller.Suggest(word)) : Decision{Answer::Cancel, {}};
             switch (decision.answer) {
-            case Answer::Cancel: view.ClearSelection(); return false;
+            case Answer::Cancel: ClearSelections(); return false;
             case Answer::Ignore: continue;
             case Answer::IgnoreAll: m_speller.IgnoreAll(word); continue;
             case Answer::Add: m_speller.AddToUserWords(word); continue;
@@ -84,6 +85,6 @@ bool CSpellChecker::Run(const AskUser& ask)
         if (wrapped) origin += replacement.GetLength() - (end - start);
         text = CPageText(view.GetPage());
     }
-    view.ClearSelection();
+    ClearSelections();
     return true;
 }

@@ -11,28 +11,13 @@
 #include "editor/find/SpellChecker.h"
 #include "elements/UndoHistory.h"
 #include "platform/spell/Speller.h"
-#include "tests/support/TestSupport.h"
+#include "tests/find_spell/SpellerTest.h"
 #include "view/ViewHarness.h"
 
 namespace {
 
-class RawFindSpellSpell : public TwTest
+class RawFindSpellSpell : public SpellerTest
 {
-protected:
-    void SetUp() override
-    {
-        TwTest::SetUp();
-        CUndoHistory::Get().Clear();
-        ASSERT_TRUE(
-            m_speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", TempDir() + "dict.u"))
-            << "the US English dictionary (hunspell-en-us) is missing";
-    }
-    void TearDown() override
-    {
-        CUndoHistory::Get().Clear();
-        TwTest::TearDown();
-    }
-    CSpeller m_speller;
 };
 
 TEST_F(RawFindSpellSpell, WordsAreLettersAndApostrophes)

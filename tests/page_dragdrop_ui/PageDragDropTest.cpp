@@ -14,6 +14,8 @@
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/table_elements/CellViewTestUtil.h"
+#include "tests/table_elements/TableTestUtil.h"
 #include "view/dragdrop_ui/PageDragDrop.h"
 #include "view/ui/FormsView.h"
 
@@ -143,6 +145,33 @@ TEST_F(PageViewDragDrop, TheTargetFollowsTheViewsRules)
     Pump();
 }
 
+// Presses the real pointer at `from`, moves it with the button held to `to` and lets go there,
+// then handles the window's events until the page changed (or 15 seconds passed) and a little
+// longer. The pointer is driven by another process on the same display: once it moves away with
+// the button held the drag runs its own loop, which only real pointer events end.
+bool DragWithThePointer(CPageView& view, const wxPoint& from, const wxPoint& to)
+{
+    const std::string before = Body(view);
+    std::string command = "xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                          " sleep 0.2 mousedown 1 sleep 0.2";
+    for (int step = 1; step <= 10; ++step) {
+        const wxPoint at = from + (to - from) * step / 10;
+        command += " mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1";
+    }
+    command += " sleep 0.3 mouseup 1 &";
+    if (std::system(command.c_str()) != 0) return false;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 15000;
+    while (Body(view) == before && wxGetLocalTimeMillis() < deadline) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    for (int i = 0; i < 30; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
 // Drives the real pointer on the shared display: runs alone.
 class PageViewDragDropScreen : public PageViewDragDrop
 {
@@ -172,27 +201,63 @@ TEST_F(PageViewDragDropScreen, DraggingTheSelectionWithTheMouseMovesIt)
     const wxPoint from = window->ClientToScreen(wxPoint(press.client.x, press.client.y));
     const wxPoint to = window->ClientToScreen(wxPoint(target.client.x - 1, target.client.y));
 
-    // The pointer is driven by another process on the same display: once the pointer moves away
-    // with the button held the drag runs its own loop, which only real pointer events end.
-    std::string command = "xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                          " sleep 0.2 mousedown 1 sleep 0.2";
-    for (int step = 1; step <= 10; ++step) {
-        const wxPoint at = from + (to - from) * step / 10;
-        command += " mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1";
-    }
-    command += " sleep 0.3 mouseup 1 &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 15000;
-    while (Body(view) == before && wxGetLocalTimeMillis() < deadline) {
-        Pump();
-        wxMilliSleep(10);
-    }
-    for (int i = 0; i < 30; ++i) {
-        Pump();
-        wxMilliSleep(10);
-    }
+    ASSERT_TRUE(DragWithThePointer(view, from, to));
     EXPECT_EQ(Body(view), "\n<body>\n<p >first  words</p><p >second line <b>bold</b>here</p>\n</body>\n");
     SaveScreenshot(frame, "page_drag_drop.png");
+    // One step: Undo gives the page back.
+    view.Undo();
+    EXPECT_EQ(Body(view), before);
+    frame->Destroy();
+    Pump();
+}
+
+// A table cell's selection dragged with the real pointer into another cell: the press in the
+// cell starts the drag, the drop lands in the other cell's page, and one Undo gives the page back.
+class TableElementsCellDropScreen : public PageViewDragDrop
+{
+};
+
+TEST_F(TableElementsCellDropScreen, DraggingACellsSelectionIntoAnotherCellMovesIt)
+{
+    ASSERT_TRUE(WxStarted());
+    CPageView view;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Drag between cells", wxPoint(40, 40), wxSize(500, 300));
+    auto* window = new CPageWindow(frame, view);
+    view.LoadBuffer("<p>above</p><table border=1><tr><td>first <b>bold</b> words<td>second cell</tr></table>"
+                    "<p>below</p>");
+    InstallPageDragAndDrop(window, view, [window] { window->Sync(); });
+    frame->Show();
+    frame->Raise();
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    window->Sync();
+    const std::string before = Body(view);
+    // "bold" selected in the first cell, as a double click on it selects it.
+    TextSpot spot;
+    const POINT word = tabletest::PointOnText(view, "bold", 1, spot);
+    ASSERT_TRUE(spot.run);
+    view.OnLButtonDblClk(word.x, word.y);
+    window->Sync();
+    CPageView* source = view.GetActiveView();
+    ASSERT_NE(source, &view);
+    ASSERT_TRUE(source->GetSelection().IsNonEmpty());
+    TextSpot cell;
+    const POINT target = tabletest::PointOnText(view, "cell", 0, cell);
+    ASSERT_TRUE(cell.run);
+    const wxPoint from = window->ClientToScreen(wxPoint(word.x, word.y));
+    const wxPoint to = window->ClientToScreen(wxPoint(target.x - 1, target.y));
+
+    ASSERT_TRUE(DragWithThePointer(view, from, to));
+    const std::string after = Body(view);
+    EXPECT_NE(after.find("<td >first  words</td><td >second <b>bold</b>cell</td>"), std::string::npos) << after;
+    EXPECT_NE(after.find("<p >above</p>"), std::string::npos) << after;
+    EXPECT_NE(after.find("<p >below</p>"), std::string::npos) << after;
+    // The cell the content went into has the caret.
+    CTable1* table = tabletest::FirstTable(view.GetPage());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(view.GetActiveView()->GetCell(), table->GetCell(0, 1));
     // One step: Undo gives the page back.
     view.Undo();
     EXPECT_EQ(Body(view), before);

@@ -620,11 +620,14 @@ TEST_F(TableElementsCellCommands, ADoubleClickInACellRunsThePropertyCommandOfWha
         CellPlace place;
         int command;
         const char* opened; // the dialog hook that ran, "" for none
+        std::string menu;   // the menu the double click gives, "" for none
     };
     const Case cases[] = {
-        {"image", {1, 1, nullptr, ElementType::Image}, ImageProperties, "image"},
-        {"empty bottom", {0, 0, nullptr, 0}, CellTableProperties, "table"},
-        {"word", {0, 0, "beta", 0}, 0, ""},
+        {"image", {1, 1, nullptr, ElementType::Image}, ImageProperties, "image", ""},
+        {"empty bottom", {0, 0, nullptr, 0}, CellTableProperties, "table", ""},
+        {"word", {0, 0, "beta", 0}, 0, "", ""},
+        // The cell's end marker: the cell's menu, as a right press there gives it.
+        {"end marker", {0, 0, nullptr, ElementType::EOD}, 0, "", Ids({CellTableProperties, InsertCellAnchor})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -644,8 +647,16 @@ TEST_F(TableElementsCellCommands, ADoubleClickInACellRunsThePropertyCommandOfWha
             opened += "table";
         };
         const POINT at = PointInCell(top, c.place);
-        EXPECT_EQ(OnContextDoubleClick(top, at.x, at.y), c.command);
+        CContextMenu menu;
+        EXPECT_EQ(OnContextDoubleClick(top, at.x, at.y, 3, &menu), c.command);
         EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(MenuIds(menu.items), c.menu);
+        if (!c.menu.empty()) {
+            // Its commands find the cell as its table's current cell.
+            EXPECT_TRUE(menu.leftButton);
+            ASSERT_NE(CTable1::s_pCurrentTable, nullptr);
+            EXPECT_EQ(CTable1::s_pCurrentTable->GetCurrentCell(), FirstTable(top.GetPage())->GetCell(0, 0));
+        }
         EXPECT_NE(top.GetActiveView(), &top);
         EXPECT_EQ(h.Html(), original);
         EXPECT_EQ(UndoCount(), 0);

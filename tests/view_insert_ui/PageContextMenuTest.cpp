@@ -159,6 +159,68 @@ TEST_F(ViewCommandsInsertWindow, ADoubleClickOnAnImageOpensItsProperties)
     Pump();
 }
 
+// The client point of the page view over the middle of the first box of an element of `type`
+// in the first cell's page; `cell` receives that cell's view. {-1, -1} when none shows.
+POINT PointOnCellBox(CPageView& view, CTable1& table, std::uint32_t type, CPageView*& cell)
+{
+    cell = CTableLayout::GetCellView(*table.GetCell(0, 0), view);
+    if (!cell) return POINT{-1, -1};
+    cell->UpdateCellGeometry();
+    for (const auto& line : cell->GetLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() && box->GetElement()->IsType(type)) {
+                const RECT r = box->GetRect();
+                return cell->PageToTopClient(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            }
+    return POINT{-1, -1};
+}
+
+// The page window's double click on a table cell's end marker (its page's last box, on the line
+// below the cell's text that its taller neighbour leaves free): the cell's menu shows, and the
+// item chosen goes to the window as a command on the cell's table.
+class TableElementsCellMenuWindow : public ViewCommandsInsertWindow
+{
+};
+
+TEST_F(TableElementsCellMenuWindow, ADoubleClickOnACellsEndMarkerShowsTheCellsMenu)
+{
+    ASSERT_TRUE(WxStarted());
+    CPageView view;
+    wxFrame* frame = nullptr;
+    CPageWindow* window =
+        ShowPage(view, "<table border=1><tr><td>short<td>one<br>two<br>three</td></tr></table><p>end</p>", frame);
+    auto* table = static_cast<CTable1*>(view.GetPage().GetChildren().front());
+    ASSERT_TRUE(table->IsType(ElementType::Table1));
+    CPageView* cell = nullptr;
+    const POINT at = PointOnCellBox(view, *table, ElementType::EOD, cell);
+    ASSERT_NE(at.x, -1);
+
+    int received = 0;
+    window->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { received = event.GetId(); });
+    CPageContextHandler* handler = CPageContextHandler::Attach(*window);
+    std::vector<std::string> shown;
+    handler->m_track = [&](wxMenu& menu, const wxPoint&) {
+        Describe(menu, shown);
+        return static_cast<int>(CellTableProperties);
+    };
+    EXPECT_EQ(handler->DoubleClickAt(at.x, at.y), CellTableProperties);
+    EXPECT_EQ(shown, (std::vector<std::string>{std::to_string(CellTableProperties) + " Table Properties",
+                                               std::to_string(InsertCellAnchor) + " Insert Anchor..."}));
+    // The chosen item goes to the window as its command, with the cell its table's current one.
+    EXPECT_EQ(received, CellTableProperties);
+    EXPECT_EQ(table->GetCurrentCell(), table->GetCell(0, 0));
+    EXPECT_EQ(view.GetActiveView(), cell);
+    // A double click on the cell's text only selects the word: no menu.
+    shown.clear();
+    const TextSpot word = FindSpot(*cell, "short", 1);
+    ASSERT_TRUE(word.run);
+    const POINT w = cell->PageToTopClient(cell->ClientToPage(word.client));
+    EXPECT_EQ(handler->DoubleClickAt(w.x, w.y), 0);
+    EXPECT_TRUE(shown.empty());
+    frame->Destroy();
+    Pump();
+}
+
 std::string PageHtml(CPageView& view)
 {
     CMemoryHtmlFormatter out(false);
@@ -191,16 +253,8 @@ TEST_F(ViewCommandsInsertWindow, AnImageCommandChosenFromACellsMenuChangesTheIma
     // The client point of the window over the image in the cell.
     auto* table = static_cast<CTable1*>(view.GetPage().GetChildren().front());
     ASSERT_TRUE(table->IsType(ElementType::Table1));
-    CPageView* cell = CTableLayout::GetCellView(*table->GetCell(0, 0), view);
-    ASSERT_NE(cell, nullptr);
-    cell->UpdateCellGeometry();
-    POINT at{-1, -1};
-    for (const auto& line : cell->GetLines().GetLines())
-        for (const auto& box : line->GetBoxes())
-            if (box->GetElement() && box->GetElement()->IsType(ElementType::Image)) {
-                const RECT r = box->GetRect();
-                at = cell->PageToTopClient(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-            }
+    CPageView* cell = nullptr;
+    const POINT at = PointOnCellBox(view, *table, ElementType::Image, cell);
     ASSERT_NE(at.x, -1);
 
     EXPECT_EQ(handler->ShowMenuAt(at.x, at.y), ImageProperties);

@@ -132,8 +132,9 @@ wxDragResult CPageDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 
 bool CPageDropTarget::OnDrop(wxCoord x, wxCoord y)
 {
-    // Content is never dropped onto itself, nor into a view that takes no edits.
-    return m_view.AcceptsInput() && !m_view.HitTestSelection(x, y);
+    // Content is never dropped onto itself (a cell's selection included), nor into a view that
+    // takes no edits.
+    return PageAcceptsDropAt(m_view, x, y);
 }
 
 CDropData CPageDropTarget::ReceivedData() const

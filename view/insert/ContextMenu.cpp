@@ -336,7 +336,7 @@ CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, i
     return FormMenu(view, element, y);
 }
 
-int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode)
+int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode, CContextMenu* menu)
 {
     if (editorMode != 3) {
         view.ClearSelection();
@@ -344,10 +344,10 @@ int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode)
     }
     CPageView& target = ViewUnderPoint(view, x, y);
     CHtmlNode* element = HitTestElement(target.GetLines(), target.ClientToPage(POINT{x, y}), nullptr);
-    return DoubleClickOnElement(target, element, x, y);
+    return DoubleClickOnElement(target, element, x, y, menu);
 }
 
-int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y)
+int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y, CContextMenu* menu)
 {
     CViewContext& context = CViewContext::Get();
     context.SetElement(element);
@@ -403,6 +403,13 @@ int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y)
         return run(static_cast<CComment*>(element)->m_nKind == 98 ? CommentProperties : TagnameProperties);
     }
     PlaceCaretAt(view, x, y);
+    // A cell's end marker (its page's last box) gives the cell's menu, as a right press does.
+    for (CHtmlNode* node = element; node; node = node->GetParent())
+        if (node->IsType(ElementType::EOD) && view.GetKind() == CPageView::CellView) {
+            CContextMenu cellMenu = CellMenu(view);
+            if (menu) *menu = std::move(cellMenu);
+            return 0;
+        }
     CHtmlNode* form = FormAtLine(view, element, y);
     if (!form) return 0;
     context.SetTarget(form);

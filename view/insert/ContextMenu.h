@@ -38,8 +38,9 @@ CContextMenu OnContextPress(CPageView& view, int x, int y, int editorMode = 3);
 // layout are reached this way too); null: nothing was hit.
 CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, int y);
 // A left double click: answers the command the click runs (0 when it ran nothing or only
-// selected a word).
-int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode = 3);
-int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y);
+// selected a word). A double click on a table cell's end marker runs nothing and gives the cell's
+// menu instead, as a right press there does: `menu` receives it (left empty otherwise).
+int OnContextDoubleClick(CPageView& view, int x, int y, int editorMode = 3, CContextMenu* menu = nullptr);
+int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y, CContextMenu* menu = nullptr);
 // After the table menu closed: its highlight removed, the page laid out again keeping the caret.
 void EndTableMenu(CPageView& view);

@@ -57,6 +57,12 @@ int CPageContextHandler::ShowMenuAt(int x, int y)
     CPageView& view = m_window.GetView();
     const CContextMenu model = OnContextPress(view, x, y, Mode());
     m_window.Sync();
+    return Track(model, x, y);
+}
+
+int CPageContextHandler::Track(const CContextMenu& model, int x, int y)
+{
+    CPageView& view = m_window.GetView();
     if (model.IsEmpty()) return 0;
     std::unique_ptr<wxMenu> menu = BuildContextMenu(model);
     const int chosen = m_track(*menu, wxPoint(x, y));
@@ -73,10 +79,12 @@ int CPageContextHandler::ShowMenuAt(int x, int y)
     return chosen;
 }
 
-void CPageContextHandler::DoubleClickAt(int x, int y)
+int CPageContextHandler::DoubleClickAt(int x, int y)
 {
-    OnContextDoubleClick(m_window.GetView(), x, y, Mode());
+    CContextMenu menu;
+    OnContextDoubleClick(m_window.GetView(), x, y, Mode(), &menu);
     m_window.Sync();
+    return Track(menu, x, y);
 }
 
 void CPageContextHandler::OnRightDown(wxMouseEvent& event)

@@ -25,14 +25,17 @@ public:
     CPageContextHandler(CPageWindow& window, std::function<int()> editorMode);
     ~CPageContextHandler() override;
 
-    // The work of the two mouse events (client coordinates); the chosen item's id, 0 for none.
+    // The work of the two mouse events (client coordinates); the chosen item's id, 0 for none
+    // (a double click shows a menu only on a table cell's end marker).
     int ShowMenuAt(int x, int y);
-    void DoubleClickAt(int x, int y);
+    int DoubleClickAt(int x, int y);
 
     // Shows the menu and answers the chosen id (wxID_NONE for none). Tests replace it.
     std::function<int(wxMenu& menu, const wxPoint& at)> m_track;
 
 private:
+    // Shows the menu at the client point and sends the chosen item to the window.
+    int Track(const CContextMenu& model, int x, int y);
     void OnRightDown(wxMouseEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnWindowDestroy(wxWindowDestroyEvent& event);

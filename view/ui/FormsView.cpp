@@ -225,7 +225,9 @@ void CPageWindow::OnMotion(wxMouseEvent& event)
     case CPageView::Pointer::Table: SetCursor(wxCursor(wxCURSOR_SIZING)); break;
     default: SetCursor(wxCursor(wxCURSOR_IBEAM)); break;
     }
-    if (event.LeftIsDown() && m_view.GetSelection().m_bDragging) {
+    // A press in a table cell drags in the cell's view: its moves go on through the page view.
+    if (event.LeftIsDown() &&
+        (m_view.GetSelection().m_bDragging || m_view.GetActiveView()->GetSelection().m_bDragging)) {
         m_view.OnMouseMove(event.GetX(), event.GetY());
         Sync();
     }
