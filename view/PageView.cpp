@@ -367,8 +367,26 @@ void CPageView::RelayoutWhole()
     if (!m_bLoaded) return;
     const CElementPos caret = GetCaretElementPos();
     SaveSelectionPos();
+    // The active cells' lines are made again with the page's: their selections are kept by
+    // element and put back on the new lines (a window resize does not lose them).
+    struct CellSelection
+    {
+        CPageView* view;
+        CElementPos anchor, extent;
+    };
+    std::vector<CellSelection> cells;
+    for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView())
+        if (v->m_selection.IsNonEmpty())
+            cells.push_back(
+                {v, v->m_selection.m_anchor.m_pos.GetElementPos(), v->m_selection.m_extent.m_pos.GetElementPos()});
     LayoutWhole();
     RelocateAfterLayout(caret);
+    for (const CellSelection& kept : cells) {
+        bool active = false;
+        for (CPageView* v = GetActiveCellView(); v && !active; v = v->GetActiveCellView())
+            active = v == kept.view;
+        if (active) kept.view->SetSelection(kept.anchor, kept.extent);
+    }
 }
 
 void CPageView::RelocateAfterLayout(const CElementPos& caret)

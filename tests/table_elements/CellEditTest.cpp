@@ -279,6 +279,43 @@ TEST_F(TableElementsCellEdit, ShiftClickSelectsInsideTheCell)
     EXPECT_EQ(h.SelectedText(), "the");
 }
 
+// A narrower or wider window lays the page and its cells out again: the selection in the active
+// cell stays on the same text, in the cell and in a cell of a table inside it.
+TEST_F(TableElementsCellEdit, ASelectionInACellOutlivesAResizeOfTheView)
+{
+    CViewHarness h(kPage, 500, 400);
+    CPageView& top = h.View();
+    CTable1* table = FirstTable(top.GetPage());
+    ASSERT_NE(table, nullptr);
+    CTableCell* cell = table->GetCell(0, 0);
+    const TextSpot from = FindCellSpot(top, *cell, "alpha", 1);
+    const TextSpot to = FindCellSpot(top, *cell, "beta", 2);
+    h.Click(from.client.x, from.client.y);
+    h.ShiftClick(to.client.x, to.client.y);
+    ASSERT_EQ(h.SelectedText(), "lpha be");
+    for (const int width : {300, 640, 500}) {
+        SCOPED_TRACE(width);
+        h.Resize(width, 400);
+        EXPECT_EQ(h.SelectedText(), "lpha be");
+        EXPECT_EQ(h.CaretPos(), CElementPos(to.run, to.offset));
+        EXPECT_TRUE(SameAsFullRepaint(top));
+    }
+    // In the table inside a cell.
+    CTable1* inner = FirstTable(*table->GetCell(1, 1)->GetPage());
+    ASSERT_NE(inner, nullptr);
+    CPageView* outerView = CTableLayout::GetCellView(*table->GetCell(1, 1), top);
+    ASSERT_NE(outerView, nullptr);
+    outerView->UpdateCellGeometry();
+    const TextSpot a = FindCellSpot(*outerView, *inner->GetCell(0, 0), "inner", 1);
+    const TextSpot b = FindCellSpot(*outerView, *inner->GetCell(0, 0), "text", 2);
+    h.Click(a.client.x, a.client.y);
+    h.ShiftClick(b.client.x, b.client.y);
+    ASSERT_EQ(h.SelectedText(), "nner te");
+    h.Resize(420, 400);
+    EXPECT_EQ(h.SelectedText(), "nner te");
+    EXPECT_TRUE(SameAsFullRepaint(top));
+}
+
 TEST_F(TableElementsCellEdit, CellViewsFindTheirHostsAndFollowTheirPagesEditability)
 {
     CViewHarness h(kPage, 500, 400);
