@@ -178,7 +178,7 @@ TEST_F(FramesPages, AFolderOutOfReachGivesALockedFrameAndSaysSo)
     const fs::perms reachable = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
     fs::permissions(TempDir().str(), reachable);
     fs::permissions(web.str(), reachable | fs::perms::others_read);
-    fs::permissions((web + "private").str(), fs::perms::owner_all);
+    fs::permissions((web + "private").str(), fs::perms::none);
     fs::permissions((web + "closed").str(), fs::perms::none);
     // One line per frame: whether it is locked, then the warnings.
     auto look = [&] {
