@@ -18,7 +18,7 @@
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/support/ModalScript.h"
-#include "tests/support/EditorWindowTest.h"
+#include "tests/frames_ui/FramesWindowTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowCommands.h"
 #include "view/frames_ui/FrameDialogs.h"
@@ -27,53 +27,8 @@
 
 namespace {
 
-class FramesDesigner : public EditorWindowTest
+class FramesDesigner : public FramesWindowTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(EditorWindowTest::SetUp());
-        editor = OpenEditor();
-        ASSERT_TRUE(editor);
-        designer = editor->GetDesigner();
-        ASSERT_TRUE(designer);
-    }
-
-    // New Frame Set with the dialog filled in as a user would.
-    void NewFrameset(const char* count, bool columns)
-    {
-        WhenOpen<CInsertFramesetDialog>([count, columns](CInsertFramesetDialog* dialog) {
-            SetEdit(dialog, CInsertFramesetDialog::IDC_COUNT, count);
-            auto* button = wxDynamicCast(
-                dialog->FindWindow(columns ? CInsertFramesetDialog::IDC_COLUMNS : CInsertFramesetDialog::IDC_ROWS),
-                wxToggleButton);
-            ASSERT_TRUE(button);
-            button->SetValue(true);
-            wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, button->GetId());
-            toggled.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(toggled);
-            EXPECT_TRUE(Click(dialog, wxID_OK));
-        });
-        SendCommand(editor, ID_EDITOR_NEW_FRAMESET);
-        Flush();
-    }
-    // Create Frame... on an empty pane, with the page's location and the frame's name.
-    void CreateFrame(CFramePane* pane, const char* location, const char* name)
-    {
-        WhenOpen<CFrameDialog>([location, name](CFrameDialog* sheet) {
-            wxWindow* url = sheet->m_pUrlPage->Page().GetWnd();
-            SetEdit(url, 1044, location);
-            ASSERT_TRUE(sheet->SetActivePage(1));
-            SetEdit(sheet->m_attributesPage.GetWnd(), CFrameAttributesPage::IDC_NAME, name);
-            EXPECT_TRUE(Click(sheet, IDOK));
-        });
-        designer->RunCommand(pane, CFramesDesigner::ID_EMPTY_CREATE_FRAME);
-        Flush();
-    }
-    CFramesetNode* Top() { return designer->GetElement()->GetRoot()->GetTop(); }
-
-    CEditorFrame* editor = nullptr;
-    CFramesDesigner* designer = nullptr;
 };
 
 TEST_F(FramesDesigner, NewFramesetSplitSetPagesSaveAndServe)
@@ -124,10 +79,7 @@ TEST_F(FramesDesigner, NewFramesetSplitSetPagesSaveAndServe)
     // The current frame takes the editor's commands and the keys.
     EXPECT_EQ(designer->GetCurrentPane(), second);
     EXPECT_EQ(editor->GetPageWindow(), right);
-    for (char c : std::string("Side notes"))
-        right->GetView().OnChar(static_cast<unsigned char>(c));
-    right->Sync();
-    Flush();
+    Type(second->GetContent(), "Side notes");
     ScreenshotTo("TW_FRAMES_SHOT");
 
     // Dragging the bar to the left gives the right column more room, as one undo step.

@@ -15,7 +15,7 @@
 #include "elements/frames/FramesetElement.h"
 #include "platform/core/File.h"
 #include "tests/dialogs/WxTestApp.h"
-#include "tests/support/EditorWindowTest.h"
+#include "tests/frames_ui/FramesWindowTest.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowCommands.h"
@@ -25,50 +25,9 @@
 
 namespace {
 
-class FramesRedo : public EditorWindowTest
+class FramesRedo : public FramesWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(EditorWindowTest::SetUp());
-        editor = OpenEditor();
-        ASSERT_TRUE(editor);
-        designer = editor->GetDesigner();
-        ASSERT_TRUE(designer);
-    }
-    void NewColumns(const char* count)
-    {
-        WhenOpen<CInsertFramesetDialog>([count](CInsertFramesetDialog* dialog) {
-            SetEdit(dialog, CInsertFramesetDialog::IDC_COUNT, count);
-            dialog->SelectOrientation(1);
-            EXPECT_TRUE(Click(dialog, wxID_OK));
-        });
-        SendCommand(editor, ID_EDITOR_NEW_FRAMESET);
-        Flush();
-    }
-    // Create Frame... or Properties... of a pane, with the page's location (and a name).
-    void FrameSheet(CFramePane* pane, int command, const char* location, const char* name)
-    {
-        WhenOpen<CFrameDialog>([location, name](CFrameDialog* sheet) {
-            SetEdit(sheet->m_pUrlPage->Page().GetWnd(), 1044, location);
-            if (name) {
-                ASSERT_TRUE(sheet->SetActivePage(1));
-                SetEdit(sheet->m_attributesPage.GetWnd(), CFrameAttributesPage::IDC_NAME, name);
-            }
-            EXPECT_TRUE(Click(sheet, IDOK));
-        });
-        designer->RunCommand(pane, command);
-        Flush();
-    }
-    void Type(CFrameNode* frame, const std::string& text)
-    {
-        CPageWindow* window = designer->GetFrameWindow(frame);
-        ASSERT_TRUE(window);
-        for (char c : text)
-            window->GetView().OnChar(static_cast<unsigned char>(c));
-        window->Sync();
-        Flush();
-    }
     // What a save writes for the frameset page, and each frame's page, in pane order.
     std::vector<std::string> Written(const char* name)
     {
@@ -84,10 +43,6 @@ protected:
         }
         return bytes;
     }
-    CFramesetNode* Top() { return designer->GetElement()->GetRoot()->GetTop(); }
-
-    CEditorFrame* editor = nullptr;
-    CFramesDesigner* designer = nullptr;
 };
 
 // Split a frame, give the frames pages, type into one, change the other's page through its
@@ -97,7 +52,7 @@ TEST_F(FramesRedo, UndoAllThenRedoAllGivesBackTheSamePages)
 {
     const std::string other = "<html><body><p>Other page</p></body></html>";
     ASSERT_TRUE(WriteWholeFile(web.web + "other.html", other));
-    NewColumns("1");
+    NewFrameset("1", true);
     ASSERT_TRUE(designer->IsShown());
     const std::vector<std::string> empty = Written("empty.html");
 
@@ -167,7 +122,7 @@ TEST_F(FramesNested, FrameOfAFramesetPageShowsItsPanes)
                                                        "<frame src=\"b.html\" name=\"b\"></frameset></html>"));
     ASSERT_TRUE(WriteWholeFile(web.web + "a.html", "<html><body><p>Alpha page</p></body></html>"));
     ASSERT_TRUE(WriteWholeFile(web.web + "b.html", "<html><body><p>Beta page</p></body></html>"));
-    NewColumns("1");
+    NewFrameset("1", true);
     FrameSheet(Top()->GetPanes()[0], CFramesDesigner::ID_EMPTY_CREATE_FRAME, "inner.html", "inner");
     CFramePane* host = Top()->GetPanes()[0];
     ASSERT_EQ(host->GetContent()->GetKind(), CFrameNode::PageKind);
