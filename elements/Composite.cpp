@@ -825,16 +825,13 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
     std::vector<CHtmlNode*> marked;
     if (markedOnly) marked = m_children;
     const std::vector<CHtmlNode*>& children = markedOnly ? marked : m_children;
-    // Whether a reader takes the end of a line right after the child: a blank there would be
-    // dropped. Inside a link, the link's end tag still follows.
+    // Whether a reader takes the end of a line right after the child of a whole write: a blank
+    // there would be dropped. Inside a link, the link's end tag still follows.
     auto endsLine = [&](std::size_t index) {
         if (IsType(Anchor)) return false;
-        for (std::size_t next = index + 1; next < children.size(); ++next) {
-            const CHtmlNode* after = children[next];
-            if (markedOnly && !after->GetMarkFlag()) continue;
-            return after->IsType(LineBrk) || after->IsType(ParaBrk) || after->IsType(EOD) || after->IsBlockLevel();
-        }
-        return true;
+        if (index + 1 >= m_children.size()) return true;
+        const CHtmlNode* after = m_children[index + 1];
+        return after->IsType(LineBrk) || after->IsType(ParaBrk) || after->IsType(EOD) || after->IsBlockLevel();
     };
     for (std::size_t index = 0; index < children.size(); ++index) {
         CHtmlNode* child = children[index];
