@@ -474,6 +474,13 @@ void CPageView::SetCaret(const CLayoutPosition& pos)
     InvalidateCaret();
 }
 
+int CPageView::GetCaretTop() const
+{
+    // A named run's box holds the name marker above its text; the caret stands below it.
+    const CLayoutBox* box = m_caret.m_pos.m_pBox;
+    return RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : m_caret.m_pt.y;
+}
+
 int CPageView::GetCaretHeight() const
 {
     const CLayoutBox* box = m_caret.m_pos.m_pBox;
@@ -519,8 +526,7 @@ void CPageView::InvalidateCaret()
 {
     DropStalePlaces();
     if (!m_caret.IsSet()) return;
-    const CLayoutBox* box = m_caret.m_pos.m_pBox;
-    const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : m_caret.m_pt.y;
+    const int top = GetCaretTop();
     InvalidatePage(RECT{m_caret.m_pt.x - 1, top, m_caret.m_pt.x + 2, top + GetCaretHeight()});
 }
 
@@ -1114,9 +1120,8 @@ public:
 // A step that changed the pages of several cells (a drop moved content from one cell into
 // another) has each of them checked again now, not only the one that gets the caret (which is
 // checked when its deferred update runs), so that their table takes its size from all of them.
-void RecheckChangedCells(CPageView& view, const UndoNotes& notes, const CElementPos& caret)
+void RecheckChangedCells(CPageView& view, const UndoNotes& notes, const CPageView* target)
 {
-    const CPageView* target = caret.m_pElement ? view.ViewOfElement(caret.m_pElement) : nullptr;
     for (const CHtmlNode* page : notes.m_pages) {
         CPageView* cell = view.ViewOfElement(page);
         if (cell && cell != &view && cell != target && cell->GetKind() == CPageView::CellView && cell->GetCell())
@@ -1145,9 +1150,9 @@ bool CPageView::Undo()
     step->Undo(&notes);
     // A step may have moved whole elements (a split or a merge): the page is laid out whole.
     LayoutWhole();
-    RecheckChangedCells(*this, notes, record ? record->m_caretBefore : CElementPos());
     // A step typed in a table cell puts the caret back into that cell.
     CPageView* target = record ? ViewOfElement(record->m_caretBefore.m_pElement) : nullptr;
+    RecheckChangedCells(*this, notes, target);
     if (target && target != this)
         MakeActiveChain(target);
     else {
@@ -1179,9 +1184,9 @@ bool CPageView::Redo()
     UndoNotes notes;
     step->Redo(&notes);
     LayoutWhole();
-    RecheckChangedCells(*this, notes, record ? record->m_caretAfter : CElementPos());
     // A step typed in a table cell puts the caret back into that cell.
     CPageView* target = record ? ViewOfElement(record->m_caretAfter.m_pElement) : nullptr;
+    RecheckChangedCells(*this, notes, target);
     if (target && target != this)
         MakeActiveChain(target);
     else {
@@ -1474,8 +1479,7 @@ void CPageView::PaintRect(const RECT& clientRect)
         for (const RECT& r : RangeRects(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt))
             invert(Intersect(PageToClient(r), clientRect));
     if (IsCaretShown() && !GetActiveCellView()) {
-        const CLayoutBox* box = m_caret.m_pos.m_pBox;
-        const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : m_caret.m_pt.y;
+        const int top = GetCaretTop();
         const POINT c = PageToClient(POINT{m_caret.m_pt.x, top});
         invert(Intersect(RECT{c.x, c.y, c.x + 2, c.y + GetCaretHeight()}, clientRect));
     }
@@ -1492,8 +1496,7 @@ void CPageView::PaintRect(const RECT& clientRect)
             for (const RECT& r : v->RangeRects(v->m_selection.m_anchor.m_pt, v->m_selection.m_extent.m_pt))
                 invert(Intersect(toClient(r), clip));
         if (!v->GetActiveCellView() && m_bFocus && m_bCaretOn && v->m_caret.IsSet() && IsShownForEditing()) {
-            const CLayoutBox* box = v->m_caret.m_pos.m_pBox;
-            const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : v->m_caret.m_pt.y;
+            const int top = v->GetCaretTop();
             invert(Intersect(toClient(RECT{v->m_caret.m_pt.x, top, v->m_caret.m_pt.x + 2, top + v->GetCaretHeight()}),
                              clip));
         }
@@ -1557,8 +1560,7 @@ bool CPageView::GetCaretClientRect(RECT& rect)
 {
     const CPageView* view = GetActiveView();
     if (!view->m_caret.IsSet()) return false;
-    const CLayoutBox* box = view->m_caret.m_pos.m_pBox;
-    const int top = RunOf(box) ? box->GetTop() + box->GetNameMarkerHeight() : view->m_caret.m_pt.y;
+    const int top = view->GetCaretTop();
     const POINT at = view->PageToTopClient(POINT{view->m_caret.m_pt.x, top});
     rect = RECT{at.x, at.y, at.x + 2, at.y + view->GetCaretHeight()};
     return true;

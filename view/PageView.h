@@ -297,6 +297,8 @@ public:
     // The caret and the selection.
     const CPagePlace& GetCaret() const { return m_caret; }
     int GetCaretHeight() const;
+    // The caret's top in page coordinates.
+    int GetCaretTop() const;
     bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet() && IsShownForEditing(); }
     CElementPos GetCaretElementPos() const;
     // Puts the caret at an element position (after an edit or an undo); false when no line shows it.

@@ -36,9 +36,7 @@ void CEditorFrame::OnRunTutorial(wxCommandEvent&)
 void CEditorFrame::EnterRecordingFolder()
 {
     const CString programFolder = FolderOf(FromWx(wxStandardPaths::Get().GetExecutablePath()));
-    const CString settings = JoinPath(InstallFolder(), kTutorialSettingsFile);
-    CString resolved;
-    const CString folder =
-        TutorialRecordingFolder(programFolder, ResolvePath(settings, resolved) ? resolved : settings);
+    // The profile reader finds the file whatever the case of its name.
+    const CString folder = TutorialRecordingFolder(programFolder, JoinPath(InstallFolder(), kTutorialSettingsFile));
     wxSetWorkingDirectory(ToWx(folder));
 }

@@ -208,7 +208,7 @@ void CFramePageNode::LoadFramePage(bool)
             m_pElement->Warn(kOutsideWeb);
         } else if (location.locked) {
             m_bLocked = true;
-            m_pElement->Warn(location.folderFound && !location.folderAccessible ? kNoAccess : kNoFolder);
+            m_pElement->Warn(location.folderAccessible ? kNoFolder : kNoAccess);
         } else if (!location.fileFound) {
             m_strLocalFile = location.file;
             m_pElement->Warn(kNoFile);

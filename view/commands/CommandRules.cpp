@@ -69,7 +69,7 @@ bool IsPageCommandAllowed(const CPageView& view)
 {
     // A cell's view is as editable as the page that shows its table, and the page's window is
     // the one whose embedded controls may hold the focus.
-    if (view.IsDisplayOnly() || !view.CanEdit()) return false;
+    if (!view.CanEdit()) return false;
     const auto& focused = State().hooks.isEmbeddedControlFocused;
     if (focused && focused(OwningPageView(const_cast<CPageView&>(view)))) return false;
     return !IsRemoteCallBlocking();

@@ -328,8 +328,9 @@ CContextMenu ContextMenuForElement(CPageView& view, CHtmlNode* element, int x, i
     }
     // Anything else: the nearest ancestor that can carry a name, up to a form or the page.
     PlaceCaretAt(view, x, y);
+    // A cell's end marker stands for the cell.
+    if (element->IsType(ElementType::EOD) && view.GetKind() == CPageView::CellView) return CellMenu(view);
     for (CHtmlNode* node = element; node && node->GetParent(); node = node->GetParent()) {
-        if (node->IsType(ElementType::EOD) && view.GetKind() == CPageView::CellView) return CellMenu(view);
         if (node->GetParent()->IsType(ElementType::Form)) break;
         if (node != element && node->CanHaveName()) return AnchorMenu(node);
     }
@@ -404,12 +405,11 @@ int DoubleClickOnElement(CPageView& view, CHtmlNode* element, int x, int y, CCon
     }
     PlaceCaretAt(view, x, y);
     // A cell's end marker (its page's last box) gives the cell's menu, as a right press does.
-    for (CHtmlNode* node = element; node; node = node->GetParent())
-        if (node->IsType(ElementType::EOD) && view.GetKind() == CPageView::CellView) {
-            CContextMenu cellMenu = CellMenu(view);
-            if (menu) *menu = std::move(cellMenu);
-            return 0;
-        }
+    if (element->IsType(ElementType::EOD) && view.GetKind() == CPageView::CellView) {
+        CContextMenu cellMenu = CellMenu(view);
+        if (menu) *menu = std::move(cellMenu);
+        return 0;
+    }
     CHtmlNode* form = FormAtLine(view, element, y);
     if (!form) return 0;
     context.SetTarget(form);

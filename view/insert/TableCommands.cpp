@@ -171,7 +171,6 @@ CPageCommandList GetTableCommands()
             if (MakeCellCurrent(v)) op(v);
         };
     };
-    auto onPage = [](void (*op)(CPageView&)) { return [op](CPageView& v) { op(OwningPageView(v)); }; };
     return {
         {TableInsertRowAfter, fromMenu([](CPageView& v) { InsertTableRow(v, true); }), inCell},
         {TableInsertRowBefore, fromMenu([](CPageView& v) { InsertTableRow(v, false); }), inCell},
@@ -180,12 +179,13 @@ CPageCommandList GetTableCommands()
         {TableDeleteRow, fromMenu(DeleteTableRow), inCell},
         {TableDeleteColumn, fromMenu(DeleteTableColumn), inCell},
         {TableProperties, fromMenu(ShowTableProperties), inCell},
-        {CellInsertRowAfter, onPage([](CPageView& v) { InsertTableRow(v, true); }), nullptr},
-        {CellInsertRowBefore, onPage([](CPageView& v) { InsertTableRow(v, false); }), nullptr},
-        {CellInsertColumnAfter, onPage([](CPageView& v) { InsertTableColumn(v, true); }), nullptr},
-        {CellInsertColumnBefore, onPage([](CPageView& v) { InsertTableColumn(v, false); }), nullptr},
-        {CellDeleteRow, onPage(DeleteTableRow), nullptr},
-        {CellDeleteColumn, onPage(DeleteTableColumn), nullptr},
-        {CellTableProperties, onPage(ShowTableProperties), nullptr},
+        // The steps find the page view above the view they are given themselves.
+        {CellInsertRowAfter, [](CPageView& v) { InsertTableRow(v, true); }, nullptr},
+        {CellInsertRowBefore, [](CPageView& v) { InsertTableRow(v, false); }, nullptr},
+        {CellInsertColumnAfter, [](CPageView& v) { InsertTableColumn(v, true); }, nullptr},
+        {CellInsertColumnBefore, [](CPageView& v) { InsertTableColumn(v, false); }, nullptr},
+        {CellDeleteRow, DeleteTableRow, nullptr},
+        {CellDeleteColumn, DeleteTableColumn, nullptr},
+        {CellTableProperties, ShowTableProperties, nullptr},
     };
 }
