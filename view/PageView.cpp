@@ -1377,6 +1377,11 @@ void CPageView::OnDeactivate()
 
 void CPageView::SetFocus(bool focus)
 {
+    // The window's focus is the page view's: a cell's caret shows while its page view has it.
+    if (IsHostedCell()) {
+        if (CPageView* top = GetTopLevelView()) top->SetFocus(focus);
+        return;
+    }
     m_bFocus = focus;
     m_bCaretOn = true;
     m_blinkDue = focus ? m_now + CaretBlink : -1;

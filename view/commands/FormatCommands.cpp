@@ -99,7 +99,7 @@ void ApplyParagraphStyleCommand(CPageView& view)
 {
     // The bar has taken the chosen style into its format before the command reaches the view.
     const CCharFormat format = GetCurrentFormat();
-    OwningPageView(view).SetFocus(true);
+    view.SetFocus(true);
     if (HasSelection(view))
         ApplyFormatToSelection(view, format, FormatKind::ParagraphStyle);
     else
@@ -109,7 +109,7 @@ void ApplyParagraphStyleCommand(CPageView& view)
 void ApplyFontFaceCommand(CPageView& view)
 {
     const CCharFormat format = GetCurrentFormat();
-    OwningPageView(view).SetFocus(true);
+    view.SetFocus(true);
     if (HasSelection(view))
         ApplyFormatToSelection(view, format, FormatKind::Font);
     else

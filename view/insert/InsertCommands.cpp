@@ -204,7 +204,7 @@ void InsertTextBox(CPageView& view)
         field = new CFormEditBox(nullptr, page, attributes);
     }
     InsertInline(view, field);
-    OwningPageView(view).SetFocus(true);
+    view.SetFocus(true);
 }
 
 CControlAttributes ToggleAttributes(const CToggleValues& values)
@@ -221,7 +221,7 @@ void InsertCheckBox(CPageView& view)
     CToggleValues values;
     if (!ViewDialogHooks().checkBox || !ViewDialogHooks().checkBox(values)) return;
     InsertInline(view, new CFormCheckBox(nullptr, &view.GetPage(), ToggleAttributes(values)));
-    OwningPageView(view).SetFocus(true);
+    view.SetFocus(true);
 }
 
 void InsertRadioButton(CPageView& view)
@@ -357,7 +357,7 @@ void InsertForm(CPageView& view)
 
 void InsertTableCommand(CPageView& view)
 {
-    OwningPageView(view).SetFocus(true);
+    view.SetFocus(true);
     CTableAttributes attributes;
     attributes.m_nRows = 2;
     attributes.m_nColumns = 2;
