@@ -355,11 +355,14 @@ TEST_F(EditorFrameWiring, RunDesignerTutorialStopsWhereTheUserOrTheInstallationS
         if (c.notInstalled) boxes.Answer(IDOK);
         PressOnWelcome(c.button);
         RunTutorialCommand(editor);
-        wxMilliSleep(100);
 
         EXPECT_EQ(editor->GetTitle() == "Stavemark - Untitled", c.newPage) << editor->GetTitle();
         EXPECT_EQ(editor->Session().GetPathName() == web.web + "about.html", !c.newPage);
-        EXPECT_FALSE(FileExists(web.install + "tutorial.log")) << "the tutorial did not run";
+        // An installed program that was started writes its log within the time the started
+        // cases wait for it: that long without one, and it was not started.
+        EXPECT_FALSE(c.programThere ? WaitForFile(web.install + "tutorial.log")
+                                    : FileExists(web.install + "tutorial.log"))
+            << "the tutorial did not run";
         const CString last = boxes.Shown().empty() ? CString() : boxes.Shown().back().text;
         EXPECT_EQ(last.Find("The designer tutorial is not installed."), c.notInstalled ? 0 : -1) << last.c_str();
         if (c.notInstalled) EXPECT_NE(last.Find(web.install), -1) << "the message names the folder";
