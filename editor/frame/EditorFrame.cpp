@@ -925,8 +925,8 @@ void CEditorFrame::SelectTreeEntryFor(const CString& address)
     if (!item) return;
     // A selection the program makes: the tree does not start the preview again for it.
     m_pTree->Model().SelectItem(item);
-    if (TreeItemHasScript(item))
-        m_pTree->AddCodeTab();
+    if (const CWebIndexPage* page = item->GetPage())
+        m_pTree->FollowScriptFile(*page);
     else
         m_pTree->RemoveCodeTab();
 }

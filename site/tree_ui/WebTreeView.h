@@ -79,12 +79,13 @@ public:
     void SetNoNavigation(BOOL on) { m_bNoNavigation = on; }
     BOOL IsOpenAsNew() const { return m_bOpenAsNew; }
     BOOL IsCodeTabRemoved() const { return m_bCodeTabRemoved; }
+    // The Code tab is there for a page with a script file, and gone for one without.
+    void FollowScriptFile(const CWebIndexPage& page);
 
 private:
     // The selected page; none (nothing happens) without a selection, and "Invalid Web Page!" for
     // an item without a page.
     const CWebIndexPage* SelectedPage(bool& hadItem) const;
-    void FollowScriptFile(const CWebIndexPage& page);
     void OnTreeSelChanged(wxTreeEvent& event);
 
     CWebTreeSetup m_setup;
