@@ -1,0 +1,75 @@
+#pragma once
+// Runs a read script: its global statements, then main(). Variables are global (a function's
+// parameters are its own); a name never assigned reads as the empty text. Request parameters and
+// table values enter as outside texts, which are escaped wherever they are printed into a page.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/QuibScript.h"
+#include "runtime/QuibTables.h"
+#include "runtime/QuibValue.h"
+
+struct SectionTable;
+
+struct QuibLimits
+{
+    int maxMilliseconds = 5000;         // run time of one request
+    long maxSteps = 20000000;           // statements and expressions evaluated
+    long maxLoopIterations = 1000000;   // passes through while bodies, all loops together
+    size_t maxOutput = 8 * 1024 * 1024; // bytes of the page
+    int maxDepth = 100;                 // nested function calls
+    size_t maxRows = 100000;            // rows of all searches of a request together
+};
+
+// Sends one message; the window-free runtime gets it from its host (SMTP in the real ones).
+class QuibMailer
+{
+public:
+    virtual ~QuibMailer() = default;
+    // 0 when sent; otherwise the reason in `error`.
+    virtual int Send(const std::string& webFolder, const std::string& body, const std::string& to,
+                     const std::string& subject, const std::string& cc, const std::string& from,
+                     std::string& error) = 0;
+};
+
+struct QuibContext
+{
+    std::string webFolder;    // the folder of the page, config.ini, err.html and the tables' data folder
+    std::string sectionsFile; // the page whose tagged sections printtag prints (a path)
+    QuibLimits limits;
+    QuibMailer* mailer = nullptr;
+    std::string tempFolder;   // where tmpnam() makes files (empty: TMPDIR or /tmp)
+};
+
+class QuibInterpreter
+{
+public:
+    QuibInterpreter(const QuibProgram& program, QuibContext context);
+    ~QuibInterpreter();
+
+    void SetVariable(const std::string& name, QuibValue value);
+    QuibValue GetVariable(const std::string& name) const;
+    // Runs the globals, then main(). False with the error (file and line) when the script failed
+    // or hit a limit; the page made so far stays in Output().
+    bool Run(QuibError& error);
+    const std::string& Output() const;
+
+    // The names a script may call besides its own functions.
+    static bool IsBuiltin(const std::string& name);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Replaces each *(NAME) and *%28NAME%29 of a section's text by lookup(NAME); `escape` makes the
+// values HTML-safe.
+std::string FillSection(std::string_view text, const std::function<std::string(const std::string&)>& lookup,
+                        bool escape);

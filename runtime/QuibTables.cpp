@@ -1,0 +1,1008 @@
+#include "runtime/QuibTables.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/dbase/TableLibrary.h"
+#include "runtime/QuibValue.h"
+
+// ---- where-clauses ----
+
+namespace {
+
+constexpr int kMaxClauseDepth = 64;
+constexpr size_t kMaxClauseTerms = 2000;
+
+struct WhereToken
+{
+    enum class Kind { End, Word, Param, Text, Number, Op };
+    Kind kind = Kind::End;
+    std::string text;
+};
+
+bool SameWord(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsNumericType(char type)
+{
+    return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
+}
+
+bool Tokenize(const std::string& text, std::vector<WhereToken>& out, std::string& error)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c)) {
+            ++i;
+            continue;
+        }
+        WhereToken t;
+        if (std::isalpha(c) || c == '_') {
+            size_t s = i;
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+                ++i;
+            t.kind = WhereToken::Kind::Word;
+            t.text = text.substr(s, i - s);
+        } else if (c == ':') {
+            size_t s = ++i;
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+                ++i;
+            if (i == s) {
+                error = "a ':' without a name";
+                return false;
+            }
+            t.kind = WhereToken::Kind::Param;
+            t.text = text.substr(s, i - s);
+        } else if (c == '\'' || c == '"') {
+            const char quote = static_cast<char>(c);
+            ++i;
+            t.kind = WhereToken::Kind::Text;
+            for (;;) {
+                if (i >= text.size()) {
+                    error = "a quoted value has no closing quote";
+                    return false;
+                }
+                if (text[i] == quote) {
+                    // A doubled quote stands for one.
+                    if (i + 1 < text.size() && text[i + 1] == quote) {
+                        t.text += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                t.text += text[i++];
+            }
+        } else if (std::isdigit(c) || c == '.' || c == '-') {
+            size_t s = i++;
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+                ++i;
+            t.kind = WhereToken::Kind::Number;
+            t.text = text.substr(s, i - s);
+            double d;
+            if (!ParseQuibNumber(t.text, d)) {
+                error = "a malformed number '" + t.text + "'";
+                return false;
+            }
+        } else {
+            static const char* const kOps[] = {"==", "!=", "<>", "<=", ">=", "=", "<", ">", "(", ")"};
+            bool found = false;
+            for (const char* op : kOps) {
+                size_t n = std::strlen(op);
+                if (text.compare(i, n, op) == 0) {
+                    t.kind = WhereToken::Kind::Op;
+                    t.text = op;
+                    i += n;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                error = std::string("an unexpected character '") + static_cast<char>(c) + "'";
+                return false;
+            }
+        }
+        out.push_back(std::move(t));
+        if (out.size() > kMaxClauseTerms) {
+            error = "the clause is too long";
+            return false;
+        }
+    }
+    out.push_back(WhereToken{});
+    return true;
+}
+
+} // namespace
+
+struct QuibWhereOperand
+{
+    enum class Kind { Field, Param, Literal };
+    Kind kind = Kind::Literal;
+    std::string text; // field name, parameter name or literal value
+    int fn = 0;       // 1: upper(), 2: lower()
+    int column = -1;
+    char type = 'C';
+    std::string bound; // Param: the bound value; Literal: the value
+    bool numeric = false;
+    double number = 0;
+};
+
+struct QuibWhere::Node
+{
+    enum class Kind { Or, And, Not, Compare };
+    Kind kind = Kind::Compare;
+    std::vector<std::unique_ptr<Node>> kids;
+    QuibWhereOperand a, b;
+    std::string op; // = != < > <= >= like
+};
+
+namespace {
+
+struct WhereFailure
+{
+    std::string message;
+};
+
+class WhereParser
+{
+public:
+    WhereParser(std::vector<WhereToken> tokens, std::vector<std::string>& params)
+        : m_tokens(std::move(tokens)), m_params(params)
+    {
+    }
+
+    std::unique_ptr<QuibWhere::Node> Whole()
+    {
+        auto node = Or();
+        if (Peek().kind != WhereToken::Kind::End) Fail("unexpected '" + Peek().text + "'");
+        return node;
+    }
+
+private:
+    using Node = QuibWhere::Node;
+    const WhereToken& Peek(size_t ahead = 0) const { return m_tokens[std::min(m_at + ahead, m_tokens.size() - 1)]; }
+    WhereToken Take()
+    {
+        WhereToken t = m_tokens[m_at];
+        if (m_at + 1 < m_tokens.size()) ++m_at;
+        return t;
+    }
+    bool IsOp(const char* op) const { return Peek().kind == WhereToken::Kind::Op && Peek().text == op; }
+    bool IsWord(const char* w) const { return Peek().kind == WhereToken::Kind::Word && SameWord(Peek().text, w); }
+    [[noreturn]] static void Fail(const std::string& message) { throw WhereFailure{message}; }
+
+    struct Depth
+    {
+        explicit Depth(WhereParser& p) : parser(p)
+        {
+            if (++parser.m_depth > kMaxClauseDepth) Fail("the clause nests too deeply");
+        }
+        ~Depth() { --parser.m_depth; }
+        WhereParser& parser;
+    };
+
+    std::unique_ptr<Node> Or()
+    {
+        Depth depth(*this);
+        auto first = And();
+        if (!IsWord("or")) return first;
+        auto node = std::make_unique<Node>();
+        node->kind = Node::Kind::Or;
+        node->kids.push_back(std::move(first));
+        while (IsWord("or")) {
+            Take();
+            node->kids.push_back(And());
+        }
+        return node;
+    }
+    std::unique_ptr<Node> And()
+    {
+        auto first = Not();
+        if (!IsWord("and")) return first;
+        auto node = std::make_unique<Node>();
+        node->kind = Node::Kind::And;
+        node->kids.push_back(std::move(first));
+        while (IsWord("and")) {
+            Take();
+            node->kids.push_back(Not());
+        }
+        return node;
+    }
+    std::unique_ptr<Node> Not()
+    {
+        Depth depth(*this);
+        if (IsWord("not")) {
+            Take();
+            auto node = std::make_unique<Node>();
+            node->kind = Node::Kind::Not;
+            node->kids.push_back(Not());
+            return node;
+        }
+        if (IsOp("(")) {
+            Take();
+            auto inner = Or();
+            if (!IsOp(")")) Fail("')' is expected");
+            Take();
+            return inner;
+        }
+        auto node = std::make_unique<Node>();
+        node->kind = Node::Kind::Compare;
+        node->a = Operand();
+        if (IsWord("like")) {
+            Take();
+            node->op = "like";
+        } else if (Peek().kind == WhereToken::Kind::Op && Peek().text != "(" && Peek().text != ")") {
+            node->op = Take().text;
+            if (node->op == "==") node->op = "=";
+            if (node->op == "<>") node->op = "!=";
+        } else {
+            Fail("a comparison is expected");
+        }
+        node->b = Operand();
+        return node;
+    }
+    QuibWhereOperand Operand()
+    {
+        QuibWhereOperand o;
+        const WhereToken& t = Peek();
+        if (t.kind == WhereToken::Kind::Word && (SameWord(t.text, "upper") || SameWord(t.text, "lower")) &&
+            Peek(1).kind == WhereToken::Kind::Op && Peek(1).text == "(") {
+            int fn = SameWord(t.text, "upper") ? 1 : 2;
+            Take();
+            Take();
+            o = Operand();
+            if (!IsOp(")")) Fail("')' is expected");
+            Take();
+            o.fn = fn;
+            return o;
+        }
+        switch (t.kind) {
+        case WhereToken::Kind::Word:
+            if (SameWord(t.text, "and") || SameWord(t.text, "or") || SameWord(t.text, "not") ||
+                SameWord(t.text, "like"))
+                Fail("a field or value is expected before '" + t.text + "'");
+            o.kind = QuibWhereOperand::Kind::Field;
+            o.text = Upper(Take().text);
+            return o;
+        case WhereToken::Kind::Param:
+            o.kind = QuibWhereOperand::Kind::Param;
+            o.text = Take().text;
+            m_params.push_back(o.text);
+            return o;
+        case WhereToken::Kind::Text:
+            o.kind = QuibWhereOperand::Kind::Literal;
+            o.bound = Take().text;
+            return o;
+        case WhereToken::Kind::Number:
+            o.kind = QuibWhereOperand::Kind::Literal;
+            o.bound = Take().text;
+            return o;
+        default: break;
+        }
+        Fail(t.kind == WhereToken::Kind::End ? "the clause ends too soon" : "a field or value is expected");
+    }
+
+    std::vector<WhereToken> m_tokens;
+    size_t m_at = 0;
+    int m_depth = 0;
+    std::vector<std::string>& m_params;
+};
+
+void BindOperand(QuibWhereOperand& o, const std::vector<std::string>& names, const std::vector<char>& types,
+                 const QuibBinder& binder)
+{
+    switch (o.kind) {
+    case QuibWhereOperand::Kind::Field: {
+        o.column = -1;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (strcasecmp(names[i].c_str(), o.text.c_str()) == 0) o.column = static_cast<int>(i);
+        if (o.column < 0) throw WhereFailure{"the table has no field " + o.text};
+        o.type = types[static_cast<size_t>(o.column)];
+        return;
+    }
+    case QuibWhereOperand::Kind::Param: o.bound = binder ? binder(o.text) : std::string(); break;
+    case QuibWhereOperand::Kind::Literal: break;
+    }
+    if (o.fn == 1) o.bound = Upper(o.bound);
+    if (o.fn == 2) o.bound = Lower(o.bound);
+    while (!o.bound.empty() && o.bound.back() == ' ')
+        o.bound.pop_back();
+    o.numeric = ParseQuibNumber(o.bound, o.number);
+}
+
+void BindNode(QuibWhere::Node& node, const std::vector<std::string>& names, const std::vector<char>& types,
+              const QuibBinder& binder)
+{
+    for (auto& kid : node.kids)
+        BindNode(*kid, names, types, binder);
+    if (node.kind == QuibWhere::Node::Kind::Compare) {
+        BindOperand(node.a, names, types, binder);
+        BindOperand(node.b, names, types, binder);
+    }
+}
+
+// The value of an operand for one row.
+std::string_view OperandValue(const QuibWhereOperand& o, const std::vector<std::string>& row, std::string& scratch)
+{
+    if (o.kind != QuibWhereOperand::Kind::Field) return o.bound;
+    const std::string& v = row[static_cast<size_t>(o.column)];
+    if (o.fn == 0) return v;
+    scratch = o.fn == 1 ? Upper(v) : Lower(v);
+    return scratch;
+}
+
+bool EvalCompare(const QuibWhere::Node& n, const std::vector<std::string>& row)
+{
+    std::string sa, sb;
+    std::string_view a = OperandValue(n.a, row, sa);
+    std::string_view b = OperandValue(n.b, row, sb);
+    if (n.op == "like") return QuibLikeMatch(std::string(a), std::string(b));
+    const bool fieldNumeric = (n.a.kind == QuibWhereOperand::Kind::Field && IsNumericType(n.a.type)) ||
+                              (n.b.kind == QuibWhereOperand::Kind::Field && IsNumericType(n.b.type));
+    const bool anyField = n.a.kind == QuibWhereOperand::Kind::Field || n.b.kind == QuibWhereOperand::Kind::Field;
+    // A blank number field holds no number: it equals only an empty value and is neither less
+    // nor more than anything.
+    const bool blankA = n.a.kind == QuibWhereOperand::Kind::Field && IsNumericType(n.a.type) && a.empty();
+    const bool blankB = n.b.kind == QuibWhereOperand::Kind::Field && IsNumericType(n.b.type) && b.empty();
+    if (blankA || blankB) {
+        const bool same = a.empty() && b.empty();
+        return n.op == "=" ? same : (n.op == "!=" ? !same : false);
+    }
+    int cmp = 0;
+    double da = 0, db = 0;
+    bool numeric = (fieldNumeric || !anyField) && ParseQuibNumber(a, da) && ParseQuibNumber(b, db);
+    if (numeric) {
+        cmp = da < db ? -1 : (da > db ? 1 : 0);
+    } else {
+        int c = a.compare(b);
+        cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (n.op == "=") return cmp == 0;
+    if (n.op == "!=") return cmp != 0;
+    if (n.op == "<") return cmp < 0;
+    if (n.op == ">") return cmp > 0;
+    if (n.op == "<=") return cmp <= 0;
+    if (n.op == ">=") return cmp >= 0;
+    return false;
+}
+
+bool EvalNode(const QuibWhere::Node& n, const std::vector<std::string>& row)
+{
+    switch (n.kind) {
+    case QuibWhere::Node::Kind::Or:
+        for (const auto& k : n.kids)
+            if (EvalNode(*k, row)) return true;
+        return false;
+    case QuibWhere::Node::Kind::And:
+        for (const auto& k : n.kids)
+            if (!EvalNode(*k, row)) return false;
+        return true;
+    case QuibWhere::Node::Kind::Not: return !EvalNode(*n.kids[0], row);
+    case QuibWhere::Node::Kind::Compare: return EvalCompare(n, row);
+    }
+    return false;
+}
+
+} // namespace
+
+QuibWhere::QuibWhere() = default;
+QuibWhere::~QuibWhere() = default;
+QuibWhere::QuibWhere(QuibWhere&&) noexcept = default;
+QuibWhere& QuibWhere::operator=(QuibWhere&&) noexcept = default;
+
+bool QuibWhere::Parse(const std::string& text, std::string& error)
+{
+    m_root.reset();
+    m_params.clear();
+    std::vector<WhereToken> tokens;
+    if (!Tokenize(text, tokens, error)) return false;
+    if (tokens.size() == 1) return true; // only the end: every row
+    try {
+        WhereParser parser(std::move(tokens), m_params);
+        m_root = parser.Whole();
+        return true;
+    } catch (const WhereFailure& f) {
+        error = f.message;
+        m_root.reset();
+        return false;
+    }
+}
+
+const std::vector<std::string>& QuibWhere::Params() const
+{
+    return m_params;
+}
+
+bool QuibWhere::Bind(const std::vector<std::string>& fieldNames, const std::vector<char>& fieldTypes,
+                     const QuibBinder& binder, std::string& error)
+{
+    if (!m_root) return true;
+    try {
+        BindNode(*m_root, fieldNames, fieldTypes, binder);
+        return true;
+    } catch (const WhereFailure& f) {
+        error = f.message;
+        return false;
+    }
+}
+
+bool QuibWhere::Matches(const std::vector<std::string>& row) const
+{
+    return !m_root || EvalNode(*m_root, row);
+}
+
+bool QuibLikeMatch(const std::string& value, const std::string& pattern)
+{
+    if (pattern.find_first_of("*%") == std::string::npos) return value.find(pattern) != std::string::npos;
+    // Greedy match with one back-track point per wildcard (linear in practice, never exponential).
+    size_t v = 0, p = 0, starP = std::string::npos, starV = 0;
+    while (v < value.size()) {
+        if (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '%')) {
+            starP = p++;
+            starV = v;
+        } else if (p < pattern.size() && pattern[p] == value[v]) {
+            ++p;
+            ++v;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            v = ++starV;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '%'))
+        ++p;
+    return p == pattern.size();
+}
+
+// ---- tables ----
+
+namespace {
+
+// One process may run many requests at once; the table library's shared state of an open file is
+// not meant for several threads, so the runtime uses it from one thread at a time.
+std::mutex& EngineMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+bool IsBareName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+std::string RealFolder(const std::string& path)
+{
+    char real[PATH_MAX];
+    if (!realpath(path.c_str(), real)) return std::string();
+    return real;
+}
+
+bool Within(const std::string& folder, const std::string& path)
+{
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              (folder.back() == '/' || path[folder.size()] == '/'));
+}
+
+// An OFD lock: held by the open file, so every request (thread or process) holds its own.
+class TableLock
+{
+public:
+    ~TableLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Acquire(const std::string& path, bool write, int waitMs)
+    {
+        m_fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (m_fd < 0) return false;
+        struct flock lock {};
+        lock.l_type = static_cast<short>(write ? F_WRLCK : F_RDLCK);
+        lock.l_whence = SEEK_SET;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            if (fcntl(m_fd, F_OFD_SETLK, &lock) == 0) return true;
+            if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+std::string TrimValue(std::string_view raw, char type)
+{
+    size_t e = raw.size();
+    while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+        --e;
+    size_t b = 0;
+    if (type != 'C' && type != 'M')
+        while (b < e && raw[b] == ' ')
+            ++b;
+    return std::string(raw.substr(b, e - b));
+}
+
+// The values of the current record, by column.
+void ReadRow(Data4* table, const std::vector<char>& types, std::vector<std::string>& row)
+{
+    const int n = static_cast<int>(types.size());
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Field4* f = TableField(table, i + 1);
+        if (types[static_cast<size_t>(i)] == 'M' || types[static_cast<size_t>(i)] == 'G') {
+            Field4memo memo(*f);
+            row[static_cast<size_t>(i)] = TrimValue(std::string_view(memo.ptr(), memo.len()), 'M');
+        } else {
+            row[static_cast<size_t>(i)] =
+                TrimValue(std::string_view(FieldData(f), static_cast<size_t>(FieldLength(f))), FieldType(f));
+        }
+    }
+}
+
+struct OpenedTable
+{
+    Code4 code;
+    Data4* table = nullptr;
+    std::vector<std::string> names;
+    std::vector<char> types;
+};
+
+int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::string& error)
+{
+    LibraryInit(t.code);
+    t.code.autoOpen = withIndex ? 1 : 0;
+    t.code.errOpen = 1;
+    t.table = TableOpen(t.code, path.c_str());
+    if (!t.table) {
+        int rc = t.code.errorCode < 0 ? t.code.errorCode : -60;
+        error = t.code.lastDetail();
+        return rc;
+    }
+    for (int i = 1; i <= TableFieldCount(t.table); ++i) {
+        Field4* f = TableField(t.table, i);
+        t.names.push_back(Upper(FieldName(f)));
+        t.types.push_back(FieldType(f));
+    }
+    return 0;
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    // Commas inside quotes belong to the value.
+    std::vector<std::string> out;
+    std::string current;
+    char quote = 0;
+    for (char c : text) {
+        if (quote) {
+            current += c;
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            current += c;
+        } else if (c == ',') {
+            out.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    out.push_back(current);
+    for (std::string& s : out) {
+        size_t b = s.find_first_not_of(" \t\r\n");
+        size_t e = s.find_last_not_of(" \t\r\n");
+        s = b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    }
+    if (out.size() == 1 && out[0].empty()) out.clear();
+    // A trailing comma ("A, B, ") leaves an empty last item, which names nothing.
+    if (!out.empty() && out.back().empty()) out.pop_back();
+    return out;
+}
+
+// ":name", 'text', "text" or a number.
+bool ValueOf(const std::string& item, const QuibBinder& binder, std::string& value)
+{
+    if (item.size() >= 2 && item[0] == ':') {
+        std::string name = item.substr(1);
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+        value = binder ? binder(name) : std::string();
+        return true;
+    }
+    if (item.size() >= 2 && (item[0] == '\'' || item[0] == '"') && item.back() == item[0]) {
+        value = item.substr(1, item.size() - 2);
+        return true;
+    }
+    double d;
+    if (ParseQuibNumber(item, d)) {
+        value = item;
+        return true;
+    }
+    return false;
+}
+
+// Field numbers and values of an assignment list, or a code.
+int AssignmentList(const OpenedTable& t, const std::string& fields, const std::string& values,
+                   const QuibBinder& binder, std::vector<int>& columns, std::vector<std::string>& bound,
+                   std::string& error)
+{
+    std::vector<std::string> names = SplitList(fields);
+    std::vector<std::string> items = SplitList(values);
+    if (names.size() != items.size() || names.empty()) {
+        error = "the field list and the value list differ in length";
+        return kQuibSqlBadClause;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        int column = -1;
+        for (size_t c = 0; c < t.names.size(); ++c)
+            if (strcasecmp(t.names[c].c_str(), names[i].c_str()) == 0) column = static_cast<int>(c);
+        if (column < 0) {
+            error = "the table has no field " + names[i];
+            return kQuibSqlBadField;
+        }
+        std::string value;
+        if (!ValueOf(items[i], binder, value)) {
+            error = "a value that is not :NAME, a quoted text or a number: " + items[i];
+            return kQuibSqlBadClause;
+        }
+        columns.push_back(column);
+        bound.push_back(std::move(value));
+    }
+    return 0;
+}
+
+int AssignFields(OpenedTable& t, const std::vector<int>& columns, const std::vector<std::string>& values,
+                 std::string& error)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Field4* f = TableField(t.table, columns[i] + 1);
+        int rc = 0;
+        double number = 0;
+        char type = t.types[static_cast<size_t>(columns[i])];
+        if (type == 'M') {
+            Field4memo memo(*f);
+            rc = memo.assign(values[i]);
+        } else if ((type == 'N' || type == 'F') && ParseQuibNumber(values[i], number)) {
+            // A number takes the field's decimals, as the desktop program writes it.
+            rc = f->assignDouble(number);
+        } else {
+            rc = f->assign(values[i]);
+        }
+        if (rc < 0) {
+            error = "the value for " + t.names[static_cast<size_t>(columns[i])] + " cannot be stored";
+            return rc;
+        }
+    }
+    return 0;
+}
+
+struct SortKey
+{
+    int column;
+    bool descending;
+};
+
+int ParseSortKeys(const OpenedTable& t, const std::string& text, std::vector<SortKey>& keys, std::string& error)
+{
+    for (const std::string& item : SplitList(text)) {
+        std::vector<std::string> words;
+        size_t i = 0;
+        while (i < item.size()) {
+            while (i < item.size() && std::isspace(static_cast<unsigned char>(item[i])))
+                ++i;
+            size_t s = i;
+            while (i < item.size() && !std::isspace(static_cast<unsigned char>(item[i])))
+                ++i;
+            if (i > s) words.push_back(item.substr(s, i - s));
+        }
+        if (words.empty()) continue;
+        bool descending = false;
+        if (words.size() == 2) {
+            if (SameWord(words[1], "DESCENDING") || SameWord(words[1], "DESC"))
+                descending = true;
+            else if (!SameWord(words[1], "ASCENDING") && !SameWord(words[1], "ASC")) {
+                error = "an order that does not read: " + item;
+                return kQuibSqlBadClause;
+            }
+        } else if (words.size() > 2) {
+            error = "an order that does not read: " + item;
+            return kQuibSqlBadClause;
+        }
+        int column = -1;
+        for (size_t c = 0; c < t.names.size(); ++c)
+            if (strcasecmp(t.names[c].c_str(), words[0].c_str()) == 0) column = static_cast<int>(c);
+        if (column < 0) {
+            error = "the table has no field " + words[0];
+            return kQuibSqlBadField;
+        }
+        keys.push_back({column, descending});
+    }
+    return 0;
+}
+
+int Prepare(const QuibTableRef& ref, std::string& path, std::string& error)
+{
+    int code = 0;
+    if (!ResolveQuibTable(ref, path, code, error)) return code;
+    return 0;
+}
+
+// Walks the live records that match, calling visit(row) on each (the table positioned on it).
+template <class Visit>
+int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
+{
+    std::vector<std::string> row;
+    for (int rc = TableTop(t.table); rc == 0; rc = TableSkip(t.table, 1)) {
+        if (TableIsDeleted(t.table)) continue;
+        ReadRow(t.table, t.types, row);
+        if (!where.Matches(row)) continue;
+        if (!visit(row)) break;
+    }
+    return t.code.errorCode < 0 ? t.code.errorCode : 0;
+}
+
+} // namespace
+
+bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std::string& error)
+{
+    code = kQuibSqlBadName;
+    if (!IsBareName(ref.table)) {
+        error = "a table is named by its bare name: " + ref.table.substr(0, 80);
+        return false;
+    }
+    std::string web = RealFolder(ref.webFolder);
+    if (web.empty()) {
+        error = "the web folder cannot be found";
+        return false;
+    }
+    std::string dataDir = ref.dataDir;
+    for (char& c : dataDir)
+        if (c == '\\') c = '/';
+    if (!dataDir.empty() && dataDir[0] == '/') {
+        error = "the data folder must lie inside the web";
+        return false;
+    }
+    std::string data = RealFolder(web + "/" + dataDir);
+    if (data.empty() || !Within(web, data)) {
+        error = "the data folder must lie inside the web";
+        return false;
+    }
+    // Tables were named without regard to case.
+    std::string wanted = ref.table + ".dbf";
+    DIR* dir = opendir(data.c_str());
+    if (!dir) {
+        error = "the data folder cannot be read";
+        return false;
+    }
+    std::string found;
+    while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, wanted.c_str()) == 0) {
+            found = entry->d_name;
+            if (found == wanted) break;
+        }
+    }
+    closedir(dir);
+    if (found.empty()) {
+        code = -60;
+        error = "no table " + ref.table;
+        return false;
+    }
+    path = data + "/" + found;
+    std::string real = RealFolder(path);
+    struct stat info {};
+    if (real.empty() || !Within(data, real) || stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "the table file must lie inside the data folder";
+        return false;
+    }
+    path = real;
+    code = 0;
+    return true;
+}
+
+int QuibSearch(const QuibTableRef& ref, const std::string& whereText, const std::string& group,
+               const std::string& order, const QuibBinder& binder, const QuibTableLimits& limits, QuibRows& out,
+               std::string& error)
+{
+    out.table = ref.table;
+    out.fields.clear();
+    out.rows.clear();
+    QuibWhere where;
+    if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
+    std::string path;
+    if (int rc = Prepare(ref, path, error)) return rc;
+
+    std::lock_guard<std::mutex> guard(EngineMutex());
+    TableLock lock;
+    if (!lock.Acquire(path, false, limits.lockWaitMs)) {
+        error = "the table stayed locked";
+        return kQuibSqlLocked;
+    }
+    OpenedTable t;
+    if (int rc = OpenTable(path, false, t, error)) return rc;
+    if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
+    std::vector<SortKey> keys;
+    if (int rc = ParseSortKeys(t, group, keys, error)) return rc;
+    if (int rc = ParseSortKeys(t, order, keys, error)) return rc;
+    out.fields = t.names;
+    int result = 0;
+    int rc = WalkMatches(t, where, [&](const std::vector<std::string>& row) {
+        if (out.rows.size() >= limits.maxRows) {
+            result = kQuibSqlTooMany;
+            error = "more rows than one request may take";
+            return false;
+        }
+        out.rows.push_back(row);
+        return true;
+    });
+    if (rc < 0) {
+        error = t.code.lastDetail();
+        return rc;
+    }
+    if (!keys.empty()) {
+        std::vector<char> numeric;
+        for (const SortKey& k : keys)
+            numeric.push_back(IsNumericType(t.types[static_cast<size_t>(k.column)]));
+        std::stable_sort(out.rows.begin(), out.rows.end(),
+                         [&](const std::vector<std::string>& x, const std::vector<std::string>& y) {
+                             for (size_t i = 0; i < keys.size(); ++i) {
+                                 const std::string& a = x[static_cast<size_t>(keys[i].column)];
+                                 const std::string& b = y[static_cast<size_t>(keys[i].column)];
+                                 int c = 0;
+                                 if (numeric[i]) {
+                                     double da = std::atof(a.c_str()), db = std::atof(b.c_str());
+                                     c = da < db ? -1 : (da > db ? 1 : 0);
+                                 } else {
+                                     c = a.compare(b);
+                                 }
+                                 if (c != 0) return keys[i].descending ? c > 0 : c < 0;
+                             }
+                             return false;
+                         });
+    }
+    return result;
+}
+
+int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::string& values,
+               const QuibBinder& binder, const QuibTableLimits& limits, std::string& error)
+{
+    std::string path;
+    if (int rc = Prepare(ref, path, error)) return rc;
+    std::lock_guard<std::mutex> guard(EngineMutex());
+    TableLock lock;
+    if (!lock.Acquire(path, true, limits.lockWaitMs)) {
+        error = "the table stayed locked";
+        return kQuibSqlLocked;
+    }
+    OpenedTable t;
+    if (int rc = OpenTable(path, true, t, error)) return rc;
+    std::vector<int> columns;
+    std::vector<std::string> bound;
+    if (int rc = AssignmentList(t, fields, values, binder, columns, bound, error)) return rc;
+    int rc = TableAppendStart(t.table);
+    if (rc < 0) {
+        error = t.code.lastDetail();
+        return rc;
+    }
+    TableBlank(t.table);
+    if ((rc = AssignFields(t, columns, bound, error)) < 0) return rc;
+    rc = TableAppend(t.table);
+    if (rc == 0) rc = TableFlush(t.table);
+    if (rc != 0) {
+        error = rc == r4unique ? "a record with that key exists already" : t.code.lastDetail();
+        return rc < 0 ? rc : -rc;
+    }
+    rc = TableClose(t.table);
+    t.table = nullptr;
+    if (rc < 0) error = "the table could not be closed";
+    return rc < 0 ? rc : 0;
+}
+
+int QuibUpdate(const QuibTableRef& ref, const std::string& fields, const std::string& values,
+               const std::string& whereText, const QuibBinder& binder, const QuibTableLimits& limits, long& count,
+               std::string& error)
+{
+    count = 0;
+    QuibWhere where;
+    if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
+    std::string path;
+    if (int rc = Prepare(ref, path, error)) return rc;
+    std::lock_guard<std::mutex> guard(EngineMutex());
+    TableLock lock;
+    if (!lock.Acquire(path, true, limits.lockWaitMs)) {
+        error = "the table stayed locked";
+        return kQuibSqlLocked;
+    }
+    OpenedTable t;
+    if (int rc = OpenTable(path, true, t, error)) return rc;
+    if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
+    std::vector<int> columns;
+    std::vector<std::string> bound;
+    if (int rc = AssignmentList(t, fields, values, binder, columns, bound, error)) return rc;
+    // The matching records are chosen before any changes, so a change never makes a record match.
+    std::vector<long> matches;
+    int rc = WalkMatches(t, where, [&](const std::vector<std::string>&) {
+        matches.push_back(TableRecordNumber(t.table));
+        return true;
+    });
+    if (rc < 0) return rc;
+    for (long recno : matches) {
+        if ((rc = TableGo(t.table, recno)) != 0) return rc < 0 ? rc : -rc;
+        if ((rc = AssignFields(t, columns, bound, error)) < 0) return rc;
+        ++count;
+    }
+    rc = TableFlush(t.table);
+    if (rc != 0) {
+        error = rc == r4unique ? "a record with that key exists already" : t.code.lastDetail();
+        return rc < 0 ? rc : -rc;
+    }
+    rc = TableClose(t.table);
+    return rc < 0 ? rc : 0;
+}
+
+int QuibDelete(const QuibTableRef& ref, const std::string& whereText, const QuibBinder& binder,
+               const QuibTableLimits& limits, long& count, std::string& error)
+{
+    count = 0;
+    QuibWhere where;
+    if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
+    std::string path;
+    if (int rc = Prepare(ref, path, error)) return rc;
+    std::lock_guard<std::mutex> guard(EngineMutex());
+    TableLock lock;
+    if (!lock.Acquire(path, true, limits.lockWaitMs)) {
+        error = "the table stayed locked";
+        return kQuibSqlLocked;
+    }
+    OpenedTable t;
+    if (int rc = OpenTable(path, true, t, error)) return rc;
+    if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
+    std::vector<long> matches;
+    int rc = WalkMatches(t, where, [&](const std::vector<std::string>&) {
+        matches.push_back(TableRecordNumber(t.table));
+        return true;
+    });
+    if (rc < 0) return rc;
+    for (long recno : matches) {
+        if ((rc = TableGo(t.table, recno)) != 0) return rc < 0 ? rc : -rc;
+        TableDelete(t.table);
+        ++count;
+    }
+    rc = TableFlush(t.table);
+    if (rc < 0) return rc;
+    rc = TableClose(t.table);
+    return rc < 0 ? rc : 0;
+}

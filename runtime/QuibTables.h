@@ -1,0 +1,92 @@
+#pragma once
+// What the server scripts do with the web's tables: search with a where-clause whose ":NAME"
+// values are bound (never joined into the clause's text), insert, update and delete. Tables are
+// named by a bare name inside the web's data folder only. Writers hold an exclusive lock on the
+// table file (and readers a shared one) for the whole operation, so two requests, in one process
+// or in several, never write one table at once.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The value a ":NAME" in a clause or a value list stands for.
+using QuibBinder = std::function<std::string(const std::string& name)>;
+
+// Result codes (the script's SQLCODE): 0, or one of these / the table library's negative codes.
+enum : int {
+    kQuibSqlBadName = -930,   // a table name that is not a bare name, or a data folder outside the web
+    kQuibSqlBadClause = -400, // a where-clause, order, field or value list that does not read
+    kQuibSqlBadField = -210,  // a field the table does not have
+    kQuibSqlTooMany = -941,   // more rows than a request may take
+    kQuibSqlLocked = -942,    // the table stayed locked by another writer
+};
+
+// A parsed where-clause.
+class QuibWhere
+{
+public:
+    QuibWhere();
+    ~QuibWhere();
+    QuibWhere(QuibWhere&&) noexcept;
+    QuibWhere& operator=(QuibWhere&&) noexcept;
+
+    // False with a reason for a clause that does not read. An empty clause matches every row.
+    bool Parse(const std::string& text, std::string& error);
+    // The ":NAME"s the clause uses, in order of appearance.
+    const std::vector<std::string>& Params() const;
+
+    // Binds field names (case ignored) to the columns of a table and the parameters to values;
+    // false with a reason when a field does not exist.
+    bool Bind(const std::vector<std::string>& fieldNames, const std::vector<char>& fieldTypes, const QuibBinder& binder,
+              std::string& error);
+    // Whether a row (values by column, trailing blanks removed) matches.
+    bool Matches(const std::vector<std::string>& row) const;
+
+    struct Node;
+
+private:
+    std::unique_ptr<Node> m_root;
+    std::vector<std::string> m_params;
+};
+
+// `like`: * and % stand for any run of characters; a pattern without them matches a value that
+// contains it.
+bool QuibLikeMatch(const std::string& value, const std::string& pattern);
+
+struct QuibTableRef
+{
+    std::string webFolder; // the folder of the page (and of config.ini)
+    std::string dataDir;   // DB_DIR as the script has it: relative to the web folder
+    std::string table;     // a bare table name
+};
+
+// The .dbf file of a table (existing, any case), or false with a code and reason.
+bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std::string& error);
+
+struct QuibRows
+{
+    std::string table;               // the name the script used (its TABLE.FIELD prefix)
+    std::vector<std::string> fields; // upper case
+    std::vector<std::vector<std::string>> rows;
+};
+
+struct QuibTableLimits
+{
+    size_t maxRows = 100000;         // rows one search may give
+    int lockWaitMs = 10000;          // how long a writer waits for a lock
+};
+
+// search(dir, columns, table, where, group, order): the matching rows in order. Returns the
+// SQLCODE.
+int QuibSearch(const QuibTableRef& ref, const std::string& where, const std::string& group, const std::string& order,
+               const QuibBinder& binder, const QuibTableLimits& limits, QuibRows& out, std::string& error);
+// insert(dir, table, "F1, F2", ":v1, 'text', 12"): one new record.
+int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::string& values, const QuibBinder& binder,
+               const QuibTableLimits& limits, std::string& error);
+// update(dir, table, "F1, F2", ":v1, :v2", where): the matching records changed; count set.
+int QuibUpdate(const QuibTableRef& ref, const std::string& fields, const std::string& values, const std::string& where,
+               const QuibBinder& binder, const QuibTableLimits& limits, long& count, std::string& error);
+// delete(dir, table, where): the matching records marked deleted; count set.
+int QuibDelete(const QuibTableRef& ref, const std::string& where, const QuibBinder& binder,
+               const QuibTableLimits& limits, long& count, std::string& error);

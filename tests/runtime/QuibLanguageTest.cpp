@@ -1,0 +1,232 @@
+// The script language: reading, evaluation, every builtin, escaping of outside values, errors with
+// file and line, and the limits that stop a runaway script.
+
+#include <sys/stat.h>
+
+#include "tests/runtime/QuibTestWeb.h"
+
+namespace {
+
+class QuibLanguage : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        web = TempDir().str();
+        mkdir((web + "db").c_str(), 0755);
+        WriteTempFile("config.ini", "[config.ini]\r\nDB_DIR=db\r\nGREETING=hello\r\n");
+        WriteTempFile("page.html", "<html>\n<!-- tagname=\"HEAD\" -->\n<h1>*(TITLE)</h1>\n"
+                                   "<!-- tagname=\"ROW\" -->\n<li>*(items.NAME) *%28items.QTY%29</li>\n"
+                                   "<!-- tagname=\"TABLE_HEADER\" -->\n<table>\n<tr><th>N</th></tr>\n"
+                                   "<tr><td>*(items.NAME)</td></tr>\n</table>\n"
+                                   "<!-- tagname=\"FOOTER\" -->\n</html>\n");
+        WriteTempFile("err.html", "<!-- tagname=\"SQL_ERROR\" -->\n<p>database</p>\n");
+        WriteTempFile("mail_EMAIL.txt", "<!-- tagname=\"EMAIL_TEMPLATE\" -->\nName: *(NAME)\n");
+        MakeQuibTable(web, "items", {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"NOTE", 'M', 10, 0}},
+                      {{"Apple", "3", "red & round"}, {"Banana <b>", "12", ""}, {"Cherry", "7", "small"}});
+    }
+    std::string web;
+};
+
+struct OutputCase
+{
+    const char* name;
+    const char* script;
+    std::vector<std::pair<std::string, std::string>> outside;
+    const char* expected;
+};
+
+TEST_F(QuibLanguage, QuibScriptsGiveTheExpectedPages)
+{
+    const OutputCase cases[] = {
+        {"concat and numbers", "main(){ print(\"a\" & 1 + 2 & \"b\"); print(7 / 2); print(-3 * 2); }", {}, "a3b3.5-6"},
+        {"globals before main", "X = 4;\nmain(){ print(X * X); }", {}, "16"},
+        {"unset is empty", "main(){ print(\"[\" & nothing & \"]\"); if (nothing == \"\") print(\"e\"); }", {}, "[]e"},
+        {"if else chain", "main(){ if (1 > 2) print(\"a\"); else if (2 > 1) print(\"b\"); else print(\"c\"); }", {}, "b"},
+        {"while", "main(){ i = 1; while (i <= 3) { print(i); i = i + 1; } }", {}, "123"},
+        {"functions return", "sq(x){ return(x * x); }\nmain(){ print(sq(5)); r = noret(); print(\"[\" & r & \"]\"); }\nnoret(){ }", {}, "25[]"},
+        {"params are local", "f(x){ x = 9; }\nmain(){ x = 1; f(2); print(x); }", {}, "1"},
+        {"numeric compare", "main(){ if (\"10\" > \"9\") print(\"n\"); if (\"abc\" < \"abd\") print(\"s\"); if (\"010\" == 10) print(\"q\"); }", {}, "nsq"},
+        {"logic", "main(){ print(1 && 0, 1 || 0, !0, !\"x\"); if (!(0 || \"\")) print(\"f\"); }", {}, "0110f"},
+        {"comments", "// one\nmain() /* two\n three */ { print(\"ok\"); } // end", {}, "ok"},
+        {"escapes in texts", "main(){ print(\"q\\\"b\\\\\"); }", {}, "q\"b\\"},
+        {"outside values escaped", "main(){ print(\"<b>\" & NAME & \"</b>\"); }", {{"NAME", "<script>x</script>"}},
+         "<b>&lt;script&gt;x&lt;/script&gt;</b>"},
+        {"derived outside escaped", "main(){ print(toupper(NAME), strip(NAME), subword(NAME, 1, 1)); }",
+         {{"NAME", " \"><img onerror=a> "}}, " &quot;&gt;&lt;IMG ONERROR=A&gt; &quot;&gt;&lt;img onerror=a&gt;&quot;&gt;&lt;img"},
+        {"upper lower strip length", "main(){ print(upper(\"ab\"), lower(\"CD\"), \"[\" & strip(\"  x y \") & \"]\", length(\"abc\")); }", {}, "ABcd[x y]3"},
+        {"val", "main(){ print(val(\"12.50\") + 1, val(\"x\"), val(\" 3 \")); }", {}, "13.503"},
+        {"words subword", "main(){ print(words(\" a  bb c \"), subword(\"a bb c d\", 2, 2), subword(\"a b\", 5, 1), \"|\"); }", {}, "3bb c|"},
+        {"translate", "main(){ print(translate(\"127.0.0.1\", \".\", \"\"), translate(\"abc\", \"ab\", \"AB\")); }", {}, "127001ABc"},
+        {"varset parm field", "main(){ varset(\"k_\" & 2, \"v\"); print(k_2, parm(\"k_2\"), field(\"k_2\")); }", {}, "vvv"},
+        {"validate", "main(){ print(validate(\"12.5\", \"N\"), validate(\"1x\", \"N\"), validate(\"ab 1\", \"A\"), validate(\"a-b\", \"A\"),"
+                     " validate(\"a@b.com\", \"E\"), validate(\"a@b\", \"E\"), validate(\"4111 1111 1111 1111\", \"C\"),"
+                     " validate(\"4111 1111 1111 1112\", \"C\"), validate(\"\\\"\\\\\", \"T\", \"\\\"\\\\\"), validate(\"ab\", \"T\", \"a\"),"
+                     " validate(\"\", \"N\")); }", {}, "10101010101"},
+        {"format", "main(){ print(format(\"%02.0f|%5s|%-3d|%x|%%\", 7, \"ab\", 4, 255)); }", {}, "07|   ab|4  |ff|%"},
+        {"format keeps marks", "main(){ print(format(\"<%s>\", N)); }", {{"N", "<i>"}}, "&lt;&lt;i&gt;&gt;"},
+        {"time", "main(){ t = time(\"%Y\"); if (length(t) == 4 && t > 2000) print(\"y\"); if (time() > 1000000) print(\"s\"); }", {}, "ys"},
+        {"random", "main(){ r = random(5, 5, \"x\"); print(r); r = random(0, 100); if (r >= 0 && r <= 100) print(\"in\"); }", {}, "5in"},
+        {"configread", "main(){ configread(\"config.ini\"); print(DB_DIR, GREETING); }", {}, "dbhello"},
+        {"configread refuses paths", "main(){ print(configread(\"../x.ini\"), configread(\"/etc/passwd\")); }", {}, "11"},
+        {"printtag fills and escapes", "main(){ printtag(\"HEAD\"); }", {{"TITLE", "<T&>"}}, "<h1>&lt;T&amp;&gt;</h1>"},
+        {"printtag missing prints nothing", "main(){ printtag(\"NONE\"); print(\"|\"); }", {}, "|"},
+        {"printtag other file and error page", "main(){ printtag(\"SQL_ERROR\", \"err.html\"); printtag(\"SQL_ERROR\", \"\"); }", {},
+         "<p>database</p>\n<p>database</p>\n"},
+        {"search block binds rows", "main(){ search(\"db\", \"*\", \"items\", \"QTY > 2\", \"\", \"QTY DESCENDING\") { printtag(\"ROW\"); } print(SQLCOUNT, SQLCODE); }", {},
+         "<li>Banana &lt;b&gt; 12</li><li>Cherry 7</li><li>Apple 3</li>30"},
+        {"search binds parameters", "main(){ search(\"db\", \"*\", \"items\", \"upper(NAME) like upper(:W)\") { print(items.NAME, \";\"); } }",
+         {{"W", "an"}}, "Banana &lt;b&gt;;"},
+        {"dbget and memo", "main(){ search(\"db\", \"*\", \"items\", \"NAME = 'Apple'\") { print(dbget(\"items.NOTE\")); } }", {}, "red &amp; round"},
+        {"no match", "main(){ search(\"db\", \"*\", \"items\", \"QTY > 100\") { print(\"x\"); } print(SQLCOUNT, SQLCODE); }", {}, "00"},
+        {"search call form counts", "main(){ search(\"db\", \"*\", \"items\", \"\"); print(SQLCOUNT); }", {}, "3"},
+        {"printtagarea", "main(){ printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"begin,1\"); search(\"db\", \"*\", \"items\", \"QTY < 5\") { printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"2\"); } printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"end\"); }", {},
+         "<table>\n<tr><th>N</th></tr>\n<tr><td>Apple</td></tr>\n</table>"},
+        {"sql errors set the code", "main(){ search(\"db\", \"*\", \"nosuch\", \"\"); if (SQLCODE != 0) print(\"e1\"); search(\"db\", \"*\", \"../items\", \"\"); if (SQLCODE != 0) print(\"e2\"); search(\"db\", \"*\", \"items\", \"NOFIELD = 1\"); if (SQLCODE != 0) print(\"e3\"); search(\"..\", \"*\", \"items\", \"\"); if (SQLCODE != 0) print(\"e4\"); }", {},
+         "e1e2e3e4"},
+        {"nested search", "main(){ search(\"db\", \"*\", \"items\", \"QTY < 4\") { search(\"db\", \"*\", \"items\", \"QTY > 10\") { print(items.NAME); } print(\"/\", SQLCOUNT); } }", {},
+         "Banana &lt;b&gt;/1"},
+    };
+    for (const OutputCase& c : cases) {
+        QuibRun run = RunQuibText(web, c.script, c.outside, web + "page.html");
+        EXPECT_TRUE(run.ok) << c.name << ": " << run.error.Text();
+        EXPECT_EQ(run.output, c.expected) << c.name;
+    }
+}
+
+struct ErrorCase
+{
+    const char* name;
+    std::string script;
+    int line;
+    const char* message; // part of the message
+};
+
+TEST_F(QuibLanguage, QuibErrorsNameFileAndLine)
+{
+    const ErrorCase cases[] = {
+        {"unclosed text", "main()\n{\n print(\"abc);\n}\n", 3, "no closing quote"},
+        {"missing semicolon", "main()\n{\n x = 1\n y = 2;\n}\n", 4, "';' is expected"},
+        {"stray character", "main() {\n\n x = 1 @ 2;\n}", 3, "unexpected character"},
+        {"unknown function", "main() {\n\n\n nosuch(1);\n}", 4, "no function nosuch()"},
+        {"wrong argument count", "main() {\n toupper(1, 2);\n}", 2, "number of arguments"},
+        {"division by zero", "main() {\n x = 0;\n print(1 / x);\n}", 3, "division by zero"},
+        {"no main", "x = 1;\n", 1, "no main()"},
+        {"endless loop", "main() {\n while (1) {\n }\n}", 2, "loop ran more often"},
+        {"endless recursion", "f() {\n return(f());\n}\nmain() { f(); }", 2, "too deeply"},
+        {"output cap", "main() {\n while (1) { print(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"); }\n}", 2, "larger than"},
+        {"concat cap", "main() {\n s = \"xxxxxxxxxxxxxxxxxxxxxxxx\";\n while (1) { s = s & s; }\n}", 3, "larger than"},
+        {"varset bad name", "main() {\n varset(\"a b\", 1);\n}", 2, "no name"},
+        {"deep nesting", "main() { x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }", 1, "nests too deeply"},
+        {"unknown printtagarea kind", "main() {\n printtagarea(\"TABLE_HEADER\", \"\", \"list\", \"1\");\n}", 2, "only \"table\""},
+    };
+    QuibLimits limits;
+    limits.maxLoopIterations = 100000;
+    limits.maxOutput = 1 << 20;
+    for (const ErrorCase& c : cases) {
+        QuibRun run = RunQuibText(web, c.script, {}, web + "page.html", limits);
+        EXPECT_FALSE(run.ok) << c.name;
+        EXPECT_EQ(run.error.file, "t.quib") << c.name;
+        EXPECT_EQ(run.error.line, c.line) << c.name << ": " << run.error.Text();
+        EXPECT_NE(run.error.message.find(c.message), std::string::npos) << c.name << ": " << run.error.Text();
+    }
+}
+
+TEST_F(QuibLanguage, QuibTimeCapStopsALongScript)
+{
+    QuibLimits limits;
+    limits.maxMilliseconds = 200;
+    limits.maxLoopIterations = 1L << 40;
+    limits.maxSteps = 1L << 40;
+    auto start = std::chrono::steady_clock::now();
+    QuibRun run = RunQuibText(web, "main() {\n i = 0;\n while (1) { i = i + 1; }\n}", {}, "", limits);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.error.message.find("ran longer"), std::string::npos) << run.error.Text();
+    EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+TEST_F(QuibLanguage, QuibRowCapStopsALargeSearch)
+{
+    QuibLimits limits;
+    limits.maxRows = 2;
+    QuibRun run = RunQuibText(web, "main(){ search(\"db\", \"*\", \"items\", \"\") { print(\"r\"); } print(\"|\", SQLCODE != 0); }",
+                              {}, "", limits);
+    EXPECT_TRUE(run.ok) << run.error.Text();
+    EXPECT_EQ(run.output, "rr|1");
+}
+
+TEST_F(QuibLanguage, QuibFilesOnlyThroughTmpnam)
+{
+    // A script writes only the files it made with tmpnam(); it cannot open or remove others.
+    WriteTempFile("keep.txt", "keep");
+    QuibRun run = RunQuibText(web,
+                              "main(){ print(fopen(\"" + web + "keep.txt\", \"w\"), remove(\"" + web + "keep.txt\"));\n"
+                              " f = tmpnam(); h = fopen(f, \"w\"); print(h > 0);\n"
+                              " fprinttag(h, \"EMAIL_TEMPLATE\", \"mail_EMAIL.txt\"); fclose(h);\n"
+                              " h = fopen(f, \"r\"); print(h > 0); fclose(h); print(remove(f), remove(f)); }",
+                              {{"NAME", "<x>"}});
+    EXPECT_TRUE(run.ok) << run.error.Text();
+    EXPECT_EQ(run.output, "011101");
+    struct stat info {};
+    EXPECT_EQ(stat((web + "keep.txt").c_str(), &info), 0);
+}
+
+class RecordingMailer : public QuibMailer
+{
+public:
+    int Send(const std::string&, const std::string& body, const std::string& to, const std::string& subject,
+             const std::string& cc, const std::string& from, std::string&) override
+    {
+        sent.push_back(to + "|" + subject + "|" + cc + "|" + from + "|" + body);
+        return 0;
+    }
+    std::vector<std::string> sent;
+};
+
+TEST_F(QuibLanguage, QuibMailTakesTheTemplateAndRefusesLineBreaks)
+{
+    RecordingMailer mailer;
+    const std::string script = "main(){ f = tmpnam(); h = fopen(f, \"w\"); fprinttag(h, \"EMAIL_TEMPLATE\", \"mail_EMAIL.txt\");"
+                               " fclose(h); rc = mail(f, TO, SUBJECT, \"\", FROM); print(rc); remove(f); }";
+    struct Case
+    {
+        const char* to;
+        const char* subject;
+        const char* from;
+        const char* printed;
+        size_t sent;
+    } cases[] = {
+        {"a@b.example", "Hi", "w@b.example", "0", 1},
+        {"a@b.example\r\nBcc: x@evil.example", "Hi", "w@b.example", "50", 0},
+        {"a@b.example", "Hi\nBcc: x@evil.example", "w@b.example", "50", 0},
+        {"a@b.example", "Hi", "w@b.example\r", "50", 0},
+    };
+    for (const Case& c : cases) {
+        mailer.sent.clear();
+        QuibRun run = RunQuibText(web, script, {{"TO", c.to}, {"SUBJECT", c.subject}, {"FROM", c.from}, {"NAME", "<Ann>"}},
+                                  web + "page.html", QuibLimits(), &mailer);
+        EXPECT_TRUE(run.ok) << run.error.Text();
+        EXPECT_EQ(run.output, c.printed) << c.to << c.subject;
+        ASSERT_EQ(mailer.sent.size(), c.sent);
+        // The mail is text: the visitor's input is sent as typed, not as markup entities.
+        if (c.sent) {
+            EXPECT_EQ(mailer.sent[0], "a@b.example|Hi||w@b.example|Name: <Ann>\n");
+        }
+    }
+    // Without a mailer the script's mail error shows.
+    QuibRun run = RunQuibText(web, script, {{"TO", "a@b.example"}, {"SUBJECT", "s"}, {"FROM", "f@b.example"}},
+                              web + "page.html");
+    EXPECT_EQ(run.output, "50");
+}
+
+TEST_F(QuibLanguage, QuibFillSectionForms)
+{
+    auto lookup = [](const std::string& name) { return name == "A" ? std::string("<1>") : std::string(); };
+    EXPECT_EQ(FillSection("x*(A)y*%28A%29z*(B)*(", lookup, true), "x&lt;1&gt;y&lt;1&gt;z*(");
+    EXPECT_EQ(FillSection("*(A)", lookup, false), "<1>");
+    EXPECT_EQ(FillSection("2*3 *(A b) *()", lookup, true), "2*3 *(A b) *()");
+}
+
+} // namespace

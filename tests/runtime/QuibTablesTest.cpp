@@ -1,0 +1,260 @@
+// Where-clauses against python3-dbfread's reading of the same table, bound values that stay
+// values, and the writers: insert, update and delete under the table lock.
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "tests/runtime/QuibTestWeb.h"
+
+namespace {
+
+class QuibTables : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        web = TempDir().str();
+        mkdir((web + "db").c_str(), 0755);
+        MakeQuibTable(web, "products",
+                      {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2}, {"SITE", 'C', 10, 0}},
+                      {{"p1", "Blue Shirt", "3", "19.99", "north"},
+                       {"p2", "Red shirt", "12", "5.00", "south"},
+                       {"p3", "O'Brien's hat", "0", "100.50", "north"},
+                       {"p4", "Shoes", "7", "45", "east"},
+                       {"p5", "50% off <b>sale</b>", "1", "2.5", "south"},
+                       {"p6", "", "", "", ""}});
+    }
+    std::string Ids(const QuibRows& rows)
+    {
+        std::string out;
+        for (const auto& r : rows.rows)
+            out += r[0] + " ";
+        return out;
+    }
+    std::string web;
+};
+
+struct WhereCase
+{
+    const char* clause;
+    std::vector<std::pair<std::string, std::string>> binds;
+    const char* python; // a predicate over r (the record as dbfread gives it)
+};
+
+TEST_F(QuibTables, QuibWhereClausesAgreeWithDbfread)
+{
+    const WhereCase cases[] = {
+        {"", {}, "True"},
+        {"QTY > 2", {}, "(r['QTY'] or 0) > 2"},
+        {"QTY = :Q", {{"Q", "7"}}, "r['QTY'] == 7"},
+        {"QTY = :Q", {{"Q", "07.0"}}, "r['QTY'] == 7"},
+        {"PRICE < 10 and QTY >= 1", {}, "r['PRICE'] is not None and r['PRICE'] < 10 and (r['QTY'] or 0) >= 1"},
+        {"SITE = 'north' or SITE = 'east'", {}, "r['SITE'] in ('north', 'east')"},
+        {"(SITE = 'south' or SITE = 'east') and not QTY > 10", {}, "r['SITE'] in ('south', 'east') and not (r['QTY'] or 0) > 10"},
+        {"upper(TITLE) like upper(:W)", {{"W", "shirt"}}, "'SHIRT' in r['TITLE'].upper()"},
+        {"upper(TITLE) like upper(:W)", {{"W", "s*t"}}, "__import__('fnmatch').fnmatchcase(r['TITLE'].upper(), 'S*T')"},
+        {"upper(TITLE) like upper(:W)", {{"W", "%HAT"}}, "r['TITLE'].upper().endswith('HAT')"},
+        {"TITLE like :W", {{"W", "O'Brien"}}, "\"O'Brien\" in r['TITLE']"},
+        {"TITLE = :W", {{"W", "x' or '1'='1"}}, "False"},
+        {"upper(TITLE) like upper(:W)", {{"W", "' OR 1=1 --"}}, "False"},
+        {"TITLE like :W", {{"W", "<b>"}}, "'<b>' in r['TITLE']"},
+        {"TITLE = 'O''Brien''s hat'", {}, "r['TITLE'] == \"O'Brien's hat\""},
+        {"ID != 'p1' and ID <> 'p2'", {}, "r['ID'] not in ('p1', 'p2')"},
+        {"QTY = :EMPTY", {{"EMPTY", ""}}, "r['QTY'] is None"},
+        {"PRICE <= 19.99", {}, "r['PRICE'] is not None and r['PRICE'] <= 19.99"},
+        {"SITE = :S", {{"S", "north "}}, "r['SITE'] == 'north'"},
+    };
+    std::string python = "import dbfread,fnmatch,sys\nt = list(dbfread.DBF(sys.argv[1], encoding='cp1252'))\n";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        python += "print(' '.join(r['ID'] for r in t if (lambda r: " + std::string(cases[i].python) + ")(r)))\n";
+    }
+    CString script = WriteTempFile("where.py", python);
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " + std::string(script.str()) + " " + web + "db/products.dbf 2>&1", &out), 0)
+        << out;
+    std::vector<std::string> expected;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t nl = out.find('\n', at);
+        expected.push_back(out.substr(at, nl - at));
+        at = nl + 1;
+    }
+    ASSERT_EQ(expected.size(), std::size(cases)) << out;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const WhereCase& c = cases[i];
+        QuibRows rows;
+        std::string error;
+        auto binder = [&](const std::string& name) {
+            for (const auto& [n, v] : c.binds)
+                if (n == name) return v;
+            return std::string();
+        };
+        int rc = QuibSearch({web, "db", "products"}, c.clause, "", "", binder, QuibTableLimits(), rows, error);
+        EXPECT_EQ(rc, 0) << c.clause << ": " << error;
+        std::string got = Ids(rows);
+        if (!got.empty()) got.pop_back();
+        EXPECT_EQ(got, expected[i]) << c.clause;
+    }
+}
+
+TEST_F(QuibTables, QuibClausesThatDoNotReadAreRefused)
+{
+    const char* bad[] = {"QTY >", "QTY = 1 and", "(QTY = 1", "QTY = 1)", "QTY 1", "'x", "QTY = :", "QTY ; 1",
+                         "and QTY = 1", "upper(QTY = 1", "NOFIELD = 1"};
+    for (const char* clause : bad) {
+        QuibRows rows;
+        std::string error;
+        int rc = QuibSearch({web, "db", "products"}, clause, "", "", nullptr, QuibTableLimits(), rows, error);
+        EXPECT_NE(rc, 0) << clause;
+        EXPECT_FALSE(error.empty()) << clause;
+        EXPECT_TRUE(rows.rows.empty()) << clause;
+    }
+    // Deep parentheses are refused, not followed down the stack.
+    std::string deep = std::string(100000, '(') + "QTY = 1" + std::string(100000, ')');
+    QuibRows rows;
+    std::string error;
+    EXPECT_EQ(QuibSearch({web, "db", "products"}, deep, "", "", nullptr, QuibTableLimits(), rows, error), kQuibSqlBadClause);
+}
+
+TEST_F(QuibTables, QuibOrderAndGroup)
+{
+    struct Case
+    {
+        const char* group;
+        const char* order;
+        const char* ids;
+    } cases[] = {
+        {"", "QTY DESCENDING", "p2 p4 p1 p5 p3 p6 "},
+        {"", "QTY", "p3 p6 p5 p1 p4 p2 "},
+        {"", "TITLE ASCENDING", "p6 p5 p1 p3 p2 p4 "},
+        {"SITE", "PRICE DESCENDING", "p6 p4 p3 p1 p2 p5 "},
+    };
+    for (const Case& c : cases) {
+        QuibRows rows;
+        std::string error;
+        ASSERT_EQ(QuibSearch({web, "db", "products"}, "", c.group, c.order, nullptr, QuibTableLimits(), rows, error), 0)
+            << error;
+        EXPECT_EQ(Ids(rows), c.ids) << c.group << "/" << c.order;
+    }
+    QuibRows rows;
+    std::string error;
+    EXPECT_NE(QuibSearch({web, "db", "products"}, "", "", "QTY SIDEWAYS", nullptr, QuibTableLimits(), rows, error), 0);
+}
+
+TEST_F(QuibTables, QuibTablesOnlyInsideTheDataFolder)
+{
+    WriteTempFile("outside.dbf", "x");
+    mkdir((web + "other").c_str(), 0755);
+    symlink((web + "outside.dbf").c_str(), (web + "db/link.dbf").c_str());
+    symlink("/tmp", (web + "db/tmp").c_str());
+    struct Case
+    {
+        const char* dir;
+        const char* table;
+    } cases[] = {
+        {"db", "../outside"}, {"db", "/etc/passwd"}, {"..", "products"}, {"/tmp", "products"}, {"db", "link"},
+        {"db", "tmp/x"},      {"db", ""},            {"db", "a b"},      {"db/../..", "products"},
+    };
+    for (const Case& c : cases) {
+        std::string path, error;
+        int code = 0;
+        EXPECT_FALSE(ResolveQuibTable({web, c.dir, c.table}, path, code, error)) << c.dir << " " << c.table;
+        EXPECT_NE(code, 0);
+    }
+    std::string path, error;
+    int code = 0;
+    EXPECT_TRUE(ResolveQuibTable({web, "db", "PRODUCTS"}, path, code, error)) << error;
+    EXPECT_EQ(path.substr(path.size() - 12), "products.dbf");
+}
+
+TEST_F(QuibTables, QuibInsertUpdateDeleteReadBackWithDbfread)
+{
+    std::map<std::string, std::string> vars = {{"id", "p7"}, {"t", "New <i>hat</i>, \"x\""}, {"q", "4"}, {"p", "3"}};
+    auto binder = [&](const std::string& name) { return vars[name]; };
+    std::string error;
+    EXPECT_EQ(QuibInsert({web, "db", "products"}, "ID, TITLE, QTY, PRICE", ":id, :t, :q, :p", binder, QuibTableLimits(), error), 0)
+        << error;
+    // Values are bound, so a value that looks like a list or a clause stays one value.
+    vars["t"] = "a', 'b";
+    vars["id"] = "p8";
+    EXPECT_EQ(QuibInsert({web, "db", "products"}, "ID, TITLE, SITE", ":id, :t, 'west'", binder, QuibTableLimits(), error), 0)
+        << error;
+    long count = 0;
+    vars["s"] = "north";
+    EXPECT_EQ(QuibUpdate({web, "db", "products"}, "QTY", "99", "SITE = :s", binder, QuibTableLimits(), count, error), 0)
+        << error;
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(QuibDelete({web, "db", "products"}, "ID = 'p2' or ID = 'p6'", binder, QuibTableLimits(), count, error), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(DbfreadRows(web + "db/products.dbf"),
+              "p1|Blue Shirt|99|19.99|north\n"
+              "p3|O'Brien's hat|99|100.5|north\n"
+              "p4|Shoes|7|45|east\n"
+              "p5|50% off <b>sale</b>|1|2.5|south\n"
+              "p7|New <i>hat</i>, \"x\"|4|3.0|\n"
+              "p8|a', 'b|||west\n");
+    struct Bad
+    {
+        const char* fields;
+        const char* values;
+    } bad[] = {{"ID, TITLE", ":id"}, {"NOPE", "'x'"}, {"ID", "id"}, {"ID", ":a b"}, {"", ""}};
+    for (const Bad& b : bad)
+        EXPECT_NE(QuibInsert({web, "db", "products"}, b.fields, b.values, binder, QuibTableLimits(), error), 0)
+            << b.fields << " / " << b.values;
+}
+
+TEST_F(QuibTables, QuibConcurrentInsertsLoseNothing)
+{
+    MakeQuibTable(web, "guests", {{"ID", 'C', 10, 0}, {"NAME", 'C', 40, 0}}, {});
+    const int kThreads = 50;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            auto binder = [i](const std::string& name) {
+                return name == "id" ? "g" + std::to_string(i) : "guest number " + std::to_string(i);
+            };
+            std::string error;
+            if (QuibInsert({web, "db", "guests"}, "ID, NAME", ":id, :n", binder, QuibTableLimits(), error) != 0) ++failures;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::string rows = DbfreadRows(web + "db/guests.dbf");
+    std::set<std::string> seen;
+    size_t at = 0;
+    while (at < rows.size()) {
+        size_t nl = rows.find('\n', at);
+        std::string line = rows.substr(at, nl - at);
+        size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        EXPECT_EQ(line.substr(bar + 1), "guest number " + line.substr(1, bar - 1)) << line;
+        seen.insert(line.substr(0, bar));
+        at = nl + 1;
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads)) << rows;
+}
+
+TEST_F(QuibTables, QuibLikeMatching)
+{
+    struct Case
+    {
+        const char* value;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"Blue Shirt", "Shirt", true}, {"Blue Shirt", "shirt", false}, {"abc", "a*c", true},  {"abc", "a%", true},
+        {"abc", "*b", false},          {"abc", "*c", true},            {"", "*", true},        {"", "", true},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*c", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuibLikeMatch(c.value, c.pattern), c.match) << c.value << " like " << c.pattern;
+}
+
+} // namespace
