@@ -355,13 +355,21 @@ int WriteSubmitScript(const CFormDescription& form, const CString& path)
     Line(s, 1, "print(\"<h3>Error - no form database was specified!</h3>\");");
     Line(s, 2, "return(1);");
     Line(s, 1, "}\n\n");
+    // Request parameters are variables of the script: what the script builds up starts empty, so a
+    // posted "FIELDS" or "VALUES" never chooses the columns written and "l_req_fields" never
+    // carries a visitor's markup.
+    Line(s, 1, "l_req_fields = \"\";");
+    Line(s, 1, "FIELDS = \"\";");
+    Line(s, 1, "VALUES = \"\";\n");
     Line(s, 0, "// search for required fields and build insert string");
     Line(s, 1, "search( DB_DIR, ");
     Line(s, 2, "\"*\",");
     Line(s, 2, "p_formdb & \"_DEF\",");
     Line(s, 2, "\"INTERNAL = 'USER'\") {");
     Line(s, 3, "l_fieldname = dbget(p_formdb & \"_DEF.NAME\");");
-    Line(s, 3, "if (dbget(p_formdb & \"_DEF.REQUIRED\") == \"Y\") {");
+    // REQUIRED is a logical field, which holds T (older dictionaries wrote Y).
+    Line(s, 3, "l_required = toupper(dbget(p_formdb & \"_DEF.REQUIRED\"));");
+    Line(s, 3, "if (l_required == \"T\" || l_required == \"Y\") {");
     Line(s, 4, "if (strip(parm(l_fieldname)) == \"\") {");
     Line(s, 5, "l_req_fields = l_req_fields & dbget(p_formdb & \"_DEF.DESC\") & \"; \";");
     Line(s, 4, "}");

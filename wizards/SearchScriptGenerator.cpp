@@ -94,7 +94,13 @@ void WriteGoSearch(CPageWriter& out, const CSearchResultsChoices& choices, BOOL 
     const CString& t = choices.m_strTable;
     const bool totals = choices.HasTotals() != FALSE;
 
-    out.WriteText("\tl_count=0;\n\n");
+    out.WriteText("\tl_count=0;\n");
+    // Request parameters are variables of the script: every variable the script builds up or
+    // compares before it sets it starts here, so a posted "search_string" or "l_keybreak" never
+    // becomes part of the query or the page.
+    out.WriteText("\tsearch_string = \"\";\n");
+    if (choices.m_bGrouped && choices.FindSortField() >= 0) out.WriteText("\tl_keybreak = \"\";\n");
+    out.WriteText("\n");
     out.WriteText("\tif (OPERATOR==\"\" ) {\n");
     out.WriteText(choices.m_nCombination == COMBINE_ALL_FIELDS ? "\t\tOPERATOR = \" and \";\n"
                                                                : "\t\tOPERATOR = \" or \";\n");
