@@ -528,9 +528,22 @@ struct QuibInterpreter::Impl
             return QuibValue();
         }
         if (name == "printtag") {
-            const char* text = SectionText(e.line, str(0), a.size() > 1 ? str(1) : std::string());
-            if (text) Emit(e.line, Filled(text, true));
-            return QuibValue::Number(text ? 0 : 1);
+            // Every section of the name, in page order: the text before a page's first marker is
+            // a HEADER too, and comes before the marked HEADER.
+            const std::string file = a.size() > 1 ? str(1) : std::string();
+            SectionTable* table = Sections(e.line, file);
+            bool found = false;
+            for (int i = 0; i < GetSectionCount(table); ++i) {
+                if (std::strcmp(GetSectionName(table, i), str(0).c_str()) != 0) continue;
+                found = true;
+                Emit(e.line, Filled(table->sections[i]->value ? table->sections[i]->value : "", true));
+            }
+            if (!found)
+                if (const char* text = SectionText(e.line, str(0), file)) {
+                    found = true;
+                    Emit(e.line, Filled(text, true));
+                }
+            return QuibValue::Number(found ? 0 : 1);
         }
         if (name == "printtagarea") return PrintTagArea(e.line, str(0), str(1), str(2), str(3));
         if (name == "configread") {

@@ -23,6 +23,7 @@
 
 #include "platform/core/StringTable.h"
 #include "server/RequestPath.h"
+#include "server/ScriptPages.h"
 
 namespace {
 
@@ -495,8 +496,6 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
     m_root = real;
     if (m_root.size() > 1 && m_root.back() == '/') m_root.pop_back();
     m_port = port;
-    m_scriptNotice = std::string("<html><head><title>Server script page</title></head><body><p>") +
-                     LoadResString(61850) + "</p></body></html>\n";
 
     if (PortIsTaken(port)) return StartResult::PortInUse;
     // One thread serves one request at a time; a browser asks for several at once.
@@ -539,9 +538,9 @@ void LocalWebServer::Install()
             SendError(res, 421);
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (req.method != "GET" && req.method != "HEAD") {
+        if (req.method != "GET" && req.method != "HEAD" && req.method != "POST") {
             SendError(res, 405);
-            res.set_header("Allow", "GET, HEAD");
+            res.set_header("Allow", "GET, HEAD, POST");
             return httplib::Server::HandlerResponse::Handled;
         }
         // Several ranges are answered in one multipart body that holds each of them, so a short
@@ -553,8 +552,21 @@ void LocalWebServer::Install()
     });
 
     const std::string& root = m_root;
-    const std::string& notice = m_scriptNotice;
-    server.Get(".*", [&root, &notice](const httplib::Request& req, httplib::Response& res) {
+    // Forms of script pages post to their page; nothing else takes a body.
+    server.Post(".*", [&root, port](const httplib::Request& req, httplib::Response& res) {
+        ResolvedRequest found = ResolveRequestTarget(root, req.target);
+        switch (found.verdict) {
+        case PathVerdict::BadRequest: SendError(res, 400); return;
+        case PathVerdict::Forbidden: SendRefusal(res, 403); return;
+        case PathVerdict::NotFound: SendError(res, 404); return;
+        case PathVerdict::Serve: break;
+        }
+        SetCommonHeaders(res);
+        if (RunLocalScriptPage(found.file, req, res, port)) return;
+        SendError(res, 405);
+        res.set_header("Allow", "GET, HEAD");
+    });
+    server.Get(".*", [&root, port](const httplib::Request& req, httplib::Response& res) {
         if (req.target == kIdentityTarget) {
             SetCommonHeaders(res);
             res.set_content(std::string(kIdentityFirstLine) + "\n" + root + "\n", "text/plain");
@@ -568,10 +580,7 @@ void LocalWebServer::Install()
         case PathVerdict::Serve: break;
         }
         SetCommonHeaders(res);
-        if (found.script) {
-            res.set_content(notice, "text/html");
-            return;
-        }
+        if (RunLocalScriptPage(found.file, req, res, port)) return;
         // The name was checked a moment ago, but a link may have taken its place since: the file
         // opened is checked once more, by what was really opened.
         std::shared_ptr<OpenFile> file = OpenCheckedFile(found.file, root);

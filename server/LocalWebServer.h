@@ -36,5 +36,4 @@ private:
     std::string m_root;
     int m_port = 0;
     std::chrono::milliseconds m_requestTimeLimit{10000};
-    std::string m_scriptNotice;
 };

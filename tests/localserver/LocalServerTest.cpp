@@ -36,7 +36,8 @@ protected:
         WriteTempFile("secret.txt", kSecret);
         WriteTempFile("install/shop/home.html", kPage);
         WriteTempFile("install/shop/Mixed Case.HTM", kPage);
-        WriteTempFile("install/shop/search.quib", "<SERVER language=quib version=2.0></SERVER>");
+        WriteTempFile("install/shop/search.quib",
+                      "<SERVER language=quib version=2.0>\n<!--\nmain() { print(\"item \" & item); }\n-->\n</SERVER>");
         WriteTempFile("install/shop/sub/deep.htm", "deep");
         std::string gif;
         ASSERT_TRUE(ReadWholeFile(FixturePath("localserver/dot.gif"), gif));
@@ -104,12 +105,12 @@ TEST_F(LocalServerTest, LargeFilesArriveWhole)
     EXPECT_TRUE(r.body == big) << "body of " << r.body.size() << " bytes differs";
 }
 
-TEST_F(LocalServerTest, ScriptPageIsAnsweredWithTheNotice)
+TEST_F(LocalServerTest, QuibScriptPageIsRunForThePreview)
 {
-    RawResponse r = Fetch("/cgi-bin/isapiquib/shop/search.quib?item=3");
+    RawResponse r = Fetch("/cgi-bin/isapiquib/shop/search.quib?item=%3Cb%3E3");
     EXPECT_EQ(200, r.status);
     EXPECT_EQ("text/html", r.Header("Content-Type"));
-    EXPECT_NE(std::string::npos, r.body.find("Server scripts run on the published site")) << r.body;
+    EXPECT_EQ("item &lt;b&gt;3", r.body);
     EXPECT_EQ(std::string::npos, r.body.find("<SERVER")) << "the script itself must not be sent";
     EXPECT_EQ(404, Fetch("/shop/missing.quib").status);
 }

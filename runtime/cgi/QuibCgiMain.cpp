@@ -1,0 +1,126 @@
+// quib-cgi: the CGI program a host runs for a published web. The address
+// "/cgi-bin/isapiquib/<web>/<page>.html" arrives as PATH_INFO "/<web>/<page>.html"; the page is
+// looked up below QUIB_ROOT (else the server's DOCUMENT_ROOT) with the local server's own path
+// rules. A page with a script is run; any other page is sent as it is; the web's working files
+// (tables, settings, page settings) are refused.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "runtime/QuibFiles.h"
+#include "runtime/QuibMail.h"
+#include "runtime/QuibPage.h"
+#include "server/RequestPath.h"
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+const char* Reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 413: return "Payload Too Large";
+    case 500: return "Internal Server Error";
+    default: return "Error";
+    }
+}
+
+void Answer(int status, const std::string& type, const std::string& body,
+            const std::vector<std::pair<std::string, std::string>>& headers = {})
+{
+    std::string head = "Status: " + std::to_string(status) + " " + Reason(status) + "\r\n";
+    head += "Content-Type: " + type + "\r\n";
+    head += "X-Content-Type-Options: nosniff\r\n";
+    for (const auto& [name, value] : headers)
+        if (name.find_first_of("\r\n:") == std::string::npos && value.find_first_of("\r\n") == std::string::npos)
+            head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    std::fwrite(head.data(), 1, head.size(), stdout);
+    std::fwrite(body.data(), 1, body.size(), stdout);
+    std::fflush(stdout);
+}
+
+void AnswerError(int status)
+{
+    Answer(status, "text/html",
+           "<html><head><title>" + std::to_string(status) + " " + Reason(status) + "</title></head><body><h1>" +
+               std::to_string(status) + " " + Reason(status) + "</h1></body></html>\n");
+}
+
+} // namespace
+
+int main()
+{
+    std::string root = Env("QUIB_ROOT");
+    if (root.empty()) root = Env("DOCUMENT_ROOT");
+    char real[4096];
+    if (root.empty() || !realpath(root.c_str(), real)) {
+        AnswerError(500);
+        return 0;
+    }
+    root = real;
+    if (root.size() > 1 && root.back() == '/') root.pop_back();
+
+    const std::string pathInfo = Env("PATH_INFO");
+    // The path rules of the local server: decoded, normalised, never outside the root, never a
+    // working file of a web, found without regard to case.
+    ResolvedRequest found = ResolveRequestTarget(root, std::string(kScriptPrefix) + pathInfo);
+    switch (found.verdict) {
+    case PathVerdict::BadRequest: AnswerError(400); return 0;
+    case PathVerdict::Forbidden: AnswerError(403); return 0;
+    case PathVerdict::NotFound: AnswerError(404); return 0;
+    case PathVerdict::Serve: break;
+    }
+
+    std::string scriptPath, sectionsPath;
+    if (!FindQuibScript(found.file, scriptPath, sectionsPath)) {
+        std::ifstream in(found.file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        Answer(200, ContentTypeFor(found.file), bytes.str());
+        return 0;
+    }
+
+    QuibRequest request;
+    request.method = Env("REQUEST_METHOD");
+    request.query = Env("QUERY_STRING");
+    request.contentType = Env("CONTENT_TYPE");
+    QuibSiteOptions options;
+    QuibSmtpMailer mailer;
+    options.mailer = &mailer;
+    if (request.method == "POST") {
+        long length = std::atol(Env("CONTENT_LENGTH").c_str());
+        if (length < 0 || static_cast<size_t>(length) > options.maxBody) {
+            AnswerError(413);
+            return 0;
+        }
+        request.body.resize(static_cast<size_t>(length));
+        size_t got = std::fread(request.body.data(), 1, request.body.size(), stdin);
+        request.body.resize(got);
+    } else if (request.method != "GET" && request.method != "HEAD") {
+        AnswerError(400);
+        return 0;
+    }
+    for (const char* name : {"REMOTE_ADDR", "SERVER_NAME", "SERVER_PORT", "REQUEST_METHOD", "HTTP_HOST",
+                             "HTTP_USER_AGENT", "HTTP_REFERER", "HTTP_COOKIE", "QUERY_STRING", "SCRIPT_NAME",
+                             "PATH_INFO", "HTTPS"})
+        request.environment.push_back({name, Env(name)});
+    QuibResponse response = RunQuibPage(scriptPath, sectionsPath, request, options);
+    Answer(response.status, response.contentType, response.body, response.headers);
+    return 0;
+}

@@ -1,0 +1,267 @@
+// Script pages through tradewyn-server, as Preview asks for them: the generated search and form
+// pages for GET and POST, hostile input, a script error's 500 answer with its debug address, and
+// pages without a script served as files.
+
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "tests/localserver/ServerProcess.h"
+#include "tests/runtime/QuibTestWeb.h"
+
+namespace {
+
+std::string Encode(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            out += static_cast<char>(c);
+        else if (c == ' ')
+            out += '+';
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Form(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::string out;
+    for (const auto& [n, v] : fields)
+        out += (out.empty() ? "" : "&") + Encode(n) + "=" + Encode(v);
+    return out;
+}
+
+class QuibServer : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        root = std::string(TempDir().str()) + "webs";
+        web = root + "/shop/";
+        mkdir(root.c_str(), 0755);
+        mkdir(web.c_str(), 0755);
+        mkdir((web + "db").c_str(), 0755);
+        Copy("searchgen/table_grouped_words_all.html", "search.html");
+        Copy("searchgen/table_grouped_words_all.quib", "search.quib");
+        Copy("form_wizard/both/form.html", "both.html");
+        Copy("form_wizard/both/form.quib", "both.quib");
+        Copy("form_wizard/both/form_EMAIL.txt", "both_EMAIL.txt");
+        std::string defaults = SourceDir().str() + std::string("install/source/defaults/");
+        CopyFile(defaults + "config.ini", web + "config.ini");
+        CopyFile(defaults + "err.html", web + "err.html");
+        WriteTempFile("webs/shop/plain.html", "<html><body>plain *(X)</body></html>");
+        MakeQuibTable(web, "products",
+                      {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0}, {"PHOTO", 'C', 20, 0}, {"NOTE", 'C', 30, 0}},
+                      {{"1", "Blue shirt", "3", "b.gif", "cotton"},
+                       {"2", "Red shirt", "12", "a.gif", "silk"},
+                       {"3", "Hat <script>alert(1)</script>", "1", "a.gif", "wool"},
+                       {"4", "Shoes", "7", "c.gif", "leather"}});
+        MakeQuibTable(web, "GUESTS",
+                      {{"NAME__NICK", 'C', 20, 0}, {"STORY____M", 'M', 10, 0}, {"PICK__ONE_", 'C', 10, 0},
+                       {"ID", 'C', 20, 0}, {"DATETIME", 'C', 14, 0}},
+                      {});
+        MakeQuibTable(web, "GUESTS_DEF",
+                      {{"NAME", 'C', 10, 0}, {"DESC", 'C', 40, 0}, {"REQUIRED", 'L', 1, 0}, {"INTERNAL", 'C', 10, 0}},
+                      {{"NAME__NICK", "Name \"nick\" <b>", "T", "USER"},
+                       {"STORY____M", "Story", "F", "USER"},
+                       {"PICK__ONE_", "Pick", "F", "USER"},
+                       {"ID", "Id", "F", "SYSTEM"}});
+        port = FindFreePort();
+        ASSERT_TRUE(server.Start(root, port)) << "tradewyn-server did not start";
+    }
+    void Copy(const char* fixture, const char* name) { CopyFile(FixturePath(fixture).str(), web + name); }
+    static void CopyFile(const std::string& from, const std::string& to)
+    {
+        ASSERT_EQ(RunCommand("cp '" + from + "' '" + to + "'"), 0);
+    }
+    std::string Host() const { return "localhost:" + std::to_string(port); }
+    RawResponse GetPage(const std::string& target) { return Get(port, target, Host()); }
+    RawResponse Post(const std::string& target, const std::string& body,
+                     const std::string& type = "application/x-www-form-urlencoded")
+    {
+        return SendRaw(port, "POST " + target + " HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Type: " + type +
+                                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                 body);
+    }
+
+    std::string root, web;
+    int port = 0;
+    ServerProcess server;
+};
+
+TEST_F(QuibServer, QuibSearchPageFindsRowsForGetAndPost)
+{
+    struct Case
+    {
+        const char* name;
+        std::string form;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    } cases[] = {
+        {"first visit", "", {"<title>Product Search</title>", "NAME=\"TITLE\" SIZE=30 MAXLENGTH=30 VALUE=\"\""},
+         {"no match", "<td>"}},
+        {"one word", Form({{"func", "Search"}, {"TITLE", "shirt"}}),
+         {"<td>Blue shirt</td>", "<td>Red shirt</td>", "VALUE=\"shirt\""}, {"Shoes", "no match"}},
+        {"two words any", Form({{"func", "Search"}, {"TITLE", "shoes hat"}}),
+         {"<td>Shoes</td>", "<td>Hat &lt;script&gt;alert(1)&lt;/script&gt;</td>"}, {"shirt</td>", "<script>"}},
+        {"no match", Form({{"func", "Search"}, {"TITLE", "zebra"}}), {"Search found no match(es)"}, {"<td>"}},
+        {"quotes and SQL words are values", Form({{"func", "Search"}, {"TITLE", "' or 1=1 --"}}),
+         {"Search found no match(es)"}, {"<td>", "could not be used"}},
+        {"a posted search_string is not the query", Form({{"func", "Search"}, {"search_string", "QTY > 0"}}),
+         {}, {"<td>"}},
+        {"markup in a field stays text", Form({{"func", "Search"}, {"TITLE", "\"><img src=x onerror=alert(1)>"}}),
+         {"VALUE=\"&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\""}, {"<img src=x"}},
+        {"numeric field", Form({{"func", "Search"}, {"QTY", "12 7"}}), {"<td>Red shirt</td>", "<td>Shoes</td>"},
+         {"Blue shirt"}},
+    };
+    for (const Case& c : cases) {
+        for (bool post : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (post ? " (POST)" : " (GET)"));
+            RawResponse r = post ? Post("/cgi-bin/isapiquib/shop/search.html", c.form)
+                                 : GetPage("/cgi-bin/isapiquib/shop/search.html" + (c.form.empty() ? "" : "?" + c.form));
+            EXPECT_EQ(r.status, 200) << r.body;
+            for (const char* p : c.present)
+                EXPECT_NE(r.body.find(p), std::string::npos) << p << "\n" << r.body;
+            for (const char* a : c.absent)
+                EXPECT_EQ(r.body.find(a), std::string::npos) << a << "\n" << r.body;
+        }
+    }
+    // Grouped by photo, descending: the key break headings come in that order.
+    RawResponse r = Post("/shop/search.html", Form({{"func", "Search"}, {"TITLE", "shirt hat shoes"}}));
+    size_t c = r.body.find("c.gif</h3>"), b = r.body.find("b.gif</h3>"), a = r.body.find("a.gif</h3>");
+    EXPECT_TRUE(c != std::string::npos && b != std::string::npos && a != std::string::npos) << r.body;
+    EXPECT_LT(c, b);
+    EXPECT_LT(b, a);
+}
+
+TEST_F(QuibServer, QuibFormPageChecksAndStores)
+{
+    // The required name missing: the message, nothing stored.
+    RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", Form({{"func", "Submit"}, {"STORY____M", "x"}}));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find("Please fill in the required field(s): Name &quot;nick&quot; &lt;b&gt;; "), std::string::npos)
+        << r.body;
+    EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf"), "");
+    // A visitor's FIELDS and VALUES do not choose the columns.
+    r = Post("/cgi-bin/isapiquib/shop/both.html",
+             Form({{"func", "Submit"}, {"NAME__NICK", "\"\\"}, {"STORY____M", "once <b>upon</b>"}, {"FIELDS", "ID, "},
+                   {"VALUES", ":STORY____M, "}, {"REMOTE_ADDR", "1.2.3.4"}}));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find("Thanks.  Your form has been processed."), std::string::npos) << r.body;
+    // No mail server is set: the mail error of the web's error page shows.
+    EXPECT_NE(r.body.find("The message could not be sent"), std::string::npos) << r.body;
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    EXPECT_EQ(rows.substr(0, rows.find('|', rows.find('|') + 1)), "\"\\|once <b>upon</b>") << rows;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
+    // Validation: the name allows only " and \.
+    r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "abc"}}));
+    EXPECT_NE(r.body.find("Validation failed for the field"), std::string::npos) << r.body;
+    rows = DbfreadRows(web + "db/GUESTS.dbf");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
+}
+
+TEST_F(QuibServer, QuibScriptErrorAnswers500WithFileLineAndDebugAddress)
+{
+    WriteTempFile("webs/shop/broken.html", "<!-- tagname=\"BODY\" -->\nbody\n");
+    WriteTempFile("webs/shop/broken.quib", "<html>\n<SERVER language=quib version=2.0>\n<!--\nmain()\n{\n\tprinttag(\"BODY\");\n"
+                                           "\tx = 1 / 0;\n}\n-->\n</SERVER>\n</html>\n");
+    RawResponse r = GetPage("/cgi-bin/isapiquib/shop/broken.html");
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.body.find("broken.quib line 7: division by zero"), std::string::npos) << r.body;
+    EXPECT_NE(r.body.find("href=\"http://localhost:" + std::to_string(port) + "/quib_debug/broken.quibX/7\""),
+              std::string::npos)
+        << r.body;
+    // A script that never ends is cut by the time cap, and the server answers the next request.
+    WriteTempFile("webs/shop/loop.quib", "<SERVER language=quib version=2.0>\n<!--\nmain() {\n while (1) { }\n}\n-->\n</SERVER>");
+    r = GetPage("/shop/loop.quib");
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.body.find("loop.quib line 4"), std::string::npos) << r.body;
+    EXPECT_EQ(GetPage("/shop/plain.html").status, 200);
+}
+
+TEST_F(QuibServer, QuibHostileRequests)
+{
+    struct Case
+    {
+        const char* name;
+        std::string request;
+        int status; // 0: any 4xx
+    } cases[] = {
+        {"10,000 parameters", [] {
+             std::string body;
+             for (int i = 0; i < 10000; ++i)
+                 body += i ? "&a=1" : "a=1";
+             return body;
+         }(), 0},
+        {"10 MB body", std::string(10 * 1024 * 1024, 'a'), 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawResponse r = Post("/shop/search.html", c.request);
+        if (c.status) {
+            EXPECT_EQ(r.status, c.status);
+        } else {
+            EXPECT_GE(r.status, 400);
+            EXPECT_LT(r.status, 500);
+        }
+        // The runtime itself refuses them as well, whatever the server in front lets through.
+        QuibRequest request;
+        request.method = "POST";
+        request.body = c.request;
+        QuibResponse direct = RunQuibPage(web + "search.quib", web + "search.html", request, QuibSiteOptions());
+        EXPECT_GE(direct.status, 400);
+        EXPECT_LT(direct.status, 500);
+        EXPECT_EQ(direct.body.find("<td>"), std::string::npos);
+        EXPECT_EQ(r.body.find("<td>"), std::string::npos);
+    }
+    const char* refused[] = {"/cgi-bin/isapiquib/shop/../shop/db/products.dbf", "/cgi-bin/isapiquib/../secret.html",
+                             "/cgi-bin/isapiquib/shop/config.ini", "/cgi-bin/isapiquib/shop/%2e%2e/%2e%2e/etc/passwd"};
+    for (const char* target : refused) {
+        RawResponse r = GetPage(target);
+        EXPECT_GE(r.status, 400) << target;
+        EXPECT_LT(r.status, 500) << target;
+    }
+    // A page without a script is sent as it is.
+    RawResponse r = GetPage("/cgi-bin/isapiquib/shop/plain.html?X=1");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "<html><body>plain *(X)</body></html>");
+    EXPECT_EQ(Post("/shop/plain.html", "a=1").status, 405);
+}
+
+TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
+{
+    const int kSubmits = 50;
+    std::vector<std::thread> threads;
+    std::atomic<int> confirmed{0};
+    for (int i = 0; i < kSubmits; ++i) {
+        threads.emplace_back([&, i] {
+            RawResponse r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "\\"},
+                                                           {"STORY____M", "story " + std::to_string(i)}}));
+            if (r.body.find("Your form has been processed") != std::string::npos) ++confirmed;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(confirmed.load(), kSubmits);
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    std::set<std::string> stories;
+    size_t at = 0;
+    while (at < rows.size()) {
+        size_t nl = rows.find('\n', at);
+        std::string line = rows.substr(at, nl - at);
+        size_t bar = line.find('|');
+        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
+        EXPECT_EQ(line.substr(0, bar), "\\") << line;
+        at = nl + 1;
+    }
+    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+}
+
+} // namespace
