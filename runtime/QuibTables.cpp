@@ -792,11 +792,20 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
     std::string dataDir = ref.dataDir;
     for (char& c : dataDir)
         if (c == '\\') c = '/';
+    std::string data;
     if (!dataDir.empty() && dataDir[0] == '/') {
-        error = "the data folder must lie inside the web";
-        return false;
+        // The desktop program writes the data folder's full path on its own machine. Inside this
+        // web it is taken as it stands; anywhere else (the web was published) the folder of that
+        // name in the web is meant.
+        data = RealFolder(dataDir);
+        if (data.empty() || !Within(web, data)) {
+            while (dataDir.size() > 1 && dataDir.back() == '/')
+                dataDir.pop_back();
+            data = RealFolder(web + "/" + dataDir.substr(dataDir.rfind('/') + 1));
+        }
+    } else {
+        data = RealFolder(web + "/" + dataDir);
     }
-    std::string data = RealFolder(web + "/" + dataDir);
     if (data.empty() || !Within(web, data)) {
         error = "the data folder must lie inside the web";
         return false;

@@ -157,7 +157,7 @@ TEST_F(QuibTables, QuibTablesOnlyInsideTheDataFolder)
         const char* dir;
         const char* table;
     } cases[] = {
-        {"db", "../outside"}, {"db", "/etc/passwd"}, {"..", "products"}, {"/tmp", "products"}, {"db", "link"},
+        {"db", "../outside"}, {"db", "/etc/passwd"}, {"..", "products"}, {"/", "products"}, {"db", "link"},
         {"db", "tmp/x"},      {"db", ""},            {"db", "a b"},      {"db/../..", "products"},
     };
     for (const Case& c : cases) {
@@ -170,6 +170,13 @@ TEST_F(QuibTables, QuibTablesOnlyInsideTheDataFolder)
     int code = 0;
     EXPECT_TRUE(ResolveQuibTable({web, "db", "PRODUCTS"}, path, code, error)) << error;
     EXPECT_EQ(path.substr(path.size() - 12), "products.dbf");
+    // The full path the desktop program wrote: inside the web as it stands, elsewhere (a published
+    // copy) the web's own folder of that name.
+    for (const std::string& dir : {web + "db", web + "db/", std::string("/home/someone/webs/shop/db")}) {
+        path.clear();
+        EXPECT_TRUE(ResolveQuibTable({web, dir, "products"}, path, code, error)) << dir << ": " << error;
+        EXPECT_EQ(path.substr(path.size() - 15), "db/products.dbf") << dir;
+    }
 }
 
 TEST_F(QuibTables, QuibInsertUpdateDeleteReadBackWithDbfread)

@@ -1,0 +1,56 @@
+#include "site/HostRules.h"
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+
+CString HostRulesText(const CString& webName)
+{
+    CString text;
+    text += "# Written by Tradewyn each time the web is published.\n";
+    text += "# The web's tables, settings, scripts and page definitions are never sent to a visitor.\n";
+    text += "<FilesMatch \"(?i)\\.(dbf|fpt|cdx|dbt|ndx|mdx|ini|quib|dat|web|lst|sty|bak|tmp|twpart)$\">\n";
+    text += "    Require all denied\n";
+    text += "</FilesMatch>\n";
+    text += "RedirectMatch 403 \"(?i)/db(/.*)?$\"\n";
+    text += "<IfModule mod_rewrite.c>\n";
+    text += "    RewriteEngine On\n";
+    text += "    RewriteRule \"(?i)^db(/|$)\" - [F]\n";
+    text += "    # A page with a script page beside it is run by the server-script runtime (quib-cgi).\n";
+    text += "    RewriteCond %{REQUEST_FILENAME} \"^(.+)\\.html?$\"\n";
+    text += "    RewriteCond %1.quib -f\n";
+    text += "    RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/" + webName + "/$1\" [PT,QSA,L]\n";
+    text += "</IfModule>\n";
+    return text;
+}
+
+bool WriteHostRules(const CString& webFolder, CString& error)
+{
+    CString folder = webFolder;
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
+        folder = folder.Left(folder.GetLength() - 1);
+    const CString name = FileNameOf(folder);
+    return WriteWholeFile(JoinPath(folder, kHostRulesFileName), std::string(HostRulesText(name).str()), &error);
+}
+
+bool WebHasScriptPages(const CString& webFolder)
+{
+    // Every page gets a copy of default.quib, which only prints the page's sections: such a page
+    // reads the same when a host sends it as a file. Any other script needs the runtime.
+    const CString folder = AddTrailingSlash(webFolder);
+    std::string plain;
+    const bool hasDefault = ReadWholeFile(folder + "default.quib", plain);
+    for (const CString& name : ListFolder(folder, "*.quib", ListKind::Files)) {
+        if (name.CompareNoCase("default.quib") == 0) continue;
+        std::string script;
+        if (!hasDefault || !ReadWholeFile(folder + name, script) || script != plain) return true;
+    }
+    return false;
+}
+
+CString ScriptPagesPublishNotice()
+{
+    return "This web has script pages (search, form or store pages). On the published site they work only "
+           "where the host runs the server-script runtime, quib-cgi; the README says how to set it up on "
+           "Apache. Publish sends a .htaccess file with the web that keeps its tables, settings and scripts "
+           "from visitors and hands the script pages to the runtime.";
+}

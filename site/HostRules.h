@@ -1,0 +1,19 @@
+#pragma once
+// The rules file a published web takes to an Apache host (".htaccess" in the web's folder): the
+// web's tables, settings, scripts and definitions are refused to visitors, and a page with a
+// script page beside it is handed to the server-script runtime under the address the menus use
+// ("/cgi-bin/isapiquib/<web>/<page>.html"). Written before each publish, so it is sent with the web.
+
+#include "platform/core/CString.h"
+
+inline constexpr const char* kHostRulesFileName = ".htaccess";
+
+// The rules for a web whose folder on the host is named `webName`.
+CString HostRulesText(const CString& webName);
+// Writes the rules file into the web's folder (through a temporary file); false with a reason.
+bool WriteHostRules(const CString& webFolder, CString& error);
+// True when the web has script pages that need the runtime on the host: ".quib" files other than
+// copies of the web's default.quib.
+bool WebHasScriptPages(const CString& webFolder);
+// What Publish says before sending a web with script pages.
+CString ScriptPagesPublishNotice();

@@ -1,0 +1,345 @@
+// A published web on a real Apache 2.4 host, started by the test on 127.0.0.1 with its own
+// configuration: quib-cgi runs the script pages under the menus' addresses, the rules file that
+// Publish writes refuses the web's working files, mail goes to a local SMTP sink (aiosmtpd), and
+// headless Chromium reads the pages as a visitor's browser does.
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "platform/core/File.h"
+#include "site/HostRules.h"
+#include "tests/localserver/ServerProcess.h"
+#include "tests/runtime/QuibTestWeb.h"
+
+namespace {
+
+std::string Encode(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            out += static_cast<char>(c);
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Form(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::string out;
+    for (const auto& [n, v] : fields)
+        out += (out.empty() ? "" : "&") + Encode(n) + "=" + Encode(v);
+    return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& log)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        FILE* out = std::fopen(log.c_str(), "w");
+        if (out) {
+            dup2(fileno(out), 1);
+            dup2(fileno(out), 2);
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void StopGroup(pid_t pid)
+{
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool WaitForPort(int port)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (Get(port, "/", "127.0.0.1").status != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+int CountFiles(const std::string& folder)
+{
+    int n = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (e->d_name[0] != '.') ++n;
+        closedir(dir);
+    }
+    return n;
+}
+
+class QuibApache : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        if (access("/usr/sbin/apache2", X_OK) != 0) GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
+        base = TempDir().str();
+        docroot = base + "htdocs";
+        web = docroot + "/shop/";
+        const std::string bin = BinaryDir().str() + std::string("bin/");
+        // A web as the program builds it, with the search and form pages the wizards generate.
+        std::string out;
+        ASSERT_EQ(RunCommand("mkdir -p '" + docroot + "' && TRADEWYN_HOME='" + std::string(SourceDir().str()) +
+                                 "install/' '" + bin + "regen-web' --new '" + web + "' --style ember --pages 4 2>&1",
+                             &out),
+                  0)
+            << out;
+        mkdir((web + "db").c_str(), 0755);
+        Copy("searchgen/table_grouped_words_all.html", "search.html");
+        Copy("searchgen/table_grouped_words_all.quib", "search.quib");
+        Copy("form_wizard/both/form.html", "both.html");
+        Copy("form_wizard/both/form.quib", "both.quib");
+        Copy("form_wizard/both/form_EMAIL.txt", "both_EMAIL.txt");
+        MakeQuibTable(web, "products",
+                      {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0}, {"PHOTO", 'C', 20, 0}, {"NOTE", 'C', 30, 0}},
+                      {{"1", "Blue shirt", "3", "b.gif", "cotton"},
+                       {"2", "Red shirt", "12", "a.gif", "silk"},
+                       {"3", "Hat <script>alert(1)</script>", "1", "a.gif", "wool"}});
+        MakeQuibTable(web, "GUESTS",
+                      {{"NAME__NICK", 'C', 20, 0}, {"STORY____M", 'M', 10, 0}, {"PICK__ONE_", 'C', 10, 0},
+                       {"ID", 'C', 20, 0}, {"DATETIME", 'C', 14, 0}},
+                      {});
+        MakeQuibTable(web, "GUESTS_DEF",
+                      {{"NAME", 'C', 10, 0}, {"DESC", 'C', 40, 0}, {"REQUIRED", 'L', 1, 0}, {"INTERNAL", 'C', 10, 0}},
+                      {{"NAME__NICK", "Nick", "T", "USER"}, {"STORY____M", "Story", "F", "USER"}});
+        smtpPort = FindFreePort();
+        std::string config;
+        ASSERT_TRUE(ReadWholeFile(CString((web + "config.ini").c_str()), config));
+        config += "\r\nSMTP_SERVER=127.0.0.1\r\nSMTP_PORT=" + std::to_string(smtpPort) + "\r\n";
+        WriteTempFile("htdocs/shop/config.ini", config);
+        CString error;
+        ASSERT_TRUE(WriteHostRules(CString(web.c_str()), error)) << error.str();
+
+        // The SMTP sink keeps each message as a file of its own.
+        mailDir = base + "mail";
+        smtp = Spawn({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(smtpPort), "-c",
+                      "aiosmtpd.handlers.Mailbox", mailDir},
+                     base + "smtp.log");
+
+        // The host's own configuration: the runtime as CGI under the menus' addresses.
+        port = FindFreePort();
+        const bool root = geteuid() == 0;
+        if (root) {
+            // Apache serves as www-data: the published copy must be theirs to read and write.
+            ASSERT_EQ(RunCommand("chmod -R a+rwX '" + docroot + "'"), 0);
+            // ... and every folder above it theirs to pass through.
+            for (std::string p = docroot.substr(0, docroot.rfind('/')); p.size() > 1; p = p.substr(0, p.rfind('/'))) {
+                struct stat info {};
+                if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH | S_IXGRP);
+            }
+        }
+        std::string conf;
+        conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
+        conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
+        conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
+        for (const char* m : {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
+            conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
+        if (root) conf += "User www-data\nGroup www-data\n";
+        conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
+        conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
+        conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
+        conf += "<FilesMatch \"^\\.ht\">\n  Require all denied\n</FilesMatch>\n";
+        conf += "ScriptAlias /cgi-bin/isapiquib " + bin + "quib-cgi\n";
+        conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
+        conf += "<Directory " + bin + ">\n  Require all granted\n</Directory>\n";
+        conf += "DirectoryIndex home.html\nStartServers 55\nMinSpareServers 55\nMaxSpareServers 60\nMaxRequestWorkers 60\nServerLimit 60\n";
+        WriteTempFile("apache.conf", conf);
+        apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
+        ASSERT_TRUE(WaitForPort(port)) << ReadLog("apache.log") << ReadLog("apache-error.log");
+    }
+    void TearDown() override
+    {
+        StopGroup(apache);
+        StopGroup(smtp);
+        TwTest::TearDown();
+    }
+    std::string ReadLog(const char* name)
+    {
+        std::string text;
+        ReadWholeFile(CString((base + name).c_str()), text);
+        return text;
+    }
+    void Copy(const char* fixture, const char* name)
+    {
+        ASSERT_EQ(RunCommand("cp '" + std::string(FixturePath(fixture).str()) + "' '" + web + name + "'"), 0);
+    }
+    // Requests through curl, which waits long enough on a busy machine; the status is its last line.
+    RawResponse Curl(const std::string& target, const std::string* body)
+    {
+        std::string out;
+        std::string data;
+        if (body) {
+            CString file = WriteTempFile("post.txt", *body);
+            data = " -H 'Content-Type: application/x-www-form-urlencoded' --data-binary @'" + std::string(file.str()) + "'";
+        }
+        RunCommand("curl -s --path-as-is --max-time 120 -w '\\n%{http_code}'" + data + " 'http://127.0.0.1:" +
+                       std::to_string(port) + target + "'",
+                   &out);
+        RawResponse r;
+        size_t nl = out.rfind('\n');
+        r.status = nl == std::string::npos ? 0 : std::atoi(out.c_str() + nl + 1);
+        r.body = nl == std::string::npos ? out : out.substr(0, nl);
+        return r;
+    }
+    RawResponse Fetch(const std::string& target) { return Curl(target, nullptr); }
+    RawResponse Post(const std::string& target, const std::string& body) { return Curl(target, &body); }
+    std::string Browser(const std::string& target)
+    {
+        std::string dom;
+        RunCommand("chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=2000 --dump-dom "
+                   "'http://127.0.0.1:" +
+                       std::to_string(port) + target + "' 2>/dev/null",
+                   &dom);
+        return dom;
+    }
+
+    std::string base, docroot, web, mailDir;
+    int port = 0, smtpPort = 0;
+    pid_t apache = -1, smtp = -1;
+};
+
+TEST_F(QuibApache, QuibSearchAndFormWorkOnTheHost)
+{
+    // The search, in the browser: the rows found, markup of a table value shown as text.
+    std::string dom = Browser("/cgi-bin/isapiquib/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "shirt hat"}}));
+    EXPECT_NE(dom.find("<td>Blue shirt</td>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("<td>Red shirt</td>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("Hat &lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << dom;
+    dom = Browser("/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "zebra"}}));
+    EXPECT_NE(dom.find("Search found no match(es)"), std::string::npos) << dom << ReadLog("apache-error.log");
+    // A visitor's markup in a field stays text in the page.
+    dom = Browser("/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "\"><img src=x onerror=alert(1)>"}}));
+    EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos) << dom;
+
+    // The form: the required field missing stores nothing.
+    RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", Form({{"func", "Submit"}, {"STORY____M", "x"}}));
+    EXPECT_EQ(r.status, 200) << r.body << ReadLog("apache-error.log");
+    EXPECT_NE(r.body.find("Please fill in the required field(s): Nick; "), std::string::npos) << r.body;
+    EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf"), "");
+    // A valid submit: one record and one mail.
+    r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "hello <b>there</b>"}}));
+    EXPECT_NE(r.body.find("Your form has been processed"), std::string::npos) << r.body << ReadLog("apache-error.log");
+    EXPECT_EQ(r.body.find("The message could not be sent"), std::string::npos) << r.body;
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    EXPECT_EQ(rows.substr(0, rows.find('|', rows.find('|') + 1)), "\\|hello <b>there</b>") << rows;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
+    for (int i = 0; i < 50 && CountFiles(mailDir + "/new") < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(CountFiles(mailDir + "/new"), 1) << ReadLog("smtp.log");
+}
+
+TEST_F(QuibApache, QuibWorkingFilesAreRefusedAndMenusAnswer)
+{
+    const char* refused[] = {"/shop/db/GUESTS.dbf", "/shop/db/products.dbf", "/shop/DB/products.DBF", "/shop/config.ini",
+                             "/shop/security.ini", "/shop/search.quib", "/shop/default.quib", "/shop/search.dat",
+                             "/shop/webindex.web", "/shop/.htaccess", "/shop/db/",
+                             "/cgi-bin/isapiquib/shop/db/products.dbf", "/cgi-bin/isapiquib/shop/config.ini",
+                             "/cgi-bin/isapiquib/shop/../../etc/passwd"};
+    for (const char* target : refused) {
+        RawResponse r = Fetch(target);
+        EXPECT_TRUE(r.status == 403 || r.status == 404 || r.status == 400) << target << " " << r.status;
+        EXPECT_EQ(r.body.find("DB_DIR"), std::string::npos) << target;
+    }
+    EXPECT_EQ(Fetch("/shop/db/products.dbf").status, 403);
+    EXPECT_EQ(Fetch("/shop/config.ini").status, 403);
+    EXPECT_EQ(Fetch("/shop/search.quib").status, 403);
+
+    // A crawler from the home page: every link of the site answers 200.
+    std::set<std::string> seen, queue = {"/cgi-bin/isapiquib/shop/home.html"};
+    std::regex href("(?:href|src)\\s*=\\s*\"([^\"#]+)\"", std::regex::icase);
+    int broken = 0;
+    while (!queue.empty() && seen.size() < 200) {
+        std::string target = *queue.begin();
+        queue.erase(queue.begin());
+        if (!seen.insert(target).second) continue;
+        RawResponse r = Fetch(target);
+        if (r.status != 200) {
+            ++broken;
+            ADD_FAILURE() << target << " answered " << r.status;
+            continue;
+        }
+        if (target.find(".htm") == std::string::npos) continue;
+        std::string folder = target.substr(0, target.rfind('/') + 1);
+        for (std::sregex_iterator it(r.body.begin(), r.body.end(), href), end; it != end; ++it) {
+            std::string link = (*it)[1];
+            if (link.find("://") != std::string::npos || link.rfind("mailto:", 0) == 0 ||
+                link.rfind("javascript:", 0) == 0 || link.find("*(") != std::string::npos)
+                continue;
+            link = link.substr(0, link.find('?'));
+            std::string full = link[0] == '/' ? link : folder + link;
+            if (!seen.count(full)) queue.insert(full);
+        }
+    }
+    EXPECT_EQ(broken, 0);
+    EXPECT_GE(seen.size(), 4u);
+}
+
+TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
+{
+    const int kSubmits = 50;
+    std::vector<std::thread> threads;
+    std::atomic<int> confirmed{0};
+    for (int i = 0; i < kSubmits; ++i) {
+        threads.emplace_back([&, i] {
+            // A busy machine may take longer than the socket helper waits: curl waits a minute.
+            std::string body;
+            RunCommand("curl -s --max-time 120 --data '" +
+                           Form({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "story " + std::to_string(i)}}) +
+                           "' 'http://127.0.0.1:" + std::to_string(port) + "/shop/both.html'",
+                       &body);
+            RawResponse r;
+            r.body = body;
+            if (r.body.find("Your form has been processed") != std::string::npos)
+                ++confirmed;
+            else if (i % 10 == 0)
+                ADD_FAILURE() << r.body;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(confirmed.load(), kSubmits) << ReadLog("apache-error.log");
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    std::set<std::string> stories;
+    size_t at = 0;
+    while (at < rows.size()) {
+        size_t nl = rows.find('\n', at);
+        std::string line = rows.substr(at, nl - at);
+        size_t bar = line.find('|');
+        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
+        at = nl + 1;
+    }
+    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+}
+
+} // namespace

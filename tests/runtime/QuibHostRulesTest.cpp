@@ -1,0 +1,38 @@
+// The host rules file Publish writes: it names the web, refuses the working files, goes out with
+// the web's files, and the notice before a publish comes only for webs with real script pages.
+
+#include "platform/publish/PublishFiles.h"
+#include "platform/core/File.h"
+#include "site/HostRules.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class QuibHostRules : public TwTest
+{
+};
+
+TEST_F(QuibHostRules, QuibRulesFileIsWrittenAndPublished)
+{
+    const CString web = TempDir() + "shop/";
+    WriteTempFile("shop/home.html", "<html></html>");
+    WriteTempFile("shop/default.quib", "<SERVER language=quib version=2.0>\n<!--\nmain() { }\n-->\n</SERVER>\n");
+    WriteTempFile("shop/home.quib", "<SERVER language=quib version=2.0>\n<!--\nmain() { }\n-->\n</SERVER>\n");
+    CString error;
+    ASSERT_TRUE(WriteHostRules(web, error)) << error.str();
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(web + ".htaccess", text));
+    for (const char* part : {"RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/shop/$1\"", "dbf|", "|ini|",
+                             "|quib|", "|dat|web|", "Require all denied", "RewriteRule \"(?i)^db(/|$)\" - [F]"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    std::vector<CString> files = ListPublishFiles(web);
+    EXPECT_NE(std::find(files.begin(), files.end(), CString(".htaccess")), files.end());
+
+    // Pages with only the default script need no runtime; a search page does.
+    EXPECT_FALSE(WebHasScriptPages(web));
+    WriteTempFile("shop/search.quib", "<SERVER language=quib version=2.0>\n<!--\nmain() { search(); }\n-->\n</SERVER>\n");
+    EXPECT_TRUE(WebHasScriptPages(web));
+    EXPECT_NE(std::string(ScriptPagesPublishNotice().str()).find("quib-cgi"), std::string::npos);
+}
+
+} // namespace
