@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/dbase/DbfShared.h"
 #include "platform/dbase/TableLibrary.h"
 #include "runtime/QuibValue.h"
 
@@ -356,16 +357,19 @@ std::string_view OperandValue(const QuibWhereOperand& o, const std::vector<std::
     if (o.kind != QuibWhereOperand::Kind::Field) return o.bound;
     const std::string& v = row[static_cast<size_t>(o.column)];
     if (o.fn == 0) return v;
-    scratch = o.fn == 1 ? Upper(v) : Lower(v);
+    scratch.assign(v);
+    for (char& c : scratch)
+        c = static_cast<char>(o.fn == 1 ? std::toupper(static_cast<unsigned char>(c))
+                                        : std::tolower(static_cast<unsigned char>(c)));
     return scratch;
 }
 
 bool EvalCompare(const QuibWhere::Node& n, const std::vector<std::string>& row)
 {
-    std::string sa, sb;
+    thread_local std::string sa, sb;
     std::string_view a = OperandValue(n.a, row, sa);
     std::string_view b = OperandValue(n.b, row, sb);
-    if (n.op == "like") return QuibLikeMatch(std::string(a), std::string(b));
+    if (n.op == "like") return QuibLikeMatch(a, b);
     const bool fieldNumeric = (n.a.kind == QuibWhereOperand::Kind::Field && IsNumericType(n.a.type)) ||
                               (n.b.kind == QuibWhereOperand::Kind::Field && IsNumericType(n.b.type));
     const bool anyField = n.a.kind == QuibWhereOperand::Kind::Field || n.b.kind == QuibWhereOperand::Kind::Field;
@@ -460,11 +464,32 @@ bool QuibWhere::Matches(const std::vector<std::string>& row) const
     return !m_root || EvalNode(*m_root, row);
 }
 
-bool QuibLikeMatch(const std::string& value, const std::string& pattern)
+namespace {
+
+void CollectColumns(const QuibWhere::Node& n, std::vector<int>& out)
 {
-    if (pattern.find_first_of("*%") == std::string::npos) return value.find(pattern) != std::string::npos;
+    for (const auto& k : n.kids)
+        CollectColumns(*k, out);
+    for (const QuibWhereOperand* o : {&n.a, &n.b})
+        if (o->kind == QuibWhereOperand::Kind::Field && o->column >= 0 &&
+            std::find(out.begin(), out.end(), o->column) == out.end())
+            out.push_back(o->column);
+}
+
+} // namespace
+
+std::vector<int> QuibWhere::Columns() const
+{
+    std::vector<int> out;
+    if (m_root) CollectColumns(*m_root, out);
+    return out;
+}
+
+bool QuibLikeMatch(std::string_view value, std::string_view pattern)
+{
+    if (pattern.find_first_of("*%") == std::string_view::npos) return value.find(pattern) != std::string_view::npos;
     // Greedy match with one back-track point per wildcard (linear in practice, never exponential).
-    size_t v = 0, p = 0, starP = std::string::npos, starV = 0;
+    size_t v = 0, p = 0, starP = std::string_view::npos, starV = 0;
     while (v < value.size()) {
         if (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '%')) {
             starP = p++;
@@ -472,7 +497,7 @@ bool QuibLikeMatch(const std::string& value, const std::string& pattern)
         } else if (p < pattern.size() && pattern[p] == value[v]) {
             ++p;
             ++v;
-        } else if (starP != std::string::npos) {
+        } else if (starP != std::string_view::npos) {
             p = starP + 1;
             v = ++starV;
         } else {
@@ -545,7 +570,7 @@ private:
     int m_fd = -1;
 };
 
-std::string TrimValue(std::string_view raw, char type)
+void TrimValue(std::string_view raw, char type, std::string& out)
 {
     size_t e = raw.size();
     while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
@@ -554,7 +579,19 @@ std::string TrimValue(std::string_view raw, char type)
     if (type != 'C' && type != 'M')
         while (b < e && raw[b] == ' ')
             ++b;
-    return std::string(raw.substr(b, e - b));
+    out.assign(raw.data() + b, e - b);
+}
+
+// The value of one column of the current record.
+void ReadColumn(Data4* table, const std::vector<char>& types, int i, std::string& value)
+{
+    Field4* f = TableField(table, i + 1);
+    if (types[static_cast<size_t>(i)] == 'M' || types[static_cast<size_t>(i)] == 'G') {
+        Field4memo memo(*f);
+        TrimValue(std::string_view(memo.ptr(), memo.len()), 'M', value);
+    } else {
+        TrimValue(std::string_view(FieldData(f), static_cast<size_t>(FieldLength(f))), FieldType(f), value);
+    }
 }
 
 // The values of the current record, by column.
@@ -562,16 +599,8 @@ void ReadRow(Data4* table, const std::vector<char>& types, std::vector<std::stri
 {
     const int n = static_cast<int>(types.size());
     row.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        Field4* f = TableField(table, i + 1);
-        if (types[static_cast<size_t>(i)] == 'M' || types[static_cast<size_t>(i)] == 'G') {
-            Field4memo memo(*f);
-            row[static_cast<size_t>(i)] = TrimValue(std::string_view(memo.ptr(), memo.len()), 'M');
-        } else {
-            row[static_cast<size_t>(i)] =
-                TrimValue(std::string_view(FieldData(f), static_cast<size_t>(FieldLength(f))), FieldType(f));
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        ReadColumn(table, types, i, row[static_cast<size_t>(i)]);
 }
 
 struct OpenedTable
@@ -765,11 +794,41 @@ int Prepare(const QuibTableRef& ref, std::string& path, std::string& error)
 template <class Visit>
 int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
 {
-    std::vector<std::string> row;
+    // Only the columns the clause reads are read for every record, straight from the file's
+    // record blocks; a match is then read whole (memos included) through the table.
+    std::vector<std::string> row(t.types.size());
+    const std::vector<int> columns = where.Columns();
+    bool memoColumn = false;
+    for (int c : columns)
+        memoColumn = memoColumn || t.types[static_cast<size_t>(c)] == 'M' || t.types[static_cast<size_t>(c)] == 'G';
+    std::vector<long> matches;
+    if (!memoColumn) {
+        TableTop(t.table);
+        const DbfHeader& header = t.table->header();
+        bool ok = t.table->shared().ForEachRecord([&](uint32_t recno, const unsigned char* record) {
+            if (record[0] == '*') return;
+            for (int c : columns) {
+                const DbfField& f = header.fields[static_cast<size_t>(c)];
+                TrimValue(std::string_view(reinterpret_cast<const char*>(record) + f.offset,
+                                           static_cast<size_t>(f.length)),
+                          f.type, row[static_cast<size_t>(c)]);
+            }
+            if (where.Matches(row)) matches.push_back(static_cast<long>(recno));
+        });
+        if (!ok) return t.code.error(e4read, "the table's records could not be read");
+        for (long recno : matches) {
+            if (TableGo(t.table, recno) != 0) continue;
+            ReadRow(t.table, t.types, row);
+            if (!visit(row)) break;
+        }
+        return t.code.errorCode < 0 ? t.code.errorCode : 0;
+    }
     for (int rc = TableTop(t.table); rc == 0; rc = TableSkip(t.table, 1)) {
         if (TableIsDeleted(t.table)) continue;
-        ReadRow(t.table, t.types, row);
+        for (int c : columns)
+            ReadColumn(t.table, t.types, c, row[static_cast<size_t>(c)]);
         if (!where.Matches(row)) continue;
+        ReadRow(t.table, t.types, row);
         if (!visit(row)) break;
     }
     return t.code.errorCode < 0 ? t.code.errorCode : 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The value a ":NAME" in a clause or a value list stands for.
@@ -42,6 +43,8 @@ public:
               std::string& error);
     // Whether a row (values by column, trailing blanks removed) matches.
     bool Matches(const std::vector<std::string>& row) const;
+    // The columns the bound clause reads (a row needs only these to be matched).
+    std::vector<int> Columns() const;
 
     struct Node;
 
@@ -52,7 +55,7 @@ private:
 
 // `like`: * and % stand for any run of characters; a pattern without them matches a value that
 // contains it.
-bool QuibLikeMatch(const std::string& value, const std::string& pattern);
+bool QuibLikeMatch(std::string_view value, std::string_view pattern);
 
 struct QuibTableRef
 {

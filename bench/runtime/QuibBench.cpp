@@ -1,0 +1,142 @@
+// quib-bench: the runtime's costs without a server.
+//   quib-bench --make-web FOLDER   writes a web with products.dbf (100,000 records, a .cdx tag on
+//                                  TITLE), a search page and a plain page, for run-quib.sh
+//   quib-bench [benchmark flags]   searches over that table and the plain page, in process
+
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/dbase/TableLibrary.h"
+#include "runtime/QuibPage.h"
+#include "runtime/QuibTables.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char kSearchScript[] =
+    "<SERVER language=quib version=2.0>\n<!--\nmain()\n{\n\tconfigread(\"config.ini\");\n\tprinttag(\"HEADER\");\n"
+    "\tif (TITLE != \"\") {\n\t\tsearch(DB_DIR, \"*\", \"products\", \"upper(TITLE) like upper(:TITLE)\", \"\", \"QTY DESCENDING\") {\n"
+    "\t\t\tif (SQLCOUNT == 1) printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"begin,1\");\n"
+    "\t\t\tprinttagarea(\"TABLE_HEADER\", \"\", \"table\", \"2\");\n\t\t}\n"
+    "\t\tif (SQLCOUNT < 1) printtag(\"NO_DATA_FOUND\"); else printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"end\");\n"
+    "\t}\n\tprinttag(\"FOOTER\");\n}\n-->\n</SERVER>\n";
+
+const char kSearchPage[] = "<html>\n<!-- tagname=\"HEADER\" -->\n<head><title>Search</title></head><body>\n"
+                           "<!-- tagname=\"TABLE_HEADER\" -->\n<table>\n<tr><th>Title</th><th>Qty</th></tr>\n"
+                           "<tr><td>*(products.TITLE)</td><td>*(products.QTY)</td></tr>\n</table>\n"
+                           "<!-- tagname=\"NO_DATA_FOUND\" -->\n<p>Search found no match(es)</p>\n"
+                           "<!-- tagname=\"FOOTER\" -->\n</body></html>\n";
+
+const char kDefaultScript[] = "<SERVER language=quib version=2.0>\n<!--\nmain()\n{\n\tconfigread(\"config.ini\");\n"
+                              "\tprinttag(\"HEADER\");\n\tprinttag(\"BODY\");\n\tprinttag(\"FOOTER\");\n}\n-->\n</SERVER>\n";
+
+int MakeWeb(const std::string& root)
+{
+    const std::string web = root + "/bench/";
+    mkdir(root.c_str(), 0755);
+    mkdir(web.c_str(), 0755);
+    mkdir((web + "db").c_str(), 0755);
+    WriteFile(web + "config.ini", "[config.ini]\r\nDB_DIR=db\r\n");
+    WriteFile(web + "search.html", kSearchPage);
+    WriteFile(web + "search.quib", kSearchScript);
+    std::string page = "<html>\n<!-- tagname=\"HEADER\" -->\n<head><title>Plain</title></head><body>\n"
+                       "<!-- tagname=\"BODY\" -->\n";
+    for (int i = 0; i < 150; ++i)
+        page += "<p>Line " + std::to_string(i) + " of the plain page, some text.</p>\n";
+    page += "<!-- tagname=\"FOOTER\" -->\n</body></html>\n";
+    WriteFile(web + "plain.html", page);
+    WriteFile(web + "plain.quib", kDefaultScript);
+    WriteFile(web + "static.html", page);
+    Code4 code;
+    Field4info fields(code);
+    fields.add("ID", 'C', 8);
+    fields.add("TITLE", 'C', 40);
+    fields.add("QTY", 'N', 6);
+    fields.add("NOTE", 'C', 60);
+    Tag4info tags(code);
+    tags.add("TITLE", "TITLE");
+    code.safety = 0;
+    Data4* t = TableCreate(code, (web + "db/products.dbf").c_str(), fields, tags);
+    if (!t) {
+        std::fprintf(stderr, "cannot create the table: %s\n", code.lastDetail().c_str());
+        return 1;
+    }
+    static const char* const words[] = {"shirt", "hat", "shoe", "scarf", "glove", "coat", "sock", "belt"};
+    for (int i = 0; i < 100000; ++i) {
+        TableAppendStart(t, 0);
+        TableBlank(t);
+        TableField(t, 1)->assign(std::to_string(i));
+        std::string title = std::string(words[i % 8]) + " model " + std::to_string(i);
+        // One record in ten thousand is a "parasol": a search that finds a few.
+        if (i % 10000 == 7) title = "parasol " + std::to_string(i);
+        TableField(t, 2)->assign(title);
+        TableField(t, 3)->assignDouble(i % 97);
+        TableField(t, 4)->assign("note for record " + std::to_string(i));
+        TableAppend(t);
+    }
+    TableClose(t);
+    return 0;
+}
+
+std::string g_root;
+
+void BM_SearchFewRows(benchmark::State& state)
+{
+    const QuibTableRef ref{g_root + "/bench/", "db", "products"};
+    for (auto _ : state) {
+        QuibRows rows;
+        std::string error;
+        int rc = QuibSearch(ref, "upper(TITLE) like upper(:W)", "", "QTY DESCENDING",
+                            [](const std::string&) { return std::string("parasol"); }, QuibTableLimits(), rows, error);
+        if (rc != 0 || rows.rows.size() != 10) state.SkipWithError("unexpected search result");
+    }
+}
+BENCHMARK(BM_SearchFewRows)->Unit(benchmark::kMillisecond);
+
+void BM_SearchPage(benchmark::State& state)
+{
+    const std::string web = g_root + "/bench/";
+    QuibRequest request;
+    request.query = "TITLE=parasol";
+    for (auto _ : state) {
+        QuibResponse r = RunQuibPage(web + "search.quib", web + "search.html", request, QuibSiteOptions());
+        if (r.status != 200) state.SkipWithError("search page failed");
+    }
+}
+BENCHMARK(BM_SearchPage)->Unit(benchmark::kMillisecond);
+
+void BM_PlainPage(benchmark::State& state)
+{
+    const std::string web = g_root + "/bench/";
+    for (auto _ : state) {
+        QuibResponse r = RunQuibPage(web + "plain.quib", web + "plain.html", QuibRequest(), QuibSiteOptions());
+        if (r.status != 200) state.SkipWithError("plain page failed");
+    }
+}
+BENCHMARK(BM_PlainPage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--make-web") == 0) return MakeWeb(argv[2]);
+    char folder[] = "/tmp/quib-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    g_root = folder;
+    if (MakeWeb(g_root) != 0) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::system(("rm -rf '" + g_root + "'").c_str());
+    return 0;
+}
