@@ -282,8 +282,12 @@ struct QuibInterpreter::Impl
         if (it != sections.end()) return it->second.get();
         std::string path = ctx.sectionsFile;
         if (!file.empty()) {
+            // Sections come from pages and text templates only: a file name may come from the
+            // request (an unset ERR_FILE), and the web's settings and tables are never printed.
             std::string error;
-            if (!ResolveWebFile(ctx.webFolder, file, path, error)) {
+            size_t dot = file.rfind('.');
+            std::string ext = dot == std::string::npos ? std::string() : LowerText(file.substr(dot));
+            if ((ext != ".html" && ext != ".htm" && ext != ".txt") || !ResolveWebFile(ctx.webFolder, file, path, error)) {
                 (void)line;
                 path.clear();
             }

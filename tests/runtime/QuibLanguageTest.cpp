@@ -72,6 +72,7 @@ TEST_F(QuibLanguage, QuibScriptsGiveTheExpectedPages)
         {"configread refuses paths", "main(){ print(configread(\"../x.ini\"), configread(\"/etc/passwd\")); }", {}, "11"},
         {"printtag fills and escapes", "main(){ printtag(\"HEAD\"); }", {{"TITLE", "<T&>"}}, "<h1>&lt;T&amp;&gt;</h1>"},
         {"printtag missing prints nothing", "main(){ printtag(\"NONE\"); print(\"|\"); }", {}, "|"},
+        {"printtag never prints settings", "main(){ printtag(\"HEADER\", F); print(\"|\"); }", {{"F", "config.ini"}}, "|"},
         {"printtag other file and error page", "main(){ printtag(\"SQL_ERROR\", \"err.html\"); printtag(\"SQL_ERROR\", \"\"); }", {},
          "<p>database</p>\n<p>database</p>\n"},
         {"search block binds rows", "main(){ search(\"db\", \"*\", \"items\", \"QTY > 2\", \"\", \"QTY DESCENDING\") { printtag(\"ROW\"); } print(SQLCOUNT, SQLCODE); }", {},

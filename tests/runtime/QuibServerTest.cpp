@@ -265,3 +265,36 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuibRequestParsing, QuibUrlEncodedAndMultipartBodies)
+{
+    std::vector<std::pair<std::string, std::string>> params;
+    ASSERT_TRUE(ParseUrlEncoded("a=1&b=x+y%3C&&c&d=%zz&a=2", 10, params));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a", "1"}, {"b", "x y<"}, {"c", ""}, {"d", "%zz"}, {"a", "2"}};
+    EXPECT_EQ(params, expected);
+    params.clear();
+    EXPECT_FALSE(ParseUrlEncoded("a=1&b=2&c=3", 2, params));
+
+    const std::string body = "--XyZ\r\nContent-Disposition: form-data; name=\"TITLE\"\r\n\r\nshirt\r\n"
+                             "--XyZ\r\nContent-Disposition: form-data; name=\"NOTE\"\r\n\r\nline one\r\nline two\r\n"
+                             "--XyZ\r\nContent-Disposition: form-data; name=\"PHOTO\"; filename=\"a.gif\"\r\n"
+                             "Content-Type: image/gif\r\n\r\nGIF89a\r\n--XyZ--\r\n";
+    params.clear();
+    ASSERT_TRUE(ParseMultipart(body, "multipart/form-data; boundary=XyZ", 10, params));
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"TITLE", "shirt"}, {"NOTE", "line one\r\nline two"}, {"PHOTO", "a.gif"}};
+    EXPECT_EQ(params, parts);
+    const char* broken[] = {"--XyZ\r\nContent-Disposition: form-data; name=\"A\"\r\n\r\nno end",
+                            "no delimiter at all", "--XyZ\r\nno blank line"};
+    for (const char* b : broken) {
+        params.clear();
+        EXPECT_FALSE(ParseMultipart(b, "multipart/form-data; boundary=XyZ", 10, params)) << b;
+    }
+    params.clear();
+    EXPECT_FALSE(ParseMultipart(body, "multipart/form-data", 10, params)) << "no boundary";
+}
+
+} // namespace
