@@ -151,6 +151,7 @@ public:
 
 protected:
     std::vector<CString> BoundColumns() const override { return m_columnNames; }
+    bool DefaultSqlIsTableName() const override { return true; }
     void DoFieldExchange() override;
 };
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "data/DataDictionary.h"
 #include "data/SharedCode4.h"
@@ -101,6 +102,18 @@ bool CopyTableFiles(const CString& from, const CString& to)
     if (!memo.IsEmpty() && !CopyFileKeepStatus(memo, MemoPathOf(toDbf, false), FALSE, FALSE)) return false;
     if (!index.IsEmpty() && !CopyFileKeepStatus(index, IndexPathOf(toDbf, false), FALSE, FALSE)) return false;
     return CopyFileKeepStatus(fromDbf, toDbf, FALSE, FALSE) != 0;
+}
+
+// Why the table refused a record or its writing, never "No error": a refusal the library
+// reports as a result rather than an error code still has its reason.
+CString AppendFailureReason(Code4& code, int result)
+{
+    if (result == r4unique || result == r4uniqueContinue)
+        return "another record already has this value in a field whose values must differ";
+    int reason = result < 0 ? result : code.errorCode;
+    if (reason == 0) reason = result;
+    if (reason == 0) return "the table could not be written";
+    return LibraryErrorText(code, reason);
 }
 
 } // namespace
@@ -258,17 +271,21 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         std::vector<bool> asDate;
     };
     std::vector<Feed> feeds;
+    CString failure;
     SQLSMALLINT columnCount = 0;
     SQLNumResultCols(odbc.stmt, &columnCount);
+    std::set<CString> described;
     for (SQLSMALLINT i = 1; i <= columnCount; ++i) {
-        SQLWCHAR nameBuffer[256] = {};
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        CString name;
+        SQLSMALLINT type = 0;
         SQLULEN size = 0;
-        SQLDescribeColW(odbc.stmt, static_cast<SQLUSMALLINT>(i), nameBuffer, 255, &nameLength, &type, &size, &digits,
-                        &nullable);
-        CString name = WideTo1252Text(nameBuffer, nameLength > 0 ? std::min<size_t>(nameLength, 255) : 0);
+        if (!SQL_SUCCEEDED(DescribeResultColumn(odbc.stmt, static_cast<SQLUSMALLINT>(i), name, type, size))) {
+            failure.Format(LoadResString(61723), DiagnosticText(SQL_HANDLE_STMT, odbc.stmt).c_str());
+            break;
+        }
         auto entry = sourceMap.find(name);
         if (entry == sourceMap.end()) continue;
+        described.insert(name);
         Feed feed{static_cast<SQLUSMALLINT>(i), name, {}, {}};
         for (CString targetName : entry->second) {
             targetName.Trim();
@@ -286,6 +303,11 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         }
         if (!feed.fields.empty()) feeds.push_back(std::move(feed));
     }
+    // A connected column the source does not have would leave its fields empty in every row.
+    for (const auto& entry : sourceMap) {
+        if (!failure.IsEmpty()) break;
+        if (!described.count(entry.first)) failure.Format(LoadResString(61727), entry.first.c_str());
+    }
     Field4* idTarget = idField ? TableField(target, 1) : nullptr;
     Field4* stampTarget = stampField ? TableField(target, 2) : nullptr;
 
@@ -302,10 +324,14 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         notes.push_back(n);
         return notes.back();
     };
-    CString failure;
     std::string value;
     long row = 0;
-    for (;;) {
+    // A text ID is the time stamp and a two-digit sequence within its second: rows written in
+    // the same second differ. After the hundredth row of one second the IDs borrow the next
+    // second, so that they stay distinct however fast the rows come.
+    long long idSecond = -1;
+    int idSequence = 0;
+    while (failure.IsEmpty()) {
         rc = SQLFetch(odbc.stmt);
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) {
@@ -328,8 +354,10 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
                 break;
             }
             CString text(value);
+            const bool hadNul = DropNulCharacters(text);
             for (size_t f = 0; f < feed.fields.size(); ++f) {
                 ImportValueFit fit = StoreImportValue(feed.fields[f], text, isNull, feed.asDate[f]);
+                if (hadNul) ++note(feed.name, feed.fields[f]).nulValues;
                 if (fit == ImportValueFit::kStored) continue;
                 CConversionNote& n = note(feed.name, feed.fields[f]);
                 if (fit == ImportValueFit::kCut) {
@@ -350,24 +378,29 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
             CString stamp = TimeStamp(now);
             if (stampTarget) stampTarget->assign(stamp.view());
             if (idIsText) {
-                std::srand(static_cast<unsigned>(now));
-                CString drawn;
-                drawn.Format("%d", std::rand());
-                idTarget->assign((stamp + drawn.Left(1) + drawn.Right(1)).view());
+                if (now > idSecond) {
+                    idSecond = now;
+                    idSequence = 0;
+                } else if (++idSequence > 99) {
+                    ++idSecond;
+                    idSequence = 0;
+                }
+                CString sequence;
+                sequence.Format("%02d", idSequence);
+                idTarget->assign((TimeStamp(idSecond) + sequence).view());
             }
         }
         int appended = TableAppend(target);
         if (appended != 0) {
             CString text;
-            text.Format(LoadResString(61722), row, targetTable.c_str(),
-                        LibraryErrorText(code, appended < 0 ? appended : code.errorCode).c_str());
+            text.Format(LoadResString(61722), row, targetTable.c_str(), AppendFailureReason(code, appended).c_str());
             failure = text;
             break;
         }
     }
-    bool flushed = LibraryFlushAll(code) >= 0;
+    const int flushed = LibraryFlushAll(code);
     TableClose(target);
-    if (failure.IsEmpty() && !flushed) failure = LibraryErrorText(code, code.errorCode);
+    if (failure.IsEmpty() && flushed < 0) failure = AppendFailureReason(code, flushed);
     CString why;
     if (failure.IsEmpty() && !ReplaceTableFiles(side, targetPath, &why)) failure = why;
     if (!failure.IsEmpty()) {

@@ -57,6 +57,20 @@ bool IsEightDigits(const CString& text)
     return true;
 }
 
+// A stored YYYYMMDD that names a day of the calendar: 13/45/2026 typed would otherwise be
+// stored as 20261345, which no reader takes for a date.
+bool IsCalendarDate(const CString& text)
+{
+    if (!IsEightDigits(text)) return false;
+    const int year = std::atoi(text.Left(4));
+    const int month = std::atoi(text.Mid(4, 2));
+    const int day = std::atoi(text.Mid(6, 2));
+    if (month < 1 || month > 12 || day < 1) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 } // namespace
 
 CRecordEditor::CRecordEditor(Code4& code, CRecordEditorHooks* hooks)
@@ -303,7 +317,9 @@ std::vector<CString> CRecordEditor::ValuesToStore()
         CString value = field.strCurrent;
         switch (field.nKind) {
         case kFieldPassword:
-            if (value.CompareNoCase(field.strSaved) != 0 && !value.IsEmpty()) value = HashedPassword(value);
+            // Exactly the stored hash is the unchanged password; any other text, also one
+            // that differs only in case, is a new password.
+            if (value != field.strSaved && !value.IsEmpty()) value = HashedPassword(value);
             break;
         case kFieldDate: value = StoredDateOfShown(value, m_strCentury); break;
         case kFieldCheckBox: value = value.IsEmpty() ? value : field.strValue; break;
@@ -359,6 +375,12 @@ RecordResult CRecordEditor::CheckFits() const
             break;
         default: break;
         }
+        // A date typed must be a day of the calendar, also one kept in a text field (the
+        // dictionary's "Date"); a value the record already held is not held against an edit of
+        // another field.
+        if (why.IsEmpty() && (field.nKind == kFieldDate || field.cType == 'D') &&
+            field.strCurrent != field.strSaved && !trimmed.IsEmpty() && !IsCalendarDate(trimmed))
+            why.Format("\"%s\" is not a date; please type it as MM/DD/YYYY.", field.strLabel.c_str());
         if (!why.IsEmpty()) {
             result.kind = RecordResult::kRefused;
             result.message = why + "\nThe record was not changed.";

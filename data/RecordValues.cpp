@@ -1,6 +1,11 @@
 #include "data/RecordValues.h"
 
 #include <cctype>
+#include <string>
+
+#include "platform/core/CopyFile.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -142,4 +147,31 @@ CString StoredDateOfShown(const CString& shown, const CString& century)
     // One-digit months and days get their zero, so that the stored form stays the 8-digit
     // YYYYMMDD that the rest of the program reads.
     return year + TwoDigits(month) + TwoDigits(day);
+}
+
+FieldFileTake TakeFieldFile(const CString& webFolder, const CString& chosen,
+                            const std::function<bool(const CString& name)>& replaceOther, CString& reference)
+{
+    reference.Empty();
+    const CString path = ToSlashes(chosen);
+    CString web = ToSlashes(webFolder);
+    if (!web.IsEmpty() && web[web.GetLength() - 1] != '/') web += "/";
+    if (!web.IsEmpty() && path.GetLength() > web.GetLength() && path.Left(web.GetLength()).CompareNoCase(web) == 0) {
+        reference = path.Mid(web.GetLength());
+        return FieldFileTake::kTaken;
+    }
+    const CString name = FileNameOf(path);
+    const CString target = web + name;
+    if (FileExists(target)) {
+        std::string ours, theirs;
+        const bool same = ReadWholeFile(target, ours) && ReadWholeFile(path, theirs) && ours == theirs;
+        if (!same && !(replaceOther && replaceOther(name))) return FieldFileTake::kDeclined;
+        if (same) {
+            reference = name;
+            return FieldFileTake::kTaken;
+        }
+    }
+    if (!CopyFileKeepStatus(path, target, FALSE, FALSE)) return FieldFileTake::kFailed;
+    reference = name;
+    return FieldFileTake::kTaken;
 }

@@ -3,6 +3,8 @@
 // stored YYYYMMDD, numbers without their padding, check boxes and choices as their stored values,
 // and the checks that typed text must pass.
 
+#include <functional>
+
 #include "data/RecordFields.h"
 
 // The first two digits of a year ("20" for 2026).
@@ -30,3 +32,16 @@ CString StoredDateOfShown(const CString& shown, const CString& century);
 // The option of a list or radio group whose stored value equals `value` (exactly, or without
 // case), or -1.
 int OptionIndexOfValue(const CRecordField& field, const CString& value, bool noCase);
+
+// What became of a file picked with a field's "Browse..." button.
+enum class FieldFileTake {
+    kTaken,    // `reference` names the file in the web
+    kDeclined, // the user kept the web's own file of that name: nothing is taken
+    kFailed,   // the copy into the web failed: nothing is taken
+};
+// Takes `chosen` for a file or image field of a record. A file below the web folder itself (not
+// in a folder whose name merely starts alike) is named by its path from there. Any other file is
+// copied into the web folder under its own name; a different file of that name already there is
+// replaced only when `replaceOther` (asked with the name) agrees, the same file is not copied.
+FieldFileTake TakeFieldFile(const CString& webFolder, const CString& chosen,
+                            const std::function<bool(const CString& name)>& replaceOther, CString& reference);

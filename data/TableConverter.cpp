@@ -1,5 +1,6 @@
 #include "data/TableConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -218,11 +219,25 @@ ImportValueFit StoreImportValue(Field4* field, const CString& value, bool isNull
     }
 }
 
+bool DropNulCharacters(CString& value)
+{
+    if (value.str().find('\0') == std::string::npos) return false;
+    std::string kept = value.str();
+    kept.erase(std::remove(kept.begin(), kept.end(), '\0'), kept.end());
+    value = CString(std::move(kept));
+    return true;
+}
+
 std::vector<CString> ConversionMessages(const std::vector<CConversionNote>& notes)
 {
     std::vector<CString> texts;
     for (const CConversionNote& note : notes) {
         CString text;
+        if (note.nulValues > 0) {
+            text.Format(LoadResString(61726), static_cast<int>(note.nulValues), note.column.c_str(),
+                        note.field.c_str());
+            texts.push_back(text);
+        }
         if (note.cut > 0) {
             text.Format(LoadResString(61720), static_cast<int>(note.cut), note.column.c_str(), note.field.c_str(),
                         note.fieldWidth);
@@ -463,7 +478,9 @@ int CTableConverter::CopyRecordsFromRecordset(CFldContent& recordset)
             int sqlType = recordset.m_sqlTypes[c];
             bool asDate = sqlType == SQL_TYPE_DATE || sqlType == SQL_TYPE_TIMESTAMP || sqlType == SQL_DATE ||
                           sqlType == SQL_TIMESTAMP;
+            const bool hadNul = DropNulCharacters(value);
             ImportValueFit fit = StoreImportValue(field, value, isNull, asDate && FieldLength(field) == 8);
+            if (hadNul) ++NoteFor(m_notes, recordset.m_columnNames[c], field).nulValues;
             if (fit == ImportValueFit::kStored) continue;
             CConversionNote& note = NoteFor(m_notes, recordset.m_columnNames[c], field);
             if (fit == ImportValueFit::kCut) {

@@ -60,7 +60,11 @@ struct CConversionNote
     long refused = 0;
     long firstRefusedRow = 0;
     CString firstRefusedValue;
+    long nulValues = 0; // values that held NUL characters, which were left out
 };
+// Leaves the NUL characters out of a source value (a table field would end the text at the
+// first); true when there were any, for the conversion note.
+bool DropNulCharacters(CString& value);
 // The messages of the notes, one text per column that had any.
 std::vector<CString> ConversionMessages(const std::vector<CConversionNote>& notes);
 

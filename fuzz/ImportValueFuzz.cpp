@@ -2,7 +2,8 @@
 // is split into one value per field of a table of every field kind; each value is taken as the
 // wide text a driver delivers, turned into the program's text and stored into its field, and
 // the record must keep every field within its own bytes (a guard field stays as it was), every
-// number field must hold a number or blanks, and every date field a date or blanks.
+// number field must hold a number or blanks, and every date field a date or blanks. NUL
+// characters are left out of every value first, as the run leaves them out.
 
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!wide.empty()) std::memcpy(wide.data(), parts[i].data(), wide.size() * 2);
         CString value = WideTo1252Text(wide.data(), wide.size());
         bool isNull = !parts[i].empty() && parts[i][0] == '\x01';
+        // As the run does: NUL characters are left out (and noted) before the value is stored.
+        const int before = value.GetLength();
+        const bool hadNul = DropNulCharacters(value);
+        if (value.str().find('\0') != std::string::npos || hadNul != (value.GetLength() != before)) std::abort();
         Field4* field = TableField(table, i + 1);
         StoreImportValue(field, value, isNull, i == 5);
         RoundDecimalText(value, static_cast<int>(parts[i].size() % 20) - 1);

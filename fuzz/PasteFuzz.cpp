@@ -61,3 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CUndoHistory::Get().Clear();
     return 0;
 }
+
+// Fontconfig keeps its configuration and font patterns for the life of the process: not leaks of
+// the paste.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

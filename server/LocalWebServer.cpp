@@ -292,7 +292,44 @@ private:
         std::string received;
         size_t requestsLeft;
         std::chrono::steady_clock::time_point deadline;
+        // Answered already (a request too large): what the client still sends is read and
+        // dropped for a moment, so that it gets to read the answer instead of a reset.
+        size_t drained = 0;
+        bool answered = false;
     };
+
+    // How long, and how many bytes, an answered connection is read on before it is closed.
+    static constexpr auto kDrainTime = std::chrono::seconds(2);
+    static constexpr size_t kMaxDrained = 4 * 1024 * 1024;
+
+    // Answers a request head that is too large with its status, and starts the drain.
+    static void Refuse(Waiting& w, int status)
+    {
+        const std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                                   (status == 414 ? " URI Too Long" : " Request Header Fields Too Large") +
+                                   "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+        (void)!send(w.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        shutdown(w.sock, SHUT_WR);
+        w.answered = true;
+        w.received.clear();
+        w.received.shrink_to_fit();
+        w.deadline = std::chrono::steady_clock::now() + kDrainTime;
+    }
+
+    // Hands the connection on once its request head is whole, or answers one that has grown too
+    // large; false when it stays waiting.
+    bool Settle(std::vector<Waiting>& waiting, size_t i)
+    {
+        Waiting& w = waiting[i];
+        if (w.answered) return false;
+        if (const int status = OversizedRequestStatus(w.received)) {
+            Refuse(w, status);
+            return false;
+        }
+        if (RequestHeadLength(w.received) == 0) return false;
+        Hand(waiting, i);
+        return true;
+    }
 
     // More waiting connections than this: the one that has waited longest goes.
     static constexpr size_t kMaxWaiting = 512;
@@ -317,10 +354,7 @@ private:
             }
             // A request that came whole with the previous one (pipelined) goes on at once.
             for (size_t i = 0; i < waiting.size();) {
-                if (RequestHeadLength(waiting[i].received) != 0)
-                    Hand(waiting, i);
-                else
-                    ++i;
+                if (!Settle(waiting, i)) ++i;
             }
             while (waiting.size() > kMaxWaiting) {
                 auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
@@ -355,15 +389,14 @@ private:
                 if (ready > 0 && polled[i + 1].revents) {
                     char chunk[4096];
                     ssize_t n = recv(w.sock, chunk, sizeof chunk, MSG_DONTWAIT);
-                    if (n > 0) {
+                    if (n > 0 && w.answered) {
+                        w.drained += static_cast<size_t>(n);
+                        drop = w.drained > kMaxDrained;
+                    } else if (n > 0) {
                         w.received.append(chunk, static_cast<size_t>(n));
-                        if (RequestHeadLength(w.received) != 0) {
-                            Hand(waiting, i);
-                            continue;
-                        }
-                        // No browser's request head comes near this; the library would refuse
-                        // it anyway, and holding more of it only costs memory.
-                        drop = w.received.size() > kMaxHeadBytes;
+                        // No browser's request head comes near the limits: one that passes
+                        // them is answered at once rather than held in memory.
+                        if (Settle(waiting, i)) continue;
                     } else
                         drop = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
                 }
@@ -452,8 +485,9 @@ private:
             --left;
             received = stream.TakeUnread();
             // A browser that keeps the connection sends its next request at once, as a rule: a
-            // head that is there within a moment is served by this worker straight away.
-            if (!TakeWaitingHead(sock, received)) break;
+            // head that is there within a moment is served by this worker straight away. One too
+            // large is answered by the reception.
+            if (!TakeWaitingHead(sock, received) || OversizedRequestStatus(received) != 0) break;
         }
         // Otherwise the connection waits for its next request without a worker, for as long as
         // the library's keep-alive time says.

@@ -104,6 +104,14 @@ bool IsPrivateFileName(std::string_view name)
     return false;
 }
 
+bool IsInDataFolder(const std::vector<std::string>& components)
+{
+    // Every folder on the way counts: the data folder's files as well as anything below it.
+    for (size_t i = 0; i + 1 < components.size(); ++i)
+        if (EqualsNoCase(components[i], "db")) return true;
+    return false;
+}
+
 PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::string>& components)
 {
     components.clear();
@@ -121,6 +129,7 @@ PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::stri
 
     if (!NormalisePath(path, components)) return PathVerdict::Forbidden;
     if (!components.empty() && IsPrivateFileName(components.back())) return PathVerdict::Forbidden;
+    if (IsInDataFolder(components)) return PathVerdict::Forbidden;
     // Hidden folders hold no pages either (a version store's, an editor's).
     for (const std::string& part : components)
         if (part[0] == '.') return PathVerdict::Forbidden;
@@ -166,9 +175,18 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
         result.verdict = PathVerdict::Forbidden; // folders are never listed
         return result;
     }
-    // A link with a page's name may lead to a data file of the web, or into a hidden folder.
+    // A link with a page's name may lead to a data file of the web, into a data folder or into
+    // a hidden folder.
     std::string_view below = std::string_view(real).substr(root.size());
-    if (IsPrivateFileName(below.substr(below.rfind('/') + 1)) || below.find("/.") != std::string_view::npos) {
+    std::vector<std::string> realComponents;
+    for (size_t at = 1; at <= below.size();) {
+        size_t end = below.find('/', at);
+        if (end == std::string_view::npos) end = below.size();
+        realComponents.emplace_back(below.substr(at, end - at));
+        at = end + 1;
+    }
+    if (IsPrivateFileName(below.substr(below.rfind('/') + 1)) || below.find("/.") != std::string_view::npos ||
+        IsInDataFolder(realComponents)) {
         result.verdict = PathVerdict::Forbidden;
         return result;
     }
@@ -188,6 +206,24 @@ size_t RequestHeadLength(std::string_view received)
         if (next < received.size() && received[next] == '\r') ++next;
         if (next < received.size() && received[next] == '\n') return next + 1;
     }
+    return 0;
+}
+
+int OversizedRequestStatus(std::string_view received)
+{
+    const size_t headEnd = RequestHeadLength(received);
+    const std::string_view head = headEnd ? received.substr(0, headEnd) : received;
+    size_t start = 0;
+    for (bool first = true; start < head.size(); first = false) {
+        size_t end = head.find('\n', start);
+        // A line still arriving counts with what has come of it.
+        size_t length = (end == std::string_view::npos ? head.size() : end) - start;
+        if (length > 0 && end != std::string_view::npos && head[end - 1] == '\r') --length;
+        if (length > (first ? kMaxRequestLineBytes : kMaxHeaderLineBytes)) return first ? 414 : 431;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (head.size() > kMaxRequestHeadBytes) return 431;
     return 0;
 }
 

@@ -42,10 +42,15 @@ bool NormalisePath(std::string_view decoded, std::vector<std::string>& component
 // interrupted uploads and editors (hidden names, "~" backups, ".bak", ".tmp", ".twpart"). Any case.
 bool IsPrivateFileName(std::string_view name);
 
+// True for a path below the root (its components) that lies in a web's data folder, "db" in any
+// case: the tables, their logs and exports hold orders and customers, and no page is ever there.
+bool IsInDataFolder(const std::vector<std::string>& components);
+
 // Everything about a request target that needs no file system: the query and fragment cut off,
 // %-escapes decoded, the preview prefix removed and the path normalised into `components`.
 // BadRequest or Forbidden as ResolveRequestTarget would answer, Forbidden also when the last
-// component is a private file name; otherwise Serve (whether the file exists is not asked).
+// component is a private file name or the path leads into a data folder; otherwise Serve
+// (whether the file exists is not asked).
 PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::string>& components);
 
 // The whole road from a request target ("/cgi-bin/isapiquib/shop/home.html?x=1") to a file below
@@ -58,6 +63,17 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
 // The length of the request head (request line and headers, up to and with the blank line that
 // ends them) at the start of `received`; 0 while that blank line has not arrived.
 size_t RequestHeadLength(std::string_view received);
+
+// Limits of a request head: a browser's requests stay far below them.
+inline constexpr size_t kMaxRequestLineBytes = 8192;
+inline constexpr size_t kMaxHeaderLineBytes = 8192;
+inline constexpr size_t kMaxRequestHeadBytes = 64 * 1024;
+
+// The answer a request head (or the start of one still arriving) has earned by its size alone:
+// 414 for a request line longer than kMaxRequestLineBytes, 431 for a header line longer than
+// kMaxHeaderLineBytes or a head longer than kMaxRequestHeadBytes; 0 while it is within them.
+// Decided as soon as the bytes received show it, so that no such request is read to its end.
+int OversizedRequestStatus(std::string_view received);
 
 // One byte range of a Range header as the HTTP library hands it over (-1 for a missing number:
 // "500-" is {500, -1}, "-500" the last 500 bytes {-1, 500}) turned into the first and last byte of

@@ -50,7 +50,17 @@ int CheckRequestRules(const uint8_t* data, size_t size)
     if (ClassifyRequestTarget(target, components) == PathVerdict::Serve) {
         for (const std::string& part : components)
             if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos) std::abort();
+        if (IsInDataFolder(components)) std::abort();
     }
+
+    // A head judged by its size: within the limits only when its request line is, and the head
+    // grows only worse as more of it arrives.
+    const int status = OversizedRequestStatus(head);
+    if (status != 0 && status != 414 && status != 431) std::abort();
+    if (status == 0 && first.size() > kMaxRequestLineBytes + 1) std::abort();
+    if (status == 0 && RequestHeadLength(head) == 0 && size > kMaxRequestHeadBytes) std::abort();
+    if (status != 0 && RequestHeadLength(head) == 0 && OversizedRequestStatus(std::string(head) + "x") == 0)
+        std::abort();
 
     const std::vector<std::string> names = {"workstation"};
     while (lineEnd != std::string_view::npos) {

@@ -205,11 +205,13 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings)
     }
 
     if (deleteTable) {
-        const CString paths[] = {data + name + "_def.dbf", data + name + "_def.cdx", data + name + ".dbf",
-                                 data + name + ".cdx"};
-        for (int i = 0; i < 4; ++i)
-            if (FileExists(paths[i]) && !RemoveFile(paths[i]) && i < 3)
-                AfxMessageBox(Formatted(IDS_FORM_DELETE_FAILED, paths[i]), MB_OK);
+        // Every file of the table and its dictionary goes, memo files too; each one that stays
+        // is named (whatever stands in its place).
+        const CString paths[] = {data + name + "_def.dbf", data + name + "_def.cdx", data + name + "_def.fpt",
+                                 data + name + ".dbf",     data + name + ".cdx",     data + name + ".fpt"};
+        for (const CString& path : paths)
+            if ((FileExists(path) || FolderExists(path)) && !RemoveFile(path))
+                AfxMessageBox(Formatted(IDS_FORM_DELETE_FAILED, path), MB_OK);
     }
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "data/RecordValues.h"
 #include "data/ui/UpdateRecordsDlg.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -192,13 +193,22 @@ bool CFieldPanelDlg::PickFieldFile(int kind, CString& path)
         }
     }
     LastPickedFolder() = FolderOf(chosen);
-    path = FileNameOf(chosen);
-    if (!m_strWebFolder.IsEmpty() && chosen.Left(m_strWebFolder.GetLength() - 1)
-                                             .CompareNoCase(m_strWebFolder.Left(m_strWebFolder.GetLength() - 1)) != 0) {
-        if (!wxCopyFile(ToWx(chosen), ToWx(m_strWebFolder + path), true)) {
-            AfxMessageBox(CString("The file could not be copied into the web: ") + chosen, MB_OK);
-            return false;
-        }
+    if (m_strWebFolder.IsEmpty()) {
+        path = FileNameOf(chosen);
+        return true;
     }
-    return true;
+    const auto replace = [](const CString& name) {
+        CString question;
+        question.Format("A different file named %s is already in the web.\nReplace it with the file chosen?",
+                        name.c_str());
+        return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    switch (TakeFieldFile(m_strWebFolder, chosen, replace, path)) {
+    case FieldFileTake::kTaken: return true;
+    case FieldFileTake::kDeclined: return false;
+    case FieldFileTake::kFailed:
+        AfxMessageBox(CString("The file could not be copied into the web: ") + chosen, MB_OK);
+        return false;
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcText.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/CodePage.h"
@@ -59,6 +60,28 @@ bool ReadColumnText(SQLHSTMT stmt, SQLUSMALLINT column, std::string& out, bool& 
         AppendWideAs1252(out, buffer, chars);
         // A piece that fit completely was the last one.
         if (rc == SQL_SUCCESS) return true;
+    }
+}
+
+SQLRETURN DescribeResultColumn(SQLHSTMT stmt, SQLUSMALLINT column, CString& name, SQLSMALLINT& type, SQLULEN& size)
+{
+    name.Empty();
+    std::vector<SQLWCHAR> buffer(256);
+    for (;;) {
+        SQLSMALLINT length = 0, digits = 0, nullable = 0;
+        const SQLRETURN rc = SQLDescribeColW(stmt, column, buffer.data(), static_cast<SQLSMALLINT>(buffer.size()),
+                                             &length, &type, &size, &digits, &nullable);
+        if (!SQL_SUCCEEDED(rc)) return rc;
+        const size_t chars = length > 0 ? static_cast<size_t>(length) : 0;
+        // A name that did not fit is asked for again with room for it. Drivers tell it by the
+        // whole name's length or, some of them, only by a warning and a name that fills the buffer.
+        const bool cut = chars + 1 >= buffer.size() || rc == SQL_SUCCESS_WITH_INFO;
+        if (cut && buffer.size() < 32768) {
+            buffer.assign(std::min<size_t>(std::max(chars + 1, buffer.size() * 4), 32768), 0);
+            continue;
+        }
+        name = WideTo1252Text(buffer.data(), std::min(chars, buffer.size() - 1));
+        return rc;
     }
 }
 

@@ -23,6 +23,10 @@ std::string OdbcOutgoing(const CString& text);
 // failure.
 bool ReadColumnText(SQLHSTMT stmt, SQLUSMALLINT column, std::string& out, bool& isNull, SQLRETURN& rc);
 
+// Describes result column `column` of `stmt`: its whole name (however long; a driver's name
+// cut at a buffer's end would no longer match the catalogue's), SQL type and size.
+SQLRETURN DescribeResultColumn(SQLHSTMT stmt, SQLUSMALLINT column, CString& name, SQLSMALLINT& type, SQLULEN& size);
+
 // The diagnostic records of a handle, each "SQL Error State:%s, Native Error Code: %lX, ODBC
 // Error: %s".
 std::vector<CString> OdbcDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);

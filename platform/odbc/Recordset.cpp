@@ -66,13 +66,15 @@ BOOL CRecordset::Open(UINT openType, const char* sql, DWORD options)
     Close();
     m_nOpenType = openType;
     m_dwOptions = options;
+    const bool tableName = !(sql && *sql) && DefaultSqlIsTableName();
     CString text = (sql && *sql) ? CString(sql) : GetDefaultSQL();
     if (!PrepareStatement(CString())) return FALSE;
-    if (text != "!" && !IsStatementText(text)) {
-        // A table: its bound columns, or all of them.
+    if (tableName || (text != "!" && !IsStatementText(text))) {
+        // A table: its bound columns, or all of them. A catalogue's name is taken exactly as
+        // it stands: quoted, its own quotes doubled, never read as a statement.
         CString name = text;
-        name.Trim();
-        if (!IsQuotedName(name)) name = QuoteOdbcIdentifier(m_pDatabase->GetHandle(), name);
+        if (!tableName) name.Trim();
+        if (tableName || !IsQuotedName(name)) name = QuoteOdbcIdentifier(m_pDatabase->GetHandle(), name);
         CString columns;
         for (const CString& column : BoundColumns())
             columns += (columns.IsEmpty() ? "" : ",") + QuoteOdbcIdentifier(m_pDatabase->GetHandle(), column);
@@ -97,17 +99,12 @@ void CRecordset::DescribeColumns()
     SQLSMALLINT count = 0;
     ThrowIfFailed(SQLNumResultCols(m_hstmt, &count), "Unable to read the columns.");
     for (SQLSMALLINT i = 1; i <= count; ++i) {
-        SQLWCHAR name[256] = {};
-        SQLSMALLINT length = 0;
+        CString name;
         SQLSMALLINT type = 0;
         SQLULEN size = 0;
-        SQLSMALLINT digits = 0;
-        SQLSMALLINT nullable = 0;
-        ThrowIfFailed(SQLDescribeColW(m_hstmt, static_cast<SQLUSMALLINT>(i), name, 255, &length, &type, &size, &digits,
-                                      &nullable),
+        ThrowIfFailed(DescribeResultColumn(m_hstmt, static_cast<SQLUSMALLINT>(i), name, type, size),
                       "Unable to read the columns.");
-        size_t chars = length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), 255);
-        m_columnNames.push_back(WideTo1252Text(name, chars));
+        m_columnNames.push_back(name);
     }
 }
 

@@ -7,7 +7,8 @@
 // The SQL given to Open (or GetDefaultSQL when none) is run as it stands when it is a statement
 // (SELECT ...); a plain name is taken for a table and read whole, column by column as
 // BoundColumns lists them (all columns when it lists none). "!" means the recordset runs its
-// own catalogue call (ExecuteStatement).
+// own catalogue call (ExecuteStatement). A recordset whose default SQL is always a table's name
+// (DefaultSqlIsTableName) has that name quoted with the driver's quote, whatever it looks like.
 
 #include "platform/odbc/OdbcApi.h"
 
@@ -66,6 +67,9 @@ protected:
     virtual SQLRETURN ExecuteStatement(const CString& sql);
     // The columns a table read names (empty: every column).
     virtual std::vector<CString> BoundColumns() const { return {}; }
+    // True when GetDefaultSQL is always a table's name as the catalogue lists it: it is then
+    // quoted whatever it looks like (a table may be called "Selections" or hold quotes).
+    virtual bool DefaultSqlIsTableName() const { return false; }
     // Copies the current row into the recordset's members.
     virtual void DoFieldExchange() {}
     // Reads every row of the executed statement and moves to the first.

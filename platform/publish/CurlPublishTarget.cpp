@@ -104,6 +104,15 @@ bool IsConnectError(CURLcode code)
            code != CURLE_ABORTED_BY_CALLBACK;
 }
 
+// A name that would leave the remote folder ("..", an absolute path, a backslash a host may
+// take for a separator) is refused before anything is sent: not a command reaches the host.
+PublishStatus OutsideRefusal(UINT format, const CString& relativePath)
+{
+    CString text;
+    text.Format(LoadResString(format), relativePath.c_str(), "outside the destination");
+    return PublishStatus{PublishError::File, text};
+}
+
 } // namespace
 
 CCurlPublishTarget::CCurlPublishTarget(const CPublishProperties& properties) : m_props(properties)
@@ -358,6 +367,7 @@ PublishStatus CCurlPublishTarget::DeleteFile(const CString& relativePath, const 
 
 PublishStatus CCurlPublishTarget::Remove(const CString& relativePath)
 {
+    if (!IsSafePublishPath(relativePath)) return OutsideRefusal(IDS_PUBLISH_REMOVE_FAILED, relativePath);
     std::vector<std::string> segments = SplitSegments(relativePath);
     if (segments.empty() || relativePath.FindOneOf("\r\n") >= 0) return {};
     const std::string name = segments.back();
@@ -367,6 +377,7 @@ PublishStatus CCurlPublishTarget::Remove(const CString& relativePath)
 
 PublishStatus CCurlPublishTarget::RemovePart(const CString& relativePath)
 {
+    if (!IsSafePublishPath(relativePath)) return OutsideRefusal(IDS_PUBLISH_REMOVE_FAILED, relativePath);
     std::vector<std::string> segments = SplitSegments(relativePath);
     if (segments.empty() || relativePath.FindOneOf("\r\n") >= 0) return {};
     const std::string name = "." + segments.back() + kPublishPartSuffix;
@@ -419,6 +430,7 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
         text.Format(LoadResString(IDS_PUBLISH_BAD_NAME), relativePath.c_str());
         return Fail(PublishError::File, text);
     }
+    if (!IsSafePublishPath(relativePath)) return OutsideRefusal(IDS_PUBLISH_FILE_FAILED, relativePath);
     std::vector<std::string> segments = SplitSegments(relativePath);
     if (segments.empty()) return fileFailure(PublishError::File, "empty name");
     const std::string name = segments.back();

@@ -52,7 +52,8 @@ PublishStatus CLocalFolderTarget::Open(const PublishTransferCallback&)
 PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& relativePath,
                                        const PublishTransferCallback& progress)
 {
-    if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
+    if (!IsSafePublishPath(relativePath) || !IsInsideFolder(m_destination, relativePath))
+        return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     // Many files share a folder: each is made (with its parents) once per publish.
     const CString folder = FolderOf(target);
@@ -108,7 +109,8 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
 
 PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 {
-    if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
+    if (!IsSafePublishPath(relativePath) || !IsInsideFolder(m_destination, relativePath))
+        return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     if (::unlink(FsPath(target).c_str()) != 0 && errno != ENOENT)
         return FileFailure(relativePath, std::strerror(errno));
@@ -117,7 +119,8 @@ PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 
 PublishStatus CLocalFolderTarget::RemovePart(const CString& relativePath)
 {
-    if (!IsInsideFolder(m_destination, relativePath)) return FileFailure(relativePath, "outside the destination");
+    if (!IsSafePublishPath(relativePath) || !IsInsideFolder(m_destination, relativePath))
+        return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);
     if (::unlink(FsPath(part).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)

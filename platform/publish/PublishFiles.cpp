@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <string_view>
 
 #include "platform/core/Paths.h"
 
@@ -62,6 +63,23 @@ void Walk(const CString& webFolder, const CString& relFolder, const std::vector<
 }
 
 } // namespace
+
+bool IsSafePublishPath(const CString& relativePath)
+{
+    const std::string& path = relativePath.str();
+    if (path.empty()) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('/', start);
+        const std::string_view segment =
+            std::string_view(path).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        for (char c : segment)
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
 
 bool IsProgramWorkingFile(const CString& /*webFolder*/, const CString& relativePath,
                           const std::vector<CString>& rootFiles)

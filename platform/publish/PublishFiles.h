@@ -30,6 +30,11 @@ constexpr const char kPublishPartSuffix[] = ".twpart";
 // replacement is renamed into place.
 constexpr const char kPublishAsideSuffix[] = ".twold";
 
+// True when a path relative to the published folder ("/" separators) names a place below that
+// folder on every host: not empty, no leading "/", no backslash, no empty, "." or ".." segment,
+// no control character. A manifest or a web that hands over anything else is not followed.
+bool IsSafePublishPath(const CString& relativePath);
+
 // True when a file (path relative to the web folder, "/" separators) is one of the program's
 // own working files. `rootFiles` are the names of the files in the web folder itself (to tell a
 // page-definition file by its page).

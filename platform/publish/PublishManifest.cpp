@@ -75,6 +75,9 @@ void CPublishManifest::Load(const CString& webFolder, const CString& targetText)
         if (line.empty()) continue;
         if (line.size() > 2 && line[1] == ' ' && (line[0] == '-' || line[0] == 'P' || line[0] == 'C')) {
             const CString path(line.substr(2));
+            // A name that leads out of the published folder was never sent by this program:
+            // nothing is ever removed or cleared there on its word.
+            if (!IsSafePublishPath(path)) continue;
             if (line[0] == '-')
                 entries.erase(path);
             else if (line[0] == 'P')
@@ -95,6 +98,7 @@ void CPublishManifest::Load(const CString& webFolder, const CString& targetText)
         if (stop != line.c_str() + s1 || size < 0 || !IsHex64(e.sha256)) return;
         e.size = size;
         const CString path(line.substr(s2 + 1));
+        if (!IsSafePublishPath(path)) continue;
         entries[path] = e;
         // The copy was renamed into place.
         parts.erase(path);

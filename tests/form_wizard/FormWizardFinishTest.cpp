@@ -204,6 +204,43 @@ TEST_F(FormWizardFinish, SwitchingTheDatabaseOffAsksBeforeDeletingIt)
     }
 }
 
+// A form whose table has memo fields: deleting the table takes its memo file too, and every
+// file that cannot be deleted is named, the table's index among them.
+TEST_F(FormWizardFinish, Mend3DeletingTheTableTakesEveryFileAndNamesWhatStays)
+{
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "index blocked" : "all go");
+        const CString table = blocked ? "BLOCKED" : "MEMOS";
+        {
+            ScriptedMessageBoxes none;
+            ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}, {FIELD_TEXTAREA, "Notes", "40", "", "4"}}, Database(table)), 1);
+        }
+        ASSERT_TRUE(FileExists(m_db + table + ".fpt"));
+        std::vector<CString> expected = {"Do you want to delete the database \"" + table + "\"?"};
+        if (blocked) {
+            // Something the program cannot delete stands where the table's index was.
+            ASSERT_TRUE(RemoveFile(m_db + table + ".cdx"));
+            ASSERT_TRUE(CreateFolder(m_db + table + ".cdx/kept/"));
+            expected.push_back("Failed to delete " + m_db + table + ".cdx");
+        }
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        if (blocked) boxes.Answer(IDOK);
+        CFormDesignModel model;
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+        CFormSaveSettings save;
+        save.LoadFrom(model.Definition());
+        save.saveToDatabase = FALSE;
+        save.email = TRUE;
+        save.to = "me@shop.example";
+        ASSERT_EQ(FinishFormWizard(model, save), 1);
+        EXPECT_EQ(boxes.Texts(), expected);
+        for (const char* suffix : {".dbf", ".fpt", "_DEF.dbf", "_DEF.cdx", "_DEF.fpt"})
+            EXPECT_FALSE(FileExists(m_db + table + suffix)) << suffix;
+        EXPECT_EQ(FolderExists(m_db + table + ".cdx"), blocked);
+    }
+}
+
 struct RefusalCase
 {
     const char* what;

@@ -286,3 +286,36 @@ TEST_F(ImportConvert, CopiesRowsOfAnOdbcTable)
 }
 
 } // namespace
+
+namespace {
+
+// A NUL inside a source text would end the text for every reader of the field: it is left out,
+// and the user is told how many values of which column had one.
+TEST(ImportConvertValues, Mend3NulCharactersAreLeftOutWithANote)
+{
+    const struct
+    {
+        std::string in;
+        bool had;
+        const char* out;
+    } cases[] = {
+        {std::string("ab\0cd", 5), true, "abcd"},
+        {std::string("\0\0", 2), true, ""},
+        {std::string("end\0", 4), true, "end"},
+        {"plain", false, "plain"},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        CString value{std::string(c.in)};
+        EXPECT_EQ(DropNulCharacters(value), c.had) << c.out;
+        EXPECT_EQ(value.str(), std::string(c.out));
+    }
+    CConversionNote note;
+    note.column = "t";
+    note.field = "T";
+    note.nulValues = 2;
+    EXPECT_EQ(ConversionMessages({note}),
+              std::vector<CString>{"2 value(s) of column t held NUL characters, which were left out of field T."});
+}
+
+} // namespace

@@ -165,3 +165,50 @@ TEST_F(ImportCatalog, LongTextColumnIsAskedAbout)
 }
 
 } // namespace
+
+namespace {
+
+// Define Data's Import Table reads a table by the name the catalogue listed: whatever the name
+// looks like, it is that table's rows that come, never a statement's.
+TEST_F(ImportCatalog, Mend3TableNamesAreAlwaysQuotedWithTheDriversQuote)
+{
+    CDatabase db;
+    db.OpenEx(DriverConnect(MakeDatabase(
+        "names.db", "create table secret(pass varchar(20)); insert into secret values('HUNTER2');"
+                    "create table t(c varchar(20)); insert into t values('from t');"
+                    "create table \"Selections\"(c varchar(20)); insert into \"Selections\" values('selections');"
+                    "create table \"With Care\"(c varchar(20)); insert into \"With Care\" values('with care');"
+                    "create table \"\"\"t\"\" where 0 union select pass from secret --\"(c varchar(20));"
+                    "insert into \"\"\"t\"\" where 0 union select pass from secret --\" values('own rows');"
+                    "create table \"[t] where 0 union select pass from secret --\"(c varchar(20));"
+                    "insert into \"[t] where 0 union select pass from secret --\" values('bracket rows');"
+                    "create table \" t \"(c varchar(20)); insert into \" t \" values('blanks');")));
+    const struct
+    {
+        const char* table;
+        const char* rows;
+    } cases[] = {
+        {"Selections", "selections|"},
+        {"With Care", "with care|"},
+        {"\"t\" where 0 union select pass from secret --", "own rows|"},
+        {"[t] where 0 union select pass from secret --", "bracket rows|"},
+        {" t ", "blanks|"},
+        {"t", "from t|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        CFldContent content(c.table, &db);
+        content.AddColumn("c", "C", SQL_VARCHAR, "varchar");
+        std::string rows;
+        try {
+            ASSERT_TRUE(content.Open(CRecordset::snapshot));
+            for (content.MoveFirst(); !content.IsEOF(); content.MoveNext())
+                rows += content.m_values[0].str() + "|";
+        } catch (const CDBException& e) {
+            rows = "error: " + e.m_strError.str();
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+} // namespace

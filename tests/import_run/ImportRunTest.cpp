@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/ImportRun.h"
 #include "data/SharedCode4.h"
 #include "data/TableConverter.h"
@@ -252,6 +254,81 @@ TEST_F(ImportRun, RefusedRunsSayWhy)
         ASSERT_FALSE(boxes.Texts().empty()) << c.message;
         EXPECT_NE(boxes.Texts()[0].Find(c.message), -1) << boxes.Texts()[0].c_str();
     }
+}
+
+// Rows imported in the same second still get IDs of their own: a unique tag on the text ID
+// takes every one of them, also past a hundred rows in one second.
+TEST_F(ImportRun, Mend3TextIdsOfOneRunAllDiffer)
+{
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5));"
+                                            "insert into s with recursive n(x) as (select 1 union all "
+                                            "select x + 1 from n where x < 250) select x from n;");
+    TableClose(MakeTable("keyed", {{"ID", 'C', 16, 0}, {"DATETIME", 'C', 14, 0}, {"V", 'C', 5, 0}}, "ID"));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).AllowUnused();
+    CDataImportRun run(m_db);
+    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "keyed", {"v <==> V"}))
+        << (boxes.Texts().empty() ? "" : boxes.Texts()[0].c_str());
+    EXPECT_EQ(run.GetRecordsWritten(), 250);
+    Data4* table = TableOpen(GetSharedCode4(), m_db + "keyed");
+    std::set<std::string> ids;
+    long records = 0;
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
+        ++records;
+        const std::string id(FieldData(TableField(table, 1)), 16);
+        EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+        ids.insert(id);
+    }
+    TableClose(table);
+    EXPECT_EQ(records, 250);
+    EXPECT_EQ(ids.size(), 250u);
+}
+
+// A column whose name is longer than 255 characters is found by its whole name; a connected
+// column the source lacks fails the run; a refused record names its reason.
+TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
+{
+    const std::string longName = "c" + std::string(299, 'x');
+    CString source = MakeDatabase("src.db", "create table s(" + longName + " varchar(10), t varchar(20));"
+                                            "insert into s values('long', 'text');"
+                                            "insert into s values('long2', 'plain');"
+                                            "create table d(k varchar(4)); insert into d values('A');"
+                                            "insert into d values('A');");
+    TableClose(MakeTable("t", {{"LONGF", 'C', 10, 0}, {"T", 'C', 20, 0}}));
+    TableClose(MakeTable("u", {{"K", 'C', 4, 0}}, "K"));
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDOK).AllowUnused();
+        CDataImportRun run(m_db);
+        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {CString(longName) + " <==> LONGF", "t <==> T"}))
+            << (boxes.Texts().empty() ? "" : boxes.Texts().back().c_str());
+        std::string dump = DbfreadDump(TempDir(), m_db + "t.dbf");
+        EXPECT_NE(dump.find("LONGF='long'|T='text'"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("LONGF='long2'|T='plain'"), std::string::npos) << dump;
+    }
+    const std::string before = Files("t");
+    const struct
+    {
+        const char* table;
+        const char* target;
+        std::vector<CString> connections;
+        const char* message;
+    } failures[] = {
+        {"s", "t", {"nosuch <==> T"}, "The source table has no column nosuch, which the import was to copy."},
+        {"s", "t", {CString(longName.substr(0, 255)) + " <==> LONGF"}, "The source table has no column c"},
+        {"d", "u", {"k <==> K"}, "Record 2 could not be written to u: another record already has this value"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.message);
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDOK).AllowUnused();
+        CDataImportRun run(m_db);
+        EXPECT_FALSE(run.ImportData("", c.table, DriverConnect(source), c.target, c.connections));
+        ASSERT_FALSE(boxes.Texts().empty());
+        EXPECT_EQ(boxes.Texts().back().Find(c.message), 0) << boxes.Texts().back().c_str();
+        EXPECT_EQ(boxes.Texts().back().Find("No error"), -1);
+    }
+    EXPECT_EQ(Files("t"), before);
 }
 
 } // namespace

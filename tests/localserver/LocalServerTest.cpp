@@ -573,3 +573,55 @@ TEST(LocalServerStart, BadCommandLinesFail)
 }
 
 } // namespace
+
+namespace {
+
+// The data folder holds more than tables: order exports, logs. None of it is a page.
+TEST_F(LocalServerTest, Mend3RefusesEverythingInTheDataFolder)
+{
+    for (const char* name : {"db/orders.txt", "db/orders.log", "db/export/list.html", "db/readme.html"})
+        WriteTempFile(CString("install/shop/") + name, "ORDERS-OF-THE-STORE");
+    ASSERT_EQ(0, symlink("db/orders.txt", (m_root + "/shop/orders.txt").c_str()));
+    for (const char* target : {"/shop/db/orders.txt", "/shop/db/orders.log", "/shop/DB/ORDERS.TXT",
+                               "/shop/db/export/list.html", "/shop/db/readme.html", "/shop/orders.txt",
+                               "/cgi-bin/isapiquib/shop/db/orders.log", "/shop/%64%62/orders.txt"}) {
+        SCOPED_TRACE(target);
+        RawResponse r = Fetch(target);
+        EXPECT_EQ(403, r.status);
+        EXPECT_EQ(r.body.find("ORDERS"), std::string::npos);
+    }
+    EXPECT_EQ(200, Fetch("/shop/home.html").status);
+}
+
+// Requests far larger than a browser's are answered with their status, not cut off in silence,
+// and the server goes on serving.
+TEST_F(LocalServerTest, Mend3OversizedRequestsAreAnsweredWithTheirStatus)
+{
+    const std::string start = "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\n";
+    std::string manyLines;
+    for (int i = 0; i < 20000; ++i)
+        manyLines += "X-A: b\r\n";
+    const struct
+    {
+        const char* what;
+        std::string request;
+        int status;
+    } cases[] = {
+        {"1 MB request line", "GET /shop/" + std::string(1024 * 1024, 'a') + " HTTP/1.1\r\nHost: " + Host() +
+                                  "\r\nConnection: close\r\n\r\n",
+         414},
+        {"10 KB request line", "GET /shop/" + std::string(10000, 'a') + " HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n",
+         414},
+        {"200 KB header", start + "X-Filler: " + std::string(200 * 1024, 'x') + "\r\nConnection: close\r\n\r\n", 431},
+        {"9 KB header", start + "X-Filler: " + std::string(9 * 1024, 'x') + "\r\nConnection: close\r\n\r\n", 431},
+        {"20,000 header lines", start + manyLines + "Connection: close\r\n\r\n", 431},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawResponse r = SendRaw(m_port, c.request);
+        EXPECT_EQ(c.status, r.status) << r.head;
+    }
+    EXPECT_EQ(200, Fetch("/shop/home.html").status);
+}
+
+} // namespace

@@ -138,7 +138,7 @@ TEST(LocalServerRequestPath, TargetsOfWorkingFilesAreRefusedBeforeTheFileSystem)
         {"/shop\\security.ini", PathVerdict::Forbidden},
         {"/shop/webindex.web/", PathVerdict::Forbidden}, // the trailing "/" goes in normalising
         {"/shop/webindex.web/.", PathVerdict::Forbidden},
-        {"/shop/db/orders.dbf/../home.html", PathVerdict::Serve},
+        {"/shop/images/orders.dbf/../home.html", PathVerdict::Serve},
         {"/shop/home.html", PathVerdict::Serve},
         {"/shop/home.html#webindex.web", PathVerdict::Serve},
         {"/shop/.git/config", PathVerdict::Forbidden},
@@ -238,3 +238,60 @@ TEST(LocalServerRequestPath, RuleCheckTakesAnyBytes)
 }
 
 } // namespace
+
+TEST(LocalServerRequestPath, Mend3TheDataFolderIsRefusedWhole)
+{
+    struct Case
+    {
+        const char* target;
+        PathVerdict verdict;
+    } cases[] = {
+        {"/shop/db/orders.txt", PathVerdict::Forbidden},
+        {"/shop/db/orders.log", PathVerdict::Forbidden},
+        {"/shop/DB/Orders.TXT", PathVerdict::Forbidden},
+        {"/shop/Db/sub/page.html", PathVerdict::Forbidden},
+        {"/cgi-bin/isapiquib/shop/db/orders.txt", PathVerdict::Forbidden},
+        {"/shop/images/../db/orders.txt", PathVerdict::Forbidden},
+        {"/shop\\db\\orders.txt", PathVerdict::Forbidden},
+        {"/shop/%64b/orders.txt", PathVerdict::Forbidden},
+        {"/db/orders.txt", PathVerdict::Forbidden},
+        {"/shop/db/../home.html", PathVerdict::Serve},
+        {"/shop/db.html", PathVerdict::Serve},
+        {"/shop/dbase/page.html", PathVerdict::Serve},
+        {"/shop/images/db", PathVerdict::Serve}, // a file of that name, not a folder on the way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<std::string> components;
+        EXPECT_EQ(c.verdict, ClassifyRequestTarget(c.target, components));
+    }
+}
+
+TEST(LocalServerRequestPath, Mend3OversizedHeadsEarnTheirStatus)
+{
+    const std::string line = "GET /shop/home.html HTTP/1.1\r\n";
+    std::string manyLines;
+    while (manyLines.size() <= kMaxRequestHeadBytes)
+        manyLines += "X-A: b\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string received;
+        int status;
+    } cases[] = {
+        {"a browser's request", line + "Host: localhost\r\nAccept: */*\r\n\r\n", 0},
+        {"a request line still arriving", "GET /" + std::string(kMaxRequestLineBytes - 5, 'a'), 0},
+        {"a request line that has passed its limit", "GET /" + std::string(kMaxRequestLineBytes, 'a'), 414},
+        {"a long request line, ended", "GET /" + std::string(kMaxRequestLineBytes, 'a') + " HTTP/1.1\r\n\r\n", 414},
+        {"a header line at its limit", line + "X: " + std::string(kMaxHeaderLineBytes - 3, 'x') + "\r\n\r\n", 0},
+        {"a header line past its limit", line + "X: " + std::string(kMaxHeaderLineBytes - 2, 'x') + "\r\n\r\n", 431},
+        {"a header line still arriving", line + "X: " + std::string(kMaxHeaderLineBytes, 'x'), 431},
+        {"many header lines", line + manyLines, 431},
+        {"many header lines, ended", line + manyLines + "\r\n", 431},
+        {"a body after the head does not count", line + "\r\n" + std::string(200000, 'b'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OversizedRequestStatus(c.received), c.status);
+    }
+}

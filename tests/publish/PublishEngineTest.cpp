@@ -9,6 +9,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/publish/LocalFolderTarget.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
 #include "platform/publish/PublishManifest.h"
@@ -16,6 +17,7 @@
 #include "platform/publish/Publisher.h"
 #include "platform/crypto/Sha256.h"
 #include "tests/publish/PublishTestWeb.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -575,4 +577,70 @@ TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
     EXPECT_EQ(rest.outcome, CPublishResult::Done) << rest.error.c_str();
     EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() + 600 - 399);
     EXPECT_EQ(Manifest().size(), SiteFiles().size() + 600);
+}
+
+// The manifest lives in the web folder, where anything may have written it: a name that leads
+// out of the published folder is never taken for a file that was sent there.
+TEST_F(PublishEngine, Mend3ManifestDropsNamesThatLeaveThePublishedFolder)
+{
+    CreateFolder(Web());
+    const std::string sha = CSha256::OfBytes("x");
+    const struct
+    {
+        const char* path;
+        bool safe;
+    } cases[] = {
+        {"home.html", true},       {"images/logo.gif", true}, {"my page.html", true}, {"..foo.html", true},
+        {"a..b/c.html", true},     {".htaccess", true},       {"../victim.htm", false}, {"a/../../x.htm", false},
+        {"a/./b.htm", false},      {"./b.htm", false},        {"a//b.htm", false},      {"/etc/passwd", false},
+        {"a\\..\\x.htm", false},   {"images/", false},        {"..", false},            {".", false},
+        {"a/..", false},           {"tab\there.htm", false},
+    };
+    std::string body;
+    std::map<CString, long long> kept;
+    std::set<CString> parts;
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSafePublishPath(c.path), c.safe) << c.path;
+        body += "1 " + sha + " " + c.path + "\r\nP " + c.path + "\r\n";
+        if (c.safe) {
+            kept[c.path] = 1;
+            parts.insert(c.path);
+        }
+    }
+    EXPECT_FALSE(IsSafePublishPath(""));
+    ASSERT_TRUE(WriteWholeFile(Web() + kPublishManifestName,
+                               "TRADEWYN PUBLISH MANIFEST 1\r\nTARGET=ftp://u@h:21/\r\n" + body));
+    CPublishManifest m;
+    m.Load(Web(), "ftp://u@h:21/");
+    std::map<CString, long long> sizes;
+    for (const auto& [path, e] : m.Entries())
+        sizes[path] = e.size;
+    EXPECT_EQ(sizes, kept);
+    EXPECT_EQ(m.PartsLeft(), parts);
+}
+
+// The local-folder target refuses the same names on its own, whoever hands them over.
+TEST_F(PublishEngine, Mend3LocalFolderTargetRefusesNamesThatLeaveIt)
+{
+    const CString root = TempDir() + "out/";
+    const CString dest = root + "site/";
+    CreateFolder(dest + "a/");
+    CreateFolder(Web());
+    ASSERT_TRUE(WriteWholeFile(root + "victim.htm", "keep"));
+    ASSERT_TRUE(WriteWholeFile(root + ".victim.htm.twpart", "keep"));
+    ASSERT_TRUE(WriteWholeFile(Web() + "page.html", "new"));
+    CLocalFolderTarget target(dest, Web());
+    ASSERT_TRUE(target.Open({}).ok());
+    for (const char* bad : {"../victim.htm", "a/../../victim.htm", "a//../victim.htm", "/victim.htm"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(target.Remove(bad).ok());
+        EXPECT_FALSE(target.RemovePart(bad).ok());
+        EXPECT_FALSE(target.Send(Web() + "page.html", bad, {}).ok());
+        EXPECT_EQ(ReadBytes(root + "victim.htm"), "keep");
+        EXPECT_TRUE(FileExists(root + ".victim.htm.twpart"));
+    }
+    EXPECT_FALSE(target.Send(Web() + "page.html", "a/./page.html", {}).ok());
+    EXPECT_FALSE(FileExists(dest + "a/page.html"));
+    EXPECT_TRUE(target.Send(Web() + "page.html", "a/page.html", {}).ok());
+    EXPECT_EQ(ReadBytes(dest + "a/page.html"), "new");
 }

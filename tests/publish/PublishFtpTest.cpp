@@ -11,6 +11,7 @@
 #include "platform/publish/PublishManifest.h"
 #include "platform/publish/Publisher.h"
 #include "tests/publish/FtpTestServer.h"
+#include "tests/publish/OutsideNames.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -361,4 +362,11 @@ TEST_F(PublishFtp, RemovesWhatTheWebNoLongerHasEvenWhenTheHostLostItFirst)
     EXPECT_EQ(ReadTree(Site()), expected);
     EXPECT_EQ(Manifest(p).size(), expected.size());
     EXPECT_FALSE(FolderExists(Site() + "images/buttons/")) << "no folder is made to remove a file from it";
+}
+
+TEST_F(PublishFtp, Mend3NamesOutsideTheRemoteFolderTouchNothing)
+{
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    ExpectNamesOutsideTheFolderLeftAlone(Web(), p, Root(), Site());
 }

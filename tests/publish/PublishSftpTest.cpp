@@ -7,6 +7,7 @@
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/Publisher.h"
 #include "tests/publish/FtpTestServer.h"
+#include "tests/publish/OutsideNames.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -120,4 +121,11 @@ TEST_F(PublishSftp, RemovesWhatTheWebNoLongerHas)
     expected.erase("search.html");
     expected.erase("db/st_prod.cdx");
     EXPECT_EQ(ReadTree(Root() + "site/"), expected);
+}
+
+TEST_F(PublishSftp, Mend3NamesOutsideTheRemoteFolderTouchNothing)
+{
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    ExpectNamesOutsideTheFolderLeftAlone(Web(), p, Root(), Root() + "site/");
 }

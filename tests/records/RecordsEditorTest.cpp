@@ -4,11 +4,14 @@
 
 #include <sys/resource.h>
 
+#include <cctype>
 #include <csignal>
 
 #include "RecordsTestTables.h"
 #include "data/FieldHash.h"
 #include "data/RecordEditor.h"
+#include "data/RecordValues.h"
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -352,6 +355,126 @@ TEST_F(RecordsEditor, ATableThatCannotBeOpenedGivesTheReason)
     EXPECT_FALSE(e.Open(m_db + "broken.dbf", "broken", m_db, &why));
     EXPECT_FALSE(why.IsEmpty());
     EXPECT_FALSE(e.Open("", "", m_db, &why));
+}
+
+} // namespace
+
+namespace {
+
+// A new password that differs from the stored hash only in case is still a new password.
+TEST_F(RecordsEditor, Mend3PasswordChangesAreToldApartByExactText)
+{
+    CString path = MakeContacts();
+    CRecordEditor e(m_code);
+    Open(e, path);
+    // A password whose hash holds a letter, so that a text can differ from it only in case.
+    CString password = "pw", hash;
+    for (int i = 0;; ++i) {
+        password.Format("pw%d", i);
+        hash = HashedPassword(password);
+        if (hash.FindOneOf("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") >= 0) break;
+        ASSERT_LT(i, 1000);
+    }
+    e.SetFieldText(6, password);
+    ASSERT_TRUE(e.Update().ok());
+    ASSERT_EQ(e.Fields()[6].strSaved, hash);
+    CString other = hash;
+    for (int i = 0; i < other.GetLength(); ++i) {
+        const char c = other[i];
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            other.SetAt(i, std::islower(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c))
+                                                                        : static_cast<char>(std::tolower(c)));
+    }
+    ASSERT_NE(other, hash);
+    e.SetFieldText(6, other);
+    ASSERT_TRUE(e.Update().ok());
+    EXPECT_EQ(e.Fields()[6].strSaved, HashedPassword(other));
+}
+
+// A typed date that is no day of the calendar is refused with a message and stored nowhere.
+TEST_F(RecordsEditor, Mend3DatesThatAreNoDayAreRefused)
+{
+    CString path = MakeContacts();
+    const struct
+    {
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {"13/45/2026", false}, {"02/30/2026", false}, {"02/29/2025", false}, {"00/10/2026", false},
+        {"04/31/2026", false}, {"12/00/2026", false}, {"02/29/2024", true},  {"1/5/2026", true},
+        {"12/31/1999", true},  {"02/29/2000", true},  {"02/29/1900", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CRecordEditor e(m_code);
+        Open(e, path);
+        ASSERT_TRUE(e.Next());
+        const std::string before = Dump("contacts.dbf");
+        CString typed = c.typed;
+        ASSERT_EQ(e.ValidateText(typed, 3), 1);
+        e.SetFieldText(3, typed);
+        const RecordResult result = e.Update();
+        EXPECT_EQ(result.ok(), c.taken) << result.message.c_str();
+        if (!c.taken) {
+            EXPECT_EQ(result.message, "\"" + e.Fields()[3].strLabel +
+                                          "\" is not a date; please type it as MM/DD/YYYY.\nThe record was not changed.");
+            EXPECT_EQ(Dump("contacts.dbf"), before);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A file picked with a field's Browse... button: one in the web is named by its place there, one
+// from a folder whose name merely starts like the web's is copied in, and a different file of
+// the same name in the web is replaced only when the user says so.
+TEST_F(RecordsEditor, Mend3BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
+{
+    const CString base = TempDir() + "sites/";
+    const CString web = base + "shop/";
+    WriteTempFile("sites/shop/logo.gif", "WEB LOGO");
+    WriteTempFile("sites/shop/images/pic.gif", "PIC");
+    WriteTempFile("sites/shop2/new.gif", "NEW");
+    WriteTempFile("sites/shop2/logo.gif", "OTHER LOGO");
+    WriteTempFile("sites/shop2/pic.gif", "PIC");
+    const struct
+    {
+        const char* chosen;
+        int answer; // to the question about replacing: -1 none expected, 0 No, 1 Yes
+        FieldFileTake result;
+        const char* reference;
+        const char* webFile; // the web's file of the reference's name afterwards
+        const char* content;
+    } cases[] = {
+        {"shop/logo.gif", -1, FieldFileTake::kTaken, "logo.gif", "logo.gif", "WEB LOGO"},
+        {"shop/images/pic.gif", -1, FieldFileTake::kTaken, "images/pic.gif", "images/pic.gif", "PIC"},
+        {"SHOP/images/pic.gif", -1, FieldFileTake::kTaken, "images/pic.gif", "images/pic.gif", "PIC"},
+        {"shop2/new.gif", -1, FieldFileTake::kTaken, "new.gif", "new.gif", "NEW"},
+        {"shop2/logo.gif", 0, FieldFileTake::kDeclined, "", "logo.gif", "WEB LOGO"},
+        {"shop2/logo.gif", 1, FieldFileTake::kTaken, "logo.gif", "logo.gif", "OTHER LOGO"},
+        {"shop2/pic.gif", -1, FieldFileTake::kTaken, "pic.gif", "pic.gif", "PIC"},
+        {"shop2/missing.gif", -1, FieldFileTake::kFailed, "", "missing.gif", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        std::vector<CString> asked;
+        CString reference = "stale";
+        const FieldFileTake result = TakeFieldFile(
+            RemoveTrailingSlash(web), base + c.chosen,
+            [&](const CString& name) {
+                asked.push_back(name);
+                return c.answer == 1;
+            },
+            reference);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(reference, CString(c.reference));
+        EXPECT_EQ(asked.size(), c.answer == -1 ? 0u : 1u);
+        std::string content;
+        EXPECT_EQ(ReadWholeFile(web + c.webFile, content), c.content != nullptr);
+        if (c.content) EXPECT_EQ(content, c.content);
+    }
 }
 
 } // namespace
