@@ -1195,19 +1195,17 @@ bool CPageView::WordRight(CLayoutPosition& pos) const
 
 bool CPageView::PageEnds(bool end)
 {
-    // The cell's page is left for the page that holds its table.
-    CPageView* view = m_pHost;
-    if (!IsHostedCell() || !view) return false;
+    // The caret leaves the cell (and every cell around it) for the page itself.
+    CPageView* page = GetTopLevelView();
+    if (!IsHostedCell() || !page) return false;
     DropCaret();
-    view->DeactivateCell();
-    if (view->IsHostedCell() && view->m_pHost->GetActiveView() != view) view->m_pHost->MakeActiveChain(view);
-    if (!view->IsHostedCell()) view->ScrollTo(view->m_scroll.x, end ? view->GetScrollSize().cy : 0);
+    page->DeactivateCell();
+    page->ScrollTo(page->m_scroll.x, end ? page->GetScrollSize().cy : 0);
     CLayoutPosition pos;
-    if (!(end ? view->m_lines.PlaceAtListEnd(pos) : view->m_lines.PlaceAtListStart(pos)) || !pos.m_pBox) return false;
-    view->StepBeforeCellEnd(pos);
-    view->ClearSelection();
-    view->SetCaret(pos);
-    view->ShowCaretScrolled();
+    if (!(end ? page->m_lines.PlaceAtListEnd(pos) : page->m_lines.PlaceAtListStart(pos)) || !pos.m_pBox) return false;
+    page->ClearSelection();
+    page->SetCaret(pos);
+    page->ShowCaretScrolled();
     return true;
 }
 

@@ -420,8 +420,8 @@ private:
     // word (a paragraph's end and a picture are stops of their own); false when there is none.
     bool WordLeft(CLayoutPosition& pos) const;
     bool WordRight(CLayoutPosition& pos) const;
-    // Ctrl+Home and Ctrl+End in a cell: the caret leaves the cell for the first or the last place
-    // of the page that holds its table.
+    // Ctrl+Home and Ctrl+End in a cell: the caret leaves the cell, and the cells around it, for
+    // the first or the last place of the page.
     bool PageEnds(bool end);
     bool IsObject(const CHtmlNode* element) const;
     void ArmTimer(long& due, long delay) { due = m_now + delay; }

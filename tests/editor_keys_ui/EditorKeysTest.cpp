@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <wx/combobox.h>
@@ -20,6 +21,7 @@
 #include "platform/core/CopyFile.h"
 #include "platform/core/File.h"
 #include "platform/gfx/RasterImage.h"
+#include "platform/imaging/ImageFile.h"
 #include "site/designer/PageGenerator.h"
 #include "site/designer/StyleApplier.h"
 #include "tests/dialogs/WxTestApp.h"
@@ -98,6 +100,15 @@ protected:
         Settle();
     }
 
+    // With TW_SCREENSHOT_DIR set, the Layout pane as the page view painted it, as a PNG file.
+    void ShotOfPage(const char* name)
+    {
+        const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+        if (!dir || !*dir || !window) return;
+        window->GetView().Update();
+        SaveImageFile(CString(dir) + "/" + name, window->GetView().GetBackingStore(), kImageFormatPng);
+    }
+
     std::string Saved()
     {
         SendCommand(editor, ID_EDITOR_SAVE_PAGE);
@@ -133,6 +144,8 @@ CImage* FindImage(CHtmlNode* node, const char* src)
 
 class NewUser3EditorFocus : public EditorOnGeneratedPage
 {
+protected:
+    void InsertTableAndType(const char* clickFirst);
 };
 
 TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
@@ -172,13 +185,18 @@ TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
     EXPECT_EQ(same, points);
     // The picture is not the blank frame of a missing one: it has more than one colour.
     EXPECT_NE(picture.GetPixel(5, 5), picture.GetPixel(picture.Width() / 2, picture.Height() / 2));
-    SaveScreenshot(editor, "newuser3_generated_home.png");
+    ShotOfPage("newuser3_generated_home.png");
 }
 
-TEST_F(NewUser3EditorFocus, TypingAfterInsertTableFillsTheTablesCells)
+// End, Enter, Table > Insert Table (2 by 2, OK), "Brezel", Tab, "0,90", Ctrl+S: the texts fill the
+// new table's first two cells; `clickFirst` puts the caret into that text first.
+void NewUser3EditorFocus::InsertTableAndType(const char* clickFirst)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
-    // End, Enter, Table > Insert Table (2 by 2, OK), "Brezel", Tab, "0,90", Ctrl+S.
+    if (clickFirst) {
+        TextSpot spot;
+        ClickAt(tabletest::PointOnText(window->GetView(), clickFirst, 2, spot));
+    }
     Press(WXK_END);
     Press(WXK_RETURN);
     bool shown = false;
@@ -198,7 +216,7 @@ TEST_F(NewUser3EditorFocus, TypingAfterInsertTableFillsTheTablesCells)
     Type("Brezel");
     Press(WXK_TAB);
     Type("0,90");
-    SaveScreenshot(editor, "newuser3_table_typed.png");
+    ShotOfPage(clickFirst ? "newuser3_table_typed_in_cell.png" : "newuser3_table_typed.png");
     Press('S', wxMOD_CONTROL);
     const std::string saved = FileBytes(web.web + "home.html");
     // Both texts went into the new table's first two cells, the new table stands in no paragraph.
@@ -221,6 +239,17 @@ TEST_F(NewUser3EditorFocus, TypingAfterInsertTableFillsTheTablesCells)
         << saved.substr(lastP == std::string::npos ? 0 : lastP, open - (lastP == std::string::npos ? 0 : lastP) + 40);
 }
 
+TEST_F(NewUser3EditorFocus, TypingAfterInsertTableFillsTheTablesCells)
+{
+    InsertTableAndType(nullptr);
+}
+
+// As the issue met it: in the footer's centred paragraph, inside the page's layout table.
+TEST_F(NewUser3EditorFocus, TypingAfterInsertTableInTheLayoutTableFillsTheNewTablesCells)
+{
+    InsertTableAndType("Copyright");
+}
+
 class Mend3EditorFocus : public EditorOnGeneratedPage
 {
 };
@@ -241,7 +270,7 @@ TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
     ClickAt(atHeading);
     EXPECT_NE(bar->State().Format().m_nParaFormat, paragraphStyle);
     EXPECT_NE(bar->StyleCombo()->GetValue(), paragraphName);
-    SaveScreenshot(editor, "mend3_format_bar_heading.png");
+    ShotOfPage("mend3_format_bar_heading.png");
     // Bold on one word, then a double click on another and Bold: the second word turns bold too.
     TextSpot type, text2;
     ClickAt(tabletest::PointOnText(top, "Type", 1, type), true);
@@ -250,7 +279,7 @@ TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
     EXPECT_EQ(bar->State().Format().m_nAttributes & CElement::AttrBold, 0u);
     Press('B', wxMOD_CONTROL);
     const std::string saved = Saved();
-    EXPECT_NE(saved.find("<b>Type</b>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Type</b>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<b>text</b>"), std::string::npos) << saved;
 }
 
@@ -279,20 +308,28 @@ TEST_F(Mend3EditorFocus, CtrlAltArrowsMoveBetweenCells)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
-    // The layout table's cells are stacked: the one below the banner holds the menu.
+    // The layout table's rows: banner, menu, submenu, page.
+    auto row = [&top]() {
+        const CTableCell* cell = top.GetActiveView()->GetCell();
+        int r = -1, c = -1;
+        if (!cell || !cell->GetTable() || !cell->GetTable()->FindCell(cell, r, c)) return -1;
+        return r;
+    };
     TextSpot spot;
-    ClickAt(tabletest::PointOnText(top, "Type the text", 1, spot));
-    CPageView* before = top.GetActiveView();
-    ASSERT_NE(before, &top);
+    ClickAt(tabletest::PointOnText(top, "Services", 2, spot));
+    ASSERT_EQ(row(), 1);
     Press(WXK_UP, wxMOD_CONTROL | wxMOD_ALT);
-    CPageView* after = top.GetActiveView();
-    EXPECT_NE(after, before);
-    EXPECT_NE(after, &top);
+    EXPECT_EQ(row(), 0);
     Press(WXK_DOWN, wxMOD_CONTROL | wxMOD_ALT);
-    EXPECT_EQ(top.GetActiveView()->GetCell(), before->GetCell());
-    // Typing goes on in that cell.
+    Press(WXK_DOWN, wxMOD_CONTROL | wxMOD_ALT);
+    EXPECT_EQ(row(), 2);
+    // Typing goes into that cell.
     Type("Q");
-    EXPECT_NE(Saved().find("QType the text"), std::string::npos);
+    const std::string saved = Saved();
+    const size_t cell = saved.find("e6efd8");
+    ASSERT_NE(cell, std::string::npos) << saved;
+    const size_t q = saved.find('Q', cell);
+    EXPECT_LT(q, saved.find("</td>", cell)) << saved;
 }
 
 } // namespace

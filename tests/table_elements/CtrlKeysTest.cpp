@@ -187,9 +187,14 @@ TEST_F(Mend3CtrlKeys, CtrlAltWithAnyOtherKeyInACellDoesNothing)
 
 TEST_F(Mend3CtrlKeys, CtrlHomeAndEndLeaveTheCell)
 {
+    // A cell of the page's table, and a cell of a table inside a cell: both leave for the page.
+    const std::string nested = std::string("<p>before the table</p><table border=1><tr><td>outer<table border=1><tr>"
+                                           "<td>gamma three</td></tr></table>outer end</td></tr></table>"
+                                           "<p>after the table</p>");
+    for (const std::string& html : {std::string(kTable), nested})
     for (bool end : {false, true}) {
-        SCOPED_TRACE(end ? "end" : "home");
-        CViewHarness h(kTable, 600, 400);
+        SCOPED_TRACE(std::string(end ? "end " : "home ") + html);
+        CViewHarness h(html, 600, 400);
         TextSpot spot;
         const POINT at = PointOnText(h.View(), "gamma", 2, spot);
         h.Click(at.x, at.y);
