@@ -1125,9 +1125,22 @@ bool IsWordChar1252(unsigned char c)
 {
     if (c < 0x80) return std::isalnum(c) || c == '_' || c == '-';
     switch (c) {
-    case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
-    case 0xAA: case 0xB2: case 0xB3: case 0xB5: case 0xB9: case 0xBA: return true;
-    case 0xD7: case 0xF7: return false;
+    case 0x83:
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+    case 0x9A:
+    case 0x9C:
+    case 0x9E:
+    case 0x9F:
+    case 0xAA:
+    case 0xB2:
+    case 0xB3:
+    case 0xB5:
+    case 0xB9:
+    case 0xBA: return true;
+    case 0xD7:
+    case 0xF7: return false;
     default: return c >= 0xC0;
     }
 }

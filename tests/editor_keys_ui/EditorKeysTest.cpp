@@ -176,7 +176,8 @@ TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
     for (int y : {5, picture.Height() / 2, picture.Height() - 6})
         for (int x : {5, picture.Width() / 3, picture.Width() / 2, picture.Width() - 6}) {
             const POINT client = shown->PageToTopClient(POINT{r.left + x, r.top + y});
-            if (client.x < 0 || client.y < 0 || client.x >= top.GetClientSize().cx || client.y >= top.GetClientSize().cy)
+            if (client.x < 0 || client.y < 0 || client.x >= top.GetClientSize().cx ||
+                client.y >= top.GetClientSize().cy)
                 continue;
             ++points;
             same += top.GetBackingStore().GetPixel(client.x, client.y) == picture.GetPixel(x, y);

@@ -148,11 +148,8 @@ TEST_F(Mend3CtrlKeys, CtrlAltArrowsGoToTheNeighbouringCell)
         int key;
         const char* to;
     } cases[] = {
-        {"alpha", PageKey::Right, "beta"},
-        {"beta", PageKey::Left, "alpha"},
-        {"alpha", PageKey::Down, "gamma"},
-        {"delta", PageKey::Up, "beta"},
-        {"gamma", PageKey::Right, "delta"},
+        {"alpha", PageKey::Right, "beta"}, {"beta", PageKey::Left, "alpha"},   {"alpha", PageKey::Down, "gamma"},
+        {"delta", PageKey::Up, "beta"},    {"gamma", PageKey::Right, "delta"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -192,26 +189,26 @@ TEST_F(Mend3CtrlKeys, CtrlHomeAndEndLeaveTheCell)
                                            "<td>gamma three</td></tr></table>outer end</td></tr></table>"
                                            "<p>after the table</p>");
     for (const std::string& html : {std::string(kTable), nested})
-    for (bool end : {false, true}) {
-        SCOPED_TRACE(std::string(end ? "end " : "home ") + html);
-        CViewHarness h(html, 600, 400);
-        TextSpot spot;
-        const POINT at = PointOnText(h.View(), "gamma", 2, spot);
-        h.Click(at.x, at.y);
-        ASSERT_NE(h.View().GetActiveCellView(), nullptr);
-        h.Key(end ? PageKey::End : PageKey::Home, false, true);
-        EXPECT_EQ(h.View().GetActiveCellView(), nullptr);
-        CLayoutPosition place;
-        ASSERT_TRUE(end ? h.View().GetLines().PlaceAtListEnd(place) : h.View().GetLines().PlaceAtListStart(place));
-        EXPECT_EQ(h.CaretPos(), place.GetElementPos());
-        // Typing goes where the caret now shows.
-        h.Type("Q");
-        const std::string html = h.Html();
-        if (end)
-            EXPECT_LT(html.find("</table>"), html.find("Q")) << html;
-        else
-            EXPECT_LT(html.find("Q"), html.find("before")) << html;
-    }
+        for (bool end : {false, true}) {
+            SCOPED_TRACE(std::string(end ? "end " : "home ") + html);
+            CViewHarness h(html, 600, 400);
+            TextSpot spot;
+            const POINT at = PointOnText(h.View(), "gamma", 2, spot);
+            h.Click(at.x, at.y);
+            ASSERT_NE(h.View().GetActiveCellView(), nullptr);
+            h.Key(end ? PageKey::End : PageKey::Home, false, true);
+            EXPECT_EQ(h.View().GetActiveCellView(), nullptr);
+            CLayoutPosition place;
+            ASSERT_TRUE(end ? h.View().GetLines().PlaceAtListEnd(place) : h.View().GetLines().PlaceAtListStart(place));
+            EXPECT_EQ(h.CaretPos(), place.GetElementPos());
+            // Typing goes where the caret now shows.
+            h.Type("Q");
+            const std::string html = h.Html();
+            if (end)
+                EXPECT_LT(html.find("</table>"), html.find("Q")) << html;
+            else
+                EXPECT_LT(html.find("Q"), html.find("before")) << html;
+        }
 }
 
 TEST_F(Mend3CtrlKeys, CtrlWordMovesInACellGoOnIntoTheNextCell)

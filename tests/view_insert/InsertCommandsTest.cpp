@@ -301,8 +301,8 @@ TEST_F(ViewCommandsInsert, NewUser3TypingAfterInsertTableGoesIntoItsCells)
         {"start of a heading", "<h2>alpha beta</h2><p>last</p>", "alpha", false},
         {"in a table cell", "<table border=1><tr><td><p align=center>alpha beta</p></td></tr></table><p>last</p>",
          "beta", false},
-        {"end of a cell", "<table border=1><tr><td><p align=center>alpha beta</p></td></tr></table><p>last</p>",
-         "beta", true},
+        {"end of a cell", "<table border=1><tr><td><p align=center>alpha beta</p></td></tr></table><p>last</p>", "beta",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
