@@ -121,7 +121,8 @@ bool AtParagraphEnd(CComposite& paragraph, const CElementPos& pos)
 {
     CHtmlNode* last = paragraph.GetLastChild();
     if (!last || !pos.m_pElement) return false;
-    if (pos.m_pElement == last) return pos.m_nOffset <= 0;
+    // On the break itself, before or behind it, the caret stands at the paragraph's end.
+    if (pos.m_pElement == last) return true;
     CElement* leaf = LeafOf(pos);
     return leaf && leaf->GetNextLeaf() == last && pos.m_nOffset >= leaf->GetEndOffset();
 }

@@ -396,6 +396,11 @@ void SetImageSite(const CImageSite& site)
     PaintSite() = site;
 }
 
+const CImageSite& GetImageSite()
+{
+    return PaintSite();
+}
+
 void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect)
 {
     canvas.FillRect(rect, page.GetBackgroundColor(false));
@@ -415,6 +420,11 @@ void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect
 void SetImageSizeResolver(ImageSizeResolver resolver)
 {
     Resolver() = std::move(resolver);
+}
+
+const ImageSizeResolver& GetImageSizeResolver()
+{
+    return Resolver();
 }
 
 void AddAlignedBox(CHtmlNode* element, int w, int h, int align, CLayoutContext& context)

@@ -35,6 +35,7 @@ void SelectLeafFont(CCanvas& canvas, const CElement& leaf);
 // takes the placeholder's size). Without a resolver every undeclared size is the placeholder's.
 using ImageSizeResolver = std::function<bool(const CString& src, SIZE& size)>;
 void SetImageSizeResolver(ImageSizeResolver resolver);
+const ImageSizeResolver& GetImageSizeResolver();
 constexpr int kImagePlaceholderSize = 32;
 
 // Adds a picture-like box (an image, an applet's placeholder) by its alignment code: 1 floats
@@ -48,6 +49,7 @@ void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);
 // Where painting finds the pictures the page names (the image elements' and the background's).
 struct CImageSite;
 void SetImageSite(const CImageSite& site);
+const CImageSite& GetImageSite();
 
 // Paints the page's background in the rectangle (page coordinates): its colour, then its
 // picture tiled from the page's top left corner. A picture that cannot be loaded leaves the

@@ -1,5 +1,12 @@
 #include "view/ImageRef.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/Paths.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ImageCache.h"
 
@@ -149,4 +156,113 @@ const CString& CImageRef::GetPlaceholderName()
 std::size_t CImageRef::GetTableCount()
 {
     return Table().size();
+}
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// %XX escapes decoded once; false for a broken escape or a zero byte.
+bool DecodeEscapes(const CString& text, std::string& out)
+{
+    const std::string in(static_cast<const char*>(text), static_cast<std::size_t>(text.GetLength()));
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            const int high = HexValue(in[i + 1]), low = HexValue(in[i + 2]);
+            if (high < 0 || low < 0) return false;
+            c = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        if (c == '\0') return false;
+        out.push_back(c);
+    }
+    return true;
+}
+
+bool StartsNoCase(const std::string& text, const char* prefix)
+{
+    const std::size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CString ResolveImageAddress(const CString& address, const CString& pageFolder, const CString& serverFolder)
+{
+    std::string name(static_cast<const char*>(address), static_cast<std::size_t>(address.GetLength()));
+    // Blanks around the address and the part a server never sees as a file name go.
+    const auto first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return CString();
+    name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+    name = name.substr(0, name.find_first_of("?#"));
+    std::string decoded;
+    if (!DecodeEscapes(CString(name.c_str()), decoded)) return CString();
+    for (char& c : decoded)
+        if (c == '\\') c = '/';
+    CString base;
+    std::string rest;
+    if (StartsNoCase(decoded, "file://")) {
+        rest = decoded.substr(7);
+        if (StartsNoCase(rest, "localhost/")) rest = rest.substr(9);
+        if (rest.empty() || rest[0] != '/') return CString();
+        base = "/";
+    } else {
+        // Any other scheme names nothing on this machine.
+        const auto colon = decoded.find(':');
+        if (colon != std::string::npos && decoded.find('/') > colon) return CString();
+        if (!decoded.empty() && decoded[0] == '/') {
+            base = serverFolder;
+            rest = decoded;
+            // The preview reaches the webs through the server-script prefix; the same files
+            // are there without it.
+            if (StartsNoCase(rest, "/cgi-bin/isapiquib/")) rest = rest.substr(18);
+        } else {
+            // A page below the server's folder may climb to its folders' parents as far as that.
+            const CString root = AddTrailingSlash(serverFolder);
+            if (!serverFolder.IsEmpty() && pageFolder.GetLength() >= root.GetLength() &&
+                pageFolder.Left(root.GetLength()) == root) {
+                base = root;
+                rest = std::string(static_cast<const char*>(pageFolder.Mid(root.GetLength()))) + "/" + decoded;
+            } else {
+                base = pageFolder;
+                rest = decoded;
+            }
+        }
+    }
+    if (base.IsEmpty()) return CString();
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= rest.size()) {
+        const std::size_t slash = std::min(rest.find('/', at), rest.size());
+        const std::string part = rest.substr(at, slash - at);
+        at = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) return CString(); // out of the folder it is taken from
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    if (parts.empty()) return CString();
+    CString path = AddTrailingSlash(base);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) path += "/";
+        path += CString(parts[i].c_str());
+    }
+    CString found;
+    return ResolvePath(path, found) ? found : path;
 }

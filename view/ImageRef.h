@@ -80,3 +80,12 @@ private:
     CString m_strName;
     CImageCache* m_pCache = nullptr;
 };
+
+// The file a picture's address on a page names, found as the program's local server finds what
+// the published page asks for: a relative address from the page's folder, a site address
+// ("/...", with or without the server-script prefix "/cgi-bin/isapiquib") from the folder the
+// server serves (the installation folder), a "file:" address as it stands; query and fragment
+// cut off, %-escapes decoded, names matched without regard to case. Empty for an address of
+// another scheme (http:, data:), one that climbs out of its folder, or when that folder is not
+// known.
+CString ResolveImageAddress(const CString& address, const CString& pageFolder, const CString& serverFolder);

@@ -1,6 +1,7 @@
 #include "view/PageView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "elements/Composite.h"
@@ -10,8 +11,11 @@
 #include "elements/UndoRecord.h"
 #include "elements/table/Table1.h"
 #include "elements/table/TableCell.h"
+#include "platform/core/Paths.h"
 #include "view/EditorState.h"
 #include "view/ElementLayout.h"
+#include "view/ImageCache.h"
+#include "view/ImageRef.h"
 #include "view/Relayout.h"
 #include "view/ScrollIntoView.h"
 #include "view/TableLayout.h"
@@ -217,11 +221,74 @@ bool CPageView::LoadBuffer(const std::string& html)
     return true;
 }
 
+namespace {
+std::function<CString()>& ServerFolderSource()
+{
+    static std::function<CString()> source;
+    return source;
+}
+} // namespace
+
+void CPageView::SetServerFolderSource(std::function<CString()> source)
+{
+    ServerFolderSource() = std::move(source);
+}
+
+// While the view lays its page out or paints it, the pictures its page names are looked up from
+// the page's own folder (the top-level view's, for a cell's page); a view of a page from text
+// leaves the lookup as it is.
+class CPageView::ImageSiteScope
+{
+public:
+    explicit ImageSiteScope(CPageView& view)
+    {
+        const CPageView* top = view.IsHostedCell() ? view.GetTopLevelView() : &view;
+        if (!top || top->m_strPageFolder.IsEmpty()) return;
+        m_bSet = true;
+        m_previousSite = GetImageSite();
+        m_previousSize = GetImageSizeResolver();
+        CImageSite site;
+        site.m_pCache = m_previousSite.m_pCache;
+        site.m_resolve = [folder = top->m_strPageFolder](const CString& name) {
+            const auto& source = ServerFolderSource();
+            return ResolveImageAddress(name, folder, source ? source() : CString());
+        };
+        SetImageSite(site);
+        SetImageSizeResolver([site](const CString& src, SIZE& size) {
+            const CString path = site.m_resolve(src);
+            if (path.IsEmpty()) return false;
+            RECT extent;
+            try {
+                CImageCache& cache = site.m_pCache ? *site.m_pCache : CImageCache::Global();
+                if (!cache.GetImageExtent(path, extent)) return false;
+            } catch (const CBmpCacheException&) {
+                return false;
+            }
+            size = SIZE{RectWidth(extent), RectHeight(extent)};
+            return true;
+        });
+    }
+    ~ImageSiteScope()
+    {
+        if (!m_bSet) return;
+        SetImageSite(m_previousSite);
+        SetImageSizeResolver(m_previousSize);
+    }
+    ImageSiteScope(const ImageSiteScope&) = delete;
+    ImageSiteScope& operator=(const ImageSiteScope&) = delete;
+
+private:
+    bool m_bSet = false;
+    CImageSite m_previousSite;
+    ImageSizeResolver m_previousSize;
+};
+
 bool CPageView::LoadFile(const CString& path, CString* error)
 {
     // A page that cannot be read leaves the one shown as it was.
     auto page = std::make_unique<CHTMLDoc>();
     if (!page->LoadFile(path, error)) return false;
+    m_strPageFolder = FolderOf(path);
     SetPage(std::move(page));
     return true;
 }
@@ -253,6 +320,7 @@ void CPageView::NewPage()
 
 void CPageView::LayoutWhole()
 {
+    const ImageSiteScope images(*this);
     const int width = std::max(1, (m_nKind == CellView ? m_client.cx : m_client.cx - RightGap));
     DropCaret(); // its box goes with the old lines
     SaveCellChain();
@@ -472,6 +540,63 @@ void CPageView::SetCaret(const CLayoutPosition& pos)
             if (top->m_bFocus) top->ArmTimer(top->m_blinkDue, CaretBlink);
         }
     InvalidateCaret();
+    NotifyFormat();
+}
+
+namespace {
+CPageView::FormatFollower& Follower()
+{
+    static CPageView::FormatFollower follower;
+    return follower;
+}
+
+// The format of the leaf at a place, or of the one before it unless the place starts its line.
+bool FormatAt(const CLayoutPosition& place, bool before, CCharFormat& format)
+{
+    CLayoutPosition at = place;
+    if (before && !at.IsAtLineStart()) {
+        CLayoutPosition back = at;
+        if (back.StepBackChar()) at = back;
+    }
+    const CHtmlNode* node = at.GetElement();
+    if (!node || node->IsType(Composite)) return false;
+    static_cast<const CElement*>(node)->GetCharFormat(format);
+    return true;
+}
+} // namespace
+
+CPageView::FormatFollower CPageView::SetFormatFollower(FormatFollower follower)
+{
+    FormatFollower previous = std::move(Follower());
+    Follower() = std::move(follower);
+    return previous;
+}
+
+CCharFormat CPageView::GetTextFormat() const
+{
+    CCharFormat format;
+    if (m_selection.IsNonEmpty())
+        FormatAt(m_selection.GetStart().m_pos, false, format);
+    else if (m_typingFormat)
+        format = *m_typingFormat;
+    else
+        FormatAt(m_caret.m_pos, true, format);
+    const auto* cellPage = m_page && m_page->IsTableCellPage() ? dynamic_cast<const CTableCellPage*>(m_page) : nullptr;
+    const CTableCell* cell = cellPage ? cellPage->GetCell() : m_pCell;
+    if (cell && cell->m_nHeader != 0) {
+        format.m_nAttributes = CElement::AttrBold;
+        format.m_nAlignment = 3;
+    }
+    return format;
+}
+
+void CPageView::NotifyFormat()
+{
+    if (!Follower() || !m_caret.IsSet() || !CanEdit()) return;
+    // Only the view that has the caret speaks for the page.
+    CPageView* top = GetTopLevelView();
+    if (top && top->GetActiveView() != this) return;
+    Follower()(GetTextFormat());
 }
 
 int CPageView::GetCaretTop() const
@@ -609,6 +734,7 @@ bool CPageView::SetSelection(const CElementPos& from, const CElementPos& to)
     m_selection.m_extent = CPagePlace{e, PointOf(e)};
     m_selection.m_bActive = true;
     InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+    NotifyFormat();
     return true;
 }
 
@@ -929,11 +1055,19 @@ void CPageView::Beep()
     ++(top ? top->m_nBeeps : m_nBeeps);
 }
 
-bool CPageView::OnKeyDown(int key, bool shift)
+bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
 {
     if (!AcceptsInput()) return false;
-    if (CPageView* cell = GetActiveCellView()) return cell->OnKeyDown(key, shift);
+    if (CPageView* cell = GetActiveCellView()) return cell->OnKeyDown(key, shift, ctrl, alt);
     if (!m_caret.IsSet()) return false;
+    const bool arrow = key == PageKey::Left || key == PageKey::Right || key == PageKey::Up || key == PageKey::Down;
+    if (ctrl && alt && IsHostedCell()) {
+        // Ctrl+Alt+arrow goes straight to the neighbouring cell; no other key acts with both.
+        if (!arrow) return false;
+        m_typingFormat.reset();
+        if (!shift) ClearSelection();
+        return m_pHost->MoveOutOfCell(m_pCell, key);
+    }
     m_typingFormat.reset();
     if (key == PageKey::Delete) {
         bool deleted;
@@ -951,21 +1085,24 @@ bool CPageView::OnKeyDown(int key, bool shift)
         }
         return deleted;
     }
+    if (ctrl && (key == PageKey::Home || key == PageKey::End) && IsHostedCell()) {
+        ClearSelection();
+        return PageEnds(key == PageKey::End);
+    }
     const CPagePlace before = m_caret;
     bool moved;
     if (key == PageKey::PageUp || key == PageKey::PageDown)
         moved = PageMove(key == PageKey::PageDown);
     else
-        moved = MoveCaret(key);
+        moved = MoveCaret(key, ctrl);
     if (!moved) {
         // At the edge of a cell an arrow goes on into the neighbouring cell (a cell never beeps).
         if (IsHostedCell()) {
-            const bool arrow =
-                key == PageKey::Left || key == PageKey::Right || key == PageKey::Up || key == PageKey::Down;
             if (!shift) ClearSelection();
             return arrow && m_pHost->MoveOutOfCell(m_pCell, key);
         }
-        Beep();
+        // A word move that finds no further word stays quiet.
+        if (!(ctrl && (key == PageKey::Left || key == PageKey::Right))) Beep();
         return false;
     }
     if (shift) {
@@ -980,15 +1117,130 @@ bool CPageView::OnKeyDown(int key, bool shift)
     return true;
 }
 
-bool CPageView::MoveCaret(int key)
+namespace {
+
+// Word characters of the page's Windows-1252 text: letters (accented ones too), digits, '_'
+// and '-'.
+bool IsWordChar1252(unsigned char c)
+{
+    if (c < 0x80) return std::isalnum(c) || c == '_' || c == '-';
+    switch (c) {
+    case 0x83:
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+    case 0x9A:
+    case 0x9C:
+    case 0x9E:
+    case 0x9F:
+    case 0xAA:
+    case 0xB2:
+    case 0xB3:
+    case 0xB5:
+    case 0xB9:
+    case 0xBA: return true;
+    case 0xD7:
+    case 0xF7: return false;
+    default: return c >= 0xC0;
+    }
+}
+
+// The character at a place (the one after the caret standing there) of a text run.
+int CharAt(const CLayoutPosition& pos)
+{
+    const CTString* run = RunOf(pos.m_pBox);
+    if (!run || pos.m_nOffset < 0 || pos.m_nOffset >= run->GetText().GetLength()) return -1;
+    return static_cast<unsigned char>(run->GetText()[pos.m_nOffset]);
+}
+
+} // namespace
+
+bool CPageView::WordLeft(CLayoutPosition& pos) const
+{
+    if (pos.IsAtListStart()) return false;
+    // Back over what is no word, then over the word: the place after the last character that is
+    // no word character.
+    CLayoutPosition at = pos;
+    bool inWord = false;
+    for (;;) {
+        CLayoutPosition back = at;
+        if (!back.StepBackChar()) break;
+        const int c = CharAt(back);
+        const bool word = c >= 0 && IsWordChar1252(static_cast<unsigned char>(c));
+        if (!word && inWord) break;
+        inWord = inWord || word;
+        at = back;
+    }
+    if (!inWord) return false;
+    pos = at;
+    return true;
+}
+
+bool CPageView::WordRight(CLayoutPosition& pos) const
+{
+    if (pos.IsAtListEnd()) return false;
+    CLayoutPosition at = pos;
+    auto step = [&at] {
+        CLayoutPosition next = at;
+        if (!next.StepForwardChar() || next.IsSame(at)) return false;
+        at = next;
+        return true;
+    };
+    auto isWord = [](int c) { return c >= 0 && IsWordChar1252(static_cast<unsigned char>(c)); };
+    bool moved = false;
+    int c = CharAt(at);
+    if (isWord(c)) {
+        // Over the rest of the word the caret is in.
+        while (isWord(CharAt(at)) && step())
+            moved = true;
+    } else if (c < 0) {
+        // Past a picture, a break or the end of a paragraph.
+        if (!step()) return false;
+        moved = true;
+    }
+    // Over the blanks and the punctuation up to the next word (not past anything but text).
+    while ((c = CharAt(at)) >= 0 && !isWord(c) && step())
+        moved = true;
+    if (!moved) return false;
+    pos = at;
+    return true;
+}
+
+bool CPageView::PageEnds(bool end)
+{
+    // The caret leaves the cell (and every cell around it) for the page itself.
+    CPageView* page = GetTopLevelView();
+    if (!IsHostedCell() || !page) return false;
+    DropCaret();
+    page->DeactivateCell();
+    page->ScrollTo(page->m_scroll.x, end ? page->GetScrollSize().cy : 0);
+    CLayoutPosition pos;
+    if (!(end ? page->m_lines.PlaceAtListEnd(pos) : page->m_lines.PlaceAtListStart(pos)) || !pos.m_pBox) return false;
+    page->ClearSelection();
+    page->SetCaret(pos);
+    page->ShowCaretScrolled();
+    return true;
+}
+
+bool CPageView::MoveCaret(int key, bool ctrl)
 {
     CLayoutPosition pos = m_caret.m_pos;
     bool ok = false;
     switch (key) {
-    case PageKey::Left: ok = pos.StepBackChar(); break;
-    case PageKey::Right: ok = pos.StepForwardChar(); break;
-    case PageKey::Home: ok = pos.GetLine() && pos.GetLine()->PlaceAtLineStart(pos); break;
-    case PageKey::End: ok = pos.GetLine() && pos.GetLine()->PlaceAtLineEnd(pos); break;
+    case PageKey::Left: ok = ctrl ? WordLeft(pos) : pos.StepBackChar(); break;
+    case PageKey::Right: ok = ctrl ? WordRight(pos) : pos.StepForwardChar(); break;
+    case PageKey::Home:
+    case PageKey::End:
+        if (ctrl) {
+            // The page's first or last place, its top or bottom scrolled into the view.
+            const bool end = key == PageKey::End;
+            ScrollTo(m_scroll.x, end ? GetScrollSize().cy : 0);
+            ok = end ? m_lines.PlaceAtListEnd(pos) : m_lines.PlaceAtListStart(pos);
+        } else if (key == PageKey::Home)
+            ok = pos.GetLine() && pos.GetLine()->PlaceAtLineStart(pos);
+        else
+            ok = pos.GetLine() && pos.GetLine()->PlaceAtLineEnd(pos);
+        break;
     case PageKey::Up:
     case PageKey::Down: {
         // The nearest line above or below that places the caret at the caret's x.
@@ -1207,6 +1459,7 @@ bool CPageView::Redo()
 void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
 {
     if (!changed) return;
+    const ImageSiteScope images(*this);
     // Selection ends are element positions across the relayout.
     SaveSelectionPos();
     if (IsHostedCell()) {
@@ -1463,6 +1716,7 @@ void CPageView::PaintRect(const RECT& clientRect)
 {
     if (m_store.IsNull() || IsEmptyRect(clientRect)) return;
     {
+        const ImageSiteScope images(*this);
         CCanvas canvas(m_store);
         canvas.SetClipRect(&clientRect);
         const int dx = -m_scroll.x, dy = m_nTopInset - m_scroll.y;

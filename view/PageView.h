@@ -120,6 +120,12 @@ public:
     CPageView(const CPageView&) = delete;
     CPageView& operator=(const CPageView&) = delete;
 
+    // Where the page's pictures are found: relative addresses from the folder of the page's file
+    // (set when a file is loaded; empty for a page from text), site addresses from the folder
+    // the program's server serves, which the source answers when asked (none: not found).
+    void SetPageFolder(const CString& folder) { m_strPageFolder = folder; }
+    const CString& GetPageFolder() const { return m_strPageFolder; }
+    static void SetServerFolderSource(std::function<CString()> source);
     // The page: loaded from HTML text or a file, laid out at the client's width.
     bool LoadBuffer(const std::string& html);
     bool LoadFile(const CString& path, CString* error);
@@ -163,8 +169,10 @@ public:
     enum class Pointer { IBeam, Hand, Table };
     Pointer PointerAt(int x, int y) const;
 
-    // Keys and characters.
-    bool OnKeyDown(int key, bool shift);
+    // Keys and characters. With Ctrl, Left and Right move by words, Home and End to the start
+    // and the end of the page (out of a table cell); with Ctrl and Alt in a table cell an arrow
+    // goes to the neighbouring cell and every other key is ignored.
+    bool OnKeyDown(int key, bool shift, bool ctrl = false, bool alt = false);
     // A typed character (1252 code, or a double-byte code); Backspace is 8, Enter 13.
     void OnChar(unsigned code);
     // Committed text of an input method: every character in turn.
@@ -185,6 +193,14 @@ public:
     // The format the next typed character takes (the Format bar's); until the caret moves.
     // Without one, typing takes the format of the text before the caret.
     void SetTypingFormat(const CCharFormat& format) { m_typingFormat = format; }
+    // The format of the text: at the start of a non-empty selection, else before the caret (a
+    // format chosen for typing while the caret has not moved since). The view of a header cell
+    // shows bold, centred text whatever its runs carry.
+    CCharFormat GetTextFormat() const;
+    // Who is told the format at the caret after every move of the caret or the selection of an
+    // editable view that has the caret (the Format bar); the previous one is answered.
+    using FormatFollower = std::function<void(const CCharFormat&)>;
+    static FormatFollower SetFormatFollower(FormatFollower follower);
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
     // The view only displays its page (the frame-set designer's panes): no edit reaches it.
     bool IsDisplayOnly() const { return m_bNoEdit; }
@@ -370,6 +386,7 @@ public:
 
 private:
     friend class CViewEditTransaction;
+    class ImageSiteScope;
     void LayoutWhole();
     void PaintRect(const RECT& clientRect);
     void ScrollStore(int dy, int top, int bottom);
@@ -382,6 +399,8 @@ private:
     bool PlaceAtPoint(POINT page, CPagePlace& place) const;
     POINT PointOf(const CLayoutPosition& pos) const;
     void SetCaret(const CLayoutPosition& pos);
+    // Hands the format at the caret to the follower.
+    void NotifyFormat();
     void ShowCaretScrolled();
     void ExtendTo(const CPagePlace& place);
     void SaveSelectionPos();
@@ -396,7 +415,14 @@ private:
     // Ends an edit that moved elements between containers: the page is laid out whole.
     void EndWhole(CViewEditTransaction& transaction);
     bool PageMove(bool down);
-    bool MoveCaret(int key);
+    bool MoveCaret(int key, bool ctrl = false);
+    // Ctrl+Left and Ctrl+Right: the start of the word before the caret, the start of the next
+    // word (a paragraph's end and a picture are stops of their own); false when there is none.
+    bool WordLeft(CLayoutPosition& pos) const;
+    bool WordRight(CLayoutPosition& pos) const;
+    // Ctrl+Home and Ctrl+End in a cell: the caret leaves the cell, and the cells around it, for
+    // the first or the last place of the page.
+    bool PageEnds(bool end);
     bool IsObject(const CHtmlNode* element) const;
     void ArmTimer(long& due, long delay) { due = m_now + delay; }
     bool IsHostedCell() const { return m_nKind == CellView && m_pHost && m_pCell; }
@@ -433,6 +459,7 @@ private:
     int m_nTopInset = 0;
     int m_nLayouts = 0;
     bool m_bLoaded = false;
+    CString m_strPageFolder;
     bool m_bNoEdit = false;
     bool m_bShiftDown = false, m_bCtrlDown = false;
     std::optional<CCharFormat> m_typingFormat;

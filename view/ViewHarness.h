@@ -39,9 +39,9 @@ public:
             m_view.SetModifiers(false, false);
         });
     }
-    void Key(int key, bool shift = false)
+    void Key(int key, bool shift = false, bool ctrl = false, bool alt = false)
     {
-        Step([&] { m_view.OnKeyDown(key, shift); });
+        Step([&] { m_view.OnKeyDown(key, shift, ctrl, alt); });
     }
     void Type(const std::string& text);
     void Resize(int width, int height)

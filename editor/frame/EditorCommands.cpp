@@ -83,6 +83,11 @@ void ConnectHooks()
     hooks.isRemoteCallBlocking = [] { return IsServerCallBlocking(); };
     hooks.getCurrentFormat = [] { return GetCurrentCharFormat(); };
     hooks.setCurrentFormat = [](const CCharFormat& format) { SetCurrentCharFormat(format); };
+    // Site addresses of a page's pictures ("/...") name files of the folder the server serves.
+    CPageView::SetServerFolderSource([] {
+        IAppShell* shell = GetAppShell();
+        return shell ? shell->GetOpenWeb().installFolder : CString();
+    });
     hooks.dataFolder = [] {
         IAppShell* shell = GetAppShell();
         return shell ? shell->GetOpenWeb().dataFolder : CString();

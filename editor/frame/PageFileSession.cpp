@@ -111,6 +111,8 @@ BOOL CPageFileSession::LoadPageIntoView(const CString& file)
             return FALSE;
         }
     }
+    // Its pictures are found from the page's folder from the first layout on.
+    m_view.SetPageFolder(m_pageFolder);
     m_view.SetPage(std::move(page));
     m_bLoaded = true;
     if (m_hooks.pageLoaded) m_hooks.pageLoaded();
@@ -141,6 +143,7 @@ BOOL CPageFileSession::RebuildFromTempPageFile()
     }
     // Showing the new page drops the steps of the old one: the changed state is carried over.
     const bool changed = CUndoHistory::Get().GetChangeCount() != 0;
+    m_view.SetPageFolder(m_pageFolder);
     m_view.SetPage(std::move(page));
     CUndoHistory::Get().SetChangeCount(changed);
     m_bLoaded = true;
@@ -323,6 +326,7 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
     // The page is on disk: only now does it count as unchanged.
     CUndoHistory::Get().Clear();
     m_pageFolder = FolderOf(path);
+    m_view.SetPageFolder(m_pageFolder);
     SetEditorTitle(path, LocalFile);
     Status(LoadResString(IDS_EDITOR_SAVED));
     if (m_pRecent) m_pRecent->Add(path);

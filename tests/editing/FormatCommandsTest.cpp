@@ -6,6 +6,7 @@
 #include "elements/UndoHistory.h"
 #include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/table_elements/CellViewTestUtil.h"
 #include "view/ViewHarness.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/FormatCommands.h"
@@ -104,12 +105,13 @@ const FormatCase kCases[] = {
      "text",
      4},
     // The bar shows plain text: Bold makes the strong run bold (and no longer strong).
+    // Strong text shows as bold: Bold takes it off.
     {"BoldOverStrong",
      "<p>a <strong>strong</strong> b</p>",
      {"strong", 0},
      {"strong", 6},
      {{Bold}},
-     "\n<body>\n<p >a <b>strong</b> b</p>\n</body>\n",
+     "\n<body>\n<p >a strong b</p>\n</body>\n",
      1,
      0,
      "strong",
@@ -124,8 +126,19 @@ const FormatCase kCases[] = {
      0,
      "two",
      1},
-    {"CenterTwiceClearsIt",
+    // A centred paragraph's Center takes the centring off.
+    {"CenterOnCentredClearsIt",
      "<p align=center>one</p>",
+     {"one", 1},
+     {nullptr, 0},
+     {{AlignCenter}},
+     "\n<body>\n<p >one</p>\n</body>\n",
+     1,
+     0,
+     "one",
+     1},
+    {"CenterTwiceClearsIt",
+     "<p>one</p>",
      {"one", 1},
      {nullptr, 0},
      {{AlignCenter}, {AlignCenter}},
@@ -306,31 +319,37 @@ protected:
 
 TEST_F(EditingFormatBar, SizeStepsStopAtOneAndSevenAndASelectionLeavesTheBarsSize)
 {
-    CViewHarness h("<p>one two</p>", 400, 200);
-    const TextSpot spot = FindSpot(h.View(), "two");
-    ASSERT_TRUE(h.View().PlaceCaret(CElementPos(spot.run, spot.offset)));
-    m_bar.m_nSize = 6;
+    CViewHarness h("<p><font size=6>six</font> <font size=2>two</font> three</p>", 400, 200);
+    // The bar takes the size of the text the caret is put in.
+    const TextSpot six = FindSpot(h.View(), "six", 1);
+    h.Click(six.client.x, six.client.y);
+    EXPECT_EQ(m_bar.m_nSize, 6);
     StepFontSize(h.View(), 13);
     EXPECT_EQ(m_bar.m_nSize, 7);
     StepFontSize(h.View(), 13);
     EXPECT_EQ(m_bar.m_nSize, 7);
-    m_bar.m_nSize = 2;
+    const TextSpot two = FindSpot(h.View(), "two", 1);
+    h.Click(two.client.x, two.client.y);
+    EXPECT_EQ(m_bar.m_nSize, 2);
     StepFontSize(h.View(), 14);
     StepFontSize(h.View(), 14);
     EXPECT_EQ(m_bar.m_nSize, 1);
-    ASSERT_TRUE(h.View().SetSelection(CElementPos(spot.run, spot.offset), CElementPos(spot.run, spot.offset + 3)));
-    m_bar.m_nSize = 3;
-    StepFontSize(h.View(), 13);
+    const TextSpot three = FindSpot(h.View(), "three");
+    ASSERT_TRUE(h.View().SetSelection(CElementPos(three.run, three.offset), CElementPos(three.run, three.offset + 5)));
     EXPECT_EQ(m_bar.m_nSize, 3);
-    EXPECT_NE(h.Html().find("<font size=+1>two</font>"), std::string::npos) << h.Html();
+    // The selected runs each step from their own size; the bar then shows the selection's.
+    StepFontSize(h.View(), 13);
+    EXPECT_EQ(m_bar.m_nSize, 4);
+    EXPECT_NE(h.Html().find("<font size=+1>three</font>"), std::string::npos) << h.Html();
 }
 
 TEST_F(EditingFormatBar, FontStyleDialogFillsFromTheBarAndAppliesItsChoiceToTheSelection)
 {
-    CViewHarness h("<p>one two three</p>", 400, 200);
+    CViewHarness h("<p>one <strong>two</strong> three</p>", 400, 200);
     const TextSpot spot = FindSpot(h.View(), "two");
     ASSERT_TRUE(h.View().SetSelection(CElementPos(spot.run, spot.offset), CElementPos(spot.run, spot.offset + 3)));
-    m_bar.m_nAttributes = CElement::AttrStrong;
+    // The bar shows the selected text's format.
+    EXPECT_EQ(m_bar.m_nAttributes, CElement::AttrStrong);
     CCharFormat shown;
     int opened = 0;
     FontStyleDialogHook() = [&](CCharFormat& values) {
@@ -366,6 +385,92 @@ TEST_F(EditingFormatBar, FontStyleDialogFillsFromTheBarAndAppliesItsChoiceToTheS
     EXPECT_EQ(m_sets, sets);
     EXPECT_EQ(h.Html(), html);
     EXPECT_EQ(UndoDepth(), 1);
+}
+
+TEST_F(EditingFormatBar, Mend3TheBarFollowsTheCaretAndTheSelection)
+{
+    CViewHarness h("<p><b>bold</b> plain <i>lean</i></p><p align=right>right side</p>"
+                   "<table><tr><th>head <i>cell</i></th><td>data <i>cell</i></td></tr></table>",
+                   500, 300);
+    struct Case
+    {
+        const char* needle;
+        int skip;
+        std::uint32_t attributes;
+        int alignment;
+    } cases[] = {
+        {"bold", 2, CElement::AttrBold, 0},
+        {"plain", 2, 0, 0},
+        {"lean", 2, CElement::AttrItalic, 0},
+        {"right", 2, 0, 2},
+        {"data", 2, 0, 0},
+        // A header cell shows bold, centred text whatever its runs carry.
+        {"head", 2, CElement::AttrBold, 3},
+        {"cell", 2, CElement::AttrBold, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needle);
+        TextSpot spot;
+        const POINT at = tabletest::PointOnText(h.View(), c.needle, c.skip, spot);
+        const int sets = m_sets;
+        h.Click(at.x, at.y);
+        EXPECT_GT(m_sets, sets);
+        EXPECT_EQ(m_bar.m_nAttributes, c.attributes);
+        EXPECT_EQ(m_bar.m_nAlignment, c.alignment);
+    }
+    // Keys move the caret, and the bar with it: from "plain" back into "bold".
+    const TextSpot plain = FindSpot(h.View(), "plain", 1);
+    h.Click(plain.client.x, plain.client.y);
+    EXPECT_EQ(m_bar.m_nAttributes, 0u);
+    h.Key(PageKey::Left);
+    h.Key(PageKey::Left);
+    EXPECT_EQ(m_bar.m_nAttributes, CElement::AttrBold);
+    // A selection shows the format where it starts.
+    const TextSpot lean = FindSpot(h.View(), "lean");
+    ASSERT_TRUE(h.View().SetSelection(CElementPos(lean.run, 0), CElementPos(lean.run, 4)));
+    EXPECT_EQ(m_bar.m_nAttributes, CElement::AttrItalic);
+}
+
+TEST_F(EditingFormatBar, Mend3BoldAndCenterDecideFromTheTextNotFromTheBar)
+{
+    CViewHarness h("<p>one two three</p><p>second paragraph</p>", 500, 300);
+    // Bold on one word, then a double click on another word and Bold again: it turns bold too.
+    const TextSpot one = FindSpot(h.View(), "one", 1);
+    h.DoubleClick(one.client.x, one.client.y);
+    ASSERT_EQ(h.SelectedText(), "one");
+    ASSERT_TRUE(m_dispatcher.Run(Bold, h.View()));
+    EXPECT_EQ(m_bar.m_nAttributes, CElement::AttrBold);
+    const TextSpot three = FindSpot(h.View(), "three", 1);
+    h.DoubleClick(three.client.x, three.client.y);
+    ASSERT_EQ(h.SelectedText(), "three");
+    EXPECT_EQ(m_bar.m_nAttributes, 0u);
+    ASSERT_TRUE(m_dispatcher.Run(Bold, h.View()));
+    EXPECT_NE(h.Html().find("<b>three</b>"), std::string::npos) << h.Html();
+    // A bar left bold by hand does not turn a plain word's Bold into "not bold".
+    const TextSpot two = FindSpot(h.View(), "two", 1);
+    h.DoubleClick(two.client.x, two.client.y);
+    m_bar.m_nAttributes = CElement::AttrBold;
+    ASSERT_TRUE(m_dispatcher.Run(Bold, h.View()));
+    EXPECT_NE(h.Html().find("<b>two</b>"), std::string::npos) << h.Html();
+    // Center on one paragraph, then Center on the second: both are centred.
+    h.Click(one.client.x, one.client.y);
+    ASSERT_TRUE(m_dispatcher.Run(AlignCenter, h.View()));
+    const TextSpot second = FindSpot(h.View(), "second", 2);
+    h.Click(second.client.x, second.client.y);
+    EXPECT_EQ(m_bar.m_nAlignment, 0);
+    ASSERT_TRUE(m_dispatcher.Run(AlignCenter, h.View()));
+    EXPECT_EQ(m_bar.m_nAlignment, 3);
+    const std::string html = h.Html();
+    EXPECT_NE(html.find("<p align = center>second"), std::string::npos) << html;
+    EXPECT_NE(html.find("<p align = center>"), html.find("<p align = center>second")) << html;
+    // Bold with no selection and no move since: what is typed next is bold, and a second Bold
+    // takes it back.
+    h.Key(PageKey::End);
+    ASSERT_TRUE(m_dispatcher.Run(Bold, h.View()));
+    ASSERT_TRUE(m_dispatcher.Run(Bold, h.View()));
+    ASSERT_TRUE(m_dispatcher.Run(Bold, h.View()));
+    h.Type("X");
+    EXPECT_NE(h.Html().find("<b>X</b>"), std::string::npos) << h.Html();
 }
 
 TEST_F(EditingFormatBar, AlignmentTogglesInTheBar)

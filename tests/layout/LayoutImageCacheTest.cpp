@@ -11,6 +11,9 @@
 #include "view/ImageCache.h"
 #include "view/LineList.h"
 #include "view/ImageRef.h"
+#include "view/PageView.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -313,6 +316,91 @@ TEST_F(LayoutImagePaint, PagesPaintTheirBackgroundAndPictures)
         EXPECT_EQ(image.GetPixel(r.right - 1, r.bottom - 1), kColours[3]);
     }
     SetImageSite(CImageSite());
+}
+
+TEST_F(LayoutImagePaint, NewUser3AddressesResolveAsTheServerFindsThem)
+{
+    const CString install = TempDir() + "install/";
+    const CString web = install + "shop/";
+    ASSERT_TRUE(CreateFolder(web + "images/sub/"));
+    CRasterImage dot(1, 1, RGB(1, 2, 3));
+    ASSERT_EQ(SaveImageFile(web + "images/pic.png", dot, kImageFormatPng), 1);
+    ASSERT_EQ(SaveImageFile(web + "top.png", dot, kImageFormatPng), 1);
+    const CString pic = web + "images/pic.png";
+    struct Case
+    {
+        CString address;
+        CString pageFolder;
+        CString serverFolder;
+        CString expected;
+    } cases[] = {
+        {"images/pic.png", web, install, pic},
+        {"./images//pic.png", web, install, pic},
+        // Names are matched without regard to case, as the pages were written for such a system.
+        {"IMAGES/Pic.PNG", web, install, pic},
+        {"images/pic.png?v=2#top", web, install, pic},
+        {"images/p%69c.png", web, install, pic},
+        {"images\\pic.png", web, install, pic},
+        // From a page in a folder below: up to the folders above it, not above the server's.
+        {"../../top.png", web + "images/sub/", install, web + "top.png"},
+        {"../../../../top.png", web + "images/sub/", install, ""},
+        {"../top.png", web, "", ""},
+        // Site addresses, with and without the server-script prefix.
+        {"/shop/images/pic.png", web, install, pic},
+        {"/cgi-bin/isapiquib/shop/images/pic.png", web, install, pic},
+        {"/CGI-BIN/IsapiQuib/shop/images/pic.png", web + "images/", install, pic},
+        {"/shop/images/pic.png", web, "", ""},
+        {"/../shop/images/pic.png", web, install, ""},
+        {"file://" + pic, web, install, pic},
+        // Nothing on this machine.
+        {"http://example.com/images/pic.png", web, install, ""},
+        {"data:image/png;base64,AAAA", web, install, ""},
+        {"images/pic%00.png", web, install, ""},
+        {"images/pic%zz.png", web, install, ""},
+        {"   ", web, install, ""},
+        {"images/pic.png", "", install, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address.c_str()) + " from " + c.pageFolder.c_str());
+        const CString resolved = ResolveImageAddress(c.address, c.pageFolder, c.serverFolder);
+        if (c.expected.IsEmpty())
+            EXPECT_TRUE(resolved.IsEmpty()) << resolved.c_str();
+        else
+            EXPECT_EQ(resolved, c.expected);
+    }
+}
+
+TEST_F(LayoutImagePaint, NewUser3AViewOfAPageFileShowsThePicturesNextToIt)
+{
+    const CString folder = TempDir() + "web/";
+    ASSERT_TRUE(CreateFolder(folder + "art/"));
+    CRasterImage banner(6, 4, RGB(200, 30, 40));
+    ASSERT_EQ(SaveImageFile(folder + "art/banner.png", banner, kImageFormatPng), 1);
+    // No width or height: the picture's own size is laid out too.
+    const std::string html = "<body bgcolor=white><p><img src=\"art/banner.png\"></p></body>";
+    ASSERT_TRUE(WriteWholeFile(folder + "page.html", html));
+    CPageView view;
+    view.Resize(200, 100);
+    CString error;
+    ASSERT_TRUE(view.LoadFile(folder + "page.html", &error)) << error.c_str();
+    EXPECT_EQ(view.GetPageFolder(), folder);
+    view.Update();
+    const CLayoutBox* box = nullptr;
+    for (const auto& line : view.GetLines().GetLines())
+        for (const auto& b : line->GetBoxes())
+            if (b->GetElement()->IsType(ElementType::Image)) box = b.get();
+    ASSERT_NE(box, nullptr);
+    const RECT r = box->GetElementRect();
+    EXPECT_EQ(RectWidth(r), 6);
+    EXPECT_EQ(RectHeight(r), 4);
+    const POINT client = view.PageToClient(POINT{r.left + 3, r.top + 2});
+    EXPECT_EQ(view.GetBackingStore().GetPixel(client.x, client.y), RGB(200, 30, 40));
+    // The same page from text has no folder: the picture is not found from the working folder.
+    CPageView text;
+    text.Resize(200, 100);
+    ASSERT_TRUE(text.LoadBuffer(html));
+    text.Update();
+    EXPECT_NE(text.GetBackingStore().GetPixel(client.x, client.y), RGB(200, 30, 40));
 }
 
 } // namespace

@@ -148,20 +148,9 @@ const std::vector<RuleCase>& Cases()
          nullptr,
          {},
          Join({TableIds(), {Redo, InsertOrderButton, InsertForm}})},
-        {"SizeSeven", "<p>alpha</p>", "alpha", nullptr,
-         [](CPageView&, const CString&) {
-             CCharFormat f;
-             f.m_nSize = 7;
-             SetCurrentFormat(f);
-         },
-         Join({base, {IncreaseSize}})},
-        {"SizeOne", "<p>alpha</p>", "alpha", nullptr,
-         [](CPageView&, const CString&) {
-             CCharFormat f;
-             f.m_nSize = 1;
-             SetCurrentFormat(f);
-         },
-         Join({base, {DecreaseSize}})},
+        // The size the bar shows is the text's at the caret.
+        {"SizeSeven", "<p><font size=7>alpha</font></p>", "alpha", nullptr, {}, Join({base, {IncreaseSize}})},
+        {"SizeOne", "<p><font size=1>alpha</font></p>", "alpha", nullptr, {}, Join({base, {DecreaseSize}})},
         {"ProductsFilePresent", "<p>alpha</p>", "alpha", nullptr,
          [](CPageView&, const CString& temp) { PageCommandHooks().dataFolder = [temp] { return temp; }; },
          Join({kFormFields, TableIds(), {Redo}})},
@@ -244,42 +233,42 @@ class ViewCommandsChecks : public PageCommandTest
 
 TEST_F(ViewCommandsChecks, CheckMarksFollowTheCurrentFormat)
 {
+    // The check marks show the format of the text the caret is put in.
     struct Case
     {
-        std::uint32_t attributes;
-        int alignment;
+        const char* needle;
         bool displayOnly;
         int id;
         int check; // -1: left alone
     };
     const Case cases[] = {
-        {CElement::AttrBold, 0, false, Bold, 1},
-        {CElement::AttrStrong, 0, false, Bold, 1},
-        {CElement::AttrItalic, 0, false, Bold, 0},
-        {CElement::AttrEmphasis, 0, false, Italic, 1},
-        {CElement::AttrItalic, 0, false, Italic, 1},
-        {CElement::AttrBold, 0, false, Italic, 0},
-        {CElement::AttrUnderline, 0, false, Underline, 1},
-        {CElement::AttrStrike, 0, false, Underline, 0},
-        {0, 3, false, AlignCenter, 1},
-        {0, 3, false, AlignLeft, 0},
-        {0, 2, false, AlignRight, 1},
-        {0, 1, false, AlignLeft, 1},
-        {0, 0, false, AlignLeft, 0},
+        {"bo", false, Bold, 1},
+        {"st", false, Bold, 1},
+        {"it", false, Bold, 0},
+        {"em", false, Italic, 1},
+        {"it", false, Italic, 1},
+        {"bo", false, Italic, 0},
+        {"un", false, Underline, 1},
+        {"sk", false, Underline, 0},
+        {"ce", false, AlignCenter, 1},
+        {"ce", false, AlignLeft, 0},
+        {"ri", false, AlignRight, 1},
+        {"le", false, AlignLeft, 1},
+        {"pl", false, AlignLeft, 0},
         // Where U0 fails the check mark stays as it was.
-        {CElement::AttrBold, 0, true, Bold, -1},
-        {0, 3, true, AlignCenter, -1},
+        {"bo", true, Bold, -1},
+        {"ce", true, AlignCenter, -1},
     };
-    CViewHarness h("<p>alpha</p>", 400, 200);
+    CViewHarness h("<p><b>bo</b> <strong>st</strong> <i>it</i> <em>em</em> <u>un</u> <strike>sk</strike> pl</p>"
+                   "<p align=center>ce</p><p align=right>ri</p><p align=left>le</p>",
+                   400, 200);
     for (const Case& c : cases) {
-        CCharFormat format;
-        format.m_nAttributes = c.attributes;
-        format.m_nAlignment = c.alignment;
-        SetCurrentFormat(format);
         h.View().SetNoEdit(c.displayOnly);
+        const TextSpot spot = FindSpot(h.View(), c.needle, 1);
+        h.Click(spot.client.x, spot.client.y);
         CCommandState state;
         GetStandardRule(c.id)(h.View(), state);
-        EXPECT_EQ(state.check, c.check) << "id " << c.id << " attributes " << c.attributes << " align " << c.alignment;
+        EXPECT_EQ(state.check, c.check) << "id " << c.id << " at " << c.needle;
     }
 }
 
@@ -292,11 +281,9 @@ TEST_F(ViewCommandsChecks, HeaderCellDisablesBoldFontAndAlignmentButKeepsTheirCh
         page->InitEmpty();
         CPageView view(CPageView::CellView);
         view.Resize(300, 100);
+        // The caret goes into the cell's page, and the bar takes the cell's format.
         view.SetPage(std::move(page));
-        CCharFormat format;
-        format.m_nAttributes = CElement::AttrBold;
-        format.m_nAlignment = 3;
-        SetCurrentFormat(format);
+        ASSERT_TRUE(view.GetCaret().IsSet());
         for (int id : RuledIds()) {
             CCommandState state;
             GetStandardRule(id)(view, state);
@@ -305,12 +292,14 @@ TEST_F(ViewCommandsChecks, HeaderCellDisablesBoldFontAndAlignmentButKeepsTheirCh
             if (header && kHeaderCellOff.count(id)) want = false;
             EXPECT_EQ(enabled, want) << "header " << header << " id " << id;
         }
-        // Bold keeps its check in a header cell; a disabled alignment item is left alone.
+        // A header cell's text shows bold, and Bold keeps its check there; a disabled alignment
+        // item is left alone.
         CCommandState bold, center;
         PageRule::Bold(view, bold);
         GetStandardRule(AlignCenter)(view, center);
-        EXPECT_EQ(bold.check, 1);
-        EXPECT_EQ(center.check, header ? -1 : 1);
+        EXPECT_EQ(bold.check, header ? 1 : 0);
+        EXPECT_EQ(center.check, header ? -1 : 0);
+        EXPECT_EQ(GetCurrentFormat().m_nAlignment, header ? 3 : 0);
     }
 }
 

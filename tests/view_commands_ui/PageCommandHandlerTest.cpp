@@ -135,11 +135,15 @@ TEST_F(ViewCommandsWindow, MenuCommandsReachTheTableCellWithTheCaret)
 
 TEST_F(ViewCommandsWindow, UpdatesFollowTheRules)
 {
-    SelectTwo();
-    CCharFormat format;
-    format.m_nAttributes = CElement::AttrItalic;
-    format.m_nAlignment = 3;
-    SetCurrentFormat(format);
+    // A double click selects an italic word of a centred paragraph: the marks show its format.
+    m_view.LoadBuffer("<p align=center>one <i>two</i> three</p>");
+    m_window->Sync();
+    const TextSpot spot = FindSpot(m_view, "two", 1);
+    ASSERT_TRUE(spot.run);
+    m_view.OnLButtonDown(spot.client.x, spot.client.y, false);
+    m_view.OnLButtonUp(spot.client.x, spot.client.y);
+    m_view.OnLButtonDblClk(spot.client.x, spot.client.y);
+    ASSERT_TRUE(m_view.GetSelection().IsNonEmpty());
     struct Case
     {
         int id;

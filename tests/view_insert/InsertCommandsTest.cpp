@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/table_elements/CellViewTestUtil.h"
+#include "view/commands/PageCommandDispatcher.h"
 #include "tests/view_insert/ViewInsertTestUtil.h"
 
 namespace {
@@ -279,6 +281,61 @@ TEST_F(ViewCommandsInsert, ATableIsOneStepAndTheParagraphAfterItAnother)
     EXPECT_EQ(Occurrences(tableOnly, "<td"), 6);
     h.Undo();
     EXPECT_EQ(h.Html(), before);
+}
+
+TEST_F(ViewCommandsInsert, NewUser3TypingAfterInsertTableGoesIntoItsCells)
+{
+    ViewDialogHooks().insertTable = [](CTableAttributes& a) {
+        a.m_nRows = 2, a.m_nColumns = 2;
+        return true;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* html;
+        const char* caretWord;
+        bool end; // End after the click
+    } cases[] = {
+        {"middle of a centred paragraph", "<p align=center>alpha beta</p><p>last</p>", "beta", false},
+        {"end of a paragraph", "<p align=center>alpha beta</p><p>last</p>", "beta", true},
+        {"start of a heading", "<h2>alpha beta</h2><p>last</p>", "alpha", false},
+        {"in a table cell", "<table border=1><tr><td><p align=center>alpha beta</p></td></tr></table><p>last</p>",
+         "beta", false},
+        {"end of a cell", "<table border=1><tr><td><p align=center>alpha beta</p></td></tr></table><p>last</p>", "beta",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        ViewDialogHooks().insertTable = [](CTableAttributes& a) {
+            a.m_nRows = 2, a.m_nColumns = 2;
+            return true;
+        };
+        CViewHarness h(c.html, 600, 400);
+        TextSpot spot;
+        const POINT at = tabletest::PointOnText(h.View(), c.caretWord, 0, spot);
+        h.Click(at.x - 1, at.y);
+        if (c.end) h.Key(PageKey::End);
+        // The menu's command goes to the view with the caret, as the dispatcher sends it.
+        FindCommand(AllGroups(), InsertTable)->run(CommandTargetView(h.View()));
+        h.View().Update();
+        h.Type("Brezel");
+        h.Tab();
+        h.Type("0,90");
+        const std::string html = h.Html();
+        // The texts fill the new table's first two cells.
+        EXPECT_TRUE(InOrder(html, {"<table", "<td >Brezel</td>", "<td >0,90</td>", "</table>"})) << html;
+        EXPECT_EQ(Occurrences(html, "Brezel"), 1) << html;
+        // The new table is written inside no paragraph or heading.
+        const size_t table = html.rfind("<table", html.find("Brezel"));
+        const std::string before = html.substr(0, table);
+        EXPECT_EQ(Occurrences(before, "<p"), Occurrences(before, "</p>")) << html;
+        EXPECT_EQ(Occurrences(before, "<h2"), Occurrences(before, "</h2>")) << html;
+        // One empty paragraph follows the table to type in; the split leaves no other.
+        EXPECT_EQ(Occurrences(html, "&nbsp;"), 1) << html;
+        // The paragraph's own text stays in order around it.
+        EXPECT_TRUE(InOrder(html, {"alpha", "last"})) << html;
+    }
 }
 
 TEST_F(ViewCommandsInsert, AnImageInTheSameLinkDoesNotNestASecondLink)

@@ -21,7 +21,11 @@ struct HookState
 
 HookState& State()
 {
-    static HookState state;
+    // The bar's format follows the caret of the view that has it, bar or no bar.
+    static HookState state = [] {
+        CPageView::SetFormatFollower([](const CCharFormat& format) { SetCurrentFormat(format); });
+        return HookState();
+    }();
     return state;
 }
 

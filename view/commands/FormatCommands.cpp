@@ -48,7 +48,8 @@ void ToggleCharStyle(CPageView& view, int index)
                                               CElement::AttrItalic | CElement::AttrEmphasis, CElement::AttrUnderline};
     static constexpr std::uint32_t kSet[] = {CElement::AttrBold, CElement::AttrItalic, CElement::AttrUnderline};
     if (index < 0 || index > 2) return;
-    CCharFormat format = GetCurrentFormat();
+    // What the text carries decides, not what the bar last showed.
+    CCharFormat format = view.GetTextFormat();
     // A strong run counts as bold and an emphasised one as italic: the toggle clears both.
     if (format.m_nAttributes & kBits[index])
         format.m_nAttributes &= ~kBits[index];
@@ -78,7 +79,7 @@ void StepFontSize(CPageView& view, int code)
 
 void ToggleAlignment(CPageView& view, int alignment)
 {
-    CCharFormat format = GetCurrentFormat();
+    CCharFormat format = view.GetTextFormat();
     format.m_nAlignment = format.m_nAlignment == alignment ? 0 : alignment;
     SetCurrentFormat(format);
     if (HasSelection(view))

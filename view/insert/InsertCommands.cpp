@@ -18,6 +18,7 @@
 #include "elements/form/Form.h"
 #include "elements/form/FormControl.h"
 #include "elements/table/Table1.h"
+#include "elements/table/TableCell.h"
 #include "view/PageView.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/PageCommandDispatcher.h"
@@ -366,8 +367,34 @@ void InsertTableCommand(CPageView& view)
     auto* table = new CTable1();
     table->CreateGrid(attributes.m_nRows, attributes.m_nColumns);
     table->SetProperties(attributes, nullptr);
-    // The table is one step; the paragraph that follows it is the next.
-    if (InsertInline(view, table)) view.OnEnter(false, false);
+    // A table never stands inside a paragraph: it goes in as a block of its own, as the page
+    // builder puts a table it reads, and the paragraph at the caret is split around it. The
+    // block of the table is one step; the paragraph that follows it is the next.
+    CHTMLDoc fragment;
+    fragment.m_pFactory = view.GetPage().m_pFactory;
+    auto* block = new CTextBlock(10);
+    block->AppendChild(table, nullptr);
+    block->AppendChild(new CParaBrk(), nullptr);
+    fragment.AppendChild(block, nullptr);
+    table->AddRef();
+    const bool inserted = view.InsertFragment(fragment, nullptr) && IsInViewPage(view, table);
+    if (inserted) {
+        view.PlaceCaret(PlaceAfter(table));
+        view.OnEnter(false, false);
+    }
+    // The caret goes into the first cell, where what is typed next fills the table.
+    CPageView* shown = inserted ? OwningPageView(view).ViewOfElement(table) : nullptr;
+    CTableCell* first = nullptr;
+    for (int row = 0; shown && !first && row < table->GetRowCount(); ++row)
+        for (int column = 0; !first && column < table->GetColumnCount(); ++column) {
+            CTableCell* cell = table->GetCell(row, column);
+            if (cell && !cell->IsPlaceholder() && cell->IsInService()) first = cell;
+        }
+    if (shown && first) {
+        shown->ActivateCell(first, false);
+        if (CPageView* top = shown->GetTopLevelView()) top->ShowCaret();
+    }
+    table->Release();
 }
 
 int RuleAlignment(const CString& text)

@@ -241,8 +241,9 @@ void CPageWindow::OnCaptureLost(wxMouseCaptureLostEvent&)
 void CPageWindow::OnKeyDown(wxKeyEvent& event)
 {
     const int key = KeyOf(event.GetKeyCode());
-    if (key && !event.ControlDown() && !event.AltDown()) {
-        m_view.OnKeyDown(key, event.ShiftDown());
+    // Alt alone belongs to the menus; Ctrl and Ctrl+Alt move by words, pages and cells.
+    if (key && (!event.AltDown() || event.ControlDown())) {
+        m_view.OnKeyDown(key, event.ShiftDown(), event.ControlDown(), event.AltDown());
         Sync();
         return;
     }

@@ -1,0 +1,336 @@
+// The page editor on a page made as a new web makes it (the style's page, then the generator's
+// menus and banner), driven through real key and pointer events: its pictures in the Layout pane,
+// a table inserted and filled by typing, the Format bar following the caret, and the Ctrl and
+// Ctrl+Alt caret keys.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <wx/combobox.h>
+#include <wx/uiaction.h>
+
+#include "editor/dialogs/TablePropertySheet.h"
+#include "editor/frame/EditorFrame.h"
+#include "editor/frame/EditorIds.h"
+#include "editor/frame/FormatBar.h"
+#include "elements/Image.h"
+#include "elements/table/Table1.h"
+#include "elements/table/TableCell.h"
+#include "platform/core/CopyFile.h"
+#include "platform/core/File.h"
+#include "platform/gfx/RasterImage.h"
+#include "platform/imaging/ImageFile.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/support/EditorWindowTest.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WindowCommands.h"
+#include "tests/table_elements/CellViewTestUtil.h"
+#include "view/ImageCache.h"
+#include "view/PageView.h"
+#include "view/ui/FormsView.h"
+
+namespace {
+
+class EditorOnGeneratedPage : public EditorWindowTest
+{
+protected:
+    // home.html as a new web gets it: the style's page, then the generator's menus and banner.
+    void GenerateHome()
+    {
+        const CString home = web.web + "home.html";
+        ASSERT_TRUE(CopyFileKeepStatus(web.web + "default_html.html", home, FALSE, TRUE));
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CStyleApplier applier(generator);
+        applier.ReadImageSpacing();
+        ASSERT_EQ(generator.GeneratePage(web.home, home, TRUE), GenerateResult::Saved);
+    }
+
+    // The editor on the generated home page, its page window with the keyboard focus.
+    void OpenHome()
+    {
+        ASSERT_NO_FATAL_FAILURE(GenerateHome());
+        editor = OpenEditor();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "home.html"));
+        window = editor->GetPageWindow();
+        ASSERT_TRUE(window);
+        Flush();
+        window->SetFocus();
+        ASSERT_EQ(FocusIn(editor->GetParent() ? wxGetTopLevelParent(editor) : editor), window);
+        Settle();
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 10; ++i) {
+            Pump();
+            wxMilliSleep(5);
+        }
+        FlushQueued();
+    }
+
+    // Presses a key (with modifiers) as the keyboard does.
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+        Settle();
+    }
+    void Type(const char* text)
+    {
+        wxUIActionSimulator keys;
+        keys.Text(text);
+        Settle();
+    }
+    // Clicks the page window at a client point of its view.
+    void ClickAt(POINT client, bool dbl = false)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(wxPoint(client.x, client.y)));
+        Settle();
+        if (dbl)
+            mouse.MouseDblClick();
+        else
+            mouse.MouseClick();
+        Settle();
+    }
+
+    // With TW_SCREENSHOT_DIR set, the Layout pane as the page view painted it, as a PNG file.
+    void ShotOfPage(const char* name)
+    {
+        const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+        if (!dir || !*dir || !window) return;
+        window->GetView().Update();
+        SaveImageFile(CString(dir) + "/" + name, window->GetView().GetBackingStore(), kImageFormatPng);
+    }
+
+    std::string Saved()
+    {
+        SendCommand(editor, ID_EDITOR_SAVE_PAGE);
+        Flush();
+        return FileBytes(web.web + "home.html");
+    }
+
+    CEditorFrame* editor = nullptr;
+    CPageWindow* window = nullptr;
+};
+
+// The image element whose source is `src`, anywhere in the page (cells included).
+CImage* FindImage(CHtmlNode* node, const char* src)
+{
+    if (!node) return nullptr;
+    if (node->IsType(ElementType::Image)) {
+        auto* image = static_cast<CImage*>(node);
+        return image->GetAttributes().m_strSrc.CompareNoCase(src) == 0 ? image : nullptr;
+    }
+    if (node->IsType(ElementType::Table1)) {
+        const auto* table = static_cast<const CTable1*>(node);
+        for (int r = 0; r < table->GetRowCount(); ++r)
+            for (int c = 0; c < table->GetColumnCount(); ++c)
+                if (CTableCell* cell = table->GetCell(r, c); cell && !cell->IsPlaceholder())
+                    if (CImage* image = FindImage(cell->GetPage(), src)) return image;
+        return nullptr;
+    }
+    if (auto* container = dynamic_cast<CComposite*>(node))
+        for (CHtmlNode* child : container->GetChildren())
+            if (CImage* image = FindImage(child, src)) return image;
+    return nullptr;
+}
+
+class NewUser3EditorFocus : public EditorOnGeneratedPage
+{
+protected:
+    void InsertTableAndType(const char* clickFirst);
+};
+
+TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHome());
+    CPageView& top = window->GetView();
+    const std::string page = FileBytes(web.web + "home.html");
+    ASSERT_NE(page.find("home_banner.gif"), std::string::npos) << page;
+    CImage* banner = FindImage(&top.GetPage(), "home_banner.gif");
+    ASSERT_TRUE(banner);
+    // Where the view shows it: the box of the banner in the page (or cell) that holds it.
+    CPageView* shown = top.ViewOfElement(banner);
+    ASSERT_TRUE(shown);
+    shown->UpdateCellGeometry();
+    const CLayoutBox* box = nullptr;
+    for (const auto& line : shown->GetLines().GetLines())
+        for (const auto& b : line->GetBoxes())
+            if (b->GetElement() == banner) box = b.get();
+    ASSERT_TRUE(box);
+    const RECT r = box->GetElementRect();
+    CRasterImage picture;
+    int orientation = 0;
+    ASSERT_TRUE(CImageCache::FileLoader()(web.web + "home_banner.gif", picture, orientation));
+    ASSERT_EQ(RectWidth(r), picture.Width());
+    top.Update();
+    // A few points of the banner: the view shows the picture's pixels there.
+    int same = 0, points = 0;
+    for (int y : {5, picture.Height() / 2, picture.Height() - 6})
+        for (int x : {5, picture.Width() / 3, picture.Width() / 2, picture.Width() - 6}) {
+            const POINT client = shown->PageToTopClient(POINT{r.left + x, r.top + y});
+            if (client.x < 0 || client.y < 0 || client.x >= top.GetClientSize().cx ||
+                client.y >= top.GetClientSize().cy)
+                continue;
+            ++points;
+            same += top.GetBackingStore().GetPixel(client.x, client.y) == picture.GetPixel(x, y);
+        }
+    ASSERT_GT(points, 6);
+    EXPECT_EQ(same, points);
+    // The picture is not the blank frame of a missing one: it has more than one colour.
+    EXPECT_NE(picture.GetPixel(5, 5), picture.GetPixel(picture.Width() / 2, picture.Height() / 2));
+    ShotOfPage("newuser3_generated_home.png");
+}
+
+// End, Enter, Table > Insert Table (2 by 2, OK), "Brezel", Tab, "0,90", Ctrl+S: the texts fill the
+// new table's first two cells; `clickFirst` puts the caret into that text first.
+void NewUser3EditorFocus::InsertTableAndType(const char* clickFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHome());
+    if (clickFirst) {
+        TextSpot spot;
+        ClickAt(tabletest::PointOnText(window->GetView(), clickFirst, 2, spot));
+    }
+    Press(WXK_END);
+    Press(WXK_RETURN);
+    bool shown = false;
+    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
+        shown = true;
+        for (int id : {TableControls::Rows, TableControls::Columns}) {
+            auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+            ASSERT_TRUE(edit) << id;
+            edit->SetValue("2");
+        }
+        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
+    });
+    SendCommand(editor, 32827);
+    ASSERT_TRUE(shown);
+    Settle();
+    ASSERT_EQ(FocusIn(wxGetTopLevelParent(window)), window);
+    Type("Brezel");
+    Press(WXK_TAB);
+    Type("0,90");
+    ShotOfPage(clickFirst ? "newuser3_table_typed_in_cell.png" : "newuser3_table_typed.png");
+    Press('S', wxMOD_CONTROL);
+    const std::string saved = FileBytes(web.web + "home.html");
+    // Both texts went into the new table's first two cells, the new table stands in no paragraph.
+    const size_t brezel = saved.find("Brezel");
+    const size_t price = saved.find("0,90");
+    ASSERT_NE(brezel, std::string::npos) << saved;
+    ASSERT_NE(price, std::string::npos) << saved;
+    const size_t open = saved.rfind("<table", brezel);
+    ASSERT_NE(open, std::string::npos) << saved;
+    const std::string table = saved.substr(open, saved.find("</table>", brezel) - open);
+    EXPECT_NE(table.find("Brezel</td>"), std::string::npos) << table;
+    EXPECT_NE(table.find("0,90</td>"), std::string::npos) << table;
+    EXPECT_EQ(table.find("<table", 1), std::string::npos) << table;
+    EXPECT_LT(brezel, price);
+    EXPECT_EQ(saved.find("</table>0,90"), std::string::npos) << saved;
+    // The new table is not written inside a paragraph: no <p> opens before it without closing.
+    const size_t lastP = saved.rfind("<p", open);
+    const size_t lastClose = saved.rfind("</p>", open);
+    EXPECT_TRUE(lastP == std::string::npos || (lastClose != std::string::npos && lastClose > lastP))
+        << saved.substr(lastP == std::string::npos ? 0 : lastP, open - (lastP == std::string::npos ? 0 : lastP) + 40);
+}
+
+TEST_F(NewUser3EditorFocus, TypingAfterInsertTableFillsTheTablesCells)
+{
+    InsertTableAndType(nullptr);
+}
+
+// As the issue met it: in the footer's centred paragraph, inside the page's layout table.
+TEST_F(NewUser3EditorFocus, TypingAfterInsertTableInTheLayoutTableFillsTheNewTablesCells)
+{
+    InsertTableAndType("Copyright");
+}
+
+class Mend3EditorFocus : public EditorOnGeneratedPage
+{
+};
+
+TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHome());
+    CPageView& top = window->GetView();
+    CFormatBar* bar = editor->GetFormatBar();
+    ASSERT_TRUE(bar);
+    // "Page Heading" is a level-2 heading; the text below it a paragraph.
+    TextSpot heading, text;
+    const POINT atHeading = tabletest::PointOnText(top, "Heading", 2, heading);
+    const POINT atText = tabletest::PointOnText(top, "paragraphs", 2, text);
+    ClickAt(atText);
+    const int paragraphStyle = bar->State().Format().m_nParaFormat;
+    const wxString paragraphName = bar->StyleCombo()->GetValue();
+    ClickAt(atHeading);
+    EXPECT_NE(bar->State().Format().m_nParaFormat, paragraphStyle);
+    EXPECT_NE(bar->StyleCombo()->GetValue(), paragraphName);
+    ShotOfPage("mend3_format_bar_heading.png");
+    // Bold on one word, then a double click on another and Bold: the second word turns bold too.
+    TextSpot type, text2;
+    ClickAt(tabletest::PointOnText(top, "Type", 1, type), true);
+    Press('B', wxMOD_CONTROL);
+    ClickAt(tabletest::PointOnText(top, "text", 1, text2), true);
+    EXPECT_EQ(bar->State().Format().m_nAttributes & CElement::AttrBold, 0u);
+    Press('B', wxMOD_CONTROL);
+    const std::string saved = Saved();
+    EXPECT_NE(saved.find("Type</b>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<b>text</b>"), std::string::npos) << saved;
+}
+
+TEST_F(Mend3EditorFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHome());
+    CPageView& top = window->GetView();
+    TextSpot spot;
+    ClickAt(tabletest::PointOnText(top, "Type the text", 1, spot));
+    Press(WXK_RIGHT, wxMOD_CONTROL);
+    Type("X");
+    Press(WXK_LEFT, wxMOD_CONTROL);
+    Press(WXK_LEFT, wxMOD_CONTROL);
+    Type("Y");
+    // Ctrl+End: the end of the page, outside the layout table.
+    Press(WXK_END, wxMOD_CONTROL);
+    Type("Z");
+    const std::string saved = Saved();
+    EXPECT_NE(saved.find("YType Xthe text"), std::string::npos) << saved;
+    const size_t z = saved.rfind("Z");
+    ASSERT_NE(z, std::string::npos);
+    EXPECT_LT(saved.rfind("</table>"), z) << saved;
+}
+
+TEST_F(Mend3EditorFocus, CtrlAltArrowsMoveBetweenCells)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHome());
+    CPageView& top = window->GetView();
+    // The layout table's rows: banner, menu, submenu, page.
+    auto row = [&top]() {
+        const CTableCell* cell = top.GetActiveView()->GetCell();
+        int r = -1, c = -1;
+        if (!cell || !cell->GetTable() || !cell->GetTable()->FindCell(cell, r, c)) return -1;
+        return r;
+    };
+    TextSpot spot;
+    ClickAt(tabletest::PointOnText(top, "Services", 2, spot));
+    ASSERT_EQ(row(), 1);
+    Press(WXK_UP, wxMOD_CONTROL | wxMOD_ALT);
+    EXPECT_EQ(row(), 0);
+    Press(WXK_DOWN, wxMOD_CONTROL | wxMOD_ALT);
+    Press(WXK_DOWN, wxMOD_CONTROL | wxMOD_ALT);
+    EXPECT_EQ(row(), 2);
+    // Typing goes into that cell.
+    Type("Q");
+    const std::string saved = Saved();
+    const size_t cell = saved.find("e6efd8");
+    ASSERT_NE(cell, std::string::npos) << saved;
+    const size_t q = saved.find('Q', cell);
+    EXPECT_LT(q, saved.find("</td>", cell)) << saved;
+}
+
+} // namespace
