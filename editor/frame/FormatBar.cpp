@@ -26,7 +26,8 @@ const wxArtID* ThemeArt(const wxString& name)
     static const std::pair<const char*, wxArtID> art[] = {
         {"new", wxART_NEW},   {"open", wxART_FILE_OPEN}, {"save", wxART_FILE_SAVE},
         {"cut", wxART_CUT},   {"copy", wxART_COPY},      {"paste", wxART_PASTE},
-        {"undo", wxART_UNDO}, {"redo", wxART_REDO},      {"openweb", wxART_FOLDER_OPEN}};
+        {"undo", wxART_UNDO}, {"redo", wxART_REDO},      {"openweb", wxART_FOLDER_OPEN},
+        {"print", wxART_PRINT}};
     for (const auto& [n, id] : art)
         if (name == n) return &id;
     return nullptr;

@@ -189,7 +189,10 @@ BOOL CPageFileSession::OpenShared(const CString& path)
         return FALSE;
     }
     SetEditorTitle(path, LocalFile);
-    if (m_pRecent) m_pRecent->Add(path);
+    if (m_pRecent) {
+        m_pRecent->Add(path);
+        if (m_hooks.recentChanged) m_hooks.recentChanged();
+    }
     Status(LoadResString(IDS_EDITOR_READY));
     return TRUE;
 }
@@ -325,7 +328,10 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
     m_pageFolder = FolderOf(path);
     SetEditorTitle(path, LocalFile);
     Status(LoadResString(IDS_EDITOR_SAVED));
-    if (m_pRecent) m_pRecent->Add(path);
+    if (m_pRecent) {
+        m_pRecent->Add(path);
+        if (m_hooks.recentChanged) m_hooks.recentChanged();
+    }
     return TRUE;
 }
 
