@@ -984,7 +984,8 @@ void CEditorFrame::OnRecentPage(wxCommandEvent& event)
 
 void CEditorFrame::OnInsertBreak(wxCommandEvent&)
 {
-    ShowInsertBreakMenu();
+    // The menu bar's menu is still closing: the pop-up menu comes once it has closed.
+    CallAfter([this] { ShowInsertBreakMenu(); });
 }
 
 void CEditorFrame::OnUpdateInsertBreak(wxUpdateUIEvent& event)
@@ -1009,8 +1010,10 @@ int CEditorFrame::ShowInsertBreakMenu()
     wxPoint where(0, 0);
     RECT caret;
     if (window->GetView().GetCaretClientRect(caret)) where = wxPoint(caret.left, (caret.top + caret.bottom) / 2);
-    const int chosen = m_trackBreakMenu ? m_trackBreakMenu(*menu, where)
-                                        : window->GetPopupMenuSelectionFromUser(*menu, where);
+    // Shown by the frame: the page window's own handlers would take the chosen item first.
+    const wxPoint shownAt = ScreenToClient(window->ClientToScreen(where));
+    const int chosen =
+        m_trackBreakMenu ? m_trackBreakMenu(*menu, shownAt) : GetPopupMenuSelectionFromUser(*menu, shownAt);
     if (chosen <= 0 || chosen == InsertCmd::NewListItem) return 0;
     int command = chosen;
     if (chosen == InsertCmd::BreakAfterImage) {

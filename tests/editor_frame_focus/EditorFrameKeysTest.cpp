@@ -118,6 +118,8 @@ protected:
 TEST_F(NewUser3EditorFocus, FileCloseClosesThePageAndKeepsTheWeb)
 {
     ASSERT_TRUE(Open("home.html"));
+    // The editor's tab names the page, not the program.
+    EXPECT_EQ(editor->GetTitle(), "home.html");
     // The preview names the page shown in the main window's title.
     editor->UpdateTitle("home.html");
     ASSERT_NE(frame->GetTitle().Find("home.html"), wxNOT_FOUND) << frame->GetTitle();
@@ -346,17 +348,17 @@ TEST_F(Mend3EditorFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
     WriteWholeFile(web.web + "pic.gif", FileBytes(FixturePath("addpage/import/images/logo.gif")));
     struct Case
     {
-        const char* keys; // in the Insert Break menu
+        int item; // of the Insert Break menu, from 0
         bool atPicture;
         const char* expected;
     };
     const Case cases[] = {
-        {"Down Return", true, "alpha <br><img"},
-        {"Down Down Return", true, "pic.gif\"><br> beta"},
-        {"Down Return", false, "alph<br>a "},
+        {0, true, "alpha <br><img"},
+        {1, true, "pic.gif\"><br> beta"},
+        {0, false, "alph<br>a "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(testing::Message() << "item " << c.item << (c.atPicture ? " at the picture" : ""));
         CPageWindow* window = Open("pic.html", "<html><body><p>alpha <img src=\"pic.gif\"> beta</p></body></html>");
         ASSERT_TRUE(window);
         CPageView& view = window->GetView();
@@ -370,8 +372,17 @@ TEST_F(Mend3EditorFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
             ASSERT_TRUE(view.PlaceCaret(CElementPos(spot.run, 4)));
         }
         window->Sync();
+        // The menu shows at the caret, its top half-way down the caret; its items are a line of
+        // text apart, and the pointer chooses one.
+        RECT caret;
+        ASSERT_TRUE(view.GetCaretClientRect(caret));
+        const wxPoint top = window->ClientToScreen(wxPoint(caret.left, (caret.top + caret.bottom) / 2));
+        const wxPoint item(top.x + 50, top.y + 14 + 25 * c.item);
         KeysLater("alt+i k");
-        KeysLater(c.keys, 1500);
+        char click[160];
+        std::snprintf(click, sizeof click, "(sleep 2; xdotool mousemove %d %d sleep 0.4 click 1) >/dev/null 2>&1 &",
+                      item.x, item.y);
+        RunCommand(click);
         EXPECT_TRUE(PumpUntil([&] { return editor->Session().IsChanged(); }, 8000)) << "a break went in";
         ASSERT_TRUE(editor->Session().Save());
         const std::string saved = FileBytes(web.web + "pic.html");

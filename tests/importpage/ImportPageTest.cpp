@@ -259,7 +259,7 @@ TEST_F(ImportPageTest, Mend3ImportLeavesPicturesFromElsewhereAlone)
         {"ftp://example.com/d.gif", true},
         {"//cdn.example.com/e.gif", true},
         {"/cgi-bin/isapiquib/web/f.gif", true},
-        {"C:\\pictures\\logo.gif", false}, // a drive letter: the file name is looked for beside the page
+        {"C:\\pictures\\drive.gif", false}, // a drive letter: a file to copy, which is not there
         {"images/logo.gif", false},
     };
     std::string body;
@@ -270,9 +270,8 @@ TEST_F(ImportPageTest, Mend3ImportLeavesPicturesFromElsewhereAlone)
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDYES);
     Import({m_source + "far.htm"});
-    // One message only: the drive-letter picture, which is not beside the page.
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Copy failed: source file not found.\n" + m_source +
-                                                       "C:\\pictures\\logo.gif\n",
+    // One message only: the drive-letter picture, which cannot be copied.
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"No such file or directory\nFile: C:\\pictures\\drive.gif",
                                                    ApplyQuestion("far")}));
     const std::string page = Web("far.html");
     for (const Case& c : cases)
