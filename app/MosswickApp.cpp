@@ -93,8 +93,7 @@ public:
     }
     void SetStatusPane(int pane, const CString& text) override
     {
-        if (CMainFrame* frame = GetMainFrame(); frame && frame->GetStatusBar())
-            frame->SetStatusText(ToWx(text), pane);
+        if (CMainFrame* frame = GetMainFrame(); frame && frame->GetStatusBar()) frame->SetStatusText(ToWx(text), pane);
     }
     CString GetStatusPane(int pane) const override
     {

@@ -965,8 +965,8 @@ void CEditorFrame::UpdateRecentMenu()
     const std::vector<CString> texts = list->UpdateMenu();
     const int count = std::min<int>(static_cast<int>(texts.size()), ID_EDITOR_RECENT_LAST - ID_EDITOR_RECENT_FIRST + 1);
     for (int i = 0; i < count; ++i)
-        m_recentItems.push_back(file->Insert(at++, ID_EDITOR_RECENT_FIRST + i, ToWx(texts[static_cast<size_t>(i)]),
-                                             ToWx((*list)[i])));
+        m_recentItems.push_back(
+            file->Insert(at++, ID_EDITOR_RECENT_FIRST + i, ToWx(texts[static_cast<size_t>(i)]), ToWx((*list)[i])));
     m_recentItems.push_back(file->InsertSeparator(at));
 }
 

@@ -26,10 +26,11 @@ const wxArtID* ThemeArt(const wxString& name)
     static const std::pair<const char*, wxArtID> art[] = {
         {"new", wxART_NEW},   {"open", wxART_FILE_OPEN}, {"save", wxART_FILE_SAVE},
         {"cut", wxART_CUT},   {"copy", wxART_COPY},      {"paste", wxART_PASTE},
-        {"undo", wxART_UNDO}, {"redo", wxART_REDO},      {"openweb", wxART_FOLDER_OPEN},
-        {"print", wxART_PRINT}};
+        {"undo", wxART_UNDO}, {"redo", wxART_REDO},      {"openweb", wxART_FOLDER_OPEN}};
     for (const auto& [n, id] : art)
         if (name == n) return &id;
+    static const wxArtID print = wxART_PRINT;
+    if (name == "print") return &print;
     return nullptr;
 }
 

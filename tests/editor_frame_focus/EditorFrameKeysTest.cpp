@@ -159,9 +159,10 @@ TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
     webProperties = true;
     EXPECT_TRUE(IsCommandEnabled(editor, ID_EDITOR_WEB_PROPERTIES));
 
-    RecordMainCommands({ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA, ID_EDITOR_GO_PREVIEW_WEB, ID_EDITOR_GO_PUBLISH_WEB,
-                        ID_EDITOR_WEB_PROPERTIES, ID_EDITOR_EXIT});
-    const int go[] = {ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA, ID_EDITOR_GO_PREVIEW_WEB, ID_EDITOR_GO_PUBLISH_WEB};
+    RecordMainCommands({ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA,
+                        ID_EDITOR_GO_PREVIEW_WEB, ID_EDITOR_GO_PUBLISH_WEB, ID_EDITOR_WEB_PROPERTIES, ID_EDITOR_EXIT});
+    const int go[] = {ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA,
+                      ID_EDITOR_GO_PREVIEW_WEB, ID_EDITOR_GO_PUBLISH_WEB};
     for (int i = 0; i < 5; ++i) {
         window->SetFocus();
         KeysLater("ctrl+" + std::to_string(i + 1), 100);
@@ -173,8 +174,9 @@ TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
     EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= 6; }, 5000)) << "File > Web Properties";
     KeysLater("alt+f x");
     EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= 7; }, 5000)) << "File > Exit";
-    EXPECT_EQ(recorded, (std::vector<int>{ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA, ID_EDITOR_GO_PREVIEW_WEB,
-                                          ID_EDITOR_GO_PUBLISH_WEB, ID_EDITOR_WEB_PROPERTIES, ID_EDITOR_EXIT}));
+    EXPECT_EQ(recorded, (std::vector<int>{ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA,
+                                          ID_EDITOR_GO_PREVIEW_WEB, ID_EDITOR_GO_PUBLISH_WEB, ID_EDITOR_WEB_PROPERTIES,
+                                          ID_EDITOR_EXIT}));
     EXPECT_EQ(CEditorFrame::GetActive(), editor) << "the recorded commands did not run";
 }
 
@@ -287,8 +289,9 @@ TEST_F(Mend3EditorFocus, CtrlPPrintsThePageToAPdfFile)
     KeysLater("ctrl+p", 100);
     // The dialog's default button prints.
     KeysLater("Return", 3000);
-    EXPECT_TRUE(PumpUntil([&] { return FileBytes(pdf).rfind("%PDF", 0) == 0 && FileBytes(pdf).find("%%EOF") != std::string::npos; },
-                          30000))
+    EXPECT_TRUE(PumpUntil(
+        [&] { return FileBytes(pdf).rfind("%PDF", 0) == 0 && FileBytes(pdf).find("%%EOF") != std::string::npos; },
+        30000))
         << "no PDF at " << pdf.c_str();
     Settle(500);
     EXPECT_GT(FileBytes(pdf).size(), 1000u);

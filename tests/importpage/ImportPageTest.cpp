@@ -266,13 +266,14 @@ TEST_F(ImportPageTest, Mend3ImportLeavesPicturesFromElsewhereAlone)
     for (const Case& c : cases)
         body += std::string("<img src=\"") + c.src + "\">";
     WriteTempFile("source/far.htm", "<html><head><title>Far</title></head>"
-                                    "<body background=\"https://example.com/bg.gif\">" + body + "</body></html>");
+                                    "<body background=\"https://example.com/bg.gif\">" +
+                                        body + "</body></html>");
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDYES);
     Import({m_source + "far.htm"});
     // One message only: the drive-letter picture, which cannot be copied.
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"No such file or directory\nFile: C:\\pictures\\drive.gif",
-                                                   ApplyQuestion("far")}));
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<CString>{"No such file or directory\nFile: C:\\pictures\\drive.gif", ApplyQuestion("far")}));
     const std::string page = Web("far.html");
     for (const Case& c : cases)
         if (c.outside) EXPECT_TRUE(Has(page, (std::string("src=\"") + c.src + "\"").c_str())) << c.src << "\n" << page;
