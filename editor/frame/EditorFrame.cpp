@@ -306,6 +306,9 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     Bind(wxEVT_MENU, &CEditorFrame::OnRecentPage, this, ID_EDITOR_RECENT_FIRST, ID_EDITOR_RECENT_LAST);
     Bind(wxEVT_MENU, &CEditorFrame::OnInsertBreak, this, ID_EDITOR_INSERT_BREAK);
     Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateInsertBreak, this, ID_EDITOR_INSERT_BREAK);
+    // What a new list item of the Insert Break menu would hold is not settled: it stays greyed.
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, InsertCmd::NewListItem);
     // The Go steps' keys of the main window's menu, which the editor's menu replaces.
     wxAcceleratorEntry goKeys[5];
     const int goSteps[5] = {ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA,

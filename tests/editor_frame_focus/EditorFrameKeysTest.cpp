@@ -360,6 +360,7 @@ TEST_F(Mend3EditorFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
         {1, true, "pic.gif\"><br> beta"},
         {0, false, "alph<br>a "},
     };
+    EXPECT_FALSE(IsCommandEnabled(editor, 40032)) << "Insert New List Item stays greyed";
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << (c.atPicture ? " at the picture" : ""));
         CPageWindow* window = Open("pic.html", "<html><body><p>alpha <img src=\"pic.gif\"> beta</p></body></html>");
