@@ -74,6 +74,8 @@ public:
     int m_printValue = 0;
     short m_printValue16 = 0;
     int m_editorOption = 1;
+    // View > Background Image: the editor's pages show their background picture (off at start).
+    bool m_bShowBackgroundImage = false;
     int m_serverMode = 0;
 
     // The system window colour that replaces the record's background when its flag asks for it,

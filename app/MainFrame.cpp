@@ -164,6 +164,11 @@ void CMainFrame::ShowWebInTitle(const CString& webFolder)
 void CMainFrame::UpdateTitle(const CString& text)
 {
     CMosswickApp* app = GetMosswickApp();
+    // No page any more (the editor closed): the title names the web alone.
+    if (text.IsEmpty()) {
+        ShowWebInTitle(app ? app->m_webFolder : CString());
+        return;
+    }
     SetTitle(ToWx(MakeUpdatedTitle(LoadResString(AFX_IDS_APP_TITLE), app ? app->m_webFolder : CString(), text)));
 }
 

@@ -12,6 +12,7 @@
 #include <wx/printdlg.h>
 #include <wx/settings.h>
 #include <wx/snglinst.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include "app/AboutDlg.h"
@@ -89,6 +90,15 @@ public:
     void SetStatusMessage(const CString& text) override
     {
         if (CMainFrame* frame = GetMainFrame()) frame->SetStatusMessage(text);
+    }
+    void SetStatusPane(int pane, const CString& text) override
+    {
+        if (CMainFrame* frame = GetMainFrame(); frame && frame->GetStatusBar()) frame->SetStatusText(ToWx(text), pane);
+    }
+    CString GetStatusPane(int pane) const override
+    {
+        CMainFrame* frame = GetMainFrame();
+        return frame && frame->GetStatusBar() ? FromWx(frame->GetStatusBar()->GetStatusText(pane)) : CString();
     }
     void UpdateMainTitle(const CString& text) override
     {

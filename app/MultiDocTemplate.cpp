@@ -4,8 +4,28 @@
 #include <wx/docmdi.h>
 
 #include "app/MaxMDIChild.h"
+#include "app/MosswickApp.h"
 #include "app/MosswickDoc.h"
 #include "app/MosswickView.h"
+#include "platform/core/Paths.h"
+#include "platform/core/wx/WxText.h"
+
+namespace {
+
+// A step's document without a name of its own (the style gallery's, the site designer's) shows
+// the open web's name on its tab; the editor names its page itself.
+wxString TabTitleOf(wxDocument* doc)
+{
+    if (!doc->GetTitle().empty() || !doc->GetFilename().empty()) return doc->GetUserReadableName();
+    CMosswickApp* app = GetMosswickApp();
+    CString folder = app ? app->m_webFolder : CString();
+    while (!folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+        folder = folder.Left(folder.GetLength() - 1);
+    const CString name = FileNameOf(folder);
+    return name.IsEmpty() ? doc->GetUserReadableName() : ToWx(name);
+}
+
+} // namespace
 
 CMultiDocTemplate::CMultiDocTemplate(wxDocManager* manager, unsigned resourceId, const wxString& docString,
                                      wxClassInfo* docClass, wxClassInfo* frameClass, wxClassInfo* viewClass)
@@ -51,8 +71,7 @@ wxFrame* CMultiDocTemplate::CreateFrameFor(wxDocument* doc, wxView* view)
     if (!frame) return nullptr;
     const bool maximised = frame->IsKindOf(wxCLASSINFO(CMaxMDIChild));
     const long style = maximised ? CMaxMDIChild::kStyle : wxDEFAULT_FRAME_STYLE;
-    if (!frame->Create(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition, wxDefaultSize,
-                       style)) {
+    if (!frame->Create(doc, view, parent, wxID_ANY, TabTitleOf(doc), wxDefaultPosition, wxDefaultSize, style)) {
         delete frame;
         return nullptr;
     }

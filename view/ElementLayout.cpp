@@ -401,11 +401,25 @@ const CImageSite& GetImageSite()
     return PaintSite();
 }
 
+namespace {
+bool g_backgroundImageShown = true;
+} // namespace
+
+void SetBackgroundImageShown(bool shown)
+{
+    g_backgroundImageShown = shown;
+}
+
+bool IsBackgroundImageShown()
+{
+    return g_backgroundImageShown;
+}
+
 void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect)
 {
     canvas.FillRect(rect, page.GetBackgroundColor(false));
     const CBody* body = page.GetTopLevelPage()->GetBody();
-    if (!body || body->m_strBackground.IsEmpty()) return;
+    if (!body || body->m_strBackground.IsEmpty() || !g_backgroundImageShown) return;
     const CImageSite& site = PaintSite();
     const CString path = site.m_resolve ? site.m_resolve(body->m_strBackground) : body->m_strResolvedBackground;
     if (path.IsEmpty()) return;

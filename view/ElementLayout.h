@@ -51,9 +51,14 @@ struct CImageSite;
 void SetImageSite(const CImageSite& site);
 const CImageSite& GetImageSite();
 
+// View > Background Image: whether pages show their background picture (shown until switched
+// off; the editor sets it from its own switch).
+void SetBackgroundImageShown(bool shown);
+bool IsBackgroundImageShown();
+
 // Paints the page's background in the rectangle (page coordinates): its colour, then its
-// picture tiled from the page's top left corner. A picture that cannot be loaded leaves the
-// colour alone.
+// picture tiled from the page's top left corner while pictures are shown. A picture that cannot
+// be loaded leaves the colour alone.
 void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect);
 
 // Draws the lines that meet the rectangle (page coordinates) on the canvas.

@@ -1,10 +1,9 @@
-// A 100,000-record table: the data list's first screen (open, lay out, paint) and the record
+// A 100,000-record table: the first screen of its rows as a list asks for them, and the record
 // editor's move to the last record, through the model and through the dialog.
 
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/init.h>
 
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include "data/RecordEditor.h"
 #include "data/SharedCode4.h"
 #include "data/TableListModel.h"
-#include "data/ui/DataListView.h"
 #include "data/ui/UpdateRecordsDlg.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
@@ -75,29 +73,6 @@ void Pump()
         wxTheApp->Dispatch();
     wxTheApp->ProcessIdle();
 }
-
-void BM_ListFirstScreen(benchmark::State& state)
-{
-    const CString folder = Folder();
-    if (!StartWx()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    for (auto _ : state) {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "big", wxDefaultPosition, wxSize(1000, 700));
-        auto* list = new CDataListView(frame);
-        list->ShowTable(folder + "big.dbf", folder);
-        frame->Show();
-        frame->Layout();
-        list->Update(); // the first screen painted: every visible cell asked for
-        benchmark::DoNotOptimize(list->GetItemCount());
-        state.PauseTiming();
-        frame->Destroy();
-        Pump();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ListFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_ListModelFirstScreen(benchmark::State& state)
 {

@@ -126,13 +126,14 @@ const CPageCommandDispatcher& EditorCommandDispatcher()
     return dispatcher;
 }
 
-void AttachEditorCommands(CPageWindow& window)
+CPageContextHandler* AttachEditorCommands(CPageWindow& window)
 {
     CPageCommandHandler::Attach(window, EditorCommandDispatcher());
-    CPageContextHandler::Attach(window, [] {
+    CPageContextHandler* context = CPageContextHandler::Attach(window, [] {
         CEditorFrame* editor = CEditorFrame::GetActive();
         return editor ? editor->GetViewMode() : EditorViewMode::Wysiwyg;
     });
     InstallPageDragAndDrop(&window, window.GetView(), [&window] { window.Sync(); });
     CFormControlHost::Attach(window);
+    return context;
 }

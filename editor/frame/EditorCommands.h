@@ -4,8 +4,9 @@
 // calls, clipboard and dialogs. The editor's page window gets a handler over it.
 
 class CPageCommandDispatcher;
+class CPageContextHandler;
 class CPageWindow;
 
 const CPageCommandDispatcher& EditorCommandDispatcher();
-// Pushes the command handler on the editor's page window.
-void AttachEditorCommands(CPageWindow& window);
+// Pushes the command handler on the editor's page window; answers its right-press handler.
+CPageContextHandler* AttachEditorCommands(CPageWindow& window);

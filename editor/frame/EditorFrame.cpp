@@ -5,7 +5,9 @@
 #include "view/frames_ui/FrameDialogs.h"
 #include "view/frames_ui/FramesDesigner.h"
 
+#include <wx/accel.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/filedlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -34,6 +36,9 @@
 #include "ui/base/AppShell.h"
 #include "ui/base/PreferenceSht.h"
 #include "ui/base/SavePrefPg.h"
+#include "view/ElementLayout.h"
+#include "view/insert/InsertCommandIds.h"
+#include "view/insert_ui/PageContextMenu.h"
 #include "view/ui/FormsView.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CEditorFrame, wxDocMDIChildFrame);
@@ -95,6 +100,14 @@ int DirectionOf(int side)
     return directions[side & 3];
 }
 
+// The main window's commands that the editor's menu and keys hand on to it.
+constexpr int kMainWindowCommands[] = {ID_EDITOR_EXIT,          ID_EDITOR_WEB_PROPERTIES, ID_EDITOR_GO_SELECT_STYLE,
+                                       ID_EDITOR_GO_BUILD_WEB,  ID_EDITOR_GO_DEFINE_DATA, ID_EDITOR_GO_PREVIEW_WEB,
+                                       ID_EDITOR_GO_PUBLISH_WEB};
+// Set while the main window runs one of them: the main window first offers its commands to the
+// active child frame, which must then leave them to it.
+bool g_handingOn = false;
+
 } // namespace
 
 CEditorFrame* CEditorFrame::GetActive()
@@ -154,7 +167,29 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_session = std::make_unique<CPageFileSession>(view->GetPageView());
     // A frameset page is shown and edited in the frames designer over the page window.
     m_pDesigner = std::make_unique<CFramesDesigner>();
-    m_pDesigner->SetWindowMade([](CPageWindow& window) { AttachEditorCommands(window); });
+    m_pDesigner->SetWindowMade([this](CPageWindow& window) {
+        CPageContextHandler* context = AttachEditorCommands(window);
+        if (!context) return;
+        // The frame's own menu is reached where the user presses in the frame's page.
+        CPageWindow* page = &window;
+        context->m_holder.title = "Frame";
+        context->m_holder.build = [this, page]() -> std::unique_ptr<wxMenu> {
+            CFramePane* pane = m_pDesigner ? m_pDesigner->PaneOfWindow(page) : nullptr;
+            return pane ? m_pDesigner->BuildContextMenu(pane) : nullptr;
+        };
+        context->m_holder.run = [this, page](int id) {
+            CFramePane* pane = m_pDesigner ? m_pDesigner->PaneOfWindow(page) : nullptr;
+            if (!pane) return;
+            m_pDesigner->SetCurrentPane(pane);
+            // The command may delete the frame and its page window, whose press is still being
+            // handled: it runs once that is over, on the frame that shows the same page then.
+            const CFrameNode* node = pane->GetContent();
+            CallAfter([this, node, id] {
+                if (!m_pDesigner) return;
+                if (CFramePane* now = m_pDesigner->PaneOf(node)) m_pDesigner->RunCommand(now, id);
+            });
+        };
+    });
     if (IAppShell* shell = GetAppShell()) m_session->SetWebFolder(shell->GetOpenWeb().webFolder);
     m_session->Frames().m_pHost = m_pDesigner.get();
     GetAppEnvironment().InitEditorSession(AppProfileFile());
@@ -162,12 +197,15 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     CPageFileHooks& hooks = m_session->Hooks();
     hooks.status = [this](const CString& text) { SetStatus(text); };
     hooks.titleChanged = [this](const CString& title, const CString& path) {
-        SetTitle(ToWx(title));
+        // The editor's tab in the main window names the page ("home.html", "Untitled"); the
+        // document keeps the program's own title for it.
+        SetTitle(ToWx(FileNameOf(path)));
         if (wxDocument* doc = GetDocument()) {
             doc->SetFilename(ToWx(path), false);
             doc->SetTitle(ToWx(title));
         }
     };
+    hooks.recentChanged = [this] { UpdateRecentMenu(); };
     hooks.pageLoaded = [this] { SyncPage(); };
     hooks.rawLoad = [this](const CString& tempFile) {
         if (m_pRaw) m_pRaw->LoadText(tempFile);
@@ -257,9 +295,33 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { NewFrameset(); }, ID_EDITOR_NEW_FRAMESET);
     Bind(wxEVT_MENU, &CEditorFrame::OnRunTutorial, this, ID_EDITOR_RUN_TUTORIAL);
+    for (int id : kMainWindowCommands) {
+        Bind(wxEVT_MENU, &CEditorFrame::OnMainWindowCommand, this, id);
+        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateMainWindowCommand, this, id);
+    }
+    Bind(wxEVT_MENU, &CEditorFrame::OnBackgroundImage, this, ID_EDITOR_VIEW_BACKGROUND);
+    Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateBackgroundImage, this, ID_EDITOR_VIEW_BACKGROUND);
+    for (int id : {ID_EDITOR_PRINT, ID_EDITOR_PRINT_PREVIEW})
+        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdatePrint, this, id);
+    Bind(wxEVT_MENU, &CEditorFrame::OnRecentPage, this, ID_EDITOR_RECENT_FIRST, ID_EDITOR_RECENT_LAST);
+    Bind(wxEVT_MENU, &CEditorFrame::OnInsertBreak, this, ID_EDITOR_INSERT_BREAK);
+    Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateInsertBreak, this, ID_EDITOR_INSERT_BREAK);
+    // What a new list item of the Insert Break menu would hold is not settled: it stays greyed.
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, InsertCmd::NewListItem);
+    // The Go steps' keys of the main window's menu, which the editor's menu replaces.
+    wxAcceleratorEntry goKeys[5];
+    const int goSteps[5] = {ID_EDITOR_GO_SELECT_STYLE, ID_EDITOR_GO_BUILD_WEB, ID_EDITOR_GO_DEFINE_DATA,
+                            ID_EDITOR_GO_PREVIEW_WEB, ID_EDITOR_GO_PUBLISH_WEB};
+    for (int i = 0; i < 5; ++i)
+        goKeys[i].Set(wxACCEL_CTRL, '1' + i, goSteps[i]);
+    SetAcceleratorTable(wxAcceleratorTable(5, goKeys));
+    SetBackgroundImageShown(GetAppEnvironment().m_bShowBackgroundImage);
 
     m_pTree->OnInitialUpdate();
     m_session->NewPage();
+    UpdateRecentMenu();
+    ShowModeInStatusBar();
     return m_pContent;
 }
 
@@ -437,6 +499,14 @@ bool CEditorFrame::Destroy()
     if (env.m_activeEditorFrame == this) {
         env.m_activeEditorFrame = nullptr;
         env.EndEditorSession(AppProfileFile());
+        // No page is edited any more: the main window's title and mode panes stop naming one,
+        // and pages painted elsewhere show their background pictures.
+        if (IAppShell* shell = GetAppShell()) {
+            shell->UpdateMainTitle(CString());
+            shell->SetStatusPane(1, CString());
+            shell->SetStatusPane(2, CString());
+        }
+        SetBackgroundImageShown(true);
     }
     return wxDocMDIChildFrame::Destroy();
 }
@@ -539,6 +609,9 @@ void CEditorFrame::MakeRawView()
     };
     host.tempPageFile = [] { return GetAppEnvironment().GetTempFileName(); };
     host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
+    host.setStatusPane = [](int pane, const CString& text) {
+        if (IAppShell* shell = GetAppShell()) shell->SetStatusPane(pane, text);
+    };
     host.setToolbarMode = [this](int toolbarMode) { SetToolbarMode(toolbarMode); };
     m_pRaw->SetHost(std::move(host));
     m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
@@ -594,6 +667,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         if (m_session->IsLoaded()) m_session->RebuildFromTempPageFile();
         history.SetChangeCount(changed || history.GetChangeCount() != 0);
         SetToolbarMode(kWysiwygMode);
+        ShowModeInStatusBar();
         if (CPageWindow* window = GetPageWindow()) window->SetFocus();
     }
     return true;
@@ -809,7 +883,167 @@ void CEditorFrame::OnCombo(wxCommandEvent& event)
 
 void CEditorFrame::OnCloseEditor(wxCommandEvent&)
 {
+    // The page closes with the editor (after the save question); the web stays open.
     Close();
+}
+
+void CEditorFrame::OnMainWindowCommand(wxCommandEvent& event)
+{
+    wxFrame* main = GetMDIParent();
+    if (g_handingOn || !main) {
+        event.Skip();
+        return;
+    }
+    // A Go step closes every document, this editor too: the main window runs the command once
+    // this handler has returned.
+    const int id = event.GetId();
+    main->CallAfter([main, id] {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(main);
+        g_handingOn = true;
+        main->ProcessWindowEvent(command);
+        g_handingOn = false;
+    });
+}
+
+void CEditorFrame::OnUpdateMainWindowCommand(wxUpdateUIEvent& event)
+{
+    wxFrame* main = GetMDIParent();
+    if (g_handingOn || !main) {
+        event.Skip();
+        return;
+    }
+    wxUpdateUIEvent update(event.GetId());
+    update.SetEventObject(main);
+    g_handingOn = true;
+    main->ProcessWindowEvent(update);
+    g_handingOn = false;
+    if (update.GetSetEnabled()) event.Enable(update.GetEnabled());
+}
+
+void CEditorFrame::OnBackgroundImage(wxCommandEvent&)
+{
+    if (m_nViewMode == kWysiwygMode) {
+        bool& shown = GetAppEnvironment().m_bShowBackgroundImage;
+        shown = !shown;
+        SetBackgroundImageShown(shown);
+        // Every page window paints again: the page's, and in a frame set each frame's.
+        SyncPage();
+        if (m_pDesigner && m_pDesigner->IsShown())
+            if (CPageWindow* frame = m_pDesigner->GetCurrentFrameWindow()) {
+                frame->GetView().InvalidateAll();
+                frame->Sync();
+            }
+        Refresh();
+        Update();
+    }
+    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
+}
+
+void CEditorFrame::OnUpdateBackgroundImage(wxUpdateUIEvent& event)
+{
+    event.Enable(m_nViewMode == kWysiwygMode);
+    event.Check(m_nViewMode == kWysiwygMode && GetAppEnvironment().m_bShowBackgroundImage);
+}
+
+void CEditorFrame::OnUpdatePrint(wxUpdateUIEvent& event)
+{
+    event.Enable(m_nViewMode == kWysiwygMode && m_panes.GetCurrentPane() != kPanePreview && GetPageWindow());
+}
+
+void CEditorFrame::UpdateRecentMenu()
+{
+    wxMenuBar* bar = GetMenuBar();
+    wxMenu* file = bar ? bar->GetMenu(0) : nullptr;
+    if (!file) return;
+    for (wxMenuItem* item : m_recentItems)
+        file->Destroy(item);
+    m_recentItems.clear();
+    CLocalRecentFileList* list = GetAppEnvironment().GetLocalRecentList();
+    if (!list || list->GetCount() == 0) return;
+    // Between Close and Exit, with a separator of their own.
+    size_t at = 0;
+    if (!file->FindChildItem(ID_EDITOR_CLOSE, &at)) return;
+    at += 2;
+    const std::vector<CString> texts = list->UpdateMenu();
+    const int count = std::min<int>(static_cast<int>(texts.size()), ID_EDITOR_RECENT_LAST - ID_EDITOR_RECENT_FIRST + 1);
+    for (int i = 0; i < count; ++i)
+        m_recentItems.push_back(
+            file->Insert(at++, ID_EDITOR_RECENT_FIRST + i, ToWx(texts[static_cast<size_t>(i)]), ToWx((*list)[i])));
+    m_recentItems.push_back(file->InsertSeparator(at));
+}
+
+void CEditorFrame::OnRecentPage(wxCommandEvent& event)
+{
+    CLocalRecentFileList* list = GetAppEnvironment().GetLocalRecentList();
+    const int index = event.GetId() - ID_EDITOR_RECENT_FIRST;
+    if (!m_session || !list || index < 0 || index >= list->GetCount()) return;
+    // A copy: opening the page moves it to the top of the list.
+    const CString path = (*list)[index];
+    wxBusyCursor busy;
+    m_session->OpenLocalFile(path, TRUE);
+    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
+}
+
+void CEditorFrame::OnInsertBreak(wxCommandEvent&)
+{
+    // The menu bar's menu is still closing: the pop-up menu comes once it has closed.
+    CallAfter([this] { ShowInsertBreakMenu(); });
+}
+
+void CEditorFrame::OnUpdateInsertBreak(wxUpdateUIEvent& event)
+{
+    CPageWindow* window = GetPageWindow();
+    event.Enable(window && m_nViewMode == kWysiwygMode && m_panes.GetCurrentPane() != kPanePreview &&
+                 !window->GetView().IsDisplayOnly());
+}
+
+int CEditorFrame::ShowInsertBreakMenu()
+{
+    CPageWindow* window = GetPageWindow();
+    if (!window || m_nViewMode != kWysiwygMode || window->GetView().IsDisplayOnly()) return 0;
+    CPageView& view = *window->GetView().GetActiveView();
+    const CElementPos at = view.GetCaretElementPos();
+    CHtmlNode* picture = at.m_pElement && at.m_pElement->IsType(ElementType::Image) ? at.m_pElement : nullptr;
+    std::unique_ptr<wxMenu> menu(CreateInsertBreakMenu(picture != nullptr));
+    if (!menu) return 0;
+    // What a new list item would hold is not settled: the item shows, greyed.
+    if (!picture) menu->Enable(InsertCmd::NewListItem, false);
+    // At the caret's left, half-way down it.
+    wxPoint where(0, 0);
+    RECT caret;
+    if (window->GetView().GetCaretClientRect(caret)) where = wxPoint(caret.left, (caret.top + caret.bottom) / 2);
+    // Shown by the frame: the page window's own handlers would take the chosen item first.
+    const wxPoint shownAt = ScreenToClient(window->ClientToScreen(where));
+    const int chosen =
+        m_trackBreakMenu ? m_trackBreakMenu(*menu, shownAt) : GetPopupMenuSelectionFromUser(*menu, shownAt);
+    if (chosen <= 0 || chosen == InsertCmd::NewListItem) return 0;
+    int command = chosen;
+    if (chosen == InsertCmd::BreakAfterImage) {
+        // The break goes in behind the picture: at the start of what follows it.
+        CHtmlNode* next = picture->GetNextSibling();
+        if (!view.PlaceCaret(CElementPos(picture, 1)) && !(next && view.PlaceCaret(CElementPos(next, 0)))) return 0;
+        command = InsertCmd::BreakBeforeImage;
+    }
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    window->Sync();
+    window->SetFocus();
+    return chosen;
+}
+
+void CEditorFrame::ShowModeInStatusBar()
+{
+    IAppShell* shell = GetAppShell();
+    if (!shell) return;
+    if (m_nViewMode == kRawMode) {
+        shell->SetStatusPane(1, LoadResString(IDS_EDITOR_MODE_RAW));
+        return;
+    }
+    // The page view's panes: its mode, and the size the next typed characters take.
+    shell->SetStatusPane(1, LoadResString(IDS_EDITOR_MODE_WYSIWYG));
+    shell->SetStatusPane(2, m_pFormatBar ? m_pFormatBar->State().SizeText() : CString());
 }
 
 // --- Tab strip ----------------------------------------------------------------------------------
@@ -1004,6 +1238,7 @@ void CEditorFrame::ReopenSelectedPage(bool code)
         }
         ShowPane(kPaneCode);
         SetToolbarMode(kRawMode);
+        ShowModeInStatusBar();
     } else if (m_nViewMode == kRawMode) {
         m_nViewMode = kWysiwygMode;
         m_bCodeFileMode = false;
@@ -1013,6 +1248,7 @@ void CEditorFrame::ReopenSelectedPage(bool code)
         }
         ShowPane(kPaneLayout);
         SetToolbarMode(kWysiwygMode);
+        ShowModeInStatusBar();
     }
     if (m_pTree) m_pTree->OnSelChangedTree(false);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/aui/aui.h>
 #include <wx/docmdi.h>
@@ -23,6 +24,8 @@ class CFormsView;
 class CPageWindow;
 class CLocalRecentFileList;
 class wxAuiToolBar;
+class wxMenu;
+class wxMenuItem;
 class wxNotebook;
 class wxNotebookEvent;
 class wxPanel;
@@ -111,6 +114,13 @@ public:
     void ShowSourceLine(int line, const CString& fileName);
     CRawEditView1* GetRawView() const { return m_pRaw; }
     CBrowserFView* GetBrowser() const { return m_pBrowser; }
+    // File menu: the recent pages, in the list's order, as the menu shows them ("&1 name").
+    void UpdateRecentMenu();
+    // Insert > Break...: the Insert Break menu at the caret (the image menu when the caret stands
+    // at a picture, else the list menu). The chosen command goes to the page window; 0 when
+    // nothing was chosen. `track` shows the menu and answers the chosen id (tests replace it).
+    int ShowInsertBreakMenu();
+    std::function<int(wxMenu& menu, const wxPoint& at)> m_trackBreakMenu;
 
 protected:
     // Menu and update events the frame leaves alone go to the active pane's window.
@@ -138,6 +148,20 @@ private:
     void OnDisabled(wxUpdateUIEvent& event);
     void OnTabChanged(wxNotebookEvent& event);
     void OnCloseEditor(wxCommandEvent& event);
+    // Exit, Web Properties and the Go steps are the main window's commands: the editor's menu
+    // and keys hand them on to it.
+    void OnMainWindowCommand(wxCommandEvent& event);
+    void OnUpdateMainWindowCommand(wxUpdateUIEvent& event);
+    // View > Background Image: the pages' background pictures on or off.
+    void OnBackgroundImage(wxCommandEvent& event);
+    void OnUpdateBackgroundImage(wxUpdateUIEvent& event);
+    // File > Print and Print Preview go to the page window; they need the page view.
+    void OnUpdatePrint(wxUpdateUIEvent& event);
+    void OnRecentPage(wxCommandEvent& event);
+    void OnInsertBreak(wxCommandEvent& event);
+    void OnUpdateInsertBreak(wxUpdateUIEvent& event);
+    // The main window's mode pane says which view edits the page.
+    void ShowModeInStatusBar();
     // Help > Run Designer Tutorial: the Welcome dialog; when its tutorial is chosen, a new page
     // in the maximised frame and the tutorial program.
     void OnRunTutorial(wxCommandEvent& event);
@@ -187,6 +211,7 @@ private:
     bool m_bSwitching = false;
     int m_nSwitchTarget = 0;
     bool m_bSaved = false;
+    std::vector<wxMenuItem*> m_recentItems; // the recent pages' File menu items and their separator
 
     wxDECLARE_DYNAMIC_CLASS(CEditorFrame);
 };

@@ -14,8 +14,21 @@ enum EditorId : int {
     ID_EDITOR_SAVE_TO_SITE = 32821,
     ID_EDITOR_PAGE_PROPERTIES = 32826,
     ID_EDITOR_PREFERENCES = 62000,
-    ID_EDITOR_CLOSE = 57602,
+    // The editor's own Close: the application takes File > Close Web (57602) before any window.
+    ID_EDITOR_CLOSE = 40101,
+    ID_EDITOR_PRINT = 57607,
+    ID_EDITOR_PRINT_PREVIEW = 57609,
+    // The recent pages (as many as the list keeps, from the first)
+    ID_EDITOR_RECENT_FIRST = 57616,
+    ID_EDITOR_RECENT_LAST = 57631,
+    // The main window's commands, which the editor's menu and keys hand on to it
     ID_EDITOR_EXIT = 57665,
+    ID_EDITOR_WEB_PROPERTIES = 32857,
+    ID_EDITOR_GO_SELECT_STYLE = 32811,
+    ID_EDITOR_GO_BUILD_WEB = 32805,
+    ID_EDITOR_GO_DEFINE_DATA = 32806,
+    ID_EDITOR_GO_PREVIEW_WEB = 32808,
+    ID_EDITOR_GO_PUBLISH_WEB = 32810,
     // Edit
     ID_EDITOR_UNDO = 57643,
     ID_EDITOR_REDO = 57644,
@@ -68,6 +81,8 @@ enum EditorId : int {
     ID_EDITOR_DEFAULT_RULER = 32875,
     ID_EDITOR_DEFAULT_BULLET = 32876,
     ID_EDITOR_ORDER_BUTTON = 32898,
+    // Insert > Break...: the Insert Break menu at the caret
+    ID_EDITOR_INSERT_BREAK = 40102,
     // Table
     ID_EDITOR_INSERT_TABLE = 32827,
     ID_EDITOR_TABLE_PROPERTIES = 32866,

@@ -3,10 +3,14 @@
 
 #include <vector>
 
+class wxMenu;
 class wxMenuBar;
 
 // The editor menu from res/xrc/editor.xrc (its items carry the command numbers of EditorIds.h).
 wxMenuBar* CreateEditorMenuBar();
+// The Insert Break menu: at a picture (Before Image, After Image), else before a list (Before
+// List, New List Item).
+wxMenu* CreateInsertBreakMenu(bool image);
 
 // Tool bar buttons in order; 0 is a separator.
 struct CToolSpec

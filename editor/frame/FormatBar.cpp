@@ -29,6 +29,8 @@ const wxArtID* ThemeArt(const wxString& name)
         {"undo", wxART_UNDO}, {"redo", wxART_REDO},      {"openweb", wxART_FOLDER_OPEN}};
     for (const auto& [n, id] : art)
         if (name == n) return &id;
+    static const wxArtID print = wxART_PRINT;
+    if (name == "print") return &print;
     return nullptr;
 }
 

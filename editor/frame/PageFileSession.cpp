@@ -192,7 +192,10 @@ BOOL CPageFileSession::OpenShared(const CString& path)
         return FALSE;
     }
     SetEditorTitle(path, LocalFile);
-    if (m_pRecent) m_pRecent->Add(path);
+    if (m_pRecent) {
+        m_pRecent->Add(path);
+        if (m_hooks.recentChanged) m_hooks.recentChanged();
+    }
     Status(LoadResString(IDS_EDITOR_READY));
     return TRUE;
 }
@@ -329,7 +332,10 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
     m_view.SetPageFolder(m_pageFolder);
     SetEditorTitle(path, LocalFile);
     Status(LoadResString(IDS_EDITOR_SAVED));
-    if (m_pRecent) m_pRecent->Add(path);
+    if (m_pRecent) {
+        m_pRecent->Add(path);
+        if (m_hooks.recentChanged) m_hooks.recentChanged();
+    }
     return TRUE;
 }
 

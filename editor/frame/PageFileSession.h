@@ -31,6 +31,8 @@ struct CPageFileHooks
     std::function<void()> pageLoaded;
     // The page closed: the Format bar forgets its format.
     std::function<void()> pageClosed;
+    // A page went to the top of the recent pages (the File menu lists them).
+    std::function<void()> recentChanged;
     // The raw HTML view (view mode 1): loads its text from the temporary page file, and writes
     // it back there (false when it could not).
     std::function<void(const CString& tempPageFile)> rawLoad;

@@ -26,6 +26,22 @@ bool StartsWithNoCase(const CString& text, const char* prefix)
     return text.GetLength() >= n && text.Left(n).CompareNoCase(prefix) == 0;
 }
 
+// A reference the page gets from elsewhere, not from a file beside it: an address with a scheme
+// ("http:", "https:", "data:", "ftp:", ...; a one-letter scheme is a drive letter), an address
+// without one ("//host/..."), or the local server's form ("/cgi-bin/isapiquib/").
+bool IsOutsideReference(const CString& reference)
+{
+    if (StartsWithNoCase(reference, "//") || StartsWithNoCase(reference, "/cgi-bin/isapiquib/")) return true;
+    const int colon = reference.Find(':');
+    if (colon < 2) return false;
+    for (int i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(reference[i]);
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(letter || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))) return false;
+    }
+    return true;
+}
+
 bool SameFile(const CString& a, const CString& b)
 {
     CString ra, rb;
@@ -254,9 +270,7 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
         if (!record || record->GetTagId() != TAG_IMG || record->m_bEnd) continue;
         auto& img = static_cast<CTagImg&>(*record);
         const CString reference = img.m_strSrc;
-        if (reference.IsEmpty() || StartsWithNoCase(reference, "http://") ||
-            StartsWithNoCase(reference, "/cgi-bin/isapiquib/"))
-            continue;
+        if (reference.IsEmpty() || IsOutsideReference(reference)) continue;
         const CString fileName = BareNameOf(reference);
         CString key = fileName;
         key.MakeLower();
@@ -271,7 +285,7 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
     for (auto& record : doc.m_arRecords) {
         if (!record || record->GetTagId() != TAG_BODY || record->m_bEnd) continue;
         auto& body = static_cast<CTagBody&>(*record);
-        if (!body.m_strBackground.IsEmpty()) {
+        if (!body.m_strBackground.IsEmpty() && !IsOutsideReference(body.m_strBackground)) {
             const CString newName =
                 CopyPageFile(sourceFolder, body.m_strBackground, BareNameOf(body.m_strBackground), assets);
             if (!newName.IsEmpty()) body.m_strBackground = newName;

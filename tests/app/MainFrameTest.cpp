@@ -189,6 +189,30 @@ TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
         EXPECT_FALSE(tools->GetToolEnabled(id)) << id;
 }
 
+// A step's tab names the open web (a document of its own has no name); once no page is shown any
+// more, the main window's title names the web alone.
+TEST_F(AppMainFrame, NewUser3StepTabNamesTheWebAndTheTitleDropsThePage)
+{
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+    app->m_webFolder = TempDir() + "UntitledWeb1/";
+    auto* designer = new CMultiDocTemplate(manager, IDR_SITE_DESIGNER, wxString(), wxCLASSINFO(CMosswickDoc),
+                                           wxCLASSINFO(CMaxMDIChild), wxCLASSINFO(FakeDesignerView));
+    ASSERT_TRUE(designer->OpenNewDocument());
+    ASSERT_TRUE(FakeDesignerView::s_last);
+    auto* tab = wxDynamicCast(FakeDesignerView::s_last->GetFrame(), wxFrame);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->GetTitle(), "UntitledWeb1");
+    frame->CloseAllDocuments();
+    Flush();
+
+    frame->UpdateTitle("home.html");
+    EXPECT_EQ(FromWx(frame->GetTitle()), CString("Tradewyn - ") + TempDir() + "UntitledWeb1 - home.html");
+    frame->UpdateTitle(CString());
+    EXPECT_EQ(FromWx(frame->GetTitle()), CString("Tradewyn - ") + TempDir() + "UntitledWeb1");
+    app->m_webFolder.Empty();
+}
+
 TEST_F(AppMainFrame, DesignerClosesRegenerateOnlyWhenChangedAndNotWhileTheProgramCloses)
 {
     auto* designer = new CMultiDocTemplate(manager, IDR_SITE_DESIGNER, wxString(), wxCLASSINFO(CMosswickDoc),

@@ -289,7 +289,7 @@ TEST_F(EditorFrameWiring, RunDesignerTutorialOpensANewPageAndStartsTheTutorial)
     RunTutorialCommand(editor);
     ASSERT_EQ(boxes.Shown().size(), 1u) << "only the save question";
     EXPECT_NE(boxes.Shown()[0].text.Find("Save Changes"), -1) << boxes.Shown()[0].text.c_str();
-    EXPECT_EQ(editor->GetTitle(), "Stavemark - Untitled");
+    EXPECT_EQ(editor->GetTitle(), "Untitled");
     EXPECT_FALSE(editor->Session().IsChanged());
     EXPECT_EQ(FileBytes(web.web + "home.html").find('Q'), std::string::npos);
 
@@ -356,7 +356,7 @@ TEST_F(EditorFrameWiring, RunDesignerTutorialStopsWhereTheUserOrTheInstallationS
         PressOnWelcome(c.button);
         RunTutorialCommand(editor);
 
-        EXPECT_EQ(editor->GetTitle() == "Stavemark - Untitled", c.newPage) << editor->GetTitle();
+        EXPECT_EQ(editor->GetTitle() == "Untitled", c.newPage) << editor->GetTitle();
         EXPECT_EQ(editor->Session().GetPathName() == web.web + "about.html", !c.newPage);
         // An installed program that was started writes its log within the time the started
         // cases wait for it: that long without one, and it was not started.

@@ -97,7 +97,7 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
     // The page tree's open, then a sentence typed into the page window.
     const CString page = web.web + "home.html";
     ASSERT_TRUE(editor->OpenPage(FALSE, page));
-    EXPECT_EQ(editor->GetTitle(), "Stavemark - home.html");
+    EXPECT_EQ(editor->GetTitle(), "home.html") << "the tab names the page";
     CPageWindow* window = editor->GetPageWindow();
     ASSERT_TRUE(window);
     window->SetFocus();
@@ -511,7 +511,7 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     EXPECT_TRUE(editor->GetPageWindow()->IsShown());
     EXPECT_TRUE(editor->Session().IsChanged());
     EXPECT_EQ(editor->Session().GetPathName(), page);
-    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 12u);
+    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 13u); // Print among them
     EXPECT_TRUE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
     EXPECT_EQ(FileBytes(page), before); // nothing saved yet
     SendCommand(editor, ID_EDITOR_SAVE_PAGE);
@@ -582,7 +582,7 @@ TEST_F(EditorFrame, ClearDesktopDropsTheChangesWithoutAQuestionAndResetsTheBars)
     EXPECT_EQ(editor->ClearDesktop(0), 1);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_FALSE(editor->Session().IsChanged());
-    EXPECT_EQ(editor->GetTitle(), "Stavemark - Untitled");
+    EXPECT_EQ(editor->GetTitle(), "Untitled");
     EXPECT_EQ(FileBytes(page), before);
 }
 

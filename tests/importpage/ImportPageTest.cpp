@@ -242,6 +242,50 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     assets.Clear();
 }
 
+// Pictures the page takes from elsewhere are not files beside it: they stay as they are, with no
+// copy and no message, whatever their address's scheme; a drive letter is no scheme.
+TEST_F(ImportPageTest, Mend3ImportLeavesPicturesFromElsewhereAlone)
+{
+    struct Case
+    {
+        const char* src;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"http://example.com/a.gif", true},
+        {"HTTPS://example.com/b.gif", true},
+        {"https://example.com/c.gif", true},
+        {"data:image/gif;base64,R0lGODlhAQABAAAAACw=", true},
+        {"ftp://example.com/d.gif", true},
+        {"//cdn.example.com/e.gif", true},
+        {"/cgi-bin/isapiquib/web/f.gif", true},
+        {"C:\\pictures\\drive.gif", false}, // a drive letter: a file to copy, which is not there
+        {"images/logo.gif", false},
+    };
+    std::string body;
+    for (const Case& c : cases)
+        body += std::string("<img src=\"") + c.src + "\">";
+    WriteTempFile("source/far.htm", "<html><head><title>Far</title></head>"
+                                    "<body background=\"https://example.com/bg.gif\">" +
+                                        body + "</body></html>");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDYES);
+    Import({m_source + "far.htm"});
+    // One message only: the drive-letter picture, which cannot be copied.
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<CString>{"No such file or directory\nFile: C:\\pictures\\drive.gif", ApplyQuestion("far")}));
+    const std::string page = Web("far.html");
+    for (const Case& c : cases)
+        if (c.outside) EXPECT_TRUE(Has(page, (std::string("src=\"") + c.src + "\"").c_str())) << c.src << "\n" << page;
+    EXPECT_TRUE(Has(page, "background=\"https://example.com/bg.gif\"")) << page;
+    EXPECT_TRUE(Has(page, "src=\"logo.gif\"")) << page;
+    CWebAssets assets;
+    assets.Read(WebAssetsPath(m_web.web));
+    ASSERT_EQ(assets.Assets().size(), 1u) << "only the picture beside the page is copied";
+    EXPECT_NE(assets.Find("logo.gif"), nullptr);
+    assets.Clear();
+}
+
 TEST_F(ImportPageTest, ImportPageKeepsItsTextWhenTheStyleIsApplied)
 {
     ScriptedMessageBoxes boxes;

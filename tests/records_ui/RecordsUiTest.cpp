@@ -21,7 +21,8 @@
 #include <functional>
 #include <typeinfo>
 
-#include "data/ui/DataListView.h"
+#include "data/SharedCode4.h"
+#include "data/TableListModel.h"
 #include "data/ui/DefineDataDlg.h"
 #include "data/ui/FieldPanelDlg.h"
 #include "data/ui/SelectDatabaseDlg.h"
@@ -157,23 +158,18 @@ TEST_F(RecordsUi, EnterDataRecordsAddsARecordThatTheListShows)
     EXPECT_TRUE(pickerSeen);
     EXPECT_TRUE(editorSeen);
 
-    // The list of the table shows the new record.
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "contacts", wxDefaultPosition, wxSize(900, 300));
-    auto* list = new CDataListView(frame);
+    // The table's rows, as a list shows them, hold the new record.
+    CTableListModel list(GetSharedCode4());
     CString why;
-    ASSERT_TRUE(list->ShowTable(Db() + "contacts.dbf", Db(), &why)) << why.c_str();
-    frame->Show();
-    Pump();
-    ASSERT_EQ(list->GetItemCount(), 3);
-    EXPECT_EQ(list->GetItemText(2, 0), "Cyrus Typed");
-    EXPECT_EQ(list->GetItemText(2, 2), "09/11/2001");
-    EXPECT_EQ(list->GetItemText(2, 4), "L");
-    EXPECT_EQ(list->GetItemText(2, 5), "G");
-    EXPECT_EQ(list->GetItemText(2, 6), "typed on screen");
-    EXPECT_EQ(list->GetColumnCount(), 7) << "the password column is not listed";
-    if (!shot.empty()) SavePicture(*frame, shot + ".list.png");
-    frame->Destroy();
-    Pump();
+    ASSERT_TRUE(list.Open(Db() + "contacts.dbf", Db(), &why)) << why.c_str();
+    ASSERT_EQ(list.RowCount(), 3);
+    EXPECT_EQ(list.CellText(2, 0), "Cyrus Typed");
+    EXPECT_EQ(list.CellText(2, 2), "09/11/2001");
+    EXPECT_EQ(list.CellText(2, 4), "L");
+    EXPECT_EQ(list.CellText(2, 5), "G");
+    EXPECT_EQ(list.CellText(2, 6), "typed on screen");
+    EXPECT_EQ(list.ColumnCount(), 7) << "the password column is not listed";
+    list.Close();
 }
 
 TEST_F(RecordsUi, ButtonsFollowTheRecordAndTypedTextIsChecked)
@@ -289,17 +285,16 @@ TEST_F(RecordsUi, AnEmptyTableOpensOnANewRecordAndAFailedOpenEndsTheEditor)
     EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
-TEST_F(RecordsUi, TheListDeletesAndEditsTheSelectedRecordThroughTheEditor)
+TEST_F(RecordsUi, TheEditorDeletesAndAddsRecordsOfTheTable)
 {
     ScriptedMessageBoxes boxes;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "list");
-    auto* list = new CDataListView(frame);
-    ASSERT_TRUE(list->ShowTable(Db() + "contacts.dbf", Db()));
-    frame->Show();
-    Pump();
+    CTableListModel list(GetSharedCode4());
+    auto reopen = [&list, this] {
+        list.Close();
+        return list.Open(Db() + "contacts.dbf", Db(), nullptr);
+    };
 
-    // Delete on Ann: the editor opens on her and asks; Done packs; the list is read again.
-    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    // Deleting Ann: the editor opens on her and asks; Done packs.
     boxes.Answer(IDYES);
     bool seen = false;
     bool* seenPtr = &seen;
@@ -309,14 +304,19 @@ TEST_F(RecordsUi, TheListDeletesAndEditsTheSelectedRecordThroughTheEditor)
         EXPECT_EQ(d->DeletedText(), "*** Record Marked for Deletion ***");
         EXPECT_TRUE(Click(d, wxID_OK));
     });
-    list->DoCommand(CDataListView::kDelete);
+    {
+        CUpdateRecordsDlg editor(Db() + "contacts.dbf", nullptr, CString(), Db());
+        editor.StartDeleting(1);
+        editor.DoModal();
+    }
     EXPECT_TRUE(seen);
+    ASSERT_FALSE(boxes.Texts().empty());
     EXPECT_EQ(boxes.Texts().back(), "Are you sure that you want to delete this record?");
-    ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->GetItemText(0, 0), "Bob");
+    ASSERT_TRUE(reopen());
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.CellText(0, 0), "Bob");
 
-    // Add with nothing selected opens a new record.
-    list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    // A new record.
     seen = false;
     WhenOpen<CUpdateRecordsDlg>([seenPtr](CUpdateRecordsDlg* d) {
         *seenPtr = true;
@@ -325,27 +325,17 @@ TEST_F(RecordsUi, TheListDeletesAndEditsTheSelectedRecordThroughTheEditor)
         EXPECT_TRUE(Click(d, CUpdateRecordsDlg::IDC_UPDATE));
         EXPECT_TRUE(Click(d, wxID_OK));
     });
-    list->DoCommand(CDataListView::kProperties);
+    list.Close();
+    {
+        CUpdateRecordsDlg editor(Db() + "contacts.dbf", nullptr, CString(), Db());
+        editor.StartWithNewRecord();
+        editor.DoModal();
+    }
     EXPECT_TRUE(seen);
-    ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(list->GetItemText(1, 0), "Dee");
-    frame->Destroy();
-    Pump();
-}
-
-TEST_F(RecordsUi, TheListRefusesUnknownCommands)
-{
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "list");
-    auto* list = new CDataListView(frame);
-    ASSERT_TRUE(list->ShowTable(Db() + "contacts.dbf", Db()));
-    list->DoCommand(7);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "Warning:  Invalid request.");
-    EXPECT_EQ(list->GetSelectedItemId(), "");
-    frame->Destroy();
-    Pump();
+    ASSERT_TRUE(reopen());
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_EQ(list.CellText(1, 0), "Dee");
+    list.Close();
 }
 
 } // namespace

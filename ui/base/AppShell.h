@@ -42,6 +42,11 @@ public:
     virtual void ShowProgress(bool show) = 0;
     virtual void StepProgress() = 0;
     virtual void SetStatusMessage(const CString& text) = 0;
+    // Another pane of the main window's status bar: 1 the editor's mode, 2 the font size or the
+    // raw view's line and column. A shell without a status bar ignores it.
+    virtual void SetStatusPane(int /*pane*/, const CString& /*text*/) {}
+    // The main window's status pane `pane`, as last set (empty without a status bar).
+    virtual CString GetStatusPane(int /*pane*/) const { return CString(); }
     // The main window's title names the web and, after it, `text` (the page a pane shows).
     // A shell without a title of its own ignores it.
     virtual void UpdateMainTitle(const CString& /*text*/) {}

@@ -552,6 +552,14 @@ CFramePane* CFramesDesigner::PaneOf(const CFrameNode* node) const
     return nullptr;
 }
 
+CFramePane* CFramesDesigner::PaneOfWindow(const CPageWindow* window) const
+{
+    if (!window) return nullptr;
+    for (const CFramePageHolderUI* holder : m_holders)
+        if (holder->GetWindow() == window) return PaneOf(holder->GetNode());
+    return nullptr;
+}
+
 CFramePane* CFramesDesigner::MenuPaneAt(const wxPoint& at) const
 {
     const std::vector<Placed> layout = Layout();

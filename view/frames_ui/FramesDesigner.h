@@ -142,6 +142,8 @@ public:
     std::vector<Placed> Layout() const;
     // The pane that shows a frame (null: none shows it).
     CFramePane* PaneOf(const CFrameNode* node) const;
+    // The pane whose frame's page a page window shows (null: none).
+    CFramePane* PaneOfWindow(const CPageWindow* window) const;
     // The pane whose context menu a right click at that point of the designer window opens (null:
     // the frameset page's own menu).
     CFramePane* MenuPaneAt(const wxPoint& at) const;

@@ -57,20 +57,36 @@ int CPageContextHandler::ShowMenuAt(int x, int y)
     CPageView& view = m_window.GetView();
     const CContextMenu model = OnContextPress(view, x, y, Mode());
     m_window.Sync();
-    return Track(model, x, y);
+    return Track(model, x, y, true);
 }
 
-int CPageContextHandler::Track(const CContextMenu& model, int x, int y)
+int CPageContextHandler::Track(const CContextMenu& model, int x, int y, bool withHolder)
 {
     CPageView& view = m_window.GetView();
-    if (model.IsEmpty()) return 0;
-    std::unique_ptr<wxMenu> menu = BuildContextMenu(model);
+    std::unique_ptr<wxMenu> holder = withHolder && m_holder.build ? m_holder.build() : nullptr;
+    if (holder && holder->GetMenuItemCount() == 0) holder.reset();
+    if (model.IsEmpty() && !holder) return 0;
+    wxMenu* holderItems = holder.get();
+    std::unique_ptr<wxMenu> menu;
+    if (model.IsEmpty()) {
+        menu = std::move(holder);
+    } else {
+        menu = BuildContextMenu(model);
+        if (holder) {
+            menu->AppendSeparator();
+            menu->AppendSubMenu(holder.release(), m_holder.title);
+        }
+    }
     const int chosen = m_track(*menu, wxPoint(x, y));
     if (model.tableMenu) {
         EndTableMenu(view);
         m_window.Sync();
     }
     if (chosen == wxID_NONE || chosen <= 0) return 0;
+    if (holderItems && holderItems->FindItem(chosen)) {
+        if (m_holder.run) m_holder.run(chosen);
+        return chosen;
+    }
     // The command runs after the menu closed, on the context the press left.
     wxCommandEvent command(wxEVT_MENU, chosen);
     command.SetEventObject(&m_window);

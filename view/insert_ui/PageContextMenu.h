@@ -33,9 +33,22 @@ public:
     // Shows the menu and answers the chosen id (wxID_NONE for none). Tests replace it.
     std::function<int(wxMenu& menu, const wxPoint& at)> m_track;
 
+    // The menu of what holds the page (a frame of a frame set), reached where the user presses
+    // in the page: `build` makes it (null or empty: none); a right press shows its items after
+    // the page's own under `title`, or alone where the page offers no menu. A chosen item goes
+    // to `run` (its ids are not the page menus'), once the press's handling is over.
+    struct HolderMenu
+    {
+        wxString title;
+        std::function<std::unique_ptr<wxMenu>()> build;
+        std::function<void(int id)> run;
+    };
+    HolderMenu m_holder;
+
 private:
-    // Shows the menu at the client point and sends the chosen item to the window.
-    int Track(const CContextMenu& model, int x, int y);
+    // Shows the menu at the client point and sends the chosen item to the window; a right press
+    // adds the holder's menu.
+    int Track(const CContextMenu& model, int x, int y, bool withHolder = false);
     void OnRightDown(wxMouseEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnWindowDestroy(wxWindowDestroyEvent& event);

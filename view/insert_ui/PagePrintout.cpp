@@ -100,11 +100,21 @@ void CPagePrintout::OnEndPrinting()
     m_printer.reset();
 }
 
+wxPrintData& PagePrintData()
+{
+    static wxPrintData data;
+    return data;
+}
+
 bool PrintPageView(wxWindow* parent, CPageView& view, const CString& path)
 {
-    wxPrinter printer;
+    wxPrintDialogData dialogData(PagePrintData());
+    wxPrinter printer(&dialogData);
     CPagePrintout printout(view, path);
-    return printer.Print(parent, &printout, true);
+    const bool printed = printer.Print(parent, &printout, true);
+    // The next print starts from the printer and the settings chosen now.
+    if (printed) PagePrintData() = printer.GetPrintDialogData().GetPrintData();
+    return printed;
 }
 
 void PreviewPageView(wxWindow* parent, CPageView& view, const CString& path)

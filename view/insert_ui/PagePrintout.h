@@ -38,6 +38,8 @@ private:
     int m_nPages = 0;
 };
 
+// The printer and settings the print dialog starts from: what the last print chose.
+wxPrintData& PagePrintData();
 // File > Print: the print dialog, then the job. False when it was cancelled or failed.
 bool PrintPageView(wxWindow* parent, CPageView& view, const CString& path);
 // File > Print Preview: the toolkit's preview frame over the page.
