@@ -1,5 +1,7 @@
 #include "data/ui/UpdateRecordsDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -140,6 +142,11 @@ void CUpdateRecordsDlg::BuildFieldPanel()
     sizer->Add(m_panel, 1, wxEXPAND);
     frame->SetSizer(sizer);
     m_panel->CreateControls(m_form, m_editor.Fields());
+    // The frame grows to the panel's width (a wide field with its Browse button) when the
+    // layout's own width is not enough; its height stays, the panel scrolls.
+    const int border = frame->GetSize().x - frame->GetClientSize().x;
+    const wxSize least = frame->GetMinSize();
+    frame->SetMinSize(wxSize(std::max(least.x, m_panel->GetMinSize().x + border), least.y));
     frame->Layout();
 }
 

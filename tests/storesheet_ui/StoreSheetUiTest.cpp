@@ -301,6 +301,54 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
 
 namespace {
 
+// Types text into the focused control the way a keyboard does: through the X server, each
+// character on a key of its own (letters beyond the keyboard map's are mapped to a spare key).
+void TypeOnKeyboard(const char* utf8)
+{
+    ASSERT_EQ(RunCommand(std::string("xdotool type --delay 40 -- '") + utf8 + "'"), 0);
+    for (int i = 0; i < 30; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+}
+
+// Typed keys go to the window that has the display's focus: these run alone.
+class StoreNamesFocus : public StoreSheetUi
+{
+};
+
+TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
+{
+    // "Größe" typed on the keyboard into the option name is stored and listed as typed.
+    CreateMissingStoreTables(Db());
+    ScriptedMessageBoxes boxes;
+    bool ran = false;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* dialog = OpenDialog<CStoreProductOptionsDlg>();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        WhenModal([&] {
+            CStoreProductOptionWizard* wizard = OpenDialog<CStoreProductOptionWizard>();
+            ASSERT_NE(wizard, nullptr);
+            auto* name = static_cast<wxTextCtrl*>(wizard->m_option.GetWnd()->FindWindow(COptionPage::IDC_NAME));
+            ASSERT_EQ(FocusIn(wizard), name) << "the name is the first field";
+            TypeOnKeyboard("Gr\xc3\xb6\xc3\x9f" "e");
+            EXPECT_EQ(FromWx(name->GetValue()), CString("Gr\xf6\xdf" "e"));
+            static_cast<wxRadioButton*>(wizard->m_option.GetWnd()->FindWindow(COptionPage::IDC_TEXT))->SetValue(true);
+            SaveScreenshot("option-name-typed.png");
+            EXPECT_TRUE(Click(wizard, IDOK));
+            if (wizard->IsShown()) EXPECT_TRUE(Click(wizard, IDOK));
+        });
+        EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_ADD));
+        EXPECT_EQ(ListText(dialog->GetList(), 1), "Gr\xf6\xdf" "e");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    CStoreProductOptionsDlg dialog(nullptr, Web(), 3, "Ranger");
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Dump("st_option.dbf"), "[1, 3, 'Gr\xc3\xb6\xc3\x9f" "e', 'TEXT']\n");
+}
+
 TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialog)
 {
     CreateMissingStoreTables(Db(), true);
