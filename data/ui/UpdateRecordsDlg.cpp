@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/settings.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -146,7 +147,12 @@ void CUpdateRecordsDlg::BuildFieldPanel()
     // layout's own width is not enough; its height stays, the panel scrolls.
     const int border = frame->GetSize().x - frame->GetClientSize().x;
     const wxSize least = frame->GetMinSize();
-    frame->SetMinSize(wxSize(std::max(least.x, m_panel->GetMinSize().x + border), least.y));
+    // Its height grows to show the whole form (the last field, often the image with its Browse
+    // button, was below the fold) up to two thirds of the screen; a longer form scrolls.
+    const int formHeight = m_panel->GetVirtualSize().y + border;
+    const int screenLimit = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y, this) * 2 / 3;
+    frame->SetMinSize(wxSize(std::max(least.x, m_panel->GetMinSize().x + border),
+                             std::max(least.y, std::min(formHeight, screenLimit))));
     frame->Layout();
 }
 

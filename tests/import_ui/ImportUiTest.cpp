@@ -236,6 +236,7 @@ TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionSt
     const std::string connect = DriverConnect(plain).str();
     bool chooserShown = false, designShown = false;
     ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES); // leaving the design without a table
     WhenOpen<CDefineDataDlg>([&](CDefineDataDlg* define) {
         WhenOpen<CSelectOdbcTableDlg>([&](CSelectOdbcTableDlg* chooser) {
             chooserShown = true;
@@ -271,7 +272,7 @@ TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionSt
                 EXPECT_EQ(design->GetDesign().List().size(), 2u);
                 EXPECT_TRUE(Click(design, wxID_CANCEL));
             });
-            ClickWithMouse(chooser->FindWindow(wxID_OK));
+            EXPECT_TRUE(Click(chooser, wxID_OK));
         });
         define->OnChoice(IDC_IMPORT_TABLE);
         EXPECT_TRUE(Click(define, wxID_OK));
@@ -279,7 +280,7 @@ TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionSt
     RunDefineData(nullptr, m_web);
     EXPECT_TRUE(chooserShown);
     EXPECT_TRUE(designShown);
-    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front().c_str();
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Are you sure you want to exit?"}));
 }
 
 TEST_F(ImportUi, NewUser3ImportTableRefusesAConnectionThatFailsWithTheReason)

@@ -45,6 +45,8 @@ bool HoldsControls(wxWindow* w)
 
 bool ShowsItsText(wxWindow* w)
 {
+    // A button without a label (a colour swatch) has no text to cut.
+    if (w->GetLabel().empty()) return false;
     if (auto* label = wxDynamicCast(w, wxStaticText))
         return !label->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END) &&
                !label->HasFlag(wxST_NO_AUTORESIZE);
@@ -68,6 +70,8 @@ void CheckListHeadings(wxListCtrl* list, std::vector<std::string>& faults)
     }
 }
 
+void WalkScrolled(wxWindow* panel, std::vector<std::string>& faults);
+
 void Walk(wxWindow* parent, std::vector<std::string>& faults)
 {
     const wxSize client = parent->GetClientSize();
@@ -89,6 +93,24 @@ void Walk(wxWindow* parent, std::vector<std::string>& faults)
         }
         if (auto* list = wxDynamicCast(child, wxListCtrl)) CheckListHeadings(list, faults);
         if (HoldsControls(child)) Walk(child, faults);
+        if (dynamic_cast<wxScrollHelperBase*>(child) && wxDynamicCast(child, wxPanel)) WalkScrolled(child, faults);
+    }
+}
+
+// A scrolled panel may hold more than it shows, but a control it shows only in part (a field
+// whose lower half is missing at the bottom edge) is cut off.
+void WalkScrolled(wxWindow* panel, std::vector<std::string>& faults)
+{
+    const wxSize client = panel->GetClientSize();
+    for (wxWindow* child : panel->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel()) continue;
+        const wxRect r = child->GetRect();
+        const bool visible = r.x < client.x && r.y < client.y && r.GetRight() >= 0 && r.GetBottom() >= 0;
+        const bool whole = r.x >= 0 && r.y >= 0 && r.GetRight() < client.x && r.GetBottom() < client.y;
+        if (visible && !whole)
+            faults.push_back(Describe(child) + " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " size " +
+                             Size(r.GetSize()) + " is shown only in part by " + Describe(panel) + " (client " +
+                             Size(client) + ")");
     }
 }
 
