@@ -227,7 +227,7 @@ TEST_F(WebsCommands, NewWebCreatesAWebAndOpenWebListsAndOpensIt)
             listed = Lines(list);
             EXPECT_FALSE(ok->IsEnabled());
             EXPECT_FALSE(remove->IsEnabled());
-            const int index = list->FindString("My_Shop_2/");
+            const int index = list->FindString("My_Shop_2");
             if (index == wxNOT_FOUND) return wxID_CANCEL;
             list->SetSelection(index);
             wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
@@ -244,7 +244,7 @@ TEST_F(WebsCommands, NewWebCreatesAWebAndOpenWebListsAndOpensIt)
     EXPECT_STREQ(boxes.Texts()[0].c_str(), ("Do you want to close " + inst + "My_Shop_2?").c_str());
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_STREQ(listed[0].c_str(), "Alpha");
-    EXPECT_STREQ(listed[1].c_str(), "My_Shop_2/");
+    EXPECT_STREQ(listed[1].c_str(), "My_Shop_2");
     EXPECT_STREQ(app->m_webFolder.c_str(), web.c_str());
     EXPECT_STREQ(app->m_dataFolder.c_str(), (web + "db/").c_str());
     EXPECT_STREQ(app->m_webSiteName.c_str(), "My Shop!!2");
