@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "DbfTestTables.h"
+#include "platform/core/Paths.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestSupport.h"
 
