@@ -128,7 +128,7 @@ TEST_F(ViewCommandsTable, LeftoverTheCurrentTableGoesWithItsPage)
         SCOPED_TRACE(variant);
         Reset();
         ScriptedMessageBoxes boxes;
-        boxes.AllowUnused();
+        boxes.Answer(IDYES).AllowUnused(); // Delete Row asks before it looks for a table
         auto h = std::make_unique<CViewHarness>(kTable, 600, 400);
         PressOnFirstCell(*h);
         if (variant == 1) {
