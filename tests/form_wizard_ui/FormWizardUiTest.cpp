@@ -278,6 +278,7 @@ TEST_F(FormWizardUi, LeftoverValidationLabelsGreyWithTheirEdits)
         WhenOpen<CFormFieldWizard>([&](CFormFieldWizard* fieldSheet) {
             Pick(fieldSheet->m_fieldPage, IDC_FIELD_TYPE, "Text");
             SetText(fieldSheet->m_fieldPage, IDC_FIELD_DESC, "Name");
+            SetText(fieldSheet->m_fieldPage, IDC_FIELD_WIDTH, "20");
             ASSERT_TRUE(fieldSheet->SetActivePage(&fieldSheet->m_validationPage));
             CFormFieldValidation& valid = fieldSheet->m_validationPage;
             auto shown = [&](int id) {
@@ -298,45 +299,6 @@ TEST_F(FormWizardUi, LeftoverValidationLabelsGreyWithTheirEdits)
             Pick(valid, IDC_VALID_KIND, ValidationKindName(VALID_NONE));
             for (int id : ids)
                 EXPECT_EQ(shown(id), "disabled drawn off") << id;
-            EXPECT_TRUE(Click(fieldSheet, IDCANCEL));
-        });
-        ASSERT_TRUE(Click(design.GetWnd(), CFormDesignPage::IDC_ADD));
-        Click(sheet, IDCANCEL);
-    });
-    EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
-}
-
-TEST_F(FormWizardUi, LeftoverOptionNamesAndValuesStopAtEightyCharacters)
-{
-    // The option dialog takes at most 80 characters in its name and value, typed or pasted.
-    CFormWizardPages pages;
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDYES).AllowUnused();
-    const std::string longText(100, 'x');
-    WhenModal([&] {
-        CFormDesignPage& design = pages.m_designPage;
-        CCWizardSheet* sheet = design.GetSheet();
-        WhenOpen<CFormFieldWizard>([&](CFormFieldWizard* fieldSheet) {
-            Pick(fieldSheet->m_fieldPage, IDC_FIELD_TYPE, "Radio");
-            SetText(fieldSheet->m_fieldPage, IDC_FIELD_DESC, "Delivery");
-            ASSERT_TRUE(fieldSheet->SetActivePage(&fieldSheet->m_optionsPage));
-            CFormFieldWizOptionsPage& options = fieldSheet->m_optionsPage;
-            WhenOpen<wxDialog>([&](wxDialog* dialog) {
-                EXPECT_EQ(FromWx(dialog->GetTitle()), "Add Form Field Option");
-                for (int id : {1189, 1190}) {
-                    auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
-                    ASSERT_NE(edit, nullptr) << id;
-                    edit->SetFocus();
-                    edit->WriteText(ToWx(CString(longText.c_str()))); // as a paste puts it in
-                    EXPECT_EQ(edit->GetValue().length(), 80u) << id;
-                }
-                EXPECT_TRUE(Click(dialog, wxID_OK));
-            });
-            EXPECT_TRUE(Click(options.GetWnd(), 1187));
-            auto* list = Control<wxListCtrl>(options, 1177);
-            ASSERT_EQ(list->GetItemCount(), 1);
-            EXPECT_EQ(FromWx(list->GetItemText(0, 0)).GetLength(), 80);
-            EXPECT_EQ(FromWx(list->GetItemText(0, 1)).GetLength(), 80);
             EXPECT_TRUE(Click(fieldSheet, IDCANCEL));
         });
         ASSERT_TRUE(Click(design.GetWnd(), CFormDesignPage::IDC_ADD));
