@@ -175,6 +175,7 @@ CFramesetElement* CFramePageNode::GetNestedFrameset() const
 std::string CFramePageNode::WritePageBytes() const
 {
     CMemoryHtmlFormatter out;
+    out.m_bScriptPage = CHtmlNode::IsScriptPagePath(m_strLocalFile);
     m_pHolder->GetPage().WriteHtml(out);
     return out.Take();
 }
