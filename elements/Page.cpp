@@ -324,6 +324,7 @@ bool CHTMLDoc::LoadBuffer(const std::string& bytes)
 
 void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
 {
+    CScriptPageScope scriptPage(out.m_bScriptPage);
     bool headTags = m_nViewKind != CellView && m_nViewKind != NoFramesView && !m_bNoEndMarker;
     bool bodyTags = m_nViewKind != CellView && !m_bNoEndMarker && !m_bFramesPage;
     m_bPreformatted = false;
@@ -341,7 +342,7 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
         }
         for (const auto& meta : m_metaTags) {
             CString tag = "<meta";
-            if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + meta->m_strHttpEquiv + "\"";
+            if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta->m_strHttpEquiv) + "\"";
             if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
             if (!meta->m_strContent.IsEmpty()) tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
             tag += ">\n";
@@ -380,6 +381,7 @@ void CHTMLDoc::WriteBody(CHtmlFormatter& out)
 bool CHTMLDoc::SaveFile(const CString& path, CString* error)
 {
     CMemoryHtmlFormatter text;
+    text.m_bScriptPage = IsScriptPagePath(path);
     WriteHtml(text);
     const std::string bytes = text.Take();
     try {
