@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "data/RecordEditor.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
 
@@ -262,6 +263,65 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
         at = nl + 1;
     }
     EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+}
+
+TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
+{
+    // The desktop program's record editor opens the form's table again and again, reading its
+    // last record, while 50 visitors submit the form at once: every open succeeds, and every
+    // submit is stored once.
+    const int kSubmits = 50;
+    std::atomic<bool> done{false};
+    std::atomic<int> confirmed{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kSubmits; ++i) {
+        threads.emplace_back([&, i] {
+            RawResponse r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "\\"},
+                                                           {"STORY____M", "story " + std::to_string(i)}}));
+            if (r.body.find("Your form has been processed") != std::string::npos)
+                ++confirmed;
+            else if (i == 0)
+                ADD_FAILURE() << r.head << r.body;
+        });
+    }
+    int opens = 0;
+    long lastSeen = 0;
+    std::thread waiter([&] {
+        for (auto& t : threads)
+            t.join();
+        done = true;
+    });
+    do {
+        Code4 code;
+        LibraryInit(code);
+        CRecordEditor editor(code);
+        CString why;
+        ASSERT_TRUE(editor.Open((web + "db/GUESTS.dbf").c_str(), "GUESTS", (web + "db/").c_str(), &why)) << why.str();
+        EXPECT_GE(editor.RecordCount(), lastSeen) << "records seen once stay";
+        lastSeen = editor.RecordCount();
+        if (editor.Last()) editor.ShowCurrentRecord();
+        ASSERT_TRUE(editor.Close(&why)) << why.str();
+        ++opens;
+    } while (!done);
+    waiter.join();
+    EXPECT_GT(opens, 1);
+    EXPECT_EQ(confirmed.load(), kSubmits);
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    std::set<std::string> stories;
+    size_t at = 0;
+    int count = 0;
+    while (at < rows.size()) {
+        size_t nl = rows.find('\n', at);
+        std::string line = rows.substr(at, nl - at);
+        size_t bar = line.find('|');
+        EXPECT_EQ(line.substr(0, bar), "\\") << line;
+        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
+        ++count;
+        at = nl + 1;
+    }
+    EXPECT_EQ(count, kSubmits) << rows;
+    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+    EXPECT_EQ(stories.count("story 49"), 1u) << rows;
 }
 
 } // namespace
