@@ -3,6 +3,7 @@
 // pages without a script served as files.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -263,6 +264,97 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
         at = nl + 1;
     }
     EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+}
+
+// Whether a page carries markup a visitor sent (the payloads' own tags, not their escaped text).
+bool CarriesMarkup(std::string body)
+{
+    for (char& c : body)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return body.find("<script>alert") != std::string::npos || body.find("<img src=x onerror") != std::string::npos;
+}
+
+TEST_F(QuibServer, QuibMarkupInEveryParameterAndTableValueStaysText)
+{
+    const char* const payloads[] = {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>"};
+    // A row whose values are markup, and a search that shows it.
+    std::string error;
+    ASSERT_EQ(QuibInsert({web, "db", "products"}, "ID, TITLE, QTY, PHOTO, NOTE", ":i, :t, 5, :p, :n",
+                         [](const std::string& name) {
+                             return name == "i" ? std::string("9")
+                                                : (name == "t" ? "onerror \"><img src=x onerror=alert(2)>"
+                                                               : "<script>alert(3)</script>");
+                         },
+                         QuibTableLimits(), error),
+              0)
+        << error;
+    struct Page
+    {
+        const char* target;
+        std::vector<std::pair<std::string, std::string>> base; // the values a visitor would send
+        std::vector<std::string> parameters;                  // each gets each payload in turn
+    } pages[] = {
+        {"/cgi-bin/isapiquib/shop/search.html",
+         {{"func", "Search"}, {"TITLE", "onerror shirt"}},
+         {"func", "TITLE", "QTY", "NOTE", "search_string", "p_keyword", "UNKNOWN"}},
+        {"/shop/both.html",
+         {{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "a story"}},
+         {"func", "NAME__NICK", "STORY____M", "PICK__ONE_", "p_formdb", "UNKNOWN"}},
+    };
+    for (const Page& page : pages) {
+        // The table's markup values are shown by the plain search, as text.
+        for (const std::string& parameter : page.parameters) {
+            for (const char* payload : payloads) {
+                auto fields = page.base;
+                bool replaced = false;
+                for (auto& [n, v] : fields)
+                    if (n == parameter) v = payload, replaced = true;
+                if (!replaced) fields.emplace_back(parameter, payload);
+                for (bool post : {false, true}) {
+                    SCOPED_TRACE(std::string(page.target) + " " + parameter + "=" + payload + (post ? " POST" : " GET"));
+                    RawResponse r = post ? Post(page.target, Form(fields)) : GetPage(page.target + ("?" + Form(fields)));
+                    EXPECT_GE(r.status, 200);
+                    EXPECT_LT(r.status, 500) << r.body;
+                    EXPECT_FALSE(CarriesMarkup(r.body)) << r.body;
+                }
+            }
+        }
+    }
+    // The row of markup values is found and shown as text.
+    RawResponse r = GetPage("/cgi-bin/isapiquib/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "onerror"}}));
+    // (cut to the field's 30 characters)
+    EXPECT_NE(r.body.find("<td>onerror &quot;&gt;&lt;img src=x onerror=a</td>"), std::string::npos) << r.body;
+    EXPECT_NE(r.body.find("&lt;script&gt;alert(3)"), std::string::npos) << r.body;
+    EXPECT_FALSE(CarriesMarkup(r.body)) << r.body;
+}
+
+TEST_F(QuibServer, QuibFormPageInChromiumRunsNoVisitorMarkup)
+{
+    // The form page answers a submit that fails validation with the visitor's values in its
+    // fields: in a real browser none of them becomes an element or runs.
+    if (access("/usr/bin/chromium", X_OK) != 0) GTEST_FAIL() << "chromium is not installed";
+    const std::string mark = "document.body.setAttribute('data-pwned',1)";
+    const char* const shapes[] = {"<script>%s</script>", "\"><img src=x onerror=%s>", "</textarea><script>%s</script>"};
+    for (const char* shape : shapes) {
+        char payload[200];
+        std::snprintf(payload, sizeof payload, shape, mark.c_str());
+        // Every field (the check fails), and every field but the checked one (the submit is
+        // stored and confirmed).
+        for (bool valid : {false, true}) {
+            SCOPED_TRACE(std::string(payload) + (valid ? " (stored)" : " (refused)"));
+            const std::string query =
+                Form({{"func", "Submit"}, {"NAME__NICK", valid ? "\\" : payload}, {"STORY____M", payload},
+                      {"PICK__ONE_", payload}, {"p_formdb", payload}, {"UNKNOWN", payload}});
+            std::string dom;
+            RunCommand("chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=2000 --dump-dom "
+                       "'http://127.0.0.1:" + std::to_string(port) + "/shop/both.html?" + query + "' 2>/dev/null",
+                       &dom);
+            ASSERT_NE(dom.find(valid ? "Your form has been processed" : "Validation failed"), std::string::npos)
+                << "the page was shown:\n" << dom;
+            EXPECT_EQ(dom.find("data-pwned=\"1\""), std::string::npos) << dom;
+            EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos) << dom;
+        }
+    }
 }
 
 TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
