@@ -875,6 +875,12 @@ int OpenReadOnly(int fd, const std::string& path, ReadOnlyTable& t, std::string&
         error = "the table cannot be read";
         return e4read;
     }
+    // Sized after the header was read: a writer appends a record before it counts it.
+    if (fstat(fd, &info) != 0) {
+        error = "the table cannot be read";
+        return e4read;
+    }
+    t.fileSize = info.st_size;
     if (!ParseDbfHeader(bytes.data(), bytes.size(), t.fileSize, t.header, error)) return e4read;
     for (const DbfField& f : t.header.fields) {
         t.names.push_back(Upper(f.name));

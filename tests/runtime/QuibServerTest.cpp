@@ -388,11 +388,15 @@ TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
         LibraryInit(code);
         CRecordEditor editor(code);
         CString why;
-        ASSERT_TRUE(editor.Open((web + "db/GUESTS.dbf").c_str(), "GUESTS", (web + "db/").c_str(), &why)) << why.str();
-        EXPECT_GE(editor.RecordCount(), lastSeen) << "records seen once stay";
-        lastSeen = editor.RecordCount();
-        if (editor.Last()) editor.ShowCurrentRecord();
-        ASSERT_TRUE(editor.Close(&why)) << why.str();
+        // (no ASSERT here: the submitting threads must be joined whatever happens)
+        if (!editor.Open((web + "db/GUESTS.dbf").c_str(), "GUESTS", (web + "db/").c_str(), &why)) {
+            ADD_FAILURE() << "the record editor could not open the table: " << why.str();
+        } else {
+            EXPECT_GE(editor.RecordCount(), lastSeen) << "records seen once stay";
+            lastSeen = editor.RecordCount();
+            if (editor.Last()) editor.ShowCurrentRecord();
+            EXPECT_TRUE(editor.Close(&why)) << why.str();
+        }
         ++opens;
     } while (!done);
     waiter.join();
