@@ -9,12 +9,19 @@
 
 namespace {
 
+// The page's text is UTF-8: case is folded for ASCII letters only, so that no byte of a longer
+// character is changed (and none matches a byte of another).
+char FoldedByte(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 std::string Folded(const CString& text, bool matchCase)
 {
     std::string out = text.str();
     if (!matchCase)
         for (char& ch : out)
-            ch = ToLower1252(ch);
+            ch = FoldedByte(ch);
     return out;
 }
 
@@ -46,7 +53,7 @@ int CFindContext::FindIn(const CString& text, const CString& pattern, bool match
     int found = -1;
     size_t k = 0;
     for (int i = first; i < last; ++i) {
-        const char ch = matchCase ? t[static_cast<size_t>(i)] : ToLower1252(t[static_cast<size_t>(i)]);
+        const char ch = matchCase ? t[static_cast<size_t>(i)] : FoldedByte(t[static_cast<size_t>(i)]);
         while (k > 0 && ch != p[k])
             k = static_cast<size_t>(fail[k - 1]);
         if (ch == p[k]) ++k;
