@@ -394,6 +394,15 @@ std::string EncodeRunText(std::string_view text, const std::vector<CTString::CEn
             else
                 out += c;
             break;
+        case '\xC2':
+            // A no-break space with no entity of its own is written as pages nearly always write
+            // it.
+            if (i < text.size() && text[i] == '\xA0') {
+                out += "&nbsp;";
+                ++i;
+            } else
+                out += c;
+            break;
         default: out += c; break;
         }
     }
@@ -432,7 +441,8 @@ bool WritesAsItStands(std::string_view text)
         case '"':
         case '<':
         case '>':
-        case '&': return false;
+        case '&':
+        case '\xC2': return false; // perhaps a no-break space
         case ' ':
             if (before == ' ') return false;
             break;

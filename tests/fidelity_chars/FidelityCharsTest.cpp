@@ -270,7 +270,8 @@ TEST_F(FidelityChars, FindAndReplaceWorkOnCharacters)
         {Utf8Page("<p>go &rarr; there &rarr;</p>"), "\xE2\x86\x92", "to", 2, "go to there to"},
         {Utf8Page("<p>\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87</p>"), "\xC3\xB3\xC5\x82", "\xE2\x82\xAC", 1,
          "\xC5\xBC\xE2\x82\xAC\xC4\x87"},
-        {PlainPage("<p>caf\xE9 CAF\xC9</p>"), "caf\xC3\xA9", "tea", 1, "tea CAF\xC9"},
+        // A Windows-1252 page's letters, found by their characters, case folded.
+        {PlainPage("<p>caf\xE9 CAF\xC9 cafe</p>"), "caf\xC3\xA9", "tea", 2, "tea tea cafe"},
     };
     for (const Case& c : cases) {
         CViewHarness h(c.page, 500, 300);

@@ -86,12 +86,18 @@ TEST_F(FidelityCharsScreen, CharactersTypedIntoTheEditorAreSavedInThePagesCharse
         const TextSpot x = FindSpot(view, "x");
         ASSERT_TRUE(x.run);
         const wxPoint at = window->ClientToScreen(wxPoint(x.client.x - 2, x.client.y));
+        window->SetFocus();
+        Settle(300);
+        // One key a character, by its key symbol, slowly: xdotool maps a symbol the keyboard
+        // lacks onto a spare key first, and the window must read that mapping before the key.
         const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                                    " sleep 0.3 click 1 sleep 0.5 type --delay 80 '" + kTyped + "' &";
+                                    " sleep 0.5 click 1 sleep 1 key --delay 300 zabovedot oacute lstroke cacute "
+                                    "space EuroSign space U2713 &";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
         while (wxGetLocalTimeMillis() < deadline) {
-            if (const TextSpot typed = FindSpot(view, "x"); typed.run && typed.run->GetText().str() == std::string(kTyped) + "x")
+            if (const TextSpot typed = FindSpot(view, "x");
+                typed.run && typed.run->GetText().str() == std::string(kTyped) + "x")
                 break;
             Settle(50);
         }
