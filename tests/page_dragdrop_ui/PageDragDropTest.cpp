@@ -77,8 +77,9 @@ TEST_F(PageViewDragDrop, ADragOffersHtmlAndPlainText)
     ASSERT_TRUE(WxStarted());
     CDropData data;
     data.m_bHasHtml = data.m_bHasText = true;
-    data.m_html = "<b>caf\xe9</b>";
-    data.m_text = "caf\xe9";
+    // The page's HTML and text are UTF-8.
+    data.m_html = "<b>caf\xc3\xa9</b>";
+    data.m_text = "caf\xc3\xa9";
     std::unique_ptr<wxDataObjectComposite> object(MakeDragDataObject(data));
     EXPECT_EQ(object->GetPreferredFormat(), wxDataFormat(wxDF_HTML));
     auto* html = dynamic_cast<CHtmlDragData*>(object->GetObject(wxDF_HTML));

@@ -95,7 +95,7 @@ TEST(EditingSystemClipboard, CopyAndPasteWithATextFieldAndAnotherProgramsHtml)
     }
     std::string html;
     ASSERT_TRUE(PageClipboardHook()->GetHtml(html));
-    EXPECT_EQ(html, "<i>snow &#9731;</i>");
+    EXPECT_EQ(html, "<i>snow \xE2\x98\x83</i>");
     const TextSpot one = FindSpot(view, "one");
     ASSERT_TRUE(view.PlaceCaret(CElementPos(one.run, 0)));
     ASSERT_TRUE(handler->RunCommand(ViewCmd::Paste));
