@@ -7,6 +7,8 @@
 #include "elements/TString.h"
 #include "elements/TreeBuilder.h"
 #include "platform/html/HtmlFormatter.h"
+#include "platform/core/File.h"
+#include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/HtmlParser.h"
 
 using namespace ElementType;
@@ -233,6 +235,7 @@ void CHTMLDoc::Clear()
 void CHTMLDoc::InitEmpty()
 {
     Clear();
+    m_encoding = PageEncoding();
     m_parseState.Reset();
     AppendRaw(new CEOD());
     m_bLoaded = true;
@@ -257,7 +260,8 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
         for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next)
             m_metaTags.push_back(std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "",
                                                             meta->name ? meta->name : "",
-                                                            meta->content ? meta->content : ""));
+                                                            meta->content ? meta->content : "",
+                                                            meta->charset ? meta->charset : ""));
     }
     for (const ParseNode* item = headItems; item; item = item->next) {
         CHeadItem kept;
@@ -277,9 +281,24 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
 }
 
 namespace {
-// Parses with the project's parser and builds the page; the parser's nodes are freed here.
-bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path, CString* error)
+// Parses with the project's parser and builds the page; the parser's nodes are freed here. The
+// page's bytes become UTF-8 first, so that the parser and the elements see one charset.
+bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path, CString* error,
+                   const PageEncoding* given = nullptr)
 {
+    std::string read;
+    if (!bytes) {
+        if (!ReadWholeFile(*path, read)) {
+            if (error) *error = "Cannot open file";
+            page.InitEmpty();
+            return false;
+        }
+        bytes = &read;
+    }
+    const PageEncoding encoding = given ? *given : DeclaredPageEncoding(*bytes);
+    const std::string utf8 = PageBytesToUtf8(*bytes, encoding);
+    page.SetEncoding(encoding);
+    Utf8EntityScope entitiesToUtf8(true);
     HtmlParser* parser = CreateParser(64);
     if (!parser) {
         if (error) *error = "Memory Allocation failure";
@@ -289,16 +308,9 @@ bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path
     ResetParser(parser, 0, 1);
     ParseNode* root = nullptr;
     ParseNode* headItems = nullptr;
-    BOOL parsed = FALSE;
-    if (bytes)
-        parsed = ParseBuffer(&root, &headItems, parser, *bytes, kHtmlTagTable, kHtmlTagTableRows);
-    else {
-        char work[256] = {};
-        int status = PS_OK;
-        parsed = ParseFile(&root, &headItems, parser, *path, work, &status, kHtmlTagTable, kHtmlTagTableRows, 1);
-        if (!parsed && error) *error = work[0] ? CString(work) : CString("Cannot open file");
-    }
+    const BOOL parsed = ParseBuffer(&root, &headItems, parser, utf8, kHtmlTagTable, kHtmlTagTableRows);
     page.BuildFromParse(root, headItems, parser->head);
+    page.SetEncoding(encoding);
     FreeParseSubtree(root);
     FreeParseSubtree(headItems);
     FreeParserBlock(parser);
@@ -311,9 +323,9 @@ bool CHTMLDoc::LoadFile(const CString& path, CString* error)
     return ParseAndBuild(*this, nullptr, &path, error);
 }
 
-bool CHTMLDoc::LoadBuffer(const std::string& bytes)
+bool CHTMLDoc::LoadBuffer(const std::string& bytes, const PageEncoding* encoding)
 {
-    return ParseAndBuild(*this, &bytes, nullptr, nullptr);
+    return ParseAndBuild(*this, &bytes, nullptr, nullptr, encoding);
 }
 
 // --- Writing ---------------------------------------------------------------------------------------
@@ -340,6 +352,7 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
             if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + meta->m_strHttpEquiv + "\"";
             if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
             if (!meta->m_strContent.IsEmpty()) tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
+            if (!meta->m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta->m_strCharset) + "\"";
             tag += ">\n";
             out.WriteString(tag);
         }
@@ -373,11 +386,16 @@ void CHTMLDoc::WriteBody(CHtmlFormatter& out)
     if (!IsTableCellPage()) out.WriteString("\n</body>\n");
 }
 
-bool CHTMLDoc::SaveFile(const CString& path, CString* error)
+std::string CHTMLDoc::WritePageBytes()
 {
     CMemoryHtmlFormatter text;
     WriteHtml(text);
-    const std::string bytes = text.Take();
+    return Utf8ToPageBytes(text.Take(), m_encoding);
+}
+
+bool CHTMLDoc::SaveFile(const CString& path, CString* error)
+{
+    const std::string bytes = WritePageBytes();
     try {
         CHtmlFormatter out;
         CFileException problem;

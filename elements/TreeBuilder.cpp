@@ -208,7 +208,7 @@ void CBuilder::BuildText(const ParseNode& node)
         if (c != '\r' && c != '\n') continue;
         if (i > start) {
             auto* piece = static_cast<CTString*>(run->Clone());
-            piece->SetText(text.Mid(start, i - start));
+            piece->KeepPart(start, i - start);
             container->AddChild(piece, nullptr);
         }
         container->AddChild(new CLineBrk(), nullptr);
@@ -217,7 +217,7 @@ void CBuilder::BuildText(const ParseNode& node)
     }
     if (start < text.GetLength()) {
         auto* piece = static_cast<CTString*>(run->Clone());
-        piece->SetText(text.Mid(start));
+        piece->KeepPart(start, text.GetLength() - start);
         container->AddChild(piece, nullptr);
     }
     run->FreeIfUnreferenced();

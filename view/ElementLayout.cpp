@@ -54,25 +54,31 @@ namespace {
 class CWordWidths
 {
 public:
+    explicit CWordWidths(bool utf8) : m_bUtf8(utf8) {}
     int Width(const CCanvas& canvas, const char* text, int length)
     {
         FontWidths& widths = ForFont(canvas.GetFont());
         if (length <= CWordWidthTable::kMaxLength) {
             if (const int width = widths.shortWords.Find(text, length); width >= 0) return width;
-            const int width = canvas.GetTextExtent(text, length).cx;
+            const int width = Extent(canvas, text, length);
             if (widths.shortWords.GetCount() >= kMaxWords) widths.shortWords.Clear();
             widths.shortWords.Add(text, length, width);
             return width;
         }
         std::string key(text, static_cast<std::size_t>(length));
         if (auto it = widths.longWords.find(key); it != widths.longWords.end()) return it->second;
-        const int width = canvas.GetTextExtent(text, length).cx;
+        const int width = Extent(canvas, text, length);
         if (widths.longWords.size() >= kMaxWords) widths.longWords.clear();
         widths.longWords.emplace(std::move(key), width);
         return width;
     }
 
 private:
+    int Extent(const CCanvas& canvas, const char* text, int length) const
+    {
+        return (m_bUtf8 ? canvas.GetTextExtentUtf8(text, length) : canvas.GetTextExtent(text, length)).cx;
+    }
+    bool m_bUtf8;
     static constexpr std::size_t kMaxWords = 1 << 16;
     struct FontWidths
     {
@@ -101,16 +107,18 @@ private:
 };
 } // namespace
 
-SIZE MeasureText(const CCanvas& canvas, const char* text, int length)
+SIZE MeasureText(const CCanvas& canvas, const char* text, int length, bool utf8)
 {
     if (!text) return canvas.GetTextExtent(text, length);
     if (length < 0) length = static_cast<int>(std::strlen(text));
     // Long texts are rarely measured twice; they go straight to the canvas.
-    if (length > 64) return canvas.GetTextExtent(text, length);
-    static CWordWidths widths;
+    if (length > 64) return utf8 ? canvas.GetTextExtentUtf8(text, length) : canvas.GetTextExtent(text, length);
+    // The same bytes are other characters in UTF-8 and in Windows-1252: one table for each.
+    static CWordWidths widths1252(false);
+    static CWordWidths widthsUtf8(true);
     TEXTMETRIC metrics;
     canvas.GetTextMetrics(metrics);
-    return SIZE{widths.Width(canvas, text, length), metrics.tmHeight};
+    return SIZE{(utf8 ? widthsUtf8 : widths1252).Width(canvas, text, length), metrics.tmHeight};
 }
 
 CFontKey LeafFontKey(const CElement& leaf)
@@ -186,7 +194,7 @@ void LayoutTextRun(CTString& run, CLayoutContext& context)
         while (end < length && !IsSeparator(bytes[end]))
             ++end;
         if (end < length) ++end; // the separator goes with the word before it
-        const SIZE size = MeasureText(canvas, bytes + start, end - start);
+        const SIZE size = MeasureText(canvas, bytes + start, end - start, true);
         int flags = 0;
         if (start == 0 && joinsBefore) flags |= CLayoutContext::JoinPrevious;
         if (end == length && joinsAfter) flags |= CLayoutContext::JoinNext;
@@ -513,8 +521,8 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
                     colours.m_link = page->GetLinkColor();
                 }
                 canvas.SetTextColor(run.GetEffectiveColor(colours));
-                canvas.TextOut(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
-                               box->GetEnd() - box->GetStart());
+                canvas.TextOutUtf8(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
+                                   box->GetEnd() - box->GetStart());
             } else if (leaf.IsType(Bullet)) {
                 SelectLeafFont(canvas, leaf);
                 canvas.SetTextColor(RGB(0, 0, 0));

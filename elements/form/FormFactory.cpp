@@ -151,7 +151,7 @@ void DropBlanksAroundHiddenInput(ParseNode& node, CComposite* cursor)
         --length;
     if (length == text.GetLength()) return;
     if (length > 0) {
-        run->SetText(text.Left(length));
+        run->KeepPart(0, length);
         return;
     }
     // A run of blanks only goes with them.

@@ -174,9 +174,8 @@ CFramesetElement* CFramePageNode::GetNestedFrameset() const
 
 std::string CFramePageNode::WritePageBytes() const
 {
-    CMemoryHtmlFormatter out;
-    m_pHolder->GetPage().WriteHtml(out);
-    return out.Take();
+    // In the frame page's own charset, as a page saves.
+    return m_pHolder->GetPage().WritePageBytes();
 }
 
 bool CFramePageNode::IsModified() const

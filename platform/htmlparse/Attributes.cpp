@@ -56,7 +56,7 @@ void AssignDecoded(std::string& out, std::string_view text)
         if (text[i] == '&') {
             DecodedEntity entity = DecodeEntityAt(text, i);
             if (entity.length) {
-                out += static_cast<char>(entity.byte);
+                AppendDecodedEntity(out, entity);
                 i += entity.length;
                 continue;
             }

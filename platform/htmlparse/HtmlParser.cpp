@@ -208,6 +208,16 @@ private:
     // Pending text: bytes, and for each byte whether it is a collapsible blank.
     std::string m_text;
     std::string m_entityBlank; // '1' where the blank came from "&nbsp;"
+    // Where the pending text holds a character that was written as an entity, and how:
+    // "offset,spelling\n" for each, in text order.
+    std::string m_entityMarks;
+    void NoteEntitySpelling(std::string_view spelling)
+    {
+        m_entityMarks += std::to_string(m_text.size());
+        m_entityMarks += ',';
+        m_entityMarks.append(spelling);
+        m_entityMarks += '\n';
+    }
 };
 
 ParseNode* TreeMaker::NewNode(int code, ParseRecord* record)
@@ -385,7 +395,17 @@ void TreeMaker::Text(std::string_view raw)
         if (c == '&') {
             DecodedEntity entity = DecodeEntityAt(raw, i);
             if (entity.length) {
+                const std::string_view spelling = raw.substr(i, entity.length);
                 i += entity.length;
+                if (EntitiesDecodeToUtf8()) {
+                    // A character of its own, never a blank: "&nbsp;" is the no-break space.
+                    NoteEntitySpelling(spelling);
+                    const size_t before = m_text.size();
+                    AppendDecodedEntity(m_text, entity);
+                    m_entityBlank.append(m_text.size() - before, '0');
+                    m_preJustOpened = false;
+                    continue;
+                }
                 if (entity.nbsp) {
                     m_text += ' ';
                     m_entityBlank += '1';
@@ -432,6 +452,8 @@ void TreeMaker::FlushText(bool beforeBlock)
             m_entityBlank.pop_back();
         }
     }
+    std::string spellings;
+    spellings.swap(m_entityMarks);
     if (m_text.empty()) return;
     std::string text = std::move(m_text);
     std::string entityBlank = std::move(m_entityBlank);
@@ -467,6 +489,7 @@ void TreeMaker::FlushText(bool beforeBlock)
     TextRecord* record = new TextRecord;
     record->text = NewParserText(text.c_str(), text.size());
     record->spaceEntity = (text == " " && entityBlank == "1") ? 1 : 0;
+    if (!spellings.empty()) record->entities = NewParserText(spellings.c_str(), spellings.size());
     for (int i = 0; i < 10; ++i) {
         if (m_styles[static_cast<size_t>(i)] <= 0) continue;
         switch (kStyleCodes[i]) {
@@ -561,6 +584,7 @@ void TreeMaker::Meta(TagToken& token)
     meta->httpEquiv = attributes.Text("http-equiv");
     meta->name = attributes.Text("name");
     meta->content = attributes.Text("content");
+    meta->charset = attributes.Text("charset");
     *m_metaTail = meta;
     m_metaTail = &meta->next;
 }

@@ -18,6 +18,7 @@ TextRecord::~TextRecord()
 {
     FreeParserBlock(otherText);
     FreeParserBlock(text);
+    FreeParserBlock(entities);
 }
 UnlistedTagRecord::~UnlistedTagRecord()
 {
@@ -144,7 +145,7 @@ FrameRecord::~FrameRecord()
 }
 MetaRecord::~MetaRecord()
 {
-    for (char* t : {httpEquiv, name, content})
+    for (char* t : {httpEquiv, name, content, charset})
         FreeParserBlock(t);
 }
 HeadRecord::~HeadRecord()

@@ -157,6 +157,9 @@ struct TextRecord : ParseRecord
     char* otherText = nullptr; // 12: the text of a kind other than 0 (never made here)
     char* text = nullptr;      // 16: the text, entity-decoded; white space collapsed outside "pre"
     int spaceEntity = 0;       // 20: 1 when the text is a single blank written as "&nbsp;"
+    // Where the text holds a character that was written as an entity (UTF-8 parses only), and
+    // how: "offset,spelling\n" for each, in text order ("4,&rarr;\n"); null when none.
+    char* entities = nullptr;
 };
 
 // An unlisted tag (-1), and a kept head item of that kind.
@@ -508,6 +511,7 @@ struct MetaRecord
     char* httpEquiv = nullptr;  // 0
     char* name = nullptr;       // 4
     char* content = nullptr;    // 8
+    char* charset = nullptr;    // the charset attribute, or null
     MetaRecord* next = nullptr; // 12
 };
 struct HeadRecord
