@@ -66,7 +66,10 @@ BOOL CNewWebFileDlg::OnInitDialog()
     const CString proposal = ProposeNewWebName(m_installFolder);
     FillWebList(m_webList, m_installFolder);
     m_edit->SetValue(ToWx(proposal));
-    m_webList->SetFocus();
+    // The name is what the user came to type: it has the focus, the proposal selected so that
+    // typing replaces it.
+    m_edit->SetFocus();
+    m_edit->SelectAll();
     m_firstPaint = true;
     return FALSE;
 }

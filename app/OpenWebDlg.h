@@ -23,7 +23,7 @@ public:
     // `openWebFolder`: the application's web folder ("" while no web is open).
     COpenWebDlg(wxWindow* parent, const CString& installFolder, const CString& openWebFolder);
 
-    // After OK: the selected line (the web's folder name followed by "/").
+    // After OK: the selected line (the web's folder name).
     const CString& GetSelectedWeb() const { return m_selected; }
 
     BOOL OnCommand(int id) override;

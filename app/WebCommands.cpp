@@ -147,7 +147,7 @@ void RunOpenWeb(CMosswickApp& app)
     if (result != IDOK || line.IsEmpty()) return;
 
     closeAllDocuments(app);
-    app.m_webFolder = AddTrailingSlash(app.m_installFolder) + line;
+    app.m_webFolder = AddTrailingSlash(AddTrailingSlash(app.m_installFolder) + line);
     showWebInTitle(app);
     app.m_dataFolder = app.m_webFolder + "db/";
     EnsureDataFolder(app.m_dataFolder);

@@ -216,7 +216,7 @@ std::vector<CString> ListWebs(const CString& installFolder)
     for (const CString& name : ListFolder(installFolder, "*", ListKind::Folders)) {
         if (name == "." || name == "..") continue;
         const CString folder = AddTrailingSlash(JoinPath(installFolder, name));
-        if (FileExists(folder + "webindex.web") && IsFileReadable(folder + "webindex.web")) webs.push_back(name + "/");
+        if (FileExists(folder + "webindex.web") && IsFileReadable(folder + "webindex.web")) webs.push_back(name);
     }
     return webs;
 }

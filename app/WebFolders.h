@@ -32,7 +32,7 @@ int ReplaceAngleBrackets(CString& typed);
 // (the name for kMaxUntitledWebNumber when all exist).
 CString ProposeNewWebName(const CString& installFolder);
 
-// The webs of the installation folder, one line each: the folder name followed by "/". A folder
+// The webs of the installation folder, one line each: the folder name (no trailing "/"). A folder
 // is a web when it holds "webindex.web"; a web without a style yet (no "default_html.html") is
 // listed too, so that it can be opened (it then asks for a style) or removed.
 std::vector<CString> ListWebs(const CString& installFolder);

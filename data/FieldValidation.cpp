@@ -57,6 +57,17 @@ int CleanFieldNameEntry(CString& name)
 {
     if (name.IsEmpty()) return 1;
     name.Trim();
+    // A letter beyond A to Z (an accented one) has no place in a dBase field name; replacing it
+    // would change the name behind the user's back, so the name is refused as typed.
+    for (int i = 0; i < name.GetLength(); ++i) {
+        if (static_cast<unsigned char>(name[i]) < 0x80) continue;
+        CString text;
+        text.Format("The field name %s can't be used: a field name is made of the letters A to Z, the digits 0 to 9 "
+                    "and \"_\".\nPlease re-enter a valid Name.",
+                    name.c_str());
+        Box(text);
+        return 0;
+    }
     name.MakeUpper();
     ReplaceNameChars(name, "_", kFieldNameChars);
     if (IsAllDigits(name)) {

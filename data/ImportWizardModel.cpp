@@ -39,6 +39,40 @@ bool CImportSourceModel::SelectDataSource(const CString& name)
     return true;
 }
 
+bool CImportSourceModel::UseConnection(const CString& connect, CString& error)
+{
+    CString text = connect;
+    text.Trim();
+    error.Empty();
+    if (text.IsEmpty()) return false;
+    try {
+        CDatabase probe;
+        probe.OpenEx(CTableList::ConnectStringOf(text));
+    } catch (const CDBException& e) {
+        error = e.m_strError;
+        return false;
+    }
+    bool listed = false;
+    for (const CString& name : m_dataSources)
+        if (name == text) listed = true;
+    if (!listed) m_dataSources.push_back(text);
+    return SelectDataSource(text);
+}
+
+CString CImportSourceModel::ConnectionForDatabaseFile(const CString& path, const std::vector<CString>& drivers)
+{
+    // A driver for database files takes the file as "Database"; one that cannot read the file
+    // either refuses to connect or lists nothing, and the next is tried. A path with ";" in it
+    // would be read as two values: no driver is asked about it.
+    if (path.IsEmpty() || path.Find(';') >= 0 || !FileExists(path)) return CString();
+    for (const CString& driver : drivers) {
+        const CString connect = "Driver=" + driver + ";Database=" + path;
+        CTableList tables(connect);
+        if (tables.GetDatabase() && tables.GetCount() > 0) return connect;
+    }
+    return CString();
+}
+
 // ---- target ----
 
 void CImportTargetModel::Fill()

@@ -28,6 +28,13 @@ public:
     bool SelectDataSource(const CString& name);
     void SelectTable(const CString& name) { m_table = name; }
     bool CanGoOn() const { return !m_dataSource.IsEmpty() && !m_table.IsEmpty(); }
+    // A connection string the user typed ("Driver=SQLite3;Database=/home/me/shop.sqlite"): when
+    // the driver manager connects with it, it becomes the chosen source (added to the list) and
+    // its tables are listed; otherwise false with the driver's reason in `error`.
+    bool UseConnection(const CString& connect, CString& error);
+    // The connection string with which one of the installed `drivers` opens the database file
+    // `path` and lists at least one table of it; empty when none does.
+    static CString ConnectionForDatabaseFile(const CString& path, const std::vector<CString>& drivers);
 
     const std::vector<CString>& DataSources() const { return m_dataSources; }
     const std::vector<CString>& Tables() const { return m_tables; }

@@ -13,6 +13,20 @@ bool IsNameChar(char ch)
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
 }
 
+// A letter the table's code page holds but a file name on every system the web may be published
+// to does not: it is kept as typed and refused on OK, with the rule, instead of being replaced.
+bool IsBeyondAscii(char ch)
+{
+    return static_cast<unsigned char>(ch) >= 0x80;
+}
+
+bool HasCharBeyondAscii(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (IsBeyondAscii(text[i])) return true;
+    return false;
+}
+
 bool EndsWithNoCase(const CString& text, const char* ending)
 {
     CString end(ending);
@@ -26,7 +40,7 @@ bool FilterTableNameChars(CString& name, int* caret)
     bool changed = false;
     if (caret) *caret = -1;
     for (int i = 0; i < name.GetLength(); ++i) {
-        if (IsNameChar(name[i])) continue;
+        if (IsNameChar(name[i]) || IsBeyondAscii(name[i])) continue;
         name.SetAt(i, '_');
         changed = true;
         if (caret) *caret = i + 1;
@@ -47,10 +61,12 @@ TableNameCheck CheckNewTableName(const CString& folder, const CString& name)
     CString filtered = check.name;
     // A rebuild deletes <table>TempTbl and every table keeps its dictionary as <table>_DEF: a
     // user table of such a name would be destroyed or hidden.
-    if (FilterTableNameChars(filtered) || IsDictionaryName(check.name) || EndsWithNoCase(check.name, "TempTbl")) {
+    if (FilterTableNameChars(filtered) || HasCharBeyondAscii(check.name) || IsDictionaryName(check.name) ||
+        EndsWithNoCase(check.name, "TempTbl")) {
         check.result = TableNameCheck::kReserved;
-        check.message.Format("The table name (%s) can't be used: a table name is made of letters, digits and \"_\", "
-                             "and does not end in \"_DEF\" or \"TempTbl\".\nPlease choose another name.",
+        check.message.Format("The table name (%s) can't be used: a table name is made of the letters A to Z, the "
+                             "digits 0 to 9 and \"_\", and does not end in \"_DEF\" or \"TempTbl\".\nPlease "
+                             "choose another name.",
                              check.name.c_str());
         return check;
     }

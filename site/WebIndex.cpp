@@ -84,7 +84,7 @@ HSITEITEM CWebIndex::InsertPage(std::unique_ptr<CWebIndexPage> page)
 
     HSITEITEM item;
     if (level == 2) {
-        if (m_pAnchor && m_pAnchor == tree.GetRootItem())
+        if (m_pAnchor && (m_pAnchor == tree.GetRootItem() || m_bAnchorIsParent))
             item = tree.InsertItem(title, image, std::move(page), m_pAnchor);
         else
             item = tree.InsertItem(title, image, std::move(page), tree.GetParentItem(m_pAnchor), m_pAnchor);
@@ -110,6 +110,7 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
     const CString target = tree.GetWebFolder();
 
     m_pAnchor = m_bInsertUnderSelection ? tree.GetSelectedItem() : tree.GetRootItem();
+    m_bAnchorIsParent = false;
     const int number = tree.GetNextPageNumber();
     tree.SetRedraw(false);
 
@@ -118,8 +119,11 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
         auto page = std::make_unique<CWebIndexPage>();
         page->CopyStoredFields(*read);
         page->m_nPageNumber = number;
-        if (IsWizardPageType(page->m_nPageType)) {
-            if (HSITEITEM admin = tree.FindPageOfType(PAGE_ADMIN_HOME)) m_pAnchor = admin;
+        if (IsWizardPageType(page->m_nPageType) && page->m_nPageType != PAGE_ADMIN_HOME) {
+            if (HSITEITEM admin = tree.FindPageOfType(PAGE_ADMIN_HOME)) {
+                m_pAnchor = admin;
+                m_bAnchorIsParent = true;
+            }
         }
         if (page->m_strDataFile.IsEmpty() && !page->m_strHtmlFile.IsEmpty()) {
             const int dot = page->m_strHtmlFile.Find('.');

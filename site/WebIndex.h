@@ -99,6 +99,9 @@ private:
     CSiteTree* m_pTree = nullptr;
     int m_nPrevDepth = 2;
     HSITEITEM m_pAnchor = nullptr;
+    // Set when the anchor is the admin home page: a package's top pages then become its children
+    // instead of its siblings, so that admin pages sit below it and out of the web's own menu.
+    bool m_bAnchorIsParent = false;
     HSITEITEM m_pPrevItem = nullptr;
     HSITEITEM m_pLastInserted = nullptr;
     std::vector<std::unique_ptr<CWebIndexPage>> m_arPages;

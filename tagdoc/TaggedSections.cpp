@@ -358,8 +358,20 @@ int ReplacePageHeaderFooter(const char* pagePath, const char* templatePath)
     CSafeFile file;
     if (!file.Open(pagePath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return REPLACE_TEMP_FILE_FAILED;
     try {
+        // The template's header and footer stand for the page's whole header and footer: a page
+        // that carries a HEADER or FOOTER marker after the text in front of its first marker (as
+        // the wizards' pages do) would otherwise keep its own second header below the style's,
+        // with a second banner and body tag.
+        bool headerWritten = false, footerWritten = false;
         for (int i = 0; i < c.pageTable->count; ++i) {
             const SectionEntry* s = c.pageTable->sections[i];
+            if (c.templateTable) {
+                const bool header = std::strcmp(s->name, "HEADER") == 0;
+                const bool footer = std::strcmp(s->name, "FOOTER") == 0;
+                if ((header && headerWritten) || (footer && footerWritten)) continue;
+                headerWritten = headerWritten || header;
+                footerWritten = footerWritten || footer;
+            }
             if (i == 0 && std::strcmp(s->name, "HEADER") == 0) {
                 file.WriteString(s->value);
                 continue;

@@ -491,6 +491,8 @@ BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path)
         admin.m_strDataFile = "fm_admin.dat";
         admin.m_nPageType = PAGE_WIZARD_LINK;
         admin.m_strLinkParms = "p_formdb=" + form.databaseName;
+        // The page lists what visitors sent: only a logged-on user may see it.
+        admin.m_nSecure = 1;
         writer.WritePageEntry(admin);
     }
     writer.WriteBeginCopy();

@@ -3,6 +3,7 @@
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -14,17 +15,21 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/wx/WxText.h"
+#include "platform/odbc/Database.h"
 #include "ui/base/DialogIds.h"
 
 namespace {
 
 const char kCaption[] = "Data Import";
+const char kNoSourcesText[] =
+    "No ODBC data source is set up. Type a connection string (for example "
+    "Driver=SQLite3;Database=/home/me/shop.sqlite) and press Connect, or choose a database file with Browse.";
 
 wxSizer* Labelled(wxWindow* parent, const char* label, wxWindow* control, int proportion = 1)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxBOTTOM, 4);
-    column->Add(control, proportion, wxEXPAND);
+    if (control) column->Add(control, proportion, wxEXPAND);
     return column;
 }
 
@@ -115,6 +120,18 @@ bool CSelectOdbcTableDlg::BuildWindow(wxWindow* parent)
     SetTitle("Select table");
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(SourceLists(this), 1, wxEXPAND | wxALL, 10);
+    // Without a data source set up, a connection string or a database file still reaches a
+    // table: the row below the lists takes either.
+    auto* noSources = new wxStaticText(this, IDC_NO_SOURCES_TEXT, kNoSourcesText);
+    noSources->Wrap(FromDIP(450));
+    top->Add(noSources, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    auto* connection = new wxBoxSizer(wxHORIZONTAL);
+    connection->Add(new wxTextCtrl(this, IDC_CONNECTION, wxString(), wxDefaultPosition, wxSize(260, -1)), 1,
+                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    connection->Add(new wxButton(this, IDC_CONNECT, "C&onnect"), 0, wxRIGHT, 6);
+    connection->Add(new wxButton(this, IDC_BROWSE_DATABASE, "&Browse..."), 0);
+    top->Add(Labelled(this, "Co&nnection string:", nullptr, 0), 0, wxLEFT | wxRIGHT, 10);
+    top->Add(connection, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     ListBox(this, IDC_DATA_SOURCES)->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelChangeDataSource(); });
@@ -129,14 +146,80 @@ bool CSelectOdbcTableDlg::BuildWindow(wxWindow* parent)
 BOOL CSelectOdbcTableDlg::OnInitDialog()
 {
     CContextHelpDialog::OnInitDialog();
-    if (!ShowSources(this, m_model, true)) {
-        // Nothing to choose from: the dialog ends before it shows.
-        CallAfter([this] { EndDialog(IDCANCEL); });
-        return TRUE;
-    }
+    const bool haveSources = ShowSources(this, m_model, true);
+    // No data source set up: the dialog still shows, says so, and waits for a connection string
+    // or a database file.
+    FindWindow(IDC_NO_SOURCES_TEXT)->Show(!haveSources);
+    Layout();
+    GetSizer()->Fit(this);
     UpdateOk();
     CentreOnParent();
-    return TRUE;
+    FindWindow(haveSources ? IDC_DATA_SOURCES : IDC_CONNECTION)->SetFocus();
+    return FALSE;
+}
+
+BOOL CSelectOdbcTableDlg::OnCommand(int id)
+{
+    if (id == IDC_CONNECT) {
+        OnConnect();
+        return TRUE;
+    }
+    if (id == IDC_BROWSE_DATABASE) {
+        OnBrowseDatabase();
+        return TRUE;
+    }
+    return CContextHelpDialog::OnCommand(id);
+}
+
+bool CSelectOdbcTableDlg::OnConnect()
+{
+    auto* edit = wxDynamicCast(FindWindow(IDC_CONNECTION), wxTextCtrl);
+    const CString connect = edit ? FromWx(edit->GetValue()).Trim() : CString();
+    if (connect.IsEmpty()) {
+        AfxMessageBox("Type a connection string, for example Driver=SQLite3;Database=/home/me/shop.sqlite, "
+                      "or choose a database file with Browse.",
+                      MB_OK);
+        return false;
+    }
+    CString error;
+    bool connected;
+    {
+        wxBusyCursor wait;
+        connected = m_model.UseConnection(connect, error);
+    }
+    if (!connected) {
+        CString text;
+        text.Format("Unable to connect with \"%s\".\n\n%s", connect.c_str(), error.c_str());
+        AfxMessageBox(text, MB_OK);
+        return false;
+    }
+    ShowSources(this, m_model, false);
+    FindWindow(IDC_NO_SOURCES_TEXT)->Hide();
+    Layout();
+    UpdateOk();
+    return true;
+}
+
+void CSelectOdbcTableDlg::OnBrowseDatabase()
+{
+    wxFileDialog dialog(this, "Choose a database file", wxString(), wxString(),
+                        "Database files (*.db;*.sqlite;*.sqlite3;*.db3)|*.db;*.sqlite;*.sqlite3;*.db3|All files (*)|*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const CString path = FromWx(dialog.GetPath());
+    CString connect;
+    {
+        wxBusyCursor wait;
+        connect = CImportSourceModel::ConnectionForDatabaseFile(path, ListOdbcDrivers());
+    }
+    if (connect.IsEmpty()) {
+        CString text;
+        text.Format("None of the installed ODBC drivers opens %s as a database with tables.", path.c_str());
+        AfxMessageBox(text, MB_OK);
+        return;
+    }
+    if (auto* edit = wxDynamicCast(FindWindow(IDC_CONNECTION), wxTextCtrl)) edit->ChangeValue(ToWx(connect));
+    OnConnect();
 }
 
 void CSelectOdbcTableDlg::OnSelChangeDataSource()

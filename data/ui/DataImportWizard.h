@@ -20,6 +20,8 @@ class wxListCtrl;
 class wxTextCtrl;
 
 enum { IDC_DATA_SOURCES = 1039, IDC_TABLE_NAMES = 1040 };
+// "Select table"'s own row: a connection string typed or made from a database file.
+enum { IDC_NO_SOURCES_TEXT = 1041, IDC_CONNECTION = 1042, IDC_CONNECT = 1043, IDC_BROWSE_DATABASE = 1044 };
 
 // "Select table" (dialog 137).
 class CSelectOdbcTableDlg : public CContextHelpDialog
@@ -34,6 +36,12 @@ public:
 
     void OnSelChangeDataSource();
     void OnSelChangeTable();
+    // Connects with the typed connection string and lists its tables; false (with a message)
+    // when the driver manager cannot connect.
+    bool OnConnect();
+    // Asks for a database file and connects through the installed driver that opens it.
+    void OnBrowseDatabase();
+    BOOL OnCommand(int id) override;
 
 protected:
     bool BuildWindow(wxWindow* parent) override;

@@ -5,9 +5,12 @@
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 #include "data/RecordValues.h"
 #include "data/ui/UpdateRecordsDlg.h"
@@ -88,13 +91,24 @@ void CFieldPanelDlg::CreateControls(const RecordFormLayout& form, const CRecordF
         }
         case kItemButton: {
             auto* button = new wxButton(this, id, text, r.GetPosition(), wxSize(r.width, -1));
+            // The layout's width is in dialog units; the theme's button may need more for its text.
+            const int best = button->GetBestSize().x;
+            if (best > r.width) button->SetSize(wxSize(best, -1));
             button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnBrowse(id); });
             break;
         }
         }
     }
     wxPoint extent = ConvertDialogToPixels(wxPoint(190, m_form.height));
-    SetVirtualSize(extent.x, extent.y);
+    // The panel scrolls up and down only: it is made as wide as its widest row (a field with its
+    // Browse button, a label), with room for the scroll bar, so that nothing is cut at its right.
+    int right = extent.x;
+    for (wxWindow* child : GetChildren()) {
+        const wxRect r = child->GetRect();
+        right = std::max(right, r.GetRight() + 1 + ConvertDialogToPixels(wxPoint(4, 0)).x);
+    }
+    SetVirtualSize(right, extent.y);
+    SetMinSize(wxSize(right + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), -1));
     SetScrollRate(0, 13);
     if (wxWindow* first = FindWindow(101)) first->SetFocus();
 }

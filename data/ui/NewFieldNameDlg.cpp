@@ -29,7 +29,8 @@ BOOL CNewFieldNameDlg::OnInitDialog()
 {
     CContextHelpDialog::OnInitDialog();
     CString question;
-    question.Format("Table %s exceeds maximum length allowed, do you want to change its name? ",
+    // The name is a field's (a column of the table being imported), so the question says so.
+    question.Format("Field %s exceeds maximum length allowed, do you want to change its name? ",
                     m_strCurrentName.c_str());
     if (AfxMessageBox(question, MB_YESNO) != IDYES) {
         m_bDeclined = true;

@@ -1,6 +1,9 @@
 #include "data/ui/UpdateRecordsDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/settings.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -140,6 +143,16 @@ void CUpdateRecordsDlg::BuildFieldPanel()
     sizer->Add(m_panel, 1, wxEXPAND);
     frame->SetSizer(sizer);
     m_panel->CreateControls(m_form, m_editor.Fields());
+    // The frame grows to the panel's width (a wide field with its Browse button) when the
+    // layout's own width is not enough; its height stays, the panel scrolls.
+    const int border = frame->GetSize().x - frame->GetClientSize().x;
+    const wxSize least = frame->GetMinSize();
+    // Its height grows to show the whole form (the last field, often the image with its Browse
+    // button, was below the fold) up to two thirds of the screen; a longer form scrolls.
+    const int formHeight = m_panel->GetVirtualSize().y + border;
+    const int screenLimit = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y, this) * 2 / 3;
+    frame->SetMinSize(wxSize(std::max(least.x, m_panel->GetMinSize().x + border),
+                             std::max(least.y, std::min(formHeight, screenLimit))));
     frame->Layout();
 }
 

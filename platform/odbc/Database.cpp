@@ -126,3 +126,25 @@ std::vector<OdbcDataSource> ListOdbcDataSources()
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     return sources;
 }
+
+std::vector<CString> ListOdbcDrivers()
+{
+    std::vector<CString> drivers;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return drivers;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLCHAR name[260] = {};
+        SQLCHAR attributes[1024] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        SQLRETURN rc = SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes, sizeof attributes,
+                                  &attributesLength);
+        if (!SQL_SUCCEEDED(rc)) break;
+        direction = SQL_FETCH_NEXT;
+        drivers.push_back(CString(Utf8To1252(reinterpret_cast<char*>(name))));
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return drivers;
+}

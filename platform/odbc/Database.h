@@ -65,3 +65,6 @@ struct OdbcDataSource
     CString description;
 };
 std::vector<OdbcDataSource> ListOdbcDataSources();
+
+// The names of the drivers the driver manager has installed ("SQLite3"), in its order.
+std::vector<CString> ListOdbcDrivers();

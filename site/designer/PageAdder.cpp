@@ -532,12 +532,14 @@ int CPageAdder::RunPageWizard(int type, BOOL exists)
         }
         ForgetItem(item);
         m_tree.SelectItem(parent);
+        // The admin home page comes first: the module's admin page goes below it, not into the
+        // menu of the form page's parent.
+        EnsureAdminPages();
         const CString web = m_tree.GetWebFolder();
         if (!stem.IsEmpty() && IsInsideFolder(web, stem + ".web")) {
             CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE);
             module.Load(FALSE);
         }
-        EnsureAdminPages();
         if (!m_tree.FindPageOfType(PAGE_WIZARD_2015)) {
             if (const CWebPageKind* kind = FindPageKind(PAGE_WIZARD_2015)) {
                 CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE);

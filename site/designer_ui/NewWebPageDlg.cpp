@@ -15,7 +15,7 @@
 #include "site/designer_ui/DesignerUiStrings.h"
 #include "ui/base/DialogKeys.h"
 
-int CNewWebPageDlg::s_nCounter = 0;
+std::map<CString, int> CNewWebPageDlg::s_counters;
 
 namespace {
 
@@ -37,7 +37,6 @@ bool PageFileExists(const CString& webFolder, const CString& name)
 CNewWebPageDlg::CNewWebPageDlg(wxWindow* parent, const CString& webFolder)
     : CContextHelpDialog(IDD, parent), m_strWebFolder(webFolder)
 {
-    ++s_nCounter;
 }
 
 CString CNewWebPageDlg::MakeFileName(const CString& webFolder, const CString& text)
@@ -82,9 +81,11 @@ void CNewWebPageDlg::Propose(const CString& webFolder, const CString& typeName, 
     const bool proposeTitle = title.IsEmpty();
     const bool proposeFile = fileName.IsEmpty();
     if (!proposeTitle && !proposeFile) return;
+    int& counter = s_counters[typeName];
+    ++counter;
     for (;;) {
         CString proposed;
-        proposed.Format("%s%d", (const char*)typeName, s_nCounter);
+        proposed.Format("%s%d", (const char*)typeName, counter);
         CString file = proposed;
         file.Replace(" ", "");
         if (proposeTitle) title = proposed;
@@ -92,7 +93,7 @@ void CNewWebPageDlg::Propose(const CString& webFolder, const CString& typeName, 
         if (!PageFileExists(webFolder, fileName)) return;
         // Only a proposed name can be made free; a preset one is the caller's to keep.
         if (!proposeFile) return;
-        ++s_nCounter;
+        ++counter;
     }
 }
 

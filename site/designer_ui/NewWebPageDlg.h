@@ -3,6 +3,8 @@
 // both, cleans the file name and refuses names that are invalid or already used in the web
 // folder. The rules themselves need no window, so they are static and tested on their own.
 
+#include <map>
+
 #include "ui/base/ContextHelpDialog.h"
 #include "platform/core/CString.h"
 
@@ -27,10 +29,12 @@ public:
     static CString MakeFileName(const CString& webFolder, const CString& text);
     // What OK says about the two entries: 0 when they are accepted, else the message's id.
     static UINT CheckEntries(const CString& webFolder, const CString& title, const CString& fileName);
-    // The proposals for empty entries; raises the shared counter until the file name is free.
+    // The proposals for empty entries: the kind's name and the kind's next number, raised until
+    // the file name is free.
     static void Propose(const CString& webFolder, const CString& typeName, CString& title, CString& fileName);
-    // The counter shared by every New Web Page dialog of the run (tests reset it).
-    static int s_nCounter;
+    // The last number proposed for each kind of page in this run, so that the first page of each
+    // kind is number 1 whatever was added before it (tests clear it).
+    static std::map<CString, int> s_counters;
 
     BOOL OnCommand(int id) override;
 

@@ -123,6 +123,8 @@ void CStoreListPage::Fill(int select)
         if (c < fieldColumns)
             for (int f = 1; f <= 64; ++f)
                 if (model.ColumnOfField(f) == c) width = ColumnWidth(f);
+        // A shown column is at least as wide as its heading ("Tax/VAT/GST Value" whole).
+        if (width > 0 && !header.IsEmpty()) width = std::max(width, list->GetTextExtent(ToWx(header)).x + 16);
         list->InsertColumn(c, ToWx(header), wxLIST_FORMAT_LEFT, width);
     }
     const auto& rows = model.GetRows();

@@ -629,6 +629,64 @@ TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
     EXPECT_TRUE(m_applier->IsModified());
 }
 
+TEST_F(AddPageTest, NewUser3AFormsAdminPageGoesUnderTheSecuredAdminHome)
+{
+    // The installation's admin home package, as shipped.
+    {
+        auto kind = std::make_unique<CWebPageKind>();
+        kind->m_nPageType = PAGE_ADMIN_HOME;
+        kind->m_strTitle = "Administration";
+        kind->m_strPackageFolder = SourceDir() + "install/source/admin_20/";
+        kind->m_strPackageFile = kind->m_strPackageFolder + "admin_20.web";
+        m_kinds.push_back(std::move(kind));
+    }
+    // What the form wizard writes for a form that saves to a table: the form page and its
+    // admin page, secured.
+    CSiteTree writer(m_web.web);
+    ASSERT_TRUE(writer.OpenIndexForWrite("kontakt.web"));
+    auto form = MakePage(PAGE_FORM, "Kontakt", "kontakt.html", 1);
+    form->m_nLevel = 2;
+    writer.WritePageEntry(*form);
+    auto admin = MakePage(PAGE_WIZARD_LINK, "Kontakt Administration", "fm_admin.html", 1);
+    admin->m_nLevel = 2;
+    admin->m_nSecure = 1;
+    admin->m_strLinkParms = "p_formdb=KONTAKT";
+    writer.WritePageEntry(*admin);
+    ASSERT_TRUE(writer.CloseIndexFile());
+
+    m_adder->SetComboType(PAGE_FORM);
+    m_ui.place = PLACE_HOME;
+    m_ui.title = "Kontakt";
+    m_ui.baseName = "kontakt";
+    m_ui.wizard = WizardResult::Finish;
+    ScriptedMessageBoxes boxes;
+    m_adder->OnAddPage();
+
+    HSITEITEM home = m_adder->FindPage(0, "admin.html", -1);
+    ASSERT_NE(home, nullptr) << "the admin home page came with the form's admin page";
+    EXPECT_EQ(Tree().GetParentItem(home), m_web.home);
+    EXPECT_EQ(home->GetPage()->m_nPageType, PAGE_ADMIN_HOME);
+    EXPECT_NE(home->GetPage()->m_nSecure, 0);
+    EXPECT_EQ(home->GetPage()->m_nMenuItem, 0) << "the admin home is not in the web's menu";
+    EXPECT_EQ(ParentOf("fm_admin.html"), home);
+    EXPECT_EQ(ParentOf("kontakt.html"), m_web.home);
+    EXPECT_TRUE(Exists("admin.html"));
+
+    // Built with the style: no public page links to the admin pages, and they ask for a logon.
+    m_applier->ApplyStyleSheet(TRUE, TRUE);
+    for (const char* page : {"home.html", "kontakt.html"}) {
+        const std::string text = Web(page);
+        EXPECT_EQ(text.find("fm_admin.html"), std::string::npos) << page;
+        EXPECT_EQ(text.find("admin.html"), std::string::npos) << page;
+    }
+    for (const char* page : {"fm_admin.html", "admin.html"}) {
+        const std::string text = Web(page);
+        EXPECT_NE(text.find("QUIB_SECURITY"), std::string::npos) << page << text;
+        const size_t at = text.find("QUIB_SECURITY");
+        EXPECT_NE(text.substr(at, 60).find("On"), std::string::npos) << page << text.substr(at, 60);
+    }
+}
+
 TEST_F(AddPageTest, AddPageNewPagesTakeTheStyleAtTheNextApply)
 {
     Touch(m_web.web + "default.quib", "script");

@@ -33,7 +33,7 @@ TEST_F(DefineDataNames, TypedCharactersOutsideTheRuleBecomeUnderscores)
     } cases[] = {
         {"my table!", "my_table_", 9},
         {"orders_2", "orders_2", -1},
-        {"caf\xe9 x", "caf__x", 5},
+        {"caf\xe9 x", "caf\xe9_x", 5}, // the accented letter stays for OK to refuse with the rule
         {"a/b", "a_b", 2},
         {"", "", -1},
     };
@@ -66,6 +66,7 @@ TEST_F(DefineDataNames, NewNamesAreCheckedAgainstTheFolder)
         {"my shop", TableNameCheck::kReserved},
         {"../shop", TableNameCheck::kReserved},
         {"shop.dbf", TableNameCheck::kReserved},
+        {"Gr\xf6\xdfe", TableNameCheck::kReserved},
     };
     for (const Case& c : cases) {
         TableNameCheck check = CheckNewTableName(TempDir(), c.name);
@@ -76,6 +77,21 @@ TEST_F(DefineDataNames, NewNamesAreCheckedAgainstTheFolder)
     EXPECT_EQ(CheckNewTableName(TempDir(), "orders").message,
               "The database " + TempDir() + "orders already exists, please choose a different name");
     EXPECT_EQ(CheckNewTableName(TempDir(), "").message, CString("Please enter table name."));
+}
+
+TEST_F(DefineDataNames, NewUser3AnAccentedTableNameIsRefusedWithTheRule)
+{
+    // Typed, the letters stay as they are; OK refuses the name and says which characters a
+    // table name may hold, so nothing is lost or changed without the user seeing why.
+    CString typed = "Gr\xf6\xdf" "e";
+    int caret = 0;
+    EXPECT_FALSE(FilterTableNameChars(typed, &caret));
+    EXPECT_EQ(typed, CString("Gr\xf6\xdf" "e"));
+    const TableNameCheck check = CheckNewTableName(TempDir(), typed);
+    EXPECT_EQ(check.result, TableNameCheck::kReserved);
+    EXPECT_EQ(check.message, CString("The table name (Gr\xf6\xdf" "e) can't be used: a table name is made of the "
+                                     "letters A to Z, the digits 0 to 9 and \"_\", and does not end in \"_DEF\" or "
+                                     "\"TempTbl\".\nPlease choose another name."));
 }
 
 TEST_F(DefineDataNames, PathsLongerThan128CharactersAreCut)

@@ -383,7 +383,7 @@ TEST_F(DefineDataUi, NewFieldNameAsksFirstAndKeepsToTenCharacters)
         CNewFieldNameDlg dialog("CUSTOMERNUMBER", nullptr);
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_EQ(boxes.Texts(),
-                  std::vector<CString>{"Table CUSTOMERNUMBER exceeds maximum length allowed, do you want "
+                  std::vector<CString>{"Field CUSTOMERNUMBER exceeds maximum length allowed, do you want "
                                        "to change its name? "});
         dialog.Destroy();
     }

@@ -24,7 +24,7 @@ protected:
     {
         TwTest::SetUp();
         web = TempDir();
-        CNewWebPageDlg::s_nCounter = 0;
+        CNewWebPageDlg::s_counters.clear();
     }
     void Touch(const char* name) { ASSERT_TRUE(WriteWholeFile(web + name, std::string("x"))); }
     CString web;
@@ -94,14 +94,34 @@ TEST_F(DesignerDialogs, DesignerNewPageProposesAFreeNumberedName)
     CNewWebPageDlg::Propose(web, "Search Page", title, file);
     EXPECT_EQ(title, "Search Page4");
     EXPECT_EQ(file, "SearchPage4");
-    EXPECT_EQ(CNewWebPageDlg::s_nCounter, 4);
+    EXPECT_EQ(CNewWebPageDlg::s_counters["Search Page"], 4);
 
     // Presets stay as the caller gave them.
     title = "Our Search";
     file.Empty();
     CNewWebPageDlg::Propose(web, "Search Page", title, file);
     EXPECT_EQ(title, "Our Search");
-    EXPECT_EQ(file, "SearchPage4");
+    EXPECT_EQ(file, "SearchPage5");
+}
+
+TEST_F(DesignerDialogs, NewUser3EachKindOfPageCountsItsOwnNames)
+{
+    // Pages of other kinds added first do not raise a kind's numbers: the first Search Page of
+    // the run is SearchPage1.
+    struct Case
+    {
+        const char* kind;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Blank Page", "BlankPage1"}, {"Form Page", "FormPage1"},     {"Search Page", "SearchPage1"},
+        {"Form Page", "FormPage2"},   {"Search Page", "SearchPage2"}, {"Blank Page", "BlankPage2"},
+    };
+    for (const Case& c : cases) {
+        CString title, file;
+        CNewWebPageDlg::Propose(web, c.kind, title, file);
+        EXPECT_EQ(file, c.file) << c.kind;
+    }
 }
 
 TEST_F(DesignerDialogs, DesignerAddPageEnablesOnlyTheOfferedPlaces)
@@ -168,7 +188,7 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
         CString withoutBlanks = proposed;
         withoutBlanks.Replace(" ", "");
         CString expected;
-        expected.Format("Search Page%d", CNewWebPageDlg::s_nCounter);
+        expected.Format("Search Page%d", CNewWebPageDlg::s_counters["Search Page"]);
         EXPECT_EQ(proposed, expected);
         EXPECT_EQ(FromWx(file->GetValue()), withoutBlanks);
         title->ChangeValue(c.title);

@@ -14,6 +14,7 @@
 #include "tests/form_wizard/FormWizardDesigns.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
+#include "tagdoc/TaggedSections.h"
 #include "wizards/FormDesignModel.h"
 
 namespace {
@@ -67,6 +68,47 @@ CString FieldText(Data4* table, const char* name)
     CString text(std::string(FieldData(field), static_cast<size_t>(FieldLength(field))));
     text.TrimRight();
     return text;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(FormWizardFinish, NewUser3TheFormPageTakesTheStylesHeaderInsteadOfItsOwn)
+{
+    // The new form page carries a header of its own (body tag, banner, heading, ruler); built
+    // with each shipped style, only the style's header is left: one banner, one body tag.
+    for (const char* style : {"harbour", "meadow", "ember", "slate"}) {
+        SCOPED_TRACE(style);
+        ScriptedMessageBoxes boxes;
+        RemoveFile(m_web + "guests.html");
+        ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20", "", "", "", true}}, Database("guests")), 1);
+        const CString page = m_web + "guests.html";
+        const CString templatePath = SourceDir() + "install/styles/" + style + ".html";
+        ASSERT_EQ(ReplacePageHeaderFooter(page.c_str(), templatePath.c_str()), REPLACE_DONE);
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(page, text));
+        std::string lower = text;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(Count(lower, "_banner.gif"), 1u) << text;
+        EXPECT_EQ(Count(lower, "<body"), 1u) << text;
+        EXPECT_EQ(Count(lower, "<head>"), 1u) << text;
+        EXPECT_EQ(Count(lower, "tagname=\"header\""), 0u) << text;
+        // The form itself and the script's texts stay.
+        EXPECT_NE(text.find("MIRVAN: FORM BEGIN"), std::string::npos);
+        EXPECT_NE(text.find("SUBMIT_CONFIRM"), std::string::npos);
+        EXPECT_NE(text.find("NAME"), std::string::npos);
+        // Built again, nothing changes.
+        ASSERT_EQ(ReplacePageHeaderFooter(page.c_str(), templatePath.c_str()), REPLACE_DONE);
+        std::string again;
+        ASSERT_TRUE(ReadWholeFile(page, again));
+        EXPECT_EQ(again, text);
+    }
 }
 
 TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)

@@ -80,6 +80,56 @@ TEST_F(ImportWizardModel, SourceTablesFollowTheDataSource)
     EXPECT_TRUE(model.GetDatabase()->IsOpen());
 }
 
+TEST_F(ImportWizardModel, NewUser3ATypedConnectionOrADatabaseFileStandsInForADataSource)
+{
+    // No data source is set up: the list is empty, and a connection string or a database file
+    // that an installed driver opens still gives the tables.
+    const CString shop = MakeDatabase("shop.db", "create table people(NAME varchar(10)); create table z(a int);");
+    const CString empty = MakeDatabase("empty.db", "create table gone(a text); drop table gone;");
+    const CString text = WriteTempFile("notes.txt", "just some text, not a database\n");
+    const CString semicolon = MakeDatabase("semi;colon.db", "create table t(a int);");
+    CImportSourceModel model;
+    EXPECT_FALSE(model.FillDataSources());
+    EXPECT_TRUE(model.DataSources().empty());
+
+    CString error;
+    EXPECT_FALSE(model.UseConnection("Driver=NoSuchDriver;Database=" + shop, error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_TRUE(model.DataSources().empty());
+    EXPECT_FALSE(model.UseConnection("  ", error));
+
+    const CString connect = DriverConnect(shop);
+    ASSERT_TRUE(model.UseConnection(connect, error)) << error.c_str();
+    EXPECT_EQ(model.DataSources(), (std::vector<CString>{connect}));
+    EXPECT_EQ(model.GetDataSourceName(), connect);
+    EXPECT_EQ(model.Tables(), (std::vector<CString>{"people", "z"}));
+    EXPECT_TRUE(model.CanGoOn());
+    // Connecting again does not list it twice.
+    ASSERT_TRUE(model.UseConnection(connect, error));
+    EXPECT_EQ(model.DataSources().size(), 1u);
+
+    struct Case
+    {
+        CString path;
+        std::vector<CString> drivers;
+        CString expected;
+    };
+    const Case cases[] = {
+        {shop, {"SQLite3"}, "Driver=SQLite3;Database=" + shop},
+        {shop, {"NoSuchDriver", "SQLite3"}, "Driver=SQLite3;Database=" + shop},
+        {shop, {}, ""},
+        {empty, {"SQLite3"}, ""},
+        {text, {"SQLite3"}, ""},
+        {TempDir() + "missing.db", {"SQLite3"}, ""},
+        {semicolon, {"SQLite3"}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CImportSourceModel::ConnectionForDatabaseFile(c.path, c.drivers), c.expected) << c.path.c_str();
+    EXPECT_FALSE(FileExists(TempDir() + "missing.db")) << "asking a driver about a file makes none";
+    // The drivers the driver manager has installed: the test's own list.
+    EXPECT_EQ(ListOdbcDrivers(), (std::vector<CString>{"SQLite3"}));
+}
+
 TEST_F(ImportWizardModel, ConnectionsComeAndGo)
 {
     AddDataSource("shop", MakeDatabase("shop.db", "create table people(NAME varchar(10), Zip varchar(5), "

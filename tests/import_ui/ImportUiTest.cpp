@@ -9,6 +9,7 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 
@@ -205,6 +206,103 @@ TEST_F(ImportUi, ImportTableThenImportDataThroughTheWizard)
     EXPECT_EQ(Items(wxDynamicCast(picker.FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox)),
               (std::vector<CString>{"clients"}));
     picker.Destroy();
+}
+
+// Presses a button with the pointer, as a user does.
+void ClickWithMouse(wxWindow* button)
+{
+    ASSERT_NE(button, nullptr);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+    Pump();
+    mouse.MouseClick();
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+}
+
+// Typed keys and clicks go to the window that has the display's focus: these run alone.
+class ImportTableFocus : public ImportUi
+{
+};
+
+TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionString)
+{
+    // No data source set up: "Select table" still opens, says why its list is empty, and the
+    // connection string typed into it lists the database's tables.
+    WriteWholeFile(CString(std::getenv("ODBCINI")), "");
+    const CString plain = MakeDatabase("plain.db", "create table items(name varchar(20), price real);");
+    const std::string connect = DriverConnect(plain).str();
+    bool chooserShown = false, designShown = false;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES); // leaving the design without a table
+    WhenOpen<CDefineDataDlg>([&](CDefineDataDlg* define) {
+        WhenOpen<CSelectOdbcTableDlg>([&](CSelectOdbcTableDlg* chooser) {
+            chooserShown = true;
+            auto* sources = wxDynamicCast(chooser->FindWindow(IDC_DATA_SOURCES), wxListBox);
+            auto* tables = wxDynamicCast(chooser->FindWindow(IDC_TABLE_NAMES), wxListBox);
+            auto* edit = wxDynamicCast(chooser->FindWindow(IDC_CONNECTION), wxTextCtrl);
+            ASSERT_TRUE(sources && tables && edit);
+            EXPECT_TRUE(Items(sources).empty());
+            wxWindow* note = chooser->FindWindow(IDC_NO_SOURCES_TEXT);
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->IsShown());
+            EXPECT_NE(FromWx(note->GetLabel()).Find("No ODBC data source is set up"), -1);
+            EXPECT_FALSE(chooser->FindWindow(wxID_OK)->IsEnabled());
+            // The connection string has the focus: typed at once.
+            EXPECT_EQ(FocusIn(chooser), edit);
+            wxUIActionSimulator keys;
+            keys.Text(connect.c_str());
+            for (int i = 0; i < 50 && FromWx(edit->GetValue()).str() != connect; ++i) {
+                Pump();
+                wxMilliSleep(10);
+            }
+            EXPECT_EQ(FromWx(edit->GetValue()).str(), connect);
+            Shot(chooser, "select-table-no-sources");
+            ClickWithMouse(chooser->FindWindow(IDC_CONNECT));
+            EXPECT_EQ(Items(sources), (std::vector<CString>{CString(connect.c_str())}));
+            EXPECT_EQ(Items(tables), (std::vector<CString>{"items"}));
+            EXPECT_FALSE(note->IsShown());
+            EXPECT_TRUE(chooser->FindWindow(wxID_OK)->IsEnabled());
+            Shot(chooser, "select-table-connected");
+            WhenOpen<CDesignDatabaseDlg>([&](CDesignDatabaseDlg* design) {
+                designShown = true;
+                EXPECT_EQ(design->GetTitle(), "Import from table items");
+                EXPECT_EQ(design->GetDesign().List().size(), 2u);
+                EXPECT_TRUE(Click(design, wxID_CANCEL));
+            });
+            EXPECT_TRUE(Click(chooser, wxID_OK));
+        });
+        define->OnChoice(IDC_IMPORT_TABLE);
+        EXPECT_TRUE(Click(define, wxID_OK));
+    });
+    RunDefineData(nullptr, m_web);
+    EXPECT_TRUE(chooserShown);
+    EXPECT_TRUE(designShown);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Are you sure you want to exit?"}));
+}
+
+TEST_F(ImportUi, NewUser3ImportTableRefusesAConnectionThatFailsWithTheReason)
+{
+    WriteWholeFile(CString(std::getenv("ODBCINI")), "");
+    CSelectOdbcTableDlg chooser(nullptr);
+    ASSERT_TRUE(chooser.CreateDialogWindow());
+    auto* edit = wxDynamicCast(chooser.FindWindow(IDC_CONNECTION), wxTextCtrl);
+    ASSERT_NE(edit, nullptr);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    // Nothing typed: Connect says what to type.
+    EXPECT_FALSE(chooser.OnConnect());
+    edit->ChangeValue("Driver=NoSuchDriver;Database=/nowhere.db");
+    EXPECT_FALSE(chooser.OnConnect());
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_NE(boxes.Texts()[0].Find("Driver=SQLite3;Database="), -1);
+    EXPECT_EQ(boxes.Texts()[1].Find("Unable to connect with \"Driver=NoSuchDriver;Database=/nowhere.db\"."), 0);
+    EXPECT_GT(boxes.Texts()[1].GetLength(), 60) << "the driver manager's reason follows";
+    EXPECT_TRUE(Items(wxDynamicCast(chooser.FindWindow(IDC_DATA_SOURCES), wxListBox)).empty());
+    EXPECT_FALSE(chooser.FindWindow(wxID_OK)->IsEnabled());
+    chooser.Destroy();
 }
 
 TEST_F(ImportUi, WizardDoesNotOpenWithoutDataSources)

@@ -223,7 +223,7 @@ TEST_F(SiteIndexPackage, WizardPagesFollowTheAdminPages)
     Tree().SelectItem(home);
     CWebIndex model(path, &Tree(), nullptr, TRUE);
     model.Load(FALSE);
-    EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact),Admin(Old),Orders(Order Detail)");
+    EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact),Admin(Old,Orders(Order Detail))");
     EXPECT_TRUE(model.ContainsWizardPages(path));
     EXPECT_FALSE(model.ContainsWizardPages(WritePackage(kSearchPackage)));
     EXPECT_FALSE(model.ContainsWizardPages(TempDir() + "missing.web"));

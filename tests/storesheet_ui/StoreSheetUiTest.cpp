@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/ModalScript.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
+#include "tests/support/LayoutCheck.h"
 
 namespace {
 
@@ -300,6 +302,123 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
 } // namespace
 
 namespace {
+
+// Types text into the focused control the way a keyboard does: through the X server, each
+// character on a key of its own (letters beyond the keyboard map's are mapped to a spare key).
+void TypeOnKeyboard(const char* utf8)
+{
+    // The server's own input, as a keyboard's: xdotool sends each key through the XTEST
+    // extension to the window with the input focus.
+    // A German keyboard map has keys of their own for "ö" and "ß" (a key mapped for a moment
+    // only is read with the old map by the toolkit, and its letter lost): it is set while
+    // typing and the usual one put back after.
+    std::string out;
+    ASSERT_EQ(RunCommand("setxkbmap de 2>&1", &out), 0) << out;
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    const int typed = RunCommand(std::string("xdotool type --delay 60 -- '") + utf8 + "' 2>&1", &out);
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    RunCommand("setxkbmap us 2>&1");
+    ASSERT_EQ(typed, 0) << out;
+    for (int i = 0; i < 30; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+}
+
+// Typed keys go to the window that has the display's focus: these run alone.
+class StoreNamesFocus : public StoreSheetUi
+{
+};
+
+TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
+{
+    // "Größe" typed on the keyboard into the option name is stored and listed as typed.
+    CreateMissingStoreTables(Db());
+    ScriptedMessageBoxes boxes;
+    bool ran = false;
+    wxString typed;
+    bool nameHadFocus = false;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* dialog = OpenDialog<CStoreProductOptionsDlg>();
+        if (!dialog) return;
+        ran = true;
+        WhenModal([&] {
+            CStoreProductOptionWizard* wizard = OpenDialog<CStoreProductOptionWizard>();
+            if (!wizard) return;
+            auto* name = wxDynamicCast(wizard->m_option.GetDlgItem(COptionPage::IDC_NAME), wxTextCtrl);
+            if (name) {
+                nameHadFocus = FocusIn(wizard) == name;
+                if (!nameHadFocus) name->SetFocus();
+                // The pointer over the field: the server sends keys to the window under it when
+                // no window manager gives the input focus.
+                wxUIActionSimulator pointer;
+                pointer.MouseMove(name->ClientToScreen(wxPoint(name->GetSize().x / 2, name->GetSize().y / 2)));
+                Pump();
+                TypeOnKeyboard("Gr\xc3\xb6\xc3\x9f" "e");
+                typed = name->GetValue();
+                if (auto* text = wxDynamicCast(wizard->m_option.GetDlgItem(COptionPage::IDC_TEXT), wxRadioButton))
+                    text->SetValue(true);
+                SaveScreenshot("option-name-typed.png");
+            }
+            Click(wizard, IDOK);
+            if (wizard->IsShown()) Click(wizard, IDOK);
+            if (wizard->IsModal()) wizard->EndModal(wxID_CANCEL);
+        });
+        Click(dialog, CStoreProductOptionsDlg::IDC_ADD);
+        EXPECT_EQ(ListText(dialog->GetList(), 1), "Gr\xf6\xdf" "e");
+        SaveScreenshot("option-name-listed.png");
+        Click(dialog, wxID_OK);
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    CStoreProductOptionsDlg dialog(nullptr, Web(), 3, "Ranger");
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(nameHadFocus) << "the option name is the sheet's first field";
+    EXPECT_EQ(typed, wxString::FromUTF8("Gr\xc3\xb6\xc3\x9f" "e"));
+    EXPECT_EQ(Dump("st_option.dbf"), "[1, 3, 'Gr\xc3\xb6\xc3\x9f" "e', 'TEXT']\n");
+}
+
+TEST_F(StoreSheetUi, NewUser3TheSheetsListsAndTheProductsFormShowTheirTextsWhole)
+{
+    // Nothing of the data sheet's pages or of the products form is cut off: the tax list's
+    // headings, the product's image field with its Browse button.
+    CreateMissingStoreTables(Db());
+    Append("st_products.dbf", {{"7", "0", "Ranger"}});
+    ScriptedMessageBoxes boxes;
+    RunSheet([&](CStoreDefineData& sheet) {
+        for (int page = 0; page < sheet.GetPageCount(); ++page) {
+            ASSERT_TRUE(sheet.SetActivePage(page));
+            Pump();
+            for (const std::string& fault : CutOffControls(&sheet))
+                ADD_FAILURE() << "page " << page << ": " << fault;
+            SaveScreenshot(("sheet-page-" + std::to_string(page) + ".png").c_str());
+        }
+        Click(&sheet, wxID_CANCEL);
+        if (sheet.IsModal()) sheet.EndModal(wxID_CANCEL);
+    });
+    bool shown = false;
+    WhenModal([&] {
+        CStoreProductsDlg* products = OpenDialog<CStoreProductsDlg>();
+        if (!products) return;
+        shown = true;
+        Pump();
+        for (const std::string& fault : CutOffControls(products))
+            ADD_FAILURE() << "products: " << fault;
+        SaveScreenshot("products-form.png");
+        Click(products, wxID_OK);
+        if (products->IsModal()) products->EndModal(wxID_CANCEL);
+    });
+    StoreProductsStart start;
+    start.productId = "7";
+    RunStoreProductsDialog(nullptr, Web(), start, nullptr);
+    EXPECT_TRUE(shown);
+}
 
 TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialog)
 {

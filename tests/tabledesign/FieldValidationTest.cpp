@@ -19,7 +19,9 @@ TEST_F(TableDesignValidation, NamesAreCleanedAsTheyLeaveTheEdit)
         const char* cleaned;
         int result;
     } cases[] = {
-        {" my-field 2", "MY_FIELD_2", 1}, {"-ABC", "AABC", 1}, {"price\xE9", "PRICE_", 1}, {"", "", 1}, {"123", "", 0},
+        {" my-field 2", "MY_FIELD_2", 1}, {"-ABC", "AABC", 1}, {"", "", 1}, {"123", "", 0},
+        // An accented letter is refused, the name kept as typed: the dialog goes back to it.
+        {"price\xE9", "price\xE9", 0}, {" Gr\xF6\xDF" "e ", "Gr\xF6\xDF" "e", 0},
     };
     for (const Case& c : cases) {
         ScriptedMessageBoxes boxes;
@@ -29,7 +31,12 @@ TEST_F(TableDesignValidation, NamesAreCleanedAsTheyLeaveTheEdit)
         EXPECT_EQ(name, CString(c.cleaned)) << c.typed;
         if (!c.result) {
             ASSERT_EQ(boxes.Texts().size(), 1u);
-            EXPECT_EQ(boxes.Texts()[0], CString("Table Name can't be a number.\nPlease re-enter a valid Name."));
+            if (CString(c.typed) == "123")
+                EXPECT_EQ(boxes.Texts()[0], CString("Table Name can't be a number.\nPlease re-enter a valid Name."));
+            else
+                EXPECT_EQ(boxes.Texts()[0], "The field name " + CString(c.cleaned) +
+                                                " can't be used: a field name is made of the letters A to Z, the "
+                                                "digits 0 to 9 and \"_\".\nPlease re-enter a valid Name.");
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/MosswickApp.h"
 #include "app/NewWebFileDlg.h"
@@ -25,6 +26,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
@@ -139,7 +142,7 @@ TEST_F(WebsCommands, NewWebDialogProposesListsAndFollowsTheTypedName)
     EXPECT_STREQ(dialog.GetFolderToCreate().c_str(), (inst + "UntitledWeb2").c_str());
     EXPECT_EQ(folder->GetLabelText(), ToWx(inst + "UntitledWeb2"));
     ASSERT_EQ(Lines(list).size(), 1u);
-    EXPECT_STREQ(Lines(list)[0].c_str(), "Alpha/");
+    EXPECT_STREQ(Lines(list)[0].c_str(), "Alpha");
 
     edit->SetValue("My Shop!!2");
     EXPECT_STREQ(dialog.GetFolderToCreate().c_str(), (inst + "My_Shop_2").c_str());
@@ -224,7 +227,7 @@ TEST_F(WebsCommands, NewWebCreatesAWebAndOpenWebListsAndOpensIt)
             listed = Lines(list);
             EXPECT_FALSE(ok->IsEnabled());
             EXPECT_FALSE(remove->IsEnabled());
-            const int index = list->FindString("My_Shop_2/");
+            const int index = list->FindString("My_Shop_2");
             if (index == wxNOT_FOUND) return wxID_CANCEL;
             list->SetSelection(index);
             wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
@@ -240,8 +243,8 @@ TEST_F(WebsCommands, NewWebCreatesAWebAndOpenWebListsAndOpensIt)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_STREQ(boxes.Texts()[0].c_str(), ("Do you want to close " + inst + "My_Shop_2?").c_str());
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_STREQ(listed[0].c_str(), "Alpha/");
-    EXPECT_STREQ(listed[1].c_str(), "My_Shop_2/");
+    EXPECT_STREQ(listed[0].c_str(), "Alpha");
+    EXPECT_STREQ(listed[1].c_str(), "My_Shop_2");
     EXPECT_STREQ(app->m_webFolder.c_str(), web.c_str());
     EXPECT_STREQ(app->m_dataFolder.c_str(), (web + "db/").c_str());
     EXPECT_STREQ(app->m_webSiteName.c_str(), "My Shop!!2");
@@ -319,7 +322,7 @@ TEST_F(WebsCommands, OpenWebDialogRemovesAnotherWebButNotTheOpenOne)
     dialog.OnCommand(COpenWebDlg::IDC_REMOVE);
     EXPECT_EQ(boxes.Texts().size(), 1u);
     ASSERT_EQ(list->GetCount(), 1u);
-    EXPECT_EQ(list->GetString(0), "Alpha/");
+    EXPECT_EQ(list->GetString(0), "Alpha");
     EXPECT_FALSE(remove->IsEnabled());
     EXPECT_FALSE(FolderExists(inst + "Beta"));
     EXPECT_FALSE(FindWebDataSource(inst + "Beta/db/"));
@@ -341,5 +344,48 @@ TEST_F(WebsCommands, OpenWebDoubleClickOpensTheWeb)
     click.SetInt(1);
     list->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(dialog.GetReturnCode(), IDOK);
-    EXPECT_STREQ(dialog.GetSelectedWeb().c_str(), "Beta/");
+    EXPECT_STREQ(dialog.GetSelectedWeb().c_str(), "Beta");
+}
+
+// Typed keys go to the window that has the display's focus: these run alone.
+class NewWebFocus : public WebsCommands
+{
+};
+
+TEST_F(NewWebFocus, NewUser3NewWebTakesTheTypedNameFromTheKeyboard)
+{
+    // Ctrl+N, type a name, Enter: the name field has the keyboard focus with the proposal
+    // selected, so the typed name replaces it and the web is made under that name.
+    MakeListedWeb("Alpha", true);
+    CNewWebFileDlg dialog(nullptr, inst);
+    bool ran = false;
+    wxString typed;
+    WhenOpen<CNewWebFileDlg>([&](CNewWebFileDlg* shown) {
+        ran = true;
+        auto* edit = Control<wxTextCtrl>(shown, CNewWebFileDlg::IDC_WEB_NAME);
+        if (edit) {
+            EXPECT_EQ(FocusIn(shown), edit);
+            wxUIActionSimulator keys;
+            keys.Text("bakery");
+            for (int i = 0; i < 20 && edit->GetValue() != "bakery"; ++i) {
+                Pump();
+                wxMilliSleep(10);
+            }
+            typed = edit->GetValue();
+            SaveScreenshot(shown, "new-web-typed.png");
+            keys.Char(WXK_RETURN);
+        }
+        // Enter ends the dialog; should it not, the dialog is ended so that the test goes on.
+        auto* guard = new wxTimer;
+        guard->Bind(wxEVT_TIMER, [guard, shown](wxTimerEvent&) {
+            if (shown->IsModal()) shown->EndModal(wxID_CANCEL);
+            wxTheApp->CallAfter([guard] { delete guard; });
+        });
+        guard->StartOnce(3000);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(typed, "bakery");
+    EXPECT_TRUE(FolderExists(inst + "bakery"));
+    EXPECT_FALSE(FolderExists(inst + "UntitledWeb1"));
 }

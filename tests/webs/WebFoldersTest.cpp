@@ -142,10 +142,11 @@ TEST_F(Webs, ListHoldsFoldersWithSiteIndexWithOrWithoutStyle)
     CreateFolder(inst + "styles");
     const auto webs = ListWebs(inst);
     ASSERT_EQ(webs.size(), 3u);
-    EXPECT_STREQ(webs[0].c_str(), "Alpha/");
+    // The lists show the webs' names as the user gave them, without a folder's trailing slash.
+    EXPECT_STREQ(webs[0].c_str(), "Alpha");
     // A web New Web made but no style was chosen for yet.
-    EXPECT_STREQ(webs[1].c_str(), "NoStylePage/");
-    EXPECT_STREQ(webs[2].c_str(), "Shop/");
+    EXPECT_STREQ(webs[1].c_str(), "NoStylePage");
+    EXPECT_STREQ(webs[2].c_str(), "Shop");
     EXPECT_TRUE(ListWebs(TempDir() + "missing/").empty());
 }
 

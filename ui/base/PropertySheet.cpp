@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/statline.h>
 
 #include "ui/base/ContextHelpDialog.h"
@@ -207,7 +209,24 @@ bool CPropertySheet::activate(int index, bool askLeave)
         m_switching = false;
         return false;
     }
+    focusFirstField(next);
     return true;
+}
+
+void CPropertySheet::focusFirstField(CPropertyPage* page)
+{
+    // The page's first field takes the keyboard, as a dialog's does, unless the page gave the
+    // focus to a control of its own when it became active.
+    wxWindow* pageWindow = page ? page->GetWnd() : nullptr;
+    if (!pageWindow) return;
+    for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+        if (focus == pageWindow) return;
+    for (wxWindow* child : pageWindow->GetChildren()) {
+        if (!child->IsShown() || !child->IsEnabled() || !child->AcceptsFocusFromKeyboard()) continue;
+        if (wxDynamicCast(child, wxButton) || wxDynamicCast(child, wxStaticBox)) continue;
+        child->SetFocus();
+        return;
+    }
 }
 
 BOOL CPropertySheet::SetActivePage(int index)

@@ -83,6 +83,7 @@ private:
     friend class CPropertyPage;
     void pageGone(CPropertyPage* page);
     void buildButtons(wxBoxSizer* row);
+    void focusFirstField(CPropertyPage* page);
     bool activate(int index, bool askLeave);
     bool ensureCreated(int index);
     void fitToPages();
