@@ -9,6 +9,7 @@
 #include "app/WebDataSources.h"
 #include "app/WebFolders.h"
 #include "app/WebStrings.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 
@@ -151,6 +152,9 @@ void RunOpenWeb(CMosswickApp& app)
     showWebInTitle(app);
     app.m_dataFolder = app.m_webFolder + "db/";
     EnsureDataFolder(app.m_dataFolder);
+    // What saves killed half-way left behind (a crash, a power cut) goes before anything reads
+    // the web's folders.
+    RemoveStaleSaveFiles(app.m_webFolder);
     clearPerWebFlags(app);
     app.m_webSiteName = ReadWebSiteName(app.m_webFolder);
 

@@ -1,6 +1,8 @@
 #include "data/ImportRun.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "data/TableFiles.h"
 #include "data/TableFunctions.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -90,6 +93,24 @@ std::vector<CString> DateFieldsOf(const CString& table)
                 names.push_back(CString(FieldData(name), FieldLength(name)).Trim());
     TableClose(file);
     return names;
+}
+
+// The copies that imports killed half-way left in the data folder (any target's): only those
+// last changed before this program started, so that an import running elsewhere keeps its own.
+void RemoveStaleSideTables(const CString& dataFolder)
+{
+    const CString suffix = CString(kSideSuffix) + ".";
+    for (const CString& name : ListFolder(dataFolder, "*", ListKind::Files)) {
+        const int at = name.GetLength() - suffix.GetLength() - 3;
+        if (at <= 0 || name.Mid(at, suffix.GetLength()).CompareNoCase(suffix) != 0) continue;
+        const CString extension = name.Mid(at + suffix.GetLength());
+        if (extension.CompareNoCase("dbf") != 0 && extension.CompareNoCase("fpt") != 0 &&
+            extension.CompareNoCase("cdx") != 0)
+            continue;
+        long long size = 0, modified = 0;
+        if (GetFileInfo(dataFolder + name, size, modified) && modified < ProcessStartTime())
+            RemoveFile(dataFolder + name);
+    }
 }
 
 bool CopyTableFiles(const CString& from, const CString& to)
@@ -243,11 +264,17 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
     if (!SQL_SUCCEEDED(rc)) return FALSE;
 
     // 5. The copy of the table the records go into.
+    RemoveStaleSideTables(m_strDataFolder);
     const CString side = targetPath + kSideSuffix;
+    errno = 0;
     if (!CopyTableFiles(targetPath, side)) {
+        // The copy fails for want of space far more often than for want of the table: the
+        // system's reason goes on a second line.
+        const int err = errno;
         RemoveTableFiles(side);
         CString text;
         text.Format("Can not open database file: %s ", targetPath.c_str());
+        if (err) text += CString("\n") + std::strerror(err);
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }

@@ -6,6 +6,7 @@
 #include "elements/MemoryFormatter.h"
 #include "elements/TString.h"
 #include "elements/TreeBuilder.h"
+#include "elements/table/Table1.h"
 #include "platform/html/HtmlFormatter.h"
 #include "platform/core/File.h"
 #include "platform/htmlparse/Entities.h"
@@ -70,6 +71,9 @@ CHTMLDoc::CHTMLDoc(const CHTMLDoc& other)
 
 CHTMLDoc::~CHTMLDoc()
 {
+    // A table of this page (or of a cell in it) that is the current table stops being it now:
+    // one that lives on (held by an undo step) belongs to no page a command could act on.
+    CTable1::ForgetTablesOf(this);
     DeleteAllChildren();
 }
 

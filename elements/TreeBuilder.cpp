@@ -660,9 +660,7 @@ bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposi
         return WalkElementTree(root, stop, page, cursor, state);
     } catch (const CFileException& problem) {
         // What was built before the error stays: the page shows as far as it could be read.
-        // The text first: the string table's buffers are reused after two loads.
-        const CString text = FileErrorText(problem);
-        ShowMessageBox(text, LoadResString(IDS_BUILD_CAPTION), MB_OK);
+        ShowMessageBox(FileErrorText(problem), LoadResString(IDS_BUILD_CAPTION), MB_OK);
         return true;
     }
 }

@@ -3,6 +3,7 @@
 // the indentation of tables itself.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,15 @@ size_t Utf8Length(std::string_view t, size_t at)
 // the bytes of (c), (R) and (TM) inside its characters ("\xC3\xA9" is an e with an acute
 // accent), and encoding them would break the character. Left as they are, they read as before
 // in either encoding.
+// The saver's message, with the system's reason on a second line when there is one: "Could
+// not open HTML file" alone would blame the opening when the disk is full.
+CString CannotWriteText(int osError)
+{
+    CString text = LoadResString(IDS_COULD_NOT_OPEN_HTML);
+    if (osError) text += CString("\n") + std::strerror(osError);
+    return text;
+}
+
 CString Encoded(const CString& text)
 {
     const std::string_view t = text.view();
@@ -380,16 +390,21 @@ void CTagSaver::AppendAttributes(const CTagRecord& record, CString& line)
     case TAG_TEXTAREA: {
         const auto& r = static_cast<const CTagTextarea&>(record);
         QuotedIfSet(line, "name", r.m_strName);
-        line += ' ';
+        CString rows, cols;
         if (!r.m_strRows.IsEmpty())
-            line += "rows=" + Encoded(r.m_strRows);
+            rows = "rows=" + Encoded(r.m_strRows);
         else if (r.m_nRows != -1)
-            line.AppendFormat("rows=%d", r.m_nRows);
-        line += ' ';
+            rows.Format("rows=%d", r.m_nRows);
         if (!r.m_strCols.IsEmpty())
-            line += "cols=" + Encoded(r.m_strCols);
+            cols = "cols=" + Encoded(r.m_strCols);
         else if (r.m_nCols != -1)
-            line.AppendFormat("cols=%d", r.m_nCols);
+            cols.Format("cols=%d", r.m_nCols);
+        // One blank always follows the name; a second one only leads a cols part that follows a
+        // rows part, so that an area without either is not written with a run of blanks.
+        line += ' ';
+        line += rows;
+        if (!rows.IsEmpty() && !cols.IsEmpty()) line += ' ';
+        line += cols;
         break;
     }
     case TAG_TR:
@@ -542,16 +557,17 @@ BOOL CTagSaver::SaveAs(const char* path)
     }
     // The page is written to a temporary file beside it and replaces it only when complete.
     CHtmlFormatter file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeText)) {
-        m_page.Report(TagDocCode::CannotOpen, LoadResString(IDS_COULD_NOT_OPEN_HTML));
+    CFileException problem;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeText, &problem)) {
+        m_page.Report(TagDocCode::CannotOpen, CannotWriteText(problem.m_lOsError));
         return FALSE;
     }
     try {
         Write([&file](std::string_view text) { file.Write(text.data(), static_cast<UINT>(text.size())); });
         file.Close();
-    } catch (const CFileException&) {
+    } catch (const CFileException& failure) {
         file.Abort();
-        m_page.Report(TagDocCode::CannotOpen, LoadResString(IDS_COULD_NOT_OPEN_HTML));
+        m_page.Report(TagDocCode::CannotOpen, CannotWriteText(failure.m_lOsError));
         return FALSE;
     }
     return TRUE;

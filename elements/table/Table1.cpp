@@ -851,6 +851,24 @@ void CTable1::SetCurrentCell(CTableCell* cell)
     }
 }
 
+void CTable1::ForgetTablesOf(const CHTMLDoc* page)
+{
+    const CHtmlNode* node = s_pCurrentTable;
+    while (node) {
+        const CHtmlNode* top = node;
+        while (top->GetParent())
+            top = top->GetParent();
+        if (top == page) {
+            s_pCurrentTable = nullptr;
+            return;
+        }
+        // In a cell's page: the search goes on from the cell's table.
+        const auto* cellPage = dynamic_cast<const CTableCellPage*>(top);
+        const CTableCell* cell = cellPage ? cellPage->GetCell() : nullptr;
+        node = cell ? cell->GetTable() : nullptr;
+    }
+}
+
 bool CTable1::HitTestCell(int x, int y)
 {
     s_pCurrentTable = this;
@@ -858,6 +876,11 @@ bool CTable1::HitTestCell(int x, int y)
     int gridHeight = 0;
     for (int r = 0; r < GetRowCount(); ++r)
         gridHeight += GetRow(r)->GetRowHeight();
+    // The caption is the table's own text, not a cell's: a point on it hits no cell (a click
+    // there must not make the first or last row the one the row commands act on).
+    if (!m_strCaption.IsEmpty() && m_nCaptionHeight > 0 &&
+        (gridY < 0 || (m_nCaptionAlign == 1 && gridY > gridHeight)))
+        return false;
     if (gridY < 0) gridY = 0;
     if (gridY > gridHeight && gridHeight > 0) gridY = gridHeight;
     CTableCell* cell = nullptr;

@@ -150,14 +150,17 @@ public:
     // --- Current cell -----------------------------------------------------------------------
     static CTable1* s_pCurrentTable;
     void SetCurrentCell(CTableCell* cell);
-    // The cell at a point given from the table's top-left (caption included): a point in the
-    // caption band above (below) the grid counts as in its first (last) row. Makes this the
-    // current table; true when a cell was hit, which becomes the current cell.
+    // The cell at a point given from the table's top-left (caption included): a point on the
+    // caption hits no cell; one just above (below) the grid counts as in its first (last) row.
+    // Makes this the current table; true when a cell was hit, which becomes the current cell.
     bool HitTestCell(int x, int y);
     // Height of the caption band above the grid (0 when the caption stands below or there is none).
     int GetCaptionHeightAbove() const { return m_nCaptionAlign == 1 ? 0 : m_nCaptionHeight; }
     CTableCell* GetCurrentCell() const { return m_pCurrentCell; }
     static void ClearCurrentTable() { s_pCurrentTable = nullptr; }
+    // Clears the current table when it lies in `page`, directly or in a cell of a table there:
+    // the current table never outlives the page it was made current in.
+    static void ForgetTablesOf(const CHTMLDoc* page);
 
     // Fields.
     CString m_strCaption;

@@ -1,12 +1,15 @@
 #include "platform/core/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -583,12 +586,73 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
     return true;
 }
 
+namespace {
+
+// Taken while the program starts: files older than this cannot belong to a save of this run.
+const long long g_processStart = static_cast<long long>(std::time(nullptr));
+
+// "." + a name + "." + the six letters or digits mkstemp puts in place of "XXXXXX".
+bool IsSaveTemporaryName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (length < 9 || name[0] != '.' || name[length - 7] != '.') return false;
+    for (size_t i = length - 6; i < length; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+int RemoveStaleIn(const std::string& folder, int depth)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    std::vector<std::string> below;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        // Links are not followed: what they lead to is not the web's.
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            below.push_back(path);
+        } else if (S_ISREG(st.st_mode) && IsSaveTemporaryName(name) &&
+                   static_cast<long long>(st.st_mtime) < g_processStart) {
+            std::string target;
+            if (!FindPendingTarget(path, target) && ::unlink(path.c_str()) == 0) ++removed;
+        }
+    }
+    ::closedir(dir);
+    if (depth < 16)
+        for (const std::string& sub : below)
+            removed += RemoveStaleIn(sub, depth + 1);
+    return removed;
+}
+
+} // namespace
+
+long long ProcessStartTime()
+{
+    return g_processStart;
+}
+
+int RemoveStaleSaveFiles(const CString& folder)
+{
+    if (folder.IsEmpty()) return 0;
+    std::string fs = FsPath(folder);
+    while (fs.size() > 1 && fs.back() == '/')
+        fs.pop_back();
+    return RemoveStaleIn(fs, 0);
+}
+
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString* error)
 {
     CSafeFile f;
     CFileException ex;
+    // A failure leaves the system's reason in errno, for callers that report it.
     if (!f.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &ex)) {
         if (error) *error = ex.GetErrorMessage();
+        errno = ex.m_lOsError;
         return false;
     }
     try {
@@ -596,6 +660,8 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString* error)
         f.Close();
     } catch (const CFileException& e) {
         if (error) *error = e.GetErrorMessage();
+        f.Abort();
+        errno = e.m_lOsError;
         return false;
     }
     return true;

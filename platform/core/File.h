@@ -166,6 +166,14 @@ std::string SettlePendingSave(const std::string& fsPath);
 // True while some save waits for its batch.
 bool HasPendingSaves();
 
+// Removes what saves that were killed half-way left in a folder and the folders below it: files
+// named exactly like a save's temporary file ("." + name + "." + six letters or digits) that
+// were last changed before this process started, so that no save still running (here or in
+// another program started since) loses its file. Returns how many were removed.
+int RemoveStaleSaveFiles(const CString& folder);
+// When this process started (seconds since the epoch), for telling leftovers from live files.
+long long ProcessStartTime();
+
 // Whole-file helpers. ReadWholeFile resolves the name without regard to case.
 bool ReadWholeFile(const CString& path, std::string& bytes);
 // Replaces the file with the bytes through a temporary file and a rename; on failure the old

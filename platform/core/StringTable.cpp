@@ -1,7 +1,6 @@
 #include "platform/core/StringTable.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "res/ResStrings.h"
@@ -39,15 +38,8 @@ const char* FindResString(UINT id)
 
 const char* LoadResString(UINT id)
 {
-    constexpr size_t kMax = 255;
-    static char buffers[2][kMax + 1];
-    static int next = 0;
-    char* buf = buffers[next];
-    next ^= 1;
+    // The table's texts live as long as the program: callers may keep the pointer, use any
+    // number of results in one expression, and get long texts whole.
     const char* text = FindResString(id);
-    if (!text) text = "";
-    const size_t n = std::min(std::strlen(text), kMax);
-    std::memcpy(buf, text, n);
-    buf[n] = '\0';
-    return buf;
+    return text ? text : "";
 }

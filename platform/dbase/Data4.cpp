@@ -1,5 +1,6 @@
 #include "platform/dbase/Data4.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -192,6 +193,12 @@ void Data4::setPendingMemo(int index, std::string text)
 
 namespace {
 
+// The system's reason for a failed write, as " (reason)"; nothing when there is none.
+std::string Reason(int err)
+{
+    return err ? std::string(" (") + std::strerror(err) + ")" : std::string();
+}
+
 // Stores the memos assigned to the buffer in the memo file and their block numbers in the record.
 int StoreMemos(Code4& code, DbfShared& sh, std::map<int, std::string>& pending, unsigned char* record)
 {
@@ -214,7 +221,9 @@ int StoreMemos(Code4& code, DbfShared& sh, std::map<int, std::string>& pending, 
             block = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 10));
         }
         std::string error;
-        if (!memo->Write(block, text, error)) return code.error(e4memo, error);
+        int osError = 0;
+        // A file that refuses the bytes is a write failure, not a damaged memo file.
+        if (!memo->Write(block, text, error, &osError)) return code.error(osError ? e4write : e4memo, error);
         if (f.length == 4) {
             for (int i = 0; i < 4; ++i)
                 p[i] = static_cast<unsigned char>(block >> (8 * i));
@@ -266,8 +275,9 @@ int Data4::write(long recno)
     }
     int rc = StoreMemos(*m_code, sh, m_pendingMemos, m_record.data());
     if (rc < 0) return rc;
+    errno = 0;
     rc = sh.WriteRecord(static_cast<uint32_t>(recno), m_record.data(), index ? before.data() : nullptr);
-    if (rc < 0) return m_code->error(rc, "the record cannot be written to " + std::string(sh.Path().str()));
+    if (rc < 0) return m_code->error(rc, "the record cannot be written to " + std::string(sh.Path().str()) + Reason(errno));
     if (recno == m_recno) m_changed = false;
     return 0;
 }
@@ -409,8 +419,9 @@ int Data4::append()
     }
     int rc = StoreMemos(*m_code, sh, m_pendingMemos, m_record.data());
     if (rc < 0) return rc;
+    errno = 0;
     rc = sh.AppendRecord(m_record.data());
-    if (rc < 0) return m_code->error(rc, "a record cannot be appended to " + std::string(sh.Path().str()));
+    if (rc < 0) return m_code->error(rc, "a record cannot be appended to " + std::string(sh.Path().str()) + Reason(errno));
     m_recno = recCount();
     m_eof = false;
     m_bof = false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/core/File.h"
@@ -25,6 +26,12 @@ void PutBe32(unsigned char* p, uint32_t v)
 }
 
 constexpr unsigned kHeaderSize = 512;
+
+// What could not be written, with the system's reason (a full disk is not a damaged file).
+std::string WriteFailure(const char* what)
+{
+    return std::string(what) + " (" + std::strerror(errno ? errno : EIO) + ")";
+}
 
 } // namespace
 
@@ -157,8 +164,9 @@ bool MemoFile::Read(uint32_t block, std::string& out, std::string& error) const
     return true;
 }
 
-bool MemoFile::Write(uint32_t& block, std::string_view text, std::string& error)
+bool MemoFile::Write(uint32_t& block, std::string_view text, std::string& error, int* osError)
 {
+    if (osError) *osError = 0;
     const uint64_t need = (8 + text.size() + m_blockSize - 1) / m_blockSize;
     uint32_t target = 0;
     if (block != 0) {
@@ -190,7 +198,8 @@ bool MemoFile::Write(uint32_t& block, std::string_view text, std::string& error)
     // In place only the memo's own bytes are written, so the blocks after it are untouched.
     size_t writeLength = append ? data.size() : 8 + text.size();
     if (!PwriteAll(m_fd, data.data(), writeLength, off)) {
-        error = "the memo file cannot be written";
+        if (osError) *osError = errno ? errno : EIO;
+        error = WriteFailure("the memo file cannot be written");
         return false;
     }
     if (append) {
@@ -198,7 +207,8 @@ bool MemoFile::Write(uint32_t& block, std::string_view text, std::string& error)
         unsigned char head[4];
         PutBe32(head, m_nextFree);
         if (!PwriteAll(m_fd, head, 4, 0)) {
-            error = "the memo file header cannot be written";
+            if (osError) *osError = errno ? errno : EIO;
+            error = WriteFailure("the memo file header cannot be written");
             return false;
         }
         long long end = static_cast<long long>(m_nextFree) * m_blockSize;

@@ -24,8 +24,9 @@ public:
     // lies outside the file.
     bool Read(uint32_t block, std::string& out, std::string& error) const;
     // Stores text: over the old memo when it fits in the old blocks, else in new blocks at the
-    // end. `block` is the old block (0: none) and receives the block written.
-    bool Write(uint32_t& block, std::string_view text, std::string& error);
+    // end. `block` is the old block (0: none) and receives the block written. When the file
+    // itself refused the bytes (a full disk), `osError` receives the system's error number.
+    bool Write(uint32_t& block, std::string_view text, std::string& error, int* osError = nullptr);
 
     unsigned BlockSize() const { return m_blockSize; }
     const CString& Path() const { return m_path; }

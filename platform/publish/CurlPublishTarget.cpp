@@ -318,6 +318,10 @@ CURLcode CCurlPublishTarget::RemoteSize(const std::vector<std::string>& segments
     Prepare(FolderUrl(segments) + Escape(m_curl, name));
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+    // libcurl hands the size it learns to the body writer as header lines ("Content-Length:
+    // ..."); without a writer of our own they would go to the standard output.
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &DiscardBody);
     const CURLcode code = Perform();
     curl_off_t length = -1;
     if (code == CURLE_OK && curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
@@ -372,7 +376,20 @@ PublishStatus CCurlPublishTarget::Remove(const CString& relativePath)
     if (segments.empty() || relativePath.FindOneOf("\r\n") >= 0) return {};
     const std::string name = segments.back();
     segments.pop_back();
-    return DeleteFile(relativePath, segments, name);
+    const PublishStatus status = DeleteFile(relativePath, segments, name);
+    if (status.ok()) RemoveEmptiedFolders(segments);
+    return status;
+}
+
+void CCurlPublishTarget::RemoveEmptiedFolders(std::vector<std::string> segments)
+{
+    // The host refuses to remove a folder that still holds something: that ends the walk up.
+    while (!segments.empty()) {
+        const std::string folder = segments.back();
+        segments.pop_back();
+        const std::vector<std::string> command = {IsSftp() ? "rmdir " + SftpPath(segments, folder) : "RMD " + folder};
+        if (Quote(segments, command) != CURLE_OK) break;
+    }
 }
 
 PublishStatus CCurlPublishTarget::RemovePart(const CString& relativePath)

@@ -40,6 +40,8 @@ private:
     // The size of a file as the host reports it (-1 when it does not say).
     CURLcode RemoteSize(const std::vector<std::string>& segments, const std::string& name, long long& size);
     bool IsRemoteFolder(const std::vector<std::string>& segments, const std::string& name);
+    // Removes the folders (deepest first, never the remote folder) that a removal left empty.
+    void RemoveEmptiedFolders(std::vector<std::string> segments);
     // Deletes a file; one that is not there counts as deleted.
     PublishStatus DeleteFile(const CString& relativePath, const std::vector<std::string>& segments,
                              const std::string& name);

@@ -3,6 +3,8 @@
 #include <climits>
 
 #include "DbfTestTables.h"
+#include "platform/core/Paths.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -140,6 +142,48 @@ TEST_F(DbfValue, MemosRewrittenInPlaceWhenTheyFitElseAppended)
     EXPECT_EQ(reread.len(), 200u);
     TableGo(again, 2);
     EXPECT_EQ(reread.text(), "");
+}
+
+TEST_F(DbfValue, LeftoverAFullDiskIsAWriteFailureWithItsReason)
+{
+    // A record whose memo (or whose own bytes) the full disk refuses is reported as a write
+    // failure with the system's reason, not as a damaged memo file.
+    const CString folder = TempDir() + "disk/";
+    ASSERT_TRUE(CreateFolder(folder));
+    const CString path = folder + "notes";
+    Code4 code;
+    const struct
+    {
+        const char* what;
+        std::string memo;
+    } cases[] = {{"a long memo", std::string(4000, 'm')}, {"no memo", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string seen = fulldisk::Run(
+            folder.c_str(), 64 * 1024,
+            [&] {
+                Data4* t = CreateTable(code, path, {{"K", 'C', 2, 0}, {"M", 'M', 10, 0}});
+                if (!t) return false;
+                // Room for the header, the memo file's first blocks and a few records.
+                AppendRow(t, {"a", "first"});
+                TableClose(t);
+                return true;
+            },
+            [&] {
+                Data4* t = TableOpen(code, path);
+                if (!t) return std::string("not opened");
+                std::string out;
+                for (int i = 0; i < 2000 && out.empty(); ++i) {
+                    const int rc = AppendRow(t, {"b", c.memo});
+                    if (rc < 0) out = LibraryErrorText(code, rc).c_str();
+                }
+                TableClose(t);
+                return out.empty() ? std::string("all appended") : out;
+            });
+        EXPECT_EQ(seen.find("Memo file is not valid"), std::string::npos) << seen;
+        EXPECT_EQ(seen.rfind("Writing to a file: ", 0), 0u) << seen;
+        EXPECT_NE(seen.find("(No space left on device)"), std::string::npos) << seen;
+    }
 }
 
 TEST_F(DbfValue, AppendStartWithMemoEntriesGivesTheCopyItsOwnMemos)

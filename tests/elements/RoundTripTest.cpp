@@ -1,5 +1,6 @@
 #include "PageTestUtil.h"
 
+#include "elements/Inline.h"
 #include "platform/htmlparse/HtmlParser.h"
 #include "tests/support/TestSupport.h"
 
@@ -191,4 +192,47 @@ TEST_F(ElementsRoundTrip, ToolWritesThePageAndReportsFailure)
         std::system(
             ("'" + tool.str() + "' '" + (TempDir() + "none.html").str() + "' '" + out.str() + "' 2>/dev/null").c_str()),
         0);
+}
+
+namespace {
+
+// The parameters of the page's first applet, as name=value lines.
+std::string AppletParams(CHTMLDoc& page)
+{
+    std::vector<CHtmlNode*> stack = {&page};
+    while (!stack.empty()) {
+        CHtmlNode* node = stack.back();
+        stack.pop_back();
+        if (auto* applet = dynamic_cast<CApplet*>(node)) {
+            std::string out;
+            for (const CApplet::CParam& p : applet->m_params)
+                out += std::string(p.m_strName.c_str()) + "=" + p.m_strValue.c_str() + "\n";
+            return out;
+        }
+        if (auto* composite = dynamic_cast<CComposite*>(node))
+            for (int i = composite->GetChildCount() - 1; i >= 0; --i)
+                stack.push_back(composite->GetChildAt(i));
+    }
+    return "no applet";
+}
+
+} // namespace
+
+TEST(LeftoverApplet, ParametersWithQuotesAndBracketsSurviveTwoRoundTrips)
+{
+    // A quote, a ">" or a "<" in a parameter would end the attribute or the tag on the next read.
+    const std::string page = "<p>before</p><applet code=\"T.class\" width=10 height=10>"
+                             "<param name=\"title\" value='say \"hi\" > there'>"
+                             "<param name='a\"b' value=\"x &lt;y&gt; &amp; z\">"
+                             "<param name=\"empty\">"
+                             "no java</applet><p>after</p>";
+    const std::string expected = "title=say \"hi\" > there\na\"b=x <y> & z\nempty=\n";
+    auto first = LoadPage(page);
+    ASSERT_EQ(AppletParams(*first), expected);
+    const std::string written = WritePage(*first);
+    auto second = LoadPage(written);
+    EXPECT_EQ(AppletParams(*second), expected) << written;
+    auto third = LoadPage(WritePage(*second));
+    EXPECT_EQ(AppletParams(*third), expected);
+    EXPECT_NE(WritePage(*third).find("after"), std::string::npos);
 }

@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -261,6 +263,48 @@ TEST_F(FormWizardUi, RadioFieldNeedsItsOptions)
                                         "Are you sure, you want to exit."};
     EXPECT_EQ(boxes.Texts(), texts);
     EXPECT_FALSE(FileExists(m_web + "order.html"));
+}
+
+TEST_F(FormWizardUi, LeftoverValidationLabelsGreyWithTheirEdits)
+{
+    // Error Text and Minimum Length (edits and labels alike) are off while the kind takes neither,
+    // as GTK shows them, and on again for a kind that takes both.
+    CFormWizardPages pages;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).AllowUnused();
+    WhenModal([&] {
+        CFormDesignPage& design = pages.m_designPage;
+        CCWizardSheet* sheet = design.GetSheet();
+        WhenOpen<CFormFieldWizard>([&](CFormFieldWizard* fieldSheet) {
+            Pick(fieldSheet->m_fieldPage, IDC_FIELD_TYPE, "Text");
+            SetText(fieldSheet->m_fieldPage, IDC_FIELD_DESC, "Name");
+            SetText(fieldSheet->m_fieldPage, IDC_FIELD_WIDTH, "20");
+            ASSERT_TRUE(fieldSheet->SetActivePage(&fieldSheet->m_validationPage));
+            CFormFieldValidation& valid = fieldSheet->m_validationPage;
+            auto shown = [&](int id) {
+                wxWindow* w = valid.GetDlgItem(id);
+                EXPECT_NE(w, nullptr) << id;
+                if (!w) return std::string("missing");
+                auto* widget = static_cast<GtkWidget*>(w->GetHandle());
+                const bool sensitive = widget && gtk_widget_is_sensitive(widget);
+                return std::string(w->IsEnabled() ? "enabled" : "disabled") + (sensitive ? " drawn on" : " drawn off");
+            };
+            const int ids[] = {IDC_VALID_MESSAGE, IDC_VALID_MINLEN, 1208, 1209};
+            Pick(valid, IDC_VALID_KIND, ValidationKindName(VALID_NONE));
+            for (int id : ids)
+                EXPECT_EQ(shown(id), "disabled drawn off") << id;
+            Pick(valid, IDC_VALID_KIND, ValidationKindName(VALID_ALPHANUMERIC));
+            for (int id : ids)
+                EXPECT_EQ(shown(id), "enabled drawn on") << id;
+            Pick(valid, IDC_VALID_KIND, ValidationKindName(VALID_NONE));
+            for (int id : ids)
+                EXPECT_EQ(shown(id), "disabled drawn off") << id;
+            EXPECT_TRUE(Click(fieldSheet, IDCANCEL));
+        });
+        ASSERT_TRUE(Click(design.GetWnd(), CFormDesignPage::IDC_ADD));
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // (read back with python3-dbfread), the convention fields, and that a run that fails leaves the
 // table exactly as it was.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,6 +16,7 @@
 #include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
 #include "tests/import_odbc/ImportTestSupport.h"
+#include "tests/support/FullDisk.h"
 
 namespace {
 
@@ -329,6 +333,58 @@ TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
         EXPECT_EQ(boxes.Texts().back().Find("No error"), -1);
     }
     EXPECT_EQ(Files("t"), before);
+}
+
+TEST_F(ImportRun, LeftoverAFullDiskIsNamedAsTheCause)
+{
+    // The copy the records go into cannot be made on a full disk: the message names the
+    // table as before and the system's reason on a second line, and the table stays as it was.
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('new');");
+    const std::string seen = fulldisk::Run(
+        m_db.c_str(), 256 * 1024,
+        [&] {
+            Data4* table = MakeTable("t", {{"V", 'C', 5, 0}, {"NOTE", 'M', 10, 0}});
+            if (!table) return false;
+            AppendValues(table, {"old", std::string(20000, 'n').c_str()});
+            TableClose(table);
+            return true;
+        },
+        [&] {
+            const std::string before = Files("t");
+            ScriptedMessageBoxes boxes;
+            boxes.Answer(IDOK).AllowUnused();
+            CDataImportRun run(m_db);
+            std::string out = run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}) ? "imported" : "refused";
+            for (const CString& text : boxes.Texts())
+                out += "|" + std::string(text.c_str());
+            out += Files("t") == before ? "|kept" : "|changed";
+            return out;
+        });
+    EXPECT_EQ(seen, "refused|Can not open database file: " + std::string(m_db.c_str()) +
+                        "t \nNo space left on device|kept");
+}
+
+TEST_F(ImportRun, LeftoverTheNextImportRemovesWhatAKilledImportLeft)
+{
+    // A killed import left its copy of ITEMS; one of another import of this run is still live.
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('new');");
+    TableClose(MakeTable("t", {{"V", 'C', 5, 0}}));
+    for (const char* name : {"ITEMS_IMP_DEF.dbf", "ITEMS_IMP_DEF.fpt", "items_imp_def.cdx"}) {
+        WriteTempFile(CString("web/db/") + name, "half");
+        const struct timespec old[2] = {{ProcessStartTime() - 60, 0}, {ProcessStartTime() - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, FsPath(m_db + name).c_str(), old, 0), 0);
+    }
+    WriteTempFile("web/db/OTHER_IMP_DEF.dbf", "live");
+    WriteTempFile("web/db/ITEMS_IMP_DEF.txt", "not a table");
+    ScriptedMessageBoxes boxes;
+    boxes.AllowUnused();
+    CDataImportRun run(m_db);
+    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}));
+    for (const char* name : {"ITEMS_IMP_DEF.dbf", "ITEMS_IMP_DEF.fpt", "items_imp_def.cdx"})
+        EXPECT_FALSE(FileExists(m_db + name)) << name;
+    EXPECT_TRUE(FileExists(m_db + "OTHER_IMP_DEF.dbf"));
+    EXPECT_TRUE(FileExists(m_db + "ITEMS_IMP_DEF.txt"));
+    EXPECT_FALSE(FileExists(m_db + "t_IMP_DEF.dbf"));
 }
 
 } // namespace

@@ -370,3 +370,29 @@ TEST_F(PublishFtp, Mend3NamesOutsideTheRemoteFolderTouchNothing)
     ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
     ExpectNamesOutsideTheFolderLeftAlone(Web(), p, Root(), Site());
 }
+
+TEST_F(PublishFtp, LeftoverRemovalTakesTheFoldersItEmptiedAlong)
+{
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    // Every file below images/ goes; the folders go with them, and the remote folder stays.
+    std::vector<CString> gone;
+    for (const auto& [name, content] : SiteFiles())
+        if (name.rfind("images/", 0) == 0) gone.push_back(CString(name));
+    ASSERT_FALSE(gone.empty());
+    ASSERT_TRUE(std::any_of(gone.begin(), gone.end(), [](const CString& f) { return f.Find('/', 7) > 0; }))
+        << "the web has a folder inside images/";
+    for (const CString& f : gone)
+        ASSERT_TRUE(RemoveFile(Web() + f));
+    // A folder of the host's own that was empty before stays: only what the removal emptied goes.
+    ASSERT_TRUE(CreateFolder(Site() + "cgi-bin/"));
+    CPublishOptions options;
+    options.confirmRemoval = [](const std::vector<CString>&) { return true; };
+    const CPublishResult r = CPublisher(Web(), p).Run({}, options);
+    EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    EXPECT_EQ(Sorted(r.removedFiles), Sorted(gone));
+    EXPECT_FALSE(FolderExists(Site() + "images/"));
+    EXPECT_TRUE(FolderExists(Site()));
+    EXPECT_TRUE(FolderExists(Site() + "cgi-bin/"));
+    EXPECT_TRUE(FolderExists(Site() + "db/")) << "a folder that still holds files stays";
+}

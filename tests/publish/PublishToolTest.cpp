@@ -103,3 +103,30 @@ TEST_F(PublishTool, FailureGivesNonZeroStatus)
     EXPECT_NE(RunCommand(cmd, &out), 0);
     EXPECT_NE(out.find("No publishing target"), std::string::npos) << out;
 }
+
+TEST_F(PublishTool, LeftoverSizeChecksPrintNothing)
+{
+    // Each file sent to an FTP host has its size checked: the host's answers stay out of the
+    // tool's output, which lists what was sent and nothing else.
+    WriteTestWeb(Web());
+    CreateFolder(TempDir() + "ftproot/site/");
+    CFtpTestServer server;
+    ASSERT_TRUE(server.Start(FsPath(TempDir() + "ftproot"), "shop", "s3cret"));
+    CPublishProperties p;
+    p.protocol = PublishProtocol::Ftp;
+    p.host = "127.0.0.1";
+    p.port = server.Port();
+    p.user = "shop";
+    p.password = "s3cret";
+    p.remoteFolder = "site";
+    ASSERT_TRUE(p.Save(Web()));
+    std::string out;
+    EXPECT_EQ(Run(&out), 0) << out;
+    const int files = static_cast<int>(SiteFiles().size());
+    EXPECT_EQ(CountLines(out, "sent "), files) << out;
+    std::size_t lines = 0;
+    for (char c : out)
+        lines += c == '\n';
+    EXPECT_EQ(lines, static_cast<std::size_t>(files) + 1) << out;
+    EXPECT_EQ(out.find("Content-Length"), std::string::npos) << out;
+}

@@ -247,7 +247,6 @@ TEST_F(TableElementsLayout, PointsFindTheirCells)
         const CTableCell* cell;
     } cases[] = {
         {"inside a", a->m_nOffsetX + 3, captionBand + a->m_nOffsetY + 3, a},
-        {"the caption band above the grid counts as the first row", a->m_nOffsetX + 3, 1, a},
         {"the spanning cell's lower half", b->m_nOffsetX + 3, captionBand + c->m_nOffsetY + 3, b},
         {"below the grid counts as the last row", c->m_nOffsetX + 3, captionBand + table.m_nMeasuredHeight + 40, c},
     };
@@ -257,9 +256,37 @@ TEST_F(TableElementsLayout, PointsFindTheirCells)
         EXPECT_EQ(CTable1::s_pCurrentTable, &table) << k.what;
     }
     EXPECT_FALSE(table.HitTestCell(table.m_nMeasuredWidth + 50, captionBand + 2));
+    // The caption band is the caption's, not the first row's: no cell, the current one kept.
+    EXPECT_FALSE(table.HitTestCell(a->m_nOffsetX + 3, 1));
+    EXPECT_EQ(table.GetCurrentCell(), c);
     // Any structural edit lets go of the current table.
     ASSERT_TRUE(table.InsertRows(true, table.GetCell(0, 0), nullptr));
     EXPECT_EQ(CTable1::s_pCurrentTable, nullptr);
+}
+
+TEST_F(TableElementsLayout, LeftoverTheCaptionIsNoCell)
+{
+    // Above the grid or below it: a point on the caption hits no cell; a point in a row does.
+    for (const char* align : {"top", "bottom"}) {
+        SCOPED_TRACE(align);
+        CTable1& table = Lay(std::string("<table border=1><caption align=") + align +
+                                 ">Caption</caption><tr><td>a<td>b<tr><td>c<td>d</table>",
+                             600);
+        ASSERT_GT(table.m_nCaptionHeight, 0);
+        const int above = table.GetCaptionHeightAbove();
+        const bool atTop = std::string(align) == "top";
+        EXPECT_EQ(above > 0, atTop);
+        const CTableCell* a = table.GetCell(0, 0);
+        const CTableCell* c = table.GetCell(1, 0);
+        const int gridHeight = table.GetRow(0)->GetRowHeight() + table.GetRow(1)->GetRowHeight();
+        const int onCaption = atTop ? above / 2 : gridHeight + 2 + table.m_nCaptionHeight / 2;
+        ASSERT_TRUE(table.HitTestCell(a->m_nOffsetX + 3, above + a->m_nOffsetY + 3));
+        EXPECT_EQ(table.GetCurrentCell(), a);
+        EXPECT_FALSE(table.HitTestCell(a->m_nOffsetX + 3, onCaption));
+        EXPECT_EQ(table.GetCurrentCell(), a) << "the current cell stays";
+        ASSERT_TRUE(table.HitTestCell(c->m_nOffsetX + 3, above + c->m_nOffsetY + 3));
+        EXPECT_EQ(table.GetCurrentCell(), c);
+    }
 }
 
 TEST_F(TableElementsLayout, PaintsFramesBackgroundsAndCellText)

@@ -9,6 +9,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "tagdoc/TagDocument.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/tagdoc/TagDocTestUtil.h"
@@ -101,7 +102,7 @@ TEST_F(TagDocSaver, LayoutAndAttributes)
              t.m_nCols = -1;
              t.m_strContent = "a <b>";
          },
-         "\n<textarea name=\"t\"  >a <b></textarea>"},
+         "\n<textarea name=\"t\" >a <b></textarea>"},
         {"map with two areas, the second without an address",
          [](CTagDocument& d) {
              auto& map = Add<CTagMap>(d);
@@ -286,17 +287,64 @@ TEST_F(TagDocSaver, FailedSaveKeepsTheOldPage)
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(MessageTexts(doc), std::vector<CString>{"Could not open HTML file"});
+    EXPECT_EQ(MessageTexts(doc), std::vector<CString>{"Could not open HTML file\nFile too large"});
     EXPECT_EQ(ReadBytes(path), "old page");
     EXPECT_EQ(ListFolder(TempDir(), "*", ListKind::Files), std::vector<CString>{"page.htm"});
 
     // A folder that does not exist cannot take the page.
     EXPECT_FALSE(doc.SaveAs(TempDir() + "no/such/folder/page.htm"));
-    EXPECT_EQ(MessageTexts(doc), std::vector<CString>{"Could not open HTML file"});
+    EXPECT_EQ(MessageTexts(doc), std::vector<CString>{"Could not open HTML file\nNo such file or directory"});
 
     // And it works once the limit is gone.
     EXPECT_TRUE(doc.SaveAs(path));
     EXPECT_GT(ReadBytes(path).size(), 100000u);
+}
+
+TEST_F(TagDocSaver, LeftoverAFullDiskIsNamedAsTheCause)
+{
+    // On a full disk the save keeps its own message and names the system's reason on a second
+    // line; the page that was there stays as it was.
+    const CString folder = TempDir() + "disk/";
+    ASSERT_TRUE(CreateFolder(folder));
+    const std::string seen = fulldisk::Run(folder.c_str(), 64 * 1024, [&folder] {
+        const CString path = folder + "page.htm";
+        {
+            CFile old;
+            if (!old.Open(path, CFile::modeCreate | CFile::modeWrite)) return std::string("no old page");
+        }
+        CTagDocument doc(path);
+        for (int i = 0; i < 2000; ++i)
+            AddText(doc, "some text that makes the page longer than the disk ");
+        std::string out = doc.SaveAs(path) ? "saved" : "refused";
+        for (const CString& text : MessageTexts(doc))
+            out += "|" + std::string(text.c_str());
+        out += "|size " + std::to_string(ReadBytes(path).size());
+        return out;
+    });
+    EXPECT_EQ(seen, "refused|Could not open HTML file\nNo space left on device|size 0");
+}
+
+TEST_F(TagDocSaver, LeftoverTextareaAttributesAreSeparatedByOneBlank)
+{
+    const struct
+    {
+        int rows, cols;
+        const char* expected;
+    } cases[] = {
+        {-1, -1, "\n<textarea name=\"t\" ></textarea>"},
+        {2, -1, "\n<textarea name=\"t\" rows=2></textarea>"},
+        {-1, 30, "\n<textarea name=\"t\" cols=30></textarea>"},
+        {2, 30, "\n<textarea name=\"t\" rows=2 cols=30></textarea>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        CTagDocument doc(TempDir() + "out.htm");
+        auto& area = Add<CTagTextarea>(doc);
+        area.m_strName = "t";
+        area.m_nRows = c.rows;
+        area.m_nCols = c.cols;
+        EXPECT_TRUE(SameBytes(ToCrLf(c.expected), SaveToBytes(doc)));
+    }
 }
 
 // A page goes through a load and a save without changing what it means to a browser.

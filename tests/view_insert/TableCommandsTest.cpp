@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,47 @@ TEST_F(ViewCommandsTable, DeletingTheOnlyRowOrColumnDeletesTheTable)
         ASSERT_EQ(UndoCount(), 1);
         h.Undo();
         EXPECT_EQ(h.Html(), before);
+    }
+}
+
+TEST_F(ViewCommandsTable, LeftoverTheCurrentTableGoesWithItsPage)
+{
+    // A table made current, then its page goes: closed with its view, closed after a table step
+    // (which holds the table), closed while the table is the menu's target, or replaced by
+    // another page in the same view. The commands that read the current table must then find
+    // none, not the table of a page that is gone (the sanitizer build catches a read of it).
+    const int commands[] = {CellInsertRowAfter, CellInsertRowBefore, CellInsertColumnAfter, CellInsertColumnBefore,
+                            CellDeleteRow,      CellDeleteColumn,    CellTableProperties};
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(variant);
+        Reset();
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).AllowUnused(); // Delete Row asks before it looks for a table
+        auto h = std::make_unique<CViewHarness>(kTable, 600, 400);
+        PressOnFirstCell(*h);
+        if (variant == 1) {
+            RunCmd(*h, CellInsertRowAfter);
+            PressOnFirstCell(*h);
+        }
+        if (variant == 2) {
+            const POINT at = PointOnBox(h->View(), ET::Table1, 0, 0);
+            ASSERT_FALSE(OnContextPress(h->View(), at.x, at.y).IsEmpty());
+        }
+        std::unique_ptr<CViewHarness> other;
+        if (variant == 3) {
+            ASSERT_TRUE(h->View().LoadBuffer(kTable));
+            other = std::move(h);
+        } else {
+            h.reset();
+            other = std::make_unique<CViewHarness>(kTable, 600, 400);
+        }
+        EXPECT_EQ(CTable1::s_pCurrentTable, nullptr);
+        const std::string before = other->Html();
+        EndTableMenu(other->View());
+        for (const int command : commands)
+            RunCmd(*other, command);
+        EXPECT_EQ(other->Html(), before);
+        EXPECT_EQ(UndoCount(), 0);
     }
 }
 

@@ -2,6 +2,9 @@
 // modal-dialog hook that works their controls and presses their buttons instead of a user.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 
@@ -269,6 +272,40 @@ TEST_F(WebsCommands, OpenWebWithoutStyleAsksForOneAndRegistersItsDataSource)
     EXPECT_STREQ(app->m_styleName.c_str(), "");
     // The web had no data source yet: opening it registered one.
     EXPECT_TRUE(FindWebDataSource(inst + "Bare/db/"));
+}
+
+TEST_F(WebsCommands, LeftoverOpeningAWebRemovesWhatKilledSavesLeft)
+{
+    MakeListedWeb("Bare", false);
+    const CString web = inst + "Bare/";
+    // Saves killed half-way before this run: a page's, the settings' and the site index's.
+    const std::vector<CString> stale = {".home.html.Ab3xYz", ".config.ini.q1W2e3", ".webindex.web.ZZ9zz9",
+                                        "db/.ITEMS.dbf.k8Lm0P"};
+    // Kept: the web's own files, names of another form, and a save's file of this run.
+    const std::vector<CString> kept = {"home.html", ".htaccess", ".notes.txt.bak", "x.page.html.Ab3xYz",
+                                       ".now.html.Ab3xYz"};
+    for (const CString& name : stale) {
+        WriteTempFile(web.Mid(TempDir().GetLength()) + name, "half");
+        const std::string fs = FsPath(web + name);
+        const struct timespec old[2] = {{ProcessStartTime() - 60, 0}, {ProcessStartTime() - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, fs.c_str(), old, 0), 0);
+    }
+    for (const CString& name : kept)
+        if (!FileExists(web + name)) WriteTempFile(web.Mid(TempDir().GetLength()) + name, "mine");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    DialogDriver driver([](wxDialog* dialog) -> int {
+        auto* list = Control<wxListBox>(dialog, COpenWebDlg::IDC_WEB_LIST);
+        if (!list || list->GetCount() != 1) return wxID_CANCEL;
+        list->SetSelection(0);
+        return Press(dialog, IDOK);
+    });
+    RunOpenWeb(*app);
+    ASSERT_STREQ(app->m_webFolder.c_str(), web.c_str());
+    for (const CString& name : stale)
+        EXPECT_FALSE(FileExists(web + name)) << name.c_str();
+    for (const CString& name : kept)
+        EXPECT_TRUE(FileExists(web + name)) << name.c_str();
 }
 
 TEST_F(WebsCommands, CloseWebAsksAndCancelKeepsTheWebOpen)

@@ -33,6 +33,9 @@ void InitFormWizardResources()
 
 namespace {
 
+// The labels of the Error Text and Minimum Length edits, greyed with their edits.
+constexpr int kErrorTextLabel = 1208, kMinLengthLabel = 1209;
+
 void EnableItem(wxWindow* page, int id, bool enable)
 {
     if (wxWindow* w = page ? page->FindWindow(id) : nullptr) w->Enable(enable);
@@ -202,8 +205,9 @@ void CFormFieldValidation::ApplyEnabling()
     if (!m_pWnd) return;
     if (!Applies()) {
         for (int id : std::initializer_list<int>{IDC_VALID_KIND, IDC_VALID_MESSAGE, IDC_VALID_MINLEN, IDC_VALID_LOW,
-                                                 IDC_VALID_HIGH, 1205, 1206, IDC_VALID_DIGITS, IDC_VALID_LETTERS,
-                                                 IDC_VALID_WHITE, IDC_VALID_SPECIAL, IDC_VALID_SPECIAL_CHARS})
+                                                 IDC_VALID_HIGH, 1205, 1206, kErrorTextLabel, kMinLengthLabel,
+                                                 IDC_VALID_DIGITS, IDC_VALID_LETTERS, IDC_VALID_WHITE,
+                                                 IDC_VALID_SPECIAL, IDC_VALID_SPECIAL_CHARS})
             EnableItem(m_pWnd, id, false);
     } else {
         EnableItem(m_pWnd, IDC_VALID_KIND, true);
@@ -221,8 +225,11 @@ void CFormFieldValidation::UpdateKindControls()
     EnableItem(m_pWnd, IDC_VALID_WHITE, s.Has(VK_WHITESPACE));
     EnableItem(m_pWnd, IDC_VALID_SPECIAL, s.Has(VK_SPECIAL));
     EnableItem(m_pWnd, IDC_VALID_MINLEN, s.Has(VK_MINLENGTH));
+    // GTK draws an empty disabled edit much like an enabled one: its label shows the state.
+    EnableItem(m_pWnd, kMinLengthLabel, s.Has(VK_MINLENGTH));
     EnableItem(m_pWnd, IDC_VALID_LETTERS, s.Has(VK_LETTERS));
     EnableItem(m_pWnd, IDC_VALID_MESSAGE, s.Has(VK_MESSAGE));
+    EnableItem(m_pWnd, kErrorTextLabel, s.Has(VK_MESSAGE));
     EnableItem(m_pWnd, IDC_VALID_DIGITS, s.Has(VK_DIGITS));
     EnableItem(m_pWnd, IDC_VALID_SPECIAL_CHARS, s.Has(VK_SPECIAL_CHARS) && s.special);
 }
