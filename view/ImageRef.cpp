@@ -218,7 +218,8 @@ CString ResolveImageAddress(const CString& address, const CString& pageFolder, c
         rest = decoded.substr(7);
         if (StartsNoCase(rest, "localhost/")) rest = rest.substr(9);
         if (rest.empty() || rest[0] != '/') return CString();
-        base = "/";
+        static const CString kRoot("/");
+        base = kRoot;
     } else {
         // Any other scheme names nothing on this machine.
         const auto colon = decoded.find(':');

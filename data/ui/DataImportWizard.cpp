@@ -154,7 +154,7 @@ BOOL CSelectOdbcTableDlg::OnInitDialog()
     GetSizer()->Fit(this);
     UpdateOk();
     CentreOnParent();
-    FindWindow(haveSources ? IDC_DATA_SOURCES : IDC_CONNECTION)->SetFocus();
+    FindWindow(haveSources ? static_cast<int>(IDC_DATA_SOURCES) : static_cast<int>(IDC_CONNECTION))->SetFocus();
     return FALSE;
 }
 

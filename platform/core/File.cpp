@@ -618,6 +618,12 @@ int RemoveStaleIn(const std::string& folder, int depth)
             below.push_back(path);
         } else if (S_ISREG(st.st_mode) && IsSaveTemporaryName(name) &&
                    static_cast<long long>(st.st_mtime) < g_processStart) {
+            // Only beside the file it was saving: a user's own ".notes.backup" has no "notes"
+            // next to it and is not ours to remove.
+            const std::string nameOnly(name);
+            const std::string saved = folder + "/" + nameOnly.substr(1, nameOnly.size() - 8);
+            struct stat savedSt;
+            if (::lstat(saved.c_str(), &savedSt) != 0) continue;
             std::string target;
             if (!FindPendingTarget(path, target) && ::unlink(path.c_str()) == 0) ++removed;
         }

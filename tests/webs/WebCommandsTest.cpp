@@ -282,8 +282,11 @@ TEST_F(WebsCommands, LeftoverOpeningAWebRemovesWhatKilledSavesLeft)
     const std::vector<CString> stale = {".home.html.Ab3xYz", ".config.ini.q1W2e3", ".webindex.web.ZZ9zz9",
                                         "db/.ITEMS.dbf.k8Lm0P"};
     // Kept: the web's own files, names of another form, and a save's file of this run.
+    // A user's ".htaccess.backup" has the form of a save's file but no "htaccess" beside it.
     const std::vector<CString> kept = {"home.html", ".htaccess", ".notes.txt.bak", "x.page.html.Ab3xYz",
-                                       ".now.html.Ab3xYz"};
+                                       ".now.html.Ab3xYz", ".htaccess.backup", "db/.gone.dbf.Ab3xYz"};
+    for (const CString& saved : {"home.html", "config.ini", "webindex.web", "db/ITEMS.dbf"})
+        if (!FileExists(web + saved)) WriteTempFile(web.Mid(TempDir().GetLength()) + saved, "saved");
     for (const CString& name : stale) {
         WriteTempFile(web.Mid(TempDir().GetLength()) + name, "half");
         const std::string fs = FsPath(web + name);
@@ -292,6 +295,11 @@ TEST_F(WebsCommands, LeftoverOpeningAWebRemovesWhatKilledSavesLeft)
     }
     for (const CString& name : kept)
         if (!FileExists(web + name)) WriteTempFile(web.Mid(TempDir().GetLength()) + name, "mine");
+    for (const CString& name : {".htaccess.backup", "db/.gone.dbf.Ab3xYz"}) {
+        const std::string fs = FsPath(web + name);
+        const struct timespec old[2] = {{ProcessStartTime() - 60, 0}, {ProcessStartTime() - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, fs.c_str(), old, 0), 0);
+    }
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     DialogDriver driver([](wxDialog* dialog) -> int {
