@@ -74,7 +74,7 @@ bool ClosesParagraph(int code)
 // Raw-text elements: the text that follows their start tag is written back unchanged.
 bool IsRawTextTag(const CString& tagText)
 {
-    static const char* const kNames[] = {"script", "style", "xmp", "listing", "plaintext"};
+    static const char* const kNames[] = {"script", "style", "xmp", "listing", "plaintext", "template"};
     for (const char* name : kNames) {
         size_t length = std::strlen(name);
         if (static_cast<size_t>(tagText.GetLength()) < length) continue;
@@ -125,7 +125,7 @@ private:
     void List(ParseNode& node, bool ordered);
     void ListItem(ParseNode& node);
     void CloseNearest(std::uint32_t code);
-    void Center(bool start);
+    void Center(const ParseNode& node);
     void Applet(ParseNode& node);
     void AppletEnd();
     void Area(const ParseNode& node);
@@ -304,7 +304,18 @@ void CBuilder::List(ParseNode& node, bool ordered)
         while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)))
             m_cursor = m_cursor->GetParent();
     }
+    CComposite* outer = m_cursor->IsType(GenericList) ? m_cursor : nullptr;
+    list->AddRef();
     Append(list);
+    if (list->HasParent()) {
+        // A list met directly in a list stands in an item of its own that writes no tags, and
+        // its items go into it, not into the outer list.
+        CComposite* holder = list->GetParent();
+        if (outer && holder->IsType(ElementType::ListItem) && holder->GetParent() == outer)
+            static_cast<CListItem*>(holder)->m_bWithoutTag = true;
+        m_cursor = list;
+    }
+    list->Release();
 }
 
 void CBuilder::ListItem(ParseNode& node)
@@ -323,11 +334,19 @@ void CBuilder::ListItem(ParseNode& node)
     Append(new CListItem(node));
 }
 
-void CBuilder::Center(bool start)
+void CBuilder::Center(const ParseNode& node)
 {
-    m_state.m_bInCenter = start ? 1 : 0;
-    m_state.m_nAlignment = start ? 3 : 0;
+    // A "center" element stays the element it is: its content is not given alignments, table
+    // alignments or centre tags of its own, which would change how a browser lays the page out
+    // (the page's own blocks keep the alignments they carry). A paragraph open at it ends there.
     if (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)) CloseCurrentContainer(m_cursor);
+    CloseOpenParagraph();
+    if (node.code < 0) {
+        AddUnknown("center", true);
+        return;
+    }
+    auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
+    AddUnknown(record && record->text ? WithLfLineEnds(record->text) : CString("center"), false);
 }
 
 void CBuilder::Applet(ParseNode& node)
@@ -422,7 +441,8 @@ bool CBuilder::Enter(ParseNode& node)
                     CString version = lower.Mid(at + 7);
                     version.Trim();
                     m_page.m_strVersion = version;
-                }
+                } else
+                    m_page.m_strHtmlTag = text; // its attributes (lang, xmlns, dir) are written back
                 return false;
             }
         }
@@ -487,8 +507,8 @@ bool CBuilder::Enter(ParseNode& node)
         m_page.SetBody(std::make_unique<CBody>(record));
         return false;
     }
-    case HC_CENTER: Center(true); return false;
-    case -HC_CENTER: Center(false); return false;
+    case HC_CENTER:
+    case -HC_CENTER: Center(node); return false;
     case HC_FONT:
         if (auto* record = dynamic_cast<const FontRecord*>(node.record))
             m_state.m_fontStack.insert(m_state.m_fontStack.begin(), record->font);
@@ -607,9 +627,10 @@ void CloseCurrentContainer(CComposite*& cursor)
 {
     if (!cursor->GetParent()) return;
     bool pruned = false;
-    // An empty container goes, unless it carries a name (an anchor target must stay).
+    // An empty container goes, unless it carries a name or is a link: an empty "<a id=x></a>"
+    // is the target of links from other pages and must stay.
     while (cursor->GetParent() && cursor->GetChildCount() == 0 && !cursor->IsType(HTMLDoc) &&
-           cursor->GetName().IsEmpty()) {
+           cursor->GetName().IsEmpty() && !cursor->IsType(Anchor)) {
         CComposite* parent = cursor->GetParent();
         parent->RemoveChildAt(cursor, nullptr);
         cursor->FreeIfUnreferenced();

@@ -77,6 +77,7 @@ int CTable1::NestingLevelOf(const CHTMLDoc& page)
 void CTable1::SetFromTag(const TableRecord* record)
 {
     if (!record) return;
+    m_strSectionEnd = record->sectionEnd.c_str();
     m_nBorder = record->border;
     m_nCellPadding = record->cellPadding;
     m_nCellSpacing = record->cellSpacing;
@@ -308,7 +309,7 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
     const int columns = GetColumnCount();
     for (CTableRow* row : m_rows.GetRowList())
         row->WriteHtml(out, columns);
-    out.WriteString("</table>");
+    out.WriteString(m_strSectionEnd + "</table>");
 }
 
 // --- Layout and names ------------------------------------------------------------------------------

@@ -150,6 +150,7 @@ MetaRecord::~MetaRecord()
 HeadRecord::~HeadRecord()
 {
     FreeParserBlock(title);
+    FreeParserBlock(doctype);
     while (firstMeta) {
         MetaRecord* next = firstMeta->next;
         delete firstMeta;

@@ -1,0 +1,168 @@
+// Real pages (manuals from Debian documentation packages) and pages of the shipped styles, opened
+// and saved without an edit as the page editor does: the saved page keeps the page's doctype,
+// head scripts and styles and every attribute, saves again to the same bytes, and headless
+// Chromium shows it exactly as it showed the page.
+
+#include <gd.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "tests/fidelity/PageIo.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tagdoc/PageStream.h"
+
+namespace {
+
+// Pages whose only differences come from characters (their declared encoding, entities outside
+// Windows-1252): they wait on the editor's character handling. Their structure checks run all the
+// same; only the screenshot comparison is left out, with the reason.
+struct Waiting
+{
+    const char* page;
+    const char* reason;
+};
+const Waiting kWaiting[] = {
+    {"", ""}, // keeps the table non-empty when no page waits
+};
+
+const char* WaitingReason(const std::string& page)
+{
+    for (const Waiting& w : kWaiting)
+        if (*w.page && page == w.page) return w.reason;
+    return nullptr;
+}
+
+std::vector<std::string> CorpusPages()
+{
+    std::vector<std::string> pages;
+    for (const CString& name : ListFolder(TW_FIDELITY_CORPUS, "*.html", ListKind::Files))
+        pages.push_back(name.str());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+// The items of a page's stream of one kind ("raw: " script and style bodies, "doctype: ").
+std::vector<std::string> ItemsOf(const std::vector<std::string>& stream, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& item : stream)
+        if (item.compare(0, prefix.size(), prefix) == 0) out.push_back(item);
+    return out;
+}
+
+// Every attribute of every start tag, as "tag name=value", counted.
+std::map<std::string, int> AttributesOf(const std::vector<std::string>& stream)
+{
+    std::map<std::string, int> out;
+    for (const std::string& item : stream) {
+        if (item.size() < 3 || item[0] != '<' || item[1] == '/' || item.back() != '>') continue;
+        const std::string tag = "<" + item.substr(1, item.size() - 2) + " >";
+        TagToken token;
+        size_t end = 0;
+        if (!ReadTag(tag, 0, token, end)) continue;
+        for (const TagAttribute& a : token.attributes)
+            ++out[token.name + " " + a.name + (a.hasValue ? "=" + a.value : std::string())];
+    }
+    return out;
+}
+
+// Chromium's picture of the page at 1024 pixels wide (the first 3000 pixels of its height).
+bool Screenshot(const CString& page, const CString& png, const CString& profile)
+{
+    const std::string command = "timeout 60 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+                                "--force-device-scale-factor=1 --user-data-dir='" +
+                                profile.str() + "' --window-size=1024,3000 --screenshot='" + png.str() +
+                                "' 'file://" + page.str() + "' >/dev/null 2>&1";
+    return RunCommand(command) == 0 && FileExists(png);
+}
+
+struct GdImageDeleter
+{
+    void operator()(gdImagePtr image) const { gdImageDestroy(image); }
+};
+using Image = std::unique_ptr<gdImage, GdImageDeleter>;
+
+Image ReadPng(const CString& path)
+{
+    const std::string bytes = ReadBytes(path);
+    return Image(gdImageCreateFromPngPtr(static_cast<int>(bytes.size()), const_cast<char*>(bytes.data())));
+}
+
+// The number of pixels that differ (all of them when the sizes differ).
+long DifferentPixels(const Image& a, const Image& b)
+{
+    if (!a || !b) return -1;
+    if (gdImageSX(a.get()) != gdImageSX(b.get()) || gdImageSY(a.get()) != gdImageSY(b.get()))
+        return static_cast<long>(gdImageSX(a.get())) * gdImageSY(a.get());
+    long count = 0;
+    for (int y = 0; y < gdImageSY(a.get()); ++y)
+        for (int x = 0; x < gdImageSX(a.get()); ++x)
+            if (gdImageGetTrueColorPixel(a.get(), x, y) != gdImageGetTrueColorPixel(b.get(), x, y)) ++count;
+    return count;
+}
+
+// A few antialiased pixels at most.
+constexpr long kPixelTolerance = 40;
+
+} // namespace
+
+class FidelityCorpus : public TwTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
+{
+    const std::string name = GetParam();
+    const std::string original = ReadBytes(CString(TW_FIDELITY_CORPUS) + name);
+    ASSERT_FALSE(original.empty());
+    // The page, its save and the save's save stand side by side, so that what they refer to
+    // resolves (or fails to) alike.
+    const CString page = WriteTempFile("page.html", original);
+    const CString saved = TempDir() + "saved.html";
+    const CString twice = TempDir() + "twice.html";
+    CString error;
+    ASSERT_TRUE(RoundTripFile(page, saved, &error)) << error.c_str();
+    ASSERT_TRUE(RoundTripFile(saved, twice, &error)) << error.c_str();
+    const std::string once = ReadBytes(saved);
+    EXPECT_TRUE(SameBytes(once, ReadBytes(twice))) << "a second save writes other bytes";
+
+    const std::vector<std::string> before = ReadPageStream(original);
+    const std::vector<std::string> after = ReadPageStream(once);
+    EXPECT_EQ(ItemsOf(before, "doctype: "), ItemsOf(after, "doctype: "));
+    EXPECT_EQ(ItemsOf(before, "raw: "), ItemsOf(after, "raw: ")) << "script and style bodies";
+    const std::map<std::string, int> attributesBefore = AttributesOf(before);
+    const std::map<std::string, int> attributesAfter = AttributesOf(after);
+    for (const auto& [attribute, count] : attributesBefore) {
+        auto found = attributesAfter.find(attribute);
+        EXPECT_GE(found == attributesAfter.end() ? 0 : found->second, count) << "attribute lost: " << attribute;
+    }
+
+    if (const char* reason = WaitingReason(name)) {
+        std::printf("screenshots not compared: %s\n", reason);
+        return;
+    }
+    const CString pngBefore = TempDir() + "page.png";
+    const CString pngAfter = TempDir() + "saved.png";
+    ASSERT_TRUE(Screenshot(page, pngBefore, TempDir() + "profile"));
+    ASSERT_TRUE(Screenshot(saved, pngAfter, TempDir() + "profile"));
+    const long different = DifferentPixels(ReadPng(pngBefore), ReadPng(pngAfter));
+    EXPECT_GE(different, 0) << "unreadable screenshot";
+    EXPECT_LE(different, kPixelTolerance) << "pixels that differ in Chromium's picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FidelityCorpus, ::testing::ValuesIn(CorpusPages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
