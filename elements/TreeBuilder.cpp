@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 using namespace ElementType;
 
@@ -136,6 +137,7 @@ private:
     CComposite*& m_cursor;
     CParseState& m_state;
     bool m_bRawTextNext = false;
+    int m_nLinksAroundBlocks = 0; // links kept as tags around blocks, whose end tag is still to come
     const ParseNode* m_pBuiltTable = nullptr; // its subtree went into the table element
 };
 
@@ -279,8 +281,51 @@ void CBuilder::CloseNearest(std::uint32_t code)
     }
 }
 
+// Whether a parse subtree holds a block the element model cannot put in a link.
+bool HoldsBlock(const ParseNode* first)
+{
+    std::vector<const ParseNode*> pending;
+    if (first) pending.push_back(first);
+    while (!pending.empty()) {
+        const ParseNode* node = pending.back();
+        pending.pop_back();
+        switch (node->code) {
+        case HC_P:
+        case HC_H1:
+        case HC_H2:
+        case HC_H3:
+        case HC_H4:
+        case HC_H5:
+        case HC_H6:
+        case HC_ADDRESS:
+        case HC_PRE:
+        case HC_UL:
+        case HC_OL:
+        case HC_MENU:
+        case HC_LI:
+        case HC_TABLE:
+        case HC_BLOCKQUOTE:
+        case HC_HR:
+        case HC_FORM:
+        case HC_CENTER: return true;
+        default: break;
+        }
+        if (node->next) pending.push_back(node->next);
+        if (node->firstChild) pending.push_back(node->firstChild);
+    }
+    return false;
+}
+
 void CBuilder::BuildAnchor(ParseNode& node)
 {
+    if (node.firstChild && node.record && !node.record->tagText.empty() && HoldsBlock(node.firstChild)) {
+        // A link around blocks ("<a href=x><h2>Title</h2></a>", as browsers allow) is kept as the
+        // tags it is, its blocks built between them.
+        CloseOpenParagraph();
+        AddUnknown(WithLfLineEnds(node.record->tagText.c_str()), false);
+        ++m_nLinksAroundBlocks;
+        return;
+    }
     // A link met directly in a list gets an item of its own, so that its content stays linked.
     EnsureInlineContainer(m_cursor, m_state, false);
     auto* record = dynamic_cast<const AnchorRecord*>(node.record);
@@ -470,7 +515,15 @@ bool CBuilder::Enter(ParseNode& node)
     case -HC_H2:
     case -HC_PRE: BlockEnd(); return false;
     case HC_A: BuildAnchor(node); return false;
-    case -HC_A: CloseNearest(ElementType::Anchor); return false;
+    case -HC_A:
+        if (m_nLinksAroundBlocks > 0 && !m_cursor->IsType(ElementType::Anchor) &&
+            !m_cursor->FindAncestor(ElementType::Anchor)) {
+            --m_nLinksAroundBlocks;
+            AddUnknown("a", true);
+            return false;
+        }
+        CloseNearest(ElementType::Anchor);
+        return false;
     case HC_UL:
     case HC_MENU: List(node, false); return false;
     case HC_OL: List(node, true); return false;

@@ -1062,8 +1062,8 @@ void CTagLoader::BuildRecord(int nTagId)
         }
         auto r = std::make_unique<CTagSelect>(bEnd);
         r->m_strName = TakeAttribute("name");
+        // A size the page did not give is not written: 0 stands for none (a browser's default).
         r->m_nSize = std::atoi(TakeAttribute("size"));
-        if (r->m_nSize == 0) r->m_nSize = 1;
         r->m_bMultiple = TakeFlagAttribute("multiple");
         m_bHoldText = 1;
         made = std::move(r);

@@ -1202,7 +1202,12 @@ void TreeMaker::EndTag(TagToken& token)
         }
         if (token.name == "optgroup") return;
         CloseSelect();
-        if (code == HC_SELECT) return;
+        if (code == HC_SELECT) {
+            // A select is an inline control: a blank after it separates it from what follows.
+            m_lineStart = false;
+            m_afterBlank = false;
+            return;
+        }
     }
     if (m_open.back().node->code == HC_FRAMESET && code != HC_FRAMESET) return;
 
