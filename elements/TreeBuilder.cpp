@@ -137,7 +137,7 @@ private:
     CComposite*& m_cursor;
     CParseState& m_state;
     bool m_bRawTextNext = false;
-    int m_nLinksAroundBlocks = 0; // links kept as tags around blocks, whose end tag is still to come
+    std::vector<const ParseNode*> m_keptLinkEnds; // end nodes of links kept as tags around blocks
     const ParseNode* m_pBuiltTable = nullptr; // its subtree went into the table element
 };
 
@@ -318,12 +318,15 @@ bool HoldsBlock(const ParseNode* first)
 
 void CBuilder::BuildAnchor(ParseNode& node)
 {
-    if (node.firstChild && node.record && !node.record->tagText.empty() && HoldsBlock(node.firstChild)) {
+    auto* linkRecord = dynamic_cast<const AnchorRecord*>(node.record);
+    if (node.firstChild && linkRecord && linkRecord->link && linkRecord->link->href && node.next &&
+        node.next->code == -HC_A && !node.record->tagText.empty() && node.record->tagText.back() != '/' &&
+        HoldsBlock(node.firstChild)) {
         // A link around blocks ("<a href=x><h2>Title</h2></a>", as browsers allow) is kept as the
-        // tags it is, its blocks built between them.
+        // tags it is, its blocks built between them; its end node writes its end tag.
         CloseOpenParagraph();
         AddUnknown(WithLfLineEnds(node.record->tagText.c_str()), false);
-        ++m_nLinksAroundBlocks;
+        m_keptLinkEnds.push_back(node.next);
         return;
     }
     // A link met directly in a list gets an item of its own, so that its content stays linked.
@@ -516,9 +519,8 @@ bool CBuilder::Enter(ParseNode& node)
     case -HC_PRE: BlockEnd(); return false;
     case HC_A: BuildAnchor(node); return false;
     case -HC_A:
-        if (m_nLinksAroundBlocks > 0 && !m_cursor->IsType(ElementType::Anchor) &&
-            !m_cursor->FindAncestor(ElementType::Anchor)) {
-            --m_nLinksAroundBlocks;
+        if (!m_keptLinkEnds.empty() && m_keptLinkEnds.back() == &node) {
+            m_keptLinkEnds.pop_back();
             AddUnknown("a", true);
             return false;
         }

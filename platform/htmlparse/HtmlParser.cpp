@@ -1109,9 +1109,16 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         if (InTableContext()) EnsureCell();
         FlushText(false);
         bool afterBlank = m_afterBlank, lineStart = m_lineStart;
-        OpenContainer(NewNode(code, MakeRecord(code, token)));
+        ParseNode* anchor = NewNode(code, MakeRecord(code, token));
+        OpenContainer(anchor);
         m_lineStart = lineStart;
         m_afterBlank = afterBlank;
+        // A link target written the XML way ("<a id=x/>") ends where it stands: without a link
+        // it shows nothing, and content after it must not become its content.
+        auto* record = static_cast<AnchorRecord*>(anchor->record);
+        size_t last = token.rawText.find_last_not_of(" \t\r\n");
+        if (record && !record->link && last != std::string::npos && token.rawText[last] == '/')
+            CloseTo(m_open.size() - 1);
         return;
     }
     case HC_SELECT:

@@ -100,6 +100,38 @@ TEST_F(FidelityStructure, EmptyLinkTargetsStay)
         Check(c);
 }
 
+TEST_F(FidelityStructure, TableSectionsStayInPlace)
+{
+    const Case cases[] = {
+        {"head, body and foot",
+         "<table border><thead><tr><th>h</th></tr></thead><tbody><tr><td>d</td></tr></tbody>"
+         "<tfoot><tr><td>f</td></tr></tfoot></table>",
+         {"<thead>\r\n<tr ><th >h</th></tr>", "</thead><tbody>\r\n<tr ><td >d</td></tr>",
+          "</tbody><tfoot>\r\n<tr ><td >f</td></tr></tfoot></table>"},
+         {"<thead></thead>", "<tbody></tbody>"}},
+        {"columns and a body with attributes",
+         "<table><colgroup><col width=\"20\"></colgroup><tbody class=\"b\"><tr><td>x</td></tr></tbody></table>",
+         {"<colgroup><col width=\"20\"></colgroup><tbody class=\"b\">\r\n<tr ><td >x</td></tr></tbody></table>"},
+         {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, LinkAroundBlocksAndBlanksAroundControls)
+{
+    const Case cases[] = {
+        {"a link around a heading", "<a href=\"intro.html\"><h2>SQLite C Interface</h2></a><p>next</p>",
+         {"<a href=\"intro.html\"><h2 >SQLite C Interface</h2></a>"},
+         {"<a HREF=\"intro.html\"></a>"}},
+        {"a blank after a list box", "<p><select name=s><option>a</select>\n<input name=q></p>",
+         {"</select> "},
+         {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
 TEST_F(FidelityStructure, NoFormAroundALoneField)
 {
     const Case cases[] = {
