@@ -250,6 +250,10 @@ void CTable1::BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState
             ChangeColumnSpan(cell, columnSpan, nullptr);
             column += std::max(cell->m_nColumnSpan, 1);
         }
+        // The slots after the row's last cell are not the page's.
+        for (int rest = column; rest < GetColumnCount(); ++rest)
+            if (CTableCell* filler = GetCell(r, rest); filler && !filler->IsPlaceholder() && !HoldsContent(*filler))
+                filler->m_bAbsentFromPage = true;
         ++r;
     }
     for (int i = 0; i < GetRowCount(); ++i)

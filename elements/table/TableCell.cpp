@@ -364,6 +364,9 @@ void CTableCell::RestoreFromPlaceholder(int rowIndex, int columnIndex, CUndoReco
 void CTableCell::WriteHtml(CHtmlFormatter& out)
 {
     if (!m_pPage) return;
+    if (m_bAbsentFromPage && m_pPage->GetChildCount() <= 1 &&
+        (m_pPage->GetChildCount() == 0 || m_pPage->GetFirstChild()->IsType(ElementType::EOD)))
+        return;
     CString line = m_nHeader ? "<th " : "<td ";
     if (!m_strName.IsEmpty()) line += " name=\"" + CHtmlNode::EncodeForScriptPage(m_strName) + "\" ";
     CString number;
