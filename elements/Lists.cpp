@@ -254,7 +254,8 @@ CListItem::CListItem(const ParseNode& node) : CListItem()
 }
 
 CListItem::CListItem(const CListItem& other)
-    : CFlow(other), m_strAttributes(other.m_strAttributes), m_bHasAttributes(other.m_bHasAttributes)
+    : CFlow(other), m_strAttributes(other.m_strAttributes), m_bHasAttributes(other.m_bHasAttributes),
+      m_bWithoutTag(other.m_bWithoutTag)
 {
     SetType(ListItem);
     InsertRawAt(0, new CBullet());
@@ -262,6 +263,10 @@ CListItem::CListItem(const CListItem& other)
 
 void CListItem::WriteHtml(CHtmlFormatter& out)
 {
+    if (m_bWithoutTag) {
+        WriteChildrenHtml(out);
+        return;
+    }
     bool pre = IsWritingPreformatted(this);
     CString start = pre ? "<li" : "\n<li";
     if (m_bHasAttributes) start += m_strAttributes;
@@ -276,6 +281,10 @@ void CListItem::WriteHtml(CHtmlFormatter& out)
 
 void CListItem::WriteMarkedHtml(CHtmlFormatter& out)
 {
+    if (m_bWithoutTag) {
+        WriteMarkedChildren(out);
+        return;
+    }
     bool pre = IsWritingPreformatted(this);
     CString start = pre ? "<li" : "\n<li";
     if (m_bHasAttributes) start += m_strAttributes;

@@ -231,6 +231,8 @@ void CHTMLDoc::Clear()
     m_names.clear();
     m_imageMaps.clear();
     m_strVersion.Empty();
+    m_strDoctype.Empty();
+    m_strHtmlTag.Empty();
     m_bFramesPage = false;
     DeleteAllChildren();
     m_pBody.reset();
@@ -261,6 +263,7 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
     if (!m_bNoEndMarker) AppendRaw(new CEOD());
     if (head) {
         m_strTitle = head->title ? head->title : "";
+        m_strDoctype = head->doctype ? head->doctype : "";
         for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next)
             m_metaTags.push_back(std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "",
                                                             meta->name ? meta->name : "",
@@ -272,6 +275,9 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
         if (auto* tag = dynamic_cast<const UnlistedTagRecord*>(item->record)) {
             kept.m_bEndTag = tag->endTag != 0;
             kept.m_strText = WithLfLineEnds(tag->text);
+        } else if (auto* raw = dynamic_cast<const TextRecord*>(item->record)) {
+            kept.m_bRaw = true;
+            kept.m_strText = raw->text ? raw->text : "";
         } else if (auto* comment = dynamic_cast<const CommentRecord*>(item->record)) {
             kept.m_bComment = true;
             kept.m_strText = WithLfLineEnds(comment->text);
@@ -340,11 +346,17 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
     bool bodyTags = m_nViewKind != CellView && !m_bNoEndMarker && !m_bFramesPage;
     m_bPreformatted = false;
     if (headTags) {
-        out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
+        if (!m_strDoctype.IsEmpty()) out.WriteString(m_strDoctype + "\n");
+        if (!m_strHtmlTag.IsEmpty())
+            out.WriteString("<" + m_strHtmlTag + ">\n");
+        else
+            out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
         out.WriteString("<head>\n");
         if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle) + "</title>\n");
         for (const CHeadItem& item : m_headItems) {
-            if (!item.m_bComment)
+            if (item.m_bRaw)
+                out.WriteString(item.m_strText);
+            else if (!item.m_bComment)
                 out.WriteString(CString(item.m_bEndTag ? "</" : "<") + item.m_strText + ">");
             else if (item.m_bHasTagName)
                 out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(item.m_strTagName) + "\" -->");

@@ -43,6 +43,7 @@ struct CHeadItem
     bool m_bComment = false;
     bool m_bEndTag = false;
     bool m_bHasTagName = false;
+    bool m_bRaw = false;  // the content of a head script or style, written as it stands
     CString m_strText;    // the tag's text, or the comment's
     CString m_strTagName; // a tag-name comment's name
 };
@@ -191,6 +192,8 @@ public:
 
     PageEncoding m_encoding;
     CString m_strVersion;
+    CString m_strDoctype;  // the document type declaration as the page wrote it (empty: none)
+    CString m_strHtmlTag;  // the text of the page's own "html" tag when it carries attributes
     CString m_strTitle;
     CString m_headTexts[4];
     std::vector<CHeadItem> m_headItems;

@@ -255,10 +255,16 @@ void AttributeReader::Width(const char* name, int& value, int& unit)
 
 char* AttributeReader::Extra()
 {
+    std::string extra = AllUnused();
+    return extra.empty() ? nullptr : NewParserText(extra.c_str());
+}
+
+std::string AttributeReader::AllUnused() const
+{
     std::string extra;
     for (const TagAttribute& attribute : m_token.attributes)
         if (!attribute.used) extra += attribute.raw;
-    return extra.empty() ? nullptr : NewParserText(extra.c_str());
+    return extra;
 }
 
 std::string AttributeReader::AllAttributes() const

@@ -151,6 +151,7 @@ MetaRecord::~MetaRecord()
 HeadRecord::~HeadRecord()
 {
     FreeParserBlock(title);
+    FreeParserBlock(doctype);
     while (firstMeta) {
         MetaRecord* next = firstMeta->next;
         delete firstMeta;

@@ -291,12 +291,14 @@ struct RuleRecord : ParseRecord
     int widthKind = HU_NONE;
     int width = 0;
     int align = HV_NONE;
+    std::string extraAttributes; // attributes not modelled, as written
 };
 
 // "br" (61).
 struct BreakRecord : ParseRecord
 {
     int clear = HV_NONE; // 0: HV_LEFT, HV_RIGHT, HV_ALL
+    std::string extraAttributes; // attributes not modelled, as written
 };
 
 // "form" (69).
@@ -384,6 +386,7 @@ struct TableRecord : ParseRecord
     int height = 0; // 0 = not given
     int wrap = 1;   // 0 for "nowrap"
     char* extraAttributes = nullptr;
+    std::string sectionEnd; // section tags after the last row ("</tbody>"), as written
 };
 
 // "tr" (76).
@@ -397,6 +400,7 @@ struct RowRecord : ParseRecord
     int wrap = 1;
     COLORREF bgColor = static_cast<COLORREF>(-1);
     char* extraAttributes = nullptr;
+    std::string sectionBefore; // section tags before the row ("<thead>", "</thead><tbody>"), as written
 };
 
 // "td", "th" (77, 75); the cell's content is its children.
@@ -522,4 +526,5 @@ struct HeadRecord
     ~HeadRecord();
     char* title = nullptr;           // 0: null when the page has no title
     MetaRecord* firstMeta = nullptr; // 60: in the page's order
+    char* doctype = nullptr;         // the page's document type declaration as written ("<!DOCTYPE ...>")
 };
