@@ -2,7 +2,6 @@
 
 #include "elements/Composite.h"
 #include "elements/EditTransaction.h"
-#include "elements/ElementContext.h"
 #include "elements/NodeActions.h"
 #include "elements/Blocks.h"
 #include "elements/Page.h"
@@ -424,18 +423,34 @@ bool CHtmlNode::InsertAtCursor(CHtmlNode* before, CComposite*& cursor, bool stay
     return true;
 }
 
+namespace {
+// -1 while no page is being written, else whether the page being written is a script page.
+thread_local int t_scriptPage = -1;
+} // namespace
+
+CHtmlNode::CScriptPageScope::CScriptPageScope(bool scriptPage) : m_nPrevious(t_scriptPage)
+{
+    if (t_scriptPage < 0) t_scriptPage = scriptPage ? 1 : 0;
+}
+
+CHtmlNode::CScriptPageScope::~CScriptPageScope()
+{
+    t_scriptPage = m_nPrevious;
+}
+
+bool CHtmlNode::IsScriptPagePath(const CString& path)
+{
+    const int length = path.GetLength();
+    if (length < 4) return false;
+    const char* end = path.c_str() + length - 4;
+    for (int i = 0; i < 4; ++i)
+        if ((end[i] | 0x20) != "quib"[i]) return false;
+    return true;
+}
+
 CString CHtmlNode::EncodeForScriptPage(const CString& text)
 {
-    const CElementContext& context = CElementContext::Get();
-    const CString& path = context.m_activeDocumentPath;
-    const int length = path.GetLength();
-    if (length >= 4) {
-        const char* end = path.c_str() + length - 4;
-        bool quib = true;
-        for (int i = 0; i < 4 && quib; ++i)
-            quib = (end[i] | 0x20) == "quib"[i];
-        if (quib) return text;
-    }
+    if (t_scriptPage > 0) return text;
     // The element model's text is UTF-8: only the markup characters are encoded, an "&" only
     // where a reader would take it for the start of an entity, and the no-break space (which a
     // page writes as "&nbsp;" nearly always) as "&nbsp;". Every other byte (those of UTF-8

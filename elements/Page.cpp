@@ -342,6 +342,7 @@ bool CHTMLDoc::LoadBuffer(const std::string& bytes, const PageEncoding* encoding
 
 void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
 {
+    CScriptPageScope scriptPage(out.m_bScriptPage);
     bool headTags = m_nViewKind != CellView && m_nViewKind != NoFramesView && !m_bNoEndMarker;
     bool bodyTags = m_nViewKind != CellView && !m_bNoEndMarker && !m_bFramesPage;
     m_bPreformatted = false;
@@ -365,7 +366,7 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
         }
         for (const auto& meta : m_metaTags) {
             CString tag = "<meta";
-            if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + meta->m_strHttpEquiv + "\"";
+            if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta->m_strHttpEquiv) + "\"";
             if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
             if (!meta->m_strContent.IsEmpty()) tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
             if (!meta->m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta->m_strCharset) + "\"";
@@ -402,16 +403,17 @@ void CHTMLDoc::WriteBody(CHtmlFormatter& out)
     if (!IsTableCellPage()) out.WriteString("\n</body>\n");
 }
 
-std::string CHTMLDoc::WritePageBytes()
+std::string CHTMLDoc::WritePageBytes(bool scriptPage)
 {
     CMemoryHtmlFormatter text;
+    text.m_bScriptPage = scriptPage;
     WriteHtml(text);
     return Utf8ToPageBytes(text.Take(), m_encoding);
 }
 
 bool CHTMLDoc::SaveFile(const CString& path, CString* error)
 {
-    const std::string bytes = WritePageBytes();
+    const std::string bytes = WritePageBytes(IsScriptPagePath(path));
     try {
         CHtmlFormatter out;
         CFileException problem;

@@ -141,7 +141,8 @@ public:
     void WriteBody(CHtmlFormatter& out);
     void WriteChildren(CHtmlFormatter& out) { WriteChildrenHtml(out); }
     // The whole page as the bytes of its file: written, then turned into the page's charset.
-    std::string WritePageBytes();
+    // A script page (.quib) is written without entity encoding.
+    std::string WritePageBytes(bool scriptPage = false);
     // Writes the page into a file (safely: a temporary file put in place at the end).
     bool SaveFile(const CString& path, CString* error = nullptr);
 

@@ -18,6 +18,15 @@ public:
 };
 
 namespace {
+// No table, column or cell is laid out wider than this: widths nested in percentages of each
+// other (a 200% table in a 200% table ...) would otherwise grow past what an int holds.
+constexpr int kWidest = 1 << 24;
+
+int ClampWidth(double width)
+{
+    return width >= kWidest ? kWidest : width <= 0 ? 0 : static_cast<int>(width);
+}
+
 CCellLines& LinesOf(CTableCellPage& page)
 {
     if (!page.m_pLayoutState) page.m_pLayoutState = std::make_unique<CCellLines>();
@@ -113,7 +122,7 @@ int CTableLayout::ContentHeight(const CLineList& lines)
 
 int CTableLayout::Border() const
 {
-    return std::max(m_table.m_nBorder, 1);
+    return std::clamp(m_table.m_nBorder, 1, kWidest / 4);
 }
 
 int CTableLayout::CaptionHeight() const
@@ -141,9 +150,9 @@ void CTableLayout::MeasureCell(CTableCell& cell)
     CMeasureFlow flow(0, 0, cell.IsWrapEnabled(), false, m_pCanvas);
     page->Layout(flow);
     flow.Finish();
-    const int borders = 2 * Border();
-    cell.m_nMinWidth = flow.GetMinWidth() + borders;
-    cell.m_nMaxWidth = std::max(flow.GetMaxWidth(), flow.GetMinWidth()) + borders;
+    const double borders = 2.0 * Border();
+    cell.m_nMinWidth = ClampWidth(flow.GetMinWidth() + borders);
+    cell.m_nMaxWidth = ClampWidth(std::max(flow.GetMaxWidth(), flow.GetMinWidth()) + borders);
 }
 
 void CTableLayout::MeasureColumns()
@@ -169,7 +178,7 @@ void CTableLayout::MeasureColumns()
     // A cell across several columns tops them up evenly when together they are narrower than it.
     for (const auto [cell, c] : spanning) {
         const int last = std::min(c + cell->m_nColumnSpan, columns);
-        int minimum = 0, maximum = 0;
+        long long minimum = 0, maximum = 0;
         for (int i = c; i < last; ++i) {
             minimum += m_table.GetColumn(i)->m_nMinWidth;
             maximum += m_table.GetColumn(i)->m_nMaxWidth;
@@ -178,8 +187,10 @@ void CTableLayout::MeasureColumns()
         if (count <= 0) continue;
         for (int i = c; i < last; ++i) {
             CTableColumn* column = m_table.GetColumn(i);
-            if (minimum < cell->m_nMinWidth) column->m_nMinWidth += (cell->m_nMinWidth - minimum + count - 1) / count;
-            if (maximum < cell->m_nMaxWidth) column->m_nMaxWidth += (cell->m_nMaxWidth - maximum + count - 1) / count;
+            if (minimum < cell->m_nMinWidth)
+                column->m_nMinWidth += static_cast<int>((cell->m_nMinWidth - minimum + count - 1) / count);
+            if (maximum < cell->m_nMaxWidth)
+                column->m_nMaxWidth += static_cast<int>((cell->m_nMaxWidth - maximum + count - 1) / count);
             column->m_nMaxWidth = std::max(column->m_nMaxWidth, column->m_nMinWidth);
         }
     }
@@ -189,15 +200,17 @@ void CTableLayout::GetWidthRange(int& minimum, int& maximum)
 {
     ComputeEffectiveColumnWidths();
     MeasureColumns();
-    minimum = maximum = 0;
+    double lowest = 0, widest = 0;
     for (int c = 0; c < m_table.GetColumnRecordCount(); ++c) {
         const CTableColumn* column = m_table.GetColumn(c);
         int lo = column->m_nMinWidth, hi = column->m_nMaxWidth;
         // A pixel column is as wide as it says, unless its content needs more.
         if (column->m_nEffectiveMode == 0) lo = hi = std::max(column->m_nEffectiveValue, lo);
-        minimum += lo;
-        maximum += hi;
+        lowest += lo;
+        widest += hi;
     }
+    minimum = ClampWidth(lowest);
+    maximum = ClampWidth(widest);
     // A table of a fixed pixel width takes that width when its content allows.
     if (m_table.m_nWidthMode == 0) minimum = maximum = std::max(m_table.m_nWidth, minimum);
     m_table.m_nMinSum = minimum;
@@ -327,19 +340,21 @@ void CTableLayout::LayoutColumnsAuto(int available)
         tableMax = std::max(smax * 100 / (100 - percent), maxPct);
     }
     if (m_table.m_nWidthMode != 2) {
-        const double w = m_table.m_nWidthMode == 1 ? m_table.m_nWidth * available / 100.0 : m_table.m_nWidth;
+        const double w = m_table.m_nWidthMode == 1 ? m_table.m_nWidth * static_cast<double>(available) / 100.0
+                                                   : m_table.m_nWidth;
         tableMin = std::max(w, tableMin);
         tableMax = tableMin;
     }
-    const int target = static_cast<int>(available <= tableMin   ? tableMin
-                                        : tableMax <= available ? tableMax
-                                                                : available);
-    int placed = 0;
+    const int target = ClampWidth(available <= tableMin   ? tableMin
+                                  : tableMax <= available ? tableMax
+                                                          : available);
+    double placed = 0;
     bool anyPercent = false;
     for (int c = 0; c < columns; ++c) {
         CTableColumn* column = m_table.GetColumn(c);
         if (column->m_nEffectiveMode == 1 && column->m_nEffectiveValue > 0) {
-            column->m_nFinalWidth = std::max(column->m_nEffectiveValue * target / 100, column->m_nMinWidth);
+            column->m_nFinalWidth =
+                std::max(ClampWidth(column->m_nEffectiveValue * static_cast<double>(target) / 100), column->m_nMinWidth);
             placed += column->m_nFinalWidth;
             anyPercent = true;
         }
@@ -364,16 +379,16 @@ void CTableLayout::LayoutColumnsAuto(int available)
             width = hi;
         else
             width = lo + (rest - smin) * (hi - lo) / (smax - smin);
-        column->m_nFinalWidth = static_cast<int>(width);
+        column->m_nFinalWidth = ClampWidth(width);
     }
 }
 
 void CTableLayout::LayoutColumnsProportional(int available)
 {
-    int w = m_table.m_nWidthMode == 1   ? m_table.m_nWidth * available / 100
-            : m_table.m_nWidthMode == 0 ? m_table.m_nWidth
-                                        : available;
-    w = std::max(w, 1);
+    const long long w = std::max(ClampWidth(m_table.m_nWidthMode == 1 ? m_table.m_nWidth * static_cast<double>(available) / 100
+                                            : m_table.m_nWidthMode == 0 ? m_table.m_nWidth
+                                                                        : available),
+                                 1);
     MeasureColumns();
     long long smin = 0, smax = 0;
     for (int c = 0; c < m_table.GetColumnRecordCount(); ++c) {
@@ -399,9 +414,10 @@ void CTableLayout::LayoutCellPages()
     const int border = Border();
     const int columns = m_table.GetColumnRecordCount();
     ForEachRealCell(m_table, [&](CTableCell& cell, int, int c) {
-        int width = 0;
+        double spanned = 0;
         for (int i = c; i < std::min(c + std::max(cell.m_nColumnSpan, 1), columns); ++i)
-            width += m_table.GetColumn(i)->m_nFinalWidth;
+            spanned += m_table.GetColumn(i)->m_nFinalWidth;
+        const int width = ClampWidth(spanned);
         const CTableColumn* own = m_table.GetColumn(c);
         cell.m_nContentWidth = std::max((own ? own->m_nFinalWidth : width) - 2 * border, 1);
         cell.m_nSpannedWidth = std::max(width - 2 * border, 1);
@@ -483,7 +499,7 @@ void CTableLayout::PositionCells()
         for (CTableCell* cell : row->GetCells()) {
             cell->m_nOffsetX = x;
             cell->m_nOffsetY = y;
-            x += cell->m_nContentWidth + 2 * border;
+            x = ClampWidth(static_cast<double>(x) + cell->m_nContentWidth + 2 * border);
         }
         y += row->m_nLaidOutHeight + 2 * border;
     }
@@ -492,18 +508,18 @@ void CTableLayout::PositionCells()
 SIZE CTableLayout::GetExtent() const
 {
     const int border = Border();
-    int width = 0;
+    double width = 0;
     for (int c = 0; c < m_table.GetColumnRecordCount(); ++c)
         width += std::max(m_table.GetColumn(c)->m_nFinalWidth - 2 * border, 1) + 2 * border;
     int height = 2 + m_table.m_nCaptionHeight;
     for (int r = 0; r < m_table.GetRowCount(); ++r)
         height += m_table.GetRow(r)->m_nLaidOutHeight + 2 * border;
-    return SIZE{width, height};
+    return SIZE{ClampWidth(width), height};
 }
 
 SIZE CTableLayout::Relayout(int available)
 {
-    available = std::max(available, 1);
+    available = std::clamp(available, 1, kWidest);
     m_table.m_nCaptionHeight = CaptionHeight();
     ComputeEffectiveColumnWidths();
     if (ColumnsAllowAutoLayout())

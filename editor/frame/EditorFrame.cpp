@@ -23,6 +23,7 @@
 #include "editor/frame/EditorPlacement.h"
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame/FormatBar.h"
+#include "editor/imagelink/SiteLinks.h"
 #include "editor/panes/BrowserFView.h"
 #include "editor/panes/PreviewRules.h"
 #include "editor/panes/RawEditView.h"
@@ -166,6 +167,13 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_aui.Update();
 
     m_session = std::make_unique<CPageFileSession>(view->GetPageView());
+    // Links and pictures chosen in the dialogs resolve against the active editor's page file.
+    SetActivePageSource([] {
+        CEditorFrame* editor = CEditorFrame::GetActive();
+        if (!editor || !editor->m_session || editor->m_session->GetPageKind() != CPageFileSession::LocalFile)
+            return CString();
+        return editor->m_session->GetPathName();
+    });
     // A frameset page is shown and edited in the frames designer over the page window.
     m_pDesigner = std::make_unique<CFramesDesigner>();
     m_pDesigner->SetWindowMade([this](CPageWindow& window) {

@@ -7,16 +7,15 @@
 #include <utility>
 
 #include "editor/imagelink/ImageMapDlg.h"
-#include "elements/ElementContext.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "ui/base/HelpRouting.h"
 
 CString ActivePageFolder()
 {
-    const CString& page = CElementContext::Get().m_activeDocumentPath;
-    if (!page.IsEmpty()) return AddTrailingSlash(FolderOf(page));
-    return CurrentSiteLinkContext().webFolder;
+    const SiteLinkContext context = CurrentSiteLinkContext();
+    if (!context.pagePath.IsEmpty()) return AddTrailingSlash(FolderOf(context.pagePath));
+    return context.webFolder;
 }
 
 // --- Alignment -----------------------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 #include "editor/imagelink/SiteLinks.h"
 
-#include "elements/ElementContext.h"
 #include "platform/core/CopyFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "ui/base/AppShell.h"
+
+#include <utility>
 
 const UrlProtocolRow UrlProtocolTable[kUrlProtocolCount] = {
     {"file", "://"}, {"ftp", "://"}, {"gopher", "://"}, {"http", "://"}, {"https", "://"},
@@ -158,6 +159,20 @@ CString ImportedImageName(const CString& path)
     return name;
 }
 
+namespace {
+ActivePageSource& ActivePage()
+{
+    static ActivePageSource source;
+    return source;
+}
+} // namespace
+
+ActivePageSource SetActivePageSource(ActivePageSource source)
+{
+    std::swap(ActivePage(), source);
+    return source;
+}
+
 SiteLinkContext CurrentSiteLinkContext()
 {
     SiteLinkContext context;
@@ -166,7 +181,7 @@ SiteLinkContext CurrentSiteLinkContext()
         context.webFolder = web.webFolder;
         context.installFolder = web.installFolder;
     }
-    context.pagePath = CElementContext::Get().m_activeDocumentPath;
+    if (ActivePage()) context.pagePath = ActivePage()();
     return context;
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/core/CString.h"
 
+#include <functional>
+
 // One row of the protocol table: the name and what is written after it.
 struct UrlProtocolRow
 {
@@ -42,6 +44,11 @@ struct SiteLinkContext
 
 // The open web, the installation folder and the active page, as the program holds them now.
 SiteLinkContext CurrentSiteLinkContext();
+
+// Answers the file of the page the user edits now ("" for none or a new, unsaved page); the page
+// editor installs it. Returns the source it replaces (none installed: no active page).
+using ActivePageSource = std::function<CString()>;
+ActivePageSource SetActivePageSource(ActivePageSource source);
 
 // Rewrites a browsed "file://" link in place so that it works from the published web: a file of
 // the web becomes relative to the web folder (a page linked from the home page goes through the

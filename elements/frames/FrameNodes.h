@@ -221,7 +221,9 @@ public:
     bool HasPageSource() const { return m_bReadOnly || m_bLocked; }
     // Resolves the source and loads the page behind it.
     void LoadFramePage(bool fetch);
-    void SetAttributes(const CFrameAttributes& attributes, CFramesetUndoRecord* record);
+    // False when the user cancelled saving the page a new source replaces, or that save failed:
+    // nothing changed.
+    bool SetAttributes(const CFrameAttributes& attributes, CFramesetUndoRecord* record);
     const CFrameAttributes& GetAttributes() const { return m_attributes; }
     CHTMLDoc& GetPage() { return m_pHolder->GetPage(); }
     IFramePageHolder& GetHolder() { return *m_pHolder; }

@@ -174,8 +174,9 @@ CFramesetElement* CFramePageNode::GetNestedFrameset() const
 
 std::string CFramePageNode::WritePageBytes() const
 {
-    // In the frame page's own charset, as a page saves.
-    return m_pHolder->GetPage().WritePageBytes();
+    // In the frame page's own charset, as a page saves; a frame page that is a script page is
+    // written without entity encoding, as its own save would.
+    return m_pHolder->GetPage().WritePageBytes(CHtmlNode::IsScriptPagePath(m_strLocalFile));
 }
 
 bool CFramePageNode::IsModified() const
@@ -237,9 +238,15 @@ void CFramePageNode::LoadFramePage(bool)
     NoteSaved(WritePageBytes());
 }
 
-void CFramePageNode::SetAttributes(const CFrameAttributes& attributes, CFramesetUndoRecord* record)
+bool CFramePageNode::SetAttributes(const CFrameAttributes& attributes, CFramesetUndoRecord* record)
 {
     const bool sourceChanges = attributes.source != m_attributes.source;
+    if (sourceChanges) {
+        // The page about to be replaced keeps the user's edits on disk first; a cancelled or failed
+        // save leaves the frame as it is, edits and all.
+        bool yesToAll = false;
+        if (!m_pElement->SaveFramePagesOf(this, yesToAll)) return false;
+    }
     if (record) {
         if (sourceChanges) m_pElement->GetHistory().RemoveRecordsOf(m_pHolder->GetUndoOwner());
         record->AddAction(std::make_unique<CFrameAttributesAction>(this, m_attributes, attributes));
@@ -247,7 +254,7 @@ void CFramePageNode::SetAttributes(const CFrameAttributes& attributes, CFrameset
     if (attributes == m_attributes) {
         m_attributes.marginWidth = attributes.marginWidth;
         m_attributes.marginHeight = attributes.marginHeight;
-        return;
+        return true;
     }
     m_pElement->RequestRelayout();
     if (attributes.name != m_attributes.name && m_bNameListed) {
@@ -255,15 +262,13 @@ void CFramePageNode::SetAttributes(const CFrameAttributes& attributes, CFrameset
         m_bNameListed = false;
     }
     if (sourceChanges) {
-        // The page about to be replaced keeps the user's edits on disk.
-        bool yesToAll = false;
-        m_pElement->SaveFramePagesOf(this, yesToAll);
         m_pHolder->SetPage(NewFramePage(m_pElement, CHTMLDoc::FrameView));
         m_strLocalFile.Empty();
     }
     m_attributes = attributes;
     if (m_bShown) Show();
     if (sourceChanges) LoadFramePage(false);
+    return true;
 }
 
 // --- Saving --------------------------------------------------------------------------------------

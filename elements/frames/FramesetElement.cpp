@@ -240,9 +240,12 @@ CFramePane* CFramesetElement::InsertNewPaneAfter(CFramesetNode* frameset, CFrame
     return pane;
 }
 
-void CFramesetElement::DeletePane(CFramesetNode* frameset, CFramePane* pane)
+bool CFramesetElement::DeletePane(CFramesetNode* frameset, CFramePane* pane)
 {
-    if (!frameset || frameset->IndexOf(pane) < 0) return;
+    if (!frameset || frameset->IndexOf(pane) < 0) return false;
+    // The frame's edits are kept (or given up) before its pane goes.
+    bool yesToAll = false;
+    if (!SaveFramePagesOf(pane->GetContent(), yesToAll)) return false;
     RequestRelayout();
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
     frameset->RemovePane(pane, record.get());
@@ -251,10 +254,7 @@ void CFramesetElement::DeletePane(CFramesetNode* frameset, CFramePane* pane)
             // An emptied nested frameset goes with its own pane, one step per level.
             pane->Hide(record.get());
             Commit(std::move(record));
-            bool yesToAll = false;
-            SaveFramePagesOf(holder->GetContent(), yesToAll);
-            DeletePane(holder->m_pParent, holder);
-            return;
+            return DeletePane(holder->m_pParent, holder);
         }
         // The top frameset keeps one pane: an empty container in place of what was deleted. The
         // replaced content goes into the step too, so that undoing brings the frame back.
@@ -267,6 +267,7 @@ void CFramesetElement::DeletePane(CFramesetNode* frameset, CFramePane* pane)
         pane->Hide(record.get());
     }
     Commit(std::move(record));
+    return true;
 }
 
 void CFramesetElement::SetPaneSize(CFramePane* pane, const CFrameSizeEntry& entry)
@@ -306,11 +307,12 @@ CFramesetNode* CFramesetElement::ConvertToFrameset(CFramePane* pane, int orienta
     return frameset;
 }
 
-void CFramesetElement::EditFrameProperties(CFramePageNode* frame, const CFrameAttributes& attributes)
+bool CFramesetElement::EditFrameProperties(CFramePageNode* frame, const CFrameAttributes& attributes)
 {
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
-    frame->SetAttributes(attributes, record.get());
+    if (!frame->SetAttributes(attributes, record.get())) return false;
     Commit(std::move(record));
+    return true;
 }
 
 void CFramesetElement::AddNoFrames()

@@ -99,11 +99,13 @@ public:
     // --- Designer commands (each one step in the history) ---------------------------------------
     CFramePane* InsertNewPaneBefore(CFramesetNode* frameset, CFramePane* sibling, const CFrameSizeEntry& entry);
     CFramePane* InsertNewPaneAfter(CFramesetNode* frameset, CFramePane* sibling, const CFrameSizeEntry& entry);
-    void DeletePane(CFramesetNode* frameset, CFramePane* pane);
+    // Both save the frame pages they replace or remove first, and change nothing (false) when the
+    // user cancels that save or it fails.
+    bool DeletePane(CFramesetNode* frameset, CFramePane* pane);
     void SetPaneSize(CFramePane* pane, const CFrameSizeEntry& entry);
     CFramePageNode* ConvertToFrame(CFramePane* pane, const CFrameAttributes& attributes);
     CFramesetNode* ConvertToFrameset(CFramePane* pane, int orientation, const std::vector<CFrameSizeEntry>& entries);
-    void EditFrameProperties(CFramePageNode* frame, const CFrameAttributes& attributes);
+    bool EditFrameProperties(CFramePageNode* frame, const CFrameAttributes& attributes);
     void AddNoFrames();
     void DeleteNoFrames();
     void ShowNoFrames(bool shown);

@@ -22,6 +22,10 @@ public:
         if (!text.IsEmpty()) Write(text.c_str(), static_cast<UINT>(text.GetLength()));
     }
 
+    // The stream writes a server-script page: the writers leave texts and values unencoded, as
+    // the page's scripts read them. Whoever opens the stream for a page says so.
+    bool m_bScriptPage = false;
+
     // Two words of the writers' own, 0 when the stream is made.
     int m_nWord1 = 0;
     int m_nWord2 = 0;

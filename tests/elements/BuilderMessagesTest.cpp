@@ -17,7 +17,6 @@ class ElementsBuilderMessages : public TwTest
 protected:
     void TearDown() override
     {
-        CElementContext::Get() = CElementContext();
         TwTest::TearDown();
     }
 };

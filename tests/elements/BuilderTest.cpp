@@ -57,7 +57,6 @@ class ElementsBuilder : public TwTest
 protected:
     void TearDown() override
     {
-        CElementContext::Get() = CElementContext();
         TwTest::TearDown();
     }
 };
@@ -70,7 +69,7 @@ TEST_F(ElementsBuilder, FixturePagesWriteTheirGoldenOutput)
         if (entry.is_directory()) continue;
         const std::string path = entry.path().string();
         const std::string name = entry.path().filename().string();
-        CElementContext::Get().m_activeDocumentPath = path.c_str();
+        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
         CHTMLDoc page;
         ASSERT_TRUE(page.LoadFile(path.c_str())) << name;
         const std::string written = WritePage(page);

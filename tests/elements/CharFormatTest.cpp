@@ -2,7 +2,6 @@
 
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
-#include "elements/ElementContext.h"
 #include "elements/UndoRecord.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +43,6 @@ protected:
     void TearDown() override
     {
         FreeTree(page);
-        CElementContext::Get() = CElementContext();
         EXPECT_EQ(g_liveTestNodes, 0);
     }
     // Applies one operation to the run with undo; answers the run now in the tree.

@@ -1,7 +1,6 @@
 #include "ElementsTestUtil.h"
 
 #include "elements/EditTransaction.h"
-#include "elements/ElementContext.h"
 #include "elements/Page.h"
 #include "elements/UndoRecord.h"
 
@@ -46,7 +45,6 @@ protected:
     void TearDown() override
     {
         m_page.DeleteAllChildren();
-        CElementContext::Get() = CElementContext();
         EXPECT_EQ(g_liveTestNodes, 0) << "test nodes leaked or freed twice";
     }
     // Names register in the page that holds the node.
@@ -284,7 +282,6 @@ TEST_F(ElementsNode, ReplaceWithKeepsOldNodeForUndo)
 
 TEST_F(ElementsNode, ScriptPagesKeepTextUnencoded)
 {
-    auto& context = CElementContext::Get();
     struct Case
     {
         const char* path;
@@ -297,7 +294,7 @@ TEST_F(ElementsNode, ScriptPagesKeepTextUnencoded)
         {"", "a&lt;b"},
     };
     for (const Case& c : cases) {
-        context.m_activeDocumentPath = c.path;
+        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(c.path));
         EXPECT_EQ(CHtmlNode::EncodeForScriptPage("a<b"), CString(c.expected)) << c.path;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Pages for the page-level tests: loading from text, writing to text with CR LF line ends.
 
-#include "elements/ElementContext.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 

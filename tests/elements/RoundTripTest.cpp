@@ -139,7 +139,6 @@ class ElementsRoundTrip : public TwTest
 protected:
     void TearDown() override
     {
-        CElementContext::Get() = CElementContext();
         TwTest::TearDown();
     }
 };
@@ -152,7 +151,7 @@ TEST_F(ElementsRoundTrip, SecondRoundTripChangesNothing)
     for (const std::string& path : pages) {
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(path.c_str(), bytes)) << path;
-        CElementContext::Get().m_activeDocumentPath = path.c_str();
+        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
         const std::string once = RoundTrip(bytes);
         EXPECT_EQ(RoundTrip(once), once) << path;
     }
@@ -164,7 +163,7 @@ TEST_F(ElementsRoundTrip, KeepsWhatABrowserReads)
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(path.c_str(), bytes)) << path;
         // Entities are compared as the parser reads them: an HTML page is written encoded.
-        CElementContext::Get().m_activeDocumentPath = path.c_str();
+        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
         const CPageContent before = ContentOf(bytes);
         const CPageContent after = ContentOf(RoundTrip(bytes));
         EXPECT_EQ(after.words, before.words) << path;

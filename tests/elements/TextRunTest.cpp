@@ -1,7 +1,6 @@
 #include "ElementsTestUtil.h"
 
 #include "elements/EditTransaction.h"
-#include "elements/ElementContext.h"
 #include "elements/UndoRecord.h"
 #include "platform/htmlparse/ParseNode.h"
 
@@ -24,7 +23,6 @@ protected:
     {
         record.reset();
         FreeTree(box);
-        CElementContext::Get() = CElementContext();
         EXPECT_EQ(g_liveTestNodes, 0);
     }
     CEditTransaction& Recording()

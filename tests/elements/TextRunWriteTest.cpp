@@ -1,4 +1,3 @@
-#include "elements/ElementContext.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/TString.h"
 
@@ -10,7 +9,6 @@ namespace {
 class ElementsTextRunWrite : public ::testing::Test
 {
 protected:
-    void TearDown() override { CElementContext::Get() = CElementContext(); }
 
     static std::string Written(const char* text, bool spaceEntity)
     {
@@ -63,7 +61,7 @@ TEST_F(ElementsTextRunWrite, RunsAreWrittenEncodedWithTheirSpaces)
 
 TEST_F(ElementsTextRunWrite, ServerScriptPagesKeepTheCharacters)
 {
-    CElementContext::Get().m_activeDocumentPath = "/webs/shop/order.quib";
+    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/webs/shop/order.quib"));
     for (const Case& c : kCases)
         EXPECT_EQ(Written(c.text, c.spaceEntity), c.script) << c.text;
 }

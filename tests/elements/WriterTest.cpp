@@ -14,7 +14,6 @@ namespace {
 class ElementsWriters : public ::testing::Test
 {
 protected:
-    void TearDown() override { CElementContext::Get() = CElementContext(); }
 };
 
 CTextBlock* Block(int format, int alignment = 0, const char* text = nullptr)
@@ -59,7 +58,7 @@ TEST_F(ElementsWriters, PageFrames)
                                "\r\n<body>\r\n\r\n</body>\r\n\r\n</html>\r\n");
 
     // A script page keeps its texts as they stand.
-    CElementContext::Get().m_activeDocumentPath = "/web/results.QUIB";
+    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/web/results.QUIB"));
     EXPECT_NE(WritePage(page).find("<title>Fish & <Chips></title>"), std::string::npos);
 }
 

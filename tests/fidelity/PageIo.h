@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "elements/ElementContext.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "elements/form/FormFactory.h"
@@ -25,7 +24,6 @@ inline std::string SaveThroughEditor(const std::string& bytes)
 // Loads the page file and saves it as `out`, as the page editor's Open and Save do.
 inline bool RoundTripFile(const CString& in, const CString& out, CString* error)
 {
-    CElementContext::Get().m_activeDocumentPath = in;
     CHTMLDoc page;
     CFormElementFactory forms;
     CFramesFactory frames(&forms);

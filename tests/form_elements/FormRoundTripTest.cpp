@@ -3,7 +3,6 @@
 
 #include "FormTestUtil.h"
 
-#include "elements/ElementContext.h"
 #include "platform/htmlparse/HtmlParser.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
@@ -93,7 +92,6 @@ class FormElementsRoundTrip : public TwTest
 protected:
     void TearDown() override
     {
-        CElementContext::Get() = CElementContext();
         TwTest::TearDown();
     }
 };
@@ -117,7 +115,7 @@ TEST_F(FormElementsRoundTrip, KeepsEveryFormFieldValueAndOption)
     for (const std::string& path :
          FixturePages({"forms", "elements", "pages", "htmlparse", "generator", "searchgen", "pagefiles", "addpage"})) {
         const std::string bytes = ReadBytes(path.c_str());
-        CElementContext::Get().m_activeDocumentPath = path.c_str();
+        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
         const std::string once = FormRoundTrip(bytes);
         // Loose controls gain the (unnamed, empty) form they are in; the fields are what must stay.
         auto withoutForms = [](std::vector<std::string> data) {

@@ -3,7 +3,6 @@
 
 #include "FormTestUtil.h"
 
-#include "elements/ElementContext.h"
 #include "elements/form/Form.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,7 +14,6 @@ class FormElementsWriter : public TwTest
 protected:
     void TearDown() override
     {
-        CElementContext::Get() = CElementContext();
         TwTest::TearDown();
     }
 };
@@ -116,7 +114,7 @@ TEST_F(FormElementsWriter, PreformattedBlockWritesNoLineBreaks)
 TEST_F(FormElementsWriter, ScriptPageValuesAreNotEncoded)
 {
     // A script page holds expressions the server fills in: they are written as they stand.
-    CElementContext::Get().m_activeDocumentPath = "/web/order.quib";
+    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/web/order.quib"));
     EXPECT_EQ(WriteOnlyControl("<input name=n value=\"*(name)&quot;\">"),
               "\n<input type = text name = \"n\" value = \"*(name)\"\">");
 }

@@ -10,7 +10,6 @@
 #include "editor/formdialogs/UndoStep.h"
 #include "elements/Blocks.h"
 #include "elements/EditTransaction.h"
-#include "elements/ElementContext.h"
 #include "elements/UndoHistory.h"
 #include "elements/form/Form.h"
 #include "tests/support/GoldenFile.h"
@@ -25,7 +24,6 @@ class EditorDialogsModels : public TwTest
 protected:
     void TearDown() override
     {
-        CElementContext::Get() = CElementContext();
         TwTest::TearDown();
     }
 };

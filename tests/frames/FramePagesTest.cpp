@@ -322,3 +322,69 @@ TEST_F(FramesPages, ChangingTheSourceSavesTheOldPageAndUndoLoadsItAgain)
     EXPECT_NE(Text(frame).find("left side"), std::string::npos);
 }
 } // namespace
+
+namespace {
+// How the save of a frame's page may end without writing it.
+enum class Unsaved { Cancel, WriteFails };
+
+class Mend3FramesKeepEdits : public FramesPages, public ::testing::WithParamInterface<Unsaved>
+{
+protected:
+    // A frame on sub/right.html with an edit; for a failing write the folder goes away.
+    void Prepare(CFramePageNode* frame)
+    {
+        Edit(frame, "kept edit");
+        if (GetParam() == Unsaved::Cancel)
+            frames.host.saveAnswers = {IFramesHost::SaveCancel};
+        else
+            fs::remove_all((web + "sub").str());
+    }
+};
+
+TEST_P(Mend3FramesKeepEdits, NewSourceKeepsTheFrameAndItsEdits)
+{
+    CFramesetElement* element = Open("index.html", "<frameset cols=\"*\"><frame src=sub/right.html name=f></frameset>");
+    CFramePageNode* frame = Frame(element, 0);
+    Prepare(frame);
+    const int steps = frames.history.GetCount();
+    CFrameAttributes attributes = frame->GetAttributes();
+    attributes.source = "left.html";
+    EXPECT_FALSE(element->EditFrameProperties(frame, attributes));
+    EXPECT_EQ(frame->GetAttributes().source, "sub/right.html");
+    EXPECT_NE(Text(frame).find("kept edit"), std::string::npos);
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(frames.history.GetCount(), steps);
+    EXPECT_NE(WriteFrameset(*element).find("src=\"sub/right.html\""), std::string::npos);
+    EXPECT_EQ(frames.host.warnings.size(), GetParam() == Unsaved::WriteFails ? 1u : 0u);
+}
+
+TEST_P(Mend3FramesKeepEdits, DeleteFrameAndDeleteFramesetStop)
+{
+    CFramesetElement* element = Open(
+        "index.html", "<frameset cols=\"*,*,*\"><frame src=left.html><frame src=sub/right.html>"
+                      "<frameset rows=\"*,*\"><frame src=left.html><frame src=sub/right.html></frameset></frameset>");
+    CFramesetNode* top = element->GetRoot()->GetTop();
+    auto* nested = static_cast<CFramesetNode*>(top->GetPanes()[2]->GetContent());
+    auto* inner = static_cast<CFramePageNode*>(nested->GetPanes()[1]->GetContent());
+    const std::string before = WriteFrameset(*element);
+    // Delete Frame on the top frame, then Delete Frame Set on the pane holding the inner frameset.
+    for (CFramePane* pane : {top->GetPanes()[1], top->GetPanes()[2]}) {
+        CFramePageNode* frame = pane == top->GetPanes()[1] ? Frame(element, 1) : inner;
+        Prepare(frame);
+        EXPECT_FALSE(element->DeletePane(top, pane));
+        EXPECT_EQ(top->GetPanes().size(), 3u);
+        EXPECT_EQ(WriteFrameset(*element), before);
+        EXPECT_TRUE(frame->IsModified());
+        EXPECT_NE(Text(frame).find("kept edit"), std::string::npos);
+        EXPECT_FALSE(frames.history.CanUndo());
+        WriteTempFile("web/sub/right.html", kRight);
+    }
+    // A frame of the inner frameset stops the same way.
+    Prepare(inner);
+    EXPECT_FALSE(element->DeletePane(nested, nested->GetPanes()[1]));
+    EXPECT_EQ(nested->GetPanes().size(), 2u);
+    EXPECT_TRUE(inner->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Unsaved, Mend3FramesKeepEdits, ::testing::Values(Unsaved::Cancel, Unsaved::WriteFails));
+} // namespace

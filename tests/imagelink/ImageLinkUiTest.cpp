@@ -20,7 +20,7 @@
 #include "editor/imagelink/ImageMapDlg.h"
 #include "editor/imagelink/ImagePropertySheet.h"
 #include "editor/imagelink/LinkDialogs.h"
-#include "elements/ElementContext.h"
+#include "editor/imagelink/SiteLinks.h"
 #include "elements/Inline.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -87,7 +87,7 @@ protected:
     {
         m_frame->Destroy();
         Pump();
-        CElementContext::Get().m_activeDocumentPath = "";
+        SetActivePageSource(nullptr);
         TwTest::TearDown();
     }
     wxFrame* m_frame = nullptr;
@@ -138,7 +138,7 @@ TEST_F(ImageLinkDialogs, ImageSheetRefusesAMissingLocationThenImportsTheOutsideP
     const CString web = TempDir() + "webs/shop/";
     WriteTempFile("webs/shop/home.html", "<p>home\r\n");
     const CString outside = WritePicture(TempDir() + "camera/shop front.gif", 160, 90);
-    CElementContext::Get().m_activeDocumentPath = web + "products.htm";
+    SetActivePageSource([page = CString(web + "products.htm")] { return page; });
     SiteLinkContext context{web, TempDir() + "install/", web + "products.htm"};
 
     CImagePropertiesModel model(nullptr, nullptr);
@@ -183,7 +183,7 @@ TEST_F(ImageLinkDialogs, ImageSheetRefusesAMissingLocationThenImportsTheOutsideP
 TEST_F(ImageLinkDialogs, UnsetSpacingsShowEmptyAndStayUnset)
 {
     WritePicture(TempDir() + "web/logo.gif", 40, 20);
-    CElementContext::Get().m_activeDocumentPath = TempDir() + "web/page.htm";
+    SetActivePageSource([page = CString(TempDir() + "web/page.htm")] { return page; });
     CImageAttributes a;
     a.m_strSrc = "logo.gif";
     a.m_nBorder = 2;
@@ -348,7 +348,7 @@ TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
 {
     const CString web = TempDir() + "web/";
     const CString picture = WritePicture(web + "front.gif", 260, 160);
-    CElementContext::Get().m_activeDocumentPath = web + "page.htm";
+    SetActivePageSource([page = CString(web + "page.htm")] { return page; });
 
     CImageAttributes a;
     a.m_strSrc = "front.gif";

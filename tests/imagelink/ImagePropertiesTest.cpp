@@ -6,7 +6,6 @@
 
 #include "editor/imagelink/ImageMapEditor.h"
 #include "editor/imagelink/ImageProperties.h"
-#include "elements/ElementContext.h"
 #include "elements/Inline.h"
 #include "elements/MemoryFormatter.h"
 #include "platform/core/MessageBox.h"
@@ -283,7 +282,7 @@ TEST(ImageLinkWriters, QuotesAndLessThanInLinksAreEncoded)
          "<a HREF=\"a.htm?x=1&y=2\"><img src=\"plain.gif\" align=left></a>"},
     };
     for (const Case& c : cases) {
-        CElementContext::Get().m_activeDocumentPath = c.page;
+        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(c.page));
         CImageAttributes a;
         a.m_strSrc = c.src;
         CAnchor anchor(c.href, c.target);
@@ -292,7 +291,6 @@ TEST(ImageLinkWriters, QuotesAndLessThanInLinksAreEncoded)
         anchor.WriteHtml(out);
         EXPECT_EQ(out.Take(), std::string(c.expected)) << c.page;
     }
-    CElementContext::Get().m_activeDocumentPath = "";
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include "editor/imagelink/ImageMapEditor.h"
 #include "elements/Composite.h"
-#include "elements/ElementContext.h"
 #include "elements/Page.h"
 #include "platform/core/File.h"
 #include "tests/support/GoldenFile.h"
@@ -216,7 +215,6 @@ TEST_F(ImageLinkMapRoundTrip, EditedMapIsWrittenAsStandardAreasAndReadsBack)
                                                      "height=80> here</p>\r\n<map name=\"pic_map\"><area "
                                                      "shape=\"rect\" coords=\"10,10,50,40\" href=\"a.htm\" "
                                                      "alt=\"A\"></map>\r\n");
-    CElementContext::Get().m_activeDocumentPath = in;
     CHTMLDoc page;
     ASSERT_TRUE(page.LoadFile(in));
     CImage* image = FindImage(&page);
@@ -263,7 +261,6 @@ TEST_F(ImageLinkMapRoundTrip, EditedMapIsWrittenAsStandardAreasAndReadsBack)
     std::unique_ptr<CImageMap> rebuilt = again.BuildMap();
     rebuilt->m_strName = "pic_map";
     EXPECT_EQ(Describe(rebuilt.get()), Describe(reread.GetImageMaps()[0].get()));
-    CElementContext::Get().m_activeDocumentPath = "";
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "editor/imagelink/ImageMapEditor.h"
 #include "editor/imagelink/LinkModels.h"
 #include "elements/Composite.h"
-#include "elements/ElementContext.h"
 #include "elements/Page.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -61,7 +60,6 @@ TEST_F(ImageLinkServedMap, AreasOfAnImportedPictureLinkThroughTheLocalServer)
     const CString outside = WriteTempFile("camera/front door.gif", gif);
 
     // The picture chosen on disk: copied into the web, the link site-relative.
-    CElementContext::Get().m_activeDocumentPath = page;
     CUrlPageModel url(true, false, CString(), "*.gif", CString(), false, false);
     url.OnInitDialog();
     url.OnBrowsedFile(outside, {web, root, page});
@@ -97,7 +95,6 @@ TEST_F(ImageLinkServedMap, AreasOfAnImportedPictureLinkThroughTheLocalServer)
     ASSERT_NE(body, nullptr);
     body->AppendChild(new CImage(attributes), nullptr);
     ASSERT_TRUE(doc.SaveFile(page));
-    CElementContext::Get().m_activeDocumentPath = "";
 
     // Served by the local server.
     ServerProcess server;

@@ -15,6 +15,7 @@
 #include "platform/core/Paths.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
+#include "ui/base/AppShell.h"
 
 namespace {
 
@@ -267,4 +268,49 @@ TEST_F(ImageLinkSiteRelative, ImportNeverWritesThroughALinkOutOfTheWeb)
     EXPECT_EQ(ReadBytes(TempDir() + "victim/my_pic_.gif"), "not to be touched");
 }
 
+} // namespace
+
+namespace {
+class Mend3WebShell : public IAppShell
+{
+public:
+    OpenWebInfo GetOpenWeb() const override { return web; }
+    void SetWebStyle(const CString&) override {}
+    bool ConfirmLocalServer(CString&) override { return true; }
+    void ShowProgress(bool) override {}
+    void StepProgress() override {}
+    void SetStatusMessage(const CString&) override {}
+    void SetGalleryOpen(bool) override {}
+    void OnFirstStyleChosen() override {}
+    wxFrame* CreateDocumentFrame(wxDocument*, wxView*) override { return nullptr; }
+    OpenWebInfo web;
+};
+
+// A link browsed in a dialog of the editor is made for the page the editor has open: the page's
+// file comes from the source the editor installs, not from a setting only tests made.
+TEST_F(ImageLinkSiteRelative, Mend3LinksFollowTheEditorsActivePage)
+{
+    Mend3WebShell shell;
+    shell.web.webFolder = Web();
+    shell.web.installFolder = m_context.installFolder;
+    IAppShell* previous = SetAppShell(&shell);
+    const CString page = Web() + "sub/a.htm";
+    const struct
+    {
+        bool installed;
+        CString expectedPage, expectedLink;
+    } cases[] = {
+        {false, "", TempDir() + "webs/shop/pic.gif"},
+        {true, page, "pic.gif"},
+    };
+    for (const auto& c : cases) {
+        SetActivePageSource(c.installed ? ActivePageSource([page] { return page; }) : nullptr);
+        EXPECT_EQ(CurrentSiteLinkContext().pagePath, c.expectedPage);
+        CString link = "file://" + Web() + "pic.gif";
+        MakeSiteRelativeLink(link);
+        EXPECT_EQ(link, c.expectedLink);
+    }
+    SetActivePageSource(nullptr);
+    SetAppShell(previous);
+}
 } // namespace

@@ -20,7 +20,6 @@ class TableElementsWriter : public TwTest
 protected:
     void TearDown() override
     {
-        CElementContext::Get() = CElementContext();
         TwTest::TearDown();
     }
 };
@@ -105,7 +104,7 @@ TEST_F(TableElementsWriter, TableAndRowFragments)
 
 TEST_F(TableElementsWriter, ScriptPagesWriteNamesAsTheyAre)
 {
-    CElementContext::Get().m_activeDocumentPath = "/web/page.QUIB";
+    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/web/page.QUIB"));
     EXPECT_EQ(TableHtml("<table name=\"<%=n%>\" width=1><tr><td name=\"<%=c%>\">x</table>"),
               "\n<table  name=\"<%=n%>\"  width=1>\n<tr ><td  name=\"<%=c%>\" >x</td></tr></table>");
 }

@@ -736,11 +736,13 @@ void CFramesDesigner::RunCommand(CFramePane* pane, int id)
     case ID_EMPTY_DELETE: {
         if (!pane || !pane->m_pParent) return;
         if (id == ID_EMPTY_DELETE && !IsPaneDeletable(*pane)) return;
-        // The frame's edits are kept (or given up) before its pane goes.
-        bool yesToAll = false;
-        element->SaveFramePagesOf(pane->GetContent(), yesToAll);
+        // Deleting saves (or gives up) the frame's edits first; a cancelled or failed save keeps it.
+        CFramePane* current = m_pCurrent;
         if (pane == m_pCurrent) m_pCurrent = nullptr;
-        element->DeletePane(pane->m_pParent, pane);
+        if (!element->DeletePane(pane->m_pParent, pane)) {
+            m_pCurrent = current;
+            return;
+        }
         break;
     }
     case ID_FRAME_MODIFY_SIZE:

@@ -1,7 +1,6 @@
 // page-roundtrip IN OUT: reads a page with the project's HTML parser, builds its element tree in
 // a page object and writes it as OUT through the element writers, as the page editor's Save does.
 
-#include "elements/ElementContext.h"
 #include "elements/Page.h"
 #include "elements/form/FormFactory.h"
 #include "elements/frames/FramesetElement.h"
@@ -14,8 +13,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: page-roundtrip IN OUT\n");
         return 2;
     }
-    // The page is the active document: a script page (".quib") is written without entity encoding.
-    CElementContext::Get().m_activeDocumentPath = argv[1];
     CHTMLDoc page;
     // Framesets first, then forms and their controls, as the page editor builds them.
     CFormElementFactory forms;

@@ -1,7 +1,0 @@
-#include "elements/ElementContext.h"
-
-CElementContext& CElementContext::Get()
-{
-    static CElementContext context;
-    return context;
-}

@@ -1,0 +1,70 @@
+// Whether a page is written as a script page is the output stream's to say, and every head value
+// is encoded on an HTML page.
+
+#include "PageTestUtil.h"
+
+#include "platform/core/File.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const char kPage[] = "<html><head><title>Fish &amp; &lt;Chips&gt;</title>"
+                     "<meta http-equiv=\"a&quot;b\" content=\"x&quot;y\"></head><body><p>1 &lt; 2</p></body></html>";
+
+class Mend3ScriptStream : public TwTest
+{
+};
+
+TEST_F(Mend3ScriptStream, SaveDecidesByTheFileItWrites)
+{
+    const struct
+    {
+        const char* file;
+        const char* title;
+        const char* meta;
+        const char* text;
+    } cases[] = {
+        {"page.htm", "<title>Fish & &lt;Chips&gt;</title>", "HTTP-EQUIV = \"a&quot;b\" content = \"x&quot;y\"",
+         "1 &lt; 2"},
+        {"page.QUIB", "<title>Fish & <Chips></title>", "HTTP-EQUIV = \"a\"b\" content = \"x\"y\"", "1 < 2"},
+    };
+    for (const auto& c : cases) {
+        auto page = LoadPage(kPage);
+        const CString file = TempDir() + c.file;
+        ASSERT_TRUE(page->SaveFile(file)) << c.file;
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(file, bytes));
+        EXPECT_NE(bytes.find(c.title), std::string::npos) << c.file << "\n" << bytes;
+        EXPECT_NE(bytes.find(c.meta), std::string::npos) << c.file << "\n" << bytes;
+        EXPECT_NE(bytes.find(c.text), std::string::npos) << c.file << "\n" << bytes;
+    }
+}
+
+TEST_F(Mend3ScriptStream, MemoryStreamCarriesTheFlag)
+{
+    auto page = LoadPage(kPage);
+    for (bool script : {false, true}) {
+        CMemoryHtmlFormatter out;
+        out.m_bScriptPage = script;
+        page->WriteHtml(out);
+        const std::string bytes = out.Take();
+        EXPECT_EQ(bytes.find("1 < 2") != std::string::npos, script) << bytes;
+        EXPECT_EQ(bytes.find("1 &lt; 2") != std::string::npos, !script) << bytes;
+    }
+}
+
+TEST_F(Mend3ScriptStream, HttpEquivValueReadsBackAsWritten)
+{
+    auto page = LoadPage(kPage);
+    ASSERT_EQ(page->m_metaTags.size(), 1u);
+    EXPECT_EQ(page->m_metaTags[0]->m_strHttpEquiv, "a\"b");
+    const CString file = TempDir() + "page.html";
+    ASSERT_TRUE(page->SaveFile(file));
+    CHTMLDoc again;
+    ASSERT_TRUE(again.LoadFile(file));
+    ASSERT_EQ(again.m_metaTags.size(), 1u);
+    EXPECT_EQ(again.m_metaTags[0]->m_strHttpEquiv, "a\"b");
+    EXPECT_EQ(again.m_metaTags[0]->m_strContent, "x\"y");
+}
+} // namespace
