@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/CommandIds.h"
-#include "app/ConfigRecord.h"
+#include "view/ConfigRecord.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"

@@ -18,7 +18,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/StringTable.h"
-#include "server/RequestPath.h"
+#include "platform/localserver/ServerIdentity.h"
 
 const int kLocalServerPort = 7011;
 const char* const kLocalServerPortSuffix = ":7011";

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/ConfigRecord.h"
+#include "view/ConfigRecord.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

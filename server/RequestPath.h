@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/localserver/ServerIdentity.h"
+
 enum class PathVerdict {
     Serve,      // a regular file inside the root
     BadRequest, // malformed target: no leading "/", broken %-escape, NUL byte
@@ -23,11 +25,7 @@ struct ResolvedRequest
 // Prefix under which the page preview addresses the webs; the same files are served without it.
 inline constexpr std::string_view kScriptPrefix = "/cgi-bin/isapiquib";
 
-// Answer to kIdentityTarget: kIdentityFirstLine, a line break, the served folder (canonical) and
-// a line break. The desktop program asks for it to tell its own server from any other program or
-// another user's server that holds the port.
-inline constexpr std::string_view kIdentityTarget = "/.tradewyn-server";
-inline constexpr std::string_view kIdentityFirstLine = "tradewyn-server";
+// kIdentityTarget and kIdentityFirstLine, which the desktop program shares.
 
 // Decodes %XX escapes once. False for a broken escape or a NUL byte.
 bool PercentDecode(std::string_view text, std::string& decoded);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/ConfigRecord.h"
+#include "view/ConfigRecord.h"
 #include "platform/gfx/Canvas.h"
 
 namespace TextFormat {

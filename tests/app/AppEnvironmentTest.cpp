@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/AppEnvironment.h"
-#include "app/ConfigRecord.h"
+#include "view/ConfigRecord.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"

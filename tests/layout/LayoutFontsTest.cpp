@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ConfigRecord.h"
+#include "view/ConfigRecord.h"
 #include "platform/gfx/Canvas.h"
 #include "view/LayoutFonts.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ConfigRecord.h"
+#include "view/ConfigRecord.h"
 #include "view/LayoutFonts.h"
 #include "view/ScrollIntoView.h"
 

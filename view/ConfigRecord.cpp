@@ -1,4 +1,4 @@
-#include "app/ConfigRecord.h"
+#include "view/ConfigRecord.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Checks that the folders include and link one another only downwards (README, "Working on the
+code"): every quoted #include of the program's sources and every link between its CMake targets
+must go to a layer the including layer may use, and no two folders may reach each other.
+Prints each offence and exits 1 when there is one. Usage: check_folder_order.py [SOURCE_DIR]"""
+
+import os
+import re
+import sys
+
+# Layers, from the bottom up, with the layers each may use directly; what those may use follows.
+# A folder belongs to the layer of its longest matching prefix.
+LAYERS = {
+    "res": [],
+    "platform": ["res"],
+    "ui/base": ["platform"],
+    "tagdoc": ["ui/base"],
+    "elements": ["ui/base"],
+    "data": ["tagdoc", "elements"],
+    "site model": ["data"],
+    "wizards": ["site model"],
+    "store": ["wizards"],
+    "site windows": ["wizards"],
+    "view": ["elements"],
+    "editor": ["view", "store", "site windows"],
+    "runtime": ["tagdoc"],
+    "server": ["runtime"],
+    "quib-cgi": ["server"],
+    "app": ["editor"],
+    "program": ["app", "server"],
+}
+FOLDERS = {
+    "res": "res",
+    "platform": "platform",
+    "ui/base": "ui/base",
+    "tagdoc": "tagdoc",
+    "elements": "elements",
+    "data": "data",
+    "site": "site model",
+    "site/designer": "site model",
+    "site/styles": "site model",
+    "site/designer_ui": "site windows",
+    "site/tree_ui": "site windows",
+    "site/styles_ui": "site windows",
+    "site/gallery": "site windows",
+    "wizards": "wizards",
+    "store": "store",
+    "view": "view",
+    "editor": "editor",
+    "runtime": "runtime",
+    "runtime/cgi": "quib-cgi",
+    "server": "server",
+    "app": "app",
+    "program": "program",
+}
+# What a layer may not use although the order would let it: the application shell and site/
+# never include each other; the application reaches the server only as a program it starts.
+FORBIDDEN = {
+    "app": ["site model", "site windows", "server", "runtime", "quib-cgi"],
+}
+# Known offences, each with the reason it still stands; a new one fails the test.
+KNOWN_INCLUDES = {
+    # The page editor's frame still keeps its session (temporary page file, recent pages,
+    # background image switch) in the application's environment; it is to ask for them through
+    # IAppShell and the hooks of ui/base/AppHooks.h.
+    ("editor/frame/EditorFrame.cpp", "app/AppEnvironment.h"),
+    ("editor/frame/PageFileSession.cpp", "app/AppEnvironment.h"),
+    ("editor/frame/TutorialCommand.cpp", "app/AppEnvironment.h"),
+}
+KNOWN_LINKS = {
+    # The same editor session, at link level (see KNOWN_INCLUDES).
+    ("tw_editor_core", "tw_appcore"),
+}
+# Window-free libraries (named *_core, and the model libraries below) link no window library.
+WINDOW_LIBRARIES = {"tw_wx", "tw_uibase", "tw_core_wx"}
+KNOWN_WINDOW_LINKS = {
+    # The image and link models ask for the open web through GetAppShell(), which lives with the
+    # window bases in tw_uibase; they are to get it handed in by the dialogs over them.
+    ("tw_editor_imagelink_core", "tw_uibase"),
+}
+SOURCE_TOPS = ["res", "platform", "ui", "tagdoc", "elements", "data", "site", "wizards", "store",
+               "view", "editor", "runtime", "server", "app", "program"]
+
+
+def layer_of(path):
+    folder = os.path.dirname(path)
+    best = None
+    for prefix, layer in FOLDERS.items():
+        if folder == prefix or folder.startswith(prefix + "/"):
+            if best is None or len(prefix) > len(best[0]):
+                best = (prefix, layer)
+    return best[1] if best else None
+
+
+def reachable(layer):
+    seen, todo = set(), list(LAYERS[layer])
+    while todo:
+        below = todo.pop()
+        if below not in seen:
+            seen.add(below)
+            todo.extend(LAYERS[below])
+    return seen - set(FORBIDDEN.get(layer, []))
+
+
+def may_use(user, used):
+    if user == "program":
+        return True
+    return user == used or used in reachable(user)
+
+
+INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+
+
+def check_includes(top, offences, edges):
+    for first in SOURCE_TOPS:
+        for root, dirs, files in os.walk(os.path.join(top, first)):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h", ".hpp", ".inc")):
+                    continue
+                path = os.path.relpath(os.path.join(root, name), top)
+                user = layer_of(path)
+                with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        used = layer_of(m.group(1))
+                        if used is None or user is None:
+                            continue
+                        edges.setdefault((os.path.dirname(path), os.path.dirname(m.group(1))), path)
+                        if (path, m.group(1)) in KNOWN_INCLUDES:
+                            continue
+                        if not may_use(user, used):
+                            offences.append(f"{path}:{number}: {user} includes {m.group(1)} ({used})")
+
+
+CALL = re.compile(r"\b(tw_library|tw_test|tw_tool|add_library|add_executable|target_link_libraries)\s*\(([^)]*)\)",
+                  re.S)
+
+
+def read_targets(top):
+    """Each target of the program's folders: its layer and the targets it names as links."""
+    targets = {}
+    for first in SOURCE_TOPS:
+        for root, dirs, files in os.walk(os.path.join(top, first)):
+            if "CMakeLists.txt" not in files:
+                continue
+            folder = os.path.relpath(root, top)
+            with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
+                text = re.sub(r"#[^\n]*", "", f.read())
+            for kind, body in CALL.findall(text):
+                words = body.split()
+                if not words or "$" in words[0]:
+                    continue
+                target = targets.setdefault(words[0], {"layer": None, "links": []})
+                if kind != "target_link_libraries":
+                    # A program belongs where its first source lives (quib-cgi: runtime/cgi/).
+                    sources = [w for w in words[1:] if w.endswith(".cpp")]
+                    where = folder + "/" + sources[0] if kind == "add_executable" and sources else folder + "/x"
+                    target["layer"] = layer_of(os.path.normpath(where))
+                if kind in ("tw_library", "tw_test", "tw_tool") and "DEPS" in words:
+                    target["links"] += words[words.index("DEPS") + 1:]
+                elif kind == "target_link_libraries":
+                    target["links"] += [w for w in words[1:] if w not in ("PUBLIC", "PRIVATE", "INTERFACE")]
+    return targets
+
+
+def check_links(top, offences, edges):
+    targets = read_targets(top)
+    for name, target in sorted(targets.items()):
+        for link in target["links"]:
+            if link not in targets or target["layer"] is None:
+                continue
+            used = targets[link]["layer"]
+            if used is None or (name, link) in KNOWN_LINKS:
+                continue
+            edges.setdefault(("target " + name, "target " + link), name)
+            if not may_use(target["layer"], used):
+                offences.append(f"{name} ({target['layer']}) links {link} ({used})")
+
+    def closure(name):
+        seen, todo = set(), [name]
+        while todo:
+            t = todo.pop()
+            for link in targets.get(t, {}).get("links", []):
+                if link not in seen:
+                    seen.add(link)
+                    todo.append(link)
+        return seen
+    window_free = [n for n in targets if n.endswith("_core") and n != "tw_core"]
+    for name in sorted(window_free):
+        for link in targets[name]["links"]:
+            if (name, link) in KNOWN_WINDOW_LINKS:
+                continue
+            reached = ({link} | closure(link)) & WINDOW_LIBRARIES
+            if reached:
+                offences.append(f"{name} is window-free but links {link} (which brings {sorted(reached)})")
+
+
+def check_cycles(edges, offences):
+    """Two folders (or targets) of different layers that reach each other."""
+    graph = {}
+    for a, b in edges:
+        if a != b:
+            graph.setdefault(a, set()).add(b)
+    index, low, stack, on, counter = {}, {}, [], set(), [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in graph.get(v, ()):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                component.append(w)
+                if w == v:
+                    break
+            layers = {layer_of(c.split()[-1] + "/x") for c in component if not c.startswith("target ")}
+            if len(component) > 1 and len(layers) > 1:
+                offences.append("cycle between folders: " + " <-> ".join(sorted(component)))
+
+    sys.setrecursionlimit(20000)
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+
+
+def main():
+    top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+    offences, edges = [], {}
+    check_includes(top, offences, edges)
+    check_links(top, offences, edges)
+    check_cycles(edges, offences)
+    for offence in offences:
+        print(offence)
+    print(f"{len(offences)} offences against the folder order")
+    return 1 if offences else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
