@@ -1,5 +1,6 @@
 // dBase tables: a table, its memo file and its compound index (three parts of the input) opened,
-// every record and field read, and every tag's key and filter run over the records.
+// every record and field read, and every tag's key and filter run over the records; the index
+// read as the server scripts' searches read it (tags counted and sought), and such searches run.
 
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "platform/dbase/CdxIndex.h"
 #include "platform/dbase/Query4.h"
 #include "platform/dbase/TableLibrary.h"
+#include "runtime/QuibTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Data4* table = TableOpen(code, (fuzz::ScratchFolder() + "t.dbf").c_str());
     if (!table) return 0;
     const int fields = TableFieldCount(table);
+    std::string charField;
+    for (int f = 1; f <= fields && charField.empty(); ++f)
+        if (TableField(table, f) && FieldType(TableField(table, f)) == 'C') charField = FieldName(TableField(table, f));
     long records = 0;
     for (int rc = TableTop(table); rc == 0 && !TableEof(table) && records < 100000; rc = TableSkip(table, 1)) {
         ++records;
@@ -53,5 +58,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     TableClose(table);
+
+    const std::string index(parts[2]);
+    CdxFileTags tags;
+    std::string error;
+    if (ReadCdxTags(index, tags, error)) {
+        const std::string prefixes[] = {"", "a", "\xff", std::string(parts[0].substr(0, 3))};
+        for (const CdxTagInfo& tag : tags.tags) {
+            size_t count = 0;
+            CountCdxKeys(index, tags, tag, count, error);
+            std::vector<uint32_t> recnos;
+            for (const std::string& prefix : prefixes)
+                if (!tag.descending) SeekCdxPrefix(index, tags, tag, prefix, 100000, recnos, error);
+        }
+    }
+    if (!charField.empty()) {
+        QuibTableLimits limits;
+        limits.maxRows = 1000;
+        limits.lockWaitMs = 0;
+        for (const char* clause : {" = :W", " like :W", " like 'a*' and not "}) {
+            std::string where = charField + clause;
+            if (where.back() == ' ') where += charField + " = :W";
+            QuibRows rows;
+            QuibSearch({fuzz::ScratchFolder(), ".", "t"}, where, "", charField,
+                       [](const std::string&) { return std::string("a*"); }, limits, rows, error);
+        }
+    }
     return 0;
 }

@@ -3,7 +3,9 @@
 // values are bound (never joined into the clause's text), insert, update and delete. Tables are
 // named by a bare name inside the web's data folder only. Writers hold an exclusive lock on the
 // table file (and readers a shared one) for the whole operation, so two requests, in one process
-// or in several, never write one table at once.
+// or in several, never write one table at once, and a search never reads a half-written record.
+// Searches read the files themselves (side by side, without waiting for one another) and seek
+// through a tag of the table's .cdx index where the clause has a term that one fits.
 
 #include <functional>
 #include <memory>
@@ -45,6 +47,17 @@ public:
     bool Matches(const std::vector<std::string>& row) const;
     // The columns the bound clause reads (a row needs only these to be matched).
     std::vector<int> Columns() const;
+    // What an index could seek for the bound clause: each comparison every match must pass
+    // (the clause itself or one term of its top-level `and`) of the form F = value or
+    // F like 'text*' on a character column, with the text every match's (upper/lower) F
+    // begins with.
+    struct SeekKey
+    {
+        int column;
+        int fn; // 0 the field as it is, 1 upper(F), 2 lower(F)
+        std::string prefix;
+    };
+    std::vector<SeekKey> SeekKeys() const;
 
     struct Node;
 
@@ -72,6 +85,7 @@ struct QuibRows
     std::string table;               // the name the script used (its TABLE.FIELD prefix)
     std::vector<std::string> fields; // upper case
     std::vector<std::vector<std::string>> rows;
+    std::string tag; // the index tag the search sought through; empty when it read every record
 };
 
 struct QuibTableLimits

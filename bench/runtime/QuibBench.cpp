@@ -103,6 +103,20 @@ void BM_SearchFewRows(benchmark::State& state)
 }
 BENCHMARK(BM_SearchFewRows)->Unit(benchmark::kMillisecond);
 
+// A visitor's "parasol*": every match begins with it, so the search seeks through the tag.
+void BM_SearchThroughTag(benchmark::State& state)
+{
+    const QuibTableRef ref{g_root + "/bench/", "db", "products"};
+    for (auto _ : state) {
+        QuibRows rows;
+        std::string error;
+        int rc = QuibSearch(ref, "upper(TITLE) like upper(:W)", "", "QTY DESCENDING",
+                            [](const std::string&) { return std::string("parasol*"); }, QuibTableLimits(), rows, error);
+        if (rc != 0 || rows.rows.size() != 10 || rows.tag != "TITLE") state.SkipWithError("unexpected search result");
+    }
+}
+BENCHMARK(BM_SearchThroughTag)->Unit(benchmark::kMillisecond);
+
 void BM_SearchPage(benchmark::State& state)
 {
     const std::string web = g_root + "/bench/";

@@ -2,7 +2,8 @@
 # Load test of script pages (run by hand, not part of the tests):
 #   bench/runtime/run-quib.sh [build folder] [seconds]
 # Builds a web with a 100,000-record table (bench/runtime quib-bench --make-web), then measures
-# through tradewyn-server with wrk over 8 connections: a search that finds ten rows, a plain page
+# through tradewyn-server with wrk over 8 connections: a search that finds ten rows through the
+# table's tag and one that reads every record, a plain page
 # through the runtime (default.quib) against the same page served static; and quib-cgi's start
 # and run of the plain page, 200 times.
 # Aims: search under 20 ms per request; the plain page at least half the static page's req/s;
@@ -37,7 +38,11 @@ done
 echo "nproc: $(nproc)"
 base="http://127.0.0.1:$port/cgi-bin/isapiquib/bench"
 curl -s "$base/search.html?TITLE=parasol" | grep -c "<td>parasol" | sed 's/^/search rows: /'
-echo "== search over 100,000 records"
+curl -s "$base/search.html?TITLE=parasol*" | grep -c "<td>parasol" | sed 's/^/tag search rows: /'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== search over 100,000 records through the TITLE tag (parasol*)"
+wrk -t 2 -c 8 -d "${seconds}s" --latency "$base/search.html?TITLE=parasol*"
+echo "== search over 100,000 records that no tag fits (parasol anywhere in the title)"
 wrk -t 2 -c 8 -d "${seconds}s" --latency "$base/search.html?TITLE=parasol"
 echo "== plain page through the runtime"
 wrk -t 2 -c 8 -d "${seconds}s" --latency "$base/plain.html"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -97,3 +98,28 @@ private:
 // Ordered key bytes of a number (as FoxPro compares doubles) and of a date's day number.
 std::string NumberKey(double value);
 double JulianDay(int year, int month, int day);
+
+// The tags of an index file's bytes, as a reader that does not open the table sees them.
+struct CdxTagInfo
+{
+    std::string name;
+    std::string expression;
+    std::string filter;
+    bool descending = false;
+    int keyLength = 0;
+    uint32_t root = 0;
+};
+struct CdxFileTags
+{
+    std::vector<CdxTagInfo> tags;
+    std::set<uint32_t> headers; // pages no tree may use
+};
+// False with a reason when the directory or a tag header does not read.
+bool ReadCdxTags(const std::string& file, CdxFileTags& out, std::string& error);
+// The record numbers whose keys in `tag` begin with `prefix`, in key order (at most `limit`),
+// reading only the pages on the way; false with a reason for a malformed tree.
+bool SeekCdxPrefix(const std::string& file, const CdxFileTags& tags, const CdxTagInfo& tag, const std::string& prefix,
+                   size_t limit, std::vector<uint32_t>& recnos, std::string& error);
+// How many keys a tag holds (every record's, deleted ones too, for a tag without a filter).
+bool CountCdxKeys(const std::string& file, const CdxFileTags& tags, const CdxTagInfo& tag, size_t& count,
+                  std::string& error);

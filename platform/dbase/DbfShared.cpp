@@ -111,6 +111,12 @@ bool DbfShared::OpenFile(std::string& error)
         error = "the table header cannot be read";
         return false;
     }
+    // A writer appends the record before it counts it in the header: the file's size taken after
+    // the header was read always holds every record that header counts.
+    if (::fstat(m_fd, &st) != 0) {
+        error = "the table is not a regular file";
+        return false;
+    }
     DbfHeader header;
     if (!ParseDbfHeader(head.data(), want, st.st_size, header, error)) return false;
     m_header = std::move(header);

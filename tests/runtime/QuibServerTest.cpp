@@ -3,9 +3,11 @@
 // pages without a script served as files.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 
+#include "data/RecordEditor.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
 
@@ -262,6 +264,160 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
         at = nl + 1;
     }
     EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+}
+
+// Whether a page carries markup a visitor sent (the payloads' own tags, not their escaped text).
+bool CarriesMarkup(std::string body)
+{
+    for (char& c : body)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return body.find("<script>alert") != std::string::npos || body.find("<img src=x onerror") != std::string::npos;
+}
+
+TEST_F(QuibServer, QuibMarkupInEveryParameterAndTableValueStaysText)
+{
+    const char* const payloads[] = {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>"};
+    // A row whose values are markup, and a search that shows it.
+    std::string error;
+    ASSERT_EQ(QuibInsert({web, "db", "products"}, "ID, TITLE, QTY, PHOTO, NOTE", ":i, :t, 5, :p, :n",
+                         [](const std::string& name) {
+                             return name == "i" ? std::string("9")
+                                                : (name == "t" ? "onerror \"><img src=x onerror=alert(2)>"
+                                                               : "<script>alert(3)</script>");
+                         },
+                         QuibTableLimits(), error),
+              0)
+        << error;
+    struct Page
+    {
+        const char* target;
+        std::vector<std::pair<std::string, std::string>> base; // the values a visitor would send
+        std::vector<std::string> parameters;                  // each gets each payload in turn
+    } pages[] = {
+        {"/cgi-bin/isapiquib/shop/search.html",
+         {{"func", "Search"}, {"TITLE", "onerror shirt"}},
+         {"func", "TITLE", "QTY", "NOTE", "search_string", "p_keyword", "UNKNOWN"}},
+        {"/shop/both.html",
+         {{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "a story"}},
+         {"func", "NAME__NICK", "STORY____M", "PICK__ONE_", "p_formdb", "UNKNOWN"}},
+    };
+    for (const Page& page : pages) {
+        // The table's markup values are shown by the plain search, as text.
+        for (const std::string& parameter : page.parameters) {
+            for (const char* payload : payloads) {
+                auto fields = page.base;
+                bool replaced = false;
+                for (auto& [n, v] : fields)
+                    if (n == parameter) v = payload, replaced = true;
+                if (!replaced) fields.emplace_back(parameter, payload);
+                for (bool post : {false, true}) {
+                    SCOPED_TRACE(std::string(page.target) + " " + parameter + "=" + payload + (post ? " POST" : " GET"));
+                    RawResponse r = post ? Post(page.target, Form(fields)) : GetPage(page.target + ("?" + Form(fields)));
+                    EXPECT_GE(r.status, 200);
+                    EXPECT_LT(r.status, 500) << r.body;
+                    EXPECT_FALSE(CarriesMarkup(r.body)) << r.body;
+                }
+            }
+        }
+    }
+    // The row of markup values is found and shown as text.
+    RawResponse r = GetPage("/cgi-bin/isapiquib/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "onerror"}}));
+    // (cut to the field's 30 characters)
+    EXPECT_NE(r.body.find("<td>onerror &quot;&gt;&lt;img src=x onerror=a</td>"), std::string::npos) << r.body;
+    EXPECT_NE(r.body.find("&lt;script&gt;alert(3)"), std::string::npos) << r.body;
+    EXPECT_FALSE(CarriesMarkup(r.body)) << r.body;
+}
+
+TEST_F(QuibServer, QuibFormPageInChromiumRunsNoVisitorMarkup)
+{
+    // The form page answers a submit that fails validation with the visitor's values in its
+    // fields: in a real browser none of them becomes an element or runs.
+    if (access("/usr/bin/chromium", X_OK) != 0) GTEST_FAIL() << "chromium is not installed";
+    const std::string mark = "document.body.setAttribute('data-pwned',1)";
+    const char* const shapes[] = {"<script>%s</script>", "\"><img src=x onerror=%s>", "</textarea><script>%s</script>"};
+    for (const char* shape : shapes) {
+        char payload[200];
+        std::snprintf(payload, sizeof payload, shape, mark.c_str());
+        // Every field (the check fails), and every field but the checked one (the submit is
+        // stored and confirmed).
+        for (bool valid : {false, true}) {
+            SCOPED_TRACE(std::string(payload) + (valid ? " (stored)" : " (refused)"));
+            const std::string query =
+                Form({{"func", "Submit"}, {"NAME__NICK", valid ? "\\" : payload}, {"STORY____M", payload},
+                      {"PICK__ONE_", payload}, {"p_formdb", payload}, {"UNKNOWN", payload}});
+            std::string dom;
+            RunCommand("chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=2000 --dump-dom "
+                       "'http://127.0.0.1:" + std::to_string(port) + "/shop/both.html?" + query + "' 2>/dev/null",
+                       &dom);
+            ASSERT_NE(dom.find(valid ? "Your form has been processed" : "Validation failed"), std::string::npos)
+                << "the page was shown:\n" << dom;
+            EXPECT_EQ(dom.find("data-pwned=\"1\""), std::string::npos) << dom;
+            EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos) << dom;
+        }
+    }
+}
+
+TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
+{
+    // The desktop program's record editor opens the form's table again and again, reading its
+    // last record, while 50 visitors submit the form at once: every open succeeds, and every
+    // submit is stored once.
+    const int kSubmits = 50;
+    std::atomic<bool> done{false};
+    std::atomic<int> confirmed{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kSubmits; ++i) {
+        threads.emplace_back([&, i] {
+            RawResponse r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "\\"},
+                                                           {"STORY____M", "story " + std::to_string(i)}}));
+            if (r.body.find("Your form has been processed") != std::string::npos)
+                ++confirmed;
+            else if (i == 0)
+                ADD_FAILURE() << r.head << r.body;
+        });
+    }
+    int opens = 0;
+    long lastSeen = 0;
+    std::thread waiter([&] {
+        for (auto& t : threads)
+            t.join();
+        done = true;
+    });
+    do {
+        Code4 code;
+        LibraryInit(code);
+        CRecordEditor editor(code);
+        CString why;
+        // (no ASSERT here: the submitting threads must be joined whatever happens)
+        if (!editor.Open((web + "db/GUESTS.dbf").c_str(), "GUESTS", (web + "db/").c_str(), &why)) {
+            ADD_FAILURE() << "the record editor could not open the table: " << why.str();
+        } else {
+            EXPECT_GE(editor.RecordCount(), lastSeen) << "records seen once stay";
+            lastSeen = editor.RecordCount();
+            if (editor.Last()) editor.ShowCurrentRecord();
+            EXPECT_TRUE(editor.Close(&why)) << why.str();
+        }
+        ++opens;
+    } while (!done);
+    waiter.join();
+    EXPECT_GT(opens, 1);
+    EXPECT_EQ(confirmed.load(), kSubmits);
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    std::set<std::string> stories;
+    size_t at = 0;
+    int count = 0;
+    while (at < rows.size()) {
+        size_t nl = rows.find('\n', at);
+        std::string line = rows.substr(at, nl - at);
+        size_t bar = line.find('|');
+        EXPECT_EQ(line.substr(0, bar), "\\") << line;
+        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
+        ++count;
+        at = nl + 1;
+    }
+    EXPECT_EQ(count, kSubmits) << rows;
+    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+    EXPECT_EQ(stories.count("story 49"), 1u) << rows;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/core/File.h"
 #include "tests/runtime/QuibTestWeb.h"
 
 namespace {
@@ -262,6 +263,160 @@ TEST_F(QuibTables, QuibLikeMatching)
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuibLikeMatch(c.value, c.pattern), c.match) << c.value << " like " << c.pattern;
+}
+
+} // namespace
+
+namespace {
+
+// The same records twice: with tags on ID and TITLE, and without an index. A
+// search must find the same rows in both, and seek through the tag that fits.
+class QuibTagged : public QuibTables
+{
+protected:
+    void SetUp() override
+    {
+        QuibTables::SetUp();
+        static const char* const words[] = {"Shirt", "hat", "SHOE", "Scarf", "glove"};
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 0; i < 300; ++i) {
+            char id[8];
+            std::snprintf(id, sizeof id, "r%03d", i);
+            rows.push_back({id, std::string(words[i % 5]) + " " + std::to_string(i), std::to_string(i % 11)});
+        }
+        const std::vector<QuibFieldSpec> fields = {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0}};
+        MakeQuibTable(web, "tagged", fields, rows, {{"ID", "ID"}, {"TITLE", "TITLE"}});
+        MakeQuibTable(web, "plain", fields, rows);
+        for (const char* table : {"tagged", "plain"}) {
+            long count = 0;
+            std::string error;
+            ASSERT_EQ(QuibDelete({web, "db", table}, "ID = 'r007'", nullptr, QuibTableLimits(), count, error), 0) << error;
+            ASSERT_EQ(count, 1);
+        }
+    }
+};
+
+struct SeekCase
+{
+    const char* clause;
+    const char* value; // bound to :W
+    const char* order;
+    const char* tag;   // the tag the search must seek through, "" for none
+    int rows;          // how many rows it finds
+};
+
+TEST_F(QuibTagged, QuibSearchesSeekThroughTheFittingTag)
+{
+    const std::string longValue(45, 'x'); // longer than the field and its keys
+    const SeekCase cases[] = {
+        {"ID = :W", "r042", "", "ID", 1},
+        {"ID = :W", "r007", "", "ID", 0}, // deleted
+        {"ID = :W", "r04", "", "ID", 0},
+        {"TITLE like :W", "Shirt 1*", "", "TITLE", 22},
+        {"TITLE like :W", "shirt 1*", "", "TITLE", 0},
+        {"upper(TITLE) like upper(:W)", "shirt 1*", "", "TITLE", 22},
+        {"upper(TITLE) like upper(:W)", "SHIRT 1%5", "", "TITLE", 11},
+        {"upper(TITLE) like upper(:W)", "shirt", "", "", 60},     // anywhere in the title: no prefix
+        {"upper(TITLE) like upper(:W)", "%hat", "", "", 0},
+        {"upper(TITLE) like upper(:W)", "*hat*", "", "", 60},
+        {"TITLE like :W and QTY > 5", "hat*", "QTY DESCENDING", "TITLE", 27},
+        {"QTY > 5 and upper(TITLE) like upper(:W)", "hat 2*", "ID DESCENDING", "TITLE", 10},
+        {"TITLE like :W or ID = 'r001'", "hat 2*", "", "", 23},  // an `or`: every record read
+        {"not TITLE like :W", "hat*", "", "", 239},
+        {"lower(TITLE) like :W", "shirt 1*", "", "TITLE", 22},
+        {"TITLE = :W", "Shirt 10 ", "", "TITLE", 1},
+        {"TITLE = :W", "Shirt 1", "", "TITLE", 0},
+        {"TITLE = :W", longValue.c_str(), "", "TITLE", 0},
+        {"TITLE = :W", "", "", "", 0},
+        {"upper(TITLE) = upper(:W)", "hAT 21", "", "TITLE", 1},
+        {"upper(TITLE) like upper(:W)", "1*", "", "TITLE", 0},    // no title begins with a digit
+        {"upper(TITLE) like upper(:W)", "H\xc9*", "", "TITLE", 0}, // stops before the byte outside ASCII
+        {"QTY = :W", "3", "", "", 27},                            // numbers have no tag here
+    };
+    for (const SeekCase& c : cases) {
+        auto binder = [&](const std::string&) { return std::string(c.value); };
+        QuibRows tagged, plain;
+        std::string error;
+        ASSERT_EQ(QuibSearch({web, "db", "tagged"}, c.clause, "", c.order, binder, QuibTableLimits(), tagged, error), 0)
+            << c.clause << ": " << error;
+        ASSERT_EQ(QuibSearch({web, "db", "plain"}, c.clause, "", c.order, binder, QuibTableLimits(), plain, error), 0)
+            << c.clause << ": " << error;
+        EXPECT_EQ(tagged.tag, c.tag) << c.clause << " with " << c.value;
+        EXPECT_EQ(plain.tag, "") << c.clause;
+        EXPECT_EQ(tagged.rows, plain.rows) << c.clause << " with " << c.value;
+        EXPECT_EQ(static_cast<int>(tagged.rows.size()), c.rows) << c.clause << " with " << c.value;
+    }
+}
+
+TEST_F(QuibTagged, QuibAnIndexBehindItsTableIsPassedOver)
+{
+    // Another program appended a record and has not rebuilt the index yet: the search reads
+    // every record rather than miss the new one.
+    const std::string dbf = web + "db/tagged.dbf", cdx = web + "db/tagged.cdx";
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(CString(cdx), before));
+    std::string error;
+    ASSERT_EQ(QuibInsert({web, "db", "tagged"}, "ID, TITLE", "'n1', 'hat new'", nullptr, QuibTableLimits(), error), 0)
+        << error;
+    ASSERT_TRUE(WriteWholeFile(CString(cdx), before));
+    QuibRows rows;
+    auto binder = [](const std::string&) { return std::string("hat new"); };
+    ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE = :W", "", "", binder, QuibTableLimits(), rows, error), 0) << error;
+    EXPECT_EQ(rows.tag, "");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0], "n1");
+    // A malformed index file is passed over the same way.
+    ASSERT_TRUE(WriteWholeFile(CString(cdx), std::string(2048, '\xff')));
+    ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE = :W", "", "", binder, QuibTableLimits(), rows, error), 0) << error;
+    EXPECT_EQ(rows.tag, "");
+    EXPECT_EQ(rows.rows.size(), 1u);
+}
+
+TEST_F(QuibTagged, QuibSearchesBesideWritersNeverSeeAHalfWrittenRecord)
+{
+    // Searches run side by side while inserts and updates write the same table: each row a
+    // search gives is a whole record (its title always belongs to its ID), and a record once
+    // seen stays found.
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 6; ++r) {
+        readers.emplace_back([&] {
+            size_t lastCount = 0;
+            while (!stop) {
+                QuibRows rows;
+                std::string error;
+                int rc = QuibSearch({web, "db", "tagged"}, "TITLE like :W", "", "",
+                                    [](const std::string&) { return std::string("new *"); }, QuibTableLimits(), rows,
+                                    error);
+                if (rc != 0 || rows.rows.size() < lastCount) ++failures;
+                lastCount = rows.rows.size();
+                for (const auto& row : rows.rows)
+                    if (row[1] != "new " + row[0].substr(1) + " " + row[2]) ++failures;
+            }
+        });
+    }
+    for (int i = 0; i < 20; ++i) {
+        std::string error;
+        auto binder = [i](const std::string& name) {
+            return name == "id" ? "n" + std::to_string(i) : "new " + std::to_string(i) + " 0";
+        };
+        EXPECT_EQ(QuibInsert({web, "db", "tagged"}, "ID, TITLE, QTY", ":id, :t, 0", binder, QuibTableLimits(), error), 0)
+            << error;
+        long count = 0;
+        EXPECT_EQ(QuibUpdate({web, "db", "tagged"}, "QTY", "1", "ID = 'r001'", nullptr, QuibTableLimits(), count, error),
+                  0)
+            << error;
+    }
+    stop = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    QuibRows rows;
+    std::string error;
+    ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE like 'new *'", "", "", nullptr, QuibTableLimits(), rows, error), 0);
+    EXPECT_EQ(rows.tag, "TITLE");
+    EXPECT_EQ(rows.rows.size(), 20u);
 }
 
 } // namespace

@@ -21,14 +21,18 @@ struct QuibFieldSpec
 
 // Creates db/<name>.dbf below `web` with the rows given (values in field order).
 inline void MakeQuibTable(const std::string& web, const std::string& name, const std::vector<QuibFieldSpec>& specs,
-                          const std::vector<std::vector<std::string>>& rows)
+                          const std::vector<std::vector<std::string>>& rows,
+                          const std::vector<std::pair<std::string, std::string>>& tagExpressions = {})
 {
     Code4 code;
     Field4info fields(code);
     for (const auto& s : specs)
         fields.add(s.name, s.type, s.length, s.decimals);
+    Tag4info tags(code);
+    for (const auto& [tagName, expression] : tagExpressions)
+        tags.add(tagName.c_str(), expression.c_str());
     code.safety = 0;
-    Data4* t = TableCreate(code, (web + "db/" + name + ".dbf").c_str(), fields, nullptr);
+    Data4* t = TableCreate(code, (web + "db/" + name + ".dbf").c_str(), fields, tagExpressions.empty() ? nullptr : &tags);
     ASSERT_NE(t, nullptr) << code.lastDetail();
     for (const auto& row : rows) {
         TableAppendStart(t, 0);
