@@ -142,8 +142,16 @@ void CLineFlow::FlushPending()
 void CLineFlow::AddBox(CHtmlNode* element, int w, int h, int ascent, int, int extra)
 {
     if (!m_pLine) StartLine(w);
-    FlushPending();
-    if (NeedsBreak(w))
+    // A line's end mark takes no room: it stays on the line it ends even when that line
+    // overflows (a word or a row of pictures wider than the page), as in a browser, rather than
+    // leave an empty line below it.
+    const bool endMark = w == 0 && element &&
+                         (element->IsType(ElementType::Break) || element->IsType(ElementType::LineBrk) ||
+                          element->IsType(ElementType::EOD));
+    if (!endMark || !m_pending.empty()) FlushPending();
+    if (endMark)
+        ;
+    else if (NeedsBreak(w))
         BreakLine(w);
     else if (element && element->IsType(ElementType::Table1) && !m_pLine->IsEmpty())
         BreakLine(w); // a table never shares a line with what stands before it
