@@ -10,6 +10,7 @@
 
 #include "elements/Blocks.h"
 #include "elements/Image.h"
+#include "elements/Inline.h"
 #include "elements/Composite.h"
 #include "elements/Lists.h"
 #include "elements/Page.h"
@@ -357,6 +358,32 @@ int LayoutBullet(CBullet& bullet, CLayoutContext& context)
     return size.cx;
 }
 
+// The tags the element model keeps as they stand still shape the page in a browser: a
+// definition list's terms and descriptions and a division each begin a line of their own, and
+// a description is indented. Every other such tag shows nothing.
+void LayoutUnknownTag(CUnknown& tag, CLayoutContext& context)
+{
+    const char* text = tag.m_strText;
+    std::string name;
+    for (; *text && !std::isspace(static_cast<unsigned char>(*text)) && *text != '/' && *text != '>'; ++text)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+    const bool end = tag.m_bEndTag != 0;
+    if (name == "dl") {
+        if (end)
+            context.CloseDefinitionList();
+        else
+            context.OpenDefinitionList();
+    } else if (name == "dd") {
+        if (end)
+            context.CloseDescription();
+        else
+            context.OpenDescription();
+    } else if (name == "dt") {
+        context.CloseDescription();
+    } else if (name == "div")
+        context.EndLine();
+}
+
 void LayoutLeaf(CElement& leaf, CLayoutContext& context)
 {
     if (leaf.IsType(TString))
@@ -378,6 +405,8 @@ void LayoutLeaf(CElement& leaf, CLayoutContext& context)
         LayoutImage(static_cast<CImage&>(leaf), context);
     else if (leaf.IsType(FormControl))
         LayoutFormControl(static_cast<CFormControl&>(leaf), context);
+    else if (leaf.IsType(Unknown))
+        LayoutUnknownTag(static_cast<CUnknown&>(leaf), context);
     else
         LayoutMarkerElement(leaf, context);
 }

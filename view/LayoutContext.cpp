@@ -23,6 +23,37 @@ void CLayoutContext::Outdent(int width)
     m_x -= width;
 }
 
+void CLayoutContext::OpenDefinitionList()
+{
+    EndLine();
+    // Bounded like the element tree's own nesting: deeper lists add no more levels.
+    if (m_descriptionOpen.size() < 256) m_descriptionOpen.push_back(false);
+}
+
+void CLayoutContext::CloseDefinitionList()
+{
+    CloseDescription();
+    if (!m_descriptionOpen.empty()) m_descriptionOpen.pop_back();
+}
+
+void CLayoutContext::OpenDescription()
+{
+    CloseDescription();
+    // A description outside any list is still indented, as a browser indents it.
+    if (m_descriptionOpen.empty()) m_descriptionOpen.push_back(false);
+    Indent(kDescriptionIndent, true);
+    m_descriptionOpen.back() = true;
+    NoteTagIndent();
+}
+
+void CLayoutContext::CloseDescription()
+{
+    EndLine();
+    if (m_descriptionOpen.empty() || !m_descriptionOpen.back()) return;
+    Outdent(kDescriptionIndent);
+    m_descriptionOpen.back() = false;
+}
+
 bool CLayoutContext::AddParagraphBreak(CHtmlNode* element, int w, int h, int ascent, int descent, int extra)
 {
     AddBox(element, w, h, ascent, descent, extra);
@@ -67,6 +98,11 @@ void CLineFlow::Indent(int width, bool keepX)
 void CLineFlow::Outdent(int width)
 {
     CLayoutContext::Outdent(width);
+}
+
+void CLineFlow::NoteTagIndent()
+{
+    if (m_pList) m_pList->m_bTagIndents = true;
 }
 
 void CLineFlow::AddLineSpacing(int height)

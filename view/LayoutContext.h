@@ -67,6 +67,13 @@ public:
     bool GetWrap() const { return m_bWrap; }
     void SetWrap(bool wrap) { m_bWrap = wrap; }
     bool GetDefaultWrap() const { return m_bDefaultWrap; }
+    // Definition lists the page writes as tags: "dl" opens one, "dd" indents its description
+    // until "/dd", the next "dt" or "dd", or "/dl" (a browser closes an open description there).
+    void OpenDefinitionList();
+    void CloseDefinitionList();
+    void OpenDescription();
+    void CloseDescription();
+    static constexpr int kDescriptionIndent = 30;
     // Vertical space after a paragraph: half the default font's line height.
     static int GetParaBreakHeight();
 
@@ -78,6 +85,10 @@ protected:
     bool m_bWrap, m_bDefaultWrap;
     bool m_bIncremental;
     CCanvas* m_pCanvas;
+
+private:
+    virtual void NoteTagIndent() {}
+    std::vector<bool> m_descriptionOpen; // per open definition list: whether a "dd" indents now
 };
 
 class CLineFlow : public CLayoutContext
@@ -107,6 +118,7 @@ public:
     bool HasOpenLine() const override { return m_pLine != nullptr; }
 
 private:
+    void NoteTagIndent() override;
     void StartLine(int width);
     bool NeedsBreak(int width) const;
     void BreakLine(int width);

@@ -15,6 +15,7 @@
 #include "tests/tools/layout-dump/LayoutDump.h"
 #include "view/ElementLayout.h"
 #include "view/LineList.h"
+#include "view/Relayout.h"
 
 namespace {
 
@@ -46,15 +47,22 @@ struct Laid
                     texts.emplace_back(static_cast<const CBullet*>(box->GetElement())->m_strText);
         return texts;
     }
-    int LeftOfText(const char* word) const
+
+    // The line and left edge of the box that shows the word.
+    std::pair<int, int> PlaceOf(const std::string& word) const
     {
-        for (const auto& line : list.GetLines())
+        int index = 0;
+        for (const auto& line : list.GetLines()) {
             for (const auto& box : line->GetBoxes())
                 if (box->GetElement() && box->GetElement()->IsType(ElementType::TString)) {
-                    const CString& text = static_cast<const CTString*>(box->GetElement())->GetText();
-                    if (std::string(text).find(word) != std::string::npos) return box->m_x;
+                    const std::string text(static_cast<const CTString*>(box->GetElement())->GetText());
+                    if (text.substr(static_cast<std::size_t>(box->GetStart()),
+                                    static_cast<std::size_t>(box->GetEnd() - box->GetStart())) == word)
+                        return {index, box->m_x};
                 }
-        return -1;
+            ++index;
+        }
+        return {-1, -1};
     }
 
     CHTMLDoc page;
@@ -175,6 +183,48 @@ TEST(FidelityView, AnOverflowingLineEndsWhereItsContentEnds)
         EXPECT_FALSE(line.GetBoxes().empty());
         EXPECT_TRUE(line.GetBoxes().back()->GetElement()->IsType(ElementType::Break) ||
                     line.GetBoxes().back()->GetElement()->IsType(ElementType::LineBrk));
+    }
+}
+
+// A definition list's descriptions are indented and its terms are not; terms, descriptions and
+// divisions each begin a line, as in a browser. Each word stands alone in its run here.
+TEST(FidelityView, DescriptionsAreIndentedAndTermsBeginTheirOwnLines)
+{
+    struct Case
+    {
+        const char* html;
+        std::vector<std::pair<std::string, int>> lefts; // each word and its left edge, line by line
+    } cases[] = {
+        {"<dl><dt>Term</dt><dd>Desc</dd></dl><p>After</p>", {{"Term", 0}, {"Desc", 30}, {"After", 0}}},
+        {"<dl><dt>Term<dd>Desc<dt>Second<dd>More</dl><p>After</p>",
+         {{"Term", 0}, {"Desc", 30}, {"Second", 0}, {"More", 30}, {"After", 0}}},
+        {"<dl><dt>A<dd>B<dl><dt>C<dd>D</dl>E</dd></dl><p>F</p>",
+         {{"A", 0}, {"B", 30}, {"C", 30}, {"D", 60}, {"E", 30}, {"F", 0}}},
+        {"<dl><dd>One<dd>Two</dl><p>Three</p>", {{"One", 30}, {"Two", 30}, {"Three", 0}}},
+        {"<p><dd>Alone</dd>Next</p>", {{"Alone", 30}, {"Next", 0}}},
+        {"<p><div>one</div><div>two</div>three</p>", {{"one", 0}, {"two", 0}, {"three", 0}}},
+        {"<ul><li>Item<dl><dt>T<dd>D</dl></ul>", {{"Item", 47}, {"T", 47}, {"D", 77}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        Laid laid(std::string("<html><body>") + c.html + "</body></html>", 400);
+        SCOPED_TRACE(DumpLineList(laid.list));
+        int previousLine = -1;
+        for (const auto& [word, left] : c.lefts) {
+            const auto [line, x] = laid.PlaceOf(word);
+            EXPECT_EQ(x, left) << word;
+            EXPECT_GT(line, previousLine) << word;
+            previousLine = line;
+        }
+        // An edit lays the whole page out again: one paragraph's ancestors do not say how far
+        // the tags before it indent it.
+        EXPECT_TRUE(laid.list.m_bTagIndents || std::string(c.html).find("dd") == std::string::npos);
+        if (laid.list.m_bTagIndents) {
+            const CHtmlNode* first = laid.list.GetLines().front()->GetBoxes().front()->GetElement();
+            const CRelayoutResult result =
+                RelayoutElement(laid.page, laid.list, laid.canvas, const_cast<CHtmlNode*>(first));
+            EXPECT_TRUE(result.m_bWholePage);
+        }
     }
 }
 
