@@ -359,8 +359,9 @@ int LayoutBullet(CBullet& bullet, CLayoutContext& context)
 }
 
 // The tags the element model keeps as they stand still shape the page in a browser: a
-// definition list's terms and descriptions and a division each begin a line of their own, and
-// a description is indented. Every other such tag shows nothing.
+// definition list's terms and descriptions and a division each begin a line of their own, a
+// description is indented, and a "center" centres what it holds. Every other such tag shows
+// nothing.
 void LayoutUnknownTag(CUnknown& tag, CLayoutContext& context)
 {
     const char* text = tag.m_strText;
@@ -380,6 +381,11 @@ void LayoutUnknownTag(CUnknown& tag, CLayoutContext& context)
             context.OpenDescription();
     } else if (name == "dt") {
         context.CloseDescription();
+    } else if (name == "center") {
+        if (end)
+            context.CloseCenter();
+        else
+            context.OpenCenter();
     } else if (name == "div")
         context.EndLine();
 }

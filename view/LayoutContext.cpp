@@ -36,6 +36,22 @@ void CLayoutContext::CloseDefinitionList()
     if (!m_descriptionOpen.empty()) m_descriptionOpen.pop_back();
 }
 
+void CLayoutContext::OpenCenter()
+{
+    EndLine();
+    if (m_centerOuter.size() >= 256) return;
+    m_centerOuter.push_back(SetAlignment(3));
+    NoteTagIndent();
+}
+
+void CLayoutContext::CloseCenter()
+{
+    EndLine();
+    if (m_centerOuter.empty()) return;
+    SetAlignment(m_centerOuter.back());
+    m_centerOuter.pop_back();
+}
+
 void CLayoutContext::OpenDescription()
 {
     CloseDescription();

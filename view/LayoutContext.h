@@ -74,6 +74,11 @@ public:
     void OpenDescription();
     void CloseDescription();
     static constexpr int kDescriptionIndent = 30;
+    // A "center" element the page keeps as its tags: what stands between them is centred; a
+    // table's cells are laid out in flows of their own and keep their own alignment, as in a
+    // browser showing a page without a doctype.
+    void OpenCenter();
+    void CloseCenter();
     // Vertical space after a paragraph: half the default font's line height.
     static int GetParaBreakHeight();
 
@@ -89,6 +94,7 @@ protected:
 private:
     virtual void NoteTagIndent() {}
     std::vector<bool> m_descriptionOpen; // per open definition list: whether a "dd" indents now
+    std::vector<int> m_centerOuter;      // per open "center": the alignment outside it
 };
 
 class CLineFlow : public CLayoutContext

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/Inline.h"
 #include "elements/Lists.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
@@ -226,6 +227,54 @@ TEST(FidelityView, DescriptionsAreIndentedAndTermsBeginTheirOwnLines)
             EXPECT_TRUE(result.m_bWholePage);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A "center" kept as its tags centres the paragraphs and the table between them, and what follows
+// the end tag is left-aligned again. (The cells' own flows start at the cells' own alignment, as
+// in a browser showing a page without a doctype.)
+TEST(FidelityView, CenterTagsCentreTheBlocksAndTablesBetweenThem)
+{
+    Laid laid("<html><body><p>before</p><p>Welcome</p><table width=100><tr><td>cell</td></tr></table>"
+              "<p>after</p></body></html>",
+              400);
+    CHtmlNode* welcome = nullptr;
+    CHtmlNode* table = nullptr;
+    CHtmlNode* after = nullptr;
+    for (const auto& line : laid.list.GetLines())
+        for (const auto& box : line->GetBoxes()) {
+            CHtmlNode* node = box->GetElement();
+            if (node && node->IsType(ElementType::Table1)) table = node;
+            if (node && node->IsType(ElementType::TString)) {
+                const std::string text(static_cast<const CTString*>(node)->GetText());
+                if (text == "Welcome") welcome = node->GetParent();
+                if (text == "after") after = node->GetParent();
+            }
+        }
+    ASSERT_TRUE(welcome && table && after);
+    CComposite* parent = welcome->GetParent();
+    ASSERT_EQ(parent, table->GetParent());
+    parent->InsertChildBefore(welcome, new CUnknown("center", false), nullptr);
+    parent->InsertChildBefore(after, new CUnknown("center", true), nullptr);
+    LayoutInto(laid.page, laid.list, laid.canvas, 400);
+    SCOPED_TRACE(DumpLineList(laid.list));
+
+    const auto [welcomeLine, welcomeX] = laid.PlaceOf("Welcome");
+    const auto [beforeLine, beforeX] = laid.PlaceOf("before");
+    const auto [afterLine, afterX] = laid.PlaceOf("after");
+    EXPECT_EQ(beforeX, 0);
+    EXPECT_GT(welcomeX, 150);
+    EXPECT_EQ(afterX, 0);
+    const CLayoutBox* tableBox = nullptr;
+    for (const auto& line : laid.list.GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() == table) tableBox = box.get();
+    ASSERT_NE(tableBox, nullptr);
+    EXPECT_EQ(tableBox->m_x, (400 - tableBox->m_nWidth) / 2);
+    EXPECT_TRUE(laid.list.m_bTagIndents);
 }
 
 } // namespace
