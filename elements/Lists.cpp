@@ -4,9 +4,12 @@
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/Page.h"
+#include "platform/htmlparse/Attributes.h"
 #include "platform/htmlparse/ParseNode.h"
 
+#include <climits>
 #include <cstdlib>
+#include <string>
 
 using namespace ElementType;
 
@@ -195,7 +198,7 @@ void COrderList::WriteHtml(CHtmlFormatter& out)
     CString attributes;
     static const char* const kTypes[] = {"", " TYPE=a", " TYPE=A", " TYPE=i", " TYPE=I"};
     if (m_nType >= 1 && m_nType <= 4) attributes += kTypes[m_nType];
-    if (m_nStart > 1) {
+    if (m_nStart != 1) {
         CString part;
         part.Format(" START=%d", m_nStart);
         attributes += part;
@@ -345,16 +348,36 @@ bool CListItem::AbsorbNext(CEditTransaction* transaction, CElementPos* pos1, CEl
     return CFlow::AbsorbNext(transaction, pos1, pos2);
 }
 
+namespace {
+// The number an item's "value" attribute gives it, read from the item's attributes as written.
+bool ItemValue(const CListItem& item, int& value)
+{
+    if (!item.m_bHasAttributes || item.m_strAttributes.IsEmpty()) return false;
+    const std::string tag = "<li" + std::string(static_cast<const char*>(item.m_strAttributes)) + ">";
+    TagToken token;
+    size_t end = 0;
+    if (!ReadTag(tag, 0, token, end)) return false;
+    AttributeReader attributes(token);
+    static constexpr int kAbsent = INT_MIN;
+    const int read = attributes.Int("value", kAbsent);
+    if (read == kAbsent) return false;
+    value = read;
+    return true;
+}
+} // namespace
+
+// Numbered as a browser numbers: from the list's start (which may be 0 or below), an item's own
+// value restarts the count, and only items count.
 int CListItem::GetItemNumber() const
 {
     CComposite* list = GetParent();
     if (!list) return -1;
-    int number = 1;
-    if (list->IsType(OrderList) && static_cast<COrderList*>(list)->m_nStart > 1)
-        number = static_cast<COrderList*>(list)->m_nStart;
+    int number = list->IsType(OrderList) ? static_cast<COrderList*>(list)->m_nStart : 1;
     for (CHtmlNode* child : list->GetChildren()) {
+        if (!child->IsType(ListItem)) continue;
+        ItemValue(*static_cast<const CListItem*>(child), number);
         if (child == this) return number;
-        ++number;
+        if (number < INT_MAX) ++number;
     }
     return -1;
 }
