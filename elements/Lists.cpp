@@ -375,6 +375,11 @@ int CListItem::GetItemNumber() const
     int number = list->IsType(OrderList) ? static_cast<COrderList*>(list)->m_nStart : 1;
     for (CHtmlNode* child : list->GetChildren()) {
         if (!child->IsType(ListItem)) continue;
+        // The holder of a list that stood directly in this one is no item a browser counts.
+        if (static_cast<const CListItem*>(child)->m_bWithoutTag) {
+            if (child == this) return -1;
+            continue;
+        }
         ItemValue(*static_cast<const CListItem*>(child), number);
         if (child == this) return number;
         if (number < INT_MAX) ++number;
@@ -432,6 +437,14 @@ void CBullet::UpdateText()
 {
     CComposite* list = FindAncestor(GenericList);
     if (!list) return;
+    // A list that stood directly in a list has no item of its own: a browser shows no bullet
+    // or number before it.
+    if (CComposite* holder = GetParent();
+        holder && holder->IsType(ListItem) && static_cast<CListItem*>(holder)->m_bWithoutTag) {
+        m_strPrevious = m_strText;
+        m_strText = CString();
+        return;
+    }
     if (list->IsType(OrderList)) {
         m_strPrevious = m_strText;
         CComposite* item = GetParent();

@@ -66,7 +66,7 @@ TEST_F(DefineDataNames, NewNamesAreCheckedAgainstTheFolder)
         {"my shop", TableNameCheck::kReserved},
         {"../shop", TableNameCheck::kReserved},
         {"shop.dbf", TableNameCheck::kReserved},
-        {"Gr\xf6\xdfe", TableNameCheck::kReserved},
+        {"Gr\xf6\xdf" "e", TableNameCheck::kReserved},
     };
     for (const Case& c : cases) {
         TableNameCheck check = CheckNewTableName(TempDir(), c.name);

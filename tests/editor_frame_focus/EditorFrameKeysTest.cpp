@@ -85,7 +85,7 @@ protected:
     // gives its window the keyboard.
     CPageWindow* Open(const char* name, const char* html = nullptr)
     {
-        if (html) EXPECT_TRUE(WriteWholeFile(web.web + name, html));
+        if (html) { EXPECT_TRUE(WriteWholeFile(web.web + name, html)); }
         if (!editor->OpenPage(FALSE, web.web + name)) {
             ADD_FAILURE() << "the page did not open: " << name;
             return nullptr;
@@ -168,7 +168,7 @@ TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
         KeysLater("ctrl+" + std::to_string(i + 1), 100);
         const size_t want = static_cast<size_t>(i) + 1;
         EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= want; }, 5000)) << "Ctrl+" << i + 1;
-        if (recorded.size() >= want) EXPECT_EQ(recorded[want - 1], go[i]) << "Ctrl+" << i + 1;
+        if (recorded.size() >= want) { EXPECT_EQ(recorded[want - 1], go[i]) << "Ctrl+" << i + 1; }
     }
     KeysLater("alt+f b");
     EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= 6; }, 5000)) << "File > Web Properties";

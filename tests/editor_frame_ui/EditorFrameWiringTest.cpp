@@ -192,7 +192,7 @@ TEST_F(EditorFrameWiring, PreviewNavigationSelectsThePageTreeEntryAndTitlesTheMa
         Flush();
         EXPECT_EQ(SelectedPageFile(editor), CString(c.selected)) << c.path;
         EXPECT_EQ(editor->GetTabCount(), c.tabs) << c.path;
-        if (c.tabs == 3) EXPECT_EQ(CodeTabText(editor), CString("Code"));
+        if (c.tabs == 3) { EXPECT_EQ(CodeTabText(editor), CString("Code")); }
         const CString title = FromWx(frame->GetTitle());
         const CString ending = MainTitleEnding(c.title);
         EXPECT_EQ(title.Right(ending.GetLength()), ending) << title.c_str();
@@ -254,7 +254,7 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         const int line = text->LineFromPosition(text->GetSelectionStart());
         EXPECT_EQ(FromWx(text->GetSelectedText()), CString(c.marked)) << c.line;
         EXPECT_EQ(FromWx(text->GetLine(line)).Left(static_cast<int>(strlen(c.marked))), CString(c.marked));
-        if (c.line == 99) EXPECT_EQ(line, text->GetLineCount() - 1);
+        if (c.line == 99) { EXPECT_EQ(line, text->GetLineCount() - 1); }
     }
     ScreenShot("editorframe-debug-line.png");
 }
@@ -365,7 +365,7 @@ TEST_F(EditorFrameWiring, RunDesignerTutorialStopsWhereTheUserOrTheInstallationS
             << "the tutorial did not run";
         const CString last = boxes.Shown().empty() ? CString() : boxes.Shown().back().text;
         EXPECT_EQ(last.Find("The designer tutorial is not installed."), c.notInstalled ? 0 : -1) << last.c_str();
-        if (c.notInstalled) EXPECT_NE(last.Find(web.install), -1) << "the message names the folder";
+        if (c.notInstalled) { EXPECT_NE(last.Find(web.install), -1) << "the message names the folder"; }
         // Back to an unchanged page for the next case.
         editor->Session().ClosePage();
     }
@@ -432,7 +432,7 @@ TEST_F(EditorFrameTutorialFolder, SettingsNameTheFolderElseTheProgramsFolder)
     };
     for (const Case& c : cases) {
         RemoveFile(file);
-        if (!c.contents.empty()) ASSERT_TRUE(WriteWholeFile(file, c.contents));
+        if (!c.contents.empty()) { ASSERT_TRUE(WriteWholeFile(file, c.contents)); }
         EXPECT_EQ(TutorialRecordingFolder("/opt/tradewyn/", file), c.expected) << c.what;
     }
 }

@@ -123,7 +123,7 @@ TEST_F(FidelityChars, PagesKeepTheirCharactersEntitiesAndCharsetWhenWrittenBack)
             EXPECT_NE(written.find(kept), std::string::npos) << "missing: " << kept << "\nin:\n" << written;
         for (const std::string& absent : c.absent)
             EXPECT_EQ(written.find(absent), std::string::npos) << "present: " << absent << "\nin:\n" << written;
-        if (c.utf8) EXPECT_TRUE(IsValidUtf8(written)) << written;
+        if (c.utf8) { EXPECT_TRUE(IsValidUtf8(written)) << written; }
         // Saving again changes nothing.
         EXPECT_EQ(RoundTrip(written), written);
     }
@@ -146,7 +146,8 @@ TEST_F(FidelityChars, TheElementModelHoldsThePagesTextAsUtf8)
         CHTMLDoc page;
         page.LoadBuffer(c.page);
         std::string text;
-        for (const char ch : CPageText(page).Text().str())
+        const CPageText pageText(page);
+        for (const char ch : pageText.Text().str())
             if (ch != CPageText::Separator) text += ch;
         EXPECT_EQ(text, c.text) << c.page;
     }

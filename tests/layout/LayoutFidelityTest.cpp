@@ -44,7 +44,8 @@ struct Laid
         std::vector<std::string> texts;
         for (const auto& line : list.GetLines())
             for (const auto& box : line->GetBoxes())
-                if (box->GetElement() && box->GetElement()->IsType(ElementType::Bullet))
+                if (box->GetElement() && box->GetElement()->IsType(ElementType::Bullet) &&
+                    !static_cast<const CBullet*>(box->GetElement())->m_strText.IsEmpty())
                     texts.emplace_back(static_cast<const CBullet*>(box->GetElement())->m_strText);
         return texts;
     }
@@ -88,6 +89,9 @@ TEST(FidelityView, OrderedListsAreNumberedAsInABrowser)
         {"<ol><li value=0>a<li>b</ol>", {"0.  ", "1.  "}},
         {"<ol><li value=x>a<li class=c>b</ol>", {"1.  ", "2.  "}},
         {"<ol start=4><li>a<li>b<ol><li value=9>c<li>d</ol></li><li>e</ol>", {"4.  ", "5.  ", "9.  ", "10. ", "6.  "}},
+        // A list directly in a list: no number of its own, and the outer count goes on after it.
+        {"<ol><li>a</li><ol><li>a.1</li><li>a.2</li></ol><li>b</li></ol>", {"1.  ", "1.  ", "2.  ", "2.  "}},
+        {"<ol start=16><li>p</li><ol><li>q</li></ol><li>r</li></ol>", {"16. ", "1.  ", "17. "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
