@@ -149,7 +149,8 @@ TEST(AppEnvironmentFonts, FindFontSizeIndex)
         EXPECT_EQ(env.FindFontSizeIndex(c.points), c.index) << c.points;
 }
 
-TEST(AppStrings, TwoResultsInOneExpressionAndTheThirdOverwritesTheFirst)
+// The texts are the table's own: any number of results can be used together.
+TEST(AppStrings, TwoResultsInOneExpressionAndEveryResultStaysValid)
 {
     CString both;
     both.Format("%s|%s", LoadResString(57345), LoadResString(59142));
@@ -159,8 +160,8 @@ TEST(AppStrings, TwoResultsInOneExpressionAndTheThirdOverwritesTheFirst)
     const char* second = LoadResString(57345);
     EXPECT_STREQ(first, "Please set your video mode to 256 colors or higher.");
     const char* third = LoadResString(59142);
-    EXPECT_EQ(third, first);
-    EXPECT_STREQ(first, "Font Size");
+    EXPECT_STREQ(third, "Font Size");
+    EXPECT_STREQ(first, "Please set your video mode to 256 colors or higher.");
     EXPECT_STREQ(second, "Ready");
     EXPECT_STREQ(LoadResString(1), "");
 }

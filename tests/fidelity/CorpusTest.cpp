@@ -17,6 +17,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/htmlparse/Entities.h"
 #include "tests/fidelity/PageIo.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
@@ -124,6 +125,23 @@ std::vector<std::string> ItemsOf(const std::vector<std::string>& stream, const s
 // leaving the attribute out as "" (the attribute says nothing then).
 std::string BrowserValue(const std::string& tag, const std::string& name, std::string value)
 {
+    // An entity and the character it stands for are the same value to a browser.
+    {
+        Utf8EntityScope utf8(true);
+        std::string decoded;
+        for (size_t i = 0; i < value.size();) {
+            if (value[i] == '&') {
+                const DecodedEntity entity = DecodeEntityAt(value, i);
+                if (entity.length) {
+                    AppendUtf8(decoded, entity.codePoint);
+                    i += entity.length;
+                    continue;
+                }
+            }
+            decoded += value[i++];
+        }
+        value = std::move(decoded);
+    }
     for (char& c : value)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const char* const kColourNames[][2] = {
