@@ -1302,33 +1302,58 @@ int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::st
     return rc < 0 ? rc : 0;
 }
 
+namespace {
+// The table an update or a delete changes: its where-clause bound, the engine and the table
+// locked, and the table open for writing while the target lives.
+struct ChangeTarget
+{
+    std::unique_lock<std::mutex> guard;
+    TableLock lock;
+    OpenedTable table;
+    QuibWhere where;
+};
+
+int OpenChangeTarget(const QuibTableRef& ref, const std::string& whereText, const QuibBinder& binder,
+                     const QuibTableLimits& limits, ChangeTarget& target, std::string& error)
+{
+    if (!target.where.Parse(whereText, error)) return kQuibSqlBadClause;
+    std::string path;
+    if (int rc = Prepare(ref, path, error)) return rc;
+    target.guard = std::unique_lock<std::mutex>(EngineMutex());
+    if (!target.lock.Acquire(path, true, limits.lockWaitMs)) {
+        error = "the table stayed locked";
+        return kQuibSqlLocked;
+    }
+    if (int rc = OpenTable(path, true, target.table, error)) return rc;
+    if (!target.where.Bind(target.table.names, target.table.types, binder, error)) return kQuibSqlBadField;
+    return 0;
+}
+
+// The record numbers that match, chosen before any change, so that a change never makes a record
+// match.
+int MatchingRecords(ChangeTarget& target, std::vector<long>& matches)
+{
+    OpenedTable& t = target.table;
+    return WalkMatches(t, target.where, [&](const std::vector<std::string>&) {
+        matches.push_back(TableRecordNumber(t.table));
+        return true;
+    });
+}
+} // namespace
+
 int QuibUpdate(const QuibTableRef& ref, const std::string& fields, const std::string& values,
                const std::string& whereText, const QuibBinder& binder, const QuibTableLimits& limits, long& count,
                std::string& error)
 {
     count = 0;
-    QuibWhere where;
-    if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
-    std::string path;
-    if (int rc = Prepare(ref, path, error)) return rc;
-    std::lock_guard<std::mutex> guard(EngineMutex());
-    TableLock lock;
-    if (!lock.Acquire(path, true, limits.lockWaitMs)) {
-        error = "the table stayed locked";
-        return kQuibSqlLocked;
-    }
-    OpenedTable t;
-    if (int rc = OpenTable(path, true, t, error)) return rc;
-    if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
+    ChangeTarget target;
+    if (int rc = OpenChangeTarget(ref, whereText, binder, limits, target, error)) return rc;
+    OpenedTable& t = target.table;
     std::vector<int> columns;
     std::vector<std::string> bound;
     if (int rc = AssignmentList(t, fields, values, binder, columns, bound, error)) return rc;
-    // The matching records are chosen before any changes, so a change never makes a record match.
     std::vector<long> matches;
-    int rc = WalkMatches(t, where, [&](const std::vector<std::string>&) {
-        matches.push_back(TableRecordNumber(t.table));
-        return true;
-    });
+    int rc = MatchingRecords(target, matches);
     if (rc < 0) return rc;
     for (long recno : matches) {
         if ((rc = TableGo(t.table, recno)) != 0) return rc < 0 ? rc : -rc;
@@ -1348,24 +1373,11 @@ int QuibDelete(const QuibTableRef& ref, const std::string& whereText, const Quib
                const QuibTableLimits& limits, long& count, std::string& error)
 {
     count = 0;
-    QuibWhere where;
-    if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
-    std::string path;
-    if (int rc = Prepare(ref, path, error)) return rc;
-    std::lock_guard<std::mutex> guard(EngineMutex());
-    TableLock lock;
-    if (!lock.Acquire(path, true, limits.lockWaitMs)) {
-        error = "the table stayed locked";
-        return kQuibSqlLocked;
-    }
-    OpenedTable t;
-    if (int rc = OpenTable(path, true, t, error)) return rc;
-    if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
+    ChangeTarget target;
+    if (int rc = OpenChangeTarget(ref, whereText, binder, limits, target, error)) return rc;
+    OpenedTable& t = target.table;
     std::vector<long> matches;
-    int rc = WalkMatches(t, where, [&](const std::vector<std::string>&) {
-        matches.push_back(TableRecordNumber(t.table));
-        return true;
-    });
+    int rc = MatchingRecords(target, matches);
     if (rc < 0) return rc;
     for (long recno : matches) {
         if ((rc = TableGo(t.table, recno)) != 0) return rc < 0 ? rc : -rc;
