@@ -21,30 +21,6 @@
 
 namespace {
 
-std::string Encode(const std::string& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string Form(const std::vector<std::pair<std::string, std::string>>& fields)
-{
-    std::string out;
-    for (const auto& [n, v] : fields)
-        out += (out.empty() ? "" : "&") + Encode(n) + "=" + Encode(v);
-    return out;
-}
-
 pid_t Spawn(const std::vector<std::string>& args, const std::string& log)
 {
     pid_t pid = fork();
@@ -232,23 +208,23 @@ protected:
 TEST_F(QuibApache, QuibSearchAndFormWorkOnTheHost)
 {
     // The search, in the browser: the rows found, markup of a table value shown as text.
-    std::string dom = Browser("/cgi-bin/isapiquib/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "shirt hat"}}));
+    std::string dom = Browser("/cgi-bin/isapiquib/shop/search.html?" + QuibForm({{"func", "Search"}, {"TITLE", "shirt hat"}}));
     EXPECT_NE(dom.find("<td>Blue shirt</td>"), std::string::npos) << dom;
     EXPECT_NE(dom.find("<td>Red shirt</td>"), std::string::npos) << dom;
     EXPECT_NE(dom.find("Hat &lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << dom;
-    dom = Browser("/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "zebra"}}));
+    dom = Browser("/shop/search.html?" + QuibForm({{"func", "Search"}, {"TITLE", "zebra"}}));
     EXPECT_NE(dom.find("Search found no match(es)"), std::string::npos) << dom << ReadLog("apache-error.log");
     // A visitor's markup in a field stays text in the page.
-    dom = Browser("/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "\"><img src=x onerror=alert(1)>"}}));
+    dom = Browser("/shop/search.html?" + QuibForm({{"func", "Search"}, {"TITLE", "\"><img src=x onerror=alert(1)>"}}));
     EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos) << dom;
 
     // The form: the required field missing stores nothing.
-    RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", Form({{"func", "Submit"}, {"STORY____M", "x"}}));
+    RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", QuibForm({{"func", "Submit"}, {"STORY____M", "x"}}));
     EXPECT_EQ(r.status, 200) << r.body << ReadLog("apache-error.log");
     EXPECT_NE(r.body.find("Please fill in the required field(s): Nick; "), std::string::npos) << r.body;
     EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf"), "");
     // A valid submit: one record and one mail.
-    r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "hello <b>there</b>"}}));
+    r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "hello <b>there</b>"}}));
     EXPECT_NE(r.body.find("Your form has been processed"), std::string::npos) << r.body << ReadLog("apache-error.log");
     EXPECT_EQ(r.body.find("The message could not be sent"), std::string::npos) << r.body;
     std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
@@ -315,7 +291,7 @@ TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
             // A busy machine may take longer than the socket helper waits: curl waits a minute.
             std::string body;
             RunCommand("curl -s --max-time 120 --data '" +
-                           Form({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "story " + std::to_string(i)}}) +
+                           QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "story " + std::to_string(i)}}) +
                            "' 'http://127.0.0.1:" + std::to_string(port) + "/shop/both.html'",
                        &body);
             RawResponse r;

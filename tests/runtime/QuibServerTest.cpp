@@ -13,32 +13,6 @@
 
 namespace {
 
-std::string Encode(const std::string& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
-            out += static_cast<char>(c);
-        else if (c == ' ')
-            out += '+';
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string Form(const std::vector<std::pair<std::string, std::string>>& fields)
-{
-    std::string out;
-    for (const auto& [n, v] : fields)
-        out += (out.empty() ? "" : "&") + Encode(n) + "=" + Encode(v);
-    return out;
-}
-
 class QuibServer : public TwTest
 {
 protected:
@@ -109,18 +83,18 @@ TEST_F(QuibServer, QuibSearchPageFindsRowsForGetAndPost)
     } cases[] = {
         {"first visit", "", {"<title>Product Search</title>", "NAME=\"TITLE\" SIZE=30 MAXLENGTH=30 VALUE=\"\""},
          {"no match", "<td>"}},
-        {"one word", Form({{"func", "Search"}, {"TITLE", "shirt"}}),
+        {"one word", QuibForm({{"func", "Search"}, {"TITLE", "shirt"}}),
          {"<td>Blue shirt</td>", "<td>Red shirt</td>", "VALUE=\"shirt\""}, {"Shoes", "no match"}},
-        {"two words any", Form({{"func", "Search"}, {"TITLE", "shoes hat"}}),
+        {"two words any", QuibForm({{"func", "Search"}, {"TITLE", "shoes hat"}}),
          {"<td>Shoes</td>", "<td>Hat &lt;script&gt;alert(1)&lt;/script&gt;</td>"}, {"shirt</td>", "<script>"}},
-        {"no match", Form({{"func", "Search"}, {"TITLE", "zebra"}}), {"Search found no match(es)"}, {"<td>"}},
-        {"quotes and SQL words are values", Form({{"func", "Search"}, {"TITLE", "' or 1=1 --"}}),
+        {"no match", QuibForm({{"func", "Search"}, {"TITLE", "zebra"}}), {"Search found no match(es)"}, {"<td>"}},
+        {"quotes and SQL words are values", QuibForm({{"func", "Search"}, {"TITLE", "' or 1=1 --"}}),
          {"Search found no match(es)"}, {"<td>", "could not be used"}},
-        {"a posted search_string is not the query", Form({{"func", "Search"}, {"search_string", "QTY > 0"}}),
+        {"a posted search_string is not the query", QuibForm({{"func", "Search"}, {"search_string", "QTY > 0"}}),
          {}, {"<td>"}},
-        {"markup in a field stays text", Form({{"func", "Search"}, {"TITLE", "\"><img src=x onerror=alert(1)>"}}),
+        {"markup in a field stays text", QuibForm({{"func", "Search"}, {"TITLE", "\"><img src=x onerror=alert(1)>"}}),
          {"VALUE=\"&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\""}, {"<img src=x"}},
-        {"numeric field", Form({{"func", "Search"}, {"QTY", "12 7"}}), {"<td>Red shirt</td>", "<td>Shoes</td>"},
+        {"numeric field", QuibForm({{"func", "Search"}, {"QTY", "12 7"}}), {"<td>Red shirt</td>", "<td>Shoes</td>"},
          {"Blue shirt"}},
     };
     for (const Case& c : cases) {
@@ -136,7 +110,7 @@ TEST_F(QuibServer, QuibSearchPageFindsRowsForGetAndPost)
         }
     }
     // Grouped by photo, descending: the key break headings come in that order.
-    RawResponse r = Post("/shop/search.html", Form({{"func", "Search"}, {"TITLE", "shirt hat shoes"}}));
+    RawResponse r = Post("/shop/search.html", QuibForm({{"func", "Search"}, {"TITLE", "shirt hat shoes"}}));
     size_t c = r.body.find("c.gif</h3>"), b = r.body.find("b.gif</h3>"), a = r.body.find("a.gif</h3>");
     EXPECT_TRUE(c != std::string::npos && b != std::string::npos && a != std::string::npos) << r.body;
     EXPECT_LT(c, b);
@@ -146,14 +120,14 @@ TEST_F(QuibServer, QuibSearchPageFindsRowsForGetAndPost)
 TEST_F(QuibServer, QuibFormPageChecksAndStores)
 {
     // The required name missing: the message, nothing stored.
-    RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", Form({{"func", "Submit"}, {"STORY____M", "x"}}));
+    RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", QuibForm({{"func", "Submit"}, {"STORY____M", "x"}}));
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("Please fill in the required field(s): Name &quot;nick&quot; &lt;b&gt;; "), std::string::npos)
         << r.body;
     EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf"), "");
     // A visitor's FIELDS and VALUES do not choose the columns.
     r = Post("/cgi-bin/isapiquib/shop/both.html",
-             Form({{"func", "Submit"}, {"NAME__NICK", "\"\\"}, {"STORY____M", "once <b>upon</b>"}, {"FIELDS", "ID, "},
+             QuibForm({{"func", "Submit"}, {"NAME__NICK", "\"\\"}, {"STORY____M", "once <b>upon</b>"}, {"FIELDS", "ID, "},
                    {"VALUES", ":STORY____M, "}, {"REMOTE_ADDR", "1.2.3.4"}}));
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("Thanks.  Your form has been processed."), std::string::npos) << r.body;
@@ -163,7 +137,7 @@ TEST_F(QuibServer, QuibFormPageChecksAndStores)
     EXPECT_EQ(rows.substr(0, rows.find('|', rows.find('|') + 1)), "\"\\|once <b>upon</b>") << rows;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
     // Validation: the name allows only " and \.
-    r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "abc"}}));
+    r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "abc"}}));
     EXPECT_NE(r.body.find("Validation failed for the field"), std::string::npos) << r.body;
     rows = DbfreadRows(web + "db/GUESTS.dbf");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
@@ -244,7 +218,7 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
     std::atomic<int> confirmed{0};
     for (int i = 0; i < kSubmits; ++i) {
         threads.emplace_back([&, i] {
-            RawResponse r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "\\"},
+            RawResponse r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"},
                                                            {"STORY____M", "story " + std::to_string(i)}}));
             if (r.body.find("Your form has been processed") != std::string::npos) ++confirmed;
         });
@@ -312,7 +286,7 @@ TEST_F(QuibServer, QuibMarkupInEveryParameterAndTableValueStaysText)
                 if (!replaced) fields.emplace_back(parameter, payload);
                 for (bool post : {false, true}) {
                     SCOPED_TRACE(std::string(page.target) + " " + parameter + "=" + payload + (post ? " POST" : " GET"));
-                    RawResponse r = post ? Post(page.target, Form(fields)) : GetPage(page.target + ("?" + Form(fields)));
+                    RawResponse r = post ? Post(page.target, QuibForm(fields)) : GetPage(page.target + ("?" + QuibForm(fields)));
                     EXPECT_GE(r.status, 200);
                     EXPECT_LT(r.status, 500) << r.body;
                     EXPECT_FALSE(CarriesMarkup(r.body)) << r.body;
@@ -321,7 +295,7 @@ TEST_F(QuibServer, QuibMarkupInEveryParameterAndTableValueStaysText)
         }
     }
     // The row of markup values is found and shown as text.
-    RawResponse r = GetPage("/cgi-bin/isapiquib/shop/search.html?" + Form({{"func", "Search"}, {"TITLE", "onerror"}}));
+    RawResponse r = GetPage("/cgi-bin/isapiquib/shop/search.html?" + QuibForm({{"func", "Search"}, {"TITLE", "onerror"}}));
     // (cut to the field's 30 characters)
     EXPECT_NE(r.body.find("<td>onerror &quot;&gt;&lt;img src=x onerror=a</td>"), std::string::npos) << r.body;
     EXPECT_NE(r.body.find("&lt;script&gt;alert(3)"), std::string::npos) << r.body;
@@ -343,7 +317,7 @@ TEST_F(QuibServer, QuibFormPageInChromiumRunsNoVisitorMarkup)
         for (bool valid : {false, true}) {
             SCOPED_TRACE(std::string(payload) + (valid ? " (stored)" : " (refused)"));
             const std::string query =
-                Form({{"func", "Submit"}, {"NAME__NICK", valid ? "\\" : payload}, {"STORY____M", payload},
+                QuibForm({{"func", "Submit"}, {"NAME__NICK", valid ? "\\" : payload}, {"STORY____M", payload},
                       {"PICK__ONE_", payload}, {"p_formdb", payload}, {"UNKNOWN", payload}});
             std::string dom;
             RunCommand("chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=2000 --dump-dom "
@@ -368,7 +342,7 @@ TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
     std::vector<std::thread> threads;
     for (int i = 0; i < kSubmits; ++i) {
         threads.emplace_back([&, i] {
-            RawResponse r = Post("/shop/both.html", Form({{"func", "Submit"}, {"NAME__NICK", "\\"},
+            RawResponse r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"},
                                                            {"STORY____M", "story " + std::to_string(i)}}));
             if (r.body.find("Your form has been processed") != std::string::npos)
                 ++confirmed;

@@ -2,6 +2,7 @@
 // A small web for the runtime's tests: a folder with config.ini, a data folder and tables made
 // through the table engine, and scripts run against a page's sections.
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,34 @@
 #include "runtime/QuibInterpreter.h"
 #include "runtime/QuibPage.h"
 #include "tests/support/TestSupport.h"
+
+// A form field's name or value as a browser sends it in a url-encoded body or query.
+inline std::string QuibFormEncode(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            out += static_cast<char>(c);
+        else if (c == ' ')
+            out += '+';
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A url-encoded form body (or query) of the fields, in order.
+inline std::string QuibForm(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::string out;
+    for (const auto& [n, v] : fields)
+        out += (out.empty() ? "" : "&") + QuibFormEncode(n) + "=" + QuibFormEncode(v);
+    return out;
+}
 
 struct QuibFieldSpec
 {
