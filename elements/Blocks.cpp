@@ -55,6 +55,11 @@ int ConvertAlignCode(int parserCode)
     }
 }
 
+void NormalizeAlignCode(std::uint16_t& code)
+{
+    if (code != HV_LEFT && code != HV_CENTER && code != HV_RIGHT) code = HV_CENTER;
+}
+
 bool IsBlank(const CComposite& container)
 {
     for (const CHtmlNode* child : container.GetChildren()) {

@@ -19,6 +19,9 @@ CString FormatParagraphTag(int paraFormat);
 CString FormatAlignAttribute(int alignment);
 // The parser's alignment code as the editor's: left 1, center 3, right 2, anything else 0.
 int ConvertAlignCode(int parserCode);
+// An alignment word read from a tag as the editor keeps it: left (1), centre (3) and right (4)
+// stay; anything else (none, justify, the vertical codes) becomes centre.
+void NormalizeAlignCode(std::uint16_t& code);
 
 // Whether every child is a structural marker or a text run that is blank after trimming trailing
 // spaces.

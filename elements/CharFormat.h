@@ -31,6 +31,16 @@ public:
     // then the open tags of the bits it adds.
     static CString Transition(std::uint32_t previous, std::uint32_t attributes);
 
+    // Two formats are the same when every number matches and the faces differ at most in case
+    // ("arial" and "Arial" are one font to the browser and to the font cache).
+    bool operator==(const CCharFormat& other) const
+    {
+        return m_nAttributes == other.m_nAttributes && m_nParaFormat == other.m_nParaFormat &&
+               m_nAlignment == other.m_nAlignment && m_nSize == other.m_nSize && m_color == other.m_color &&
+               m_face.CompareNoCase(other.m_face) == 0;
+    }
+    bool operator!=(const CCharFormat& other) const { return !(*this == other); }
+
     std::uint32_t m_nAttributes;
     int m_nParaFormat;
     int m_nAlignment;

@@ -364,4 +364,97 @@ TEST_F(FormWizardUi, LeftoverOptionNameAndValueStopAtEightyCharacters)
     EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
 }
 
+TEST_F(FormWizardUi, Mend3OptionsModifyRemoveAndMoveThroughTheButtons)
+{
+    CFormWizardPages pages;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).AllowUnused();
+    WhenModal([&] {
+        CFormDesignPage& design = pages.m_designPage;
+        CCWizardSheet* sheet = design.GetSheet();
+        WhenOpen<CFormFieldWizard>([&](CFormFieldWizard* fieldSheet) {
+            Pick(fieldSheet->m_fieldPage, IDC_FIELD_TYPE, "DropDown");
+            SetText(fieldSheet->m_fieldPage, IDC_FIELD_DESC, "Size");
+            ASSERT_TRUE(fieldSheet->SetActivePage(&fieldSheet->m_optionsPage));
+            CFormFieldWizOptionsPage& options = fieldSheet->m_optionsPage;
+            auto* list = Control<wxListCtrl>(options, 1177);
+            ASSERT_NE(list, nullptr);
+            auto rows = [&] {
+                std::string text;
+                for (int i = 0; i < list->GetItemCount(); ++i)
+                    text += FromWx(list->GetItemText(i, 0)).str() + "=" + FromWx(list->GetItemText(i, 1)).str() + "/" +
+                            FromWx(list->GetItemText(i, 2)).str() + " ";
+                return text;
+            };
+            auto selected = [&] { return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); };
+            auto buttons = [&] {
+                std::string text;
+                for (int id : {1188, 1184, 1185, 1186})
+                    text += Enabled(options, id) ? "1" : "0";
+                return text; // Modify, Remove, Move Up, Move Down
+            };
+
+            const CFieldOptionEntry added[] = {{"Small", "S", false}, {"Medium", "M", true}, {"Large", "L", false}};
+            int next = 0;
+            options.m_editOption = [&](CFieldOptionEntry& entry, bool modify) {
+                EXPECT_FALSE(modify);
+                entry = added[next++];
+                return TRUE;
+            };
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(Click(options.GetWnd(), 1187));
+            EXPECT_EQ(rows(), "Small=S/No Medium=M/Yes Large=L/No ");
+            EXPECT_EQ(selected(), 2);
+            EXPECT_EQ(buttons(), "1110"); // the last row cannot move down
+
+            // The last row to the top, then one down again.
+            EXPECT_TRUE(Click(options.GetWnd(), 1185));
+            EXPECT_TRUE(Click(options.GetWnd(), 1185));
+            EXPECT_EQ(rows(), "Large=L/No Small=S/No Medium=M/Yes ");
+            EXPECT_EQ(selected(), 0);
+            EXPECT_EQ(buttons(), "1101"); // the first row cannot move up
+            EXPECT_TRUE(Click(options.GetWnd(), 1186));
+            EXPECT_EQ(rows(), "Small=S/No Large=L/No Medium=M/Yes ");
+            EXPECT_EQ(selected(), 1);
+
+            // Modify gets the selected row's values and writes back what the dialog gives.
+            options.m_editOption = [&](CFieldOptionEntry& entry, bool modify) {
+                EXPECT_TRUE(modify);
+                EXPECT_EQ(entry.text, CString("Large"));
+                EXPECT_EQ(entry.value, CString("L"));
+                EXPECT_FALSE(entry.selected);
+                entry = {"Extra Large", "XL", true};
+                return TRUE;
+            };
+            EXPECT_TRUE(Click(options.GetWnd(), 1188));
+            EXPECT_EQ(rows(), "Small=S/No Extra Large=XL/Yes Medium=M/Yes ");
+            EXPECT_EQ(selected(), 1);
+            // Cancel in the dialog changes nothing.
+            options.m_editOption = [&](CFieldOptionEntry& entry, bool) {
+                entry = {"Changed", "C", false};
+                return FALSE;
+            };
+            EXPECT_TRUE(Click(options.GetWnd(), 1188));
+            EXPECT_EQ(rows(), "Small=S/No Extra Large=XL/Yes Medium=M/Yes ");
+
+            // Remove keeps the selection on the row that moves up, or on the new last row.
+            EXPECT_TRUE(Click(options.GetWnd(), 1184));
+            EXPECT_EQ(rows(), "Small=S/No Medium=M/Yes ");
+            EXPECT_EQ(selected(), 1);
+            EXPECT_TRUE(Click(options.GetWnd(), 1184));
+            EXPECT_EQ(rows(), "Small=S/No ");
+            EXPECT_EQ(selected(), 0);
+            EXPECT_EQ(buttons(), "1100");
+            EXPECT_TRUE(Click(fieldSheet, IDOK));
+        });
+        ASSERT_TRUE(Click(design.GetWnd(), CFormDesignPage::IDC_ADD));
+        ASSERT_EQ(pages.m_model.FieldCount(), 1);
+        const auto& kept = pages.m_model.FieldAt(0).Options();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0]->Get(DD_OPTION), CString("Small"));
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
+}
+
 } // namespace
