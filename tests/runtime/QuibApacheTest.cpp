@@ -18,6 +18,7 @@
 #include "site/HostRules.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
+#include "tests/runtime/QuibWizardPages.h"
 
 namespace {
 
@@ -92,23 +93,12 @@ protected:
                   0)
             << out;
         mkdir((web + "db").c_str(), 0755);
-        Copy("searchgen/table_grouped_words_all.html", "search.html");
-        Copy("searchgen/table_grouped_words_all.quib", "search.quib");
-        Copy("form_wizard/both/form.html", "both.html");
-        Copy("form_wizard/both/form.quib", "both.quib");
-        Copy("form_wizard/both/form_EMAIL.txt", "both_EMAIL.txt");
         MakeQuibTable(web, "products",
                       {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0}, {"PHOTO", 'C', 20, 0}, {"NOTE", 'C', 30, 0}},
                       {{"1", "Blue shirt", "3", "b.gif", "cotton"},
                        {"2", "Red shirt", "12", "a.gif", "silk"},
                        {"3", "Hat <script>alert(1)</script>", "1", "a.gif", "wool"}});
-        MakeQuibTable(web, "GUESTS",
-                      {{"NAME__NICK", 'C', 20, 0}, {"STORY____M", 'M', 10, 0}, {"PICK__ONE_", 'C', 10, 0},
-                       {"ID", 'C', 20, 0}, {"DATETIME", 'C', 14, 0}},
-                      {});
-        MakeQuibTable(web, "GUESTS_DEF",
-                      {{"NAME", 'C', 10, 0}, {"DESC", 'C', 40, 0}, {"REQUIRED", 'L', 1, 0}, {"INTERNAL", 'C', 10, 0}},
-                      {{"NAME__NICK", "Nick", "T", "USER"}, {"STORY____M", "Story", "F", "USER"}});
+        AddWizardPages(web);
         smtpPort = FindFreePort();
         std::string config;
         ASSERT_TRUE(ReadWholeFile(CString((web + "config.ini").c_str()), config));
@@ -221,14 +211,14 @@ TEST_F(QuibApache, QuibSearchAndFormWorkOnTheHost)
     // The form: the required field missing stores nothing.
     RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", QuibForm({{"func", "Submit"}, {"STORY____M", "x"}}));
     EXPECT_EQ(r.status, 200) << r.body << ReadLog("apache-error.log");
-    EXPECT_NE(r.body.find("Please fill in the required field(s): Nick; "), std::string::npos) << r.body;
-    EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf"), "");
+    EXPECT_NE(r.body.find("Please fill in the required field(s): Name &quot;nick&quot; \\ &lt;b&gt;; "), std::string::npos) << r.body;
+    EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"}), "");
     // A valid submit: one record and one mail.
     r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", "hello <b>there</b>"}}));
     EXPECT_NE(r.body.find("Your form has been processed"), std::string::npos) << r.body << ReadLog("apache-error.log");
     EXPECT_EQ(r.body.find("The message could not be sent"), std::string::npos) << r.body;
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
-    EXPECT_EQ(rows.substr(0, rows.find('|', rows.find('|') + 1)), "\\|hello <b>there</b>") << rows;
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
+    EXPECT_EQ(rows, "\\|hello <b>there</b>\n") << rows;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
     for (int i = 0; i < 50 && CountFiles(mailDir + "/new") < 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -283,6 +273,7 @@ TEST_F(QuibApache, QuibWorkingFilesAreRefusedAndMenusAnswer)
 
 TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
 {
+    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
     const int kSubmits = 50;
     std::vector<std::thread> threads;
     std::atomic<int> confirmed{0};
@@ -305,7 +296,7 @@ TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(confirmed.load(), kSubmits) << ReadLog("apache-error.log");
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
     std::set<std::string> stories;
     size_t at = 0;
     while (at < rows.size()) {

@@ -10,6 +10,7 @@
 #include "data/RecordEditor.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
+#include "tests/runtime/QuibWizardPages.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ protected:
         mkdir(root.c_str(), 0755);
         mkdir(web.c_str(), 0755);
         mkdir((web + "db").c_str(), 0755);
-        Copy("searchgen/table_grouped_words_all.html", "search.html");
-        Copy("searchgen/table_grouped_words_all.quib", "search.quib");
-        Copy("form_wizard/both/form.html", "both.html");
-        Copy("form_wizard/both/form.quib", "both.quib");
-        Copy("form_wizard/both/form_EMAIL.txt", "both_EMAIL.txt");
         std::string defaults = SourceDir().str() + std::string("install/source/defaults/");
         CopyFile(defaults + "config.ini", web + "config.ini");
         CopyFile(defaults + "err.html", web + "err.html");
@@ -39,16 +35,7 @@ protected:
                        {"2", "Red shirt", "12", "a.gif", "silk"},
                        {"3", "Hat <script>alert(1)</script>", "1", "a.gif", "wool"},
                        {"4", "Shoes", "7", "c.gif", "leather"}});
-        MakeQuibTable(web, "GUESTS",
-                      {{"NAME__NICK", 'C', 20, 0}, {"STORY____M", 'M', 10, 0}, {"PICK__ONE_", 'C', 10, 0},
-                       {"ID", 'C', 20, 0}, {"DATETIME", 'C', 14, 0}},
-                      {});
-        MakeQuibTable(web, "GUESTS_DEF",
-                      {{"NAME", 'C', 10, 0}, {"DESC", 'C', 40, 0}, {"REQUIRED", 'L', 1, 0}, {"INTERNAL", 'C', 10, 0}},
-                      {{"NAME__NICK", "Name \"nick\" <b>", "T", "USER"},
-                       {"STORY____M", "Story", "F", "USER"},
-                       {"PICK__ONE_", "Pick", "F", "USER"},
-                       {"ID", "Id", "F", "SYSTEM"}});
+        AddWizardPages(web);
         port = FindFreePort();
         ASSERT_TRUE(server.Start(root, port)) << "tradewyn-server did not start";
     }
@@ -122,9 +109,9 @@ TEST_F(QuibServer, QuibFormPageChecksAndStores)
     // The required name missing: the message, nothing stored.
     RawResponse r = Post("/cgi-bin/isapiquib/shop/both.html", QuibForm({{"func", "Submit"}, {"STORY____M", "x"}}));
     EXPECT_EQ(r.status, 200);
-    EXPECT_NE(r.body.find("Please fill in the required field(s): Name &quot;nick&quot; &lt;b&gt;; "), std::string::npos)
+    EXPECT_NE(r.body.find("Please fill in the required field(s): Name &quot;nick&quot; \\ &lt;b&gt;; "), std::string::npos)
         << r.body;
-    EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf"), "");
+    EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"}), "");
     // A visitor's FIELDS and VALUES do not choose the columns.
     r = Post("/cgi-bin/isapiquib/shop/both.html",
              QuibForm({{"func", "Submit"}, {"NAME__NICK", "\"\\"}, {"STORY____M", "once <b>upon</b>"}, {"FIELDS", "ID, "},
@@ -133,13 +120,13 @@ TEST_F(QuibServer, QuibFormPageChecksAndStores)
     EXPECT_NE(r.body.find("Thanks.  Your form has been processed."), std::string::npos) << r.body;
     // No mail server is set: the mail error of the web's error page shows.
     EXPECT_NE(r.body.find("The message could not be sent"), std::string::npos) << r.body;
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
-    EXPECT_EQ(rows.substr(0, rows.find('|', rows.find('|') + 1)), "\"\\|once <b>upon</b>") << rows;
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
+    EXPECT_EQ(rows, "\"\\|once <b>upon</b>\n") << rows;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
     // Validation: the name allows only " and \.
     r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "abc"}}));
     EXPECT_NE(r.body.find("Validation failed for the field"), std::string::npos) << r.body;
-    rows = DbfreadRows(web + "db/GUESTS.dbf");
+    rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;
 }
 
@@ -213,6 +200,7 @@ TEST_F(QuibServer, QuibHostileRequests)
 
 TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
 {
+    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
     const int kSubmits = 50;
     std::vector<std::thread> threads;
     std::atomic<int> confirmed{0};
@@ -226,7 +214,7 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(confirmed.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
     std::set<std::string> stories;
     size_t at = 0;
     while (at < rows.size()) {
@@ -238,6 +226,41 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
         at = nl + 1;
     }
     EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+}
+
+TEST_F(QuibServer, QuibBurstOfSubmitsIsStoredOrRefusedAloudNeverTwice)
+{
+    // With the wizard's unique ID index kept, a burst within one second may draw the same ID
+    // twice: such a submit is refused with the database message, and every one confirmed is
+    // stored exactly once under an ID of its own.
+    const int kSubmits = 30;
+    std::vector<std::thread> threads;
+    std::atomic<int> confirmed{0}, refused{0};
+    for (int i = 0; i < kSubmits; ++i) {
+        threads.emplace_back([&, i] {
+            RawResponse r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"},
+                                                           {"STORY____M", "story " + std::to_string(i)}}));
+            if (r.body.find("Your form has been processed") != std::string::npos)
+                ++confirmed;
+            else if (r.body.find("The web site's database could not be used") != std::string::npos)
+                ++refused;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(confirmed.load() + refused.load(), kSubmits);
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"ID", "STORY____M"});
+    std::set<std::string> ids, stories;
+    for (size_t at = 0; at < rows.size();) {
+        size_t nl = rows.find('\n', at);
+        std::string line = rows.substr(at, nl - at);
+        ids.insert(line.substr(0, line.find('|')));
+        stories.insert(line.substr(line.find('|') + 1));
+        at = nl + 1;
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(confirmed.load())) << rows;
+    EXPECT_EQ(stories.size(), static_cast<size_t>(confirmed.load())) << rows;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), confirmed.load()) << rows;
 }
 
 // Whether a page carries markup a visitor sent (the payloads' own tags, not their escaped text).
@@ -333,6 +356,7 @@ TEST_F(QuibServer, QuibFormPageInChromiumRunsNoVisitorMarkup)
 
 TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
 {
+    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
     // The desktop program's record editor opens the form's table again and again, reading its
     // last record, while 50 visitors submit the form at once: every open succeeds, and every
     // submit is stored once.
@@ -376,7 +400,7 @@ TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
     waiter.join();
     EXPECT_GT(opens, 1);
     EXPECT_EQ(confirmed.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf");
+    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
     std::set<std::string> stories;
     size_t at = 0;
     int count = 0;

@@ -110,14 +110,20 @@ inline QuibRun RunQuibText(const std::string& web, const std::string& script,
 }
 
 // The records of a table as python3-dbfread reads them: one line per live record, fields joined by
-// "|" (values as str(); None as ""), in file order.
-inline std::string DbfreadRows(const std::string& path)
+// "|" (values as str(); None as ""), in file order; only the named fields, in that order, when
+// some are named.
+inline std::string DbfreadRows(const std::string& path, const std::vector<std::string>& fields = {})
 {
     std::string out;
+    std::string names;
+    for (const std::string& field : fields)
+        names += (names.empty() ? "'" : ", '") + field + "'";
     std::string script = "import dbfread,sys\n"
                          "t = dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='replace')\n"
+                         "names = [" + names + "]\n"
                          "for r in t:\n"
-                         "    print('|'.join('' if v is None else (str(v).rstrip()) for v in r.values()))\n";
+                         "    vs = [r[n] for n in names] if names else list(r.values())\n"
+                         "    print('|'.join('' if v is None else (str(v).rstrip()) for v in vs))\n";
     std::string file = path + ".py";
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(script.data(), 1, script.size(), f);
