@@ -17,22 +17,10 @@
 #include <string_view>
 
 #include "runtime/QuibPage.h"
+#include "tagdoc/PageSecurityHeader.h"
 
 inline constexpr const char* kSessionCookie = "QUIBSID";
 inline constexpr const char* kLogonPage = "secure.html";
-
-struct PageSecurity
-{
-    bool on = false;
-    std::string user;
-    std::string group;
-};
-
-// The security meta records of a page's text (only its head is read). Any "QUIB_SECURITY" whose
-// content is not "Off" marks the page On: a damaged header protects rather than exposes.
-PageSecurity ReadPageSecurityText(std::string_view page);
-// The same for a page file; a page that cannot be read is not marked.
-PageSecurity ReadPageSecurity(const std::string& pagePath);
 
 // The user id of the live session the Cookie header names, whose user is active; empty when
 // there is none. `groups` gets the user's groups.

@@ -188,7 +188,8 @@ inline void WriteProtectedPages(const std::string& web)
         << "<html>\n<head>\n<title>VIP</title>\n<meta name=\"QUIB_SECURITY\" content=\"On\">\n"
            "<meta name=\"QUIB_USER\" content=\"\">\n<meta name=\"QUIB_GROUP\" content=\"vip\">\n</head>\n"
            "<body><p id=\"vip\">VIP only</p></body>\n</html>\n";
-    std::ofstream(web + "home.html", std::ios::binary) << "<html><head><title>Home</title></head><body>home</body></html>\n";
+    if (access((web + "home.html").c_str(), F_OK) != 0)
+        std::ofstream(web + "home.html", std::ios::binary) << "<html><head><title>Home</title></head><body>home</body></html>\n";
 }
 
 // The SMTP sink: each message a file of `folder`/new.
