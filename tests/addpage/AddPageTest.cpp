@@ -631,6 +631,8 @@ TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
 
 TEST_F(AddPageTest, NewUser3AFormsAdminPageGoesUnderTheSecuredAdminHome)
 {
+    // As in every web the template makes: the script page new pages start from.
+    Touch(m_web.web + "default.quib", "script");
     // The installation's admin home package, as shipped.
     {
         auto kind = std::make_unique<CWebPageKind>();
