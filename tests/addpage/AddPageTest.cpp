@@ -631,7 +631,7 @@ TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
 
 TEST_F(AddPageTest, NewUser3AFormsAdminPageGoesUnderTheSecuredAdminHome)
 {
-    // As in every web the template makes: the script page new pages start from.
+    // Every new web has the script page its pages' scripts start from.
     Touch(m_web.web + "default.quib", "script");
     // The installation's admin home package, as shipped.
     {
