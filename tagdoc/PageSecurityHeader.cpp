@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr size_t kHeadLimit = 256 * 1024;
+// The generator writes the header first in the head: a page's first 64 KB hold it.
+constexpr size_t kHeadLimit = 64 * 1024;
 
 std::string Lower(std::string_view s)
 {
