@@ -733,6 +733,9 @@ struct QuibInterpreter::Impl
             headers.push_back({"Set-Cookie", SetCookieLine(str(0), str(1), seconds)});
             return QuibValue::Number(0);
         }
+        // A password hash takes a noticeable time of its own: each one checks the run time.
+        if ((name == "passwordhash" || name == "passwordcheck") && std::chrono::steady_clock::now() > deadline)
+            Fail(e.line, "the script ran longer than a request may take");
         if (name == "passwordhash") {
             std::string stored = PasswordHash(str(0));
             if (stored.empty() && !str(0).empty() && str(0).size() <= kPasswordMaxLength)

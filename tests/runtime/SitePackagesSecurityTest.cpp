@@ -120,3 +120,29 @@ TEST(SitePackagesSecurity, SitePackagesWhoMaySeeAPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SitePackagesSecurity, SitePackagesPasswordBuiltinsInScriptsAndTheTimeCap)
+{
+    char folder[] = "/tmp/tw-pw-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string web = std::string(folder) + "/";
+    QuibRun run = RunQuibText(web, "main(){ h = passwordhash(P); print(length(h) > 100, passwordcheck(P, h), "
+                                   "passwordcheck(\"x\" & P, h), passwordcheck(P, h & \"   \"), passwordhash(\"\") == \"\"); }",
+                              {{"P", "se<cr>et"}});
+    ASSERT_TRUE(run.ok) << run.error.message;
+    EXPECT_EQ(run.output, "11011");
+    // A script that hashes in a loop is stopped by the run-time cap within about one hash.
+    QuibLimits limits;
+    limits.maxMilliseconds = 300;
+    auto start = std::chrono::steady_clock::now();
+    run = RunQuibText(web, "main(){ while (1) passwordhash(\"pw\"); }", {}, "", limits);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.error.message, "the script ran longer than a request may take");
+    EXPECT_LT(seconds, 3.0);
+    RunCommand(std::string("rm -rf '") + folder + "'");
+}
+
+} // namespace
