@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/core/IniDocument.h"
+#include "runtime/QuibCookies.h"
 #include "runtime/QuibFiles.h"
 #include "tagdoc/TaggedSections.h"
 
@@ -81,7 +82,8 @@ const Builtin kBuiltins[] = {
     {"random", 0, 3},      {"dbget", 1, 1},      {"insert", 4, 4},       {"update", 5, 5},
     {"delete", 3, 3},      {"search", 3, 6},     {"tmpnam", 0, 0},       {"fopen", 2, 2},
     {"fprinttag", 2, 3},   {"fprint", 2, 2},     {"fclose", 1, 1},       {"remove", 1, 1},
-    {"mail", 5, 5},        {"htmlescape", 1, 1},
+    {"mail", 5, 5},        {"htmlescape", 1, 1}, {"cookie", 1, 1},       {"setcookie", 2, 3},
+    {"newtoken", 0, 0},
 };
 
 const Builtin* FindBuiltin(const std::string& name)
@@ -185,6 +187,7 @@ struct QuibInterpreter::Impl
     const QuibProgram& program;
     QuibContext ctx;
     std::string out;
+    std::vector<std::pair<std::string, std::string>> headers;
     std::unordered_map<std::string, QuibValue> globals;
     std::vector<std::unordered_map<std::string, QuibValue>*> locals; // innermost call last
     struct Binding
@@ -710,6 +713,26 @@ struct QuibInterpreter::Impl
             return QuibValue::Number(0);
         }
         if (name == "mail") return Mail(a);
+        if (name == "cookie") return QuibValue::Outside(CookieValue(ctx.cookieHeader, str(0)));
+        if (name == "setcookie") {
+            long seconds = -1;
+            if (a.size() > 2) {
+                double d = a[2].Num();
+                if (!a[2].LooksNumeric() || d < 0 || d > 400.0 * 24 * 3600)
+                    Fail(e.line, "setcookie() takes a number of seconds from 0 to 400 days");
+                seconds = static_cast<long>(d);
+            }
+            if (!CookieNameSafe(str(0))) Fail(e.line, "setcookie() names a cookie with characters a cookie name cannot hold");
+            if (!CookieValueSafe(str(1))) Fail(e.line, "setcookie() sets a value with characters a cookie cannot hold");
+            if (headers.size() >= 20) Fail(e.line, "the page sets more cookies than a request may");
+            headers.push_back({"Set-Cookie", SetCookieLine(str(0), str(1), seconds)});
+            return QuibValue::Number(0);
+        }
+        if (name == "newtoken") {
+            std::string token = NewRandomToken();
+            if (token.empty()) Fail(e.line, "the system gave no random bytes for newtoken()");
+            return QuibValue::Text(token);
+        }
         Fail(e.line, "no function " + name + "()");
     }
 
@@ -907,6 +930,11 @@ QuibInterpreter::~QuibInterpreter() = default;
 const std::string& QuibInterpreter::Output() const
 {
     return m_impl->out;
+}
+
+const std::vector<std::pair<std::string, std::string>>& QuibInterpreter::Headers() const
+{
+    return m_impl->headers;
 }
 
 void QuibInterpreter::SetVariable(const std::string& name, QuibValue value)

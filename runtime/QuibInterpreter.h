@@ -45,6 +45,7 @@ struct QuibContext
     QuibLimits limits;
     QuibMailer* mailer = nullptr;
     std::string tempFolder;   // where tmpnam() makes files (empty: TMPDIR or /tmp)
+    std::string cookieHeader; // the request's Cookie header, which cookie() reads
 };
 
 class QuibInterpreter
@@ -59,6 +60,8 @@ public:
     // or hit a limit; the page made so far stays in Output().
     bool Run(QuibError& error);
     const std::string& Output() const;
+    // Headers the script added to its answer (Set-Cookie lines), in order.
+    const std::vector<std::pair<std::string, std::string>>& Headers() const;
 
     // The names a script may call besides its own functions.
     static bool IsBuiltin(const std::string& name);

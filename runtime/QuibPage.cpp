@@ -303,6 +303,8 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     ctx.sectionsFile = sectionsPath;
     ctx.limits = options.limits;
     ctx.mailer = options.mailer;
+    for (const auto& [name, value] : request.environment)
+        if (name == "HTTP_COOKIE") ctx.cookieHeader = value;
     QuibInterpreter interpreter(*loaded.program, ctx);
     for (const auto& [name, value] : request.environment)
         if (UsableName(name)) interpreter.SetVariable(name, QuibValue::Outside(value));
@@ -332,5 +334,6 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     if (!interpreter.Run(error)) return ErrorPage(error, options);
     QuibResponse r;
     r.body = interpreter.Output();
+    r.headers = interpreter.Headers();
     return r;
 }
