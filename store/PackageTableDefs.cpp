@@ -63,7 +63,8 @@ std::vector<PackageTableSpec> MakeDiscussionSpecs()
           {"SUBJECT", "Text", 80, 0, "Subject"},
           {"NAME", "Text", 40, 0, "Name"},
           {"TEXT", "Memo", 10, 0, "Text"},
-          {"POSTED", "Text", 14, 0, "Posted"}}},
+          {"POSTED", "Text", 14, 0, "Posted"},
+          {"POSTEDAT", "Text", 16, 0, "Posted at"}}},
     };
 }
 
