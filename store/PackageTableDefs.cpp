@@ -48,7 +48,8 @@ std::vector<PackageTableSpec> MakeStoreSpecs()
           {"OPTIONS", "Text", 120, 0, "Option Values"},
           {"OPTTEXT", "Text", 200, 0, "Option Texts"},
           {"ADDED", "Text", 14, 0, "Added"},
-          {"ORDERID", "Text", 16, 0, "Order ID"}}},
+          {"ORDERID", "Text", 16, 0, "Order ID"},
+          {"CLAIMED", "Number", 12, 0, "Taken for the order at"}}},
     };
 }
 
