@@ -631,6 +631,8 @@ TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
 
 TEST_F(AddPageTest, NewUser3AFormsAdminPageGoesUnderTheSecuredAdminHome)
 {
+    // Every new web has the script page its pages' scripts start from.
+    Touch(m_web.web + "default.quib", "script");
     // The installation's admin home package, as shipped.
     {
         auto kind = std::make_unique<CWebPageKind>();
