@@ -19,6 +19,8 @@
 #include "platform/core/IniDocument.h"
 #include "runtime/QuibCookies.h"
 #include "runtime/QuibFiles.h"
+#include "runtime/QuibSecurity.h"
+#include "platform/crypto/PasswordHash.h"
 #include "tagdoc/TaggedSections.h"
 
 namespace {
@@ -83,7 +85,8 @@ const Builtin kBuiltins[] = {
     {"delete", 3, 3},      {"search", 3, 6},     {"tmpnam", 0, 0},       {"fopen", 2, 2},
     {"fprinttag", 2, 3},   {"fprint", 2, 2},     {"fclose", 1, 1},       {"remove", 1, 1},
     {"mail", 5, 5},        {"htmlescape", 1, 1}, {"cookie", 1, 1},       {"setcookie", 2, 3},
-    {"newtoken", 0, 0},
+    {"newtoken", 0, 0},    {"passwordhash", 1, 1}, {"passwordcheck", 2, 2}, {"logonuser", 0, 0},
+    {"logongroups", 0, 0},
 };
 
 const Builtin* FindBuiltin(const std::string& name)
@@ -188,6 +191,8 @@ struct QuibInterpreter::Impl
     QuibContext ctx;
     std::string out;
     std::vector<std::pair<std::string, std::string>> headers;
+    bool logonRead = false;
+    std::string logonUser, logonGroups;
     std::unordered_map<std::string, QuibValue> globals;
     std::vector<std::unordered_map<std::string, QuibValue>*> locals; // innermost call last
     struct Binding
@@ -727,6 +732,26 @@ struct QuibInterpreter::Impl
             if (headers.size() >= 20) Fail(e.line, "the page sets more cookies than a request may");
             headers.push_back({"Set-Cookie", SetCookieLine(str(0), str(1), seconds)});
             return QuibValue::Number(0);
+        }
+        if (name == "passwordhash") {
+            std::string stored = PasswordHash(str(0));
+            if (stored.empty() && !str(0).empty() && str(0).size() <= kPasswordMaxLength)
+                Fail(e.line, "the system gave no random bytes for passwordhash()");
+            return QuibValue::Text(stored);
+        }
+        if (name == "passwordcheck") {
+            // A stored hash read from a table comes with the field's trailing blanks.
+            std::string stored = str(1);
+            while (!stored.empty() && stored.back() == ' ')
+                stored.pop_back();
+            return QuibValue::Number(PasswordCheck(str(0), stored) ? 1 : 0);
+        }
+        if (name == "logonuser" || name == "logongroups") {
+            if (!logonRead) {
+                logonUser = SessionUser(ctx.webFolder, ctx.cookieHeader, logonGroups);
+                logonRead = true;
+            }
+            return QuibValue::Outside(name == "logonuser" ? logonUser : logonGroups);
         }
         if (name == "newtoken") {
             std::string token = NewRandomToken();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "runtime/QuibSecurity.h"
 #include "tagdoc/TaggedSections.h"
 
 namespace {
@@ -294,6 +295,14 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
             return Plain(400, "The request has more parameters than this page takes.");
     }
 
+    // A page marked secure runs its script only for a visitor who may see it.
+    std::string cookies;
+    for (const auto& [name, value] : request.environment)
+        if (name == "HTTP_COOKIE") cookies = value;
+    bool privateAnswer = false;
+    QuibResponse refusal;
+    if (RefuseProtectedPage(sectionsPath, cookies, refusal, privateAnswer)) return refusal;
+
     CachedScript loaded = LoadScript(scriptPath);
     if (!loaded.ok) return ErrorPage(loaded.error, options);
 
@@ -303,8 +312,7 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     ctx.sectionsFile = sectionsPath;
     ctx.limits = options.limits;
     ctx.mailer = options.mailer;
-    for (const auto& [name, value] : request.environment)
-        if (name == "HTTP_COOKIE") ctx.cookieHeader = value;
+    ctx.cookieHeader = cookies;
     QuibInterpreter interpreter(*loaded.program, ctx);
     for (const auto& [name, value] : request.environment)
         if (UsableName(name)) interpreter.SetVariable(name, QuibValue::Outside(value));
@@ -335,5 +343,6 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     QuibResponse r;
     r.body = interpreter.Output();
     r.headers = interpreter.Headers();
+    if (privateAnswer) r.headers.push_back({"Cache-Control", "no-store"});
     return r;
 }

@@ -5,11 +5,25 @@
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibMail.h"
 #include "runtime/QuibPage.h"
+#include "runtime/QuibSecurity.h"
 
 bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, httplib::Response& res, int port)
 {
     std::string scriptPath, sectionsPath;
-    if (!FindQuibScript(file, scriptPath, sectionsPath)) return false;
+    if (!FindQuibScript(file, scriptPath, sectionsPath)) {
+        // A page without a script is still kept from visitors its security header leaves out.
+        QuibResponse refusal;
+        bool privateAnswer = false;
+        if (RefuseProtectedPage(file, req.get_header_value("Cookie"), refusal, privateAnswer)) {
+            res.status = refusal.status;
+            for (const auto& [name, value] : refusal.headers)
+                res.set_header(name, value);
+            res.set_content(std::move(refusal.body), refusal.contentType);
+            return true;
+        }
+        if (privateAnswer) res.set_header("Cache-Control", "no-store");
+        return false;
+    }
 
     QuibRequest request;
     request.method = req.method == "POST" ? "POST" : "GET";

@@ -11,6 +11,6 @@ struct Request;
 struct Response;
 } // namespace httplib
 
-// True when `file` (a resolved file of the served folder) is a script page: then `res` holds the
-// answer. `port` is the server's own, for the debug address.
+// True when `file` (a resolved file of the served folder) is a script page, or a page its
+// security header keeps from this visitor: then `res` holds the answer. `port` is the server's own, for the debug address.
 bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, httplib::Response& res, int port);

@@ -2,9 +2,31 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "tagdoc/PageSecurityHeader.h"
 
-CString HostRulesText(const CString& webName)
+#include <cctype>
+
+namespace {
+
+// A page's file name as a regular expression that matches only it.
+std::string PagePattern(const CString& name)
 {
+    std::string out;
+    for (char c : name.view()) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+CString HostRulesText(const CString& webName, const std::vector<CString>& securePages)
+{
+    std::string pattern;
+    for (const CString& page : securePages)
+        pattern += (pattern.empty() ? "" : "|") + PagePattern(page);
+
     CString text;
     text += "# Written by Tradewyn each time the web is published.\n";
     text += "# The web's tables, settings, scripts and page definitions are never sent to a visitor.\n";
@@ -15,11 +37,24 @@ CString HostRulesText(const CString& webName)
     text += "<IfModule mod_rewrite.c>\n";
     text += "    RewriteEngine On\n";
     text += "    RewriteRule \"(?i)^db(/|$)\" - [F]\n";
+    if (!pattern.empty()) {
+        text += "    # Secure pages are served only by the runtime, which shows them to logged-on users alone.\n";
+        text += "    RewriteRule \"(?i)^(" + CString(pattern.c_str()) + ")$\" \"/cgi-bin/isapiquib/" + webName +
+                "/$1\" [PT,QSA,L]\n";
+    }
     text += "    # A page with a script page beside it is run by the server-script runtime (quib-cgi).\n";
     text += "    RewriteCond %{REQUEST_FILENAME} \"^(.+)\\.html?$\"\n";
     text += "    RewriteCond %1.quib -f\n";
     text += "    RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/" + webName + "/$1\" [PT,QSA,L]\n";
     text += "</IfModule>\n";
+    if (!pattern.empty()) {
+        // Without the runtime in front, a secure page is no page at all.
+        text += "<IfModule !mod_rewrite.c>\n";
+        text += "    <FilesMatch \"(?i)^(" + CString(pattern.c_str()) + ")$\">\n";
+        text += "        Require all denied\n";
+        text += "    </FilesMatch>\n";
+        text += "</IfModule>\n";
+    }
     return text;
 }
 
@@ -29,7 +64,18 @@ bool WriteHostRules(const CString& webFolder, CString& error)
     while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
         folder = folder.Left(folder.GetLength() - 1);
     const CString name = FileNameOf(folder);
-    return WriteWholeFile(JoinPath(folder, kHostRulesFileName), std::string(HostRulesText(name).str()), &error);
+    return WriteWholeFile(JoinPath(folder, kHostRulesFileName),
+                          std::string(HostRulesText(name, SecurePages(folder)).str()), &error);
+}
+
+std::vector<CString> SecurePages(const CString& webFolder)
+{
+    const CString folder = AddTrailingSlash(webFolder);
+    std::vector<CString> pages;
+    for (const char* pattern : {"*.html", "*.htm"})
+        for (const CString& name : ListFolder(folder, pattern, ListKind::Files))
+            if (ReadPageSecurity(std::string((folder + name).str())).on) pages.push_back(name);
+    return pages;
 }
 
 bool WebHasScriptPages(const CString& webFolder)

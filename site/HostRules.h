@@ -4,12 +4,18 @@
 // script page beside it is handed to the server-script runtime under the address the menus use
 // ("/cgi-bin/isapiquib/<web>/<page>.html"). Written before each publish, so it is sent with the web.
 
+#include <vector>
+
 #include "platform/core/CString.h"
 
 inline constexpr const char* kHostRulesFileName = ".htaccess";
 
-// The rules for a web whose folder on the host is named `webName`.
-CString HostRulesText(const CString& webName);
+// The rules for a web whose folder on the host is named `webName`. Its secure pages (their file
+// names) go to the runtime whether or not they have a script page, and are refused outright where
+// the host cannot hand them over.
+CString HostRulesText(const CString& webName, const std::vector<CString>& securePages = {});
+// The pages of the web folder whose security header marks them secure.
+std::vector<CString> SecurePages(const CString& webFolder);
 // Writes the rules file into the web's folder (through a temporary file); false with a reason.
 bool WriteHostRules(const CString& webFolder, CString& error);
 // True when the web has script pages that need the runtime on the host: ".quib" files other than

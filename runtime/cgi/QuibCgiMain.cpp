@@ -17,6 +17,7 @@
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibMail.h"
 #include "runtime/QuibPage.h"
+#include "runtime/QuibSecurity.h"
 #include "server/RequestPath.h"
 
 namespace {
@@ -34,6 +35,7 @@ const char* Reason(int status)
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 302: return "Found";
     case 413: return "Payload Too Large";
     case 500: return "Internal Server Error";
     default: return "Error";
@@ -89,10 +91,18 @@ int main()
 
     std::string scriptPath, sectionsPath;
     if (!FindQuibScript(found.file, scriptPath, sectionsPath)) {
+        QuibResponse refusal;
+        bool privateAnswer = false;
+        if (RefuseProtectedPage(found.file, Env("HTTP_COOKIE"), refusal, privateAnswer)) {
+            Answer(refusal.status, refusal.contentType, refusal.body, refusal.headers);
+            return 0;
+        }
         std::ifstream in(found.file, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        Answer(200, ContentTypeFor(found.file), bytes.str());
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (privateAnswer) headers.push_back({"Cache-Control", "no-store"});
+        Answer(200, ContentTypeFor(found.file), bytes.str(), headers);
         return 0;
     }
 

@@ -1,0 +1,154 @@
+#include "runtime/QuibSecurity.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <fstream>
+
+#include "platform/core/IniDocument.h"
+#include "runtime/QuibCookies.h"
+#include "runtime/QuibFiles.h"
+#include "runtime/QuibTables.h"
+
+namespace {
+
+std::string Lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Trim(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string SetupValue(const std::string& webFolder, const char* key, const char* fallback)
+{
+    std::string path, error;
+    if (!ResolveWebFile(webFolder, "security.ini", path, error)) return fallback;
+    CIniDocument ini;
+    CString value;
+    if (ini.Load(CString(path.c_str())) != CIniDocument::LoadResult::Loaded || !ini.GetValue("security.ini", key, value) ||
+        value.IsEmpty())
+        return fallback;
+    return value.str();
+}
+
+bool HasGroup(const std::string& groups, const std::string& group)
+{
+    std::string g = Lower(Trim(group));
+    std::string list = Lower(groups);
+    size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && (list[i] == ',' || list[i] == ' ' || list[i] == ';'))
+            ++i;
+        size_t start = i;
+        while (i < list.size() && list[i] != ',' && list[i] != ' ' && list[i] != ';')
+            ++i;
+        if (i > start && list.compare(start, i - start, g) == 0 && g.size() == i - start) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string SessionUser(const std::string& webFolder, const std::string& cookieHeader, std::string& groups,
+                        std::time_t now)
+{
+    groups.clear();
+    const std::string sid = CookieValue(cookieHeader, kSessionCookie);
+    // Only what newtoken() makes is looked up.
+    if (sid.size() != 32 || sid.find_first_not_of("0123456789abcdef") != std::string::npos) return std::string();
+    const std::string dir = SetupValue(webFolder, "USER_DB_DIR", "db");
+    QuibTableLimits limits;
+    limits.maxRows = 50;
+    QuibRows sessions;
+    std::string error;
+    auto bindSid = [&](const std::string& name) { return name == "SID" ? sid : std::string(); };
+    if (QuibSearch({webFolder, dir, "sec_sess"}, "SID = :SID", "", "", bindSid, limits, sessions, error) != 0)
+        return std::string();
+    std::string user;
+    for (const auto& row : sessions.rows) {
+        double expires = 0;
+        std::string id;
+        for (size_t f = 0; f < sessions.fields.size(); ++f) {
+            if (sessions.fields[f] == "EXPIRES") expires = std::atof(row[f].c_str());
+            if (sessions.fields[f] == "USERID") id = Trim(row[f]);
+        }
+        if (expires > static_cast<double>(now) && !id.empty()) user = id;
+    }
+    if (user.empty()) return std::string();
+    QuibRows users;
+    auto bindUser = [&](const std::string& name) { return name == "U" ? user : std::string(); };
+    if (QuibSearch({webFolder, dir, "users"}, "USERID = :U", "", "", bindUser, limits, users, error) != 0 ||
+        users.rows.size() != 1)
+        return std::string();
+    std::string status;
+    for (size_t f = 0; f < users.fields.size(); ++f) {
+        if (users.fields[f] == "STATUS") status = Trim(users.rows[0][f]);
+        if (users.fields[f] == "GROUPS") groups = Trim(users.rows[0][f]);
+    }
+    if (strcasecmp(status.c_str(), "active") != 0) {
+        groups.clear();
+        return std::string();
+    }
+    return user;
+}
+
+bool UserMaySee(const PageSecurity& security, const std::string& user, const std::string& groups)
+{
+    if (!security.on) return true;
+    if (user.empty()) return false;
+    if (strcasecmp(user.c_str(), "admin") == 0) return true;
+    if (!Trim(security.user).empty() && strcasecmp(Trim(security.user).c_str(), user.c_str()) != 0) return false;
+    if (!Trim(security.group).empty() && !HasGroup(groups, security.group)) return false;
+    return true;
+}
+
+bool RefuseProtectedPage(const std::string& pagePath, const std::string& cookieHeader, QuibResponse& answer,
+                         bool& privateAnswer)
+{
+    privateAnswer = false;
+    size_t slash = pagePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : pagePath.substr(0, slash);
+    const std::string name = slash == std::string::npos ? pagePath : pagePath.substr(slash + 1);
+    std::string lowerName = Lower(name);
+    size_t dot = lowerName.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : lowerName.substr(dot);
+    // Only pages carry the header; the logon page itself is always open.
+    if (ext != ".html" && ext != ".htm") return false;
+    if (lowerName == kLogonPage) {
+        privateAnswer = true;
+        return false;
+    }
+    PageSecurity security = ReadPageSecurity(pagePath);
+    if (!security.on) return false;
+    privateAnswer = true;
+    std::string groups;
+    const std::string user = SessionUser(folder, cookieHeader, groups);
+    if (UserMaySee(security, user, groups)) return false;
+
+    answer = QuibResponse();
+    answer.headers.push_back({"Cache-Control", "no-store"});
+    std::string logon, error;
+    if (ResolveWebFile(folder, kLogonPage, logon, error)) {
+        std::string ref;
+        for (char c : name)
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-') ref += c;
+        answer.status = 302;
+        answer.headers.push_back({"Location", std::string(kLogonPage) + "?ref=" + ref});
+        answer.body = "<html><head><title>Logon</title></head><body><p>This page is for logged-on users: <a href=\"" +
+                      std::string(kLogonPage) + "?ref=" + ref + "\">log on</a>.</p></body></html>\n";
+    } else {
+        answer.status = 403;
+        answer.body = "<html><head><title>403</title></head><body><p>This page is for logged-on users.</p></body></html>\n";
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Logon security of a web's pages. Every page carries the meta records "QUIB_SECURITY" ("On" or
+// "Off"), "QUIB_USER" and "QUIB_GROUP" in its head. A page marked On is served only to a visitor
+// whose session cookie names a live session of an active user of that user id (when QUIB_USER is
+// set) and of that group (when QUIB_GROUP is set); anyone else is sent to the web's logon page,
+// "secure.html". The user "admin" passes every page.
+//
+// The tables, in the web's user data folder (USER_DB_DIR of "security.ini", else "db"):
+//   users.dbf     USERID, PASSWORD (a stored password hash), NAME, EMAIL, GROUPS (names separated
+//                 by blanks or commas), STATUS ("active", "waiting" for the admin, "code" waiting
+//                 for the mailed code), CODE, CREATED
+//   sec_sess.dbf  SID (the cookie's 32 hex characters), USERID, EXPIRES (seconds since 1970)
+//   sec_fail.dbf  KEY ("u:<user id>" or "a:<address>"), FAILS, LAST (seconds since 1970)
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "runtime/QuibPage.h"
+#include "tagdoc/PageSecurityHeader.h"
+
+inline constexpr const char* kSessionCookie = "QUIBSID";
+inline constexpr const char* kLogonPage = "secure.html";
+
+// The user id of the live session the Cookie header names, whose user is active; empty when
+// there is none. `groups` gets the user's groups.
+std::string SessionUser(const std::string& webFolder, const std::string& cookieHeader, std::string& groups,
+                        std::time_t now = std::time(nullptr));
+
+// Whether a user with these groups may see a page of this security.
+bool UserMaySee(const PageSecurity& security, const std::string& user, const std::string& groups);
+
+// For a page about to be served (`pagePath`, in `webFolder`): true when the visitor may not see
+// it; `answer` then holds the way to the logon page (a 302 to "secure.html?ref=<page>") or, in a
+// web without one, a 403. A page marked On that is served gets `privateAnswer` set, so that no
+// cache keeps it.
+bool RefuseProtectedPage(const std::string& pagePath, const std::string& cookieHeader, QuibResponse& answer,
+                         bool& privateAnswer);

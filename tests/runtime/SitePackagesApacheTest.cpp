@@ -1,0 +1,177 @@
+// The logon package on a real Apache 2.4 host with quib-cgi: a web as the program builds it, with
+// the logon and admin pages and the rules file Publish writes; visitors in headless Chromium.
+
+#include "site/HostRules.h"
+#include "tests/runtime/SitePackagesWeb.h"
+
+namespace {
+
+bool WaitForPort(int port)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (Get(port, "/", "127.0.0.1").status != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class SitePackagesApache : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        if (access("/usr/sbin/apache2", X_OK) != 0) GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
+        base = TempDir().str();
+        docroot = base + "htdocs";
+        web = docroot + "/shop/";
+        const std::string bin = BinaryDir().str() + std::string("bin/");
+        std::string out;
+        ASSERT_EQ(RunCommand("mkdir -p '" + docroot + "' && TRADEWYN_HOME='" + std::string(SourceDir().str()) +
+                                 "install/' '" + bin + "regen-web' --new '" + web + "' --style meadow --pages 3 2>&1",
+                             &out),
+                  0)
+            << out;
+        InstallLogonPackages(web);
+        WriteProtectedPages(web);
+        SetUserPassword(web, "admin", "admin password 1");
+        smtpPort = FindFreePort();
+        SetMailPort(web, smtpPort);
+        CString error;
+        ASSERT_TRUE(WriteHostRules(CString(web.c_str()), error)) << error.str();
+        mailDir = base + "mail";
+        smtp = StartSmtpSink(smtpPort, mailDir, base + "smtp.log");
+
+        port = FindFreePort();
+        const bool root = geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(RunCommand("chmod -R a+rwX '" + docroot + "'"), 0);
+            for (std::string p = docroot.substr(0, docroot.rfind('/')); p.size() > 1; p = p.substr(0, p.rfind('/'))) {
+                struct stat info {};
+                if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH | S_IXGRP);
+            }
+        }
+        std::string conf;
+        conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
+        conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
+        conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
+        for (const char* m : {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
+            conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
+        if (root) conf += "User www-data\nGroup www-data\n";
+        conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
+        conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
+        conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
+        conf += "<FilesMatch \"^\\.ht\">\n  Require all denied\n</FilesMatch>\n";
+        conf += "ScriptAlias /cgi-bin/isapiquib " + bin + "quib-cgi\n";
+        conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
+        conf += "<Directory " + bin + ">\n  Require all granted\n</Directory>\n";
+        conf += "DirectoryIndex home.html\nStartServers 5\nMinSpareServers 5\nMaxSpareServers 10\n";
+        WriteTempFile("apache.conf", conf);
+        apache = SitePackagesSpawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
+        ASSERT_TRUE(WaitForPort(port)) << ReadLog("apache.log") << ReadLog("apache-error.log");
+    }
+    void TearDown() override
+    {
+        SitePackagesStop(apache);
+        SitePackagesStop(smtp);
+        TwTest::TearDown();
+    }
+    std::string ReadLog(const char* name) { return SitePackagesRead(base + name); }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port) + "/shop/"; }
+    RawResponse Fetch(const std::string& target, const std::string& cookie = "")
+    {
+        std::string head = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        if (!cookie.empty()) head += "Cookie: " + cookie + "\r\n";
+        return SendRaw(port, head + "\r\n");
+    }
+
+    std::string base, docroot, web, mailDir;
+    int port = 0, smtpPort = 0;
+    pid_t apache = -1, smtp = -1;
+};
+
+TEST_F(SitePackagesApache, SitePackagesVisitorsRegisterLogOnAndOffOnTheHost)
+{
+    struct Case
+    {
+        Registration mode;
+        const char* status;
+        const char* code;
+        const char* user;
+    } cases[] = {
+        {Registration::Active, "On", "Off", "ann.lee"},
+        {Registration::Waiting, "Off", "Off", "bob_w"},
+        {Registration::Code, "On", "On", "cy-code"},
+    };
+    for (const Case& c : cases) {
+        WriteSecuritySettings(web, "On", c.status, c.code);
+        VisitorRegistersAndLogsOn(Base(), web, mailDir, base, c.mode, c.user);
+    }
+    EXPECT_EQ(ReadLog("apache-error.log").find("quib-cgi"), std::string::npos) << ReadLog("apache-error.log");
+}
+
+TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
+{
+    // Every way to a secure page leads to the runtime, which sends a visitor without a session
+    // to the logon page; the tables and settings of logon are refused.
+    struct Case
+    {
+        const char* target;
+        int status;
+    } cases[] = {
+        {"/shop/members.html", 302},
+        {"/shop/MEMBERS.HTML", 302},
+        {"/shop/members.html?x=1", 302},
+        {"/shop/./members.html", 302},
+        {"/shop//members.html", 302},
+        {"/cgi-bin/isapiquib/shop/members.html", 302},
+        {"/shop/admin.html", 302},
+        {"/shop/sec_users.html", 302},
+        {"/shop/vip.html", 302},
+        {"/shop/db/users.dbf", 403},
+        {"/shop/db/sec_sess.dbf", 403},
+        {"/shop/security.ini", 403},
+        {"/shop/secure.quib", 403},
+        {"/shop/secure.html", 200},
+    };
+    for (const Case& c : cases) {
+        RawResponse r = Fetch(c.target);
+        EXPECT_EQ(r.status, c.status) << c.target << "\n" << r.head << ReadLog("apache-error.log");
+        EXPECT_EQ(r.body.find("Members only"), std::string::npos) << c.target;
+        EXPECT_EQ(r.body.find("pbkdf2"), std::string::npos) << c.target;
+        if (c.status == 302) EXPECT_NE(r.Header("Location").find("secure.html?ref="), std::string::npos) << c.target;
+    }
+    // With a session the page is there, and no cache keeps it.
+    std::string head = "POST /shop/secure.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string body = "func=logon&USERID=admin&PASSWORD=admin+password+1";
+    RawResponse r = SendRaw(port, head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    std::string cookie = r.Header("Set-Cookie");
+    ASSERT_NE(cookie.find("QUIBSID="), std::string::npos) << r.head << r.body;
+    cookie = cookie.substr(0, cookie.find(';'));
+    r = Fetch("/shop/members.html", cookie);
+    EXPECT_EQ(r.status, 200) << r.head;
+    EXPECT_NE(r.body.find("Members only"), std::string::npos);
+    EXPECT_EQ(r.Header("Cache-Control"), "no-store");
+    // A guessed session is no session.
+    EXPECT_EQ(Fetch("/shop/members.html", "QUIBSID=" + std::string(32, 'a')).status, 302);
+}
+
+TEST(SitePackagesHostRules, SitePackagesSecurePagesInTheRulesFile)
+{
+    std::string text = HostRulesText("shop", {"members.html", "a-b.htm"}).str();
+    EXPECT_NE(text.find("RewriteRule \"(?i)^(members\\.html|a\\-b\\.htm)$\" \"/cgi-bin/isapiquib/shop/$1\" [PT,QSA,L]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<IfModule !mod_rewrite.c>\n    <FilesMatch \"(?i)^(members\\.html|a\\-b\\.htm)$\">\n"
+                        "        Require all denied"),
+              std::string::npos)
+        << text;
+    // The secure pages' rule comes before the rule for pages with a script page.
+    EXPECT_LT(text.find("members\\.html"), text.find("RewriteCond %1.quib -f"));
+    // A web without secure pages gets the rules it had.
+    EXPECT_EQ(HostRulesText("shop", {}), HostRulesText("shop"));
+    EXPECT_EQ(HostRulesText("shop").Find("IfModule !mod_rewrite"), -1);
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// The logon package through tradewyn-server: registration in each of the logon page's modes,
+// logon, protected pages, logoff, the admin's users page, and hostile visitors.
+
+#include <algorithm>
+
+#include "tests/runtime/SitePackagesWeb.h"
+
+namespace {
+
+class SitePackagesLogon : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        folder = TempDir().str();
+        root = folder + "webs";
+        web = root + "/shop/";
+        mkdir(root.c_str(), 0755);
+        mkdir(web.c_str(), 0755);
+        InstallLogonPackages(web);
+        WriteProtectedPages(web);
+        SetUserPassword(web, "admin", "admin password 1");
+        smtpPort = FindFreePort();
+        SetMailPort(web, smtpPort);
+        mailDir = folder + "mail";
+        smtp = StartSmtpSink(smtpPort, mailDir, folder + "smtp.log");
+        port = FindFreePort();
+        ASSERT_TRUE(server.Start(root, port)) << "tradewyn-server did not start";
+    }
+    void TearDown() override
+    {
+        server.Stop();
+        SitePackagesStop(smtp);
+        TwTest::TearDown();
+    }
+    std::string Host() const { return "localhost:" + std::to_string(port); }
+    std::string Base() const { return "http://localhost:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/"; }
+    RawResponse Request(const std::string& method, const std::string& target, const std::string& body = "",
+                        const std::string& cookie = "")
+    {
+        std::string head = method + " " + target + " HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\n";
+        if (!cookie.empty()) head += "Cookie: " + cookie + "\r\n";
+        if (method == "POST")
+            head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n";
+        return SendRaw(port, head + "\r\n" + body);
+    }
+    // Logs on; the session cookie ("QUIBSID=...") or empty.
+    std::string Logon(const std::string& user, const std::string& password, RawResponse* answer = nullptr)
+    {
+        RawResponse r = Request("POST", "/shop/secure.html",
+                                QuibForm({{"func", "logon"}, {"USERID", user}, {"PASSWORD", password}}));
+        if (answer) *answer = r;
+        std::string line = r.Header("Set-Cookie");
+        return line.empty() ? std::string() : line.substr(0, line.find(';'));
+    }
+
+    std::string folder, root, web, mailDir;
+    int port = 0, smtpPort = 0;
+    pid_t smtp = -1;
+    ServerProcess server;
+};
+
+TEST_F(SitePackagesLogon, SitePackagesVisitorsRegisterLogOnAndOff)
+{
+    struct Case
+    {
+        Registration mode;
+        const char* status;
+        const char* code;
+        const char* user;
+    } cases[] = {
+        {Registration::Active, "On", "Off", "ann.lee"},
+        {Registration::Waiting, "Off", "Off", "bob_w"},
+        {Registration::Code, "On", "On", "cy-code"},
+    };
+    for (const Case& c : cases) {
+        WriteSecuritySettings(web, "On", c.status, c.code);
+        VisitorRegistersAndLogsOn(Base(), web, mailDir, folder, c.mode, c.user);
+    }
+}
+
+TEST_F(SitePackagesLogon, SitePackagesSessionCookieAndProtectedPages)
+{
+    WriteSecuritySettings(web, "On", "On", "Off");
+    EXPECT_EQ(Logon("admin", "wrong password"), "");
+    RawResponse r;
+    std::string cookie = Logon("admin", "admin password 1", &r);
+    ASSERT_EQ(cookie.size(), std::string("QUIBSID=").size() + 32) << r.head << r.body;
+    std::string line = r.Header("Set-Cookie");
+    EXPECT_NE(line.find("; Path=/; HttpOnly; SameSite=Lax; Max-Age=7200"), std::string::npos) << line;
+    // The session is kept in the web's table, with its end.
+    std::string sessions = DbfreadRows(web + "db/sec_sess.dbf");
+    EXPECT_NE(sessions.find(cookie.substr(8) + "|admin|"), std::string::npos) << sessions;
+
+    struct Case
+    {
+        const char* name;
+        std::string cookie;
+        bool sees;
+    } cases[] = {
+        {"no cookie", "", false},
+        {"the session", cookie, true},
+        {"the session among others", "a=1; " + cookie + "; b=2", true},
+        {"a guessed session", "QUIBSID=" + std::string(32, '0'), false},
+        {"a session one digit off", cookie.substr(0, cookie.size() - 1) + (cookie.back() == 'a' ? "b" : "a"), false},
+        {"the session in upper case", "QUIBSID=" + [&] {
+             std::string s = cookie.substr(8);
+             for (char& ch : s)
+                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+             return s;
+         }(), false},
+        {"SQL in the cookie", "QUIBSID=' or '1'='1", false},
+        {"a user name as session", "QUIBSID=admin", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* target : {"/shop/members.html", "/cgi-bin/isapiquib/shop/members.html", "/shop/admin.html",
+                                   "/shop/sec_users.html"}) {
+            r = Request("GET", target, "", c.cookie);
+            if (c.sees) {
+                EXPECT_EQ(r.status, 200) << target << r.body;
+                EXPECT_EQ(r.Header("Cache-Control"), "no-store") << target;
+            } else {
+                EXPECT_EQ(r.status, 302) << target << r.body;
+                EXPECT_EQ(r.Header("Location").substr(0, 16), "secure.html?ref=") << target;
+                EXPECT_EQ(r.body.find("Members only"), std::string::npos);
+                EXPECT_EQ(r.body.find("USERS_HEAD"), std::string::npos);
+                EXPECT_EQ(r.body.find("id=\"users\""), std::string::npos);
+            }
+        }
+    }
+    // A page of another group stays closed to a user outside it; admin passes every page.
+    EXPECT_EQ(Request("GET", "/shop/vip.html", "", cookie).status, 200);
+
+    // Logging off ends the session on the server: the old cookie opens nothing any more.
+    r = Request("POST", "/shop/secure.html", "func=logoff", cookie);
+    EXPECT_NE(r.Header("Set-Cookie").find("QUIBSID=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0"), std::string::npos)
+        << r.head;
+    EXPECT_EQ(Request("GET", "/shop/members.html", "", cookie).status, 302);
+    EXPECT_EQ(DbfreadRows(web + "db/sec_sess.dbf").find(cookie.substr(8)), std::string::npos);
+
+    // An expired session opens nothing.
+    cookie = Logon("admin", "admin password 1");
+    ASSERT_FALSE(cookie.empty());
+    long count = 0;
+    std::string error, sid = cookie.substr(8);
+    ASSERT_EQ(QuibUpdate({web, "db", "sec_sess"}, "EXPIRES", "1000", "SID = :S",
+                         [&](const std::string&) { return sid; }, QuibTableLimits(), count, error),
+              0);
+    EXPECT_EQ(Request("GET", "/shop/members.html", "", cookie).status, 302);
+}
+
+TEST_F(SitePackagesLogon, SitePackagesHostileLogonAndRegistrationInput)
+{
+    WriteSecuritySettings(web, "On", "On", "Off");
+    const std::string markup[] = {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>", "'><svg onload=alert(1)>"};
+    // Script in every text field of every form is shown as text or refused, never as markup.
+    for (const std::string& m : markup) {
+        for (const char* field : {"USERID", "NAME", "EMAIL", "PASSWORD", "PASSWORD2", "CODE", "ref", "func"}) {
+            std::vector<std::pair<std::string, std::string>> form = {
+                {"func", "register"}, {"USERID", "hostile1"}, {"NAME", "N"}, {"EMAIL", "h@example.com"},
+                {"PASSWORD", "password1"}, {"PASSWORD2", "password1"}};
+            bool replaced = false;
+            for (auto& [n, v] : form)
+                if (n == field) {
+                    v = m;
+                    replaced = true;
+                }
+            if (!replaced) form.push_back({field, m});
+            for (const char* func : {"register", "logon", "validate"}) {
+                form[0].second = std::string(field) == "func" ? m : func;
+                RawResponse r = Request("POST", "/shop/secure.html", QuibForm(form));
+                EXPECT_EQ(r.status, 200) << field << r.body;
+                EXPECT_EQ(r.body.find(m), std::string::npos) << field << " " << func << r.body;
+                EXPECT_EQ(r.body.find("<img src=x"), std::string::npos) << field;
+                EXPECT_EQ(r.body.find("<svg onload"), std::string::npos) << field;
+            }
+        }
+        // The page a logon goes on to is a page name, never an address of script.
+        RawResponse r = Request("GET", "/shop/secure.html?ref=" + QuibFormEncode("javascript:alert(1)"), "",
+                                Logon("admin", "admin password 1"));
+        EXPECT_EQ(r.body.find("javascript:"), std::string::npos) << r.body;
+        EXPECT_NE(r.body.find("href=\"home.html\""), std::string::npos) << r.body;
+    }
+    // One user came in (the first registration whose fields were all valid): a user id never
+    // holds markup; the name it was given is text, and stays text on the admin's users page.
+    std::string rows = DbfreadRows(web + "db/users.dbf");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2) << rows;
+    EXPECT_EQ(rows.find("hostile1|"), rows.find('\n') + 1) << rows;
+    RawResponse users = Request("GET", "/shop/sec_users.html", "", Logon("admin", "admin password 1"));
+    EXPECT_NE(users.body.find("id=\"user-hostile1\""), std::string::npos) << users.body;
+    for (const std::string& m : markup)
+        EXPECT_EQ(users.body.find(m), std::string::npos) << users.body;
+    EXPECT_NE(users.body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << users.body;
+
+    // The failures above count against this address; the logons below start afresh.
+    long cleared = 0;
+    std::string error;
+    ASSERT_EQ(QuibDelete({web, "db", "sec_fail"}, "", [](const std::string&) { return std::string(); },
+                         QuibTableLimits(), cleared, error),
+              0);
+    // Logons with SQL words: bound as values, no user found, no error, nothing changed.
+    const char* sql[] = {"' or '1'='1", "admin' --", "admin\" or \"1\"=\"1", "*", "%", "admin' or USERID like '%",
+                         "x'); delete from users; --"};
+    for (const char* s : sql) {
+        RawResponse r;
+        EXPECT_EQ(Logon(s, s, &r), "") << s;
+        EXPECT_EQ(r.status, 200) << s << r.body;
+        EXPECT_NE(r.body.find("The user id or the password is not right"), std::string::npos) << s << r.body;
+        EXPECT_EQ(Logon("admin", s), "") << s;
+    }
+    EXPECT_EQ(DbfreadRows(web + "db/users.dbf"), rows);
+}
+
+TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingBreaks)
+{
+    WriteSecuritySettings(web, "On", "On", "Off");
+    SetUserPassword(web, "admin", "the right one");
+    int wrong = 0, waited = 0, other = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        RawResponse r;
+        Logon("admin", "guess " + std::to_string(i), &r);
+        if (r.body.find("The user id or the password is not right") != std::string::npos)
+            ++wrong;
+        else if (r.body.find("Too many failed logons") != std::string::npos)
+            ++waited;
+        else
+            ++other;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Five tries, then the user waits; nothing else answers.
+    EXPECT_EQ(wrong, 5);
+    EXPECT_EQ(waited, 995);
+    EXPECT_EQ(other, 0);
+    // Even the right password is refused while the wait lasts.
+    RawResponse r;
+    EXPECT_EQ(Logon("admin", "the right one", &r), "");
+    EXPECT_NE(r.body.find("Too many failed logons"), std::string::npos) << r.body;
+    // The server still answers, at once, for everyone else.
+    EXPECT_EQ(Request("GET", "/shop/home.html").status, 200);
+    std::string fails = DbfreadRows(web + "db/sec_fail.dbf");
+    EXPECT_NE(fails.find("u:ADMIN|5|"), std::string::npos) << fails;
+    EXPECT_NE(fails.find("a:127.0.0.1|5|"), std::string::npos) << fails;
+    RecordProperty("seconds", std::to_string(seconds));
+
+    // Once the wait has passed, the right password opens the web and clears the user's count.
+    long count = 0;
+    std::string error;
+    ASSERT_EQ(QuibUpdate({web, "db", "sec_fail"}, "LAST", "1000", "", [](const std::string&) { return std::string(); },
+                         QuibTableLimits(), count, error),
+              0);
+    EXPECT_NE(Logon("admin", "the right one", &r), "") << r.body;
+    EXPECT_EQ(DbfreadRows(web + "db/sec_fail.dbf").find("u:ADMIN"), std::string::npos);
+}
+
+TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
+{
+    WriteSecuritySettings(web, "On", "On", "Off");
+    ASSERT_NE(Request("POST", "/shop/secure.html",
+                      QuibForm({{"func", "register"}, {"USERID", "dana"}, {"NAME", "Dana"}, {"EMAIL", "d@example.com"},
+                                {"PASSWORD", "first password"}, {"PASSWORD2", "first password"}}))
+                  .body.find("Your registration is active"),
+              std::string::npos);
+    std::string user = Logon("dana", "first password");
+    ASSERT_FALSE(user.empty());
+    // A user who is no admin changes nothing on the users page, even by posting to it directly.
+    RawResponse r = Request("POST", "/shop/sec_users.html", "func=reset&USERID=admin&NEWPASSWORD=taken+over", user);
+    EXPECT_EQ(r.status, 302);
+    EXPECT_EQ(Logon("admin", "taken over"), "");
+
+    std::string admin = Logon("admin", "admin password 1");
+    ASSERT_FALSE(admin.empty());
+    // A change by GET is not taken.
+    r = Request("GET", "/shop/sec_users.html?func=reset&USERID=dana&NEWPASSWORD=by+a+link", "", admin);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body.find("is changed"), std::string::npos);
+    r = Request("POST", "/shop/sec_users.html", "func=reset&USERID=dana&NEWPASSWORD=short", admin);
+    EXPECT_NE(r.body.find("A password needs 8 to 128 characters"), std::string::npos) << r.body;
+    r = Request("POST", "/shop/sec_users.html", "func=reset&USERID=dana&NEWPASSWORD=second+password", admin);
+    EXPECT_NE(r.body.find("The password of dana is changed"), std::string::npos) << r.body;
+    // The user's sessions ended with the change; the new password works, the old one not.
+    EXPECT_EQ(Request("GET", "/shop/members.html", "", user).status, 302);
+    EXPECT_EQ(Logon("dana", "first password"), "");
+    EXPECT_NE(Logon("dana", "second password"), "");
+}
+
+} // namespace
