@@ -32,13 +32,15 @@ protected:
     }
 
     // A request as a browser with the cookie sends it; the cart cookie it sets is kept.
-    RawResponse Send(const std::string& page, const std::string& body, std::string* cookie, bool post = true)
+    RawResponse Send(const std::string& page, const std::string& body, std::string* cookie, bool post = true,
+                     const std::string& session = "")
     {
         std::string target = "/cgi-bin/isapiquib/shop/" + page;
         if (!post && !body.empty()) target += "?" + body;
         std::string request = std::string(post ? "POST " : "GET ") + target + " HTTP/1.1\r\nHost: localhost:" +
                               std::to_string(port) + "\r\nConnection: close\r\n";
         if (cookie && !cookie->empty()) request += "Cookie: cartid=" + *cookie + "\r\n";
+        if (!session.empty()) request += "Cookie: " + session + "\r\n";
         if (post)
             request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
                        "\r\n\r\n" + body;
@@ -48,6 +50,14 @@ protected:
         const std::string set = r.Header("Set-Cookie");
         if (cookie && set.rfind("cartid=", 0) == 0) *cookie = set.substr(7, set.find(';') - 7);
         return r;
+    }
+    // The shop owner's session cookie ("QUIBSID=...").
+    std::string AdminSession()
+    {
+        RawResponse r = Send("secure.html", QuibForm({{"func", "logon"}, {"USERID", "admin"}, {"PASSWORD", kAdminPassword}}),
+                             nullptr);
+        const std::string line = r.Header("Set-Cookie");
+        return line.substr(0, line.find(';'));
     }
     std::vector<std::string> Table(const char* name) { return DbfRecords(web + "db/" + name); }
     // A cart with the shirt (size L) in it; the visitor's cookie.
@@ -337,8 +347,10 @@ TEST_F(SitePackagesHostile, SitePackagesScriptInEveryTextFieldIsShownAsText)
     pages.push_back(Send("dg_thread.html",
                          QuibForm({{"func", "Reply"}, {"p_thread", thread}, {"p_name", shortBad}, {"p_text", bad}}), nullptr));
     pages.push_back(Send("dg_main.html", "", nullptr, false));
-    pages.push_back(Send("st_admin_orders.html", "", nullptr, false));
-    pages.push_back(Send("dg_admin_posts.html", "", nullptr, false));
+    const std::string admin = AdminSession();
+    ASSERT_EQ(admin.rfind("QUIBSID=", 0), 0u) << admin;
+    pages.push_back(Send("st_admin_orders.html", "", nullptr, false, admin));
+    pages.push_back(Send("dg_admin_posts.html", "", nullptr, false, admin));
     for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(pages[i].status, 200) << pages[i].body;
@@ -347,6 +359,8 @@ TEST_F(SitePackagesHostile, SitePackagesScriptInEveryTextFieldIsShownAsText)
     }
     EXPECT_NE(pages[2].body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << pages[2].body;
     EXPECT_NE(pages[4].body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << pages[4].body;
+    EXPECT_NE(pages[6].body.find("Mark Shipped"), std::string::npos) << pages[6].body;
+    EXPECT_NE(pages[7].body.find("value=\"Delete\""), std::string::npos) << pages[7].body;
     // What was sent is stored as it was written: the escaping is the page's, not the table's.
     std::vector<std::string> orders = Table("ST_ORDER.dbf");
     ASSERT_EQ(orders.size(), 1u);
@@ -380,6 +394,67 @@ TEST_F(SitePackagesHostile, SitePackagesScriptInEveryTextFieldIsShownAsText)
     Send("dg_topic.html", QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}}),
          nullptr, false);
     EXPECT_EQ(Table("dg_posts.dbf").size(), 2u);
+}
+
+TEST_F(SitePackagesHostile, SitePackagesAdminPagesAndSecureDiscussionsNeedALogon)
+{
+    // Without the shop owner's session the admin pages change nothing, whatever is posted.
+    std::string mine = ShirtCart();
+    ASSERT_NE(Send("st_orderconfirm.html", OrderBody(), &mine).body.find("Thank You"), std::string::npos);
+    const std::string order = Table("ST_ORDER.dbf")[0];
+    const std::string id = order.substr(order.find("\"ID\": \"") + 7, 16);
+    RawResponse posted = Send("dg_topic.html",
+                              QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}}),
+                              nullptr);
+    ASSERT_EQ(Table("dg_posts.dbf").size(), 1u) << posted.body;
+    const std::string post = Table("dg_posts.dbf")[0];
+    const std::string postId = post.substr(post.find("\"ID\": \"") + 7, 16);
+    struct Case
+    {
+        const char* page;
+        std::string form;
+        std::string session;
+    } refused[] = {
+        {"st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), ""},
+        {"st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), "QUIBSID=" + std::string(32, '0')},
+        {"dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}}), ""},
+        {"dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}}), "QUIBSID=" + mine},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.page);
+        RawResponse r = Send(c.page, c.form, nullptr, true, c.session);
+        EXPECT_EQ(r.body.find("marked shipped"), std::string::npos) << r.body;
+        EXPECT_EQ(r.body.find("deleted."), std::string::npos) << r.body;
+    }
+    EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
+    EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
+    // Logged on, a GET does nothing either; a POST does.
+    const std::string admin = AdminSession();
+    Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, false, admin);
+    EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
+    EXPECT_NE(Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, true, admin).body.find("marked shipped"),
+              std::string::npos);
+    EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"SHIPPED\""), std::string::npos);
+    EXPECT_NE(Send("dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}}), nullptr, true, admin).body.find("1 post(s) deleted."),
+              std::string::npos);
+    EXPECT_TRUE(Table("dg_posts.dbf").empty());
+
+    // With the web's security on, the discussions are for visitors who have logged on.
+    std::string settings = ReadText(web + "security.ini");
+    const size_t at = settings.find("SECURITY=Off");
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, 12, "SECURITY=On");
+    WriteWholeFile(CString((web + "security.ini").c_str()), settings);
+    const std::string form =
+        QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}});
+    for (const char* page : {"dg_main.html", "dg_topic.html", "dg_thread.html"}) {
+        RawResponse r = Send(page, form, nullptr);
+        EXPECT_NE(r.body.find("Please <a href=\"secure.html\">log on</a>"), std::string::npos) << page << r.body;
+    }
+    EXPECT_TRUE(Table("dg_posts.dbf").empty());
+    RawResponse r = Send("dg_topic.html", form, nullptr, true, admin);
+    EXPECT_EQ(r.body.find("log on</a>"), std::string::npos) << r.body;
+    EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
 }
 
 } // namespace

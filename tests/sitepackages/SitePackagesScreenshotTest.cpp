@@ -52,7 +52,7 @@ TEST(SitePackagesScreens, SitePackagesPagesWearEachShippedStyle)
                             ",{\"click\":\"a[href*='dg_topic.html']\"},{\"fill\":\"input[name=p_name]\",\"value\":\"Bob\"},"
                             "{\"fill\":\"input[name=p_subject]\",\"value\":\"Roses in May\"},"
                             "{\"fill\":\"textarea[name=p_text]\",\"value\":\"Which roses?\\nMine are red.\"},{\"click\":\"input[name=post]\"}," +
-                            shot("dg_topic") + ",{\"click\":\"a[href*='dg_thread.html']\"}," + shot("dg_thread") + ",{\"goto\":" +
+                            shot("dg_topic") + ",{\"click\":\"a[href*='dg_thread.html']\"}," + shot("dg_thread") + "," + AdminLogonSteps(site) + ",{\"goto\":" +
                             J(site + "st_admin_orders.html") + "}," + shot("st_admin_orders") + ",{\"goto\":" +
                             J(site + "dg_admin_posts.html") + "}," + shot("dg_admin_posts") + "]";
         BrowserRun run = RunBrowser(base + style + "_", steps);

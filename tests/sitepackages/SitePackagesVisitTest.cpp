@@ -3,8 +3,7 @@
 // quib-cgi (as a host runs them): two products with options into the cart, a quantity changed,
 // an order with a shipping rate and a tax rate (the order tables hold exactly that order, the
 // SMTP sink gets the shop's and the buyer's mail), a thread and a reply in a topic made with the
-// discussion-group wizard's code, and the admin marking the order shipped. The admin pages are
-// called directly: the logon that guards them is tested with the logon pages.
+// discussion-group wizard's code, and the shop owner logged on marking the order shipped.
 
 #include <algorithm>
 
@@ -151,7 +150,9 @@ protected:
         BrowserRun reply = RunBrowser(base, Steps({
             Goto(thread), Fill("input[name=p_name]", "Cy"), Fill("textarea[name=p_text]", "a reply " + script),
             Click("input[name=reply]"), Dump("thread"),
-            Goto(site + "st_admin_orders.html"), Click("input[name=ship]"), Dump("admin"),
+            // The shop owner's admin page refuses a visitor; logged on, it marks the order shipped.
+            Goto(site + "st_admin_orders.html"), Dump("refused"),
+            AdminLogonSteps(site), Goto(site + "st_admin_orders.html"), Click("input[name=ship]"), Dump("admin"),
         }));
         ASSERT_TRUE(reply.errors.empty()) << reply.errors[0];
 
@@ -215,6 +216,8 @@ protected:
         std::vector<std::string> posts = DbfRecords(web + "db/dg_posts.dbf");
         EXPECT_EQ(posts.size(), 2u);
         EXPECT_NE(reply.dumps["admin"].find("SHIPPED"), std::string::npos);
+        EXPECT_EQ(reply.dumps["refused"].find("Mark Shipped"), std::string::npos) << reply.dumps["refused"];
+        EXPECT_NE(reply.dumps["refused"].find("logonform"), std::string::npos) << reply.dumps["refused"];
     }
 
     std::string ThreadAddress(const std::string& site)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/File.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/dbase/TableLibrary.h"
 #include "site/SiteTree.h"
 #include "site/WebIndex.h"
@@ -44,7 +45,7 @@ inline std::string BuildWeb(const std::string& web, const std::string& style)
     {
         CSiteTree tree(CString(web.c_str()));
         if (tree.LoadIndex() != IndexReadResult::Read) return "the new web's index does not read";
-        for (const char* package : {"admin_20", "store_20", "dg_20"}) {
+        for (const char* package : {"admin_20", "logon_20", "store_20", "dg_20"}) {
             tree.SelectItem(tree.GetRootItem());
             const CString file = SourceDir() + "install/source/" + package + "/" + package + ".web";
             CWebIndex index(file, &tree, nullptr, TRUE);
@@ -55,6 +56,8 @@ inline std::string BuildWeb(const std::string& web, const std::string& style)
     if (RunCommand(home + "'" + Bin() + "regen-web' '" + folder + "' --force 2>&1", &out) != 0) return "regen-web: " + out;
     return "";
 }
+
+inline bool SetAdminPassword(const std::string& web);
 
 inline bool AppendRows(const std::string& path, const std::vector<std::vector<std::string>>& rows)
 {
@@ -108,7 +111,37 @@ inline std::string FillWeb(const std::string& web)
     topics.Add("Garden <i>tips</i>");
     CString why;
     if (!topics.Finish(&why)) return "the topics were not written: " + std::string(why.str());
+    if (!SetAdminPassword(web)) return "the admin's password was not set";
     return "";
+}
+
+// The shop owner's password for the admin pages (the logon package's "admin" user).
+constexpr char kAdminPassword[] = "owner secret 42";
+
+inline bool SetAdminPassword(const std::string& web)
+{
+    Code4 code;
+    Data4* t = TableOpen(code, (web + "db/users.dbf").c_str());
+    if (!t) return false;
+    bool set = false;
+    for (int r = 1; r <= TableRecordCount(t) && !set; ++r) {
+        if (TableGo(t, r) != 0) break;
+        Field4* id = TableFieldByName(t, "USERID");
+        if (std::string(FieldData(id), FieldLength(id)).rfind("admin ", 0) == 0) {
+            TableFieldByName(t, "PASSWORD")->assign(PasswordHash(kAdminPassword).c_str());
+            set = TableFlush(t) == 0;
+        }
+    }
+    TableClose(t);
+    return set;
+}
+
+// Browser steps that log the shop owner on through the logon page.
+inline std::string AdminLogonSteps(const std::string& site)
+{
+    return "{\"goto\":\"" + site + "secure.html\"},{\"fill\":\"#logonform input[name=USERID]\",\"value\":\"admin\"},"
+           "{\"fill\":\"#logonform input[name=PASSWORD]\",\"value\":\"" + std::string(kAdminPassword) +
+           "\"},{\"click\":\"#logon\"}";
 }
 
 // The settings a shop owner gives: the mail server and the shop's address.
