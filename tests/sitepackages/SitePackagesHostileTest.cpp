@@ -37,13 +37,14 @@ protected:
     {
         std::string target = "/cgi-bin/isapiquib/shop/" + page;
         if (!post && !body.empty()) target += "?" + body;
-        std::string request = std::string(post ? "POST " : "GET ") + target + " HTTP/1.1\r\nHost: localhost:" +
-                              std::to_string(port) + "\r\nConnection: close\r\n";
+        std::string request = std::string(post ? "POST " : "GET ") + target +
+                              " HTTP/1.1\r\nHost: localhost:" + std::to_string(port) + "\r\nConnection: close\r\n";
         if (cookie && !cookie->empty()) request += "Cookie: cartid=" + *cookie + "\r\n";
         if (!session.empty()) request += "Cookie: " + session + "\r\n";
         if (post)
-            request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
-                       "\r\n\r\n" + body;
+            request +=
+                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\n\r\n" + body;
         else
             request += "\r\n";
         RawResponse r = SendRaw(port, request);
@@ -54,8 +55,8 @@ protected:
     // The shop owner's session cookie ("QUIBSID=...").
     std::string AdminSession()
     {
-        RawResponse r = Send("secure.html", QuibForm({{"func", "logon"}, {"USERID", "admin"}, {"PASSWORD", kAdminPassword}}),
-                             nullptr);
+        RawResponse r = Send("secure.html",
+                             QuibForm({{"func", "logon"}, {"USERID", "admin"}, {"PASSWORD", kAdminPassword}}), nullptr);
         const std::string line = r.Header("Set-Cookie");
         return line.substr(0, line.find(';'));
     }
@@ -64,8 +65,8 @@ protected:
     std::string ShirtCart()
     {
         std::string cookie;
-        Send("st_orderview.html", QuibForm({{"func", "Order"}, {"p_prodid", "1"}, {"p_quantity", "1"}, {"p_opt_1", "2"}}),
-             &cookie);
+        Send("st_orderview.html",
+             QuibForm({{"func", "Order"}, {"p_prodid", "1"}, {"p_quantity", "1"}, {"p_opt_1", "2"}}), &cookie);
         return cookie;
     }
     std::string FirstLine(const std::string& cookie)
@@ -81,7 +82,7 @@ protected:
     {
         std::vector<std::pair<std::string, std::string>> form = {
             {"func", "Order"}, {"NAME", "Ann"}, {"EMAIL", ""}, {"ADDRESS", "1 Road"}, {"CITY", "Town"},
-            {"STATE", "CA"}, {"ZIP", ""}, {"PHONE", ""}, {"p_payment", "Visa"}, {"p_shipby", "Ground"}};
+            {"STATE", "CA"},   {"ZIP", ""},     {"PHONE", ""}, {"p_payment", "Visa"}, {"p_shipby", "Ground"}};
         for (const auto& [name, value] : changes) {
             bool found = false;
             for (auto& field : form)
@@ -136,8 +137,13 @@ TEST_F(SitePackagesHostile, SitePackagesForgedCartFormsLandNothing)
     // A price in the request is never taken: the hat costs what the product table says.
     std::string mine = cookie;
     RawResponse r = Send("st_orderview.html",
-                         QuibForm({{"func", "Order"}, {"p_prodid", "2"}, {"p_quantity", "2"}, {"p_price", "0.01"},
-                                   {"PRICE", "0.01"}, {"l_unit", "0.01"}, {"p_opt_3", "3"}}),
+                         QuibForm({{"func", "Order"},
+                                   {"p_prodid", "2"},
+                                   {"p_quantity", "2"},
+                                   {"p_price", "0.01"},
+                                   {"PRICE", "0.01"},
+                                   {"l_unit", "0.01"},
+                                   {"p_opt_3", "3"}}),
                          &mine);
     EXPECT_NE(r.body.find(">5.50<"), std::string::npos) << r.body;
     EXPECT_NE(r.body.find(">11.00<"), std::string::npos) << r.body;
@@ -218,14 +224,13 @@ TEST_F(SitePackagesHostile, SitePackagesOrdersAreWholeOrNotAtAll)
     // The visitor removes it on the cart page and orders twice (a double click): one order.
     r = Send("st_orderview.html", "", &mine, false);
     ASSERT_NE(r.body.find("no longer in our catalogue; please remove it"), std::string::npos) << r.body;
-    Send("st_orderview.html", QuibForm({{"func", "Update"}, {"p_line_1", FirstLine(mine)}, {"p_qty_1", "1"},
-                                        {"p_line_2", ""}}),
-         &mine);
+    Send("st_orderview.html",
+         QuibForm({{"func", "Update"}, {"p_line_1", FirstLine(mine)}, {"p_qty_1", "1"}, {"p_line_2", ""}}), &mine);
     for (const std::string& row : Table("ST_CART.dbf"))
         if (row.find("\"PRODID\": 3") != std::string::npos) {
             const size_t at = row.find("\"LINEID\": \"");
-            Send("st_orderview.html", QuibForm({{"func", "Update"}, {"p_line_1", row.substr(at + 11, 16)}, {"p_remove_1", "Y"}}),
-                 &mine);
+            Send("st_orderview.html",
+                 QuibForm({{"func", "Update"}, {"p_line_1", row.substr(at + 11, 16)}, {"p_remove_1", "Y"}}), &mine);
         }
     ASSERT_EQ(Table("ST_CART.dbf").size(), 1u);
     RawResponse first = Send("st_orderconfirm.html", OrderBody(), &mine);
@@ -240,7 +245,8 @@ TEST_F(SitePackagesHostile, SitePackagesOrdersAreWholeOrNotAtAll)
     Send("st_orderview.html", QuibForm({{"func", "Order"}, {"p_prodid", "2"}, {"p_opt_3", "3"}}), &mine);
     r = Send("st_orderform.html", "", &mine, false);
     ASSERT_NE(r.body.find("Place Order"), std::string::npos) << r.body;
-    Send("st_orderview.html", QuibForm({{"func", "Update"}, {"p_line_1", FirstLine(mine)}, {"p_remove_1", "Y"}}), &mine);
+    Send("st_orderview.html", QuibForm({{"func", "Update"}, {"p_line_1", FirstLine(mine)}, {"p_remove_1", "Y"}}),
+         &mine);
     r = Send("st_orderconfirm.html", OrderBody(), &mine);
     EXPECT_NE(r.body.find("Your shopping cart is empty"), std::string::npos) << r.body;
     EXPECT_EQ(Table("ST_ORDER.dbf").size(), 1u);
@@ -251,9 +257,11 @@ TEST_F(SitePackagesHostile, SitePackagesOrdersAreWholeOrNotAtAll)
         Code4 code;
         CRecordEditor editor(code);
         CString why;
-        ASSERT_TRUE(editor.Open((web + "db/" + table + ".dbf").c_str(), table, (web + "db/").c_str(), &why)) << why.str();
+        ASSERT_TRUE(editor.Open((web + "db/" + table + ".dbf").c_str(), table, (web + "db/").c_str(), &why))
+            << why.str();
         // Records taken out stay in the file marked deleted until it is packed.
-        EXPECT_GE(static_cast<size_t>(editor.RecordCount()), Table((std::string(table) + ".dbf").c_str()).size()) << table;
+        EXPECT_GE(static_cast<size_t>(editor.RecordCount()), Table((std::string(table) + ".dbf").c_str()).size())
+            << table;
         EXPECT_TRUE(editor.Close(&why)) << why.str();
     }
 }
@@ -264,13 +272,15 @@ TEST_F(SitePackagesHostile, SitePackagesOrderAgainstALockedTableKeepsTheCart)
     // The desktop program (or a stuck request) holds the order table longer than a writer waits.
     const int fd = open((web + "db/ST_ORDER.dbf").c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    struct flock lock {};
+    struct flock lock
+    {
+    };
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
     std::string out;
-    RunCommand("curl -s --max-time 90 -H 'Cookie: cartid=" + mine + "' --data '" + OrderBody() + "' http://127.0.0.1:" +
-                   std::to_string(port) + "/cgi-bin/isapiquib/shop/st_orderconfirm.html",
+    RunCommand("curl -s --max-time 90 -H 'Cookie: cartid=" + mine + "' --data '" + OrderBody() +
+                   "' http://127.0.0.1:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/st_orderconfirm.html",
                &out);
     const std::vector<std::string> orders = Table("ST_ORDER.dbf"), lines = Table("ST_ORDERITEM.dbf");
     close(fd);
@@ -300,7 +310,8 @@ TEST_F(SitePackagesHostile, SitePackagesOrderCutOffComesBackToTheCart)
         TableFlush(t);
         TableClose(t);
     }
-    ASSERT_TRUE(AppendRows(web + "db/ST_ORDERITEM.dbf", {{"00000000deadbeef", "1", "1", "Shirt", "", "1", "22.50", "22.50"}}));
+    ASSERT_TRUE(
+        AppendRows(web + "db/ST_ORDERITEM.dbf", {{"00000000deadbeef", "1", "1", "Shirt", "", "1", "22.50", "22.50"}}));
     // Within the minute a request may still be writing it: the line stays taken.
     RawResponse r = Send("st_orderview.html", "", &mine, false);
     EXPECT_NE(r.body.find("Your shopping cart is empty"), std::string::npos) << r.body;
@@ -329,23 +340,26 @@ TEST_F(SitePackagesHostile, SitePackagesScriptInEveryTextFieldIsShownAsText)
     const std::string bad = "\"><script>alert(1)</script><img src=x onerror=alert(2)>";
     const std::string shortBad = "<script>alert(1)</script>"; // a name is at most 40 characters
     std::string mine;
-    Send("st_orderview.html",
-         QuibForm({{"func", "Order"}, {"p_prodid", "1"}, {"p_opt_1", "1"}, {"p_opt_2", bad}}), &mine);
+    Send("st_orderview.html", QuibForm({{"func", "Order"}, {"p_prodid", "1"}, {"p_opt_1", "1"}, {"p_opt_2", bad}}),
+         &mine);
     std::vector<std::pair<std::string, std::string>> fields;
     for (const char* f : {"NAME", "ADDRESS", "CITY", "STATE", "ZIP", "PHONE"})
         fields.push_back({f, bad});
-    std::vector<RawResponse> pages = {Send("st_orderview.html", "", &mine, false), Send("st_orderform.html", "", &mine, false),
+    std::vector<RawResponse> pages = {Send("st_orderview.html", "", &mine, false),
+                                      Send("st_orderform.html", "", &mine, false),
                                       Send("st_orderconfirm.html", OrderBody(fields), &mine)};
     std::string thread;
-    RawResponse posted = Send("dg_topic.html",
-                              QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", shortBad}, {"p_subject", bad}, {"p_text", bad}}),
-                              nullptr);
+    RawResponse posted =
+        Send("dg_topic.html",
+             QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", shortBad}, {"p_subject", bad}, {"p_text", bad}}),
+             nullptr);
     pages.push_back(posted);
     for (const std::string& row : Table("dg_posts.dbf"))
         thread = row.substr(row.find("\"ID\": \"") + 7, 16);
     ASSERT_EQ(thread.size(), 16u) << posted.body;
     pages.push_back(Send("dg_thread.html",
-                         QuibForm({{"func", "Reply"}, {"p_thread", thread}, {"p_name", shortBad}, {"p_text", bad}}), nullptr));
+                         QuibForm({{"func", "Reply"}, {"p_thread", thread}, {"p_name", shortBad}, {"p_text", bad}}),
+                         nullptr));
     pages.push_back(Send("dg_main.html", "", nullptr, false));
     const std::string admin = AdminSession();
     ASSERT_EQ(admin.rfind("QUIBSID=", 0), 0u) << admin;
@@ -374,14 +388,24 @@ TEST_F(SitePackagesHostile, SitePackagesScriptInEveryTextFieldIsShownAsText)
         std::vector<std::pair<std::string, std::string>> form;
         const char* message;
     } cases[] = {
-        {"dg_topic.html", {{"func", "Post"}, {"p_catid", "2"}, {"p_name", ""}, {"p_subject", "s"}, {"p_text", "t"}}, "Please give"},
-        {"dg_topic.html", {{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", ""}, {"p_text", "t"}}, "Please give"},
-        {"dg_topic.html", {{"func", "Post"}, {"p_catid", "2"}, {"p_name", std::string(41, 'n')}, {"p_subject", "s"}, {"p_text", "t"}},
+        {"dg_topic.html",
+         {{"func", "Post"}, {"p_catid", "2"}, {"p_name", ""}, {"p_subject", "s"}, {"p_text", "t"}},
+         "Please give"},
+        {"dg_topic.html",
+         {{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", ""}, {"p_text", "t"}},
+         "Please give"},
+        {"dg_topic.html",
+         {{"func", "Post"}, {"p_catid", "2"}, {"p_name", std::string(41, 'n')}, {"p_subject", "s"}, {"p_text", "t"}},
          "Please keep"},
-        {"dg_topic.html", {{"func", "Post"}, {"p_catid", "99"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}}, "not (any more)"},
-        {"dg_topic.html", {{"func", "Post"}, {"p_catid", "2 or 1=1"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}},
+        {"dg_topic.html",
+         {{"func", "Post"}, {"p_catid", "99"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}},
          "not (any more)"},
-        {"dg_thread.html", {{"func", "Reply"}, {"p_thread", std::string(16, 'f')}, {"p_name", "n"}, {"p_text", "t"}}, "not (any more)"},
+        {"dg_topic.html",
+         {{"func", "Post"}, {"p_catid", "2 or 1=1"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}},
+         "not (any more)"},
+        {"dg_thread.html",
+         {{"func", "Reply"}, {"p_thread", std::string(16, 'f')}, {"p_name", "n"}, {"p_text", "t"}},
+         "not (any more)"},
         {"dg_thread.html", {{"func", "Reply"}, {"p_thread", thread}, {"p_name", "n"}, {"p_text", " "}}, "Please give"},
     };
     for (const Case& c : cases) {
@@ -391,8 +415,9 @@ TEST_F(SitePackagesHostile, SitePackagesScriptInEveryTextFieldIsShownAsText)
         EXPECT_EQ(Table("dg_posts.dbf").size(), 2u);
     }
     // A GET does not post.
-    Send("dg_topic.html", QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}}),
-         nullptr, false);
+    Send("dg_topic.html",
+         QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}}), nullptr,
+         false);
     EXPECT_EQ(Table("dg_posts.dbf").size(), 2u);
 }
 
@@ -403,9 +428,9 @@ TEST_F(SitePackagesHostile, SitePackagesAdminPagesAndSecureDiscussionsNeedALogon
     ASSERT_NE(Send("st_orderconfirm.html", OrderBody(), &mine).body.find("Thank You"), std::string::npos);
     const std::string order = Table("ST_ORDER.dbf")[0];
     const std::string id = order.substr(order.find("\"ID\": \"") + 7, 16);
-    RawResponse posted = Send("dg_topic.html",
-                              QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}}),
-                              nullptr);
+    RawResponse posted = Send(
+        "dg_topic.html",
+        QuibForm({{"func", "Post"}, {"p_catid", "2"}, {"p_name", "n"}, {"p_subject", "s"}, {"p_text", "t"}}), nullptr);
     ASSERT_EQ(Table("dg_posts.dbf").size(), 1u) << posted.body;
     const std::string post = Table("dg_posts.dbf")[0];
     const std::string postId = post.substr(post.find("\"ID\": \"") + 7, 16);
@@ -432,10 +457,12 @@ TEST_F(SitePackagesHostile, SitePackagesAdminPagesAndSecureDiscussionsNeedALogon
     const std::string admin = AdminSession();
     Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, false, admin);
     EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
-    EXPECT_NE(Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, true, admin).body.find("marked shipped"),
+    EXPECT_NE(Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, true, admin)
+                  .body.find("marked shipped"),
               std::string::npos);
     EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"SHIPPED\""), std::string::npos);
-    EXPECT_NE(Send("dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}}), nullptr, true, admin).body.find("1 post(s) deleted."),
+    EXPECT_NE(Send("dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}}), nullptr, true, admin)
+                  .body.find("1 post(s) deleted."),
               std::string::npos);
     EXPECT_TRUE(Table("dg_posts.dbf").empty());
 

@@ -30,7 +30,7 @@ TEST(SitePackagesScreens, SitePackagesPagesWearEachShippedStyle)
     ServerProcess server;
     const int port = FindFreePort();
     ASSERT_TRUE(server.Start(root, port));
-    const char* pages[] = {"home", "st_main", "st_prod", "st_orderview", "st_orderform", "st_orderconfirm",
+    const char* pages[] = {"home",    "st_main",  "st_prod",   "st_orderview",    "st_orderform",  "st_orderconfirm",
                            "dg_main", "dg_topic", "dg_thread", "st_admin_orders", "dg_admin_posts"};
     for (const char* style : styles) {
         SCOPED_TRACE(style);
@@ -38,23 +38,27 @@ TEST(SitePackagesScreens, SitePackagesPagesWearEachShippedStyle)
         auto shot = [&](const char* page) {
             return "{\"dump\":" + J(page) + "},{\"shot\":" + J(base + style + "_" + page + ".png") + "}";
         };
-        std::string steps = "[{\"goto\":" + J(site + "home.html") + "}," + shot("home") + ",{\"goto\":" +
-                            J(site + "st_main.html?p_catid=1") + "}," + shot("st_main") + ",{\"goto\":" +
-                            J(site + "st_prod.html?p_prodid=1") + "}," + shot("st_prod") +
-                            ",{\"check\":\"input[name=p_opt_1][value='2']\"},{\"fill\":\"input[name=p_opt_2]\",\"value\":\"For Mum\"},"
-                            "{\"click\":\"input[name=add]\"},{\"goto\":" +
-                            J(site + "st_prod.html?p_prodid=2") + "},{\"click\":\"input[name=add]\"}," + shot("st_orderview") +
-                            ",{\"click\":\"a[href*='st_orderform.html']\"}," + shot("st_orderform") +
-                            ",{\"fill\":\"input[name=NAME]\",\"value\":\"Ann Smith\"},{\"fill\":\"input[name=ADDRESS]\",\"value\":\"1 Road\"},"
-                            "{\"fill\":\"input[name=CITY]\",\"value\":\"Mountain View\"},{\"fill\":\"input[name=STATE]\",\"value\":\"CA\"},"
-                            "{\"click\":\"input[name=order]\"}," +
-                            shot("st_orderconfirm") + ",{\"goto\":" + J(site + "dg_main.html") + "}," + shot("dg_main") +
-                            ",{\"click\":\"a[href*='dg_topic.html']\"},{\"fill\":\"input[name=p_name]\",\"value\":\"Bob\"},"
-                            "{\"fill\":\"input[name=p_subject]\",\"value\":\"Roses in May\"},"
-                            "{\"fill\":\"textarea[name=p_text]\",\"value\":\"Which roses?\\nMine are red.\"},{\"click\":\"input[name=post]\"}," +
-                            shot("dg_topic") + ",{\"click\":\"a[href*='dg_thread.html']\"}," + shot("dg_thread") + "," + AdminLogonSteps(site) + ",{\"goto\":" +
-                            J(site + "st_admin_orders.html") + "}," + shot("st_admin_orders") + ",{\"goto\":" +
-                            J(site + "dg_admin_posts.html") + "}," + shot("dg_admin_posts") + "]";
+        std::string steps =
+            "[{\"goto\":" + J(site + "home.html") + "}," + shot("home") +
+            ",{\"goto\":" + J(site + "st_main.html?p_catid=1") + "}," + shot("st_main") +
+            ",{\"goto\":" + J(site + "st_prod.html?p_prodid=1") + "}," + shot("st_prod") +
+            ",{\"check\":\"input[name=p_opt_1][value='2']\"},{\"fill\":\"input[name=p_opt_2]\",\"value\":\"For Mum\"},"
+            "{\"click\":\"input[name=add]\"},{\"goto\":" +
+            J(site + "st_prod.html?p_prodid=2") + "},{\"click\":\"input[name=add]\"}," + shot("st_orderview") +
+            ",{\"click\":\"a[href*='st_orderform.html']\"}," + shot("st_orderform") +
+            ",{\"fill\":\"input[name=NAME]\",\"value\":\"Ann Smith\"},{\"fill\":\"input[name=ADDRESS]\",\"value\":\"1 "
+            "Road\"},"
+            "{\"fill\":\"input[name=CITY]\",\"value\":\"Mountain "
+            "View\"},{\"fill\":\"input[name=STATE]\",\"value\":\"CA\"},"
+            "{\"click\":\"input[name=order]\"}," +
+            shot("st_orderconfirm") + ",{\"goto\":" + J(site + "dg_main.html") + "}," + shot("dg_main") +
+            ",{\"click\":\"a[href*='dg_topic.html']\"},{\"fill\":\"input[name=p_name]\",\"value\":\"Bob\"},"
+            "{\"fill\":\"input[name=p_subject]\",\"value\":\"Roses in May\"},"
+            "{\"fill\":\"textarea[name=p_text]\",\"value\":\"Which roses?\\nMine are "
+            "red.\"},{\"click\":\"input[name=post]\"}," +
+            shot("dg_topic") + ",{\"click\":\"a[href*='dg_thread.html']\"}," + shot("dg_thread") + "," +
+            AdminLogonSteps(site) + ",{\"goto\":" + J(site + "st_admin_orders.html") + "}," + shot("st_admin_orders") +
+            ",{\"goto\":" + J(site + "dg_admin_posts.html") + "}," + shot("dg_admin_posts") + "]";
         BrowserRun run = RunBrowser(base + style + "_", steps);
         ASSERT_TRUE(run.errors.empty()) << run.errors[0];
         const std::string& home = run.dumps["home"];

@@ -56,7 +56,9 @@ TEST(SitePackagesTables, SitePackagesShippedTablesHoldTheScriptsLayouts)
                 const Field4* f = TableField(t, static_cast<int>(i) + 1);
                 EXPECT_STREQ(FieldName(f), spec.columns[i].name);
                 EXPECT_EQ(FieldLength(f), spec.columns[i].length) << spec.columns[i].name;
-                EXPECT_EQ(FieldType(f), spec.columns[i].type[0] == 'T' ? 'C' : spec.columns[i].type[0] == 'N' ? 'N' : 'M')
+                EXPECT_EQ(FieldType(f), spec.columns[i].type[0] == 'T'   ? 'C'
+                                        : spec.columns[i].type[0] == 'N' ? 'N'
+                                                                         : 'M')
                     << spec.columns[i].name;
             }
             TableClose(t);
@@ -82,7 +84,8 @@ TEST(SitePackagesTables, SitePackagesShippedTablesHoldTheScriptsLayouts)
         for (const std::string& file : listed)
             EXPECT_TRUE(FileExists(CString((Package(package) + file).c_str()))) << file;
         for (const CString& file : ListFolder(CString((Package(package) + "db").c_str()), "*", ListKind::Files))
-            EXPECT_NE(std::find(listed.begin(), listed.end(), "db/" + std::string(file.str())), listed.end()) << file.str();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), "db/" + std::string(file.str())), listed.end())
+                << file.str();
     }
 }
 
@@ -111,9 +114,10 @@ TEST_F(SitePackagesWeb, SitePackagesOrderFormAgreesWithTheStoreWizard)
     EXPECT_EQ(user, (std::vector<std::string>{"NAME", "EMAIL", "ADDRESS", "CITY", "STATE", "ZIP", "PHONE"}));
     for (const char* kept : {"ID", "DATETIME", "PAYMENT", "SHIPBY", "SUBTOTAL", "SHIPPING", "TAX", "TOTAL", "STATUS"})
         EXPECT_NE(std::find(system.begin(), system.end(), kept), system.end()) << kept;
-    EXPECT_FALSE(order.RemoveFieldAt(static_cast<int>(
-        std::find_if(order.Fields().begin(), order.Fields().end(), [](const CFormFieldData* f) { return f->Name() == "TOTAL"; }) -
-        order.Fields().begin())))
+    EXPECT_FALSE(order.RemoveFieldAt(
+        static_cast<int>(std::find_if(order.Fields().begin(), order.Fields().end(),
+                                      [](const CFormFieldData* f) { return f->Name() == "TOTAL"; }) -
+                         order.Fields().begin())))
         << "the order's system fields cannot be removed";
 
     // Its Finish writes the order form and the table again: the form keeps the names the order
@@ -131,7 +135,8 @@ TEST_F(SitePackagesWeb, SitePackagesOrderFormAgreesWithTheStoreWizard)
     Code4 code;
     Data4* t = TableOpen(code, (web + "db/ST_ORDER.dbf").c_str());
     ASSERT_NE(t, nullptr);
-    for (const char* column : {"ID", "NAME", "ZIP", "PAYMENT", "SHIPBY", "SUBTOTAL", "SHIPPING", "TAX", "TOTAL", "STATUS"})
+    for (const char* column :
+         {"ID", "NAME", "ZIP", "PAYMENT", "SHIPBY", "SUBTOTAL", "SHIPPING", "TAX", "TOTAL", "STATUS"})
         EXPECT_NE(TableFieldByName(t, column), nullptr) << column;
     TableClose(t);
 }
@@ -166,7 +171,8 @@ TEST_F(SitePackagesWeb, SitePackagesAddedAgainKeepTheWebsRecords)
     // Orders and posts the web holds stay when a package is added again (after its pages were
     // removed, say); a table the web lacks comes with it.
     ASSERT_TRUE(AppendRows(web + "db/ST_ORDER.dbf", {{"0123456789abcdef", "20260101120000", "Ann"}}));
-    ASSERT_TRUE(AppendRows(web + "db/dg_posts.dbf", {{"0123456789abcdef", "1", "0123456789abcdef", "Hi", "Bob", "Text"}}));
+    ASSERT_TRUE(
+        AppendRows(web + "db/dg_posts.dbf", {{"0123456789abcdef", "1", "0123456789abcdef", "Hi", "Bob", "Text"}}));
     ASSERT_EQ(std::remove((web + "db/ST_CART.dbf").c_str()), 0);
     CSiteTree tree(CString(web.c_str()));
     ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);

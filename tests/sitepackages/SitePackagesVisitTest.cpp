@@ -28,15 +28,30 @@ std::string J(const std::string& s)
     return out + "\"";
 }
 
-std::string Goto(const std::string& url) { return "{\"goto\":" + J(url) + "}"; }
-std::string Click(const std::string& css) { return "{\"click\":" + J(css) + "}"; }
-std::string Fill(const std::string& css, const std::string& v) { return "{\"fill\":" + J(css) + ",\"value\":" + J(v) + "}"; }
+std::string Goto(const std::string& url)
+{
+    return "{\"goto\":" + J(url) + "}";
+}
+std::string Click(const std::string& css)
+{
+    return "{\"click\":" + J(css) + "}";
+}
+std::string Fill(const std::string& css, const std::string& v)
+{
+    return "{\"fill\":" + J(css) + ",\"value\":" + J(v) + "}";
+}
 std::string Select(const std::string& css, const std::string& v)
 {
     return "{\"select\":" + J(css) + ",\"value\":" + J(v) + "}";
 }
-std::string Check(const std::string& css) { return "{\"check\":" + J(css) + "}"; }
-std::string Dump(const std::string& name) { return "{\"dump\":" + J(name) + "}"; }
+std::string Check(const std::string& css)
+{
+    return "{\"check\":" + J(css) + "}";
+}
+std::string Dump(const std::string& name)
+{
+    return "{\"dump\":" + J(name) + "}";
+}
 
 std::string Steps(const std::vector<std::string>& steps)
 {
@@ -79,7 +94,8 @@ protected:
 
     void StartApache(const std::string& docroot)
     {
-        if (access("/usr/sbin/apache2", X_OK) != 0) GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
+        if (access("/usr/sbin/apache2", X_OK) != 0)
+            GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
         // As Publish sends it: the host rules that refuse the data folder and hand script pages on.
         CString error;
         ASSERT_TRUE(WriteHostRules(CString(web.c_str()), error)) << error.str();
@@ -88,7 +104,9 @@ protected:
         if (root) {
             ASSERT_EQ(RunCommand("chmod -R a+rwX '" + docroot + "'"), 0);
             for (std::string p = docroot.substr(0, docroot.rfind('/')); p.size() > 1; p = p.substr(0, p.rfind('/'))) {
-                struct stat info {};
+                struct stat info
+                {
+                };
                 if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH | S_IXGRP);
             }
         }
@@ -96,12 +114,14 @@ protected:
         conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
         conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
         conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
-        for (const char* m : {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
+        for (const char* m :
+             {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
             conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
         if (root) conf += "User www-data\nGroup www-data\n";
         conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
         conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
-        conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
+        conf +=
+            "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
         conf += "ScriptAlias /cgi-bin/isapiquib " + Bin() + "quib-cgi\n";
         conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
         conf += "<Directory " + Bin() + ">\n  Require all granted\n</Directory>\n";
@@ -121,39 +141,68 @@ protected:
     {
         const std::string script = "<script>alert(1)</script>";
         BrowserRun run = RunBrowser(base, Steps({
-            Goto(site + "home.html"), Click("a[href*='st_main.html']"), Dump("main"),
-            Click("a[href*='p_prodid=1']"), Dump("shirt"),
-            Check("input[name=p_opt_1][value='2']"), Fill("input[name=p_opt_2]", "For " + script),
-            Click("input[name=add]"),
-            Goto(site + "st_prod.html?p_prodid=2"), Select("select[name=p_opt_3]", "4"),
-            Click("input[name=add]"), Dump("cart"),
-            // The hat's line is the second: its quantity becomes 3.
-            Fill("input[name=p_qty_2]", "3"), Click("input[name=update]"), Dump("updated"),
-            Click("a[href*='st_orderform.html']"), Dump("form"),
-            Fill("input[name=NAME]", "Ann " + script), Fill("input[name=EMAIL]", "ann@buyer.example"),
-            Fill("input[name=ADDRESS]", "1 Road \"><img src=x onerror=alert(2)>"), Fill("input[name=CITY]", "Mountain View"),
-            Fill("input[name=STATE]", "ca"), Fill("input[name=ZIP]", "94043"), Fill("input[name=PHONE]", "555"),
-            Select("select[name=p_payment]", "Invoice"), Select("select[name=p_shipby]", "Ground"),
-            Click("input[name=order]"), Dump("confirm"),
-            Goto(site + "st_orderview.html"), Dump("emptied"),
-            // Discussion: a thread and a reply in the wizard's topic.
-            Goto(site + "dg_main.html"), Dump("topics"), Click("a[href*='dg_topic.html']"),
-            Fill("input[name=p_name]", "Bob " + script), Fill("input[name=p_subject]", "Roses " + script),
-            Fill("textarea[name=p_text]", "first line\nsecond <b>line</b>"), Click("input[name=post]"), Dump("topic"),
-            Click("a[href*='dg_thread.html']"),
-        }));
+                                              Goto(site + "home.html"),
+                                              Click("a[href*='st_main.html']"),
+                                              Dump("main"),
+                                              Click("a[href*='p_prodid=1']"),
+                                              Dump("shirt"),
+                                              Check("input[name=p_opt_1][value='2']"),
+                                              Fill("input[name=p_opt_2]", "For " + script),
+                                              Click("input[name=add]"),
+                                              Goto(site + "st_prod.html?p_prodid=2"),
+                                              Select("select[name=p_opt_3]", "4"),
+                                              Click("input[name=add]"),
+                                              Dump("cart"),
+                                              // The hat's line is the second: its quantity becomes 3.
+                                              Fill("input[name=p_qty_2]", "3"),
+                                              Click("input[name=update]"),
+                                              Dump("updated"),
+                                              Click("a[href*='st_orderform.html']"),
+                                              Dump("form"),
+                                              Fill("input[name=NAME]", "Ann " + script),
+                                              Fill("input[name=EMAIL]", "ann@buyer.example"),
+                                              Fill("input[name=ADDRESS]", "1 Road \"><img src=x onerror=alert(2)>"),
+                                              Fill("input[name=CITY]", "Mountain View"),
+                                              Fill("input[name=STATE]", "ca"),
+                                              Fill("input[name=ZIP]", "94043"),
+                                              Fill("input[name=PHONE]", "555"),
+                                              Select("select[name=p_payment]", "Invoice"),
+                                              Select("select[name=p_shipby]", "Ground"),
+                                              Click("input[name=order]"),
+                                              Dump("confirm"),
+                                              Goto(site + "st_orderview.html"),
+                                              Dump("emptied"),
+                                              // Discussion: a thread and a reply in the wizard's topic.
+                                              Goto(site + "dg_main.html"),
+                                              Dump("topics"),
+                                              Click("a[href*='dg_topic.html']"),
+                                              Fill("input[name=p_name]", "Bob " + script),
+                                              Fill("input[name=p_subject]", "Roses " + script),
+                                              Fill("textarea[name=p_text]", "first line\nsecond <b>line</b>"),
+                                              Click("input[name=post]"),
+                                              Dump("topic"),
+                                              Click("a[href*='dg_thread.html']"),
+                                          }));
         ASSERT_TRUE(run.errors.empty()) << run.errors[0];
         // A second later the reply: posts are listed the newest first.
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         const std::string thread = ThreadAddress(site);
         ASSERT_FALSE(thread.empty()) << run.dumps["topic"];
-        BrowserRun reply = RunBrowser(base, Steps({
-            Goto(thread), Fill("input[name=p_name]", "Cy"), Fill("textarea[name=p_text]", "a reply " + script),
-            Click("input[name=reply]"), Dump("thread"),
-            // The shop owner's admin page refuses a visitor; logged on, it marks the order shipped.
-            Goto(site + "st_admin_orders.html"), Dump("refused"),
-            AdminLogonSteps(site), Goto(site + "st_admin_orders.html"), Click("input[name=ship]"), Dump("admin"),
-        }));
+        BrowserRun reply = RunBrowser(
+            base, Steps({
+                      Goto(thread),
+                      Fill("input[name=p_name]", "Cy"),
+                      Fill("textarea[name=p_text]", "a reply " + script),
+                      Click("input[name=reply]"),
+                      Dump("thread"),
+                      // The shop owner's admin page refuses a visitor; logged on, it marks the order shipped.
+                      Goto(site + "st_admin_orders.html"),
+                      Dump("refused"),
+                      AdminLogonSteps(site),
+                      Goto(site + "st_admin_orders.html"),
+                      Click("input[name=ship]"),
+                      Dump("admin"),
+                  }));
         ASSERT_TRUE(reply.errors.empty()) << reply.errors[0];
 
         // The pages: the catalogue and the options as the tables hold them, escaped input.
@@ -188,7 +237,8 @@ protected:
         for (const std::string& line : lines)
             EXPECT_NE(line.find("\"ORDERID\": \"" + id + "\""), std::string::npos) << line;
         EXPECT_NE(lines[0].find("\"NAME\": \"Shirt\""), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find("\"OPTIONS\": \"Size: L; Gift note: For <script>alert(1)</script>;\""), std::string::npos)
+        EXPECT_NE(lines[0].find("\"OPTIONS\": \"Size: L; Gift note: For <script>alert(1)</script>;\""),
+                  std::string::npos)
             << lines[0];
         EXPECT_NE(lines[0].find("\"AMOUNT\": 22.5"), std::string::npos) << lines[0];
         EXPECT_NE(lines[1].find("\"NAME\": \"Hat\""), std::string::npos) << lines[1];
@@ -208,7 +258,8 @@ protected:
 
         // The discussion: the thread and its reply, the newest first, escaped, line breaks kept.
         const std::string& page = reply.dumps["thread"];
-        const size_t replied = page.find("a reply &lt;script&gt;"), first = page.find("first line\nsecond &lt;b&gt;line&lt;/b&gt;");
+        const size_t replied = page.find("a reply &lt;script&gt;"),
+                     first = page.find("first line\nsecond &lt;b&gt;line&lt;/b&gt;");
         EXPECT_NE(replied, std::string::npos) << page;
         EXPECT_NE(first, std::string::npos) << page;
         EXPECT_LT(replied, first);

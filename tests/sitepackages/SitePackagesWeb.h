@@ -38,8 +38,8 @@ inline std::string BuildWeb(const std::string& web, const std::string& style)
     std::string out;
     const std::string home = "TRADEWYN_HOME='" + std::string(SourceDir().str()) + "install/' ";
     std::string folder = web.substr(0, web.size() - 1);
-    if (RunCommand("mkdir -p '" + folder.substr(0, folder.rfind('/')) + "' && " + home + "'" + Bin() + "regen-web' --new '" +
-                       folder + "' --style " + style + " --pages 2 2>&1",
+    if (RunCommand("mkdir -p '" + folder.substr(0, folder.rfind('/')) + "' && " + home + "'" + Bin() +
+                       "regen-web' --new '" + folder + "' --style " + style + " --pages 2 2>&1",
                    &out) != 0)
         return "regen-web --new: " + out;
     {
@@ -53,7 +53,8 @@ inline std::string BuildWeb(const std::string& web, const std::string& style)
         }
         if (!tree.SaveIndex()) return "the index was not saved";
     }
-    if (RunCommand(home + "'" + Bin() + "regen-web' '" + folder + "' --force 2>&1", &out) != 0) return "regen-web: " + out;
+    if (RunCommand(home + "'" + Bin() + "regen-web' '" + folder + "' --force 2>&1", &out) != 0)
+        return "regen-web: " + out;
     return "";
 }
 
@@ -91,20 +92,22 @@ inline bool AppendRows(const std::string& path, const std::vector<std::vector<st
 inline std::string FillWeb(const std::string& web)
 {
     const std::string db = web + "db/";
-    bool ok = AppendRows(db + "st_category.dbf", {{"1", "0", "Clothes", "1", "1", "0"}}) &&
-              AppendRows(db + "st_products.dbf",
-                         {{"1", "1", "Shirt", "A cotton shirt", "Soft & warm", "20.00", "", "shirt", "1"},
-                          {"2", "1", "Hat", "A hat", "For the sun", "5.50", "", "hat", "2"},
-                          {"3", "1", "Socks", "Wool socks", "", "3.00", "", "socks", "1"}}) &&
-              AppendRows(db + "st_option.dbf",
-                         {{"1", "1", "Size", "RADIO"}, {"2", "1", "Gift note", "TEXT"}, {"3", "2", "Colour", "LISTBOX"}}) &&
-              AppendRows(db + "st_optionval.dbf",
-                         {{"1", "1", "S", "0"}, {"2", "1", "L", "2.50"}, {"3", "3", "Red", "0"}, {"4", "3", "Green", "1.00"}}) &&
-              AppendRows(db + "ST_CC.dbf", {{"1", "Visa", "T"}, {"2", "Invoice", "F"}}) &&
-              AppendRows(db + "ST_SHIPPING.dbf", {{"1", "Ground", "5.00", "4.00"},
-                                                  {"2", "Ground", "99999999.99", "9.00"},
-                                                  {"3", "Express", "99999999.99", "15.00"}}) &&
-              AppendRows(db + "ST_TAX.dbf", {{"1", "STATE", "CA", "7.2500"}, {"2", "ZIPCODE", "94043", "8.0000"}});
+    bool ok =
+        AppendRows(db + "st_category.dbf", {{"1", "0", "Clothes", "1", "1", "0"}}) &&
+        AppendRows(db + "st_products.dbf",
+                   {{"1", "1", "Shirt", "A cotton shirt", "Soft & warm", "20.00", "", "shirt", "1"},
+                    {"2", "1", "Hat", "A hat", "For the sun", "5.50", "", "hat", "2"},
+                    {"3", "1", "Socks", "Wool socks", "", "3.00", "", "socks", "1"}}) &&
+        AppendRows(db + "st_option.dbf",
+                   {{"1", "1", "Size", "RADIO"}, {"2", "1", "Gift note", "TEXT"}, {"3", "2", "Colour", "LISTBOX"}}) &&
+        AppendRows(
+            db + "st_optionval.dbf",
+            {{"1", "1", "S", "0"}, {"2", "1", "L", "2.50"}, {"3", "3", "Red", "0"}, {"4", "3", "Green", "1.00"}}) &&
+        AppendRows(db + "ST_CC.dbf", {{"1", "Visa", "T"}, {"2", "Invoice", "F"}}) &&
+        AppendRows(db + "ST_SHIPPING.dbf", {{"1", "Ground", "5.00", "4.00"},
+                                            {"2", "Ground", "99999999.99", "9.00"},
+                                            {"3", "Express", "99999999.99", "15.00"}}) &&
+        AppendRows(db + "ST_TAX.dbf", {{"1", "STATE", "CA", "7.2500"}, {"2", "ZIPCODE", "94043", "8.0000"}});
     if (!ok) return "the catalogue could not be written";
     CDiscussionTopics topics;
     if (!topics.Load(CDiscussionTopics::TablePathOf(CString(web.c_str())))) return "the topics table does not open";
@@ -139,9 +142,10 @@ inline bool SetAdminPassword(const std::string& web)
 // Browser steps that log the shop owner on through the logon page.
 inline std::string AdminLogonSteps(const std::string& site)
 {
-    return "{\"goto\":\"" + site + "secure.html\"},{\"fill\":\"#logonform input[name=USERID]\",\"value\":\"admin\"},"
-           "{\"fill\":\"#logonform input[name=PASSWORD]\",\"value\":\"" + std::string(kAdminPassword) +
-           "\"},{\"click\":\"#logon\"}";
+    return "{\"goto\":\"" + site +
+           "secure.html\"},{\"fill\":\"#logonform input[name=USERID]\",\"value\":\"admin\"},"
+           "{\"fill\":\"#logonform input[name=PASSWORD]\",\"value\":\"" +
+           std::string(kAdminPassword) + "\"},{\"click\":\"#logon\"}";
 }
 
 // The settings a shop owner gives: the mail server and the shop's address.
@@ -149,7 +153,8 @@ inline void SetMail(const std::string& web, int smtpPort)
 {
     std::string config;
     ReadWholeFile(CString((web + "config.ini").c_str()), config);
-    config += "\r\nSMTP_SERVER=127.0.0.1\r\nSMTP_PORT=" + std::to_string(smtpPort) + "\r\nSTORE_EMAIL=owner@shop.example\r\n";
+    config +=
+        "\r\nSMTP_SERVER=127.0.0.1\r\nSMTP_PORT=" + std::to_string(smtpPort) + "\r\nSTORE_EMAIL=owner@shop.example\r\n";
     WriteWholeFile(CString((web + "config.ini").c_str()), config);
 }
 
@@ -209,7 +214,8 @@ inline std::vector<std::string> DbfRecords(const std::string& path)
     std::string out;
     RunCommand("/usr/bin/python3 -c \"import dbfread,json,sys\n"
                "for r in dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='replace'):\n"
-               "    print(json.dumps({k: (v.rstrip() if isinstance(v, str) else v) for k, v in r.items()}, sort_keys=True))\" '" +
+               "    print(json.dumps({k: (v.rstrip() if isinstance(v, str) else v) for k, v in r.items()}, "
+               "sort_keys=True))\" '" +
                    path + "' 2>&1",
                &out);
     std::vector<std::string> lines;
@@ -236,8 +242,8 @@ inline BrowserRun RunBrowser(const std::string& workFolder, const std::string& s
     WriteWholeFile(CString(in.c_str()), steps);
     std::remove(out.c_str());
     std::string log;
-    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/sitepackages/browser.py' '" + in + "' '" + out +
-                   "' 2>&1",
+    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/sitepackages/browser.py' '" + in + "' '" +
+                   out + "' 2>&1",
                &log);
     BrowserRun run;
     const std::string script = "import json,sys\nr=json.load(open(sys.argv[1]))\n"
@@ -248,7 +254,8 @@ inline BrowserRun RunBrowser(const std::string& workFolder, const std::string& s
                                "print(' '.join(k+'.'+n for k in ('dumps','texts') for n in r[k]))\n";
     WriteWholeFile(CString((workFolder + "split.py").c_str()), script);
     std::string names;
-    if (RunCommand("/usr/bin/python3 '" + workFolder + "split.py' '" + out + "' '" + workFolder + "page.' 2>&1", &names) != 0) {
+    if (RunCommand("/usr/bin/python3 '" + workFolder + "split.py' '" + out + "' '" + workFolder + "page.' 2>&1",
+                   &names) != 0) {
         run.errors.push_back("the browser gave no result: " + log + names);
         return run;
     }
@@ -259,8 +266,10 @@ inline BrowserRun RunBrowser(const std::string& workFolder, const std::string& s
         std::string key = names.substr(at, sp - at);
         if (!key.empty()) {
             std::string text = ReadText(workFolder + "page." + key);
-            if (key.rfind("dumps.", 0) == 0) run.dumps[key.substr(6)] = text;
-            else run.texts[key.substr(6)] = text;
+            if (key.rfind("dumps.", 0) == 0)
+                run.dumps[key.substr(6)] = text;
+            else
+                run.texts[key.substr(6)] = text;
         }
         at = sp + 1;
     }
