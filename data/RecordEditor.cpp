@@ -11,6 +11,7 @@
 #include "data/RecordValues.h"
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/dbase/DbfHeader.h"
 #include "platform/dbase/DbfShared.h"
 #include "platform/dbase/TableLibrary.h"
@@ -315,7 +316,14 @@ std::vector<CString> CRecordEditor::ValuesToStore()
     for (int i = 1; i <= FieldCount(); ++i) {
         const CRecordField& field = m_fields[static_cast<size_t>(i)];
         CString value = field.strCurrent;
-        switch (field.nKind) {
+        // The users table's passwords are checked by the logon page: they are stored as its salted
+        // slow hash, never as typed (nor as the short hash of other password fields).
+        const bool userPassword = m_strTableName.CompareNoCase("USERS") == 0 &&
+                                  (field.strFieldName.CompareNoCase("PASSWORD") == 0 || field.nKind == kFieldPassword);
+        if (userPassword) {
+            if (value != field.strSaved && !value.IsEmpty() && !IsPasswordHash(value.view()))
+                value = CString(PasswordHash(value.view()).c_str());
+        } else switch (field.nKind) {
         case kFieldPassword:
             // Exactly the stored hash is the unchanged password; any other text, also one
             // that differs only in case, is a new password.

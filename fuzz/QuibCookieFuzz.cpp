@@ -1,12 +1,16 @@
-// Cookies of the server scripts: the input's first part is a request's Cookie header, the second
-// a cookie name and the third a value a script would set. A value read back is a part of the
+// Cookies and logon security of the server scripts: the input's first part is a request's Cookie
+// header (and a page whose security header is read), the second a cookie name and the third a
+// value a script would set (and a stored password hash). A value read back is a part of the
 // header; a Set-Cookie line made is either refused (empty) or one header line with exactly the
-// name and value given, never a line break or a second attribute from the input.
+// name and value given, never a line break or a second attribute from the input. A stored hash
+// that reads is checked without harm, and a fresh hash of the name checks against it.
 
 #include <cstring>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/crypto/PasswordHash.h"
 #include "runtime/QuibCookies.h"
+#include "tagdoc/PageSecurityHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -28,6 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (CookieValue(line.substr(0, line.find(';')), parts[1]) != std::string(parts[2]) &&
             !(parts[2].size() >= 2 && parts[2].front() == '"' && parts[2].back() == '"'))
             __builtin_trap();
+    }
+
+    PageSecurity security = ReadPageSecurityText(parts[0]);
+    if (security.user.size() > parts[0].size() || security.group.size() > parts[0].size()) __builtin_trap();
+
+    // Few rounds only, so that a run stays quick: the rounds are the first digits.
+    std::string_view stored = parts[2];
+    if (stored.size() > 18 && stored.substr(0, 14) == "pbkdf2-sha256$" && stored[18] == '$') {
+        bool ok = IsPasswordHash(stored);
+        bool matched = PasswordCheck(parts[1], stored);
+        if (matched && !ok) __builtin_trap();
+    } else {
+        // Longer counts (up to a million rounds) are read for their shape only.
+        IsPasswordHash(stored);
+    }
+    if (!parts[1].empty() && parts[1].size() <= kPasswordMaxLength && parts[1].size() < 40) {
+        std::string fresh = PasswordHash(parts[1], 1000);
+        if (!IsPasswordHash(fresh) || !PasswordCheck(parts[1], fresh)) __builtin_trap();
     }
     return 0;
 }

@@ -491,8 +491,10 @@ BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path)
         admin.m_strDataFile = "fm_admin.dat";
         admin.m_nPageType = PAGE_WIZARD_LINK;
         admin.m_strLinkParms = "p_formdb=" + form.databaseName;
-        // The page lists what visitors sent: only a logged-on user may see it.
+        // The page lists what visitors sent: only the web's administrators may see it (visitors
+        // can register themselves as users on the logon page).
         admin.m_nSecure = 1;
+        admin.m_strGroup = "admin";
         writer.WritePageEntry(admin);
     }
     writer.WriteBeginCopy();

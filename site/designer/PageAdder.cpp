@@ -207,7 +207,11 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
 BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent)
 {
     CWebIndex probe;
-    if (probe.ContainsWizardPages(kind.m_strPackageFile)) {
+    // The logon, discussion and store pages are administered on the admin pages (users, posts,
+    // orders): those come first, as for a package with wizard pages.
+    const bool administered =
+        kind.m_nPageType == PAGE_LOGON || kind.m_nPageType == PAGE_DISCUSSION || kind.m_nPageType == PAGE_STORE;
+    if (administered || probe.ContainsWizardPages(kind.m_strPackageFile)) {
         EnsureAdminPages();
         m_tree.SelectItem(parent);
     }

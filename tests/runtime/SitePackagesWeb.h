@@ -325,3 +325,43 @@ inline void VisitorRegistersAndLogsOn(const std::string& base, const std::string
     rows = DbfreadRows(web + "db/users.dbf");
     EXPECT_NE(rows.find("|" + user + "@example.com|users|active|"), std::string::npos) << rows;
 }
+
+// A web as the program builds it (regen-web, the style given) with the logon and admin packages
+// added to its site index and every page built again with the style, as adding the pages and
+// leaving Build Web do.
+inline void MakeStyledLogonWeb(const std::string& web, const std::string& style)
+{
+    const std::string bin = BinaryDir().str() + std::string("bin/");
+    const std::string install = std::string(SourceDir().str()) + "install/";
+    std::string out;
+    const std::string parent = web.substr(0, web.rfind('/', web.size() - 2));
+    ASSERT_EQ(RunCommand("mkdir -p '" + parent + "' && TRADEWYN_HOME='" + install + "' '" + bin + "regen-web' --new '" + web + "' --style " + style +
+                             " --pages 2 2>&1",
+                         &out),
+              0)
+        << out;
+    InstallLogonPackages(web);
+    std::string entries;
+    for (const char* package : {"logon_20/logon_20.web", "admin_20/admin_20.web"}) {
+        std::string text = SitePackagesRead(install + "source/" + package);
+        // The page entries (the copy block was carried out above); new pages are built.
+        size_t copy = text.find("BEGIN_COPY");
+        if (copy != std::string::npos) text.resize(copy);
+        for (size_t at = 0; (at = text.find("\tPAGE_DELETE", at)) != std::string::npos; at += 30)
+            text.insert(at, "\tPAGE_DIRTY: 1\n");
+        entries += "\n" + text;
+    }
+    std::ofstream(web + "webindex.web", std::ios::binary | std::ios::app) << entries;
+    ASSERT_EQ(RunCommand("TRADEWYN_HOME='" + install + "' '" + bin + "regen-web' '" + web + "' --force 2>&1", &out), 0)
+        << out;
+}
+
+// Where the package tests leave their screenshots: TW_SCREENSHOT_DIR, else the build's
+// Testing/site-packages folder.
+inline std::string SitePackagesShotFolder()
+{
+    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+    std::string folder = dir && *dir ? std::string(dir) : std::string(BinaryDir().str()) + "Testing/site-packages";
+    RunCommand("mkdir -p '" + folder + "'");
+    return folder;
+}
