@@ -171,7 +171,9 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
             continue;
         }
         if (!usableName(source, entry) || !usableName(target, entry)) continue;
-        if (copyFiles) CopyFileKeepStatus(source + entry, target + entry, FALSE, TRUE);
+        // A table the web already holds keeps its records (orders, posts): a package added
+        // again brings only the files the web lacks.
+        if (copyFiles && !FileExists(target + entry)) CopyFileKeepStatus(source + entry, target + entry, FALSE, TRUE);
         assets.AddAsset(entry, nullptr, 1);
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
+#include "platform/dbase/TableLibrary.h"
 #include "program/ProgramWiring.h"
 #include "site/WebIndexPage.h"
 #include "site/designer_ui/AddPageDlg.h"
@@ -154,10 +155,13 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
         SaveScreenshot(wizard, "store_newweb_wizard2.png");
         wizard->PressButton(PSBTN_NEXT);
         Pump();
-        // A new web's order form has no field yet: Finish waits for one.
+        // The package's order table brings the order form's fields (name, e-mail, address, city,
+        // state, zip, phone) and the order's system fields (id, date, payment, shipping, totals,
+        // status); the user adds one more.
         CStoreOrderFormPage& order = wizard->m_orderPage;
         ASSERT_EQ(wizard->GetActivePage(), &order);
-        EXPECT_FALSE(wizard->FindWindow(ID_WIZFINISH)->IsEnabled());
+        ASSERT_EQ(order.List()->GetItemCount(), 16);
+        EXPECT_TRUE(wizard->FindWindow(ID_WIZFINISH)->IsEnabled());
         WhenOpen<CFormFieldWizard>([](CFormFieldWizard* fieldSheet) {
             // The order form's fields have no validation page.
             EXPECT_EQ(fieldSheet->GetPageCount(), 2);
@@ -171,7 +175,7 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
             EXPECT_TRUE(Click(fieldSheet, IDOK));
         });
         ASSERT_TRUE(Click(order.GetWnd(), CFormDesignPage::IDC_ADD));
-        ASSERT_EQ(order.List()->GetItemCount(), 1);
+        ASSERT_EQ(order.List()->GetItemCount(), 17);
         SaveScreenshot(wizard, "store_newweb_wizard3.png");
         ASSERT_TRUE(wizard->FindWindow(ID_WIZFINISH)->IsEnabled());
         finished = true;
@@ -181,6 +185,7 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
     ASSERT_TRUE(finished);
     EXPECT_TRUE(CanOpenDbfTable(m_web.web + "db/ST_ORDER.dbf"));
     EXPECT_NE(FileBytes(m_web.web + kStoreOrderFormPage).find("Ship To"), std::string::npos);
+    EXPECT_NE(FileBytes(m_web.web + kStoreOrderFormPage).find("name=\"ADDRESS\""), std::string::npos);
     EXPECT_NE(FileBytes(m_web.web + kStoreOrderConfirmPage).find("Ship To"), std::string::npos);
 
     // Leaving Build Web builds the pages from the style: the menus come in, the table stays.
@@ -192,7 +197,20 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
     EXPECT_LT(built.find("href=\"home.html\"", menu), built.find("MIRVAN: MENU END")) << built;
     EXPECT_EQ(SummaryHeaders(built), (std::vector<std::string>{"Product Name", "Summary", "Price"}));
 
-    // Preview: the local server serves the product list page as a browser gets it.
+    // Preview: the local server runs the product list page's script over the catalogue.
+    {
+        Code4 code;
+        Data4* products = TableOpen(code, (m_web.web + "db/st_products.dbf").c_str());
+        ASSERT_NE(products, nullptr);
+        TableAppendStart(products, 0);
+        TableBlank(products);
+        TableFieldByName(products, "ID")->assign("1");
+        TableFieldByName(products, "NAME")->assign("Lamp");
+        TableFieldByName(products, "SUMMARY")->assign("A lamp");
+        TableFieldByName(products, "PRICE")->assign("12.50");
+        ASSERT_EQ(TableAppend(products), 0);
+        TableClose(products);
+    }
     ServerProcess server;
     const int port = FindFreePort();
     ASSERT_TRUE(server.Start(m_web.install.str(), port));
@@ -200,8 +218,8 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
     const RawResponse served = Get(port, "/web/st_main.html", host);
     ASSERT_EQ(served.status, 200);
     EXPECT_EQ(SummaryHeaders(served.body), (std::vector<std::string>{"Product Name", "Summary", "Price"}));
-    EXPECT_NE(served.body.find("<td>*(ST_PRODUCTS.PRICE)</td>"), std::string::npos);
-    EXPECT_NE(served.body.find("href=\"st_prod.html?p_prodid=*(ST_PRODUCTS.ID)\""), std::string::npos);
+    EXPECT_NE(served.body.find("<td>12.50</td>"), std::string::npos) << served.body;
+    EXPECT_NE(served.body.find("href=\"st_prod.html?p_prodid=1\">Lamp</a>"), std::string::npos) << served.body;
     EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -1,0 +1,138 @@
+#include "store/PackageTableDefs.h"
+
+#include "data/DataDictionary.h"
+#include "data/TableFunctions.h"
+#include "platform/core/Paths.h"
+#include "platform/dbase/TableLibrary.h"
+
+namespace {
+
+// Ids of orders and posts are 16 hexadecimal digits of a random token; a cart's id is a whole
+// token. Money has two decimals and room for the largest price the products dialog accepts.
+std::vector<PackageTableSpec> MakeStoreSpecs()
+{
+    const char* sys = "SYSTEM";
+    const char* hidden = "Hidden";
+    return {
+        {"ST_ORDER.dbf",
+         {{"ID", "Text", 16, 0, "ID", sys, hidden},
+          {"DATETIME", "Text", 14, 0, "DATETIME", sys, hidden},
+          {"NAME", "Text", 60, 0, "Name", "USER", "Text", true},
+          {"EMAIL", "Text", 80, 0, "E-mail", "USER", "Text", false},
+          {"ADDRESS", "Text", 80, 0, "Address", "USER", "Text", true},
+          {"CITY", "Text", 40, 0, "City", "USER", "Text", true},
+          {"STATE", "Text", 30, 0, "State/Province", "USER", "Text", false},
+          {"ZIP", "Text", 12, 0, "Zip/Postal Code", "USER", "Text", false},
+          {"PHONE", "Text", 30, 0, "Phone", "USER", "Text", false},
+          {"PAYMENT", "Text", 50, 0, "Payment Method", sys, hidden},
+          {"SHIPBY", "Text", 50, 0, "Ship by", sys, hidden},
+          {"SUBTOTAL", "Number", 14, 2, "Subtotal", sys, hidden},
+          {"SHIPPING", "Number", 14, 2, "Shipping", sys, hidden},
+          {"TAX", "Number", 14, 2, "Tax", sys, hidden},
+          {"TOTAL", "Number", 14, 2, "Total", sys, hidden},
+          {"STATUS", "Text", 10, 0, "Status", sys, hidden}}},
+        {"ST_ORDERITEM.dbf",
+         {{"ORDERID", "Text", 16, 0, "Order ID"},
+          {"LINE", "Number", 4, 0, "Line"},
+          {"PRODID", "Number", 10, 0, "Product ID"},
+          {"NAME", "Text", 80, 0, "Product Name"},
+          {"OPTIONS", "Text", 254, 0, "Options"},
+          {"QTY", "Number", 5, 0, "Quantity"},
+          {"PRICE", "Number", 14, 2, "Unit Price"},
+          {"AMOUNT", "Number", 14, 2, "Amount"}}},
+        {"ST_CART.dbf",
+         {{"CARTID", "Text", 32, 0, "Cart ID"},
+          {"LINEID", "Text", 16, 0, "Line ID"},
+          {"PRODID", "Number", 10, 0, "Product ID"},
+          {"QTY", "Number", 5, 0, "Quantity"},
+          {"OPTIONS", "Text", 120, 0, "Option Values"},
+          {"OPTTEXT", "Text", 200, 0, "Option Texts"},
+          {"ADDED", "Text", 14, 0, "Added"},
+          {"ORDERID", "Text", 16, 0, "Order ID"},
+          {"CLAIMED", "Number", 12, 0, "Taken for the order at"}}},
+    };
+}
+
+std::vector<PackageTableSpec> MakeDiscussionSpecs()
+{
+    return {
+        {"dg_category.dbf", {{"CATID", "Number", 10, 0, "Topic ID"}, {"NAME", "Text", 31, 0, "Topic"}}},
+        {"dg_posts.dbf",
+         {{"ID", "Text", 16, 0, "ID"},
+          {"CATID", "Number", 10, 0, "Topic ID"},
+          {"THREAD", "Text", 16, 0, "Thread ID"},
+          {"SUBJECT", "Text", 80, 0, "Subject"},
+          {"NAME", "Text", 40, 0, "Name"},
+          {"TEXT", "Memo", 10, 0, "Text"},
+          {"POSTED", "Text", 14, 0, "Posted"},
+          {"POSTEDAT", "Text", 16, 0, "Posted at"}}},
+    };
+}
+
+CString Number(int value)
+{
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+} // namespace
+
+const std::vector<PackageTableSpec>& StorePackageTables()
+{
+    static const std::vector<PackageTableSpec> specs = MakeStoreSpecs();
+    return specs;
+}
+
+const std::vector<PackageTableSpec>& DiscussionPackageTables()
+{
+    static const std::vector<PackageTableSpec> specs = MakeDiscussionSpecs();
+    return specs;
+}
+
+int CreatePackageTable(const CString& dataFolder, const PackageTableSpec& spec)
+{
+    const CString path = dataFolder + spec.file;
+    if (CanOpenDbfTable(path)) return 1;
+    if (FileExists(path)) return -2;
+    CreateFolder(dataFolder);
+    CDataDictionaryRowArray rows;
+    CDataDictionary dictionary(&rows, path);
+    for (const PackageColumnSpec& column : spec.columns) {
+        std::vector<CString> texts(DD_COLUMN_COUNT);
+        texts[DD_NAME] = column.name;
+        texts[DD_DESC] = column.description;
+        texts[DD_INTERNAL] = column.internal;
+        texts[DD_TYPE] = column.type;
+        texts[DD_LENGTH] = Number(column.length);
+        texts[DD_DECIMAL] = Number(column.decimals);
+        texts[DD_FORMTYPE] = column.formType;
+        texts[DD_FORMLEN] = Number(column.length < 40 ? column.length : 40);
+        texts[DD_REQUIRED] = column.required ? "Y" : "N";
+        texts[DD_KEYTYPE] = "0";
+        texts[DD_SORTORDER] = "0";
+        texts[DD_FIELDNUMBER] = "0";
+        texts[DD_FIELDSTATUS] = "NEW";
+        texts[DD_NEWLOCATION] = "0";
+        dictionary.AddRow(texts);
+    }
+    int dictionaryResult = 0;
+    if (dictionary.CommitTableAndDictionary(path, dictionaryResult) != 0) return -2;
+    return dictionaryResult != 0 ? -3 : 0;
+}
+
+bool AddDiscussionTopic(const CString& dataFolder, long id, const CString& name)
+{
+    Code4 code;
+    Data4* table = TableOpen(code, (dataFolder + "dg_category.dbf").c_str());
+    if (!table) return false;
+    TableAppendStart(table, 0);
+    TableBlank(table);
+    CString idText;
+    idText.Format("%ld", id);
+    TableFieldByName(table, "CATID")->assign(idText.c_str());
+    TableFieldByName(table, "NAME")->assign(name.c_str());
+    const bool ok = TableAppend(table) == 0;
+    TableClose(table);
+    return ok;
+}

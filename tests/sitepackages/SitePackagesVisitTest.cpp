@@ -1,0 +1,303 @@
+// A visitor in headless Chromium uses the Online Store and the Discussion Groups of a web built
+// with the packages, through tradewyn-server (as Preview runs them) and through Apache 2.4 with
+// quib-cgi (as a host runs them): two products with options into the cart, a quantity changed,
+// an order with a shipping rate and a tax rate (the order tables hold exactly that order, the
+// SMTP sink gets the shop's and the buyer's mail), a thread and a reply in a topic made with the
+// discussion-group wizard's code, and the shop owner logged on marking the order shipped.
+
+#include <algorithm>
+
+#include "site/HostRules.h"
+#include "tests/sitepackages/SitePackagesWeb.h"
+
+namespace {
+
+using namespace sitepackages;
+
+std::string J(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Goto(const std::string& url)
+{
+    return "{\"goto\":" + J(url) + "}";
+}
+std::string Click(const std::string& css)
+{
+    return "{\"click\":" + J(css) + "}";
+}
+std::string Fill(const std::string& css, const std::string& v)
+{
+    return "{\"fill\":" + J(css) + ",\"value\":" + J(v) + "}";
+}
+std::string Select(const std::string& css, const std::string& v)
+{
+    return "{\"select\":" + J(css) + ",\"value\":" + J(v) + "}";
+}
+std::string Check(const std::string& css)
+{
+    return "{\"check\":" + J(css) + "}";
+}
+std::string Dump(const std::string& name)
+{
+    return "{\"dump\":" + J(name) + "}";
+}
+
+std::string Steps(const std::vector<std::string>& steps)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < steps.size(); ++i)
+        out += (i ? ",\n" : "") + steps[i];
+    return out + "]";
+}
+
+class SitePackagesVisit : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        base = TempDir().str();
+        smtpPort = FindFreePort();
+        mailDir = base + "mail";
+        smtp = Spawn({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(smtpPort), "-c",
+                      "aiosmtpd.handlers.Mailbox", mailDir},
+                     base + "smtp.log");
+    }
+    void TearDown() override
+    {
+        StopGroup(apache);
+        server.Stop();
+        StopGroup(smtp);
+        TwTest::TearDown();
+    }
+
+    void MakeWeb(const std::string& root)
+    {
+        web = root + "/shop/";
+        std::string failed = BuildWeb(web, "harbour");
+        ASSERT_EQ(failed, "");
+        failed = FillWeb(web);
+        ASSERT_EQ(failed, "");
+        SetMail(web, smtpPort);
+    }
+
+    void StartApache(const std::string& docroot)
+    {
+        if (access("/usr/sbin/apache2", X_OK) != 0)
+            GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
+        // As Publish sends it: the host rules that refuse the data folder and hand script pages on.
+        CString error;
+        ASSERT_TRUE(WriteHostRules(CString(web.c_str()), error)) << error.str();
+        port = FindFreePort();
+        const bool root = geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(RunCommand("chmod -R a+rwX '" + docroot + "'"), 0);
+            for (std::string p = docroot.substr(0, docroot.rfind('/')); p.size() > 1; p = p.substr(0, p.rfind('/'))) {
+                struct stat info
+                {
+                };
+                if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH | S_IXGRP);
+            }
+        }
+        std::string conf;
+        conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
+        conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
+        conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
+        for (const char* m :
+             {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
+            conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
+        if (root) conf += "User www-data\nGroup www-data\n";
+        conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
+        conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
+        conf +=
+            "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
+        conf += "ScriptAlias /cgi-bin/isapiquib " + Bin() + "quib-cgi\n";
+        conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
+        conf += "<Directory " + Bin() + ">\n  Require all granted\n</Directory>\n";
+        conf += "DirectoryIndex home.html\nStartServers 4\nMinSpareServers 4\nMaxSpareServers 8\n";
+        WriteTempFile("apache.conf", conf);
+        apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
+        bool up = false;
+        for (int i = 0; i < 200 && !up; ++i) {
+            up = Get(port, "/", "127.0.0.1").status != 0;
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(up) << ReadText(base + "apache-error.log");
+    }
+
+    // The visit, in the browser; `site` is the address of the web's script pages.
+    void Visit(const std::string& site)
+    {
+        const std::string script = "<script>alert(1)</script>";
+        BrowserRun run = RunBrowser(base, Steps({
+                                              Goto(site + "home.html"),
+                                              Click("a[href*='st_main.html']"),
+                                              Dump("main"),
+                                              Click("a[href*='p_prodid=1']"),
+                                              Dump("shirt"),
+                                              Check("input[name=p_opt_1][value='2']"),
+                                              Fill("input[name=p_opt_2]", "For " + script),
+                                              Click("input[name=add]"),
+                                              Goto(site + "st_prod.html?p_prodid=2"),
+                                              Select("select[name=p_opt_3]", "4"),
+                                              Click("input[name=add]"),
+                                              Dump("cart"),
+                                              // The hat's line is the second: its quantity becomes 3.
+                                              Fill("input[name=p_qty_2]", "3"),
+                                              Click("input[name=update]"),
+                                              Dump("updated"),
+                                              Click("a[href*='st_orderform.html']"),
+                                              Dump("form"),
+                                              Fill("input[name=NAME]", "Ann " + script),
+                                              Fill("input[name=EMAIL]", "ann@buyer.example"),
+                                              Fill("input[name=ADDRESS]", "1 Road \"><img src=x onerror=alert(2)>"),
+                                              Fill("input[name=CITY]", "Mountain View"),
+                                              Fill("input[name=STATE]", "ca"),
+                                              Fill("input[name=ZIP]", "94043"),
+                                              Fill("input[name=PHONE]", "555"),
+                                              Select("select[name=p_payment]", "Invoice"),
+                                              Select("select[name=p_shipby]", "Ground"),
+                                              Click("input[name=order]"),
+                                              Dump("confirm"),
+                                              Goto(site + "st_orderview.html"),
+                                              Dump("emptied"),
+                                              // Discussion: a thread and a reply in the wizard's topic.
+                                              Goto(site + "dg_main.html"),
+                                              Dump("topics"),
+                                              Click("a[href*='dg_topic.html']"),
+                                              Fill("input[name=p_name]", "Bob " + script),
+                                              Fill("input[name=p_subject]", "Roses " + script),
+                                              Fill("textarea[name=p_text]", "first line\nsecond <b>line</b>"),
+                                              Click("input[name=post]"),
+                                              Dump("topic"),
+                                              Click("a[href*='dg_thread.html']"),
+                                          }));
+        ASSERT_TRUE(run.errors.empty()) << run.errors[0];
+        // A second later the reply: posts are listed the newest first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        const std::string thread = ThreadAddress(site);
+        ASSERT_FALSE(thread.empty()) << run.dumps["topic"];
+        BrowserRun reply = RunBrowser(
+            base, Steps({
+                      Goto(thread),
+                      Fill("input[name=p_name]", "Cy"),
+                      Fill("textarea[name=p_text]", "a reply " + script),
+                      Click("input[name=reply]"),
+                      Dump("thread"),
+                      // The shop owner's admin page refuses a visitor; logged on, it marks the order shipped.
+                      Goto(site + "st_admin_orders.html"),
+                      Dump("refused"),
+                      AdminLogonSteps(site),
+                      Goto(site + "st_admin_orders.html"),
+                      Click("input[name=ship]"),
+                      Dump("admin"),
+                  }));
+        ASSERT_TRUE(reply.errors.empty()) << reply.errors[0];
+
+        // The pages: the catalogue and the options as the tables hold them, escaped input.
+        EXPECT_NE(run.dumps["main"].find("Shirt"), std::string::npos);
+        EXPECT_NE(run.dumps["main"].find("Clothes"), std::string::npos);
+        EXPECT_NE(run.dumps["shirt"].find("L (+2.50)"), std::string::npos) << run.dumps["shirt"];
+        EXPECT_NE(run.dumps["updated"].find("19.50"), std::string::npos) << run.dumps["updated"];
+        EXPECT_NE(run.dumps["updated"].find("42.00"), std::string::npos) << run.dumps["updated"];
+        for (const char* page : {"cart", "updated", "form", "confirm"}) {
+            EXPECT_EQ(run.dumps[page].find("<script>alert"), std::string::npos) << page;
+            EXPECT_NE(run.dumps[page].find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << page;
+        }
+        EXPECT_EQ(run.dumps["confirm"].find("<img src=\"x\""), std::string::npos);
+        EXPECT_NE(run.dumps["confirm"].find("54.36"), std::string::npos) << run.dumps["confirm"];
+        EXPECT_NE(run.dumps["emptied"].find("Your shopping cart is empty"), std::string::npos);
+
+        // The order tables hold exactly that order, read as another program reads them.
+        std::vector<std::string> orders = DbfRecords(web + "db/ST_ORDER.dbf");
+        ASSERT_EQ(orders.size(), 1u) << (orders.empty() ? "" : orders[0]);
+        const std::string& order = orders[0];
+        for (const char* field :
+             {"\"TOTAL\": 54.36", "\"SUBTOTAL\": 42.0", "\"SHIPPING\": 9.0", "\"TAX\": 3.36", "\"SHIPBY\": \"Ground\"",
+              "\"PAYMENT\": \"Invoice\"", "\"ZIP\": \"94043\"", "\"NAME\": \"Ann <script>alert(1)</script>\"",
+              "\"STATUS\": \"SHIPPED\"", "\"EMAIL\": \"ann@buyer.example\""})
+            EXPECT_NE(order.find(field), std::string::npos) << field << "\n" << order;
+        std::vector<std::string> lines = DbfRecords(web + "db/ST_ORDERITEM.dbf");
+        ASSERT_EQ(lines.size(), 2u);
+        std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+            return a.find("\"LINE\": 1") != std::string::npos && b.find("\"LINE\": 1") == std::string::npos;
+        });
+        const std::string id = order.substr(order.find("\"ID\": \"") + 7, 16);
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find("\"ORDERID\": \"" + id + "\""), std::string::npos) << line;
+        EXPECT_NE(lines[0].find("\"NAME\": \"Shirt\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("\"OPTIONS\": \"Size: L; Gift note: For <script>alert(1)</script>;\""),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[0].find("\"AMOUNT\": 22.5"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("\"NAME\": \"Hat\""), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find("\"QTY\": 3"), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find("\"PRICE\": 6.5"), std::string::npos) << lines[1];
+        EXPECT_TRUE(DbfRecords(web + "db/ST_CART.dbf").empty()) << "the cart is emptied";
+
+        // Two mails: the shop's and the buyer's.
+        for (int i = 0; i < 50 && CountFiles(mailDir + "/new") < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(CountFiles(mailDir + "/new"), 2) << ReadText(base + "smtp.log");
+        std::string mails;
+        RunCommand("cat '" + mailDir + "'/new/*", &mails);
+        EXPECT_NE(mails.find("To: owner@shop.example"), std::string::npos) << mails;
+        EXPECT_NE(mails.find("To: ann@buyer.example"), std::string::npos) << mails;
+        EXPECT_NE(mails.find("Total: 54.36"), std::string::npos) << mails;
+
+        // The discussion: the thread and its reply, the newest first, escaped, line breaks kept.
+        const std::string& page = reply.dumps["thread"];
+        const size_t replied = page.find("a reply &lt;script&gt;"),
+                     first = page.find("first line\nsecond &lt;b&gt;line&lt;/b&gt;");
+        EXPECT_NE(replied, std::string::npos) << page;
+        EXPECT_NE(first, std::string::npos) << page;
+        EXPECT_LT(replied, first);
+        EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+        std::vector<std::string> posts = DbfRecords(web + "db/dg_posts.dbf");
+        EXPECT_EQ(posts.size(), 2u);
+        EXPECT_NE(reply.dumps["admin"].find("SHIPPED"), std::string::npos);
+        EXPECT_EQ(reply.dumps["refused"].find("Mark Shipped"), std::string::npos) << reply.dumps["refused"];
+        EXPECT_NE(reply.dumps["refused"].find("logonform"), std::string::npos) << reply.dumps["refused"];
+    }
+
+    std::string ThreadAddress(const std::string& site)
+    {
+        std::vector<std::string> posts = DbfRecords(web + "db/dg_posts.dbf");
+        if (posts.size() != 1) return "";
+        const size_t at = posts[0].find("\"ID\": \"");
+        return site + "dg_thread.html?p_thread=" + posts[0].substr(at + 7, 16);
+    }
+
+    std::string base, web, mailDir;
+    int smtpPort = 0, port = 0;
+    pid_t smtp = -1, apache = -1;
+    ServerProcess server;
+};
+
+TEST_F(SitePackagesVisit, SitePackagesStoreAndDiscussionThroughTheLocalServer)
+{
+    MakeWeb(base + "webs");
+    port = FindFreePort();
+    ASSERT_TRUE(server.Start(base + "webs", port)) << "tradewyn-server did not start";
+    Visit("http://127.0.0.1:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/");
+}
+
+TEST_F(SitePackagesVisit, SitePackagesStoreAndDiscussionOnApache)
+{
+    MakeWeb(base + "htdocs");
+    StartApache(base + "htdocs");
+    Visit("http://127.0.0.1:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/");
+}
+
+} // namespace
