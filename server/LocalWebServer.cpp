@@ -6,6 +6,9 @@
 #include <limits.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +16,14 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/StringTable.h"
@@ -34,8 +39,8 @@ constexpr size_t kMaxBody = 64 * 1024;
 // one request that never ends its line, or sends headers without end, would be held in memory
 // entire. No request of a browser comes near this many bytes (head and body together).
 constexpr size_t kMaxRequestBytes = 64 * 1024 + kMaxBody;
-// A request head longer than this is not waited for to its end.
-constexpr size_t kMaxHeadBytes = 64 * 1024;
+// How long a connection is kept open for its next request.
+constexpr int kKeepAliveSeconds = 5;
 // Files up to this size are sent from memory, larger ones streamed in pieces.
 constexpr size_t kWholeFileLimit = 1024 * 1024;
 
@@ -125,10 +130,12 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::st
     if (file->fd < 0) return nullptr;
     struct stat info;
     if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    // The kernel's name of the opened file is its real path; a file removed meanwhile has none.
     char real[PATH_MAX];
     std::string self = "/proc/self/fd/" + std::to_string(file->fd);
-    if (!realpath(self.c_str(), real)) return nullptr;
-    std::string_view opened = real;
+    ssize_t length = readlink(self.c_str(), real, sizeof real);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof real || info.st_nlink == 0) return nullptr;
+    std::string_view opened(real, static_cast<size_t>(length));
     if (opened.size() <= root.size() || opened.compare(0, root.size(), root) != 0 || opened[root.size()] != '/')
         return nullptr;
     file->size = static_cast<size_t>(info.st_size);
@@ -151,7 +158,7 @@ public:
     std::string TakeUnread() { return m_buffer.substr(m_next); }
 
     bool is_readable() const override { return m_next < m_buffer.size() || Wait(POLLIN, MillisecondsLeft()) > 0; }
-    bool is_writable() const override { return Wait(POLLOUT, m_writeMs) > 0; }
+    bool is_writable() const override { return m_sentAside > 0 || Wait(POLLOUT, m_writeMs) > 0; }
 
     ssize_t read(char* ptr, size_t size) override
     {
@@ -177,13 +184,51 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (!is_writable()) return -1;
-        ssize_t n;
-        do
-            n = send(m_sock, ptr, size, MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        return n;
+        // Bytes that SendFile has put on the socket already are counted, not sent again.
+        if (m_sentAside > 0) {
+            size_t n = std::min(size, m_sentAside);
+            m_sentAside -= n;
+            return static_cast<ssize_t>(n);
+        }
+        // Waits only when the socket's buffer is full.
+        for (;;) {
+            ssize_t n = send(m_sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0) return n;
+            if (errno == EINTR) continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable()) return -1;
+        }
     }
+
+    // Sends `length` bytes of the file `fd` from `offset` straight from the file to the socket;
+    // the number of bytes sent (fewer only when the client stops reading, or the file is shorter
+    // now). The library is then to write as many bytes through write(), which only counts them.
+    size_t SendFile(int fd, size_t offset, size_t length)
+    {
+        off_t at = static_cast<off_t>(offset);
+        size_t done = 0;
+        while (done < length) {
+            ssize_t n = sendfile(m_sock, fd, &at, length - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Wait(POLLOUT, m_writeMs) > 0) continue;
+            break;
+        }
+        m_sentAside += done;
+        return done;
+    }
+
+    // The stream of the request the calling thread serves, if any.
+    static BoundedStream* Current() { return s_current; }
+
+    // Makes this stream the calling thread's current one for its lifetime.
+    struct Serving
+    {
+        explicit Serving(BoundedStream& stream) { s_current = &stream; }
+        ~Serving() { s_current = nullptr; }
+    };
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { AddressOf(getpeername, ip, port); }
     void get_local_ip_and_port(std::string& ip, int& port) const override { AddressOf(getsockname, ip, port); }
@@ -227,47 +272,89 @@ private:
     size_t m_taken = 0;
     std::chrono::steady_clock::time_point m_deadline;
     int m_writeMs;
+    size_t m_sentAside = 0;
+    static thread_local BoundedStream* s_current;
 };
 
-// Connections wait here, all of them in one thread, until a whole request head has arrived; only
-// then does a worker thread take the request. A client that sends its request slowly, or keeps
-// an idle connection open, so holds no worker, and it is closed once its time is up.
-class Reception
+thread_local BoundedStream* BoundedStream::s_current = nullptr;
+
+// A connection between requests: the bytes of its next request received so far, how many more
+// requests it may make, and until when it may take to send the next one.
+struct Connection
+{
+    int sock = -1;
+    std::string received;
+    size_t requestsLeft = 0;
+    std::chrono::steady_clock::time_point deadline;
+    // Answered already (a request too large): what the client still sends is read and dropped
+    // for a moment, so that it gets to read the answer instead of a reset.
+    size_t drained = 0;
+    bool answered = false;
+    // Taken by a worker (guarded by the loop's lock): no one else reads it, closes it or lets
+    // its time run out meanwhile.
+    bool busy = false;
+};
+
+// Every open connection waits in one epoll set; a worker takes a connection only when bytes have
+// arrived on it, reads them without waiting and, once a whole request head is there, serves it.
+// A client that sends its request slowly, or keeps an idle connection open, so holds no worker,
+// and it is closed once its time is up. Each connection is armed for one wake-up at a time, so
+// that only one worker ever handles it, and goes back to the set after each request: a busy
+// connection cannot keep a worker from the others.
+class ConnectionLoop
 {
 public:
-    // Called in the reception thread with a connection whose request head has arrived.
-    using Dispatch = std::function<void(int sock, std::string received, size_t requestsLeft)>;
+    // Serves the request whose head is whole at the start of `received` and leaves there what
+    // followed it; false when the connection is to be closed.
+    using ServeRequest = std::function<bool(int sock, std::string& received, size_t& requestsLeft)>;
 
-    explicit Reception(Dispatch dispatch) : m_dispatch(std::move(dispatch))
+    ConnectionLoop(size_t threads, ServeRequest serve, std::chrono::milliseconds headLimit,
+                   std::chrono::milliseconds keepAliveLimit)
+        : m_serve(std::move(serve)), m_headLimit(headLimit), m_keepAliveLimit(keepAliveLimit)
     {
-        if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) m_wake[0] = m_wake[1] = -1;
-        m_thread = std::thread([this] { Loop(); });
+        m_epoll = epoll_create1(EPOLL_CLOEXEC);
+        m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        epoll_event stop{};
+        stop.events = EPOLLIN;
+        stop.data.u64 = kStopId;
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &stop);
+        for (size_t i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { Work(); });
     }
 
-    ~Reception()
+    ~ConnectionLoop()
     {
         Stop();
-        m_thread.join();
-        for (int fd : m_wake)
-            if (fd >= 0) close(fd);
+        for (std::thread& t : m_threads)
+            t.join();
+        for (auto& [id, c] : m_open)
+            CloseConnection(c->sock);
+        close(m_wake);
+        close(m_epoll);
     }
 
-    // Takes a connection to wait for its next request for at most `limit`; bytes already
-    // received of it come along.
-    void Add(int sock, std::string received, size_t requestsLeft, std::chrono::milliseconds limit)
+    // Takes a new connection to wait for its first request.
+    void Add(int sock, size_t requestsLeft)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_stopped) {
-                m_incoming.push_back(
-                    {sock, std::move(received), requestsLeft, std::chrono::steady_clock::now() + limit});
-                sock = -1;
-            }
-        }
-        if (sock >= 0)
+        auto c = std::make_unique<Connection>();
+        c->sock = sock;
+        c->requestsLeft = requestsLeft;
+        c->deadline = std::chrono::steady_clock::now() + m_headLimit;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopped) {
             CloseConnection(sock);
-        else
-            Wake();
+            return;
+        }
+        DropOldestIfFull();
+        const uint64_t id = ++m_lastId;
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.data.u64 = id;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, sock, &ev) != 0) {
+            CloseConnection(sock);
+            return;
+        }
+        m_open.emplace(id, std::move(c));
     }
 
     void Stop()
@@ -276,7 +363,8 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopped = true;
         }
-        Wake();
+        const uint64_t one = 1;
+        (void)!::write(m_wake, &one, sizeof one);
     }
 
     static void CloseConnection(int sock)
@@ -286,151 +374,160 @@ public:
     }
 
 private:
-    struct Waiting
-    {
-        int sock;
-        std::string received;
-        size_t requestsLeft;
-        std::chrono::steady_clock::time_point deadline;
-        // Answered already (a request too large): what the client still sends is read and
-        // dropped for a moment, so that it gets to read the answer instead of a reset.
-        size_t drained = 0;
-        bool answered = false;
-    };
-
+    static constexpr uint64_t kStopId = 0;
     // How long, and how many bytes, an answered connection is read on before it is closed.
     static constexpr auto kDrainTime = std::chrono::seconds(2);
     static constexpr size_t kMaxDrained = 4 * 1024 * 1024;
+    // More waiting connections than this: the one whose time runs out first goes.
+    static constexpr size_t kMaxWaiting = 512;
+    // How often the times of waiting connections are checked.
+    static constexpr auto kSweepInterval = std::chrono::milliseconds(50);
+
+    void Work()
+    {
+        for (;;) {
+            // One connection per wake-up, so that ready connections spread over the workers.
+            epoll_event ev;
+            int n = epoll_wait(m_epoll, &ev, 1, static_cast<int>(kSweepInterval.count()));
+            if (n == 1 && ev.data.u64 == kStopId) return;
+            if (n == 1) Handle(ev.data.u64);
+            SweepIfDue();
+        }
+    }
+
+    void Handle(uint64_t id)
+    {
+        Connection* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_open.find(id);
+            if (it == m_open.end() || it->second->busy) return;
+            c = it->second.get();
+            c->busy = true;
+        }
+        const bool keep = Take(*c);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!keep || m_stopped) {
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->sock, nullptr);
+            CloseConnection(c->sock);
+            m_open.erase(id);
+            return;
+        }
+        c->busy = false;
+        // Re-armed under the lock: no sweep can close the socket (and its number be given to a
+        // new connection) between the decision to keep it and this.
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.data.u64 = id;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, c->sock, &ev) != 0) {
+            CloseConnection(c->sock);
+            m_open.erase(id);
+        }
+    }
+
+    // Reads what has arrived on the connection and serves each request whose head is whole; false
+    // when the connection is to be closed.
+    bool Take(Connection& c)
+    {
+        for (;;) {
+            char chunk[16384];
+            ssize_t n = recv(c.sock, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n == 0) return false;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+                return true; // all read; waits for more
+            }
+            if (c.answered) {
+                c.drained += static_cast<size_t>(n);
+                if (c.drained > kMaxDrained) return false;
+                continue;
+            }
+            c.received.append(chunk, static_cast<size_t>(n));
+            // A request that came whole with the previous one (pipelined) goes on at once.
+            bool served = false;
+            while (!c.answered) {
+                // No browser's request head comes near the limits: one that passes them is
+                // answered at once rather than held in memory.
+                if (const int status = OversizedRequestStatus(c.received)) {
+                    Refuse(c, status);
+                    break;
+                }
+                if (RequestHeadLength(c.received) == 0) break;
+                if (!m_serve(c.sock, c.received, c.requestsLeft)) return false;
+                served = true;
+            }
+            // After a request the connection waits for its next one for as long as the
+            // keep-alive time says.
+            if (served && !c.answered)
+                c.deadline = std::chrono::steady_clock::now() + std::min(m_headLimit, m_keepAliveLimit);
+        }
+    }
 
     // Answers a request head that is too large with its status, and starts the drain.
-    static void Refuse(Waiting& w, int status)
+    static void Refuse(Connection& c, int status)
     {
         const std::string answer = "HTTP/1.1 " + std::to_string(status) +
                                    (status == 414 ? " URI Too Long" : " Request Header Fields Too Large") +
                                    "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-        (void)!send(w.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        shutdown(w.sock, SHUT_WR);
-        w.answered = true;
-        w.received.clear();
-        w.received.shrink_to_fit();
-        w.deadline = std::chrono::steady_clock::now() + kDrainTime;
+        (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        shutdown(c.sock, SHUT_WR);
+        c.answered = true;
+        c.received.clear();
+        c.received.shrink_to_fit();
+        c.deadline = std::chrono::steady_clock::now() + kDrainTime;
     }
 
-    // Hands the connection on once its request head is whole, or answers one that has grown too
-    // large; false when it stays waiting.
-    bool Settle(std::vector<Waiting>& waiting, size_t i)
+    // Closes the connections whose time is up; one worker at a time, every kSweepInterval.
+    void SweepIfDue()
     {
-        Waiting& w = waiting[i];
-        if (w.answered) return false;
-        if (const int status = OversizedRequestStatus(w.received)) {
-            Refuse(w, status);
-            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_nextSweep.load(std::memory_order_relaxed)) return;
+        std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock() || now < m_nextSweep.load(std::memory_order_relaxed)) return;
+        m_nextSweep.store(now + kSweepInterval, std::memory_order_relaxed);
+        for (auto it = m_open.begin(); it != m_open.end();) {
+            Connection& c = *it->second;
+            if (!c.busy && now >= c.deadline) {
+                epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.sock, nullptr);
+                CloseConnection(c.sock);
+                it = m_open.erase(it);
+            } else
+                ++it;
         }
-        if (RequestHeadLength(w.received) == 0) return false;
-        Hand(waiting, i);
-        return true;
     }
 
-    // More waiting connections than this: the one that has waited longest goes.
-    static constexpr size_t kMaxWaiting = 512;
-
-    void Wake()
+    // Called with the lock held, before a new connection joins.
+    void DropOldestIfFull()
     {
-        char byte = 1;
-        if (m_wake[1] >= 0) (void)!::write(m_wake[1], &byte, 1);
-    }
-
-    void Loop()
-    {
-        std::vector<Waiting> waiting;
-        std::vector<pollfd> polled;
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stopped) break;
-                for (Waiting& w : m_incoming)
-                    waiting.push_back(std::move(w));
-                m_incoming.clear();
-            }
-            // A request that came whole with the previous one (pipelined) goes on at once.
-            for (size_t i = 0; i < waiting.size();) {
-                if (!Settle(waiting, i)) ++i;
-            }
-            while (waiting.size() > kMaxWaiting) {
-                auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
-                    return a.deadline < b.deadline;
-                });
-                CloseConnection(oldest->sock);
-                waiting.erase(oldest);
-            }
-
-            auto now = std::chrono::steady_clock::now();
-            int timeout = 1000;
-            for (const Waiting& w : waiting) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w.deadline - now).count();
-                timeout = static_cast<int>(std::clamp<long long>(left + 1, 0, timeout));
-            }
-            polled.clear();
-            polled.push_back({m_wake[0], POLLIN, 0});
-            for (const Waiting& w : waiting)
-                polled.push_back({w.sock, POLLIN, 0});
-            int ready = poll(polled.data(), polled.size(), timeout);
-            if (ready < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (polled[0].revents & POLLIN) {
-                char drain[64];
-                while (::read(m_wake[0], drain, sizeof drain) > 0) {}
-            }
-
-            now = std::chrono::steady_clock::now();
-            // From the back, so that the poll entries and the waiting list stay in step.
-            for (size_t i = waiting.size(); i-- > 0;) {
-                Waiting& w = waiting[i];
-                bool drop = false;
-                if (ready > 0 && polled[i + 1].revents) {
-                    char chunk[4096];
-                    ssize_t n = recv(w.sock, chunk, sizeof chunk, MSG_DONTWAIT);
-                    if (n > 0 && w.answered) {
-                        w.drained += static_cast<size_t>(n);
-                        drop = w.drained > kMaxDrained;
-                    } else if (n > 0) {
-                        w.received.append(chunk, static_cast<size_t>(n));
-                        // No browser's request head comes near the limits: one that passes
-                        // them is answered at once rather than held in memory.
-                        if (Settle(waiting, i)) continue;
-                    } else
-                        drop = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-                }
-                if (drop || now >= w.deadline) {
-                    CloseConnection(w.sock);
-                    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
-                }
-            }
+        size_t waiting = 0;
+        auto oldest = m_open.end();
+        for (auto it = m_open.begin(); it != m_open.end(); ++it) {
+            if (it->second->busy) continue;
+            ++waiting;
+            if (oldest == m_open.end() || it->second->deadline < oldest->second->deadline) oldest = it;
         }
-        for (Waiting& w : waiting)
-            CloseConnection(w.sock);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (Waiting& w : m_incoming)
-            CloseConnection(w.sock);
-        m_incoming.clear();
+        if (waiting < kMaxWaiting || oldest == m_open.end()) return;
+        epoll_ctl(m_epoll, EPOLL_CTL_DEL, oldest->second->sock, nullptr);
+        CloseConnection(oldest->second->sock);
+        m_open.erase(oldest);
     }
 
-    void Hand(std::vector<Waiting>& waiting, size_t i)
-    {
-        Waiting w = std::move(waiting[i]);
-        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
-        m_dispatch(w.sock, std::move(w.received), w.requestsLeft);
-    }
-
-    Dispatch m_dispatch;
+    ServeRequest m_serve;
+    std::chrono::milliseconds m_headLimit;
+    std::chrono::milliseconds m_keepAliveLimit;
+    int m_epoll = -1;
+    int m_wake = -1;
     std::mutex m_mutex;
-    std::vector<Waiting> m_incoming;
+    std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_open;
+    uint64_t m_lastId = kStopId;
     bool m_stopped = false;
-    int m_wake[2] = {-1, -1};
-    std::thread m_thread;
+    std::atomic<std::chrono::steady_clock::time_point> m_nextSweep{std::chrono::steady_clock::time_point()};
+    std::vector<std::thread> m_threads;
 };
 
 // Runs a task at once in the thread that hands it over: the library's accepting thread, whose
-// only task per connection is to pass it to the reception.
+// only task per connection is to pass it to the connection loop.
 class InlineQueue : public httplib::TaskQueue
 {
 public:
@@ -438,84 +535,50 @@ public:
     void shutdown() override {}
 };
 
-// The library's server with connections waiting in a Reception and requests served by a pool.
+// The library's server with its connections in a ConnectionLoop.
 class BoundedServer : public httplib::Server
 {
 public:
-    BoundedServer(size_t threads, std::chrono::milliseconds headLimit)
-        : m_headLimit(headLimit), m_workers(threads), m_reception([this](int sock, std::string received, size_t left) {
-              m_workers.enqueue([this, sock, received = std::move(received), left]() mutable {
-                  Serve(sock, std::move(received), left);
-              });
-          })
+    BoundedServer(size_t threads, std::chrono::milliseconds headLimit, std::chrono::milliseconds keepAliveLimit)
+        : m_headLimit(headLimit),
+          m_loop(
+              threads,
+              [this](int sock, std::string& received, size_t& left) { return Serve(sock, received, left); },
+              headLimit, keepAliveLimit)
     {
         new_task_queue = [] { return new InlineQueue; };
     }
 
-    ~BoundedServer() override
-    {
-        m_reception.Stop();
-        m_workers.shutdown();
-    }
+    ~BoundedServer() override { m_loop.Stop(); }
 
     void StopServing()
     {
         stop();
-        m_reception.Stop();
+        m_loop.Stop();
     }
 
 protected:
     bool process_and_close_socket(socket_t sock) override
     {
-        m_reception.Add(sock, std::string(), keep_alive_max_count_, m_headLimit);
+        m_loop.Add(sock, keep_alive_max_count_);
         return true;
     }
 
 private:
-    void Serve(int sock, std::string received, size_t left)
+    bool Serve(int sock, std::string& received, size_t& left)
     {
-        for (;;) {
-            BoundedStream stream(sock, std::move(received), m_headLimit, write_timeout_sec_);
-            bool closed = false;
-            bool ok = process_request(stream, left <= 1, closed, nullptr);
-            if (!ok || closed || left <= 1) {
-                Reception::CloseConnection(sock);
-                return;
-            }
-            --left;
-            received = stream.TakeUnread();
-            // A browser that keeps the connection sends its next request at once, as a rule: a
-            // head that is there within a moment is served by this worker straight away. One too
-            // large is answered by the reception.
-            if (!TakeWaitingHead(sock, received) || OversizedRequestStatus(received) != 0) break;
-        }
-        // Otherwise the connection waits for its next request without a worker, for as long as
-        // the library's keep-alive time says.
-        m_reception.Add(
-            sock, std::move(received), left,
-            std::min<std::chrono::milliseconds>(m_headLimit, std::chrono::seconds(keep_alive_timeout_sec_)));
-    }
-
-    // Reads what arrives on the socket within a few milliseconds; true when `received` then
-    // holds a whole request head.
-    static bool TakeWaitingHead(int sock, std::string& received)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
-        while (RequestHeadLength(received) == 0 && received.size() <= kMaxHeadBytes) {
-            if (std::chrono::steady_clock::now() >= until) return false;
-            pollfd p{sock, POLLIN, 0};
-            if (poll(&p, 1, 1) <= 0 || !(p.revents & POLLIN)) return false;
-            char chunk[4096];
-            ssize_t n = recv(sock, chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n <= 0) return false; // the reception notices a closed connection too
-            received.append(chunk, static_cast<size_t>(n));
-        }
-        return RequestHeadLength(received) != 0;
+        BoundedStream stream(sock, std::move(received), m_headLimit, write_timeout_sec_);
+        BoundedStream::Serving serving(stream);
+        bool closed = false;
+        bool ok = process_request(stream, left <= 1, closed, nullptr);
+        if (!ok || closed || left <= 1) return false;
+        --left;
+        received = stream.TakeUnread();
+        return true;
     }
 
     std::chrono::milliseconds m_headLimit;
-    httplib::ThreadPool m_workers;
-    Reception m_reception;
+    ConnectionLoop m_loop;
 };
 
 } // namespace
@@ -534,7 +597,7 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
     if (PortIsTaken(port)) return StartResult::PortInUse;
     // One thread serves one request at a time; a browser asks for several at once.
     unsigned threads = std::max(16u, 2 * std::thread::hardware_concurrency());
-    m_server = std::make_unique<BoundedServer>(threads, m_requestTimeLimit);
+    m_server = std::make_unique<BoundedServer>(threads, m_requestTimeLimit, std::chrono::seconds(kKeepAliveSeconds));
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
         return PortIsTaken(port) ? StartResult::PortInUse : StartResult::CannotListen;
@@ -545,7 +608,7 @@ void LocalWebServer::Install()
 {
     httplib::Server& server = *m_server;
     server.set_keep_alive_max_count(1000);
-    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_payload_max_length(kMaxBody);
@@ -645,6 +708,12 @@ void LocalWebServer::Install()
             return;
         }
         res.set_content_provider(size, type, [file](size_t offset, size_t length, httplib::DataSink& sink) {
+            // From the file to the socket without passing through this program.
+            if (BoundedStream* stream = BoundedStream::Current()) {
+                size_t sent = stream->SendFile(file->fd, offset, length);
+                static const char counted = 0;
+                return sent > 0 && sink.write(&counted, sent);
+            }
             std::string chunk(std::min<size_t>(length, 64 * 1024), '\0');
             size_t got = file->Read(offset, chunk.data(), chunk.size());
             if (got == 0) return false;
