@@ -142,6 +142,102 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::st
     return file;
 }
 
+} // namespace
+
+// Pages known to have no script, so that a request for one does not look through its folder for
+// a script page and read the whole page for a SERVER block each time. A verdict holds while the
+// page and its folder are as they were (same file, size and times, and no entry added to or
+// removed from the folder); it is kept only when both were last changed a while before it was
+// made, because a change within the same tick of the file system's clock would leave their
+// times as they were.
+class PlainPages
+{
+public:
+    // True when `file` is known to be a plain page as it is now.
+    bool Known(const std::string& file)
+    {
+        State now;
+        if (!Read(file, now)) return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_known.find(file);
+        return it != m_known.end() && it->second == now;
+    }
+
+    // Notes that `file` was found a plain page by a look that began at `asked`.
+    void Note(const std::string& file, const struct timespec& asked)
+    {
+        State state;
+        if (!Read(file, state) || !Settled(state.page, asked) || !Settled(state.folder, asked)) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_known.size() >= kMaxKnown) m_known.clear();
+        m_known[file] = state;
+    }
+
+    static struct timespec Now()
+    {
+        struct timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now;
+    }
+
+private:
+    static constexpr size_t kMaxKnown = 4096;
+    static constexpr time_t kSettledSeconds = 2;
+
+    struct Times
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        struct timespec modified {}, changed {};
+        bool operator==(const Times& o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size && Same(modified, o.modified) &&
+                   Same(changed, o.changed);
+        }
+        static bool Same(const struct timespec& a, const struct timespec& b)
+        {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        }
+    };
+    struct State
+    {
+        Times page, folder;
+        bool operator==(const State& o) const { return page == o.page && folder == o.folder; }
+    };
+
+    static bool Read(const std::string& file, State& state)
+    {
+        size_t slash = file.rfind('/');
+        if (slash == std::string::npos) return false;
+        return Stat(file, state.page) && Stat(slash == 0 ? "/" : file.substr(0, slash), state.folder);
+    }
+
+    static bool Stat(const std::string& path, Times& times)
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) return false;
+        times.device = info.st_dev;
+        times.inode = info.st_ino;
+        times.size = info.st_size;
+        times.modified = info.st_mtim;
+        times.changed = info.st_ctim;
+        return true;
+    }
+
+    // Last changed long enough before `asked` that any later change gets other times.
+    static bool Settled(const Times& times, const struct timespec& asked)
+    {
+        return times.changed.tv_sec + kSettledSeconds < asked.tv_sec &&
+               times.modified.tv_sec + kSettledSeconds < asked.tv_sec;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, State> m_known;
+};
+
+namespace {
+
 // A connection's socket as the library reads and writes it while one request is served: the
 // bytes received before (at least the whole request head) are read first. Reading what follows
 // (a body) has a budget of bytes and of time, after which reading fails and the library gives up.
@@ -319,7 +415,7 @@ public:
         stop.data.u64 = kStopId;
         epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &stop);
         for (size_t i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { Work(); });
+            m_threads.emplace_back([this, i] { Work(i == 0); });
     }
 
     ~ConnectionLoop()
@@ -383,12 +479,14 @@ private:
     // How often the times of waiting connections are checked.
     static constexpr auto kSweepInterval = std::chrono::milliseconds(50);
 
-    void Work()
+    // The `sweeper` wakes up when nothing happens, to close connections whose time is up; the
+    // others sleep until there is work.
+    void Work(bool sweeper)
     {
         for (;;) {
             // One connection per wake-up, so that ready connections spread over the workers.
             epoll_event ev;
-            int n = epoll_wait(m_epoll, &ev, 1, static_cast<int>(kSweepInterval.count()));
+            int n = epoll_wait(m_epoll, &ev, 1, sweeper ? static_cast<int>(kSweepInterval.count()) : -1);
             if (n == 1 && ev.data.u64 == kStopId) return;
             if (n == 1) Handle(ev.data.u64);
             SweepIfDue();
@@ -598,6 +696,7 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
     // One thread serves one request at a time; a browser asks for several at once.
     unsigned threads = std::max(16u, 2 * std::thread::hardware_concurrency());
     m_server = std::make_unique<BoundedServer>(threads, m_requestTimeLimit, std::chrono::seconds(kKeepAliveSeconds));
+    m_plainPages = std::make_unique<PlainPages>();
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
         return PortIsTaken(port) ? StartResult::PortInUse : StartResult::CannotListen;
@@ -663,7 +762,8 @@ void LocalWebServer::Install()
         SendError(res, 405);
         res.set_header("Allow", "GET, HEAD");
     });
-    server.Get(".*", [&root, port](const httplib::Request& req, httplib::Response& res) {
+    server.Get(".*", [&root, port, plainPages = m_plainPages.get()](const httplib::Request& req,
+                                                                     httplib::Response& res) {
         if (req.target == kIdentityTarget) {
             SetCommonHeaders(res);
             res.set_content(std::string(kIdentityFirstLine) + "\n" + root + "\n", "text/plain");
@@ -677,7 +777,11 @@ void LocalWebServer::Install()
         case PathVerdict::Serve: break;
         }
         SetCommonHeaders(res);
-        if (RunLocalScriptPage(found.file, req, res, port)) return;
+        if (!plainPages->Known(found.file)) {
+            const struct timespec asked = PlainPages::Now();
+            if (RunLocalScriptPage(found.file, req, res, port)) return;
+            plainPages->Note(found.file, asked);
+        }
         // The name was checked a moment ago, but a link may have taken its place since: the file
         // opened is checked once more, by what was really opened.
         std::shared_ptr<OpenFile> file = OpenCheckedFile(found.file, root);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The local web server against nginx on the same files (run by hand, not part of the tests):
-#   bench/server/run-vs-nginx.sh [build folder] [seconds] [connections]
+#   bench/server/run-vs-nginx.sh [build folder] [seconds] [connections] [rounds]
 # Serves one temporary folder with a 10 KB, a 100 KB and a 2 MB file from tradewyn-server and
 # from nginx (its own configuration, no access log, sendfile on, one worker per core), then
-# measures each file with wrk on both, one after the other, and prints requests/s, p99 and the
-# ratio (above 1: the local server is faster).
+# measures each file with wrk on both, one after the other, `rounds` times (default 1), and
+# prints each round's requests/s, p99, time-outs and the ratio (above 1: the local server is
+# faster). On a shared machine, quote the median of several rounds.
 # Aims with 100 connections: at least 0.8x nginx at 10 KB and 100 KB, p99 under 50 ms, no
 # time-outs. Needs the Debian packages wrk and nginx (or nginx-light).
 set -euo pipefail
@@ -12,6 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 seconds=${2:-30}
 connections=${3:-100}
+rounds=${4:-1}
 server="$build/bin/tradewyn-server"
 [[ -x "$server" ]] || { echo "no $server: build the target tradewyn-server first" >&2; exit 1; }
 command -v wrk >/dev/null || { echo "wrk is missing (Debian package wrk)" >&2; exit 1; }
@@ -97,13 +99,16 @@ measure() {
   echo "$rps ${p99:-?} ${timeouts:-0} ${errors:-0}"
 }
 
-printf '%-10s %12s %10s %6s %12s %10s %6s %7s\n' file ours/s p99 t/o nginx/s p99 t/o ratio
+printf '%-10s %5s %12s %10s %6s %12s %10s %6s %7s\n' file round ours/s p99 t/o nginx/s p99 t/o ratio
 for size in 10240 102400 2097152; do
-  read -r ours_rps ours_p99 ours_to ours_err <<<"$(measure "http://127.0.0.1:$ours/web/f$size.html")"
-  read -r nginx_rps nginx_p99 nginx_to nginx_err <<<"$(measure "http://127.0.0.1:$theirs/web/f$size.html")"
-  ratio=$(awk -v a="$ours_rps" -v b="$nginx_rps" 'BEGIN { printf "%.2f", a / b }')
-  printf '%-10s %12s %10s %6s %12s %10s %6s %7s\n' "$size" "$ours_rps" "$ours_p99" "$ours_to" \
-    "$nginx_rps" "$nginx_p99" "$nginx_to" "${ratio}x"
-  [[ "$ours_err" == 0 ]] || echo "  tradewyn-server answered $ours_err requests with an error status"
-  [[ "$nginx_err" == 0 ]] || echo "  nginx answered $nginx_err requests with an error status"
+  for round in $(seq 1 "$rounds"); do
+    read -r ours_rps ours_p99 ours_to ours_err <<<"$(measure "http://127.0.0.1:$ours/web/f$size.html")"
+    read -r nginx_rps nginx_p99 nginx_to nginx_err <<<"$(measure "http://127.0.0.1:$theirs/web/f$size.html")"
+    ratio=$(awk -v a="$ours_rps" -v b="$nginx_rps" 'BEGIN { printf "%.2f", a / b }')
+    printf '%-10s %5s %12s %10s %6s %12s %10s %6s %7s\n' "$size" "$round" "$ours_rps" "$ours_p99" "$ours_to" \
+      "$nginx_rps" "$nginx_p99" "$nginx_to" "${ratio}x"
+    [[ "$ours_err" == 0 ]] || echo "  tradewyn-server answered $ours_err requests with an error status"
+    [[ "$nginx_err" == 0 ]] || echo "  nginx answered $nginx_err requests with an error status"
+  done
 done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

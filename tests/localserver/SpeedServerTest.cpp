@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <atomic>
@@ -265,6 +267,46 @@ TEST_F(SpeedServer, SpeedLargeFilesArriveWholeOnAKeptAliveConnection)
     EXPECT_EQ(kPage, last.body);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(client.NothingMore()) << "bytes beyond the last answer";
+}
+
+// The server remembers pages that have no script, so as not to look for one on every request: a
+// page that gets a script page beside it, a SERVER block written into it in place, or a new file
+// put in its place is run as a script page at the next request. The pages are left alone for
+// a few seconds first, as pages a user is not editing.
+TEST_F(SpeedServer, SpeedPlainPageThatGetsAScriptIsRunAtOnce)
+{
+    const std::string script = "<SERVER language=quib version=2.0>\n<!--\nmain() { print(\"run\"); }\n-->\n</SERVER>";
+    // The page is as long as the script, so that writing the script over it keeps its size.
+    const std::string plain = "<html>" + std::string(script.size() - 13, 'x') + "</html>";
+    ASSERT_EQ(script.size(), plain.size());
+    const char* ways[] = {"beside", "inplace", "renamed"};
+    for (const char* way : ways)
+        WriteTempFile(("install/" + std::string(way) + "/page.html").c_str(), plain);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    const std::string host = "127.0.0.1:" + std::to_string(m_port);
+    for (int i = 0; i < 2; ++i)
+        for (const char* way : ways) {
+            RawResponse r = Get(m_port, "/" + std::string(way) + "/page.html", host);
+            ASSERT_EQ(200, r.status) << way;
+            ASSERT_EQ(plain, r.body) << way;
+        }
+
+    WriteTempFile("install/beside/page.quib", script);
+    {
+        const std::string path = m_root + "/inplace/page.html";
+        int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(static_cast<ssize_t>(script.size()), pwrite(fd, script.data(), script.size(), 0));
+        close(fd);
+    }
+    WriteTempFile("install/renamed/page.tmp", script);
+    ASSERT_EQ(0, rename((m_root + "/renamed/page.tmp").c_str(), (m_root + "/renamed/page.html").c_str()));
+
+    for (const char* way : ways) {
+        RawResponse r = Get(m_port, "/" + std::string(way) + "/page.html", host);
+        EXPECT_EQ(200, r.status) << way;
+        EXPECT_EQ("run", r.body) << way;
+    }
 }
 
 } // namespace
