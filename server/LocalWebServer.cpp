@@ -39,6 +39,8 @@ constexpr size_t kMaxBody = 64 * 1024;
 // one request that never ends its line, or sends headers without end, would be held in memory
 // entire. No request of a browser comes near this many bytes (head and body together).
 constexpr size_t kMaxRequestBytes = 64 * 1024 + kMaxBody;
+// Connections not yet accepted that the system keeps waiting.
+constexpr int kListenQueue = 1024;
 // How long a connection is kept open for its next request.
 constexpr int kKeepAliveSeconds = 5;
 // Files up to this size are sent from memory, larger ones streamed in pieces.
@@ -655,6 +657,11 @@ public:
         m_loop.Stop();
     }
 
+    // The library listens with a queue of 5 connections not yet accepted: a browser opening
+    // several at once, or clients reconnecting together, would have the others' first packets
+    // dropped and sent again a second or more later.
+    void WidenListenQueue() { ::listen(svr_sock_, kListenQueue); }
+
 protected:
     bool process_and_close_socket(socket_t sock) override
     {
@@ -700,6 +707,7 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
         return PortIsTaken(port) ? StartResult::PortInUse : StartResult::CannotListen;
+    static_cast<BoundedServer&>(*m_server).WidenListenQueue();
     return StartResult::Listening;
 }
 
@@ -808,7 +816,9 @@ void LocalWebServer::Install()
         if (size <= kWholeFileLimit) {
             std::string body(size, '\0');
             body.resize(file->Read(0, body.data(), size));
-            res.set_content(std::move(body), type);
+            // What set_content does, without copying the page.
+            res.body = std::move(body);
+            res.set_header("Content-Type", type);
             return;
         }
         res.set_content_provider(size, type, [file](size_t offset, size_t length, httplib::DataSink& sink) {

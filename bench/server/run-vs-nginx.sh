@@ -2,7 +2,8 @@
 # The local web server against nginx on the same files (run by hand, not part of the tests):
 #   bench/server/run-vs-nginx.sh [build folder] [seconds] [connections] [rounds]
 # Serves one temporary folder with a 10 KB, a 100 KB and a 2 MB file from tradewyn-server and
-# from nginx (its own configuration, no access log, sendfile on, one worker per core), then
+# from nginx (its own configuration, no access log, sendfile on, one worker per core, its default
+# of 1,000 requests per connection, as the local server), then
 # measures each file with wrk on both, one after the other, `rounds` times (default 1), and
 # prints each round's requests/s, p99, time-outs and the ratio (above 1: the local server is
 # faster). On a shared machine, quote the median of several rounds.
@@ -55,7 +56,6 @@ http {
   access_log off;
   sendfile on;
   tcp_nopush on;
-  keepalive_requests 100000;
   client_body_temp_path $work/nginx/body;
   proxy_temp_path $work/nginx/proxy;
   fastcgi_temp_path $work/nginx/fastcgi;
