@@ -11,6 +11,7 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -104,6 +105,7 @@ struct OpenFile
 {
     int fd = -1;
     size_t size = 0;
+    struct stat info {};
     ~OpenFile()
     {
         if (fd >= 0) close(fd);
@@ -122,16 +124,22 @@ struct OpenFile
     }
 };
 
-// Opens the regular file `path` and makes sure that the file opened lies inside `root` (the
-// name may have been replaced by a link since it was checked); none otherwise.
-std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::string& root)
+// Opens the regular file that `found` checked and makes sure that the file opened is that one, or
+// else lies inside `root` (the name may have been replaced by a link since it was checked); none
+// otherwise.
+std::shared_ptr<OpenFile> OpenCheckedFile(const ResolvedRequest& found, const std::string& root)
 {
     auto file = std::make_shared<OpenFile>();
     // Non-blocking, so that a pipe put in the file's place cannot hold the thread.
-    file->fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    file->fd = open(found.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file->fd < 0) return nullptr;
-    struct stat info;
+    struct stat& info = file->info;
     if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    file->size = static_cast<size_t>(info.st_size);
+    // The very file that was checked, unchanged since.
+    if (info.st_dev == found.device && info.st_ino == found.inode && info.st_ctim.tv_sec == found.changed.tv_sec &&
+        info.st_ctim.tv_nsec == found.changed.tv_nsec && info.st_nlink > 0)
+        return file;
     // The kernel's name of the opened file is its real path; a file removed meanwhile has none.
     char real[PATH_MAX];
     std::string self = "/proc/self/fd/" + std::to_string(file->fd);
@@ -140,7 +148,6 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::st
     std::string_view opened(real, static_cast<size_t>(length));
     if (opened.size() <= root.size() || opened.compare(0, root.size(), root) != 0 || opened[root.size()] != '/')
         return nullptr;
-    file->size = static_cast<size_t>(info.st_size);
     return file;
 }
 
@@ -155,11 +162,13 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::st
 class PlainPages
 {
 public:
-    // True when `file` is known to be a plain page as it is now.
-    bool Known(const std::string& file)
+    // True when `file`, opened and found to be `page`, is known to be a plain page as it is now.
+    bool Known(const std::string& file, const struct stat& page)
     {
         State now;
-        if (!Read(file, now)) return false;
+        Take(page, now.page);
+        size_t slash = file.rfind('/');
+        if (slash == std::string::npos || !Stat(slash == 0 ? "/" : file.substr(0, slash), now.folder)) return false;
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_known.find(file);
         return it != m_known.end() && it->second == now;
@@ -219,12 +228,17 @@ private:
     {
         struct stat info;
         if (stat(path.c_str(), &info) != 0) return false;
+        Take(info, times);
+        return true;
+    }
+
+    static void Take(const struct stat& info, Times& times)
+    {
         times.device = info.st_dev;
         times.inode = info.st_ino;
         times.size = info.st_size;
         times.modified = info.st_mtim;
         times.changed = info.st_ctim;
-        return true;
     }
 
     // Last changed long enough before `asked` that any later change gets other times.
@@ -243,19 +257,40 @@ namespace {
 // A connection's socket as the library reads and writes it while one request is served: the
 // bytes received before (at least the whole request head) are read first. Reading what follows
 // (a body) has a budget of bytes and of time, after which reading fails and the library gives up.
+// The two ends of a connection, asked of the system once per connection rather than per request.
+struct ConnectionAddresses
+{
+    bool remoteKnown = false, localKnown = false;
+    std::string remoteIp, localIp;
+    int remotePort = 0, localPort = 0;
+};
+
 class BoundedStream : public httplib::Stream
 {
 public:
-    BoundedStream(int sock, std::string received, std::chrono::milliseconds limit, time_t writeSeconds)
+    BoundedStream(int sock, std::string received, std::chrono::milliseconds limit, time_t writeSeconds,
+                  ConnectionAddresses& addresses)
         : m_sock(sock), m_buffer(std::move(received)), m_deadline(std::chrono::steady_clock::now() + limit),
-          m_writeMs(static_cast<int>(writeSeconds * 1000))
+          m_writeMs(static_cast<int>(writeSeconds * 1000)), m_addresses(addresses)
     {
+    }
+
+    // Sends what write() has gathered; false when the connection broke down.
+    bool Flush() const
+    {
+        size_t done = 0;
+        return SendAll(nullptr, 0, done);
     }
 
     // The bytes received and not read: the start of the connection's next request.
     std::string TakeUnread() { return m_buffer.substr(m_next); }
 
-    bool is_readable() const override { return m_next < m_buffer.size() || Wait(POLLIN, MillisecondsLeft()) > 0; }
+    // Whatever was written goes out before waiting for the client (which may be waiting for it,
+    // as for "100 Continue").
+    bool is_readable() const override
+    {
+        return m_next < m_buffer.size() || (Flush() && Wait(POLLIN, MillisecondsLeft()) > 0);
+    }
     bool is_writable() const override { return m_sentAside > 0 || Wait(POLLOUT, m_writeMs) > 0; }
 
     ssize_t read(char* ptr, size_t size) override
@@ -263,7 +298,7 @@ public:
         if (m_taken >= kMaxRequestBytes) return -1;
         size = std::min(size, kMaxRequestBytes - m_taken);
         if (m_next == m_buffer.size()) {
-            if (Wait(POLLIN, MillisecondsLeft()) <= 0) return -1;
+            if (!Flush() || Wait(POLLIN, MillisecondsLeft()) <= 0) return -1;
             char chunk[4096];
             ssize_t n;
             do
@@ -288,13 +323,15 @@ public:
             m_sentAside -= n;
             return static_cast<ssize_t>(n);
         }
-        // Waits only when the socket's buffer is full.
-        for (;;) {
-            ssize_t n = send(m_sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n >= 0) return n;
-            if (errno == EINTR) continue;
-            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable()) return -1;
+        // The head of an answer and a small body go out together, in one packet where they fit,
+        // rather than one packet each.
+        if (m_pending.size() + size <= kGatherBytes) {
+            m_pending.append(ptr, size);
+            return static_cast<ssize_t>(size);
         }
+        size_t done = 0;
+        if (!SendAll(ptr, size, done)) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        return static_cast<ssize_t>(size);
     }
 
     // Sends `length` bytes of the file `fd` from `offset` straight from the file to the socket;
@@ -302,6 +339,7 @@ public:
     // now). The library is then to write as many bytes through write(), which only counts them.
     size_t SendFile(int fd, size_t offset, size_t length)
     {
+        if (!Flush()) return 0;
         off_t at = static_cast<off_t>(offset);
         size_t done = 0;
         while (done < length) {
@@ -328,8 +366,24 @@ public:
         ~Serving() { s_current = nullptr; }
     };
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { AddressOf(getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { AddressOf(getsockname, ip, port); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        if (!m_addresses.remoteKnown)
+            m_addresses.remoteKnown = AddressOf(getpeername, m_addresses.remoteIp, m_addresses.remotePort);
+        if (m_addresses.remoteKnown) {
+            ip = m_addresses.remoteIp;
+            port = m_addresses.remotePort;
+        }
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        if (!m_addresses.localKnown)
+            m_addresses.localKnown = AddressOf(getsockname, m_addresses.localIp, m_addresses.localPort);
+        if (m_addresses.localKnown) {
+            ip = m_addresses.localIp;
+            port = m_addresses.localPort;
+        }
+    }
     socket_t socket() const override { return m_sock; }
 
 private:
@@ -352,7 +406,7 @@ private:
         return n;
     }
 
-    template <typename Query> void AddressOf(Query query, std::string& ip, int& port) const
+    template <typename Query> bool AddressOf(Query query, std::string& ip, int& port) const
     {
         sockaddr_in addr{};
         socklen_t length = sizeof addr;
@@ -361,8 +415,40 @@ private:
             inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) {
             ip = text;
             port = ntohs(addr.sin_port);
+            return true;
         }
+        return false;
     }
+
+    // Sends the gathered bytes and then `size` bytes from `ptr`, waiting while the socket's
+    // buffer is full; `done` counts the bytes of `ptr` sent. False when the connection broke
+    // down or the client read nothing for the write time limit.
+    bool SendAll(const char* ptr, size_t size, size_t& done) const
+    {
+        while (!m_pending.empty() || done < size) {
+            iovec parts[2];
+            int count = 0;
+            if (!m_pending.empty()) parts[count++] = {m_pending.data(), m_pending.size()};
+            if (done < size) parts[count++] = {const_cast<char*>(ptr) + done, size - done};
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = static_cast<size_t>(count);
+            ssize_t n = sendmsg(m_sock, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if ((errno == EAGAIN || errno == EWOULDBLOCK) && Wait(POLLOUT, m_writeMs) > 0) continue;
+                return false;
+            }
+            size_t sent = static_cast<size_t>(n);
+            const size_t fromPending = std::min(sent, m_pending.size());
+            m_pending.erase(0, fromPending);
+            done += sent - fromPending;
+        }
+        return true;
+    }
+
+    // Gathered answer bytes up to this many before they are sent.
+    static constexpr size_t kGatherBytes = 16 * 1024;
 
     int m_sock;
     std::string m_buffer;
@@ -371,6 +457,8 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     int m_writeMs;
     size_t m_sentAside = 0;
+    mutable std::string m_pending;
+    ConnectionAddresses& m_addresses;
     static thread_local BoundedStream* s_current;
 };
 
@@ -391,6 +479,7 @@ struct Connection
     // Taken by a worker (guarded by the loop's lock): no one else reads it, closes it or lets
     // its time run out meanwhile.
     bool busy = false;
+    ConnectionAddresses addresses;
 };
 
 // Every open connection waits in one epoll set; a worker takes a connection only when bytes have
@@ -404,7 +493,7 @@ class ConnectionLoop
 public:
     // Serves the request whose head is whole at the start of `received` and leaves there what
     // followed it; false when the connection is to be closed.
-    using ServeRequest = std::function<bool(int sock, std::string& received, size_t& requestsLeft)>;
+    using ServeRequest = std::function<bool(Connection& c)>;
 
     ConnectionLoop(size_t threads, ServeRequest serve, std::chrono::milliseconds headLimit,
                    std::chrono::milliseconds keepAliveLimit)
@@ -554,13 +643,15 @@ private:
                     break;
                 }
                 if (RequestHeadLength(c.received) == 0) break;
-                if (!m_serve(c.sock, c.received, c.requestsLeft)) return false;
+                if (!m_serve(c)) return false;
                 served = true;
             }
             // After a request the connection waits for its next one for as long as the
             // keep-alive time says.
             if (served && !c.answered)
                 c.deadline = std::chrono::steady_clock::now() + std::min(m_headLimit, m_keepAliveLimit);
+            // A short read took all there was: what comes next wakes the set again.
+            if (static_cast<size_t>(n) < sizeof chunk) return true;
         }
     }
 
@@ -643,7 +734,7 @@ public:
         : m_headLimit(headLimit),
           m_loop(
               threads,
-              [this](int sock, std::string& received, size_t& left) { return Serve(sock, received, left); },
+              [this](Connection& c) { return Serve(c); },
               headLimit, keepAliveLimit)
     {
         new_task_queue = [] { return new InlineQueue; };
@@ -670,15 +761,17 @@ protected:
     }
 
 private:
-    bool Serve(int sock, std::string& received, size_t& left)
+    // Serves the request whose head is whole at the start of the connection's bytes.
+    bool Serve(Connection& c)
     {
-        BoundedStream stream(sock, std::move(received), m_headLimit, write_timeout_sec_);
+        BoundedStream stream(c.sock, std::move(c.received), m_headLimit, write_timeout_sec_, c.addresses);
         BoundedStream::Serving serving(stream);
         bool closed = false;
-        bool ok = process_request(stream, left <= 1, closed, nullptr);
-        if (!ok || closed || left <= 1) return false;
-        --left;
-        received = stream.TakeUnread();
+        bool ok = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
+        // The answer goes out whole also when the connection is closed after it.
+        if (!stream.Flush() || !ok || closed || c.requestsLeft <= 1) return false;
+        --c.requestsLeft;
+        c.received = stream.TakeUnread();
         return true;
     }
 
@@ -785,14 +878,14 @@ void LocalWebServer::Install()
         case PathVerdict::Serve: break;
         }
         SetCommonHeaders(res);
-        if (!plainPages->Known(found.file)) {
-            const struct timespec asked = PlainPages::Now();
-            if (RunLocalScriptPage(found.file, req, res, port)) return;
-            plainPages->Note(found.file, asked);
-        }
         // The name was checked a moment ago, but a link may have taken its place since: the file
         // opened is checked once more, by what was really opened.
-        std::shared_ptr<OpenFile> file = OpenCheckedFile(found.file, root);
+        std::shared_ptr<OpenFile> file = OpenCheckedFile(found, root);
+        if (!file || !plainPages->Known(found.file, file->info)) {
+            const struct timespec asked = PlainPages::Now();
+            if (RunLocalScriptPage(found.file, req, res, port)) return;
+            if (file) plainPages->Note(found.file, asked);
+        }
         if (!file) {
             SendRefusal(res, 403);
             return;

@@ -205,6 +205,9 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
     }
     result.verdict = PathVerdict::Serve;
     result.file = real;
+    result.device = info.st_dev;
+    result.inode = info.st_ino;
+    result.changed = info.st_ctim;
     size_t dot = real.rfind('.');
     result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&
                     EqualsNoCase(std::string_view(real).substr(dot), ".quib");
