@@ -44,7 +44,10 @@ constexpr size_t kMaxRequestBytes = 64 * 1024 + kMaxBody;
 constexpr int kListenQueue = 1024;
 // How long a connection is kept open for its next request.
 constexpr int kKeepAliveSeconds = 5;
-// Files up to this size are sent from memory, larger ones streamed in pieces.
+// Files up to this size are sent from memory, where they can be sent in one piece with the head.
+constexpr size_t kSmallFile = 32 * 1024;
+// Files up to this size are sent from memory (compressed where the client asks for it), larger
+// ones streamed.
 constexpr size_t kWholeFileLimit = 1024 * 1024;
 
 const char* ReasonFor(int status)
@@ -906,7 +909,9 @@ void LocalWebServer::Install()
             ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
         }
         const char* type = ContentTypeFor(found.file);
-        if (size <= kWholeFileLimit) {
+        // A page up to 1 MB is read into memory, where the library can compress it for a browser
+        // that asks for that; sent as it is, any but a small one goes straight from the file.
+        if (size <= kWholeFileLimit && (size <= kSmallFile || req.has_header("Accept-Encoding"))) {
             std::string body(size, '\0');
             body.resize(file->Read(0, body.data(), size));
             // What set_content does, without copying the page.
