@@ -4,7 +4,9 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -41,13 +43,37 @@ std::string FindNoCase(const std::string& folder, const std::string& name)
     return found;
 }
 
+// Read in blocks and given up at the first block: the local server asks this for every page it
+// sends, and a page may be large.
 bool HasServerBlock(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
-        if (strncasecmp(text.c_str() + at, "<SERVER", 7) == 0) return true;
-    return false;
+    FILE* in = std::fopen(path.c_str(), "rbe");
+    if (!in) return false;
+    constexpr size_t kBlock = 64 * 1024;
+    constexpr size_t kTag = 7; // "<SERVER"
+    // The last few bytes of a block stay in front of the next, so that a tag split by the block
+    // boundary is found too.
+    std::string text(kBlock + kTag, '\0');
+    size_t kept = 0;
+    bool found = false;
+    while (!found) {
+        size_t got = std::fread(text.data() + kept, 1, kBlock, in);
+        if (got == 0) break;
+        const size_t end = kept + got;
+        for (const char* at = static_cast<const char*>(std::memchr(text.data(), '<', end)); at;
+             at = static_cast<const char*>(std::memchr(at + 1, '<', text.data() + end - at - 1))) {
+            const size_t offset = static_cast<size_t>(at - text.data());
+            if (end - offset < kTag) break; // may go on in the next block
+            if (strncasecmp(at, "<SERVER", kTag) == 0) {
+                found = true;
+                break;
+            }
+        }
+        kept = std::min(end, kTag - 1);
+        std::memmove(text.data(), text.data() + end - kept, kept);
+    }
+    std::fclose(in);
+    return found;
 }
 
 } // namespace

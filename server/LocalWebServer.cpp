@@ -6,19 +6,25 @@
 #include <limits.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/StringTable.h"
@@ -34,9 +40,14 @@ constexpr size_t kMaxBody = 64 * 1024;
 // one request that never ends its line, or sends headers without end, would be held in memory
 // entire. No request of a browser comes near this many bytes (head and body together).
 constexpr size_t kMaxRequestBytes = 64 * 1024 + kMaxBody;
-// A request head longer than this is not waited for to its end.
-constexpr size_t kMaxHeadBytes = 64 * 1024;
-// Files up to this size are sent from memory, larger ones streamed in pieces.
+// Connections not yet accepted that the system keeps waiting.
+constexpr int kListenQueue = 1024;
+// How long a connection is kept open for its next request.
+constexpr int kKeepAliveSeconds = 5;
+// Files up to this size are sent from memory, where they can be sent in one piece with the head.
+constexpr size_t kSmallFile = 32 * 1024;
+// Files up to this size are sent from memory (compressed where the client asks for it), larger
+// ones streamed.
 constexpr size_t kWholeFileLimit = 1024 * 1024;
 
 const char* ReasonFor(int status)
@@ -97,6 +108,7 @@ struct OpenFile
 {
     int fd = -1;
     size_t size = 0;
+    struct stat info {};
     ~OpenFile()
     {
         if (fd >= 0) close(fd);
@@ -115,50 +127,181 @@ struct OpenFile
     }
 };
 
-// Opens the regular file `path` and makes sure that the file opened lies inside `root` (the
-// name may have been replaced by a link since it was checked); none otherwise.
-std::shared_ptr<OpenFile> OpenCheckedFile(const std::string& path, const std::string& root)
+// Opens the regular file that `found` checked and makes sure that the file opened is that one, or
+// else lies inside `root` (the name may have been replaced by a link since it was checked); none
+// otherwise.
+std::shared_ptr<OpenFile> OpenCheckedFile(const ResolvedRequest& found, const std::string& root)
 {
     auto file = std::make_shared<OpenFile>();
     // Non-blocking, so that a pipe put in the file's place cannot hold the thread.
-    file->fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    file->fd = open(found.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file->fd < 0) return nullptr;
-    struct stat info;
+    struct stat& info = file->info;
     if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    file->size = static_cast<size_t>(info.st_size);
+    // The very file that was checked, unchanged since.
+    if (info.st_dev == found.device && info.st_ino == found.inode && info.st_ctim.tv_sec == found.changed.tv_sec &&
+        info.st_ctim.tv_nsec == found.changed.tv_nsec && info.st_nlink > 0)
+        return file;
+    // The kernel's name of the opened file is its real path; a file removed meanwhile has none.
     char real[PATH_MAX];
     std::string self = "/proc/self/fd/" + std::to_string(file->fd);
-    if (!realpath(self.c_str(), real)) return nullptr;
-    std::string_view opened = real;
+    ssize_t length = readlink(self.c_str(), real, sizeof real);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof real || info.st_nlink == 0) return nullptr;
+    std::string_view opened(real, static_cast<size_t>(length));
     if (opened.size() <= root.size() || opened.compare(0, root.size(), root) != 0 || opened[root.size()] != '/')
         return nullptr;
-    file->size = static_cast<size_t>(info.st_size);
     return file;
 }
+
+} // namespace
+
+// Pages known to have no script, so that a request for one does not look through its folder for
+// a script page and read the whole page for a SERVER block each time. A verdict holds while the
+// page and its folder are as they were (same file, size and times, and no entry added to or
+// removed from the folder); it is kept only when both were last changed a while before it was
+// made, because a change within the same tick of the file system's clock would leave their
+// times as they were.
+class PlainPages
+{
+public:
+    // True when `file`, opened and found to be `page`, is known to be a plain page as it is now.
+    bool Known(const std::string& file, const struct stat& page)
+    {
+        State now;
+        Take(page, now.page);
+        size_t slash = file.rfind('/');
+        if (slash == std::string::npos || !Stat(slash == 0 ? "/" : file.substr(0, slash), now.folder)) return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_known.find(file);
+        return it != m_known.end() && it->second == now;
+    }
+
+    // Notes that `file` was found a plain page by a look that began at `asked`.
+    void Note(const std::string& file, const struct timespec& asked)
+    {
+        State state;
+        if (!Read(file, state) || !Settled(state.page, asked) || !Settled(state.folder, asked)) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_known.size() >= kMaxKnown) m_known.clear();
+        m_known[file] = state;
+    }
+
+    static struct timespec Now()
+    {
+        struct timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now;
+    }
+
+private:
+    static constexpr size_t kMaxKnown = 4096;
+    static constexpr time_t kSettledSeconds = 2;
+
+    struct Times
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        struct timespec modified {}, changed {};
+        bool operator==(const Times& o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size && Same(modified, o.modified) &&
+                   Same(changed, o.changed);
+        }
+        static bool Same(const struct timespec& a, const struct timespec& b)
+        {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        }
+    };
+    struct State
+    {
+        Times page, folder;
+        bool operator==(const State& o) const { return page == o.page && folder == o.folder; }
+    };
+
+    static bool Read(const std::string& file, State& state)
+    {
+        size_t slash = file.rfind('/');
+        if (slash == std::string::npos) return false;
+        return Stat(file, state.page) && Stat(slash == 0 ? "/" : file.substr(0, slash), state.folder);
+    }
+
+    static bool Stat(const std::string& path, Times& times)
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) return false;
+        Take(info, times);
+        return true;
+    }
+
+    static void Take(const struct stat& info, Times& times)
+    {
+        times.device = info.st_dev;
+        times.inode = info.st_ino;
+        times.size = info.st_size;
+        times.modified = info.st_mtim;
+        times.changed = info.st_ctim;
+    }
+
+    // Last changed long enough before `asked` that any later change gets other times.
+    static bool Settled(const Times& times, const struct timespec& asked)
+    {
+        return times.changed.tv_sec + kSettledSeconds < asked.tv_sec &&
+               times.modified.tv_sec + kSettledSeconds < asked.tv_sec;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, State> m_known;
+};
+
+namespace {
 
 // A connection's socket as the library reads and writes it while one request is served: the
 // bytes received before (at least the whole request head) are read first. Reading what follows
 // (a body) has a budget of bytes and of time, after which reading fails and the library gives up.
+// The two ends of a connection, asked of the system once per connection rather than per request.
+struct ConnectionAddresses
+{
+    bool remoteKnown = false, localKnown = false;
+    std::string remoteIp, localIp;
+    int remotePort = 0, localPort = 0;
+};
+
 class BoundedStream : public httplib::Stream
 {
 public:
-    BoundedStream(int sock, std::string received, std::chrono::milliseconds limit, time_t writeSeconds)
+    BoundedStream(int sock, std::string received, std::chrono::milliseconds limit, time_t writeSeconds,
+                  ConnectionAddresses& addresses)
         : m_sock(sock), m_buffer(std::move(received)), m_deadline(std::chrono::steady_clock::now() + limit),
-          m_writeMs(static_cast<int>(writeSeconds * 1000))
+          m_writeMs(static_cast<int>(writeSeconds * 1000)), m_addresses(addresses)
     {
+    }
+
+    // Sends what write() has gathered; false when the connection broke down.
+    bool Flush() const
+    {
+        size_t done = 0;
+        return SendAll(nullptr, 0, done);
     }
 
     // The bytes received and not read: the start of the connection's next request.
     std::string TakeUnread() { return m_buffer.substr(m_next); }
 
-    bool is_readable() const override { return m_next < m_buffer.size() || Wait(POLLIN, MillisecondsLeft()) > 0; }
-    bool is_writable() const override { return Wait(POLLOUT, m_writeMs) > 0; }
+    // Whatever was written goes out before waiting for the client (which may be waiting for it,
+    // as for "100 Continue").
+    bool is_readable() const override
+    {
+        return m_next < m_buffer.size() || (Flush() && Wait(POLLIN, MillisecondsLeft()) > 0);
+    }
+    bool is_writable() const override { return m_sentAside > 0 || Wait(POLLOUT, m_writeMs) > 0; }
 
     ssize_t read(char* ptr, size_t size) override
     {
         if (m_taken >= kMaxRequestBytes) return -1;
         size = std::min(size, kMaxRequestBytes - m_taken);
         if (m_next == m_buffer.size()) {
-            if (Wait(POLLIN, MillisecondsLeft()) <= 0) return -1;
+            if (!Flush() || Wait(POLLIN, MillisecondsLeft()) <= 0) return -1;
             char chunk[4096];
             ssize_t n;
             do
@@ -177,16 +320,73 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (!is_writable()) return -1;
-        ssize_t n;
-        do
-            n = send(m_sock, ptr, size, MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        return n;
+        // Bytes that SendFile has put on the socket already are counted, not sent again.
+        if (m_sentAside > 0) {
+            size_t n = std::min(size, m_sentAside);
+            m_sentAside -= n;
+            return static_cast<ssize_t>(n);
+        }
+        // The head of an answer and a small body go out together, in one packet where they fit,
+        // rather than one packet each.
+        if (m_pending.size() + size <= kGatherBytes) {
+            m_pending.append(ptr, size);
+            return static_cast<ssize_t>(size);
+        }
+        size_t done = 0;
+        if (!SendAll(ptr, size, done)) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        return static_cast<ssize_t>(size);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { AddressOf(getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { AddressOf(getsockname, ip, port); }
+    // Sends `length` bytes of the file `fd` from `offset` straight from the file to the socket;
+    // the number of bytes sent (fewer only when the client stops reading, or the file is shorter
+    // now). The library is then to write as many bytes through write(), which only counts them.
+    size_t SendFile(int fd, size_t offset, size_t length)
+    {
+        if (!Flush()) return 0;
+        off_t at = static_cast<off_t>(offset);
+        size_t done = 0;
+        while (done < length) {
+            ssize_t n = sendfile(m_sock, fd, &at, length - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Wait(POLLOUT, m_writeMs) > 0) continue;
+            break;
+        }
+        m_sentAside += done;
+        return done;
+    }
+
+    // The stream of the request the calling thread serves, if any.
+    static BoundedStream* Current() { return s_current; }
+
+    // Makes this stream the calling thread's current one for its lifetime.
+    struct Serving
+    {
+        explicit Serving(BoundedStream& stream) { s_current = &stream; }
+        ~Serving() { s_current = nullptr; }
+    };
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        if (!m_addresses.remoteKnown)
+            m_addresses.remoteKnown = AddressOf(getpeername, m_addresses.remoteIp, m_addresses.remotePort);
+        if (m_addresses.remoteKnown) {
+            ip = m_addresses.remoteIp;
+            port = m_addresses.remotePort;
+        }
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        if (!m_addresses.localKnown)
+            m_addresses.localKnown = AddressOf(getsockname, m_addresses.localIp, m_addresses.localPort);
+        if (m_addresses.localKnown) {
+            ip = m_addresses.localIp;
+            port = m_addresses.localPort;
+        }
+    }
     socket_t socket() const override { return m_sock; }
 
 private:
@@ -209,7 +409,7 @@ private:
         return n;
     }
 
-    template <typename Query> void AddressOf(Query query, std::string& ip, int& port) const
+    template <typename Query> bool AddressOf(Query query, std::string& ip, int& port) const
     {
         sockaddr_in addr{};
         socklen_t length = sizeof addr;
@@ -218,8 +418,40 @@ private:
             inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) {
             ip = text;
             port = ntohs(addr.sin_port);
+            return true;
         }
+        return false;
     }
+
+    // Sends the gathered bytes and then `size` bytes from `ptr`, waiting while the socket's
+    // buffer is full; `done` counts the bytes of `ptr` sent. False when the connection broke
+    // down or the client read nothing for the write time limit.
+    bool SendAll(const char* ptr, size_t size, size_t& done) const
+    {
+        while (!m_pending.empty() || done < size) {
+            iovec parts[2];
+            int count = 0;
+            if (!m_pending.empty()) parts[count++] = {m_pending.data(), m_pending.size()};
+            if (done < size) parts[count++] = {const_cast<char*>(ptr) + done, size - done};
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = static_cast<size_t>(count);
+            ssize_t n = sendmsg(m_sock, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if ((errno == EAGAIN || errno == EWOULDBLOCK) && Wait(POLLOUT, m_writeMs) > 0) continue;
+                return false;
+            }
+            size_t sent = static_cast<size_t>(n);
+            const size_t fromPending = std::min(sent, m_pending.size());
+            m_pending.erase(0, fromPending);
+            done += sent - fromPending;
+        }
+        return true;
+    }
+
+    // Gathered answer bytes up to this many before they are sent.
+    static constexpr size_t kGatherBytes = 16 * 1024;
 
     int m_sock;
     std::string m_buffer;
@@ -227,47 +459,92 @@ private:
     size_t m_taken = 0;
     std::chrono::steady_clock::time_point m_deadline;
     int m_writeMs;
+    size_t m_sentAside = 0;
+    mutable std::string m_pending;
+    ConnectionAddresses& m_addresses;
+    static thread_local BoundedStream* s_current;
 };
 
-// Connections wait here, all of them in one thread, until a whole request head has arrived; only
-// then does a worker thread take the request. A client that sends its request slowly, or keeps
-// an idle connection open, so holds no worker, and it is closed once its time is up.
-class Reception
+thread_local BoundedStream* BoundedStream::s_current = nullptr;
+
+// A connection between requests: the bytes of its next request received so far, how many more
+// requests it may make, and until when it may take to send the next one.
+struct Connection
+{
+    int sock = -1;
+    std::string received;
+    size_t requestsLeft = 0;
+    std::chrono::steady_clock::time_point deadline;
+    // Answered already (a request too large): what the client still sends is read and dropped
+    // for a moment, so that it gets to read the answer instead of a reset.
+    size_t drained = 0;
+    bool answered = false;
+    // Taken by a worker (guarded by the loop's lock): no one else reads it, closes it or lets
+    // its time run out meanwhile.
+    bool busy = false;
+    ConnectionAddresses addresses;
+};
+
+// Every open connection waits in one epoll set; a worker takes a connection only when bytes have
+// arrived on it, reads them without waiting and, once a whole request head is there, serves it.
+// A client that sends its request slowly, or keeps an idle connection open, so holds no worker,
+// and it is closed once its time is up. Each connection is armed for one wake-up at a time, so
+// that only one worker ever handles it, and goes back to the set after each request: a busy
+// connection cannot keep a worker from the others.
+class ConnectionLoop
 {
 public:
-    // Called in the reception thread with a connection whose request head has arrived.
-    using Dispatch = std::function<void(int sock, std::string received, size_t requestsLeft)>;
+    // Serves the request whose head is whole at the start of `received` and leaves there what
+    // followed it; false when the connection is to be closed.
+    using ServeRequest = std::function<bool(Connection& c)>;
 
-    explicit Reception(Dispatch dispatch) : m_dispatch(std::move(dispatch))
+    ConnectionLoop(size_t threads, ServeRequest serve, std::chrono::milliseconds headLimit,
+                   std::chrono::milliseconds keepAliveLimit)
+        : m_serve(std::move(serve)), m_headLimit(headLimit), m_keepAliveLimit(keepAliveLimit)
     {
-        if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) m_wake[0] = m_wake[1] = -1;
-        m_thread = std::thread([this] { Loop(); });
+        m_epoll = epoll_create1(EPOLL_CLOEXEC);
+        m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        epoll_event stop{};
+        stop.events = EPOLLIN;
+        stop.data.u64 = kStopId;
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &stop);
+        for (size_t i = 0; i < threads; ++i)
+            m_threads.emplace_back([this, i] { Work(i == 0); });
     }
 
-    ~Reception()
+    ~ConnectionLoop()
     {
         Stop();
-        m_thread.join();
-        for (int fd : m_wake)
-            if (fd >= 0) close(fd);
+        for (std::thread& t : m_threads)
+            t.join();
+        for (auto& [id, c] : m_open)
+            CloseConnection(c->sock);
+        close(m_wake);
+        close(m_epoll);
     }
 
-    // Takes a connection to wait for its next request for at most `limit`; bytes already
-    // received of it come along.
-    void Add(int sock, std::string received, size_t requestsLeft, std::chrono::milliseconds limit)
+    // Takes a new connection to wait for its first request.
+    void Add(int sock, size_t requestsLeft)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_stopped) {
-                m_incoming.push_back(
-                    {sock, std::move(received), requestsLeft, std::chrono::steady_clock::now() + limit});
-                sock = -1;
-            }
-        }
-        if (sock >= 0)
+        auto c = std::make_unique<Connection>();
+        c->sock = sock;
+        c->requestsLeft = requestsLeft;
+        c->deadline = std::chrono::steady_clock::now() + m_headLimit;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopped) {
             CloseConnection(sock);
-        else
-            Wake();
+            return;
+        }
+        DropOldestIfFull();
+        const uint64_t id = ++m_lastId;
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.data.u64 = id;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, sock, &ev) != 0) {
+            CloseConnection(sock);
+            return;
+        }
+        m_open.emplace(id, std::move(c));
     }
 
     void Stop()
@@ -276,7 +553,8 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopped = true;
         }
-        Wake();
+        const uint64_t one = 1;
+        (void)!::write(m_wake, &one, sizeof one);
     }
 
     static void CloseConnection(int sock)
@@ -286,151 +564,164 @@ public:
     }
 
 private:
-    struct Waiting
-    {
-        int sock;
-        std::string received;
-        size_t requestsLeft;
-        std::chrono::steady_clock::time_point deadline;
-        // Answered already (a request too large): what the client still sends is read and
-        // dropped for a moment, so that it gets to read the answer instead of a reset.
-        size_t drained = 0;
-        bool answered = false;
-    };
-
+    static constexpr uint64_t kStopId = 0;
     // How long, and how many bytes, an answered connection is read on before it is closed.
     static constexpr auto kDrainTime = std::chrono::seconds(2);
     static constexpr size_t kMaxDrained = 4 * 1024 * 1024;
+    // More waiting connections than this: the one whose time runs out first goes.
+    static constexpr size_t kMaxWaiting = 512;
+    // How often the times of waiting connections are checked.
+    static constexpr auto kSweepInterval = std::chrono::milliseconds(50);
+
+    // The `sweeper` wakes up when nothing happens, to close connections whose time is up; the
+    // others sleep until there is work.
+    void Work(bool sweeper)
+    {
+        for (;;) {
+            // One connection per wake-up, so that ready connections spread over the workers.
+            epoll_event ev;
+            int n = epoll_wait(m_epoll, &ev, 1, sweeper ? static_cast<int>(kSweepInterval.count()) : -1);
+            if (n == 1 && ev.data.u64 == kStopId) return;
+            if (n == 1) Handle(ev.data.u64);
+            SweepIfDue();
+        }
+    }
+
+    void Handle(uint64_t id)
+    {
+        Connection* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_open.find(id);
+            if (it == m_open.end() || it->second->busy) return;
+            c = it->second.get();
+            c->busy = true;
+        }
+        const bool keep = Take(*c);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!keep || m_stopped) {
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->sock, nullptr);
+            CloseConnection(c->sock);
+            m_open.erase(id);
+            return;
+        }
+        c->busy = false;
+        // Re-armed under the lock: no sweep can close the socket (and its number be given to a
+        // new connection) between the decision to keep it and this.
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.data.u64 = id;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, c->sock, &ev) != 0) {
+            CloseConnection(c->sock);
+            m_open.erase(id);
+        }
+    }
+
+    // Reads what has arrived on the connection and serves each request whose head is whole; false
+    // when the connection is to be closed.
+    bool Take(Connection& c)
+    {
+        for (;;) {
+            char chunk[16384];
+            ssize_t n = recv(c.sock, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n == 0) return false;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+                return true; // all read; waits for more
+            }
+            if (c.answered) {
+                c.drained += static_cast<size_t>(n);
+                if (c.drained > kMaxDrained) return false;
+                continue;
+            }
+            c.received.append(chunk, static_cast<size_t>(n));
+            // A request that came whole with the previous one (pipelined) goes on at once.
+            bool served = false;
+            while (!c.answered) {
+                // No browser's request head comes near the limits: one that passes them is
+                // answered at once rather than held in memory.
+                if (const int status = OversizedRequestStatus(c.received)) {
+                    Refuse(c, status);
+                    break;
+                }
+                if (RequestHeadLength(c.received) == 0) break;
+                if (!m_serve(c)) return false;
+                served = true;
+            }
+            // After a request the connection waits for its next one for as long as the
+            // keep-alive time says.
+            if (served && !c.answered)
+                c.deadline = std::chrono::steady_clock::now() + std::min(m_headLimit, m_keepAliveLimit);
+            // A short read took all there was: what comes next wakes the set again.
+            if (static_cast<size_t>(n) < sizeof chunk) return true;
+        }
+    }
 
     // Answers a request head that is too large with its status, and starts the drain.
-    static void Refuse(Waiting& w, int status)
+    static void Refuse(Connection& c, int status)
     {
         const std::string answer = "HTTP/1.1 " + std::to_string(status) +
                                    (status == 414 ? " URI Too Long" : " Request Header Fields Too Large") +
                                    "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-        (void)!send(w.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        shutdown(w.sock, SHUT_WR);
-        w.answered = true;
-        w.received.clear();
-        w.received.shrink_to_fit();
-        w.deadline = std::chrono::steady_clock::now() + kDrainTime;
+        (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        shutdown(c.sock, SHUT_WR);
+        c.answered = true;
+        c.received.clear();
+        c.received.shrink_to_fit();
+        c.deadline = std::chrono::steady_clock::now() + kDrainTime;
     }
 
-    // Hands the connection on once its request head is whole, or answers one that has grown too
-    // large; false when it stays waiting.
-    bool Settle(std::vector<Waiting>& waiting, size_t i)
+    // Closes the connections whose time is up; one worker at a time, every kSweepInterval.
+    void SweepIfDue()
     {
-        Waiting& w = waiting[i];
-        if (w.answered) return false;
-        if (const int status = OversizedRequestStatus(w.received)) {
-            Refuse(w, status);
-            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_nextSweep.load(std::memory_order_relaxed)) return;
+        std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock() || now < m_nextSweep.load(std::memory_order_relaxed)) return;
+        m_nextSweep.store(now + kSweepInterval, std::memory_order_relaxed);
+        for (auto it = m_open.begin(); it != m_open.end();) {
+            Connection& c = *it->second;
+            if (!c.busy && now >= c.deadline) {
+                epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.sock, nullptr);
+                CloseConnection(c.sock);
+                it = m_open.erase(it);
+            } else
+                ++it;
         }
-        if (RequestHeadLength(w.received) == 0) return false;
-        Hand(waiting, i);
-        return true;
     }
 
-    // More waiting connections than this: the one that has waited longest goes.
-    static constexpr size_t kMaxWaiting = 512;
-
-    void Wake()
+    // Called with the lock held, before a new connection joins.
+    void DropOldestIfFull()
     {
-        char byte = 1;
-        if (m_wake[1] >= 0) (void)!::write(m_wake[1], &byte, 1);
-    }
-
-    void Loop()
-    {
-        std::vector<Waiting> waiting;
-        std::vector<pollfd> polled;
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stopped) break;
-                for (Waiting& w : m_incoming)
-                    waiting.push_back(std::move(w));
-                m_incoming.clear();
-            }
-            // A request that came whole with the previous one (pipelined) goes on at once.
-            for (size_t i = 0; i < waiting.size();) {
-                if (!Settle(waiting, i)) ++i;
-            }
-            while (waiting.size() > kMaxWaiting) {
-                auto oldest = std::min_element(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
-                    return a.deadline < b.deadline;
-                });
-                CloseConnection(oldest->sock);
-                waiting.erase(oldest);
-            }
-
-            auto now = std::chrono::steady_clock::now();
-            int timeout = 1000;
-            for (const Waiting& w : waiting) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w.deadline - now).count();
-                timeout = static_cast<int>(std::clamp<long long>(left + 1, 0, timeout));
-            }
-            polled.clear();
-            polled.push_back({m_wake[0], POLLIN, 0});
-            for (const Waiting& w : waiting)
-                polled.push_back({w.sock, POLLIN, 0});
-            int ready = poll(polled.data(), polled.size(), timeout);
-            if (ready < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (polled[0].revents & POLLIN) {
-                char drain[64];
-                while (::read(m_wake[0], drain, sizeof drain) > 0) {}
-            }
-
-            now = std::chrono::steady_clock::now();
-            // From the back, so that the poll entries and the waiting list stay in step.
-            for (size_t i = waiting.size(); i-- > 0;) {
-                Waiting& w = waiting[i];
-                bool drop = false;
-                if (ready > 0 && polled[i + 1].revents) {
-                    char chunk[4096];
-                    ssize_t n = recv(w.sock, chunk, sizeof chunk, MSG_DONTWAIT);
-                    if (n > 0 && w.answered) {
-                        w.drained += static_cast<size_t>(n);
-                        drop = w.drained > kMaxDrained;
-                    } else if (n > 0) {
-                        w.received.append(chunk, static_cast<size_t>(n));
-                        // No browser's request head comes near the limits: one that passes
-                        // them is answered at once rather than held in memory.
-                        if (Settle(waiting, i)) continue;
-                    } else
-                        drop = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-                }
-                if (drop || now >= w.deadline) {
-                    CloseConnection(w.sock);
-                    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
-                }
-            }
+        size_t waiting = 0;
+        auto oldest = m_open.end();
+        for (auto it = m_open.begin(); it != m_open.end(); ++it) {
+            if (it->second->busy) continue;
+            ++waiting;
+            if (oldest == m_open.end() || it->second->deadline < oldest->second->deadline) oldest = it;
         }
-        for (Waiting& w : waiting)
-            CloseConnection(w.sock);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (Waiting& w : m_incoming)
-            CloseConnection(w.sock);
-        m_incoming.clear();
+        if (waiting < kMaxWaiting || oldest == m_open.end()) return;
+        epoll_ctl(m_epoll, EPOLL_CTL_DEL, oldest->second->sock, nullptr);
+        CloseConnection(oldest->second->sock);
+        m_open.erase(oldest);
     }
 
-    void Hand(std::vector<Waiting>& waiting, size_t i)
-    {
-        Waiting w = std::move(waiting[i]);
-        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
-        m_dispatch(w.sock, std::move(w.received), w.requestsLeft);
-    }
-
-    Dispatch m_dispatch;
+    ServeRequest m_serve;
+    std::chrono::milliseconds m_headLimit;
+    std::chrono::milliseconds m_keepAliveLimit;
+    int m_epoll = -1;
+    int m_wake = -1;
     std::mutex m_mutex;
-    std::vector<Waiting> m_incoming;
+    std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_open;
+    uint64_t m_lastId = kStopId;
     bool m_stopped = false;
-    int m_wake[2] = {-1, -1};
-    std::thread m_thread;
+    std::atomic<std::chrono::steady_clock::time_point> m_nextSweep{std::chrono::steady_clock::time_point()};
+    std::vector<std::thread> m_threads;
 };
 
 // Runs a task at once in the thread that hands it over: the library's accepting thread, whose
-// only task per connection is to pass it to the reception.
+// only task per connection is to pass it to the connection loop.
 class InlineQueue : public httplib::TaskQueue
 {
 public:
@@ -438,84 +729,57 @@ public:
     void shutdown() override {}
 };
 
-// The library's server with connections waiting in a Reception and requests served by a pool.
+// The library's server with its connections in a ConnectionLoop.
 class BoundedServer : public httplib::Server
 {
 public:
-    BoundedServer(size_t threads, std::chrono::milliseconds headLimit)
-        : m_headLimit(headLimit), m_workers(threads), m_reception([this](int sock, std::string received, size_t left) {
-              m_workers.enqueue([this, sock, received = std::move(received), left]() mutable {
-                  Serve(sock, std::move(received), left);
-              });
-          })
+    BoundedServer(size_t threads, std::chrono::milliseconds headLimit, std::chrono::milliseconds keepAliveLimit)
+        : m_headLimit(headLimit),
+          m_loop(
+              threads,
+              [this](Connection& c) { return Serve(c); },
+              headLimit, keepAliveLimit)
     {
         new_task_queue = [] { return new InlineQueue; };
     }
 
-    ~BoundedServer() override
-    {
-        m_reception.Stop();
-        m_workers.shutdown();
-    }
+    ~BoundedServer() override { m_loop.Stop(); }
 
     void StopServing()
     {
         stop();
-        m_reception.Stop();
+        m_loop.Stop();
     }
+
+    // The library listens with a queue of 5 connections not yet accepted: a browser opening
+    // several at once, or clients reconnecting together, would have the others' first packets
+    // dropped and sent again a second or more later.
+    void WidenListenQueue() { ::listen(svr_sock_, kListenQueue); }
 
 protected:
     bool process_and_close_socket(socket_t sock) override
     {
-        m_reception.Add(sock, std::string(), keep_alive_max_count_, m_headLimit);
+        m_loop.Add(sock, keep_alive_max_count_);
         return true;
     }
 
 private:
-    void Serve(int sock, std::string received, size_t left)
+    // Serves the request whose head is whole at the start of the connection's bytes.
+    bool Serve(Connection& c)
     {
-        for (;;) {
-            BoundedStream stream(sock, std::move(received), m_headLimit, write_timeout_sec_);
-            bool closed = false;
-            bool ok = process_request(stream, left <= 1, closed, nullptr);
-            if (!ok || closed || left <= 1) {
-                Reception::CloseConnection(sock);
-                return;
-            }
-            --left;
-            received = stream.TakeUnread();
-            // A browser that keeps the connection sends its next request at once, as a rule: a
-            // head that is there within a moment is served by this worker straight away. One too
-            // large is answered by the reception.
-            if (!TakeWaitingHead(sock, received) || OversizedRequestStatus(received) != 0) break;
-        }
-        // Otherwise the connection waits for its next request without a worker, for as long as
-        // the library's keep-alive time says.
-        m_reception.Add(
-            sock, std::move(received), left,
-            std::min<std::chrono::milliseconds>(m_headLimit, std::chrono::seconds(keep_alive_timeout_sec_)));
-    }
-
-    // Reads what arrives on the socket within a few milliseconds; true when `received` then
-    // holds a whole request head.
-    static bool TakeWaitingHead(int sock, std::string& received)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
-        while (RequestHeadLength(received) == 0 && received.size() <= kMaxHeadBytes) {
-            if (std::chrono::steady_clock::now() >= until) return false;
-            pollfd p{sock, POLLIN, 0};
-            if (poll(&p, 1, 1) <= 0 || !(p.revents & POLLIN)) return false;
-            char chunk[4096];
-            ssize_t n = recv(sock, chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n <= 0) return false; // the reception notices a closed connection too
-            received.append(chunk, static_cast<size_t>(n));
-        }
-        return RequestHeadLength(received) != 0;
+        BoundedStream stream(c.sock, std::move(c.received), m_headLimit, write_timeout_sec_, c.addresses);
+        BoundedStream::Serving serving(stream);
+        bool closed = false;
+        bool ok = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
+        // The answer goes out whole also when the connection is closed after it.
+        if (!stream.Flush() || !ok || closed || c.requestsLeft <= 1) return false;
+        --c.requestsLeft;
+        c.received = stream.TakeUnread();
+        return true;
     }
 
     std::chrono::milliseconds m_headLimit;
-    httplib::ThreadPool m_workers;
-    Reception m_reception;
+    ConnectionLoop m_loop;
 };
 
 } // namespace
@@ -534,10 +798,12 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
     if (PortIsTaken(port)) return StartResult::PortInUse;
     // One thread serves one request at a time; a browser asks for several at once.
     unsigned threads = std::max(16u, 2 * std::thread::hardware_concurrency());
-    m_server = std::make_unique<BoundedServer>(threads, m_requestTimeLimit);
+    m_server = std::make_unique<BoundedServer>(threads, m_requestTimeLimit, std::chrono::seconds(kKeepAliveSeconds));
+    m_plainPages = std::make_unique<PlainPages>();
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
         return PortIsTaken(port) ? StartResult::PortInUse : StartResult::CannotListen;
+    static_cast<BoundedServer&>(*m_server).WidenListenQueue();
     return StartResult::Listening;
 }
 
@@ -545,7 +811,7 @@ void LocalWebServer::Install()
 {
     httplib::Server& server = *m_server;
     server.set_keep_alive_max_count(1000);
-    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_payload_max_length(kMaxBody);
@@ -600,7 +866,8 @@ void LocalWebServer::Install()
         SendError(res, 405);
         res.set_header("Allow", "GET, HEAD");
     });
-    server.Get(".*", [&root, port](const httplib::Request& req, httplib::Response& res) {
+    server.Get(".*", [&root, port, plainPages = m_plainPages.get()](const httplib::Request& req,
+                                                                     httplib::Response& res) {
         if (req.target == kIdentityTarget) {
             SetCommonHeaders(res);
             res.set_content(std::string(kIdentityFirstLine) + "\n" + root + "\n", "text/plain");
@@ -614,10 +881,14 @@ void LocalWebServer::Install()
         case PathVerdict::Serve: break;
         }
         SetCommonHeaders(res);
-        if (RunLocalScriptPage(found.file, req, res, port)) return;
         // The name was checked a moment ago, but a link may have taken its place since: the file
         // opened is checked once more, by what was really opened.
-        std::shared_ptr<OpenFile> file = OpenCheckedFile(found.file, root);
+        std::shared_ptr<OpenFile> file = OpenCheckedFile(found, root);
+        if (!file || !plainPages->Known(found.file, file->info)) {
+            const struct timespec asked = PlainPages::Now();
+            if (RunLocalScriptPage(found.file, req, res, port)) return;
+            if (file) plainPages->Note(found.file, asked);
+        }
         if (!file) {
             SendRefusal(res, 403);
             return;
@@ -638,13 +909,23 @@ void LocalWebServer::Install()
             ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
         }
         const char* type = ContentTypeFor(found.file);
-        if (size <= kWholeFileLimit) {
+        // A page up to 1 MB is read into memory, where the library can compress it for a browser
+        // that asks for that; sent as it is, any but a small one goes straight from the file.
+        if (size <= kWholeFileLimit && (size <= kSmallFile || req.has_header("Accept-Encoding"))) {
             std::string body(size, '\0');
             body.resize(file->Read(0, body.data(), size));
-            res.set_content(std::move(body), type);
+            // What set_content does, without copying the page.
+            res.body = std::move(body);
+            res.set_header("Content-Type", type);
             return;
         }
         res.set_content_provider(size, type, [file](size_t offset, size_t length, httplib::DataSink& sink) {
+            // From the file to the socket without passing through this program.
+            if (BoundedStream* stream = BoundedStream::Current()) {
+                size_t sent = stream->SendFile(file->fd, offset, length);
+                static const char counted = 0;
+                return sent > 0 && sink.write(&counted, sent);
+            }
             std::string chunk(std::min<size_t>(length, 64 * 1024), '\0');
             size_t got = file->Read(offset, chunk.data(), chunk.size());
             if (got == 0) return false;

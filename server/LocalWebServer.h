@@ -8,6 +8,7 @@
 namespace httplib {
 class Server;
 }
+class PlainPages;
 
 class LocalWebServer
 {
@@ -32,6 +33,8 @@ public:
 private:
     void Install();
 
+    // Before the server, whose workers use it until the server is gone.
+    std::unique_ptr<PlainPages> m_plainPages;
     std::unique_ptr<httplib::Server> m_server;
     std::string m_root;
     int m_port = 0;

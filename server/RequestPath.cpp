@@ -1,5 +1,6 @@
 #include "server/RequestPath.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -38,12 +39,28 @@ bool IsWithinRoot(const std::string& root, const std::string& real)
            (real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
 }
 
-// The real path of an existing entry, or empty when it cannot be resolved.
-std::string RealPath(const std::string& path)
+// The real path of an existing entry, or empty when it cannot be resolved; `info` is what the
+// entry is. The entry is opened once and the kernel says where the opened entry lies: realpath
+// would ask for every component of the path whether it is a link, and a request would pay that
+// for every folder above the root too. Where /proc is missing (a host may run the CGI program in
+// a confined tree), realpath does it.
+std::string RealPath(const std::string& path, struct stat& info)
 {
     char buffer[PATH_MAX];
-    if (!realpath(path.c_str(), buffer)) return {};
-    return buffer;
+    int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string real;
+    if (fstat(fd, &info) == 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        ssize_t n = readlink(self.c_str(), buffer, sizeof buffer);
+        // An entry removed meanwhile has no path any more (the kernel names it "... (deleted)").
+        if (n > 0 && static_cast<size_t>(n) < sizeof buffer && buffer[0] == '/' && info.st_nlink > 0)
+            real.assign(buffer, static_cast<size_t>(n));
+        else if (n < 0 && realpath(path.c_str(), buffer))
+            real = buffer;
+    }
+    close(fd);
+    return real;
 }
 
 } // namespace
@@ -158,17 +175,13 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
         full = FsPath(resolved);
     }
 
-    std::string real = RealPath(full);
+    std::string real = RealPath(full, info);
     if (real.empty()) {
         result.verdict = PathVerdict::NotFound; // a dangling link
         return result;
     }
     if (!IsWithinRoot(root, real)) {
         result.verdict = PathVerdict::Forbidden;
-        return result;
-    }
-    if (stat(real.c_str(), &info) != 0) {
-        result.verdict = PathVerdict::NotFound;
         return result;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -192,6 +205,9 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
     }
     result.verdict = PathVerdict::Serve;
     result.file = real;
+    result.device = info.st_dev;
+    result.inode = info.st_ino;
+    result.changed = info.st_ctim;
     size_t dot = real.rfind('.');
     result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&
                     EqualsNoCase(std::string_view(real).substr(dot), ".quib");

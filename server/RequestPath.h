@@ -2,6 +2,9 @@
 // How the local web server turns a request into a file of the installation folder. Kept apart
 // from the HTTP layer so that every refusal can be checked without a socket.
 
+#include <sys/types.h>
+#include <time.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,11 @@ struct ResolvedRequest
     PathVerdict verdict = PathVerdict::NotFound;
     std::string file;    // file-system path of the file to send (verdict Serve)
     bool script = false; // a server-script page, which has no runtime here
+    // Which file was checked (verdict Serve): a file opened by `file` later is the checked one
+    // when these are the same.
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec changed {};
 };
 
 // Prefix under which the page preview addresses the webs; the same files are served without it.

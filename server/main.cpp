@@ -2,6 +2,7 @@
 // Serves the webs below DIR (default: the working folder) on 127.0.0.1:N (default 7011) until it
 // receives SIGTERM or SIGINT.
 
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -56,6 +57,12 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+
+    // Each request of a page up to 1 MB reads it into memory; the memory is kept for the next
+    // request instead of being given back to the system and taken again every time, which under
+    // many connections costs more than the copying itself.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 
     LocalWebServer server;
     CString message;
