@@ -75,10 +75,11 @@ TEST(QuibCgiStart, QuibCgiLinksOnlyTheCAndCxxRuntime)
     ASSERT_TRUE(error.empty()) << program << ": " << error;
     // The program surely needs the C library; an empty list would mean the reading went wrong.
     ASSERT_FALSE(needed.empty());
-    // The sanitizer build keeps the C++ runtime shared and adds its own libraries.
+    // The sanitizer build keeps the C++ runtime shared and adds its own libraries. nettle (one
+    // small library of its own) hashes the logon pages' passwords.
     const std::set<std::string> allowed = {"libc",        "libm",      "ld-linux-x86-64", "libstdc++",
                                            "libgcc_s",    "libasan",   "libubsan",        "libpthread",
-                                           "libdl"};
+                                           "libdl",       "libnettle"};
     for (const std::string& library : needed)
         EXPECT_TRUE(allowed.count(Stem(library))) << "quib-cgi loads " << library << " at every start";
 }
