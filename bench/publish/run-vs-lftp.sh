@@ -18,7 +18,7 @@ tool="$build/bin/publish-web"
 server="$here/../../tests/fixtures/publish/ftpserver.py"
 [[ -x "$tool" ]] || { echo "no $tool: build the target publish-web first" >&2; exit 1; }
 command -v lftp >/dev/null || { echo "lftp is missing (Debian package lftp)" >&2; exit 1; }
-python3 -c 'import pyftpdlib' 2>/dev/null || { echo "pyftpdlib is missing (python3-pyftpdlib)" >&2; exit 1; }
+/usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null || { echo "pyftpdlib is missing (python3-pyftpdlib)" >&2; exit 1; }
 
 work=$(mktemp -d)
 pid=
@@ -49,7 +49,7 @@ for i in range(files):
         f.write(data)
 PY
 
-python3 "$server" --root "$work/root" --user bench --password secret --port-file "$work/port" &
+/usr/bin/python3 "$server" --root "$work/root" --user bench --password secret --port-file "$work/port" 2>"$work/server.log" &
 pid=$!
 for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.05; done
 port=$(cat "$work/port")

@@ -9,6 +9,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/publish/FtpReply.h"
 #include "platform/publish/LocalFolderTarget.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
@@ -692,4 +693,43 @@ TEST_F(PublishEngine, SpeedLocalFolderTargetFollowsNoLinkOutOfTheDestination)
     EXPECT_EQ(ListFolder(dest + "real/", "*", ListKind::Files).size(), 50u);
     EXPECT_EQ(ListFolder(dest + "new/deep/", "*", ListKind::Files).size(), 50u);
     EXPECT_FALSE(FileExists(dest + ".page.html.twpart"));
+}
+
+// After an upload the host's reply to SIZE decides whether the copy is whole; only the final line
+// of that reply counts, and a number that cannot be a size is no size at all.
+TEST(PublishFtpReply, SpeedSizeReplyIsReadFromTheFinalLineOnly)
+{
+    const struct
+    {
+        const char* line;
+        bool final;
+        bool parsed;
+        long long size;
+    } cases[] = {
+        {"213 3000", true, true, 3000},
+        {"213 3000\r\n", true, true, 3000},
+        {"213 0", true, true, 0},
+        {"213 File status: 12345", true, true, 12345},
+        {"213 123456789012345678", true, true, 123456789012345678LL},
+        {"213 1234567890123456789", true, false, 0},
+        {"213 99999999999999999999999", true, false, 0},
+        {"213-3000", false, false, 0},
+        {"213 ", true, false, 0},
+        {"213", true, false, 0},
+        {"213 size unknown", true, false, 0},
+        {"550 .x.twpart: No such file", true, false, 0},
+        {"500 Command \"SIZE\" not understood.", true, false, 0},
+        {"2133000", false, false, 0},
+        {" 213 3000", false, false, 0},
+        {"21", false, false, 0},
+        {"", false, false, 0},
+        {"ab3 12", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(IsFinalFtpReplyLine(c.line), c.final);
+        long long size = -7;
+        EXPECT_EQ(ParseFtpSizeReply(c.line, size), c.parsed);
+        EXPECT_EQ(size, c.parsed ? c.size : -7) << "left alone unless read";
+    }
 }
