@@ -87,15 +87,18 @@ bool lexists(const std::string& p)
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// Reads the names of a folder (UTF-8), without "." and "..".
-std::vector<std::string> readFolder(const std::string& folder)
+// Reads the names of a folder (UTF-8), without "." and ".."; with their kinds as the folder
+// gives them (DT_UNKNOWN where it does not), when asked.
+std::vector<std::string> readFolder(const std::string& folder, std::vector<unsigned char>* kinds = nullptr)
 {
     std::vector<std::string> names;
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
         const std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
+        if (n == "." || n == "..") continue;
+        names.push_back(n);
+        if (kinds) kinds->push_back(e->d_type);
     }
     ::closedir(d);
     return names;
@@ -329,14 +332,24 @@ std::vector<CString> ListFolder(const CString& folder, const CString& pattern, L
     CString resolved;
     if (!ResolvePath(RemoveTrailingSlash(folder), resolved)) return out;
     const std::string fsFolder = FsPath(AddTrailingSlash(resolved));
-    for (const std::string& n : readFolder(fsFolder)) {
+    std::vector<unsigned char> kinds;
+    const std::vector<std::string> names = readFolder(fsFolder, &kinds);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[i];
         const CString name = PathFromFs(n);
         if (!WildcardMatchNoCase(pattern, name)) continue;
         if (kind != ListKind::All) {
-            struct stat st;
-            if (::stat((fsFolder + n).c_str(), &st) != 0) continue;
-            if (kind == ListKind::Files && !S_ISREG(st.st_mode)) continue;
-            if (kind == ListKind::Folders && !S_ISDIR(st.st_mode)) continue;
+            // The folder says what most entries are; a link (followed, as stat does) or an entry
+            // of a file system that does not say is looked at.
+            bool file = kinds[i] == DT_REG, folder = kinds[i] == DT_DIR;
+            if (kinds[i] != DT_REG && kinds[i] != DT_DIR) {
+                struct stat st;
+                if (::stat((fsFolder + n).c_str(), &st) != 0) continue;
+                file = S_ISREG(st.st_mode);
+                folder = S_ISDIR(st.st_mode);
+            }
+            if (kind == ListKind::Files && !file) continue;
+            if (kind == ListKind::Folders && !folder) continue;
         }
         out.push_back(name);
     }

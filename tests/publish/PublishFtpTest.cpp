@@ -470,7 +470,9 @@ TEST_F(PublishFtp, SpeedOneConnectionTypeOnceNoRestAndNoWaitPerFile)
     // the reply to EPSV came back at once (how often depends on the two sides' speed): no file
     // may wait that long between EPSV and its STOR.
     for (std::size_t i = 0; i + 1 < sent.size(); ++i) {
-        if (sent[i] == "EPSV") EXPECT_LT(times[i + 1] - times[i], 0.9) << "before " << sent[i + 1];
+        if (sent[i] == "EPSV") {
+            EXPECT_LT(times[i + 1] - times[i], 0.9) << "before " << sent[i + 1];
+        }
     }
     EXPECT_LT(seconds, 30.0) << files << " files";
     EXPECT_EQ(ReadTree(Site()).size(), static_cast<std::size_t>(files));

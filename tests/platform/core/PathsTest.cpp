@@ -177,3 +177,20 @@ TEST_F(PlatformPaths, SpeedInsideFolderCheckAnswersAsTheFullCheck)
         EXPECT_TRUE(IsInsideFolder(web, name)) << name;
     }
 }
+
+// Listings take each entry's kind from the folder where it says; links are still followed (a link
+// to a file lists as a file, to a folder as a folder) and a broken one lists only under All.
+TEST_F(PlatformPaths, SpeedListingKindsFollowLinks)
+{
+    const CString w = TempDir() + "w/";
+    WriteTempFile("w/page.htm", "x");
+    WriteTempFile("w/sub/inner.htm", "x");
+    ASSERT_EQ(::symlink("page.htm", FsPath(w + "file-link.htm").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", FsPath(w + "folder-link").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", FsPath(w + "broken").c_str()), 0);
+    ASSERT_EQ(::mkfifo(FsPath(w + "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(ListFolder(w, "*", ListKind::Files), (std::vector<CString>{"file-link.htm", "page.htm"}));
+    EXPECT_EQ(ListFolder(w, "*", ListKind::Folders), (std::vector<CString>{"folder-link", "sub"}));
+    EXPECT_EQ(ListFolder(w, "*", ListKind::All),
+              (std::vector<CString>{"broken", "file-link.htm", "folder-link", "page.htm", "pipe", "sub"}));
+}
