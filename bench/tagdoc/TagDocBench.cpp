@@ -83,6 +83,7 @@ void BM_Load1MB(benchmark::State& state)
 }
 BENCHMARK(BM_Load1MB)->Unit(benchmark::kMillisecond);
 
+// Saves the bytes the file already holds: the save finds them unchanged and writes nothing.
 void BM_Save1MB(benchmark::State& state)
 {
     PageFiles files;
@@ -94,5 +95,28 @@ void BM_Save1MB(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.m_page.size()));
 }
 BENCHMARK(BM_Save1MB)->Unit(benchmark::kMillisecond);
+
+// Saves two pages of the same length in turn over one file, so that every save is a real write
+// (temporary file, flush to the disk, rename). They differ at `state.range(0)`: 0 near the top
+// (the unchanged check stops at once), 1 near the end (it reads nearly all of the old file).
+void BM_Save1MBChanged(benchmark::State& state)
+{
+    PageFiles files;
+    std::string other = files.m_page;
+    const size_t at = state.range(0) == 0 ? other.find("Catalogue") : other.rfind("Item");
+    other[at] = other[at] == 'X' ? 'Y' : 'X';
+    const CString otherIn = files.m_folder + "other.htm";
+    WriteWholeFile(otherIn, other);
+    CTagDocument first(files.m_in), second(otherIn);
+    if (!first.Load() || !second.Load()) state.SkipWithError("load failed");
+    bool even = false;
+    for (auto _ : state) {
+        even = !even;
+        if (!(even ? first : second).SaveAs(files.m_out)) state.SkipWithError("save failed");
+    }
+    RemoveFile(otherIn);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.m_page.size()));
+}
+BENCHMARK(BM_Save1MBChanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -51,19 +52,23 @@ std::string PathKey(const std::string& fs)
     return key;
 }
 
-bool ReadFd(int fd, std::string& out)
+// Reads from `offset` until `buffer` is full or the file ends; the count read, -1 on an error.
+ssize_t ReadBlockAt(int fd, char* buffer, size_t size, off_t offset)
 {
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buf, static_cast<size_t>(n));
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, buffer + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
+    return static_cast<ssize_t>(got);
 }
 
-// True when the file at `otherFs` holds exactly the bytes of the open file `fd`.
+// True when the file at `otherFs` holds exactly the bytes of the open file `fd`. Compared a
+// block at a time, stopping at the first difference: a save that changes a page near its top
+// reads little of the old file, and neither file is held whole.
 bool SameContent(int fd, const std::string& otherFs)
 {
     struct stat mine, other;
@@ -71,10 +76,23 @@ bool SameContent(int fd, const std::string& otherFs)
     if (!S_ISREG(other.st_mode) || mine.st_size != other.st_size) return false;
     const int otherFd = ::open(otherFs.c_str(), O_RDONLY | O_CLOEXEC);
     if (otherFd < 0) return false;
-    std::string a, b;
-    const bool read = ReadFd(fd, a) && ReadFd(otherFd, b);
+    constexpr size_t kBlock = 64 * 1024;
+    std::unique_ptr<char[]> blocks(new char[2 * kBlock]);
+    char* const a = blocks.get();
+    char* const b = a + kBlock;
+    bool same = true;
+    for (off_t offset = 0;; offset += static_cast<off_t>(kBlock)) {
+        const ssize_t gotA = ReadBlockAt(fd, a, kBlock, offset);
+        const ssize_t gotB = ReadBlockAt(otherFd, b, kBlock, offset);
+        // Either file may have changed length since the sizes were compared.
+        if (gotA < 0 || gotA != gotB || std::memcmp(a, b, static_cast<size_t>(gotA)) != 0) {
+            same = false;
+            break;
+        }
+        if (static_cast<size_t>(gotA) < kBlock) break;
+    }
     ::close(otherFd);
-    return read && a == b;
+    return same;
 }
 
 // Syncs and renames one waiting save (the lock held); false when it could not be put in place.

@@ -87,15 +87,18 @@ bool lexists(const std::string& p)
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// Reads the names of a folder (UTF-8), without "." and "..".
-std::vector<std::string> readFolder(const std::string& folder)
+// Reads the names of a folder (UTF-8), without "." and ".."; with their kinds as the folder
+// gives them (DT_UNKNOWN where it does not), when asked.
+std::vector<std::string> readFolder(const std::string& folder, std::vector<unsigned char>* kinds = nullptr)
 {
     std::vector<std::string> names;
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
         const std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
+        if (n == "." || n == "..") continue;
+        names.push_back(n);
+        if (kinds) kinds->push_back(e->d_type);
     }
     ::closedir(d);
     return names;
@@ -329,14 +332,24 @@ std::vector<CString> ListFolder(const CString& folder, const CString& pattern, L
     CString resolved;
     if (!ResolvePath(RemoveTrailingSlash(folder), resolved)) return out;
     const std::string fsFolder = FsPath(AddTrailingSlash(resolved));
-    for (const std::string& n : readFolder(fsFolder)) {
+    std::vector<unsigned char> kinds;
+    const std::vector<std::string> names = readFolder(fsFolder, &kinds);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[i];
         const CString name = PathFromFs(n);
         if (!WildcardMatchNoCase(pattern, name)) continue;
         if (kind != ListKind::All) {
-            struct stat st;
-            if (::stat((fsFolder + n).c_str(), &st) != 0) continue;
-            if (kind == ListKind::Files && !S_ISREG(st.st_mode)) continue;
-            if (kind == ListKind::Folders && !S_ISDIR(st.st_mode)) continue;
+            // The folder says what most entries are; a link (followed, as stat does) or an entry
+            // of a file system that does not say is looked at.
+            bool file = kinds[i] == DT_REG, folder = kinds[i] == DT_DIR;
+            if (kinds[i] != DT_REG && kinds[i] != DT_DIR) {
+                struct stat st;
+                if (::stat((fsFolder + n).c_str(), &st) != 0) continue;
+                file = S_ISREG(st.st_mode);
+                folder = S_ISDIR(st.st_mode);
+            }
+            if (kind == ListKind::Files && !file) continue;
+            if (kind == ListKind::Folders && !folder) continue;
         }
         out.push_back(name);
     }
@@ -396,19 +409,124 @@ bool isUnder(const std::string& root, const std::string& p)
     return p.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Absolute names, drive letters and ".." are refused before any look at the disk.
+bool refusedByName(const std::string& rel)
+{
+    if (rel.empty() || rel[0] == '/' || rel[0] == '\\') return true;
+    if (rel.size() >= 2 && rel[1] == ':') return true; // a drive letter
+    return hasDotDot(rel);
+}
+
+// Every component has a name and none is "." ("a//b" and "a/./b" go the long way).
+bool plainComponents(const std::string& rel)
+{
+    size_t pos = 0;
+    for (;;) {
+        const size_t next = rel.find('/', pos);
+        const size_t length = (next == std::string::npos ? rel.size() : next) - pos;
+        if (length == 0 || (length == 1 && rel[pos] == '.')) return false;
+        if (next == std::string::npos) return true;
+        pos = next + 1;
+    }
+}
+
+std::string joinReal(const std::string& real, const std::string& name)
+{
+    return real == "/" ? "/" + name : real + "/" + name;
+}
+
+std::string withoutSlash(std::string fs)
+{
+    while (fs.size() > 1 && fs.back() == '/')
+        fs.pop_back();
+    return fs;
+}
+
 } // namespace
 
 bool IsInsideFolder(const CString& folder, const CString& relativeName)
 {
     const std::string rel = FsPath(relativeName);
-    if (rel.empty() || rel[0] == '/' || rel[0] == '\\') return false;
-    if (rel.size() >= 2 && rel[1] == ':') return false; // a drive letter
-    if (hasDotDot(rel)) return false;
+    if (refusedByName(rel)) return false;
     const std::string root = realPrefix(FsPath(RemoveTrailingSlash(folder)));
     std::string joined = FsPath(AddTrailingSlash(folder)) + rel;
     CString resolved;
     if (ResolvePath(PathFromFs(joined), resolved)) joined = FsPath(resolved);
     return isUnder(root, realPrefix(joined));
+}
+
+// What the check learnt of one folder below its root, named as the caller names it.
+struct CInsideFolderCheck::Parent
+{
+    bool resolved = false;    // found on disk (case aside), as ResolvePath finds it
+    std::string resolvedFs;   // that spelling, ending in "/"
+    std::string resolvedReal; // its real path
+    std::string exactReal;    // the real path of the folder spelt as given (which may not exist)
+    bool listed = false;
+    std::unordered_map<std::string, std::string> names; // its listing, read when a name is missing
+};
+
+CInsideFolderCheck::CInsideFolderCheck(const CString& folder)
+    : m_folder(folder), m_folderFs(FsPath(AddTrailingSlash(folder))),
+      m_root(realPrefix(FsPath(RemoveTrailingSlash(folder))))
+{
+}
+
+CInsideFolderCheck::~CInsideFolderCheck() = default;
+
+CInsideFolderCheck::Parent& CInsideFolderCheck::ParentOf(const std::string& relativeFolder)
+{
+    std::unique_ptr<Parent>& slot = m_parents[relativeFolder];
+    if (slot) return *slot;
+    slot = std::make_unique<Parent>();
+    const std::string exact = relativeFolder.empty() ? m_folderFs : m_folderFs + relativeFolder + '/';
+    slot->exactReal = relativeFolder.empty() ? m_root : realPrefix(withoutSlash(exact));
+    CString resolved;
+    if (ResolvePath(PathFromFs(exact), resolved)) {
+        slot->resolved = true;
+        slot->resolvedFs = FsPath(resolved);
+        if (slot->resolvedFs.empty() || slot->resolvedFs.back() != '/') slot->resolvedFs += '/';
+        slot->resolvedReal = realPrefix(withoutSlash(slot->resolvedFs));
+    }
+    return *slot;
+}
+
+bool CInsideFolderCheck::Contains(const CString& relativeName)
+{
+    const std::string rel = FsPath(relativeName);
+    if (refusedByName(rel)) return false;
+    // Names the plain split below would take apart differently from the resolver go the long way.
+    if (m_folderFs.empty() || !plainComponents(rel) || HasPendingSaves()) return IsInsideFolder(m_folder, relativeName);
+    const size_t slash = rel.rfind('/');
+    const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
+    Parent& parent = ParentOf(slash == std::string::npos ? std::string() : rel.substr(0, slash));
+    if (parent.resolved) {
+        std::string onDisk = name;
+        struct stat st;
+        bool exists = ::lstat((parent.resolvedFs + onDisk).c_str(), &st) == 0;
+        if (!exists) {
+            // Another case of the name may be there (the resolver would take it).
+            if (!parent.listed) {
+                for (const std::string& n : readFolder(parent.resolvedFs))
+                    AddToListing(parent.names, n);
+                parent.listed = true;
+            }
+            const auto hit = parent.names.find(FoldedName(name));
+            if (hit != parent.names.end()) {
+                onDisk = hit->second;
+                exists = ::lstat((parent.resolvedFs + onDisk).c_str(), &st) == 0;
+                // Gone since the listing was read: the disk answers.
+                if (!exists) return IsInsideFolder(m_folder, relativeName);
+            }
+        }
+        if (exists) {
+            // Only a link can lead elsewhere than its folder.
+            const std::string full = parent.resolvedFs + onDisk;
+            return isUnder(m_root, S_ISLNK(st.st_mode) ? realPrefix(full) : joinReal(parent.resolvedReal, onDisk));
+        }
+    }
+    // Not there in any case: it would be made in the folder spelt as given.
+    return isUnder(m_root, joinReal(parent.exactReal, name));
 }
 
 bool IsPathWithin(const CString& folder, const CString& path)

@@ -6,7 +6,9 @@
 // "st_x.dbf"), so existing files are looked up through ResolvePath; new files are created with
 // the name as given.
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -67,6 +69,28 @@ bool WildcardMatchNoCase(const CString& pattern, const CString& name);
 // True when a name that came from a file or a user, taken relative to `folder`, stays inside
 // that folder: not absolute, no ".." component, and no symbolic link on the way that leads out.
 bool IsInsideFolder(const CString& folder, const CString& relativeName);
+// IsInsideFolder for many names below one folder, as a publish or a walk over a web asks it: the
+// folder is resolved once, each parent folder once, and a name that does not exist costs no look
+// at the disk beyond one lstat. Gives IsInsideFolder's answers as long as the links and folders
+// already there do not change while it is used (it keeps what it learnt; files and folders made
+// meanwhile are fine), so one check spans one run of work, not more.
+class CInsideFolderCheck
+{
+public:
+    explicit CInsideFolderCheck(const CString& folder);
+    ~CInsideFolderCheck();
+    CInsideFolderCheck(const CInsideFolderCheck&) = delete;
+    CInsideFolderCheck& operator=(const CInsideFolderCheck&) = delete;
+    bool Contains(const CString& relativeName);
+
+private:
+    struct Parent;
+    Parent& ParentOf(const std::string& relativeFolder);
+    CString m_folder;
+    std::string m_folderFs; // the folder as given, file system form, ending in "/"
+    std::string m_root;     // its real path
+    std::unordered_map<std::string, std::unique_ptr<Parent>> m_parents;
+};
 // True when `path` (absolute or relative to the working folder) lies inside `folder` once both
 // are resolved through their links.
 bool IsPathWithin(const CString& folder, const CString& path);

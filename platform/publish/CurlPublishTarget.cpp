@@ -1,6 +1,7 @@
 #include "platform/publish/CurlPublishTarget.h"
 
 #include <pwd.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/publish/FtpReply.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishStrings.h"
 
@@ -120,12 +122,15 @@ CCurlPublishTarget::CCurlPublishTarget(const CPublishProperties& properties) : m
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
     m_absolute = properties.remoteFolder.GetLength() > 0 && properties.remoteFolder[0] == '/';
     m_baseSegments = SplitSegments(properties.remoteFolder);
 }
 
 CCurlPublishTarget::~CCurlPublishTarget()
 {
+    // The connection lives in the multi handle: closing it says goodbye to the host.
+    if (m_multi) curl_multi_cleanup(m_multi);
     if (m_curl) curl_easy_cleanup(m_curl);
 }
 
@@ -167,11 +172,25 @@ std::string CCurlPublishTarget::SftpPath(const std::vector<std::string>& segment
 
 int CCurlPublishTarget::DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self)
 {
+    auto* target = static_cast<CCurlPublishTarget*>(self);
+    if (type == CURLINFO_HEADER_OUT) {
+        // The size check after an upload goes as a command of its own; its reply is read here.
+        if (size >= 5 && std::memcmp(data, "SIZE ", 5) == 0) {
+            target->m_sizeAsked = true;
+            target->m_sizeHeld = -1;
+        }
+        return 0;
+    }
     if (type != CURLINFO_HEADER_IN) return 0;
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    if (!line.empty()) static_cast<CCurlPublishTarget*>(self)->m_lastReply = line;
+    if (target->m_sizeAsked && IsFinalFtpReplyLine(line)) {
+        target->m_sizeAsked = false;
+        long long held = -1;
+        if (ParseFtpSizeReply(line, held)) target->m_sizeHeld = held;
+    }
+    if (!line.empty()) target->m_lastReply = line;
     return 0;
 }
 
@@ -229,7 +248,50 @@ void CCurlPublishTarget::Prepare(const std::string& url)
 
 CURLcode CCurlPublishTarget::Perform()
 {
-    return curl_easy_perform(m_curl);
+    if (!m_multi) return curl_easy_perform(m_curl);
+    return PerformOnMulti();
+}
+
+CURLcode CCurlPublishTarget::PerformOnMulti()
+{
+    if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (bool done = false; !done;) {
+        int running = 0;
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done) break;
+        if (running == 0) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        // libcurl may have a step to take with no socket to wait on and no timer set: after
+        // EPSV it opens the data connection only when asked again, and a plain wait would sleep
+        // its default second, for every file. With nothing to wait on it is asked again at once
+        // (after a millisecond); otherwise it wakes on its sockets or its own timer.
+        fd_set reads, writes, errors;
+        FD_ZERO(&reads);
+        FD_ZERO(&writes);
+        FD_ZERO(&errors);
+        int highest = -1;
+        curl_multi_fdset(m_multi, &reads, &writes, &errors, &highest);
+        long timer = -1;
+        curl_multi_timeout(m_multi, &timer);
+        int wait = highest < 0 ? 1 : 1000;
+        if (timer >= 0 && timer < wait) wait = static_cast<int>(timer);
+        if (wait > 0) curl_multi_poll(m_multi, nullptr, 0, wait, nullptr);
+    }
+    curl_multi_remove_handle(m_multi, m_curl);
+    return result;
 }
 
 CString CCurlPublishTarget::ReplyText() const
@@ -471,6 +533,17 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadFromFile);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, in);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    // A host that is out of room or quota may answer "done" and keep only part of the file:
+    // what it holds must be the whole file before it replaces the live one. Over FTP the size is
+    // asked right after the upload, in the same request ("*": a host without SIZE still takes
+    // the file, and is taken at its word).
+    Slist sizeCheck;
+    if (!IsSftp()) {
+        sizeCheck = MakeList({"*SIZE " + part});
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, sizeCheck.get());
+    }
+    m_sizeAsked = false;
+    m_sizeHeld = -1;
     m_progress = &progress;
     CURLcode code = Perform();
     m_progress = nullptr;
@@ -479,13 +552,14 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
     if (code != CURLE_OK)
         return fileFailure(IsConnectionError(code) ? PublishError::Connect : PublishError::File, Describe(code));
 
-    // A host that is out of room or quota may answer "done" and keep only part of the file:
-    // what it holds must be the whole file before it replaces the live one.
-    long long held = -1;
-    code = RemoteSize(segments, part, held);
-    // A host that cannot say the size (no SIZE command) is taken at its word; one that is gone is not.
-    if (code != CURLE_OK && IsLostConnection(code)) return fileFailure(PublishError::Connect, Describe(code));
-    if (code == CURLE_OK && held >= 0 && held != size) {
+    long long held = m_sizeHeld;
+    if (IsSftp()) {
+        code = RemoteSize(segments, part, held);
+        // A host that cannot say the size is taken at its word; one that is gone is not.
+        if (code != CURLE_OK && IsLostConnection(code)) return fileFailure(PublishError::Connect, Describe(code));
+        if (code != CURLE_OK) held = -1;
+    }
+    if (held >= 0 && held != size) {
         CString reason;
         reason.Format(LoadResString(IDS_PUBLISH_TRUNCATED), held, size);
         Quote(segments, DeleteCommands(segments, part));

@@ -1,6 +1,7 @@
 #pragma once
 // A host reached over FTP, FTPS (explicit TLS, certificate checked) or SFTP (host key checked
 // against the user's ~/.ssh/known_hosts), through libcurl. One connection serves every file.
+// Over FTP a file costs five commands (EPSV, STOR, SIZE, RNFR, RNTO); "TYPE I" goes once.
 
 #include <curl/curl.h>
 
@@ -32,6 +33,8 @@ private:
     void Prepare(const std::string& url);
     // Runs the prepared request; the reply of the server is kept for the message.
     CURLcode Perform();
+    // Runs the prepared request through the target's multi handle until it is done.
+    CURLcode PerformOnMulti();
     // Runs protocol commands in the folder below the remote folder (never creating it).
     CURLcode Quote(const std::vector<std::string>& segments, const std::vector<std::string>& commands);
     std::vector<std::string> RenameCommands(const std::vector<std::string>& segments, const std::string& from,
@@ -60,9 +63,12 @@ private:
 
     CPublishProperties m_props;
     CURL* m_curl = nullptr;
+    CURLM* m_multi = nullptr; // runs each request, and keeps the connection between them
     std::vector<std::string> m_baseSegments; // remote folder, UTF-8, one entry per component
     bool m_absolute = false;                 // the remote folder began with "/"
     std::string m_lastReply;
+    bool m_sizeAsked = false;   // a SIZE went out and its reply has not come yet
+    long long m_sizeHeld = -1;  // what the last reply to SIZE said (-1: nothing readable)
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     const PublishTransferCallback* m_progress = nullptr;
 };

@@ -46,13 +46,21 @@ PublishStatus CLocalFolderTarget::Open(const PublishTransferCallback&)
     // Publishing a web into itself would copy files over their own sources.
     if (IsPathWithin(m_webFolder, m_destination))
         return Failure(PublishError::NoFolder, LoadResString(IDS_PUBLISH_LOCAL_INSIDE_WEB));
+    m_inside = std::make_unique<CInsideFolderCheck>(m_destination);
     return {};
+}
+
+bool CLocalFolderTarget::Inside(const CString& relativePath)
+{
+    if (!IsSafePublishPath(relativePath)) return false;
+    if (!m_inside) m_inside = std::make_unique<CInsideFolderCheck>(m_destination);
+    return m_inside->Contains(relativePath);
 }
 
 PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& relativePath,
                                        const PublishTransferCallback& progress)
 {
-    if (!IsSafePublishPath(relativePath) || !IsInsideFolder(m_destination, relativePath))
+    if (!Inside(relativePath))
         return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     // Many files share a folder: each is made (with its parents) once per publish.
@@ -65,9 +73,16 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
 
     std::FILE* in = std::fopen(FsPath(localPath).c_str(), "rb");
     if (!in) return FileFailure(relativePath, std::strerror(errno));
-    std::FILE* out = std::fopen(FsPath(part).c_str(), "wb");
+    // A link in the copy's place is not followed: it could lead out of the destination.
+    const std::string partFs = FsPath(part);
+    int outFd = ::open(partFs.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // The name is this program's own: a link there is removed (never what it points at).
+    if (outFd < 0 && errno == ELOOP && ::unlink(partFs.c_str()) == 0)
+        outFd = ::open(partFs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* out = outFd >= 0 ? ::fdopen(outFd, "wb") : nullptr;
     if (!out) {
         const int err = errno;
+        if (outFd >= 0) ::close(outFd);
         std::fclose(in);
         return FileFailure(relativePath, std::strerror(err));
     }
@@ -109,7 +124,7 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
 
 PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 {
-    if (!IsSafePublishPath(relativePath) || !IsInsideFolder(m_destination, relativePath))
+    if (!Inside(relativePath))
         return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     if (::unlink(FsPath(target).c_str()) != 0 && errno != ENOENT)
@@ -119,7 +134,7 @@ PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 
 PublishStatus CLocalFolderTarget::RemovePart(const CString& relativePath)
 {
-    if (!IsSafePublishPath(relativePath) || !IsInsideFolder(m_destination, relativePath))
+    if (!Inside(relativePath))
         return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);

@@ -1,8 +1,10 @@
 #pragma once
 // Publishing into a folder of this machine (a mounted share, a folder another program uploads).
 
+#include <memory>
 #include <set>
 
+#include "platform/core/Paths.h"
 #include "platform/publish/PublishTarget.h"
 
 class CLocalFolderTarget : public CPublishTarget
@@ -20,7 +22,11 @@ public:
     int CommitBatch() const override { return 256; }
 
 private:
+    bool Inside(const CString& relativePath);
+
     CString m_destination;
     CString m_webFolder;
+    // Resolved once the destination is known: each file's folder is looked at once per publish.
+    std::unique_ptr<CInsideFolderCheck> m_inside;
     std::set<CString> m_madeFolders;
 };

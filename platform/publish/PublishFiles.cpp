@@ -45,20 +45,20 @@ bool HasPageNamed(const CString& title, const std::vector<CString>& rootFiles)
 }
 
 void Walk(const CString& webFolder, const CString& relFolder, const std::vector<CString>& rootFiles,
-          std::vector<CString>& out)
+          CInsideFolderCheck& inside, std::vector<CString>& out)
 {
     const CString folder = JoinPath(webFolder, relFolder);
     for (const CString& name : ListFolder(AddTrailingSlash(folder), "*", ListKind::Files)) {
         const CString rel = relFolder.IsEmpty() ? name : JoinPath(relFolder, name);
-        if (!IsInsideFolder(webFolder, rel)) continue;
+        if (!inside.Contains(rel)) continue;
         if (IsProgramWorkingFile(webFolder, rel, rootFiles)) continue;
         out.push_back(rel);
     }
     for (const CString& name : ListFolder(AddTrailingSlash(folder), "*", ListKind::Folders)) {
         if (name == "." || name == "..") continue;
         const CString rel = relFolder.IsEmpty() ? name : JoinPath(relFolder, name);
-        if (!IsInsideFolder(webFolder, rel) || IsLinkedFolder(JoinPath(webFolder, rel))) continue;
-        Walk(webFolder, rel, rootFiles, out);
+        if (!inside.Contains(rel) || IsLinkedFolder(JoinPath(webFolder, rel))) continue;
+        Walk(webFolder, rel, rootFiles, inside, out);
     }
 }
 
@@ -107,6 +107,7 @@ std::vector<CString> ListPublishFiles(const CString& webFolder)
     const CString root = AddTrailingSlash(webFolder);
     const std::vector<CString> rootFiles = ListFolder(root, "*", ListKind::Files);
     std::vector<CString> out;
-    Walk(root, CString(), rootFiles, out);
+    CInsideFolderCheck inside(root);
+    Walk(root, CString(), rootFiles, inside, out);
     return out;
 }

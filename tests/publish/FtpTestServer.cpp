@@ -33,6 +33,11 @@ bool CFtpTestServer::Start(const std::string& root, const std::string& user, con
                                      std::to_string(port)};
     if (quirks.refuseRenameOver) args.push_back("--no-rename-over");
     if (quirks.refuseRenameFromPart) args.push_back("--no-rename-from-part");
+    if (quirks.refuseSize) args.push_back("--no-size");
+    m_commands = root + ".commands";
+    ::unlink(m_commands.c_str());
+    args.push_back("--command-log");
+    args.push_back(m_commands);
     if (quirks.truncateTo >= 0) {
         args.push_back("--truncate");
         args.push_back(std::to_string(quirks.truncateTo));
@@ -90,6 +95,12 @@ bool CFtpTestServer::Spawn(std::vector<std::string> args, const std::string& roo
 std::string CFtpTestServer::LogText() const
 {
     std::ifstream in(m_log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string CFtpTestServer::CommandLog() const
+{
+    std::ifstream in(m_commands);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -13,6 +13,7 @@ struct FtpServerQuirks
     bool refuseRenameOver = false;     // no rename onto an existing file
     bool refuseRenameFromPart = false; // no rename of an uploaded temporary copy at all
     int truncateTo = -1;               // keeps only so many bytes of an upload, yet says "done"
+    bool refuseSize = false;           // does not know the SIZE command
 };
 
 class CFtpTestServer
@@ -35,6 +36,9 @@ public:
     int Port() const { return m_port; }
     // What the server logged so far: one line per command it carried out.
     std::string LogText() const;
+    // Every command the FTP server received so far, one a line: "<seconds since 1970> <client
+    // port> <command line>" (the password masked).
+    std::string CommandLog() const;
 
     // A loopback port on which nothing listens.
     static int ClosedPort();
@@ -45,4 +49,5 @@ private:
     pid_t m_pid = -1;
     int m_port = 0;
     std::string m_log;
+    std::string m_commands;
 };

@@ -9,6 +9,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/publish/FtpReply.h"
 #include "platform/publish/LocalFolderTarget.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
@@ -643,4 +644,92 @@ TEST_F(PublishEngine, Mend3LocalFolderTargetRefusesNamesThatLeaveIt)
     EXPECT_FALSE(FileExists(dest + "a/page.html"));
     EXPECT_TRUE(target.Send(Web() + "page.html", "a/page.html", {}).ok());
     EXPECT_EQ(ReadBytes(dest + "a/page.html"), "new");
+}
+
+// The local-folder target looks at each folder of the destination once per publish; links in the
+// destination must still lead nothing out of it, for the first file of a folder and the many after.
+TEST_F(PublishEngine, SpeedLocalFolderTargetFollowsNoLinkOutOfTheDestination)
+{
+    const CString outside = TempDir() + "outside/";
+    const CString dest = TempDir() + "site/";
+    ASSERT_TRUE(CreateFolder(outside));
+    ASSERT_TRUE(CreateFolder(dest + "real/"));
+    CreateFolder(Web());
+    ASSERT_TRUE(WriteWholeFile(outside + "victim.htm", "keep"));
+    ASSERT_TRUE(WriteWholeFile(outside + "x0.gif", "keep"));
+    ASSERT_TRUE(WriteWholeFile(Web() + "page.html", "new"));
+    auto link = [&](const CString& target, const char* name) {
+        ASSERT_EQ(::symlink(FsPath(target).c_str(), FsPath(dest + name).c_str()), 0) << name;
+    };
+    link(RemoveTrailingSlash(outside), "img");                  // a folder that leads out
+    link(outside + "victim.htm", ".page.html.twpart");          // a left copy's name that leads out
+    link(outside + "victim.htm", "home.html");                  // a published name that leads out
+    link(dest + "real", "docs");                                // a folder that stays inside
+
+    CLocalFolderTarget target(dest, Web());
+    ASSERT_TRUE(target.Open({}).ok());
+    for (int i = 0; i < 50; ++i) {
+        const CString n(std::to_string(i));
+        EXPECT_FALSE(target.Send(Web() + "page.html", "img/x" + n + ".gif", {}).ok()) << i;
+        EXPECT_FALSE(target.Send(Web() + "page.html", "img/sub/x" + n + ".gif", {}).ok()) << i;
+        EXPECT_TRUE(target.Send(Web() + "page.html", "docs/d" + n + ".html", {}).ok()) << i;
+        EXPECT_TRUE(target.Send(Web() + "page.html", "new/deep/n" + n + ".html", {}).ok()) << i;
+    }
+    EXPECT_FALSE(target.Remove("img/x0.gif").ok());
+    EXPECT_FALSE(target.RemovePart("img/x0.gif").ok());
+    // The copy goes up beside the link, never through it; a published name that leads out is
+    // refused and its link left as it is.
+    EXPECT_TRUE(target.Send(Web() + "page.html", "page.html", {}).ok());
+    EXPECT_FALSE(target.Send(Web() + "page.html", "home.html", {}).ok());
+    ASSERT_TRUE(target.Commit().ok());
+
+    EXPECT_EQ(ReadBytes(outside + "victim.htm"), "keep");
+    EXPECT_EQ(ReadBytes(outside + "x0.gif"), "keep");
+    EXPECT_EQ(ListFolder(outside, "*", ListKind::All), (std::vector<CString>{"victim.htm", "x0.gif"}));
+    EXPECT_EQ(ReadBytes(dest + "page.html"), "new");
+    struct stat st;
+    ASSERT_EQ(::lstat(FsPath(dest + "home.html").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ListFolder(dest + "real/", "*", ListKind::Files).size(), 50u);
+    EXPECT_EQ(ListFolder(dest + "new/deep/", "*", ListKind::Files).size(), 50u);
+    EXPECT_FALSE(FileExists(dest + ".page.html.twpart"));
+}
+
+// After an upload the host's reply to SIZE decides whether the copy is whole; only the final line
+// of that reply counts, and a number that cannot be a size is no size at all.
+TEST(PublishFtpReply, SpeedSizeReplyIsReadFromTheFinalLineOnly)
+{
+    const struct
+    {
+        const char* line;
+        bool final;
+        bool parsed;
+        long long size;
+    } cases[] = {
+        {"213 3000", true, true, 3000},
+        {"213 3000\r\n", true, true, 3000},
+        {"213 0", true, true, 0},
+        {"213 File status: 12345", true, true, 12345},
+        {"213 123456789012345678", true, true, 123456789012345678LL},
+        {"213 1234567890123456789", true, false, 0},
+        {"213 99999999999999999999999", true, false, 0},
+        {"213-3000", false, false, 0},
+        {"213 ", true, false, 0},
+        {"213", true, false, 0},
+        {"213 size unknown", true, false, 0},
+        {"550 .x.twpart: No such file", true, false, 0},
+        {"500 Command \"SIZE\" not understood.", true, false, 0},
+        {"2133000", false, false, 0},
+        {" 213 3000", false, false, 0},
+        {"21", false, false, 0},
+        {"", false, false, 0},
+        {"ab3 12", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(IsFinalFtpReplyLine(c.line), c.final);
+        long long size = -7;
+        EXPECT_EQ(ParseFtpSizeReply(c.line, size), c.parsed);
+        EXPECT_EQ(size, c.parsed ? c.size : -7) << "left alone unless read";
+    }
 }

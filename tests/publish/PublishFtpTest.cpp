@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <set>
 #include <sstream>
 
 #include "platform/core/File.h"
@@ -395,4 +397,97 @@ TEST_F(PublishFtp, LeftoverRemovalTakesTheFoldersItEmptiedAlong)
     EXPECT_TRUE(FolderExists(Site()));
     EXPECT_TRUE(FolderExists(Site() + "cgi-bin/"));
     EXPECT_TRUE(FolderExists(Site() + "db/")) << "a folder that still holds files stays";
+}
+
+namespace {
+
+// The command lines of a command log (time and client's port taken off).
+std::vector<std::string> Commands(const std::string& log, std::set<std::string>* ports = nullptr,
+                                  std::vector<double>* times = nullptr)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        double when = 0;
+        std::string port, command;
+        fields >> when >> port;
+        std::getline(fields >> std::ws, command);
+        if (ports) ports->insert(port);
+        if (times) times->push_back(when);
+        lines.push_back(command);
+    }
+    return lines;
+}
+
+int Starting(const std::vector<std::string>& lines, const std::string& verb)
+{
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.compare(0, verb.size(), verb) == 0 && (l.size() == verb.size() || l[verb.size()] == ' ');
+    }));
+}
+
+} // namespace
+
+// Each file costs a fixed few commands on one connection: the transfer type is set once, nothing
+// asks the host to resume, and no file waits for a timer before its data connection opens.
+TEST_F(PublishFtp, SpeedOneConnectionTypeOnceNoRestAndNoWaitPerFile)
+{
+    ASSERT_TRUE(CreateFolder(Web() + "more/") && CreateFolder(Web() + "docs/"));
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(WriteWholeFile(Web() + (i % 2 ? "more/a" : "docs/b") + CString(std::to_string(i)) + ".html",
+                                   std::string(100 + i, 'x')));
+    const CPublishProperties p = Props();
+    const auto started = std::chrono::steady_clock::now();
+    const CPublishResult r = CPublisher(Web(), p).Run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    const int files = static_cast<int>(r.sentFiles.size());
+    ASSERT_EQ(files, static_cast<int>(SiteFiles().size()) + 30);
+
+    std::set<std::string> ports;
+    std::vector<double> times;
+    const std::vector<std::string> sent = Commands(m_server.CommandLog(), &ports, &times);
+    EXPECT_EQ(ports.size(), 1u) << "one connection for the whole publish";
+    EXPECT_EQ(Starting(sent, "USER"), 1);
+    EXPECT_EQ(Starting(sent, "TYPE"), 1);
+    EXPECT_EQ(Starting(sent, "REST"), 0);
+    EXPECT_EQ(Starting(sent, "STOR"), files);
+    EXPECT_EQ(Starting(sent, "SIZE"), files);
+    EXPECT_EQ(Starting(sent, "EPSV") + Starting(sent, "PASV"), files);
+    EXPECT_EQ(Starting(sent, "RNFR"), files);
+    EXPECT_EQ(Starting(sent, "RNTO"), files);
+    // Each file still goes up under its temporary name, is measured, then renamed into place.
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].rfind("STOR ", 0) != 0) continue;
+        const std::string part = sent[i].substr(5);
+        ASSERT_LT(i + 3, sent.size());
+        EXPECT_EQ(sent[i + 1], "SIZE " + part);
+        EXPECT_EQ(sent[i + 2], "RNFR " + part);
+        EXPECT_EQ(sent[i + 3].rfind("RNTO ", 0), 0u) << sent[i + 3];
+    }
+    // libcurl, left to wait for itself, slept a second before opening the data connection whenever
+    // the reply to EPSV came back at once (how often depends on the two sides' speed): no file
+    // may wait that long between EPSV and its STOR.
+    for (std::size_t i = 0; i + 1 < sent.size(); ++i) {
+        if (sent[i] == "EPSV") {
+            EXPECT_LT(times[i + 1] - times[i], 0.9) << "before " << sent[i + 1];
+        }
+    }
+    EXPECT_LT(seconds, 30.0) << files << " files";
+    EXPECT_EQ(ReadTree(Site()).size(), static_cast<std::size_t>(files));
+}
+
+// A host that does not know SIZE still gets every file, taken at its word.
+TEST_F(PublishFtp, SpeedHostWithoutSizeStillGetsEveryFile)
+{
+    m_server.Stop();
+    CFtpTestServer::Quirks quirks;
+    quirks.refuseSize = true;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
+    const CPublishProperties p = Props();
+    const CPublishResult r = CPublisher(Web(), p).Run();
+    EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    EXPECT_EQ(ReadTree(Site()), SiteFiles());
+    EXPECT_EQ(Starting(Commands(m_server.CommandLog()), "SIZE"), static_cast<int>(SiteFiles().size()));
 }

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
@@ -124,4 +126,67 @@ TEST_F(PlatformFile, OpenFindsFilesWithoutRegardToCaseAndCreatesAsGiven)
     ASSERT_TRUE(f.Open(TempDir() + "DB/New.txt", CFile::modeCreate | CFile::modeWrite));
     f.Close();
     EXPECT_EQ(ListFolder(TempDir() + "db"), (std::vector<CString>{"New.txt", "ST_X.DBF"}));
+}
+
+namespace {
+
+ino_t InodeOf(const CString& path)
+{
+    struct stat st;
+    return ::stat(FsPath(path).c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// A save of the bytes the file already holds leaves the file alone (the same file, not a copy
+// renamed over it); a save that differs anywhere (first byte, last byte, either side of a block
+// edge, length) puts the new bytes in place, inside a batch of saves or not.
+TEST_F(PlatformFile, SpeedSameBytesAreKeptAndAnyDifferenceIsWritten)
+{
+    std::string big(200 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + (i * 7) % 26);
+    const std::string blocks = big.substr(0, 128 * 1024);
+    auto flip = [](std::string s, std::size_t at) {
+        s[at] = s[at] == 'Z' ? 'Y' : 'Z';
+        return s;
+    };
+    const struct
+    {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"small, same", "<p>same</p>", "<p>same</p>"},
+        {"empty, same", "", ""},
+        {"several blocks, same", big, big},
+        {"whole blocks, same", blocks, blocks},
+        {"first byte", big, flip(big, 0)},
+        {"last byte", big, flip(big, big.size() - 1)},
+        {"last byte of a block", big, flip(big, 64 * 1024 - 1)},
+        {"first byte of a block", big, flip(big, 64 * 1024)},
+        {"last byte of whole blocks", blocks, flip(blocks, blocks.size() - 1)},
+        {"one byte longer", blocks, blocks + "x"},
+        {"one byte shorter", big, big.substr(0, big.size() - 1)},
+        {"emptied", "<p>x</p>", ""},
+        {"filled", "", "<p>x</p>"},
+    };
+    int n = 0;
+    for (const bool batched : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (batched ? ", batched" : ""));
+            const CString path = TempDir() + CString("page" + std::to_string(n++) + ".htm");
+            ASSERT_TRUE(WriteWholeFile(path, c.before));
+            const ino_t before = InodeOf(path);
+            ASSERT_NE(before, 0u);
+            {
+                std::unique_ptr<CSafeSaveBatch> batch(batched ? new CSafeSaveBatch : nullptr);
+                ASSERT_TRUE(WriteWholeFile(path, c.after));
+            }
+            std::string now;
+            EXPECT_TRUE(ReadWholeFile(path, now));
+            EXPECT_EQ(now, c.after);
+            EXPECT_EQ(InodeOf(path) == before, c.before == c.after);
+            EXPECT_EQ(ListFolder(TempDir(), ".*", ListKind::Files).size(), 0u) << "no temporary file left";
+        }
+    }
 }

@@ -78,3 +78,119 @@ TEST_F(PlatformPaths, ContainmentRefusesEscapes)
     EXPECT_FALSE(IsPathWithin(web, web + "link/secret.txt"));
     EXPECT_FALSE(IsPathWithin(web, web + "missing/../../x"));
 }
+
+// The check a publish makes for thousands of names keeps what it learns of each folder; it must
+// still give the full check's answer for every kind of name, asked in any order and again.
+TEST_F(PlatformPaths, SpeedInsideFolderCheckAnswersAsTheFullCheck)
+{
+    const CString web = TempDir() + "Web/";
+    WriteTempFile("Web/page.htm", "x");
+    WriteTempFile("Web/Images/Logo.gif", "x");
+    WriteTempFile("Web/sub/inner.htm", "x");
+    WriteTempFile("outside/secret.txt", "x");
+    auto link = [&](const char* target, const char* name) {
+        ASSERT_EQ(::symlink(target, FsPath(web + name).c_str()), 0) << name;
+    };
+    const std::string outside = FsPath(TempDir() + "outside");
+    link(outside.c_str(), "link");                                   // a folder that leads out
+    link((outside + "/secret.txt").c_str(), "out.htm");             // a file that leads out
+    link((outside + "/missing.htm").c_str(), "dangling.htm");       // leads out to nothing
+    link("page.htm", "in.htm");                                      // a file inside
+    link("sub", "alias");                                            // a folder inside
+    link("..", "up");                                                // the web's parent
+    link(outside.c_str(), "Sub2");                                   // a case variant that leads out
+    ASSERT_TRUE(CreateFolder(web + "sub2"));                         // ... beside one that does not
+
+    struct Case
+    {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"page.htm", true},
+        {"PAGE.HTM", true},
+        {"Images/Logo.gif", true},
+        {"images/logo.GIF", true},
+        {"images/new.gif", true},
+        {"sub/inner.htm", true},
+        {"sub/new.htm", true},
+        {"new/deeper/x.htm", true},
+        {"link/secret.txt", false},
+        {"LINK/secret.txt", false},
+        {"link/new.htm", false},
+        {"Link", false},
+        {"out.htm", false},
+        {"OUT.HTM", false},
+        {"dangling.htm", true}, // replaced, never followed: the file would be renamed over the link
+        {"in.htm", true},
+        {"alias/inner.htm", true},
+        {"alias/new.htm", true},
+        {"up/outside/secret.txt", false},
+        {"up/x", false},
+        {"sub2/x.htm", true},
+        {"SUB2/x.htm", true},
+        {"Sub2/x.htm", false},
+        {"page.htm/x", true},
+        {"sub\\x.htm", true},
+        {"../outside/secret.txt", false},
+        {"sub/../../x", false},
+        {"..", false},
+        {"..\\x", false},
+        {"/etc/passwd", false},
+        {"C:\\x", false},
+        {"", false},
+        {"./page.htm", true},
+        {"sub//inner.htm", true},
+        {"sub/./inner.htm", true},
+        {"./link/secret.txt", false},
+        {"link//secret.txt", false},
+    };
+    // The folder as given and through a link to it; spelt in another case (which callers resolve
+    // first) the full check finds nothing inside, and the kept one must say the same.
+    link(FsPath(RemoveTrailingSlash(web)).c_str(), "../WebLink");
+    for (const CString& folder : {web, TempDir() + "WebLink/", TempDir() + "WEB/"}) {
+        SCOPED_TRACE(folder.c_str());
+        const bool resolved = folder != TempDir() + "WEB/";
+        CInsideFolderCheck check(folder);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& c : cases) {
+                const bool full = IsInsideFolder(folder, c.name);
+                if (resolved) {
+                    EXPECT_EQ(full, c.inside) << c.name;
+                }
+                EXPECT_EQ(check.Contains(c.name), full) << c.name << " round " << round;
+            }
+        }
+        CInsideFolderCheck backwards(folder);
+        for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+            EXPECT_EQ(backwards.Contains(c->name), IsInsideFolder(folder, c->name)) << c->name;
+    }
+
+    // What the run makes meanwhile (a folder, a file whose name differs only in case) keeps the
+    // answers; a link made afterwards in a folder already listed is the case the check leaves out.
+    CInsideFolderCheck check(web);
+    EXPECT_TRUE(check.Contains("made/x.htm"));
+    EXPECT_TRUE(check.Contains("sub/missing.htm"));
+    ASSERT_TRUE(CreateFolder(web + "made"));
+    WriteTempFile("Web/sub/Made.htm", "x");
+    for (const char* name : {"made/x.htm", "MADE/x.htm", "sub/made.htm", "sub/Made.htm"}) {
+        EXPECT_TRUE(check.Contains(name)) << name;
+        EXPECT_TRUE(IsInsideFolder(web, name)) << name;
+    }
+}
+
+// Listings take each entry's kind from the folder where it says; links are still followed (a link
+// to a file lists as a file, to a folder as a folder) and a broken one lists only under All.
+TEST_F(PlatformPaths, SpeedListingKindsFollowLinks)
+{
+    const CString w = TempDir() + "w/";
+    WriteTempFile("w/page.htm", "x");
+    WriteTempFile("w/sub/inner.htm", "x");
+    ASSERT_EQ(::symlink("page.htm", FsPath(w + "file-link.htm").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", FsPath(w + "folder-link").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", FsPath(w + "broken").c_str()), 0);
+    ASSERT_EQ(::mkfifo(FsPath(w + "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(ListFolder(w, "*", ListKind::Files), (std::vector<CString>{"file-link.htm", "page.htm"}));
+    EXPECT_EQ(ListFolder(w, "*", ListKind::Folders), (std::vector<CString>{"folder-link", "sub"}));
+    EXPECT_EQ(ListFolder(w, "*", ListKind::All),
+              (std::vector<CString>{"broken", "file-link.htm", "folder-link", "page.htm", "pipe", "sub"}));
+}
