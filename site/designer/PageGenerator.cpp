@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -472,12 +473,15 @@ BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
     return TRUE;
 }
 
-GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force)
+GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text,
+                                            CString* saveError)
 {
     if (!item || !item->GetPage()) return GenerateResult::NoRoot;
     CTagDocument doc(path.c_str());
+    // The text as it would have been read back from the file it stands for.
+    if (text) CTagLoader(doc).LoadBytes(ToCrLf(*text));
     // A page read only in part would lose its tail when saved.
-    if (!doc.Load(FALSE)) {
+    if (!text && !doc.Load(FALSE)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
             AfxMessageBox(m.text, MB_OK);
         return GenerateResult::NotLoaded;
@@ -537,7 +541,13 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
         graphics.m_arPageFiles.clear();
     }
     const BOOL saved = doc.SaveAs(path.c_str());
-    for (const CTagDocMessage& m : doc.TakeMessages())
-        AfxMessageBox(m.text, MB_OK);
+    for (const CTagDocMessage& m : doc.TakeMessages()) {
+        if (!saved && saveError) {
+            if (!saveError->IsEmpty()) *saveError += "\n";
+            *saveError += m.text;
+        } else {
+            AfxMessageBox(m.text, MB_OK);
+        }
+    }
     return saved ? GenerateResult::Saved : GenerateResult::NotSaved;
 }

@@ -6,6 +6,7 @@
 // it; the folders and the style name are the application's.
 
 #include <memory>
+#include <string>
 
 #include "platform/core/CString.h"
 #include "site/SiteTree.h"
@@ -49,7 +50,11 @@ public:
     // Rebuilds the page of `item` in the file `path` and saves it. `force` tries every copy of a
     // default image (an existing file is still never replaced) and redraws the banner and button
     // images even when their files exist. Failures are shown in message boxes.
-    GenerateResult GeneratePage(HSITEITEM item, const CString& path, BOOL force);
+    // `text`, when given, is the page's text (line ends as "\n") to build from instead of the
+    // file's, so that a page rewritten in memory is saved once. `saveError`, when given,
+    // receives the reason a save failed (the page's file is then as before) instead of a box.
+    GenerateResult GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text = nullptr,
+                                CString* saveError = nullptr);
 
     // Sets the record's width and height from the image file web folder + src and its border to
     // 0; TRUE when both are non-zero. FALSE for an empty src. An image that cannot be read keeps

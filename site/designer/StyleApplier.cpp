@@ -162,7 +162,12 @@ void CStyleApplier::CopyStyleFiles()
         if (!page->m_strCgiFile.IsEmpty()) CopyIfMissing(web + "default.quib", web + page->m_strCgiFile);
         if (page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) {
             Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
-            ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
+            // Within a whole run the page gets the template's header and footer in memory, just
+            // before it is built, and is saved once.
+            if (m_pDeferredTemplate)
+                m_pDeferredTemplate->insert(item);
+            else
+                ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
         }
         page->m_nDirty = 0;
     }
@@ -196,6 +201,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     CGeneratorRun run(m_generator);
     CSiteTree& tree = m_generator.GetTree();
     const CString web = m_generator.GetWebFolder();
+    m_strLastError.Empty();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     // An empty tree is reported once, below; writing it would only add a second box.
     if (!tree.IsEmpty()) tree.SaveIndex();
@@ -205,8 +211,12 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
         if (tree.GetItemData(item) && tree.GetItemData(item)->m_nDirty) marked.insert(item);
 
+    // Pages that are to get the template's header and footer when they are built.
+    std::unordered_set<HSITEITEM> deferred;
+    m_pDeferredTemplate = regenerate ? &deferred : nullptr;
     m_pStartItem = tree.GetRootItem();
     CopyStyleFiles();
+    m_pDeferredTemplate = nullptr;
     ReadImageSpacing();
 
     if (tree.IsEmpty()) {
@@ -215,8 +225,14 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     }
 
     bool cancelled = false;
+    bool failed = false;
     if (regenerate) {
         const CString templatePath = GetTemplatePath();
+        // The template is read once for the run; one that cannot be used leaves every page's
+        // header and footer as they are, as rewriting the page from it would.
+        std::string header, footer;
+        const bool haveTemplate =
+            ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
         int total = 0;
         for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
             ++total;
@@ -224,27 +240,49 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
         for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item), ++done) {
             CWebIndexPage* page = tree.GetItemData(item);
             if (!page) continue;
-            if (!cancelled && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
-            if (cancelled) {
+            if (!cancelled && !failed && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
+            if (cancelled || failed) {
                 // Not rebuilt: a page that came marked keeps its mark, so the next run builds
-                // it; any other page keeps its old file (and its own header and footer).
-                if (marked.count(item)) page->m_nDirty = 1;
+                // it; any other page keeps its old file (and its own header and footer). After a
+                // failed forced run the pages it would have given the template are marked too.
+                if (marked.count(item) || deferred.count(item) ||
+                    (failed && force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()))
+                    page->m_nDirty = 1;
                 continue;
             }
+            bool withTemplate = deferred.count(item) != 0;
             if ((force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) || page->m_nDirty) {
                 Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
-                const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
-                if (!outsideLink && !page->m_strHtmlFile.IsEmpty())
-                    ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
-                page->m_nDirty = 0;
+                withTemplate = true;
             }
+            const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
+            // The page is built in memory from its file (with the template's header and footer
+            // when it gets them) and saved once, so a failed save leaves it whole as it was.
+            std::string text;
+            bool rewritten = false;
+            if (withTemplate && haveTemplate && !outsideLink && !page->m_strHtmlFile.IsEmpty())
+                rewritten = RewritePageFile((web + page->m_strHtmlFile).c_str(), &header, &footer, text) == REPLACE_DONE;
             // An entry without a page file (a link entry) has nothing to regenerate.
-            if (page->m_strHtmlFile.IsEmpty()) continue;
+            if (page->m_strHtmlFile.IsEmpty()) {
+                page->m_nDirty = 0;
+                continue;
+            }
             Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
-            m_generator.GeneratePage(item, web + page->m_strHtmlFile, force);
+            CString reason;
+            if (m_generator.GeneratePage(item, web + page->m_strHtmlFile, force, rewritten ? &text : nullptr,
+                                         &reason) == GenerateResult::NotSaved) {
+                // A full disk fails every page after this one too: the run stops here with one
+                // message, and this page and the rest stay to be built.
+                m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
+                                      reason.c_str());
+                failed = true;
+                if (marked.count(item) || withTemplate) page->m_nDirty = 1;
+                continue;
+            }
+            page->m_nDirty = 0;
             if ((done + 1) % kPagesPerBatch == 0) CSafeSaveBatch::Commit();
         }
-        if (!cancelled) m_pProgress->ShowPageCount(total, total);
+        if (!cancelled && !failed) m_pProgress->ShowPageCount(total, total);
     }
 
     Show(IDS_DESIGNER_UPDATING_PROFILES, CString());
@@ -252,11 +290,12 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     WritePrivateProfileString("config.ini", "DB_DIR", dbFolder.c_str(), (web + "config.ini").c_str());
     WritePrivateProfileString("security.ini", "USER_DB_DIR", dbFolder.c_str(), (web + "security.ini").c_str());
 
-    m_bModified = cancelled;
+    m_bModified = cancelled || failed;
     // The pages are in place before the index says they are built.
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     tree.SaveIndex();
     m_pProgress->HideProgress();
-    return !cancelled;
+    if (failed) AfxMessageBox(m_strLastError, MB_OK | MB_ICONSTOP);
+    return !cancelled && !failed;
 }

@@ -5,6 +5,7 @@
 // owns one beside its page generator and forwards to it.
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -33,7 +34,12 @@ public:
     // False when the progress asked to stop: the pages not yet regenerated keep their old files;
     // those that came marked as new or changed stay marked in the index, so the next run
     // builds them, and the applier stays modified.
+    // A page that cannot be saved (a full disk) stops the run the same way, with one message
+    // naming the page and the system's reason (also kept in GetLastError); the page keeps its
+    // old file whole.
     bool ApplyStyleSheet(BOOL regenerate, BOOL force);
+    // Why the last run stopped at a page; empty when it did not.
+    const CString& GetLastError() const { return m_strLastError; }
     // Prepares the dirty pages below (and at) the start item, then clears the start item.
     void CopyStyleFiles();
     // Reads the spacing of the four kinds of menu images from the web's copy of the style's page
@@ -63,5 +69,8 @@ private:
     CDesignProgress* m_pProgress;
     const std::vector<std::unique_ptr<CWebPageKind>>* m_pPageKinds = nullptr;
     HSITEITEM m_pStartItem = nullptr;
+    // Set during a whole run: the pages CopyStyleFiles leaves to it for their header and footer.
+    std::unordered_set<HSITEITEM>* m_pDeferredTemplate = nullptr;
+    CString m_strLastError;
     bool m_bModified = false;
 };
