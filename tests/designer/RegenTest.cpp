@@ -4,18 +4,26 @@
 // and the marked pages are built later.
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/DesignProgress.h"
+#include "site/designer/DesignerStrings.h"
 #include "site/designer/PageGenerator.h"
 #include "site/designer/StyleApplier.h"
 #include "site/designer/WebRebuild.h"
+#include "tagdoc/TaggedSections.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -266,6 +274,122 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     ASSERT_TRUE(ReadWholeFile(web.web + "webindex.web", index));
     ASSERT_TRUE(WriteWholeFile(bare + "webindex.web", index));
     EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr), MarkedBuildResult::Built);
+}
+
+// No file of this process may grow beyond the limit while the run builds its pages (from the
+// first page count to the profiles step): a write past it fails with "File too large", as one on
+// a full disk fails with "No space left".
+class FullDiskWhileBuilding : public CDesignProgress
+{
+public:
+    explicit FullDiskWhileBuilding(rlim_t bytes) : m_bytes(bytes)
+    {
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    ~FullDiskWhileBuilding() override
+    {
+        Lift();
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ShowPageCount(int, int) override
+    {
+        if (!m_applied) {
+            rlimit limit = m_old;
+            limit.rlim_cur = m_bytes;
+            m_applied = m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+        return true;
+    }
+    void ShowProgress(const CString& caption, const CString&) override
+    {
+        if (caption == LoadResString(IDS_DESIGNER_UPDATING_PROFILES)) Lift();
+    }
+    bool m_set = false;
+
+private:
+    void Lift()
+    {
+        if (m_applied) ::setrlimit(RLIMIT_FSIZE, &m_old);
+        m_applied = false;
+    }
+    rlim_t m_bytes;
+    rlimit m_old{};
+    sighandler_t m_oldHandler = SIG_DFL;
+    bool m_applied = false;
+};
+
+TEST_F(RegenTest, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
+{
+    DesignerWeb web;
+    MakeWeb("full", web);
+    // A long menu: a page built from the template's bare header grows by it when it is built.
+    for (int i = 0; i < 40; ++i) {
+        CString title, file;
+        title.Format("Section %d", i);
+        file.Format("section%d.html", i);
+        auto page = MakePage(PAGE_BLANK, title.c_str(), file.c_str(), 1);
+        page->m_nDirty = 1;
+        web.tree->InsertItem(title, 0, std::move(page), web.home, SITE_LAST);
+    }
+    {
+        // Built with the style's template, as a web's pages are.
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        ASSERT_TRUE(CStyleApplier(generator).ApplyStyleSheet(TRUE, TRUE));
+    }
+    const std::vector<HSITEITEM> pages = Pages(*web.tree);
+    std::vector<std::string> before;
+    for (HSITEITEM item : pages)
+        before.push_back(FileBytes(web.web + item->GetPage()->m_strHtmlFile));
+    // The secured page says so in its header.
+    const size_t secured = 2;
+    ASSERT_EQ(pages[secured], web.products);
+    ASSERT_NE(before[secured].find("name=\"QUIB_SECURITY\" content=\"On\""), std::string::npos);
+
+    // Room for the home page with the template's bare header, not for the whole built page: a
+    // run that saved the header first would leave it with the template's title and no menus.
+    std::string header, footer, bare;
+    ASSERT_EQ(ReadTemplateHeaderFooter((web.install + "styles/meadow.html").c_str(), header, footer), REPLACE_DONE);
+    ASSERT_EQ(RewritePageFile((web.web + "home.html").c_str(), &header, &footer, bare), REPLACE_DONE);
+    const size_t bareSize = ToCrLf(bare).size();
+    ASSERT_LT(bareSize + 1000, before[0].size());
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    bool result = true;
+    CString error;
+    {
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CStyleApplier applier(generator);
+        FullDiskWhileBuilding full((bareSize + before[0].size()) / 2);
+        applier.SetProgress(&full);
+        result = applier.ApplyStyleSheet(TRUE, TRUE);
+        EXPECT_TRUE(full.m_set);
+        error = applier.GetLastError();
+        EXPECT_TRUE(applier.IsModified());
+    }
+    EXPECT_FALSE(result);
+    // One message, naming the page and the system's reason.
+    const std::vector<CString> texts = boxes.Texts();
+    EXPECT_EQ(texts.size(), 1u);
+    if (!texts.empty()) EXPECT_EQ(texts[0], error);
+    EXPECT_GE(error.Find("home.html"), 0) << error.str();
+    EXPECT_GE(error.Find(std::strerror(EFBIG)), 0) << error.str();
+    // Every page is whole as it was: the secured page still is.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
+            << pages[i]->GetPage()->m_strHtmlFile.str();
+        // The run stopped at the first page: every page it would have given the template is
+        // left marked for the next run.
+        EXPECT_NE(pages[i]->GetPage()->m_nDirty, 0) << pages[i]->GetPage()->m_strHtmlFile.str();
+    }
+    EXPECT_EQ(HiddenFiles(web.web), 0);
+
+    // With room again the marked pages are built, and they come out as before.
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr), MarkedBuildResult::Built);
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
+            << pages[i]->GetPage()->m_strHtmlFile.str();
 }
 
 } // namespace
