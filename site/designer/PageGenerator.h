@@ -41,6 +41,8 @@ public:
     CPageGenerator(const CPageGenerator&) = delete;
     CPageGenerator& operator=(const CPageGenerator&) = delete;
 
+    // Pages of one run may be generated on several threads at once, each page by one thread,
+    // provided a page's parent is generated before it (a page takes its parent's security).
     // A run over many pages: between BeginRun and EndRun the style file, the image sizes and
     // the drawn images are read and drawn once and then remembered. Outside a run every page
     // reads them afresh, so changes the user makes between runs are seen.
@@ -74,6 +76,7 @@ public:
 
     // The main window's status and progress, handed to the graphics step; none by default.
     void SetGraphicsProgress(CStyleGraphicsProgress* progress) { m_pGraphicsProgress = progress; }
+    CStyleGraphicsProgress* GetGraphicsProgress() const { return m_pGraphicsProgress; }
 
     CSiteTree& GetTree() const { return m_tree; }
     const CString& GetWebFolder() const { return m_strWebFolder; }

@@ -1,5 +1,11 @@
 #include "site/designer/StyleApplier.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/File.h"
@@ -178,6 +184,10 @@ namespace {
 
 // Saves are made durable in batches of this many pages (one sync per batch).
 constexpr int kPagesPerBatch = 256;
+// Runs of fewer pages are built on the calling thread: starting threads would cost more than
+// they bring, and the page count moves page by page.
+constexpr int kParallelFrom = 32;
+constexpr int kMostWorkers = 16;
 
 // The generator remembers what it reads and draws for the length of one run.
 class CGeneratorRun
@@ -193,6 +203,169 @@ private:
 };
 
 } // namespace
+
+struct CStyleApplier::PageJob
+{
+    HSITEITEM item = nullptr;
+    bool withTemplate = false;
+    bool outsideLink = false;
+    int parent = -1;           // the job of the page's parent, built first; -1 none
+    std::vector<int> children; // the jobs waiting for this one
+    bool ran = false;
+    GenerateResult result = GenerateResult::Saved;
+    CString reason;
+    std::vector<MessageBoxRequest> messages; // kept on the worker, shown afterwards in page order
+};
+
+bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int skipped, int total, BOOL force,
+                                    const std::string* header, const std::string* footer)
+{
+    const CString web = m_generator.GetWebFolder();
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<int> ready;
+    int running = 0;
+    int finished = 0;
+    bool stop = false;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].parent >= 0)
+            jobs[static_cast<size_t>(jobs[i].parent)].children.push_back(static_cast<int>(i));
+        else
+            ready.push_back(static_cast<int>(i));
+    }
+
+    auto build = [&](PageJob& job) {
+        const CWebIndexPage& page = *job.item->GetPage();
+        std::string text;
+        bool rewritten = false;
+        if (job.withTemplate && header && !job.outsideLink)
+            rewritten = RewritePageFile((web + page.m_strHtmlFile).c_str(), header, footer, text) == REPLACE_DONE;
+        job.result = m_generator.GeneratePage(job.item, web + page.m_strHtmlFile, force, rewritten ? &text : nullptr,
+                                              &job.reason);
+    };
+    auto work = [&] {
+        CHeldMessageBoxes held;
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            changed.wait(guard, [&] { return stop || !ready.empty() || running == 0; });
+            if (stop || ready.empty()) break;
+            const int index = ready.front();
+            ready.pop_front();
+            ++running;
+            guard.unlock();
+            PageJob& job = jobs[static_cast<size_t>(index)];
+            build(job);
+            job.messages = held.Take();
+            guard.lock();
+            job.ran = true;
+            --running;
+            ++finished;
+            // A page that could not be saved ends the run; the pages being built finish whole.
+            if (job.result == GenerateResult::NotSaved) stop = true;
+            for (int child : job.children)
+                ready.push_back(child);
+            changed.notify_all();
+        }
+        changed.notify_all();
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(workers));
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back(work);
+
+    bool cancelled = false;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        int shown = 0;
+        for (;;) {
+            changed.wait(guard, [&] { return finished != shown || (running == 0 && (stop || ready.empty())); });
+            if (finished != shown) {
+                shown = finished;
+                if (stop) continue;
+                guard.unlock();
+                const bool go = m_pProgress->ShowPageCount(std::min(skipped + shown, total), total);
+                guard.lock();
+                if (!go) {
+                    // Cancel: no page is started any more; those being built finish.
+                    cancelled = true;
+                    stop = true;
+                    changed.notify_all();
+                }
+                continue;
+            }
+            if (running == 0 && (stop || ready.empty())) break;
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return !cancelled;
+}
+
+bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
+                                         const std::unordered_set<HSITEITEM>& deferred, int workers, int total,
+                                         BOOL force, const std::string* header, const std::string* footer,
+                                         bool& failed)
+{
+    CSiteTree& tree = m_generator.GetTree();
+    // The same choices the loop on one thread makes, page by page in tree order.
+    std::vector<PageJob> jobs;
+    std::unordered_map<HSITEITEM, int> jobOf;
+    int skipped = 0;
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+        CWebIndexPage* page = tree.GetItemData(item);
+        if (!page || page->m_strHtmlFile.IsEmpty()) {
+            // An entry without a page file (a link entry) has nothing to regenerate.
+            if (page) page->m_nDirty = 0;
+            ++skipped;
+            continue;
+        }
+        PageJob job;
+        job.item = item;
+        job.withTemplate = deferred.count(item) != 0 || (force && page->m_nStyleMode == 0) || page->m_nDirty;
+        job.outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
+        const auto parent = jobOf.find(tree.GetParentItem(item));
+        job.parent = parent == jobOf.end() ? -1 : parent->second;
+        jobOf.emplace(item, static_cast<int>(jobs.size()));
+        jobs.push_back(std::move(job));
+    }
+
+    bool cancelled = !m_pProgress->ShowPageCount(0, total);
+    Show(IDS_DESIGNER_UPDATING_MENUS, CString());
+    if (!cancelled) {
+        // The main window's status belongs to this thread: the workers draw without it.
+        CStyleGraphicsProgress* graphicsProgress = m_generator.GetGraphicsProgress();
+        m_generator.SetGraphicsProgress(nullptr);
+        cancelled = !BuildInParallel(jobs, workers, skipped, total, force, header, footer);
+        m_generator.SetGraphicsProgress(graphicsProgress);
+    }
+
+    // What the pages had to say, in the order the loop on one thread would have said it.
+    for (const PageJob& job : jobs)
+        for (const MessageBoxRequest& m : job.messages)
+            ShowMessageBoxRequest(m);
+    for (const PageJob& job : jobs) {
+        CWebIndexPage* page = job.item->GetPage();
+        if (job.ran && job.result == GenerateResult::NotSaved && !failed) {
+            m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
+                                  job.reason.c_str());
+            failed = true;
+        }
+    }
+    for (const PageJob& job : jobs) {
+        CWebIndexPage* page = job.item->GetPage();
+        if (job.ran && job.result != GenerateResult::NotSaved) {
+            page->m_nDirty = 0;
+        } else if (job.ran) {
+            if (marked.count(job.item) || job.withTemplate) page->m_nDirty = 1;
+        } else if (marked.count(job.item) || deferred.count(job.item) ||
+                   (failed && force && page->m_nStyleMode == 0)) {
+            // Not rebuilt: as the loop on one thread leaves a page it did not reach.
+            page->m_nDirty = 1;
+        }
+    }
+    return cancelled;
+}
 
 bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
 {
@@ -233,11 +406,21 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
         std::string header, footer;
         const bool haveTemplate =
             ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
-        int total = 0;
-        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
+        int total = 0, withFile = 0;
+        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
             ++total;
-        int done = 0;
-        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item), ++done) {
+            if (item->GetPage() && !item->GetPage()->m_strHtmlFile.IsEmpty()) ++withFile;
+        }
+        int workers = m_nWorkers > 0 ? m_nWorkers : static_cast<int>(std::thread::hardware_concurrency());
+        workers = std::clamp(workers, 1, kMostWorkers);
+        int done = workers > 1 && withFile >= kParallelFrom ? total : 0; // the serial loop's start
+        if (done == total) {
+            cancelled = !BuildPagesInParallel(marked, deferred, workers, total, force,
+                                              haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr,
+                                              failed);
+        }
+        for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
+             item = tree.GetNextItemDepthFirst(item), ++done) {
             CWebIndexPage* page = tree.GetItemData(item);
             if (!page) continue;
             if (!cancelled && !failed && !m_pProgress->ShowPageCount(done, total)) cancelled = true;

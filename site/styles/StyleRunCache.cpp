@@ -25,31 +25,44 @@ CStyleRunCache::FileFacts& CStyleRunCache::Facts(const CString& path)
     return bucket.back().second;
 }
 
+// The facts are looked up outside the lock: threads measuring different images do not wait
+// for each other, and two measuring the same one find the same answer.
 SIZE CStyleRunCache::ImageSize(const CString& path)
 {
-    FileFacts& facts = Facts(path);
-    if (!facts.size) {
-        SIZE size{0, 0};
-        CImageSurface::GetImageFileSize(path, size);
-        facts.size = size;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const FileFacts& facts = Facts(path);
+        if (facts.size) return *facts.size;
     }
-    return *facts.size;
+    SIZE size{0, 0};
+    CImageSurface::GetImageFileSize(path, size);
+    std::lock_guard<std::mutex> guard(m_lock);
+    Facts(path).size = size;
+    return size;
 }
 
 bool CStyleRunCache::FileExists(const CString& path)
 {
-    FileFacts& facts = Facts(path);
-    if (!facts.exists) facts.exists = ::FileExists(path);
-    return *facts.exists;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const FileFacts& facts = Facts(path);
+        if (facts.exists) return *facts.exists;
+    }
+    const bool exists = ::FileExists(path);
+    std::lock_guard<std::mutex> guard(m_lock);
+    Facts(path).exists = exists;
+    return exists;
 }
 
 void CStyleRunCache::Forget(const CString& path)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_files.erase(LowerKey(path));
 }
 
 const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     auto found = m_options.find(path.str());
     if (found != m_options.end()) return found->second;
     CWebStyleOptions options;
@@ -89,20 +102,25 @@ CGraphicDescription CStyleRunCache::ReadDescription(CStyleFile& style, const cha
 const CGraphicDescription& CStyleRunCache::Description(const CString& path, const char* suffix)
 {
     const std::string key = path.str() + '\n' + suffix;
+    std::lock_guard<std::mutex> guard(m_lock);
     auto found = m_descriptions.find(key);
     if (found != m_descriptions.end()) return found->second;
     CStyleFile style(path, 0);
     return m_descriptions.emplace(key, ReadDescription(style, suffix)).first->second;
 }
 
-std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key) const
+std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key)
 {
-    auto found = m_drawn.find(LowerKey(target));
-    if (found == m_drawn.end() || found->second.key != key) return std::nullopt;
-    return found->second.result;
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto [found, added] = m_drawn.try_emplace(LowerKey(target));
+    if (!added && found->second.key == key) return found->second.result;
+    // Claimed for this caller's drawing.
+    found->second = Drawn{key, 1};
+    return std::nullopt;
 }
 
 void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int result)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_drawn[LowerKey(target)] = Drawn{key, result};
 }

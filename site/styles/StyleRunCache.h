@@ -7,9 +7,11 @@
 //
 // The cache lives only as long as its run: files the user changes between runs are read again.
 // Whoever writes an image during the run tells the cache (Forget), so nothing it answers is
-// stale. Paths are compared without regard to case, as the file lookups do.
+// stale. Paths are compared without regard to case, as the file lookups do. Pages built on
+// several threads share one cache: every call may come from any thread.
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -58,8 +60,10 @@ public:
 
     // Drawing an image whose file already holds what the drawing would give is skipped: the
     // image was drawn in this run from the same inputs, given as one key. Returns the result of
-    // that drawing, or nothing when the image must be drawn.
-    std::optional<int> DrawnWith(const CString& target, const CString& key) const;
+    // that drawing, or nothing when the image must be drawn; the caller then draws it and says
+    // so with NoteDrawn, and until then every other caller takes it as drawn (1), so that pages
+    // built side by side draw each image once.
+    std::optional<int> DrawnWith(const CString& target, const CString& key);
     void NoteDrawn(const CString& target, const CString& key, int result);
 
     // Reads a style's description of a graphic without a cache.
@@ -80,6 +84,7 @@ private:
     // write through any of them forgets them all.
     FileFacts& Facts(const CString& path);
 
+    std::mutex m_lock;
     std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> m_files;
     std::unordered_map<std::string, Drawn> m_drawn;
     std::map<std::string, CWebStyleOptions> m_options;

@@ -372,7 +372,9 @@ TEST_F(RegenTest, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     // One message, naming the page and the system's reason.
     const std::vector<CString> texts = boxes.Texts();
     EXPECT_EQ(texts.size(), 1u);
-    if (!texts.empty()) EXPECT_EQ(texts[0], error);
+    if (!texts.empty()) {
+        EXPECT_EQ(texts[0], error);
+    }
     EXPECT_GE(error.Find("home.html"), 0) << error.str();
     EXPECT_GE(error.Find(std::strerror(EFBIG)), 0) << error.str();
     // Every page is whole as it was: the secured page still is.
