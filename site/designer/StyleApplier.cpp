@@ -415,9 +415,9 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
         workers = std::clamp(workers, 1, kMostWorkers);
         int done = workers > 1 && withFile >= kParallelFrom ? total : 0; // the serial loop's start
         if (done == total) {
-            cancelled = !BuildPagesInParallel(marked, deferred, workers, total, force,
-                                              haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr,
-                                              failed);
+            cancelled = BuildPagesInParallel(marked, deferred, workers, total, force,
+                                             haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr,
+                                             failed);
         }
         for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
              item = tree.GetNextItemDepthFirst(item), ++done) {

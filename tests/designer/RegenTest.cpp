@@ -319,7 +319,12 @@ private:
     bool m_applied = false;
 };
 
-TEST_F(RegenTest, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
+// Built on one thread and on four.
+class RegenFullDisk : public RegenTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
 {
     DesignerWeb web;
     MakeWeb("full", web);
@@ -361,6 +366,7 @@ TEST_F(RegenTest, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     {
         CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
+        applier.SetWorkerCount(GetParam());
         FullDiskWhileBuilding full((bareSize + before[0].size()) / 2);
         applier.SetProgress(&full);
         result = applier.ApplyStyleSheet(TRUE, TRUE);
@@ -393,5 +399,7 @@ TEST_F(RegenTest, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
         EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
             << pages[i]->GetPage()->m_strHtmlFile.str();
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, RegenFullDisk, ::testing::Values(1, 4));
 
 } // namespace
