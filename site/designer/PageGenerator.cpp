@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/File.h"
@@ -296,8 +297,18 @@ private:
         // Forced, the copy is still tried, but it never replaces a file: one known to be there
         // need not be tried again.
         if (exists && (!m_force || m_owner.GetRunCache())) return;
-        if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
-        if (CStyleRunCache* cache = m_owner.GetRunCache()) cache->Forget(m_web + image);
+        CStyleRunCache* cache = m_owner.GetRunCache();
+        if (!cache) {
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+            return;
+        }
+        {
+            // Another page being built may have made the image since it was looked up: the copy
+            // is made only when the file is still missing, so it never lands on a drawing.
+            std::lock_guard<std::mutex> guard(cache->CopyLock());
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+        }
+        cache->Forget(m_web + image);
     }
 
     // One menu or submenu entry; returns whether it was an image entry.

@@ -66,6 +66,10 @@ public:
     std::optional<int> DrawnWith(const CString& target, const CString& key);
     void NoteDrawn(const CString& target, const CString& key, int result);
 
+    // Held while a default image is copied to a page's image that is missing: pages built side
+    // by side then copy each image once, and never over one another's drawing.
+    std::mutex& CopyLock() { return m_copyLock; }
+
     // Reads a style's description of a graphic without a cache.
     static CGraphicDescription ReadDescription(CStyleFile& style, const char* suffix);
 
@@ -85,6 +89,7 @@ private:
     FileFacts& Facts(const CString& path);
 
     std::mutex m_lock;
+    std::mutex m_copyLock;
     std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> m_files;
     std::unordered_map<std::string, Drawn> m_drawn;
     std::map<std::string, CWebStyleOptions> m_options;

@@ -570,8 +570,11 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     }
     const std::vector<HSITEITEM> pages = Pages(*cancelled.tree);
     std::vector<std::string> before;
-    for (HSITEITEM item : pages)
+    std::vector<bool> marked;
+    for (HSITEITEM item : pages) {
         before.push_back(FileBytes(cancelled.web + item->GetPage()->m_strHtmlFile));
+        marked.push_back(item->GetPage()->m_nDirty != 0);
+    }
 
     CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
     CStyleApplier applier(generator);
@@ -586,9 +589,9 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
         const std::string now = FileBytes(cancelled.web + file);
         const bool isBuilt = now == FileBytes(whole.web + file);
         built += isBuilt;
-        // Built whole, or not touched and still marked.
+        // Built whole, or not touched and still marked when it came marked.
         EXPECT_TRUE(isBuilt || now == before[i]) << file.str();
-        EXPECT_EQ(pages[i]->GetPage()->m_nDirty != 0, !isBuilt) << file.str();
+        EXPECT_EQ(pages[i]->GetPage()->m_nDirty != 0, !isBuilt && marked[i]) << file.str();
     }
     // The count was right when Cancel came; no page was started after it, at most one per
     // worker was being finished.
