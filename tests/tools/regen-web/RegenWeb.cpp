@@ -93,8 +93,9 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     adder.SetDataFolder(data);
     adder.SetWebName(name);
     HSITEITEM section = root;
-    // The pages are added as one piece of work: the web folder is listed once and the new page
-    // files are made durable together, not each with a sync of its own.
+    // The pages are added and built as one piece of work: the web folder is listed once, and
+    // the new page files are made durable together with what the build makes of them, not each
+    // with a sync of its own (nor written to the disk once blank and once built).
     const auto adding = std::chrono::steady_clock::now();
     CFolderListingScope listings;
     CSafeSaveBatch batch;
@@ -109,7 +110,6 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         applier.SetModified();
     }
     tree.SaveIndex();
-    CSafeSaveBatch::Commit();
     const double addSeconds = SecondsSince(adding);
 
     const auto start = std::chrono::steady_clock::now();
