@@ -16,53 +16,63 @@ std::string LowerKey(const CString& path)
 
 } // namespace
 
-CStyleRunCache::FileFacts& CStyleRunCache::Facts(const CString& path)
+CStyleRunCache::FileFacts& CStyleRunCache::Facts(const std::string& key, const CString& path)
 {
-    auto& bucket = m_files[LowerKey(path)];
+    auto& bucket = m_files[key];
     for (auto& [spelling, facts] : bucket)
         if (spelling == path.view()) return facts;
     bucket.emplace_back(path.str(), FileFacts());
     return bucket.back().second;
 }
 
-// The facts are looked up outside the lock: threads measuring different images do not wait
-// for each other, and two measuring the same one find the same answer.
+std::optional<CStyleRunCache::FileFacts> CStyleRunCache::Known(const std::string& key, const CString& path)
+{
+    std::shared_lock<std::shared_mutex> guard(m_lock);
+    const auto bucket = m_files.find(key);
+    if (bucket == m_files.end()) return std::nullopt;
+    for (const auto& [spelling, facts] : bucket->second)
+        if (spelling == path.view()) return facts;
+    return std::nullopt;
+}
+
+// The facts are looked up outside the exclusive lock: pages built side by side read what is
+// known at once, and two measuring the same image find the same answer.
 SIZE CStyleRunCache::ImageSize(const CString& path)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        const FileFacts& facts = Facts(path);
-        if (facts.size) return *facts.size;
-    }
+    const std::string key = LowerKey(path);
+    if (const auto known = Known(key, path); known && known->size) return *known->size;
     SIZE size{0, 0};
     CImageSurface::GetImageFileSize(path, size);
-    std::lock_guard<std::mutex> guard(m_lock);
-    Facts(path).size = size;
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    Facts(key, path).size = size;
     return size;
 }
 
 bool CStyleRunCache::FileExists(const CString& path)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        const FileFacts& facts = Facts(path);
-        if (facts.exists) return *facts.exists;
-    }
+    const std::string key = LowerKey(path);
+    if (const auto known = Known(key, path); known && known->exists) return *known->exists;
     const bool exists = ::FileExists(path);
-    std::lock_guard<std::mutex> guard(m_lock);
-    Facts(path).exists = exists;
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    Facts(key, path).exists = exists;
     return exists;
 }
 
 void CStyleRunCache::Forget(const CString& path)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_files.erase(LowerKey(path));
+    const std::string key = LowerKey(path);
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    m_files.erase(key);
 }
 
 const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    {
+        std::shared_lock<std::shared_mutex> guard(m_lock);
+        auto found = m_options.find(path.str());
+        if (found != m_options.end()) return found->second;
+    }
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     auto found = m_options.find(path.str());
     if (found != m_options.end()) return found->second;
     CWebStyleOptions options;
@@ -102,7 +112,12 @@ CGraphicDescription CStyleRunCache::ReadDescription(CStyleFile& style, const cha
 const CGraphicDescription& CStyleRunCache::Description(const CString& path, const char* suffix)
 {
     const std::string key = path.str() + '\n' + suffix;
-    std::lock_guard<std::mutex> guard(m_lock);
+    {
+        std::shared_lock<std::shared_mutex> guard(m_lock);
+        auto found = m_descriptions.find(key);
+        if (found != m_descriptions.end()) return found->second;
+    }
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     auto found = m_descriptions.find(key);
     if (found != m_descriptions.end()) return found->second;
     CStyleFile style(path, 0);
@@ -111,7 +126,7 @@ const CGraphicDescription& CStyleRunCache::Description(const CString& path, cons
 
 std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     auto [found, added] = m_drawn.try_emplace(LowerKey(target));
     if (!added && found->second.key == key) return found->second.result;
     // Claimed for this caller's drawing.
@@ -121,6 +136,6 @@ std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CStrin
 
 void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int result)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     m_drawn[LowerKey(target)] = Drawn{key, result};
 }

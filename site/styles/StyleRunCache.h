@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -86,9 +87,11 @@ private:
     };
     // Facts of one spelling of a path; every spelling of a path shares one bucket, so that a
     // write through any of them forgets them all.
-    FileFacts& Facts(const CString& path);
+    FileFacts& Facts(const std::string& key, const CString& path);
+    // The facts known of the path, looked up under a shared lock; none when nothing is known.
+    std::optional<FileFacts> Known(const std::string& key, const CString& path);
 
-    std::mutex m_lock;
+    std::shared_mutex m_lock;
     std::mutex m_copyLock;
     std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> m_files;
     std::unordered_map<std::string, Drawn> m_drawn;
