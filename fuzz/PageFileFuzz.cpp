@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "tagdoc/PageDefinition.h"
@@ -37,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int kind = 0, keyword = 0;
         for (const char* at = text; at && *at;)
             at = ScanNextTag(at, tag, sizeof tag, &start, &kind, &keyword);
+        // The page rewritten in memory, with its own sections and with a template's header
+        // and footer, as a style run rewrites it before building it.
+        std::string out;
+        RewritePageText(text, nullptr, nullptr, out);
+        const std::string header = "<html><head><title>t</title></head><body>\n";
+        const std::string footer = "<p>end</p></body></html>\n";
+        RewritePageText(text, &header, &footer, out);
         FindAttributeValue(text, "SRC");
         CutAttributeValue(text, "HREF");
         std::free(text);

@@ -326,61 +326,92 @@ struct Cleanup
 
 } // namespace
 
+int ReadTemplateHeaderFooter(const char* templatePath, std::string& header, std::string& footer)
+{
+    Cleanup c;
+    const int r = ReadForRewrite(templatePath, &c.templateText, REPLACE_TEMPLATE_UNREADABLE);
+    if (r != REPLACE_DONE) return r;
+    c.templateTable = NewSectionTable();
+    ParseTaggedSections(c.templateTable, c.templateText);
+    const char* h = GetSectionValue(c.templateTable, "HEADER");
+    const char* f = GetSectionValue(c.templateTable, "FOOTER");
+    if (!h || !f) return REPLACE_TEMPLATE_INCOMPLETE;
+    header = h;
+    footer = f;
+    return REPLACE_DONE;
+}
+
+int RewritePageText(const char* pageText, const std::string* header, const std::string* footer, std::string& out)
+{
+    out.clear();
+    Cleanup c;
+    c.pageTable = NewSectionTable();
+    const int parsed = ParseTaggedSections(c.pageTable, pageText);
+    if (parsed != 1) return REPLACE_KEPT; // a page with a SERVER block is left as it is
+
+    const bool withTemplate = header && footer;
+    if (withTemplate) {
+        SetSectionValue(c.pageTable, "HEADER", header->c_str());
+        SetSectionValue(c.pageTable, "FOOTER", footer->c_str());
+    }
+    if (c.pageTable->overflow) return REPLACE_PAGE_REFUSED;
+
+    // The template's header and footer stand for the page's whole header and footer: a page
+    // that carries a HEADER or FOOTER marker after the text in front of its first marker (as
+    // the wizards' pages do) would otherwise keep its own second header below the style's,
+    // with a second banner and body tag.
+    bool headerWritten = false, footerWritten = false;
+    for (int i = 0; i < c.pageTable->count; ++i) {
+        const SectionEntry* s = c.pageTable->sections[i];
+        if (withTemplate) {
+            const bool isHeader = std::strcmp(s->name, "HEADER") == 0;
+            const bool isFooter = std::strcmp(s->name, "FOOTER") == 0;
+            if ((isHeader && headerWritten) || (isFooter && footerWritten)) continue;
+            headerWritten = headerWritten || isHeader;
+            footerWritten = footerWritten || isFooter;
+        }
+        if (i == 0 && std::strcmp(s->name, "HEADER") == 0) {
+            out += s->value;
+            continue;
+        }
+        out += "\n<!-- tagname=\"";
+        out += s->name;
+        out += "\" -->\n";
+        out += s->value;
+    }
+    return REPLACE_DONE;
+}
+
+int RewritePageFile(const char* pagePath, const std::string* header, const std::string* footer, std::string& out)
+{
+    out.clear();
+    Cleanup c;
+    const int r = ReadForRewrite(pagePath, &c.pageText, REPLACE_PAGE_UNREADABLE);
+    if (r != REPLACE_DONE) return r;
+    return RewritePageText(c.pageText, header, footer, out);
+}
+
 int ReplacePageHeaderFooter(const char* pagePath, const char* templatePath)
 {
     // An empty path is no path.
     if (pagePath && !*pagePath) pagePath = nullptr;
     if (templatePath && !*templatePath) templatePath = nullptr;
-    Cleanup c;
+    std::string header, footer;
     if (templatePath) {
-        const int r = ReadForRewrite(templatePath, &c.templateText, REPLACE_TEMPLATE_UNREADABLE);
+        const int r = ReadTemplateHeaderFooter(templatePath, header, footer);
         if (r != REPLACE_DONE) return r;
-        c.templateTable = NewSectionTable();
-        ParseTaggedSections(c.templateTable, c.templateText);
-        if (!FindSection(c.templateTable, "HEADER") || !FindSection(c.templateTable, "FOOTER")) {
-            return REPLACE_TEMPLATE_INCOMPLETE;
-        }
     }
     if (!pagePath) return REPLACE_DONE;
-    const int r = ReadForRewrite(pagePath, &c.pageText, REPLACE_PAGE_UNREADABLE);
+    std::string text;
+    const int r = RewritePageFile(pagePath, templatePath ? &header : nullptr, templatePath ? &footer : nullptr, text);
+    if (r == REPLACE_KEPT) return REPLACE_DONE;
     if (r != REPLACE_DONE) return r;
-    c.pageTable = NewSectionTable();
-    const int parsed = ParseTaggedSections(c.pageTable, c.pageText);
-    if (parsed != 1) return REPLACE_DONE; // a page with a SERVER block is left as it is
-
-    if (c.templateTable) {
-        SetSectionValue(c.pageTable, "HEADER", GetSectionValue(c.templateTable, "HEADER"));
-        SetSectionValue(c.pageTable, "FOOTER", GetSectionValue(c.templateTable, "FOOTER"));
-    }
-    if (c.pageTable->overflow) return REPLACE_PAGE_REFUSED;
 
     // The new page is written beside the old one and renamed over it only when complete.
     CSafeFile file;
     if (!file.Open(pagePath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return REPLACE_TEMP_FILE_FAILED;
     try {
-        // The template's header and footer stand for the page's whole header and footer: a page
-        // that carries a HEADER or FOOTER marker after the text in front of its first marker (as
-        // the wizards' pages do) would otherwise keep its own second header below the style's,
-        // with a second banner and body tag.
-        bool headerWritten = false, footerWritten = false;
-        for (int i = 0; i < c.pageTable->count; ++i) {
-            const SectionEntry* s = c.pageTable->sections[i];
-            if (c.templateTable) {
-                const bool header = std::strcmp(s->name, "HEADER") == 0;
-                const bool footer = std::strcmp(s->name, "FOOTER") == 0;
-                if ((header && headerWritten) || (footer && footerWritten)) continue;
-                headerWritten = headerWritten || header;
-                footerWritten = footerWritten || footer;
-            }
-            if (i == 0 && std::strcmp(s->name, "HEADER") == 0) {
-                file.WriteString(s->value);
-                continue;
-            }
-            file.WriteString("\n<!-- tagname=\"");
-            file.WriteString(s->name);
-            file.WriteString("\" -->\n");
-            file.WriteString(s->value);
-        }
+        file.WriteString(text.c_str());
         file.Close();
     } catch (const CFileException&) {
         file.Abort();

@@ -8,6 +8,7 @@
 // fixed-size section table.
 
 #include <cstddef>
+#include <string>
 
 constexpr int SECTION_TABLE_CAPACITY = 1000;
 constexpr int SECTION_NAME_SIZE = 80; // at most 79 characters and the terminating zero
@@ -93,10 +94,18 @@ enum {
     REPLACE_PAGE_UNREADABLE = 3,
     REPLACE_TEMP_FILE_FAILED = 4, // the new page could not be started beside the old one
     REPLACE_WRITE_FAILED = 5,     // writing or putting the new page in place failed; the page is unchanged
-    REPLACE_PAGE_REFUSED = 6      // a NUL byte or more sections than the table takes: rewriting would lose text
+    REPLACE_PAGE_REFUSED = 6,     // a NUL byte or more sections than the table takes: rewriting would lose text
+    REPLACE_KEPT = 7              // (the text forms only) a page with a SERVER block: nothing to rewrite
 };
 
 // Rewrites a page (without a SERVER block) from its sections, with the HEADER and FOOTER of
 // the template when one is given (a null or empty path is none). The page is replaced in one
 // step, only when complete.
 int ReplacePageHeaderFooter(const char* pagePath, const char* templatePath);
+
+// The same in steps, for a run that rewrites many pages in memory and saves each once: the
+// template's HEADER and FOOTER read once, and a page's new text (line ends as "\n") made from
+// its text or its file. Null header and footer rewrite the page from its own sections.
+int ReadTemplateHeaderFooter(const char* templatePath, std::string& header, std::string& footer);
+int RewritePageText(const char* pageText, const std::string* header, const std::string* footer, std::string& out);
+int RewritePageFile(const char* pagePath, const std::string* header, const std::string* footer, std::string& out);

@@ -14,6 +14,9 @@ MessageBoxHandler& handlerSlot()
 
 int g_activeBoxes = 0;
 
+thread_local CHeldMessageBoxes* t_held = nullptr;
+thread_local std::vector<MessageBoxRequest>* t_heldList = nullptr;
+
 struct ActiveGuard
 {
     ActiveGuard() { ++g_activeBoxes; }
@@ -22,6 +25,10 @@ struct ActiveGuard
 
 int show(const MessageBoxRequest& request)
 {
+    if (t_heldList) {
+        t_heldList->push_back(request);
+        return DefaultMessageBoxAnswer(request.type);
+    }
     ActiveGuard guard;
     if (const auto& h = handlerSlot()) return h(request);
     std::fprintf(stderr, "%s\n", request.text.c_str());
@@ -88,6 +95,30 @@ int ShowMessageBox(const char* text, const char* caption, UINT type)
     r.caption = caption;
     r.type = type;
     return show(r);
+}
+
+CHeldMessageBoxes::CHeldMessageBoxes() : m_pOuter(t_held)
+{
+    t_held = this;
+    t_heldList = &m_held;
+}
+
+CHeldMessageBoxes::~CHeldMessageBoxes()
+{
+    t_held = m_pOuter;
+    t_heldList = m_pOuter ? &m_pOuter->m_held : nullptr;
+}
+
+std::vector<MessageBoxRequest> CHeldMessageBoxes::Take()
+{
+    std::vector<MessageBoxRequest> held;
+    held.swap(m_held);
+    return held;
+}
+
+int ShowMessageBoxRequest(const MessageBoxRequest& request)
+{
+    return show(request);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)

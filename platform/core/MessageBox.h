@@ -5,6 +5,7 @@
 // the text on standard error and the box's default answer.
 
 #include <functional>
+#include <vector>
 
 #include "platform/core/CString.h"
 
@@ -30,6 +31,26 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // True while one of the program's own message boxes is up (help is not started then).
 bool IsMessageBoxActive();
+
+// While one lives on a thread, the boxes asked for on that thread are not shown but kept, each
+// answered with its default button: work done on a worker thread keeps its messages for the
+// thread that owns the window, which shows them afterwards in their order.
+class CHeldMessageBoxes
+{
+public:
+    CHeldMessageBoxes();
+    ~CHeldMessageBoxes();
+    CHeldMessageBoxes(const CHeldMessageBoxes&) = delete;
+    CHeldMessageBoxes& operator=(const CHeldMessageBoxes&) = delete;
+    // The boxes kept so far, handed over (the list is empty afterwards).
+    std::vector<MessageBoxRequest> Take();
+
+private:
+    std::vector<MessageBoxRequest> m_held;
+    CHeldMessageBoxes* m_pOuter;
+};
+// Shows a kept box as it would have been shown.
+int ShowMessageBoxRequest(const MessageBoxRequest& request);
 
 // The answer a box gives when nobody is asked: the default button of its type.
 int DefaultMessageBoxAnswer(UINT type);

@@ -13,3 +13,4 @@ constexpr unsigned IDS_DESIGNER_APPLYING_TEMPLATE = 20506;           // "Apply S
 constexpr unsigned IDS_DESIGNER_UPDATING_MENUS = 20507;              // "Updating web page menus..."
 constexpr unsigned IDS_DESIGNER_UPDATING_PROFILES = 20508;           // "Updating profiles..."
 constexpr unsigned IDS_DESIGNER_COPYING_FILES = 20509;               // "Copying files..."
+constexpr unsigned IDS_DESIGNER_PAGE_NOT_SAVED = 20530;              // "The page %s could not be saved..."

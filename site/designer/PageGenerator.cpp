@@ -2,8 +2,10 @@
 
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -295,8 +297,18 @@ private:
         // Forced, the copy is still tried, but it never replaces a file: one known to be there
         // need not be tried again.
         if (exists && (!m_force || m_owner.GetRunCache())) return;
-        if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
-        if (CStyleRunCache* cache = m_owner.GetRunCache()) cache->Forget(m_web + image);
+        CStyleRunCache* cache = m_owner.GetRunCache();
+        if (!cache) {
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+            return;
+        }
+        {
+            // Another page being built may have made the image since it was looked up: the copy
+            // is made only when the file is still missing, so it never lands on a drawing.
+            std::lock_guard<std::mutex> guard(cache->CopyLock());
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+        }
+        cache->Forget(m_web + image);
     }
 
     // One menu or submenu entry; returns whether it was an image entry.
@@ -472,12 +484,15 @@ BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
     return TRUE;
 }
 
-GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force)
+GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text,
+                                            CString* saveError)
 {
     if (!item || !item->GetPage()) return GenerateResult::NoRoot;
     CTagDocument doc(path.c_str());
+    // The text as it would have been read back from the file it stands for.
+    if (text) CTagLoader(doc).LoadBytes(ToCrLf(*text));
     // A page read only in part would lose its tail when saved.
-    if (!doc.Load(FALSE)) {
+    if (!text && !doc.Load(FALSE)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
             AfxMessageBox(m.text, MB_OK);
         return GenerateResult::NotLoaded;
@@ -537,7 +552,13 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
         graphics.m_arPageFiles.clear();
     }
     const BOOL saved = doc.SaveAs(path.c_str());
-    for (const CTagDocMessage& m : doc.TakeMessages())
-        AfxMessageBox(m.text, MB_OK);
+    for (const CTagDocMessage& m : doc.TakeMessages()) {
+        if (!saved && saveError) {
+            if (!saveError->IsEmpty()) *saveError += "\n";
+            *saveError += m.text;
+        } else {
+            AfxMessageBox(m.text, MB_OK);
+        }
+    }
     return saved ? GenerateResult::Saved : GenerateResult::NotSaved;
 }

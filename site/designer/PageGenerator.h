@@ -6,6 +6,7 @@
 // it; the folders and the style name are the application's.
 
 #include <memory>
+#include <string>
 
 #include "platform/core/CString.h"
 #include "site/SiteTree.h"
@@ -40,6 +41,8 @@ public:
     CPageGenerator(const CPageGenerator&) = delete;
     CPageGenerator& operator=(const CPageGenerator&) = delete;
 
+    // Pages of one run may be generated on several threads at once, each page by one thread,
+    // provided a page's parent is generated before it (a page takes its parent's security).
     // A run over many pages: between BeginRun and EndRun the style file, the image sizes and
     // the drawn images are read and drawn once and then remembered. Outside a run every page
     // reads them afresh, so changes the user makes between runs are seen.
@@ -49,7 +52,11 @@ public:
     // Rebuilds the page of `item` in the file `path` and saves it. `force` tries every copy of a
     // default image (an existing file is still never replaced) and redraws the banner and button
     // images even when their files exist. Failures are shown in message boxes.
-    GenerateResult GeneratePage(HSITEITEM item, const CString& path, BOOL force);
+    // `text`, when given, is the page's text (line ends as "\n") to build from instead of the
+    // file's, so that a page rewritten in memory is saved once. `saveError`, when given,
+    // receives the reason a save failed (the page's file is then as before) instead of a box.
+    GenerateResult GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text = nullptr,
+                                CString* saveError = nullptr);
 
     // Sets the record's width and height from the image file web folder + src and its border to
     // 0; TRUE when both are non-zero. FALSE for an empty src. An image that cannot be read keeps
@@ -69,6 +76,7 @@ public:
 
     // The main window's status and progress, handed to the graphics step; none by default.
     void SetGraphicsProgress(CStyleGraphicsProgress* progress) { m_pGraphicsProgress = progress; }
+    CStyleGraphicsProgress* GetGraphicsProgress() const { return m_pGraphicsProgress; }
 
     CSiteTree& GetTree() const { return m_tree; }
     const CString& GetWebFolder() const { return m_strWebFolder; }

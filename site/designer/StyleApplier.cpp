@@ -1,5 +1,11 @@
 #include "site/designer/StyleApplier.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/File.h"
@@ -162,7 +168,12 @@ void CStyleApplier::CopyStyleFiles()
         if (!page->m_strCgiFile.IsEmpty()) CopyIfMissing(web + "default.quib", web + page->m_strCgiFile);
         if (page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) {
             Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
-            ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
+            // Within a whole run the page gets the template's header and footer in memory, just
+            // before it is built, and is saved once.
+            if (m_pDeferredTemplate)
+                m_pDeferredTemplate->insert(item);
+            else
+                ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
         }
         page->m_nDirty = 0;
     }
@@ -173,6 +184,10 @@ namespace {
 
 // Saves are made durable in batches of this many pages (one sync per batch).
 constexpr int kPagesPerBatch = 256;
+// Runs of fewer pages are built on the calling thread: starting threads would cost more than
+// they bring, and the page count moves page by page.
+constexpr int kParallelFrom = 32;
+constexpr int kMostWorkers = 16;
 
 // The generator remembers what it reads and draws for the length of one run.
 class CGeneratorRun
@@ -189,6 +204,169 @@ private:
 
 } // namespace
 
+struct CStyleApplier::PageJob
+{
+    HSITEITEM item = nullptr;
+    bool withTemplate = false;
+    bool outsideLink = false;
+    int parent = -1;           // the job of the page's parent, built first; -1 none
+    std::vector<int> children; // the jobs waiting for this one
+    bool ran = false;
+    GenerateResult result = GenerateResult::Saved;
+    CString reason;
+    std::vector<MessageBoxRequest> messages; // kept on the worker, shown afterwards in page order
+};
+
+bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int skipped, int total, BOOL force,
+                                    const std::string* header, const std::string* footer)
+{
+    const CString web = m_generator.GetWebFolder();
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<int> ready;
+    int running = 0;
+    int finished = 0;
+    bool stop = false;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].parent >= 0)
+            jobs[static_cast<size_t>(jobs[i].parent)].children.push_back(static_cast<int>(i));
+        else
+            ready.push_back(static_cast<int>(i));
+    }
+
+    auto build = [&](PageJob& job) {
+        const CWebIndexPage& page = *job.item->GetPage();
+        std::string text;
+        bool rewritten = false;
+        if (job.withTemplate && header && !job.outsideLink)
+            rewritten = RewritePageFile((web + page.m_strHtmlFile).c_str(), header, footer, text) == REPLACE_DONE;
+        job.result = m_generator.GeneratePage(job.item, web + page.m_strHtmlFile, force, rewritten ? &text : nullptr,
+                                              &job.reason);
+    };
+    auto work = [&] {
+        CHeldMessageBoxes held;
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            changed.wait(guard, [&] { return stop || !ready.empty() || running == 0; });
+            if (stop || ready.empty()) break;
+            const int index = ready.front();
+            ready.pop_front();
+            ++running;
+            guard.unlock();
+            PageJob& job = jobs[static_cast<size_t>(index)];
+            build(job);
+            job.messages = held.Take();
+            guard.lock();
+            job.ran = true;
+            --running;
+            ++finished;
+            // A page that could not be saved ends the run; the pages being built finish whole.
+            if (job.result == GenerateResult::NotSaved) stop = true;
+            for (int child : job.children)
+                ready.push_back(child);
+            changed.notify_all();
+        }
+        changed.notify_all();
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(workers));
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back(work);
+
+    bool cancelled = false;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        int shown = 0;
+        for (;;) {
+            changed.wait(guard, [&] { return finished != shown || (running == 0 && (stop || ready.empty())); });
+            if (finished != shown) {
+                shown = finished;
+                if (stop) continue;
+                guard.unlock();
+                const bool go = m_pProgress->ShowPageCount(std::min(skipped + shown, total), total);
+                guard.lock();
+                if (!go) {
+                    // Cancel: no page is started any more; those being built finish.
+                    cancelled = true;
+                    stop = true;
+                    changed.notify_all();
+                }
+                continue;
+            }
+            if (running == 0 && (stop || ready.empty())) break;
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return !cancelled;
+}
+
+bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
+                                         const std::unordered_set<HSITEITEM>& deferred, int workers, int total,
+                                         BOOL force, const std::string* header, const std::string* footer,
+                                         bool& failed)
+{
+    CSiteTree& tree = m_generator.GetTree();
+    // The same choices the loop on one thread makes, page by page in tree order.
+    std::vector<PageJob> jobs;
+    std::unordered_map<HSITEITEM, int> jobOf;
+    int skipped = 0;
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+        CWebIndexPage* page = tree.GetItemData(item);
+        if (!page || page->m_strHtmlFile.IsEmpty()) {
+            // An entry without a page file (a link entry) has nothing to regenerate.
+            if (page) page->m_nDirty = 0;
+            ++skipped;
+            continue;
+        }
+        PageJob job;
+        job.item = item;
+        job.withTemplate = deferred.count(item) != 0 || (force && page->m_nStyleMode == 0) || page->m_nDirty;
+        job.outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
+        const auto parent = jobOf.find(tree.GetParentItem(item));
+        job.parent = parent == jobOf.end() ? -1 : parent->second;
+        jobOf.emplace(item, static_cast<int>(jobs.size()));
+        jobs.push_back(std::move(job));
+    }
+
+    bool cancelled = !m_pProgress->ShowPageCount(0, total);
+    Show(IDS_DESIGNER_UPDATING_MENUS, CString());
+    if (!cancelled) {
+        // The main window's status belongs to this thread: the workers draw without it.
+        CStyleGraphicsProgress* graphicsProgress = m_generator.GetGraphicsProgress();
+        m_generator.SetGraphicsProgress(nullptr);
+        cancelled = !BuildInParallel(jobs, workers, skipped, total, force, header, footer);
+        m_generator.SetGraphicsProgress(graphicsProgress);
+    }
+
+    // What the pages had to say, in the order the loop on one thread would have said it.
+    for (const PageJob& job : jobs)
+        for (const MessageBoxRequest& m : job.messages)
+            ShowMessageBoxRequest(m);
+    for (const PageJob& job : jobs) {
+        CWebIndexPage* page = job.item->GetPage();
+        if (job.ran && job.result == GenerateResult::NotSaved && !failed) {
+            m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
+                                  job.reason.c_str());
+            failed = true;
+        }
+    }
+    for (const PageJob& job : jobs) {
+        CWebIndexPage* page = job.item->GetPage();
+        if (job.ran && job.result != GenerateResult::NotSaved) {
+            page->m_nDirty = 0;
+        } else if (job.ran) {
+            if (marked.count(job.item) || job.withTemplate) page->m_nDirty = 1;
+        } else if (marked.count(job.item) || deferred.count(job.item) ||
+                   (failed && force && page->m_nStyleMode == 0)) {
+            // Not rebuilt: as the loop on one thread leaves a page it did not reach.
+            page->m_nDirty = 1;
+        }
+    }
+    return cancelled;
+}
+
 bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
 {
     CFolderListingScope listings;
@@ -196,6 +374,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     CGeneratorRun run(m_generator);
     CSiteTree& tree = m_generator.GetTree();
     const CString web = m_generator.GetWebFolder();
+    m_strLastError.Empty();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     // An empty tree is reported once, below; writing it would only add a second box.
     if (!tree.IsEmpty()) tree.SaveIndex();
@@ -205,8 +384,12 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
         if (tree.GetItemData(item) && tree.GetItemData(item)->m_nDirty) marked.insert(item);
 
+    // Pages that are to get the template's header and footer when they are built.
+    std::unordered_set<HSITEITEM> deferred;
+    m_pDeferredTemplate = regenerate ? &deferred : nullptr;
     m_pStartItem = tree.GetRootItem();
     CopyStyleFiles();
+    m_pDeferredTemplate = nullptr;
     ReadImageSpacing();
 
     if (tree.IsEmpty()) {
@@ -215,36 +398,74 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     }
 
     bool cancelled = false;
+    bool failed = false;
     if (regenerate) {
         const CString templatePath = GetTemplatePath();
-        int total = 0;
-        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
+        // The template is read once for the run; one that cannot be used leaves every page's
+        // header and footer as they are, as rewriting the page from it would.
+        std::string header, footer;
+        const bool haveTemplate =
+            ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
+        int total = 0, withFile = 0;
+        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
             ++total;
-        int done = 0;
-        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item), ++done) {
+            if (item->GetPage() && !item->GetPage()->m_strHtmlFile.IsEmpty()) ++withFile;
+        }
+        int workers = m_nWorkers > 0 ? m_nWorkers : static_cast<int>(std::thread::hardware_concurrency());
+        workers = std::clamp(workers, 1, kMostWorkers);
+        int done = workers > 1 && withFile >= kParallelFrom ? total : 0; // the serial loop's start
+        if (done == total) {
+            cancelled = BuildPagesInParallel(marked, deferred, workers, total, force,
+                                             haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr,
+                                             failed);
+        }
+        for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
+             item = tree.GetNextItemDepthFirst(item), ++done) {
             CWebIndexPage* page = tree.GetItemData(item);
             if (!page) continue;
-            if (!cancelled && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
-            if (cancelled) {
+            if (!cancelled && !failed && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
+            if (cancelled || failed) {
                 // Not rebuilt: a page that came marked keeps its mark, so the next run builds
-                // it; any other page keeps its old file (and its own header and footer).
-                if (marked.count(item)) page->m_nDirty = 1;
+                // it; any other page keeps its old file (and its own header and footer). After a
+                // failed forced run the pages it would have given the template are marked too.
+                if (marked.count(item) || deferred.count(item) ||
+                    (failed && force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()))
+                    page->m_nDirty = 1;
                 continue;
             }
+            bool withTemplate = deferred.count(item) != 0;
             if ((force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) || page->m_nDirty) {
                 Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
-                const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
-                if (!outsideLink && !page->m_strHtmlFile.IsEmpty())
-                    ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
-                page->m_nDirty = 0;
+                withTemplate = true;
             }
+            const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
+            // The page is built in memory from its file (with the template's header and footer
+            // when it gets them) and saved once, so a failed save leaves it whole as it was.
+            std::string text;
+            bool rewritten = false;
+            if (withTemplate && haveTemplate && !outsideLink && !page->m_strHtmlFile.IsEmpty())
+                rewritten = RewritePageFile((web + page->m_strHtmlFile).c_str(), &header, &footer, text) == REPLACE_DONE;
             // An entry without a page file (a link entry) has nothing to regenerate.
-            if (page->m_strHtmlFile.IsEmpty()) continue;
+            if (page->m_strHtmlFile.IsEmpty()) {
+                page->m_nDirty = 0;
+                continue;
+            }
             Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
-            m_generator.GeneratePage(item, web + page->m_strHtmlFile, force);
+            CString reason;
+            if (m_generator.GeneratePage(item, web + page->m_strHtmlFile, force, rewritten ? &text : nullptr,
+                                         &reason) == GenerateResult::NotSaved) {
+                // A full disk fails every page after this one too: the run stops here with one
+                // message, and this page and the rest stay to be built.
+                m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
+                                      reason.c_str());
+                failed = true;
+                if (marked.count(item) || withTemplate) page->m_nDirty = 1;
+                continue;
+            }
+            page->m_nDirty = 0;
             if ((done + 1) % kPagesPerBatch == 0) CSafeSaveBatch::Commit();
         }
-        if (!cancelled) m_pProgress->ShowPageCount(total, total);
+        if (!cancelled && !failed) m_pProgress->ShowPageCount(total, total);
     }
 
     Show(IDS_DESIGNER_UPDATING_PROFILES, CString());
@@ -252,11 +473,12 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     WritePrivateProfileString("config.ini", "DB_DIR", dbFolder.c_str(), (web + "config.ini").c_str());
     WritePrivateProfileString("security.ini", "USER_DB_DIR", dbFolder.c_str(), (web + "security.ini").c_str());
 
-    m_bModified = cancelled;
+    m_bModified = cancelled || failed;
     // The pages are in place before the index says they are built.
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     tree.SaveIndex();
     m_pProgress->HideProgress();
-    return !cancelled;
+    if (failed) AfxMessageBox(m_strLastError, MB_OK | MB_ICONSTOP);
+    return !cancelled && !failed;
 }

@@ -5,6 +5,8 @@
 // owns one beside its page generator and forwards to it.
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -24,6 +26,9 @@ public:
     CStyleApplier& operator=(const CStyleApplier&) = delete;
 
     void SetProgress(CDesignProgress* progress);
+    // How many threads build the pages of a long run: 0 (the default) one per processor, 1 all
+    // on the calling thread. Short runs are always built on the calling thread.
+    void SetWorkerCount(int workers) { m_nWorkers = workers; }
     // The designer's list of page kinds (read when the view starts); none: no page is of a kind.
     void SetPageKinds(const std::vector<std::unique_ptr<CWebPageKind>>* kinds) { m_pPageKinds = kinds; }
 
@@ -33,7 +38,12 @@ public:
     // False when the progress asked to stop: the pages not yet regenerated keep their old files;
     // those that came marked as new or changed stay marked in the index, so the next run
     // builds them, and the applier stays modified.
+    // A page that cannot be saved (a full disk) stops the run the same way, with one message
+    // naming the page and the system's reason (also kept in GetLastError); the page keeps its
+    // old file whole.
     bool ApplyStyleSheet(BOOL regenerate, BOOL force);
+    // Why the last run stopped at a page; empty when it did not.
+    const CString& GetLastError() const { return m_strLastError; }
     // Prepares the dirty pages below (and at) the start item, then clears the start item.
     void CopyStyleFiles();
     // Reads the spacing of the four kinds of menu images from the web's copy of the style's page
@@ -55,6 +65,16 @@ private:
     void Show(unsigned captionId, const CString& detail);
     CString PageDetail(const CWebIndexPage& page) const;
     const CWebPageKind* FindPageKind(int type) const;
+    struct PageJob;
+    // Builds the pages of the jobs on worker threads, a page after its parent; the progress is
+    // asked on this thread as pages finish. False when the progress asked to stop.
+    bool BuildInParallel(std::vector<PageJob>& jobs, int workers, int skipped, int total, BOOL force,
+                         const std::string* header, const std::string* footer);
+    // The page loop of a whole run on worker threads, with the marks and the message a page
+    // that cannot be saved leaves, as the loop on one thread leaves them. True when cancelled.
+    bool BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
+                              const std::unordered_set<HSITEITEM>& deferred, int workers, int total, BOOL force,
+                              const std::string* header, const std::string* footer, bool& failed);
     // Copies `source` to `target` when the target is missing (an existing file is never replaced).
     void CopyIfMissing(const CString& source, const CString& target);
 
@@ -63,5 +83,9 @@ private:
     CDesignProgress* m_pProgress;
     const std::vector<std::unique_ptr<CWebPageKind>>* m_pPageKinds = nullptr;
     HSITEITEM m_pStartItem = nullptr;
+    // Set during a whole run: the pages CopyStyleFiles leaves to it for their header and footer.
+    std::unordered_set<HSITEITEM>* m_pDeferredTemplate = nullptr;
+    CString m_strLastError;
+    int m_nWorkers = 0;
     bool m_bModified = false;
 };

@@ -16,40 +16,63 @@ std::string LowerKey(const CString& path)
 
 } // namespace
 
-CStyleRunCache::FileFacts& CStyleRunCache::Facts(const CString& path)
+CStyleRunCache::FileFacts& CStyleRunCache::Facts(const std::string& key, const CString& path)
 {
-    auto& bucket = m_files[LowerKey(path)];
+    auto& bucket = m_files[key];
     for (auto& [spelling, facts] : bucket)
         if (spelling == path.view()) return facts;
     bucket.emplace_back(path.str(), FileFacts());
     return bucket.back().second;
 }
 
+std::optional<CStyleRunCache::FileFacts> CStyleRunCache::Known(const std::string& key, const CString& path)
+{
+    std::shared_lock<std::shared_mutex> guard(m_lock);
+    const auto bucket = m_files.find(key);
+    if (bucket == m_files.end()) return std::nullopt;
+    for (const auto& [spelling, facts] : bucket->second)
+        if (spelling == path.view()) return facts;
+    return std::nullopt;
+}
+
+// The facts are looked up outside the exclusive lock: pages built side by side read what is
+// known at once, and two measuring the same image find the same answer.
 SIZE CStyleRunCache::ImageSize(const CString& path)
 {
-    FileFacts& facts = Facts(path);
-    if (!facts.size) {
-        SIZE size{0, 0};
-        CImageSurface::GetImageFileSize(path, size);
-        facts.size = size;
-    }
-    return *facts.size;
+    const std::string key = LowerKey(path);
+    if (const auto known = Known(key, path); known && known->size) return *known->size;
+    SIZE size{0, 0};
+    CImageSurface::GetImageFileSize(path, size);
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    Facts(key, path).size = size;
+    return size;
 }
 
 bool CStyleRunCache::FileExists(const CString& path)
 {
-    FileFacts& facts = Facts(path);
-    if (!facts.exists) facts.exists = ::FileExists(path);
-    return *facts.exists;
+    const std::string key = LowerKey(path);
+    if (const auto known = Known(key, path); known && known->exists) return *known->exists;
+    const bool exists = ::FileExists(path);
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    Facts(key, path).exists = exists;
+    return exists;
 }
 
 void CStyleRunCache::Forget(const CString& path)
 {
-    m_files.erase(LowerKey(path));
+    const std::string key = LowerKey(path);
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    m_files.erase(key);
 }
 
 const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
 {
+    {
+        std::shared_lock<std::shared_mutex> guard(m_lock);
+        auto found = m_options.find(path.str());
+        if (found != m_options.end()) return found->second;
+    }
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     auto found = m_options.find(path.str());
     if (found != m_options.end()) return found->second;
     CWebStyleOptions options;
@@ -89,20 +112,30 @@ CGraphicDescription CStyleRunCache::ReadDescription(CStyleFile& style, const cha
 const CGraphicDescription& CStyleRunCache::Description(const CString& path, const char* suffix)
 {
     const std::string key = path.str() + '\n' + suffix;
+    {
+        std::shared_lock<std::shared_mutex> guard(m_lock);
+        auto found = m_descriptions.find(key);
+        if (found != m_descriptions.end()) return found->second;
+    }
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     auto found = m_descriptions.find(key);
     if (found != m_descriptions.end()) return found->second;
     CStyleFile style(path, 0);
     return m_descriptions.emplace(key, ReadDescription(style, suffix)).first->second;
 }
 
-std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key) const
+std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key)
 {
-    auto found = m_drawn.find(LowerKey(target));
-    if (found == m_drawn.end() || found->second.key != key) return std::nullopt;
-    return found->second.result;
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    auto [found, added] = m_drawn.try_emplace(LowerKey(target));
+    if (!added && found->second.key == key) return found->second.result;
+    // Claimed for this caller's drawing.
+    found->second = Drawn{key, 1};
+    return std::nullopt;
 }
 
 void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int result)
 {
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     m_drawn[LowerKey(target)] = Drawn{key, result};
 }

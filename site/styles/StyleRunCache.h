@@ -7,10 +7,13 @@
 //
 // The cache lives only as long as its run: files the user changes between runs are read again.
 // Whoever writes an image during the run tells the cache (Forget), so nothing it answers is
-// stale. Paths are compared without regard to case, as the file lookups do.
+// stale. Paths are compared without regard to case, as the file lookups do. Pages built on
+// several threads share one cache: every call may come from any thread.
 
 #include <map>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -58,9 +61,15 @@ public:
 
     // Drawing an image whose file already holds what the drawing would give is skipped: the
     // image was drawn in this run from the same inputs, given as one key. Returns the result of
-    // that drawing, or nothing when the image must be drawn.
-    std::optional<int> DrawnWith(const CString& target, const CString& key) const;
+    // that drawing, or nothing when the image must be drawn; the caller then draws it and says
+    // so with NoteDrawn, and until then every other caller takes it as drawn (1), so that pages
+    // built side by side draw each image once.
+    std::optional<int> DrawnWith(const CString& target, const CString& key);
     void NoteDrawn(const CString& target, const CString& key, int result);
+
+    // Held while a default image is copied to a page's image that is missing: pages built side
+    // by side then copy each image once, and never over one another's drawing.
+    std::mutex& CopyLock() { return m_copyLock; }
 
     // Reads a style's description of a graphic without a cache.
     static CGraphicDescription ReadDescription(CStyleFile& style, const char* suffix);
@@ -78,8 +87,12 @@ private:
     };
     // Facts of one spelling of a path; every spelling of a path shares one bucket, so that a
     // write through any of them forgets them all.
-    FileFacts& Facts(const CString& path);
+    FileFacts& Facts(const std::string& key, const CString& path);
+    // The facts known of the path, looked up under a shared lock; none when nothing is known.
+    std::optional<FileFacts> Known(const std::string& key, const CString& path);
 
+    std::shared_mutex m_lock;
+    std::mutex m_copyLock;
     std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> m_files;
     std::unordered_map<std::string, Drawn> m_drawn;
     std::map<std::string, CWebStyleOptions> m_options;

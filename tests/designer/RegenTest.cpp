@@ -4,18 +4,28 @@
 // and the marked pages are built later.
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/DesignProgress.h"
+#include "site/designer/DesignerStrings.h"
+#include "site/designer/PageAdder.h"
 #include "site/designer/PageGenerator.h"
 #include "site/designer/StyleApplier.h"
 #include "site/designer/WebRebuild.h"
+#include "tagdoc/TaggedSections.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -267,5 +277,339 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     ASSERT_TRUE(WriteWholeFile(bare + "webindex.web", index));
     EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr), MarkedBuildResult::Built);
 }
+
+// No file of this process may grow beyond the limit while the run builds its pages (from the
+// first page count to the profiles step): a write past it fails with "File too large", as one on
+// a full disk fails with "No space left".
+class FullDiskWhileBuilding : public CDesignProgress
+{
+public:
+    explicit FullDiskWhileBuilding(rlim_t bytes) : m_bytes(bytes)
+    {
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    ~FullDiskWhileBuilding() override
+    {
+        Lift();
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ShowPageCount(int, int) override
+    {
+        if (!m_applied) {
+            rlimit limit = m_old;
+            limit.rlim_cur = m_bytes;
+            m_applied = m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+        return true;
+    }
+    void ShowProgress(const CString& caption, const CString&) override
+    {
+        if (caption == LoadResString(IDS_DESIGNER_UPDATING_PROFILES)) Lift();
+    }
+    bool m_set = false;
+
+private:
+    void Lift()
+    {
+        if (m_applied) ::setrlimit(RLIMIT_FSIZE, &m_old);
+        m_applied = false;
+    }
+    rlim_t m_bytes;
+    rlimit m_old{};
+    sighandler_t m_oldHandler = SIG_DFL;
+    bool m_applied = false;
+};
+
+// Built on one thread and on four.
+class RegenFullDisk : public RegenTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
+{
+    DesignerWeb web;
+    MakeWeb("full", web);
+    // A long menu: a page built from the template's bare header grows by it when it is built.
+    for (int i = 0; i < 40; ++i) {
+        CString title, file;
+        title.Format("Section %d", i);
+        file.Format("section%d.html", i);
+        auto page = MakePage(PAGE_BLANK, title.c_str(), file.c_str(), 1);
+        page->m_nDirty = 1;
+        web.tree->InsertItem(title, 0, std::move(page), web.home, SITE_LAST);
+    }
+    {
+        // Built with the style's template, as a web's pages are.
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        ASSERT_TRUE(CStyleApplier(generator).ApplyStyleSheet(TRUE, TRUE));
+    }
+    const std::vector<HSITEITEM> pages = Pages(*web.tree);
+    std::vector<std::string> before;
+    for (HSITEITEM item : pages)
+        before.push_back(FileBytes(web.web + item->GetPage()->m_strHtmlFile));
+    // The secured page says so in its header.
+    const size_t secured = 2;
+    ASSERT_EQ(pages[secured], web.products);
+    ASSERT_NE(before[secured].find("name=\"QUIB_SECURITY\" content=\"On\""), std::string::npos);
+
+    // Room for the home page with the template's bare header, not for the whole built page: a
+    // run that saved the header first would leave it with the template's title and no menus.
+    std::string header, footer, bare;
+    ASSERT_EQ(ReadTemplateHeaderFooter((web.install + "styles/meadow.html").c_str(), header, footer), REPLACE_DONE);
+    ASSERT_EQ(RewritePageFile((web.web + "home.html").c_str(), &header, &footer, bare), REPLACE_DONE);
+    const size_t bareSize = ToCrLf(bare).size();
+    ASSERT_LT(bareSize + 1000, before[0].size());
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    bool result = true;
+    CString error;
+    {
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CStyleApplier applier(generator);
+        applier.SetWorkerCount(GetParam());
+        FullDiskWhileBuilding full((bareSize + before[0].size()) / 2);
+        applier.SetProgress(&full);
+        result = applier.ApplyStyleSheet(TRUE, TRUE);
+        EXPECT_TRUE(full.m_set);
+        error = applier.GetLastError();
+        EXPECT_TRUE(applier.IsModified());
+    }
+    EXPECT_FALSE(result);
+    // One message, naming the page and the system's reason.
+    const std::vector<CString> texts = boxes.Texts();
+    EXPECT_EQ(texts.size(), 1u);
+    if (!texts.empty()) {
+        EXPECT_EQ(texts[0], error);
+    }
+    EXPECT_GE(error.Find("home.html"), 0) << error.str();
+    EXPECT_GE(error.Find(std::strerror(EFBIG)), 0) << error.str();
+    // Every page is whole as it was: the secured page still is.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
+            << pages[i]->GetPage()->m_strHtmlFile.str();
+        // The run stopped at the first page: every page it would have given the template is
+        // left marked for the next run.
+        EXPECT_NE(pages[i]->GetPage()->m_nDirty, 0) << pages[i]->GetPage()->m_strHtmlFile.str();
+    }
+    EXPECT_EQ(HiddenFiles(web.web), 0);
+
+    // With room again the marked pages are built, and they come out as before.
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr), MarkedBuildResult::Built);
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
+            << pages[i]->GetPage()->m_strHtmlFile.str();
+}
+
+// ---- building on several threads ----
+
+// A web of the fixture grown into a shape: sections below the home page (some secured, some
+// with text entries or body links), pages below each section, and a chain of pages below
+// "About Us" (secured part-way, so that the security comes down through many levels).
+struct WebShape
+{
+    const char* name;
+    int sections;
+    int perSection;
+    int depth;
+};
+
+void PrintTo(const WebShape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+void GrowWeb(DesignerWeb& web, const WebShape& shape)
+{
+    auto add = [&](HSITEITEM parent, const CString& title, const CString& file, int menuItem) {
+        auto page = MakePage(PAGE_BLANK, title.c_str(), file.c_str(), menuItem);
+        page->m_nDirty = 1;
+        CWebIndexPage* raw = page.get();
+        HSITEITEM item = web.tree->InsertItem(title, 0, std::move(page), parent, SITE_LAST);
+        // Written as Add Page writes a new Blank Page.
+        EXPECT_TRUE(WriteWholeFile(web.web + file, ToCrLf(CPageAdder::BlankPageText())));
+        return std::make_pair(item, raw);
+    };
+    for (int i = 0; i < shape.sections; ++i) {
+        CString title, file;
+        title.Format("Section %d", i);
+        file.Format("s%d.html", i);
+        auto [section, page] = add(web.home, title, file, i % 4 == 3 ? 0 : (i % 3 == 2 ? 2 : 1));
+        page->m_bBodyLink = i % 2;
+        if (i % 5 == 1) {
+            page->m_nSecure = 1;
+            page->m_strUser = "ann";
+        }
+        for (int j = 0; j < shape.perSection; ++j) {
+            title.Format("Page %d.%d", i, j);
+            file.Format("s%dp%d.html", i, j);
+            add(section, title, file, j % 7 == 6 ? 2 : 1);
+        }
+    }
+    HSITEITEM at = web.about;
+    for (int d = 0; d < shape.depth; ++d) {
+        CString title, file;
+        title.Format("Level %d", d);
+        file.Format("deep%d.html", d);
+        auto [item, page] = add(at, title, file, 1);
+        if (d == 2) {
+            page->m_nSecure = 1;
+            page->m_strGroup = "staff";
+        }
+        at = item;
+    }
+}
+
+class RegenWorkers : public RegenTest, public ::testing::WithParamInterface<WebShape>
+{
+};
+
+// A new web's first build and then a forced one, on one thread and on four: the same files with
+// the same bytes, pages and images alike.
+TEST_P(RegenWorkers, SpeedParallelBuildGivesTheBytesOfTheOneThreadBuild)
+{
+    const WebShape& shape = GetParam();
+    DesignerWeb one, four;
+    MakeWeb("one", one);
+    MakeWeb("four", four);
+    GrowWeb(one, shape);
+    GrowWeb(four, shape);
+    for (BOOL force : {FALSE, TRUE}) {
+        CPageGenerator g1(*one.tree, one.web, one.install, "meadow");
+        CStyleApplier a1(g1);
+        a1.SetWorkerCount(1);
+        EXPECT_TRUE(a1.ApplyStyleSheet(TRUE, force));
+        CPageGenerator g4(*four.tree, four.web, four.install, "meadow");
+        CStyleApplier a4(g4);
+        a4.SetWorkerCount(4);
+        EXPECT_TRUE(a4.ApplyStyleSheet(TRUE, force));
+
+        const auto expected = Snapshot(one.web);
+        const auto actual = Snapshot(four.web);
+        ASSERT_EQ(actual.size(), expected.size()) << shape.name;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(actual[i].first, expected[i].first);
+            // The profiles name the web's own folder.
+            if (ExtensionOf(expected[i].first.c_str()) == ".ini") continue;
+            EXPECT_TRUE(actual[i].second == expected[i].second) << shape.name << " differs: " << expected[i].first;
+        }
+        EXPECT_EQ(HiddenFiles(four.web), 0);
+    }
+    // The secured page's security came down the whole chain.
+    if (shape.depth > 3) {
+        const std::string deepest = FileBytes(four.web + "deep" + std::to_string(shape.depth - 1).c_str() + ".html");
+        EXPECT_NE(deepest.find("name=\"QUIB_SECURITY\" content=\"On\""), std::string::npos);
+        EXPECT_NE(deepest.find("name=\"QUIB_GROUP\" content=\"staff\""), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RegenWorkers,
+                         ::testing::Values(WebShape{"wide", 70, 0, 0}, WebShape{"sections", 6, 12, 0},
+                                           WebShape{"deep", 1, 0, 60}, WebShape{"mixed", 9, 5, 25}),
+                         [](const ::testing::TestParamInfo<WebShape>& info) { return std::string(info.param.name); });
+
+// Counts every page count and the thread it came on; stops once `stopAt` pages are done.
+class CountingProgress : public CDesignProgress
+{
+public:
+    explicit CountingProgress(int stopAt = -1) : m_stopAt(stopAt) {}
+    bool ShowPageCount(int done, int total) override
+    {
+        counts.emplace_back(done, total);
+        if (std::this_thread::get_id() != m_thread) ++otherThread;
+        return m_stopAt < 0 || done < m_stopAt;
+    }
+    std::vector<std::pair<int, int>> counts;
+    int otherThread = 0;
+
+private:
+    int m_stopAt;
+    std::thread::id m_thread = std::this_thread::get_id();
+};
+
+TEST_F(RegenTest, SpeedParallelBuildCountsPagesOnTheCallingThread)
+{
+    DesignerWeb web;
+    MakeWeb("count", web);
+    GrowWeb(web, WebShape{"count", 8, 6, 10});
+    const int total = static_cast<int>(Pages(*web.tree).size());
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+    CStyleApplier applier(generator);
+    applier.SetWorkerCount(4);
+    CountingProgress progress;
+    applier.SetProgress(&progress);
+    EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+    ASSERT_GE(progress.counts.size(), 2u);
+    EXPECT_EQ(progress.counts.front(), std::make_pair(0, total));
+    EXPECT_EQ(progress.counts.back(), std::make_pair(total, total));
+    for (size_t i = 1; i < progress.counts.size(); ++i) {
+        EXPECT_LE(progress.counts[i - 1].first, progress.counts[i].first);
+        EXPECT_LE(progress.counts[i].first, total);
+        EXPECT_EQ(progress.counts[i].second, total);
+    }
+    // The window's progress is never asked from a worker.
+    EXPECT_EQ(progress.otherThread, 0);
+    for (HSITEITEM item : Pages(*web.tree))
+        EXPECT_EQ(item->GetPage()->m_nDirty, 0);
+}
+
+TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuild)
+{
+    const WebShape shape{"cancel", 10, 8, 0};
+    DesignerWeb whole, cancelled;
+    MakeWeb("whole", whole);
+    MakeWeb("cancelled", cancelled);
+    GrowWeb(whole, shape);
+    GrowWeb(cancelled, shape);
+    {
+        CPageGenerator generator(*whole.tree, whole.web, whole.install, "meadow");
+        CStyleApplier applier(generator);
+        applier.SetWorkerCount(1);
+        ASSERT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+    }
+    const std::vector<HSITEITEM> pages = Pages(*cancelled.tree);
+    std::vector<std::string> before;
+    std::vector<bool> marked;
+    for (HSITEITEM item : pages) {
+        before.push_back(FileBytes(cancelled.web + item->GetPage()->m_strHtmlFile));
+        marked.push_back(item->GetPage()->m_nDirty != 0);
+    }
+
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
+    CStyleApplier applier(generator);
+    applier.SetWorkerCount(4);
+    CountingProgress stop(10);
+    applier.SetProgress(&stop);
+    EXPECT_FALSE(applier.ApplyStyleSheet(TRUE, FALSE));
+    EXPECT_TRUE(applier.IsModified());
+    int built = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const CString file = pages[i]->GetPage()->m_strHtmlFile;
+        const std::string now = FileBytes(cancelled.web + file);
+        const bool isBuilt = now == FileBytes(whole.web + file);
+        built += isBuilt;
+        // Built whole, or not touched and still marked when it came marked.
+        EXPECT_TRUE(isBuilt || now == before[i]) << file.str();
+        EXPECT_EQ(pages[i]->GetPage()->m_nDirty != 0, !isBuilt && marked[i]) << file.str();
+    }
+    // The count was right when Cancel came; no page was started after it, at most one per
+    // worker was being finished.
+    ASSERT_FALSE(stop.counts.empty());
+    EXPECT_GE(stop.counts.back().first, 10);
+    EXPECT_GE(built, 10);
+    EXPECT_LE(built, stop.counts.back().first + 4);
+    EXPECT_LT(built, static_cast<int>(pages.size()));
+    EXPECT_EQ(HiddenFiles(cancelled.web), 0);
+
+    // The marked pages are built later, and the web is then the whole run's.
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr), MarkedBuildResult::Built);
+    for (HSITEITEM item : pages) {
+        const CString file = item->GetPage()->m_strHtmlFile;
+        EXPECT_TRUE(FileBytes(cancelled.web + file) == FileBytes(whole.web + file)) << file.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, RegenFullDisk, ::testing::Values(1, 4));
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest-spi.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,4 +54,38 @@ TEST(PlatformMessageBox, ActiveWhileShownAndDefaultAnswers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
+}
+
+// Boxes asked for on a worker thread are kept for the thread that owns the window: answered with
+// their default button, never shown there, handed over in order; another thread still shows its
+// own boxes meanwhile.
+TEST(PlatformMessageBox, SpeedHeldBoxesOnAWorkerAreKeptInOrderAndShownLater)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    std::vector<MessageBoxRequest> held;
+    std::vector<int> answers;
+    std::thread worker([&] {
+        CHeldMessageBoxes keep;
+        answers.push_back(AfxMessageBox("first", MB_OK));
+        {
+            CHeldMessageBoxes inner;
+            answers.push_back(AfxMessageBox("inner", MB_YESNO | MB_DEFBUTTON2));
+            EXPECT_EQ(inner.Take().size(), 1u);
+        }
+        answers.push_back(AfxMessageBox("second", MB_YESNOCANCEL));
+        held = keep.Take();
+        EXPECT_TRUE(keep.Take().empty());
+    });
+    worker.join();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(answers, (std::vector<int>{IDOK, IDNO, IDYES}));
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].text, "first");
+    EXPECT_EQ(held[1].text, "second");
+    // Once the keeping ends, boxes on that thread are shown again; the kept ones are shown on
+    // this thread when it chooses.
+    EXPECT_EQ(ShowMessageBoxRequest(held[0]), IDOK);
+    std::thread([] { AfxMessageBox("after", MB_OK); }).join();
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"first", "after"}));
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/WebFolders.h"
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "site/SiteTree.h"
 #include "site/WebIndexPage.h"
@@ -92,6 +93,12 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     adder.SetDataFolder(data);
     adder.SetWebName(name);
     HSITEITEM section = root;
+    // The pages are added and built as one piece of work: the web folder is listed once, and
+    // the new page files are made durable together with what the build makes of them, not each
+    // with a sync of its own (nor written to the disk once blank and once built).
+    const auto adding = std::chrono::steady_clock::now();
+    CFolderListingScope listings;
+    CSafeSaveBatch batch;
     for (int i = 1; i < pages; ++i) {
         const bool newSection = (i - 1) % 20 == 0;
         ui.m_strTitle.Format(newSection ? "Section %d" : "Page %d", i);
@@ -103,6 +110,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         applier.SetModified();
     }
     tree.SaveIndex();
+    const double addSeconds = SecondsSince(adding);
 
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
@@ -110,6 +118,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     RegenResult result;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
+    result.addSeconds = addSeconds;
     result.pages = CountPages(tree);
     return result;
 }
