@@ -4,6 +4,7 @@
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
+#include "store/StoreTableDefs.h"
 
 namespace {
 
@@ -92,12 +93,7 @@ const std::vector<PackageTableSpec>& DiscussionPackageTables()
 
 int CreatePackageTable(const CString& dataFolder, const PackageTableSpec& spec)
 {
-    const CString path = dataFolder + spec.file;
-    if (CanOpenDbfTable(path)) return 1;
-    if (FileExists(path)) return -2;
-    CreateFolder(dataFolder);
-    CDataDictionaryRowArray rows;
-    CDataDictionary dictionary(&rows, path);
+    std::vector<std::vector<CString>> rows;
     for (const PackageColumnSpec& column : spec.columns) {
         std::vector<CString> texts(DD_COLUMN_COUNT);
         texts[DD_NAME] = column.name;
@@ -109,16 +105,9 @@ int CreatePackageTable(const CString& dataFolder, const PackageTableSpec& spec)
         texts[DD_FORMTYPE] = column.formType;
         texts[DD_FORMLEN] = Number(column.length < 40 ? column.length : 40);
         texts[DD_REQUIRED] = column.required ? "Y" : "N";
-        texts[DD_KEYTYPE] = "0";
-        texts[DD_SORTORDER] = "0";
-        texts[DD_FIELDNUMBER] = "0";
-        texts[DD_FIELDSTATUS] = "NEW";
-        texts[DD_NEWLOCATION] = "0";
-        dictionary.AddRow(texts);
+        rows.push_back(std::move(texts));
     }
-    int dictionaryResult = 0;
-    if (dictionary.CommitTableAndDictionary(path, dictionaryResult) != 0) return -2;
-    return dictionaryResult != 0 ? -3 : 0;
+    return CreateTableWithDictionary(dataFolder, dataFolder + spec.file, std::move(rows));
 }
 
 bool AddDiscussionTopic(const CString& dataFolder, long id, const CString& name)

@@ -93,14 +93,7 @@ int CreateStoreTable(const CString& dataFolder, const char* file)
     CString folder = dataFolder;
     if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += "/";
     CString path = folder + spec->file;
-    if (CanOpenDbfTable(path)) return 1;
-    // A file that is there but does not open is damaged, not missing: it is the user's to
-    // restore, never replaced by an empty table.
-    if (FileExists(path)) return -2;
-    CreateFolder(folder);
-
-    CDataDictionaryRowArray rows;
-    CDataDictionary dictionary(&rows, path);
+    std::vector<std::vector<CString>> rows;
     for (const StoreColumnSpec& column : spec->columns) {
         std::vector<CString> texts(DD_COLUMN_COUNT);
         texts[DD_NAME] = column.name;
@@ -109,6 +102,30 @@ int CreateStoreTable(const CString& dataFolder, const char* file)
         texts[DD_TYPE] = column.type;
         texts[DD_LENGTH] = Number(column.length);
         texts[DD_DECIMAL] = Number(column.decimals);
+        rows.push_back(std::move(texts));
+    }
+    if (const int rc = CreateTableWithDictionary(folder, path, std::move(rows)); rc != 0) return rc;
+
+    if (CString(spec->file).CompareNoCase(kCategoryTable) == 0) {
+        // The web folder is the data folder's parent.
+        CString web = folder.Left(folder.GetLength() - 1);
+        web = FolderOf(web);
+        CCatalogTables(web).EnsureRootRecord();
+    }
+    return 0;
+}
+
+int CreateTableWithDictionary(const CString& folder, const CString& path, std::vector<std::vector<CString>> rows)
+{
+    if (CanOpenDbfTable(path)) return 1;
+    // A file that is there but does not open is damaged, not missing: it is the user's to
+    // restore, never replaced by an empty table.
+    if (FileExists(path)) return -2;
+    CreateFolder(folder);
+    CDataDictionaryRowArray dictionaryRows;
+    CDataDictionary dictionary(&dictionaryRows, path);
+    for (std::vector<CString>& texts : rows) {
+        texts.resize(DD_COLUMN_COUNT);
         texts[DD_KEYTYPE] = "0";
         texts[DD_SORTORDER] = "0";
         texts[DD_FIELDNUMBER] = "0";
@@ -118,15 +135,7 @@ int CreateStoreTable(const CString& dataFolder, const char* file)
     }
     int dictionaryResult = 0;
     if (dictionary.CommitTableAndDictionary(path, dictionaryResult) != 0) return -2;
-    if (dictionaryResult != 0) return -3;
-
-    if (CString(spec->file).CompareNoCase(kCategoryTable) == 0) {
-        // The web folder is the data folder's parent.
-        CString web = folder.Left(folder.GetLength() - 1);
-        web = FolderOf(web);
-        CCatalogTables(web).EnsureRootRecord();
-    }
-    return 0;
+    return dictionaryResult != 0 ? -3 : 0;
 }
 
 std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, bool withProdOpt, std::vector<CString>* failed)

@@ -32,6 +32,13 @@ const StoreTableSpec* FindStoreTableSpec(const char* file);
 // -2 the table could not be created, -3 the dictionary could not be written.
 int CreateStoreTable(const CString& dataFolder, const char* file);
 
+// A new table of the web with its dictionary, one row of dictionary texts per column (the
+// columns the caller does not set are filled as the table designer fills a new field). 0 done,
+// 1 the table is there already and opens (left alone), -2 a file of that name is there but does
+// not open (the user's to restore, never replaced) or the table could not be written, -3 the
+// dictionary could not be written.
+int CreateTableWithDictionary(const CString& folder, const CString& path, std::vector<std::vector<CString>> rows);
+
 // Creates every missing table of the store (st_prodopt only when `withProdOpt`: a web keeps its
 // options in one arrangement). Returns the files created; `failed` gets those that failed.
 std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, bool withProdOpt = false,
