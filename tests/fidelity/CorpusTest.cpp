@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/htmlparse/Entities.h"
@@ -26,9 +28,7 @@
 namespace {
 
 // Pages with a known difference, and which checks it waives: "s" the screenshots, "f" the second
-// save's bytes, "a" the attributes. Characters: the page's text or entities go beyond ASCII and
-// are written back as Windows-1252 until the character handling lands. Structure: the difference
-// is the element model's and is still to be traced. Every other page must pass every check.
+// save's bytes, "a" the attributes. Every other page must pass every check.
 struct Known
 {
     const char* page;
@@ -36,42 +36,15 @@ struct Known
     const char* reason;
 };
 const Known kKnown[] = {
+    {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
+    {"bash-doc--bashref.html", "a", "ol is not written back"},
+    {"shared-mime-info--shared-mime-info-spec.html--index.html", "f", "a second save moves blanks at a block end"},
+    {"shared-mime-info--shared-mime-info-spec.html--x497.html", "f", "a second save moves blanks at a block end"},
     {"bash--examples--INDEX.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
-    {"debian-reference--ch08.en.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"bash-doc--bash.html", "sfa", "characters: the page holds non-ASCII text or entities that are written back in Windows-1252; a second save moves blanks at a block end; font is not written back"},
-    {"bash-doc--bashref.html", "sa", "characters: the page holds non-ASCII text or entities that are written back in Windows-1252; ol is not written back"},
-    {"libffi8--html--Arrays-Unions-Enums.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"libffi8--html--Structures.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"libffi8--html--Missing-Features.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"libffi8--html--Multiple-ABIs.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"libffi8--html--The-Basics.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"libffi8--html--index.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
     {"libxslt1-dev--html--contribs.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
     {"libxslt1-dev--html--index.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
     {"nodejs--template.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
-    {"python3.11--html--about.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--c-api--conversion.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--c-api--iterator.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--c-api--slice.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--download.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--distutils--uploading.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--genindex-W.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--howto--annotations.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--copyreg.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--grp.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--quopri.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--modulefinder.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--tabnanny.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--tkinter.colorchooser.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--tomllib.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--library--tkinter.font.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"python3.11--html--tutorial--interpreter.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"shared-mime-info--shared-mime-info-spec.html--index.html", "sf", "characters: the page holds non-ASCII text or entities that are written back in Windows-1252; a second save moves blanks at a block end"},
-    {"python3.11--html--library--webbrowser.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"shared-mime-info--shared-mime-info-spec.html--x497.html", "sf", "characters: the page holds non-ASCII text or entities that are written back in Windows-1252; a second save moves blanks at a block end"},
-    {"sqlite3--amalgamation.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
     {"sqlite3--capi3.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
-    {"sqlite3--floatingpoint.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
     {"sqlite3--releaselog--3_18_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
     {"sqlite3--releaselog--3_25_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
     {"sqlite3--releaselog--3_21_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
@@ -79,15 +52,6 @@ const Known kKnown[] = {
     {"sqlite3--releaselog--3_2_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
     {"sqlite3--releaselog--3_8_11_1.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
     {"sqlite3--session--sqlite3session_patchset.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
-    {"sqlite3--session--sqlite3session_attach.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"sqlite3--syntax--attach-stmt.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"sqlite3--syntax--join-clause.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"sqlite3--syntax--literal-value.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"sqlite3--syntax--qualified-table-name.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"sqlite3--syntax--sql-stmt.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"valgrind--html--FAQ.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"valgrind--html--QuickStart.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
-    {"valgrind--html--index.html", "s", "characters: non-ASCII text or entities, written back as Windows-1252 until the character handling lands (a structure difference is not ruled out)"},
 };
 
 const Known* KnownDifference(const std::string& page)
@@ -102,10 +66,18 @@ bool Waives(const Known* known, char check)
     return known && std::strchr(known->waives, check) != nullptr;
 }
 
+// The corpus folder; TW_FIDELITY_PAGES names another one (ending in "/"), so that the same
+// checks run on pages no one has looked at before.
+CString CorpusFolder()
+{
+    const char* other = std::getenv("TW_FIDELITY_PAGES");
+    return other && *other ? CString(other) : CString(TW_FIDELITY_CORPUS);
+}
+
 std::vector<std::string> CorpusPages()
 {
     std::vector<std::string> pages;
-    for (const CString& name : ListFolder(TW_FIDELITY_CORPUS, "*.html", ListKind::Files))
+    for (const CString& name : ListFolder(CorpusFolder(), "*.html", ListKind::Files))
         pages.push_back(name.str());
     std::sort(pages.begin(), pages.end());
     return pages;
@@ -187,6 +159,27 @@ std::map<std::string, int> AttributesOf(const std::vector<std::string>& stream)
     return out;
 }
 
+// The offset of the first byte that is no part of a valid UTF-8 character (npos: none).
+size_t FirstInvalidUtf8(const std::string& bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        char32_t code = 0;
+        const size_t length = DecodeUtf8At(bytes, at, code);
+        if (length == 0) return at;
+        at += length;
+    }
+    return std::string::npos;
+}
+
+// The page's stream read from its characters (in UTF-8) rather than its bytes, so that a
+// character and an entity of it are the same to the comparison whatever the page's charset.
+std::vector<std::string> ReadPageStreamAsCharacters(const std::string& bytes)
+{
+    const std::string text = PageBytesToUtf8(bytes, DeclaredPageEncoding(bytes));
+    Utf8EntityScope utf8(true);
+    return ReadPageStream(text);
+}
+
 bool TakeScreenshot(const CString& page, const CString& png, const CString& profile);
 
 // Chromium's picture of the page at 1024 pixels wide (the first 3000 pixels of its height).
@@ -244,7 +237,7 @@ class FidelityCorpus : public TwTest, public ::testing::WithParamInterface<std::
 TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
 {
     const std::string name = GetParam();
-    const std::string original = ReadBytes(CString(TW_FIDELITY_CORPUS) + name);
+    const std::string original = ReadBytes(CorpusFolder() + name);
     ASSERT_FALSE(original.empty());
     // The page, its save and the save's save stand side by side, so that what they refer to
     // resolves (or fails to) alike.
@@ -257,10 +250,16 @@ TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
     const Known* known = KnownDifference(name);
     if (known) std::printf("known difference (%s): %s\n", known->waives, known->reason);
     const std::string once = ReadBytes(saved);
+    // The saved page declares the charset the page declared and is valid in it.
+    const PageEncoding declared = DeclaredPageEncoding(original);
+    EXPECT_EQ(DeclaredPageEncoding(once).charset, declared.charset) << "the declared charset changed";
+    EXPECT_EQ(DeclaredPageEncoding(once).byteOrderMark, declared.byteOrderMark);
+    if (declared.charset == PageCharset::Utf8) EXPECT_EQ(FirstInvalidUtf8(once), std::string::npos);
     if (!Waives(known, 'f')) EXPECT_TRUE(SameBytes(once, ReadBytes(twice))) << "a second save writes other bytes";
 
-    const std::vector<std::string> before = ReadPageStream(original);
-    const std::vector<std::string> after = ReadPageStream(once);
+    // Both pages read as a browser reads them: as characters of the charset each declares.
+    const std::vector<std::string> before = ReadPageStreamAsCharacters(original);
+    const std::vector<std::string> after = ReadPageStreamAsCharacters(once);
     EXPECT_EQ(ItemsOf(before, "doctype: "), ItemsOf(after, "doctype: "));
     EXPECT_EQ(ItemsOf(before, "raw: "), ItemsOf(after, "raw: ")) << "script and style bodies";
     const std::map<std::string, int> attributesBefore = AttributesOf(before);
