@@ -751,6 +751,9 @@ ParseRecord* TreeMaker::MakeRecordFields(int code, TagToken& token)
         BreakRecord* r = new BreakRecord;
         r->clear = a.ValueCode("clear", false);
         r->extraAttributes = a.AllUnused();
+        // A clear word the record has no code for ("both", as most pages write it) is kept as
+        // written rather than lost.
+        if (const TagAttribute* clear = r->clear ? nullptr : a.Find("clear")) r->extraAttributes += clear->raw;
         return r;
     }
     case HC_FORM: {

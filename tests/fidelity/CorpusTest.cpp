@@ -157,7 +157,7 @@ std::string BrowserValue(const std::string& tag, const std::string& name, std::s
     if (tag == "table" && ((name == "cellpadding" && value == "1") || (name == "cellspacing" && value == "2")))
         return "";
     if ((tag == "td" || tag == "th") && (name == "colspan" || name == "rowspan") && value == "1") return "";
-    if (tag == "ol" && name == "start" && value == "1") return "";
+    if (tag == "ol" && ((name == "start" || name == "type") && value == "1")) return "";
     if (tag == "hr" && name == "align" && value == "center") return ""; // a rule is centred anyway
     return value;
 }
