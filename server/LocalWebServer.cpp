@@ -886,8 +886,10 @@ void LocalWebServer::Install()
         std::shared_ptr<OpenFile> file = OpenCheckedFile(found, root);
         if (!file || !plainPages->Known(found.file, file->info)) {
             const struct timespec asked = PlainPages::Now();
-            if (RunLocalScriptPage(found.file, req, res, port)) return;
-            if (file) plainPages->Note(found.file, asked);
+            bool secured = false;
+            if (RunLocalScriptPage(found.file, req, res, port, &secured)) return;
+            // A protected page is asked about again for every visitor: only open pages are kept.
+            if (file && !secured) plainPages->Note(found.file, asked);
         }
         if (!file) {
             SendRefusal(res, 403);

@@ -7,14 +7,17 @@
 #include "runtime/QuibPage.h"
 #include "runtime/QuibSecurity.h"
 
-bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, httplib::Response& res, int port)
+bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, httplib::Response& res, int port,
+                        bool* secured)
 {
+    if (secured) *secured = false;
     std::string scriptPath, sectionsPath;
     if (!FindQuibScript(file, scriptPath, sectionsPath)) {
         // A page without a script is still kept from visitors its security header leaves out.
         QuibResponse refusal;
         bool privateAnswer = false;
         if (RefuseProtectedPage(file, req.get_header_value("Cookie"), refusal, privateAnswer)) {
+            if (secured) *secured = true;
             res.status = refusal.status;
             for (const auto& [name, value] : refusal.headers)
                 res.set_header(name, value);
@@ -22,6 +25,7 @@ bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, ht
             return true;
         }
         if (privateAnswer) res.set_header("Cache-Control", "no-store");
+        if (secured) *secured = privateAnswer;
         return false;
     }
 

@@ -13,4 +13,7 @@ struct Response;
 
 // True when `file` (a resolved file of the served folder) is a script page, or a page its
 // security header keeps from this visitor: then `res` holds the answer. `port` is the server's own, for the debug address.
-bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, httplib::Response& res, int port);
+// `secured`, when given, says whether the page carries a security header that protects it (so
+// that whether it may be served must be asked again for every visitor).
+bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, httplib::Response& res, int port,
+                        bool* secured = nullptr);
