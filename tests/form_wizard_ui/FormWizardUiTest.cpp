@@ -333,15 +333,21 @@ TEST_F(FormWizardUi, LeftoverOptionNameAndValueStopAtEightyCharacters)
                 wxUIActionSimulator keys;
                 for (auto [edit, text] : {std::pair{name, &typed}, std::pair{value, &typedValue}}) {
                     edit->SetFocus();
-                    Pump();
-                    keys.Text(text->c_str());
-                    for (int i = 0; i < 100 && edit->GetValue().length() < 80; ++i) {
+                    for (int i = 0; i < 200 && wxWindow::FindFocus() != edit; ++i) {
                         Pump();
                         wxMilliSleep(10);
                     }
-                    for (int i = 0; i < 10; ++i) { // any late keys still arrive
+                    ASSERT_EQ(wxWindow::FindFocus(), edit);
+                    keys.Text(text->c_str());
+                    // A loaded machine delivers the keys slowly: wait until the edit has stopped
+                    // changing for half a second (or 20 s have gone).
+                    size_t last = edit->GetValue().length();
+                    for (int i = 0, still = 0; i < 1000 && still < 25; ++i) {
                         Pump();
-                        wxMilliSleep(10);
+                        wxMilliSleep(20);
+                        const size_t now = edit->GetValue().length();
+                        still = now == last && now > 0 ? still + 1 : 0;
+                        last = now;
                     }
                     EXPECT_EQ(edit->GetValue().length(), 80u);
                 }
