@@ -16,43 +16,13 @@
 
 #include "platform/core/File.h"
 #include "site/HostRules.h"
+#include "tests/support/ApacheHost.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
 #include "tests/runtime/QuibWizardPages.h"
 
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& log)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        FILE* out = std::fopen(log.c_str(), "w");
-        if (out) {
-            dup2(fileno(out), 1);
-            dup2(fileno(out), 2);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void StopGroup(pid_t pid)
-{
-    if (pid <= 0) return;
-    kill(-pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(-pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
 
 bool WaitForPort(int port)
 {
@@ -115,32 +85,8 @@ protected:
 
         // The host's own configuration: the runtime as CGI under the menus' addresses.
         port = FindFreePort();
-        const bool root = geteuid() == 0;
-        if (root) {
-            // Apache serves as www-data: the published copy must be theirs to read and write.
-            ASSERT_EQ(RunCommand("chmod -R a+rwX '" + docroot + "'"), 0);
-            // ... and every folder above it theirs to pass through.
-            for (std::string p = docroot.substr(0, docroot.rfind('/')); p.size() > 1; p = p.substr(0, p.rfind('/'))) {
-                struct stat info {};
-                if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH | S_IXGRP);
-            }
-        }
-        std::string conf;
-        conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
-        conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
-        conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
-        for (const char* m : {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
-            conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
-        if (root) conf += "User www-data\nGroup www-data\n";
-        conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
-        conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
-        conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
-        conf += "<FilesMatch \"^\\.ht\">\n  Require all denied\n</FilesMatch>\n";
-        conf += "ScriptAlias /cgi-bin/isapiquib " + bin + "quib-cgi\n";
-        conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
-        conf += "<Directory " + bin + ">\n  Require all granted\n</Directory>\n";
-        conf += "DirectoryIndex home.html\nStartServers 55\nMinSpareServers 55\nMaxSpareServers 60\nMaxRequestWorkers 60\nServerLimit 60\n";
-        WriteTempFile("apache.conf", conf);
+        ASSERT_TRUE(OpenToApacheUser(docroot));
+        WriteTempFile("apache.conf", ApacheConfig(base, docroot, bin, port, 55, 60));
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
         ASSERT_TRUE(WaitForPort(port)) << ReadLog("apache.log") << ReadLog("apache-error.log");
     }

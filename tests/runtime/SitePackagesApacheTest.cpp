@@ -2,6 +2,7 @@
 // the logon and admin pages and the rules file Publish writes; visitors in headless Chromium.
 
 #include "site/HostRules.h"
+#include "tests/support/ApacheHost.h"
 #include "tests/runtime/SitePackagesWeb.h"
 
 namespace {
@@ -43,37 +44,15 @@ protected:
         smtp = StartSmtpSink(smtpPort, mailDir, base + "smtp.log");
 
         port = FindFreePort();
-        const bool root = geteuid() == 0;
-        if (root) {
-            ASSERT_EQ(RunCommand("chmod -R a+rwX '" + docroot + "'"), 0);
-            for (std::string p = docroot.substr(0, docroot.rfind('/')); p.size() > 1; p = p.substr(0, p.rfind('/'))) {
-                struct stat info {};
-                if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH | S_IXGRP);
-            }
-        }
-        std::string conf;
-        conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
-        conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
-        conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
-        for (const char* m : {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
-            conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
-        if (root) conf += "User www-data\nGroup www-data\n";
-        conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
-        conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
-        conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
-        conf += "<FilesMatch \"^\\.ht\">\n  Require all denied\n</FilesMatch>\n";
-        conf += "ScriptAlias /cgi-bin/isapiquib " + bin + "quib-cgi\n";
-        conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
-        conf += "<Directory " + bin + ">\n  Require all granted\n</Directory>\n";
-        conf += "DirectoryIndex home.html\nStartServers 5\nMinSpareServers 5\nMaxSpareServers 10\n";
-        WriteTempFile("apache.conf", conf);
-        apache = SitePackagesSpawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
+        ASSERT_TRUE(OpenToApacheUser(docroot));
+        WriteTempFile("apache.conf", ApacheConfig(base, docroot, bin, port, 5));
+        apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
         ASSERT_TRUE(WaitForPort(port)) << ReadLog("apache.log") << ReadLog("apache-error.log");
     }
     void TearDown() override
     {
-        SitePackagesStop(apache);
-        SitePackagesStop(smtp);
+        StopGroup(apache);
+        StopGroup(smtp);
         TwTest::TearDown();
     }
     std::string ReadLog(const char* name) { return SitePackagesRead(base + name); }

@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         server.Stop();
-        SitePackagesStop(smtp);
+        StopGroup(smtp);
         TwTest::TearDown();
     }
     std::string Host() const { return "localhost:" + std::to_string(port); }

@@ -18,40 +18,9 @@
 #include "platform/core/File.h"
 #include "platform/crypto/PasswordHash.h"
 #include "runtime/QuibTables.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
-
-inline pid_t SitePackagesSpawn(const std::vector<std::string>& args, const std::string& log)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        FILE* out = std::fopen(log.c_str(), "w");
-        if (out) {
-            dup2(fileno(out), 1);
-            dup2(fileno(out), 2);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-inline void SitePackagesStop(pid_t pid)
-{
-    if (pid <= 0) return;
-    kill(-pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(-pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
 
 inline std::vector<std::string> SitePackagesFiles(const std::string& folder)
 {
@@ -195,7 +164,7 @@ inline void WriteProtectedPages(const std::string& web)
 // The SMTP sink: each message a file of `folder`/new.
 inline pid_t StartSmtpSink(int port, const std::string& folder, const std::string& log)
 {
-    pid_t pid = SitePackagesSpawn({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port),
+    pid_t pid = Spawn({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port),
                                    "-c", "aiosmtpd.handlers.Mailbox", folder},
                                   log);
     for (int i = 0; i < 100; ++i) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "site/HostRules.h"
+#include "tests/support/ApacheHost.h"
 #include "tests/sitepackages/SitePackagesWeb.h"
 
 namespace {
@@ -100,33 +101,8 @@ protected:
         CString error;
         ASSERT_TRUE(WriteHostRules(CString(web.c_str()), error)) << error.str();
         port = FindFreePort();
-        const bool root = geteuid() == 0;
-        if (root) {
-            ASSERT_EQ(RunCommand("chmod -R a+rwX '" + docroot + "'"), 0);
-            for (std::string p = docroot.substr(0, docroot.rfind('/')); p.size() > 1; p = p.substr(0, p.rfind('/'))) {
-                struct stat info
-                {
-                };
-                if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH | S_IXGRP);
-            }
-        }
-        std::string conf;
-        conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
-        conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
-        conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
-        for (const char* m :
-             {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
-            conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
-        if (root) conf += "User www-data\nGroup www-data\n";
-        conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
-        conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
-        conf +=
-            "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
-        conf += "ScriptAlias /cgi-bin/isapiquib " + Bin() + "quib-cgi\n";
-        conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
-        conf += "<Directory " + Bin() + ">\n  Require all granted\n</Directory>\n";
-        conf += "DirectoryIndex home.html\nStartServers 4\nMinSpareServers 4\nMaxSpareServers 8\n";
-        WriteTempFile("apache.conf", conf);
+        ASSERT_TRUE(OpenToApacheUser(docroot));
+        WriteTempFile("apache.conf", ApacheConfig(base, docroot, Bin(), port, 4));
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
         bool up = false;
         for (int i = 0; i < 200 && !up; ++i) {

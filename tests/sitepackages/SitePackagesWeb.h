@@ -21,6 +21,7 @@
 #include "platform/dbase/TableLibrary.h"
 #include "site/SiteTree.h"
 #include "site/WebIndex.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/support/TestSupport.h"
 #include "wizards/DiscussionTopics.h"
@@ -156,38 +157,6 @@ inline void SetMail(const std::string& web, int smtpPort)
     config +=
         "\r\nSMTP_SERVER=127.0.0.1\r\nSMTP_PORT=" + std::to_string(smtpPort) + "\r\nSTORE_EMAIL=owner@shop.example\r\n";
     WriteWholeFile(CString((web + "config.ini").c_str()), config);
-}
-
-inline pid_t Spawn(const std::vector<std::string>& args, const std::string& log)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        FILE* out = std::fopen(log.c_str(), "w");
-        if (out) {
-            dup2(fileno(out), 1);
-            dup2(fileno(out), 2);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-inline void StopGroup(pid_t pid)
-{
-    if (pid <= 0) return;
-    kill(-pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(-pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
 }
 
 inline int CountFiles(const std::string& folder)
