@@ -103,7 +103,10 @@ CLineBrk::CLineBrk()
 
 CLineBrk::CLineBrk(const ParseNode& node) : CLineBrk()
 {
-    if (auto* record = dynamic_cast<const BreakRecord*>(node.record)) m_nClear = record->clear;
+    if (auto* record = dynamic_cast<const BreakRecord*>(node.record)) {
+        m_nClear = record->clear;
+        m_strExtra = record->extraAttributes.c_str();
+    }
 }
 
 void CLineBrk::WriteHtml(CHtmlFormatter& out)
@@ -119,6 +122,7 @@ void CLineBrk::WriteHtml(CHtmlFormatter& out)
     case HV_ALL: tag += " clear = all"; break;
     default: break;
     }
+    tag += m_strExtra;
     tag += ">";
     out.WriteString(tag);
 }
@@ -225,6 +229,7 @@ CHorRule::CHorRule(const ParseNode& node, int extra) : CHorRule()
         m_nWidthKind = record->widthKind;
         m_nWidth = record->width;
         m_nAlign = record->align;
+        m_strExtra = record->extraAttributes.c_str();
     }
 }
 
@@ -251,6 +256,7 @@ void CHorRule::WriteHtml(CHtmlFormatter& out)
     case HV_RIGHT: tag += " align=right"; break;
     default: break;
     }
+    tag += m_strExtra;
     tag += ">";
     out.WriteString(tag);
 }

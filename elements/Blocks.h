@@ -56,6 +56,7 @@ public:
 
     // The parser's code of the clear attribute: 1 left, 4 right, 14 all, other none.
     int m_nClear = 0;
+    CString m_strExtra; // attributes not modelled, as the page wrote them
 
 protected:
     CLineBrk(const CLineBrk& other) = default;
@@ -111,6 +112,7 @@ public:
     int m_nWidthKind = 0; // 1 pixels, 2 percent, other not given
     int m_nWidth = 0;
     int m_nAlign = 0; // parser code: 1 left, 3 center, 4 right
+    CString m_strExtra; // attributes not modelled, as the page wrote them
 
 protected:
     CHorRule(const CHorRule& other) = default;

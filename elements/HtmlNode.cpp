@@ -6,6 +6,7 @@
 #include "elements/Blocks.h"
 #include "elements/Page.h"
 #include "platform/html/HtmlEntities.h"
+#include "platform/htmlparse/Entities.h"
 
 #include <algorithm>
 #include <vector>
@@ -450,5 +451,32 @@ bool CHtmlNode::IsScriptPagePath(const CString& path)
 CString CHtmlNode::EncodeForScriptPage(const CString& text)
 {
     if (t_scriptPage > 0) return text;
-    return EncodeHtmlEntities(text);
+    // The element model's text is UTF-8: only the markup characters are encoded, an "&" only
+    // where a reader would take it for the start of an entity, and the no-break space (which a
+    // page writes as "&nbsp;" nearly always) as "&nbsp;". Every other byte (those of UTF-8
+    // characters included) goes out as it stands.
+    const std::string_view in = text.view();
+    if (in.find_first_of("\"<>&") == std::string_view::npos && in.find("\xC2\xA0") == std::string_view::npos)
+        return text;
+    Utf8EntityScope utf8(true);
+    std::string out;
+    out.reserve(in.size() + 16);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        switch (c) {
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += DecodeEntityAt(in, i).length ? "&amp;" : "&"; break;
+        case '\xC2':
+            if (i + 1 < in.size() && in[i + 1] == '\xA0') {
+                out += "&nbsp;";
+                ++i;
+            } else
+                out += c;
+            break;
+        default: out += c; break;
+        }
+    }
+    return CString(std::move(out));
 }

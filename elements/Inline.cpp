@@ -78,6 +78,16 @@ CAnchor::CAnchor(const ParseNode& node) : CAnchor()
         m_link.m_strRev = Str(link->rev);
         m_link.m_strTarget = Str(link->target);
         m_link.m_strMethods = Str(link->methods);
+        // An attribute given empty ("href=\"\"" links to the page itself) is written back as it
+        // was, with the attributes not modelled.
+        const struct
+        {
+            const char* name;
+            const char* value;
+        } given[] = {{"href", link->href}, {"title", link->title}, {"target", link->target}, {"rel", link->rel}};
+        for (const auto& attribute : given)
+            if (attribute.value && !*attribute.value)
+                m_link.m_strExtra += CString(" ") + attribute.name + "=\"\"";
     }
     if (record->name) SetName(record->name);
 }

@@ -4,9 +4,12 @@
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/Page.h"
+#include "platform/htmlparse/Attributes.h"
 #include "platform/htmlparse/ParseNode.h"
 
+#include <climits>
 #include <cstdlib>
+#include <string>
 
 using namespace ElementType;
 
@@ -195,7 +198,7 @@ void COrderList::WriteHtml(CHtmlFormatter& out)
     CString attributes;
     static const char* const kTypes[] = {"", " TYPE=a", " TYPE=A", " TYPE=i", " TYPE=I"};
     if (m_nType >= 1 && m_nType <= 4) attributes += kTypes[m_nType];
-    if (m_nStart > 1) {
+    if (m_nStart != 1) {
         CString part;
         part.Format(" START=%d", m_nStart);
         attributes += part;
@@ -254,7 +257,8 @@ CListItem::CListItem(const ParseNode& node) : CListItem()
 }
 
 CListItem::CListItem(const CListItem& other)
-    : CFlow(other), m_strAttributes(other.m_strAttributes), m_bHasAttributes(other.m_bHasAttributes)
+    : CFlow(other), m_strAttributes(other.m_strAttributes), m_bHasAttributes(other.m_bHasAttributes),
+      m_bWithoutTag(other.m_bWithoutTag)
 {
     SetType(ListItem);
     InsertRawAt(0, new CBullet());
@@ -262,6 +266,10 @@ CListItem::CListItem(const CListItem& other)
 
 void CListItem::WriteHtml(CHtmlFormatter& out)
 {
+    if (m_bWithoutTag) {
+        WriteChildrenHtml(out);
+        return;
+    }
     bool pre = IsWritingPreformatted(this);
     CString start = pre ? "<li" : "\n<li";
     if (m_bHasAttributes) start += m_strAttributes;
@@ -276,6 +284,10 @@ void CListItem::WriteHtml(CHtmlFormatter& out)
 
 void CListItem::WriteMarkedHtml(CHtmlFormatter& out)
 {
+    if (m_bWithoutTag) {
+        WriteMarkedChildren(out);
+        return;
+    }
     bool pre = IsWritingPreformatted(this);
     CString start = pre ? "<li" : "\n<li";
     if (m_bHasAttributes) start += m_strAttributes;
@@ -336,16 +348,41 @@ bool CListItem::AbsorbNext(CEditTransaction* transaction, CElementPos* pos1, CEl
     return CFlow::AbsorbNext(transaction, pos1, pos2);
 }
 
+namespace {
+// The number an item's "value" attribute gives it, read from the item's attributes as written.
+bool ItemValue(const CListItem& item, int& value)
+{
+    if (!item.m_bHasAttributes || item.m_strAttributes.IsEmpty()) return false;
+    const std::string tag = "<li" + std::string(static_cast<const char*>(item.m_strAttributes)) + ">";
+    TagToken token;
+    size_t end = 0;
+    if (!ReadTag(tag, 0, token, end)) return false;
+    AttributeReader attributes(token);
+    static constexpr int kAbsent = INT_MIN;
+    const int read = attributes.Int("value", kAbsent);
+    if (read == kAbsent) return false;
+    value = read;
+    return true;
+}
+} // namespace
+
+// Numbered as a browser numbers: from the list's start (which may be 0 or below), an item's own
+// value restarts the count, and only items count.
 int CListItem::GetItemNumber() const
 {
     CComposite* list = GetParent();
     if (!list) return -1;
-    int number = 1;
-    if (list->IsType(OrderList) && static_cast<COrderList*>(list)->m_nStart > 1)
-        number = static_cast<COrderList*>(list)->m_nStart;
+    int number = list->IsType(OrderList) ? static_cast<COrderList*>(list)->m_nStart : 1;
     for (CHtmlNode* child : list->GetChildren()) {
+        if (!child->IsType(ListItem)) continue;
+        // The holder of a list that stood directly in this one is no item a browser counts.
+        if (static_cast<const CListItem*>(child)->m_bWithoutTag) {
+            if (child == this) return -1;
+            continue;
+        }
+        ItemValue(*static_cast<const CListItem*>(child), number);
         if (child == this) return number;
-        ++number;
+        if (number < INT_MAX) ++number;
     }
     return -1;
 }
@@ -400,6 +437,14 @@ void CBullet::UpdateText()
 {
     CComposite* list = FindAncestor(GenericList);
     if (!list) return;
+    // A list that stood directly in a list has no item of its own: a browser shows no bullet
+    // or number before it.
+    if (CComposite* holder = GetParent();
+        holder && holder->IsType(ListItem) && static_cast<CListItem*>(holder)->m_bWithoutTag) {
+        m_strPrevious = m_strText;
+        m_strText = CString();
+        return;
+    }
     if (list->IsType(OrderList)) {
         m_strPrevious = m_strText;
         CComposite* item = GetParent();

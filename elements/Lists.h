@@ -126,6 +126,9 @@ public:
 
     CString m_strAttributes; // the "li" tag's attributes as written
     bool m_bHasAttributes = false;
+    // The item holds a list that the page put directly in its list, with no "li" of its own (as
+    // browsers keep it): it is written without the item's tags.
+    bool m_bWithoutTag = false;
 
 protected:
     CListItem(const CListItem& other);

@@ -8,6 +8,8 @@
 #include "elements/TreeBuilder.h"
 #include "elements/table/Table1.h"
 #include "platform/html/HtmlFormatter.h"
+#include "platform/core/File.h"
+#include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/HtmlParser.h"
 
 using namespace ElementType;
@@ -229,6 +231,8 @@ void CHTMLDoc::Clear()
     m_names.clear();
     m_imageMaps.clear();
     m_strVersion.Empty();
+    m_strDoctype.Empty();
+    m_strHtmlTag.Empty();
     m_bFramesPage = false;
     DeleteAllChildren();
     m_pBody.reset();
@@ -237,6 +241,7 @@ void CHTMLDoc::Clear()
 void CHTMLDoc::InitEmpty()
 {
     Clear();
+    m_encoding = PageEncoding();
     m_parseState.Reset();
     AppendRaw(new CEOD());
     m_bLoaded = true;
@@ -258,16 +263,21 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
     if (!m_bNoEndMarker) AppendRaw(new CEOD());
     if (head) {
         m_strTitle = head->title ? head->title : "";
+        m_strDoctype = head->doctype ? head->doctype : "";
         for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next)
             m_metaTags.push_back(std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "",
                                                             meta->name ? meta->name : "",
-                                                            meta->content ? meta->content : ""));
+                                                            meta->content ? meta->content : "",
+                                                            meta->charset ? meta->charset : ""));
     }
     for (const ParseNode* item = headItems; item; item = item->next) {
         CHeadItem kept;
         if (auto* tag = dynamic_cast<const UnlistedTagRecord*>(item->record)) {
             kept.m_bEndTag = tag->endTag != 0;
             kept.m_strText = WithLfLineEnds(tag->text);
+        } else if (auto* raw = dynamic_cast<const TextRecord*>(item->record)) {
+            kept.m_bRaw = true;
+            kept.m_strText = raw->text ? raw->text : "";
         } else if (auto* comment = dynamic_cast<const CommentRecord*>(item->record)) {
             kept.m_bComment = true;
             kept.m_strText = WithLfLineEnds(comment->text);
@@ -281,9 +291,24 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
 }
 
 namespace {
-// Parses with the project's parser and builds the page; the parser's nodes are freed here.
-bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path, CString* error)
+// Parses with the project's parser and builds the page; the parser's nodes are freed here. The
+// page's bytes become UTF-8 first, so that the parser and the elements see one charset.
+bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path, CString* error,
+                   const PageEncoding* given = nullptr)
 {
+    std::string read;
+    if (!bytes) {
+        if (!ReadWholeFile(*path, read)) {
+            if (error) *error = "Cannot open file";
+            page.InitEmpty();
+            return false;
+        }
+        bytes = &read;
+    }
+    const PageEncoding encoding = given ? *given : DeclaredPageEncoding(*bytes);
+    const std::string utf8 = PageBytesToUtf8(*bytes, encoding);
+    page.SetEncoding(encoding);
+    Utf8EntityScope entitiesToUtf8(true);
     HtmlParser* parser = CreateParser(64);
     if (!parser) {
         if (error) *error = "Memory Allocation failure";
@@ -293,16 +318,9 @@ bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path
     ResetParser(parser, 0, 1);
     ParseNode* root = nullptr;
     ParseNode* headItems = nullptr;
-    BOOL parsed = FALSE;
-    if (bytes)
-        parsed = ParseBuffer(&root, &headItems, parser, *bytes, kHtmlTagTable, kHtmlTagTableRows);
-    else {
-        char work[256] = {};
-        int status = PS_OK;
-        parsed = ParseFile(&root, &headItems, parser, *path, work, &status, kHtmlTagTable, kHtmlTagTableRows, 1);
-        if (!parsed && error) *error = work[0] ? CString(work) : CString("Cannot open file");
-    }
+    const BOOL parsed = ParseBuffer(&root, &headItems, parser, utf8, kHtmlTagTable, kHtmlTagTableRows);
     page.BuildFromParse(root, headItems, parser->head);
+    page.SetEncoding(encoding);
     FreeParseSubtree(root);
     FreeParseSubtree(headItems);
     FreeParserBlock(parser);
@@ -315,9 +333,9 @@ bool CHTMLDoc::LoadFile(const CString& path, CString* error)
     return ParseAndBuild(*this, nullptr, &path, error);
 }
 
-bool CHTMLDoc::LoadBuffer(const std::string& bytes)
+bool CHTMLDoc::LoadBuffer(const std::string& bytes, const PageEncoding* encoding)
 {
-    return ParseAndBuild(*this, &bytes, nullptr, nullptr);
+    return ParseAndBuild(*this, &bytes, nullptr, nullptr, encoding);
 }
 
 // --- Writing ---------------------------------------------------------------------------------------
@@ -329,11 +347,17 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
     bool bodyTags = m_nViewKind != CellView && !m_bNoEndMarker && !m_bFramesPage;
     m_bPreformatted = false;
     if (headTags) {
-        out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
+        if (!m_strDoctype.IsEmpty()) out.WriteString(m_strDoctype + "\n");
+        if (!m_strHtmlTag.IsEmpty())
+            out.WriteString("<" + m_strHtmlTag + ">\n");
+        else
+            out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
         out.WriteString("<head>\n");
         if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle) + "</title>\n");
         for (const CHeadItem& item : m_headItems) {
-            if (!item.m_bComment)
+            if (item.m_bRaw)
+                out.WriteString(item.m_strText);
+            else if (!item.m_bComment)
                 out.WriteString(CString(item.m_bEndTag ? "</" : "<") + item.m_strText + ">");
             else if (item.m_bHasTagName)
                 out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(item.m_strTagName) + "\" -->");
@@ -345,6 +369,7 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
             if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta->m_strHttpEquiv) + "\"";
             if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
             if (!meta->m_strContent.IsEmpty()) tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
+            if (!meta->m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta->m_strCharset) + "\"";
             tag += ">\n";
             out.WriteString(tag);
         }
@@ -378,12 +403,17 @@ void CHTMLDoc::WriteBody(CHtmlFormatter& out)
     if (!IsTableCellPage()) out.WriteString("\n</body>\n");
 }
 
-bool CHTMLDoc::SaveFile(const CString& path, CString* error)
+std::string CHTMLDoc::WritePageBytes(bool scriptPage)
 {
     CMemoryHtmlFormatter text;
-    text.m_bScriptPage = IsScriptPagePath(path);
+    text.m_bScriptPage = scriptPage;
     WriteHtml(text);
-    const std::string bytes = text.Take();
+    return Utf8ToPageBytes(text.Take(), m_encoding);
+}
+
+bool CHTMLDoc::SaveFile(const CString& path, CString* error)
+{
+    const std::string bytes = WritePageBytes(IsScriptPagePath(path));
     try {
         CHtmlFormatter out;
         CFileException problem;

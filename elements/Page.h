@@ -12,6 +12,7 @@
 #include "elements/Element.h"
 #include "elements/StyleSizes.h"
 #include "elements/UndoAction.h"
+#include "platform/core/CodePage.h"
 
 #include <functional>
 #include <list>
@@ -28,11 +29,12 @@ struct ParseNode;
 class CMetaTag
 {
 public:
-    CMetaTag(CString httpEquiv, CString name, CString content)
-        : m_strHttpEquiv(std::move(httpEquiv)), m_strName(std::move(name)), m_strContent(std::move(content))
+    CMetaTag(CString httpEquiv, CString name, CString content, CString charset = CString())
+        : m_strHttpEquiv(std::move(httpEquiv)), m_strName(std::move(name)), m_strContent(std::move(content)),
+          m_strCharset(std::move(charset))
     {
     }
-    CString m_strHttpEquiv, m_strName, m_strContent;
+    CString m_strHttpEquiv, m_strName, m_strContent, m_strCharset;
 };
 
 // A comment or a tag the page did not model, met in the head and written back there.
@@ -41,6 +43,7 @@ struct CHeadItem
     bool m_bComment = false;
     bool m_bEndTag = false;
     bool m_bHasTagName = false;
+    bool m_bRaw = false;  // the content of a head script or style, written as it stands
     CString m_strText;    // the tag's text, or the comment's
     CString m_strTagName; // a tag-name comment's name
 };
@@ -120,8 +123,12 @@ public:
     // Reads and builds the page; false with a message when the file cannot be read (the page is
     // then an empty page).
     bool LoadFile(const CString& path, CString* error = nullptr);
-    // As LoadFile, from bytes in memory.
-    bool LoadBuffer(const std::string& bytes);
+    // As LoadFile, from bytes in memory: in the charset they declare, or in the one given (the
+    // editor's own HTML, which is UTF-8 like the element model's text).
+    bool LoadBuffer(const std::string& bytes, const PageEncoding* encoding = nullptr);
+    // The page's charset as it was read: its text is held as UTF-8 and written back in it.
+    const PageEncoding& GetEncoding() const { return m_encoding; }
+    void SetEncoding(const PageEncoding& encoding) { m_encoding = encoding; }
     // Builds the tree from a parse (null: nothing) and the head record, then ends the page with
     // its end marker unless the view forbids one. The parse nodes stay the caller's.
     void BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head);
@@ -133,6 +140,9 @@ public:
     // --- Writing -----------------------------------------------------------------------------
     void WriteBody(CHtmlFormatter& out);
     void WriteChildren(CHtmlFormatter& out) { WriteChildrenHtml(out); }
+    // The whole page as the bytes of its file: written, then turned into the page's charset.
+    // A script page (.quib) is written without entity encoding.
+    std::string WritePageBytes(bool scriptPage = false);
     // Writes the page into a file (safely: a temporary file put in place at the end).
     bool SaveFile(const CString& path, CString* error = nullptr);
 
@@ -181,7 +191,10 @@ public:
     std::function<bool(const CString& question)> m_askYesNo;
     bool AskYesNo(const CString& question) const { return m_askYesNo ? m_askYesNo(question) : true; }
 
+    PageEncoding m_encoding;
     CString m_strVersion;
+    CString m_strDoctype;  // the document type declaration as the page wrote it (empty: none)
+    CString m_strHtmlTag;  // the text of the page's own "html" tag when it carries attributes
     CString m_strTitle;
     CString m_headTexts[4];
     std::vector<CHeadItem> m_headItems;

@@ -5,13 +5,18 @@
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
+#include "elements/Page.h"
 #include "elements/StyleSizes.h"
+#include "platform/core/CodePage.h"
+#include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 using namespace ElementType;
 
@@ -27,7 +32,8 @@ CTString::CTString(const CString& text) : CTString()
 }
 
 CTString::CTString(const CTString& other)
-    : CElement(other), m_color(other.m_color), m_extraFontAttributes(other.m_extraFontAttributes), m_text(other.m_text)
+    : CElement(other), m_color(other.m_color), m_extraFontAttributes(other.m_extraFontAttributes), m_text(other.m_text),
+      m_entityMarks(other.m_entityMarks)
 {
     // Copies keep no space-entity flag: it belongs to the parsed text the run came from.
     SetFace(other.m_face);
@@ -60,6 +66,21 @@ CTString* CTString::CTStringFromParse(const ParseNode& node, const FontAttribute
             for (const Flag& flag : kLine)
                 if (record->lineStyle & flag.value) run->m_nAttributes |= flag.attribute;
             run->m_bSpaceEntity = record->spaceEntity != 0;
+            if (record->entities) {
+                // "offset,spelling\n" for each entity of the text.
+                const std::string_view marks = record->entities;
+                for (size_t at = 0; at < marks.size();) {
+                    const size_t comma = marks.find(',', at);
+                    const size_t end = marks.find('\n', at);
+                    if (comma == std::string_view::npos || end == std::string_view::npos || comma > end) break;
+                    CEntityMark mark;
+                    mark.m_nOffset = std::atoi(std::string(marks.substr(at, comma - at)).c_str());
+                    mark.m_spelling = std::string(marks.substr(comma + 1, end - comma - 1));
+                    if (mark.m_nOffset >= 0 && mark.m_nOffset < run->m_text.GetLength())
+                        run->m_entityMarks.push_back(std::move(mark));
+                    at = end + 1;
+                }
+            }
         }
     }
     if (font) {
@@ -87,17 +108,37 @@ bool CTString::CollectText(CString& text) const
     return true;
 }
 
+namespace {
+bool IsTrailByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+} // namespace
+
 int CTString::NextCharOffset(int offset) const
 {
-    if (offset >= m_text.GetLength()) return offset;
-    if (IsLeadByte(static_cast<unsigned char>(m_text[offset])) && offset + 1 < m_text.GetLength()) return offset + 2;
-    return offset + 1;
+    const int length = m_text.GetLength();
+    if (offset >= length) return offset;
+    if (offset < 0) return offset + 1;
+    const auto lead = static_cast<unsigned char>(m_text[offset]);
+    // The continuation bytes a lead byte announces, as far as the text has them (a byte that is
+    // no part of a valid character is a character of its own).
+    const int trail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    int next = offset + 1;
+    while (next < length && next <= offset + trail && IsTrailByte(m_text[next]))
+        ++next;
+    return next;
 }
 
 int CTString::PrevCharOffset(int offset) const
 {
-    if (offset >= 2 && IsLeadByte(static_cast<unsigned char>(m_text[offset - 2]))) return offset - 2;
-    return offset - 1;
+    if (offset > m_text.GetLength()) return offset - 1;
+    int prev = offset - 1;
+    while (prev > 0 && prev > offset - 4 && IsTrailByte(m_text[prev]))
+        --prev;
+    // Only a lead byte whose character reaches the offset takes the continuation bytes with it.
+    if (prev >= 0 && prev < offset - 1 && NextCharOffset(prev) != offset) return offset - 1;
+    return prev;
 }
 
 CHtmlNode* CTString::GetNode()
@@ -123,7 +164,8 @@ bool CTString::IsWordChar(int offset) const
 {
     if (offset < 0 || offset >= m_text.GetLength()) return false;
     unsigned char ch = static_cast<unsigned char>(m_text[offset]);
-    return std::isalnum(ch) || ch == '_' || ch == '-';
+    // Bytes of characters beyond ASCII belong to words (letters of other alphabets).
+    return std::isalnum(ch) || ch == '_' || ch == '-' || ch >= 0x80;
 }
 
 int CTString::AlignToCharBoundary(int offset) const
@@ -138,19 +180,16 @@ int CTString::AlignToCharBoundary(int offset) const
 
 unsigned CTString::GetCharCodeAt(const CString& text, int offset)
 {
-    unsigned char lead = static_cast<unsigned char>(text[offset]);
-    if (IsLeadByte(lead) && offset + 1 < text.GetLength())
-        return lead * 256u + static_cast<unsigned char>(text[offset + 1]);
-    return lead;
+    char32_t code = 0;
+    if (DecodeUtf8At(text.view(), static_cast<size_t>(offset), code) > 0) return code;
+    // A byte that is no part of a character counts as its Windows-1252 character.
+    return CodePoint1252(static_cast<unsigned char>(text[offset]));
 }
 
 void CTString::AppendCharCode(CString& text, unsigned code)
 {
-    if (code > 0xFF) {
-        text += static_cast<char>((code >> 8) & 0xFF);
-        text += static_cast<char>(code & 0xFF);
-    } else if (!IsLeadByte(static_cast<unsigned char>(code)))
-        text += static_cast<char>(code);
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return;
+    AppendUtf8(text.str(), code);
 }
 
 void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* transaction)
@@ -162,8 +201,10 @@ void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* trans
     if (offset > m_text.GetLength()) offset = m_text.GetLength();
     CString text = m_text.Left(offset);
     AppendCharCode(text, charCode);
+    const int inserted = text.GetLength() - offset;
     text += m_text.Mid(offset);
     m_text = text;
+    ShiftEntityMarks(offset, inserted);
     if (transaction && transaction->IsRecording())
         transaction->AddUndoAction(std::make_unique<CInsertTextAction>(this, charCode, offset));
 }
@@ -175,6 +216,7 @@ void CTString::DeleteText(int offset, CEditTransaction* transaction)
     unsigned code = GetCharCodeAt(m_text, offset);
     int end = NextCharOffset(offset);
     m_text = m_text.Left(offset) + m_text.Mid(end);
+    ShiftEntityMarks(end, offset - end);
     if (transaction && transaction->IsRecording())
         transaction->AddUndoAction(std::make_unique<CDeleteTextAction>(this, code, offset));
 }
@@ -183,10 +225,39 @@ CTString* CTString::SplitText(int offset, CTString*& second, CEditTransaction* t
 {
     auto* first = static_cast<CTString*>(Clone());
     second = static_cast<CTString*>(Clone());
-    first->m_text = m_text.Left(offset);
-    second->m_text = m_text.Mid(offset);
+    first->KeepPart(0, offset);
+    second->KeepPart(offset, m_text.GetLength() - offset);
     ReplaceWithPair(first, second, transaction);
     return first;
+}
+
+void CTString::ShiftEntityMarks(int offset, int delta)
+{
+    if (m_entityMarks.empty() || delta == 0) return;
+    std::vector<CEntityMark> kept;
+    kept.reserve(m_entityMarks.size());
+    for (CEntityMark& mark : m_entityMarks) {
+        if (mark.m_nOffset >= offset)
+            mark.m_nOffset += delta;
+        else if (delta < 0 && mark.m_nOffset >= offset + delta)
+            continue; // its character was taken out
+        kept.push_back(std::move(mark));
+    }
+    m_entityMarks.swap(kept);
+}
+
+void CTString::KeepPart(int start, int length)
+{
+    start = std::clamp(start, 0, m_text.GetLength());
+    length = std::clamp(length, 0, m_text.GetLength() - start);
+    m_text = m_text.Mid(start, length);
+    std::vector<CEntityMark> kept;
+    for (CEntityMark& mark : m_entityMarks)
+        if (mark.m_nOffset >= start && mark.m_nOffset < start + length) {
+            mark.m_nOffset -= start;
+            kept.push_back(std::move(mark));
+        }
+    m_entityMarks.swap(kept);
 }
 
 CHtmlNode* CTString::SplitAt(CElementPos& pos, int& side, CEditTransaction* transaction, CElementPos* other)
@@ -252,8 +323,7 @@ void CTString::InsertTextAtPosition(unsigned charCode, CElementPos& pos, int del
 
 bool CTString::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2)
 {
-    if (m_text.GetLength() <= 1 || (m_text.GetLength() == 2 && IsLeadByte(static_cast<unsigned char>(m_text[0]))))
-        return CHtmlNode::DeleteSelf(transaction, pos1, pos2);
+    if (NextCharOffset(0) >= m_text.GetLength()) return CHtmlNode::DeleteSelf(transaction, pos1, pos2);
     int offset = pos1 ? pos1->m_nOffset : 0;
     int last = PrevCharOffset(m_text.GetLength());
     for (CElementPos* pos : {pos1, pos2})
@@ -282,10 +352,77 @@ CString CTString::HtmlColorName(COLORREF color)
     return text;
 }
 
+namespace {
+// The run's text as HTML: a character the page wrote as an entity with that entity (when the
+// character is still the one the entity stands for); '<', '>' and '"' as entities and an '&'
+// before a name or '#' as "&amp;" (a reader would take it for an entity), unless the page is a
+// script page, where text goes out as it stands. Every other byte, UTF-8 characters included,
+// goes out unchanged.
+std::string EncodeRunText(std::string_view text, const std::vector<CTString::CEntityMark>& marks, bool scriptPage)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    size_t next = 0; // the next mark
+    std::string character;
+    for (size_t i = 0; i < text.size();) {
+        while (next < marks.size() && marks[next].m_nOffset < static_cast<int>(i))
+            ++next;
+        if (next < marks.size() && marks[next].m_nOffset == static_cast<int>(i)) {
+            const std::string& spelling = marks[next].m_spelling;
+            const DecodedEntity entity = DecodeEntityAt(spelling, 0);
+            character.clear();
+            if (entity.length == spelling.size()) AppendUtf8(character, entity.codePoint);
+            if (!character.empty() && text.compare(i, character.size(), character) == 0) {
+                out += spelling;
+                i += character.size();
+                ++next;
+                continue;
+            }
+        }
+        const char c = text[i++];
+        if (scriptPage) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&':
+            if (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '#'))
+                out += "&amp;";
+            else
+                out += c;
+            break;
+        case '\xC2':
+            // A no-break space with no entity of its own is written as pages nearly always write
+            // it.
+            if (i < text.size() && text[i] == '\xA0') {
+                out += "&nbsp;";
+                ++i;
+            } else
+                out += c;
+            break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+bool IsScriptPageText()
+{
+    // EncodeForScriptPage leaves a text alone exactly on script pages.
+    return CHtmlNode::EncodeForScriptPage("<").Compare("<") == 0;
+}
+} // namespace
+
 CString CTString::FormatText(const CString& text) const
 {
-    CString result = EncodeForScriptPage(text);
+    Utf8EntityScope utf8(true);
+    CString result(EncodeRunText(text.view(), m_entityMarks, IsScriptPageText()));
     if (m_bSpaceEntity && result.Compare(" ") == 0) return "&nbsp;";
+    // Preformatted text keeps its blanks as a reader does: they need no entity.
+    if (IsWritingPreformatted(this)) return result;
     for (int at = result.Find("  "); at >= 0; at = result.Find("  ", at)) {
         result = result.Left(at) + "&nbsp;" + result.Mid(at + 1);
         at += 6;
@@ -295,8 +432,7 @@ CString CTString::FormatText(const CString& text) const
 
 namespace {
 // True when FormatText would give the text back unchanged: no character the entity encoder
-// replaces ("&" only before an entity it would decode, so any "&" takes the full way) and no two
-// blanks in a row.
+// replaces and no two blanks in a row.
 bool WritesAsItStands(std::string_view text)
 {
     char before = '\0';
@@ -306,9 +442,7 @@ bool WritesAsItStands(std::string_view text)
         case '<':
         case '>':
         case '&':
-        case '\xA9':
-        case '\xAE':
-        case '\x99': return false;
+        case '\xC2': return false; // perhaps a no-break space
         case ' ':
             if (before == ' ') return false;
             break;
@@ -325,7 +459,7 @@ void CTString::WriteHtml(CHtmlFormatter& out)
     // Most runs need neither an entity nor a non-breaking space: they are written as they stand,
     // without a copy.
     const std::string_view text = m_text.view();
-    if (!m_bSpaceEntity && WritesAsItStands(text)) {
+    if (!m_bSpaceEntity && m_entityMarks.empty() && WritesAsItStands(text)) {
         if (!text.empty()) out.Write(text.data(), static_cast<UINT>(text.size()));
         return;
     }
@@ -337,7 +471,7 @@ void CTString::WriteHtmlBeforeLineEnd(CHtmlFormatter& out)
     // One blank at the end is written as it is (a reader drops it, and no one misses it); a run
     // of them was wanted, and would lose one blank each time the page is saved and read again.
     const int length = m_text.GetLength();
-    if (length < 2 || m_text[length - 1] != ' ' || m_text[length - 2] != ' ') {
+    if (length < 2 || m_text[length - 1] != ' ' || m_text[length - 2] != ' ' || IsWritingPreformatted(this)) {
         WriteHtml(out);
         return;
     }

@@ -3,12 +3,17 @@
 // face). Typing and deleting change the text in place with undo actions; splits replace the
 // run by two copies.
 //
-// Text is Windows-1252, a single-byte code page: no byte is a lead byte, so every character
-// is one byte. The character steps still go through IsLeadByte so that the two-byte rules
-// stay in one place.
+// Text is UTF-8, whatever the page's charset (docs/characters.md): a character is one to four
+// bytes, offsets count bytes, and the character steps (NextCharOffset, PrevCharOffset,
+// GetCharCodeAt, AppendCharCode) never stop inside a character. Character codes are Unicode
+// code points. A run read from a page keeps the entities its text was written with, so that the
+// same characters are written back with them.
 
 #include "elements/Element.h"
 #include "platform/core/WinTypes.h"
+
+#include <string>
+#include <vector>
 
 struct FontAttributes;
 struct ParseNode;
@@ -53,7 +58,12 @@ public:
     int AlignToCharBoundary(int offset) const override;
 
     const CString& GetText() const { return m_text; }
-    void SetText(const CString& text) { m_text = text; }
+    // New text: the entity marks of the old one go.
+    void SetText(const CString& text)
+    {
+        m_text = text;
+        m_entityMarks.clear();
+    }
 
     // One character (a byte, or lead byte * 256 + trail byte) in and out, with undo.
     void InsertText(unsigned charCode, int offset, CEditTransaction* transaction);
@@ -62,7 +72,21 @@ public:
     // first and stores the second.
     CTString* SplitText(int offset, CTString*& second, CEditTransaction* transaction);
 
-    static bool IsLeadByte(unsigned char) { return false; }
+    // A byte that starts a character of more than one byte.
+    static bool IsLeadByte(unsigned char byte) { return byte >= 0xC0; }
+    // A character of the text that the page wrote as an entity: where it is and how it was
+    // written. The writer writes it so again; typing, deleting and splitting move the marks with
+    // their characters.
+    struct CEntityMark
+    {
+        int m_nOffset = 0;
+        std::string m_spelling; // "&rarr;", "&#8217;", "&nbsp;"
+        bool operator==(const CEntityMark&) const = default;
+    };
+    const std::vector<CEntityMark>& GetEntityMarks() const { return m_entityMarks; }
+    void SetEntityMarks(std::vector<CEntityMark> marks) { m_entityMarks = std::move(marks); }
+    // Keeps only the text from `start` on, `length` bytes, with the entity marks inside it.
+    void KeepPart(int start, int length);
     static unsigned GetCharCodeAt(const CString& text, int offset);
     static void AppendCharCode(CString& text, unsigned code);
     static int SpacesToNextTab(int column) { return 8 - column % 8; }
@@ -111,5 +135,9 @@ protected:
 
 private:
     CString m_text;
+    std::vector<CEntityMark> m_entityMarks;
+    // Moves the marks from `offset` on by `delta` bytes, dropping those in [offset, offset - delta)
+    // when bytes were taken out.
+    void ShiftEntityMarks(int offset, int delta);
     char m_face[CFontAttributes::FaceSize] = {};
 };

@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 using namespace ElementType;
 
@@ -74,7 +75,7 @@ bool ClosesParagraph(int code)
 // Raw-text elements: the text that follows their start tag is written back unchanged.
 bool IsRawTextTag(const CString& tagText)
 {
-    static const char* const kNames[] = {"script", "style", "xmp", "listing", "plaintext"};
+    static const char* const kNames[] = {"script", "style", "xmp", "listing", "plaintext", "template"};
     for (const char* name : kNames) {
         size_t length = std::strlen(name);
         if (static_cast<size_t>(tagText.GetLength()) < length) continue;
@@ -125,7 +126,7 @@ private:
     void List(ParseNode& node, bool ordered);
     void ListItem(ParseNode& node);
     void CloseNearest(std::uint32_t code);
-    void Center(bool start);
+    void Center(const ParseNode& node);
     void Applet(ParseNode& node);
     void AppletEnd();
     void Area(const ParseNode& node);
@@ -136,6 +137,7 @@ private:
     CComposite*& m_cursor;
     CParseState& m_state;
     bool m_bRawTextNext = false;
+    std::vector<const ParseNode*> m_keptLinkEnds; // end nodes of links kept as tags around blocks
     const ParseNode* m_pBuiltTable = nullptr; // its subtree went into the table element
 };
 
@@ -208,7 +210,7 @@ void CBuilder::BuildText(const ParseNode& node)
         if (c != '\r' && c != '\n') continue;
         if (i > start) {
             auto* piece = static_cast<CTString*>(run->Clone());
-            piece->SetText(text.Mid(start, i - start));
+            piece->KeepPart(start, i - start);
             container->AddChild(piece, nullptr);
         }
         container->AddChild(new CLineBrk(), nullptr);
@@ -217,7 +219,7 @@ void CBuilder::BuildText(const ParseNode& node)
     }
     if (start < text.GetLength()) {
         auto* piece = static_cast<CTString*>(run->Clone());
-        piece->SetText(text.Mid(start));
+        piece->KeepPart(start, text.GetLength() - start);
         container->AddChild(piece, nullptr);
     }
     run->FreeIfUnreferenced();
@@ -279,8 +281,54 @@ void CBuilder::CloseNearest(std::uint32_t code)
     }
 }
 
+// Whether a parse subtree holds a block the element model cannot put in a link.
+bool HoldsBlock(const ParseNode* first)
+{
+    std::vector<const ParseNode*> pending;
+    if (first) pending.push_back(first);
+    while (!pending.empty()) {
+        const ParseNode* node = pending.back();
+        pending.pop_back();
+        switch (node->code) {
+        case HC_P:
+        case HC_H1:
+        case HC_H2:
+        case HC_H3:
+        case HC_H4:
+        case HC_H5:
+        case HC_H6:
+        case HC_ADDRESS:
+        case HC_PRE:
+        case HC_UL:
+        case HC_OL:
+        case HC_MENU:
+        case HC_LI:
+        case HC_TABLE:
+        case HC_BLOCKQUOTE:
+        case HC_HR:
+        case HC_FORM:
+        case HC_CENTER: return true;
+        default: break;
+        }
+        if (node->next) pending.push_back(node->next);
+        if (node->firstChild) pending.push_back(node->firstChild);
+    }
+    return false;
+}
+
 void CBuilder::BuildAnchor(ParseNode& node)
 {
+    auto* linkRecord = dynamic_cast<const AnchorRecord*>(node.record);
+    if (node.firstChild && linkRecord && linkRecord->link && linkRecord->link->href && node.next &&
+        node.next->code == -HC_A && !node.record->tagText.empty() && node.record->tagText.back() != '/' &&
+        HoldsBlock(node.firstChild)) {
+        // A link around blocks ("<a href=x><h2>Title</h2></a>", as browsers allow) is kept as the
+        // tags it is, its blocks built between them; its end node writes its end tag.
+        CloseOpenParagraph();
+        AddUnknown(WithLfLineEnds(node.record->tagText.c_str()), false);
+        m_keptLinkEnds.push_back(node.next);
+        return;
+    }
     // A link met directly in a list gets an item of its own, so that its content stays linked.
     EnsureInlineContainer(m_cursor, m_state, false);
     auto* record = dynamic_cast<const AnchorRecord*>(node.record);
@@ -304,7 +352,18 @@ void CBuilder::List(ParseNode& node, bool ordered)
         while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)))
             m_cursor = m_cursor->GetParent();
     }
+    CComposite* outer = m_cursor->IsType(GenericList) ? m_cursor : nullptr;
+    list->AddRef();
     Append(list);
+    if (list->HasParent()) {
+        // A list met directly in a list stands in an item of its own that writes no tags, and
+        // its items go into it, not into the outer list.
+        CComposite* holder = list->GetParent();
+        if (outer && holder->IsType(ElementType::ListItem) && holder->GetParent() == outer)
+            static_cast<CListItem*>(holder)->m_bWithoutTag = true;
+        m_cursor = list;
+    }
+    list->Release();
 }
 
 void CBuilder::ListItem(ParseNode& node)
@@ -323,11 +382,19 @@ void CBuilder::ListItem(ParseNode& node)
     Append(new CListItem(node));
 }
 
-void CBuilder::Center(bool start)
+void CBuilder::Center(const ParseNode& node)
 {
-    m_state.m_bInCenter = start ? 1 : 0;
-    m_state.m_nAlignment = start ? 3 : 0;
+    // A "center" element stays the element it is: its content is not given alignments, table
+    // alignments or centre tags of its own, which would change how a browser lays the page out
+    // (the page's own blocks keep the alignments they carry). A paragraph open at it ends there.
     if (m_cursor->IsType(TextBlock) || m_cursor->IsType(Anchor)) CloseCurrentContainer(m_cursor);
+    CloseOpenParagraph();
+    if (node.code < 0) {
+        AddUnknown("center", true);
+        return;
+    }
+    auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
+    AddUnknown(record && record->text ? WithLfLineEnds(record->text) : CString("center"), false);
 }
 
 void CBuilder::Applet(ParseNode& node)
@@ -422,7 +489,8 @@ bool CBuilder::Enter(ParseNode& node)
                     CString version = lower.Mid(at + 7);
                     version.Trim();
                     m_page.m_strVersion = version;
-                }
+                } else
+                    m_page.m_strHtmlTag = text; // its attributes (lang, xmlns, dir) are written back
                 return false;
             }
         }
@@ -450,7 +518,14 @@ bool CBuilder::Enter(ParseNode& node)
     case -HC_H2:
     case -HC_PRE: BlockEnd(); return false;
     case HC_A: BuildAnchor(node); return false;
-    case -HC_A: CloseNearest(ElementType::Anchor); return false;
+    case -HC_A:
+        if (!m_keptLinkEnds.empty() && m_keptLinkEnds.back() == &node) {
+            m_keptLinkEnds.pop_back();
+            AddUnknown("a", true);
+            return false;
+        }
+        CloseNearest(ElementType::Anchor);
+        return false;
     case HC_UL:
     case HC_MENU: List(node, false); return false;
     case HC_OL: List(node, true); return false;
@@ -487,8 +562,8 @@ bool CBuilder::Enter(ParseNode& node)
         m_page.SetBody(std::make_unique<CBody>(record));
         return false;
     }
-    case HC_CENTER: Center(true); return false;
-    case -HC_CENTER: Center(false); return false;
+    case HC_CENTER:
+    case -HC_CENTER: Center(node); return false;
     case HC_FONT:
         if (auto* record = dynamic_cast<const FontRecord*>(node.record))
             m_state.m_fontStack.insert(m_state.m_fontStack.begin(), record->font);
@@ -607,9 +682,10 @@ void CloseCurrentContainer(CComposite*& cursor)
 {
     if (!cursor->GetParent()) return;
     bool pruned = false;
-    // An empty container goes, unless it carries a name (an anchor target must stay).
+    // An empty container goes, unless it carries a name or is a link: an empty "<a id=x></a>"
+    // is the target of links from other pages and must stay.
     while (cursor->GetParent() && cursor->GetChildCount() == 0 && !cursor->IsType(HTMLDoc) &&
-           cursor->GetName().IsEmpty()) {
+           cursor->GetName().IsEmpty() && !cursor->IsType(Anchor)) {
         CComposite* parent = cursor->GetParent();
         parent->RemoveChildAt(cursor, nullptr);
         cursor->FreeIfUnreferenced();

@@ -1,5 +1,6 @@
 // A page read into the page editor's element model and written back as HTML, as opening and
-// saving a page in the editor does; then what was written is opened and saved once more.
+// saving a page in the editor does (in the charset the page declares, which the written page must
+// be valid in); then what was written is opened and saved once more.
 //
 // Writing is not always stable on malformed pages (an image map with an unknown area shape next
 // to a default area comes back with its areas in another order), so the harness looks for
@@ -24,9 +25,17 @@ std::string LoadAndWrite(const std::string& html)
     auto page = std::make_unique<CHTMLDoc>();
     page->m_pFactory = &frames;
     page->LoadBuffer(html);
-    CMemoryHtmlFormatter out;
-    page->WriteHtml(out);
-    return out.Take();
+    std::string bytes = page->WritePageBytes();
+    // What is written is valid in the charset the page was read in.
+    if (page->GetEncoding().charset == PageCharset::Utf8) {
+        for (size_t at = 0; at < bytes.size();) {
+            char32_t code = 0;
+            const size_t length = DecodeUtf8At(bytes, at, code);
+            if (length == 0) __builtin_trap();
+            at += length;
+        }
+    }
+    return bytes;
 }
 
 } // namespace

@@ -651,7 +651,25 @@ CString CTagLoader::TakeAttribute(const char* name)
 {
     AttributeSpan span;
     if (!FindAttribute(name, span)) return CString();
+    // An attribute with an empty value ("value=\"\"", a bare "border") says something a record
+    // field left empty does not: it stays in the tag text, written back as it was.
+    if (span.valueStart == span.valueEnd) return CString();
     CString value(std::string_view(m_strTagText.view()).substr(span.valueStart, span.valueEnd - span.valueStart));
+    EraseAttribute(span);
+    return DecodeHtmlEntities(std::move(value));
+}
+
+CString CTagLoader::TakeWrittenAttribute(const char* name)
+{
+    AttributeSpan span;
+    if (!FindAttribute(name, span)) return CString();
+    CString value(std::string_view(m_strTagText.view()).substr(span.valueStart, span.valueEnd - span.valueStart));
+    EraseAttribute(span);
+    return DecodeHtmlEntities(std::move(value));
+}
+
+void CTagLoader::EraseAttribute(const AttributeSpan& span)
+{
     // The attribute and the white space before it leave the tag text, and the lower-case copy
     // is cut the same way, so that it stays the lower case of the tag text.
     size_t from = span.nameStart;
@@ -660,7 +678,6 @@ CString CTagLoader::TakeAttribute(const char* name)
     m_strTagTextLower.str().insert(0, 1, ' ');
     m_strTagText.str().erase(from, span.end - from);
     m_strTagText.str().insert(0, 1, ' ');
-    return DecodeHtmlEntities(std::move(value));
 }
 
 int CTagLoader::TakeIntAttribute(const char* name)
@@ -685,9 +702,10 @@ BOOL CTagLoader::HasAttribute(const char* name) const
 
 BOOL CTagLoader::TakeFlagAttribute(const char* name)
 {
-    const BOOL has = HasAttribute(name);
-    TakeAttribute(name);
-    return has;
+    AttributeSpan span;
+    if (!FindAttribute(name, span)) return FALSE;
+    EraseAttribute(span);
+    return TRUE;
 }
 
 namespace {
@@ -755,9 +773,10 @@ void CTagLoader::BuildRecord(int nTagId)
     case TAG_A: {
         auto r = std::make_unique<CTagA>(bEnd);
         if (start) {
-            r->m_bHasHref = HasAttribute("href");
             CString v;
             if (!(v = TakeAttribute("href")).IsEmpty()) r->SetHref(v);
+            // An empty href stays in the tag text.
+            r->m_bHasHref = !v.IsEmpty();
             if (!(v = TakeAttribute("name")).IsEmpty()) r->SetName(v);
             if (!(v = TakeAttribute("rel")).IsEmpty()) r->m_strRel = v;
             if (!(v = TakeAttribute("rev")).IsEmpty()) r->m_strRev = v;
@@ -804,7 +823,7 @@ void CTagLoader::BuildRecord(int nTagId)
         auto r = std::make_unique<CTagImg>(bEnd);
         if (start) {
             r->m_strSrc = TakeAttribute("src");
-            r->m_strAlt = TakeAttribute("alt");
+            r->m_strAlt = TakeWrittenAttribute("alt");
             r->m_strAlign = TakeAttribute("align");
             r->m_nHeight = TakeIntAttribute("height");
             r->m_nWidth = TakeIntAttribute("width");
@@ -1043,8 +1062,8 @@ void CTagLoader::BuildRecord(int nTagId)
         }
         auto r = std::make_unique<CTagSelect>(bEnd);
         r->m_strName = TakeAttribute("name");
+        // A size the page did not give is not written: 0 stands for none (a browser's default).
         r->m_nSize = std::atoi(TakeAttribute("size"));
-        if (r->m_nSize == 0) r->m_nSize = 1;
         r->m_bMultiple = TakeFlagAttribute("multiple");
         m_bHoldText = 1;
         made = std::move(r);
@@ -1078,7 +1097,7 @@ void CTagLoader::BuildRecord(int nTagId)
         m_strPendingText.Empty();
         m_bHoldText = 1;
         r->m_bHasValue = HasAttribute("value");
-        r->m_strValue = TakeAttribute("value");
+        r->m_strValue = TakeWrittenAttribute("value");
         r->m_bSelected = TakeFlagAttribute("selected");
         made = std::move(r);
         break;
@@ -1105,7 +1124,7 @@ void CTagLoader::BuildRecord(int nTagId)
             r->m_strCoords = TakeAttribute("coords");
             r->m_strHref = TakeAttribute("href");
             if (TakeFlagAttribute("nohref")) r->m_strHref.Empty();
-            r->m_strAlt = TakeAttribute("alt");
+            r->m_strAlt = TakeWrittenAttribute("alt");
         }
         CTagMap* map = NearestRecord<CTagMap>(CLoadIndex::Map, 0);
         if (!map) {

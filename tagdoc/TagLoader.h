@@ -32,6 +32,8 @@ public:
     // Loader steps, on the tag being read.
     void AddTagRecord(int nTagId);
     CString TakeAttribute(const char* name);
+    // The same for an attribute the record always writes back, also when its value is empty.
+    CString TakeWrittenAttribute(const char* name);
     int TakeIntAttribute(const char* name);
     int TakeIntAttribute(const char* name, CString& valueText);
     // An attribute of that whole name outside the tag's quoted values.
@@ -49,6 +51,7 @@ public:
 private:
     struct AttributeSpan;
     bool FindAttribute(const char* name, AttributeSpan& span) const;
+    void EraseAttribute(const AttributeSpan& span);
 
     void Reset();
     template <class Source> void LoadFrom(Source& source, BOOL bPlainText);

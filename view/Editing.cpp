@@ -463,7 +463,9 @@ bool CPageView::InsertHtml(const std::string& html, CViewEditTransaction* outer)
     CHTMLDoc fragment;
     fragment.m_pFactory = m_page->m_pFactory;
     fragment.SetStyleSizes(m_page->GetStyleSizes());
-    if (!fragment.LoadBuffer(html)) return false;
+    // The editor's own HTML is UTF-8, as the page's text.
+    const PageEncoding utf8{PageCharset::Utf8, false};
+    if (!fragment.LoadBuffer(html, &utf8)) return false;
     if (CHtmlNode* end = fragment.GetLastChild(); end && end->IsType(EOD)) {
         fragment.RemoveChildAt(end, nullptr);
         end->FreeIfUnreferenced();

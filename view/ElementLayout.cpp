@@ -10,6 +10,7 @@
 
 #include "elements/Blocks.h"
 #include "elements/Image.h"
+#include "elements/Inline.h"
 #include "elements/Composite.h"
 #include "elements/Lists.h"
 #include "elements/Page.h"
@@ -54,25 +55,31 @@ namespace {
 class CWordWidths
 {
 public:
+    explicit CWordWidths(bool utf8) : m_bUtf8(utf8) {}
     int Width(const CCanvas& canvas, const char* text, int length)
     {
         FontWidths& widths = ForFont(canvas.GetFont());
         if (length <= CWordWidthTable::kMaxLength) {
             if (const int width = widths.shortWords.Find(text, length); width >= 0) return width;
-            const int width = canvas.GetTextExtent(text, length).cx;
+            const int width = Extent(canvas, text, length);
             if (widths.shortWords.GetCount() >= kMaxWords) widths.shortWords.Clear();
             widths.shortWords.Add(text, length, width);
             return width;
         }
         std::string key(text, static_cast<std::size_t>(length));
         if (auto it = widths.longWords.find(key); it != widths.longWords.end()) return it->second;
-        const int width = canvas.GetTextExtent(text, length).cx;
+        const int width = Extent(canvas, text, length);
         if (widths.longWords.size() >= kMaxWords) widths.longWords.clear();
         widths.longWords.emplace(std::move(key), width);
         return width;
     }
 
 private:
+    int Extent(const CCanvas& canvas, const char* text, int length) const
+    {
+        return (m_bUtf8 ? canvas.GetTextExtentUtf8(text, length) : canvas.GetTextExtent(text, length)).cx;
+    }
+    bool m_bUtf8;
     static constexpr std::size_t kMaxWords = 1 << 16;
     struct FontWidths
     {
@@ -101,16 +108,18 @@ private:
 };
 } // namespace
 
-SIZE MeasureText(const CCanvas& canvas, const char* text, int length)
+SIZE MeasureText(const CCanvas& canvas, const char* text, int length, bool utf8)
 {
     if (!text) return canvas.GetTextExtent(text, length);
     if (length < 0) length = static_cast<int>(std::strlen(text));
     // Long texts are rarely measured twice; they go straight to the canvas.
-    if (length > 64) return canvas.GetTextExtent(text, length);
-    static CWordWidths widths;
+    if (length > 64) return utf8 ? canvas.GetTextExtentUtf8(text, length) : canvas.GetTextExtent(text, length);
+    // The same bytes are other characters in UTF-8 and in Windows-1252: one table for each.
+    static CWordWidths widths1252(false);
+    static CWordWidths widthsUtf8(true);
     TEXTMETRIC metrics;
     canvas.GetTextMetrics(metrics);
-    return SIZE{widths.Width(canvas, text, length), metrics.tmHeight};
+    return SIZE{(utf8 ? widthsUtf8 : widths1252).Width(canvas, text, length), metrics.tmHeight};
 }
 
 CFontKey LeafFontKey(const CElement& leaf)
@@ -186,7 +195,7 @@ void LayoutTextRun(CTString& run, CLayoutContext& context)
         while (end < length && !IsSeparator(bytes[end]))
             ++end;
         if (end < length) ++end; // the separator goes with the word before it
-        const SIZE size = MeasureText(canvas, bytes + start, end - start);
+        const SIZE size = MeasureText(canvas, bytes + start, end - start, true);
         int flags = 0;
         if (start == 0 && joinsBefore) flags |= CLayoutContext::JoinPrevious;
         if (end == length && joinsAfter) flags |= CLayoutContext::JoinNext;
@@ -290,10 +299,55 @@ SIZE ImageBoxSize(const CImage& image)
     return SIZE{a.m_nWidth >= 1 ? a.m_nWidth : picture.cx, a.m_nHeight >= 1 ? a.m_nHeight : picture.cy};
 }
 
+bool IsInlineImage(const CHtmlNode& node)
+{
+    if (!node.IsType(Image)) return false;
+    const int align = static_cast<const CImage&>(node).GetAttributes().m_nAlign;
+    return align != 1 && align != 3;
+}
+
+// Whether the leaf beside an inline picture leaves no place to break the line between them, as
+// in a browser: text that does not end (before the picture) or begin (after it) with a blank, or
+// another inline picture, in the same block. Tags the view does not show stand in between
+// unseen.
+bool JoinsPicture(const CElement& picture, bool before)
+{
+    CElement* leaf = before ? picture.GetPrevLeaf() : picture.GetNextLeaf();
+    while (leaf && leaf->IsType(Unknown))
+        leaf = before ? leaf->GetPrevLeaf() : leaf->GetNextLeaf();
+    if (!leaf) return false;
+    const CComposite* block = picture.FindAncestor(Text);
+    if (leaf->FindAncestor(Text) != block || (!block && leaf->GetParent() != picture.GetParent())) return false;
+    if (IsInlineImage(*leaf)) return true;
+    if (!leaf->IsType(TString)) return false;
+    const CString& text = static_cast<const CTString&>(*leaf).GetText();
+    if (text.IsEmpty()) return false;
+    const char c = before ? text[text.GetLength() - 1] : text[0];
+    return !std::isspace(static_cast<unsigned char>(c));
+}
+
 void LayoutImage(CImage& image, CLayoutContext& context)
 {
     const SIZE size = ImageBoxSize(image);
-    AddAlignedBox(&image, size.cx, size.cy, image.GetAttributes().m_nAlign, context);
+    const int align = image.GetAttributes().m_nAlign;
+    int flags = 0;
+    if (IsInlineImage(image)) {
+        if (JoinsPicture(image, true)) flags |= CLayoutContext::JoinPrevious;
+        if (JoinsPicture(image, false)) flags |= CLayoutContext::JoinNext;
+    }
+    if (flags == 0) {
+        AddAlignedBox(&image, size.cx, size.cy, align, context);
+        return;
+    }
+    // Joined to its neighbours, the picture goes with them into one unbreakable run, as a word
+    // does; its box is the same whole-element box.
+    int ascent = size.cy, descent = 0;
+    if (align == 5) {
+        const int text = DefaultTextHeight();
+        if (size.cy > text) ascent = text, descent = size.cy - text;
+    } else if (align == 6)
+        ascent = size.cy / 2, descent = size.cy - size.cy / 2;
+    context.AddText(&image, size.cx, size.cy, ascent, descent, 0, 0, 1, flags);
 }
 
 // A bullet starts its own line; its box is its text (a symbol or a number) in its own font.
@@ -310,6 +364,38 @@ int LayoutBullet(CBullet& bullet, CLayoutContext& context)
     const SIZE size = MeasureText(canvas, text, text.GetLength());
     context.AddBox(&bullet, size.cx, size.cy, metrics.tmAscent, metrics.tmDescent, metrics.tmExternalLeading);
     return size.cx;
+}
+
+// The tags the element model keeps as they stand still shape the page in a browser: a
+// definition list's terms and descriptions and a division each begin a line of their own, a
+// description is indented, and a "center" centres what it holds. Every other such tag shows
+// nothing.
+void LayoutUnknownTag(CUnknown& tag, CLayoutContext& context)
+{
+    const char* text = tag.m_strText;
+    std::string name;
+    for (; *text && !std::isspace(static_cast<unsigned char>(*text)) && *text != '/' && *text != '>'; ++text)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+    const bool end = tag.m_bEndTag != 0;
+    if (name == "dl") {
+        if (end)
+            context.CloseDefinitionList();
+        else
+            context.OpenDefinitionList();
+    } else if (name == "dd") {
+        if (end)
+            context.CloseDescription();
+        else
+            context.OpenDescription();
+    } else if (name == "dt") {
+        context.CloseDescription();
+    } else if (name == "center") {
+        if (end)
+            context.CloseCenter();
+        else
+            context.OpenCenter();
+    } else if (name == "div")
+        context.EndLine();
 }
 
 void LayoutLeaf(CElement& leaf, CLayoutContext& context)
@@ -333,6 +419,8 @@ void LayoutLeaf(CElement& leaf, CLayoutContext& context)
         LayoutImage(static_cast<CImage&>(leaf), context);
     else if (leaf.IsType(FormControl))
         LayoutFormControl(static_cast<CFormControl&>(leaf), context);
+    else if (leaf.IsType(Unknown))
+        LayoutUnknownTag(static_cast<CUnknown&>(leaf), context);
     else
         LayoutMarkerElement(leaf, context);
 }
@@ -513,8 +601,8 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
                     colours.m_link = page->GetLinkColor();
                 }
                 canvas.SetTextColor(run.GetEffectiveColor(colours));
-                canvas.TextOut(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
-                               box->GetEnd() - box->GetStart());
+                canvas.TextOutUtf8(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
+                                   box->GetEnd() - box->GetStart());
             } else if (leaf.IsType(Bullet)) {
                 SelectLeafFont(canvas, leaf);
                 canvas.SetTextColor(RGB(0, 0, 0));

@@ -18,7 +18,8 @@ class CTString;
 class CFontKey;
 
 // Width and height of a byte string in the canvas's current font.
-SIZE MeasureText(const CCanvas& canvas, const char* text, int length = -1);
+// `utf8`: the text is an element's UTF-8 text, else Windows-1252 (labels, bullets).
+SIZE MeasureText(const CCanvas& canvas, const char* text, int length = -1, bool utf8 = false);
 // Selects the font unless the canvas has that font selected already (selecting is not cheap).
 void SelectFontIfOther(CCanvas& canvas, const LOGFONT& font);
 

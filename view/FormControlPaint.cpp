@@ -115,10 +115,10 @@ void DrawTextBox(CCanvas& canvas, const RECT& r, const CString& shown, bool more
     canvas.FrameRect(r, kBlack);
     const RECT inside{r.left + 3, r.top + 2, r.right - 1, r.bottom - 1};
     canvas.SetTextColor(kBlack);
-    canvas.DrawText(shown, inside, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    canvas.DrawTextUtf8(shown, inside, DT_LEFT | DT_TOP | DT_SINGLELINE);
     if (more) {
-        const int after = inside.left + static_cast<int>(canvas.GetTextExtent(shown).cx);
-        canvas.DrawText("...", RECT{after, inside.top, inside.right, inside.bottom}, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        const int after = inside.left + static_cast<int>(canvas.GetTextExtentUtf8(shown).cx);
+        canvas.DrawTextUtf8("...", RECT{after, inside.top, inside.right, inside.bottom}, DT_LEFT | DT_TOP | DT_SINGLELINE);
     }
 }
 
@@ -136,7 +136,7 @@ LOGFONT ControlFont()
 
 CControlSize MeasureControlText(const CString& text)
 {
-    const SIZE size = MeasureCanvas().GetTextExtent(text.IsEmpty() ? CString(" ") : text);
+    const SIZE size = MeasureCanvas().GetTextExtentUtf8(text.IsEmpty() ? CString(" ") : text);
     return CControlSize{text.IsEmpty() ? 0 : static_cast<int>(size.cx), static_cast<int>(size.cy)};
 }
 
@@ -243,7 +243,7 @@ void DrawFormControl(const CFormControl& control, CCanvas& canvas, int x, int y,
         canvas.SetTextColor(kBlack);
         const CString label =
             button.m_bHasLabel ? button.m_strLabel : CString(button.GetKind() == KindSubmit ? "Submit" : "Reset");
-        canvas.DrawText(label, b, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        canvas.DrawTextUtf8(label, b, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
         break;
     }
     case KindComboBox: {
@@ -261,7 +261,7 @@ void DrawFormControl(const CFormControl& control, CCanvas& canvas, int x, int y,
             canvas.FillRect(RECT{ax + i, ay + i, ax + arrow - i, ay + i + 1}, kBlack);
         if (shown) {
             canvas.SetTextColor(kBlack);
-            canvas.DrawText(shown->m_strText, RECT{x + 3, y + 1, ax - 2, r.bottom - 1},
+            canvas.DrawTextUtf8(shown->m_strText, RECT{x + 3, y + 1, ax - 2, r.bottom - 1},
                             DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         }
         break;
@@ -281,7 +281,7 @@ void DrawFormControl(const CFormControl& control, CCanvas& canvas, int x, int y,
         const int line = ControlLineHeight();
         int i = 0;
         for (const COptionDefinition& option : list.GetOptions())
-            canvas.TextOut(x + 2, y + 2 + i++ * line, Shortened(option.m_strText, 10, 7));
+            canvas.TextOutUtf8(x + 2, y + 2 + i++ * line, Shortened(option.m_strText, 10, 7));
         break;
     }
     default: break;

@@ -23,6 +23,53 @@ void CLayoutContext::Outdent(int width)
     m_x -= width;
 }
 
+void CLayoutContext::OpenDefinitionList()
+{
+    EndLine();
+    // Bounded like the element tree's own nesting: deeper lists add no more levels.
+    if (m_descriptionOpen.size() < 256) m_descriptionOpen.push_back(false);
+}
+
+void CLayoutContext::CloseDefinitionList()
+{
+    CloseDescription();
+    if (!m_descriptionOpen.empty()) m_descriptionOpen.pop_back();
+}
+
+void CLayoutContext::OpenCenter()
+{
+    EndLine();
+    if (m_centerOuter.size() >= 256) return;
+    m_centerOuter.push_back(SetAlignment(3));
+    NoteTagIndent();
+}
+
+void CLayoutContext::CloseCenter()
+{
+    EndLine();
+    if (m_centerOuter.empty()) return;
+    SetAlignment(m_centerOuter.back());
+    m_centerOuter.pop_back();
+}
+
+void CLayoutContext::OpenDescription()
+{
+    CloseDescription();
+    // A description outside any list is still indented, as a browser indents it.
+    if (m_descriptionOpen.empty()) m_descriptionOpen.push_back(false);
+    Indent(kDescriptionIndent, true);
+    m_descriptionOpen.back() = true;
+    NoteTagIndent();
+}
+
+void CLayoutContext::CloseDescription()
+{
+    EndLine();
+    if (m_descriptionOpen.empty() || !m_descriptionOpen.back()) return;
+    Outdent(kDescriptionIndent);
+    m_descriptionOpen.back() = false;
+}
+
 bool CLayoutContext::AddParagraphBreak(CHtmlNode* element, int w, int h, int ascent, int descent, int extra)
 {
     AddBox(element, w, h, ascent, descent, extra);
@@ -67,6 +114,11 @@ void CLineFlow::Indent(int width, bool keepX)
 void CLineFlow::Outdent(int width)
 {
     CLayoutContext::Outdent(width);
+}
+
+void CLineFlow::NoteTagIndent()
+{
+    if (m_pList) m_pList->m_bTagIndents = true;
 }
 
 void CLineFlow::AddLineSpacing(int height)
@@ -142,8 +194,16 @@ void CLineFlow::FlushPending()
 void CLineFlow::AddBox(CHtmlNode* element, int w, int h, int ascent, int, int extra)
 {
     if (!m_pLine) StartLine(w);
-    FlushPending();
-    if (NeedsBreak(w))
+    // A line's end mark takes no room: it stays on the line it ends even when that line
+    // overflows (a word or a row of pictures wider than the page), as in a browser, rather than
+    // leave an empty line below it.
+    const bool endMark = w == 0 && element &&
+                         (element->IsType(ElementType::Break) || element->IsType(ElementType::LineBrk) ||
+                          element->IsType(ElementType::EOD));
+    if (!endMark || !m_pending.empty()) FlushPending();
+    if (endMark)
+        ;
+    else if (NeedsBreak(w))
         BreakLine(w);
     else if (element && element->IsType(ElementType::Table1) && !m_pLine->IsEmpty())
         BreakLine(w); // a table never shares a line with what stands before it

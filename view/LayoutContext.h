@@ -67,6 +67,18 @@ public:
     bool GetWrap() const { return m_bWrap; }
     void SetWrap(bool wrap) { m_bWrap = wrap; }
     bool GetDefaultWrap() const { return m_bDefaultWrap; }
+    // Definition lists the page writes as tags: "dl" opens one, "dd" indents its description
+    // until "/dd", the next "dt" or "dd", or "/dl" (a browser closes an open description there).
+    void OpenDefinitionList();
+    void CloseDefinitionList();
+    void OpenDescription();
+    void CloseDescription();
+    static constexpr int kDescriptionIndent = 30;
+    // A "center" element the page keeps as its tags: what stands between them is centred; a
+    // table's cells are laid out in flows of their own and keep their own alignment, as in a
+    // browser showing a page without a doctype.
+    void OpenCenter();
+    void CloseCenter();
     // Vertical space after a paragraph: half the default font's line height.
     static int GetParaBreakHeight();
 
@@ -78,6 +90,11 @@ protected:
     bool m_bWrap, m_bDefaultWrap;
     bool m_bIncremental;
     CCanvas* m_pCanvas;
+
+private:
+    virtual void NoteTagIndent() {}
+    std::vector<bool> m_descriptionOpen; // per open definition list: whether a "dd" indents now
+    std::vector<int> m_centerOuter;      // per open "center": the alignment outside it
 };
 
 class CLineFlow : public CLayoutContext
@@ -107,6 +124,7 @@ public:
     bool HasOpenLine() const override { return m_pLine != nullptr; }
 
 private:
+    void NoteTagIndent() override;
     void StartLine(int width);
     bool NeedsBreak(int width) const;
     void BreakLine(int width);

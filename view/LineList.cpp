@@ -663,6 +663,7 @@ void CLineList::RemoveAll()
     m_nContentHeight = 0;
     m_nContentWidth = 0;
     m_nTallestAdvance = 0;
+    m_bTagIndents = false;
 }
 
 CLayoutLine* CLineList::FindLineAtY(int y) const

@@ -282,6 +282,10 @@ public:
     int m_nContentHeight = 0;
     int m_nContentWidth = 0;
     int m_nTallestAdvance = 0;
+    // Lines were indented or centred by tags (leaves, not containers: definition lists, centre):
+    // a relayout of one container cannot know that from its ancestors and lays out the whole
+    // flow instead.
+    bool m_bTagIndents = false;
 
 private:
     std::vector<std::unique_ptr<CLayoutLine>> m_lines;

@@ -12,6 +12,7 @@
 #include "elements/table/Table1.h"
 #include "elements/table/TableCell.h"
 #include "platform/core/Paths.h"
+#include "platform/gfx/Letters.h"
 #include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/ImageCache.h"
@@ -1119,38 +1120,22 @@ bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
 
 namespace {
 
-// Word characters of the page's Windows-1252 text: letters (accented ones too), digits, '_'
-// and '-'.
-bool IsWordChar1252(unsigned char c)
+// Word characters: letters and digits of any script (accented ones too), the marks that combine
+// with them, '_' and '-'. The no-break space, symbols and punctuation end a word.
+bool IsWordCharacter(int c)
 {
+    if (c < 0) return false;
     if (c < 0x80) return std::isalnum(c) || c == '_' || c == '-';
-    switch (c) {
-    case 0x83:
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-    case 0x9A:
-    case 0x9C:
-    case 0x9E:
-    case 0x9F:
-    case 0xAA:
-    case 0xB2:
-    case 0xB3:
-    case 0xB5:
-    case 0xB9:
-    case 0xBA: return true;
-    case 0xD7:
-    case 0xF7: return false;
-    default: return c >= 0xC0;
-    }
+    return IsLetterOrDigit(static_cast<char32_t>(c));
 }
 
-// The character at a place (the one after the caret standing there) of a text run.
+// The character at a place (the one after the caret standing there) of a text run, as a code
+// point: the run's text is UTF-8.
 int CharAt(const CLayoutPosition& pos)
 {
     const CTString* run = RunOf(pos.m_pBox);
     if (!run || pos.m_nOffset < 0 || pos.m_nOffset >= run->GetText().GetLength()) return -1;
-    return static_cast<unsigned char>(run->GetText()[pos.m_nOffset]);
+    return static_cast<int>(CTString::GetCharCodeAt(run->GetText(), pos.m_nOffset));
 }
 
 } // namespace
@@ -1166,7 +1151,7 @@ bool CPageView::WordLeft(CLayoutPosition& pos) const
         CLayoutPosition back = at;
         if (!back.StepBackChar()) break;
         const int c = CharAt(back);
-        const bool word = c >= 0 && IsWordChar1252(static_cast<unsigned char>(c));
+        const bool word = IsWordCharacter(c);
         if (!word && inWord) break;
         inWord = inWord || word;
         at = back;
@@ -1186,7 +1171,7 @@ bool CPageView::WordRight(CLayoutPosition& pos) const
         at = next;
         return true;
     };
-    auto isWord = [](int c) { return c >= 0 && IsWordChar1252(static_cast<unsigned char>(c)); };
+    auto isWord = [](int c) { return IsWordCharacter(c); };
     bool moved = false;
     int c = CharAt(at);
     if (isWord(c)) {

@@ -125,7 +125,7 @@ CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 
 CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed)
 {
-    if (!changed || list.GetLineCount() == 0) return WholePage(page, list, canvas);
+    if (!changed || list.GetLineCount() == 0 || list.m_bTagIndents) return WholePage(page, list, canvas);
     CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
     LineRange range;
     for (; container && container != &page; container = container->GetParent()) {

@@ -132,7 +132,7 @@ int CTableLayout::CaptionHeight() const
     LOGFONT font;
     CLayoutFont::FillLogFont(MakeFontKey("Default", 3, TextFormat::Normal, 0), font, CCanvas::kPixelsPerInch);
     m_pCanvas->SelectFont(font);
-    const int height = static_cast<int>(m_pCanvas->GetTextExtent(m_table.m_strCaption).cy);
+    const int height = static_cast<int>(m_pCanvas->GetTextExtentUtf8(m_table.m_strCaption).cy);
     m_pCanvas->SelectFont(previous);
     return height;
 }

@@ -55,7 +55,7 @@ void PaintTable(const CTable1& table, CCanvas& canvas, int x, int y, bool printi
         canvas.SetTextColor(RGB(0, 0, 0));
         canvas.SetBkMode(TRANSPARENT);
         const int top = captionAbove > 0 ? y : y + table.m_nMeasuredHeight - table.m_nCaptionHeight;
-        canvas.DrawText(table.m_strCaption, RECT{x, top, x + table.m_nMeasuredWidth, top + table.m_nCaptionHeight},
+        canvas.DrawTextUtf8(table.m_strCaption, RECT{x, top, x + table.m_nMeasuredWidth, top + table.m_nCaptionHeight},
                         DT_CENTER | DT_TOP | DT_NOCLIP);
         canvas.SelectFont(previous);
     }

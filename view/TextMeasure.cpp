@@ -40,8 +40,8 @@ int MeasureTextRange(CCanvas& canvas, const CTString& run, int from, int to, SIZ
     to = std::clamp(to, from, length);
     RunFont font(canvas, run);
     const char* bytes = text;
-    if (charSize) *charSize = to < length ? canvas.GetTextExtent(bytes + to, 1) : SIZE{};
-    return to > from ? canvas.GetTextExtent(bytes + from, to - from).cx : 0;
+    if (charSize) *charSize = to < length ? canvas.GetTextExtentUtf8(bytes + to, run.NextCharOffset(to) - to) : SIZE{};
+    return to > from ? canvas.GetTextExtentUtf8(bytes + from, to - from).cx : 0;
 }
 
 int TextCaretX(CCanvas& canvas, const CLayoutBox& box, int offset)
@@ -63,7 +63,7 @@ void TextCaretAtX(CCanvas& canvas, CLayoutBox& box, int x, CLayoutPosition& pos)
         // between neighbours is counted as the text is drawn.
         while (offset < box.GetEnd()) {
             const int next = run->NextCharOffset(offset);
-            const int right = box.m_x + canvas.GetTextExtent(bytes + box.GetStart(), next - box.GetStart()).cx;
+            const int right = box.m_x + canvas.GetTextExtentUtf8(bytes + box.GetStart(), next - box.GetStart()).cx;
             if (right > x) break;
             offset = next;
         }
@@ -94,7 +94,8 @@ bool LineCaretAtX(CCanvas& canvas, const CLayoutLine& line, int x, CLayoutPositi
 
 bool IsWordByte(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    // The bytes of UTF-8 characters beyond ASCII count as word bytes: letters of other alphabets.
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 int FindWordStart(CLayoutPosition& pos, CLayoutBox& box)

@@ -26,7 +26,7 @@ void TextCaretAtX(CCanvas& canvas, CLayoutBox& box, int x, CLayoutPosition& pos)
 // caret (a text box by its characters).
 bool LineCaretAtX(CCanvas& canvas, const CLayoutLine& line, int x, CLayoutPosition& pos);
 
-// Word characters: letters, digits, "_" and "-".
+// Word characters: letters, digits, "_", "-" and the bytes of characters beyond ASCII.
 bool IsWordByte(char c);
 // Word bounds within one text box. Each answers 0 when the position was set inside the box and
 // 1 when the word runs on into the previous (FindWordStart) or next (FindWordEnd) box.

@@ -40,9 +40,8 @@ void BM_ParseBuildWrite(benchmark::State& state)
     for (auto _ : state) {
         CHTMLDoc doc;
         doc.LoadBuffer(page);
-        CMemoryHtmlFormatter out;
-        doc.WriteHtml(out);
-        written = out.Take().size();
+        // As a save writes it: the page's HTML in the page's charset.
+        written = doc.WritePageBytes().size();
         benchmark::DoNotOptimize(written);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));

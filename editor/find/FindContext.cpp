@@ -1,20 +1,61 @@
 #include "editor/find/FindContext.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/find/PageText.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
+#include "platform/core/CodePage.h"
+#include "platform/htmlparse/Entities.h"
 #include "view/PageView.h"
 
 namespace {
 
-std::string Folded(const CString& text, bool matchCase)
+// The page's text is UTF-8. Case is folded for the letters of ASCII, Latin-1, Latin Extended-A,
+// Greek and Cyrillic, each into a small letter of the same length in bytes, so that offsets into
+// the folded text are offsets into the text; every other byte stays as it is.
+char32_t FoldedCodePoint(char32_t c)
 {
-    std::string out = text.str();
-    if (!matchCase)
-        for (char& ch : out)
-            ch = ToLower1252(ch);
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if (c >= 0x100 && c <= 0x137 && c % 2 == 0) return c + 1;
+    if (c >= 0x139 && c <= 0x148 && c % 2 == 1) return c + 1;
+    if (c >= 0x14A && c <= 0x177 && c % 2 == 0) return c + 1;
+    if (c == 0x178) return 0xFF;
+    if ((c == 0x179 || c == 0x17B || c == 0x17D)) return c + 1;
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    return c;
+}
+
+std::string Folded(std::string_view text, bool matchCase)
+{
+    std::string out(text);
+    if (matchCase) return out;
+    for (size_t at = 0; at < out.size();) {
+        const auto byte = static_cast<unsigned char>(out[at]);
+        if (byte < 0x80) {
+            if (byte >= 'A' && byte <= 'Z') out[at] = static_cast<char>(byte + 0x20);
+            ++at;
+            continue;
+        }
+        char32_t code = 0;
+        const size_t length = DecodeUtf8At(out, at, code);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        const char32_t folded = FoldedCodePoint(code);
+        if (folded != code) {
+            std::string bytes;
+            AppendUtf8(bytes, folded);
+            if (bytes.size() == length) out.replace(at, length, bytes);
+        }
+        at += length;
+    }
     return out;
 }
 
@@ -35,18 +76,21 @@ std::vector<int> Failure(const std::string& p)
 
 int CFindContext::FindIn(const CString& text, const CString& pattern, bool matchCase, bool down, int from, int limit)
 {
-    const std::string p = Folded(pattern, matchCase);
+    const std::string p = Folded(pattern.view(), matchCase);
     if (p.empty() || p.find(CPageText::Separator) != std::string::npos) return -1;
-    const std::string& t = text.str();
-    const int n = static_cast<int>(t.size());
+    const int n = text.GetLength();
     const int m = static_cast<int>(p.size());
     const int first = down ? std::max(0, from) : std::max(0, limit);
     const int last = down ? std::min(n, limit) : std::min(n, from); // matches lie in [first, last)
+    if (first >= last) return -1;
+    // Only the part searched is folded; folding keeps every character's length.
+    const std::string t =
+        Folded(text.view().substr(static_cast<size_t>(first), static_cast<size_t>(last - first)), matchCase);
     const std::vector<int> fail = Failure(p);
     int found = -1;
     size_t k = 0;
     for (int i = first; i < last; ++i) {
-        const char ch = matchCase ? t[static_cast<size_t>(i)] : ToLower1252(t[static_cast<size_t>(i)]);
+        const char ch = t[static_cast<size_t>(i - first)];
         while (k > 0 && ch != p[k])
             k = static_cast<size_t>(fail[k - 1]);
         if (ch == p[k]) ++k;

@@ -1,5 +1,7 @@
 #include "editor/find/SearchContext.h"
 
+#include "platform/core/CodePage.h"
+
 #include <algorithm>
 
 #include "editor/find/PageText.h"
@@ -90,12 +92,30 @@ int CSearchContext::ReplaceRange(const CPageText& text, int start, int end, cons
                 run->CHtmlNode::DeleteSelf(&transaction, nullptr, nullptr);
                 continue;
             }
-            for (int n = from; n < to; ++n)
+            // Offsets count bytes and a step deletes or inserts one character (one to four
+            // bytes of UTF-8).
+            for (int left = to - from; left > 0;) {
+                const int before = run->GetTextLength();
                 run->DeleteText(from, &transaction);
+                const int gone = before - run->GetTextLength();
+                if (gone <= 0) break;
+                left -= gone;
+            }
             if (i == first) {
                 int at = from;
-                for (int c = 0; c < replacement.GetLength(); ++c)
-                    run->InsertText(static_cast<unsigned char>(replacement[c]), at++, &transaction);
+                const std::string_view with = replacement.view();
+                for (size_t c = 0; c < with.size();) {
+                    char32_t code = 0;
+                    size_t length = DecodeUtf8At(with, c, code);
+                    if (length == 0) {
+                        code = CodePoint1252(static_cast<unsigned char>(with[c]));
+                        length = 1;
+                    }
+                    c += length;
+                    const int before = run->GetTextLength();
+                    run->InsertText(code, at, &transaction);
+                    at += run->GetTextLength() - before;
+                }
             }
         }
         transaction.End();

@@ -2,13 +2,28 @@
 
 #include "editor/find/PageText.h"
 #include "elements/Page.h"
+#include "platform/core/CodePage.h"
 #include "platform/spell/Speller.h"
 #include "view/PageView.h"
 
 bool CSpellChecker::IsWordChar(char ch)
 {
-    return ch == '\'' || IsAlpha1252(ch);
+    // The page's text is UTF-8: the bytes of a character beyond ASCII belong to the word.
+    const auto byte = static_cast<unsigned char>(ch);
+    return ch == '\'' || byte >= 0x80 || IsAlpha1252(ch);
 }
+
+namespace {
+// The speller takes Windows-1252 words; a word with a character beyond it is none the speller's
+// dictionaries can hold, and is passed by.
+bool SpellerWord(const CString& utf8, CString& word1252)
+{
+    const std::string bytes = Utf8To1252(utf8.view());
+    if (Utf8From1252(bytes) != utf8.str()) return false;
+    word1252 = CString(bytes);
+    return true;
+}
+} // namespace
 
 bool CSpellChecker::NextWord(const CString& text, int from, int limit, int& start, int& end)
 {
@@ -58,10 +73,12 @@ bool CSpellChecker::Run(const AskUser& ask)
             pos = 0;
             continue;
         }
-        const CString word = text.Text().Mid(start, end - start);
+        const CString pageWord = text.Text().Mid(start, end - start);
+        CString word;
+        pos = end;
+        if (!SpellerWord(pageWord, word)) continue;
         CString replacement;
         const CSpeller::Verdict verdict = m_speller.Check(word, &replacement);
-        pos = end;
         if (verdict == CSpeller::Verdict::Known) continue;
 
         // A word no view shows (in a cell that is not laid out) is not offered.
@@ -79,6 +96,7 @@ bool CSpellChecker::Run(const AskUser& ask)
             }
         }
         if (replacement == word) continue;
+        replacement = CString(Utf8From1252(replacement.view()));
         pos = ReplaceRange(text, start, end, replacement);
         ++m_nChanged;
         // A change before the place the pass began moves that place with it.

@@ -50,7 +50,7 @@ void CEditorSearch::OpenFind(CPageView& view, bool replace)
         m_find = std::make_unique<CFindContext>(view);
     else
         m_find->SetView(view);
-    m_data->SetFindString(ToWx(m_strLastFind));
+    m_data->SetFindString(Utf8ToWx(m_strLastFind));
     m_data->SetFlags(m_data->GetFlags() | wxFR_DOWN);
     // There is no whole-word matching: the dialog does not offer it.
     m_pDialog = new wxFindReplaceDialog(m_pFrame, m_data.get(), replace ? "Replace" : "Find",
@@ -87,10 +87,10 @@ void CEditorSearch::OnFindEvent(wxFindDialogEvent& event)
     }
     if (!m_find) return;
     CFindContext::Options options;
-    options.pattern = FromWx(event.GetFindString());
+    options.pattern = Utf8FromWx(event.GetFindString());
     options.matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
     options.down = (event.GetFlags() & wxFR_DOWN) != 0;
-    const CString replacement = FromWx(event.GetReplaceString());
+    const CString replacement = Utf8FromWx(event.GetReplaceString());
 
     if (type == wxEVT_FIND_REPLACE_ALL) {
         wxBusyCursor wait;

@@ -28,6 +28,7 @@
 #include "elements/UndoHistory.h"
 #include "ui/base/AppShell.h"
 #include "view/insert/InsertCommands.h"
+#include "ui/base/DataExchange.h"
 #include "view/insert/ViewDialogHooks.h"
 #include "view/ui/FormsView.h"
 
@@ -288,6 +289,41 @@ private:
 };
 } // namespace
 
+namespace {
+// A dialog over the page's elements exchanges their text, which is UTF-8 (docs/characters.md).
+template <typename R, typename... A> std::function<R(A...)> OverPageText(std::function<R(A...)> hook)
+{
+    if (!hook) return hook;
+    return [hook = std::move(hook)](A... args) -> R {
+        CUtf8TextExchange utf8;
+        return hook(std::forward<A>(args)...);
+    };
+}
+
+void ExchangePageText(CViewDialogHooks& hooks)
+{
+    hooks.textBox = OverPageText(std::move(hooks.textBox));
+    hooks.checkBox = OverPageText(std::move(hooks.checkBox));
+    hooks.radioButton = OverPageText(std::move(hooks.radioButton));
+    hooks.listBox = OverPageText(std::move(hooks.listBox));
+    hooks.button = OverPageText(std::move(hooks.button));
+    hooks.comment = OverPageText(std::move(hooks.comment));
+    hooks.tagname = OverPageText(std::move(hooks.tagname));
+    hooks.anchor = OverPageText(std::move(hooks.anchor));
+    hooks.hyperlink = OverPageText(std::move(hooks.hyperlink));
+    hooks.form = OverPageText(std::move(hooks.form));
+    hooks.newForm = OverPageText(std::move(hooks.newForm));
+    hooks.formProperties = OverPageText(std::move(hooks.formProperties));
+    hooks.insertTable = OverPageText(std::move(hooks.insertTable));
+    hooks.horRule = OverPageText(std::move(hooks.horRule));
+    hooks.image = OverPageText(std::move(hooks.image));
+    hooks.tableProperties = OverPageText(std::move(hooks.tableProperties));
+    hooks.appletProperties = OverPageText(std::move(hooks.appletProperties));
+    hooks.insertApplet = OverPageText(std::move(hooks.insertApplet));
+    hooks.orderButton = OverPageText(std::move(hooks.orderButton));
+}
+} // namespace
+
 void ConnectEditorDialogs()
 {
     SetFrameUrlPageMaker([](const CString& source) { return std::make_unique<CEditorFrameUrlPage>(source); });
@@ -298,6 +334,7 @@ void ConnectEditorDialogs()
     ConnectLinkDialogs(hooks);
     ConnectStoreDialogs(hooks);
     ConnectAppletDialogs(hooks);
+    ExchangePageText(hooks);
     hooks.pagePath = [](const CPageView&) {
         CEditorFrame* editor = CEditorFrame::GetActive();
         return editor ? editor->Session().GetPathName() : CString();

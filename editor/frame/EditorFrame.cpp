@@ -33,6 +33,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/LocalRecentFileList.h"
+#include "ui/base/DataExchange.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/AppShell.h"
 #include "ui/base/PreferenceSht.h"
@@ -734,6 +735,7 @@ void CEditorFrame::OnPageProperties(wxCommandEvent&)
     CPageView& view = window->GetView();
     CPagePropertiesModel model;
     model.LoadFrom(view.GetPage());
+    const CUtf8TextExchange pageText; // the title is the page's text: UTF-8
     if (!RunPagePropertiesDialog(this, model)) return;
     {
         CViewEditTransaction transaction(view, true);

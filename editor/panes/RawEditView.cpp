@@ -10,6 +10,7 @@
 
 #include "editor/panes/PaneIds.h"
 #include "elements/UndoHistory.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -130,7 +131,10 @@ void CRawEditView1::SetPageText(const std::string& text)
     CUndoHistory& history = CUndoHistory::Get();
     const bool changed = history.GetChangeCount() != 0;
     m_text->Freeze();
-    m_text->SetText(ToWx(CString(text.data(), static_cast<int>(text.size()))));
+    // The page's bytes in the charset the page declares (a byte order mark stays in the text, as
+    // an invisible character, so that it is written back).
+    const PageEncoding declared = DeclaredPageEncoding(text);
+    m_text->SetText(Utf8ToWx(CString(PageBytesToUtf8(text, PageEncoding{declared.charset, false}))));
     m_text->GotoPos(0);
     m_text->Thaw();
     history.SetChangeCount(changed);
@@ -150,7 +154,11 @@ std::string CRawEditView1::RawBytes() const
 
 std::string CRawEditView1::GetPageText() const
 {
-    return FromCrLf(RawBytes());
+    // Back into the charset the text declares now; what that charset cannot hold becomes a
+    // numeric character reference.
+    const CString utf8 = Utf8FromWx(m_text->GetText());
+    const PageEncoding declared = DeclaredPageEncoding(utf8.view());
+    return FromCrLf(Utf8ToPageBytes(utf8.view(), PageEncoding{declared.charset, false}));
 }
 
 void CRawEditView1::SaveText()

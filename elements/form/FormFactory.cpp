@@ -36,12 +36,6 @@ void EnterNameList(CHTMLDoc& page, CHtmlNode* element)
     if (!name.IsEmpty()) page.GetNameList().push_back(name);
 }
 
-// Controls outside any form tag share one implicit form.
-void EnsureForm(CHTMLDoc& page, CComposite*& cursor, const CParseState& state)
-{
-    if (!state.m_bInForm && Depth(cursor) < kMaxNesting) WrapInImplicitForm(page, cursor);
-}
-
 // Adds the control where inline content goes; a control nothing takes is freed.
 void AddControl(CHTMLDoc& page, CFormControl* control, CComposite*& cursor, CParseState& state)
 {
@@ -151,7 +145,7 @@ void DropBlanksAroundHiddenInput(ParseNode& node, CComposite* cursor)
         --length;
     if (length == text.GetLength()) return;
     if (length > 0) {
-        run->SetText(text.Left(length));
+        run->KeepPart(0, length);
         return;
     }
     // A run of blanks only goes with them.
@@ -277,7 +271,8 @@ bool CFormElementFactory::BuildInput(ParseNode& node, CHTMLDoc& page, CComposite
     attributes.m_nMaxLength = record->maxLength;
     attributes.m_bChecked = record->checked;
     attributes.m_bDisabled = record->disabled;
-    EnsureForm(page, cursor, state);
+    // A control outside any form tag stays outside: a browser submits it with no form, and a
+    // form written around it would take in everything after it.
     if (record->type == IT_HIDDEN) {
         if (CForm* form = FormAt(cursor, state);
             form && attributes.m_strId.IsEmpty() && attributes.m_strExtra.IsEmpty() && !attributes.m_bDisabled) {
@@ -329,7 +324,6 @@ bool CFormElementFactory::BuildSelect(ParseNode& node, CHTMLDoc& page, CComposit
         if (child->firstChild) option.m_strText = WithLfLineEnds(CollectParsedText(child).c_str());
         attributes.m_options.push_back(option);
     }
-    EnsureForm(page, cursor, state);
     CFormControl* control;
     if (attributes.m_bMultiple == 0 && attributes.m_nRows <= 1)
         control = new CFormComboBox(m_pHost, &page, attributes);
@@ -353,7 +347,6 @@ bool CFormElementFactory::BuildTextArea(ParseNode& node, CHTMLDoc& page, CCompos
         attributes.m_bDisabled = record->disabled;
     }
     if (node.firstChild) attributes.m_strValue = WithLfLineEnds(CollectParsedText(&node).c_str());
-    EnsureForm(page, cursor, state);
     AddControl(page, new CFormMultiEdit(m_pHost, &page, attributes), cursor, state);
     return true;
 }

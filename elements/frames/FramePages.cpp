@@ -174,10 +174,9 @@ CFramesetElement* CFramePageNode::GetNestedFrameset() const
 
 std::string CFramePageNode::WritePageBytes() const
 {
-    CMemoryHtmlFormatter out;
-    out.m_bScriptPage = CHtmlNode::IsScriptPagePath(m_strLocalFile);
-    m_pHolder->GetPage().WriteHtml(out);
-    return out.Take();
+    // In the frame page's own charset, as a page saves; a frame page that is a script page is
+    // written without entity encoding, as its own save would.
+    return m_pHolder->GetPage().WritePageBytes(CHtmlNode::IsScriptPagePath(m_strLocalFile));
 }
 
 bool CFramePageNode::IsModified() const

@@ -77,6 +77,7 @@ int CTable1::NestingLevelOf(const CHTMLDoc& page)
 void CTable1::SetFromTag(const TableRecord* record)
 {
     if (!record) return;
+    m_strSectionEnd = record->sectionEnd.c_str();
     m_nBorder = record->border;
     m_nCellPadding = record->cellPadding;
     m_nCellSpacing = record->cellSpacing;
@@ -249,6 +250,10 @@ void CTable1::BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState
             ChangeColumnSpan(cell, columnSpan, nullptr);
             column += std::max(cell->m_nColumnSpan, 1);
         }
+        // The slots after the row's last cell are not the page's.
+        for (int rest = column; rest < GetColumnCount(); ++rest)
+            if (CTableCell* filler = GetCell(r, rest); filler && !filler->IsPlaceholder() && !HoldsContent(*filler))
+                filler->m_bAbsentFromPage = true;
         ++r;
     }
     for (int i = 0; i < GetRowCount(); ++i)
@@ -308,7 +313,7 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
     const int columns = GetColumnCount();
     for (CTableRow* row : m_rows.GetRowList())
         row->WriteHtml(out, columns);
-    out.WriteString("</table>");
+    out.WriteString(m_strSectionEnd + "</table>");
 }
 
 // --- Layout and names ------------------------------------------------------------------------------

@@ -185,6 +185,7 @@ public:
     // 0 for a table of a top-level page, one more for each table around it.
     int m_nNestingLevel = 0;
     CString m_strExtra;
+    CString m_strSectionEnd; // the page's section tags after the last row ("</tbody>"), as written
 
 protected:
     CTable1(const CTable1& other);

@@ -364,6 +364,9 @@ void CTableCell::RestoreFromPlaceholder(int rowIndex, int columnIndex, CUndoReco
 void CTableCell::WriteHtml(CHtmlFormatter& out)
 {
     if (!m_pPage) return;
+    if (m_bAbsentFromPage && m_pPage->GetChildCount() <= 1 &&
+        (m_pPage->GetChildCount() == 0 || m_pPage->GetFirstChild()->IsType(ElementType::EOD)))
+        return;
     CString line = m_nHeader ? "<th " : "<td ";
     if (!m_strName.IsEmpty()) line += " name=\"" + CHtmlNode::EncodeForScriptPage(m_strName) + "\" ";
     CString number;
@@ -379,7 +382,7 @@ void CTableCell::WriteHtml(CHtmlFormatter& out)
         line += " bgcolor=\"" + CTString::HtmlColorName(static_cast<COLORREF>(m_nBackground)) + "\"";
     static const char* const kAlign[] = {"", " align = left", " align = right", " align = center"};
     if (m_nAlign >= 1 && m_nAlign <= 3) line += kAlign[m_nAlign];
-    static const char* const kVAlign[] = {" valign = top", " valign = bottom", " valign = center"};
+    static const char* const kVAlign[] = {" valign = top", " valign = bottom", " valign = middle"};
     if (m_nVerticalAlign >= 0 && m_nVerticalAlign <= 2) line += kVAlign[m_nVerticalAlign];
     if (m_nWrap == 0) line += " nowrap";
     if (m_nWidthMode != 2) {

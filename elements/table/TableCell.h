@@ -99,6 +99,9 @@ public:
 
     // --- Derived values ---------------------------------------------------------------------
     bool IsPlaceholder() const { return !m_pPage; }
+    // A slot the page's row did not fill (a short row): not written while it stays empty, so that
+    // a browser shows the row as short as the page had it.
+    bool m_bAbsentFromPage = false;
     bool IsWrapEnabled() const;
     int GetEffectiveAlign() const;
     int GetEffectiveBackground() const;

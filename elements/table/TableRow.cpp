@@ -97,6 +97,7 @@ void CTableRow::SetFromTag(const RowRecord* record, CHTMLDoc* namePage)
     m_nWrap = record->wrap ? 1 : 0;
     m_nBackground = static_cast<int>(record->bgColor);
     m_strExtra = record->extraAttributes ? record->extraAttributes : "";
+    m_strSectionBefore = record->sectionBefore.c_str();
     CString name = record->name ? record->name : "";
     if (!name.IsEmpty()) {
         m_strName = name;
@@ -194,11 +195,13 @@ bool CTableRow::HitTest(int x, int y, CTableCell*& cell, int& index) const
 void CTableRow::WriteHtml(CHtmlFormatter& out, int columnCount)
 {
     const CHtmlNode* table = GetTable();
+    if (!m_strSectionBefore.IsEmpty())
+        out.WriteString((table && IsWritingPreformatted(table) ? "" : "\n") + m_strSectionBefore);
     CString line = table && IsWritingPreformatted(table) ? "<tr " : "\n<tr ";
     if (!m_strName.IsEmpty()) line += " name=\"" + CHtmlNode::EncodeForScriptPage(m_strName) + "\" ";
     static const char* const kAlign[] = {"", " align = left", " align = right", " align = center"};
     if (m_nAlign >= 1 && m_nAlign <= 3) line += kAlign[m_nAlign];
-    static const char* const kVAlign[] = {" valign = top", " valign = bottom", " valign = center"};
+    static const char* const kVAlign[] = {" valign = top", " valign = bottom", " valign = middle"};
     if (m_nVerticalAlign >= 0 && m_nVerticalAlign <= 2) line += kVAlign[m_nVerticalAlign];
     CString number;
     if (m_nHeightMode != 1) {

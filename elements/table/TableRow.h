@@ -84,6 +84,7 @@ public:
     int m_nLaidOutHeight = 0;
     int m_nBackground = -1;
     CString m_strExtra;
+    CString m_strSectionBefore; // the page's section tags before the row ("<tbody>"), as written
 
 private:
     std::vector<CTableCell*> m_cells;

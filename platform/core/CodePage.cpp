@@ -1,6 +1,8 @@
 #include "platform/core/CodePage.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -130,6 +132,153 @@ std::string WideTo1252(std::wstring_view wide)
     for (wchar_t w : wide) {
         unsigned char b;
         out += ByteOf1252(static_cast<char32_t>(w), b) ? static_cast<char>(b) : '?';
+    }
+    return out;
+}
+
+size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint)
+{
+    if (pos >= text.size()) return 0;
+    return decodeUtf8(text, pos, codePoint);
+}
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The lower-case copy of the ASCII letters of a text.
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = lowerAscii(c);
+    return out;
+}
+
+PageCharset charsetOfLabel(std::string_view label)
+{
+    const std::string name = lowered(label);
+    if (name == "utf-8" || name == "utf8" || name == "unicode-1-1-utf-8") return PageCharset::Utf8;
+    return PageCharset::Windows1252;
+}
+
+// The charset named by "charset=" inside one META tag's text, or "".
+std::string_view charsetInTag(std::string_view tag)
+{
+    const std::string lower = lowered(tag);
+    const size_t at = lower.find("charset");
+    if (at == std::string::npos) return {};
+    size_t i = at + 7;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n'))
+        ++i;
+    if (i >= tag.size() || tag[i] != '=') return {};
+    ++i;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '"' || tag[i] == '\''))
+        ++i;
+    const size_t start = i;
+    while (i < tag.size() && tag[i] != '"' && tag[i] != '\'' && tag[i] != ';' && tag[i] != ' ' && tag[i] != '>' &&
+           tag[i] != '/' && tag[i] != '\t' && tag[i] != '\r' && tag[i] != '\n')
+        ++i;
+    return tag.substr(start, i - start);
+}
+
+bool isAsciiOnly(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+PageEncoding DeclaredPageEncoding(std::string_view bytes)
+{
+    PageEncoding encoding;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        encoding.charset = PageCharset::Utf8;
+        encoding.byteOrderMark = true;
+        return encoding;
+    }
+    // The declaration stands in the head: the search ends at the body.
+    const std::string lower = lowered(bytes.substr(0, std::min<size_t>(bytes.size(), 65536)));
+    size_t end = lower.find("<body");
+    if (end == std::string::npos) end = lower.size();
+    for (size_t at = lower.find("<meta"); at < end; at = lower.find("<meta", at + 5)) {
+        const size_t close = lower.find('>', at);
+        if (close == std::string::npos) break;
+        const std::string_view label = charsetInTag(std::string_view(bytes).substr(at, close - at));
+        if (!label.empty()) {
+            encoding.charset = charsetOfLabel(label);
+            return encoding;
+        }
+    }
+    return encoding;
+}
+
+std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding)
+{
+    if (encoding.byteOrderMark && bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (encoding.charset == PageCharset::Windows1252) return Utf8From1252(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        // ASCII stretches are copied whole.
+        size_t run = pos;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
+            ++run;
+        out.append(bytes, pos, run - pos);
+        pos = run;
+        if (pos >= bytes.size()) break;
+        char32_t cp = 0;
+        const size_t len = decodeUtf8(bytes, pos, cp);
+        if (len == 0) {
+            appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
+            continue;
+        }
+        out.append(bytes, pos, len);
+        pos += len;
+    }
+    return out;
+}
+
+std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
+{
+    std::string out;
+    out.reserve(utf8.size() + (encoding.byteOrderMark ? 3 : 0));
+    if (encoding.byteOrderMark && encoding.charset == PageCharset::Utf8) out += "\xEF\xBB\xBF";
+    if (isAsciiOnly(utf8)) {
+        out.append(utf8);
+        return out;
+    }
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        size_t run = pos;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80)
+            ++run;
+        out.append(utf8, pos, run - pos);
+        pos = run;
+        if (pos >= utf8.size()) break;
+        char32_t cp = 0;
+        size_t len = decodeUtf8(utf8, pos, cp);
+        if (len == 0) {
+            // Not UTF-8: a Windows-1252 byte.
+            cp = CodePoint1252(static_cast<unsigned char>(utf8[pos]));
+            len = 1;
+        }
+        pos += len;
+        if (encoding.charset == PageCharset::Utf8) {
+            appendUtf8(out, cp);
+            continue;
+        }
+        unsigned char byte = 0;
+        if (ByteOf1252(cp, byte))
+            out += static_cast<char>(byte);
+        else
+            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
     }
     return out;
 }

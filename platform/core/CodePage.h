@@ -19,3 +19,31 @@ std::string Utf8To1252(std::string_view utf8);
 
 std::wstring WideFrom1252(std::string_view bytes1252);
 std::string WideTo1252(std::wstring_view wide);
+
+// The charsets of the pages the editor opens. Every other charset a page may name is read as
+// Windows-1252, as pages without a declaration are.
+enum class PageCharset { Windows1252, Utf8 };
+
+// What a page declares about its bytes: a UTF-8 byte order mark, else the first META tag (before
+// the body) that names a charset ("<meta charset=...>" or an http-equiv Content-Type with
+// "charset=..."); Windows-1252 when it declares nothing this program reads.
+struct PageEncoding
+{
+    PageCharset charset = PageCharset::Windows1252;
+    bool byteOrderMark = false; // the page starts with the UTF-8 byte order mark
+};
+PageEncoding DeclaredPageEncoding(std::string_view bytes);
+
+// A page's bytes as UTF-8 (a byte order mark dropped). In a UTF-8 page a byte that is no part of
+// a valid UTF-8 character is taken as its Windows-1252 character.
+std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding);
+
+// UTF-8 text as the page's bytes (a byte order mark put back). Into Windows-1252, a character
+// 1252 has no byte for becomes a numeric character reference ("&#10003;"). A byte that is no part
+// of a valid UTF-8 character is taken as its Windows-1252 character in either charset, so the
+// result is always valid in the page's charset.
+std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding);
+
+// The length of the UTF-8 character that starts at `pos` (1 for an ASCII byte), 0 when the bytes
+// there are no valid UTF-8 character; `codePoint` gets the character.
+size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint);

@@ -196,17 +196,30 @@ void CCanvas::GetTextMetrics(TEXTMETRIC& metrics) const
     metrics = m_metrics;
 }
 
-void CCanvas::PrepareLayout(const char* text, int length) const
+void CCanvas::PrepareLayout(const char* text, int length, bool utf8) const
 {
     if (!text)
         length = 0;
     else if (length < 0)
         length = static_cast<int>(std::strlen(text));
-    std::string utf8 = Utf8From1252(std::string_view(text ? text : "", std::size_t(length)));
-    pango_layout_set_text(m_layout, utf8.data(), static_cast<int>(utf8.size()));
+    const std::string_view bytes(text ? text : "", std::size_t(length));
+    // Pango takes valid UTF-8 only: text that claims to be UTF-8 and is not is repaired (each
+    // stray byte its Windows-1252 character), so that it never draws as nothing.
+    std::string converted = utf8 ? Utf8ToPageBytes(bytes, PageEncoding{PageCharset::Utf8, false}) : Utf8From1252(bytes);
+    pango_layout_set_text(m_layout, converted.data(), static_cast<int>(converted.size()));
 }
 
 SIZE CCanvas::GetTextExtent(const char* text, int length) const
+{
+    return Extent(text, length, false);
+}
+
+SIZE CCanvas::GetTextExtentUtf8(const char* text, int length) const
+{
+    return Extent(text, length, true);
+}
+
+SIZE CCanvas::Extent(const char* text, int length, bool utf8) const
 {
     if (!text)
         length = 0;
@@ -214,6 +227,7 @@ SIZE CCanvas::GetTextExtent(const char* text, int length) const
         length = static_cast<int>(std::strlen(text));
     // Layout measures the same words in the same fonts again and again: a width is shaped once.
     std::string key = FontKey(m_font);
+    if (utf8) key += '\x01';
     key.append(text ? text : "", static_cast<std::size_t>(length));
     SIZE size;
     size.cy = m_metrics.tmHeight;
@@ -221,7 +235,7 @@ SIZE CCanvas::GetTextExtent(const char* text, int length) const
         size.cx = it->second;
         return size;
     }
-    PrepareLayout(text, length);
+    PrepareLayout(text, length, utf8);
     PangoRectangle logical;
     pango_layout_get_extents(m_layout, nullptr, &logical);
     size.cx = PANGO_PIXELS_CEIL(logical.width);
@@ -235,9 +249,9 @@ void CCanvas::SetSourceColour(COLORREF colour)
     cairo_set_source_rgb(m_cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
 }
 
-void CCanvas::ShowText(int x, int y, const char* text, int length)
+void CCanvas::ShowText(int x, int y, const char* text, int length, bool utf8)
 {
-    PrepareLayout(text, length);
+    PrepareLayout(text, length, utf8);
     if (m_bkMode == OPAQUE) {
         PangoRectangle logical;
         pango_layout_get_extents(m_layout, nullptr, &logical);
@@ -253,12 +267,27 @@ void CCanvas::ShowText(int x, int y, const char* text, int length)
 
 void CCanvas::TextOut(int x, int y, const char* text, int length)
 {
-    ShowText(x, y, text, length);
+    ShowText(x, y, text, length, false);
+}
+
+void CCanvas::TextOutUtf8(int x, int y, const char* text, int length)
+{
+    ShowText(x, y, text, length, true);
 }
 
 void CCanvas::DrawText(const CString& text, const RECT& rect, UINT format)
 {
-    SIZE extent = GetTextExtent(text);
+    DrawTextIn(text, rect, format, false);
+}
+
+void CCanvas::DrawTextUtf8(const CString& text, const RECT& rect, UINT format)
+{
+    DrawTextIn(text, rect, format, true);
+}
+
+void CCanvas::DrawTextIn(const CString& text, const RECT& rect, UINT format, bool utf8)
+{
+    SIZE extent = Extent(text, text.GetLength(), utf8);
     int x = rect.left;
     if (format & DT_CENTER)
         x = rect.left + (RectWidth(rect) - extent.cx) / 2;
@@ -276,7 +305,7 @@ void CCanvas::DrawText(const CString& text, const RECT& rect, UINT format)
         cairo_rectangle(m_cr, rect.left, rect.top, RectWidth(rect), RectHeight(rect));
         cairo_clip(m_cr);
     }
-    ShowText(x, y, text, text.GetLength());
+    ShowText(x, y, text, text.GetLength(), utf8);
     if (clip) cairo_restore(m_cr);
 }
 

@@ -50,6 +50,9 @@ public:
     // up to the terminating zero.
     SIZE GetTextExtent(const char* text, int length = -1) const;
     SIZE GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
+    // The same for UTF-8 text (the text of a page's elements).
+    SIZE GetTextExtentUtf8(const char* text, int length = -1) const;
+    SIZE GetTextExtentUtf8(const CString& text) const { return GetTextExtentUtf8(text, text.GetLength()); }
 
     // Text. TextOut places the top left of the text's cell at (x, y); with the OPAQUE background
     // mode the cell is filled with the background colour first.
@@ -59,10 +62,13 @@ public:
     COLORREF GetTextColor() const { return m_textColour; }
     void TextOut(int x, int y, const char* text, int length = -1);
     void TextOut(int x, int y, const CString& text) { TextOut(x, y, text, text.GetLength()); }
+    void TextOutUtf8(int x, int y, const char* text, int length = -1);
+    void TextOutUtf8(int x, int y, const CString& text) { TextOutUtf8(x, y, text, text.GetLength()); }
     // One line of text aligned in the rectangle (DT_LEFT/DT_CENTER/DT_RIGHT, DT_TOP/DT_VCENTER/
     // DT_BOTTOM) and clipped to it unless DT_NOCLIP is given. The text is taken literally: no
     // line breaks, no '&' prefixes.
     void DrawText(const CString& text, const RECT& rect, UINT format);
+    void DrawTextUtf8(const CString& text, const RECT& rect, UINT format);
 
     // Shapes: fills, one-pixel lines (the end point is not drawn) and one-pixel frames.
     void FillRect(const RECT& rect, COLORREF colour);
@@ -87,8 +93,10 @@ private:
     void InitContext();
     void ApplyTransform();
     void SetSourceColour(COLORREF colour);
-    void PrepareLayout(const char* text, int length) const;
-    void ShowText(int x, int y, const char* text, int length);
+    void PrepareLayout(const char* text, int length, bool utf8 = false) const;
+    SIZE Extent(const char* text, int length, bool utf8) const;
+    void ShowText(int x, int y, const char* text, int length, bool utf8);
+    void DrawTextIn(const CString& text, const RECT& rect, UINT format, bool utf8);
     void FillPixels(int x, int y, int w, int h);
 
     CRasterImage m_ownImage;

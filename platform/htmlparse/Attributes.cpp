@@ -56,7 +56,7 @@ void AssignDecoded(std::string& out, std::string_view text)
         if (text[i] == '&') {
             DecodedEntity entity = DecodeEntityAt(text, i);
             if (entity.length) {
-                out += static_cast<char>(entity.byte);
+                AppendDecodedEntity(out, entity);
                 i += entity.length;
                 continue;
             }
@@ -255,10 +255,16 @@ void AttributeReader::Width(const char* name, int& value, int& unit)
 
 char* AttributeReader::Extra()
 {
+    std::string extra = AllUnused();
+    return extra.empty() ? nullptr : NewParserText(extra.c_str());
+}
+
+std::string AttributeReader::AllUnused() const
+{
     std::string extra;
     for (const TagAttribute& attribute : m_token.attributes)
         if (!attribute.used) extra += attribute.raw;
-    return extra.empty() ? nullptr : NewParserText(extra.c_str());
+    return extra;
 }
 
 std::string AttributeReader::AllAttributes() const

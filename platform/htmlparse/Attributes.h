@@ -48,6 +48,7 @@ public:
     int ValueCode(const char* name, bool vertical);
     void Width(const char* name, int& value, int& unit);
     char* Extra();                     // null when every attribute was read
+    std::string AllUnused() const;     // the attributes not read, as written
     std::string AllAttributes() const; // every attribute as written
 
 private:

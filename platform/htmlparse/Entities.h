@@ -1,17 +1,45 @@
 #pragma once
-// Character entities as the parser reads them: into Windows-1252 bytes.
+// Character entities as the parser reads them. The page editor parses its pages as UTF-8 (it
+// turns every page into UTF-8 before the parse, whatever the page's own charset), and there an
+// entity becomes the UTF-8 bytes of its character; every other reader of the parser gets
+// Windows-1252 bytes.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 struct DecodedEntity
 {
     size_t length = 0;      // bytes of the entity in the input, 0 when none starts here
-    unsigned char byte = 0; // the character it stands for
-    bool nbsp = false;      // "&nbsp;" (or its numeric forms), given as a plain blank
+    unsigned char byte = 0; // the character it stands for (Windows-1252 decoding)
+    char32_t codePoint = 0; // the character it stands for
+    bool nbsp = false;      // "&nbsp;" (or its numeric forms)
 };
 
 // The entity that starts at `pos` (which holds "&"): a named entity with its ";" or a numeric one
-// (";" optional). An entity with no Windows-1252 character (or standing for NUL) is not decoded
-// and stays in the text as written.
+// (";" optional). With Windows-1252 decoding, an entity with no Windows-1252 character stays in
+// the text as written; with UTF-8 decoding every named entity of HTML 4 and every numeric one of
+// a character is read. NUL and surrogates are never decoded.
 DecodedEntity DecodeEntityAt(std::string_view text, size_t pos);
+
+// Whether entities decode into UTF-8 in this thread (the parse of a page in the editor).
+bool EntitiesDecodeToUtf8();
+
+// Entities decode into UTF-8 in this thread while the scope lives.
+class Utf8EntityScope
+{
+public:
+    explicit Utf8EntityScope(bool utf8);
+    ~Utf8EntityScope();
+    Utf8EntityScope(const Utf8EntityScope&) = delete;
+    Utf8EntityScope& operator=(const Utf8EntityScope&) = delete;
+
+private:
+    bool m_bPrevious;
+};
+
+// Appends the entity's character in the decoding of this thread.
+void AppendDecodedEntity(std::string& out, const DecodedEntity& entity);
+
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);

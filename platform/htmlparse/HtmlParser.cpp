@@ -149,6 +149,8 @@ private:
         ParseNode* node;
         ParseNode* last = nullptr; // last child
         StyleCounts savedStyles{};
+        std::array<std::vector<bool>, 10> savedKeptStyles{};
+        std::string sectionText; // a table's section tags not yet placed before a row
         int savedPre = 0;
         bool cell = false;
     };
@@ -175,6 +177,7 @@ private:
     void LeaveHead() { m_head = HeadState::After; }
     void Leaf(int code, ParseRecord* record, bool block);
     void KeepHeadItem(ParseNode* node);
+    bool TableSection(const TagToken& token);
     void Unlisted(const TagToken& token, bool block);
     void RawContent(std::string_view text, size_t& pos, const char* name, bool keepAsComment);
 
@@ -201,6 +204,8 @@ private:
     HeadState m_head = HeadState::Before;
     bool m_rootTaken = false; // the file's own "html" tag became the root
     StyleCounts m_styles{};
+    // For each style, its open tags in order: true for one kept as written (it has attributes).
+    std::array<std::vector<bool>, 10> m_keptStyles{};
     int m_pre = 0;
     bool m_preJustOpened = false;
     bool m_lineStart = true;
@@ -208,6 +213,16 @@ private:
     // Pending text: bytes, and for each byte whether it is a collapsible blank.
     std::string m_text;
     std::string m_entityBlank; // '1' where the blank came from "&nbsp;"
+    // Where the pending text holds a character that was written as an entity, and how:
+    // "offset,spelling\n" for each, in text order.
+    std::string m_entityMarks;
+    void NoteEntitySpelling(std::string_view spelling)
+    {
+        m_entityMarks += std::to_string(m_text.size());
+        m_entityMarks += ',';
+        m_entityMarks.append(spelling);
+        m_entityMarks += '\n';
+    }
 };
 
 ParseNode* TreeMaker::NewNode(int code, ParseRecord* record)
@@ -294,11 +309,15 @@ void TreeMaker::Insert(ParseNode* node)
 
 void TreeMaker::OpenContainer(ParseNode* node, bool cell)
 {
+    if (node->code == HC_TR && m_open.back().node->code == HC_TABLE && !m_open.back().sectionText.empty())
+        if (auto* row = dynamic_cast<RowRecord*>(node->record))
+            row->sectionBefore = std::exchange(m_open.back().sectionText, {});
     Insert(node);
     Open open{node};
     open.cell = cell;
     if (cell) {
         open.savedStyles = m_styles;
+        open.savedKeptStyles = std::exchange(m_keptStyles, {});
         open.savedPre = m_pre;
         m_styles = StyleCounts{};
         m_pre = 0;
@@ -316,7 +335,7 @@ void TreeMaker::CloseTo(size_t index)
     if (index == 0) return;
     FlushText(true);
     while (m_open.size() > index) {
-        Open closed = m_open.back();
+        Open closed = std::move(m_open.back());
         m_open.pop_back();
         int closedCode = closed.node->code;
         if (closedCode > 0 && closedCode < static_cast<int>(m_openCount.size()))
@@ -324,9 +343,13 @@ void TreeMaker::CloseTo(size_t index)
         if (!m_scopes.empty() && m_scopes.back() == m_open.size()) m_scopes.pop_back();
         if (closed.cell) {
             m_styles = closed.savedStyles;
+            m_keptStyles = std::move(closed.savedKeptStyles);
             m_pre = closed.savedPre;
         }
         if (closed.node->code == HC_A) AppendChild(m_open.back(), NewNode(-HC_A, nullptr));
+        if (closed.node->code == HC_TABLE && !closed.sectionText.empty())
+            if (auto* table = dynamic_cast<TableRecord*>(closed.node->record))
+                table->sectionEnd += closed.sectionText;
         if (closed.node->code == HC_CAPTION) {
             std::string text;
             CollectText(closed.node->firstChild, text);
@@ -350,6 +373,22 @@ void TreeMaker::CloseSelect()
 {
     int select = FindOpen(HC_SELECT, false);
     if (select > 0) CloseTo(static_cast<size_t>(select));
+}
+
+// The section and column tags of a table (thead, tbody, tfoot, colgroup, col) met between its rows
+// stay where they stand: they go with the next row, or after the last one. False for any other tag.
+bool TreeMaker::TableSection(const TagToken& token)
+{
+    static const char* const kNames[] = {"thead", "tbody", "tfoot", "colgroup", "col"};
+    if (std::none_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return token.name == n; }))
+        return false;
+    if (!InTableContext()) return false;
+    int table = FindTable();
+    if (table < 0) return false;
+    CloseTo(static_cast<size_t>(table) + 1); // a section tag ends the open row
+    m_open[static_cast<size_t>(table)].sectionText +=
+        token.endTag ? "</" + token.name + ">" : "<" + token.rawText + ">";
+    return true;
 }
 
 void TreeMaker::KeepHeadItem(ParseNode* node)
@@ -385,7 +424,17 @@ void TreeMaker::Text(std::string_view raw)
         if (c == '&') {
             DecodedEntity entity = DecodeEntityAt(raw, i);
             if (entity.length) {
+                const std::string_view spelling = raw.substr(i, entity.length);
                 i += entity.length;
+                if (EntitiesDecodeToUtf8()) {
+                    // A character of its own, never a blank: "&nbsp;" is the no-break space.
+                    NoteEntitySpelling(spelling);
+                    const size_t before = m_text.size();
+                    AppendDecodedEntity(m_text, entity);
+                    m_entityBlank.append(m_text.size() - before, '0');
+                    m_preJustOpened = false;
+                    continue;
+                }
                 if (entity.nbsp) {
                     m_text += ' ';
                     m_entityBlank += '1';
@@ -432,6 +481,8 @@ void TreeMaker::FlushText(bool beforeBlock)
             m_entityBlank.pop_back();
         }
     }
+    std::string spellings;
+    spellings.swap(m_entityMarks);
     if (m_text.empty()) return;
     std::string text = std::move(m_text);
     std::string entityBlank = std::move(m_entityBlank);
@@ -467,6 +518,7 @@ void TreeMaker::FlushText(bool beforeBlock)
     TextRecord* record = new TextRecord;
     record->text = NewParserText(text.c_str(), text.size());
     record->spaceEntity = (text == " " && entityBlank == "1") ? 1 : 0;
+    if (!spellings.empty()) record->entities = NewParserText(spellings.c_str(), spellings.size());
     for (int i = 0; i < 10; ++i) {
         if (m_styles[static_cast<size_t>(i)] <= 0) continue;
         switch (kStyleCodes[i]) {
@@ -539,6 +591,14 @@ void TreeMaker::RawContent(std::string_view text, size_t& pos, const char* name,
     if (end == std::string_view::npos) end = text.size();
     std::string_view content = text.substr(pos, end - pos);
     pos = end;
+    if (m_head == HeadState::In) {
+        // Head scripts and styles are kept as written, byte for byte.
+        if (content.empty()) return;
+        TextRecord* record = new TextRecord;
+        record->text = NewParserText(content.data(), content.size());
+        KeepHeadItem(NewNode(HC_TEXT, record));
+        return;
+    }
     std::string trimmed = Trimmed(content);
     if (trimmed.empty()) return;
     if (keepAsComment && trimmed.size() >= 7 && trimmed.compare(0, 4, "<!--") == 0 &&
@@ -546,7 +606,6 @@ void TreeMaker::RawContent(std::string_view text, size_t& pos, const char* name,
         Comment(std::string_view(trimmed).substr(4, trimmed.size() - 7));
         return;
     }
-    if (m_head == HeadState::In) return; // the head keeps tags and comments only
     FlushText(false);
     TextRecord* record = new TextRecord;
     record->text = NewParserText(content.data(), content.size());
@@ -561,6 +620,7 @@ void TreeMaker::Meta(TagToken& token)
     meta->httpEquiv = attributes.Text("http-equiv");
     meta->name = attributes.Text("name");
     meta->content = attributes.Text("content");
+    meta->charset = attributes.Text("charset");
     *m_metaTail = meta;
     m_metaTail = &meta->next;
 }
@@ -684,11 +744,16 @@ ParseRecord* TreeMaker::MakeRecordFields(int code, TagToken& token)
         r->noShade = a.Has("noshade") ? 1 : 0;
         a.Width("width", r->width, r->widthKind);
         r->align = a.ValueCode("align", false);
+        r->extraAttributes = a.AllUnused();
         return r;
     }
     case HC_BR: {
         BreakRecord* r = new BreakRecord;
         r->clear = a.ValueCode("clear", false);
+        r->extraAttributes = a.AllUnused();
+        // A clear word the record has no code for ("both", as most pages write it) is kept as
+        // written rather than lost.
+        if (const TagAttribute* clear = r->clear ? nullptr : a.Find("clear")) r->extraAttributes += clear->raw;
         return r;
     }
     case HC_FORM: {
@@ -842,6 +907,12 @@ ParseRecord* TreeMaker::MakeRecordFields(int code, TagToken& token)
         r->extraAttributes = a.Extra();
         return r;
     }
+    case HC_CENTER: {
+        // Kept as the tag it is: its attributes are written back with it.
+        UnlistedTagRecord* r = new UnlistedTagRecord;
+        r->text = NewParserText(token.rawText.c_str(), token.rawText.size());
+        return r;
+    }
     default: return nullptr;
     }
 }
@@ -879,12 +950,14 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
             return;
         }
         if (m_head == HeadState::Before && (token.name == "link" || token.name == "base")) m_head = HeadState::In;
+        if (TableSection(token)) return;
         bool block = IsBlockName(token.name);
         if (m_head != HeadState::In && InTableContext() && !block) EnsureCell();
         Unlisted(token, block);
         if (token.name == "script" || token.name == "style")
             RawContent(text, pos, token.name.c_str(), true);
-        else if (token.name == "xmp" || token.name == "plaintext" || token.name == "listing")
+        else if (token.name == "xmp" || token.name == "plaintext" || token.name == "listing" ||
+                 token.name == "template")
             RawContent(text, pos, token.name.c_str(), false);
         return;
     }
@@ -934,6 +1007,13 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
     case HC_U:
         if (InTableContext()) EnsureCell();
         FlushText(false);
+        if (!token.attributes.empty()) {
+            // A style tag with attributes (class, id, lang) is kept as written, its end tag with it.
+            m_keptStyles[static_cast<size_t>(StyleIndex(code))].push_back(true);
+            Unlisted(token, false);
+            return;
+        }
+        m_keptStyles[static_cast<size_t>(StyleIndex(code))].push_back(false);
         ++m_styles[static_cast<size_t>(StyleIndex(code))];
         Leaf(code, nullptr, false);
         m_lineStart = false;
@@ -1056,9 +1136,16 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
         if (InTableContext()) EnsureCell();
         FlushText(false);
         bool afterBlank = m_afterBlank, lineStart = m_lineStart;
-        OpenContainer(NewNode(code, MakeRecord(code, token)));
+        ParseNode* anchor = NewNode(code, MakeRecord(code, token));
+        OpenContainer(anchor);
         m_lineStart = lineStart;
         m_afterBlank = afterBlank;
+        // A link target written the XML way ("<a id=x/>") ends where it stands: without a link
+        // it shows nothing, and content after it must not become its content.
+        auto* record = static_cast<AnchorRecord*>(anchor->record);
+        size_t last = token.rawText.find_last_not_of(" \t\r\n");
+        if (record && !record->link && last != std::string::npos && token.rawText[last] == '/')
+            CloseTo(m_open.size() - 1);
         return;
     }
     case HC_SELECT:
@@ -1149,12 +1236,18 @@ void TreeMaker::EndTag(TagToken& token)
         }
         if (token.name == "optgroup") return;
         CloseSelect();
-        if (code == HC_SELECT) return;
+        if (code == HC_SELECT) {
+            // A select is an inline control: a blank after it separates it from what follows.
+            m_lineStart = false;
+            m_afterBlank = false;
+            return;
+        }
     }
     if (m_open.back().node->code == HC_FRAMESET && code != HC_FRAMESET) return;
 
     if (code < 0) {
         if (token.name == "html") return;
+        if (TableSection(token)) return;
         bool block = IsBlockName(token.name);
         if (m_head != HeadState::In && InTableContext() && !block) EnsureCell();
         Unlisted(token, block);
@@ -1192,6 +1285,13 @@ void TreeMaker::EndTag(TagToken& token)
     case HC_SUB:
     case HC_U: {
         FlushText(false);
+        auto& kept = m_keptStyles[static_cast<size_t>(StyleIndex(code))];
+        const bool keptAsWritten = !kept.empty() && kept.back();
+        if (!kept.empty()) kept.pop_back();
+        if (keptAsWritten) {
+            Unlisted(token, false);
+            return;
+        }
         int& count = m_styles[static_cast<size_t>(StyleIndex(code))];
         if (count > 0) --count;
         Leaf(-code, nullptr, false);
@@ -1298,10 +1398,15 @@ void TreeMaker::Parse(std::string_view bytes)
             continue;
         }
         if (next == '!' || next == '?') {
-            // Declarations (DOCTYPE) and processing instructions: the page writer has no place
-            // for them.
+            // Declarations and processing instructions. The document type is kept (it decides how
+            // a browser lays the page out); the others the page writer has no place for.
             size_t end = view.find('>', pos);
-            pos = end == std::string_view::npos ? view.size() : end + 1;
+            size_t stop = end == std::string_view::npos ? view.size() : end + 1;
+            if (!m_parser.head->doctype && StartsWithNoCase(view, pos, "<!doctype") && !m_root->firstChild) {
+                std::string_view declaration = view.substr(pos, stop - pos);
+                m_parser.head->doctype = NewParserText(declaration.data(), declaration.size());
+            }
+            pos = stop;
             continue;
         }
         bool endTag = next == '/';

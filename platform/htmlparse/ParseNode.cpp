@@ -18,6 +18,7 @@ TextRecord::~TextRecord()
 {
     FreeParserBlock(otherText);
     FreeParserBlock(text);
+    FreeParserBlock(entities);
 }
 UnlistedTagRecord::~UnlistedTagRecord()
 {
@@ -144,12 +145,13 @@ FrameRecord::~FrameRecord()
 }
 MetaRecord::~MetaRecord()
 {
-    for (char* t : {httpEquiv, name, content})
+    for (char* t : {httpEquiv, name, content, charset})
         FreeParserBlock(t);
 }
 HeadRecord::~HeadRecord()
 {
     FreeParserBlock(title);
+    FreeParserBlock(doctype);
     while (firstMeta) {
         MetaRecord* next = firstMeta->next;
         delete firstMeta;

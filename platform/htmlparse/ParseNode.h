@@ -157,6 +157,9 @@ struct TextRecord : ParseRecord
     char* otherText = nullptr; // 12: the text of a kind other than 0 (never made here)
     char* text = nullptr;      // 16: the text, entity-decoded; white space collapsed outside "pre"
     int spaceEntity = 0;       // 20: 1 when the text is a single blank written as "&nbsp;"
+    // Where the text holds a character that was written as an entity (UTF-8 parses only), and
+    // how: "offset,spelling\n" for each, in text order ("4,&rarr;\n"); null when none.
+    char* entities = nullptr;
 };
 
 // An unlisted tag (-1), and a kept head item of that kind.
@@ -288,12 +291,14 @@ struct RuleRecord : ParseRecord
     int widthKind = HU_NONE;
     int width = 0;
     int align = HV_NONE;
+    std::string extraAttributes; // attributes not modelled, as written
 };
 
 // "br" (61).
 struct BreakRecord : ParseRecord
 {
     int clear = HV_NONE; // 0: HV_LEFT, HV_RIGHT, HV_ALL
+    std::string extraAttributes; // attributes not modelled, as written
 };
 
 // "form" (69).
@@ -381,6 +386,7 @@ struct TableRecord : ParseRecord
     int height = 0; // 0 = not given
     int wrap = 1;   // 0 for "nowrap"
     char* extraAttributes = nullptr;
+    std::string sectionEnd; // section tags after the last row ("</tbody>"), as written
 };
 
 // "tr" (76).
@@ -394,6 +400,7 @@ struct RowRecord : ParseRecord
     int wrap = 1;
     COLORREF bgColor = static_cast<COLORREF>(-1);
     char* extraAttributes = nullptr;
+    std::string sectionBefore; // section tags before the row ("<thead>", "</thead><tbody>"), as written
 };
 
 // "td", "th" (77, 75); the cell's content is its children.
@@ -508,6 +515,7 @@ struct MetaRecord
     char* httpEquiv = nullptr;  // 0
     char* name = nullptr;       // 4
     char* content = nullptr;    // 8
+    char* charset = nullptr;    // the charset attribute, or null
     MetaRecord* next = nullptr; // 12
 };
 struct HeadRecord
@@ -518,4 +526,5 @@ struct HeadRecord
     ~HeadRecord();
     char* title = nullptr;           // 0: null when the page has no title
     MetaRecord* firstMeta = nullptr; // 60: in the page's order
+    char* doctype = nullptr;         // the page's document type declaration as written ("<!DOCTYPE ...>")
 };

@@ -98,8 +98,8 @@ const FormatCase kCases[] = {
      {"bold", 5},
      {"bold", 9},
      {{Underline}},
-     // The writer closes character tags in its fixed order, not in nesting order.
-     "\n<body>\n<p >a <b>bold <u>text</b></u> b</p>\n</body>\n",
+     // Character tags close in the reverse order of opening: the page stays well-formed.
+     "\n<body>\n<p >a <b>bold <u>text</u></b> b</p>\n</body>\n",
      1,
      0,
      "text",

@@ -10,7 +10,7 @@
 
 namespace {
 const char kPage[] = "<html><head><title>Fish &amp; &lt;Chips&gt;</title>"
-                     "<meta http-equiv=\"a&quot;b\" content=\"x&quot;y\"></head><body><p>1 &lt; 2</p></body></html>";
+                     "<meta http-equiv=\"a&quot;b\" content=\"x&quot;y\"></head><body><p>1 &lt; 2, say \"hi\"</p></body></html>";
 
 class Mend3ScriptStream : public TwTest
 {
@@ -26,8 +26,8 @@ TEST_F(Mend3ScriptStream, SaveDecidesByTheFileItWrites)
         const char* text;
     } cases[] = {
         {"page.htm", "<title>Fish & &lt;Chips&gt;</title>", "HTTP-EQUIV = \"a&quot;b\" content = \"x&quot;y\"",
-         "1 &lt; 2"},
-        {"page.QUIB", "<title>Fish & <Chips></title>", "HTTP-EQUIV = \"a\"b\" content = \"x\"y\"", "1 < 2"},
+         "say &quot;hi&quot;"},
+        {"page.QUIB", "<title>Fish & <Chips></title>", "HTTP-EQUIV = \"a\"b\" content = \"x\"y\"", "say \"hi\""},
     };
     for (const auto& c : cases) {
         auto page = LoadPage(kPage);
@@ -49,8 +49,10 @@ TEST_F(Mend3ScriptStream, MemoryStreamCarriesTheFlag)
         out.m_bScriptPage = script;
         page->WriteHtml(out);
         const std::string bytes = out.Take();
-        EXPECT_EQ(bytes.find("1 < 2") != std::string::npos, script) << bytes;
-        EXPECT_EQ(bytes.find("1 &lt; 2") != std::string::npos, !script) << bytes;
+        EXPECT_EQ(bytes.find("say \"hi\"") != std::string::npos, script) << bytes;
+        EXPECT_EQ(bytes.find("say &quot;hi&quot;") != std::string::npos, !script) << bytes;
+        // An entity the page was written with is written back as it was, either way.
+        EXPECT_NE(bytes.find("1 &lt; 2"), std::string::npos) << bytes;
     }
 }
 

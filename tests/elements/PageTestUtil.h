@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
-// The page written as its file would be (CR LF line ends).
+// The page written as its file would be (CR LF line ends, in the page's charset).
 inline std::string WritePage(CHTMLDoc& page)
 {
-    CMemoryHtmlFormatter out;
-    page.WriteHtml(out);
-    return out.Take();
+    return page.WritePageBytes();
 }
 
 // One element written on its own (with "\n" line ends), inside the page when given.

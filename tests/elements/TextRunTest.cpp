@@ -120,14 +120,15 @@ TEST_F(ElementsTextRun, CharacterSteps)
     CString text;
     CTString::AppendCharCode(text, 'a');
     CTString::AppendCharCode(text, 0x8182);
-    EXPECT_EQ(text, CString("a\x81\x82"));
-    EXPECT_EQ(CTString::GetCharCodeAt(text, 1), 0x81u); // a single-byte code page: no pairs
+    EXPECT_EQ(text, CString("a\xE8\x86\x82"));
+    EXPECT_EQ(CTString::GetCharCodeAt(text, 1), 0x8182u); // UTF-8: a character of three bytes
 }
 
 TEST_F(ElementsTextRun, WordCharacters)
 {
-    run->SetText("a_b-c.d e\xE9");
-    const bool expected[] = {true, true, true, true, true, false, true, false, true, false};
+    // The bytes of a character beyond ASCII (UTF-8 "e acute") are word bytes.
+    run->SetText("a_b-c.d e\xC3\xA9!");
+    const bool expected[] = {true, true, true, true, true, false, true, false, true, true, true, false};
     for (int i = 0; i < run->GetTextLength(); ++i)
         EXPECT_EQ(run->IsWordChar(i), expected[i]) << i;
     EXPECT_FALSE(run->IsWordChar(-1));

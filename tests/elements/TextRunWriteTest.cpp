@@ -45,7 +45,10 @@ const Case kCases[] = {
     {"say \"hi\"", false, "say &quot;hi&quot;", "say \"hi\""},
     {"Tom & Jerry", false, "Tom & Jerry", "Tom & Jerry"},
     {"&lt;", false, "&amp;lt;", "&lt;"},
-    {"\xA9 2026 \xAE\x99", false, "&copy; 2026 &reg;&#153;", "\xA9 2026 \xAE\x99"},
+    // The text is UTF-8: its characters go out as they are, whatever their bytes.
+    {"\xC2\xA9 2026 \xC2\xAE\xE2\x84\xA2", false, "\xC2\xA9 2026 \xC2\xAE\xE2\x84\xA2",
+     "\xC2\xA9 2026 \xC2\xAE\xE2\x84\xA2"},
+    {"AT&T &copy M", false, "AT&amp;T &amp;copy M", "AT&T &copy M"},
     {"1 < 2  ", false, "1 &lt; 2&nbsp; ", "1 < 2&nbsp; "},
 };
 } // namespace

@@ -87,7 +87,9 @@ TEST_F(RawFindSpellFind, FindInTable)
         {"abc abc abc", "abc", false, false, 2, 0, -1},
         {"ABC abc", "abc", true, true, 0, 7, 4},
         {"ABC abc", "abc", false, true, 0, 7, 0},
-        {"\xC9t\xC9 \xE9t\xE9", "\xE9t\xE9", false, true, 0, 7, 0}, // accented letters fold too
+        // Accented letters fold too (the page's text is UTF-8: "ETE", "ete" with acute accents).
+        {"\xC3\x89t\xC3\x89 \xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false, true, 0, 11, 0},
+        {"\xC5\xBB\xC3\x93\xC5\x81\xC4\x86", "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", false, true, 0, 8, 0},
         {"aaaa", "aa", false, true, 1, 4, 1},                       // overlapping occurrences
         {"aabaab", "aab", false, false, 6, 0, 3},
         {"abc", "", false, true, 0, 3, -1},

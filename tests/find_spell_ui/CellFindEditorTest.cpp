@@ -145,7 +145,9 @@ TEST_F(TableElementsCellFindEditor, FindNextFromACellGoesRoundToTheCaretAndRepla
         Notify(dialog, wxEVT_FIND_REPLACE_ALL, "cat", "lion cub");
         EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Finished searching the document !"});
     }
-    if (wxStatusBar* status = frame->GetStatusBar()) EXPECT_EQ(status->GetStatusText(0), "Changed 6 occurences");
+    if (wxStatusBar* status = frame->GetStatusBar()) {
+        EXPECT_EQ(status->GetStatusText(0), "Changed 6 occurences");
+    }
     dialog->Close();
     Flush();
     const std::string changed = BodyOf(view);

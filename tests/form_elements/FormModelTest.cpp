@@ -1,5 +1,5 @@
 // The form as a container: its markers stay at the ends through every edit, undo gives back
-// what was, forms never nest, and controls outside any form share an implicit one.
+// what was, forms never nest, and controls outside any form stay outside.
 
 #include "FormTestUtil.h"
 
@@ -195,19 +195,20 @@ TEST_F(FormElementsModel, PastedFormInsideAFormGivesUpItsContent)
     EXPECT_EQ(Describe(f.page), "form[B,A,X,P,Q,B,C,E]");
 }
 
-TEST_F(FormElementsModel, LooseControlsShareOneImplicitForm)
+TEST_F(FormElementsModel, LooseControlsStayOutsideAnyForm)
 {
+    // A control outside any form tag is not given a form: one written around it would take in
+    // everything after it and change what the page submits.
     const struct
     {
         const char* html;
         size_t forms;
         const char* firstFormHolds; // the field names of the first form's controls
     } cases[] = {
-        {"<p>Find <input name=a> <input name=b>", 1, "a,b"},
-        {"<form action=x><input name=a></form><input name=b>", 2, "a"},
+        {"<p>Find <input name=a> <input name=b>", 0, ""},
+        {"<form action=x><input name=a></form><input name=b>", 1, "a"},
         {"<form action=x><input name=a><input name=b></form>", 1, "a,b"},
-        // The form goes around the line the control stands in; past the list, a new one.
-        {"<ul><li>One <input type=checkbox name=c></ul><select name=s><option>o</select>", 2, "c"},
+        {"<ul><li>One <input type=checkbox name=c></ul><select name=s><option>o</select>", 0, ""},
         // A form start inside a form ends the first: forms never nest.
         {"<form action=1><input name=a><form action=2><input name=b></form>", 2, "a"},
     };
@@ -215,6 +216,8 @@ TEST_F(FormElementsModel, LooseControlsShareOneImplicitForm)
         CFormPage page(c.html);
         auto forms = FindAll<CForm>(page.page, Form);
         ASSERT_EQ(forms.size(), c.forms) << c.html;
+        EXPECT_EQ(page.Write().find("<form >"), std::string::npos) << page.Write();
+        if (forms.empty()) continue;
         std::string names;
         for (CFormControl* control : FindAll<CFormControl>(*forms[0], FormControl)) {
             if (!names.empty()) names += ",";
@@ -232,16 +235,15 @@ TEST_F(FormElementsModel, HiddenInputsBecomeHiddenFieldsOfTheirForm)
                    "<form action=x><input name=q><input type=hidden name=in value=2></form>"
                    "<form action=y><input type=hidden name=kept value=3 id=k></form>");
     auto forms = FindAll<CForm>(page.page, Form);
-    ASSERT_EQ(forms.size(), 3u);
+    ASSERT_EQ(forms.size(), 2u);
     ASSERT_EQ(forms[0]->GetHiddenFields().size(), 1u);
-    EXPECT_EQ(forms[0]->GetHiddenFields()[0]->GetFieldName(), "loose");
-    ASSERT_EQ(forms[1]->GetHiddenFields().size(), 1u);
-    EXPECT_EQ(forms[1]->GetHiddenFields()[0]->GetFieldValue(), "2");
+    EXPECT_EQ(forms[0]->GetHiddenFields()[0]->GetFieldValue(), "2");
     // One that carries more than a name and a value stays where it stood, with all it carries.
-    EXPECT_EQ(forms[2]->GetHiddenFields().size(), 0u);
+    EXPECT_EQ(forms[1]->GetHiddenFields().size(), 0u);
     EXPECT_NE(page.Write().find("<input type = hidden name = \"kept\" value = \"3\" ID=\"k\">"), std::string::npos);
-    // The line keeps its one blank between the words.
-    EXPECT_NE(page.Write().find("<p >Go there</p>"), std::string::npos) << page.Write();
+    // One outside any form stays where it stood too.
+    EXPECT_NE(page.Write().find("<input type = hidden name = \"loose\" value = \"1\">"), std::string::npos)
+        << page.Write();
 }
 
 TEST_F(FormElementsModel, OneRadioButtonPerNameStaysChecked)

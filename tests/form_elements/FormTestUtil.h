@@ -19,12 +19,8 @@ struct CFormPage
         page.m_pFactory = &factory;
         page.LoadBuffer(html);
     }
-    std::string Write()
-    {
-        CMemoryHtmlFormatter out;
-        page.WriteHtml(out);
-        return out.Take();
-    }
+    // The page as its file would be: in the charset it was read in.
+    std::string Write() { return page.WritePageBytes(); }
     CFormElementFactory factory;
     CHTMLDoc page;
 };

@@ -146,8 +146,9 @@ TEST(HtmlParseHead, TitleMetaListAndKeptItems)
     EXPECT_EQ(DumpHeadItems(page.headItems), "comment \"tagname=\\\"Header\\\"\" tagname=\"Header\"\n"
                                              "unlisted \"link rel=stylesheet href=s.css\"\n"
                                              "unlisted \"base href=\\\"http://x/\\\"\"\n"
-                                             "unlisted \"script\"\ncomment \"var a;\"\nunlisted /\"script\"\n"
-                                             "unlisted \"script\"\nunlisted /\"script\"\n");
+                                             // head scripts are kept as written
+                                             "unlisted \"script\"\ntext \"<!-- var a; -->\"\nunlisted /\"script\"\n"
+                                             "unlisted \"script\"\ntext \"var b;\"\nunlisted /\"script\"\n");
     EXPECT_EQ(page.Body(), "body\ncomment \"body comment\"\ntext \"text\"\n");
     // Kept items are linked as a chain of siblings.
     EXPECT_EQ(page.headItems->link, nullptr);

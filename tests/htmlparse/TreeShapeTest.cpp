@@ -40,7 +40,7 @@ const ShapeCase kShapes[] = {
      "a href=\"1\"\n  text \"x\"\n  p\n  text \"y\"\n/a\ntext \"z\"\n"},
     {"font, center, form, applet and map come as start and end nodes",
      "<center><font color=red>r</font></center><form action=a><input name=n></form>",
-     "center\nfont color=0000FF\ntext \"r\"\n/font\n/center\nform action=\"a\"\ninput type=1 name=\"n\"\n/form\n"},
+     "center RECORD\nfont color=0000FF\ntext \"r\"\n/font\n/center\nform action=\"a\"\ninput type=1 name=\"n\"\n/form\n"},
     {"white space collapses, and is dropped at the start and end of a line",
      "<p>\n  Hello \t\r\n world  \n</p>\n<p> x <b> y </b> z</p>",
      "p\ntext \"Hello world\"\n/p\np\ntext \"x \"\nb\ntext \"y \" b\n/b\ntext \"z\"\n/p\n"},

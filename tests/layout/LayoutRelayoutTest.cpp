@@ -57,7 +57,9 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
         {"<ul><li>one item<li>two items</ul><p>after</p>", "two", "two items grow longer and longer still", true,
          false},
         {"<blockquote><p>quoted words</p></blockquote><p>after</p>", "quoted", "quoted wordz", false, false},
-        {"<center><p>centred words</p><p>more</p></center>", "centred", "centred word", false, false},
+        // A centre element's alignment comes from its tags, which one paragraph's relayout cannot
+        // see: the whole page is laid out again.
+        {"<center><p>centred words</p><p>more</p></center>", "centred", "centred word", false, true},
         {"<p align=right>right words</p><p>x</p>", "right", "right wordsss", false, false},
         // A float from above that reaches into the range narrows its lines; while the range keeps its
         // height the lines below stay as they are.

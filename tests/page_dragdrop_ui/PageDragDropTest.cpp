@@ -37,12 +37,14 @@ struct ConversionCase
 
 const ConversionCase kConversions[] = {
     {L"plain ascii <b>", "plain ascii <b>", "plain ascii <b>"},
+    // The page's text is UTF-8: every character comes in as it is, in either flavour.
     {L"caf\u00e9 \u20ac5",
-     "caf\xe9 \x80"
+     "caf\xC3\xA9 \xE2\x82\xAC"
      "5",
-     "caf\xe9 \x80"
+     "caf\xC3\xA9 \xE2\x82\xAC"
      "5"},
-    {L"\u4e2d\u6587 and \u2603", "&#20013;&#25991; and &#9731;", "?? and ?"},
+    {L"\u4e2d\u6587 and \u2603", "\xE4\xB8\xAD\xE6\x96\x87 and \xE2\x98\x83",
+     "\xE4\xB8\xAD\xE6\x96\x87 and \xE2\x98\x83"},
     {L"", "", ""},
 };
 
@@ -75,8 +77,9 @@ TEST_F(PageViewDragDrop, ADragOffersHtmlAndPlainText)
     ASSERT_TRUE(WxStarted());
     CDropData data;
     data.m_bHasHtml = data.m_bHasText = true;
-    data.m_html = "<b>caf\xe9</b>";
-    data.m_text = "caf\xe9";
+    // The page's HTML and text are UTF-8.
+    data.m_html = "<b>caf\xc3\xa9</b>";
+    data.m_text = "caf\xc3\xa9";
     std::unique_ptr<wxDataObjectComposite> object(MakeDragDataObject(data));
     EXPECT_EQ(object->GetPreferredFormat(), wxDataFormat(wxDF_HTML));
     auto* html = dynamic_cast<CHtmlDragData*>(object->GetObject(wxDF_HTML));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "elements/UndoHistory.h"
 #include "tests/table_elements/CellViewTestUtil.h"
@@ -13,13 +14,21 @@ using namespace tabletest;
 
 namespace {
 
+// A Windows-1252 page: its runs hold the text as UTF-8 ("caf\xc3\xa9s").
 const char* const kWords = "<p>first para-graph here</p><p>the (middle_one), and caf\xe9s</p><p>tail</p>";
+// A UTF-8 page with letters of other scripts, symbols between words and a no-break space.
+const char* const kUtf8Words = "<html><head><meta charset=\"utf-8\"></head><body>"
+                               "<p>\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xe2\x82\xac \xe2\x9c\x93 "
+                               "\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe&nbsp;na\xc3\xafve</p></body></html>";
 
 class Mend3CtrlKeys : public ::testing::Test
 {
 protected:
     void SetUp() override { CUndoHistory::Get().Clear(); }
     void TearDown() override { CUndoHistory::Get().Clear(); }
+};
+class FidelityCtrlKeys : public Mend3CtrlKeys
+{
 };
 
 // Where the caret stands: the text it follows in its run, for a readable expectation.
@@ -31,32 +40,22 @@ std::string CaretText(const CViewHarness& h)
     return std::string(text.Left(pos.m_nOffset).c_str()) + "|" + std::string(text.Mid(pos.m_nOffset).c_str());
 }
 
-TEST_F(Mend3CtrlKeys, CtrlLeftAndRightMoveByWords)
+struct WordCase
 {
-    struct Case
-    {
-        const char* from;
-        int skip;
-        int key;
-        const char* expected;
-    } cases[] = {
-        // Right: the start of the next word; a hyphenated word is one word.
-        {"first", 2, PageKey::Right, "first |para-graph here"},
-        {"para-graph", 0, PageKey::Right, "first para-graph |here"},
-        // Blanks and punctuation between words are passed over.
-        {"the", 1, PageKey::Right, "the (|middle_one), and caf\xe9s"},
-        {"middle_one", 0, PageKey::Right, "the (middle_one), |and caf\xe9s"},
-        // Left: the start of the word the caret is in, else of the word before.
-        {"graph", 2, PageKey::Left, "first |para-graph here"},
-        {"here", 0, PageKey::Left, "first |para-graph here"},
-        {"middle_one", 8, PageKey::Left, "the (|middle_one), and caf\xe9s"},
-        // Accented letters belong to the word.
-        {"caf\xe9s", 4, PageKey::Left, "the (middle_one), and |caf\xe9s"},
-        {"and", 0, PageKey::Left, "the (|middle_one), and caf\xe9s"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + (c.key == PageKey::Left ? " ctrl-left" : " ctrl-right"));
-        CViewHarness h(kWords, 600, 300);
+    const char* from; // the text clicked on
+    int skip;         // bytes into it (at a character's start)
+    int key;
+    std::string expected;
+};
+
+// Clicks each case's place, presses the key with Ctrl and expects the caret where the case says;
+// without Ctrl the same key moves one character (one to four bytes of the run's UTF-8).
+void ExpectWordSteps(const char* page, const std::vector<WordCase>& cases)
+{
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "+" + std::to_string(c.skip) +
+                     (c.key == PageKey::Left ? " ctrl-left" : " ctrl-right"));
+        CViewHarness h(page, 600, 300);
         const TextSpot spot = FindSpot(h.View(), c.from, c.skip);
         ASSERT_TRUE(spot.box);
         h.Click(spot.client.x, spot.client.y);
@@ -64,13 +63,55 @@ TEST_F(Mend3CtrlKeys, CtrlLeftAndRightMoveByWords)
         h.Key(c.key, false, true);
         EXPECT_EQ(CaretText(h), c.expected);
         EXPECT_EQ(h.View().GetBeepCount(), beeps);
-        // Without Ctrl the same key moves one character.
-        CViewHarness plain(kWords, 600, 300);
+        CViewHarness plain(page, 600, 300);
         plain.Click(spot.client.x, spot.client.y);
         const CElementPos before = plain.CaretPos();
+        ASSERT_TRUE(before.m_pElement && before.m_pElement->IsType(ElementType::TString));
+        const auto* run = static_cast<const CTString*>(before.m_pElement);
+        const int step = c.key == PageKey::Left ? run->PrevCharOffset(before.m_nOffset)
+                                                : run->NextCharOffset(before.m_nOffset);
         plain.Key(c.key);
-        EXPECT_EQ(std::abs(plain.CaretPos().m_nOffset - before.m_nOffset), 1);
+        EXPECT_EQ(plain.CaretPos().m_nOffset, step);
     }
+}
+
+TEST_F(Mend3CtrlKeys, CtrlLeftAndRightMoveByWords)
+{
+    ExpectWordSteps(kWords,
+                    {
+                        // Right: the start of the next word; a hyphenated word is one word.
+                        {"first", 2, PageKey::Right, "first |para-graph here"},
+                        {"para-graph", 0, PageKey::Right, "first para-graph |here"},
+                        // Blanks and punctuation between words are passed over.
+                        {"the", 1, PageKey::Right, "the (|middle_one), and caf\xc3\xa9s"},
+                        {"middle_one", 0, PageKey::Right, "the (middle_one), |and caf\xc3\xa9s"},
+                        // Left: the start of the word the caret is in, else of the word before.
+                        {"graph", 2, PageKey::Left, "first |para-graph here"},
+                        {"here", 0, PageKey::Left, "first |para-graph here"},
+                        {"middle_one", 8, PageKey::Left, "the (|middle_one), and caf\xc3\xa9s"},
+                        // Accented letters belong to the word.
+                        {"caf\xc3\xa9s", 5, PageKey::Left, "the (middle_one), and |caf\xc3\xa9s"},
+                        {"and", 0, PageKey::Left, "the (|middle_one), and caf\xc3\xa9s"},
+                    });
+}
+
+TEST_F(FidelityCtrlKeys, WordsOfEveryScriptAreWholeAndSymbolsAreNoWords)
+{
+    const std::string text = "\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xe2\x82\xac \xe2\x9c\x93 "
+                             "\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe\xc2\xa0na\xc3\xafve";
+    const size_t slovo = text.find("\xd1\x81");
+    const size_t naive = text.find("na");
+    auto at = [&](size_t offset) { return text.substr(0, offset) + "|" + text.substr(offset); };
+    ExpectWordSteps(kUtf8Words,
+                    {
+                        // Polish letters are one word; the euro sign and the check mark are none.
+                        {"\xc5\xbc", 0, PageKey::Right, at(slovo)},
+                        {"\xc3\xb3", 0, PageKey::Left, at(0)},
+                        // A Cyrillic word ends at the no-break space.
+                        {"\xd0\xbb", 0, PageKey::Right, at(naive)},
+                        {"\xc3\xafve", 0, PageKey::Left, at(naive)},
+                        {"na", 0, PageKey::Left, at(slovo)},
+                    });
 }
 
 TEST_F(Mend3CtrlKeys, CtrlLeftCrossesIntoTheParagraphBeforeAndCtrlRightOutOfIt)
@@ -78,7 +119,7 @@ TEST_F(Mend3CtrlKeys, CtrlLeftCrossesIntoTheParagraphBeforeAndCtrlRightOutOfIt)
     CViewHarness h(kWords, 600, 300);
     const TextSpot the = FindSpot(h.View(), "the", 0);
     h.Click(the.client.x - 1, the.client.y);
-    ASSERT_EQ(CaretText(h), "|the (middle_one), and caf\xe9s");
+    ASSERT_EQ(CaretText(h), "|the (middle_one), and caf\xc3\xa9s");
     h.Key(PageKey::Left, false, true);
     EXPECT_EQ(CaretText(h), "first para-graph |here");
     // Shift extends the selection word by word.

@@ -50,7 +50,7 @@ TEST_F(TableElementsWriter, CellFragments)
          "<td  height=0 ></td>"},
         {"spans", [](CCellAttributes& a) { a.m_nColumnSpan = 2, a.m_nRowSpan = 3; }, "<td colspan=2 rowspan=3 ></td>"},
         {"alignments", [](CCellAttributes& a) { a.m_nAlign = 2, a.m_nVerticalAlign = 2; },
-         "<td  align = right valign = center></td>"},
+         "<td  align = right valign = middle></td>"},
         {"no wrap", [](CCellAttributes& a) { a.m_nWrap = 0; }, "<td  nowrap></td>"},
         {"colour", [](CCellAttributes& a) { a.m_nBackground = 0x00FF00; }, "<td  bgcolor=\"LIME\"></td>"},
         {"name with a quote", [](CCellAttributes& a) { a.m_strName = "a\"b"; }, "<td  name=\"a&quot;b\" ></td>"},

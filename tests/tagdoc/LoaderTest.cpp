@@ -74,7 +74,7 @@ TEST_F(TagDocLoader, EdgeCases)
          [](const CTagDocument& d) {
              const auto& sel = RecordAt<CTagSelect>(d, 0);
              EXPECT_EQ(sel.m_strName, "s");
-             EXPECT_EQ(sel.m_nSize, 1);
+             EXPECT_EQ(sel.m_nSize, 0); // not given: none is written back
              ASSERT_EQ(DescribeRecords(sel.m_arOptions), "option /option option /option");
              const auto& one = dynamic_cast<const CTagOption&>(*sel.m_arOptions[0]);
              EXPECT_EQ(one.m_strValue, "1");

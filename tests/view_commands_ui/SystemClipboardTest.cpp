@@ -85,9 +85,9 @@ TEST(EditingSystemClipboard, CopyAndPasteWithATextFieldAndAnotherProgramsHtml)
     const TextSpot end = FindSpot(view, "three");
     ASSERT_TRUE(view.PlaceCaret(CElementPos(end.run, end.offset)));
     ASSERT_TRUE(handler->RunCommand(ViewCmd::PastePlainNormal));
-    EXPECT_NE(Body(view).find("pasted \x80 words"), std::string::npos) << Body(view);
+    EXPECT_NE(Body(view).find("pasted \xE2\x82\xAC words"), std::string::npos) << Body(view);
 
-    // Another program's HTML: characters the page's code page lacks arrive as references.
+    // Another program's HTML: every character arrives as it is (the page's text is UTF-8).
     {
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTheClipboard->SetData(new ForeignHtml("<i>snow \xE2\x98\x83</i>"));
@@ -95,11 +95,11 @@ TEST(EditingSystemClipboard, CopyAndPasteWithATextFieldAndAnotherProgramsHtml)
     }
     std::string html;
     ASSERT_TRUE(PageClipboardHook()->GetHtml(html));
-    EXPECT_EQ(html, "<i>snow &#9731;</i>");
+    EXPECT_EQ(html, "<i>snow \xE2\x98\x83</i>");
     const TextSpot one = FindSpot(view, "one");
     ASSERT_TRUE(view.PlaceCaret(CElementPos(one.run, 0)));
     ASSERT_TRUE(handler->RunCommand(ViewCmd::Paste));
-    EXPECT_NE(Body(view).find("<i>snow &#9731;</i>one"), std::string::npos) << Body(view);
+    EXPECT_NE(Body(view).find("<i>snow \xE2\x98\x83</i>one"), std::string::npos) << Body(view);
 
     PageClipboardHook() = nullptr;
     frame->Destroy();
@@ -120,11 +120,11 @@ TEST(EditingSystemClipboardBlocks, HtmlBlocksAreReadWithinTheirSize)
         const char* html;
     };
     const Case cases[] = {
-        {utf8, sizeof utf8, "caf\xE9 &#9731;"},
+        {utf8, sizeof utf8, "caf\xC3\xA9 \xE2\x98\x83"},
         {utf8, 3, "caf"},
         // Cut inside a character the block is no longer UTF-8: its bytes are taken as they are.
         {utf8, 4, "caf\xC3"},
-        {utf16, sizeof utf16, "a\x80&#9731;"},
+        {utf16, sizeof utf16, "a\xE2\x82\xAC\xE2\x98\x83"},
         {utf16, 5, "a"},
         {unterminated, sizeof unterminated, "<b>"},
         {notUtf8, sizeof notUtf8, "caf\xE9"},

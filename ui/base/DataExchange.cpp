@@ -20,19 +20,48 @@ void CDataExchange::Fail(int id)
 }
 
 namespace {
+thread_local bool t_bUtf8Exchange = false;
+
+wxString ExchangeToWx(const CString& text)
+{
+    return t_bUtf8Exchange ? Utf8ToWx(text) : ToWx(text);
+}
+
+CString ExchangeFromWx(const wxString& text)
+{
+    return t_bUtf8Exchange ? Utf8FromWx(text) : FromWx(text);
+}
+} // namespace
+
+CUtf8TextExchange::CUtf8TextExchange() : m_bPrevious(t_bUtf8Exchange)
+{
+    t_bUtf8Exchange = true;
+}
+
+CUtf8TextExchange::~CUtf8TextExchange()
+{
+    t_bUtf8Exchange = m_bPrevious;
+}
+
+bool CUtf8TextExchange::IsActive()
+{
+    return t_bUtf8Exchange;
+}
+
+namespace {
 
 bool readText(wxWindow* w, CString& out)
 {
     if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
-        out = FromWx(t->GetValue());
+        out = ExchangeFromWx(t->GetValue());
         return true;
     }
     if (auto* c = wxDynamicCast(w, wxComboBox)) {
-        out = FromWx(c->GetValue());
+        out = ExchangeFromWx(c->GetValue());
         return true;
     }
     if (w) {
-        out = FromWx(w->GetLabel());
+        out = ExchangeFromWx(w->GetLabel());
         return true;
     }
     return false;
@@ -41,11 +70,11 @@ bool readText(wxWindow* w, CString& out)
 void writeText(wxWindow* w, const CString& value)
 {
     if (auto* t = wxDynamicCast(w, wxTextCtrl))
-        t->ChangeValue(ToWx(value));
+        t->ChangeValue(ExchangeToWx(value));
     else if (auto* c = wxDynamicCast(w, wxComboBox))
-        c->ChangeValue(ToWx(value));
+        c->ChangeValue(ExchangeToWx(value));
     else if (w)
-        w->SetLabel(ToWx(value));
+        w->SetLabel(ExchangeToWx(value));
 }
 
 template <typename T> void exchangeNumber(CDataExchange* pDX, int id, T& value, bool whole, const char* format)
@@ -172,19 +201,19 @@ void DDX_CBString(CDataExchange* pDX, int id, CString& value)
     if (!w || pDX->Failed()) return;
     if (pDX->m_bSaveAndValidate) {
         if (auto* c = wxDynamicCast(w, wxComboBox))
-            value = FromWx(c->GetValue());
+            value = ExchangeFromWx(c->GetValue());
         else if (auto* ch = wxDynamicCast(w, wxChoice))
-            value = ch->GetSelection() == wxNOT_FOUND ? CString() : FromWx(ch->GetStringSelection());
+            value = ch->GetSelection() == wxNOT_FOUND ? CString() : ExchangeFromWx(ch->GetStringSelection());
         return;
     }
     auto* items = dynamic_cast<wxItemContainer*>(w);
     if (!items) return;
-    const wxString wanted = ToWx(value).Lower();
+    const wxString wanted = ExchangeToWx(value).Lower();
     for (unsigned i = 0; i < items->GetCount(); ++i) {
         if (items->GetString(i).Lower().StartsWith(wanted)) {
             items->SetSelection(static_cast<int>(i));
             return;
         }
     }
-    if (auto* c = wxDynamicCast(w, wxComboBox)) c->ChangeValue(ToWx(value));
+    if (auto* c = wxDynamicCast(w, wxComboBox)) c->ChangeValue(ExchangeToWx(value));
 }

@@ -8,6 +8,21 @@
 
 #include "platform/core/CString.h"
 
+// While one lives, the text exchanges of this thread (DDX_Text, DDX_CBString) take UTF-8 texts:
+// the page editor's dialogs over the element model's text, which is UTF-8 (docs/characters.md).
+class CUtf8TextExchange
+{
+public:
+    CUtf8TextExchange();
+    ~CUtf8TextExchange();
+    CUtf8TextExchange(const CUtf8TextExchange&) = delete;
+    CUtf8TextExchange& operator=(const CUtf8TextExchange&) = delete;
+    static bool IsActive();
+
+private:
+    bool m_bPrevious;
+};
+
 class CDataExchange
 {
 public:

@@ -14,8 +14,8 @@ class CComposite;
 class CPageView;
 class CUndoRecord;
 
-// The system clipboard as the commands see it: bytes in the page's code page (Windows-1252);
-// the toolkit's bridge converts at its border.
+// The system clipboard as the commands see it: UTF-8 bytes, as the element model's text; the
+// toolkit's bridge converts at its border.
 class IPageClipboard
 {
 public:

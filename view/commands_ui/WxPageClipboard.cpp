@@ -10,20 +10,10 @@
 
 namespace {
 
-// Unicode text as Windows-1252 HTML: what 1252 cannot hold becomes a character reference.
+// Unicode text as the page's HTML: UTF-8, as the element model's text.
 std::string HtmlFrom(const wxString& text)
 {
-    std::string out;
-    out.reserve(text.length());
-    for (const wxUniChar c : text) {
-        const char32_t code = c.GetValue();
-        unsigned char byte = 0;
-        if (code && ByteOf1252(code, byte))
-            out += static_cast<char>(byte);
-        else if (code)
-            out += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
-    }
-    return out;
+    return Utf8FromWx(text).str();
 }
 
 // The HTML flavour, read and written in its own bytes so that a block is never read past its
@@ -97,7 +87,7 @@ bool CWxPageClipboard::PutHtml(const std::string& html)
 {
     ClipboardLock lock;
     if (!lock.IsOpen()) return false;
-    const wxString text = ToWx(CString(html));
+    const wxString text = Utf8ToWx(CString(html));
     auto* data = new wxDataObjectComposite();
     data->Add(new CHtmlBlock(text));
     data->Add(new wxTextDataObject(text), true);
@@ -128,7 +118,7 @@ bool CWxPageClipboard::GetText(std::string& text)
     if (!lock.IsOpen() || !wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT))) return false;
     wxTextDataObject data;
     if (!wxTheClipboard->GetData(data)) return false;
-    text = FromWx(data.GetText()).str();
+    text = Utf8FromWx(data.GetText()).str();
     return true;
 }
 

@@ -9,46 +9,15 @@
 #include "platform/core/wx/WxText.h"
 #include "view/PageView.h"
 
-namespace {
-
-// One character as a Windows-1252 byte; false when the code page has none for it.
-bool PageByte(wxUniChar c, char& byte)
-{
-    if (c.GetValue() < 128) {
-        byte = static_cast<char>(c.GetValue());
-        return true;
-    }
-    const CString bytes = FromWx(wxString(c));
-    if (bytes.GetLength() != 1 || bytes[0] == '?') return false;
-    byte = bytes[0];
-    return true;
-}
-
-} // namespace
-
+// The page's HTML and text are UTF-8, as the element model's text (docs/characters.md).
 std::string HtmlToPageBytes(const wxString& html)
 {
-    std::string out;
-    out.reserve(html.length());
-    for (const wxUniChar c : html) {
-        char byte = 0;
-        if (PageByte(c, byte))
-            out += byte;
-        else
-            out += "&#" + std::to_string(c.GetValue()) + ";";
-    }
-    return out;
+    return Utf8FromWx(html).str();
 }
 
 std::string TextToPageBytes(const wxString& text)
 {
-    std::string out;
-    out.reserve(text.length());
-    for (const wxUniChar c : text) {
-        char byte = 0;
-        out += PageByte(c, byte) ? byte : '?';
-    }
-    return out;
+    return Utf8FromWx(text).str();
 }
 
 CHtmlDragData::CHtmlDragData(const wxString& html) : CHtmlDragData()
@@ -104,8 +73,8 @@ wxDragResult DropEffectToWx(DropEffect effect)
 wxDataObjectComposite* MakeDragDataObject(const CDropData& data)
 {
     auto* composite = new wxDataObjectComposite();
-    if (data.m_bHasHtml) composite->Add(new CHtmlDragData(ToWx(CString(data.m_html.c_str()))), true);
-    if (data.m_bHasText) composite->Add(new wxTextDataObject(ToWx(CString(data.m_text.c_str()))));
+    if (data.m_bHasHtml) composite->Add(new CHtmlDragData(Utf8ToWx(CString(data.m_html))), true);
+    if (data.m_bHasText) composite->Add(new wxTextDataObject(Utf8ToWx(CString(data.m_text))));
     return composite;
 }
 

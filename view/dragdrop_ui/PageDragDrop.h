@@ -5,8 +5,8 @@
 //
 // A drag offers the selection as HTML ("text/html") and as plain text; a drop takes HTML when it
 // is offered, else plain text, so content keeps its markup between page views and text comes in
-// from other programs as text. The page holds Windows-1252 bytes: in HTML a character outside it
-// becomes a numeric character reference, in plain text a question mark.
+// from other programs as text. Both are UTF-8, as the page's text (docs/characters.md): every
+// character comes and goes as it is.
 
 #include <functional>
 #include <string>

@@ -32,7 +32,7 @@ wxArrayString ToWxArray(const std::vector<CString>& texts)
 {
     wxArrayString items;
     for (const CString& text : texts)
-        items.Add(ToWx(text));
+        items.Add(Utf8ToWx(text));
     return items;
 }
 
@@ -121,15 +121,15 @@ void CFormControlWindow::SetText(const CString& text)
     m_strText = text;
     if (auto* edit = dynamic_cast<wxTextCtrl*>(m_control.get())) {
         // The same text is not set again by the toolkit, which then keeps the modified mark.
-        if (edit->GetValue() != ToWx(text)) edit->ChangeValue(ToWx(text));
+        if (edit->GetValue() != Utf8ToWx(text)) edit->ChangeValue(Utf8ToWx(text));
         edit->DiscardEdits();
     } else if (auto* button = dynamic_cast<wxButton*>(m_control.get()))
-        button->SetLabel(ToWx(text));
+        button->SetLabel(Utf8ToWx(text));
 }
 
 CString CFormControlWindow::GetText() const
 {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_control.get())) return FromWx(edit->GetValue());
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_control.get())) return Utf8FromWx(edit->GetValue());
     return m_strText;
 }
 

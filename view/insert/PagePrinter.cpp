@@ -49,7 +49,7 @@ int CPagePrinter::Begin(int width, int height)
     }
 
     canvas.SelectFont(PrintHeaderFont());
-    const SIZE title = canvas.GetTextExtent(m_strTitle.IsEmpty() ? CString(" ") : m_strTitle);
+    const SIZE title = canvas.GetTextExtentUtf8(m_strTitle.IsEmpty() ? CString(" ") : m_strTitle);
     m_nHeaderFooter = std::min(6 * static_cast<int>(title.cy), m_nHeight / 2);
     const int band = std::max(1, m_nHeight - m_nHeaderFooter);
     const int content = std::max(1, m_lines.m_nContentHeight);
@@ -86,7 +86,7 @@ bool CPagePrinter::PrintPage(CCanvas& canvas, int page)
     canvas.SelectFont(PrintHeaderFont());
     canvas.SetTextColor(RGB(0, 0, 0));
     canvas.SetBkMode(TRANSPARENT);
-    canvas.DrawText(m_strTitle, RECT{0, 0, m_nWidth, half}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    canvas.DrawTextUtf8(m_strTitle, RECT{0, 0, m_nWidth, half}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     CString footer;
     footer.Format("Page %d", page);
     canvas.DrawText(footer, RECT{0, m_nHeight - half, m_nWidth, m_nHeight}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -265,17 +265,14 @@ void CPageWindow::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    // Typed and input-method text alike arrives here character by character; the page holds
-    // Windows-1252 text, so a character outside it is not typed.
-    if (unicode < 32 || unicode == 127)
+    // Typed and input-method text alike arrives here character by character, as Unicode code
+    // points: the page holds any character (its writer puts it into the page's charset).
+    if (unicode == 127) {
         m_view.OnChar(static_cast<unsigned>(unicode));
-    else {
-        const CString bytes = FromWx(wxString(unicode));
-        if (bytes.GetLength() == 1 && (bytes[0] != '?' || unicode == '?'))
-            m_view.OnChar(static_cast<unsigned char>(bytes[0]));
-        else
-            wxBell();
-    }
+    } else if (static_cast<unsigned long>(unicode) >= 0xD800 && static_cast<unsigned long>(unicode) <= 0xDFFF) {
+        wxBell(); // half of a character: nothing the page can hold
+    } else
+        m_view.OnChar(static_cast<unsigned>(unicode));
     m_view.SetModifiers(false, false);
     if (m_view.GetBeepCount() != beeps) wxBell();
     Sync();

@@ -23,6 +23,19 @@ CString FromWx(const wxString& text)
     return CString(WideTo1252(text.ToStdWstring()));
 }
 
+wxString Utf8ToWx(const CString& text)
+{
+    // Valid UTF-8 only: a stray byte is taken as its Windows-1252 character.
+    const std::string utf8 = Utf8ToPageBytes(text.view(), PageEncoding{PageCharset::Utf8, false});
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+CString Utf8FromWx(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return CString(std::string(utf8.data(), utf8.length()));
+}
+
 wxString WrappableMessageText(const wxString& text)
 {
     constexpr size_t kLongestRun = 40;

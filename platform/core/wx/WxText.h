@@ -8,6 +8,9 @@
 wxString ToWx(const CString& text);
 wxString ToWx(const char* text);
 CString FromWx(const wxString& text);
+// The same for UTF-8 text: the text of a page's elements (docs/characters.md).
+wxString Utf8ToWx(const CString& text);
+CString Utf8FromWx(const wxString& text);
 
 // A message's text as a message box shows it: long runs without a blank (a path, a URL) get
 // invisible break points after each "/" and at least every 40 characters, so that the box wraps

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "elements/Element.h"
+#include "elements/Lists.h"
 #include "elements/TString.h"
 #include "platform/imaging/ImageFile.h"
 #include "view/LineList.h"
@@ -19,6 +20,14 @@ std::string Printf(const char* format, auto... args)
 std::string BoxText(const CLayoutBox& box)
 {
     const CHtmlNode* node = box.GetElement();
+    // A bullet's number or symbol, so that numbering shows in the dump.
+    if (node && node->IsType(ElementType::Bullet)) {
+        std::string out;
+        for (const char c : std::string(static_cast<const CBullet*>(node)->m_strText))
+            out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c)
+                                                        : Printf("\\x%02X", static_cast<unsigned char>(c));
+        return " \"" + out + "\"";
+    }
     if (!node || !node->IsType(ElementType::TString)) return {};
     const CString& text = static_cast<const CTString*>(node)->GetText();
     std::string out;

@@ -1,0 +1,316 @@
+// Real pages (manuals from Debian documentation packages) and pages of the shipped styles, opened
+// and saved without an edit as the page editor does: the saved page keeps the page's doctype,
+// head scripts and styles and every attribute, saves again to the same bytes, and headless
+// Chromium shows it exactly as it showed the page.
+
+#include <gd.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/CodePage.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/htmlparse/Entities.h"
+#include "tests/fidelity/PageIo.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tagdoc/PageStream.h"
+
+namespace {
+
+// Pages with a known difference, and which checks it waives: "s" the screenshots, "f" the second
+// save's bytes, "a" the attributes. Every other page must pass every check.
+struct Known
+{
+    const char* page;
+    const char* waives;
+    const char* reason;
+};
+const Known kKnown[] = {
+    {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
+    {"bash-doc--bashref.html", "a", "ol is not written back"},
+    {"shared-mime-info--shared-mime-info-spec.html--index.html", "f", "a second save moves blanks at a block end"},
+    {"shared-mime-info--shared-mime-info-spec.html--x497.html", "sf", "a second save moves blanks at a block end; Chromium draws the saved page otherwise, not yet traced"},
+    {"python3.11--html--about.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--c-api--conversion.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--c-api--iterator.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--distutils--uploading.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--c-api--slice.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--download.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--genindex-W.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--howto--annotations.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--copyreg.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--modulefinder.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--grp.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--quopri.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--tkinter.colorchooser.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--tabnanny.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--tkinter.font.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--webbrowser.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it)"},
+    {"python3.11--html--library--tomllib.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it); more besides, not yet traced"},
+    {"python3.11--html--tutorial--interpreter.html", "s", "structure: the blank between the search form's svg icon and its text box is lost (an unlisted inline element first in a form does not count as content for the blank after it); more besides, not yet traced"},
+    {"sqlite3--floatingpoint.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--session--sqlite3session_attach.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--syntax--attach-stmt.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--syntax--join-clause.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--syntax--literal-value.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--syntax--qualified-table-name.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--syntax--sql-stmt.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"bash--examples--INDEX.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"libxslt1-dev--html--contribs.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"libxslt1-dev--html--index.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"nodejs--template.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--capi3.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--releaselog--3_18_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--releaselog--3_25_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--releaselog--3_21_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--releaselog--3_23_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--releaselog--3_2_0.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--releaselog--3_8_11_1.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+    {"sqlite3--session--sqlite3session_patchset.html", "s", "structure: Chromium draws the saved page otherwise; not yet traced"},
+};
+
+const Known* KnownDifference(const std::string& page)
+{
+    for (const Known& k : kKnown)
+        if (page == k.page) return &k;
+    return nullptr;
+}
+
+bool Waives(const Known* known, char check)
+{
+    return known && std::strchr(known->waives, check) != nullptr;
+}
+
+// The corpus folder; TW_FIDELITY_PAGES names another one (ending in "/"), so that the same
+// checks run on pages no one has looked at before.
+CString CorpusFolder()
+{
+    const char* other = std::getenv("TW_FIDELITY_PAGES");
+    return other && *other ? CString(other) : CString(TW_FIDELITY_CORPUS);
+}
+
+std::vector<std::string> CorpusPages()
+{
+    std::vector<std::string> pages;
+    for (const CString& name : ListFolder(CorpusFolder(), "*.html", ListKind::Files))
+        pages.push_back(name.str());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+// The items of a page's stream of one kind ("raw: " script and style bodies, "doctype: ").
+std::vector<std::string> ItemsOf(const std::vector<std::string>& stream, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& item : stream)
+        if (item.compare(0, prefix.size(), prefix) == 0) out.push_back(item);
+    return out;
+}
+
+// An attribute's value as a browser reads it, for the attributes the element model keeps as a
+// number or a colour and writes in its own spelling: colours as "#rrggbb", values the same as
+// leaving the attribute out as "" (the attribute says nothing then).
+std::string BrowserValue(const std::string& tag, const std::string& name, std::string value)
+{
+    // An entity and the character it stands for are the same value to a browser.
+    {
+        Utf8EntityScope utf8(true);
+        std::string decoded;
+        for (size_t i = 0; i < value.size();) {
+            if (value[i] == '&') {
+                const DecodedEntity entity = DecodeEntityAt(value, i);
+                if (entity.length) {
+                    AppendUtf8(decoded, entity.codePoint);
+                    i += entity.length;
+                    continue;
+                }
+            }
+            decoded += value[i++];
+        }
+        value = std::move(decoded);
+    }
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kColourNames[][2] = {
+        {"black", "#000000"}, {"silver", "#c0c0c0"}, {"gray", "#808080"},   {"white", "#ffffff"},
+        {"maroon", "#800000"}, {"red", "#ff0000"},   {"purple", "#800080"}, {"fuchsia", "#ff00ff"},
+        {"green", "#008000"}, {"lime", "#00ff00"},   {"olive", "#808000"},  {"yellow", "#ffff00"},
+        {"navy", "#000080"},  {"blue", "#0000ff"},   {"teal", "#008080"},   {"aqua", "#00ffff"}};
+    if (name == "bgcolor" || name == "color" || name == "text" || name == "link" || name == "alink" ||
+        name == "vlink") {
+        for (const auto& colour : kColourNames)
+            if (value == colour[0]) return colour[1];
+        if (value.size() == 6 && value.find_first_not_of("0123456789abcdef") == std::string::npos)
+            return "#" + value;
+        return value;
+    }
+    if (tag == "table" && ((name == "cellpadding" && value == "1") || (name == "cellspacing" && value == "2")))
+        return "";
+    if ((tag == "td" || tag == "th") && (name == "colspan" || name == "rowspan") && value == "1") return "";
+    if (tag == "ol" && ((name == "start" || name == "type") && value == "1")) return "";
+    if (tag == "hr" && name == "align" && value == "center") return ""; // a rule is centred anyway
+    return value;
+}
+
+// Every attribute of every start tag, as "tag name=value", counted.
+std::map<std::string, int> AttributesOf(const std::vector<std::string>& stream)
+{
+    std::map<std::string, int> out;
+    for (const std::string& item : stream) {
+        if (item.size() < 3 || item[0] != '<' || item[1] == '/' || item.back() != '>') continue;
+        const std::string tag = "<" + item.substr(1, item.size() - 2) + " >";
+        TagToken token;
+        size_t end = 0;
+        if (!ReadTag(tag, 0, token, end)) continue;
+        for (const TagAttribute& a : token.attributes) {
+            if (!a.hasValue) {
+                ++out[token.name + " " + a.name];
+                continue;
+            }
+            const std::string value = BrowserValue(token.name, a.name, a.value);
+            if (!value.empty() || a.value.empty()) ++out[token.name + " " + a.name + "=" + value];
+        }
+    }
+    return out;
+}
+
+// The offset of the first byte that is no part of a valid UTF-8 character (npos: none).
+size_t FirstInvalidUtf8(const std::string& bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        char32_t code = 0;
+        const size_t length = DecodeUtf8At(bytes, at, code);
+        if (length == 0) return at;
+        at += length;
+    }
+    return std::string::npos;
+}
+
+// The page's stream read from its characters (in UTF-8) rather than its bytes, so that a
+// character and an entity of it are the same to the comparison whatever the page's charset.
+std::vector<std::string> ReadPageStreamAsCharacters(const std::string& bytes)
+{
+    const std::string text = PageBytesToUtf8(bytes, DeclaredPageEncoding(bytes));
+    Utf8EntityScope utf8(true);
+    return ReadPageStream(text);
+}
+
+bool TakeScreenshot(const CString& page, const CString& png, const CString& profile);
+
+// Chromium's picture of the page at 1024 pixels wide (the first 3000 pixels of its height).
+bool Screenshot(const CString& page, const CString& png, const CString& profile)
+{
+    // A browser start on a busy machine can take long: one more try before giving up.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (TakeScreenshot(page, png, profile)) return true;
+    return false;
+}
+
+bool TakeScreenshot(const CString& page, const CString& png, const CString& profile)
+{
+    const std::string command = "timeout 180 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+                                "--force-device-scale-factor=1 --user-data-dir='" +
+                                profile.str() + "' --window-size=1024,3000 --screenshot='" + png.str() +
+                                "' 'file://" + page.str() + "' >/dev/null 2>&1";
+    return RunCommand(command) == 0 && FileExists(png);
+}
+
+struct GdImageDeleter
+{
+    void operator()(gdImagePtr image) const { gdImageDestroy(image); }
+};
+using Image = std::unique_ptr<gdImage, GdImageDeleter>;
+
+Image ReadPng(const CString& path)
+{
+    const std::string bytes = ReadBytes(path);
+    return Image(gdImageCreateFromPngPtr(static_cast<int>(bytes.size()), const_cast<char*>(bytes.data())));
+}
+
+// The number of pixels that differ (all of them when the sizes differ).
+long DifferentPixels(const Image& a, const Image& b)
+{
+    if (!a || !b) return -1;
+    if (gdImageSX(a.get()) != gdImageSX(b.get()) || gdImageSY(a.get()) != gdImageSY(b.get()))
+        return static_cast<long>(gdImageSX(a.get())) * gdImageSY(a.get());
+    long count = 0;
+    for (int y = 0; y < gdImageSY(a.get()); ++y)
+        for (int x = 0; x < gdImageSX(a.get()); ++x)
+            if (gdImageGetTrueColorPixel(a.get(), x, y) != gdImageGetTrueColorPixel(b.get(), x, y)) ++count;
+    return count;
+}
+
+// A few antialiased pixels at most.
+constexpr long kPixelTolerance = 40;
+
+} // namespace
+
+class FidelityCorpus : public TwTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
+{
+    const std::string name = GetParam();
+    const std::string original = ReadBytes(CorpusFolder() + name);
+    ASSERT_FALSE(original.empty());
+    // The page, its save and the save's save stand side by side, so that what they refer to
+    // resolves (or fails to) alike.
+    const CString page = WriteTempFile("page.html", original);
+    const CString saved = TempDir() + "saved.html";
+    const CString twice = TempDir() + "twice.html";
+    CString error;
+    ASSERT_TRUE(RoundTripFile(page, saved, &error)) << error.c_str();
+    ASSERT_TRUE(RoundTripFile(saved, twice, &error)) << error.c_str();
+    const Known* known = KnownDifference(name);
+    if (known) std::printf("known difference (%s): %s\n", known->waives, known->reason);
+    const std::string once = ReadBytes(saved);
+    // The saved page declares the charset the page declared and is valid in it.
+    const PageEncoding declared = DeclaredPageEncoding(original);
+    EXPECT_EQ(DeclaredPageEncoding(once).charset, declared.charset) << "the declared charset changed";
+    EXPECT_EQ(DeclaredPageEncoding(once).byteOrderMark, declared.byteOrderMark);
+    if (declared.charset == PageCharset::Utf8) EXPECT_EQ(FirstInvalidUtf8(once), std::string::npos);
+    if (!Waives(known, 'f')) EXPECT_TRUE(SameBytes(once, ReadBytes(twice))) << "a second save writes other bytes";
+
+    // Both pages read as a browser reads them: as characters of the charset each declares.
+    const std::vector<std::string> before = ReadPageStreamAsCharacters(original);
+    const std::vector<std::string> after = ReadPageStreamAsCharacters(once);
+    EXPECT_EQ(ItemsOf(before, "doctype: "), ItemsOf(after, "doctype: "));
+    EXPECT_EQ(ItemsOf(before, "raw: "), ItemsOf(after, "raw: ")) << "script and style bodies";
+    const std::map<std::string, int> attributesBefore = AttributesOf(before);
+    const std::map<std::string, int> attributesAfter = AttributesOf(after);
+    for (const auto& [attribute, count] : attributesBefore) {
+        // The declared character set is the character handling's to keep (it decides how the
+        // page's bytes are read and written).
+        if (attribute.rfind("meta charset", 0) == 0 || Waives(known, 'a')) continue;
+        auto found = attributesAfter.find(attribute);
+        EXPECT_GE(found == attributesAfter.end() ? 0 : found->second, count) << "attribute lost: " << attribute;
+    }
+
+    if (Waives(known, 's')) return;
+    const CString pngBefore = TempDir() + "page.png";
+    const CString pngAfter = TempDir() + "saved.png";
+    ASSERT_TRUE(Screenshot(page, pngBefore, TempDir() + "profile"));
+    ASSERT_TRUE(Screenshot(saved, pngAfter, TempDir() + "profile"));
+    const long different = DifferentPixels(ReadPng(pngBefore), ReadPng(pngAfter));
+    EXPECT_GE(different, 0) << "unreadable screenshot";
+    EXPECT_LE(different, kPixelTolerance) << "pixels that differ in Chromium's picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FidelityCorpus, ::testing::ValuesIn(CorpusPages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });

@@ -1,0 +1,33 @@
+#pragma once
+// Loading and saving a page as the page editor does (framesets first, then forms and their
+// controls), in memory.
+
+#include <string>
+
+#include "elements/MemoryFormatter.h"
+#include "elements/Page.h"
+#include "elements/form/FormFactory.h"
+#include "elements/frames/FramesetElement.h"
+
+inline std::string SaveThroughEditor(const std::string& bytes)
+{
+    CHTMLDoc page;
+    CFormElementFactory forms;
+    CFramesFactory frames(&forms);
+    page.m_pFactory = &frames;
+    page.LoadBuffer(bytes);
+    CMemoryHtmlFormatter out;
+    page.WriteHtml(out);
+    return out.Take();
+}
+
+// Loads the page file and saves it as `out`, as the page editor's Open and Save do.
+inline bool RoundTripFile(const CString& in, const CString& out, CString* error)
+{
+    CHTMLDoc page;
+    CFormElementFactory forms;
+    CFramesFactory frames(&forms);
+    page.m_pFactory = &frames;
+    if (!frames.LoadPage(page, in, error)) return false;
+    return page.SaveFile(out, error);
+}

@@ -1,0 +1,195 @@
+// A page opened and saved without an edit keeps what the element model does not model (head code,
+// the doctype, attributes, empty link targets, table sections), keeps lists where they stand and
+// adds no structure of its own (forms, centring, alignments).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/fidelity/PageIo.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tagdoc/PageStream.h"
+
+namespace {
+
+struct Case
+{
+    const char* what;
+    const char* page;
+    std::vector<const char*> kept;   // texts the saved page holds
+    std::vector<const char*> absent; // texts it must not hold
+};
+
+void Check(const Case& c)
+{
+    SCOPED_TRACE(c.what);
+    const std::string once = SaveThroughEditor(c.page);
+    for (const char* text : c.kept)
+        EXPECT_NE(once.find(text), std::string::npos) << "missing " << text << " in\n" << once;
+    for (const char* text : c.absent)
+        EXPECT_EQ(once.find(text), std::string::npos) << "unwanted " << text << " in\n" << once;
+    // A saved page saves to the same bytes.
+    EXPECT_EQ(SaveThroughEditor(once), once);
+}
+
+class FidelityStructure : public TwTest
+{
+};
+
+} // namespace
+
+TEST_F(FidelityStructure, HeadCodeAndDoctypeAreKept)
+{
+    const Case cases[] = {
+        {"script and style bodies in the head",
+         "<html><head><title>T</title><script>function f(a,b){return a<b;}</script>"
+         "<style>body{background:#eee}</style></head><body><p>x</p></body></html>",
+         {"<script>function f(a,b){return a<b;}</script>", "<style>body{background:#eee}</style>"},
+         {}},
+        {"a script hidden in a comment, with its line ends",
+         "<html><head><script type=\"text/javascript\">\r\n<!--\r\nvar a = 1;\r\n// -->\r\n</script></head>"
+         "<body>x</body></html>",
+         {"<script type=\"text/javascript\">\r\n<!--\r\nvar a = 1;\r\n// -->\r\n</script>"},
+         {}},
+        {"noscript and template in the head",
+         "<html><head><noscript><style>p{color:red}</style></noscript>"
+         "<template id=t><p>a <b>b</b></p></template></head><body>x</body></html>",
+         {"<noscript><style>p{color:red}</style></noscript>", "<template id=t><p>a <b>b</b></p></template>"},
+         {}},
+        {"the doctype, first",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>T</title></head><body>x</body></html>",
+         {"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">"},
+         {}},
+        {"the html tag's attributes",
+         "<!doctype html><html lang=\"en\" xmlns=\"http://www.w3.org/1999/xhtml\"><body>x</body></html>",
+         {"<!doctype html>", "<html lang=\"en\" xmlns=\"http://www.w3.org/1999/xhtml\">"},
+         {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+    // Nothing comes before the doctype: a browser reads it only as the page's first thing.
+    EXPECT_EQ(SaveThroughEditor("<!doctype html><p>x").rfind("<!doctype html>", 0), 0u);
+}
+
+TEST_F(FidelityStructure, EveryAttributeIsKept)
+{
+    const Case cases[] = {
+        {"attributes of style tags", "<p>x <em class=\"e\">y</em> <b id=\"b1\" lang=\"de\">z</b> w</p>",
+         {"<em class=\"e\">y</em>", "<b id=\"b1\" lang=\"de\">z</b>"},
+         {}},
+        {"attributes of rules and breaks", "<p>x<br class=\"k\">y</p><hr class=\"h\" id=\"r\">",
+         {"<br class=\"k\">", " class=\"h\" id=\"r\">"},
+         {}},
+        {"a clear word the model has no code for", "<p>x<br clear=\"both\">y<br clear=\"left\">z</p>",
+         {"<br clear=\"both\">", "<br clear = left>"},
+         {}},
+        {"a middle cell stays middle", "<table><tr valign=\"middle\"><td valign=\"middle\">z</td></tr></table>",
+         {"valign = middle"},
+         {"valign = center"}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, EmptyLinkTargetsStay)
+{
+    const Case cases[] = {
+        {"an id target", "<p>a<a id=\"x\"></a>b</p>", {"<a id=\"x\"></a>"}, {}},
+        {"a name target", "<p>a<a name=\"y\"></a>b</p>", {"<a name=\"y\"></a>"}, {}},
+        {"both", "<h2><a name=\"s1\" id=\"s1\"></a>Title</h2>", {"id=\"s1\"></a>", "name=\"s1\""}, {}},
+        {"between blocks", "<p>a</p><a id=\"z\"></a><p>b</p>", {"<a id=\"z\"></a>"}, {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, TableSectionsStayInPlace)
+{
+    const Case cases[] = {
+        {"head, body and foot",
+         "<table border><thead><tr><th>h</th></tr></thead><tbody><tr><td>d</td></tr></tbody>"
+         "<tfoot><tr><td>f</td></tr></tfoot></table>",
+         {"<thead>\r\n<tr ><th >h</th></tr>", "</thead><tbody>\r\n<tr ><td >d</td></tr>",
+          "</tbody><tfoot>\r\n<tr ><td >f</td></tr></tfoot></table>"},
+         {"<thead></thead>", "<tbody></tbody>"}},
+        {"columns and a body with attributes",
+         "<table><colgroup><col width=\"20\"></colgroup><tbody class=\"b\"><tr><td>x</td></tr></tbody></table>",
+         {"<colgroup><col width=\"20\"></colgroup><tbody class=\"b\">\r\n<tr ><td >x</td></tr></tbody></table>"},
+         {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, LinkAroundBlocksAndBlanksAroundControls)
+{
+    const Case cases[] = {
+        {"a link around a heading", "<a href=\"intro.html\"><h2>SQLite C Interface</h2></a><p>next</p>",
+         {"<a href=\"intro.html\"><h2 >SQLite C Interface</h2></a>"},
+         {"<a HREF=\"intro.html\"></a>"}},
+        {"a blank after a list box", "<p><select name=s><option>a</select>\n<input name=q></p>",
+         {"</select> "},
+         {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, NoFormAroundALoneField)
+{
+    const Case cases[] = {
+        {"a field in a paragraph", "<p>Find <input name=q></p><p>after</p><table><tr><td>x</td></tr></table>",
+         {"<input", "after"},
+         {"<form"}},
+        {"a hidden field", "<p>Go <input type=hidden name=loose value=1> there</p>", {"loose"}, {"<form"}},
+        {"a list box", "<p><select name=s><option>o</select></p><p>b</p>", {"<select"}, {"<form"}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, CenterStaysACenterElement)
+{
+    const Case cases[] = {
+        {"around a table", "<center><table><tr><td><p>cell</p></td></tr></table><p>para</p></center>",
+         {"<center>", "</center>", "cell", "para"},
+         {"align=center", "align = center", "align=\"center\""}},
+        {"its attributes", "<center id=\"c\">x</center>", {"<center id=\"c\">", "</center>"}, {}},
+        {"a block's own alignment stays", "<center><p align=right>r</p></center>", {"<center>", "right"}, {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, InlineTagsNestWellFormed)
+{
+    const Case cases[] = {
+        {"bold italic", "<p><b><i>x</i></b></p>", {"<b><i>x</i></b>"}, {"</b></i>"}},
+        {"italic then bold inside", "<p><i>a<b>c</b>d</i></p>", {"<i>a", "c</", "d</i>"}, {"</b></i>", "<i><b>"}},
+        {"three deep", "<p><b><i><u>x</u></i></b> y</p>", {"<b><i><u>x</u></i></b>"}, {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, ListDirectlyInAListStaysWhereItStands)
+{
+    const std::string page = "<ol><li>a</li><ol><li>a.1</li><li>a.2</li></ol><li>b</li></ol>"
+                             "<ol start=16><li>p</li></ol><dl><dt>t</dt><dd>d</dd></dl>";
+    const std::string once = SaveThroughEditor(page);
+    // The same sequence of list tags and texts as the page: a browser shows the same thing.
+    auto lists = [](const std::string& html) {
+        std::vector<std::string> out;
+        for (const std::string& item : ReadPageStream(html))
+            for (const char* kind : {"<ol", "</ol", "<ul", "</ul", "<li", "</li", "<dl", "</dl", "<dt", "</dt", "<dd",
+                                     "</dd", "text: "})
+                if (item.rfind(kind, 0) == 0) {
+                    out.push_back(item);
+                    break;
+                }
+        return out;
+    };
+    const std::vector<std::string> before = lists(page), after = lists(once);
+    EXPECT_EQ(before, after) << once;
+    EXPECT_EQ(SaveThroughEditor(once), once);
+}
