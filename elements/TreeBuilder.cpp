@@ -10,6 +10,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/htmlparse/HtmlParser.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <cctype>
@@ -138,8 +139,37 @@ private:
     CParseState& m_state;
     bool m_bRawTextNext = false;
     std::vector<const ParseNode*> m_keptLinkEnds; // end nodes of links kept as tags around blocks
+    std::vector<const ParseNode*> m_keptFontEnds; // and of fonts kept so
     const ParseNode* m_pBuiltTable = nullptr; // its subtree went into the table element
+    // The open link with an address and how many fonts were open when it began: a browser draws
+    // a link in the link colour, whatever colour a font around the link gives.
+    const CHtmlNode* m_pLink = nullptr;
+    size_t m_nFontsAtLink = 0;
+    bool InLinkWithoutOwnFont(const CComposite* container) const;
 };
+
+bool CBuilder::InLinkWithoutOwnFont(const CComposite* container) const
+{
+    if (!m_pLink) return false;
+    const CComposite* link = container->IsType(ElementType::Anchor)
+                                 ? container
+                                 : container->FindAncestor(ElementType::Anchor);
+    return link == m_pLink && m_state.m_fontStack.size() <= m_nFontsAtLink;
+}
+
+// A block that never got content ("<p><ol>", "<h2></h2>") takes no room in a browser; kept, it
+// would be written as a blank line. It goes when the next block arrives beside it.
+void DropEmptyBlockBefore(CComposite* parent)
+{
+    CHtmlNode* last = parent->GetLastChild();
+    if (!last || !last->IsType(ElementType::TextBlock)) return;
+    auto* block = static_cast<CTextBlock*>(last);
+    if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() ||
+        block->m_nParaFormat == 10)
+        return;
+    parent->RemoveChildAtIndex(parent->GetChildCount() - 1, nullptr);
+    block->FreeIfUnreferenced();
+}
 
 void CBuilder::Append(CHtmlNode* element)
 {
@@ -150,6 +180,7 @@ void CBuilder::Append(CHtmlNode* element)
         element->FreeIfUnreferenced();
         return;
     }
+    if (element->IsBlockLevel() && m_cursor) DropEmptyBlockBefore(m_cursor);
     element->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
     Named(element);
@@ -194,7 +225,13 @@ void CBuilder::BuildText(const ParseNode& node)
         container->AddChild(content, nullptr);
         return;
     }
-    const FontAttributes* font = m_state.m_fontStack.empty() ? nullptr : &m_state.m_fontStack.front();
+    const FontAttributes* font = m_state.m_fontStack.empty() ? nullptr : &m_state.m_fontStack.back();
+    FontAttributes linkFont;
+    if (font && font->color != static_cast<COLORREF>(-1) && InLinkWithoutOwnFont(container)) {
+        linkFont = *font;
+        linkFont.color = static_cast<COLORREF>(-1);
+        font = &linkFont;
+    }
     CTString* run = CTString::CTStringFromParse(node, font);
     CComposite* block = container->IsType(TextBlock) ? container : container->FindAncestor(ElementType::TextBlock);
     if (!block || block->GetParaFormat() != 2) {
@@ -258,6 +295,7 @@ void CBuilder::Block(ParseNode& node)
         CloseCurrentContainer(m_cursor);
         if (m_cursor->IsType(TextBlock) && m_cursor->GetParent()) m_cursor = m_cursor->GetParent();
     }
+    if (m_cursor) DropEmptyBlockBefore(m_cursor);
     made->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
     Named(made);
@@ -282,6 +320,31 @@ void CBuilder::CloseNearest(std::uint32_t code)
 }
 
 // Whether a parse subtree holds a block the element model cannot put in a link.
+bool IsBlockCode(int code)
+{
+    switch (code) {
+    case HC_P:
+    case HC_H1:
+    case HC_H2:
+    case HC_H3:
+    case HC_H4:
+    case HC_H5:
+    case HC_H6:
+    case HC_ADDRESS:
+    case HC_PRE:
+    case HC_UL:
+    case HC_OL:
+    case HC_MENU:
+    case HC_LI:
+    case HC_TABLE:
+    case HC_BLOCKQUOTE:
+    case HC_HR:
+    case HC_FORM:
+    case HC_CENTER: return true;
+    default: return false;
+    }
+}
+
 bool HoldsBlock(const ParseNode* first)
 {
     std::vector<const ParseNode*> pending;
@@ -289,31 +352,50 @@ bool HoldsBlock(const ParseNode* first)
     while (!pending.empty()) {
         const ParseNode* node = pending.back();
         pending.pop_back();
-        switch (node->code) {
-        case HC_P:
-        case HC_H1:
-        case HC_H2:
-        case HC_H3:
-        case HC_H4:
-        case HC_H5:
-        case HC_H6:
-        case HC_ADDRESS:
-        case HC_PRE:
-        case HC_UL:
-        case HC_OL:
-        case HC_MENU:
-        case HC_LI:
-        case HC_TABLE:
-        case HC_BLOCKQUOTE:
-        case HC_HR:
-        case HC_FORM:
-        case HC_CENTER: return true;
-        default: break;
-        }
+        if (IsBlockCode(node->code)) return true;
         if (node->next) pending.push_back(node->next);
         if (node->firstChild) pending.push_back(node->firstChild);
     }
     return false;
+}
+
+bool IsBlankText(const ParseNode& node)
+{
+    auto* record = dynamic_cast<const TextRecord*>(node.record);
+    if (!record || !record->text) return true;
+    for (const char* c = record->text; *c; ++c)
+        if (!std::isspace(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
+bool StartsBlock(const ParseNode& node)
+{
+    if (node.code == HC_UNLISTED) {
+        auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
+        if (!record || record->endTag || !record->text) return false;
+        std::string name;
+        for (const char* c = record->text; *c && !std::isspace(static_cast<unsigned char>(*c)) && *c != '/'; ++c)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        return IsBlockName(name);
+    }
+    return IsBlockCode(node.code);
+}
+
+// The end of a font that begins before a block ("<font color=x><p>..<ul>..</ul></font>"), or
+// null. Such a font colours what no run holds (list bullets, rules), so it is kept as the tags it
+// is around its blocks; its end must stand among the same nodes.
+const ParseNode* FontEndAroundBlocks(const ParseNode& font)
+{
+    if (font.record == nullptr || font.record->tagText.empty()) return nullptr;
+    const ParseNode* next = font.next;
+    while (next && (next->code == HC_COMMENT || (next->code == HC_TEXT && IsBlankText(*next)))) next = next->next;
+    if (!next || !StartsBlock(*next)) return nullptr;
+    int depth = 0;
+    for (const ParseNode* at = next; at; at = at->next) {
+        if (at->code == HC_FONT) ++depth;
+        if (at->code == -HC_FONT && depth-- == 0) return at;
+    }
+    return nullptr;
 }
 
 void CBuilder::BuildAnchor(ParseNode& node)
@@ -338,6 +420,10 @@ void CBuilder::BuildAnchor(ParseNode& node)
     else
         element = new CAnchor(node);
     Append(element);
+    if (record && record->link && record->link->href && element->HasParent()) {
+        m_pLink = element;
+        m_nFontsAtLink = m_state.m_fontStack.size();
+    }
 }
 
 void CBuilder::List(ParseNode& node, bool ordered)
@@ -565,11 +651,35 @@ bool CBuilder::Enter(ParseNode& node)
     case HC_CENTER:
     case -HC_CENTER: Center(node); return false;
     case HC_FONT:
-        if (auto* record = dynamic_cast<const FontRecord*>(node.record))
-            m_state.m_fontStack.insert(m_state.m_fontStack.begin(), record->font);
+        if (auto* record = dynamic_cast<const FontRecord*>(node.record)) {
+            // A font inside another keeps what it does not set of the outer one, as a browser
+            // draws it (but not the colour of a font outside the link it stands in).
+            FontAttributes font = record->font;
+            if (!m_state.m_fontStack.empty()) {
+                const FontAttributes& outer = m_state.m_fontStack.back();
+                if (font.size == 0) {
+                    font.size = outer.size;
+                    font.relative = outer.relative;
+                }
+                if (font.color == static_cast<COLORREF>(-1) && !InLinkWithoutOwnFont(m_cursor))
+                    font.color = outer.color;
+                if (std::strcmp(font.face, "Default") == 0) std::memcpy(font.face, outer.face, sizeof font.face);
+            }
+            m_state.m_fontStack.push_back(font);
+            if (const ParseNode* end = FontEndAroundBlocks(node)) {
+                CloseOpenParagraph();
+                AddUnknown(WithLfLineEnds(node.record->tagText.c_str()), false);
+                m_keptFontEnds.push_back(end);
+            }
+        }
         return false;
     case -HC_FONT:
-        if (!m_state.m_fontStack.empty()) m_state.m_fontStack.erase(m_state.m_fontStack.begin());
+        if (!m_state.m_fontStack.empty()) m_state.m_fontStack.pop_back();
+        if (!m_keptFontEnds.empty() && m_keptFontEnds.back() == &node) {
+            m_keptFontEnds.pop_back();
+            CloseOpenParagraph();
+            AddUnknown("font", true);
+        }
         return false;
     case HC_APPLET: Applet(node); return false;
     case -HC_APPLET: AppletEnd(); return false;
@@ -666,7 +776,13 @@ CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool 
         return cursor;
     auto* block = new CTextBlock(10, state.m_bInCenter ? 3 : 0, 1, 1);
     if (cursor->IsType(TextBlock) && cursor->GetParent()) cursor = cursor->GetParent();
+    const CComposite* list = IsListCursor(cursor) ? cursor : nullptr;
     CComposite* next = cursor->AddContent(block);
+    // Text directly in a list, outside its items, stands in an item of its own that writes no
+    // tags: a browser shows it with no bullet or number, and counts no item for it.
+    if (CComposite* holder = block->GetParent();
+        list && holder && holder->IsType(ElementType::ListItem) && holder->GetParent() == list)
+        static_cast<CListItem*>(holder)->m_bWithoutTag = true;
     if (!next || block->GetParent() == nullptr) {
         // Nothing took the block (a container that holds no blocks): it goes to the page.
         if (!block->GetParent()) {

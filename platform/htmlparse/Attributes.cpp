@@ -54,7 +54,7 @@ void AssignDecoded(std::string& out, std::string_view text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '&') {
-            DecodedEntity entity = DecodeEntityAt(text, i);
+            DecodedEntity entity = DecodeEntityAt(text, i, true);
             if (entity.length) {
                 AppendDecodedEntity(out, entity);
                 i += entity.length;

@@ -1,5 +1,6 @@
 #include "platform/htmlparse/Entities.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -59,6 +60,21 @@ const NamedEntity kNamed[] = {
     {"lang", 9001},    {"rang", 9002},   {"loz", 9674},     {"spades", 9824}, {"clubs", 9827},  {"hearts", 9829},
     {"diams", 9830},
 };
+
+// The names a browser reads without their ";": those of Latin-1's characters and of the four
+// characters of the markup, and a few in capitals.
+char32_t LegacyEntity(std::string_view name)
+{
+    static const NamedEntity kCapitals[] = {{"AMP", 38}, {"LT", 60}, {"GT", 62}, {"QUOT", 34}, {"COPY", 169}, {"REG", 174}};
+    for (const NamedEntity& entity : kCapitals)
+        if (name == entity.name) return entity.codePoint;
+    for (const NamedEntity& entity : kNamed) {
+        const bool legacy = (entity.codePoint >= 160 && entity.codePoint <= 255) || entity.codePoint == 34 ||
+                            entity.codePoint == 38 || entity.codePoint == 60 || entity.codePoint == 62;
+        if (legacy && name == entity.name) return entity.codePoint;
+    }
+    return 0;
+}
 
 thread_local bool t_bUtf8 = false;
 
@@ -134,7 +150,7 @@ void AppendDecodedEntity(std::string& out, const DecodedEntity& entity)
         out += static_cast<char>(entity.byte);
 }
 
-DecodedEntity DecodeEntityAt(std::string_view text, size_t pos)
+DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, bool inAttribute)
 {
     DecodedEntity none;
     if (pos >= text.size() || text[pos] != '&') return none;
@@ -163,14 +179,31 @@ DecodedEntity DecodeEntityAt(std::string_view text, size_t pos)
     size_t nameStart = i;
     while (i < text.size() && i - nameStart < 8 && std::isalnum(static_cast<unsigned char>(text[i])))
         ++i;
-    if (i >= text.size() || text[i] != ';' || i == nameStart) return none;
-    std::string_view name = text.substr(nameStart, i - nameStart);
-    for (const NamedEntity& entity : kNamed) {
-        if (name == entity.name) {
-            DecodedEntity result;
-            if (!Take(result, entity.codePoint, i + 1 - pos)) return none;
-            return result;
+    if (i == nameStart) return none;
+    if (i < text.size() && text[i] == ';') {
+        std::string_view name = text.substr(nameStart, i - nameStart);
+        for (const NamedEntity& entity : kNamed) {
+            if (name == entity.name) {
+                DecodedEntity result;
+                if (!Take(result, entity.codePoint, i + 1 - pos)) return none;
+                return result;
+            }
         }
+    }
+    // Browsers also read the entities of HTML 3.2 without their ";" ("&copy 2024", "&sup1."),
+    // the longest such name that starts here; in an attribute value only where no letter, digit
+    // or "=" follows (a query string's "&copy=2" stays as written).
+    for (size_t length = std::min<size_t>(6, i - nameStart); length >= 2; --length) {
+        const std::string_view name = text.substr(nameStart, length);
+        const char32_t codePoint = LegacyEntity(name);
+        if (codePoint == 0) continue;
+        const size_t end = nameStart + length;
+        if (inAttribute && end < text.size() &&
+            (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '='))
+            return none;
+        DecodedEntity result;
+        if (!Take(result, codePoint, end - pos)) return none;
+        return result;
     }
     return none;
 }

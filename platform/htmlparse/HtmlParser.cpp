@@ -85,7 +85,8 @@ void CollectText(const ParseNode* first, std::string& out)
     }
 }
 
-// Unlisted tags that break the line, for the handling of white space around them.
+} // namespace
+
 bool IsBlockName(const std::string& name)
 {
     static const char* const kNames[] = {"div",    "dl",       "dt",       "dd",       "html",    "script",
@@ -96,6 +97,8 @@ bool IsBlockName(const std::string& name)
         if (name == n) return true;
     return false;
 }
+
+namespace {
 
 // Containers that stop the search for a tag to close: an end tag never closes anything outside
 // the table cell, table, select or frameset it stands in.
@@ -579,7 +582,14 @@ void TreeMaker::Unlisted(const TagToken& token, bool block)
     if (top == HC_FRAMESET || top == HC_SELECT) return FreeParseNode(node);
     FlushText(block);
     Insert(node);
-    if (block) m_lineStart = true;
+    if (block) {
+        m_lineStart = true;
+    } else if (token.endTag) {
+        // An element the parser does not know (an svg icon, a video) may draw something: a blank
+        // after its end is a blank between it and what follows, as a browser shows it.
+        m_lineStart = false;
+        m_afterBlank = false;
+    }
 }
 
 // The content of a raw-text element up to its end tag, which is then read as a tag of its own.
@@ -1254,6 +1264,12 @@ void TreeMaker::EndTag(TagToken& token)
         return;
     }
     switch (code) {
+    case HC_BR:
+        // A browser reads "</br>" as a line break of its own: "<br></br>" breaks twice.
+        if (m_head == HeadState::In || m_head == HeadState::Before) LeaveHead();
+        if (InTableContext()) EnsureCell();
+        Leaf(HC_BR, MakeRecord(HC_BR, token), true);
+        return;
     case HC_HEAD:
         if (m_head == HeadState::In) LeaveHead();
         return;
@@ -1299,6 +1315,8 @@ void TreeMaker::EndTag(TagToken& token)
         return;
     }
     case HC_PRE:
+        // The text before the end is still preformatted: its last blanks are a line of it.
+        FlushText(false);
         if (m_pre > 0) --m_pre;
         Leaf(-code, nullptr, true);
         return;

@@ -28,6 +28,8 @@
 // tags is dropped, except comments and tags; script and style content that is one comment comes
 // as that comment, any other as unread text.
 
+#include <string>
+
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 #include "platform/htmlparse/ParseNode.h"
@@ -41,6 +43,10 @@ struct HtmlParser
 
 // Status words of ParseFile.
 enum : int { PS_OK = 0, PS_CANNOT_READ = 1, PS_BAD_ARGUMENTS = 2 };
+
+// Whether a tag the parser does not model ("div", "dl", "iframe"...) breaks the line, for the
+// handling of white space around it; the name in lower case.
+bool IsBlockName(const std::string& name);
 
 // A new parser object, or null when it cannot be had.
 HtmlParser* CreateParser(int flags);

@@ -193,3 +193,47 @@ TEST_F(FidelityStructure, ListDirectlyInAListStaysWhereItStands)
     EXPECT_EQ(before, after) << once;
     EXPECT_EQ(SaveThroughEditor(once), once);
 }
+
+TEST_F(FidelityStructure, WhatABrowserDrawsAroundUnknownTagsFontsAndListsIsKept)
+{
+    const Case cases[] = {
+        {"a blank after an svg icon first in a form",
+         "<html><body><form action=s><svg width=20 height=20><path d=\"M0 0\"></path></svg>\n"
+         "<input type=text name=q></form></body></html>",
+         {"</svg> "},
+         {}},
+        {"a font inside another keeps the outer colour",
+         "<html><body><p><font color=\"#ff0000\">a <font size=\"2\">b</font> c</font></p></body></html>",
+         {"<font size=2 color=\"RED\">b</font>"},
+         {"<font size=2>b"}},
+        {"a link in a coloured font is drawn in the link colour",
+         "<html><body><p><font color=\"#00ff00\">x <a href=\"y.html\">link</a> z</font></p></body></html>",
+         {"<a HREF=\"y.html\">link</a>"},
+         {"<font color=\"LIME\">link"}},
+        {"a font around blocks stays around them (it colours the bullets)",
+         "<html><body><font color=\"#7f001f\"><p>Note</p>\n<ul><li>one</li></ul>\n</font><p>after</p></body></html>",
+         {"<font color=\"#7f001f\"><p >", "</ul></font>"},
+         {}},
+        {"an end tag of a line break breaks the line",
+         "<html><body><p>a<br></br>b</p></body></html>",
+         {"a<br><br>b"},
+         {}},
+        {"a paragraph that never got content takes no room",
+         "<html><body><h2>T</h2><p><ol><li>a</li></ol></p><h3></h3><p>x</p></body></html>",
+         {"<h2 >T</h2>\r\n<ol>"},
+         {"&nbsp;"}},
+        {"a blank line of a preformatted block before its end stays",
+         "<html><body><pre>\n code  \n </pre></body></html>",
+         {"code  \r\n </pre>"},
+         {}},
+        {"Latin-1 entities without their semicolon are characters; in an address only before other characters",
+         "<html><body><p>x&sup1. &copy 2024 AT&T</p><p><a href=\"q?a=1&copy=2\">l</a></p></body></html>",
+         {"x&sup1. &copy 2024 AT&amp;T", "q?a=1&amp;copy=2"},
+         {}},
+        {"text directly in a list has no item of its own",
+         "<html><body><ul><li>a</li>loose<li>b</li></ul></body></html>",
+         {"</li>loose\r\n<li>b"},
+         {"<li>loose"}},
+    };
+    for (const Case& c : cases) Check(c);
+}
