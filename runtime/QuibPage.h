@@ -29,11 +29,15 @@ struct QuibResponse
     std::string body;
 };
 
+// The largest POST body a script page takes, url-encoded or multipart: the same in the local
+// server and on a host.
+constexpr size_t kQuibMaxBody = 1024 * 1024;
+
 struct QuibSiteOptions
 {
     QuibLimits limits;
     QuibMailer* mailer = nullptr;
-    size_t maxBody = 1024 * 1024;  // bytes of a POST body
+    size_t maxBody = kQuibMaxBody; // bytes of a POST body
     size_t maxParameters = 1000;   // parameters of one request
     // Only the local server: a script error's answer links to the line for the editor.
     bool debugLinks = false;

@@ -556,11 +556,15 @@ namespace {
 
 // One process may run many requests at once; the table library's shared state of an open file is
 // not meant for several threads, so the runtime uses it from one thread at a time.
-std::mutex& EngineMutex()
+std::timed_mutex& EngineMutex()
 {
-    static std::mutex m;
+    static std::timed_mutex m;
     return m;
 }
+
+// Why a writer that waited its whole time gave up.
+constexpr const char* kBusy = "the table is busy: another writer held it for longer than a request waits";
+constexpr const char* kDuplicate = "a record with that key exists already";
 
 bool IsBareName(const std::string& name)
 {
@@ -612,6 +616,17 @@ public:
 private:
     int m_fd = -1;
 };
+
+// The engine, then the table file, within one wait: a request in line behind other writers of
+// this process waits no longer than one that waits for another program.
+bool LockForWriting(std::unique_lock<std::timed_mutex>& guard, TableLock& lock, const std::string& path, int waitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    guard = std::unique_lock<std::timed_mutex>(EngineMutex(), std::defer_lock);
+    if (!guard.try_lock_until(deadline)) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return lock.Acquire(path, true, static_cast<int>(std::max<long long>(left.count(), 0)));
+}
 
 void TrimValue(std::string_view raw, char type, std::string& out)
 {
@@ -1222,7 +1237,7 @@ int QuibSearch(const QuibTableRef& ref, const std::string& whereText, const std:
     // for one another.
     TableLock lock;
     if (!lock.Acquire(path, false, limits.lockWaitMs)) {
-        error = "the table stayed locked";
+        error = kBusy;
         return kQuibSqlLocked;
     }
     ReadOnlyTable t;
@@ -1272,10 +1287,10 @@ int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::st
 {
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
-    std::lock_guard<std::mutex> guard(EngineMutex());
+    std::unique_lock<std::timed_mutex> guard;
     TableLock lock;
-    if (!lock.Acquire(path, true, limits.lockWaitMs)) {
-        error = "the table stayed locked";
+    if (!LockForWriting(guard, lock, path, limits.lockWaitMs)) {
+        error = kBusy;
         return kQuibSqlLocked;
     }
     OpenedTable t;
@@ -1293,7 +1308,11 @@ int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::st
     rc = TableAppend(t.table);
     if (rc == 0) rc = TableFlush(t.table);
     if (rc != 0) {
-        error = rc == r4unique ? "a record with that key exists already" : t.code.lastDetail();
+        if (rc == r4unique) {
+            error = kDuplicate;
+            return kQuibSqlDuplicate;
+        }
+        error = t.code.lastDetail();
         return rc < 0 ? rc : -rc;
     }
     rc = TableClose(t.table);
@@ -1307,7 +1326,7 @@ namespace {
 // locked, and the table open for writing while the target lives.
 struct ChangeTarget
 {
-    std::unique_lock<std::mutex> guard;
+    std::unique_lock<std::timed_mutex> guard;
     TableLock lock;
     OpenedTable table;
     QuibWhere where;
@@ -1319,9 +1338,8 @@ int OpenChangeTarget(const QuibTableRef& ref, const std::string& whereText, cons
     if (!target.where.Parse(whereText, error)) return kQuibSqlBadClause;
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
-    target.guard = std::unique_lock<std::mutex>(EngineMutex());
-    if (!target.lock.Acquire(path, true, limits.lockWaitMs)) {
-        error = "the table stayed locked";
+    if (!LockForWriting(target.guard, target.lock, path, limits.lockWaitMs)) {
+        error = kBusy;
         return kQuibSqlLocked;
     }
     if (int rc = OpenTable(path, true, target.table, error)) return rc;
@@ -1362,7 +1380,11 @@ int QuibUpdate(const QuibTableRef& ref, const std::string& fields, const std::st
     }
     rc = TableFlush(t.table);
     if (rc != 0) {
-        error = rc == r4unique ? "a record with that key exists already" : t.code.lastDetail();
+        if (rc == r4unique) {
+            error = kDuplicate;
+            return kQuibSqlDuplicate;
+        }
+        error = t.code.lastDetail();
         return rc < 0 ? rc : -rc;
     }
     rc = TableClose(t.table);

@@ -219,7 +219,8 @@ TEST_F(QuibApache, QuibWorkingFilesAreRefusedAndMenusAnswer)
 
 TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
 {
-    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
+    // The form's unique ID index stays: a submit whose ID another took draws again.
+    ASSERT_TRUE(FormIdIndexInPlace(web));
     const int kSubmits = 50;
     std::vector<std::thread> threads;
     std::atomic<int> confirmed{0};
@@ -242,17 +243,11 @@ TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(confirmed.load(), kSubmits) << ReadLog("apache-error.log");
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
-    std::set<std::string> stories;
-    size_t at = 0;
-    while (at < rows.size()) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        size_t bar = line.find('|');
-        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
-        at = nl + 1;
-    }
-    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
 }
 
 } // namespace

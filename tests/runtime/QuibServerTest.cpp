@@ -200,7 +200,6 @@ TEST_F(QuibServer, QuibHostileRequests)
 
 TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
 {
-    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
     const int kSubmits = 50;
     std::vector<std::thread> threads;
     std::atomic<int> confirmed{0};
@@ -214,53 +213,118 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(confirmed.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
-    std::set<std::string> stories;
-    size_t at = 0;
-    while (at < rows.size()) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        size_t bar = line.find('|');
-        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
-        EXPECT_EQ(line.substr(0, bar), "\\") << line;
-        at = nl + 1;
-    }
-    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
 }
 
-TEST_F(QuibServer, QuibBurstOfSubmitsIsStoredOrRefusedAloudNeverTwice)
+TEST_F(QuibServer, QuibBurstOfSubmitsIsStoredOnceEachUnderItsOwnId)
 {
-    // With the wizard's unique ID index kept, a burst within one second may draw the same ID
-    // twice: such a submit is refused with the database message, and every one confirmed is
-    // stored exactly once under an ID of its own.
-    const int kSubmits = 30;
+    // The wizard's unique ID index is in place, and a burst within a second draws the same ID
+    // (the second and two random digits) more than once: the submit whose ID was taken draws
+    // again, and every visitor's submit is confirmed and stored exactly once.
+    ASSERT_TRUE(FormIdIndexInPlace(web));
+    const int kSubmits = 50;
     std::vector<std::thread> threads;
-    std::atomic<int> confirmed{0}, refused{0};
+    std::atomic<int> confirmed{0};
+    std::atomic<int> failed{0};
     for (int i = 0; i < kSubmits; ++i) {
         threads.emplace_back([&, i] {
             RawResponse r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"},
                                                            {"STORY____M", "story " + std::to_string(i)}}));
             if (r.body.find("Your form has been processed") != std::string::npos)
                 ++confirmed;
-            else if (r.body.find("The web site's database could not be used") != std::string::npos)
-                ++refused;
+            else if (failed++ == 0)
+                ADD_FAILURE() << r.head << r.body;
         });
     }
     for (auto& t : threads)
         t.join();
-    EXPECT_EQ(confirmed.load() + refused.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"ID", "STORY____M"});
-    std::set<std::string> ids, stories;
-    for (size_t at = 0; at < rows.size();) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        ids.insert(line.substr(0, line.find('|')));
-        stories.insert(line.substr(line.find('|') + 1));
-        at = nl + 1;
+    EXPECT_EQ(confirmed.load(), kSubmits);
+    EXPECT_TRUE(FormIdIndexInPlace(web));
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
+    // An ID the script gives itself is still refused when the index holds it: the form's own
+    // database error shows, and nothing is added.
+    const std::string taken = *stored.ids.begin();
+    WriteTempFile("webs/shop/again.quib",
+                  "<SERVER language=quib version=2.0>\n<!--\nmain() {\n configread(\"config.ini\");\n"
+                  " id = \"" + taken + "\";\n insert(DB_DIR, \"GUESTS\", \"ID, STORY____M\", \":id, 'again'\");\n"
+                  " print(SQLCODE, \"|\", SQLERROR);\n}\n-->\n</SERVER>");
+    RawResponse r = GetPage("/shop/again.quib");
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_NE(r.body.find("-803|a record with that key exists already"), std::string::npos) << r.body;
+    EXPECT_EQ(ReadStoredSubmits(web).records, kSubmits);
+}
+
+TEST_F(QuibServer, QuibLongMessagesAreTakenUpToTheRuntimesLimit)
+{
+    // A long message posted to a form is stored as a host stores it; a body over the runtime's
+    // limit is refused aloud, never cut.
+    std::string story;
+    while (story.size() < 100 * 1024)
+        story += "Once upon a time, 50% & more = +1; ";
+    story.resize(100 * 1024);
+    const std::string form = QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", story}});
+    const std::string multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"func\"\r\n\r\nSubmit\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"NAME__NICK\"\r\n\r\n\\\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"STORY____M\"\r\n\r\n" +
+                                  story + "\r\n--XyZ--\r\n";
+    // Over the limit: a whole form, and an extra field that takes it just past.
+    const std::string over = form + "&X=" + std::string(kQuibMaxBody - form.size() - 2, 'a');
+    ASSERT_EQ(over.size(), kQuibMaxBody + 1);
+    auto chunked = [](const std::string& body) {
+        std::string out;
+        for (size_t at = 0; at < body.size(); at += 60000) {
+            const std::string piece = body.substr(at, 60000);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            out += size + piece + "\r\n";
+        }
+        return out + "0\r\n\r\n";
+    };
+    struct Case
+    {
+        const char* name;
+        std::string type;
+        std::string body;
+        bool chunkedBody;
+        int status;
+        const char* shown;
+        bool stored;
+    } cases[] = {
+        {"url-encoded", "application/x-www-form-urlencoded", form, false, 200, "Your form has been processed", true},
+        {"multipart", "multipart/form-data; boundary=XyZ", multipart, false, 200, "Your form has been processed", true},
+        {"chunked", "application/x-www-form-urlencoded", form, true, 200, "Your form has been processed", true},
+        {"refused by the form's check", "application/x-www-form-urlencoded",
+         QuibForm({{"func", "Submit"}, {"NAME__NICK", "abc"}, {"STORY____M", story}}), false, 200, "Validation failed",
+         false},
+        {"one byte over", "application/x-www-form-urlencoded", over, false, 413, "413", false},
+        {"one byte over, chunked", "application/x-www-form-urlencoded", over, true, 413, "413", false},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string length = c.chunkedBody ? "Transfer-Encoding: chunked"
+                                                 : "Content-Length: " + std::to_string(c.body.size());
+        RawResponse r = SendRaw(port, "POST /cgi-bin/isapiquib/shop/both.html HTTP/1.1\r\nHost: " + Host() +
+                                          "\r\nContent-Type: " + c.type + "\r\n" + length +
+                                          "\r\nConnection: close\r\n\r\n" +
+                                          (c.chunkedBody ? chunked(c.body) : c.body));
+        EXPECT_EQ(r.status, c.status) << r.head << r.body.substr(0, 2000);
+        EXPECT_NE(r.body.find(c.shown), std::string::npos) << r.body.substr(0, 2000);
+        if (c.stored) ++stored;
+        std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
+        std::string expected;
+        for (int i = 0; i < stored; ++i)
+            expected += "\\|" + story + "\n";
+        EXPECT_TRUE(rows == expected) << "stored " << rows.size() << " bytes, not the " << expected.size() << " sent";
     }
-    EXPECT_EQ(ids.size(), static_cast<size_t>(confirmed.load())) << rows;
-    EXPECT_EQ(stories.size(), static_cast<size_t>(confirmed.load())) << rows;
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), confirmed.load()) << rows;
 }
 
 // Whether a page carries markup a visitor sent (the payloads' own tags, not their escaped text).
@@ -356,7 +420,6 @@ TEST_F(QuibServer, QuibFormPageInChromiumRunsNoVisitorMarkup)
 
 TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
 {
-    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
     // The desktop program's record editor opens the form's table again and again, reading its
     // last record, while 50 visitors submit the form at once: every open succeeds, and every
     // submit is stored once.
@@ -400,22 +463,12 @@ TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
     waiter.join();
     EXPECT_GT(opens, 1);
     EXPECT_EQ(confirmed.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
-    std::set<std::string> stories;
-    size_t at = 0;
-    int count = 0;
-    while (at < rows.size()) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        size_t bar = line.find('|');
-        EXPECT_EQ(line.substr(0, bar), "\\") << line;
-        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
-        ++count;
-        at = nl + 1;
-    }
-    EXPECT_EQ(count, kSubmits) << rows;
-    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
-    EXPECT_EQ(stories.count("story 49"), 1u) << rows;
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
+    EXPECT_EQ(stored.stories.count("story 49"), 1u) << stored.rows;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Paths.h"
 #include "site/WebIndexPage.h"
 #include "tests/form_wizard/FormWizardDesigns.h"
+#include "tests/runtime/QuibTestWeb.h"
 #include "tests/support/TestSupport.h"
 #include "wizards/FormDesignModel.h"
 #include "wizards/SearchResultsChoices.h"
@@ -121,20 +122,42 @@ void AddWizardPages(const std::string& folder)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
-void DropFormIdIndex(const std::string& web)
+bool FormIdIndexInPlace(const std::string& web)
 {
-    int removed = 0;
-    for (const CString& name : ListFolder(CString((web + "db/").c_str()), "guests.cdx"))
-        removed += std::remove((web + "db/" + name.str()).c_str()) == 0 ? 1 : 0;
-    EXPECT_EQ(removed, 1);
+    if (ListFolder(CString((web + "db/").c_str()), "guests.cdx").size() != 1) return false;
     // The table's header says whether it has its structural index (byte 28, bit 0).
-    std::FILE* table = std::fopen((web + "db/GUESTS.dbf").c_str(), "r+b");
-    ASSERT_NE(table, nullptr);
+    std::FILE* table = std::fopen((web + "db/GUESTS.dbf").c_str(), "rb");
+    if (!table) return false;
     unsigned char flags = 0;
-    EXPECT_EQ(std::fseek(table, 28, SEEK_SET), 0);
-    EXPECT_EQ(std::fread(&flags, 1, 1, table), 1u);
-    flags &= static_cast<unsigned char>(~1u);
-    EXPECT_EQ(std::fseek(table, 28, SEEK_SET), 0);
-    EXPECT_EQ(std::fwrite(&flags, 1, 1, table), 1u);
+    bool read = std::fseek(table, 28, SEEK_SET) == 0 && std::fread(&flags, 1, 1, table) == 1;
     std::fclose(table);
+    return read && (flags & 1) != 0;
+}
+
+StoredSubmits ReadStoredSubmits(const std::string& web)
+{
+    StoredSubmits stored;
+    stored.rows = DbfreadRows(web + "db/GUESTS.dbf", {"ID", "NAME__NICK", "STORY____M"});
+    for (size_t at = 0; at < stored.rows.size();) {
+        size_t nl = stored.rows.find('\n', at);
+        if (nl == std::string::npos) nl = stored.rows.size();
+        const std::string line = stored.rows.substr(at, nl - at);
+        at = nl + 1;
+        ++stored.records;
+        const size_t bar = line.find('|');
+        const size_t second = bar == std::string::npos ? bar : line.find('|', bar + 1);
+        if (second == std::string::npos) {
+            ++stored.malformed;
+            continue;
+        }
+        const std::string id = line.substr(0, bar), name = line.substr(bar + 1, second - bar - 1),
+                          story = line.substr(second + 1);
+        stored.ids.insert(id);
+        stored.stories.insert(story);
+        const bool digits = id.size() == 16 && id.find_first_not_of("0123456789") == std::string::npos;
+        const bool sent = story.rfind("story ", 0) == 0 && story.size() > 6 &&
+                          story.find_first_not_of("0123456789", 6) == std::string::npos;
+        if (!digits || name != "\\" || !sent) ++stored.malformed;
+    }
+    return stored;
 }

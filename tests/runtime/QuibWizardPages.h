@@ -2,6 +2,7 @@
 // The script pages of a test web made the way a user makes them: through the search-results
 // wizard's and the form wizard's own Finish steps, not copied from their golden files.
 
+#include <set>
 #include <string>
 
 // Over the web's "products" table (made beforehand, with its rows): a dictionary for it, then
@@ -11,7 +12,19 @@
 // backslashes and markup in their names and defaults. Failures are test failures.
 void AddWizardPages(const std::string& web);
 
-// The form's ID is the second of the submit and two random digits, kept unique by its index:
-// a burst of submits within one second refuses some. Tests of the table's locking take the
-// index away so that every submit of a burst is stored.
-void DropFormIdIndex(const std::string& web);
+// The form's ID is the second of the submit and two random digits, kept unique by the index of
+// the form's table: whether that index is there (the .cdx file, and the table's header saying it
+// has it).
+bool FormIdIndexInPlace(const std::string& web);
+
+// The records of the form's table as python3-dbfread reads them, for submits that each sent the
+// name "\\" and a story "story <n>".
+struct StoredSubmits
+{
+    int records = 0;
+    std::set<std::string> ids;     // distinct IDs
+    std::set<std::string> stories; // distinct stories
+    int malformed = 0;             // records whose ID is not 16 digits, or whose name or story is not one sent
+    std::string rows;              // as read, for messages
+};
+StoredSubmits ReadStoredSubmits(const std::string& web);
