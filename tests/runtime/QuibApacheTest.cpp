@@ -217,6 +217,22 @@ TEST_F(QuibApache, QuibWorkingFilesAreRefusedAndMenusAnswer)
     EXPECT_GE(seen.size(), 4u);
 }
 
+TEST_F(QuibApache, QuibLongMessagesAreTakenUpToTheRuntimesLimitOnTheHost)
+{
+    // The same posts as in the preview, with the same answers: the host and the preview take the
+    // same bodies.
+    const LongPosts posts = MakeLongPosts();
+    int stored = 0;
+    for (const LongPost& c : posts.cases) {
+        SCOPED_TRACE(c.name);
+        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", "127.0.0.1"));
+        EXPECT_EQ(r.status, c.status) << r.head << r.body.substr(0, 2000) << ReadLog("apache-error.log");
+        EXPECT_NE(r.body.find(c.shown), std::string::npos) << r.body.substr(0, 2000);
+        if (c.stored) ++stored;
+        EXPECT_TRUE(StoredLongPosts(web, posts.story, stored));
+    }
+}
+
 TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
 {
     // The form's unique ID index stays: a submit whose ID another took draws again.

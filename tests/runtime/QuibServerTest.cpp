@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "data/RecordEditor.h"
@@ -266,64 +268,15 @@ TEST_F(QuibServer, QuibLongMessagesAreTakenUpToTheRuntimesLimit)
 {
     // A long message posted to a form is stored as a host stores it; a body over the runtime's
     // limit is refused aloud, never cut.
-    std::string story;
-    while (story.size() < 100 * 1024)
-        story += "Once upon a time, 50% & more = +1; ";
-    story.resize(100 * 1024);
-    const std::string form = QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", story}});
-    const std::string multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"func\"\r\n\r\nSubmit\r\n"
-                                  "--XyZ\r\nContent-Disposition: form-data; name=\"NAME__NICK\"\r\n\r\n\\\r\n"
-                                  "--XyZ\r\nContent-Disposition: form-data; name=\"STORY____M\"\r\n\r\n" +
-                                  story + "\r\n--XyZ--\r\n";
-    // Over the limit: a whole form, and an extra field that takes it just past.
-    const std::string over = form + "&X=" + std::string(kQuibMaxBody - form.size() - 2, 'a');
-    ASSERT_EQ(over.size(), kQuibMaxBody + 1);
-    auto chunked = [](const std::string& body) {
-        std::string out;
-        for (size_t at = 0; at < body.size(); at += 60000) {
-            const std::string piece = body.substr(at, 60000);
-            char size[32];
-            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
-            out += size + piece + "\r\n";
-        }
-        return out + "0\r\n\r\n";
-    };
-    struct Case
-    {
-        const char* name;
-        std::string type;
-        std::string body;
-        bool chunkedBody;
-        int status;
-        const char* shown;
-        bool stored;
-    } cases[] = {
-        {"url-encoded", "application/x-www-form-urlencoded", form, false, 200, "Your form has been processed", true},
-        {"multipart", "multipart/form-data; boundary=XyZ", multipart, false, 200, "Your form has been processed", true},
-        {"chunked", "application/x-www-form-urlencoded", form, true, 200, "Your form has been processed", true},
-        {"refused by the form's check", "application/x-www-form-urlencoded",
-         QuibForm({{"func", "Submit"}, {"NAME__NICK", "abc"}, {"STORY____M", story}}), false, 200, "Validation failed",
-         false},
-        {"one byte over", "application/x-www-form-urlencoded", over, false, 413, "413", false},
-        {"one byte over, chunked", "application/x-www-form-urlencoded", over, true, 413, "413", false},
-    };
+    const LongPosts posts = MakeLongPosts();
     int stored = 0;
-    for (const Case& c : cases) {
+    for (const LongPost& c : posts.cases) {
         SCOPED_TRACE(c.name);
-        const std::string length = c.chunkedBody ? "Transfer-Encoding: chunked"
-                                                 : "Content-Length: " + std::to_string(c.body.size());
-        RawResponse r = SendRaw(port, "POST /cgi-bin/isapiquib/shop/both.html HTTP/1.1\r\nHost: " + Host() +
-                                          "\r\nContent-Type: " + c.type + "\r\n" + length +
-                                          "\r\nConnection: close\r\n\r\n" +
-                                          (c.chunkedBody ? chunked(c.body) : c.body));
+        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", Host()));
         EXPECT_EQ(r.status, c.status) << r.head << r.body.substr(0, 2000);
         EXPECT_NE(r.body.find(c.shown), std::string::npos) << r.body.substr(0, 2000);
         if (c.stored) ++stored;
-        std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
-        std::string expected;
-        for (int i = 0; i < stored; ++i)
-            expected += "\\|" + story + "\n";
-        EXPECT_TRUE(rows == expected) << "stored " << rows.size() << " bytes, not the " << expected.size() << " sent";
+        EXPECT_TRUE(StoredLongPosts(web, posts.story, stored));
     }
 }
 
@@ -474,6 +427,44 @@ TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
 } // namespace
 
 namespace {
+
+TEST(QuibRequestParsing, QuibCgiBodyIsWholeOrRefused)
+{
+    struct Case
+    {
+        const char* declared; // CONTENT_LENGTH; "" for a body sent in chunks
+        std::string input;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"5", "hello world", 0, "hello"},
+        {"0", "ignored", 0, ""},
+        {"", "a=1&b=2", 0, "a=1&b=2"},
+        {"", "exactly10!", 0, "exactly10!"},
+        {"", "eleven byte", 413, ""},
+        {"11", "eleven byte", 413, ""},
+        {"10", "short", 400, ""},
+        {"-1", "x", 400, ""},
+        {"1e3", "x", 400, ""},
+        {" 5", "hello", 400, ""},
+        {"99999999999999999999", "x", 400, ""},
+        {"18446744073709551617", "x", 400, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " / " + c.input);
+        size_t at = 0;
+        // The input comes in pieces of three bytes, as a pipe may give it.
+        auto read = [&](char* to, size_t n) {
+            n = std::min<size_t>({n, 3, c.input.size() - at});
+            std::memcpy(to, c.input.data() + at, n);
+            at += n;
+            return n;
+        };
+        std::string body = "stale";
+        EXPECT_EQ(ReadCgiBody(c.declared, read, 10, body), c.status);
+        EXPECT_EQ(body, c.body);
+    }
+}
 
 TEST(QuibRequestParsing, QuibUrlEncodedAndMultipartBodies)
 {

@@ -161,3 +161,64 @@ StoredSubmits ReadStoredSubmits(const std::string& web)
     }
     return stored;
 }
+
+LongPosts MakeLongPosts()
+{
+    LongPosts posts;
+    std::string& story = posts.story;
+    while (story.size() < 100 * 1024)
+        story += "Once upon a time, 50% & more = +1; ";
+    story.resize(100 * 1024);
+    const std::string form = QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", story}});
+    const std::string multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"func\"\r\n\r\nSubmit\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"NAME__NICK\"\r\n\r\n\\\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"STORY____M\"\r\n\r\n" +
+                                  story + "\r\n--XyZ--\r\n";
+    // Over the limit: a whole form, and an extra field that takes it just past.
+    const std::string over = form + "&X=" + std::string(kQuibMaxBody - form.size() - 2, 'a');
+    EXPECT_EQ(over.size(), kQuibMaxBody + 1);
+    const std::string urlEncoded = "application/x-www-form-urlencoded";
+    posts.cases = {
+        {"url-encoded", urlEncoded, form, false, 200, "Your form has been processed", true},
+        {"multipart", "multipart/form-data; boundary=XyZ", multipart, false, 200, "Your form has been processed", true},
+        {"chunked", urlEncoded, form, true, 200, "Your form has been processed", true},
+        {"refused by the form's check", urlEncoded,
+         QuibForm({{"func", "Submit"}, {"NAME__NICK", "abc"}, {"STORY____M", story}}), false, 200, "Validation failed",
+         false},
+        {"one byte over", urlEncoded, over, false, 413, "413", false},
+        {"one byte over, chunked", urlEncoded, over, true, 413, "413", false},
+    };
+    return posts;
+}
+
+std::string LongPostRequest(const LongPost& post, const std::string& target, const std::string& host)
+{
+    std::string body;
+    if (post.chunked) {
+        for (size_t at = 0; at < post.body.size(); at += 60000) {
+            const std::string piece = post.body.substr(at, 60000);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            body += size + piece + "\r\n";
+        }
+        body += "0\r\n\r\n";
+    } else {
+        body = post.body;
+    }
+    const std::string length =
+        post.chunked ? "Transfer-Encoding: chunked" : "Content-Length: " + std::to_string(post.body.size());
+    return "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: " + post.type + "\r\n" + length +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+bool StoredLongPosts(const std::string& web, const std::string& story, int count)
+{
+    const std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
+    std::string expected;
+    for (int i = 0; i < count; ++i)
+        expected += "\\|" + story + "\n";
+    if (rows == expected) return true;
+    ADD_FAILURE() << "the table holds " << rows.size() << " bytes of records, not the " << expected.size() << " sent: "
+                  << rows.substr(0, 300);
+    return false;
+}

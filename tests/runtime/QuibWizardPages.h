@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 // Over the web's "products" table (made beforehand, with its rows): a dictionary for it, then
 // search.html and search.quib, a table-format search over any word of TITLE, QTY and NOTE that
@@ -28,3 +29,28 @@ struct StoredSubmits
     std::string rows;              // as read, for messages
 };
 StoredSubmits ReadStoredSubmits(const std::string& web);
+
+// Posts of a form with a 100 KB message (url-encoded, multipart, chunked; one the form's check
+// refuses) and bodies one byte over the runtime's limit, each with the status and the text its
+// answer must have and whether it adds a record.
+struct LongPost
+{
+    const char* name;
+    std::string type;
+    std::string body;
+    bool chunked;
+    int status;
+    const char* shown;
+    bool stored;
+};
+struct LongPosts
+{
+    std::string story; // the message
+    std::vector<LongPost> cases;
+};
+LongPosts MakeLongPosts();
+// The whole request of a post to `target`.
+std::string LongPostRequest(const LongPost& post, const std::string& target, const std::string& host);
+// Whether the form's table holds `count` records of the name "\\" and the whole message (a
+// test failure saying what it holds when not).
+bool StoredLongPosts(const std::string& web, const std::string& story, int count);
