@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto read = [&](char* to, std::size_t n) {
         std::size_t piece = pieces.empty() ? n : static_cast<unsigned char>(pieces[turn++ % pieces.size()]) % 17 + 1;
         n = std::min({n, piece, input.size() - at});
+        if (n == 0) return n;
         std::memcpy(to, input.data() + at, n);
         at += n;
         return n;

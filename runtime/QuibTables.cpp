@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -587,6 +588,34 @@ bool Within(const std::string& folder, const std::string& path)
                               (folder.back() == '/' || path[folder.size()] == '/'));
 }
 
+// The writers of this process waiting for a table file, by path. Searches overlap one another,
+// so a writer that only waited for a moment when no search holds the file could wait in vain
+// while a busy page is searched again and again; a search of this process lets a waiting writer
+// go first (for as long as it would itself wait).
+class WaitingWriters
+{
+public:
+    static WaitingWriters& Of()
+    {
+        static WaitingWriters writers;
+        return writers;
+    }
+    void Add(const std::string& path, int delta)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if ((m_count[path] += delta) <= 0) m_count.erase(path);
+    }
+    bool Any(const std::string& path)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_count.count(path) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, int> m_count;
+};
+
 // An OFD lock: held by the open file, so every request (thread or process) holds its own.
 class TableLock
 {
@@ -603,11 +632,29 @@ public:
         lock.l_type = static_cast<short>(write ? F_WRLCK : F_RDLCK);
         lock.l_whence = SEEK_SET;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        struct Waiting
+        {
+            const std::string& path;
+            bool counted;
+            ~Waiting()
+            {
+                if (counted) WaitingWriters::Of().Add(path, -1);
+            }
+        } waiting{path, false};
         for (;;) {
-            if (fcntl(m_fd, F_OFD_SETLK, &lock) == 0) return true;
-            if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const bool late = std::chrono::steady_clock::now() >= deadline;
+            // A search steps aside while a writer of this process waits, until its own time is up.
+            const bool stepAside = !write && !late && WaitingWriters::Of().Any(path);
+            if (!stepAside) {
+                if (fcntl(m_fd, F_OFD_SETLK, &lock) == 0) return true;
+                if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+            }
+            if (late) return false;
+            if (write && !waiting.counted) {
+                WaitingWriters::Of().Add(path, 1);
+                waiting.counted = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(write ? 1 : 2));
         }
     }
 

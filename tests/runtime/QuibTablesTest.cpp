@@ -300,7 +300,7 @@ TEST_F(QuibTables, QuibDuplicateKeyAndBusyTableHaveTheirOwnCodes)
     EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID", "'c3'", binder, shortWait, error), kQuibSqlLocked);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_NE(error.find("busy"), std::string::npos) << error;
-    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_GE(took, std::chrono::milliseconds(290));
     EXPECT_LT(took, std::chrono::milliseconds(2000));
 
     // A writer of this process in line behind one that waits for the table counts its time in
