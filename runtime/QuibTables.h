@@ -92,7 +92,7 @@ struct QuibRows
 struct QuibTableLimits
 {
     size_t maxRows = 100000;         // rows one search may give
-    int lockWaitMs = 3000;           // how long a reader or writer waits for the table
+    int lockWaitMs = 8000;           // how long a reader or writer waits for the table
 };
 
 // search(dir, columns, table, where, group, order): the matching rows in order. Returns the

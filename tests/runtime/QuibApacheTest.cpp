@@ -240,6 +240,7 @@ TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
     const int kSubmits = 50;
     std::vector<std::thread> threads;
     std::atomic<int> confirmed{0};
+    std::atomic<int> failed{0};
     for (int i = 0; i < kSubmits; ++i) {
         threads.emplace_back([&, i] {
             // A busy machine may take longer than the socket helper waits: curl waits a minute.
@@ -252,8 +253,8 @@ TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
             r.body = body;
             if (r.body.find("Your form has been processed") != std::string::npos)
                 ++confirmed;
-            else if (i % 10 == 0)
-                ADD_FAILURE() << r.body;
+            else if (failed++ < 3)
+                ADD_FAILURE() << "story " << i << ": " << r.body;
         });
     }
     for (auto& t : threads)
