@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -61,7 +62,8 @@ public:
         FontWidths& widths = ForFont(canvas.GetFont());
         if (length <= CWordWidthTable::kMaxLength) {
             if (const int width = widths.shortWords.Find(text, length); width >= 0) return width;
-            const int width = Extent(canvas, text, length);
+            int width = PrintableAsciiWidth(canvas, widths, text, length);
+            if (width < 0) width = Extent(canvas, text, length);
             if (widths.shortWords.GetCount() >= kMaxWords) widths.shortWords.Clear();
             widths.shortWords.Add(text, length, width);
             return width;
@@ -81,12 +83,54 @@ private:
     }
     bool m_bUtf8;
     static constexpr std::size_t kMaxWords = 1 << 16;
+    static constexpr int kFirstPrintable = 0x20, kPrintableCount = 0x7F - 0x20;
     struct FontWidths
     {
         LOGFONT font;
         CWordWidthTable shortWords;
         std::unordered_map<std::string, int> longWords;
+        // Whether a word of printable ASCII is as wide as its characters together (-1 not yet
+        // known), and each such character's width (-1 not yet measured).
+        int additive = -1;
+        int characters[kPrintableCount];
     };
+
+    int CharacterWidth(const CCanvas& canvas, FontWidths& widths, unsigned char c) const
+    {
+        int& width = widths.characters[c - kFirstPrintable];
+        if (width < 0) width = Extent(canvas, reinterpret_cast<const char*>(&c), 1);
+        return width;
+    }
+
+    // A table of many different words (numbers, prices, codes) would have each shaped once; but
+    // with kerning and ligatures off and glyphs on whole pixels, a word of printable ASCII is as
+    // wide as its characters added up. Each font is tried first on pairs that kerning, ligatures
+    // or contextual forms would join; a font where they come out otherwise is always shaped.
+    // Answers -1 when the word must be shaped.
+    int PrintableAsciiWidth(const CCanvas& canvas, FontWidths& widths, const char* text, int length)
+    {
+        for (int i = 0; i < length; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < kFirstPrintable || c >= kFirstPrintable + kPrintableCount) return -1;
+        }
+        if (widths.additive < 0) {
+            std::fill(std::begin(widths.characters), std::end(widths.characters), -1);
+            widths.additive = 1;
+            for (const char* probe : {"AVAWAYTaToVaWaYoLTP.F,r.y.", "ffiffl fi fl ft Th st ct", "1/2 --- << >> :: == ->",
+                                      "jjgyQu(f)[j]{f}", "iIl1|!mwMW@%&#$"}) {
+                const int size = static_cast<int>(std::strlen(probe));
+                int sum = 0;
+                for (int i = 0; i < size; ++i)
+                    sum += CharacterWidth(canvas, widths, static_cast<unsigned char>(probe[i]));
+                if (sum != Extent(canvas, probe, size)) widths.additive = 0;
+            }
+        }
+        if (!widths.additive) return -1;
+        int width = 0;
+        for (int i = 0; i < length; ++i)
+            width += CharacterWidth(canvas, widths, static_cast<unsigned char>(text[i]));
+        return width;
+    }
     FontWidths& ForFont(const LOGFONT& font)
     {
         if (m_pLast && SameFont(m_pLast->font, font)) return *m_pLast;
@@ -99,7 +143,8 @@ private:
             m_fonts.clear();
             m_pLast = nullptr;
         }
-        m_fonts.push_back(std::make_unique<FontWidths>(FontWidths{font, {}, {}}));
+        m_fonts.push_back(std::make_unique<FontWidths>());
+        m_fonts.back()->font = font;
         m_pLast = m_fonts.back().get();
         return *m_pLast;
     }

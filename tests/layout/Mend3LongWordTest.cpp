@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "elements/Page.h"
@@ -13,6 +15,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
 #include "view/ElementLayout.h"
+#include "view/LayoutFonts.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/TextMeasure.h"
@@ -200,6 +203,40 @@ TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
         for (int px = 0; px < 400; ++px)
             if (image.GetPixel(px, py) != RGB(255, 255, 255)) ++inked;
     EXPECT_GT(inked, 400);
+}
+
+// Short words of printable ASCII are measured by their characters added up: in every face, size
+// and style the sum is the width the canvas gives the whole word, pairs that kerning or ligatures
+// would join included.
+TEST(Mend3LongWord, ShortWordsMeasureAsTheCanvasDoes)
+{
+    std::mt19937 random(51);
+    std::vector<std::string> words = {"AV", "ffi", "fl", "Ta.", "W,", "Yo", "->", "<<", "1/2", "--", "LT", "\"\"", " "};
+    for (int i = 0; i < 400; ++i) {
+        std::string word;
+        const int length = 1 + static_cast<int>(random() % 23);
+        for (int k = 0; k < length; ++k)
+            word += static_cast<char>(0x20 + random() % 95);
+        words.push_back(word);
+    }
+    CCanvas canvas;
+    for (const char* face : {"Default", "Arial", "Times New Roman", "Courier New"})
+        for (int size : {1, 3, 7})
+            for (int style : {0, 1, 2, 3}) {
+                LOGFONT font;
+                CLayoutFont::FillLogFont(MakeFontKey(face, size, TextFormat::Normal, 0), font, CCanvas::kPixelsPerInch);
+                if (style & 1) font.lfWeight = 700;
+                if (style & 2) font.lfItalic = 1;
+                for (const std::string& word : words) {
+                    canvas.SelectFont(font);
+                    const int length = static_cast<int>(word.size());
+                    const int whole = canvas.GetTextExtentUtf8(word.data(), length).cx;
+                    ASSERT_EQ(MeasureText(canvas, word.data(), length, true).cx, whole)
+                        << face << " size " << size << " style " << style << " '" << word << "'";
+                    ASSERT_EQ(MeasureText(canvas, word.data(), length, false).cx, whole)
+                        << face << " size " << size << " style " << style << " '" << word << "'";
+                }
+            }
 }
 
 } // namespace
