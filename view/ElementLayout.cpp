@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -61,7 +62,8 @@ public:
         FontWidths& widths = ForFont(canvas.GetFont());
         if (length <= CWordWidthTable::kMaxLength) {
             if (const int width = widths.shortWords.Find(text, length); width >= 0) return width;
-            const int width = Extent(canvas, text, length);
+            int width = PrintableAsciiWidth(canvas, widths, text, length);
+            if (width < 0) width = Extent(canvas, text, length);
             if (widths.shortWords.GetCount() >= kMaxWords) widths.shortWords.Clear();
             widths.shortWords.Add(text, length, width);
             return width;
@@ -81,12 +83,54 @@ private:
     }
     bool m_bUtf8;
     static constexpr std::size_t kMaxWords = 1 << 16;
+    static constexpr int kFirstPrintable = 0x20, kPrintableCount = 0x7F - 0x20;
     struct FontWidths
     {
         LOGFONT font;
         CWordWidthTable shortWords;
         std::unordered_map<std::string, int> longWords;
+        // Whether a word of printable ASCII is as wide as its characters together (-1 not yet
+        // known), and each such character's width (-1 not yet measured).
+        int additive = -1;
+        int characters[kPrintableCount];
     };
+
+    int CharacterWidth(const CCanvas& canvas, FontWidths& widths, unsigned char c) const
+    {
+        int& width = widths.characters[c - kFirstPrintable];
+        if (width < 0) width = Extent(canvas, reinterpret_cast<const char*>(&c), 1);
+        return width;
+    }
+
+    // A table of many different words (numbers, prices, codes) would have each shaped once; but
+    // with kerning and ligatures off and glyphs on whole pixels, a word of printable ASCII is as
+    // wide as its characters added up. Each font is tried first on pairs that kerning, ligatures
+    // or contextual forms would join; a font where they come out otherwise is always shaped.
+    // Answers -1 when the word must be shaped.
+    int PrintableAsciiWidth(const CCanvas& canvas, FontWidths& widths, const char* text, int length)
+    {
+        for (int i = 0; i < length; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < kFirstPrintable || c >= kFirstPrintable + kPrintableCount) return -1;
+        }
+        if (widths.additive < 0) {
+            std::fill(std::begin(widths.characters), std::end(widths.characters), -1);
+            widths.additive = 1;
+            for (const char* probe : {"AVAWAYTaToVaWaYoLTP.F,r.y.", "ffiffl fi fl ft Th st ct", "1/2 --- << >> :: == ->",
+                                      "jjgyQu(f)[j]{f}", "iIl1|!mwMW@%&#$"}) {
+                const int size = static_cast<int>(std::strlen(probe));
+                int sum = 0;
+                for (int i = 0; i < size; ++i)
+                    sum += CharacterWidth(canvas, widths, static_cast<unsigned char>(probe[i]));
+                if (sum != Extent(canvas, probe, size)) widths.additive = 0;
+            }
+        }
+        if (!widths.additive) return -1;
+        int width = 0;
+        for (int i = 0; i < length; ++i)
+            width += CharacterWidth(canvas, widths, static_cast<unsigned char>(text[i]));
+        return width;
+    }
     FontWidths& ForFont(const LOGFONT& font)
     {
         if (m_pLast && SameFont(m_pLast->font, font)) return *m_pLast;
@@ -99,7 +143,8 @@ private:
             m_fonts.clear();
             m_pLast = nullptr;
         }
-        m_fonts.push_back(std::make_unique<FontWidths>(FontWidths{font, {}, {}}));
+        m_fonts.push_back(std::make_unique<FontWidths>());
+        m_fonts.back()->font = font;
         m_pLast = m_fonts.back().get();
         return *m_pLast;
     }
@@ -108,10 +153,47 @@ private:
 };
 } // namespace
 
+namespace {
+// A combining accent (U+0300 to U+036F) is drawn with the character before it.
+bool StartsWithAccent(const char* text, int length)
+{
+    if (length < 2) return false;
+    const auto lead = static_cast<unsigned char>(text[0]), next = static_cast<unsigned char>(text[1]);
+    return lead == 0xCC || (lead == 0xCD && next <= 0xAF);
+}
+} // namespace
+
+int TextPieceEnd(const char* text, int from, int length, bool utf8)
+{
+    if (length - from <= kTextPiece) return length;
+    int end = from + kTextPiece;
+    if (!utf8) return end;
+    const int least = from + kTextPiece / 2;
+    while (end > least && ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 ||
+                           StartsWithAccent(text + end, length - end)))
+        --end;
+    // Text that is all continuation bytes or accents is cut where it must be.
+    return end > least ? end : from + kTextPiece;
+}
+
 SIZE MeasureText(const CCanvas& canvas, const char* text, int length, bool utf8)
 {
     if (!text) return canvas.GetTextExtent(text, length);
     if (length < 0) length = static_cast<int>(std::strlen(text));
+    if (length > kTextPiece) {
+        long long width = 0;
+        for (int from = 0; from < length;) {
+            const int end = TextPieceEnd(text, from, length, utf8);
+            width += (utf8 ? canvas.GetTextExtentUtf8(text + from, end - from)
+                           : canvas.GetTextExtent(text + from, end - from))
+                         .cx;
+            from = end;
+        }
+        TEXTMETRIC metrics;
+        canvas.GetTextMetrics(metrics);
+        // No text is laid out wider than a line's coordinates can hold.
+        return SIZE{static_cast<LONG>(std::min<long long>(width, 1 << 30)), metrics.tmHeight};
+    }
     // Long texts are rarely measured twice; they go straight to the canvas.
     if (length > 64) return utf8 ? canvas.GetTextExtentUtf8(text, length) : canvas.GetTextExtent(text, length);
     // The same bytes are other characters in UTF-8 and in Windows-1252: one table for each.
@@ -567,6 +649,22 @@ void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width)
     list.m_nContentHeight = std::max(list.m_nContentHeight, list.GetMargins().GetFloatsBottom());
 }
 
+namespace {
+// A text longer than a piece, drawn in the pieces it was measured in: only those that reach into
+// the rectangle, as shaping all of a word megabytes long for the part that shows would take
+// seconds.
+void PaintLongText(CCanvas& canvas, int x, int y, const char* bytes, int length, const RECT& rect)
+{
+    for (int from = 0; from < length && x < rect.right;) {
+        const int end = TextPieceEnd(bytes, from, length, true);
+        const int width = canvas.GetTextExtentUtf8(bytes + from, end - from).cx;
+        if (x + width >= rect.left) canvas.TextOutUtf8(x, y, bytes + from, end - from);
+        x += width;
+        from = end;
+    }
+}
+} // namespace
+
 void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool printing)
 {
     const LOGFONT previous = canvas.GetFont();
@@ -601,8 +699,12 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
                     colours.m_link = page->GetLinkColor();
                 }
                 canvas.SetTextColor(run.GetEffectiveColor(colours));
-                canvas.TextOutUtf8(r.left, r.top, static_cast<const char*>(text) + box->GetStart(),
-                                   box->GetEnd() - box->GetStart());
+                const char* bytes = static_cast<const char*>(text) + box->GetStart();
+                const int length = box->GetEnd() - box->GetStart();
+                if (length <= kTextPiece)
+                    canvas.TextOutUtf8(r.left, r.top, bytes, length);
+                else
+                    PaintLongText(canvas, r.left, r.top, bytes, length, rect);
             } else if (leaf.IsType(Bullet)) {
                 SelectLeafFont(canvas, leaf);
                 canvas.SetTextColor(RGB(0, 0, 0));

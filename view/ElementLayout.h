@@ -20,6 +20,13 @@ class CFontKey;
 // Width and height of a byte string in the canvas's current font.
 // `utf8`: the text is an element's UTF-8 text, else Windows-1252 (labels, bullets).
 SIZE MeasureText(const CCanvas& canvas, const char* text, int length = -1, bool utf8 = false);
+// Text longer than a piece is shaped, measured and drawn a piece at a time: shaping costs time and
+// memory in step with the text given at once, and one word of a page can be megabytes long.
+// Kerning and ligatures are off, so the pieces' widths add up to the width of the whole.
+constexpr int kTextPiece = 512;
+// Where the piece that begins at `from` ends: kTextPiece bytes on, or sooner so as not to cut a
+// UTF-8 character (nor part a character from the accents that follow it).
+int TextPieceEnd(const char* text, int from, int length, bool utf8);
 // Selects the font unless the canvas has that font selected already (selecting is not cheap).
 void SelectFontIfOther(CCanvas& canvas, const LOGFONT& font);
 

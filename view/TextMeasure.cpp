@@ -30,6 +30,19 @@ private:
     CCanvas& m_canvas;
     LOGFONT m_previous;
 };
+
+// The width of the bytes from `from` to `to` as they are measured and drawn within the text that
+// runs on to `end`: in that text's pieces, the last one cut short at `to`.
+int PiecesWidth(const CCanvas& canvas, const char* bytes, int from, int to, int end)
+{
+    int width = 0;
+    for (int start = from; start < to;) {
+        const int pieceEnd = std::min(TextPieceEnd(bytes, start, end, true), to);
+        width += canvas.GetTextExtentUtf8(bytes + start, pieceEnd - start).cx;
+        start = pieceEnd;
+    }
+    return width;
+}
 } // namespace
 
 int MeasureTextRange(CCanvas& canvas, const CTString& run, int from, int to, SIZE* charSize)
@@ -41,7 +54,7 @@ int MeasureTextRange(CCanvas& canvas, const CTString& run, int from, int to, SIZ
     RunFont font(canvas, run);
     const char* bytes = text;
     if (charSize) *charSize = to < length ? canvas.GetTextExtentUtf8(bytes + to, run.NextCharOffset(to) - to) : SIZE{};
-    return to > from ? canvas.GetTextExtentUtf8(bytes + from, to - from).cx : 0;
+    return PiecesWidth(canvas, bytes, from, to, to);
 }
 
 int TextCaretX(CCanvas& canvas, const CLayoutBox& box, int offset)
@@ -49,7 +62,8 @@ int TextCaretX(CCanvas& canvas, const CLayoutBox& box, int offset)
     const CTString* run = RunOf(box);
     if (!run || offset <= box.GetStart()) return box.m_x;
     if (offset >= box.GetEnd()) return box.m_x + box.m_nWidth;
-    return box.m_x + MeasureTextRange(canvas, *run, box.GetStart(), offset);
+    RunFont font(canvas, *run);
+    return box.m_x + PiecesWidth(canvas, run->GetText(), box.GetStart(), offset, box.GetEnd());
 }
 
 void TextCaretAtX(CCanvas& canvas, CLayoutBox& box, int x, CLayoutPosition& pos)
@@ -59,11 +73,24 @@ void TextCaretAtX(CCanvas& canvas, CLayoutBox& box, int x, CLayoutPosition& pos)
     if (run) {
         RunFont font(canvas, *run);
         const char* bytes = run->GetText();
-        // Each character's right edge is the width of the prefix that ends with it, so kerning
-        // between neighbours is counted as the text is drawn.
-        while (offset < box.GetEnd()) {
+        const int end = box.GetEnd();
+        // The box's text was measured in pieces: whole pieces left of x are passed over at once.
+        int pieceStart = offset, pieceX = box.m_x;
+        for (;;) {
+            const int pieceEnd = TextPieceEnd(bytes, pieceStart, end, true);
+            if (pieceEnd >= end) break;
+            const int right = pieceX + canvas.GetTextExtentUtf8(bytes + pieceStart, pieceEnd - pieceStart).cx;
+            if (right > x) break;
+            pieceStart = pieceEnd;
+            pieceX = right;
+        }
+        offset = pieceStart;
+        const int pieceEnd = TextPieceEnd(bytes, pieceStart, end, true);
+        // Each character's right edge is the width of the prefix of its piece that ends with it,
+        // so kerning between neighbours is counted as the text is drawn.
+        while (offset < pieceEnd) {
             const int next = run->NextCharOffset(offset);
-            const int right = box.m_x + canvas.GetTextExtentUtf8(bytes + box.GetStart(), next - box.GetStart()).cx;
+            const int right = pieceX + canvas.GetTextExtentUtf8(bytes + pieceStart, next - pieceStart).cx;
             if (right > x) break;
             offset = next;
         }

@@ -115,4 +115,26 @@ void BM_RelayoutOneCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_RelayoutOneCharacter)->Unit(benchmark::kMicrosecond);
 
+// A page of one word of the given size (no blank in it), laid out afresh: the word is measured
+// a bounded piece at a time, so the time grows in step with the word.
+void BM_OneLongWord(benchmark::State& state)
+{
+    PinFonts();
+    std::string page = "<html><body><p>";
+    while (page.size() < static_cast<size_t>(state.range(0)))
+        page += "abcdefghij";
+    page += "</p></body></html>";
+    CCanvas canvas;
+    CHTMLDoc doc;
+    doc.LoadBuffer(page);
+    for (auto _ : state) {
+        CLineList list;
+        LayoutInto(doc, list, canvas, 760);
+        benchmark::DoNotOptimize(list.m_nContentWidth);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_OneLongWord)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
+
 } // namespace
+

@@ -109,6 +109,27 @@ void NestedTables(benchmark::State& state)
 }
 BENCHMARK(NestedTables)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// A grid of rows of 200 cells, each cell a word of its own (a row and column number): a hundred
+// thousand cell pages at 500 rows, each measured and laid out again in every iteration.
+std::string WideTablePage(int rows)
+{
+    std::string html = "<html><body><table border=1>";
+    for (int row = 0; row < rows; ++row) {
+        html += "<tr>";
+        for (int column = 0; column < 200; ++column)
+            html += "<td>r" + std::to_string(row) + "c" + std::to_string(column) + "</td>";
+        html += "</tr>";
+    }
+    return html + "</table></body></html>";
+}
+
+void WideTable(benchmark::State& state)
+{
+    LayOut(state, WideTablePage(static_cast<int>(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(WideTable)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity();
+
 void LongTable(benchmark::State& state)
 {
     LayOut(state, LongTablePage(static_cast<int>(state.range(0))));
