@@ -9,6 +9,7 @@
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <gtk/gtk.h>
@@ -302,6 +303,74 @@ TEST_F(FormWizardUi, LeftoverValidationLabelsGreyWithTheirEdits)
             EXPECT_TRUE(Click(fieldSheet, IDCANCEL));
         });
         ASSERT_TRUE(Click(design.GetWnd(), CFormDesignPage::IDC_ADD));
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
+}
+
+// Typing goes to whichever window has the focus on the display the tests share: this suite's
+// name makes it run alone.
+class FormWizardUiFocus : public FormWizardUi
+{
+};
+
+TEST_F(FormWizardUiFocus, LeftoverOptionNameAndValueStopAtEightyCharacters)
+{
+    // Typed through the keyboard into the real option dialog: the 81st character on of a name
+    // or a value is refused, and the option keeps the first 80.
+    CFormWizardPages pages;
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).AllowUnused();
+    const std::string typed(90, 'n');
+    const std::string typedValue(85, 'v');
+    WhenModal([&] {
+        CFormDesignPage& design = pages.m_designPage;
+        CCWizardSheet* sheet = design.GetSheet();
+        WhenOpen<CFormFieldWizard>([&](CFormFieldWizard* fieldSheet) {
+            Pick(fieldSheet->m_fieldPage, IDC_FIELD_TYPE, "Radio");
+            SetText(fieldSheet->m_fieldPage, IDC_FIELD_DESC, "Delivery");
+            ASSERT_TRUE(fieldSheet->SetActivePage(&fieldSheet->m_optionsPage));
+            CFormFieldWizOptionsPage& options = fieldSheet->m_optionsPage;
+            WhenOpen<wxDialog>([&](wxDialog* dialog) {
+                ASSERT_EQ(dialog->GetTitle(), "Add Form Field Option");
+                auto* name = wxDynamicCast(dialog->FindWindow(1189), wxTextCtrl);
+                auto* value = wxDynamicCast(dialog->FindWindow(1190), wxTextCtrl);
+                ASSERT_TRUE(name && value);
+                wxUIActionSimulator keys;
+                for (auto [edit, text] : {std::pair{name, &typed}, std::pair{value, &typedValue}}) {
+                    edit->SetFocus();
+                    for (int i = 0; i < 200 && wxWindow::FindFocus() != edit; ++i) {
+                        Pump();
+                        wxMilliSleep(10);
+                    }
+                    ASSERT_EQ(wxWindow::FindFocus(), edit);
+                    keys.Text(text->c_str());
+                    // A loaded machine delivers the keys slowly: wait until the edit has stopped
+                    // changing for half a second (or 20 s have gone).
+                    size_t last = edit->GetValue().length();
+                    for (int i = 0, still = 0; i < 1000 && still < 25; ++i) {
+                        Pump();
+                        wxMilliSleep(20);
+                        const size_t now = edit->GetValue().length();
+                        still = now == last && now > 0 ? still + 1 : 0;
+                        last = now;
+                    }
+                    EXPECT_EQ(edit->GetValue().length(), 80u);
+                }
+                EXPECT_TRUE(Click(dialog, wxID_OK));
+            });
+            EXPECT_TRUE(Click(options.GetWnd(), 1187));
+            auto* list = Control<wxListCtrl>(options, 1177);
+            ASSERT_EQ(list->GetItemCount(), 1);
+            EXPECT_EQ(FromWx(list->GetItemText(0, 0)).str(), typed.substr(0, 80));
+            EXPECT_EQ(FromWx(list->GetItemText(0, 1)).str(), typedValue.substr(0, 80));
+            EXPECT_TRUE(Click(fieldSheet, IDOK));
+        });
+        ASSERT_TRUE(Click(design.GetWnd(), CFormDesignPage::IDC_ADD));
+        ASSERT_EQ(pages.m_model.FieldCount(), 1);
+        const auto& added = pages.m_model.FieldAt(0).Options();
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(added[0]->Get(DD_OPTION).GetLength(), 80);
         Click(sheet, IDCANCEL);
     });
     EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
