@@ -12,13 +12,15 @@ function(tw_library name)
   tw_share_precompiled_headers(${name})
 endfunction()
 
-# tw_test(NAME SOURCES... [DEPS libs...] [ALONE])
+# tw_test(NAME SOURCES... [DEPS libs...] [ALONE] [TIMEOUT seconds])
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
+# TIMEOUT gives its tests longer than the suite's default: those that drive a browser through
+# whole visits take minutes on a loaded machine or in the sanitized build.
 # With ALONE, the tests of its suites whose name ends in "Focus" or "Screen" run alone: the suite
 # shares one virtual display, where a window another test shows meanwhile takes the keyboard
 # focus away or covers the pixels a test reads back from the screen.
 function(tw_test name)
-  cmake_parse_arguments(ARG "ALONE" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE tw_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
@@ -26,6 +28,9 @@ function(tw_test name)
   # Two variables: a single ENVIRONMENT list would be split on its ";" on the way through.
   set(env ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
+  if(ARG_TIMEOUT)
+    list(APPEND env TIMEOUT ${ARG_TIMEOUT})
+  endif()
   if(NOT ARG_ALONE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
       PROPERTIES ${env})
