@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t Strike = 1, Underline = 2, Bold = 4, Italic = 8, Sup = 16, Em = 0x200;
 
-TEST(Mend3CharFormat, TransitionsWriteOnlyWhatChangesInTheFixedOrder)
+TEST(Mend3CharFormat, TransitionsWriteOnlyWhatChangesAndNestWell)
 {
     struct Case
     {
@@ -22,16 +22,17 @@ TEST(Mend3CharFormat, TransitionsWriteOnlyWhatChangesInTheFixedOrder)
         const char* html;
     } const cases[] = {
         {Bold, Bold | Italic, "<i>"},
-        // Close tags come in the fixed order, not in reverse nesting order.
-        {Bold | Italic, 0, "</b></i>"},
+        // Tags open in the fixed order and close in reverse, so that the page's tags nest.
+        {Bold | Italic, 0, "</i></b>"},
         {Bold | Italic, Bold | Italic, ""},
         {0, Em | Strike | Underline, "<u><strike><em>"},
-        {Italic | Sup, Bold | Sup, "</i><b>"},
+        // A tag opened inside the one that closes closes first and opens again after it.
+        {Italic | Sup, Bold | Sup, "</sup></i><b><sup>"},
         {Underline | Em, Underline, "</em>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CCharFormat::Transition(c.previous, c.now), CString(c.html)) << c.previous << " -> " << c.now;
-    EXPECT_EQ(CCharFormat::GetCloseTags(Em | Bold | Strike), CString("</b></strike></em>"));
+    EXPECT_EQ(CCharFormat::GetCloseTags(Em | Bold | Strike), CString("</em></strike></b>"));
     EXPECT_EQ(CCharFormat::GetCloseTags(0), CString());
 }
 
