@@ -52,7 +52,8 @@ const MalformedCase kMalformed[] = {
      "textarea\n  text \"abc <b>\"\n"},
     {"numbers out of range are held in range", "<td colspan=99999999999><table><tr><td rowspan=-4 colspan=0>x",
      "table\n  tr\n    td\n      text \"x\"\n"},
-    {"entities cut off or without a character", "&#; &#x; &#0; &am &amp &#65", "text \"&#; &#x; &#0; &am &amp A\"\n"},
+    // "&amp" without its ";" is an ampersand to a browser, as are the other Latin-1 names.
+    {"entities cut off or without a character", "&#; &#x; &#0; &am &amp &#65", "text \"&#; &#x; &#0; &am & A\"\n"},
     {"a comment inside a frameset is dropped", "<frameset><!-- c -->text<frame src=a></frameset>",
      "frameset orientation=0\n  frame src=\"a\"\n"},
 };
