@@ -296,8 +296,16 @@ void CBuilder::Block(ParseNode& node)
         if (m_cursor->IsType(TextBlock) && m_cursor->GetParent()) m_cursor = m_cursor->GetParent();
     }
     if (m_cursor) DropEmptyBlockBefore(m_cursor);
+    const CComposite* list = m_cursor && IsListCursor(m_cursor) ? m_cursor : nullptr;
     made->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
+    // A paragraph directly in a list, outside its items, stands in an item that writes no tags
+    // (a browser shows no bullet or number before it), and its content goes into the paragraph.
+    if (CComposite* holder = made->GetParent();
+        list && holder && holder->IsType(ElementType::ListItem) && holder->GetParent() == list) {
+        static_cast<CListItem*>(holder)->m_bWithoutTag = true;
+        m_cursor = made;
+    }
     Named(made);
 }
 

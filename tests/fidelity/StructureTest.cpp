@@ -234,6 +234,10 @@ TEST_F(FidelityStructure, WhatABrowserDrawsAroundUnknownTagsFontsAndListsIsKept)
          "<html><body><ul><li>a</li>loose<li>b</li></ul></body></html>",
          {"</li>loose\r\n<li>b"},
          {"<li>loose"}},
+        {"a paragraph directly in a list has no item of its own, and keeps its content",
+         "<html><body><ol><p><b>Policy:</b>\n<li>one</ol></body></html>",
+         {"<ol><p ><b>Policy:</b></p>"},
+         {"&nbsp;"}},
     };
     for (const Case& c : cases) Check(c);
 }
