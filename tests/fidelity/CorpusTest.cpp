@@ -38,8 +38,8 @@ struct Known
 const Known kKnown[] = {
     {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
     {"bash-doc--bashref.html", "a", "ol is not written back"},
-    {"shared-mime-info--shared-mime-info-spec.html--index.html", "f", "a second save moves blanks at a block end"},
-    {"shared-mime-info--shared-mime-info-spec.html--x497.html", "sf", "a second save moves blanks at a block end; Chromium draws the saved page otherwise, not yet traced"},
+    {"shared-mime-info--shared-mime-info-guide.html--index.html", "f", "a second save moves blanks at a block end"},
+    {"shared-mime-info--shared-mime-info-guide.html--x497.html", "sf", "a second save moves blanks at a block end; Chromium draws the saved page otherwise, not yet traced"},
     {"sqlite3--floatingpoint.html", "s", "tag order: the writer writes character formats in its fixed order (sup inside small), and a browser raises a superscript by the size of what holds it"},
     {"sqlite3--syntax--sql-stmt.html", "s", "Chromium's picture of the page's svg diagrams differed between two runs of the same page on a loaded machine (93 pixels once, 0 otherwise)"},
     {"nodejs--template.html", "s", "structure: text in the head moves to the body's start, where its blank before the first link is lost; not yet mended"},
