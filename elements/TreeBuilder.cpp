@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace ElementType;
@@ -73,18 +74,22 @@ bool ClosesParagraph(int code)
     }
 }
 
+// The lower-case name of a tag the parser does not model, from its text ("DIV class=x": "div").
+std::string TagNameOf(const char* text)
+{
+    std::string name;
+    for (const char* c = text; c && *c && !std::isspace(static_cast<unsigned char>(*c)) && *c != '/'; ++c)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return name;
+}
+
 // Raw-text elements: the text that follows their start tag is written back unchanged.
 bool IsRawTextTag(const CString& tagText)
 {
     static const char* const kNames[] = {"script", "style", "xmp", "listing", "plaintext", "template"};
-    for (const char* name : kNames) {
-        size_t length = std::strlen(name);
-        if (static_cast<size_t>(tagText.GetLength()) < length) continue;
-        if (CString(tagText.Left(static_cast<int>(length))).CompareNoCase(name) != 0) continue;
-        if (tagText.GetLength() == static_cast<int>(length) ||
-            std::isspace(static_cast<unsigned char>(tagText[static_cast<int>(length)])))
-            return true;
-    }
+    const std::string name = TagNameOf(tagText.c_str());
+    for (const char* raw : kNames)
+        if (name == raw) return true;
     return false;
 }
 
@@ -381,10 +386,7 @@ bool StartsBlock(const ParseNode& node)
     if (node.code == HC_UNLISTED) {
         auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
         if (!record || record->endTag || !record->text) return false;
-        std::string name;
-        for (const char* c = record->text; *c && !std::isspace(static_cast<unsigned char>(*c)) && *c != '/'; ++c)
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-        return IsBlockName(name);
+        return IsBlockName(TagNameOf(record->text));
     }
     return IsBlockCode(node.code);
 }
