@@ -210,6 +210,8 @@ private:
     // For each style, its open tags in order: true for one kept as written (it has attributes).
     std::array<std::vector<bool>, 10> m_keptStyles{};
     int m_pre = 0;
+    // Only a line feed that comes right after "<pre>" is dropped: any tag or comment between
+    // keeps it ("<pre><b>\n" starts with an empty line).
     bool m_preJustOpened = false;
     bool m_lineStart = true;
     bool m_afterBlank = false; // the last text given ended in a collapsible blank
@@ -545,6 +547,7 @@ void TreeMaker::FlushText(bool beforeBlock)
 
 void TreeMaker::Comment(std::string_view body)
 {
+    m_preJustOpened = false;
     FlushText(false);
     CommentRecord* record = new CommentRecord;
     std::string text = Trimmed(body);
@@ -929,6 +932,7 @@ ParseRecord* TreeMaker::MakeRecordFields(int code, TagToken& token)
 
 void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
 {
+    m_preJustOpened = false;
     int code = LookUpTagCode(m_table, m_rowCount, token.name.c_str(), static_cast<int>(token.name.size()));
     if (code < 0 && token.name == "frame") code = HC_FRAME;
     if (code < 0 && token.name == "frameset") code = HC_FRAMESET;
@@ -1234,6 +1238,7 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
 
 void TreeMaker::EndTag(TagToken& token)
 {
+    m_preJustOpened = false;
     int code = LookUpTagCode(m_table, m_rowCount, token.name.c_str(), static_cast<int>(token.name.size()));
     if (code < 0 && token.name == "frameset") code = HC_FRAMESET;
     if (code < 0 && token.name == "frame") return;

@@ -41,7 +41,6 @@ const Known kKnown[] = {
     {"shared-mime-info--shared-mime-info-guide.html--index.html", "f", "a second save moves blanks at a block end"},
     {"shared-mime-info--shared-mime-info-guide.html--x497.html", "sf", "a second save moves blanks at a block end; Chromium draws the saved page otherwise, not yet traced"},
     {"sqlite3--floatingpoint.html", "s", "tag order: the writer writes character formats in its fixed order (sup inside small), and a browser raises a superscript by the size of what holds it"},
-    {"sqlite3--syntax--sql-stmt.html", "s", "Chromium's picture of the page's svg diagrams differed between two runs of the same page on a loaded machine (93 pixels once, 0 otherwise)"},
     {"nodejs--template.html", "s", "structure: text in the head moves to the body's start, where its blank before the first link is lost; not yet mended"},
 };
 
@@ -188,6 +187,7 @@ bool TakeScreenshot(const CString& page, const CString& png, const CString& prof
                                 "--force-device-scale-factor=1 --user-data-dir='" +
                                 profile.str() + "' --window-size=1024,3000 --screenshot='" + png.str() +
                                 "' 'file://" + page.str() + "' >/dev/null 2>&1";
+    std::remove(png.c_str()); // a picture of an earlier try must not pass for this one's
     return RunCommand(command) == 0 && FileExists(png);
 }
 
@@ -266,9 +266,16 @@ TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
     if (Waives(known, 's')) return;
     const CString pngBefore = TempDir() + "page.png";
     const CString pngAfter = TempDir() + "saved.png";
-    ASSERT_TRUE(Screenshot(page, pngBefore, TempDir() + "profile"));
-    ASSERT_TRUE(Screenshot(saved, pngAfter, TempDir() + "profile"));
-    const long different = DifferentPixels(ReadPng(pngBefore), ReadPng(pngAfter));
+    // On a loaded machine Chromium has drawn the same page's svg diagrams differently between two
+    // runs; a difference the save made is there in every pair of pictures, so a differing pair
+    // is taken again before it counts.
+    long different = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(Screenshot(page, pngBefore, TempDir() + "profile"));
+        ASSERT_TRUE(Screenshot(saved, pngAfter, TempDir() + "profile"));
+        different = DifferentPixels(ReadPng(pngBefore), ReadPng(pngAfter));
+        if (different >= 0 && different <= kPixelTolerance) break;
+    }
     EXPECT_GE(different, 0) << "unreadable screenshot";
     EXPECT_LE(different, kPixelTolerance) << "pixels that differ in Chromium's picture";
 }
