@@ -25,6 +25,9 @@
 
 namespace {
 
+// The part of the run time a table's wait leaves to the script, to show its error section.
+constexpr long long kAfterLockWaitMs = 500;
+
 struct RuntimeFailure
 {
     int line;
@@ -471,6 +474,10 @@ struct QuibInterpreter::Impl
     {
         QuibTableLimits l;
         l.maxRows = ctx.limits.maxRows > rowsTaken ? ctx.limits.maxRows - rowsTaken : 0;
+        // What is left of the run time, less a moment for the script to show its error.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        long long wait = std::min<long long>(ctx.limits.lockWaitMs, left.count() - kAfterLockWaitMs);
+        l.lockWaitMs = static_cast<int>(std::max<long long>(wait, 0));
         return l;
     }
 

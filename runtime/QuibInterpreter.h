@@ -19,7 +19,12 @@ struct SectionTable;
 
 struct QuibLimits
 {
-    int maxMilliseconds = 5000;         // run time of one request
+    int maxMilliseconds = 10000;        // run time of one request
+    // How long one table operation waits for another writer: inside the run time, so that a
+    // request that finds its table busy gets the table's own error (SQLCODE, the script's error
+    // section) rather than being cut off for running too long; and long enough for a burst of
+    // fifty submits to one table, each written in turn by a program of its own on a busy host.
+    int lockWaitMs = 8000;
     long maxSteps = 20000000;           // statements and expressions evaluated
     long maxLoopIterations = 1000000;   // passes through while bodies, all loops together
     size_t maxOutput = 8 * 1024 * 1024; // bytes of the page

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -181,6 +182,39 @@ bool ParseUrlEncoded(std::string_view text, size_t max, std::vector<std::pair<st
         at = amp + 1;
     }
     return true;
+}
+
+int ReadCgiBody(std::string_view declaredLength, const std::function<size_t(char* to, size_t n)>& read, size_t maxBody,
+                std::string& body)
+{
+    body.clear();
+    // Without a length the input is read one byte past the limit, to know whether it is over.
+    size_t want = maxBody + 1;
+    if (!declaredLength.empty()) {
+        if (declaredLength.size() > 19 ||
+            declaredLength.find_first_not_of("0123456789") != std::string_view::npos)
+            return 400;
+        const unsigned long long length = std::strtoull(std::string(declaredLength).c_str(), nullptr, 10);
+        if (length > maxBody) return 413;
+        want = static_cast<size_t>(length);
+    }
+    body.resize(want);
+    size_t got = 0;
+    while (got < want) {
+        const size_t n = read(body.data() + got, want - got);
+        if (n == 0) break;
+        got += std::min(n, want - got);
+    }
+    body.resize(got);
+    if (got > maxBody) {
+        body.clear();
+        return 413;
+    }
+    if (!declaredLength.empty() && got < want) {
+        body.clear();
+        return 400;
+    }
+    return 0;
 }
 
 bool ParseMultipart(std::string_view body, std::string_view contentType, size_t max,

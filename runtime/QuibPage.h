@@ -4,6 +4,7 @@
 // read (and kept while its file is unchanged), run against the page's sections, and a page, or a
 // 500 answer naming the script's file and line.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,11 +30,15 @@ struct QuibResponse
     std::string body;
 };
 
+// The largest POST body a script page takes, url-encoded or multipart: the same in the local
+// server and on a host.
+constexpr size_t kQuibMaxBody = 1024 * 1024;
+
 struct QuibSiteOptions
 {
     QuibLimits limits;
     QuibMailer* mailer = nullptr;
-    size_t maxBody = 1024 * 1024;  // bytes of a POST body
+    size_t maxBody = kQuibMaxBody; // bytes of a POST body
     size_t maxParameters = 1000;   // parameters of one request
     // Only the local server: a script error's answer links to the line for the editor.
     bool debugLinks = false;
@@ -47,6 +52,13 @@ bool ParseUrlEncoded(std::string_view text, size_t max, std::vector<std::pair<st
 // or more than `max`.
 bool ParseMultipart(std::string_view body, std::string_view contentType, size_t max,
                     std::vector<std::pair<std::string, std::string>>& out);
+
+// The POST body a CGI program is given: `declaredLength` is CONTENT_LENGTH, empty for a body sent
+// in chunks, which runs to the end of the input; `read` gives up to n bytes of the input (0 at its
+// end). 0 when the body is whole and within `maxBody`, else the status to answer: 413 over the
+// limit, 400 for a length that is no number or a body that ends before its length.
+int ReadCgiBody(std::string_view declaredLength, const std::function<size_t(char* to, size_t n)>& read, size_t maxBody,
+                std::string& body);
 
 // Runs a script page (FindQuibScript gives the two paths).
 QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& sectionsPath, const QuibRequest& request,

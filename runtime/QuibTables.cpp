@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -556,11 +557,15 @@ namespace {
 
 // One process may run many requests at once; the table library's shared state of an open file is
 // not meant for several threads, so the runtime uses it from one thread at a time.
-std::mutex& EngineMutex()
+std::timed_mutex& EngineMutex()
 {
-    static std::mutex m;
+    static std::timed_mutex m;
     return m;
 }
+
+// Why a writer that waited its whole time gave up.
+constexpr const char* kBusy = "the table is busy: another writer held it for longer than a request waits";
+constexpr const char* kDuplicate = "a record with that key exists already";
 
 bool IsBareName(const std::string& name)
 {
@@ -583,6 +588,34 @@ bool Within(const std::string& folder, const std::string& path)
                               (folder.back() == '/' || path[folder.size()] == '/'));
 }
 
+// The writers of this process waiting for a table file, by path. Searches overlap one another,
+// so a writer that only waited for a moment when no search holds the file could wait in vain
+// while a busy page is searched again and again; a search of this process lets a waiting writer
+// go first (for as long as it would itself wait).
+class WaitingWriters
+{
+public:
+    static WaitingWriters& Of()
+    {
+        static WaitingWriters writers;
+        return writers;
+    }
+    void Add(const std::string& path, int delta)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if ((m_count[path] += delta) <= 0) m_count.erase(path);
+    }
+    bool Any(const std::string& path)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_count.count(path) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, int> m_count;
+};
+
 // An OFD lock: held by the open file, so every request (thread or process) holds its own.
 class TableLock
 {
@@ -599,11 +632,29 @@ public:
         lock.l_type = static_cast<short>(write ? F_WRLCK : F_RDLCK);
         lock.l_whence = SEEK_SET;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        struct Waiting
+        {
+            const std::string& path;
+            bool counted;
+            ~Waiting()
+            {
+                if (counted) WaitingWriters::Of().Add(path, -1);
+            }
+        } waiting{path, false};
         for (;;) {
-            if (fcntl(m_fd, F_OFD_SETLK, &lock) == 0) return true;
-            if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const bool late = std::chrono::steady_clock::now() >= deadline;
+            // A search steps aside while a writer of this process waits, until its own time is up.
+            const bool stepAside = !write && !late && WaitingWriters::Of().Any(path);
+            if (!stepAside) {
+                if (fcntl(m_fd, F_OFD_SETLK, &lock) == 0) return true;
+                if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+            }
+            if (late) return false;
+            if (write && !waiting.counted) {
+                WaitingWriters::Of().Add(path, 1);
+                waiting.counted = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(write ? 1 : 2));
         }
     }
 
@@ -612,6 +663,17 @@ public:
 private:
     int m_fd = -1;
 };
+
+// The engine, then the table file, within one wait: a request in line behind other writers of
+// this process waits no longer than one that waits for another program.
+bool LockForWriting(std::unique_lock<std::timed_mutex>& guard, TableLock& lock, const std::string& path, int waitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    guard = std::unique_lock<std::timed_mutex>(EngineMutex(), std::defer_lock);
+    if (!guard.try_lock_until(deadline)) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return lock.Acquire(path, true, static_cast<int>(std::max<long long>(left.count(), 0)));
+}
 
 void TrimValue(std::string_view raw, char type, std::string& out)
 {
@@ -1222,7 +1284,7 @@ int QuibSearch(const QuibTableRef& ref, const std::string& whereText, const std:
     // for one another.
     TableLock lock;
     if (!lock.Acquire(path, false, limits.lockWaitMs)) {
-        error = "the table stayed locked";
+        error = kBusy;
         return kQuibSqlLocked;
     }
     ReadOnlyTable t;
@@ -1272,10 +1334,10 @@ int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::st
 {
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
-    std::lock_guard<std::mutex> guard(EngineMutex());
+    std::unique_lock<std::timed_mutex> guard;
     TableLock lock;
-    if (!lock.Acquire(path, true, limits.lockWaitMs)) {
-        error = "the table stayed locked";
+    if (!LockForWriting(guard, lock, path, limits.lockWaitMs)) {
+        error = kBusy;
         return kQuibSqlLocked;
     }
     OpenedTable t;
@@ -1293,7 +1355,11 @@ int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::st
     rc = TableAppend(t.table);
     if (rc == 0) rc = TableFlush(t.table);
     if (rc != 0) {
-        error = rc == r4unique ? "a record with that key exists already" : t.code.lastDetail();
+        if (rc == r4unique) {
+            error = kDuplicate;
+            return kQuibSqlDuplicate;
+        }
+        error = t.code.lastDetail();
         return rc < 0 ? rc : -rc;
     }
     rc = TableClose(t.table);
@@ -1307,7 +1373,7 @@ namespace {
 // locked, and the table open for writing while the target lives.
 struct ChangeTarget
 {
-    std::unique_lock<std::mutex> guard;
+    std::unique_lock<std::timed_mutex> guard;
     TableLock lock;
     OpenedTable table;
     QuibWhere where;
@@ -1319,9 +1385,8 @@ int OpenChangeTarget(const QuibTableRef& ref, const std::string& whereText, cons
     if (!target.where.Parse(whereText, error)) return kQuibSqlBadClause;
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
-    target.guard = std::unique_lock<std::mutex>(EngineMutex());
-    if (!target.lock.Acquire(path, true, limits.lockWaitMs)) {
-        error = "the table stayed locked";
+    if (!LockForWriting(target.guard, target.lock, path, limits.lockWaitMs)) {
+        error = kBusy;
         return kQuibSqlLocked;
     }
     if (int rc = OpenTable(path, true, target.table, error)) return rc;
@@ -1362,7 +1427,11 @@ int QuibUpdate(const QuibTableRef& ref, const std::string& fields, const std::st
     }
     rc = TableFlush(t.table);
     if (rc != 0) {
-        error = rc == r4unique ? "a record with that key exists already" : t.code.lastDetail();
+        if (rc == r4unique) {
+            error = kDuplicate;
+            return kQuibSqlDuplicate;
+        }
+        error = t.code.lastDetail();
         return rc < 0 ? rc : -rc;
     }
     rc = TableClose(t.table);

@@ -23,6 +23,7 @@ enum : int {
     kQuibSqlBadField = -210,  // a field the table does not have
     kQuibSqlTooMany = -941,   // more rows than a request may take
     kQuibSqlLocked = -942,    // the table stayed locked by another writer
+    kQuibSqlDuplicate = -803, // a unique index of the table holds the key already
 };
 
 // A parsed where-clause.
@@ -91,7 +92,7 @@ struct QuibRows
 struct QuibTableLimits
 {
     size_t maxRows = 100000;         // rows one search may give
-    int lockWaitMs = 10000;          // how long a writer waits for a lock
+    int lockWaitMs = 8000;           // how long a reader or writer waits for the table
 };
 
 // search(dir, columns, table, where, group, order): the matching rows in order. Returns the

@@ -28,14 +28,17 @@
 #include <vector>
 
 #include "platform/core/StringTable.h"
+#include "runtime/QuibPage.h"
 #include "server/RequestPath.h"
 #include "server/ScriptPages.h"
 
 namespace {
 
 // Requests are small: a page address and a browser's headers. The header and address limits are
-// the library's own (8 KB each); bodies are never wanted.
-constexpr size_t kMaxBody = 64 * 1024;
+// the library's own (8 KB each). Only the forms of script pages post a body, and they take as much
+// here as the runtime takes on a host: a long message that a published page stores is stored in
+// the preview too.
+constexpr size_t kMaxBody = kQuibMaxBody;
 // The library checks the address and header lengths only once a line has been read whole, so
 // one request that never ends its line, or sends headers without end, would be held in memory
 // entire. No request of a browser comes near this many bytes (head and body together).
@@ -50,6 +53,32 @@ constexpr size_t kSmallFile = 32 * 1024;
 // ones streamed.
 constexpr size_t kWholeFileLimit = 1024 * 1024;
 
+// The body of a request as it was sent, into `req.body`. The library reads a multipart body only
+// into its parts, so for the time of reading the request does not say it is one.
+// 0 when read, else the status to answer.
+int ReadWholeBody(httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content)
+{
+    std::vector<std::pair<std::string, std::string>> types;
+    auto [from, to] = req.headers.equal_range("Content-Type");
+    for (auto it = from; it != to; ++it)
+        types.emplace_back(it->first, it->second);
+    req.headers.erase("Content-Type");
+    req.body.clear();
+    bool tooLarge = false;
+    bool read = content([&req, &tooLarge](const char* data, size_t length) {
+        // (The library refuses a declared length over the limit before reading; a chunked body
+        // is counted here.)
+        tooLarge = req.body.size() + length > kMaxBody;
+        if (tooLarge) return false;
+        req.body.append(data, length);
+        return true;
+    });
+    for (auto& type : types)
+        req.headers.emplace(std::move(type));
+    if (read) return 0;
+    return tooLarge || res.status == 413 ? 413 : 400;
+}
+
 const char* ReasonFor(int status)
 {
     switch (status) {
@@ -57,6 +86,7 @@ const char* ReasonFor(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
     case 416: return "Range Not Satisfiable";
     case 421: return "Misdirected Request";
     default: return "Error";
@@ -853,7 +883,7 @@ void LocalWebServer::Install()
 
     const std::string& root = m_root;
     // Forms of script pages post to their page; nothing else takes a body.
-    server.Post(".*", [&root, port](const httplib::Request& req, httplib::Response& res) {
+    auto postPage = [&root, port](const httplib::Request& req, httplib::Response& res) {
         ResolvedRequest found = ResolveRequestTarget(root, req.target);
         switch (found.verdict) {
         case PathVerdict::BadRequest: SendError(res, 400); return;
@@ -865,6 +895,18 @@ void LocalWebServer::Install()
         if (RunLocalScriptPage(found.file, req, res, port)) return;
         SendError(res, 405);
         res.set_header("Allow", "GET, HEAD");
+    };
+    server.Post(".*", postPage);
+    // The body is read here, as it came: the library would refuse a url-encoded one over 8 KB by
+    // itself (and keep a multipart one only as parts), while the runtime takes either up to its
+    // own limit, the one the library enforces (413).
+    server.Post(".*", [postPage](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& content) {
+        if (const int refused = ReadWholeBody(const_cast<httplib::Request&>(req), res, content)) {
+            SendError(res, refused);
+            return;
+        }
+        postPage(req, res);
     });
     server.Get(".*", [&root, port, plainPages = m_plainPages.get()](const httplib::Request& req,
                                                                      httplib::Response& res) {

@@ -382,14 +382,29 @@ int WriteSubmitScript(const CFormDescription& form, const CString& path)
     Line(s, 2, "return(1);");
     Line(s, 1, "}\n");
     s += MakeValidationScript(form.fields);
+    const char* const drawId[] = {
+        "l_today = time(\"%Y%m%d%H%M%S\");",
+        "id = l_today & format(\"%02.0f\", random(0, 100, translate(REMOTE_ADDR, \".\", \"\")));",
+    };
     Line(s, 0, "// now create the unique id");
-    Line(s, 1, "l_today = time(\"%Y%m%d%H%M%S\");");
-    Line(s, 1, "id = l_today & format(\"%02.0f\", random(0, 100, translate(REMOTE_ADDR, \".\", \"\")));");
+    for (const char* line : drawId)
+        Line(s, 1, line);
     Line(s, 1, "FIELDS = FIELDS & \"ID, DATETIME\";");
     Line(s, 1, "VALUES = VALUES & \":id, :l_today\";\n");
     if (form.database) {
-        Line(s, 0, "// add the entry");
+        // The ID holds the second and two random digits, and the table's index takes each ID
+        // once: visitors who submit in the same second may draw the same one. The one whose
+        // insert finds its ID taken (SQLCODE -803) draws again, a bounded number of times, so
+        // that every visitor of a busy second is stored rather than shown the database error.
+        Line(s, 0, "// add the entry; an id another submit took meanwhile is drawn again");
         Line(s, 1, "insert(DB_DIR, p_formdb, FIELDS, VALUES);");
+        Line(s, 1, "l_tries = 1;");
+        Line(s, 1, "while (SQLCODE == -803 && l_tries < 50) {");
+        for (const char* line : drawId)
+            Line(s, 2, line);
+        Line(s, 2, "insert(DB_DIR, p_formdb, FIELDS, VALUES);");
+        Line(s, 2, "l_tries = l_tries + 1;");
+        Line(s, 1, "}");
         Line(s, 1, "if (SQLCODE != 0) {");
         Line(s, 2, "printtag(\"SQL_ERROR\",ERR_FILE);");
         Line(s, 2, "printtag(\"SUBMIT_ERROR\");");

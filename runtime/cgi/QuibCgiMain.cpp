@@ -114,14 +114,15 @@ int main()
     QuibSmtpMailer mailer;
     options.mailer = &mailer;
     if (request.method == "POST") {
-        long length = std::atol(Env("CONTENT_LENGTH").c_str());
-        if (length < 0 || static_cast<size_t>(length) > options.maxBody) {
-            AnswerError(413);
+        // A body sent in chunks comes without a length and runs to the end of the input; either
+        // is held to the same limit, and one that ends before its length is not run cut short.
+        const int refused = ReadCgiBody(Env("CONTENT_LENGTH"),
+                                        [](char* to, size_t n) { return std::fread(to, 1, n, stdin); },
+                                        options.maxBody, request.body);
+        if (refused) {
+            AnswerError(refused);
             return 0;
         }
-        request.body.resize(static_cast<size_t>(length));
-        size_t got = std::fread(request.body.data(), 1, request.body.size(), stdin);
-        request.body.resize(got);
     } else if (request.method != "GET" && request.method != "HEAD") {
         AnswerError(400);
         return 0;

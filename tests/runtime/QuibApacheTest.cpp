@@ -217,12 +217,30 @@ TEST_F(QuibApache, QuibWorkingFilesAreRefusedAndMenusAnswer)
     EXPECT_GE(seen.size(), 4u);
 }
 
+TEST_F(QuibApache, QuibLongMessagesAreTakenUpToTheRuntimesLimitOnTheHost)
+{
+    // The same posts as in the preview, with the same answers: the host and the preview take the
+    // same bodies.
+    const LongPosts posts = MakeLongPosts();
+    int stored = 0;
+    for (const LongPost& c : posts.cases) {
+        SCOPED_TRACE(c.name);
+        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", "127.0.0.1"));
+        EXPECT_EQ(r.status, c.status) << r.head << r.body.substr(0, 2000) << ReadLog("apache-error.log");
+        EXPECT_NE(r.body.find(c.shown), std::string::npos) << r.body.substr(0, 2000);
+        if (c.stored) ++stored;
+        EXPECT_TRUE(StoredLongPosts(web, posts.story, stored));
+    }
+}
+
 TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
 {
-    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
+    // The form's unique ID index stays: a submit whose ID another took draws again.
+    ASSERT_TRUE(FormIdIndexInPlace(web));
     const int kSubmits = 50;
     std::vector<std::thread> threads;
     std::atomic<int> confirmed{0};
+    std::atomic<int> failed{0};
     for (int i = 0; i < kSubmits; ++i) {
         threads.emplace_back([&, i] {
             // A busy machine may take longer than the socket helper waits: curl waits a minute.
@@ -235,24 +253,18 @@ TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
             r.body = body;
             if (r.body.find("Your form has been processed") != std::string::npos)
                 ++confirmed;
-            else if (i % 10 == 0)
-                ADD_FAILURE() << r.body;
+            else if (failed++ < 3)
+                ADD_FAILURE() << "story " << i << ": " << r.body;
         });
     }
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(confirmed.load(), kSubmits) << ReadLog("apache-error.log");
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
-    std::set<std::string> stories;
-    size_t at = 0;
-    while (at < rows.size()) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        size_t bar = line.find('|');
-        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
-        at = nl + 1;
-    }
-    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
 }
 
 } // namespace

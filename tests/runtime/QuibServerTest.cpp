@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "data/RecordEditor.h"
@@ -200,7 +202,6 @@ TEST_F(QuibServer, QuibHostileRequests)
 
 TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
 {
-    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
     const int kSubmits = 50;
     std::vector<std::thread> threads;
     std::atomic<int> confirmed{0};
@@ -214,53 +215,69 @@ TEST_F(QuibServer, QuibConcurrentSubmitsStoreEachOnce)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(confirmed.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
-    std::set<std::string> stories;
-    size_t at = 0;
-    while (at < rows.size()) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        size_t bar = line.find('|');
-        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
-        EXPECT_EQ(line.substr(0, bar), "\\") << line;
-        at = nl + 1;
-    }
-    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
 }
 
-TEST_F(QuibServer, QuibBurstOfSubmitsIsStoredOrRefusedAloudNeverTwice)
+TEST_F(QuibServer, QuibBurstOfSubmitsIsStoredOnceEachUnderItsOwnId)
 {
-    // With the wizard's unique ID index kept, a burst within one second may draw the same ID
-    // twice: such a submit is refused with the database message, and every one confirmed is
-    // stored exactly once under an ID of its own.
-    const int kSubmits = 30;
+    // The wizard's unique ID index is in place, and a burst within a second draws the same ID
+    // (the second and two random digits) more than once: the submit whose ID was taken draws
+    // again, and every visitor's submit is confirmed and stored exactly once.
+    ASSERT_TRUE(FormIdIndexInPlace(web));
+    const int kSubmits = 50;
     std::vector<std::thread> threads;
-    std::atomic<int> confirmed{0}, refused{0};
+    std::atomic<int> confirmed{0};
+    std::atomic<int> failed{0};
     for (int i = 0; i < kSubmits; ++i) {
         threads.emplace_back([&, i] {
             RawResponse r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"},
                                                            {"STORY____M", "story " + std::to_string(i)}}));
             if (r.body.find("Your form has been processed") != std::string::npos)
                 ++confirmed;
-            else if (r.body.find("The web site's database could not be used") != std::string::npos)
-                ++refused;
+            else if (failed++ == 0)
+                ADD_FAILURE() << r.head << r.body;
         });
     }
     for (auto& t : threads)
         t.join();
-    EXPECT_EQ(confirmed.load() + refused.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"ID", "STORY____M"});
-    std::set<std::string> ids, stories;
-    for (size_t at = 0; at < rows.size();) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        ids.insert(line.substr(0, line.find('|')));
-        stories.insert(line.substr(line.find('|') + 1));
-        at = nl + 1;
+    EXPECT_EQ(confirmed.load(), kSubmits);
+    EXPECT_TRUE(FormIdIndexInPlace(web));
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
+    // An ID the script gives itself is still refused when the index holds it: the form's own
+    // database error shows, and nothing is added.
+    const std::string taken = *stored.ids.begin();
+    WriteTempFile("webs/shop/again.quib",
+                  "<SERVER language=quib version=2.0>\n<!--\nmain() {\n configread(\"config.ini\");\n"
+                  " id = \"" + taken + "\";\n insert(DB_DIR, \"GUESTS\", \"ID, STORY____M\", \":id, 'again'\");\n"
+                  " print(SQLCODE, \"|\", SQLERROR);\n}\n-->\n</SERVER>");
+    RawResponse r = GetPage("/shop/again.quib");
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_NE(r.body.find("-803|a record with that key exists already"), std::string::npos) << r.body;
+    EXPECT_EQ(ReadStoredSubmits(web).records, kSubmits);
+}
+
+TEST_F(QuibServer, QuibLongMessagesAreTakenUpToTheRuntimesLimit)
+{
+    // A long message posted to a form is stored as a host stores it; a body over the runtime's
+    // limit is refused aloud, never cut.
+    const LongPosts posts = MakeLongPosts();
+    int stored = 0;
+    for (const LongPost& c : posts.cases) {
+        SCOPED_TRACE(c.name);
+        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", Host()));
+        EXPECT_EQ(r.status, c.status) << r.head << r.body.substr(0, 2000);
+        EXPECT_NE(r.body.find(c.shown), std::string::npos) << r.body.substr(0, 2000);
+        if (c.stored) ++stored;
+        EXPECT_TRUE(StoredLongPosts(web, posts.story, stored));
     }
-    EXPECT_EQ(ids.size(), static_cast<size_t>(confirmed.load())) << rows;
-    EXPECT_EQ(stories.size(), static_cast<size_t>(confirmed.load())) << rows;
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), confirmed.load()) << rows;
 }
 
 // Whether a page carries markup a visitor sent (the payloads' own tags, not their escaped text).
@@ -356,7 +373,6 @@ TEST_F(QuibServer, QuibFormPageInChromiumRunsNoVisitorMarkup)
 
 TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
 {
-    DropFormIdIndex(web); // fifty in one second: the table's locking is tested here, not the ID
     // The desktop program's record editor opens the form's table again and again, reading its
     // last record, while 50 visitors submit the form at once: every open succeeds, and every
     // submit is stored once.
@@ -400,27 +416,55 @@ TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
     waiter.join();
     EXPECT_GT(opens, 1);
     EXPECT_EQ(confirmed.load(), kSubmits);
-    std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
-    std::set<std::string> stories;
-    size_t at = 0;
-    int count = 0;
-    while (at < rows.size()) {
-        size_t nl = rows.find('\n', at);
-        std::string line = rows.substr(at, nl - at);
-        size_t bar = line.find('|');
-        EXPECT_EQ(line.substr(0, bar), "\\") << line;
-        stories.insert(line.substr(bar + 1, line.find('|', bar + 1) - bar - 1));
-        ++count;
-        at = nl + 1;
-    }
-    EXPECT_EQ(count, kSubmits) << rows;
-    EXPECT_EQ(stories.size(), static_cast<size_t>(kSubmits)) << rows;
-    EXPECT_EQ(stories.count("story 49"), 1u) << rows;
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
+    EXPECT_EQ(stored.stories.count("story 49"), 1u) << stored.rows;
 }
 
 } // namespace
 
 namespace {
+
+TEST(QuibRequestParsing, QuibCgiBodyIsWholeOrRefused)
+{
+    struct Case
+    {
+        const char* declared; // CONTENT_LENGTH; "" for a body sent in chunks
+        std::string input;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"5", "hello world", 0, "hello"},
+        {"0", "ignored", 0, ""},
+        {"", "a=1&b=2", 0, "a=1&b=2"},
+        {"", "exactly10!", 0, "exactly10!"},
+        {"", "eleven byte", 413, ""},
+        {"11", "eleven byte", 413, ""},
+        {"10", "short", 400, ""},
+        {"-1", "x", 400, ""},
+        {"1e3", "x", 400, ""},
+        {" 5", "hello", 400, ""},
+        {"99999999999999999999", "x", 400, ""},
+        {"18446744073709551617", "x", 400, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " / " + c.input);
+        size_t at = 0;
+        // The input comes in pieces of three bytes, as a pipe may give it.
+        auto read = [&](char* to, size_t n) {
+            n = std::min<size_t>({n, 3, c.input.size() - at});
+            std::memcpy(to, c.input.data() + at, n);
+            at += n;
+            return n;
+        };
+        std::string body = "stale";
+        EXPECT_EQ(ReadCgiBody(c.declared, read, 10, body), c.status);
+        EXPECT_EQ(body, c.body);
+    }
+}
 
 TEST(QuibRequestParsing, QuibUrlEncodedAndMultipartBodies)
 {

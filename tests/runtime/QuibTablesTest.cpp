@@ -1,9 +1,12 @@
 // Where-clauses against python3-dbfread's reading of the same table, bound values that stay
 // values, and the writers: insert, update and delete under the table lock.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -247,6 +250,86 @@ TEST_F(QuibTables, QuibConcurrentInsertsLoseNothing)
         at = nl + 1;
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads)) << rows;
+}
+
+TEST_F(QuibTables, QuibDuplicateKeyAndBusyTableHaveTheirOwnCodes)
+{
+    {
+        Code4 code;
+        Field4info fields(code);
+        fields.add("ID", 'C', 10, 0);
+        fields.add("NAME", 'C', 20, 0);
+        Tag4info tags(code);
+        tags.add("ID", "ID", nullptr, r4unique);
+        code.safety = 0;
+        Data4* t = TableCreate(code, (web + "db/members.dbf").c_str(), fields, &tags);
+        ASSERT_NE(t, nullptr) << code.lastDetail();
+        TableClose(t);
+    }
+    // A key the unique index holds already: its own code, and nothing written.
+    std::string error;
+    auto binder = [](const std::string& name) { return name == "id" ? std::string("a1") : std::string("Ann"); };
+    EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID, NAME", ":id, :n", binder, QuibTableLimits(), error), 0) << error;
+    EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID, NAME", ":id, 'Bob'", binder, QuibTableLimits(), error),
+              kQuibSqlDuplicate);
+    EXPECT_NE(error.find("exists already"), std::string::npos) << error;
+    long count = 0;
+    EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID, NAME", "'b2', 'Cy'", binder, QuibTableLimits(), error), 0) << error;
+    EXPECT_EQ(QuibUpdate({web, "db", "members"}, "ID", "'a1'", "ID = 'b2'", binder, QuibTableLimits(), count, error),
+              kQuibSqlDuplicate);
+    // A script that gives a taken key itself is told so and goes on.
+    QuibRun run = RunQuibText(web, "main(){ insert(\"db\", \"members\", \"ID, NAME\", \"'a1', 'Dee'\"); print(SQLCODE, \"|\", SQLCOUNT); }");
+    EXPECT_TRUE(run.ok) << run.error.Text();
+    EXPECT_EQ(run.output, "-803|0");
+    EXPECT_EQ(DbfreadRows(web + "db/members.dbf"), "a1|Ann\nb2|Cy\n");
+
+    // Another program holds the table. A writer waits no longer than it is told, and a script
+    // waits no longer than its run time leaves: it gets the busy code and shows its own error,
+    // rather than being cut off for running too long.
+    EXPECT_LT(QuibLimits().lockWaitMs + 500, QuibLimits().maxMilliseconds);
+    EXPECT_LT(QuibTableLimits().lockWaitMs + 500, QuibLimits().maxMilliseconds);
+    int holder = open((web + "db/members.dbf").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0);
+    QuibTableLimits shortWait;
+    shortWait.lockWaitMs = 300;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID", "'c3'", binder, shortWait, error), kQuibSqlLocked);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(error.find("busy"), std::string::npos) << error;
+    EXPECT_GE(took, std::chrono::milliseconds(290));
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+
+    // A writer of this process in line behind one that waits for the table counts its time in
+    // line as waiting, whatever table it writes.
+    std::thread first([&] {
+        QuibTableLimits longer;
+        longer.lockWaitMs = 1500;
+        std::string why;
+        EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID", "'d4'", binder, longer, why), kQuibSqlLocked);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QuibInsert({web, "db", "products"}, "ID", "'p9'", binder, shortWait, error), kQuibSqlLocked);
+    took = std::chrono::steady_clock::now() - start;
+    first.join();
+    EXPECT_LT(took, std::chrono::milliseconds(1200));
+
+    QuibLimits limits;
+    limits.maxMilliseconds = 1500;
+    start = std::chrono::steady_clock::now();
+    run = RunQuibText(web, "main(){ insert(\"db\", \"members\", \"ID\", \"'e5'\");\n"
+                           " if (SQLCODE != 0) print(\"busy \", SQLCODE); }",
+                      {}, "", limits);
+    took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(run.ok) << run.error.Text();
+    EXPECT_EQ(run.output, "busy -942");
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    close(holder);
+    EXPECT_EQ(DbfreadRows(web + "db/members.dbf"), "a1|Ann\nb2|Cy\n");
 }
 
 TEST_F(QuibTables, QuibLikeMatching)

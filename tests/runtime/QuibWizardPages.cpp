@@ -10,6 +10,7 @@
 #include "platform/core/Paths.h"
 #include "site/WebIndexPage.h"
 #include "tests/form_wizard/FormWizardDesigns.h"
+#include "tests/runtime/QuibTestWeb.h"
 #include "tests/support/TestSupport.h"
 #include "wizards/FormDesignModel.h"
 #include "wizards/SearchResultsChoices.h"
@@ -121,20 +122,103 @@ void AddWizardPages(const std::string& folder)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
-void DropFormIdIndex(const std::string& web)
+bool FormIdIndexInPlace(const std::string& web)
 {
-    int removed = 0;
-    for (const CString& name : ListFolder(CString((web + "db/").c_str()), "guests.cdx"))
-        removed += std::remove((web + "db/" + name.str()).c_str()) == 0 ? 1 : 0;
-    EXPECT_EQ(removed, 1);
+    if (ListFolder(CString((web + "db/").c_str()), "guests.cdx").size() != 1) return false;
     // The table's header says whether it has its structural index (byte 28, bit 0).
-    std::FILE* table = std::fopen((web + "db/GUESTS.dbf").c_str(), "r+b");
-    ASSERT_NE(table, nullptr);
+    std::FILE* table = std::fopen((web + "db/GUESTS.dbf").c_str(), "rb");
+    if (!table) return false;
     unsigned char flags = 0;
-    EXPECT_EQ(std::fseek(table, 28, SEEK_SET), 0);
-    EXPECT_EQ(std::fread(&flags, 1, 1, table), 1u);
-    flags &= static_cast<unsigned char>(~1u);
-    EXPECT_EQ(std::fseek(table, 28, SEEK_SET), 0);
-    EXPECT_EQ(std::fwrite(&flags, 1, 1, table), 1u);
+    bool read = std::fseek(table, 28, SEEK_SET) == 0 && std::fread(&flags, 1, 1, table) == 1;
     std::fclose(table);
+    return read && (flags & 1) != 0;
+}
+
+StoredSubmits ReadStoredSubmits(const std::string& web)
+{
+    StoredSubmits stored;
+    stored.rows = DbfreadRows(web + "db/GUESTS.dbf", {"ID", "NAME__NICK", "STORY____M"});
+    for (size_t at = 0; at < stored.rows.size();) {
+        size_t nl = stored.rows.find('\n', at);
+        if (nl == std::string::npos) nl = stored.rows.size();
+        const std::string line = stored.rows.substr(at, nl - at);
+        at = nl + 1;
+        ++stored.records;
+        const size_t bar = line.find('|');
+        const size_t second = bar == std::string::npos ? bar : line.find('|', bar + 1);
+        if (second == std::string::npos) {
+            ++stored.malformed;
+            continue;
+        }
+        const std::string id = line.substr(0, bar), name = line.substr(bar + 1, second - bar - 1),
+                          story = line.substr(second + 1);
+        stored.ids.insert(id);
+        stored.stories.insert(story);
+        const bool digits = id.size() == 16 && id.find_first_not_of("0123456789") == std::string::npos;
+        const bool sent = story.rfind("story ", 0) == 0 && story.size() > 6 &&
+                          story.find_first_not_of("0123456789", 6) == std::string::npos;
+        if (!digits || name != "\\" || !sent) ++stored.malformed;
+    }
+    return stored;
+}
+
+LongPosts MakeLongPosts()
+{
+    LongPosts posts;
+    std::string& story = posts.story;
+    while (story.size() < 100 * 1024)
+        story += "Once upon a time, 50% & more = +1; ";
+    story.resize(100 * 1024);
+    const std::string form = QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"}, {"STORY____M", story}});
+    const std::string multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"func\"\r\n\r\nSubmit\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"NAME__NICK\"\r\n\r\n\\\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"STORY____M\"\r\n\r\n" +
+                                  story + "\r\n--XyZ--\r\n";
+    // Over the limit: a whole form, and an extra field that takes it just past.
+    const std::string over = form + "&X=" + std::string(kQuibMaxBody - form.size() - 2, 'a');
+    EXPECT_EQ(over.size(), kQuibMaxBody + 1);
+    const std::string urlEncoded = "application/x-www-form-urlencoded";
+    posts.cases = {
+        {"url-encoded", urlEncoded, form, false, 200, "Your form has been processed", true},
+        {"multipart", "multipart/form-data; boundary=XyZ", multipart, false, 200, "Your form has been processed", true},
+        {"chunked", urlEncoded, form, true, 200, "Your form has been processed", true},
+        {"refused by the form's check", urlEncoded,
+         QuibForm({{"func", "Submit"}, {"NAME__NICK", "abc"}, {"STORY____M", story}}), false, 200, "Validation failed",
+         false},
+        {"one byte over", urlEncoded, over, false, 413, "413", false},
+        {"one byte over, chunked", urlEncoded, over, true, 413, "413", false},
+    };
+    return posts;
+}
+
+std::string LongPostRequest(const LongPost& post, const std::string& target, const std::string& host)
+{
+    std::string body;
+    if (post.chunked) {
+        for (size_t at = 0; at < post.body.size(); at += 60000) {
+            const std::string piece = post.body.substr(at, 60000);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            body += size + piece + "\r\n";
+        }
+        body += "0\r\n\r\n";
+    } else {
+        body = post.body;
+    }
+    const std::string length =
+        post.chunked ? "Transfer-Encoding: chunked" : "Content-Length: " + std::to_string(post.body.size());
+    return "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: " + post.type + "\r\n" + length +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+bool StoredLongPosts(const std::string& web, const std::string& story, int count)
+{
+    const std::string rows = DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK", "STORY____M"});
+    std::string expected;
+    for (int i = 0; i < count; ++i)
+        expected += "\\|" + story + "\n";
+    if (rows == expected) return true;
+    ADD_FAILURE() << "the table holds " << rows.size() << " bytes of records, not the " << expected.size() << " sent: "
+                  << rows.substr(0, 300);
+    return false;
 }
