@@ -2,6 +2,9 @@
 // values, and the writers: insert, update and delete under the table lock.
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -330,6 +333,87 @@ TEST_F(QuibTables, QuibDuplicateKeyAndBusyTableHaveTheirOwnCodes)
     EXPECT_LT(took, std::chrono::milliseconds(1500));
     close(holder);
     EXPECT_EQ(DbfreadRows(web + "db/members.dbf"), "a1|Ann\nb2|Cy\n");
+}
+
+TEST_F(QuibTables, QuibWaitersSleepUntilTheTableIsFree)
+{
+    // Another program holds the table while a request waits for it. The waiter sleeps until the
+    // table is let go, rather than asking again and again (which, on a busy host with many
+    // waiters, takes the processor from the request that holds the table); it takes the table as
+    // soon as it is free, and still gives up at its deadline, even in a thread that blocks every
+    // signal.
+    struct Case
+    {
+        const char* name;
+        bool write;
+        bool signalsBlocked;
+        bool released; // the holder lets go after a moment, or holds the table past the wait
+    } cases[] = {
+        {"writer", true, false, true},       {"search", false, false, true},
+        {"writer, signals blocked", true, true, true}, {"writer past its wait", true, false, false},
+        {"writer past its wait, signals blocked", true, true, false}, {"search past its wait", false, false, false},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int holder = open((web + "db/products.dbf").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0);
+        const std::string key = "w" + std::to_string(++id);
+        int rc = 1;
+        long switches = -1;
+        bool maskKept = false;
+        std::chrono::steady_clock::duration took {};
+        std::thread waiter([&] {
+            sigset_t all, before, after;
+            sigfillset(&all);
+            sigemptyset(&before);
+            sigemptyset(&after);
+            if (c.signalsBlocked) pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            pthread_sigmask(SIG_BLOCK, nullptr, &before);
+            QuibTableLimits limits;
+            limits.lockWaitMs = c.released ? 5000 : 400;
+            std::string error;
+            struct rusage start {}, end {};
+            getrusage(RUSAGE_THREAD, &start);
+            const auto from = std::chrono::steady_clock::now();
+            if (c.write) {
+                rc = QuibInsert({web, "db", "products"}, "ID", "'" + key + "'", nullptr, limits, error);
+            } else {
+                QuibRows rows;
+                rc = QuibSearch({web, "db", "products"}, "ID = 'p1'", "", "", nullptr, limits, rows, error);
+            }
+            took = std::chrono::steady_clock::now() - from;
+            getrusage(RUSAGE_THREAD, &end);
+            switches = end.ru_nvcsw - start.ru_nvcsw;
+            pthread_sigmask(SIG_BLOCK, nullptr, &after);
+            maskKept = true;
+            for (int signo = 1; signo <= SIGRTMAX; ++signo)
+                maskKept = maskKept && sigismember(&before, signo) == sigismember(&after, signo);
+        });
+        if (c.released) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            close(holder);
+        }
+        waiter.join();
+        if (!c.released) close(holder);
+        EXPECT_TRUE(maskKept);
+        if (c.released) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_GE(took, std::chrono::milliseconds(550));
+            EXPECT_LT(took, std::chrono::milliseconds(1500));
+        } else {
+            EXPECT_EQ(rc, kQuibSqlLocked);
+            EXPECT_GE(took, std::chrono::milliseconds(390));
+            EXPECT_LT(took, std::chrono::milliseconds(1500));
+        }
+        // Asking every millisecond or two would switch away hundreds of times in these waits.
+        EXPECT_LT(switches, 40) << switches;
+    }
+    EXPECT_EQ(DbfreadRows(web + "db/products.dbf", {"ID"}), "p1\np2\np3\np4\np5\np6\nw1\nw3\n");
 }
 
 TEST_F(QuibTables, QuibLikeMatching)
