@@ -41,6 +41,10 @@ inline std::string ApacheConfig(const std::string& base, const std::string& docr
     conf += "ScriptAlias /cgi-bin/isapiquib " + bin + "quib-cgi\n";
     conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
     conf += "<Directory " + bin + ">\n  Require all granted\n</Directory>\n";
+    // The host gives its programs none of its own environment: a sanitized build's quib-cgi runs
+    // with the suite's sanitizer options (without them, every run ends in a leak scan of its own).
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (std::getenv(name)) conf += std::string("PassEnv ") + name + "\n";
     const std::string n = std::to_string(servers), spare = std::to_string(servers + 5);
     conf += "DirectoryIndex home.html\nStartServers " + n + "\nMinSpareServers " + n + "\nMaxSpareServers " + spare + "\n";
     if (limit > 0) conf += "MaxRequestWorkers " + std::to_string(limit) + "\nServerLimit " + std::to_string(limit) + "\n";
