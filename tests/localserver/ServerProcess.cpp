@@ -28,7 +28,7 @@ std::string ServerBinary()
 #endif
 }
 
-int ConnectLoopback(int port)
+int ConnectLoopback(int port, int waitSeconds = 5)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
@@ -40,7 +40,7 @@ int ConnectLoopback(int port)
         close(fd);
         return -1;
     }
-    timeval timeout{5, 0};
+    timeval timeout{waitSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     return fd;
 }
@@ -68,10 +68,10 @@ std::string RawResponse::Header(const std::string& name) const
     return value;
 }
 
-RawResponse SendRaw(int port, const std::string& request)
+RawResponse SendRaw(int port, const std::string& request, int waitSeconds)
 {
     RawResponse response;
-    int fd = ConnectLoopback(port);
+    int fd = ConnectLoopback(port, waitSeconds);
     if (fd < 0) return response;
     size_t sent = 0;
     while (sent < request.size()) {

@@ -15,7 +15,8 @@ struct RawResponse
 };
 
 // Sends `request` (a complete request text) to 127.0.0.1:port and reads until the server closes.
-RawResponse SendRaw(int port, const std::string& request);
+// A read that waits longer than `waitSeconds` ends the answer.
+RawResponse SendRaw(int port, const std::string& request, int waitSeconds = 5);
 // A GET with "Connection: close"; `host` empty means no Host header at all.
 RawResponse Get(int port, const std::string& target, const std::string& host);
 

@@ -51,6 +51,8 @@ struct LongPosts
 LongPosts MakeLongPosts();
 // The whole request of a post to `target`.
 std::string LongPostRequest(const LongPost& post, const std::string& target, const std::string& host);
+// How long a test waits for the answer to one of them.
+constexpr int kLongPostWait = 60;
 // Whether the form's table holds `count` records of the name "\\" and the whole message (a
 // test failure saying what it holds when not).
 bool StoredLongPosts(const std::string& web, const std::string& story, int count);
