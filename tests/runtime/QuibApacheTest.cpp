@@ -226,7 +226,7 @@ TEST_F(QuibApache, QuibLongMessagesAreTakenUpToTheRuntimesLimitOnTheHost)
     for (const LongPost& c : posts.cases) {
         SCOPED_TRACE(c.name);
         // A sanitized runtime on a busy machine may take more than a few seconds over a long body.
-        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", "127.0.0.1"), kLongPostWait);
+        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", "127.0.0.1"), kScriptAnswerWait);
         EXPECT_EQ(r.status, c.status) << r.head << r.body.substr(0, 2000) << ReadLog("apache-error.log");
         EXPECT_NE(r.body.find(c.shown), std::string::npos) << r.body.substr(0, 2000);
         if (c.stored) ++stored;

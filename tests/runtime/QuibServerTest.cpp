@@ -53,7 +53,8 @@ protected:
     {
         return SendRaw(port, "POST " + target + " HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Type: " + type +
                                  "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                                 body);
+                                 body,
+                       kScriptAnswerWait);
     }
 
     std::string root, web;
@@ -273,7 +274,7 @@ TEST_F(QuibServer, QuibLongMessagesAreTakenUpToTheRuntimesLimit)
     for (const LongPost& c : posts.cases) {
         SCOPED_TRACE(c.name);
         // A sanitized runtime on a busy machine may take more than a few seconds over a long body.
-        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", Host()), kLongPostWait);
+        RawResponse r = SendRaw(port, LongPostRequest(c, "/cgi-bin/isapiquib/shop/both.html", Host()), kScriptAnswerWait);
         EXPECT_EQ(r.status, c.status) << r.head << r.body.substr(0, 2000);
         EXPECT_NE(r.body.find(c.shown), std::string::npos) << r.body.substr(0, 2000);
         if (c.stored) ++stored;
