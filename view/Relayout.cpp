@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "elements/Blocks.h"
 #include "elements/Composite.h"
@@ -43,14 +44,7 @@ LineRange LinesOf(const CLineList& list, const CHtmlNode* container, bool& selfC
 {
     LineRange range;
     const auto& lines = list.GetLines();
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
-        for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
-            if (IsInside(box->GetElement(), container)) {
-                if (range.first < 0) range.first = i;
-                range.last = i;
-                break;
-            }
-    selfContained = range.first >= 0;
+    selfContained = list.FindLinesInside(container, range.first, range.last);
     if (!selfContained) return range;
     if (range.first > 0 && lines[static_cast<std::size_t>(range.first - 1)]->m_bSoftBreak) selfContained = false;
     if (!ClosesItsLine(lines[static_cast<std::size_t>(range.last)]->LastBox())) selfContained = false;
@@ -108,6 +102,29 @@ Inherited InheritedFor(const CHtmlNode* container, const CLineList& list)
     return in;
 }
 
+// Whether a paragraph can be laid out again on its own on a page where tags kept as tags (a
+// definition list's descriptions, "center") indent or centre lines: it holds no such tag and no
+// block of its own, so the flow's indent and alignment are the same all through it, and its
+// first line tells them.
+bool LaysOutBetweenTags(const CHtmlNode* container)
+{
+    if (!container->IsType(TextBlock)) return false;
+    std::vector<const CHtmlNode*> pending{container};
+    while (!pending.empty()) {
+        const CHtmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->IsType(Element) && TagShapesFollowingLines(*static_cast<const CElement*>(node))) return false;
+        if (node->IsType(Composite)) {
+            if (node != container && (node->IsType(TextBlock) || node->IsType(GenericList) || node->IsType(BlockQuote) ||
+                                      node->IsType(ListItem)))
+                return false;
+            for (const CHtmlNode* child : static_cast<const CComposite*>(node)->GetChildren())
+                pending.push_back(child);
+        }
+    }
+    return true;
+}
+
 CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 {
     const int oldHeight = list.m_nContentHeight;
@@ -125,7 +142,7 @@ CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 
 CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed)
 {
-    if (!changed || list.GetLineCount() == 0 || list.m_bTagIndents) return WholePage(page, list, canvas);
+    if (!changed || list.GetLineCount() == 0) return WholePage(page, list, canvas);
     CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
     LineRange range;
     for (; container && container != &page; container = container->GetParent()) {
@@ -134,6 +151,7 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         if (selfContained) break;
     }
     if (!container || container == &page) return WholePage(page, list, canvas);
+    if (list.m_bTagIndents && !LaysOutBetweenTags(container)) return WholePage(page, list, canvas);
 
     const auto& lines = list.GetLines();
     const CLayoutLine& firstOld = *lines[static_cast<std::size_t>(range.first)];
@@ -152,11 +170,19 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         for (const auto& f : *floats)
             intrudes = intrudes || f->Bottom() > rangeTop;
 
-    const Inherited in = InheritedFor(container, list);
+    Inherited in = InheritedFor(container, list);
+    const int descriptions = list.m_bTagIndents ? firstOld.m_nDescriptionIndents : 0;
+    if (list.m_bTagIndents) {
+        // The tags before the paragraph set the indent and alignment its lines began with.
+        in.level += descriptions;
+        in.indent += descriptions * CLayoutContext::kDescriptionIndent;
+        if (static_cast<const CTextBlock*>(container)->m_nAlignment == 0) in.alignment = firstOld.m_nAlignment;
+    }
     fresh.m_yOrigin = list.m_yOrigin;
     {
         CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
                        false, &canvas);
+        if (descriptions > 0) flow.StartInsideDescriptions(descriptions);
         container->Layout(flow);
         flow.Finish();
     }
@@ -230,6 +256,5 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
     margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
     margins.AddFloatsFrom(fresh.GetMargins(), [&](const CFloatMargins::Float& f) { return !placedAbove(f); });
     list.SpliceLines(range.first, range.last, fresh, shift);
-    list.RecomputeExtents();
     return result;
 }
