@@ -92,7 +92,9 @@ bool ClickIntoWords(CPageView& view)
     return false;
 }
 
-void BM_TypeIntoRealPage(benchmark::State& state)
+// A key typed into the middle of a real page: a letter (0) or Enter, splitting the paragraph (1);
+// Backspace takes it away again untimed.
+void TypeIntoRealPage(benchmark::State& state, int key)
 {
     PinFonts();
     const std::vector<std::string> pages = RealPages();
@@ -116,7 +118,7 @@ void BM_TypeIntoRealPage(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        view.OnChar('x');
+        view.OnChar(key);
         benchmark::DoNotOptimize(view.Update());
         state.PauseTiming();
         view.OnChar(8);
@@ -126,7 +128,18 @@ void BM_TypeIntoRealPage(benchmark::State& state)
     state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
     state.counters["lines"] = view.GetLines().GetLineCount();
 }
+
+void BM_TypeIntoRealPage(benchmark::State& state)
+{
+    TypeIntoRealPage(state, 'x');
+}
 BENCHMARK(BM_TypeIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoRealPage(benchmark::State& state)
+{
+    TypeIntoRealPage(state, 13);
+}
+BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The window made narrower and wider again: the whole page laid out at each width.
 void BM_ResizeRealPage(benchmark::State& state)
