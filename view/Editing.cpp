@@ -18,6 +18,7 @@
 #include "elements/UndoRecord.h"
 #include "elements/form/Form.h"
 #include "view/PageView.h"
+#include "view/Relayout.h"
 
 using namespace ElementType;
 
@@ -154,6 +155,18 @@ void CPageView::EndWhole(CViewEditTransaction& transaction)
     ClearSelection();
     m_selection = CPageSelection();
     LayoutWhole();
+}
+
+void CPageView::EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine,
+                         int lastLine)
+{
+    transaction.ForgetNoted();
+    transaction.End();
+    ClearSelection();
+    m_selection = CPageSelection();
+    RequestRelayout();
+    const CSplitLines split{second, firstLine, lastLine};
+    RelayoutChanged(first, false, &split);
 }
 
 bool CPageView::InsertChar(unsigned code)
@@ -632,11 +645,29 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         return 0;
     }
     const bool untagged = top == text && text->IsType(TextBlock) && static_cast<CTextBlock*>(text)->m_nParaFormat == 10;
+    CComposite* parent = top->GetParent();
+    // A paragraph whose own lines show nothing else can take the two parts' lines in their place.
+    int firstLine = -1, lastLine = -1;
+    const bool ownLines = top == text && top->IsType(TextBlock) && !IsHostedCell() &&
+                          FindOwnLines(m_lines, top, firstLine, lastLine);
+    CHtmlNode* const before = ownLines ? top->GetPrevSibling() : nullptr;
+    CHtmlNode* const after = ownLines ? top->GetNextSibling() : nullptr;
     element->SplitBranchAt(pos, &transaction, top);
     // A paragraph without a tag of its own would be written straight after the one before it and
     // read back as one line: the new second part becomes a paragraph of its own.
     if (untagged) MakeTaggedParagraph(LeafOf(pos), transaction);
-    EndWhole(transaction);
+    // A paragraph split in two changes the lines of the two parts alone (a list item's split
+    // may renumber the items after it: the page is laid out whole then).
+    CHtmlNode* second = LeafOf(pos);
+    while (second && second->GetParent() != parent)
+        second = second->GetParent();
+    CHtmlNode* first = second ? second->GetPrevSibling() : nullptr;
+    // The two parts stand where the paragraph stood (a split at its very start may leave it whole).
+    if (ownLines && first && first->IsType(TextBlock) && second->IsType(TextBlock) &&
+        first->GetPrevSibling() == before && second->GetNextSibling() == after)
+        EndSplit(transaction, first, second, firstLine, lastLine);
+    else
+        EndWhole(transaction);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();
     return result;

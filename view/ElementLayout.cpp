@@ -452,12 +452,18 @@ int LayoutBullet(CBullet& bullet, CLayoutContext& context)
 // definition list's terms and descriptions and a division each begin a line of their own, a
 // description is indented, and a "center" centres what it holds. Every other such tag shows
 // nothing.
-void LayoutUnknownTag(CUnknown& tag, CLayoutContext& context)
+std::string UnknownTagName(const CUnknown& tag)
 {
     const char* text = tag.m_strText;
     std::string name;
     for (; *text && !std::isspace(static_cast<unsigned char>(*text)) && *text != '/' && *text != '>'; ++text)
         name += static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+    return name;
+}
+
+void LayoutUnknownTag(CUnknown& tag, CLayoutContext& context)
+{
+    const std::string name = UnknownTagName(tag);
     const bool end = tag.m_bEndTag != 0;
     if (name == "dl") {
         if (end)
@@ -636,6 +642,13 @@ void InstallElementLayout()
     InstallTableLayout();
 }
 
+bool TagShapesFollowingLines(const CElement& leaf)
+{
+    if (!leaf.IsType(Unknown)) return false;
+    const std::string name = UnknownTagName(static_cast<const CUnknown&>(leaf));
+    return name == "dl" || name == "dd" || name == "dt" || name == "center";
+}
+
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width)
 {
     InstallElementLayout();
@@ -669,7 +682,9 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
 {
     const LOGFONT previous = canvas.GetFont();
     canvas.SetBkMode(TRANSPARENT);
-    for (const auto& line : list.GetLines()) {
+    const auto& lines = list.GetLines();
+    for (auto it = lines.begin() + list.FirstLineReaching(rect.top); it != lines.end(); ++it) {
+        const auto& line = *it;
         const int top = line->GetTop();
         if (top + std::max(line->m_nHeight, line->m_nBoxHeight) < rect.top) continue;
         if (top >= rect.bottom) break;

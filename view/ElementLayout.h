@@ -51,6 +51,10 @@ constexpr int kImagePlaceholderSize = 32;
 // other on the baseline.
 void AddAlignedBox(CHtmlNode* element, int w, int h, int align, CLayoutContext& context);
 
+// Whether a tag the element model keeps as written changes how the lines after it are indented
+// or aligned (a definition list's tags, "center").
+bool TagShapesFollowingLines(const CElement& leaf);
+
 // Lays the whole page out into the list at the given width, measuring with the canvas.
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);
 

@@ -70,6 +70,16 @@ void CLayoutContext::CloseDescription()
     m_descriptionOpen.back() = false;
 }
 
+int CLayoutContext::GetDescriptionIndents() const
+{
+    return static_cast<int>(std::count(m_descriptionOpen.begin(), m_descriptionOpen.end(), true));
+}
+
+void CLayoutContext::StartInsideDescriptions(int count)
+{
+    m_descriptionOpen.assign(static_cast<std::size_t>(std::max(count, 0)), true);
+}
+
 bool CLayoutContext::AddParagraphBreak(CHtmlNode* element, int w, int h, int ascent, int descent, int extra)
 {
     AddBox(element, w, h, ascent, descent, extra);
@@ -154,6 +164,7 @@ void CLineFlow::StartLine(int width)
     m_y = m_pList->GetMargins().FindYForWidth(m_y, width);
     m_x = GetLineStartX();
     m_pLine = m_pList->NewLine(m_nAlignment, m_x, m_y);
+    m_pLine->m_nDescriptionIndents = GetDescriptionIndents();
 }
 
 bool CLineFlow::NeedsBreak(int width) const

@@ -74,6 +74,11 @@ public:
     void OpenDescription();
     void CloseDescription();
     static constexpr int kDescriptionIndent = 30;
+    // How many open descriptions indent the flow now.
+    int GetDescriptionIndents() const;
+    // A flow that lays out part of a page from the middle starts inside that many descriptions
+    // (the flow's indent already holds their width).
+    void StartInsideDescriptions(int count);
     // A "center" element the page keeps as its tags: what stands between them is centred; a
     // table's cells are laid out in flows of their own and keep their own alignment, as in a
     // browser showing a page without a doctype.

@@ -1,6 +1,7 @@
 #include "view/LineList.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "elements/Composite.h"
 #include "elements/Element.h"
@@ -168,6 +169,7 @@ void CLayoutLine::Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare)
     m_bSoftBreak = false;
     m_bRightFloat = false;
     m_nBoxCounter = 0;
+    m_nDescriptionIndents = 0;
     m_nSpacingBelow = 0;
 }
 
@@ -556,9 +558,63 @@ void CFloatMargins::MoveLineFloats(int baselineOffset, int lineY)
 
 int CLineList::IndexOf(const CLayoutLine* line) const
 {
+    if (line && line->m_nIndex >= 0 && line->m_nIndex < GetLineCount() &&
+        m_lines[static_cast<std::size_t>(line->m_nIndex)].get() == line)
+        return line->m_nIndex;
     for (std::size_t i = 0; i < m_lines.size(); ++i)
         if (m_lines[i].get() == line) return static_cast<int>(i);
     return -1;
+}
+
+void CLineList::ForgetElementIndex() const
+{
+    if (!m_bElementIndex) return;
+    m_elementLines.clear();
+    m_bElementIndex = false;
+}
+
+void CLineList::IndexLine(CLayoutLine* line) const
+{
+    for (const auto& box : line->GetBoxes()) {
+        const CHtmlNode* element = box->GetElement();
+        if (!element) continue;
+        auto [it, added] = m_elementLines.try_emplace(element, ElementLines{line, line});
+        if (added) continue;
+        if (line->m_nIndex < it->second.first->m_nIndex) it->second.first = line;
+        if (line->m_nIndex > it->second.last->m_nIndex) it->second.last = line;
+    }
+}
+
+const CLineList::ElementLines* CLineList::LinesShowing(const CHtmlNode* element) const
+{
+    if (!m_bElementIndex) {
+        m_elementLines.clear();
+        for (const auto& line : m_lines)
+            IndexLine(line.get());
+        m_bElementIndex = true;
+    }
+    auto it = m_elementLines.find(element);
+    return it == m_elementLines.end() ? nullptr : &it->second;
+}
+
+bool CLineList::FindLinesInside(const CHtmlNode* container, int& first, int& last) const
+{
+    first = -1;
+    last = -1;
+    if (!container) return false;
+    std::vector<const CHtmlNode*> pending{container};
+    while (!pending.empty()) {
+        const CHtmlNode* node = pending.back();
+        pending.pop_back();
+        if (const ElementLines* lines = LinesShowing(node)) {
+            if (first < 0 || lines->first->m_nIndex < first) first = lines->first->m_nIndex;
+            last = std::max(last, lines->last->m_nIndex);
+        }
+        if (node->IsType(ElementType::Composite))
+            for (const CHtmlNode* child : static_cast<const CComposite*>(node)->GetChildren())
+                pending.push_back(child);
+    }
+    return first >= 0;
 }
 
 CLayoutLine* CLineList::NextLine(const CLayoutLine* line) const
@@ -586,6 +642,8 @@ CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
     line->m_x = x;
     line->m_y = y;
     line->m_nCreationY = y;
+    line->m_nIndex = GetLineCount();
+    ForgetElementIndex();
     m_lines.push_back(std::move(line));
     return m_lines.back().get();
 }
@@ -597,6 +655,7 @@ int CLineList::AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing)
     m_nContentWidth = std::max(m_nContentWidth, line->m_x + line->m_nWidth - m_margins.m_nLeftEdge);
     m_nContentHeight += advance;
     m_nTallestAdvance = std::max(m_nTallestAdvance, advance);
+    m_nTallestReach = std::max(m_nTallestReach, Reach(*line));
     return advance;
 }
 
@@ -610,10 +669,36 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
 {
     first = std::clamp(first, 0, GetLineCount());
     last = std::clamp(last, first - 1, GetLineCount() - 1);
-    for (int i = last + 1; i < GetLineCount(); ++i) {
-        m_lines[static_cast<std::size_t>(i)]->m_y += shift;
-        m_lines[static_cast<std::size_t>(i)]->m_nCreationY += shift;
+    // Typing that keeps the paragraph's height moves nothing and touches only the paragraph's
+    // lines: the list's work stays the same however long the page is.
+    if (shift != 0)
+        for (int i = last + 1; i < GetLineCount(); ++i) {
+            m_lines[static_cast<std::size_t>(i)]->m_y += shift;
+            m_lines[static_cast<std::size_t>(i)]->m_nCreationY += shift;
+        }
+    // The extents are widened by the incoming lines; only when a line that goes held one of them
+    // and no incoming line reaches it must every line be looked at again.
+    const auto widthOf = [this](const CLayoutLine& line) { return line.m_x + line.m_nWidth - m_margins.m_nLeftEdge; };
+    int goneWidth = INT_MIN, goneAdvance = INT_MIN, goneReach = INT_MIN;
+    for (int i = first; i <= last; ++i) {
+        const CLayoutLine& line = *m_lines[static_cast<std::size_t>(i)];
+        goneWidth = std::max(goneWidth, widthOf(line));
+        goneAdvance = std::max(goneAdvance, line.GetAdvance());
+        goneReach = std::max(goneReach, Reach(line));
     }
+    // The index forgets the elements of the lines that go; an element shown also outside them
+    // (not the case for a relayout's range) makes it start again.
+    if (m_bElementIndex)
+        for (int i = first; i <= last && m_bElementIndex; ++i)
+            for (const auto& box : m_lines[static_cast<std::size_t>(i)]->GetBoxes()) {
+                auto it = box->GetElement() ? m_elementLines.find(box->GetElement()) : m_elementLines.end();
+                if (it == m_elementLines.end()) continue;
+                if (it->second.first->m_nIndex < first || it->second.last->m_nIndex > last) {
+                    ForgetElementIndex();
+                    break;
+                }
+                m_elementLines.erase(it);
+            }
     std::vector<std::unique_ptr<CLayoutLine>> incoming;
     for (auto& line : from.m_lines)
         if (!line->IsEmpty()) {
@@ -627,15 +712,43 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
     m_lines.erase(at, m_lines.begin() + last + 1);
     m_lines.insert(m_lines.begin() + first, std::make_move_iterator(incoming.begin()),
                    std::make_move_iterator(incoming.end()));
+    const int renumberTo = static_cast<int>(incoming.size()) == last - first + 1
+                               ? first + static_cast<int>(incoming.size())
+                               : GetLineCount();
+    for (int i = first; i < renumberTo; ++i)
+        m_lines[static_cast<std::size_t>(i)]->m_nIndex = i;
+    if (m_bElementIndex)
+        for (std::size_t i = 0; i < incoming.size(); ++i)
+            IndexLine(m_lines[static_cast<std::size_t>(first) + i].get());
+    int newWidth = INT_MIN, newAdvance = INT_MIN, newReach = INT_MIN;
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        const CLayoutLine& line = *m_lines[static_cast<std::size_t>(first) + i];
+        newWidth = std::max(newWidth, widthOf(line));
+        newAdvance = std::max(newAdvance, line.GetAdvance());
+        newReach = std::max(newReach, Reach(line));
+    }
+    if ((goneWidth >= m_nContentWidth && newWidth < m_nContentWidth) ||
+        (goneAdvance >= m_nTallestAdvance && newAdvance < m_nTallestAdvance) ||
+        (goneReach >= m_nTallestReach && newReach < m_nTallestReach)) {
+        RecomputeExtents();
+        return;
+    }
+    m_nContentWidth = std::max(m_nContentWidth, newWidth);
+    m_nTallestAdvance = std::max(m_nTallestAdvance, newAdvance);
+    m_nTallestReach = std::max(m_nTallestReach, newReach);
+    const CLayoutLine* tail = LastLine();
+    m_nContentHeight = tail ? std::max(tail->m_y + tail->m_nHeight, m_margins.GetFloatsBottom()) : 0;
 }
 
 void CLineList::RecomputeExtents()
 {
     m_nContentWidth = 0;
     m_nTallestAdvance = 0;
+    m_nTallestReach = 0;
     for (const auto& line : m_lines) {
         m_nContentWidth = std::max(m_nContentWidth, line->m_x + line->m_nWidth - m_margins.m_nLeftEdge);
         m_nTallestAdvance = std::max(m_nTallestAdvance, line->GetAdvance());
+        m_nTallestReach = std::max(m_nTallestReach, Reach(*line));
     }
     const CLayoutLine* last = LastLine();
     m_nContentHeight = last ? std::max(last->m_y + last->m_nHeight, m_margins.GetFloatsBottom()) : 0;
@@ -654,6 +767,7 @@ std::unique_ptr<CLayoutBox> CLineList::NewBox(CHtmlNode* element, int start, int
 void CLineList::RemoveAll()
 {
     ++m_nGeneration;
+    ForgetElementIndex();
     for (auto& line : m_lines) {
         if (!line) continue;
         line->Recycle(m_spareBoxes);
@@ -663,7 +777,22 @@ void CLineList::RemoveAll()
     m_nContentHeight = 0;
     m_nContentWidth = 0;
     m_nTallestAdvance = 0;
+    m_nTallestReach = 0;
     m_bTagIndents = false;
+}
+
+int CLineList::Reach(const CLayoutLine& line)
+{
+    return std::max(line.m_nHeight, line.m_nBoxHeight);
+}
+
+int CLineList::FirstLineReaching(int y) const
+{
+    // Lines stand in the order of their tops; none reaches further down than the tallest reach.
+    const int from = y - m_nTallestReach;
+    const auto it = std::partition_point(m_lines.begin(), m_lines.end(),
+                                         [from](const std::unique_ptr<CLayoutLine>& line) { return line->GetTop() < from; });
+    return static_cast<int>(it - m_lines.begin());
 }
 
 CLayoutLine* CLineList::FindLineAtY(int y) const
@@ -678,9 +807,10 @@ CLayoutBox* CLineList::FindBoxAtOffset(const CHtmlNode* element, int offset) con
 {
     // A paragraph break counts as the element's box when only flow starts lie between the two
     // in document order: the flow start shows itself through the break.
-    auto counts = [element](const CLayoutBox& box) {
+    const bool flowStart = element && element->IsType(ElementType::FlowStart);
+    auto counts = [element, flowStart](const CLayoutBox& box) {
         if (box.GetElement() == element) return true;
-        if (!box.GetElement() || !box.GetElement()->IsType(ElementType::ParaBrk)) return false;
+        if (!flowStart || !box.GetElement() || !box.GetElement()->IsType(ElementType::ParaBrk)) return false;
         for (CElement* leaf = static_cast<CElement*>(box.GetElement())->GetNextLeaf(); leaf;
              leaf = leaf->GetNextLeaf()) {
             if (!leaf->IsType(ElementType::FlowStart)) return false;
@@ -688,9 +818,26 @@ CLayoutBox* CLineList::FindBoxAtOffset(const CHtmlNode* element, int offset) con
         }
         return false;
     };
+    // Only the lines from the first box that counts to the last one can hold the answer: the
+    // element's own and, for a flow start, those of the break before it.
+    int from = -1, to = -1;
+    const auto take = [&](const CHtmlNode* node) {
+        if (const ElementLines* lines = node ? LinesShowing(node) : nullptr) {
+            from = from < 0 ? lines->first->m_nIndex : std::min(from, lines->first->m_nIndex);
+            to = std::max(to, lines->last->m_nIndex);
+        }
+    };
+    take(element);
+    if (element && element->IsType(ElementType::FlowStart)) {
+        const CElement* before = static_cast<const CElement*>(element)->GetPrevLeaf();
+        while (before && before->IsType(ElementType::FlowStart))
+            before = before->GetPrevLeaf();
+        if (before && before->IsType(ElementType::ParaBrk)) take(before);
+    }
+    if (from < 0) return nullptr;
     CLayoutBox* remembered = nullptr;
-    for (const auto& line : m_lines)
-        for (const auto& box : line->GetBoxes()) {
+    for (int i = from; i <= to; ++i)
+        for (const auto& box : m_lines[static_cast<std::size_t>(i)]->GetBoxes()) {
             if (counts(*box)) {
                 if (box->GetStart() <= offset && offset < box->GetEnd()) return box.get();
                 remembered = box->GetEnd() == offset ? box.get() : nullptr;
@@ -754,18 +901,14 @@ bool CLineList::IsAtEnd(const CLayoutPosition& pos) const
 
 CLayoutLine* CLineList::FindLineOfElementBox(const CHtmlNode* element) const
 {
-    for (const auto& line : m_lines)
-        for (const auto& box : line->GetBoxes())
-            if (box->GetElement() == element) return line.get();
-    return nullptr;
+    const ElementLines* lines = element ? LinesShowing(element) : nullptr;
+    return lines ? lines->first : nullptr;
 }
 
 CLayoutLine* CLineList::FindLastLineOfElementBox(const CHtmlNode* element) const
 {
-    for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it)
-        for (const auto& box : (*it)->GetBoxes())
-            if (box->GetElement() == element) return it->get();
-    return nullptr;
+    const ElementLines* lines = element ? LinesShowing(element) : nullptr;
+    return lines ? lines->last : nullptr;
 }
 
 namespace {
@@ -780,7 +923,9 @@ bool Shows(const CLayoutLine& line, const CHtmlNode* element)
 int CLineList::FindLineShowingElement(const CHtmlNode* element, CLayoutLine*& found, bool lastOfRun) const
 {
     found = nullptr;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const ElementLines* lines = element ? LinesShowing(element) : nullptr;
+    if (!lines) return 0;
+    for (std::size_t i = static_cast<std::size_t>(lines->first->m_nIndex); i < m_lines.size(); ++i) {
         if (!Shows(*m_lines[i], element)) continue;
         if (!lastOfRun) {
             found = m_lines[i].get();

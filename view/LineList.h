@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/GdiTypes.h"
@@ -131,6 +132,8 @@ public:
     bool m_bRightFloat = false;
     int m_nBoxCounter = 0;
     int m_nSpacingBelow = 0;
+    // The open descriptions (tags of a definition list) that indented the flow when the line began.
+    int m_nDescriptionIndents = 0;
 
 private:
     friend class CLineList;
@@ -140,6 +143,8 @@ private:
     void Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare);
 
     CLineList* m_pOwner;
+    // Where the line stands in its owner's list, kept by the list (see CLineList::IndexOf).
+    int m_nIndex = -1;
     std::vector<std::unique_ptr<CLayoutBox>> m_boxes;
 };
 
@@ -234,10 +239,13 @@ public:
     void DropEmptyTail();
     // Puts the lines of the other list that hold boxes in place of the lines [first, last] (an
     // empty range when last < first: inserted before first) and moves the lines after them by
-    // the shift. The other list is left empty; the old lines are deleted.
+    // the shift; the extents follow. The other list is left empty; the old lines are deleted.
     void SpliceLines(int first, int last, CLineList& from, int shift);
-    // Content width and height from the lines and the floats.
+    // Content width and height from the lines and the floats (a splice keeps them itself).
     void RecomputeExtents();
+    // The index of the first line whose top or tallest box may reach down to y or below it (every
+    // line before it ends above y).
+    int FirstLineReaching(int y) const;
     void RemoveAll();
     // Counts the times lines were thrown away: a place kept from before another count points
     // at boxes that are gone.
@@ -257,6 +265,8 @@ public:
     bool IsAtEnd(const CLayoutPosition& pos) const;
 
     // Element lookups.
+    // The first and last line that show the element or anything inside it; false when none does.
+    bool FindLinesInside(const CHtmlNode* container, int& first, int& last) const;
     CLayoutLine* FindLineOfElementBox(const CHtmlNode* element) const;
     CLayoutLine* FindLastLineOfElementBox(const CHtmlNode* element) const;
     // Without `lastOfRun` the first line showing the element (answer 1). With it the last line of
@@ -282,13 +292,30 @@ public:
     int m_nContentHeight = 0;
     int m_nContentWidth = 0;
     int m_nTallestAdvance = 0;
+    // The most any line's height or tallest box reaches below its top.
+    int m_nTallestReach = 0;
     // Lines were indented or centred by tags (leaves, not containers: definition lists, centre):
     // a relayout of one container cannot know that from its ancestors and lays out the whole
     // flow instead.
     bool m_bTagIndents = false;
 
 private:
+    // The first and last line that show an element. A keystroke on a long page asks where the
+    // caret's element and the changed paragraph are shown: the answers come from this index, built
+    // once after a layout and kept by the splices of a relayout, not from a walk over every line.
+    struct ElementLines
+    {
+        CLayoutLine* first;
+        CLayoutLine* last;
+    };
+    const ElementLines* LinesShowing(const CHtmlNode* element) const;
+    static int Reach(const CLayoutLine& line);
+    void ForgetElementIndex() const;
+    void IndexLine(CLayoutLine* line) const;
+
     std::vector<std::unique_ptr<CLayoutLine>> m_lines;
+    mutable std::unordered_map<const CHtmlNode*, ElementLines> m_elementLines;
+    mutable bool m_bElementIndex = false;
     std::vector<std::unique_ptr<CLayoutLine>> m_spareLines;
     std::vector<std::unique_ptr<CLayoutBox>> m_spareBoxes;
     unsigned m_nGeneration = 0;

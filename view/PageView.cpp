@@ -1441,7 +1441,7 @@ bool CPageView::Redo()
 // ---------------------------------------------------------------------------------------------
 // Relayout and timers
 
-void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
+void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSplitLines* split)
 {
     if (!changed) return;
     const ImageSiteScope images(*this);
@@ -1455,7 +1455,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines)
         return;
     }
     SaveCellChain();
-    const CRelayoutResult result = RelayoutElement(*m_page, m_lines, m_measure, changed);
+    const CRelayoutResult result = RelayoutElement(*m_page, m_lines, m_measure, changed, split);
     if (result.m_bWholePage) {
         ++m_nLayouts;
         InvalidateAll();

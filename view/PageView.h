@@ -30,6 +30,7 @@ class CPageView;
 class CTable1;
 class CTableCell;
 class CTextBlock;
+struct CSplitLines;
 
 // Keys the view handles itself (the window maps its toolkit's key codes onto these).
 namespace PageKey {
@@ -83,6 +84,8 @@ public:
 
     // Lays out what was noted so far and starts a new note.
     void Flush();
+    // Drops the note: the caller lays out what changed itself.
+    void ForgetNoted() { m_pNoted = nullptr; }
     // The command's edits are done: the noted element is laid out again and repainted.
     void End();
 
@@ -382,7 +385,8 @@ public:
 
     // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
     // every line of the range whether it changed or not).
-    void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false);
+    // With `split` the siblings a split paragraph became are laid out in place of its lines.
+    void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false, const CSplitLines* split = nullptr);
 
 private:
     friend class CViewEditTransaction;
@@ -414,6 +418,9 @@ private:
     CCharFormat TypingFormat(const CElement& at) const;
     // Ends an edit that moved elements between containers: the page is laid out whole.
     void EndWhole(CViewEditTransaction& transaction);
+    // Ends an edit that split one paragraph, whose own lines were [firstLine, lastLine], into the
+    // two given siblings.
+    void EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine, int lastLine);
     bool PageMove(bool down);
     bool MoveCaret(int key, bool ctrl = false);
     // Ctrl+Left and Ctrl+Right: the start of the word before the caret, the start of the next

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "elements/Blocks.h"
 #include "elements/Composite.h"
@@ -35,32 +36,54 @@ bool ClosesItsLine(const CLayoutBox* box)
            (e->IsType(ParaBrk) || e->IsType(LineBrk) || e->IsType(EOD) || (e->IsType(HorRule) && !e->IsType(Border)));
 }
 
-// The lines that show anything of the container. They can be laid out on their own when they
-// show nothing else, the line before them was closed for good (not broken because the
-// container's first word did not fit: a shorter word might fit there now) and the container
-// closes its last line itself (else what follows might join that line).
-LineRange LinesOf(const CLineList& list, const CHtmlNode* container, bool& selfContained)
+// Nodes laid out again together: one container, or a run of siblings an edit made out of one
+// (a paragraph split in two).
+using NodeRun = std::vector<CHtmlNode*>;
+
+bool InsideRun(const CHtmlNode* node, const NodeRun& run)
+{
+    for (const CHtmlNode* container : run)
+        if (IsInside(node, container)) return true;
+    return false;
+}
+
+// The lines that show anything of the run. They can be laid out on their own when they show
+// nothing else, the line before them was closed for good (not broken because the run's first
+// word did not fit: a shorter word might fit there now) and the run closes its last line itself
+// (else what follows might join that line).
+LineRange LinesOf(const CLineList& list, const NodeRun& run, bool& selfContained)
 {
     LineRange range;
     const auto& lines = list.GetLines();
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
-        for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
-            if (IsInside(box->GetElement(), container)) {
-                if (range.first < 0) range.first = i;
-                range.last = i;
-                break;
-            }
+    for (const CHtmlNode* node : run) {
+        int first = -1, last = -1;
+        if (!list.FindLinesInside(node, first, last)) continue;
+        range.first = range.first < 0 ? first : std::min(range.first, first);
+        range.last = std::max(range.last, last);
+    }
     selfContained = range.first >= 0;
     if (!selfContained) return range;
     if (range.first > 0 && lines[static_cast<std::size_t>(range.first - 1)]->m_bSoftBreak) selfContained = false;
     if (!ClosesItsLine(lines[static_cast<std::size_t>(range.last)]->LastBox())) selfContained = false;
     for (int i = range.first; i <= range.last && selfContained; ++i)
         for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
-            if (!IsInside(box->GetElement(), container)) {
+            if (!InsideRun(box->GetElement(), run)) {
                 selfContained = false;
                 break;
             }
     return range;
+}
+
+// The siblings from `first` to `last`, in their order; empty when they are no such run.
+NodeRun SiblingsFromTo(CHtmlNode* first, CHtmlNode* last)
+{
+    CComposite* parent = first ? first->GetParent() : nullptr;
+    if (!parent || !last || last->GetParent() != parent) return {};
+    const auto& children = parent->GetChildren();
+    const auto from = std::find(children.begin(), children.end(), first);
+    const auto to = std::find(from, children.end(), last);
+    if (from == children.end() || to == children.end()) return {};
+    return NodeRun(from, to + 1);
 }
 
 // Top of the first line to the lowest of the last line's advance and every line's tallest box.
@@ -108,6 +131,29 @@ Inherited InheritedFor(const CHtmlNode* container, const CLineList& list)
     return in;
 }
 
+// Whether a paragraph can be laid out again on its own on a page where tags kept as tags (a
+// definition list's descriptions, "center") indent or centre lines: it holds no such tag and no
+// block of its own, so the flow's indent and alignment are the same all through it, and its
+// first line tells them.
+bool LaysOutBetweenTags(const CHtmlNode* container)
+{
+    if (!container->IsType(TextBlock)) return false;
+    std::vector<const CHtmlNode*> pending{container};
+    while (!pending.empty()) {
+        const CHtmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->IsType(Element) && TagShapesFollowingLines(*static_cast<const CElement*>(node))) return false;
+        if (node->IsType(Composite)) {
+            if (node != container && (node->IsType(TextBlock) || node->IsType(GenericList) || node->IsType(BlockQuote) ||
+                                      node->IsType(ListItem)))
+                return false;
+            for (const CHtmlNode* child : static_cast<const CComposite*>(node)->GetChildren())
+                pending.push_back(child);
+        }
+    }
+    return true;
+}
+
 CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 {
     const int oldHeight = list.m_nContentHeight;
@@ -123,17 +169,46 @@ CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 
 } // namespace
 
-CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed)
+bool FindOwnLines(const CLineList& list, const CHtmlNode* container, int& first, int& last)
 {
-    if (!changed || list.GetLineCount() == 0 || list.m_bTagIndents) return WholePage(page, list, canvas);
-    CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
+    bool selfContained = false;
+    const LineRange range = LinesOf(list, NodeRun{const_cast<CHtmlNode*>(container)}, selfContained);
+    first = range.first;
+    last = range.last;
+    return selfContained;
+}
+
+CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
+                                const CSplitLines* split)
+{
+    if (!changed || list.GetLineCount() == 0) return WholePage(page, list, canvas);
+    NodeRun run;
     LineRange range;
-    for (; container && container != &page; container = container->GetParent()) {
-        bool selfContained = false;
-        range = LinesOf(list, container, selfContained);
-        if (selfContained) break;
+    if (split) {
+        // The lines are those the paragraph showed before the split: what the split took out of
+        // it still stands on them.
+        run = SiblingsFromTo(changed, split->runEnd);
+        if (run.empty() || split->first < 0 || split->last < split->first || split->last >= list.GetLineCount())
+            return WholePage(page, list, canvas);
+        range.first = split->first;
+        range.last = split->last;
+    } else {
+        CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
+        for (; container && container != &page; container = container->GetParent()) {
+            bool selfContained = false;
+            range = LinesOf(list, NodeRun{container}, selfContained);
+            if (selfContained) break;
+        }
+        if (!container || container == &page) return WholePage(page, list, canvas);
+        run = NodeRun{container};
     }
-    if (!container || container == &page) return WholePage(page, list, canvas);
+    if (list.m_bTagIndents) {
+        for (const CHtmlNode* node : run)
+            if (!LaysOutBetweenTags(node)) return WholePage(page, list, canvas);
+        // Only a first paragraph without an alignment of its own shows the alignment around it.
+        if (run.size() > 1 && static_cast<const CTextBlock*>(run.front())->m_nAlignment != 0)
+            return WholePage(page, list, canvas);
+    }
 
     const auto& lines = list.GetLines();
     const CLayoutLine& firstOld = *lines[static_cast<std::size_t>(range.first)];
@@ -152,12 +227,21 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         for (const auto& f : *floats)
             intrudes = intrudes || f->Bottom() > rangeTop;
 
-    const Inherited in = InheritedFor(container, list);
+    Inherited in = InheritedFor(run.front(), list);
+    const int descriptions = list.m_bTagIndents ? firstOld.m_nDescriptionIndents : 0;
+    if (list.m_bTagIndents) {
+        // The tags before the paragraph set the indent and alignment its lines began with.
+        in.level += descriptions;
+        in.indent += descriptions * CLayoutContext::kDescriptionIndent;
+        if (static_cast<const CTextBlock*>(run.front())->m_nAlignment == 0) in.alignment = firstOld.m_nAlignment;
+    }
     fresh.m_yOrigin = list.m_yOrigin;
     {
         CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
                        false, &canvas);
-        container->Layout(flow);
+        if (descriptions > 0) flow.StartInsideDescriptions(descriptions);
+        for (CHtmlNode* node : run)
+            node->Layout(flow);
         flow.Finish();
     }
     fresh.m_yOrigin = list.m_yOrigin;
@@ -230,6 +314,5 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
     margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
     margins.AddFloatsFrom(fresh.GetMargins(), [&](const CFloatMargins::Float& f) { return !placedAbove(f); });
     list.SpliceLines(range.first, range.last, fresh, shift);
-    list.RecomputeExtents();
     return result;
 }

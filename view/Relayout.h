@@ -25,6 +25,20 @@ struct CRelayoutResult
     bool m_bWholePage = false;
 };
 
+// The lines of a container that can be laid out again on their own (they show nothing else and
+// begin and end with lines closed for good); false when there are none such.
+bool FindOwnLines(const CLineList& list, const CHtmlNode* container, int& first, int& last);
+
+// The lines [first, last] that showed the paragraph an edit split into the siblings from
+// `changed` to `runEnd`, found with FindOwnLines before the edit.
+struct CSplitLines
+{
+    CHtmlNode* runEnd = nullptr;
+    int first = -1, last = -1;
+};
+
 // Lays out again the lines of the smallest container around `changed` whose lines show nothing
-// else, at the list's width, and splices them in.
-CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed);
+// else, at the list's width, and splices them in. With `split` the siblings from `changed` to
+// its run end take the place of the lines the split paragraph showed instead.
+CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
+                                const CSplitLines* split = nullptr);

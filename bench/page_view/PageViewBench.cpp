@@ -1,11 +1,16 @@
 // The page view while the user works: one character typed into a 100 KB page (relayout of the
-// changed lines and their repaint into the backing store; the budget is 5 ms), and a 1 MB page
-// scrolled by a screen (the backing store's move and the band it uncovers; the budget is 16 ms).
+// changed lines and their repaint into the backing store; the budget is 5 ms), the same into real
+// documentation pages of about 60 KB, 600 KB and 6 MB (a keystroke must not cost in proportion to
+// the page), the window resized on those pages, and a 1 MB page scrolled by a screen (the backing
+// store's move and the band it uncovers; the budget is 16 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "elements/TString.h"
 #include "view/PageView.h"
@@ -44,6 +49,122 @@ void ClickInto(CPageView& view, const char* text)
                 return;
             }
 }
+
+// Real pages: TW_BENCH_PAGES names them (separated by ":"), else pages of Debian's documentation
+// packages of about 60 KB, 600 KB and 6 MB where they are installed.
+std::vector<std::string> RealPages()
+{
+    std::vector<std::string> pages;
+    std::string list = std::getenv("TW_BENCH_PAGES") ? std::getenv("TW_BENCH_PAGES")
+                                                     : "/usr/share/doc/python3.11/html/library/tempfile.html:"
+                                                       "/usr/share/doc/python3.11/html/library/stdtypes.html:"
+                                                       "/usr/share/doc/nodejs/api/all.html";
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t end = list.find(':', at);
+        if (end == std::string::npos) end = list.size();
+        if (end > at) pages.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return pages;
+}
+
+std::string ReadPage(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The caret in the middle of the first longer run of words in sight.
+bool ClickIntoWords(CPageView& view)
+{
+    for (const auto& line : view.GetLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() && box->GetElement()->IsType(ElementType::TString) && box->m_nWidth > 60 &&
+                box->GetTop() > view.GetScrollPos().y + 100) {
+                const POINT c = view.PageToClient(POINT{box->m_x + box->m_nWidth / 2, box->GetTop() + 2});
+                view.OnLButtonDown(c.x, c.y, false);
+                view.OnLButtonUp(c.x, c.y);
+                view.Update();
+                return true;
+            }
+    return false;
+}
+
+// A key typed into the middle of a real page: a letter (0) or Enter, splitting the paragraph (1);
+// Backspace takes it away again untimed.
+void TypeIntoRealPage(benchmark::State& state, int key)
+{
+    PinFonts();
+    const std::vector<std::string> pages = RealPages();
+    if (static_cast<std::size_t>(state.range(0)) >= pages.size()) {
+        state.SkipWithError("no such page");
+        return;
+    }
+    const std::string bytes = ReadPage(pages[static_cast<std::size_t>(state.range(0))]);
+    if (bytes.empty()) {
+        state.SkipWithError("page not installed");
+        return;
+    }
+    CPageView view;
+    view.Resize(1024, 768);
+    view.LoadBuffer(bytes);
+    view.ScrollTo(0, view.GetScrollSize().cy / 2);
+    view.SetFocus(true);
+    view.Update();
+    if (!ClickIntoWords(view)) {
+        state.SkipWithError("no words in sight");
+        return;
+    }
+    for (auto _ : state) {
+        view.OnChar(key);
+        benchmark::DoNotOptimize(view.Update());
+        state.PauseTiming();
+        view.OnChar(8);
+        view.Update();
+        state.ResumeTiming();
+    }
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+    state.counters["lines"] = view.GetLines().GetLineCount();
+}
+
+void BM_TypeIntoRealPage(benchmark::State& state)
+{
+    TypeIntoRealPage(state, 'x');
+}
+BENCHMARK(BM_TypeIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoRealPage(benchmark::State& state)
+{
+    TypeIntoRealPage(state, 13);
+}
+BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The window made narrower and wider again: the whole page laid out at each width.
+void BM_ResizeRealPage(benchmark::State& state)
+{
+    PinFonts();
+    const std::vector<std::string> pages = RealPages();
+    const std::string bytes =
+        static_cast<std::size_t>(state.range(0)) < pages.size() ? ReadPage(pages[static_cast<std::size_t>(state.range(0))]) : "";
+    if (bytes.empty()) {
+        state.SkipWithError("page not installed");
+        return;
+    }
+    CPageView view;
+    view.Resize(1024, 768);
+    view.LoadBuffer(bytes);
+    view.Update();
+    int width = 1024;
+    for (auto _ : state) {
+        width = width == 1024 ? 900 : 1024;
+        view.Resize(width, 768);
+        benchmark::DoNotOptimize(view.Update());
+    }
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+}
+BENCHMARK(BM_ResizeRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_TypeOneCharacter(benchmark::State& state)
 {

@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxStarted()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(WxStarted()) << "no display: window tests run under xvfb-run";
     }
 };
 

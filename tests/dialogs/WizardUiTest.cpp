@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxStarted()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(WxStarted()) << "no display: window tests run under xvfb-run";
     }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -20,7 +21,37 @@ const char* const kPages[] = {
     "<p>text <a href=\"x.htm\">a link</a> more <img src=\"a.gif\" width=20 height=20> tail</p>"
     "<blockquote><p>quoted words</p></blockquote>",
     "",
+    // Tags kept as tags that indent or centre the lines after them.
+    "<dl><dt>term<dd><p>described in words</p><p>more words</p></dl><center><p>centred text</p></center>"
+    "<p>after</p>",
 };
+
+// What the view keeps besides its lines matches a fresh layout: the extents, and where each
+// element is shown (the view's index against a walk over every line).
+std::string ListBookkeeping(const CLineList& list)
+{
+    std::ostringstream out;
+    out << "extents " << list.m_nContentWidth << "x" << list.m_nContentHeight << " advance " << list.m_nTallestAdvance
+        << " reach " << list.m_nTallestReach << "\n";
+    const auto& lines = list.GetLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out << "line " << i << " at " << list.IndexOf(lines[i].get()) << ":";
+        for (const auto& box : lines[i]->GetBoxes()) {
+            std::size_t first = lines.size(), last = 0;
+            for (std::size_t j = 0; j < lines.size(); ++j)
+                for (const auto& other : lines[j]->GetBoxes())
+                    if (other->GetElement() == box->GetElement()) {
+                        first = std::min(first, j);
+                        last = std::max(last, j);
+                    }
+            const bool same = list.FindLineOfElementBox(box->GetElement()) == lines[first].get() &&
+                              list.FindLastLineOfElementBox(box->GetElement()) == lines[last].get();
+            out << (same ? " ok" : " WRONG");
+        }
+        out << "\n";
+    }
+    return out.str();
+}
 
 // One random edit: a caret click, a selection, typing, Enter, Backspace, Delete, or the selection
 // moved or copied by drag and drop.
@@ -110,6 +141,8 @@ TEST_P(EditingRandomBlock, UndoAllRestoresAndRedoAllReplays)
             LayoutInto(h.View().GetPage(), fresh, h.View().GetMeasureCanvas(),
                        h.View().GetLines().GetMargins().m_nRightEdge);
             ASSERT_EQ(DumpLineList(h.View().GetLines()), DumpLineList(fresh)) << "seed " << seed << "\n" << script;
+            fresh.RecomputeExtents();
+            ASSERT_EQ(ListBookkeeping(h.View().GetLines()), ListBookkeeping(fresh)) << "seed " << seed << "\n" << script;
             // What the edit repainted looks exactly like a repaint of the whole view.
             int row = -1;
             ASSERT_TRUE(SameAsFullRepaint(h.View(), &row)) << "seed " << seed << ", row " << row << "\n" << script;

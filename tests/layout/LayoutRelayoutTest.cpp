@@ -57,9 +57,20 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
         {"<ul><li>one item<li>two items</ul><p>after</p>", "two", "two items grow longer and longer still", true,
          false},
         {"<blockquote><p>quoted words</p></blockquote><p>after</p>", "quoted", "quoted wordz", false, false},
-        // A centre element's alignment comes from its tags, which one paragraph's relayout cannot
-        // see: the whole page is laid out again.
-        {"<center><p>centred words</p><p>more</p></center>", "centred", "centred word", false, true},
+        // Tags kept as tags indent or centre the paragraphs after them: a paragraph's lines begin
+        // with what its first line began with.
+        {"<center><p>centred words</p><p>more</p></center>", "centred", "centred word", false, false},
+        {"<center><p>centred words</p><p>more</p></center>", "centred",
+         "centred words that wrap over more than one line of the page", true, false},
+        {"<dl><dt>term<dd><p>described</p><p>more</p></dl><p>after</p>", "described",
+         "described in words that wrap over more than one line", true, false},
+        {"<dl><dd><dl><dd><p>deeper <span>x</span> still</p></dl></dl><p>after</p>", "deeper",
+         "deeper and wider words", true, false},
+        {"<center><p align=left>left words</p></center><p>after</p>", "left", "left wordz", false, false},
+        // Text right after such a tag stands in no paragraph of its own; a paragraph that holds
+        // such a tag changes the lines after it: the whole page.
+        {"<dl><dt>term<dd>description words</dl><p>after</p>", "description", "description wordz", false, true},
+        {"<p>before<dd>inside</p><p>after</p>", "before", "befores", false, true},
         {"<p align=right>right words</p><p>x</p>", "right", "right wordsss", false, false},
         // A float from above that reaches into the range narrows its lines; while the range keeps its
         // height the lines below stay as they are.

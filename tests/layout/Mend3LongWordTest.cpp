@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -14,6 +13,7 @@
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
+#include "tests/support/TestSupport.h"
 #include "view/ElementLayout.h"
 #include "view/LayoutFonts.h"
 #include "view/LayoutPosition.h"
@@ -22,14 +22,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // The pages declare their bytes UTF-8, so that the text model holds them as they stand.
 const std::string kHead = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>";
 
-double SecondsSince(Clock::time_point start)
+double SecondsSince(double start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return ThreadCpuSeconds() - start;
 }
 
 std::string Repeat(const std::string& unit, std::size_t count)
@@ -163,10 +162,10 @@ TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
     ASSERT_TRUE(page.LoadBuffer(kHead + "<p>" + Repeat(unit, count) + "</p>"));
     CCanvas canvas;
     CLineList list;
-    auto start = Clock::now();
+    double start = ThreadCpuSeconds();
     LayoutInto(page, list, canvas, 760);
     const double layout = SecondsSince(start);
-    EXPECT_LT(layout, 2.0);
+    EXPECT_LT(layout, TimeBound(2.0));
 
     CLayoutBox* box = nullptr;
     for (const auto& b : list.FirstLine()->GetBoxes())
@@ -180,13 +179,13 @@ TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
     EXPECT_EQ(box->m_nWidth, unitWidth * static_cast<long long>(count));
 
     // A click in the middle finds the character under it.
-    start = Clock::now();
+    start = ThreadCpuSeconds();
     const int x = box->m_x + box->m_nWidth / 2 + 3;
     CLayoutPosition pos;
     TextCaretAtX(canvas, *box, x, pos);
     const int left = TextCaretX(canvas, *box, pos.m_nOffset);
     const int right = TextCaretX(canvas, *box, run.NextCharOffset(pos.m_nOffset));
-    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_LT(SecondsSince(start), TimeBound(1.0));
     EXPECT_LE(left, x);
     EXPECT_GT(right, x);
     EXPECT_NEAR(pos.m_nOffset, (box->GetEnd() - box->GetStart()) / 2, 20);
@@ -195,9 +194,9 @@ TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
     CRasterImage image(400, 40);
     CCanvas target(image);
     target.SetViewportOrg(-(x - 200), 0);
-    start = Clock::now();
+    start = ThreadCpuSeconds();
     PaintLines(list, target, RECT{x - 200, 0, x + 200, 40});
-    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_LT(SecondsSince(start), TimeBound(1.0));
     int inked = 0;
     for (int py = 0; py < 40; ++py)
         for (int px = 0; px < 400; ++px)

@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(WxTestReady()) << "the browser view needs a display (run under xvfb-run)";
-        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) GTEST_SKIP() << "no web browser backend";
+        ASSERT_TRUE(wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) << "no web browser backend";
         m_server.Get("/page.htm", [this](const httplib::Request&, httplib::Response& res) {
             ++m_requests;
             res.set_header("Cache-Control", "no-store");

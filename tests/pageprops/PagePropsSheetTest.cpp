@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxTestReady()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(WxTestReady()) << "no display: window tests run under xvfb-run";
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
         ASSERT_TRUE(m_web.tree->SaveIndex());
         frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));

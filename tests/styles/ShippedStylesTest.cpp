@@ -340,8 +340,8 @@ TEST_F(StylesShippedTest, ChoosingAStyleDrawsThePageAndMenuTexts)
 
 TEST_F(StylesShippedTest, GeneratorScriptRebuildsTheShippedFiles)
 {
-    if (RunCommand("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0)
-        GTEST_SKIP() << "python3-pil is not installed (scripts/deps/styles.txt)";
+    ASSERT_EQ(RunCommand("/usr/bin/python3 -c 'import PIL' 2>/dev/null"), 0)
+        << "python3-pil is not installed (scripts/deps/styles.txt)";
     const CString out = TempDir() + "made/";
     ASSERT_EQ(
         RunCommand(std::string("/usr/bin/python3 ") + (ShippedFolder() + "make-styles.py ").c_str() + out.c_str()), 0);

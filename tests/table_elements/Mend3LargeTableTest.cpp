@@ -3,7 +3,6 @@
 
 #include "TableTestUtil.h"
 
-#include <chrono>
 #include <string>
 
 #include "platform/gfx/Canvas.h"
@@ -84,10 +83,9 @@ TEST_F(Mend3LargeTable, HundredThousandCellsLayOutInBoundedTime)
     auto page = LoadPage(TablePage(rows, columns));
     CCanvas canvas;
     CLineList lines;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     LayoutInto(*page, lines, canvas, 760);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(ThreadCpuSeconds() - start, TimeBound(10.0));
     CTable1* table = FirstTable(*page);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetRowCount(), rows);

@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (!WxTestReady()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(WxTestReady()) << "no display: window tests run under xvfb-run";
         app = GetMosswickApp();
         ASSERT_NE(app, nullptr);
         inst = TempDir() + "inst/";
