@@ -39,7 +39,6 @@ const Known kKnown[] = {
     {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
     {"bash-doc--bashref.html", "a", "ol is not written back"},
     {"shared-mime-info--shared-mime-info-guide.html--index.html", "f", "a second save moves blanks at a block end"},
-    {"shared-mime-info--shared-mime-info-guide.html--x497.html", "sf", "a second save moves blanks at a block end; Chromium draws the saved page otherwise, not yet traced"},
 };
 
 const Known* KnownDifference(const std::string& page)
