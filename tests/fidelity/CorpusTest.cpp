@@ -38,7 +38,6 @@ struct Known
 const Known kKnown[] = {
     {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
     {"bash-doc--bashref.html", "a", "ol is not written back"},
-    {"shared-mime-info--shared-mime-info-guide.html--index.html", "f", "a second save moves blanks at a block end"},
 };
 
 const Known* KnownDifference(const std::string& page)
