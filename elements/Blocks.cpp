@@ -7,6 +7,8 @@
 #include "elements/TString.h"
 #include "platform/htmlparse/ParseNode.h"
 
+#include <algorithm>
+
 using namespace ElementType;
 
 // --- Paragraph formats ---------------------------------------------------------------------------
@@ -502,7 +504,9 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
     CHTMLDoc* page = GetPage();
     bool pre = m_nParaFormat == 2;
     if (pre && page) page->m_bPreformatted = true;
-    if (IsBlank(*this) && !IsWritingPreformatted(this) && !(pre && !page))
+    if (m_bReadEmpty && !pre && std::all_of(GetChildren().begin(), GetChildren().end(),
+                                             [](const CHtmlNode* child) { return child->IsStructuralMarker(); })) {
+    } else if (IsBlank(*this) && !IsWritingPreformatted(this) && !(pre && !page))
         out.WriteString("&nbsp;");
     else
         WriteChildrenWithFonts(out, markedOnly);

@@ -230,6 +230,9 @@ public:
     int m_nWrap;
     int m_nMerge;       // set on blocks made around loose content: pasted, they merge into the paragraph
     CString m_strExtra; // attributes of the tag the block does not model, written back as read
+    // Set on a paragraph the page held with nothing in it ("<p></p>"): a browser gives it no line,
+    // only its margins, so it is written empty while it stays empty. Copies are the user's blocks.
+    bool m_bReadEmpty = false;
 
 protected:
     CTextBlock(const CTextBlock& other);

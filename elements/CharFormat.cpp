@@ -39,3 +39,56 @@ CString CCharFormat::Transition(std::uint32_t previous, std::uint32_t attributes
         if ((attributes & from) & tag.bit) text += CString("<") + tag.name + ">";
     return text;
 }
+
+namespace {
+size_t TagOrder(std::uint32_t bit)
+{
+    for (size_t n = 0; n < std::size(kTags); ++n)
+        if (kTags[n].bit == bit) return n;
+    return std::size(kTags);
+}
+} // namespace
+
+std::uint32_t CFormatTags::Open() const
+{
+    std::uint32_t open = 0;
+    for (int n = 0; n < m_count; ++n)
+        open |= m_stack[n];
+    return open;
+}
+
+CString CFormatTags::MoveTo(std::uint32_t attributes)
+{
+    std::uint32_t wanted = 0; // the bits a tag stands for
+    for (const AttributeTag& tag : kTags)
+        wanted |= attributes & tag.bit;
+    const std::uint32_t open = Open();
+    if (open == wanted) return CString();
+    // The first open tag that must close: one no longer wanted, or (unless it is held) one that a
+    // wanted tag earlier in the fixed order must open outside of.
+    size_t firstMissing = std::size(kTags);
+    for (size_t n = 0; n < std::size(kTags); ++n)
+        if ((wanted & ~open) & kTags[n].bit) {
+            firstMissing = n;
+            break;
+        }
+    int from = m_count;
+    for (int n = 0; n < m_count; ++n)
+        if (!(wanted & m_stack[n]) || (!(m_held & m_stack[n]) && firstMissing < TagOrder(m_stack[n]))) {
+            from = n;
+            break;
+        }
+    CString text;
+    while (m_count > from) {
+        const std::uint32_t bit = m_stack[--m_count];
+        text += CString("</") + kTags[TagOrder(bit)].name + ">";
+        m_held &= ~bit;
+    }
+    const std::uint32_t kept = Open();
+    for (const AttributeTag& tag : kTags)
+        if ((wanted & ~kept) & tag.bit) {
+            text += CString("<") + tag.name + ">";
+            m_stack[m_count++] = tag.bit;
+        }
+    return text;
+}

@@ -7,6 +7,28 @@
 
 #include <cstdint>
 
+// The character-format tags open while a line of runs is written, in the order they opened. A
+// change of format closes and opens as few as keeps them well nested, in the fixed order of
+// CCharFormat::Transition; tags held around an element the model does not know (a <small>, a
+// <span>) stay outside what follows, as the page had them: a browser sizes a superscript, and a
+// style sheet reaches a tag, by what holds it.
+class CFormatTags
+{
+public:
+    // The tags from the open ones to `attributes`.
+    CString MoveTo(std::uint32_t attributes);
+    // The open tags hold what is written next: no later change reorders them.
+    void Hold() { m_held = Open(); }
+    // The close tags of every open tag, innermost first.
+    CString CloseAll() { return MoveTo(0); }
+    std::uint32_t Open() const;
+
+private:
+    std::uint32_t m_stack[16] = {}; // bits, outermost first
+    int m_count = 0;
+    std::uint32_t m_held = 0;
+};
+
 class CCharFormat
 {
 public:

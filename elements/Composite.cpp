@@ -819,7 +819,7 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
         current.m_color = colors.m_text;
     };
     resetFont();
-    std::uint32_t previous = 0;
+    CFormatTags tags;
     // Writing the marked part clears marks as it goes: it walks a copy of the list. A plain write
     // changes nothing and walks the list itself.
     std::vector<CHtmlNode*> marked;
@@ -838,8 +838,9 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
         if (markedOnly && !child->GetMarkFlag()) continue;
         if (child->IsType(Element)) {
             auto* leaf = static_cast<CElement*>(child);
-            out.WriteString(CCharFormat::Transition(previous, leaf->m_nAttributes));
-            previous = leaf->m_nAttributes;
+            out.WriteString(tags.MoveTo(leaf->m_nAttributes));
+            // The formats open around a tag the model does not know hold it, as in the page.
+            if (leaf->IsType(Unknown)) tags.Hold();
             if (leaf->IsType(TString)) {
                 auto* run = static_cast<CTString*>(leaf);
                 out.WriteString(run->FormatFontChange(current, colors));
@@ -852,23 +853,22 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);
                 leaf->SetMark(false);
-            } else if (leaf->IsType(TString) && previous == 0 && !current.m_bOpen && endsLine(index))
+            } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen && endsLine(index))
                 static_cast<CTString*>(leaf)->WriteHtmlBeforeLineEnd(out);
             else
                 leaf->WriteHtml(out);
             continue;
         }
         if (current.m_bOpen) out.WriteString("</font>");
-        out.WriteString(CCharFormat::GetCloseTags(previous));
+        out.WriteString(tags.CloseAll());
         if (markedOnly)
             child->WriteMarkedHtml(out);
         else
             child->WriteHtml(out);
         resetFont();
-        previous = 0;
     }
     if (current.m_bOpen) out.WriteString("</font>");
-    out.WriteString(CCharFormat::GetCloseTags(previous));
+    out.WriteString(tags.CloseAll());
 }
 
 // --- Tree building and insertion -------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "elements/Page.h"
 
+#include "elements/Blocks.h"
 #include "elements/EditTransaction.h"
 #include "elements/Image.h"
 #include "elements/Inline.h"
@@ -11,6 +12,8 @@
 #include "platform/core/File.h"
 #include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/HtmlParser.h"
+
+#include <algorithm>
 
 using namespace ElementType;
 
@@ -247,11 +250,33 @@ void CHTMLDoc::InitEmpty()
     m_bLoaded = true;
 }
 
+namespace {
+// The paragraphs the page held with nothing in them (kept where no block follows them, as at
+// the end of a division): written empty, they keep the room a browser gives them.
+void MarkEmptyParagraphs(CComposite& container)
+{
+    for (CHtmlNode* child : container.GetChildren()) {
+        if (!child->IsType(ElementType::Composite)) continue;
+        auto* composite = static_cast<CComposite*>(child);
+        if (child->IsType(ElementType::TextBlock)) {
+            auto* block = static_cast<CTextBlock*>(child);
+            if (block->m_nParaFormat != 10 && block->m_nParaFormat != 2 &&
+                std::all_of(block->GetChildren().begin(), block->GetChildren().end(),
+                            [](const CHtmlNode* node) { return node->IsStructuralMarker(); }))
+                block->m_bReadEmpty = true;
+        }
+        MarkEmptyParagraphs(*composite);
+    }
+}
+} // namespace
+
 bool CHTMLDoc::BuildTree(ParseNode* root)
 {
     m_parseState.Reset();
     CComposite* cursor = this;
-    return BuildElementTree(root, nullptr, *this, cursor, m_parseState);
+    const bool built = BuildElementTree(root, nullptr, *this, cursor, m_parseState);
+    MarkEmptyParagraphs(*this);
+    return built;
 }
 
 void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head)

@@ -39,6 +39,29 @@ CTString::CTString(const CTString& other)
     SetFace(other.m_face);
 }
 
+std::uint32_t CTString::AttributesOfStyles(uint8_t phrase, uint8_t strike, uint8_t line)
+{
+    struct Flag
+    {
+        uint8_t value;
+        std::uint32_t attribute;
+    };
+    static const Flag kPhrase[] = {
+        {TS_BOLD, AttrBold}, {TS_ITALIC, AttrItalic}, {TS_STRONG, AttrStrong}, {TS_EMPHASIS, AttrEmphasis}};
+    static const Flag kLine[] = {{TS_UNDERLINE, AttrUnderline},
+                                 {TS_TELETYPE, AttrTeletype},
+                                 {TS_SUPER, AttrSuperscript},
+                                 {TS_SUB, AttrSubscript},
+                                 {TS_BLINK, AttrBlink}};
+    std::uint32_t attributes = 0;
+    for (const Flag& flag : kPhrase)
+        if (phrase & flag.value) attributes |= flag.attribute;
+    if (strike & TS_STRIKE) attributes |= AttrStrike;
+    for (const Flag& flag : kLine)
+        if (line & flag.value) attributes |= flag.attribute;
+    return attributes;
+}
+
 CTString* CTString::CTStringFromParse(const ParseNode& node, const FontAttributes* font)
 {
     auto* run = new CTString();
@@ -48,23 +71,7 @@ CTString* CTString::CTStringFromParse(const ParseNode& node, const FontAttribute
             run->m_text = record->otherText;
         else {
             run->m_text = record->text;
-            struct Flag
-            {
-                uint8_t value;
-                std::uint32_t attribute;
-            };
-            static const Flag kPhrase[] = {
-                {TS_BOLD, AttrBold}, {TS_ITALIC, AttrItalic}, {TS_STRONG, AttrStrong}, {TS_EMPHASIS, AttrEmphasis}};
-            static const Flag kLine[] = {{TS_UNDERLINE, AttrUnderline},
-                                         {TS_TELETYPE, AttrTeletype},
-                                         {TS_SUPER, AttrSuperscript},
-                                         {TS_SUB, AttrSubscript},
-                                         {TS_BLINK, AttrBlink}};
-            for (const Flag& flag : kPhrase)
-                if (record->phraseStyle & flag.value) run->m_nAttributes |= flag.attribute;
-            if (record->strikeStyle & TS_STRIKE) run->m_nAttributes |= AttrStrike;
-            for (const Flag& flag : kLine)
-                if (record->lineStyle & flag.value) run->m_nAttributes |= flag.attribute;
+            run->m_nAttributes |= AttributesOfStyles(record->phraseStyle, record->strikeStyle, record->lineStyle);
             run->m_bSpaceEntity = record->spaceEntity != 0;
             if (record->entities) {
                 // "offset,spelling\n" for each entity of the text.

@@ -30,6 +30,8 @@ public:
     // none). The node's style flags become the attribute bits; text of kind 53 takes only the
     // font.
     static CTString* CTStringFromParse(const ParseNode& node, const FontAttributes* font);
+    // The attribute bits of a parse record's style bytes (phrase, strike, line).
+    static std::uint32_t AttributesOfStyles(uint8_t phrase, uint8_t strike, uint8_t line);
 
     CHtmlNode* Clone() const override { return new CTString(*this); }
     bool CanHaveName() const override { return false; }

@@ -124,7 +124,8 @@ private:
     void Named(CHtmlNode* element);
     // Adds a leaf to the container that takes inline content.
     void AddInline(CHtmlNode* element);
-    void AddUnknown(const CString& text, bool endTag);
+    // With the character formats open around the tag: they are written around it.
+    void AddUnknown(const CString& text, bool endTag, std::uint32_t attributes = 0);
     void BuildText(const ParseNode& node);
     void Block(ParseNode& node);
     void BlockEnd();
@@ -210,9 +211,11 @@ void CBuilder::AddInline(CHtmlNode* element)
         Named(element);
 }
 
-void CBuilder::AddUnknown(const CString& text, bool endTag)
+void CBuilder::AddUnknown(const CString& text, bool endTag, std::uint32_t attributes)
 {
-    AddInline(new CUnknown(text, endTag));
+    auto* unknown = new CUnknown(text, endTag);
+    unknown->m_nAttributes = attributes;
+    AddInline(unknown);
 }
 
 void CBuilder::BuildText(const ParseNode& node)
@@ -590,7 +593,9 @@ bool CBuilder::Enter(ParseNode& node)
                 return false;
             }
         }
-        AddUnknown(text, record && record->endTag);
+        AddUnknown(text, record && record->endTag,
+                   record ? CTString::AttributesOfStyles(record->phraseStyle, record->strikeStyle, record->lineStyle)
+                          : 0);
         if (record && !record->endTag && IsRawTextTag(text)) m_bRawTextNext = true;
         return false;
     }

@@ -162,6 +162,8 @@ private:
     // Tokens
     void Text(std::string_view raw);
     void FlushText(bool beforeBlock);
+    // The style bytes of the character formats open now, added to the ones given.
+    void OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const;
     void Comment(std::string_view body);
     void StartTag(TagToken& token, std::string_view text, size_t& pos);
     void EndTag(TagToken& token);
@@ -524,25 +526,30 @@ void TreeMaker::FlushText(bool beforeBlock)
     record->text = NewParserText(text.c_str(), text.size());
     record->spaceEntity = (text == " " && entityBlank == "1") ? 1 : 0;
     if (!spellings.empty()) record->entities = NewParserText(spellings.c_str(), spellings.size());
-    for (int i = 0; i < 10; ++i) {
-        if (m_styles[static_cast<size_t>(i)] <= 0) continue;
-        switch (kStyleCodes[i]) {
-        case HC_B: record->phraseStyle |= TS_BOLD; break;
-        case HC_I: record->phraseStyle |= TS_ITALIC; break;
-        case HC_EM: record->phraseStyle |= TS_EMPHASIS; break;
-        case HC_STRONG: record->phraseStyle |= TS_STRONG; break;
-        case HC_STRIKE: record->strikeStyle |= TS_STRIKE; break;
-        case HC_BLINK: record->lineStyle |= TS_BLINK; break;
-        case HC_TT: record->lineStyle |= TS_TELETYPE; break;
-        case HC_SUP: record->lineStyle |= TS_SUPER; break;
-        case HC_SUB: record->lineStyle |= TS_SUB; break;
-        case HC_U: record->lineStyle |= TS_UNDERLINE; break;
-        default: break;
-        }
-    }
+    OpenStyles(record->phraseStyle, record->strikeStyle, record->lineStyle);
     Insert(NewNode(HC_TEXT, record));
     m_lineStart = false;
     m_afterBlank = text.back() == ' ' && entityBlank.back() == '0';
+}
+
+void TreeMaker::OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const
+{
+    for (int i = 0; i < 10; ++i) {
+        if (m_styles[static_cast<size_t>(i)] <= 0) continue;
+        switch (kStyleCodes[i]) {
+        case HC_B: phrase |= TS_BOLD; break;
+        case HC_I: phrase |= TS_ITALIC; break;
+        case HC_EM: phrase |= TS_EMPHASIS; break;
+        case HC_STRONG: phrase |= TS_STRONG; break;
+        case HC_STRIKE: strike |= TS_STRIKE; break;
+        case HC_BLINK: line |= TS_BLINK; break;
+        case HC_TT: line |= TS_TELETYPE; break;
+        case HC_SUP: line |= TS_SUPER; break;
+        case HC_SUB: line |= TS_SUB; break;
+        case HC_U: line |= TS_UNDERLINE; break;
+        default: break;
+        }
+    }
 }
 
 void TreeMaker::Comment(std::string_view body)
@@ -576,6 +583,9 @@ void TreeMaker::Unlisted(const TagToken& token, bool block)
         FreeParserBlock(record->text);
         record->text = NewParserText(name.c_str(), name.size());
     }
+    // The character formats open around the tag: a format opened before an element the parser
+    // does not know holds it (a superscript around a <small> is raised by the outer size).
+    OpenStyles(record->phraseStyle, record->strikeStyle, record->lineStyle);
     ParseNode* node = NewNode(HC_UNLISTED, record);
     if (m_head == HeadState::In) {
         FlushText(true);
@@ -1008,7 +1018,16 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
     if (m_head == HeadState::In || m_head == HeadState::Before) LeaveHead();
 
     switch (code) {
-    case HC_BODY: Leaf(HC_BODY, MakeRecord(code, token), true); return;
+    case HC_BODY:
+        if (std::any_of(m_text.begin(), m_text.end(), [](char c) { return !IsBlank(c); })) {
+            // Text before the tag (in the head) began the body already: to a browser the tag then
+            // only adds its attributes, and the text runs on, blanks and all, into what follows.
+            FlushText(false);
+            Insert(NewNode(HC_BODY, MakeRecord(code, token)));
+            return;
+        }
+        Leaf(HC_BODY, MakeRecord(code, token), true);
+        return;
     case HC_B:
     case HC_I:
     case HC_EM:

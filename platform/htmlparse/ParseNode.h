@@ -168,6 +168,10 @@ struct UnlistedTagRecord : ParseRecord
     ~UnlistedTagRecord() override;
     int endTag = 0;       // 0: 1 for an end tag
     char* text = nullptr; // 4: the tag's text between "<" (or "</") and ">", as in the file
+    // The character formats open around the tag, as a text record's.
+    uint8_t phraseStyle = 0;
+    uint8_t strikeStyle = 0;
+    uint8_t lineStyle = 0;
 };
 
 // A comment (98), and a kept head item of that kind.

@@ -38,10 +38,6 @@ struct Known
 const Known kKnown[] = {
     {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
     {"bash-doc--bashref.html", "a", "ol is not written back"},
-    {"shared-mime-info--shared-mime-info-guide.html--index.html", "f", "a second save moves blanks at a block end"},
-    {"shared-mime-info--shared-mime-info-guide.html--x497.html", "sf", "a second save moves blanks at a block end; Chromium draws the saved page otherwise, not yet traced"},
-    {"sqlite3--floatingpoint.html", "s", "tag order: the writer writes character formats in its fixed order (sup inside small), and a browser raises a superscript by the size of what holds it"},
-    {"nodejs--template.html", "s", "structure: text in the head moves to the body's start, where its blank before the first link is lost; not yet mended"},
 };
 
 const Known* KnownDifference(const std::string& page)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "elements/CharFormat.h"
 #include "tests/fidelity/PageIo.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tagdoc/PageStream.h"
@@ -242,6 +243,47 @@ TEST_F(FidelityStructure, WhatABrowserDrawsAroundUnknownTagsFontsAndListsIsKept)
          "<html><body><ol><p><b>Policy:</b>\n<li>one</ol></body></html>",
          {"<ol><p ><b>Policy:</b></p>"},
          {"&nbsp;"}},
+        // A browser raises a superscript by the size of what holds it: the nesting stays the page's.
+        {"a superscript around a small stays around it",
+         "<html><body><p><big>M 2<sup><small>E</small></sup></big></p></body></html>",
+         {"<big>M 2<sup><small>E</small></sup></big>"},
+         {"<small><sup>"}},
+        {"a small around a superscript stays around it",
+         "<html><body><p>2<small><sup>E</sup></small> x</p></body></html>",
+         {"2<small><sup>E</sup></small> x"},
+         {}},
+        {"formats around a tag the editor does not know stay outside it, later ones inside",
+         "<html><body><p><i><span class=\"n\">a <b>b</b></span> c</i> d</p></body></html>",
+         {"<i><span class=\"n\">a <b>b</b></span> c</i> d"},
+         {"</i><b><i>"}},
+        {"a paragraph that stays empty at a division's end keeps only its margins",
+         "<html><body><div class=\"s\"><table><tr><td>a</td></tr></table><p></p></div><div><hr></div></body></html>",
+         {"</table><p ></p></div>"},
+         {"&nbsp;"}},
+        {"text in the head keeps its blank before the body's first link",
+         "<html><head><title>T</title>\n  __CSS__\n</head>\n<body class=\"b\">\n  <a href=\"y.html\">l</a></body></html>",
+         {"__CSS__ <a HREF=\"y.html\">l</a>"},
+         {}},
     };
     for (const Case& c : cases) Check(c);
+}
+
+TEST_F(FidelityStructure, FormatTagsNotHeldByAnUnknownTagKeepTheFixedOrder)
+{
+    // Pages without a format around an unknown tag are written byte for byte as before: every
+    // change of formats writes what the fixed-order transition writes.
+    for (std::uint32_t a = 0; a < 1024; ++a)
+        for (std::uint32_t b = 0; b < 1024; b += 1 + (a % 7)) {
+            CFormatTags tags;
+            ASSERT_EQ(tags.MoveTo(a), CCharFormat::Transition(0, a));
+            ASSERT_EQ(tags.MoveTo(b), CCharFormat::Transition(a, b)) << a << " -> " << b;
+            ASSERT_EQ(tags.CloseAll(), CCharFormat::GetCloseTags(b));
+        }
+    // Held tags stay outside: a bold after a held italic opens inside it, and closes first.
+    CFormatTags tags;
+    EXPECT_EQ(tags.MoveTo(8), CString("<i>"));
+    tags.Hold();
+    EXPECT_EQ(tags.MoveTo(8 | 4), CString("<b>"));
+    EXPECT_EQ(tags.MoveTo(4), CString("</b></i><b>"));
+    EXPECT_EQ(tags.CloseAll(), CString("</b>"));
 }
