@@ -76,6 +76,17 @@ std::string ReadPage(const std::string& path)
     return bytes.str();
 }
 
+// The bytes of the real page the benchmark's argument names; empty (and the run skipped, saying
+// why) when there is no such page.
+std::string RealPageOf(benchmark::State& state)
+{
+    const std::vector<std::string> pages = RealPages();
+    const std::size_t index = static_cast<std::size_t>(state.range(0));
+    const std::string bytes = index < pages.size() ? ReadPage(pages[index]) : "";
+    if (bytes.empty()) state.SkipWithError("page not installed");
+    return bytes;
+}
+
 // The caret in the middle of the first longer run of words in sight.
 bool ClickIntoWords(CPageView& view)
 {
@@ -97,16 +108,8 @@ bool ClickIntoWords(CPageView& view)
 void TypeIntoRealPage(benchmark::State& state, int key)
 {
     PinFonts();
-    const std::vector<std::string> pages = RealPages();
-    if (static_cast<std::size_t>(state.range(0)) >= pages.size()) {
-        state.SkipWithError("no such page");
-        return;
-    }
-    const std::string bytes = ReadPage(pages[static_cast<std::size_t>(state.range(0))]);
-    if (bytes.empty()) {
-        state.SkipWithError("page not installed");
-        return;
-    }
+    const std::string bytes = RealPageOf(state);
+    if (bytes.empty()) return;
     CPageView view;
     view.Resize(1024, 768);
     view.LoadBuffer(bytes);
@@ -145,13 +148,8 @@ BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 void BM_ResizeRealPage(benchmark::State& state)
 {
     PinFonts();
-    const std::vector<std::string> pages = RealPages();
-    const std::string bytes =
-        static_cast<std::size_t>(state.range(0)) < pages.size() ? ReadPage(pages[static_cast<std::size_t>(state.range(0))]) : "";
-    if (bytes.empty()) {
-        state.SkipWithError("page not installed");
-        return;
-    }
+    const std::string bytes = RealPageOf(state);
+    if (bytes.empty()) return;
     CPageView view;
     view.Resize(1024, 768);
     view.LoadBuffer(bytes);
