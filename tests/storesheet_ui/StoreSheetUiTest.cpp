@@ -384,6 +384,62 @@ TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
     EXPECT_EQ(Dump("st_option.dbf"), "[1, 3, 'Gr\xc3\xb6\xc3\x9f" "e', 'TEXT']\n");
 }
 
+TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
+{
+    // The option sheet opens as large as its largest tab and stays so: showing "Option Values"
+    // (a list with its buttons, wider than the name page) with the keyboard does not resize it,
+    // and neither tab cuts off a control.
+    CreateMissingStoreTables(Db());
+    ScriptedMessageBoxes boxes;
+    bool ran = false;
+    wxSize opened, onValues;
+    int shownTab = -1;
+    std::vector<std::string> faults;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* dialog = OpenDialog<CStoreProductOptionsDlg>();
+        if (!dialog) return;
+        WhenModal([&] {
+            CStoreProductOptionWizard* sheet = OpenDialog<CStoreProductOptionWizard>();
+            if (!sheet) return;
+            ran = true;
+            Pump();
+            opened = sheet->GetSize();
+            for (const std::string& fault : CutOffControls(sheet)) faults.push_back("Option: " + fault);
+            SaveScreenshot("option-sheet-name.png");
+            auto* name = wxDynamicCast(sheet->m_option.GetDlgItem(COptionPage::IDC_NAME), wxTextCtrl);
+            if (name) {
+                name->SetFocus();
+                name->ChangeValue("Size");
+            }
+            wxUIActionSimulator keys;
+            if (name)
+                keys.MouseMove(name->ClientToScreen(wxPoint(name->GetSize().x / 2, name->GetSize().y / 2)));
+            Pump();
+            keys.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+            for (int i = 0; i < 30 && sheet->GetActiveIndex() != 1; ++i) {
+                Pump();
+                wxMilliSleep(10);
+            }
+            shownTab = sheet->GetActiveIndex();
+            Pump();
+            onValues = sheet->GetSize();
+            for (const std::string& fault : CutOffControls(sheet)) faults.push_back("Option Values: " + fault);
+            SaveScreenshot("option-sheet-values.png");
+            Click(sheet, IDCANCEL);
+            if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
+        });
+        Click(dialog, CStoreProductOptionsDlg::IDC_ADD);
+        Click(dialog, wxID_CANCEL);
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    CStoreProductOptionsDlg dialog(nullptr, Web(), 3, "Ranger");
+    dialog.DoModal();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(shownTab, 1) << "Ctrl+PageDown shows the values tab";
+    EXPECT_EQ(onValues, opened);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
 TEST_F(StoreSheetUi, NewUser3TheSheetsListsAndTheProductsFormShowTheirTextsWhole)
 {
     // Nothing of the data sheet's pages or of the products form is cut off: the tax list's

@@ -76,6 +76,15 @@ bool CPropertyPage::createWindow(wxWindow* holder)
     return true;
 }
 
+wxSize CPropertyPage::measureWindow(wxWindow* holder)
+{
+    if (m_pWnd || !BuildPage(holder) || !m_pWnd) return wxDefaultSize;
+    const wxSize size = m_pWnd->GetBestSize();
+    m_pWnd->Destroy();
+    m_pWnd = nullptr;
+    return size;
+}
+
 void CPropertyPage::windowGone()
 {
     m_pWnd = nullptr;

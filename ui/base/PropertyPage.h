@@ -68,6 +68,9 @@ protected:
 private:
     friend class CPropertySheet;
     bool createWindow(wxWindow* holder);
+    // The size the page's window asks for, learnt by building it into `holder` and throwing it
+    // away again; wxDefaultSize when it cannot be built.
+    wxSize measureWindow(wxWindow* holder);
     void windowGone();
     void sheetGone();
 

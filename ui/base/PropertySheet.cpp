@@ -155,6 +155,7 @@ bool CPropertySheet::CreateSheetWindow()
 
     OnInitDialog();
     if (IsWizard()) ApplyWizardButtons();
+    sizeHoldersToLargestPage();
     if (!m_pages.empty()) {
         const int start = std::min<int>(static_cast<int>(m_nStartPage), GetPageCount() - 1);
         activate(start, false);
@@ -175,6 +176,23 @@ bool CPropertySheet::ensureCreated(int index)
     holder->Layout();
     fitToPages();
     return true;
+}
+
+// A sheet takes the size of its largest page once, when it opens, and keeps it whichever tab or
+// wizard step is shown: a dialog that grows the first time a wider page is shown looks broken and
+// moves its buttons away from under the pointer. Pages are still made (and initialised) only when
+// first shown, as their code expects; to learn their sizes each is built once into its holder
+// and thrown away again.
+void CPropertySheet::sizeHoldersToLargestPage()
+{
+    wxSize largest(0, 0);
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        CPropertyPage* page = m_pages[i];
+        if (!page || page->GetWnd()) continue;
+        largest.IncTo(page->measureWindow(m_holders[i]));
+    }
+    if (largest.x <= 0 && largest.y <= 0) return;
+    for (wxWindow* holder : m_holders) holder->SetMinSize(largest);
 }
 
 void CPropertySheet::fitToPages()

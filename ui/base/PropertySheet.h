@@ -87,6 +87,7 @@ private:
     bool activate(int index, bool askLeave);
     bool ensureCreated(int index);
     void fitToPages();
+    void sizeHoldersToLargestPage();
     void onButton(wxCommandEvent& event);
     void okCommand();
     void cancelCommand();
