@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -537,6 +538,44 @@ TEST_F(QuibTagged, QuibAnIndexBehindItsTableIsPassedOver)
     ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE = :W", "", "", binder, QuibTableLimits(), rows, error), 0) << error;
     EXPECT_EQ(rows.tag, "");
     EXPECT_EQ(rows.rows.size(), 1u);
+}
+
+TEST_F(QuibTagged, QuibAnIndexLeftChangingByAStoppedWriterIsPassedOverUntilRebuilt)
+{
+    // Another program changed a record's title in place and stopped before it brought the index
+    // up to date: the index still holds the old title, but says it is changing.
+    const std::string dbf = web + "db/tagged.dbf";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Code4 code;
+        Data4* t = TableOpen(code, dbf.c_str());
+        if (!t || TableGo(t, 43) != 0) _exit(2);
+        TableField(t, 2)->assign("Parasol 42");
+        TableGo(t, 44); // writes the record back
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto parasol = [](const std::string&) { return std::string("Parasol*"); };
+    QuibRows rows;
+    std::string error;
+    ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE like :W", "", "", parasol, QuibTableLimits(), rows, error), 0)
+        << error;
+    EXPECT_EQ(rows.tag, "");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0], "r042");
+    // The next writer rebuilds the index; searches seek through it again and find the new title.
+    ASSERT_EQ(QuibInsert({web, "db", "tagged"}, "ID, TITLE", "'n1', 'Parasol new'", nullptr, QuibTableLimits(), error),
+              0)
+        << error;
+    ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE like :W", "", "", parasol, QuibTableLimits(), rows, error), 0)
+        << error;
+    EXPECT_EQ(rows.tag, "TITLE");
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[0][0], "r042");
+    EXPECT_EQ(rows.rows[1][0], "n1");
 }
 
 TEST_F(QuibTagged, QuibSearchesBesideWritersNeverSeeAHalfWrittenRecord)
