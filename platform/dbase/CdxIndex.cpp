@@ -661,6 +661,30 @@ public:
     {
     }
 
+    // 1 when the tree holds the key (under any record number), 0 when not, -1 for a tree that
+    // does not read.
+    int Find(const std::string& key)
+    {
+        if (key.size() != static_cast<size_t>(m_keyLength)) return -1;
+        uint32_t offset = m_root;
+        std::vector<Item> items;
+        for (int depth = 0;; ++depth) {
+            const unsigned char* p = depth > kMaxDepth ? nullptr : m_pages.Page(offset);
+            if (!p) return -1;
+            if (Le16(p) & 2) break;
+            if (!DecodeNode(p, m_keyLength, items)) return -1;
+            size_t i = 0;
+            while (i + 1 < items.size() && Compare(items[i].key, items[i].recno, key, 0, m_descending) < 0)
+                ++i;
+            offset = items[i].child;
+        }
+        if (!DecodeLeaf(m_pages.Page(offset), m_keyLength, m_trail, items)) return -1;
+        size_t at = 0;
+        while (at < items.size() && Compare(items[at].key, items[at].recno, key, 0, m_descending) < 0)
+            ++at;
+        return at < items.size() && items[at].key == key ? 1 : 0;
+    }
+
     bool Apply(bool insert, const std::string& key, uint32_t recno)
     {
         if (key.size() != static_cast<size_t>(m_keyLength)) return false;
@@ -854,6 +878,53 @@ std::string Tag4::Key(const unsigned char* record, const DbfHeader& header) cons
 }
 
 namespace {
+
+struct TagPlace
+{
+    uint32_t header = 0;
+    uint32_t root = 0;
+};
+
+// Where each tag's header and root are in an open index file (by the tags' names), and the
+// header pages no tree may use; false unless the directory is one leaf that names exactly these
+// tags with their key lengths.
+bool LocateTags(int fd, uint64_t size, const unsigned char* head, const std::vector<std::unique_ptr<Tag4>>& tags,
+                std::vector<TagPlace>& where, std::set<uint32_t>& headers)
+{
+    if (Le16(head + 12) != 10) return false;
+    headers = {0, static_cast<uint32_t>(kPage)};
+    const uint32_t dirRoot = Le32(head);
+    unsigned char dirPage[kPage];
+    if (dirRoot % kPage != 0 || dirRoot < 2 * kPage || dirRoot + kPage > size ||
+        !PreadAll(fd, dirPage, kPage, dirRoot) || (Le16(dirPage) & 3) != 3)
+        return false;
+    std::vector<Item> names;
+    if (!DecodeLeaf(dirPage, 10, ' ', names) || names.size() != tags.size()) return false;
+    headers.insert(dirRoot);
+    where.assign(tags.size(), TagPlace{});
+    for (const Item& e : names) {
+        std::string name = e.key;
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        size_t t = 0;
+        while (t < tags.size() && name != tags[t]->name())
+            ++t;
+        if (t == tags.size() || where[t].header != 0) return false;
+        if (e.recno % kPage != 0 || e.recno < 2 * kPage || e.recno + 2 * kPage > size) return false;
+        unsigned char th[16];
+        if (!PreadAll(fd, th, sizeof th, e.recno)) return false;
+        if (static_cast<int>(Le16(th + 12)) != tags[t]->KeyLength()) return false;
+        where[t] = {e.recno, Le32(th)};
+        headers.insert(e.recno);
+        headers.insert(e.recno + static_cast<uint32_t>(kPage));
+    }
+    return true;
+}
+
+char TrailOf(const Tag4& tag)
+{
+    return (tag.KeyType() == 'N' || tag.KeyType() == 'D') ? '\0' : ' ';
+}
 
 // The whole index file, read under a shared lock so that an in-place change of another writer is
 // seen whole or not at all.
@@ -1167,45 +1238,16 @@ int CdxIndex::SaveInPlace(DbfShared& shared, std::string& error)
     if (!LockIndex(fd, true, true) || ::fstat(fd, &info) != 0 || info.st_size % kPage != 0 ||
         info.st_size >= 0x7FFFFE00LL || !PreadAll(fd, head, sizeof head, 0))
         return 0;
-    // Still the file this object marked, and one whose tag directory is one leaf.
-    if (!HasMark(head) || head[kMarkStateAt] != 1 || Le16(head + 12) != 10) return 0;
-    std::set<uint32_t> headers{0, static_cast<uint32_t>(kPage)};
-    const uint32_t dirRoot = Le32(head);
-    unsigned char dirPage[kPage];
-    if (dirRoot % kPage != 0 || dirRoot < 2 * kPage || dirRoot + kPage > static_cast<uint64_t>(info.st_size) ||
-        !PreadAll(fd, dirPage, kPage, dirRoot) || (Le16(dirPage) & 3) != 3)
-        return 0;
-    std::vector<Item> names;
-    if (!DecodeLeaf(dirPage, 10, ' ', names) || names.size() != m_tags.size()) return 0;
-    headers.insert(dirRoot);
-    struct TagFile
-    {
-        uint32_t header;
-        uint32_t root;
-    };
-    std::vector<TagFile> where(m_tags.size(), TagFile{0, 0});
-    for (const Item& e : names) {
-        std::string name = e.key;
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
-        size_t t = 0;
-        while (t < m_tags.size() && m_tags[t]->m_def.name != name)
-            ++t;
-        if (t == m_tags.size() || where[t].header != 0) return 0;
-        if (e.recno % kPage != 0 || e.recno < 2 * kPage || e.recno + 2 * kPage > static_cast<uint64_t>(info.st_size))
-            return 0;
-        unsigned char th[16];
-        if (!PreadAll(fd, th, sizeof th, e.recno)) return 0;
-        if (static_cast<int>(Le16(th + 12)) != m_tags[t]->KeyLength()) return 0;
-        where[t] = {e.recno, Le32(th)};
-        headers.insert(e.recno);
-        headers.insert(e.recno + static_cast<uint32_t>(kPage));
-    }
+    // Still the file this object marked.
+    if (!HasMark(head) || head[kMarkStateAt] != 1) return 0;
+    std::set<uint32_t> headers;
+    std::vector<TagPlace> where;
+    if (!LocateTags(fd, static_cast<uint64_t>(info.st_size), head, m_tags, where, headers)) return 0;
     PageFile pages(fd, static_cast<uint64_t>(info.st_size), headers);
     for (size_t t = 0; t < m_tags.size(); ++t) {
         if (m_pending[t].empty()) continue;
         const Tag4& tag = *m_tags[t];
-        const char trail = (tag.KeyType() == 'N' || tag.KeyType() == 'D') ? '\0' : ' ';
+        const char trail = TrailOf(tag);
         uint32_t root = where[t].root;
         TreeUpdater tree(pages, root, tag.KeyLength(), trail, tag.m_def.descending);
         for (const PendingKey& k : m_pending[t])
@@ -1261,14 +1303,57 @@ int CdxIndex::CheckUnique(DbfShared& shared, const unsigned char* before, const 
     for (auto& t : m_tags)
         anyUnique = anyUnique || t->m_def.unique != 0;
     if (!anyUnique) return 0;
-    CollectKeys(shared);
     const DbfHeader& h = shared.Header();
+    // An index that agrees with the records answers from its pages (and the changes not yet
+    // written to them), without reading every record.
+    if (!m_keysReady && m_inStep) {
+        int rc = UniqueInFile(h, before, after);
+        if (rc >= 0) return rc;
+    }
+    CollectKeys(shared);
     for (auto& t : m_tags) {
         if (!t->m_def.unique || !t->Included(after, h)) continue;
         std::string key = t->Key(after, h);
         if (before && t->Included(before, h) && t->Key(before, h) == key) continue;
         auto it = t->m_keys.find(key);
         if (it != t->m_keys.end() && it->second > 0) return r4unique;
+    }
+    return 0;
+}
+
+int CdxIndex::UniqueInFile(const DbfHeader& h, const unsigned char* before, const unsigned char* after)
+{
+    if (m_pending.size() != m_tags.size()) ForgetPending();
+    CString resolved;
+    if (!ResolvePath(m_path, resolved)) return -1;
+    int fd = ::open(FsPath(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    unsigned char head[2 * kPage];
+    if (!LockIndex(fd, false, true) || ::fstat(fd, &info) != 0 || info.st_size % kPage != 0 ||
+        info.st_size >= 0x7FFFFE00LL || !PreadAll(fd, head, sizeof head, 0) || !HasMark(head))
+        return -1;
+    std::set<uint32_t> headers;
+    std::vector<TagPlace> where;
+    if (!LocateTags(fd, static_cast<uint64_t>(info.st_size), head, m_tags, where, headers)) return -1;
+    PageFile pages(fd, static_cast<uint64_t>(info.st_size), headers);
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        const Tag4& tag = *m_tags[t];
+        if (!tag.m_def.unique || !tag.Included(after, h)) continue;
+        std::string key = tag.Key(after, h);
+        if (before && tag.Included(before, h) && tag.Key(before, h) == key) continue;
+        uint32_t root = where[t].root;
+        TreeUpdater tree(pages, root, tag.KeyLength(), TrailOf(tag), tag.m_def.descending);
+        int holders = tree.Find(key);
+        if (holders < 0) return -1;
+        for (const PendingKey& k : m_pending[t])
+            if (k.key == key) holders += k.insert ? 1 : -1;
+        if (holders > 0) return r4unique;
     }
     return 0;
 }
@@ -1285,12 +1370,11 @@ void CdxIndex::Written(const DbfHeader& header, uint32_t recno, const unsigned c
         std::string newKey = is ? t.Key(after, header) : std::string();
         if (was && is && oldKey == newKey) continue;
         bool simple = true;
-        if (t.m_def.unique) {
+        if (t.m_def.unique && m_keysReady) {
             // A unique tag holds a key for its first record only: a key that stays with other
-            // records, or comes to a second one, takes the records to place.
-            if (!m_keysReady) {
-                simple = false;
-            } else {
+            // records, or comes to a second one, takes the records to place. (Without the kept
+            // keys, the check against the index's pages let only a key no record holds through.)
+            {
                 if (was) {
                     auto it = t.m_keys.find(oldKey);
                     if (it != t.m_keys.end() && --it->second <= 0)

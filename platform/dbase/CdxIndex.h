@@ -111,6 +111,8 @@ private:
     CdxIndex() = default;
     bool CollectKeys(DbfShared& shared);
     int Rebuild(DbfShared& shared, std::string& error);
+    // r4unique or 0 by the index's pages and the pending changes; -1 when they cannot tell.
+    int UniqueInFile(const DbfHeader& header, const unsigned char* before, const unsigned char* after);
     // 1 done, 0 not possible (the file is rebuilt instead), negative a write failure.
     int SaveInPlace(DbfShared& shared, std::string& error);
     void ForgetPending();
