@@ -1,11 +1,13 @@
 // dBase tables: a table, its memo file and its compound index (three parts of the input) opened,
 // every record and field read, and every tag's key and filter run over the records; the index
-// read as the server scripts' searches read it (tags counted and sought), and such searches run.
+// read as the server scripts' searches read it (tags counted and sought), and such searches run;
+// then a record appended and one changed, the index brought up to date in place where it can be.
 
 #include <cstdio>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/dbase/CdxIndex.h"
+#include "platform/dbase/DbfShared.h"
 #include "platform/dbase/Query4.h"
 #include "platform/dbase/TableLibrary.h"
 #include "runtime/QuibTables.h"
@@ -70,6 +72,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<uint32_t> recnos;
             for (const std::string& prefix : prefixes)
                 if (!tag.descending) SeekCdxPrefix(index, tags, tag, prefix, 100000, recnos, error);
+        }
+    }
+    // A writer's change through the index: a record appended, the first one's keys changed. When
+    // the index took the change in place, it still reads whole afterwards.
+    {
+        Code4 writer;
+        Data4* t = TableOpen(writer, (fuzz::ScratchFolder() + "t.dbf").c_str());
+        if (t) {
+            TableAppendStart(t, 0);
+            TableBlank(t);
+            if (!charField.empty()) TableFieldByName(t, charField.c_str())->assign("a new key");
+            TableAppend(t);
+            if (TableGo(t, 1) == 0) {
+                for (int f = 1; f <= TableFieldCount(t); ++f)
+                    if (TableField(t, f) && FieldType(TableField(t, f)) == 'C') TableField(t, f)->assign("changed");
+                TableDelete(t);
+            }
+            const bool flushed = TableFlush(t) == 0;
+            const bool inPlace = flushed && t->shared().Index() && t->shared().Index()->LastSaveInPlace();
+            TableClose(t);
+            if (inPlace) {
+                Code4 again;
+                Data4* check = TableOpen(again, (fuzz::ScratchFolder() + "t.dbf").c_str());
+                if (!check && again.errorCode == e4index) __builtin_trap();
+                if (check) TableClose(check);
+            }
         }
     }
     if (!charField.empty()) {

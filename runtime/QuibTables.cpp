@@ -1134,7 +1134,8 @@ std::vector<std::string> CaseVariants(const std::string& text)
 // false when no tag fits or the index cannot be trusted: one that does not read, or whose tag
 // holds fewer keys than the table has records, is passed over, and every record is read instead.
 // Every writer through the table library brings the index up to date when it flushes, and the
-// runtime's writers do so before they give up their lock.
+// runtime's writers do so before they give up their lock; the index file's mark says when it was
+// left behind.
 bool IndexCandidates(const ReadOnlyTable& t, const QuibWhere& where, std::vector<uint32_t>& recnos, std::string& tagName)
 {
     std::vector<QuibWhere::SeekKey> seekKeys = where.SeekKeys();
@@ -1145,13 +1146,22 @@ bool IndexCandidates(const ReadOnlyTable& t, const QuibWhere& where, std::vector
     if (fd < 0) return false;
     struct stat info {};
     std::string file;
-    bool ok = fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size < (1LL << 31);
+    // A writer that changes the file's pages in place holds it locked: rather than wait, this
+    // search reads every record.
+    struct flock readLock {};
+    readLock.l_type = F_RDLCK;
+    readLock.l_whence = SEEK_SET;
+    bool ok = fcntl(fd, F_OFD_SETLK, &readLock) == 0 && fstat(fd, &info) == 0 && info.st_size > 0 &&
+              info.st_size < (1LL << 31);
     if (ok) {
         file.resize(static_cast<size_t>(info.st_size));
         ok = PreadFull(fd, file.data(), file.size(), 0);
     }
     ::close(fd);
     if (!ok) return false;
+    // An index marked as changing (a writer stopped half-way) or covering another record count
+    // is not to be trusted until it is rebuilt.
+    if (CdxOutOfStep(file, t.header.recordCount)) return false;
     CdxFileTags tags;
     std::string error;
     if (!ReadCdxTags(file, tags, error)) return false;

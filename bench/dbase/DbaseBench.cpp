@@ -132,4 +132,35 @@ void BM_Append100kTwoTagsAndClose(benchmark::State& state)
 }
 BENCHMARK(BM_Append100kTwoTagsAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Open a tagged table of `records` records, append one record, close (the index brought up to
+// date): what a record editor's or a form's single insert costs. The table grows by one record
+// per iteration.
+void BM_AppendOneToTaggedTable(benchmark::State& state)
+{
+    const long records = state.range(0);
+    std::string path = Folder().path + "one" + std::to_string(records) + ".dbf";
+    {
+        Code4 code;
+        Data4* t = CreateSample(code, path, true);
+        AppendRecords(t, records);
+        TableClose(t);
+    }
+    long n = records;
+    for (auto _ : state) {
+        Code4 code;
+        Data4* t = TableOpen(code, path.c_str());
+        ++n;
+        TableAppendStart(t, 0);
+        TableBlank(t);
+        TableField(t, 1)->assignLong(n);
+        TableField(t, 2)->assign("customer " + std::to_string(n * 7919 % 100003));
+        TableField(t, 4)->assign("20240131");
+        if (TableAppend(t) != 0 || TableClose(t) != 0) {
+            state.SkipWithError("append failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AppendOneToTaggedTable)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace

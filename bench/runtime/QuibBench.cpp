@@ -1,7 +1,10 @@
 // quib-bench: the runtime's costs without a server.
 //   quib-bench --make-web FOLDER   writes a web with products.dbf (100,000 records, a .cdx tag on
 //                                  TITLE), a search page and a plain page, for run-quib.sh
-//   quib-bench [benchmark flags]   searches over that table and the plain page, in process
+//   quib-bench [benchmark flags]   searches over that table and the plain page, in process, and
+//                                  one insert at a time into tagged tables of 1,000 and 100,000
+//                                  records (lock, open, append, index, close: a form submit's work),
+//                                  and bursts of fifty such inserts at once
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -10,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/dbase/TableLibrary.h"
 #include "runtime/QuibPage.h"
@@ -138,6 +144,119 @@ void BM_PlainPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainPage)->Unit(benchmark::kMicrosecond);
+
+// A table of `records` guests with an ID tag and a NAME tag (both without filters), made once.
+std::string GuestTable(long records)
+{
+    const std::string name = "guests" + std::to_string(records);
+    const std::string path = g_root + "/bench/db/" + name + ".dbf";
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return name;
+    Code4 code;
+    Field4info fields(code);
+    fields.add("ID", 'C', 10);
+    fields.add("NAME", 'C', 40);
+    fields.add("STORY", 'C', 80);
+    Tag4info tags(code);
+    tags.add("ID", "ID");
+    tags.add("NAME", "NAME");
+    code.safety = 0;
+    Data4* t = TableCreate(code, path.c_str(), fields, tags);
+    if (!t) return std::string();
+    for (long i = 0; i < records; ++i) {
+        TableAppendStart(t, 0);
+        TableBlank(t);
+        TableField(t, 1)->assign("g" + std::to_string(i * 7919 % 1000003));
+        TableField(t, 2)->assign("guest number " + std::to_string(i));
+        TableField(t, 3)->assign("a story of some length for the record");
+        TableAppend(t);
+    }
+    TableClose(t);
+    return name;
+}
+
+// One submit's insert: the table grows by one record per iteration.
+void BM_InsertIntoTaggedTable(benchmark::State& state)
+{
+    const std::string name = GuestTable(state.range(0));
+    if (name.empty()) {
+        state.SkipWithError("cannot create the table");
+        return;
+    }
+    const QuibTableRef ref{g_root + "/bench/", "db", name};
+    long n = 0;
+    for (auto _ : state) {
+        ++n;
+        auto binder = [n](const std::string& field) {
+            return field == "id" ? "n" + std::to_string(n) : "a new guest " + std::to_string(n * 31 % 977);
+        };
+        std::string error;
+        if (QuibInsert(ref, "ID, NAME, STORY", ":id, :name, 'stored by the bench'", binder, QuibTableLimits(),
+                       error) != 0) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_InsertIntoTaggedTable)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Fifty submits at once into a table that already holds `records` guests, with a unique ID tag as
+// the form wizard makes it: how long until all are stored, and how many gave up with "busy".
+void BM_BurstOfFiftyInserts(benchmark::State& state)
+{
+    const long records = state.range(0);
+    const std::string name = "burst" + std::to_string(records);
+    {
+        Code4 code;
+        Field4info fields(code);
+        fields.add("ID", 'C', 16);
+        fields.add("NAME", 'C', 40);
+        fields.add("STORY", 'C', 80);
+        Tag4info tags(code);
+        tags.add("ID", "ID", nullptr, r4unique);
+        code.safety = 0;
+        Data4* t = TableCreate(code, (g_root + "/bench/db/" + name + ".dbf").c_str(), fields, tags);
+        if (!t) {
+            state.SkipWithError("cannot create the table");
+            return;
+        }
+        for (long i = 0; i < records; ++i) {
+            TableAppendStart(t, 0);
+            TableBlank(t);
+            TableField(t, 1)->assign("old" + std::to_string(i));
+            TableField(t, 2)->assign("an earlier guest");
+            TableAppend(t);
+        }
+        TableClose(t);
+    }
+    const QuibTableRef ref{g_root + "/bench/", "db", name};
+    long round = 0, stored = 0, busy = 0;
+    for (auto _ : state) {
+        ++round;
+        std::atomic<long> ok{0}, locked{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 50; ++i) {
+            threads.emplace_back([&, i] {
+                auto binder = [&, i](const std::string& field) {
+                    return field == "id" ? "r" + std::to_string(round) + "n" + std::to_string(i) : std::string("guest");
+                };
+                std::string error;
+                int rc = QuibInsert(ref, "ID, NAME, STORY", ":id, :name, 'a story'", binder, QuibTableLimits(), error);
+                if (rc == 0)
+                    ++ok;
+                else if (rc == kQuibSqlLocked)
+                    ++locked;
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        stored += ok;
+        busy += locked;
+    }
+    state.counters["stored"] = benchmark::Counter(static_cast<double>(stored), benchmark::Counter::kAvgIterations);
+    state.counters["busy"] = benchmark::Counter(static_cast<double>(busy), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BurstOfFiftyInserts)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -1,15 +1,23 @@
 #include "platform/dbase/CdxIndex.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 
 #include "platform/core/File.h"
+#include "platform/core/Paths.h"
 #include "platform/dbase/DbaseCodes.h"
 #include "platform/dbase/DbfShared.h"
 #include "platform/dbase/Expression.h"
+#include "platform/dbase/FdIo.h"
 
 // File layout (FoxPro compound compact index):
 //   offset 0      the tag directory: a 1024-byte header (key length 10) and a B-tree whose keys
@@ -238,11 +246,17 @@ public:
     bool Read(uint32_t root, std::vector<Entry>& out, std::string& error)
     {
         m_visited = m_headers;
-        return Walk(root, 0, out, error);
+        return Walk(root, 0, &out, error);
+    }
+    // Checks every page without keeping the keys.
+    bool Check(uint32_t root, std::string& error)
+    {
+        m_visited = m_headers;
+        return Walk(root, 0, nullptr, error);
     }
 
 private:
-    bool Walk(uint32_t offset, int depth, std::vector<Entry>& out, std::string& error)
+    bool Walk(uint32_t offset, int depth, std::vector<Entry>* out, std::string& error)
     {
         if (depth > kMaxDepth) {
             error = "the index tree is too deep";
@@ -271,7 +285,7 @@ private:
         return true;
     }
 
-    bool ReadLeaf(const unsigned char* p, unsigned count, std::vector<Entry>& out, std::string& error)
+    bool ReadLeaf(const unsigned char* p, unsigned count, std::vector<Entry>* out, std::string& error)
     {
         uint32_t recnoMask = Le32(p + 14);
         unsigned dupMask = p[18], trailMask = p[19];
@@ -305,11 +319,12 @@ private:
                 return false;
             }
             keyEnd -= stored;
+            if (!out) continue;
             std::string key = prev.substr(0, dup);
             key.append(reinterpret_cast<const char*>(p + keyEnd), stored);
             key.append(trail, ' ');
             prev = key;
-            out.push_back({std::move(key), recno});
+            out->push_back({std::move(key), recno});
         }
         return true;
     }
@@ -344,7 +359,7 @@ public:
         }
         for (int leaves = 0;; ++leaves) {
             std::vector<Entry> entries;
-            if (!ReadLeaf(p, Le16(p + 2), entries, error)) return false;
+            if (!ReadLeaf(p, Le16(p + 2), &entries, error)) return false;
             for (const Entry& e : entries) {
                 int c = std::string_view(e.key).substr(0, prefix.size()).compare(prefix);
                 if (c > 0) return true;
@@ -414,6 +429,381 @@ private:
     int m_keyLength;
     const std::set<uint32_t>& m_headers;
     std::set<uint32_t> m_visited;
+};
+
+// The mark in the directory header (bytes outside readers leave alone): "STEP", then the state
+// (0 in step with the records, 1 changing) and, at 24, the record count the tags cover.
+constexpr size_t kMarkAt = 16;
+constexpr size_t kMarkStateAt = 20;
+constexpr size_t kMarkCountAt = 24;
+constexpr char kMarkMagic[4] = {'S', 'T', 'E', 'P'};
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+void PutMark(unsigned char* header, bool changing, uint32_t count)
+{
+    std::memcpy(header + kMarkAt, kMarkMagic, 4);
+    header[kMarkStateAt] = changing ? 1 : 0;
+    PutLe32(header + kMarkCountAt, count);
+}
+
+bool HasMark(const unsigned char* header)
+{
+    return std::memcmp(header + kMarkAt, kMarkMagic, 4) == 0;
+}
+
+// Whole-file OFD lock on an index file, given up when the descriptor closes: readers of the file
+// never see a page half-way through an in-place change.
+bool LockIndex(int fd, bool write, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = static_cast<short>(write ? F_WRLCK : F_RDLCK);
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
+        if (errno != EINTR || !wait) return false;
+    }
+}
+
+int Compare(const std::string& a, uint32_t ra, const std::string& b, uint32_t rb, bool descending)
+{
+    int c = a.compare(b);
+    if (c != 0) return descending ? (c > 0 ? -1 : 1) : (c < 0 ? -1 : 1);
+    return ra < rb ? -1 : (ra > rb ? 1 : 0);
+}
+
+struct Item
+{
+    std::string key;
+    uint32_t recno = 0;
+    uint32_t child = 0; // interior entries only
+};
+
+// The entries of a compact leaf, with trailing bytes as the tag pads them; false when the page
+// is malformed.
+bool DecodeLeaf(const unsigned char* p, int keyLength, char trailChar, std::vector<Item>& out)
+{
+    out.clear();
+    unsigned count = Le16(p + 2);
+    uint32_t recnoMask = Le32(p + 14);
+    unsigned dupMask = p[18], trailMask = p[19];
+    unsigned recnoBits = p[20], dupBits = p[21], trailBits = p[22], holding = p[23];
+    if (holding < 1 || holding > 8 || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+        recnoBits + dupBits + trailBits > holding * 8 || 24 + static_cast<size_t>(count) * holding > kPage)
+        return false;
+    size_t keyEnd = kPage;
+    std::string prev(static_cast<size_t>(keyLength), trailChar);
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned char* item = p + 24 + static_cast<size_t>(i) * holding;
+        uint64_t packed = 0;
+        for (unsigned b = 0; b < holding; ++b)
+            packed |= uint64_t(item[b]) << (8 * b);
+        uint32_t recno = static_cast<uint32_t>(packed & recnoMask);
+        unsigned dup = static_cast<unsigned>(packed >> recnoBits) & dupMask;
+        unsigned trail = static_cast<unsigned>(packed >> (recnoBits + dupBits)) & trailMask;
+        if (dup + trail > static_cast<unsigned>(keyLength)) return false;
+        size_t stored = static_cast<size_t>(keyLength) - dup - trail;
+        if (stored > keyEnd - 24 - static_cast<size_t>(count) * holding) return false;
+        keyEnd -= stored;
+        std::string key = prev.substr(0, dup);
+        key.append(reinterpret_cast<const char*>(p + keyEnd), stored);
+        key.append(trail, trailChar);
+        prev = key;
+        out.push_back({std::move(key), recno, 0});
+    }
+    return true;
+}
+
+// A compact leaf of the entries (sized for their largest record number), or false when they do
+// not fit one page.
+bool EncodeLeaf(const std::vector<Item>& entries, size_t first, size_t last, int keyLength, char trailChar,
+                unsigned attributes, uint32_t left, uint32_t right, unsigned char* p)
+{
+    uint32_t maxRecno = 0;
+    for (size_t i = first; i < last; ++i)
+        maxRecno = std::max(maxRecno, entries[i].recno);
+    const int countBits = BitsFor(static_cast<uint64_t>(keyLength));
+    const int holding = std::max(3, (std::max(BitsFor(maxRecno), 8) + 2 * countBits + 7) / 8);
+    const int recnoBits = std::min(32, holding * 8 - 2 * countBits);
+    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : ((1ull << recnoBits) - 1);
+    const unsigned countMask = (1u << countBits) - 1;
+    std::memset(p, 0, kPage);
+    PutLe16(p, attributes);
+    PutLe16(p + 2, static_cast<unsigned>(last - first));
+    PutLe32(p + 4, left);
+    PutLe32(p + 8, right);
+    PutLe32(p + 14, static_cast<uint32_t>(recnoMask));
+    p[18] = static_cast<unsigned char>(countMask);
+    p[19] = static_cast<unsigned char>(countMask);
+    p[20] = static_cast<unsigned char>(recnoBits);
+    p[21] = static_cast<unsigned char>(countBits);
+    p[22] = static_cast<unsigned char>(countBits);
+    p[23] = static_cast<unsigned char>(holding);
+    size_t keyEnd = kPage;
+    const std::string* prev = nullptr;
+    int prevTrail = 0;
+    for (size_t i = first; i < last; ++i) {
+        const std::string& k = entries[i].key;
+        int trail = 0;
+        while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar)
+            ++trail;
+        int dup = 0;
+        if (prev) {
+            int limit = std::min(keyLength - prevTrail, keyLength - trail);
+            while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)])
+                ++dup;
+        }
+        size_t stored = static_cast<size_t>(keyLength - dup - trail);
+        size_t itemsEnd = 24 + (i - first + 1) * static_cast<size_t>(holding);
+        if (keyEnd < itemsEnd + stored) return false;
+        uint64_t packed = (entries[i].recno & recnoMask) | (uint64_t(dup) << recnoBits) |
+                          (uint64_t(trail) << (recnoBits + countBits));
+        unsigned char* item = p + 24 + (i - first) * static_cast<size_t>(holding);
+        for (int b = 0; b < holding; ++b)
+            item[b] = static_cast<unsigned char>(packed >> (8 * b));
+        keyEnd -= stored;
+        std::memcpy(p + keyEnd, k.data() + dup, stored);
+        prev = &k;
+        prevTrail = trail;
+    }
+    PutLe16(p + 12, static_cast<unsigned>(keyEnd - 24 - (last - first) * static_cast<size_t>(holding)));
+    return true;
+}
+
+size_t NodeCapacity(int keyLength)
+{
+    return (kPage - 12) / static_cast<size_t>(keyLength + 8);
+}
+
+bool DecodeNode(const unsigned char* p, int keyLength, std::vector<Item>& out)
+{
+    out.clear();
+    unsigned count = Le16(p + 2);
+    if (count == 0 || count > NodeCapacity(keyLength)) return false;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned char* e = p + 12 + static_cast<size_t>(i) * static_cast<size_t>(keyLength + 8);
+        out.push_back({std::string(reinterpret_cast<const char*>(e), static_cast<size_t>(keyLength)),
+                       Be32(e + keyLength), Be32(e + keyLength + 4)});
+    }
+    return true;
+}
+
+void EncodeNode(const std::vector<Item>& entries, size_t first, size_t last, int keyLength, unsigned attributes,
+                uint32_t left, uint32_t right, unsigned char* p)
+{
+    std::memset(p, 0, kPage);
+    PutLe16(p, attributes);
+    PutLe16(p + 2, static_cast<unsigned>(last - first));
+    PutLe32(p + 4, left);
+    PutLe32(p + 8, right);
+    for (size_t i = first; i < last; ++i) {
+        unsigned char* e = p + 12 + (i - first) * static_cast<size_t>(keyLength + 8);
+        std::memcpy(e, entries[i].key.data(), static_cast<size_t>(keyLength));
+        PutBe32(e + keyLength, entries[i].recno);
+        PutBe32(e + keyLength + 4, entries[i].child);
+    }
+}
+
+// The pages of an open index file that an in-place change reads and writes, kept until they are
+// all written at once. New pages go at the end of the file.
+class PageFile
+{
+public:
+    PageFile(int fd, uint64_t size, const std::set<uint32_t>& headers) : m_fd(fd), m_size(size), m_headers(headers) {}
+
+    unsigned char* Page(uint32_t offset)
+    {
+        if (offset % kPage != 0 || offset < 2 * kPage || static_cast<uint64_t>(offset) + kPage > m_size ||
+            m_headers.count(offset))
+            return nullptr;
+        auto it = m_pages.find(offset);
+        if (it == m_pages.end()) {
+            std::string page(kPage, '\0');
+            if (!PreadAll(m_fd, page.data(), kPage, offset)) return nullptr;
+            it = m_pages.emplace(offset, std::move(page)).first;
+        }
+        return reinterpret_cast<unsigned char*>(it->second.data());
+    }
+    void Touch(uint32_t offset) { m_dirty.insert(offset); }
+    // A new page at the end of the file; 0 when the file would pass the offsets an index holds.
+    uint32_t Add()
+    {
+        if (m_size + kPage > 0x7FFFFE00ull) return 0;
+        uint32_t offset = static_cast<uint32_t>(m_size);
+        m_size += kPage;
+        m_pages[offset] = std::string(kPage, '\0');
+        m_dirty.insert(offset);
+        return offset;
+    }
+    bool WriteAll()
+    {
+        for (uint32_t offset : m_dirty)
+            if (!PwriteAll(m_fd, m_pages[offset].data(), kPage, offset)) return false;
+        return true;
+    }
+    bool Any() const { return !m_dirty.empty(); }
+
+private:
+    int m_fd;
+    uint64_t m_size;
+    const std::set<uint32_t>& m_headers;
+    std::map<uint32_t, std::string> m_pages;
+    std::set<uint32_t> m_dirty;
+};
+
+// One tag's tree, changed a key at a time. Each change that the tree cannot take simply (a key
+// to remove that is not there, a leaf left empty, a page that does not read) answers false, and
+// the whole file is rebuilt instead.
+class TreeUpdater
+{
+public:
+    TreeUpdater(PageFile& pages, uint32_t& root, int keyLength, char trailChar, bool descending)
+        : m_pages(pages), m_root(root), m_keyLength(keyLength), m_trail(trailChar), m_descending(descending)
+    {
+    }
+
+    // 1 when the tree holds the key (under any record number), 0 when not, -1 for a tree that
+    // does not read.
+    int Find(const std::string& key)
+    {
+        if (key.size() != static_cast<size_t>(m_keyLength)) return -1;
+        uint32_t offset = m_root;
+        std::vector<Item> items;
+        for (int depth = 0;; ++depth) {
+            const unsigned char* p = depth > kMaxDepth ? nullptr : m_pages.Page(offset);
+            if (!p) return -1;
+            if (Le16(p) & 2) break;
+            if (!DecodeNode(p, m_keyLength, items)) return -1;
+            size_t i = 0;
+            while (i + 1 < items.size() && Compare(items[i].key, items[i].recno, key, 0, m_descending) < 0)
+                ++i;
+            offset = items[i].child;
+        }
+        if (!DecodeLeaf(m_pages.Page(offset), m_keyLength, m_trail, items)) return -1;
+        size_t at = 0;
+        while (at < items.size() && Compare(items[at].key, items[at].recno, key, 0, m_descending) < 0)
+            ++at;
+        return at < items.size() && items[at].key == key ? 1 : 0;
+    }
+
+    bool Apply(bool insert, const std::string& key, uint32_t recno)
+    {
+        if (key.size() != static_cast<size_t>(m_keyLength)) return false;
+        // Down to the leaf, taking at each node the first child whose last key is not below the key.
+        std::vector<uint32_t> nodes;
+        std::vector<size_t> chosen;
+        uint32_t offset = m_root;
+        std::vector<Item> items;
+        for (int depth = 0;; ++depth) {
+            if (depth > kMaxDepth) return false;
+            const unsigned char* p = m_pages.Page(offset);
+            if (!p) return false;
+            nodes.push_back(offset);
+            if (Le16(p) & 2) break;
+            if (!DecodeNode(p, m_keyLength, items)) return false;
+            size_t i = 0;
+            while (i + 1 < items.size() && Compare(items[i].key, items[i].recno, key, recno, m_descending) < 0)
+                ++i;
+            chosen.push_back(i);
+            offset = items[i].child;
+        }
+        if (!DecodeLeaf(m_pages.Page(offset), m_keyLength, m_trail, items)) return false;
+        size_t at = 0;
+        while (at < items.size() && Compare(items[at].key, items[at].recno, key, recno, m_descending) < 0)
+            ++at;
+        const bool there = at < items.size() && items[at].key == key && items[at].recno == recno;
+        if (insert) {
+            if (there) return true; // another writer's rebuild took it already
+            items.insert(items.begin() + static_cast<long>(at), Item{key, recno, 0});
+        } else {
+            if (!there) return false;
+            items.erase(items.begin() + static_cast<long>(at));
+            if (items.empty() && nodes.size() > 1) return false;
+        }
+        return Store(nodes, chosen, nodes.size() - 1, std::move(items));
+    }
+
+private:
+    // Writes a node's entries back (splitting it in two when they do not fit) and carries the
+    // change of its last key, or the new half, up to its parent.
+    bool Store(const std::vector<uint32_t>& nodes, const std::vector<size_t>& chosen, size_t level,
+               std::vector<Item> items)
+    {
+        for (;;) {
+            const uint32_t offset = nodes[level];
+            unsigned char* p = m_pages.Page(offset);
+            if (!p) return false;
+            const unsigned attributes = Le16(p);
+            const bool leaf = (attributes & 2) != 0;
+            const uint32_t left = Le32(p + 4), right = Le32(p + 8);
+            std::vector<unsigned char> scratch(kPage);
+            bool fits = leaf ? EncodeLeaf(items, 0, items.size(), m_keyLength, m_trail, attributes, left, right,
+                                          scratch.data())
+                             : items.size() <= NodeCapacity(m_keyLength);
+            if (fits) {
+                if (!leaf) EncodeNode(items, 0, items.size(), m_keyLength, attributes, left, right, scratch.data());
+                std::memcpy(p, scratch.data(), kPage);
+                m_pages.Touch(offset);
+                if (level == 0 || items.empty()) return true;
+                std::vector<Item> parent;
+                if (!DecodeNode(m_pages.Page(nodes[level - 1]), m_keyLength, parent)) return false;
+                Item& entry = parent[chosen[level - 1]];
+                if (entry.key == items.back().key && entry.recno == items.back().recno) return true;
+                entry.key = items.back().key;
+                entry.recno = items.back().recno;
+                items = std::move(parent);
+                --level;
+                continue;
+            }
+            // Two halves: the first stays, the second goes to a new page beside it.
+            const uint32_t added = m_pages.Add();
+            if (added == 0 || items.size() < 2) return false;
+            const size_t half = items.size() / 2;
+            const unsigned sibling = leaf ? 2 : 0;
+            unsigned char* np = m_pages.Page(added);
+            p = m_pages.Page(offset);
+            if (!np || !p) return false;
+            if (leaf) {
+                if (!EncodeLeaf(items, 0, half, m_keyLength, m_trail, sibling, left, added, scratch.data())) return false;
+                if (!EncodeLeaf(items, half, items.size(), m_keyLength, m_trail, sibling, offset, right, np))
+                    return false;
+            } else {
+                EncodeNode(items, 0, half, m_keyLength, sibling, left, added, scratch.data());
+                EncodeNode(items, half, items.size(), m_keyLength, sibling, offset, right, np);
+            }
+            std::memcpy(p, scratch.data(), kPage);
+            m_pages.Touch(offset);
+            if (right != kNone) {
+                unsigned char* rp = m_pages.Page(right);
+                if (!rp) return false;
+                PutLe32(rp + 4, added);
+                m_pages.Touch(right);
+            }
+            Item first{items[half - 1].key, items[half - 1].recno, offset};
+            Item second{items.back().key, items.back().recno, added};
+            if (level == 0) {
+                const uint32_t top = m_pages.Add();
+                unsigned char* tp = top ? m_pages.Page(top) : nullptr;
+                if (!tp) return false;
+                std::vector<Item> both{first, second};
+                EncodeNode(both, 0, 2, m_keyLength, 1, kNone, kNone, tp);
+                m_root = top;
+                return true;
+            }
+            std::vector<Item> parent;
+            if (!DecodeNode(m_pages.Page(nodes[level - 1]), m_keyLength, parent)) return false;
+            const size_t at = chosen[level - 1];
+            parent[at] = first;
+            parent.insert(parent.begin() + static_cast<long>(at) + 1, second);
+            items = std::move(parent);
+            --level;
+        }
+    }
+
+    PageFile& m_pages;
+    uint32_t& m_root;
+    int m_keyLength;
+    char m_trail;
+    bool m_descending;
 };
 
 int KeyLengthFor(const Expression& e)
@@ -487,6 +877,76 @@ std::string Tag4::Key(const unsigned char* record, const DbfHeader& header) cons
     }
 }
 
+namespace {
+
+struct TagPlace
+{
+    uint32_t header = 0;
+    uint32_t root = 0;
+};
+
+// Where each tag's header and root are in an open index file (by the tags' names), and the
+// header pages no tree may use; false unless the directory is one leaf that names exactly these
+// tags with their key lengths.
+bool LocateTags(int fd, uint64_t size, const unsigned char* head, const std::vector<std::unique_ptr<Tag4>>& tags,
+                std::vector<TagPlace>& where, std::set<uint32_t>& headers)
+{
+    if (Le16(head + 12) != 10) return false;
+    headers = {0, static_cast<uint32_t>(kPage)};
+    const uint32_t dirRoot = Le32(head);
+    unsigned char dirPage[kPage];
+    if (dirRoot % kPage != 0 || dirRoot < 2 * kPage || dirRoot + kPage > size ||
+        !PreadAll(fd, dirPage, kPage, dirRoot) || (Le16(dirPage) & 3) != 3)
+        return false;
+    std::vector<Item> names;
+    if (!DecodeLeaf(dirPage, 10, ' ', names) || names.size() != tags.size()) return false;
+    headers.insert(dirRoot);
+    where.assign(tags.size(), TagPlace{});
+    for (const Item& e : names) {
+        std::string name = e.key;
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        size_t t = 0;
+        while (t < tags.size() && name != tags[t]->name())
+            ++t;
+        if (t == tags.size() || where[t].header != 0) return false;
+        if (e.recno % kPage != 0 || e.recno < 2 * kPage || e.recno + 2 * kPage > size) return false;
+        unsigned char th[16];
+        if (!PreadAll(fd, th, sizeof th, e.recno)) return false;
+        if (static_cast<int>(Le16(th + 12)) != tags[t]->KeyLength()) return false;
+        where[t] = {e.recno, Le32(th)};
+        headers.insert(e.recno);
+        headers.insert(e.recno + static_cast<uint32_t>(kPage));
+    }
+    return true;
+}
+
+char TrailOf(const Tag4& tag)
+{
+    return (tag.KeyType() == 'N' || tag.KeyType() == 'D') ? '\0' : ' ';
+}
+
+// The whole index file, read under a shared lock so that an in-place change of another writer is
+// seen whole or not at all.
+bool ReadIndexFile(const CString& path, std::string& file)
+{
+    CString resolved;
+    if (!ResolvePath(path, resolved)) return false;
+    int fd = ::open(FsPath(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = LockIndex(fd, false, true) && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              info.st_size < (1LL << 31);
+    if (ok) {
+        file.resize(static_cast<size_t>(info.st_size));
+        ok = file.empty() || PreadAll(fd, file.data(), file.size(), 0);
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 CdxIndex::~CdxIndex() = default;
 
 std::unique_ptr<CdxIndex> CdxIndex::FromDefs(const CString& path, const std::vector<TagDef>& defs,
@@ -531,7 +991,7 @@ std::unique_ptr<CdxIndex> CdxIndex::FromDefs(const CString& path, const std::vec
 std::unique_ptr<CdxIndex> CdxIndex::Open(const CString& path, const DbfHeader& header, std::string& error)
 {
     std::string file;
-    if (!ReadWholeFile(path, file)) {
+    if (!ReadIndexFile(path, file)) {
         error = "the index file cannot be read";
         return nullptr;
     }
@@ -545,6 +1005,8 @@ std::unique_ptr<CdxIndex> CdxIndex::Open(const CString& path, const DbfHeader& h
         error = "the index's tag directory has a bad key length";
         return nullptr;
     }
+    const bool outOfStep = CdxOutOfStep(file, header.recordCount);
+    const bool inStep = !outOfStep && HasMark(b);
     std::set<uint32_t> headers{0, static_cast<uint32_t>(kPage)};
     std::vector<Entry> names;
     TreeReader dirReader(file, dirKeyLength, headers);
@@ -582,14 +1044,17 @@ std::unique_ptr<CdxIndex> CdxIndex::Open(const CString& path, const DbfHeader& h
         if (forStart < 512) def.filter.assign(pool + forStart, strnlen(pool + forStart, 512 - forStart));
         def.unique = (h[14] & kOptUnique) ? r4unique : 0;
         def.descending = Le16(h + 502) != 0;
-        // The tree is read only to check it: keys are taken from the records.
-        std::vector<Entry> keys;
+        // The tree is read only to check it: keys are taken from the records. A file marked as
+        // changing may hold half-written pages: it is rebuilt from the records on the next change.
         TreeReader reader(file, keyLength, headers);
-        if (!reader.Read(Le32(h), keys, error)) return nullptr;
+        if (!outOfStep && !reader.Check(Le32(h), error)) return nullptr;
         defs.push_back(std::move(def));
     }
     auto index = FromDefs(path, defs, header, error);
-    if (index) index->m_dirty = false;
+    if (index) {
+        index->m_dirty = false;
+        index->m_inStep = inStep;
+    }
     return index;
 }
 
@@ -669,6 +1134,7 @@ std::string CdxIndex::Build(DbfShared& shared, bool& ok)
     std::string dirPages;
     uint32_t dirRoot = WriteTree(dirPages, dirEntries, 10, ' ', 2 * kPage, 0xFFFFFFF0u);
     std::string file = HeaderPage(dirRoot, 10, kOptCompact | kOptCompound | 0x80, false, "", "");
+    PutMark(reinterpret_cast<unsigned char*>(file.data()), false, shared.RecordCount());
     file += dirPages;
     file += body;
     ok = file.size() == static_cast<size_t>(base) + body.size();
@@ -677,19 +1143,138 @@ std::string CdxIndex::Build(DbfShared& shared, bool& ok)
 
 int CdxIndex::Save(DbfShared& shared, std::string& error)
 {
+    m_lastInPlace = false;
+    if (m_pending.size() != m_tags.size()) ForgetPending();
+    // A few changes to a file that agreed with the records: only the pages they touch. Many
+    // changes are cheaper written as a new file.
+    const size_t many = std::max<size_t>(64, shared.RecordCount() / 16);
+    if (m_inStep && m_pendingCount <= many) {
+        int rc = SaveInPlace(shared, error);
+        if (rc < 0) return rc;
+        if (rc > 0) {
+            m_lastInPlace = true;
+            ForgetPending();
+            m_dirty = false;
+            return 0;
+        }
+    }
+    return Rebuild(shared, error);
+}
+
+int CdxIndex::Rebuild(DbfShared& shared, std::string& error)
+{
     bool ok = false;
     std::string bytes = Build(shared, ok);
     if (!ok) {
         error = "the index cannot be built from the records";
         return e4index;
     }
+    // The records the new file covers reach the disk before it takes the old one's place.
+    if (!shared.SyncData()) {
+        error = "the table cannot be written to disk";
+        return e4write;
+    }
     CString why;
     if (!WriteWholeFile(m_path, bytes, &why)) {
         error = why.str();
         return e4write;
     }
+    ForgetPending();
+    m_inStep = true;
+    m_marked = false;
     m_dirty = false;
     return 0;
+}
+
+void CdxIndex::ForgetPending()
+{
+    m_pending.assign(m_tags.size(), {});
+    m_pendingCount = 0;
+}
+
+bool CdxIndex::BeforeChange(std::string& error)
+{
+    if (m_marked) return true;
+    CString resolved;
+    int fd = ResolvePath(m_path, resolved) ? ::open(FsPath(resolved).c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        // No file to mark (it went away): the next save writes a new one from the records.
+        m_inStep = false;
+        m_marked = true;
+        return true;
+    }
+    unsigned char head[32];
+    bool ok = LockIndex(fd, true, true) && PreadAll(fd, head, sizeof head, 0);
+    if (ok) {
+        // Marked by someone else: records of theirs may be on disk that the tags do not hold.
+        if (HasMark(head) && head[kMarkStateAt] != 0) m_inStep = false;
+        if (!HasMark(head) || head[kMarkStateAt] == 0) {
+            PutMark(head, true, HasMark(head) ? Le32(head + kMarkCountAt) : 0);
+            ok = PwriteAll(fd, head + kMarkAt, 12, kMarkAt) && ::fdatasync(fd) == 0;
+        }
+    }
+    ::close(fd);
+    if (!ok) {
+        error = "the index file cannot be marked as changing";
+        return false;
+    }
+    m_marked = true;
+    return true;
+}
+
+int CdxIndex::SaveInPlace(DbfShared& shared, std::string& error)
+{
+    CString resolved;
+    if (!ResolvePath(m_path, resolved)) return 0;
+    int fd = ::open(FsPath(resolved).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    unsigned char head[2 * kPage];
+    if (!LockIndex(fd, true, true) || ::fstat(fd, &info) != 0 || info.st_size % kPage != 0 ||
+        info.st_size >= 0x7FFFFE00LL || !PreadAll(fd, head, sizeof head, 0))
+        return 0;
+    // Still the file this object marked.
+    if (!HasMark(head) || head[kMarkStateAt] != 1) return 0;
+    std::set<uint32_t> headers;
+    std::vector<TagPlace> where;
+    if (!LocateTags(fd, static_cast<uint64_t>(info.st_size), head, m_tags, where, headers)) return 0;
+    PageFile pages(fd, static_cast<uint64_t>(info.st_size), headers);
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        if (m_pending[t].empty()) continue;
+        const Tag4& tag = *m_tags[t];
+        const char trail = TrailOf(tag);
+        uint32_t root = where[t].root;
+        TreeUpdater tree(pages, root, tag.KeyLength(), trail, tag.m_def.descending);
+        for (const PendingKey& k : m_pending[t])
+            if (!tree.Apply(k.insert, k.key, k.recno)) return 0;
+        where[t].root = root;
+    }
+    // The changed pages and the records they name reach the disk before the mark says the tags
+    // agree with the table again.
+    unsigned char rootBytes[4];
+    bool ok = pages.WriteAll();
+    for (size_t t = 0; ok && t < m_tags.size(); ++t) {
+        PutLe32(rootBytes, where[t].root);
+        ok = PwriteAll(fd, rootBytes, 4, where[t].header);
+    }
+    ok = ok && shared.SyncData() && ::fdatasync(fd) == 0;
+    if (ok) {
+        PutMark(head, false, shared.RecordCount());
+        ok = PwriteAll(fd, head + kMarkAt, 12, kMarkAt);
+    }
+    if (!ok) {
+        // The mark stays "changing": the next open rebuilds the file from the records.
+        error = "the index file cannot be written";
+        m_inStep = false;
+        return e4write;
+    }
+    m_marked = false;
+    return 1;
 }
 
 bool CdxIndex::CollectKeys(DbfShared& shared)
@@ -718,8 +1303,14 @@ int CdxIndex::CheckUnique(DbfShared& shared, const unsigned char* before, const 
     for (auto& t : m_tags)
         anyUnique = anyUnique || t->m_def.unique != 0;
     if (!anyUnique) return 0;
-    CollectKeys(shared);
     const DbfHeader& h = shared.Header();
+    // An index that agrees with the records answers from its pages (and the changes not yet
+    // written to them), without reading every record.
+    if (!m_keysReady && m_inStep) {
+        int rc = UniqueInFile(h, before, after);
+        if (rc >= 0) return rc;
+    }
+    CollectKeys(shared);
     for (auto& t : m_tags) {
         if (!t->m_def.unique || !t->Included(after, h)) continue;
         std::string key = t->Key(after, h);
@@ -730,22 +1321,94 @@ int CdxIndex::CheckUnique(DbfShared& shared, const unsigned char* before, const 
     return 0;
 }
 
-void CdxIndex::Written(const DbfHeader& header, const unsigned char* before, const unsigned char* after)
+int CdxIndex::UniqueInFile(const DbfHeader& h, const unsigned char* before, const unsigned char* after)
 {
-    if (!m_keysReady) return;
-    for (auto& t : m_tags) {
-        if (!t->m_def.unique) continue;
-        if (before && t->Included(before, header)) {
-            auto it = t->m_keys.find(t->Key(before, header));
-            if (it != t->m_keys.end() && --it->second <= 0) t->m_keys.erase(it);
-        }
-        if (after && t->Included(after, header)) ++t->m_keys[t->Key(after, header)];
+    if (m_pending.size() != m_tags.size()) ForgetPending();
+    CString resolved;
+    if (!ResolvePath(m_path, resolved)) return -1;
+    int fd = ::open(FsPath(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    unsigned char head[2 * kPage];
+    if (!LockIndex(fd, false, true) || ::fstat(fd, &info) != 0 || info.st_size % kPage != 0 ||
+        info.st_size >= 0x7FFFFE00LL || !PreadAll(fd, head, sizeof head, 0) || !HasMark(head))
+        return -1;
+    std::set<uint32_t> headers;
+    std::vector<TagPlace> where;
+    if (!LocateTags(fd, static_cast<uint64_t>(info.st_size), head, m_tags, where, headers)) return -1;
+    PageFile pages(fd, static_cast<uint64_t>(info.st_size), headers);
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        const Tag4& tag = *m_tags[t];
+        if (!tag.m_def.unique || !tag.Included(after, h)) continue;
+        std::string key = tag.Key(after, h);
+        if (before && tag.Included(before, h) && tag.Key(before, h) == key) continue;
+        uint32_t root = where[t].root;
+        TreeUpdater tree(pages, root, tag.KeyLength(), TrailOf(tag), tag.m_def.descending);
+        int holders = tree.Find(key);
+        if (holders < 0) return -1;
+        for (const PendingKey& k : m_pending[t])
+            if (k.key == key) holders += k.insert ? 1 : -1;
+        if (holders > 0) return r4unique;
     }
+    return 0;
+}
+
+void CdxIndex::Written(const DbfHeader& header, uint32_t recno, const unsigned char* before,
+                       const unsigned char* after)
+{
+    if (m_pending.size() != m_tags.size()) m_pending.assign(m_tags.size(), {});
+    for (size_t i = 0; i < m_tags.size(); ++i) {
+        Tag4& t = *m_tags[i];
+        const bool was = before && t.Included(before, header);
+        const bool is = after && t.Included(after, header);
+        std::string oldKey = was ? t.Key(before, header) : std::string();
+        std::string newKey = is ? t.Key(after, header) : std::string();
+        if (was && is && oldKey == newKey) continue;
+        bool simple = true;
+        if (t.m_def.unique && m_keysReady) {
+            // A unique tag holds a key for its first record only: a key that stays with other
+            // records, or comes to a second one, takes the records to place. (Without the kept
+            // keys, the check against the index's pages let only a key no record holds through.)
+            {
+                if (was) {
+                    auto it = t.m_keys.find(oldKey);
+                    if (it != t.m_keys.end() && --it->second <= 0)
+                        t.m_keys.erase(it);
+                    else
+                        simple = false;
+                }
+                if (is && ++t.m_keys[newKey] != 1) simple = false;
+            }
+        }
+        if (!simple) m_inStep = false;
+        if (!m_inStep) continue;
+        if (was) m_pending[i].push_back({false, std::move(oldKey), recno});
+        if (is) m_pending[i].push_back({true, std::move(newKey), recno});
+        m_pendingCount += (was ? 1 : 0) + (is ? 1 : 0);
+    }
+    if (!m_inStep) ForgetPending();
 }
 
 void CdxIndex::Invalidate()
 {
     m_keysReady = false;
+    // Another writer changed the table: what this object knows of the file is no longer enough
+    // to change it in place, and its mark may be gone.
+    m_inStep = false;
+    m_marked = false;
+    ForgetPending();
+}
+
+bool CdxOutOfStep(const std::string& file, uint32_t recordCount)
+{
+    if (file.size() < 2 * kPage) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+    return HasMark(b) && (b[kMarkStateAt] != 0 || Le32(b + kMarkCountAt) != recordCount);
 }
 
 bool ReadCdxTags(const std::string& file, CdxFileTags& out, std::string& error)

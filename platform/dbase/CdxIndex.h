@@ -1,7 +1,15 @@
 #pragma once
 // The table's structural compound index (.cdx): its tags, the unique keys they hold, and the
-// file that outside tools read. The file is rebuilt from the records whenever the table is
-// flushed, closed, packed or zapped after a change.
+// file that outside tools read. A flush after a few changes writes only the index pages those
+// changes touch; after many changes, a pack or zap, or when the file cannot be trusted, the file
+// is rebuilt from the records (through a temporary file and a rename).
+//
+// Crash safety: the directory header carries, in bytes outside readers leave alone, a mark that
+// says whether the tags agree with the records and how many records they cover. Before the first
+// record of a change is written the mark is set to "changing" and forced to disk; the flush
+// writes the changed pages, forces the table and the index to disk, and only then sets the mark
+// back with the new record count. An index found marked, or covering another record count, is
+// rebuilt on the next change and is not sought through by the server scripts until then.
 
 #include <cstdint>
 #include <memory>
@@ -76,23 +84,48 @@ public:
     // r4unique when writing `after` over `before` (null for an append) would give a unique tag
     // a key it already holds.
     int CheckUnique(DbfShared& shared, const unsigned char* before, const unsigned char* after);
-    // Keeps the unique keys in step with a written record.
-    void Written(const DbfHeader& header, const unsigned char* before, const unsigned char* after);
-    // Forget the kept keys (after a rewrite of the table); they are collected again when needed.
+    // Marks the file "changing" on disk (once per flush) before a record is written; false with
+    // a reason when the mark cannot be written.
+    bool BeforeChange(std::string& error);
+    // Keeps the unique keys and the pending key changes in step with a written record.
+    void Written(const DbfHeader& header, uint32_t recno, const unsigned char* before, const unsigned char* after);
+    // Forget the kept keys and what is known of the file (after a rewrite of the table, or when
+    // another writer changed it); the next save rebuilds the file.
     void Invalidate();
     void MarkDirty() { m_dirty = true; }
     bool Dirty() const { return m_dirty; }
-    // Rebuilds the file from the records (through a temporary file and a rename).
+    // Brings the file up to date: only the pages the pending changes touch when the file agreed
+    // with the records before them, else rebuilt from the records.
     int Save(DbfShared& shared, std::string& error);
+    // Whether the last save wrote only changed pages (for tests and benchmarks).
+    bool LastSaveInPlace() const { return m_lastInPlace; }
 
 private:
+    struct PendingKey
+    {
+        bool insert;
+        std::string key;
+        uint32_t recno;
+    };
+
     CdxIndex() = default;
     bool CollectKeys(DbfShared& shared);
+    int Rebuild(DbfShared& shared, std::string& error);
+    // r4unique or 0 by the index's pages and the pending changes; -1 when they cannot tell.
+    int UniqueInFile(const DbfHeader& header, const unsigned char* before, const unsigned char* after);
+    // 1 done, 0 not possible (the file is rebuilt instead), negative a write failure.
+    int SaveInPlace(DbfShared& shared, std::string& error);
+    void ForgetPending();
 
     CString m_path;
     std::vector<std::unique_ptr<Tag4>> m_tags;
     bool m_dirty = false;
     bool m_keysReady = false;
+    bool m_inStep = false;  // the file agreed with the records before the pending changes
+    bool m_marked = false;  // this object set the "changing" mark on disk
+    bool m_lastInPlace = false;
+    std::vector<std::vector<PendingKey>> m_pending; // per tag, in the order of m_tags
+    size_t m_pendingCount = 0;
 };
 
 // Ordered key bytes of a number (as FoxPro compares doubles) and of a date's day number.
@@ -114,6 +147,10 @@ struct CdxFileTags
     std::vector<CdxTagInfo> tags;
     std::set<uint32_t> headers; // pages no tree may use
 };
+// Whether the file says its tags do not agree with the table of `recordCount` records (marked
+// "changing", or covering another count). False for a file without the mark (written by another
+// program): its keys are then to be counted.
+bool CdxOutOfStep(const std::string& file, uint32_t recordCount);
 // False with a reason when the directory or a tag header does not read.
 bool ReadCdxTags(const std::string& file, CdxFileTags& out, std::string& error);
 // The record numbers whose keys in `tag` begin with `prefix`, in key order (at most `limit`),

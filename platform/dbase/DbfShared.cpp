@@ -298,12 +298,14 @@ int DbfShared::WriteRecord(uint32_t recno, const unsigned char* record, const un
 {
     if (m_readOnly) return e4write;
     if (recno < 1 || recno > m_header.recordCount) return e4entry;
+    std::string why;
+    if (m_index && !m_index->BeforeChange(why)) return e4write;
     long long off = m_header.headerLength + static_cast<long long>(recno - 1) * m_header.recordLength;
     if (!PwriteAll(m_fd, record, static_cast<size_t>(m_header.recordLength), off)) return e4write;
     ++m_generation;
     m_dataChanged = true;
     if (m_index) {
-        m_index->Written(m_header, before, record);
+        m_index->Written(m_header, recno, before, record);
         m_index->MarkDirty();
     }
     return 0;
@@ -319,12 +321,14 @@ int DbfShared::AppendRecord(const unsigned char* record)
     // readers that trust the header's count, which is brought up to date on flush.
     std::vector<unsigned char> bytes(record, record + rl);
     bytes.push_back(0x1A);
+    std::string why;
+    if (m_index && !m_index->BeforeChange(why)) return e4write;
     if (!PwriteAll(m_fd, bytes.data(), bytes.size(), off)) return e4write;
     ++m_header.recordCount;
     m_headerDirty = true;
     m_dataChanged = true;
     if (m_index) {
-        m_index->Written(m_header, nullptr, record);
+        m_index->Written(m_header, m_header.recordCount, nullptr, record);
         m_index->MarkDirty();
     }
     return 0;
@@ -344,6 +348,11 @@ int DbfShared::WriteHeader()
     if (!PwriteAll(m_fd, head, sizeof head, 0)) return e4write;
     m_headerDirty = false;
     return 0;
+}
+
+bool DbfShared::SyncData()
+{
+    return m_fd < 0 || m_readOnly || ::fdatasync(m_fd) == 0;
 }
 
 int DbfShared::Flush()
@@ -374,6 +383,12 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
     // Every handle's pending change goes to disk before the records are renumbered.
     for (Data4* h : m_handles)
         h->flushRecord();
+    // The index no longer agrees with the records from the moment the new file takes the old
+    // one's place until it is rebuilt.
+    if (m_index) {
+        m_index->Invalidate();
+        if (!m_index->BeforeChange(error)) return e4write;
+    }
 
     DbfHeader h = m_header;
     uint32_t kept = 0;

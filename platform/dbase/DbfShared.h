@@ -57,6 +57,8 @@ public:
     int AppendRecord(const unsigned char* record);
     // Header, memo file and index brought up to date on disk.
     int Flush();
+    // Forces the table's written records and header to the disk.
+    bool SyncData();
     // Keeps the records marked in `keep` (index recno - 1), through a new file and a rename.
     int RewriteKeeping(const std::vector<bool>& keep, std::string& error);
     int ZapMemo(std::string& error);

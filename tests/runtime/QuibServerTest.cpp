@@ -2,10 +2,16 @@
 // pages for GET and POST, hostile input, a script error's 500 answer with its debug address, and
 // pages without a script served as files.
 
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -263,6 +269,77 @@ TEST_F(QuibServer, QuibBurstOfSubmitsIsStoredOnceEachUnderItsOwnId)
     EXPECT_EQ(r.status, 200) << r.body;
     EXPECT_NE(r.body.find("-803|a record with that key exists already"), std::string::npos) << r.body;
     EXPECT_EQ(ReadStoredSubmits(web).records, kSubmits);
+}
+
+TEST_F(QuibServer, QuibBurstOfSubmitsUnderCpuPressureIsStoredWhole)
+{
+    // The server held to one processor that busy neighbours share with it: every submit of a
+    // burst still gets its turn at the table within a request's wait, and is stored once.
+    ASSERT_TRUE(FormIdIndexInPlace(web));
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    int cpu = CPU_SETSIZE - 1;
+    while (cpu > 0 && !CPU_ISSET(cpu, &mine))
+        --cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    // Started again while this process runs on that one processor, the server keeps to it.
+    server.Stop();
+    port = FindFreePort();
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const bool started = server.Start(root, port);
+    ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
+    ASSERT_TRUE(started) << "tradewyn-server did not start";
+    struct Neighbours
+    {
+        std::vector<pid_t> pids;
+        ~Neighbours()
+        {
+            for (pid_t p : pids) {
+                kill(p, SIGKILL);
+                waitpid(p, nullptr, 0);
+            }
+        }
+    } busy;
+    for (int i = 0; i < 3; ++i) {
+        pid_t p = fork();
+        ASSERT_GE(p, 0);
+        if (p == 0) {
+            sched_setaffinity(0, sizeof one, &one);
+            for (volatile unsigned long n = 0;; n = n + 1) {
+            }
+        }
+        busy.pids.push_back(p);
+    }
+    const int kSubmits = 50;
+    std::vector<std::thread> threads;
+    std::atomic<int> confirmed{0};
+    std::atomic<int> failed{0};
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSubmits; ++i) {
+        threads.emplace_back([&, i] {
+            RawResponse r = Post("/shop/both.html", QuibForm({{"func", "Submit"}, {"NAME__NICK", "\\"},
+                                                           {"STORY____M", "story " + std::to_string(i)}}));
+            if (r.body.find("Your form has been processed") != std::string::npos)
+                ++confirmed;
+            else if (failed++ == 0)
+                ADD_FAILURE() << r.head << r.body;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("burst_ms", static_cast<int>(took.count()));
+    std::printf("burst of %d submits on one processor beside 3 busy neighbours: %lld ms, %d confirmed\n", kSubmits,
+                static_cast<long long>(took.count()), confirmed.load());
+    EXPECT_EQ(confirmed.load(), kSubmits);
+    StoredSubmits stored = ReadStoredSubmits(web);
+    EXPECT_EQ(stored.records, kSubmits) << stored.rows;
+    EXPECT_EQ(stored.ids.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.stories.size(), static_cast<size_t>(kSubmits)) << stored.rows;
+    EXPECT_EQ(stored.malformed, 0) << stored.rows;
+    EXPECT_TRUE(FormIdIndexInPlace(web));
 }
 
 TEST_F(QuibServer, QuibLongMessagesAreTakenUpToTheRuntimesLimit)

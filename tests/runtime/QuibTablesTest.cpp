@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -253,6 +255,96 @@ TEST_F(QuibTables, QuibConcurrentInsertsLoseNothing)
         at = nl + 1;
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads)) << rows;
+}
+
+TEST_F(QuibTables, QuibBurstIntoAGrownTableUnderCpuPressureLosesNothing)
+{
+    // A form's table that has taken many submits (a unique ID index, as the form wizard makes
+    // it), fifty submits at once, and the processor shared with busy neighbours: each insert
+    // costs little enough that every writer gets its turn within its wait.
+    {
+        Code4 code;
+        Field4info fields(code);
+        fields.add("ID", 'C', 16);
+        fields.add("NAME", 'C', 40);
+        Tag4info tags(code);
+        tags.add("ID", "ID", nullptr, r4unique);
+        code.safety = 0;
+        Data4* t = TableCreate(code, (web + "db/guests.dbf").c_str(), fields, &tags);
+        ASSERT_NE(t, nullptr) << code.lastDetail();
+        for (int i = 0; i < 20000; ++i) {
+            TableAppendStart(t, 0);
+            TableBlank(t);
+            TableField(t, 1)->assign("old" + std::to_string(i));
+            TableField(t, 2)->assign("an earlier guest");
+            ASSERT_EQ(TableAppend(t), 0);
+        }
+        ASSERT_EQ(TableClose(t), 0);
+    }
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    int cpu = CPU_SETSIZE - 1;
+    while (cpu > 0 && !CPU_ISSET(cpu, &mine))
+        --cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    struct Pressure
+    {
+        cpu_set_t restore;
+        std::vector<pid_t> busy;
+        ~Pressure()
+        {
+            for (pid_t p : busy) {
+                kill(p, SIGKILL);
+                waitpid(p, nullptr, 0);
+            }
+            sched_setaffinity(0, sizeof restore, &restore);
+        }
+    } pressure{mine, {}};
+    // The writers are started from this thread, and keep to its one processor.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    for (int i = 0; i < 3; ++i) {
+        pid_t p = fork();
+        ASSERT_GE(p, 0);
+        if (p == 0)
+            for (volatile unsigned long n = 0;; n = n + 1) {
+            }
+        pressure.busy.push_back(p);
+    }
+    const int kThreads = 50;
+    std::vector<std::thread> threads;
+    std::atomic<int> stored{0};
+    std::atomic<int> busy{0};
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            auto binder = [i](const std::string& name) {
+                return name == "id" ? "new" + std::to_string(i) : "guest number " + std::to_string(i);
+            };
+            std::string error;
+            int rc = QuibInsert({web, "db", "guests"}, "ID, NAME", ":id, :n", binder, QuibTableLimits(), error);
+            if (rc == 0)
+                ++stored;
+            else if (rc == kQuibSqlLocked)
+                ++busy;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(stored.load(), kThreads);
+    EXPECT_EQ(busy.load(), 0);
+    // Every new record is in the table and its ID in the index: a taken one is refused.
+    Code4 code;
+    Data4* t = TableOpen(code, (web + "db/guests.dbf").c_str());
+    ASSERT_NE(t, nullptr) << code.lastDetail();
+    EXPECT_EQ(TableRecordCount(t), 20000 + kThreads);
+    TableClose(t);
+    std::string error;
+    EXPECT_EQ(QuibInsert({web, "db", "guests"}, "ID", "'new7'", nullptr, QuibTableLimits(), error), kQuibSqlDuplicate);
+    QuibRows rows;
+    ASSERT_EQ(QuibSearch({web, "db", "guests"}, "ID like 'new*'", "", "", nullptr, QuibTableLimits(), rows, error), 0);
+    EXPECT_EQ(rows.tag, "ID");
+    EXPECT_EQ(rows.rows.size(), static_cast<size_t>(kThreads));
 }
 
 TEST_F(QuibTables, QuibDuplicateKeyAndBusyTableHaveTheirOwnCodes)
@@ -537,6 +629,44 @@ TEST_F(QuibTagged, QuibAnIndexBehindItsTableIsPassedOver)
     ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE = :W", "", "", binder, QuibTableLimits(), rows, error), 0) << error;
     EXPECT_EQ(rows.tag, "");
     EXPECT_EQ(rows.rows.size(), 1u);
+}
+
+TEST_F(QuibTagged, QuibAnIndexLeftChangingByAStoppedWriterIsPassedOverUntilRebuilt)
+{
+    // Another program changed a record's title in place and stopped before it brought the index
+    // up to date: the index still holds the old title, but says it is changing.
+    const std::string dbf = web + "db/tagged.dbf";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Code4 code;
+        Data4* t = TableOpen(code, dbf.c_str());
+        if (!t || TableGo(t, 43) != 0) _exit(2);
+        TableField(t, 2)->assign("Parasol 42");
+        TableGo(t, 44); // writes the record back
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto parasol = [](const std::string&) { return std::string("Parasol*"); };
+    QuibRows rows;
+    std::string error;
+    ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE like :W", "", "", parasol, QuibTableLimits(), rows, error), 0)
+        << error;
+    EXPECT_EQ(rows.tag, "");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0], "r042");
+    // The next writer rebuilds the index; searches seek through it again and find the new title.
+    ASSERT_EQ(QuibInsert({web, "db", "tagged"}, "ID, TITLE", "'n1', 'Parasol new'", nullptr, QuibTableLimits(), error),
+              0)
+        << error;
+    ASSERT_EQ(QuibSearch({web, "db", "tagged"}, "TITLE like :W", "", "", parasol, QuibTableLimits(), rows, error), 0)
+        << error;
+    EXPECT_EQ(rows.tag, "TITLE");
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[0][0], "r042");
+    EXPECT_EQ(rows.rows[1][0], "n1");
 }
 
 TEST_F(QuibTagged, QuibSearchesBesideWritersNeverSeeAHalfWrittenRecord)
