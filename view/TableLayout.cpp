@@ -99,6 +99,42 @@ CLineList* EnsureCellLines(const CTableCell& cell, CCanvas& canvas)
     return &lines;
 }
 
+// The list a table's layout lays the pages that keep no lines into: one per level of tables
+// being laid out inside each other, kept (emptied) between layouts, so that a table laid out
+// again and again reuses its lines and boxes.
+class CScratchLines
+{
+public:
+    CScratchLines()
+    {
+        auto& pool = Pool();
+        if (Depth() == pool.size()) pool.push_back(std::make_unique<CLineList>());
+        m_pLines = pool[Depth()++].get();
+    }
+    ~CScratchLines()
+    {
+        m_pLines->RemoveAll();
+        m_pLines->GetMargins().RemoveAll();
+        --Depth();
+    }
+    CScratchLines(const CScratchLines&) = delete;
+    CScratchLines& operator=(const CScratchLines&) = delete;
+    CLineList& Lines() { return *m_pLines; }
+
+private:
+    static std::vector<std::unique_ptr<CLineList>>& Pool()
+    {
+        static std::vector<std::unique_ptr<CLineList>> pool;
+        return pool;
+    }
+    static size_t& Depth()
+    {
+        static size_t depth = 0;
+        return depth;
+    }
+    CLineList* m_pLines;
+};
+
 // A cell across columns with the column it starts in, kept from the walk over the grid: finding
 // its place again afterwards would search the rows for each such cell.
 struct SpanningCell
@@ -466,7 +502,8 @@ void CTableLayout::LayoutCellPages()
     const int pass = IsPrintingControls() ? 2 : 1;
     // The pages that keep no lines are laid out here one after another, each into what the one
     // before left: only their extents stay.
-    CLineList scratch;
+    CScratchLines scratchLines;
+    CLineList& scratch = scratchLines.Lines();
     ForEachRealCell(m_table, [&](CTableCell& cell, int, int c) {
         double spanned = 0;
         for (int i = c; i < std::min(c + std::max(cell.m_nColumnSpan, 1), columns); ++i)
