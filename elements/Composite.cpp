@@ -838,18 +838,34 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
         if (markedOnly && !child->GetMarkFlag()) continue;
         if (child->IsType(Element)) {
             auto* leaf = static_cast<CElement*>(child);
-            out.WriteString(tags.MoveTo(leaf->m_nAttributes));
-            // The formats open around a tag the model does not know hold it, as in the page.
-            if (leaf->IsType(Unknown)) tags.Hold();
             if (leaf->IsType(TString)) {
+                // The font and the format tags change together, so that every tag closes inside
+                // the one it opened in.
                 auto* run = static_cast<CTString*>(leaf);
-                out.WriteString(run->FormatFontChange(current, colors));
+                CFormatTags::Font font = CFormatTags::Font::None;
+                if (run->HasFontOf(current, colors))
+                    font = tags.FontOpen() ? CFormatTags::Font::Same : CFormatTags::Font::None;
+                else if (run->NeedsFontTag(current, colors))
+                    font = CFormatTags::Font::New;
+                const CString fontTag = font == CFormatTags::Font::None
+                                            ? CString()
+                                            : run->FormatFontOpen(run->GetSizeValue(), colors.m_text);
+                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
+                                            leaf->m_nReopenedAttributes, font, fontTag));
                 current.m_nSizeValue = run->GetSizeValue();
                 current.m_color = run->GetEffectiveColor(colors);
                 if (current.m_face.Compare(run->GetFace()) != 0) current.m_face = run->GetFace();
                 if (current.m_extra.Compare(run->m_extraFontAttributes) != 0)
                     current.m_extra = run->m_extraFontAttributes;
+            } else {
+                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
+                                            leaf->m_nReopenedAttributes, CFormatTags::Font::Any, CString()));
+                // A font closed before the leaf is opened again by the next run that has one.
+                if (!tags.FontOpen()) resetFont();
             }
+            current.m_bOpen = tags.FontOpen();
+            // The formats open around a tag the model does not know hold it, as in the page.
+            if (leaf->IsType(Unknown)) tags.Hold();
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);
                 leaf->SetMark(false);
@@ -859,7 +875,6 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 leaf->WriteHtml(out);
             continue;
         }
-        if (current.m_bOpen) out.WriteString("</font>");
         out.WriteString(tags.CloseAll());
         if (markedOnly)
             child->WriteMarkedHtml(out);
@@ -867,7 +882,6 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
             child->WriteHtml(out);
         resetFont();
     }
-    if (current.m_bOpen) out.WriteString("</font>");
     out.WriteString(tags.CloseAll());
 }
 

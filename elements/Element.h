@@ -91,6 +91,11 @@ public:
     void ReplacePairWith(CHtmlNode* node, CEditTransaction* transaction);
 
     std::uint32_t m_nAttributes = 0;
+    // Of the attribute bits, those the page opened inside the leaf's font tag, and those whose
+    // tags the page closed and opened again right before the leaf ("<em>a</em><em>b</em>"): the
+    // writer writes them so again.
+    std::uint32_t m_nInnerAttributes = 0;
+    std::uint32_t m_nReopenedAttributes = 0;
     bool m_bSizeRelative = true;
     int m_nSize = 0;
     CFontAttributes m_font;

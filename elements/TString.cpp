@@ -258,6 +258,8 @@ void CTString::KeepPart(int start, int length)
     start = std::clamp(start, 0, m_text.GetLength());
     length = std::clamp(length, 0, m_text.GetLength() - start);
     m_text = m_text.Mid(start, length);
+    // Only the part where the run began follows tags the page opened again.
+    if (start > 0) m_nReopenedAttributes = 0;
     std::vector<CEntityMark> kept;
     for (CEntityMark& mark : m_entityMarks)
         if (mark.m_nOffset >= start && mark.m_nOffset < start + length) {
@@ -522,22 +524,29 @@ COLORREF CTString::GetEffectiveColor(const CPageColors& page) const
     return m_color != NoColor ? m_color : page.m_text;
 }
 
+bool CTString::HasFontOf(const CFontRun& current, const CPageColors& page) const
+{
+    return GetSizeValue() == current.m_nSizeValue && GetEffectiveColor(page) == current.m_color &&
+           current.m_face.Compare(m_face) == 0 && current.m_extra.Compare(m_extraFontAttributes) == 0;
+}
+
+bool CTString::NeedsFontTag(const CFontRun& current, const CPageColors& page) const
+{
+    const bool plain = m_bSizeRelative && m_nSize == 0 && (m_color == NoColor || m_color == page.m_text) &&
+                       std::strcmp(m_face, "Default") == 0 && current.m_extra.Compare(m_extraFontAttributes) == 0;
+    return !plain;
+}
+
 CString CTString::FormatFontChange(CFontRun& current, const CPageColors& page) const
 {
-    int sizeValue = GetSizeValue();
-    COLORREF color = GetEffectiveColor(page);
-    if (sizeValue == current.m_nSizeValue && color == current.m_color && current.m_face.Compare(m_face) == 0 &&
-        current.m_extra.Compare(m_extraFontAttributes) == 0)
-        return CString();
+    if (HasFontOf(current, page)) return CString();
     CString text;
     if (current.m_bOpen) {
         text += "</font>";
         current.m_bOpen = false;
     }
-    bool plain = m_bSizeRelative && m_nSize == 0 && (m_color == NoColor || m_color == page.m_text) &&
-                 std::strcmp(m_face, "Default") == 0 && current.m_extra.Compare(m_extraFontAttributes) == 0;
-    if (plain) return text;
-    text += FormatFontOpen(sizeValue, page.m_text);
+    if (!NeedsFontTag(current, page)) return text;
+    text += FormatFontOpen(GetSizeValue(), page.m_text);
     current.m_bOpen = true;
     return text;
 }

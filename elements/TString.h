@@ -119,6 +119,10 @@ public:
     // agree, else the open tag closed and, unless the run needs no font at all, its own tag
     // opened. Only current.m_bOpen is updated; the writer makes this run's font the current one.
     CString FormatFontChange(CFontRun& current, const CPageColors& page) const;
+    // Whether the run's font is the current one (no tag to change), and whether a run whose font
+    // is not needs a font tag of its own.
+    bool HasFontOf(const CFontRun& current, const CPageColors& page) const;
+    bool NeedsFontTag(const CFontRun& current, const CPageColors& page) const;
 
     // The text as it goes into a page: encoded, and runs of spaces kept with "&nbsp;".
     CString FormatText(const CString& text) const;
