@@ -1,5 +1,7 @@
 #include "elements/CharFormat.h"
 
+#include "elements/Element.h"
+
 #include <iterator>
 
 namespace {
@@ -48,6 +50,8 @@ size_t TagOrder(std::uint32_t bit)
     return std::size(kTags);
 }
 } // namespace
+
+static_assert(CElement::FontTagReopened == 0x80000000u, "the font's entry stands for the font tag");
 
 std::uint32_t CFormatTags::Open() const
 {
@@ -104,6 +108,8 @@ CString CFormatTags::MoveTo(std::uint32_t attributes, std::uint32_t inner, std::
     std::uint32_t wanted = 0; // the bits a tag stands for
     for (const AttributeTag& tag : kTags)
         wanted |= attributes & tag.bit;
+    // A font the page closed and opened again right before the leaf is written so again.
+    const bool fontReopened = (reopened & kFontEntry) != 0;
     reopened &= wanted;
     inner &= wanted;
     bool withFont = font == Font::Same || font == Font::New;
@@ -123,7 +129,7 @@ CString CFormatTags::MoveTo(std::uint32_t attributes, std::uint32_t inner, std::
         }
     } else {
         if (!withFont) inner = 0;
-        kept = KeptEntries(wanted & ~inner, inner, reopened, font == Font::Same);
+        kept = KeptEntries(wanted & ~inner, inner, reopened, font == Font::Same && !fontReopened);
     }
     CString text;
     while (m_count > kept) {

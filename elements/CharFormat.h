@@ -24,7 +24,8 @@ public:
     // The tags from the open ones to `attributes` (the font left open when it can stay).
     CString MoveTo(std::uint32_t attributes) { return MoveTo(attributes, 0, 0, Font::Any, CString()); }
     // The tags from the open ones to `attributes`, of which `inner` go inside the font and
-    // `reopened` are closed and opened again even when open (the page wrote "</em><em>").
+    // `reopened` are closed and opened again even when open (the page wrote "</em><em>"; its
+    // highest bit stands for the font tag).
     // `fontTag` is the font's start tag ("font color=..." with its angle brackets).
     CString MoveTo(std::uint32_t attributes, std::uint32_t inner, std::uint32_t reopened, Font font,
                    const CString& fontTag);

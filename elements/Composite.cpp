@@ -3,11 +3,15 @@
 #include "elements/Blocks.h"
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
+#include "elements/Inline.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
 #include "elements/TString.h"
+#include "platform/htmlparse/HtmlParser.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 using namespace ElementType;
 
@@ -807,6 +811,22 @@ void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
     }
 }
 
+namespace {
+// A tag the model does not know that a reader takes as a block's start or end ("DT", "/div").
+bool IsBlockTag(const CHtmlNode* node)
+{
+    if (!node->IsType(ElementType::Unknown)) return false;
+    const CString& text = static_cast<const CUnknown*>(node)->m_strText;
+    std::string name;
+    for (int at = 0; at < text.GetLength(); ++at) {
+        const char c = text[at];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '>') break;
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return !static_cast<const CUnknown*>(node)->m_bRaw && IsBlockName(name);
+}
+} // namespace
+
 void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
 {
     CComposite* page = GetHtmlDoc();
@@ -833,6 +853,14 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
         const CHtmlNode* after = m_children[index + 1];
         return after->IsType(LineBrk) || after->IsType(ParaBrk) || after->IsType(EOD) || after->IsBlockLevel();
     };
+    // And whether the child begins a line: the container's first, or after a line break or a block.
+    auto startsLine = [&](std::size_t index) {
+        if (IsType(Anchor)) return false;
+        if (index == 0) return true;
+        const CHtmlNode* before = m_children[index - 1];
+        return before->IsType(LineBrk) || before->IsType(ParaBrk) || before->IsBlockLevel() ||
+               IsBlockTag(before);
+    };
     for (std::size_t index = 0; index < children.size(); ++index) {
         CHtmlNode* child = children[index];
         if (markedOnly && !child->GetMarkFlag()) continue;
@@ -858,8 +886,11 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 if (current.m_extra.Compare(run->m_extraFontAttributes) != 0)
                     current.m_extra = run->m_extraFontAttributes;
             } else {
+                // A leaf the page had outside every font closes the open one.
                 out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
-                                            leaf->m_nReopenedAttributes, CFormatTags::Font::Any, CString()));
+                                            leaf->m_nReopenedAttributes,
+                                            leaf->m_bOutsideFont ? CFormatTags::Font::None : CFormatTags::Font::Any,
+                                            CString()));
                 // A font closed before the leaf is opened again by the next run that has one.
                 if (!tags.FontOpen()) resetFont();
             }
@@ -869,8 +900,9 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);
                 leaf->SetMark(false);
-            } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen && endsLine(index))
-                static_cast<CTString*>(leaf)->WriteHtmlBeforeLineEnd(out);
+            } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen &&
+                       (startsLine(index) || endsLine(index)))
+                static_cast<CTString*>(leaf)->WriteHtmlAtLineEdges(out, startsLine(index), endsLine(index));
             else
                 leaf->WriteHtml(out);
             continue;

@@ -93,7 +93,8 @@ struct CParseState
     // each font of the stack began: a format opened after its font stands inside it.
     std::array<int, 10> m_formatTags{};
     std::vector<std::array<int, 10>> m_formatTagsAtFont;
-    // The formats whose tags closed, and those that then opened again, since the last leaf.
+    // The formats whose tags closed, and those that then opened again, since the last leaf (the
+    // font tag as CElement::FontTagReopened).
     std::uint32_t m_nFormatsClosed = 0;
     std::uint32_t m_nFormatsReopened = 0;
     // What receives "param" (an applet) and "area" (a map); the form elements keep their own.

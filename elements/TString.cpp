@@ -427,8 +427,13 @@ bool IsScriptPageText()
 
 CString CTString::FormatText(const CString& text) const
 {
+    return FormatTextWith(text, m_entityMarks);
+}
+
+CString CTString::FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks) const
+{
     Utf8EntityScope utf8(true);
-    CString result(EncodeRunText(text.view(), m_entityMarks, IsScriptPageText()));
+    CString result(EncodeRunText(text.view(), marks, IsScriptPageText()));
     if (m_bSpaceEntity && result.Compare(" ") == 0) return "&nbsp;";
     // Preformatted text keeps its blanks as a reader does: they need no entity.
     if (IsWritingPreformatted(this)) return result;
@@ -475,17 +480,45 @@ void CTString::WriteHtml(CHtmlFormatter& out)
     out.WriteString(FormatText(m_text));
 }
 
-void CTString::WriteHtmlBeforeLineEnd(CHtmlFormatter& out)
+void CTString::WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool lineEnd)
 {
-    // One blank at the end is written as it is (a reader drops it, and no one misses it); a run
-    // of them was wanted, and would lose one blank each time the page is saved and read again.
+    // A browser draws no blank at a line's start or end, and a reader drops one there: a single
+    // blank at either edge is left out, so that the page saved again is written the same. A run
+    // of blanks at the end was wanted, and would lose one blank each time the page is saved and
+    // read again: its last one is written as a non-breaking space.
     const int length = m_text.GetLength();
-    if (length < 2 || m_text[length - 1] != ' ' || m_text[length - 2] != ' ' || IsWritingPreformatted(this)) {
+    if (length < 1 || m_bSpaceEntity || IsWritingPreformatted(this)) {
         WriteHtml(out);
         return;
     }
-    CString text = FormatText(m_text);
-    if (!text.IsEmpty() && text[text.GetLength() - 1] == ' ') text = text.Left(text.GetLength() - 1) + "&nbsp;";
+    auto blank = [&](int offset) {
+        if (offset < 0 || offset >= length || m_text[offset] != ' ') return false;
+        for (const CEntityMark& mark : m_entityMarks)
+            if (mark.m_nOffset == offset) return false; // the page wrote it as an entity
+        return true;
+    };
+    int start = 0, end = length;
+    if (lineStart && blank(0) && !blank(1)) start = 1;
+    bool lastAsEntity = false;
+    if (lineEnd && end > start && blank(end - 1)) {
+        if (end - 2 >= start && blank(end - 2))
+            lastAsEntity = true;
+        else
+            --end;
+    }
+    if (start == 0 && end == length && !lastAsEntity) {
+        WriteHtml(out);
+        return;
+    }
+    std::vector<CEntityMark> marks;
+    for (const CEntityMark& mark : m_entityMarks)
+        if (mark.m_nOffset >= start && mark.m_nOffset < end) {
+            marks.push_back(mark);
+            marks.back().m_nOffset -= start;
+        }
+    CString text = FormatTextWith(m_text.Mid(start, end - start), marks);
+    if (lastAsEntity && !text.IsEmpty() && text[text.GetLength() - 1] == ' ')
+        text = text.Left(text.GetLength() - 1) + "&nbsp;";
     out.WriteString(text);
 }
 

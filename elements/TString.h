@@ -36,9 +36,10 @@ public:
     CHtmlNode* Clone() const override { return new CTString(*this); }
     bool CanHaveName() const override { return false; }
     void WriteHtml(CHtmlFormatter& out) override;
-    // The run as the last text before a paragraph's end or a line break, where a reader drops a
-    // plain trailing blank: when the text ends with several blanks, all are non-breaking spaces.
-    void WriteHtmlBeforeLineEnd(CHtmlFormatter& out);
+    // The run as the first text of a line or the last before a paragraph's end or a line break,
+    // where a reader drops a plain blank: a single one there is left out; when the text ends
+    // with several blanks, all are non-breaking spaces.
+    void WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool lineEnd);
     int GetEndOffset() const override { return m_text.GetLength(); }
     int GetTextLength() const override { return m_text.GetLength(); }
     bool HasContentAt(const CElementPos& pos) const override { return pos.m_nOffset < m_text.GetLength(); }
@@ -142,6 +143,8 @@ protected:
 private:
     CString m_text;
     std::vector<CEntityMark> m_entityMarks;
+    // FormatText with the entity marks given (their offsets into `text`).
+    CString FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks) const;
     // Moves the marks from `offset` on by `delta` bytes, dropping those in [offset, offset - delta)
     // when bytes were taken out.
     void ShiftEntityMarks(int offset, int delta);

@@ -219,6 +219,15 @@ void CBuilder::Append(CHtmlNode* element)
         element->FreeIfUnreferenced();
         return;
     }
+    if (element->IsBlockLevel() && m_cursor && m_cursor->IsType(TextBlock) && m_cursor->GetParent() &&
+        m_cursor->GetParent()->GetLastChild() == m_cursor) {
+        // A block that arrives while a paragraph that never got content is open ("<p><hr>") ends
+        // it as "<p></p><hr>" does: the paragraph goes.
+        CComposite* parent = m_cursor->GetParent();
+        const int count = parent->GetChildCount();
+        DropEmptyBlockBefore(parent);
+        if (parent->GetChildCount() != count) m_cursor = parent;
+    }
     if (element->IsBlockLevel() && m_cursor) DropEmptyBlockBefore(m_cursor);
     element->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
@@ -248,8 +257,10 @@ void CBuilder::FormatTag(int code)
 void CBuilder::NoteFormatPlaces(CElement& leaf)
 {
     const std::uint32_t attributes = leaf.m_nAttributes;
-    leaf.m_nReopenedAttributes = attributes & m_state.m_nFormatsReopened;
+    leaf.m_nReopenedAttributes =
+        (attributes | CElement::FontTagReopened) & m_state.m_nFormatsReopened;
     m_state.m_nFormatsClosed = m_state.m_nFormatsReopened = 0;
+    leaf.m_bOutsideFont = m_state.m_fontStack.empty();
     leaf.m_nInnerAttributes = 0;
     if (m_state.m_fontStack.empty() || m_state.m_formatTagsAtFont.size() != m_state.m_fontStack.size()) return;
     const std::array<int, 10>& atFont = m_state.m_formatTagsAtFont.back();
@@ -743,6 +754,8 @@ bool CBuilder::Enter(ParseNode& node)
                 if (std::strcmp(font.face, "Default") == 0) std::memcpy(font.face, outer.face, sizeof font.face);
             }
             m_state.m_fontStack.push_back(font);
+            if (m_state.m_nFormatsClosed & CElement::FontTagReopened)
+                m_state.m_nFormatsReopened |= CElement::FontTagReopened;
             m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size() - 1, m_state.m_formatTags);
             m_state.m_formatTagsAtFont.push_back(m_state.m_formatTags);
             if (const ParseNode* end = FontEndAroundBlocks(node)) {
@@ -753,7 +766,10 @@ bool CBuilder::Enter(ParseNode& node)
         }
         return false;
     case -HC_FONT:
-        if (!m_state.m_fontStack.empty()) m_state.m_fontStack.pop_back();
+        if (!m_state.m_fontStack.empty()) {
+            m_state.m_fontStack.pop_back();
+            m_state.m_nFormatsClosed |= CElement::FontTagReopened;
+        }
         if (m_state.m_formatTagsAtFont.size() > m_state.m_fontStack.size())
             m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size());
         if (!m_keptFontEnds.empty() && m_keptFontEnds.back() == &node) {

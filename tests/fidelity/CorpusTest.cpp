@@ -35,10 +35,9 @@ struct Known
     const char* waives;
     const char* reason;
 };
-const Known kKnown[] = {
-    {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
-    {"bash-doc--bashref.html", "a", "ol is not written back"},
-};
+// Every page of the corpus passes every check now; a page added with a difference that cannot be
+// mended names it here.
+const std::vector<Known> kKnown = {};
 
 const Known* KnownDifference(const std::string& page)
 {

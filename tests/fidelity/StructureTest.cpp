@@ -455,3 +455,43 @@ TEST_F(FidelityStructure, ListItemsEndAsThePageEndedThem)
     for (const Case& c : cases)
         Check(c);
 }
+
+TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
+{
+    // Each page's first save saves again to the same bytes (the check in Check), and keeps where
+    // the page closed its fonts.
+    const Case cases[] = {
+        {"fonts the page closed and opened again",
+         "<p><FONT SIZE=\"-1\"><B>SHELLOPTS</B>,\n\n</FONT>\n<FONT SIZE=\"-1\"><B>BASHOPTS</B>,\n</FONT>and x</p>",
+         {"<font size=-1><b>SHELLOPTS</b>, </font><font size=-1><b>BASHOPTS</b>, </font>and x"},
+         {}},
+        {"a font the page closed before a tag the editor does not know",
+         "<DL COMPACT><DT>a<DD>upon receipt of a\n<FONT SIZE=\"-1\"><B>SIGWINCH</B>.\n\n</FONT>\n<DT><B>COMPREPLY</B>\n"
+         "<DD>b</DL>",
+         {"<font size=-1><b>SIGWINCH</b>. </font><DT><b>COMPREPLY</b>"},
+         {"<DT></font>"}},
+        {"a font around such a tag stays around it",
+         "<p><font color=red>a <span>b</span> c</font></p>",
+         {"<font color=\"RED\">a <span>b</span> c</font>"},
+         {}},
+        {"a blank after a line break that a closing format left",
+         "<p><TT>complete -D\n<BR>\n\n</TT>\n<A NAME=\"lbCW\">&nbsp;</A><H2>HISTORY</H2>",
+         {"<tt>complete -D</tt><br><a name=\"lbCW\">&nbsp;</a>"},
+         {}},
+        {"a blank after text before the page's html tag",
+         "Content-type: text/html; charset=UTF-8\n\n<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+         "<HTML><HEAD><TITLE>Man page</TITLE>\n</HEAD><BODY>\n<H1>BASH</H1>x</BODY></HTML>",
+         {"charset=UTF-8<h1 >BASH</h1>"},
+         {}},
+        {"a paragraph that never got content before a rule",
+         "<p>There may be only one.\n\n<P>\n\n<HR>\n<A NAME=\"index\">&nbsp;</A><H2>Index</H2>",
+         {"There may be only one.</p>"},
+         {"<p ></p>"}},
+        {"a no-break space at a line's edges stays",
+         "<p><b>y</b>  &nbsp;</p><p><b>z</b></p>&nbsp;<br>w",
+         {"</b> &nbsp;</p>", "&nbsp;<br>w"},
+         {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
