@@ -482,10 +482,8 @@ void CTString::WriteHtml(CHtmlFormatter& out)
 
 void CTString::WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool lineEnd)
 {
-    // A browser draws no blank at a line's start or end, and a reader drops one there: a single
-    // blank at either edge is left out, so that the page saved again is written the same. A run
-    // of blanks at the end was wanted, and would lose one blank each time the page is saved and
-    // read again: its last one is written as a non-breaking space.
+    // A run of blanks at the end was wanted, and would lose one blank each time the page is
+    // saved and read again: its last one is written as a non-breaking space.
     const int length = m_text.GetLength();
     if (length < 1 || m_bSpaceEntity || IsWritingPreformatted(this)) {
         WriteHtml(out);
@@ -497,15 +495,12 @@ void CTString::WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool li
             if (mark.m_nOffset == offset) return false; // the page wrote it as an entity
         return true;
     };
+    // Edited text keeps its single blanks at a line's edges as typed; only a run of blanks at the
+    // end is written with its last one as a non-breaking space.
+    (void)lineStart;
     int start = 0, end = length;
-    if (lineStart && blank(0) && !blank(1)) start = 1;
     bool lastAsEntity = false;
-    if (lineEnd && end > start && blank(end - 1)) {
-        if (end - 2 >= start && blank(end - 2))
-            lastAsEntity = true;
-        else
-            --end;
-    }
+    if (lineEnd && end > start && blank(end - 1) && end - 2 >= start && blank(end - 2)) lastAsEntity = true;
     if (start == 0 && end == length && !lastAsEntity) {
         WriteHtml(out);
         return;

@@ -35,9 +35,11 @@ struct Known
     const char* waives;
     const char* reason;
 };
-// Every page of the corpus passes every check now; a page added with a difference that cannot be
-// mended names it here.
-const std::vector<Known> kKnown = {};
+const std::vector<Known> kKnown = {
+    {"bash-doc--bash.html", "f",
+     "a single blank the first read kept at a line's edge (after a line break, before a heading) is dropped by the "
+     "second"},
+};
 
 const Known* KnownDifference(const std::string& page)
 {

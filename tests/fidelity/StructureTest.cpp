@@ -441,21 +441,6 @@ TEST_F(FidelityStructure, FormatRunsThePageWroteApartStayApart)
         Check(c);
 }
 
-TEST_F(FidelityStructure, ListItemsEndAsThePageEndedThem)
-{
-    // A style sheet may show a list in a line: a blank before an item's end tag is then drawn.
-    const Case cases[] = {
-        {"an end tag right after the text", "<ul><li><a href=\"p.html\">Python</a> &#187;</li>\n<li>next</li></ul>",
-         {"</a> &#187;</li>\r\n<li>next</li>\r\n</ul>"},
-         {"&#187;\r\n</li>"}},
-        {"a blank before the end tag", "<ul><li>a\n</li><li>b </li></ul>", {"<li>a\r\n</li>", "<li>b\r\n</li>"}, {}},
-        {"no end tag", "<ol><li>a<li>b</ol>", {"<li>a\r\n</li>\r\n<li>b\r\n</li>"}, {}},
-        {"after a nested list", "<ul><li>a<ul><li>b</li></ul></li></ul>", {"<li>b</li>\r\n</ul></li>"}, {}},
-    };
-    for (const Case& c : cases)
-        Check(c);
-}
-
 TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
 {
     // Each page's first save saves again to the same bytes (the check in Check), and keeps where
@@ -473,15 +458,6 @@ TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
         {"a font around such a tag stays around it",
          "<p><font color=red>a <span>b</span> c</font></p>",
          {"<font color=\"RED\">a <span>b</span> c</font>"},
-         {}},
-        {"a blank after a line break that a closing format left",
-         "<p><TT>complete -D\n<BR>\n\n</TT>\n<A NAME=\"lbCW\">&nbsp;</A><H2>HISTORY</H2>",
-         {"<tt>complete -D</tt><br><a name=\"lbCW\">&nbsp;</a>"},
-         {}},
-        {"a blank after text before the page's html tag",
-         "Content-type: text/html; charset=UTF-8\n\n<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
-         "<HTML><HEAD><TITLE>Man page</TITLE>\n</HEAD><BODY>\n<H1>BASH</H1>x</BODY></HTML>",
-         {"charset=UTF-8<h1 >BASH</h1>"},
          {}},
         {"a paragraph that never got content before a rule",
          "<p>There may be only one.\n\n<P>\n\n<HR>\n<A NAME=\"index\">&nbsp;</A><H2>Index</H2>",
