@@ -634,14 +634,14 @@ CBlockQuote::CBlockQuote()
 
 void CBlockQuote::WriteHtml(CHtmlFormatter& out)
 {
-    out.WriteString("\n<blockquote>\n");
+    out.WriteString(m_strTag.IsEmpty() ? CString("\n<blockquote>\n") : "\n<" + m_strTag + ">\n");
     WriteChildrenHtml(out);
     out.WriteString("\n</blockquote>\n");
 }
 
 void CBlockQuote::WriteMarkedHtml(CHtmlFormatter& out)
 {
-    out.WriteString("\n<blockquote>\n");
+    out.WriteString(m_strTag.IsEmpty() ? CString("\n<blockquote>\n") : "\n<" + m_strTag + ">\n");
     WriteMarkedChildren(out);
     out.WriteString("\n</blockquote>\n");
 }

@@ -305,6 +305,9 @@ public:
     int WrapAt(CHtmlNode* element, CElementPos* pos, CEditTransaction* transaction);
 
     int m_nIndent = 30;
+    // The start tag as the page wrote it with its attributes ("blockquote class=x"); empty: a
+    // plain "<blockquote>".
+    CString m_strTag;
 
 protected:
     CBlockQuote(const CBlockQuote& other) = default;

@@ -1,5 +1,7 @@
 #include "elements/CharFormat.h"
 
+#include "elements/Element.h"
+
 #include <iterator>
 
 namespace {
@@ -49,46 +51,111 @@ size_t TagOrder(std::uint32_t bit)
 }
 } // namespace
 
+static_assert(CElement::FontTagReopened == 0x80000000u, "the font's entry stands for the font tag");
+
 std::uint32_t CFormatTags::Open() const
 {
     std::uint32_t open = 0;
     for (int n = 0; n < m_count; ++n)
-        open |= m_stack[n];
+        if (m_stack[n] != kFontEntry) open |= m_stack[n];
     return open;
 }
 
-CString CFormatTags::MoveTo(std::uint32_t attributes)
+bool CFormatTags::FontOpen() const
+{
+    for (int n = 0; n < m_count; ++n)
+        if (m_stack[n] == kFontEntry) return true;
+    return false;
+}
+
+int CFormatTags::KeptEntries(std::uint32_t outer, std::uint32_t inner, std::uint32_t reopened, bool keepFont) const
+{
+    // The entries below the font and those above it are each kept while they are wanted on their
+    // side, not to be opened again, and (unless held) not behind a wanted tag of their side that
+    // is missing and comes earlier in the fixed order: that one must open outside of them.
+    int fontAt = m_count;
+    for (int n = 0; n < m_count; ++n)
+        if (m_stack[n] == kFontEntry) fontAt = n;
+    auto openIn = [&](int from, int to) {
+        std::uint32_t open = 0;
+        for (int n = from; n < to; ++n)
+            open |= m_stack[n];
+        return open;
+    };
+    auto firstMissing = [](std::uint32_t missing) {
+        for (size_t n = 0; n < std::size(kTags); ++n)
+            if (missing & kTags[n].bit) return n;
+        return std::size(kTags);
+    };
+    auto keptFrom = [&](int from, int to, std::uint32_t wanted) {
+        const size_t missing = firstMissing(wanted & ~openIn(from, to));
+        for (int n = from; n < to; ++n) {
+            const std::uint32_t bit = m_stack[n];
+            if (!(wanted & bit) || (reopened & bit) || (!(m_held & bit) && missing < TagOrder(bit))) return n;
+        }
+        return to;
+    };
+    const int below = keptFrom(0, fontAt, outer);
+    if (below < fontAt || fontAt == m_count) return below;
+    // The font stays only over every tag wanted outside it.
+    if (!keepFont || (outer & ~openIn(0, fontAt)) != 0) return fontAt;
+    return keptFrom(fontAt + 1, m_count, inner);
+}
+
+CString CFormatTags::MoveTo(std::uint32_t attributes, std::uint32_t inner, std::uint32_t reopened, Font font,
+                            const CString& fontTag)
 {
     std::uint32_t wanted = 0; // the bits a tag stands for
     for (const AttributeTag& tag : kTags)
         wanted |= attributes & tag.bit;
-    const std::uint32_t open = Open();
-    if (open == wanted) return CString();
-    // The first open tag that must close: one no longer wanted, or (unless it is held) one that a
-    // wanted tag earlier in the fixed order must open outside of.
-    size_t firstMissing = std::size(kTags);
-    for (size_t n = 0; n < std::size(kTags); ++n)
-        if ((wanted & ~open) & kTags[n].bit) {
-            firstMissing = n;
-            break;
+    // A font the page closed and opened again right before the leaf is written so again.
+    const bool fontReopened = (reopened & kFontEntry) != 0;
+    reopened &= wanted;
+    inner &= wanted;
+    bool withFont = font == Font::Same || font == Font::New;
+    int kept = 0;
+    if (font == Font::Any && FontOpen()) {
+        // A leaf that is no text run stays in the open font, tags and all, when it can; otherwise
+        // the font closes and every tag it wants stands outside.
+        kept = KeptEntries(wanted & ~inner, inner, reopened, true);
+        bool fontKept = false;
+        for (int n = 0; n < kept; ++n)
+            if (m_stack[n] == kFontEntry) fontKept = true;
+        if (fontKept)
+            withFont = true;
+        else {
+            inner = 0;
+            kept = KeptEntries(wanted, 0, reopened, false);
         }
-    int from = m_count;
-    for (int n = 0; n < m_count; ++n)
-        if (!(wanted & m_stack[n]) || (!(m_held & m_stack[n]) && firstMissing < TagOrder(m_stack[n]))) {
-            from = n;
-            break;
-        }
-    CString text;
-    while (m_count > from) {
-        const std::uint32_t bit = m_stack[--m_count];
-        text += CString("</") + kTags[TagOrder(bit)].name + ">";
-        m_held &= ~bit;
+    } else {
+        if (!withFont) inner = 0;
+        kept = KeptEntries(wanted & ~inner, inner, reopened, font == Font::Same && !fontReopened);
     }
-    const std::uint32_t kept = Open();
-    for (const AttributeTag& tag : kTags)
-        if ((wanted & ~kept) & tag.bit) {
-            text += CString("<") + tag.name + ">";
-            m_stack[m_count++] = tag.bit;
+    CString text;
+    while (m_count > kept) {
+        const std::uint32_t entry = m_stack[--m_count];
+        if (entry == kFontEntry)
+            text += "</font>";
+        else {
+            text += CString("</") + kTags[TagOrder(entry)].name + ">";
+            m_held &= ~entry;
         }
+    }
+    auto open = [&](std::uint32_t bits) {
+        const std::uint32_t already = Open();
+        for (const AttributeTag& tag : kTags)
+            if ((bits & ~already) & tag.bit) {
+                text += CString("<") + tag.name + ">";
+                m_stack[m_count++] = tag.bit;
+            }
+    };
+    if (!withFont || !FontOpen()) {
+        open(wanted & ~inner);
+        if (withFont) {
+            text += fontTag;
+            m_stack[m_count++] = kFontEntry;
+        }
+    }
+    open(inner);
     return text;
 }

@@ -7,24 +7,42 @@
 
 #include <cstdint>
 
-// The character-format tags open while a line of runs is written, in the order they opened. A
-// change of format closes and opens as few as keeps them well nested, in the fixed order of
-// CCharFormat::Transition; tags held around an element the model does not know (a <small>, a
-// <span>) stay outside what follows, as the page had them: a browser sizes a superscript, and a
-// style sheet reaches a tag, by what holds it.
+// The character-format tags open while a line of runs is written, and the font tag among them,
+// in the order they opened. A change of format closes and opens as few as keeps them well
+// nested: the tags outside the font in the fixed order of CCharFormat::Transition, then the font,
+// then the tags the page opened inside the font (a superscript or an underline inside a font is
+// sized or coloured by the font, outside it not). Tags held around an element the model does not
+// know (a <small>, a <span>) stay outside what follows, as the page had them: a browser sizes a
+// superscript, and a style sheet reaches a tag, by what holds it.
 class CFormatTags
 {
 public:
-    // The tags from the open ones to `attributes`.
-    CString MoveTo(std::uint32_t attributes);
+    // What a leaf asks of the font tag: none; the open one, if it can stay open (a leaf that is
+    // no text run); the open one, opened again with `fontTag` when it must close; a new one.
+    enum class Font { None, Any, Same, New };
+
+    // The tags from the open ones to `attributes` (the font left open when it can stay).
+    CString MoveTo(std::uint32_t attributes) { return MoveTo(attributes, 0, 0, Font::Any, CString()); }
+    // The tags from the open ones to `attributes`, of which `inner` go inside the font and
+    // `reopened` are closed and opened again even when open (the page wrote "</em><em>"; its
+    // highest bit stands for the font tag).
+    // `fontTag` is the font's start tag ("font color=..." with its angle brackets).
+    CString MoveTo(std::uint32_t attributes, std::uint32_t inner, std::uint32_t reopened, Font font,
+                   const CString& fontTag);
     // The open tags hold what is written next: no later change reorders them.
     void Hold() { m_held = Open(); }
-    // The close tags of every open tag, innermost first.
-    CString CloseAll() { return MoveTo(0); }
+    // The close tags of every open tag and the font, innermost first.
+    CString CloseAll() { return MoveTo(0, 0, 0, Font::None, CString()); }
+    // The format bits open (the font is none of them).
     std::uint32_t Open() const;
+    bool FontOpen() const;
 
 private:
-    std::uint32_t m_stack[16] = {}; // bits, outermost first
+    // The entry that stands for the font tag; the others are format bits.
+    static constexpr std::uint32_t kFontEntry = 0x80000000u;
+    // How many of the open entries from the bottom stay open for the wanted tags.
+    int KeptEntries(std::uint32_t outer, std::uint32_t inner, std::uint32_t reopened, bool keepFont) const;
+    std::uint32_t m_stack[17] = {}; // entries, outermost first
     int m_count = 0;
     std::uint32_t m_held = 0;
 };

@@ -3,11 +3,15 @@
 #include "elements/Blocks.h"
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
+#include "elements/Inline.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
 #include "elements/TString.h"
+#include "platform/htmlparse/HtmlParser.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 using namespace ElementType;
 
@@ -807,6 +811,22 @@ void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
     }
 }
 
+namespace {
+// A tag the model does not know that a reader takes as a block's start or end ("DT", "/div").
+bool IsBlockTag(const CHtmlNode* node)
+{
+    if (!node->IsType(ElementType::Unknown)) return false;
+    const CString& text = static_cast<const CUnknown*>(node)->m_strText;
+    std::string name;
+    for (int at = 0; at < text.GetLength(); ++at) {
+        const char c = text[at];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '>') break;
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return !static_cast<const CUnknown*>(node)->m_bRaw && IsBlockName(name);
+}
+} // namespace
+
 void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
 {
     CComposite* page = GetHtmlDoc();
@@ -833,33 +853,60 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
         const CHtmlNode* after = m_children[index + 1];
         return after->IsType(LineBrk) || after->IsType(ParaBrk) || after->IsType(EOD) || after->IsBlockLevel();
     };
+    // And whether the child begins a line: the container's first, or after a line break or a block.
+    auto startsLine = [&](std::size_t index) {
+        if (IsType(Anchor)) return false;
+        if (index == 0) return true;
+        const CHtmlNode* before = m_children[index - 1];
+        return before->IsType(LineBrk) || before->IsType(ParaBrk) || before->IsBlockLevel() ||
+               IsBlockTag(before);
+    };
     for (std::size_t index = 0; index < children.size(); ++index) {
         CHtmlNode* child = children[index];
         if (markedOnly && !child->GetMarkFlag()) continue;
         if (child->IsType(Element)) {
             auto* leaf = static_cast<CElement*>(child);
-            out.WriteString(tags.MoveTo(leaf->m_nAttributes));
-            // The formats open around a tag the model does not know hold it, as in the page.
-            if (leaf->IsType(Unknown)) tags.Hold();
             if (leaf->IsType(TString)) {
+                // The font and the format tags change together, so that every tag closes inside
+                // the one it opened in.
                 auto* run = static_cast<CTString*>(leaf);
-                out.WriteString(run->FormatFontChange(current, colors));
+                CFormatTags::Font font = CFormatTags::Font::None;
+                if (run->HasFontOf(current, colors))
+                    font = tags.FontOpen() ? CFormatTags::Font::Same : CFormatTags::Font::None;
+                else if (run->NeedsFontTag(current, colors))
+                    font = CFormatTags::Font::New;
+                const CString fontTag = font == CFormatTags::Font::None
+                                            ? CString()
+                                            : run->FormatFontOpen(run->GetSizeValue(), colors.m_text);
+                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
+                                            leaf->m_nReopenedAttributes, font, fontTag));
                 current.m_nSizeValue = run->GetSizeValue();
                 current.m_color = run->GetEffectiveColor(colors);
                 if (current.m_face.Compare(run->GetFace()) != 0) current.m_face = run->GetFace();
                 if (current.m_extra.Compare(run->m_extraFontAttributes) != 0)
                     current.m_extra = run->m_extraFontAttributes;
+            } else {
+                // A leaf the page had outside every font closes the open one.
+                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
+                                            leaf->m_nReopenedAttributes,
+                                            leaf->m_bOutsideFont ? CFormatTags::Font::None : CFormatTags::Font::Any,
+                                            CString()));
+                // A font closed before the leaf is opened again by the next run that has one.
+                if (!tags.FontOpen()) resetFont();
             }
+            current.m_bOpen = tags.FontOpen();
+            // The formats open around a tag the model does not know hold it, as in the page.
+            if (leaf->IsType(Unknown)) tags.Hold();
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);
                 leaf->SetMark(false);
-            } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen && endsLine(index))
-                static_cast<CTString*>(leaf)->WriteHtmlBeforeLineEnd(out);
+            } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen &&
+                       (startsLine(index) || endsLine(index)))
+                static_cast<CTString*>(leaf)->WriteHtmlAtLineEdges(out, startsLine(index), endsLine(index));
             else
                 leaf->WriteHtml(out);
             continue;
         }
-        if (current.m_bOpen) out.WriteString("</font>");
         out.WriteString(tags.CloseAll());
         if (markedOnly)
             child->WriteMarkedHtml(out);
@@ -867,7 +914,6 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
             child->WriteHtml(out);
         resetFont();
     }
-    if (current.m_bOpen) out.WriteString("</font>");
     out.WriteString(tags.CloseAll());
 }
 

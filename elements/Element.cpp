@@ -18,7 +18,9 @@ CElement::CElement()
 }
 
 CElement::CElement(const CElement& other)
-    : CHtmlNode(other), m_nAttributes(other.m_nAttributes), m_bSizeRelative(other.m_bSizeRelative),
+    : CHtmlNode(other), m_nAttributes(other.m_nAttributes), m_nInnerAttributes(other.m_nInnerAttributes),
+      m_nReopenedAttributes(other.m_nReopenedAttributes), m_bOutsideFont(other.m_bOutsideFont),
+      m_bSizeRelative(other.m_bSizeRelative),
       m_nSize(other.m_nSize), m_font(other.m_font)
 {
 }

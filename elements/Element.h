@@ -91,6 +91,15 @@ public:
     void ReplacePairWith(CHtmlNode* node, CEditTransaction* transaction);
 
     std::uint32_t m_nAttributes = 0;
+    // Of the attribute bits, those the page opened inside the leaf's font tag, and those whose
+    // tags the page closed and opened again right before the leaf ("<em>a</em><em>b</em>"): the
+    // writer writes them so again.
+    std::uint32_t m_nInnerAttributes = 0;
+    std::uint32_t m_nReopenedAttributes = 0; // with FontTagReopened for the font tag
+    static constexpr std::uint32_t FontTagReopened = 0x80000000u;
+    // A leaf that is no text run stood outside every font of the page: a font open before it
+    // closes there, as the page closed it.
+    bool m_bOutsideFont = false;
     bool m_bSizeRelative = true;
     int m_nSize = 0;
     CFontAttributes m_font;

@@ -14,6 +14,7 @@
 #include "elements/UndoAction.h"
 #include "platform/core/CodePage.h"
 
+#include <array>
 #include <functional>
 #include <list>
 #include <memory>
@@ -88,6 +89,14 @@ struct CParseState
     int m_nAlignment = 0;
     // Newest first.
     std::vector<struct FontAttributes> m_fontStack;
+    // How many tags of each character format (by attribute bit) are open, and how many were when
+    // each font of the stack began: a format opened after its font stands inside it.
+    std::array<int, 10> m_formatTags{};
+    std::vector<std::array<int, 10>> m_formatTagsAtFont;
+    // The formats whose tags closed, and those that then opened again, since the last leaf (the
+    // font tag as CElement::FontTagReopened).
+    std::uint32_t m_nFormatsClosed = 0;
+    std::uint32_t m_nFormatsReopened = 0;
     // What receives "param" (an applet) and "area" (a map); the form elements keep their own.
     CHtmlNode* m_pOpenApplet = nullptr;
     CHtmlNode* m_pOpenForm = nullptr;

@@ -258,6 +258,8 @@ void CTString::KeepPart(int start, int length)
     start = std::clamp(start, 0, m_text.GetLength());
     length = std::clamp(length, 0, m_text.GetLength() - start);
     m_text = m_text.Mid(start, length);
+    // Only the part where the run began follows tags the page opened again.
+    if (start > 0) m_nReopenedAttributes = 0;
     std::vector<CEntityMark> kept;
     for (CEntityMark& mark : m_entityMarks)
         if (mark.m_nOffset >= start && mark.m_nOffset < start + length) {
@@ -425,8 +427,13 @@ bool IsScriptPageText()
 
 CString CTString::FormatText(const CString& text) const
 {
+    return FormatTextWith(text, m_entityMarks);
+}
+
+CString CTString::FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks) const
+{
     Utf8EntityScope utf8(true);
-    CString result(EncodeRunText(text.view(), m_entityMarks, IsScriptPageText()));
+    CString result(EncodeRunText(text.view(), marks, IsScriptPageText()));
     if (m_bSpaceEntity && result.Compare(" ") == 0) return "&nbsp;";
     // Preformatted text keeps its blanks as a reader does: they need no entity.
     if (IsWritingPreformatted(this)) return result;
@@ -473,17 +480,40 @@ void CTString::WriteHtml(CHtmlFormatter& out)
     out.WriteString(FormatText(m_text));
 }
 
-void CTString::WriteHtmlBeforeLineEnd(CHtmlFormatter& out)
+void CTString::WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool lineEnd)
 {
-    // One blank at the end is written as it is (a reader drops it, and no one misses it); a run
-    // of them was wanted, and would lose one blank each time the page is saved and read again.
+    // A run of blanks at the end was wanted, and would lose one blank each time the page is
+    // saved and read again: its last one is written as a non-breaking space.
     const int length = m_text.GetLength();
-    if (length < 2 || m_text[length - 1] != ' ' || m_text[length - 2] != ' ' || IsWritingPreformatted(this)) {
+    if (length < 1 || m_bSpaceEntity || IsWritingPreformatted(this)) {
         WriteHtml(out);
         return;
     }
-    CString text = FormatText(m_text);
-    if (!text.IsEmpty() && text[text.GetLength() - 1] == ' ') text = text.Left(text.GetLength() - 1) + "&nbsp;";
+    auto blank = [&](int offset) {
+        if (offset < 0 || offset >= length || m_text[offset] != ' ') return false;
+        for (const CEntityMark& mark : m_entityMarks)
+            if (mark.m_nOffset == offset) return false; // the page wrote it as an entity
+        return true;
+    };
+    // Edited text keeps its single blanks at a line's edges as typed; only a run of blanks at the
+    // end is written with its last one as a non-breaking space.
+    (void)lineStart;
+    int start = 0, end = length;
+    bool lastAsEntity = false;
+    if (lineEnd && end > start && blank(end - 1) && end - 2 >= start && blank(end - 2)) lastAsEntity = true;
+    if (start == 0 && end == length && !lastAsEntity) {
+        WriteHtml(out);
+        return;
+    }
+    std::vector<CEntityMark> marks;
+    for (const CEntityMark& mark : m_entityMarks)
+        if (mark.m_nOffset >= start && mark.m_nOffset < end) {
+            marks.push_back(mark);
+            marks.back().m_nOffset -= start;
+        }
+    CString text = FormatTextWith(m_text.Mid(start, end - start), marks);
+    if (lastAsEntity && !text.IsEmpty() && text[text.GetLength() - 1] == ' ')
+        text = text.Left(text.GetLength() - 1) + "&nbsp;";
     out.WriteString(text);
 }
 
@@ -522,22 +552,29 @@ COLORREF CTString::GetEffectiveColor(const CPageColors& page) const
     return m_color != NoColor ? m_color : page.m_text;
 }
 
+bool CTString::HasFontOf(const CFontRun& current, const CPageColors& page) const
+{
+    return GetSizeValue() == current.m_nSizeValue && GetEffectiveColor(page) == current.m_color &&
+           current.m_face.Compare(m_face) == 0 && current.m_extra.Compare(m_extraFontAttributes) == 0;
+}
+
+bool CTString::NeedsFontTag(const CFontRun& current, const CPageColors& page) const
+{
+    const bool plain = m_bSizeRelative && m_nSize == 0 && (m_color == NoColor || m_color == page.m_text) &&
+                       std::strcmp(m_face, "Default") == 0 && current.m_extra.Compare(m_extraFontAttributes) == 0;
+    return !plain;
+}
+
 CString CTString::FormatFontChange(CFontRun& current, const CPageColors& page) const
 {
-    int sizeValue = GetSizeValue();
-    COLORREF color = GetEffectiveColor(page);
-    if (sizeValue == current.m_nSizeValue && color == current.m_color && current.m_face.Compare(m_face) == 0 &&
-        current.m_extra.Compare(m_extraFontAttributes) == 0)
-        return CString();
+    if (HasFontOf(current, page)) return CString();
     CString text;
     if (current.m_bOpen) {
         text += "</font>";
         current.m_bOpen = false;
     }
-    bool plain = m_bSizeRelative && m_nSize == 0 && (m_color == NoColor || m_color == page.m_text) &&
-                 std::strcmp(m_face, "Default") == 0 && current.m_extra.Compare(m_extraFontAttributes) == 0;
-    if (plain) return text;
-    text += FormatFontOpen(sizeValue, page.m_text);
+    if (!NeedsFontTag(current, page)) return text;
+    text += FormatFontOpen(GetSizeValue(), page.m_text);
     current.m_bOpen = true;
     return text;
 }

@@ -36,9 +36,10 @@ public:
     CHtmlNode* Clone() const override { return new CTString(*this); }
     bool CanHaveName() const override { return false; }
     void WriteHtml(CHtmlFormatter& out) override;
-    // The run as the last text before a paragraph's end or a line break, where a reader drops a
-    // plain trailing blank: when the text ends with several blanks, all are non-breaking spaces.
-    void WriteHtmlBeforeLineEnd(CHtmlFormatter& out);
+    // The run as the first text of a line or the last before a paragraph's end or a line break,
+    // where a reader drops a plain blank: a single one there is left out; when the text ends
+    // with several blanks, all are non-breaking spaces.
+    void WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool lineEnd);
     int GetEndOffset() const override { return m_text.GetLength(); }
     int GetTextLength() const override { return m_text.GetLength(); }
     bool HasContentAt(const CElementPos& pos) const override { return pos.m_nOffset < m_text.GetLength(); }
@@ -119,6 +120,10 @@ public:
     // agree, else the open tag closed and, unless the run needs no font at all, its own tag
     // opened. Only current.m_bOpen is updated; the writer makes this run's font the current one.
     CString FormatFontChange(CFontRun& current, const CPageColors& page) const;
+    // Whether the run's font is the current one (no tag to change), and whether a run whose font
+    // is not needs a font tag of its own.
+    bool HasFontOf(const CFontRun& current, const CPageColors& page) const;
+    bool NeedsFontTag(const CFontRun& current, const CPageColors& page) const;
 
     // The text as it goes into a page: encoded, and runs of spaces kept with "&nbsp;".
     CString FormatText(const CString& text) const;
@@ -138,6 +143,8 @@ protected:
 private:
     CString m_text;
     std::vector<CEntityMark> m_entityMarks;
+    // FormatText with the entity marks given (their offsets into `text`).
+    CString FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks) const;
     // Moves the marks from `offset` on by `delta` bytes, dropping those in [offset, offset - delta)
     // when bytes were taken out.
     void ShiftEntityMarks(int offset, int delta);

@@ -108,6 +108,34 @@ bool IsListCursor(const CComposite* cursor)
     return cursor->IsType(UnNumList) || cursor->IsType(OrderList);
 }
 
+// The attribute bit of a character format tag's code, or 0.
+std::uint32_t FormatBitOf(int code)
+{
+    switch (code) {
+    case HC_STRIKE: return CElement::AttrStrike;
+    case HC_U: return CElement::AttrUnderline;
+    case HC_B: return CElement::AttrBold;
+    case HC_I: return CElement::AttrItalic;
+    case HC_SUP: return CElement::AttrSuperscript;
+    case HC_SUB: return CElement::AttrSubscript;
+    case HC_BLINK: return CElement::AttrBlink;
+    case HC_TT: return CElement::AttrTeletype;
+    case HC_STRONG: return CElement::AttrStrong;
+    case HC_EM: return CElement::AttrEmphasis;
+    default: return 0;
+    }
+}
+
+int FormatIndex(std::uint32_t bit)
+{
+    int index = 0;
+    while (bit > 1) {
+        bit >>= 1;
+        ++index;
+    }
+    return index;
+}
+
 class CBuilder
 {
 public:
@@ -139,6 +167,11 @@ private:
     void Area(const ParseNode& node);
     bool PassThrough(ParseNode& node);
     void CloseOpenParagraph();
+    // A character format tag's start or end.
+    void FormatTag(int code);
+    // Gives the leaf the formats the page opened inside its font and those it closed and opened
+    // again right before it; the next leaf starts afresh.
+    void NoteFormatPlaces(CElement& leaf);
 
     CHTMLDoc& m_page;
     CComposite*& m_cursor;
@@ -186,6 +219,15 @@ void CBuilder::Append(CHtmlNode* element)
         element->FreeIfUnreferenced();
         return;
     }
+    if (element->IsBlockLevel() && m_cursor && m_cursor->IsType(TextBlock) && m_cursor->GetParent() &&
+        m_cursor->GetParent()->GetLastChild() == m_cursor) {
+        // A block that arrives while a paragraph that never got content is open ("<p><hr>") ends
+        // it as "<p></p><hr>" does: the paragraph goes.
+        CComposite* parent = m_cursor->GetParent();
+        const int count = parent->GetChildCount();
+        DropEmptyBlockBefore(parent);
+        if (parent->GetChildCount() != count) m_cursor = parent;
+    }
     if (element->IsBlockLevel() && m_cursor) DropEmptyBlockBefore(m_cursor);
     element->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
@@ -201,8 +243,34 @@ void CBuilder::Named(CHtmlNode* element)
     }
 }
 
+void CBuilder::FormatTag(int code)
+{
+    const std::uint32_t bit = FormatBitOf(code < 0 ? -code : code);
+    if (!bit) return;
+    int& open = m_state.m_formatTags[static_cast<size_t>(FormatIndex(bit))];
+    if (code > 0) {
+        if (open++ == 0 && (m_state.m_nFormatsClosed & bit)) m_state.m_nFormatsReopened |= bit;
+    } else if (open > 0 && --open == 0)
+        m_state.m_nFormatsClosed |= bit;
+}
+
+void CBuilder::NoteFormatPlaces(CElement& leaf)
+{
+    const std::uint32_t attributes = leaf.m_nAttributes;
+    leaf.m_nReopenedAttributes =
+        (attributes | CElement::FontTagReopened) & m_state.m_nFormatsReopened;
+    m_state.m_nFormatsClosed = m_state.m_nFormatsReopened = 0;
+    leaf.m_bOutsideFont = m_state.m_fontStack.empty();
+    leaf.m_nInnerAttributes = 0;
+    if (m_state.m_fontStack.empty() || m_state.m_formatTagsAtFont.size() != m_state.m_fontStack.size()) return;
+    const std::array<int, 10>& atFont = m_state.m_formatTagsAtFont.back();
+    for (size_t i = 0; i < atFont.size(); ++i)
+        if ((attributes & (1u << i)) && m_state.m_formatTags[i] > atFont[i]) leaf.m_nInnerAttributes |= 1u << i;
+}
+
 void CBuilder::AddInline(CHtmlNode* element)
 {
+    if (element->IsType(Element)) NoteFormatPlaces(*static_cast<CElement*>(element));
     CComposite* container = EnsureInlineContainer(m_cursor, m_state, false);
     container->AddChild(element, nullptr);
     if (!element->HasParent())
@@ -241,6 +309,7 @@ void CBuilder::BuildText(const ParseNode& node)
         font = &linkFont;
     }
     CTString* run = CTString::CTStringFromParse(node, font);
+    NoteFormatPlaces(*run);
     CComposite* block = container->IsType(TextBlock) ? container : container->FindAncestor(ElementType::TextBlock);
     if (!block || block->GetParaFormat() != 2) {
         container->AddChild(run, nullptr);
@@ -634,12 +703,16 @@ bool CBuilder::Enter(ParseNode& node)
     case HC_LIT: Append(new CUnknown(node)); return false;
     case HC_IMG:
     case HC_IMAGE: AddInline(CImage::CreateFromTag(node)); return false;
-    case HC_BLOCKQUOTE:
+    case HC_BLOCKQUOTE: {
         if (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor))
             while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor)))
                 m_cursor = m_cursor->GetParent();
-        Append(new CBlockQuote());
+        auto* quote = new CBlockQuote();
+        if (node.record && !node.record->tagText.empty())
+            quote->m_strTag = WithLfLineEnds(node.record->tagText.c_str());
+        Append(quote);
         return false;
+    }
     case HC_NOTE:
     case HC_QUOTE: m_state.m_nNoteQuote = code; return false;
     case HC_HR: Append(new CHorRule(node, 0)); return false;
@@ -681,6 +754,10 @@ bool CBuilder::Enter(ParseNode& node)
                 if (std::strcmp(font.face, "Default") == 0) std::memcpy(font.face, outer.face, sizeof font.face);
             }
             m_state.m_fontStack.push_back(font);
+            if (m_state.m_nFormatsClosed & CElement::FontTagReopened)
+                m_state.m_nFormatsReopened |= CElement::FontTagReopened;
+            m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size() - 1, m_state.m_formatTags);
+            m_state.m_formatTagsAtFont.push_back(m_state.m_formatTags);
             if (const ParseNode* end = FontEndAroundBlocks(node)) {
                 CloseOpenParagraph();
                 AddUnknown(WithLfLineEnds(node.record->tagText.c_str()), false);
@@ -689,13 +766,38 @@ bool CBuilder::Enter(ParseNode& node)
         }
         return false;
     case -HC_FONT:
-        if (!m_state.m_fontStack.empty()) m_state.m_fontStack.pop_back();
+        if (!m_state.m_fontStack.empty()) {
+            m_state.m_fontStack.pop_back();
+            m_state.m_nFormatsClosed |= CElement::FontTagReopened;
+        }
+        if (m_state.m_formatTagsAtFont.size() > m_state.m_fontStack.size())
+            m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size());
         if (!m_keptFontEnds.empty() && m_keptFontEnds.back() == &node) {
             m_keptFontEnds.pop_back();
             CloseOpenParagraph();
             AddUnknown("font", true);
         }
         return false;
+    case HC_B:
+    case HC_I:
+    case HC_EM:
+    case HC_STRONG:
+    case HC_STRIKE:
+    case HC_BLINK:
+    case HC_TT:
+    case HC_SUP:
+    case HC_SUB:
+    case HC_U:
+    case -HC_B:
+    case -HC_I:
+    case -HC_EM:
+    case -HC_STRONG:
+    case -HC_STRIKE:
+    case -HC_BLINK:
+    case -HC_TT:
+    case -HC_SUP:
+    case -HC_SUB:
+    case -HC_U: FormatTag(code); return false;
     case HC_APPLET: Applet(node); return false;
     case -HC_APPLET: AppletEnd(); return false;
     case HC_COMMENT: {

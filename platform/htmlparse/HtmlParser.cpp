@@ -215,6 +215,7 @@ private:
     // Only a line feed that comes right after "<pre>" is dropped: any tag or comment between
     // keeps it ("<pre><b>\n" starts with an empty line).
     bool m_preJustOpened = false;
+    bool m_blankBeforeTag = false; // the byte before the tag being read is a blank
     bool m_lineStart = true;
     bool m_afterBlank = false; // the last text given ended in a collapsible blank
     // Pending text: bytes, and for each byte whether it is a collapsible blank.
@@ -1195,6 +1196,13 @@ void TreeMaker::StartTag(TagToken& token, std::string_view text, size_t& pos)
     case HC_QUOTE:
         if (InTableContext()) EnsureCell();
         FlushText(true);
+        if (code == HC_BLOCKQUOTE && !token.attributes.empty()) {
+            // A quote's attributes (a class its style sheet sets the margins by) go with its tag.
+            ParseRecord* record = new ParseRecord;
+            record->tagText = token.rawText;
+            OpenContainer(NewNode(code, record));
+            return;
+        }
         OpenContainer(NewNode(
             code, code == HC_BLOCKQUOTE || code == HC_NOTE || code == HC_QUOTE ? nullptr : MakeRecord(code, token)));
         return;
@@ -1371,6 +1379,9 @@ void TreeMaker::EndTag(TagToken& token)
     case HC_FRAMESET:
     case HC_NOFRAMES: {
         int open = FindOpen(code, code != HC_FRAMESET && code != HC_NOFRAMES);
+        if (code == HC_LI && open > 0 && !m_blankBeforeTag)
+            if (auto* item = dynamic_cast<ListItemRecord*>(m_open[static_cast<size_t>(open)].node->record))
+                item->tightEnd = true;
         if (code == HC_A) FlushText(false); // a blank before "</a>" still parts the link from what follows
         bool afterBlank = m_afterBlank;
         if (open > 0) CloseTo(static_cast<size_t>(open));
@@ -1464,6 +1475,7 @@ void TreeMaker::Parse(std::string_view bytes)
         }
         size_t end = 0;
         if (!ReadTag(view, pos, token, end)) break; // the page ends inside the tag: it is dropped
+        m_blankBeforeTag = pos > 0 && IsBlank(view[pos - 1]);
         pos = end;
         if (token.endTag)
             EndTag(token);

@@ -267,6 +267,9 @@ struct ListItemRecord : ParseRecord
     int numberingType = 0;         // 4: as for a list
     int value = 0;                 // 8: the VALUE attribute, 0 when not given
     char* attributeText = nullptr; // 12: every attribute of the tag as written (leading blank kept)
+    // The page's end tag follows the content with no blank between ("x</li>"): a list shown
+    // in a line (by its style sheet) has no blank there.
+    bool tightEnd = false;
 };
 
 // "img", "image" (49, 50), and the picture of an image input.

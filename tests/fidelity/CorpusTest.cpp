@@ -35,9 +35,10 @@ struct Known
     const char* waives;
     const char* reason;
 };
-const Known kKnown[] = {
-    {"bash-doc--bash.html", "fa", "a second save moves blanks at a block end; font is not written back"},
-    {"bash-doc--bashref.html", "a", "ol is not written back"},
+const std::vector<Known> kKnown = {
+    {"bash-doc--bash.html", "f",
+     "a single blank the first read kept at a line's edge (after a line break, before a heading) is dropped by the "
+     "second"},
 };
 
 const Known* KnownDifference(const std::string& page)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "elements/CharFormat.h"
 #include "tests/fidelity/PageIo.h"
@@ -83,6 +86,9 @@ TEST_F(FidelityStructure, EveryAttributeIsKept)
          {}},
         {"a clear word the model has no code for", "<p>x<br clear=\"both\">y<br clear=\"left\">z</p>",
          {"<br clear=\"both\">", "<br clear = left>"},
+         {}},
+        {"a quote's attributes", "<blockquote class=\"blockquote\" id=q><p>q</p></blockquote><blockquote>r</blockquote>",
+         {"\r\n<blockquote class=\"blockquote\" id=q>\r\n<p >q</p>", "\r\n<blockquote>\r\n"},
          {}},
         {"a middle cell stays middle", "<table><tr valign=\"middle\"><td valign=\"middle\">z</td></tr></table>",
          {"valign = middle"},
@@ -286,4 +292,182 @@ TEST_F(FidelityStructure, FormatTagsNotHeldByAnUnknownTagKeepTheFixedOrder)
     EXPECT_EQ(tags.MoveTo(8 | 4), CString("<b>"));
     EXPECT_EQ(tags.MoveTo(4), CString("</b></i><b>"));
     EXPECT_EQ(tags.CloseAll(), CString("</b>"));
+}
+
+namespace {
+
+bool IsInlineFormat(const std::string& name)
+{
+    for (const char* format : {"b", "i", "u", "strike", "sup", "sub", "blink", "tt", "strong", "em", "font"})
+        if (name == format) return true;
+    return false;
+}
+
+// The tag name of a start or end tag item ("<font size=2>", "</b>"), or "".
+std::string TagName(const std::string& item)
+{
+    if (item.size() < 3 || item[0] != '<') return std::string();
+    size_t at = item[1] == '/' ? 2 : 1;
+    size_t end = item.find_first_of(" >", at);
+    return item.substr(at, end - at);
+}
+
+// The first end tag of a format or font that closes something other than the innermost open
+// one, with what was open ("" when every such tag closes the one it opened last).
+std::string FirstBadlyNestedEnd(const std::string& html)
+{
+    std::vector<std::string> open;
+    for (const std::string& item : ReadPageStream(html)) {
+        const std::string name = TagName(item);
+        if (!IsInlineFormat(name)) continue;
+        if (item[1] != '/') {
+            open.push_back(name);
+            continue;
+        }
+        if (open.empty() || open.back() != name) {
+            std::string held;
+            for (const std::string& tag : open) held += "<" + tag + ">";
+            return item + " inside " + held;
+        }
+        open.pop_back();
+    }
+    return std::string();
+}
+
+// For each text of the page, which formats stand outside the innermost font and which inside it:
+// a browser sizes a superscript, and colours an underline, by what holds it.
+std::vector<std::string> FormatPlaces(const std::string& html)
+{
+    std::vector<std::string> open, out;
+    for (const std::string& item : ReadPageStream(html)) {
+        if (item.rfind("text: ", 0) == 0) {
+            std::vector<std::string> outer, inner;
+            bool font = false;
+            for (const std::string& tag : open) {
+                if (tag == "font") {
+                    font = true;
+                    outer.insert(outer.end(), inner.begin(), inner.end());
+                    inner.clear();
+                    continue;
+                }
+                (font ? inner : outer).push_back(tag);
+            }
+            std::sort(outer.begin(), outer.end());
+            std::sort(inner.begin(), inner.end());
+            std::string place = item + " |";
+            for (const std::string& tag : outer) place += " " + tag;
+            if (font) place += " [font]";
+            for (const std::string& tag : inner) place += " " + tag;
+            out.push_back(place);
+            continue;
+        }
+        const std::string name = TagName(item);
+        if (!IsInlineFormat(name)) continue;
+        if (item[1] != '/')
+            open.push_back(name);
+        else if (auto at = std::find(open.rbegin(), open.rend(), name); at != open.rend())
+            open.erase(std::next(at).base());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(FidelityStructure, FontAndFormatTagsStayWellNestedInThePagesOrder)
+{
+    struct Nesting
+    {
+        const char* page;    // the paragraph's content
+        const char* written; // as saved
+    };
+    const Nesting cases[] = {
+        {"<sup><font size=2>x</font></sup> after", "<sup><font size=2>x</font></sup> after"},
+        {"<font size=2><sup>x</sup> y</font> after", "<font size=2><sup>x</sup> y</font> after"},
+        {"<sub><font size=1>a</font>b</sub> c", "<sub><font size=1>a</font>b</sub> c"},
+        {"<b><font color=red>x</font></b><font color=red> y</font>",
+         "<b><font color=\"RED\">x</font></b><font color=\"RED\"> y</font>"},
+        {"<font color=red><u>a</u> b</font> c", "<font color=\"RED\"><u>a</u> b</font> c"},
+        {"<font color=red>a</font><b><font color=red>b</font></b>",
+         "<font color=\"RED\">a</font><b><font color=\"RED\">b</font></b>"},
+        {"<font color=red><i>a<span>b</span></i> c</font>", "<font color=\"RED\"><i>a<span>b</span></i> c</font>"},
+        {"<u>a <font color=red>b</font></u> c", "<u>a <font color=\"RED\">b</font></u> c"},
+    };
+    for (const Nesting& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::string once = SaveThroughEditor(std::string("<html><body><p>") + c.page + "</p></body></html>");
+        EXPECT_NE(once.find(std::string("<p >") + c.written + "</p>"), std::string::npos) << once;
+        EXPECT_EQ(SaveThroughEditor(once), once);
+    }
+
+    // Every order of two tags of a font and the formats around neighbouring texts: the saved page
+    // closes each tag inside the one it opened in, and a font stays inside or outside a format as
+    // the page had it.
+    const char* const tags[][2] = {
+        {"<font size=2 color=red>", "</font>"}, {"<sup>", "</sup>"}, {"<u>", "</u>"}, {"<em>", "</em>"}, {"<tt>", "</tt>"}};
+    int pages = 0;
+    for (const auto& a : tags)
+        for (const auto& b : tags) {
+            if (&a == &b) continue;
+            const std::string open[] = {a[0], b[0]}, close[] = {a[1], b[1]};
+            const std::string shapes[] = {
+                open[0] + open[1] + "x" + close[1] + "y" + close[0] + "z",
+                open[0] + "x" + open[1] + "y" + close[1] + close[0] + "z",
+                open[0] + "x" + close[0] + open[1] + open[0] + "y" + close[0] + close[1] + "z",
+                "w" + open[0] + open[1] + "x" + close[1] + close[0] + open[1] + "y" + close[1],
+            };
+            for (const std::string& shape : shapes) {
+                SCOPED_TRACE(shape);
+                ++pages;
+                const std::string page = "<html><body><p>" + shape + "</p></body></html>";
+                const std::string once = SaveThroughEditor(page);
+                EXPECT_EQ(FirstBadlyNestedEnd(once), "") << once;
+                EXPECT_EQ(FormatPlaces(once), FormatPlaces(page)) << once;
+                EXPECT_EQ(SaveThroughEditor(once), once);
+            }
+        }
+    EXPECT_EQ(pages, 80);
+}
+
+TEST_F(FidelityStructure, FormatRunsThePageWroteApartStayApart)
+{
+    const Case cases[] = {
+        {"two emphases", "<p><em>a</em><em>b</em> c</p>", {"<em>a</em><em>b</em> c"}, {"<em>ab"}},
+        {"bold, in a font", "<p><font color=red><b>x</b><b>y</b></font></p>", {"<b>x</b><b>y</b>"}, {"<b>xy"}},
+        {"an emphasis around more", "<p><em>a</em><em><b>b</b></em></p>", {"<em>a</em><b><em>b</em></b>"}, {}},
+        {"one run stays one", "<p><em>ab</em> <em>c</em></p>", {"<em>ab</em> <em>c</em>"}, {"</em><em>"}},
+        {"preformatted lines", "<pre><b>a</b><b>b\nc</b></pre>", {"<b>a</b><b>b</b>\r\n<b>c</b>"}, {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
+{
+    // Each page's first save saves again to the same bytes (the check in Check), and keeps where
+    // the page closed its fonts.
+    const Case cases[] = {
+        {"fonts the page closed and opened again",
+         "<p><FONT SIZE=\"-1\"><B>SHELLOPTS</B>,\n\n</FONT>\n<FONT SIZE=\"-1\"><B>BASHOPTS</B>,\n</FONT>and x</p>",
+         {"<font size=-1><b>SHELLOPTS</b>, </font><font size=-1><b>BASHOPTS</b>, </font>and x"},
+         {}},
+        {"a font the page closed before a tag the editor does not know",
+         "<DL COMPACT><DT>a<DD>upon receipt of a\n<FONT SIZE=\"-1\"><B>SIGWINCH</B>.\n\n</FONT>\n<DT><B>COMPREPLY</B>\n"
+         "<DD>b</DL>",
+         {"<font size=-1><b>SIGWINCH</b>. </font><DT><b>COMPREPLY</b>"},
+         {"<DT></font>"}},
+        {"a font around such a tag stays around it",
+         "<p><font color=red>a <span>b</span> c</font></p>",
+         {"<font color=\"RED\">a <span>b</span> c</font>"},
+         {}},
+        {"a paragraph that never got content before a rule",
+         "<p>There may be only one.\n\n<P>\n\n<HR>\n<A NAME=\"index\">&nbsp;</A><H2>Index</H2>",
+         {"There may be only one.</p>"},
+         {"<p ></p>"}},
+        {"a no-break space at a line's edges stays",
+         "<p><b>y</b>  &nbsp;</p><p><b>z</b></p>&nbsp;<br>w",
+         {"</b> &nbsp;</p>", "&nbsp;<br>w"},
+         {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
 }

@@ -185,8 +185,10 @@ std::string Describe(const ParseNode* node)
         l.Int("numbering", r->numberingType, 0);
         l.Int("value", r->value, 0);
         l.Text("attributes", r->attributeText);
+        l.Int("tight", r->tightEnd, 0);
         break;
     }
+    case HC_BLOCKQUOTE: l.Text("tag", rec->tagText.c_str()); break;
     case HC_IMG:
     case HC_IMAGE: DescribeImage(l, static_cast<const ImageRecord*>(rec)); break;
     case HC_HR: {

@@ -36,6 +36,12 @@ const RecordCase kRecords[] = {
      "<ul type=square compact><li type=a value=3 class=c>x</ul><ol type=i start=4><li>y</ol>",
      "ul flags=4 type=\"square\"\n  li numbering=1 value=3 attributes=\" type=a value=3 class=c\"\n    text \"x\"\n"
      "ol type=\"i\" numbering=3 start=4\n  li\n    text \"y\"\n"},
+    {"items: an end tag right after the content, or after a blank, or none",
+     "<ul><li>a</li> <li><b>b</b></li><li>c\n</li><li>d<li>e<!-- --></li></ul>",
+     "ul\n  li tight=1\n    text \"a\"\n  li tight=1\n    b\n    text \"b\" b\n    /b\n  li\n    text \"c\"\n"
+     "  li\n    text \"d\"\n  li tight=1\n    text \"e\"\n    comment \"\"\n"},
+    {"block quote: its attributes as written", "<blockquote class=\"q\" id=b>x</blockquote><blockquote>y</blockquote>",
+     "blockquote tag=\"blockquote class=\\\"q\\\" id=b\"\n  text \"x\"\nblockquote\n  text \"y\"\n"},
     {"image: every field",
      "<img src=\"p.gif\" align=absmiddle alt='A' hspace=1 vspace=2 border=0 width=30 height=40 name=pic usemap=#m "
      "ismap "
