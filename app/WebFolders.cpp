@@ -15,6 +15,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/UserPrompt.h"
 
 const char* const kWebTemplateFiles[5] = {"err.html", "config.ini", "security.ini", "default.quib", "home.html"};
 
@@ -248,7 +249,8 @@ void CopyWebTemplate(const CString& installFolder, const CString& webFolder)
 {
     const CString from = WebTemplateFolder(installFolder);
     for (const char* name : kWebTemplateFiles)
-        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, TRUE, COPY_KEEP_SOURCE_TIMES);
+        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, &MessageBoxPrompt(),
+                           COPY_KEEP_SOURCE_TIMES);
 }
 
 NewWebResult CreateNewWebFolder(const CString& installFolder, const CString& path, CString& webFolder,

@@ -5,8 +5,8 @@
 
 #include "data/FieldValidation.h"
 #include "data/TableDesign.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 
 const char* const kFieldTypeNames[11] = {"Text",  "Number",    "Date",     "Currency", "Yes/No",  "Memo",
                                          "Email", "Imagename", "Filename", "URL",      "Password"};
@@ -152,7 +152,7 @@ int CTableDesign::LoadSelectedRow(CFieldEntry& entry) const
 int CTableDesign::OnRemove()
 {
     if (m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return 0;
-    if (AfxMessageBox(LoadResString(61544), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    if (m_prompt.AskText(LoadResString(61544), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
     const CDataDictionaryRow item = m_list[static_cast<size_t>(m_selected)];
     const CString name = Trimmed(item[DD_NAME]);
     const CString number = Trimmed(item[DD_FIELDNUMBER]);
@@ -176,12 +176,12 @@ int CTableDesign::OnRemove()
         text.Format("WARNING:  Your Web Site may rely on the current field name (%s).\nDo you really want to delete "
                     "this field name?",
                     name.c_str());
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONSTOP) != IDYES) return 0;
+        if (m_prompt.AskText(text, MB_YESNO | MB_ICONSTOP) != IDYES) return 0;
         if (IsFormFieldWithOptions(item)) {
             text.Format("WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name (%s).\nDo "
                         "you really want to delete this field name?",
                         name.c_str());
-            if (AfxMessageBox(text, MB_YESNO | MB_ICONSTOP) != IDYES) return 0;
+            if (m_prompt.AskText(text, MB_YESNO | MB_ICONSTOP) != IDYES) return 0;
             for (size_t i = m_pFieldRows->size() - 1; i >= 1; --i)
                 if (IsOptionRow(*(*m_pFieldRows)[i]) &&
                     Trimmed((*(*m_pFieldRows)[i])[DD_NAME]).CompareNoCase(name) == 0)

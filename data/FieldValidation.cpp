@@ -8,8 +8,8 @@
 
 #include "data/TableDesign.h"
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 
 const char* const kFieldNameChars = "0123456789_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -32,9 +32,9 @@ bool IsType(const CString& type, const char* name)
     return Trimmed(type).CompareNoCase(name) == 0;
 }
 
-int Box(const char* text, UINT type = MB_OK)
+int Box(CUserPrompt& prompt, const char* text, UINT type = MB_OK)
 {
-    return AfxMessageBox(text, type);
+    return prompt.AskText(text, type);
 }
 
 CString Number(int value)
@@ -53,7 +53,7 @@ int IsAllDigits(const char* text)
     return 1;
 }
 
-int CleanFieldNameEntry(CString& name)
+int CleanFieldNameEntry(CString& name, CUserPrompt& prompt)
 {
     if (name.IsEmpty()) return 1;
     name.Trim();
@@ -65,14 +65,14 @@ int CleanFieldNameEntry(CString& name)
         text.Format("The field name %s can't be used: a field name is made of the letters A to Z, the digits 0 to 9 "
                     "and \"_\".\nPlease re-enter a valid Name.",
                     name.c_str());
-        Box(text);
+        Box(prompt, text);
         return 0;
     }
     name.MakeUpper();
     ReplaceNameChars(name, "_", kFieldNameChars);
     if (IsAllDigits(name)) {
         name.Empty();
-        Box("Table Name can't be a number.\nPlease re-enter a valid Name.");
+        Box(prompt, "Table Name can't be a number.\nPlease re-enter a valid Name.");
         return 0;
     }
     return 1;
@@ -156,17 +156,17 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
     int result = 1;
 
     if (entry.name.IsEmpty()) {
-        Box("Please make sure to enter the field name.");
+        Box(m_prompt, "Please make sure to enter the field name.");
         result = 0;
     } else if (!IsValidFieldName(entry.name)) {
         // A longer name would be cut by the table library and could then clash with another.
-        Box(LoadResString(61700));
+        Box(m_prompt, LoadResString(61700));
         result = 0;
     } else if (entry.display.IsEmpty()) {
-        Box("Please make sure to enter the display name.");
+        Box(m_prompt, "Please make sure to enter the display name.");
         result = 0;
     } else if (FieldNameExists(entry.name) && (!modify || entry.name.CompareNoCase(oldName) != 0)) {
-        Box("Duplicate field names are not allowed.");
+        Box(m_prompt, "Duplicate field names are not allowed.");
         result = 0;
     } else {
         bool autoNumberKept = false;
@@ -174,7 +174,7 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
             if (modify && selected && IsType((*selected)[DD_TYPE], "AutoNumber")) {
                 autoNumberKept = true;
             } else {
-                Box("Table already contains field of AutoNumber type.");
+                Box(m_prompt, "Table already contains field of AutoNumber type.");
                 result = 0;
             }
         }
@@ -186,11 +186,11 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
                     if (!(modify && static_cast<int>(i) == m_selected) && IsPrimaryKeyText(m_list[i][DD_KEYTYPE]))
                         taken = true;
                 if (taken) {
-                    Box("Table already contains a primary key.");
+                    Box(m_prompt, "Table already contains a primary key.");
                     result = 0;
                 }
             } else if (entry.width < 1) {
-                Box("Width must be > 0.");
+                Box(m_prompt, "Width must be > 0.");
                 result = 0;
             }
         }
@@ -204,16 +204,18 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
             text.Format("WARNING:  Your Web Site may rely on the current field name (%s).\nDo you really want to "
                         "rename to the field name(%s)?",
                         oldName.str().c_str(), entry.name.str().c_str());
-            if (Box(text, MB_YESNO | MB_ICONSTOP) == IDNO) result = 0;
+            if (Box(m_prompt, text, MB_YESNO | MB_ICONSTOP) == IDNO) result = 0;
         }
         if (Trimmed(entry.type).CompareNoCase(Trimmed((*selected)[DD_TYPE])) != 0) {
-            if (Box("WARNING:  Your about to alter the field type, which may affect your Web Site or any current "
+            if (Box(m_prompt,
+                    "WARNING:  Your about to alter the field type, which may affect your Web Site or any current "
                     "data.\nDo you really want to modify the field type?",
                     MB_YESNO | MB_ICONSTOP) == IDNO)
                 result = 0;
         }
         if (entry.width < std::atoi(Trimmed((*selected)[DD_LENGTH]))) {
-            if (Box("WARNING:  Your about to reduce the size of the field.\nYou could loose data from currently "
+            if (Box(m_prompt,
+                    "WARNING:  Your about to reduce the size of the field.\nYou could loose data from currently "
                     "stored records in the database.\nDo you really want to reduce the field width?",
                     MB_YESNO | MB_ICONSTOP) == IDNO)
                 result = 0;
@@ -222,20 +224,20 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
 
     if (IsType(entry.type, "Number")) {
         if (entry.width > 15) {
-            Box("WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum.");
+            Box(m_prompt, "WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum.");
             entry.width = 15;
         }
     } else if (IsType(entry.type, "Password")) {
         if (entry.width != 10) {
-            Box("WARNING:  Password fields are set to 10 digits.");
+            Box(m_prompt, "WARNING:  Password fields are set to 10 digits.");
             entry.width = 10;
         }
     } else if (IsType(entry.type, "Currency")) {
         if (entry.width > 16) {
-            Box("WARNING:  Currency fields are limited to 16 digits.  Resetting to maximum.");
+            Box(m_prompt, "WARNING:  Currency fields are limited to 16 digits.  Resetting to maximum.");
             entry.width = 16;
         } else if (entry.width < 6) {
-            Box("WARNING:  Currency fields must be at least 6 digits.  Resetting to minimum.");
+            Box(m_prompt, "WARNING:  Currency fields must be at least 6 digits.  Resetting to minimum.");
             entry.width = 6;
         }
     }
@@ -312,7 +314,7 @@ int CTableDesign::OnModify(CFieldEntry& entry)
         text.Format("WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name (%s).\nYou "
                     "should really change any field information in the Form Wizard!",
                     entry.name.str().c_str());
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONSTOP) == IDNO) return 0;
+        if (m_prompt.AskText(text, MB_YESNO | MB_ICONSTOP) == IDNO) return 0;
     }
     WriteEntryColumns(row, entry);
     CString newName = row[DD_NAME];

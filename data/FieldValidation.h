@@ -5,6 +5,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
+class CUserPrompt;
+
 struct CFieldEntry
 {
     CString name;
@@ -28,9 +30,9 @@ enum { kMaxFieldNameLength = 10 };
 int IsAllDigits(const char* text);
 
 // What the Name edit does when it loses the focus: trimmed, upper case, characters outside the
-// allowed set become "_" (a first one "A"). A name of digits only is emptied and refused with a
-// message (0); 1 otherwise.
-int CleanFieldNameEntry(CString& name);
+// allowed set become "_" (a first one "A"). A name of digits only is emptied and refused (0),
+// with the reason told to `prompt`; 1 otherwise.
+int CleanFieldNameEntry(CString& name, CUserPrompt& prompt);
 
 // 1 when the name can be a dBase field name: 1 to 10 allowed characters.
 int IsValidFieldName(const CString& name);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 
 #include "platform/odbc/OdbcText.h"
 
@@ -360,15 +360,15 @@ CString DesignTypeNameFromSqlType(int sqlType)
     return description == "Date/Time" ? CString("Date") : description;
 }
 
-bool AskLongerColumn(const CString& columnName)
+bool AskLongerColumn(CUserPrompt& prompt, const CString& columnName)
 {
     CString text;
     text.Format(LoadResString(61567), columnName.c_str());
-    return AfxMessageBox(text, MB_YESNO) == IDYES;
+    return prompt.AskText(text, MB_YESNO) == IDYES;
 }
 
 int ImportColumnWidth(int sqlType, const CString& columnName, long precision, long length,
-                      bool (*askLonger)(const CString& columnName))
+                      const std::function<bool(const CString& columnName)>& askLonger)
 {
     const int type = NarrowType(sqlType);
     if (type == SQL_LONGVARCHAR) return 10;

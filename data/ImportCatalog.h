@@ -5,6 +5,7 @@
 // (CFldContent). None of them shows a message: a source that does not answer leaves a list
 // empty.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/core/CString.h"
 #include "platform/odbc/Database.h"
 #include "platform/odbc/Recordset.h"
+
+class CUserPrompt;
 
 class CDataSourceList
 {
@@ -167,6 +170,6 @@ bool IsLongTextType(int sqlType);
 // dBase number holds); texts their size, which `askLonger` may accept cut to 254 (true) or refuse
 // (false, the result is then -1).
 int ImportColumnWidth(int sqlType, const CString& columnName, long precision, long length,
-                      bool (*askLonger)(const CString& columnName));
-// Asks string 61567 about a text column longer than a field can be (Yes/No).
-bool AskLongerColumn(const CString& columnName);
+                      const std::function<bool(const CString& columnName)>& askLonger);
+// Asks `prompt` string 61567 about a text column longer than a field can be (Yes/No).
+bool AskLongerColumn(CUserPrompt& prompt, const CString& columnName);

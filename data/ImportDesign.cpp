@@ -5,8 +5,8 @@
 #include "data/ImportCatalog.h"
 #include "data/TableConverter.h"
 #include "data/TableDesign.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 
 int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const std::function<bool(CString&)>& rename)
 {
@@ -25,8 +25,8 @@ int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const
         }
         fieldName.MakeUpper();
         if (content) content->AddColumn(name, fieldName, columns.m_nDataType, columns.m_strTypeName);
-        int width =
-            ImportColumnWidth(columns.m_nDataType, name, columns.m_nPrecision, columns.m_nLength, &AskLongerColumn);
+        int width = ImportColumnWidth(columns.m_nDataType, name, columns.m_nPrecision, columns.m_nLength,
+                                      [this](const CString& column) { return AskLongerColumn(m_prompt, column); });
         if (width < 0) {
             loaded = 0;
             break;
@@ -43,20 +43,22 @@ int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const
     return loaded;
 }
 
-int CTableDesign::ImportSourceRows(CFldContent& content, const CString& folder, const CString& table)
+int CTableDesign::ImportSourceRows(CFldContent& content, const CString& folder, const CString& table,
+                                   CUserPrompt& prompt)
 {
     try {
         content.Open(CRecordset::snapshot);
     } catch (const CDBException& e) {
-        AfxMessageBox(CString(LoadResString(61569)) + "\n" + e.m_strError, MB_OK);
+        prompt.AskText(CString(LoadResString(61569)) + "\n" + e.m_strError, MB_OK);
         return 0;
     }
     CTableConverter converter(table, folder);
+    converter.SetPrompt(&prompt);
     int copied = converter.CopyRecordsFromRecordset(content);
     content.Close();
     if (!copied) return 0;
-    AfxMessageBox("Data was imported successfully.", MB_OK);
+    prompt.AskText("Data was imported successfully.", MB_OK);
     for (const CString& message : ConversionMessages(converter.GetConversionNotes()))
-        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+        prompt.AskText(message, MB_OK | MB_ICONINFORMATION);
     return 1;
 }

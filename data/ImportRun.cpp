@@ -15,9 +15,9 @@
 #include "data/TableFunctions.h"
 #include "platform/core/CopyFile.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/DbfShared.h"
 #include "platform/dbase/TableLibrary.h"
 #include "platform/odbc/Database.h"
@@ -28,20 +28,20 @@ namespace {
 // The copy the records go into; a "_def" name keeps it out of the table listings while it lives.
 const char* const kSideSuffix = "_IMP_DEF";
 
-// Shows ODBC diagnostics, joined into texts of at most 79 characters.
-void ShowSqlErrors(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
+// Tells ODBC diagnostics, joined into texts of at most 79 characters.
+void ShowSqlErrors(CUserPrompt& prompt, SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
 {
     std::vector<CString> records = OdbcDiagnostics(handleType, handle);
     CString text;
     UINT icon = rc == SQL_SUCCESS_WITH_INFO ? MB_ICONINFORMATION : MB_ICONEXCLAMATION;
     for (const CString& record : records) {
         if (!text.IsEmpty() && text.GetLength() + 1 + record.GetLength() > 79) {
-            AfxMessageBox(text, MB_OK | icon);
+            prompt.AskText(text, MB_OK | icon);
             text.Empty();
         }
         text += (text.IsEmpty() ? "" : "\n") + record;
     }
-    if (!text.IsEmpty()) AfxMessageBox(text, MB_OK | icon);
+    if (!text.IsEmpty()) prompt.AskText(text, MB_OK | icon);
 }
 
 CString DiagnosticText(SQLSMALLINT handleType, SQLHANDLE handle)
@@ -139,7 +139,10 @@ CString AppendFailureReason(Code4& code, int result)
 
 } // namespace
 
-CDataImportRun::CDataImportRun(const CString& dataFolder) : m_strDataFolder(dataFolder) {}
+CDataImportRun::CDataImportRun(const CString& dataFolder, CUserPrompt& prompt)
+    : m_strDataFolder(dataFolder), m_prompt(prompt)
+{
+}
 
 bool CDataImportRun::ParseConnection(const CString& line, CString& source, CString& target)
 {
@@ -176,7 +179,7 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
     if (!table || code.errorCode < 0) {
         CString text;
         text.Format("Can not open database file: %s ", targetPath.c_str());
-        AfxMessageBox(text, MB_OK);
+        m_prompt.AskText(text, MB_OK);
         return FALSE;
     }
     bool empty = false;
@@ -185,11 +188,11 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         text.Format("The file \"%s\" contains data.\nDo you really want to remove all the records\nbefore the new "
                     "records are copied?",
                     targetPath.c_str());
-        empty = AfxMessageBox(text, MB_YESNO) == IDYES;
+        empty = m_prompt.AskText(text, MB_YESNO) == IDYES;
     }
     if (connections.empty()) {
         TableClose(table);
-        AfxMessageBox("User didn't assign any fields to import.", MB_OK);
+        m_prompt.AskText("User didn't assign any fields to import.", MB_OK);
         return FALSE;
     }
 
@@ -221,7 +224,7 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
     const bool stampField = stampNumber == 2 && !mapped("DATETIME");
     TableClose(table);
     double nextId = 1;
-    if (idField && !idIsText && !empty) nextId = GetHighestFieldValue(targetPath, "ID");
+    if (idField && !idIsText && !empty) nextId = GetHighestFieldValue(targetPath, "ID", m_prompt);
     if (nextId < 1) nextId = 1;
     std::vector<CString> dateFields = DateFieldsOf(targetPath);
 
@@ -229,7 +232,7 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
     OdbcSession odbc;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &odbc.env))) {
         odbc.env = SQL_NULL_HENV;
-        AfxMessageBox("Unable to establish ODBC Environment.  Exiting.", MB_OK);
+        m_prompt.AskText("Unable to establish ODBC Environment.  Exiting.", MB_OK);
         return FALSE;
     }
     SQLSetEnvAttr(odbc.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -249,18 +252,18 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
                               &outLength, SQL_DRIVER_NOPROMPT);
     }
     if (!SQL_SUCCEEDED(rc)) {
-        ShowSqlErrors(rc, SQL_HANDLE_DBC, odbc.dbc);
+        ShowSqlErrors(m_prompt, rc, SQL_HANDLE_DBC, odbc.dbc);
         return FALSE;
     }
     odbc.connected = true;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, odbc.dbc, &odbc.stmt))) {
         odbc.stmt = SQL_NULL_HSTMT;
-        ShowSqlErrors(SQL_ERROR, SQL_HANDLE_DBC, odbc.dbc);
+        ShowSqlErrors(m_prompt, SQL_ERROR, SQL_HANDLE_DBC, odbc.dbc);
         return FALSE;
     }
     std::string statement = OdbcOutgoing("select * from " + QuoteOdbcIdentifier(odbc.dbc, sourceTable));
     rc = SQLExecDirect(odbc.stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
-    if (rc != SQL_SUCCESS) ShowSqlErrors(rc, SQL_HANDLE_STMT, odbc.stmt);
+    if (rc != SQL_SUCCESS) ShowSqlErrors(m_prompt, rc, SQL_HANDLE_STMT, odbc.stmt);
     if (!SQL_SUCCEEDED(rc)) return FALSE;
 
     // 5. The copy of the table the records go into.
@@ -275,13 +278,13 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         CString text;
         text.Format("Can not open database file: %s ", targetPath.c_str());
         if (err) text += CString("\n") + std::strerror(err);
-        AfxMessageBox(text, MB_OK);
+        m_prompt.AskText(text, MB_OK);
         return FALSE;
     }
     Data4* target = TableOpen(code, side);
     if (!target) {
         RemoveTableFiles(side);
-        AfxMessageBox(LibraryErrorText(code, code.errorCode), MB_OK);
+        m_prompt.AskText(LibraryErrorText(code, code.errorCode), MB_OK);
         return FALSE;
     }
     if (empty) {
@@ -432,13 +435,13 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
     if (failure.IsEmpty() && !ReplaceTableFiles(side, targetPath, &why)) failure = why;
     if (!failure.IsEmpty()) {
         RemoveTableFiles(side);
-        AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
+        m_prompt.AskText(failure, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_written = row;
     m_conversionMessages = ConversionMessages(notes);
     for (const CString& message : m_conversionMessages)
-        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+        m_prompt.AskText(message, MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }
 

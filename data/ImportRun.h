@@ -14,11 +14,14 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 class CDataImportRun
 {
 public:
-    // `dataFolder` is the web's table folder, ending in "/".
-    explicit CDataImportRun(const CString& dataFolder);
+    // `dataFolder` is the web's table folder, ending in "/". The run's questions (empty the
+    // table first?) and messages go to `prompt`, which outlives the run.
+    CDataImportRun(const CString& dataFolder, CUserPrompt& prompt);
 
     // The check box "Delete All Records From Destination Table Before Adding Records From Import
     // Table": the run asks before it empties the table.
@@ -32,7 +35,7 @@ public:
                     const std::vector<CString>& connections);
 
     long GetRecordsWritten() const { return m_written; }
-    // The messages about values that were cut or left out (already shown).
+    // The messages about values that were cut or left out (already told).
     const std::vector<CString>& GetConversionMessages() const { return m_conversionMessages; }
 
     // A connection line's source and target names; false for a line without "<".
@@ -42,6 +45,7 @@ public:
 
 private:
     CString m_strDataFolder;
+    CUserPrompt& m_prompt;
     bool m_bDeleteAll = false;
     std::function<void(long)> m_progress;
     long m_written = 0;

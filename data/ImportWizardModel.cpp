@@ -2,8 +2,8 @@
 
 #include "data/SharedCode4.h"
 #include "data/TableNames.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 
 // ---- source ----
@@ -75,13 +75,13 @@ CString CImportSourceModel::ConnectionForDatabaseFile(const CString& path, const
 
 // ---- target ----
 
-void CImportTargetModel::Fill()
+void CImportTargetModel::Fill(CUserPrompt& prompt)
 {
     m_tables = ListTablesInFolder(m_strFolder);
     if (m_tables.empty() && !FolderHasTables(m_strFolder)) {
         CString text;
         text.Format("No database files found in %s", m_strFolder.c_str());
-        AfxMessageBox(text, MB_OK);
+        prompt.AskText(text, MB_OK);
     }
     m_table = m_tables.empty() ? CString() : m_tables.front();
 }
@@ -108,7 +108,8 @@ CString CImportMappingModel::TypeOfLetter(char letter)
     }
 }
 
-void CImportMappingModel::Refresh(const CImportSourceModel& source, const CImportTargetModel& target)
+void CImportMappingModel::Refresh(const CImportSourceModel& source, const CImportTargetModel& target,
+                                  CUserPrompt& prompt)
 {
     const CString keys[5] = {source.GetDataSourceName(), source.GetTableQualifier(), source.GetTableName(),
                              target.GetDataSourceName(), target.GetTableName()};
@@ -122,7 +123,7 @@ void CImportMappingModel::Refresh(const CImportSourceModel& source, const CImpor
     for (int i = 0; i < 5; ++i)
         m_keys[i] = keys[i];
     m_loaded = true;
-    if (!sourceSame) LoadSource(source);
+    if (!sourceSame) LoadSource(source, prompt);
     if (!targetSame) LoadTarget(target);
     m_connections.clear();
     ClearSelection();
@@ -130,7 +131,7 @@ void CImportMappingModel::Refresh(const CImportSourceModel& source, const CImpor
     m_canAdd = m_canRemove = false;
 }
 
-bool CImportMappingModel::LoadSource(const CImportSourceModel& source)
+bool CImportMappingModel::LoadSource(const CImportSourceModel& source, CUserPrompt& prompt)
 {
     m_source.clear();
     CDatabase* database = source.GetDatabase();
@@ -151,8 +152,9 @@ bool CImportMappingModel::LoadSource(const CImportSourceModel& source)
             columns.m_strTableNameParam = name;
             columns.Open(CRecordset::snapshot, nullptr, 4);
             for (columns.MoveFirst(); !columns.IsEOF(); columns.MoveNext()) {
-                int width = ImportColumnWidth(columns.m_nDataType, columns.m_strColumnName, 0, columns.m_nLength,
-                                              &AskLongerColumn);
+                int width =
+                    ImportColumnWidth(columns.m_nDataType, columns.m_strColumnName, 0, columns.m_nLength,
+                                      [&prompt](const CString& column) { return AskLongerColumn(prompt, column); });
                 if (width < 0) return false;
                 m_source.push_back({columns.m_strColumnName, ImportTypeDescription(columns.m_nDataType), width});
             }

@@ -9,6 +9,8 @@
 #include "data/ImportCatalog.h"
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 // One listed column: name, type description and width.
 struct CImportColumn
 {
@@ -61,8 +63,8 @@ public:
     // `dataFolder` is the web's table folder, ending in "/".
     explicit CImportTargetModel(const CString& dataFolder) : m_strFolder(dataFolder) {}
     // Lists the data tables; "No database files found in %s" when the folder has no table file
-    // at all. The first is chosen.
-    void Fill();
+    // at all (told to `prompt`). The first is chosen.
+    void Fill(CUserPrompt& prompt);
     void SelectTable(const CString& name) { m_table = name; }
 
     const std::vector<CString>& Tables() const { return m_tables; }
@@ -83,7 +85,7 @@ class CImportMappingModel
 public:
     // Reloads what the choices of the first two pages changed (all lists the first time). A
     // reloaded list empties the connections.
-    void Refresh(const CImportSourceModel& source, const CImportTargetModel& target);
+    void Refresh(const CImportSourceModel& source, const CImportTargetModel& target, CUserPrompt& prompt);
 
     const std::vector<CImportColumn>& SourceColumns() const { return m_source; }
     const std::vector<CImportColumn>& TargetFields() const { return m_target; }
@@ -107,7 +109,7 @@ public:
     static CString TypeOfLetter(char letter);
 
 private:
-    bool LoadSource(const CImportSourceModel& source);
+    bool LoadSource(const CImportSourceModel& source, CUserPrompt& prompt);
     void LoadTarget(const CImportTargetModel& target);
     void ClearSelection();
     void Recompose();

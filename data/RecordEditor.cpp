@@ -11,6 +11,7 @@
 #include "data/RecordValues.h"
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/dbase/DbfHeader.h"
 #include "platform/dbase/DbfShared.h"
@@ -73,6 +74,11 @@ bool IsCalendarDate(const CString& text)
 }
 
 } // namespace
+
+CUserPrompt& CRecordEditorHooks::Prompt()
+{
+    return DefaultAnswerPrompt();
+}
 
 CRecordEditor::CRecordEditor(Code4& code, CRecordEditorHooks* hooks)
     : m_code(&code), m_hooks(hooks ? hooks : &m_defaultHooks), m_clock(LocalNow), m_random(TimeSeededRandom)
@@ -145,7 +151,7 @@ void CRecordEditor::SettleSystemFields()
     } else if (m_bTimestamp) {
         m_bAutoNumber = false;
     } else {
-        m_dNextNumber = GetHighestFieldValue(m_strTablePath, "ID");
+        m_dNextNumber = GetHighestFieldValue(m_strTablePath, "ID", m_hooks->Prompt());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "data/RecordFields.h"
 
+class CUserPrompt;
 class Code4;
 class Data4;
 
@@ -22,6 +23,8 @@ public:
     virtual int CanDeleteRecord() { return 1; }
     // A field's checked or default value; null for the field's own.
     virtual const CString* GetCheckedValue(int /*field*/) { return nullptr; }
+    // Who is told when the table's next number cannot be read; by default nobody.
+    virtual CUserPrompt& Prompt();
 };
 
 // The outcome of a write or delete, with the reason shown to the user when it did not happen.

@@ -9,8 +9,8 @@
 #include "data/SharedCode4.h"
 #include "data/TableFiles.h"
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 #include "platform/odbc/OdbcApi.h"
 
@@ -354,7 +354,7 @@ int CTableConverter::ConfirmOverwrite()
     CString file = GetFolder() + GetName() + "." + LoadResString(304);
     CString text;
     text.Format(LoadResString(61473), file.c_str());
-    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
+    return m_pPrompt && m_pPrompt->AskText(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
 }
 
 int CTableConverter::CreateTable(const char* folder, int mode)
@@ -426,7 +426,7 @@ int CTableConverter::RestructureFrom(const char* newPath, const char* oldPath)
     TableClose(source);
     m_table = nullptr;
     if (!complete || newCount != oldCount || !ReplaceTableFiles(newPath, oldPath)) {
-        AfxMessageBox(LoadResString(61474), MB_OK);
+        if (m_pPrompt) m_pPrompt->AskText(LoadResString(61474), MB_OK);
         return 0;
     }
     return 1;
@@ -440,7 +440,7 @@ int CTableConverter::CopyRecordsFromRecordset(CFldContent& recordset)
     m_table = TableOpen(code, TablePath());
     if (code.errorCode < 0 || !m_table) {
         m_table = nullptr;
-        AfxMessageBox(LoadResString(61472), MB_OK);
+        if (m_pPrompt) m_pPrompt->AskText(LoadResString(61472), MB_OK);
         return 0;
     }
     // Each column goes to the field its companion names, when the table has one.

@@ -16,6 +16,7 @@
 #include "platform/core/CString.h"
 
 class CFldContent;
+class CUserPrompt;
 class Data4;
 class Field4;
 class Field4info;
@@ -80,6 +81,10 @@ public:
 
     CFieldDef& FieldAt(int i) { return GetField(i); }
 
+    // Who is asked before an existing table is replaced, and told when records cannot be
+    // carried over or the table does not open. Without one nothing is told and an existing
+    // table is never replaced.
+    void SetPrompt(CUserPrompt* prompt) { m_pPrompt = prompt; }
     // Mode 2 rebuilds the existing table in the folder to the definition; any other mode
     // creates it (asking before an existing table is replaced). 1 on success.
     virtual int CreateTable(const char* folder, int mode);
@@ -108,4 +113,5 @@ private:
 
     Data4* m_table = nullptr;
     std::vector<CConversionNote> m_notes;
+    CUserPrompt* m_pPrompt = nullptr;
 };

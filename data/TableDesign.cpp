@@ -10,9 +10,9 @@
 #include "data/TableFunctions.h"
 #include "data/TableNames.h"
 #include "platform/dbase/TableLibrary.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 
 namespace {
 
@@ -33,16 +33,17 @@ bool IsKindKeptBySystem(const CDataDictionaryRow& row)
     return kind.CompareNoCase("System") == 0 || kind.CompareNoCase("Query") == 0 || kind.CompareNoCase("Hidden") == 0;
 }
 
-void Report(const char* format, const CString& value)
+void Report(CUserPrompt& prompt, const char* format, const CString& value)
 {
     CString text;
     text.Format(format, value.str().c_str());
-    AfxMessageBox(text, MB_OK);
+    prompt.AskText(text, MB_OK);
 }
 
 } // namespace
 
-CTableDesign::CTableDesign(const CString& folder, int mode) : m_strFolder(folder), m_nMode(mode)
+CTableDesign::CTableDesign(const CString& folder, int mode, CUserPrompt& prompt)
+    : m_strFolder(folder), m_nMode(mode), m_prompt(prompt)
 {
     if (!m_strFolder.IsEmpty() && m_strFolder.Right(1) != "/") m_strFolder += "/";
 }
@@ -68,21 +69,21 @@ int CTableDesign::OpenOwnDictionary(const CString& tableName)
         CString tablePath = m_strFolder + GetBaseTableName(tableName) + ".dbf";
         // A table that does not open is never designed over: its rebuild could carry nothing.
         if (!CanOpenDbfTable(tablePath)) {
-            Report(LoadResString(61712), tablePath);
+            Report(m_prompt, LoadResString(61712), tablePath);
             return 0;
         }
         if (!m_bDictionaryPresent) {
             // Without a dictionary the design starts from the table's own columns, so a rebuild
             // keeps every one of them; the dictionary is written at once.
             if (!BuildRowsFromTable(tablePath)) {
-                Report(LoadResString(61712), tablePath);
+                Report(m_prompt, LoadResString(61712), tablePath);
                 return 0;
             }
             if (m_pDictionary->CreateDictionaryFile(tablePath) == 0) {
                 m_bDictionaryCreatedHere = 1;
                 m_bDictionaryPresent = 1;
             } else {
-                Report("Unable to create and fill datadictionary file:\n(%s)", m_strDictionaryPath);
+                Report(m_prompt, "Unable to create and fill datadictionary file:\n(%s)", m_strDictionaryPath);
             }
         }
     }
@@ -262,17 +263,17 @@ int CTableDesign::OnOK(const CString& tableName)
         // name of a table that exists: it would rebuild that table from the new fields.
         TableNameCheck check = CheckNewTableName(m_strFolder, name);
         if (check.result == TableNameCheck::kReserved) {
-            Report(LoadResString(61701), name);
+            Report(m_prompt, LoadResString(61701), name);
             return 0;
         }
         if (check.result != TableNameCheck::kAccepted) {
-            AfxMessageBox(check.message, MB_OK);
+            m_prompt.AskText(check.message, MB_OK);
             return 0;
         }
         m_strDictionaryPath = m_strFolder + name + ".dbf";
     }
     int committed = CommitDesign();
-    if (committed && m_nMode == kCreateNew) AfxMessageBox("Table was created successfully.", MB_OK);
+    if (committed && m_nMode == kCreateNew) m_prompt.AskText("Table was created successfully.", MB_OK);
     return committed;
 }
 
@@ -287,7 +288,7 @@ int CTableDesign::CheckDesignNames()
         for (const CString& seen : names)
             if (seen.CompareNoCase(name) == 0) twice = true;
         if (twice || !IsValidFieldName(name)) {
-            Report(LoadResString(61702), name);
+            Report(m_prompt, LoadResString(61702), name);
             return 0;
         }
         names.push_back(name);
@@ -310,7 +311,7 @@ int CTableDesign::CommitDesign()
             CString names;
             for (const CString& name : lost)
                 names += (names.IsEmpty() ? "" : ", ") + name;
-            Report(LoadResString(61713), names);
+            Report(m_prompt, LoadResString(61713), names);
             return 0;
         }
     }
@@ -320,21 +321,22 @@ int CTableDesign::CommitDesign()
     int dictionaryResult = 0;
     int tableResult = m_pDictionary->CommitTableAndDictionary(path, dictionaryResult);
     if (tableResult == 3) {
-        AfxMessageBox("Can not modify table, a problem occurred when copying records.", MB_OK);
-        AfxMessageBox("Unable to copy old records into new database. Severe", MB_OK);
+        m_prompt.AskText("Can not modify table, a problem occurred when copying records.", MB_OK);
+        m_prompt.AskText("Unable to copy old records into new database. Severe", MB_OK);
     } else if (tableResult != 0 && tableResult != -1) {
-        Report("Unable to create and fill database file:\n(%s)", path);
+        Report(m_prompt, "Unable to create and fill database file:\n(%s)", path);
     }
     if (dictionaryResult != 0 && dictionaryResult != CDataDictionary::kDictionaryNotWritten)
-        Report(m_bDictionaryPresent ? "Unable to modify and fill datadictionary file:\n(%s)"
+        Report(m_prompt,
+               m_bDictionaryPresent ? "Unable to modify and fill datadictionary file:\n(%s)"
                                     : "Unable to create and fill datadictionary file:\n(%s)",
                path);
     if (tableResult != 0 || dictionaryResult != 0) return 0;
     m_bDictionaryPresent = 1;
     if (!existed && (m_nMode == kUseAsTemplate || m_nMode == kImport))
-        AfxMessageBox("Table was created successfully.", MB_OK);
+        m_prompt.AskText("Table was created successfully.", MB_OK);
     else if (existed && m_nMode == kImport)
-        AfxMessageBox("Table was imported successfully.", MB_OK);
+        m_prompt.AskText("Table was imported successfully.", MB_OK);
     return 1;
 }
 

@@ -15,14 +15,16 @@
 
 class CColumns;
 class CFldContent;
+class CUserPrompt;
 
 class CTableDesign
 {
 public:
     enum Mode { kUseAsTemplate = 0, kCreateNew = 1, kModifyExisting = 2, kImport = 3 };
 
-    // folder ends in "/".
-    CTableDesign(const CString& folder, int mode);
+    // folder ends in "/". What the design reports and asks (Remove's questions, a refused entry,
+    // the outcome of OK) goes to `prompt`, which outlives the design.
+    CTableDesign(const CString& folder, int mode, CUserPrompt& prompt);
     ~CTableDesign();
     CTableDesign(const CTableDesign&) = delete;
     CTableDesign& operator=(const CTableDesign&) = delete;
@@ -67,8 +69,8 @@ public:
     // field name for the import of the data. 1 when every column was loaded.
     int LoadOdbcColumns(CColumns& columns, CFldContent* content, const std::function<bool(CString&)>& rename);
     // Import Table, once the table is made: the source's rows into it, with the messages of the
-    // import. 1 when the rows were copied.
-    static int ImportSourceRows(CFldContent& content, const CString& folder, const CString& table);
+    // import told to `prompt`. 1 when the rows were copied.
+    static int ImportSourceRows(CFldContent& content, const CString& folder, const CString& table, CUserPrompt& prompt);
     // Modify: writes the entry back into the selected list row; 1 when it was taken.
     int OnModify(CFieldEntry& entry);
     // Selecting a list row loads its field into the entry; a row the user may not alter
@@ -135,6 +137,7 @@ private:
 
     CString m_strFolder;
     int m_nMode;
+    CUserPrompt& m_prompt;
     int m_bDictionaryBacked = 0;
     int m_bDictionaryPresent = 0;
     int m_bImporting = 0;

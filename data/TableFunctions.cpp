@@ -5,6 +5,7 @@
 
 #include "data/SharedCode4.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 
 const char* const kAllowedNameChars = "0123456789_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -99,7 +100,7 @@ void AssignField4Value(Field4* field, const char* text)
     }
 }
 
-double GetHighestFieldValue(const char* tableName, const char* fieldName)
+double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserPrompt& prompt)
 {
     CString name(tableName);
     if (!EndsWithNoCase(name, ".dbf")) name.Format("%s.dbf", tableName ? tableName : "");
@@ -107,12 +108,12 @@ double GetHighestFieldValue(const char* tableName, const char* fieldName)
     LibraryInit(code, 0, 6200);
     Data4* table = TableOpen(code, name);
     if (!table) {
-        AfxMessageBox(LibraryErrorText(code, code.errorCode), MB_OK);
+        prompt.AskText(LibraryErrorText(code, code.errorCode), MB_OK);
         return 0;
     }
     Field4* field = TableFieldByName(table, fieldName);
     if (!field) {
-        AfxMessageBox(LibraryErrorText(code, code.errorCode), MB_OK);
+        prompt.AskText(LibraryErrorText(code, code.errorCode), MB_OK);
         TableClose(table);
         return 0;
     }
@@ -130,12 +131,6 @@ double GetHighestFieldValue(const char* tableName, const char* fieldName)
     }
     TableClose(table);
     return highest + 1;
-}
-
-void ShowTableError(int code)
-{
-    if (code == 0) return;
-    AfxMessageBox(LibraryErrorText(GetSharedCode4(), code), MB_OK);
 }
 
 int ReplaceNameChars(CString& name, const char* replacement, const char* charSet)

@@ -4,6 +4,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 class Field4;
 
 // The characters a generated column name may hold.
@@ -25,11 +27,8 @@ char GetTypeLetterOfName(const char* typeName);
 void AssignField4Value(Field4* field, const char* text);
 
 // The next free number of a counter column: one more than the highest value the column holds
-// (1 for an empty table); 0 after a failure, which is reported.
-double GetHighestFieldValue(const char* tableName, const char* fieldName);
-
-// Shows the library's text for a failure code (nothing for 0).
-void ShowTableError(int code);
+// (1 for an empty table); 0 after a failure, which is told to `prompt`.
+double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserPrompt& prompt);
 
 // Replaces the characters of `name` outside `charSet` (inside it when the set is exactly "^") by
 // `replacement`, or by 'A' in the first position; 1 when anything changed.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 
 namespace {
 
@@ -95,23 +95,32 @@ TableNameCheck CheckNewTableName(const CString& folder, const CString& name)
     return check;
 }
 
-CString TableNameFromFile(const CString& fileName)
+namespace {
+
+CString TableOfFile(const CString& fileName)
 {
-    if (fileName.IsEmpty()) {
-        AfxMessageBox("Unable to locate internal filename for database modification. Severe", MB_OK);
-        return CString();
-    }
     if (EndsWithNoCase(fileName, ".dbf"))
         return fileName.Left(fileName.GetLength() - (EndsWithNoCase(fileName, "_def.dbf") ? 8 : 4));
     if (EndsWithNoCase(fileName, "_def")) return fileName.Left(fileName.GetLength() - 4);
     return fileName;
 }
 
+} // namespace
+
+CString TableNameFromFile(const CString& fileName, CUserPrompt& prompt)
+{
+    if (fileName.IsEmpty()) {
+        prompt.AskText("Unable to locate internal filename for database modification. Severe", MB_OK);
+        return CString();
+    }
+    return TableOfFile(fileName);
+}
+
 std::vector<CString> ListTablesInFolder(const CString& folder)
 {
     std::vector<CString> tables;
     for (const CString& file : ListFolder(folder, "*.dbf"))
-        if (!EndsWithNoCase(file, "_def.dbf")) tables.push_back(TableNameFromFile(file));
+        if (!EndsWithNoCase(file, "_def.dbf")) tables.push_back(TableOfFile(file));
     std::stable_sort(tables.begin(), tables.end(),
                      [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
     return tables;

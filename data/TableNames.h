@@ -8,6 +8,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 // Longest path (folder and name, without extension) a table may have.
 enum { kMaxTablePathLength = 128 };
 
@@ -36,8 +38,8 @@ struct TableNameCheck
 TableNameCheck CheckNewTableName(const CString& folder, const CString& name);
 
 // The table name of a file name: "x.dbf" gives "x", "x_def.dbf" and "x_def" give "x" (any case),
-// anything else is unchanged. An empty name is reported and gives the empty text.
-CString TableNameFromFile(const CString& fileName);
+// anything else is unchanged. An empty name is told to `prompt` and gives the empty text.
+CString TableNameFromFile(const CString& fileName, CUserPrompt& prompt);
 
 // The tables of a folder: the names of its "*.dbf" files without extension, dictionaries left
 // out, sorted without regard to case.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/UserPrompt.h"
 #include "store/CatalogTree.h"
 #include "store/CategoryProperties.h"
 #include "store/ProductOptionRecords.h"
@@ -44,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadCategoryProperties((db + names[0]).c_str(), tree.GetItem(item).id, properties);
         for (size_t row = 0; row < tree.GetProducts().size() && row < 4; ++row) {
             const double productId = std::atof(tree.GetProducts()[row][kProductIdColumn]);
-            CProductOptions options(web.c_str(), productId);
+            CProductOptions options(web.c_str(), productId, DefaultAnswerPrompt());
             if (options.Open() == 1)
                 for (int option = 0; option < options.GetRowCount() && option < 4; ++option) {
-                    COptionValues values(web.c_str(), options.GetOptionId(option), options.GetNextValueId());
+                    COptionValues values(web.c_str(), options.GetOptionId(option), options.GetNextValueId(),
+                                         DefaultAnswerPrompt());
                     values.Load();
                     QueryOptionTablesById(web.c_str(), options.GetOptionId(option));
                 }

@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebAssets.h"
 
 namespace {
@@ -138,7 +139,7 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
             for (const auto& f : files) {
                 const CString name = ToSlashes(*f.name);
                 if (usableName(source, name) && usableName(target, name))
-                    CopyFileKeepStatus(source + name, target + name, FALSE, f.check);
+                    CopyFileKeepStatus(source + name, target + name, FALSE, f.check ? &MessageBoxPrompt() : nullptr);
             }
         }
         HSITEITEM item = InsertPage(std::move(page));
@@ -173,7 +174,8 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
         if (!usableName(source, entry) || !usableName(target, entry)) continue;
         // A table the web already holds keeps its records (orders, posts): a package added
         // again brings only the files the web lacks.
-        if (copyFiles && !FileExists(target + entry)) CopyFileKeepStatus(source + entry, target + entry, FALSE, TRUE);
+        if (copyFiles && !FileExists(target + entry))
+            CopyFileKeepStatus(source + entry, target + entry, FALSE, &MessageBoxPrompt());
         assets.AddAsset(entry, nullptr, 1);
     }
 }

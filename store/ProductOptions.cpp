@@ -4,7 +4,7 @@
 
 #include "data/SharedCode4.h"
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 #include "store/StoreOptionTables.h"
 #include "store/StoreTableText.h"
@@ -30,15 +30,15 @@ bool IsChangedStatus(const CString& status)
     return status.CompareNoCase("Modify") == 0 || status.CompareNoCase("New") == 0;
 }
 
-void ShowCannotOpen(const CString& path)
+void ShowCannotOpen(CUserPrompt& prompt, const CString& path)
 {
     CString text;
     text.Format("Unable to open option file:\n(%s)", path.str().c_str());
-    AfxMessageBox(text, MB_OK);
+    prompt.AskText(text, MB_OK);
 }
 
 // Opens a 4-field option table on the shared library object, or reports why not.
-Data4* OpenFourFieldTable(const CString& path, const char* wrongCountMessage, int& result)
+Data4* OpenFourFieldTable(CUserPrompt& prompt, const CString& path, const char* wrongCountMessage, int& result)
 {
     result = 0;
     if (!CanOpenDbfTable(path)) return nullptr;
@@ -46,7 +46,7 @@ Data4* OpenFourFieldTable(const CString& path, const char* wrongCountMessage, in
     if (!table) return nullptr;
     if (TableFieldCount(table) != 4) {
         TableClose(table);
-        AfxMessageBox(wrongCountMessage, MB_OK);
+        prompt.AskText(wrongCountMessage, MB_OK);
         result = -1;
         return nullptr;
     }
@@ -100,8 +100,8 @@ CString NormalOptionType(const CString& type)
 
 // ---------------------------------------------------------------------------------------------
 
-CProductOptions::CProductOptions(const CString& webFolder, double productId)
-    : m_webFolder(webFolder), m_optionPath(StoreTablePath(webFolder, kOptionTable)),
+CProductOptions::CProductOptions(const CString& webFolder, double productId, CUserPrompt& prompt)
+    : m_webFolder(webFolder), m_prompt(prompt), m_optionPath(StoreTablePath(webFolder, kOptionTable)),
       m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_productId(productId)
 {
 }
@@ -114,15 +114,15 @@ int CProductOptions::Open()
     m_nextOptionId = 0;
     m_nextValueId = 0;
     if (!CanOpenDbfTable(m_optionPath) || !CanOpenDbfTable(m_valuePath)) {
-        ShowCannotOpen(m_optionPath);
+        ShowCannotOpen(m_prompt, m_optionPath);
         return 0;
     }
-    m_nextOptionId = GetHighestFieldValue(m_optionPath, "ID");
-    m_nextValueId = GetHighestFieldValue(m_valuePath, "ID");
+    m_nextOptionId = GetHighestFieldValue(m_optionPath, "ID", m_prompt);
+    m_nextValueId = GetHighestFieldValue(m_valuePath, "ID", m_prompt);
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_optionPath, kOptionFieldCount, result);
+    Data4* table = OpenFourFieldTable(m_prompt, m_optionPath, kOptionFieldCount, result);
     if (!table) {
-        if (result == 0) ShowCannotOpen(m_optionPath);
+        if (result == 0) ShowCannotOpen(m_prompt, m_optionPath);
         return result;
     }
     for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
@@ -185,7 +185,7 @@ void CProductOptions::Modify(int row, const CString& name, const CString& type, 
 bool CProductOptions::Delete(int row)
 {
     if (row < 0 || row >= GetRowCount()) return false;
-    if (AfxMessageBox("Please confirm deleting the current Product Option", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (m_prompt.AskText("Please confirm deleting the current Product Option", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     {
         CStoreOptionTables tables(m_webFolder);
@@ -199,7 +199,7 @@ bool CProductOptions::Delete(int row)
 bool CProductOptions::DeleteAll()
 {
     if (m_rows.empty()) return false;
-    if (AfxMessageBox("Please confirm deleting ALL The Current Product Options", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (m_prompt.AskText("Please confirm deleting ALL The Current Product Options", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     m_changed = 1;
     {
@@ -219,7 +219,7 @@ int CProductOptions::Done()
     if (!m_changed) return 0;
     if (!m_loaded) return -1;
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_optionPath, kOptionFieldCount, result);
+    Data4* table = OpenFourFieldTable(m_prompt, m_optionPath, kOptionFieldCount, result);
     if (!table) return -1;
     // Every record of the product goes (not only the first run of them: records written apart
     // would stay behind as options the list no longer shows), then the list is the product's.
@@ -240,8 +240,8 @@ int CProductOptions::Done()
 
 // ---------------------------------------------------------------------------------------------
 
-COptionValues::COptionValues(const CString& webFolder, double optionId, double nextValueId)
-    : m_webFolder(webFolder), m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_optionId(optionId),
+COptionValues::COptionValues(const CString& webFolder, double optionId, double nextValueId, CUserPrompt& prompt)
+    : m_webFolder(webFolder), m_prompt(prompt), m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_optionId(optionId),
       m_nextValueId(nextValueId)
 {
 }
@@ -251,11 +251,11 @@ int COptionValues::Load()
     m_rows.clear();
     m_changed = 0;
     if (!CanOpenDbfTable(m_valuePath)) {
-        AfxMessageBox("Unable to open Store Product Option Value file (ST_OPTIONVAL.DBF)", MB_OK);
+        m_prompt.AskText("Unable to open Store Product Option Value file (ST_OPTIONVAL.DBF)", MB_OK);
         return 0;
     }
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_valuePath, kValueFieldCount, result);
+    Data4* table = OpenFourFieldTable(m_prompt, m_valuePath, kValueFieldCount, result);
     if (!table) return result;
     for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
         if (TableIsDeleted(table)) continue;
@@ -361,7 +361,7 @@ int COptionValues::Apply()
         if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(m_optionId);
     }
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_valuePath, kValueFieldCount, result);
+    Data4* table = OpenFourFieldTable(m_prompt, m_valuePath, kValueFieldCount, result);
     if (!table) return -1;
     AppendRows(table, m_rows);
     TableClose(table);

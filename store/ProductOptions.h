@@ -11,6 +11,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 using OptionRow = std::vector<CString>;
 
 // The number of values st_optionval holds for the option (0 for none, or when the option
@@ -30,12 +32,13 @@ class CProductOptions
 public:
     enum Column { kName, kType, kId, kProductId, kRecordNumber, kStatus };
 
-    // The web folder ends in "/".
-    CProductOptions(const CString& webFolder, double productId);
+    // The web folder ends in "/". The questions before deleting and the reasons a table does
+    // not open go to `prompt`, which outlives the object.
+    CProductOptions(const CString& webFolder, double productId, CUserPrompt& prompt);
 
     // Takes the next free ids and reads the product's options. 1 loaded; 0 the tables cannot be
-    // opened ("Unable to open option file:\n(%s)" shown); -1 st_option does not have 4 fields
-    // (its message shown). The list stays empty when not loaded.
+    // opened ("Unable to open option file:\n(%s)" told); -1 st_option does not have 4 fields
+    // (its message told). The list stays empty when not loaded.
     int Open();
     int IsOpen() const { return m_loaded; }
 
@@ -61,6 +64,7 @@ public:
 
 private:
     CString m_webFolder;
+    CUserPrompt& m_prompt;
     CString m_optionPath;
     CString m_valuePath;
     double m_productId;
@@ -78,7 +82,7 @@ public:
     // The check of the value dialog.
     enum Check { kValid, kEmpty, kBadPrice, kDuplicate };
 
-    COptionValues(const CString& webFolder, double optionId, double nextValueId);
+    COptionValues(const CString& webFolder, double optionId, double nextValueId, CUserPrompt& prompt);
 
     // 1 loaded; 0 st_optionval cannot be opened; -1 it does not have 4 fields. Messages shown.
     int Load();
@@ -111,6 +115,7 @@ public:
 
 private:
     CString m_webFolder;
+    CUserPrompt& m_prompt;
     CString m_valuePath;
     double m_optionId;
     double m_nextValueId;

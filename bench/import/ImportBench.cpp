@@ -20,6 +20,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 
 namespace {
@@ -76,7 +77,7 @@ void ImportNewTable(benchmark::State& state, const char* source)
         CColumns columns(&database);
         columns.m_strTableNameParam = source;
         columns.Open(CRecordset::forwardOnly);
-        CTableDesign design(data, CTableDesign::kImport);
+        CTableDesign design(data, CTableDesign::kImport, MessageBoxPrompt());
         design.OpenOwnDictionary(CString());
         CFldContent content(source, &database);
         design.LoadOdbcColumns(columns, &content, [](CString&) { return false; });

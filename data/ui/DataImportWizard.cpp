@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/odbc/Database.h"
 #include "ui/base/DialogIds.h"
@@ -327,7 +328,7 @@ bool CDataImportTarget::BuildPage(wxWindow* parent)
 BOOL CDataImportTarget::OnInitDialog()
 {
     CCWizardPage::OnInitDialog();
-    m_model.Fill();
+    m_model.Fill(MessageBoxPrompt());
     FillListBox(ListBox(m_pWnd, IDC_TARGET_TABLES), m_model.Tables(), m_model.GetTableName());
     return TRUE;
 }
@@ -437,7 +438,7 @@ BOOL CDataImportInterface::OnSetActive()
     if (CCWizardSheet* sheet = GetSheet()) sheet->ShowFinishButton(TRUE);
     {
         wxBusyCursor wait;
-        m_model.Refresh(m_source.Model(), m_target.Model());
+        m_model.Refresh(m_source.Model(), m_target.Model(), MessageBoxPrompt());
     }
     ShowLists();
     return CCWizardPage::OnSetActive();
@@ -524,7 +525,7 @@ BOOL CDataImportProgress::RunImport()
 {
     auto* gauge = wxDynamicCast(GetDlgItem(IDC_PROGRESS), wxGauge);
     auto* deleteAll = wxDynamicCast(GetDlgItem(IDC_DELETE_ALL), wxCheckBox);
-    CDataImportRun run(m_strFolder);
+    CDataImportRun run(m_strFolder, MessageBoxPrompt());
     run.SetDeleteAllFirst(deleteAll && deleteAll->GetValue());
     run.SetProgress([gauge](long row) {
         // The bar goes round, as the row count is not known before the end.

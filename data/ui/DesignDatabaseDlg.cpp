@@ -21,6 +21,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 
 namespace {
@@ -187,7 +188,7 @@ bool CDesignDatabaseDlg::OpenDesign()
 {
     if (m_pSuppliedRows) {
         // The caller's rows: no table of the folder is opened or committed.
-        m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode);
+        m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode, MessageBoxPrompt());
         m_pDesign->UseSuppliedRows(m_pSuppliedRows, nullptr, 1);
         return true;
     }
@@ -202,7 +203,7 @@ bool CDesignDatabaseDlg::OpenDesign()
             return false;
         }
     }
-    m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode);
+    m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode, MessageBoxPrompt());
     if (m_nMode == CTableDesign::kModifyExisting) {
         CString table;
         if (!PickTable(table)) return false;
@@ -552,7 +553,7 @@ void CDesignDatabaseDlg::OnKillFocusFieldName()
     if (!m_pDesign || m_bUpdating) return;
     ReadEntry();
     if (m_entry.name.IsEmpty()) return;
-    int accepted = CleanFieldNameEntry(m_entry.name);
+    int accepted = CleanFieldNameEntry(m_entry.name, MessageBoxPrompt());
     ShowEntry();
     if (!accepted) CallAfter([this] { FocusName(); });
     RefreshFieldButtons();
@@ -576,7 +577,7 @@ void CDesignDatabaseDlg::OnOK()
     int committed = m_pDesign->OnOK(name);
     if (committed && m_nMode == CTableDesign::kImport && m_pImportContent) {
         wxBusyCursor wait;
-        CTableDesign::ImportSourceRows(*m_pImportContent, m_strFolder, name);
+        CTableDesign::ImportSourceRows(*m_pImportContent, m_strFolder, name, MessageBoxPrompt());
     }
     EndDialog(IDOK);
 }

@@ -3,13 +3,14 @@
 #include "data/TableNames.h"
 #include "data/ui/DataUi.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 
 CSelectDatabaseDlg::CSelectDatabaseDlg(int mode, wxWindow* parent) : CContextHelpDialog(IDD, parent), m_nMode(mode) {}
 
 CString CSelectDatabaseDlg::TableNameFromFile(const CString& fileName)
 {
-    return ::TableNameFromFile(fileName);
+    return ::TableNameFromFile(fileName, MessageBoxPrompt());
 }
 
 bool CSelectDatabaseDlg::BuildWindow(wxWindow* parent)

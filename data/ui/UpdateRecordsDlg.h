@@ -7,6 +7,7 @@
 #include "ui/base/ContextHelpDialog.h"
 #include "data/RecordEditor.h"
 #include "data/RecordLayout.h"
+#include "platform/core/UserPrompt.h"
 
 class CFieldPanelDlg;
 
@@ -56,6 +57,7 @@ public:
     int CanDeleteRecord() override { return 1; }
     virtual void ExtraNotify(int) {}
     const CString* GetCheckedValue(int field) override;
+    CUserPrompt& Prompt() override { return MessageBoxPrompt(); }
 
     // Field texts and controls.
     CString GetSavedFieldText(int field) const;

@@ -8,6 +8,7 @@
 #include "platform/core/CopyFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/core/UserPrompt.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ CString CInsertOrderModel::GetHtml() const
     return html;
 }
 
-bool CInsertOrderModel::TakeBrowsedImage(const CString& chosenPath)
+bool CInsertOrderModel::TakeBrowsedImage(const CString& chosenPath, CUserPrompt& prompt)
 {
     if (chosenPath.IsEmpty()) return false;
     const CString name = FileNameOf(chosenPath);
@@ -204,7 +205,7 @@ bool CInsertOrderModel::TakeBrowsedImage(const CString& chosenPath)
     // for writing first would leave it empty.
     CString from, to;
     const bool same = ResolvePath(chosenPath, from) && ResolvePath(target, to) && SamePath(from, to);
-    if (!same && !CopyFileKeepStatus(chosenPath, target, FALSE, TRUE, COPY_KEEP_SOURCE_TIMES)) return false;
+    if (!same && !CopyFileKeepStatus(chosenPath, target, FALSE, &prompt, COPY_KEEP_SOURCE_TIMES)) return false;
     m_strImageFile = name;
     const int slash = chosenPath.ReverseFind('/');
     if (slash >= 0) BrowseFolder() = chosenPath.Left(slash + 1);

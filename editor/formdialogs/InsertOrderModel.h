@@ -6,6 +6,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 // The "Insert Order" page's controls and what they allow.
 struct COrderPageState
 {
@@ -69,8 +71,8 @@ public:
 
     // Browse: the chosen image becomes the image file and is copied into the web folder (unless it
     // is already there); the folder it came from is remembered for the next Browse. False when the
-    // copy failed (the image file is then left as it was).
-    bool TakeBrowsedImage(const CString& chosenPath);
+    // copy failed (the image file is then left as it was); why is told to `prompt`.
+    bool TakeBrowsedImage(const CString& chosenPath, CUserPrompt& prompt);
     // Where the next Browse starts: the folder last browsed, at first the web folder.
     static CString& BrowseFolder();
 };

@@ -2,6 +2,7 @@
 
 #include "editor/imagelink/LinkDialogs.h"
 #include "editor/imagelink/SiteLinks.h"
+#include "platform/core/UserPrompt.h"
 #include "view/frames_ui/FrameDialogs.h"
 
 #include <memory>
@@ -335,6 +336,7 @@ void ConnectEditorDialogs()
     ConnectStoreDialogs(hooks);
     ConnectAppletDialogs(hooks);
     ExchangePageText(hooks);
+    hooks.prompt = &MessageBoxPrompt();
     hooks.pagePath = [](const CPageView&) {
         CEditorFrame* editor = CEditorFrame::GetActive();
         return editor ? editor->Session().GetPathName() : CString();

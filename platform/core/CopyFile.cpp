@@ -7,17 +7,17 @@
 #include <string>
 
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 
 namespace {
 
-void showCopyFailure(UINT id, const CString& path)
+void tellCopyFailure(CUserPrompt& report, UINT id, const CString& path)
 {
     CString text = LoadResString(id);
     text.Replace("%1", path);
-    AfxMessageBox(text, MB_OK);
+    report.AskText(text, MB_OK);
 }
 
 bool statOf(const CString& path, struct stat& st)
@@ -29,15 +29,15 @@ bool statOf(const CString& path, struct stat& st)
 
 } // namespace
 
-BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, BOOL check,
+BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, CUserPrompt* report,
                         unsigned options)
 {
     struct stat src
     {
     };
     const bool haveSource = statOf(source, src) && S_ISREG(src.st_mode);
-    if (check && !haveSource) {
-        showCopyFailure(3009, source);
+    if (report && !haveSource) {
+        tellCopyFailure(*report, 3009, source);
         return FALSE;
     }
 
@@ -57,8 +57,8 @@ BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL 
     struct stat after
     {
     };
-    if (check && !statOf(destination, after)) {
-        showCopyFailure(3010, destination);
+    if (report && !statOf(destination, after)) {
+        tellCopyFailure(*report, 3010, destination);
         return FALSE;
     }
     if (!copied) return FALSE;

@@ -3,6 +3,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 // Options of CopyFileKeepStatus.
 enum CopyFileOptions : unsigned {
     COPY_NEW_TIMES = 0x0,        // the copy gets the current time and normal attributes
@@ -11,8 +13,8 @@ enum CopyFileOptions : unsigned {
 
 // Copies `source` to `destination`; non-zero on success.
 // - `failIfExists`: an existing destination is left alone and the copy fails (quietly).
-// - `check`: a missing source is reported with string 3009 and a destination that is missing
-//   after the copy with string 3010 (message boxes); without it failures are silent.
+// - `report`: a missing source is told to it with string 3009 and a destination that is missing
+//   after the copy with string 3010; without one (FALSE or nullptr) failures are silent.
 // - `options`: by default the copy is stamped with the current time and made writable (the
 //   normal attributes); callers that must keep the source's file times (the style sheet editor
 //   and the style gallery when they copy style files, the web template copy) pass
@@ -20,5 +22,5 @@ enum CopyFileOptions : unsigned {
 // The destination is written to a temporary file and renamed into place, so a failed copy never
 // leaves half a file. When source and destination are the same file the call succeeds without
 // copying and the file stays as it is.
-BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, BOOL check,
+BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, CUserPrompt* report,
                         unsigned options = COPY_NEW_TIMES);

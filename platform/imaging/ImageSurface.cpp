@@ -1,6 +1,5 @@
 #include "platform/imaging/ImageSurface.h"
 
-#include "platform/core/MessageBox.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/imaging/ImageFile.h"
 
@@ -38,9 +37,10 @@ BOOL CImageSurface::LoadImage(const CString& path)
     m_image = CRasterImage();
     m_transparency = ImageTransparency();
     m_format = kImageFormatUnknown;
+    m_strError.Empty();
     if (path.IsEmpty()) return FALSE;
     if (!LoadImageFile(path, m_image, m_transparency, &m_format)) {
-        AfxMessageBox("Image loading failed");
+        m_strError = "Image loading failed";
         return FALSE;
     }
     return TRUE;

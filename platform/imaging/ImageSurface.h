@@ -18,9 +18,12 @@ public:
     void SetFont(LOGFONT* font) { m_pFont = font; }
     LOGFONT* GetFont() const { return m_pFont; }
 
-    // Loads the picture as true colour, with what of it is see-through. A failure shows "Image loading failed", leaves
-    // the surface without a picture and returns FALSE. An empty path fails without a message.
+    // Loads the picture as true colour, with what of it is see-through. A failure leaves the
+    // surface without a picture, keeps "Image loading failed" for the caller to show
+    // (GetError()) and returns FALSE. An empty path fails without a text.
     BOOL LoadImage(const CString& path);
+    // Why the last load failed; empty after a load that worked or failed without a text.
+    const CString& GetError() const { return m_strError; }
 
     // Loads the picture and draws the text on one line inside the rectangle (all zeros: the whole
     // picture), shortened with the ellipsis until it fits. Alignments: horizontal 1 left,
@@ -59,6 +62,7 @@ private:
     CRasterImage m_image;
     ImageTransparency m_transparency;
     int m_format;
+    CString m_strError;
     LOGFONT* m_pFont = nullptr;
     LOGFONT m_defaultFont;
 };

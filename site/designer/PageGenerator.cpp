@@ -9,6 +9,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/imaging/ImageSurface.h"
 #include "platform/core/CopyFile.h"
 #include "site/designer/DesignerStrings.h"
@@ -299,14 +300,16 @@ private:
         if (exists && (!m_force || m_owner.GetRunCache())) return;
         CStyleRunCache* cache = m_owner.GetRunCache();
         if (!cache) {
-            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &MessageBoxPrompt()))
+                m_bGraphicsChanged = true;
             return;
         }
         {
             // Another page being built may have made the image since it was looked up: the copy
             // is made only when the file is still missing, so it never lands on a drawing.
             std::lock_guard<std::mutex> guard(cache->CopyLock());
-            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, TRUE)) m_bGraphicsChanged = true;
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &MessageBoxPrompt()))
+                m_bGraphicsChanged = true;
         }
         cache->Forget(m_web + image);
     }
@@ -544,6 +547,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     if (run.m_bGraphicsChanged) {
         CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
         graphics.SetProgress(m_pGraphicsProgress);
+        graphics.SetPrompt(&MessageBoxPrompt());
         graphics.SetRunCache(m_pRunCache.get());
         graphics.m_arPageNames.push_back(page.m_strTitle);
         graphics.m_arPageFiles.push_back(page.m_strHtmlFile);

@@ -123,7 +123,7 @@ BOOL CPagePropsRules::CopyInto(const CString& source, const CString& name) const
 {
     // The names come from the page's file name, which a damaged index could make climb out.
     if (!IsInsideFolder(m_strWebFolder, name)) return FALSE;
-    return CopyFileKeepStatus(source, m_strWebFolder + name, FALSE, TRUE);
+    return CopyFileKeepStatus(source, m_strWebFolder + name, FALSE, m_pPrompt);
 }
 
 BOOL CPagePropsRules::Save(CWebIndexPage& page)
@@ -268,7 +268,7 @@ BOOL CPagePropsRules::BannerOk(const CString& entryBannerText)
     }
     const CString source = ResolveImage(m_strBannerFile);
     if (source.IsEmpty()) return FALSE;
-    m_bWorkingCopyMade = CopyFileKeepStatus(source, WorkingBanner(), FALSE, TRUE) != FALSE;
+    m_bWorkingCopyMade = CopyFileKeepStatus(source, WorkingBanner(), FALSE, m_pPrompt) != FALSE;
     return m_bWorkingCopyMade ? TRUE : FALSE;
 }
 
@@ -282,7 +282,7 @@ BOOL CPagePropsRules::PrepareAdvancedBanner()
         source = ResolveImage(m_strBannerFile);
         if (source.IsEmpty()) return FALSE;
     }
-    m_bWorkingCopyMade = CopyFileKeepStatus(source, WorkingBanner(), FALSE, TRUE) != FALSE;
+    m_bWorkingCopyMade = CopyFileKeepStatus(source, WorkingBanner(), FALSE, m_pPrompt) != FALSE;
     return m_bWorkingCopyMade ? TRUE : FALSE;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/core/CString.h"
 #include "site/WebIndexPage.h"
 
+class CUserPrompt;
+
 // String ids of the sheet's messages.
 constexpr unsigned IDS_PAGEPROPS_BAD_IMAGE_TYPE = 61588;    // "Requested Image file isn't a valid type."
 constexpr unsigned IDS_PAGEPROPS_RESTORE_BANNER = 20760;    // "The default banner image is required ..."
@@ -40,6 +42,8 @@ class CPagePropsRules
 public:
     // `webFolder` ends in "/".
     explicit CPagePropsRules(const CString& webFolder) : m_strWebFolder(webFolder) {}
+    // Where an image that cannot be copied into the web is told; by default nowhere.
+    void SetPrompt(CUserPrompt* prompt) { m_pPrompt = prompt; }
 
     // ---- the pages' values ----
     // General
@@ -127,6 +131,7 @@ private:
     BOOL CopyInto(const CString& source, const CString& name) const;
 
     CString m_strWebFolder;
+    CUserPrompt* m_pPrompt = nullptr;
     CString m_strHtmlFile;
     // Menu images chosen with Browse, copied into the web folder on OK only so that Cancel
     // leaves the page's images as they were.

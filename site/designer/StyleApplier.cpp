@@ -14,6 +14,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebIndex.h"
 #include "site/designer/DesignProgress.h"
 #include "site/designer/DesignerStrings.h"
@@ -94,7 +95,7 @@ const CWebPageKind* CStyleApplier::FindPageKind(int type) const
 
 void CStyleApplier::CopyIfMissing(const CString& source, const CString& target)
 {
-    CopyFileKeepStatus(source, target, TRUE, TRUE);
+    CopyFileKeepStatus(source, target, TRUE, &MessageBoxPrompt());
 }
 
 void CStyleApplier::ReadImageSpacing()

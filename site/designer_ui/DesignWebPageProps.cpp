@@ -1,5 +1,7 @@
 #include "site/designer_ui/DesignWebPageProps.h"
 
+#include "platform/core/UserPrompt.h"
+
 CDesignWebPageProps::CDesignWebPageProps(const char* caption, wxWindow* parent, UINT selectPage,
                                          const CString& webFolder)
     : CNoApplyPropertySheet(caption, parent, selectPage), m_rules(webFolder), m_general(m_rules), m_menu(m_rules),
@@ -7,6 +9,7 @@ CDesignWebPageProps::CDesignWebPageProps(const char* caption, wxWindow* parent, 
 {
     // Cancel must be offered: it is how the user leaves the entry as it was.
     m_bOkOnly = 0;
+    m_rules.SetPrompt(&MessageBoxPrompt());
 }
 
 void CDesignWebPageProps::LoadFromPage()

@@ -6,6 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/imaging/ImageSurface.h"
 #include "platform/core/CopyFile.h"
 #include "site/SiteTree.h"
@@ -148,6 +149,7 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
 
     bool done[7] = {};
     CStyleGraphics graphics;
+    graphics.SetPrompt(&MessageBoxPrompt());
     for (const auto& record : page.m_arRecords) {
         if (!record || record->GetTagId() != TAG_IMG) continue;
         auto& img = static_cast<CTagImg&>(*record);
@@ -314,6 +316,7 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
         CStyleRunCache cache;
         CStyleGraphics graphics(web, choice.installFolder, choice.styleName);
         graphics.SetProgress(choice.progress);
+        graphics.SetPrompt(&MessageBoxPrompt());
         graphics.SetRunCache(&cache);
         graphics.LoadPageList();
         graphics.CopyStyleGraphics(nullptr);

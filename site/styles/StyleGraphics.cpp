@@ -1,8 +1,8 @@
 #include "site/styles/StyleGraphics.h"
 
 #include "platform/core/Paths.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/imaging/ImageSurface.h"
 #include "site/SiteTree.h"
 #include "site/WebIndex.h"
@@ -134,9 +134,16 @@ int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& bas
     CImageSurface surface;
     LOGFONT font = d.font;
     surface.SetFont(&font);
-    if (!surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize, d.shadowColour))
+    if (!surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize, d.shadowColour)) {
+        if (!surface.GetError().IsEmpty()) Tell(surface.GetError());
         return 0; // no base image: the page's own image file stays as it was
+    }
     return surface.Save(target) ? 1 : 0;
+}
+
+void CStyleGraphics::Tell(const CString& text)
+{
+    if (m_pPrompt) m_pPrompt->AskText(text, MB_OK);
 }
 
 int CStyleGraphics::RenderPreviewGraphic(const char* suffix, const CString& styleFile, const CString& imageFile,
@@ -229,7 +236,7 @@ void CStyleGraphics::CopyStyleGraphics(CTagDocument* document)
                     page.SaveAs(pagePath.c_str());
                 }
                 for (const CTagDocMessage& m : page.TakeMessages())
-                    AfxMessageBox(m.text, MB_OK);
+                    Tell(m.text);
             }
         }
         ++m_nPagesDone;

@@ -11,6 +11,8 @@
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 
+class CUserPrompt;
+
 class CStyleRunCache;
 class CTagDocument;
 struct CGraphicDescription;
@@ -38,6 +40,9 @@ public:
     CStyleGraphics& operator=(const CStyleGraphics&) = delete;
 
     void SetProgress(CStyleGraphicsProgress* progress) { m_pProgress = progress; }
+    // Where a base image that cannot be loaded and a page that cannot be read are told, one
+    // notice each; by default nowhere (a run nobody watches).
+    void SetPrompt(CUserPrompt* prompt) { m_pPrompt = prompt; }
     // A run over many pages hands in its cache: each image is then drawn and measured once per
     // run rather than once per page that shows it. None by default.
     void SetRunCache(CStyleRunCache* cache) { m_pCache = cache; }
@@ -86,12 +91,13 @@ private:
                          const CString& pageFolder);
     void StepProgress();
     // Draws `text` onto the image `base` as the description says and saves it as `target`.
-    static int DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text,
-                           const CString& target);
+    int DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text, const CString& target);
+    void Tell(const CString& text);
 
     CString m_strWebFolder;
     CString m_strInstallFolder;
     CString m_strStyleName;
     CStyleGraphicsProgress* m_pProgress = nullptr;
+    CUserPrompt* m_pPrompt = nullptr;
     CStyleRunCache* m_pCache = nullptr;
 };

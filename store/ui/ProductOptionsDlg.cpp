@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/ui/StoreResources.h"
 
@@ -109,7 +110,7 @@ void COptionPage::OnOK()
 
 COptionValuesPage::COptionValuesPage(const CString& webFolder, double optionId, double nextValueId,
                                      COptionPage& optionPage)
-    : CPropertyPage(IDD), m_values(webFolder, optionId, nextValueId), m_optionPage(optionPage)
+    : CPropertyPage(IDD), m_values(webFolder, optionId, nextValueId, MessageBoxPrompt()), m_optionPage(optionPage)
 {
     SetCaption("Option Values");
 }
@@ -330,7 +331,7 @@ void COptionValueDlg::OnOK()
 CStoreProductOptionsDlg::CStoreProductOptionsDlg(wxWindow* parent, const CString& webFolder, double productId,
                                                  const CString& productName)
     : CContextHelpDialog(IDD, parent), m_webFolder(webFolder), m_productName(productName),
-      m_options(webFolder, productId)
+      m_options(webFolder, productId, MessageBoxPrompt())
 {
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/CopyFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/StoreTableText.h"
 #include "store/ui/StoreResources.h"
@@ -131,7 +132,7 @@ CString CStoreCategoryDlg::ChooseStoreImage()
         if (AfxMessageBox(61494, MB_YESNO) != IDYES) return {};
         // A record naming a file that is not there would show a broken picture: a failed copy
         // is reported and nothing is taken.
-        if (!CopyFileKeepStatus(path, m_webFolder + reference, FALSE, TRUE)) return {};
+        if (!CopyFileKeepStatus(path, m_webFolder + reference, FALSE, &MessageBoxPrompt())) return {};
         return reference;
     }
     return {};

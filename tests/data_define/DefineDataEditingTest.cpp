@@ -95,7 +95,7 @@ TEST_F(DefineDataEditing, KeyChoicesSetRequiredAndTheKeyType)
     EXPECT_EQ(std::tuple(e.key, e.keyState, e.keyKind), std::tuple(0, 0, -1));
 
     // What the entry's key becomes in the list row.
-    CTableDesign design(TempDir(), CTableDesign::kCreateNew);
+    CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary(""), 1);
     CFieldEntry primary = Entry("CODE", "Text", 8);
     SetEntryKey(primary, true);
@@ -113,7 +113,7 @@ TEST_F(DefineDataEditing, KeyChoicesSetRequiredAndTheKeyType)
 
 TEST_F(DefineDataEditing, SelectingARowLoadsItUnlessTheSystemKeepsIt)
 {
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     OpenPeople(design);
     ASSERT_EQ(design.List().size(), 4u); // option rows are not listed
 
@@ -149,7 +149,7 @@ TEST_F(DefineDataEditing, RemoveAsksOnceForANewFieldAndMoreForStoredOnes)
     for (const Case& c : cases) {
         CString folder;
         folder.Format("%scase%d/", TempDir().c_str(), run++);
-        CTableDesign design(folder, CTableDesign::kModifyExisting);
+        CTableDesign design(folder, CTableDesign::kModifyExisting, MessageBoxPrompt());
         OpenPeople(design, folder);
         CFieldEntry added = Entry("NEWONE", "Text", 5);
         ASSERT_EQ(design.OnAdd(added), 1);
@@ -179,9 +179,73 @@ TEST_F(DefineDataEditing, RemoveAsksOnceForANewFieldAndMoreForStoredOnes)
     }
 }
 
+// Remove puts its questions to the prompt the design was given, in their order, with their
+// buttons; it never shows a message box of its own.
+using StructureQuietTableDesign = DefineDataEditing;
+
+TEST_F(StructureQuietTableDesign, RemoveAsksItsPromptNeverABox)
+{
+    const CString asked = LoadResString(61544);
+    const CString stored = "WARNING:  Your Web Site may rely on the current field name (%s).\nDo you really want to "
+                           "delete this field name?";
+    const CString form = "WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name "
+                         "(%s).\nDo you really want to delete this field name?";
+    const UINT question = MB_YESNO | MB_ICONQUESTION, stop = MB_YESNO | MB_ICONSTOP;
+    struct Question
+    {
+        CString text; // "%s" stands for the field's name
+        UINT type;
+        int answer;
+    };
+    struct Case
+    {
+        const char* field;
+        std::vector<Question> questions;
+        int removed;
+    } cases[] = {
+        {"NEWONE", {{asked, question, IDYES}}, 1},
+        {"NEWONE", {{asked, question, IDNO}}, 0},
+        {"NAME", {{asked, question, IDYES}, {stored, stop, IDYES}}, 1},
+        {"NAME", {{asked, question, IDYES}, {stored, stop, IDNO}}, 0},
+        {"COLOUR", {{asked, question, IDYES}, {stored, stop, IDYES}, {form, stop, IDYES}}, 1},
+        {"COLOUR", {{asked, question, IDYES}, {stored, stop, IDYES}, {form, stop, IDNO}}, 0},
+        {"COLOUR", {{asked, question, IDNO}}, 0},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " with " << c.questions.size() << " question(s)");
+        CString folder;
+        folder.Format("%squiet%d/", TempDir().c_str(), run++);
+        ScriptedPrompt prompt;
+        CTableDesign design(folder, CTableDesign::kModifyExisting, prompt);
+        OpenPeople(design, folder);
+        CFieldEntry added = Entry("NEWONE", "Text", 5);
+        ASSERT_EQ(design.OnAdd(added), 1);
+        ASSERT_TRUE(prompt.Shown().empty());
+        for (const Question& q : c.questions)
+            prompt.Answer(q.answer);
+        ScriptedMessageBoxes boxes; // none expected: any box fails the test
+        design.SelectListRow(ListRowNamed(design, c.field));
+        EXPECT_EQ(design.OnRemove(), c.removed);
+        ASSERT_EQ(prompt.Shown().size(), c.questions.size());
+        for (size_t i = 0; i < c.questions.size(); ++i) {
+            CString text = c.questions[i].text;
+            text.Replace("%s", c.field);
+            EXPECT_EQ(prompt.Shown()[i].text, text) << i;
+            EXPECT_EQ(prompt.Shown()[i].type, c.questions[i].type) << i;
+            EXPECT_EQ(prompt.Shown()[i].helpId, 0u) << i;
+            EXPECT_TRUE(prompt.Shown()[i].caption.IsEmpty()) << i;
+        }
+        bool listed = false;
+        for (const CDataDictionaryRow& row : design.List())
+            if (row[DD_NAME] == c.field) listed = true;
+        EXPECT_EQ(listed, !c.removed);
+    }
+}
+
 TEST_F(DefineDataEditing, MovesSwapNeighboursAndNoteTheirPlaces)
 {
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     OpenPeople(design);
     auto names = [&design] {
         std::string out;
@@ -207,7 +271,7 @@ TEST_F(DefineDataEditing, MovesSwapNeighboursAndNoteTheirPlaces)
 
 TEST_F(DefineDataEditing, ButtonsFollowTheListAndTheEntry)
 {
-    CTableDesign design(TempDir(), CTableDesign::kCreateNew);
+    CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary(""), 1);
     using B = CTableDesign::FieldButtons;
     auto state = [&design](const CFieldEntry& e) {

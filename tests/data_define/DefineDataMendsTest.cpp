@@ -42,7 +42,7 @@ protected:
 TEST_F(DefineDataMends, ATableWithoutDictionaryKeepsEveryColumnWhenAFieldIsAdded)
 {
     MakeBareTable();
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
     EXPECT_TRUE(design.IsDictionaryCreatedHere());
     ASSERT_EQ(design.List().size(), 5u);
@@ -77,7 +77,7 @@ TEST_F(DefineDataMends, CancelRemovesTheDictionaryMadeAtOpening)
 {
     MakeBareTable();
     {
-        CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+        CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
         ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
         ASSERT_TRUE(FileExists(TempDir() + "stock_DEF.dbf"));
         design.OnCancel();
@@ -103,7 +103,7 @@ TEST_F(DefineDataMends, ARebuildThatWouldDropAnUnlistedColumnIsRefused)
     const std::string dbfBefore = Bytes("stock.dbf");
     const std::string dictionaryBefore = Bytes("stock_DEF.dbf");
 
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
     CFieldEntry colour = Entry("COLOUR", "Text", 8);
     ASSERT_EQ(design.OnAdd(colour), 1);
@@ -132,7 +132,7 @@ TEST_F(DefineDataMends, DictionaryRowsFindTheirColumnByName)
             dictionary.AddRow(RowTexts(spec));
         ASSERT_EQ(dictionary.CreateDictionaryFile(TempDir() + "stock"), 0);
     }
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
     EXPECT_EQ(design.List()[0][DD_NAME], CString("PRICE"));
     EXPECT_EQ(design.List()[0][DD_FIELDNUMBER], CString("5"));
@@ -159,7 +159,7 @@ TEST_F(DefineDataMends, ATableThatDoesNotOpenIsNeverDesignedOver)
 {
     WriteTempFile("broken.dbf", "this is not a table");
     const std::string before = Bytes("broken.dbf");
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     EXPECT_EQ(design.OpenOwnDictionary("broken"), 0);
@@ -173,7 +173,7 @@ TEST_F(DefineDataMends, ATableThatDoesNotOpenIsNeverDesignedOver)
 TEST_F(DefineDataMends, AFolderThatCannotBeWrittenReportsTheFailure)
 {
     // Nothing can be created below /proc, not even by root.
-    CTableDesign design("/proc/self/", CTableDesign::kCreateNew);
+    CTableDesign design("/proc/self/", CTableDesign::kCreateNew, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary(""), 1);
     CFieldEntry name = Entry("NAME", "Text", 10);
     ASSERT_EQ(design.OnAdd(name), 1);

@@ -137,11 +137,12 @@ TEST_F(DefineDataNames, FoldersListTheirTablesWithoutDictionaries)
                  {"orders", "orders"},
                  {"a.dbf.txt", "a.dbf.txt"}};
     for (const Case& c : cases)
-        EXPECT_EQ(TableNameFromFile(c.file), CString(c.table)) << c.file;
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(TableNameFromFile(""), CString());
-    EXPECT_EQ(boxes.Texts(),
+        EXPECT_EQ(TableNameFromFile(c.file, DefaultAnswerPrompt()), CString(c.table)) << c.file;
+    ScriptedMessageBoxes boxes; // told to the prompt, never as a box
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    EXPECT_EQ(TableNameFromFile("", prompt), CString());
+    EXPECT_EQ(prompt.Texts(),
               std::vector<CString>{"Unable to locate internal filename for database modification. Severe"});
 }
 

@@ -320,13 +320,13 @@ TEST_F(DictionaryRebuild, HighestFieldValue)
             ASSERT_EQ(TableAppend(t), 0);
         }
         TableClose(t);
-        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name, "ID"), c.next) << c.name;
-        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name + ".DBF", "id"), c.next) << c.name;
+        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name, "ID", MessageBoxPrompt()), c.next) << c.name;
+        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name + ".DBF", "id", MessageBoxPrompt()), c.next) << c.name;
     }
 
     m_boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(GetHighestFieldValue(TempDir() + "absent", "ID"), 0);
-    EXPECT_EQ(GetHighestFieldValue(TempDir() + "numbers", "NOPE"), 0);
+    EXPECT_EQ(GetHighestFieldValue(TempDir() + "absent", "ID", MessageBoxPrompt()), 0);
+    EXPECT_EQ(GetHighestFieldValue(TempDir() + "numbers", "NOPE", MessageBoxPrompt()), 0);
     EXPECT_EQ(m_boxes.Texts().size(), 2u);
 }
 

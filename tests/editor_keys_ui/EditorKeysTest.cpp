@@ -20,6 +20,7 @@
 #include "elements/table/TableCell.h"
 #include "platform/core/CopyFile.h"
 #include "platform/core/File.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/gfx/RasterImage.h"
 #include "platform/imaging/ImageFile.h"
 #include "site/designer/PageGenerator.h"
@@ -43,7 +44,7 @@ protected:
     void GenerateHome()
     {
         const CString home = web.web + "home.html";
-        ASSERT_TRUE(CopyFileKeepStatus(web.web + "default_html.html", home, FALSE, TRUE));
+        ASSERT_TRUE(CopyFileKeepStatus(web.web + "default_html.html", home, FALSE, &MessageBoxPrompt()));
         CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
         applier.ReadImageSpacing();

@@ -153,18 +153,20 @@ TEST_F(EditorDialogsOrder, BrowsedImageIsCopiedIntoTheWebButNeverOntoItself)
     const CString outside = WriteTempFile("pictures/cart.gif", "GIF89a-outside");
     const CString inside = WriteTempFile("shop/basket.gif", "GIF89a-inside");
     CInsertOrderModel model(Web());
-    ASSERT_TRUE(model.TakeBrowsedImage(outside));
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(model.TakeBrowsedImage(outside, prompt));
     EXPECT_EQ(model.m_strImageFile, "cart.gif");
     EXPECT_EQ(ReadBytes(Web() + "cart.gif"), "GIF89a-outside");
     EXPECT_EQ(CInsertOrderModel::BrowseFolder(), TempDir() + "pictures/");
     // The web's own image, chosen again: it stays as it is.
-    ASSERT_TRUE(model.TakeBrowsedImage(inside));
+    ASSERT_TRUE(model.TakeBrowsedImage(inside, prompt));
     EXPECT_EQ(model.m_strImageFile, "basket.gif");
     EXPECT_EQ(ReadBytes(inside), "GIF89a-inside");
     // A file that is gone leaves the image as it was.
     std::filesystem::remove(FsPath(outside));
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(model.TakeBrowsedImage(outside));
+    ScriptedMessageBoxes boxes; // the model shows no box of its own
+    prompt.Answer(IDOK);
+    EXPECT_FALSE(model.TakeBrowsedImage(outside, prompt));
+    EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + outside + "\n"});
     EXPECT_EQ(model.m_strImageFile, "basket.gif");
 }

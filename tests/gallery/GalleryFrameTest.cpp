@@ -19,6 +19,7 @@
 #include "app/MultiDocTemplate.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/localserver/wx/BrowserView.h"
 #include "platform/core/CopyFile.h"
 #include "site/gallery/SplitterFrameStyle.h"
@@ -50,7 +51,8 @@ protected:
         ASSERT_TRUE(CreateFolder(styles));
         ASSERT_TRUE(CreateFolder(app->m_webFolder));
         for (const CString& file : ListFolder(SourceDir() + "install/styles/", "*"))
-            ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/" + file, styles + file, FALSE, TRUE));
+            ASSERT_TRUE(
+                CopyFileKeepStatus(SourceDir() + "install/styles/" + file, styles + file, FALSE, &MessageBoxPrompt()));
 
         ASSERT_NO_FATAL_FAILURE(OpenMainFrame());
         frameClass = wxClassInfo::FindClass("CSplitterFrameStyle");

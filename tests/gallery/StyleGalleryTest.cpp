@@ -8,6 +8,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/imaging/ImageSurface.h"
 #include "platform/core/CopyFile.h"
 #include "site/gallery/StyleGallery.h"
@@ -44,9 +45,10 @@ protected:
             }
         }
         for (const CString& file : ListFolder(FixturePath("gallery/spring/"), "*"))
-            ASSERT_TRUE(CopyFileKeepStatus(FixturePath("gallery/spring/") + file, styles + file, FALSE, TRUE));
+            ASSERT_TRUE(
+                CopyFileKeepStatus(FixturePath("gallery/spring/") + file, styles + file, FALSE, &MessageBoxPrompt()));
         ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/style-error.html", styles + "style-error.html",
-                                       FALSE, TRUE));
+                                       FALSE, &MessageBoxPrompt()));
     }
     void Put(const CString& path, const std::string& bytes = "x") { ASSERT_TRUE(WriteWholeFile(path, bytes)); }
     static std::string Bytes(const CString& path) { return FileBytes(path); }

@@ -3,6 +3,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/styles/StyleShowcase.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,13 +31,15 @@ bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles)
     if (!CopyShippedStyle(SourceDir() + "install/styles/", out.install, "meadow")) return false;
     if (!CreateFolder(out.web)) return false;
     const CString styles = out.install + "styles/";
-    if (!CopyFileKeepStatus(styles + "meadow.sty", out.web + "default.sty", FALSE, TRUE)) return false;
-    if (!CopyFileKeepStatus(styles + "meadow.html", out.web + "default_html.html", FALSE, TRUE)) return false;
+    if (!CopyFileKeepStatus(styles + "meadow.sty", out.web + "default.sty", FALSE, &MessageBoxPrompt())) return false;
+    if (!CopyFileKeepStatus(styles + "meadow.html", out.web + "default_html.html", FALSE, &MessageBoxPrompt()))
+        return false;
     for (const char* suffix : kStyleGraphicSuffixes)
         if (!CopyFileKeepStatus(styles + "meadow" + suffix + ".gif", out.web + "default" + suffix + ".gif", FALSE,
-                                TRUE))
+                                &MessageBoxPrompt()))
             return false;
-    if (!CopyFileKeepStatus(styles + "meadow_background.gif", out.web + "default_background.gif", FALSE, TRUE))
+    if (!CopyFileKeepStatus(styles + "meadow_background.gif", out.web + "default_background.gif", FALSE,
+                            &MessageBoxPrompt()))
         return false;
 
     out.tree = std::make_unique<CSiteTree>(out.web);
@@ -69,7 +72,8 @@ bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles)
 
     if (pageFiles) {
         for (const char* name : {"home.html", "about.html", "products.html", "widgets.html"})
-            if (!CopyFileKeepStatus(FixturePath("generator/page.html"), out.web + name, FALSE, TRUE)) return false;
+            if (!CopyFileKeepStatus(FixturePath("generator/page.html"), out.web + name, FALSE, &MessageBoxPrompt()))
+                return false;
     }
     return true;
 }

@@ -140,12 +140,11 @@ TEST_F(ImagingSurface, ImageThatFailsToLoadShowsTheMessageAndWritesNothing)
     CString target = WriteTempFile("page/home_menu.gif", "the page's old image");
     LOGFONT font = PointFont("Arial", 12);
     for (const CString& source : {TempDir() + "missing.gif", truncated}) {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
+        ScriptedMessageBoxes boxes; // the text is the caller's to show: no box here
         CImageSurface surface;
         surface.SetFont(&font);
         EXPECT_FALSE(surface.DrawFittedText(source, "Home", RECT{}, 2, 2, RGB(0, 0, 0), 0, 0));
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Image loading failed"});
+        EXPECT_EQ(surface.GetError(), CString("Image loading failed"));
         EXPECT_FALSE(surface.Save(target));
         EXPECT_FALSE(surface.Save(TempDir() + "new.gif"));
         std::string bytes;

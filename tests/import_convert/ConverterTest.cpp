@@ -195,12 +195,17 @@ TEST_F(ImportConvert, CreatesWithTagsAndAsksBeforeReplacing)
     AppendValues(table, {"A1", "Oslo", "kept"});
     TableClose(table);
 
-    // No keeps the table and its record.
+    // No keeps the table and its record; so does a converter with nobody to ask. The question
+    // goes to the converter's prompt, never to a box.
     ScriptedMessageBoxes boxes;
-    boxes.Answer(IDNO);
     EXPECT_EQ(converter.CreateTable("", 1), 0);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_NE(boxes.Texts()[0].Find("keyed.dbf"), -1) << boxes.Texts()[0].c_str();
+    ScriptedPrompt prompt;
+    prompt.Answer(IDNO);
+    converter.SetPrompt(&prompt);
+    EXPECT_EQ(converter.CreateTable("", 1), 0);
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_NE(prompt.Texts()[0].Find("keyed.dbf"), -1) << prompt.Texts()[0].c_str();
+    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
     table = TableOpen(GetSharedCode4(), TempDir() + "keyed");
     EXPECT_EQ(TableRecordCount(table), 1);
     TableClose(table);

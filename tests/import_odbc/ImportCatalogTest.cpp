@@ -157,7 +157,8 @@ TEST_F(ImportCatalog, LongTextColumnIsAskedAbout)
     for (int answer : {IDYES, IDNO}) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(answer);
-        int width = ImportColumnWidth(SQL_VARCHAR, "remarks", 300, 300, &AskLongerColumn);
+        int width = ImportColumnWidth(SQL_VARCHAR, "remarks", 300, 300,
+                                      [](const CString& c) { return AskLongerColumn(MessageBoxPrompt(), c); });
         EXPECT_EQ(width, answer == IDYES ? 254 : -1);
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_NE(boxes.Texts()[0].Find("remarks"), -1);

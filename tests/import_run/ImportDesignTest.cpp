@@ -29,7 +29,7 @@ TEST_F(ImportDesign, TemplateRowsComeFromTheColumns)
     CColumns columns(&db);
     columns.m_strTableNameParam = "items";
     columns.Open();
-    CTableDesign design(TempDir(), CTableDesign::kUseAsTemplate);
+    CTableDesign design(TempDir(), CTableDesign::kUseAsTemplate, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary(CString()), 1);
     std::vector<CString> asked;
     ASSERT_EQ(design.LoadOdbcColumns(columns, nullptr,
@@ -54,7 +54,7 @@ TEST_F(ImportDesign, RefusedRenameCancelsTheLoad)
     CColumns columns(&db);
     columns.m_strTableNameParam = "items";
     columns.Open();
-    CTableDesign design(TempDir(), CTableDesign::kImport);
+    CTableDesign design(TempDir(), CTableDesign::kImport, MessageBoxPrompt());
     design.OpenOwnDictionary(CString());
     EXPECT_EQ(design.LoadOdbcColumns(columns, nullptr, [](CString&) { return false; }), 0);
     EXPECT_EQ(design.List().size(), 1u) << "the columns before the refused one stay";
@@ -67,7 +67,7 @@ TEST_F(ImportDesign, ImportTableCreatesThenCopiesTheRows)
     CColumns columns(&db);
     columns.m_strTableNameParam = "items";
     columns.Open();
-    CTableDesign design(TempDir(), CTableDesign::kImport);
+    CTableDesign design(TempDir(), CTableDesign::kImport, MessageBoxPrompt());
     design.OpenOwnDictionary(CString());
     CFldContent content("items", &db);
     ScriptedMessageBoxes boxes;

@@ -124,7 +124,7 @@ TEST_F(ImportRun, ConnectionLinesFeedTheirFields)
     CString source = MakeDatabase("src.db", "create table people(NAME varchar(10), CITY varchar(10));"
                                             "insert into people values('Ann', 'Oslo');");
     TableClose(MakeTable("target", {{"CUSTNAME", 'C', 10, 0}, {"ALIAS", 'C', 10, 0}, {"CITY", 'C', 10, 0}}));
-    CDataImportRun run(m_db);
+    CDataImportRun run(m_db, MessageBoxPrompt());
     ASSERT_TRUE(run.ImportData("", "people", DriverConnect(source), "target",
                                {"NAME <==> CUSTNAME", "NAME <==> ALIAS", "no arrow here", "CITY <==> NOSUCH"}));
     EXPECT_EQ(run.GetRecordsWritten(), 1);
@@ -153,7 +153,7 @@ TEST_F(ImportRun, ConventionFieldsNumberAndStamp)
     TableClose(MakeTable("stamped", {{"ID", 'C', 16, 0}, {"V", 'C', 5, 0}, {"DATETIME", 'C', 14, 0}}));
 
     long long before = static_cast<long long>(std::time(nullptr));
-    CDataImportRun run(m_db);
+    CDataImportRun run(m_db, MessageBoxPrompt());
     ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "numbered", {"v <==> V"}));
     ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "stamped", {"v <==> V"}));
     long long after = static_cast<long long>(std::time(nullptr));
@@ -197,7 +197,7 @@ TEST_F(ImportRun, FailureHalfWayLeavesTheTableAsItWas)
 
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).AllowUnused();
-    CDataImportRun run(m_db);
+    CDataImportRun run(m_db, MessageBoxPrompt());
     EXPECT_FALSE(run.ImportData("", "s", DriverConnect(source), "keyed", {"code <==> CODE", "note <==> NOTE"}));
     ASSERT_FALSE(boxes.Texts().empty());
     EXPECT_NE(boxes.Texts().back().Find("Record 3"), -1) << boxes.Texts().back().c_str();
@@ -225,13 +225,61 @@ TEST_F(ImportRun, EmptyingFirstOnlyAfterYes)
     for (int answer : {IDNO, IDYES}) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(answer);
-        CDataImportRun run(m_db);
+        CDataImportRun run(m_db, MessageBoxPrompt());
         run.SetDeleteAllFirst(true);
         ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}));
         EXPECT_NE(boxes.Texts()[0].Find("contains data"), -1);
     }
     std::string dump = DbfreadDump(TempDir(), m_db + "t.dbf");
     EXPECT_EQ(dump, "V:C:5:0\nV='new'\n");
+}
+
+// The run's question and its refusals go to the prompt it was given, with their buttons, and
+// never to a message box.
+using StructureQuietImportRun = ImportRun;
+
+TEST_F(StructureQuietImportRun, AsksItsPromptNeverABox)
+{
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('new');");
+    const struct
+    {
+        bool missingTarget;
+        bool deleteAll;
+        std::vector<CString> connections;
+        int answer;
+        BOOL imported;
+        const char* text; // the start of the one request
+        UINT type;
+        const char* after; // the table's records afterwards
+    } cases[] = {
+        {false, true, {"v <==> V"}, IDNO, TRUE, "The file \"", MB_YESNO, "V='old'\nV='new'\n"},
+        {false, true, {"v <==> V"}, IDYES, TRUE, "The file \"", MB_YESNO, "V='new'\n"},
+        {false, false, {}, IDOK, FALSE, "User didn't assign any fields to import.", MB_OK, "V='old'\n"},
+        {true, false, {"v <==> V"}, IDOK, FALSE, "Can not open database file: ", MB_OK, nullptr},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << run << ": " << c.text);
+        CString target;
+        target.Format("t%d", run++);
+        Data4* table = MakeTable(target.c_str(), {{"V", 'C', 5, 0}});
+        AppendValues(table, {"old"});
+        TableClose(table);
+        ScriptedMessageBoxes boxes; // none expected: any box fails the test
+        ScriptedPrompt prompt;
+        prompt.Answer(c.answer);
+        CDataImportRun importRun(m_db, prompt);
+        importRun.SetDeleteAllFirst(c.deleteAll);
+        EXPECT_EQ(importRun.ImportData("", "s", DriverConnect(source), c.missingTarget ? CString("missing") : target,
+                                       c.connections),
+                  c.imported);
+        ASSERT_EQ(prompt.Shown().size(), 1u);
+        EXPECT_EQ(prompt.Shown()[0].text.Find(c.text), 0) << prompt.Shown()[0].text.c_str();
+        EXPECT_EQ(prompt.Shown()[0].type, c.type);
+        if (c.after) {
+            EXPECT_EQ(DbfreadDump(TempDir(), m_db + target + ".dbf"), std::string("V:C:5:0\n") + c.after);
+        }
+    }
 }
 
 TEST_F(ImportRun, RefusedRunsSayWhy)
@@ -253,7 +301,7 @@ TEST_F(ImportRun, RefusedRunsSayWhy)
     for (const auto& c : cases) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK).AllowUnused();
-        CDataImportRun run(m_db);
+        CDataImportRun run(m_db, MessageBoxPrompt());
         EXPECT_FALSE(run.ImportData("", "s", c.connect, c.target, c.connections)) << c.message;
         ASSERT_FALSE(boxes.Texts().empty()) << c.message;
         EXPECT_NE(boxes.Texts()[0].Find(c.message), -1) << boxes.Texts()[0].c_str();
@@ -270,7 +318,7 @@ TEST_F(ImportRun, Mend3TextIdsOfOneRunAllDiffer)
     TableClose(MakeTable("keyed", {{"ID", 'C', 16, 0}, {"DATETIME", 'C', 14, 0}, {"V", 'C', 5, 0}}, "ID"));
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).AllowUnused();
-    CDataImportRun run(m_db);
+    CDataImportRun run(m_db, MessageBoxPrompt());
     ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "keyed", {"v <==> V"}))
         << (boxes.Texts().empty() ? "" : boxes.Texts()[0].c_str());
     EXPECT_EQ(run.GetRecordsWritten(), 250);
@@ -303,7 +351,7 @@ TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
     {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK).Answer(IDOK).AllowUnused();
-        CDataImportRun run(m_db);
+        CDataImportRun run(m_db, MessageBoxPrompt());
         ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {CString(longName) + " <==> LONGF", "t <==> T"}))
             << (boxes.Texts().empty() ? "" : boxes.Texts().back().c_str());
         std::string dump = DbfreadDump(TempDir(), m_db + "t.dbf");
@@ -326,7 +374,7 @@ TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
         SCOPED_TRACE(c.message);
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK).Answer(IDOK).AllowUnused();
-        CDataImportRun run(m_db);
+        CDataImportRun run(m_db, MessageBoxPrompt());
         EXPECT_FALSE(run.ImportData("", c.table, DriverConnect(source), c.target, c.connections));
         ASSERT_FALSE(boxes.Texts().empty());
         EXPECT_EQ(boxes.Texts().back().Find(c.message), 0) << boxes.Texts().back().c_str();
@@ -353,7 +401,7 @@ TEST_F(ImportRun, LeftoverAFullDiskIsNamedAsTheCause)
             const std::string before = Files("t");
             ScriptedMessageBoxes boxes;
             boxes.Answer(IDOK).AllowUnused();
-            CDataImportRun run(m_db);
+            CDataImportRun run(m_db, MessageBoxPrompt());
             std::string out = run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}) ? "imported" : "refused";
             for (const CString& text : boxes.Texts())
                 out += "|" + std::string(text.c_str());
@@ -378,7 +426,7 @@ TEST_F(ImportRun, LeftoverTheNextImportRemovesWhatAKilledImportLeft)
     WriteTempFile("web/db/ITEMS_IMP_DEF.txt", "not a table");
     ScriptedMessageBoxes boxes;
     boxes.AllowUnused();
-    CDataImportRun run(m_db);
+    CDataImportRun run(m_db, MessageBoxPrompt());
     ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}));
     for (const char* name : {"ITEMS_IMP_DEF.dbf", "ITEMS_IMP_DEF.fpt", "items_imp_def.cdx"})
         EXPECT_FALSE(FileExists(m_db + name)) << name;

@@ -41,7 +41,7 @@ TEST_F(ImportWizardModel, TargetTablesLeaveOutDictionaries)
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
         CImportTargetModel empty(db);
-        empty.Fill();
+        empty.Fill(MessageBoxPrompt());
         EXPECT_TRUE(empty.Tables().empty());
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0], "No database files found in " + db);
@@ -50,13 +50,13 @@ TEST_F(ImportWizardModel, TargetTablesLeaveOutDictionaries)
     {
         ScriptedMessageBoxes quiet;
         CImportTargetModel onlyDictionaries(db);
-        onlyDictionaries.Fill();
+        onlyDictionaries.Fill(MessageBoxPrompt());
         EXPECT_TRUE(onlyDictionaries.Tables().empty());
     }
     MakeTable(db + "orders.dbf", {{"NAME", 'C'}});
     MakeTable(db + "Stock.DBF", {{"NAME", 'C'}});
     CImportTargetModel model(db);
-    model.Fill();
+    model.Fill(MessageBoxPrompt());
     EXPECT_EQ(model.Tables(), (std::vector<CString>{"orders", "Stock"}));
     EXPECT_EQ(model.GetTableName(), CString("orders"));
     EXPECT_EQ(model.GetDataSourceName(), CString("shopWeb"));
@@ -140,9 +140,9 @@ TEST_F(ImportWizardModel, ConnectionsComeAndGo)
     CImportSourceModel source;
     ASSERT_TRUE(source.FillDataSources());
     CImportTargetModel target(db);
-    target.Fill();
+    target.Fill(MessageBoxPrompt());
     CImportMappingModel mapping;
-    mapping.Refresh(source, target);
+    mapping.Refresh(source, target, MessageBoxPrompt());
     EXPECT_EQ(Names(mapping.SourceColumns()), (std::vector<CString>{"NAME", "Zip", "Alias"}));
     EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"ALIAS", "NAME", "CITY"}));
     EXPECT_EQ(mapping.WizardButtons(), 1u);
@@ -176,11 +176,11 @@ TEST_F(ImportWizardModel, ConnectionsComeAndGo)
     EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"CITY"}));
 
     // The same choices keep the lists; another target table reloads them and drops the lines.
-    mapping.Refresh(source, target);
+    mapping.Refresh(source, target, MessageBoxPrompt());
     EXPECT_EQ(mapping.Connections().size(), 2u);
     MakeTable(db + "another.dbf", {{"ZIP", 'C'}});
     target.SelectTable("another");
-    mapping.Refresh(source, target);
+    mapping.Refresh(source, target, MessageBoxPrompt());
     EXPECT_TRUE(mapping.Connections().empty());
     EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"ZIP"}));
 }

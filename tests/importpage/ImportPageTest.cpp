@@ -8,6 +8,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebAssets.h"
 #include "site/designer/PageAdder.h"
 #include "site/designer/PageGenerator.h"
@@ -45,7 +46,7 @@ protected:
         const CString fixture = FixturePath("addpage/import/");
         ASSERT_TRUE(CreateFolder(m_source + "images"));
         for (const char* name : {"catalogue.htm", "notes.txt", "sections.html", "images/logo.gif", "images/bg.gif"})
-            ASSERT_TRUE(CopyFileKeepStatus(fixture + name, m_source + name, FALSE, TRUE));
+            ASSERT_TRUE(CopyFileKeepStatus(fixture + name, m_source + name, FALSE, &MessageBoxPrompt()));
     }
 
     CSiteTree& Tree() { return *m_web.tree; }
@@ -217,8 +218,8 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     // The web has a logo of its own (different), the same background file as the source, and
     // an image whose source is missing.
     WriteTempFile("web/logo.gif", "GIF89a other logo");
-    ASSERT_TRUE(
-        CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, TRUE, COPY_KEEP_SOURCE_TIMES));
+    ASSERT_TRUE(CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, &MessageBoxPrompt(),
+                                   COPY_KEEP_SOURCE_TIMES));
     WriteTempFile("web/lost.gif", "GIF89a lost");
     WriteTempFile("source/page.htm", "<html><head><title>P</title></head><body background=\"images/bg.gif\">"
                                      "<img src=\"images/logo.gif\"><img src=\"lost.gif\"><img src=\"..\">"

@@ -12,6 +12,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebAssets.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,13 +48,13 @@ TEST_F(SiteIndexCopy, CopiesAndStampsTheCopy)
     const CString dst = TempDir() + "b/logo.gif";
     CreateFolder(TempDir() + "b");
 
-    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, TRUE));
+    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, &MessageBoxPrompt()));
     EXPECT_EQ(ReadBytes(dst), "GIF89a-logo");
     EXPECT_GT(MTime(dst), std::time(nullptr) - 600) << "the copy gets the current time";
     EXPECT_EQ(::access(FsPath(dst).c_str(), W_OK), 0) << "the copy is not read-only";
 
     const CString kept = TempDir() + "b/kept.gif";
-    EXPECT_TRUE(CopyFileKeepStatus(src, kept, FALSE, TRUE, COPY_KEEP_SOURCE_TIMES));
+    EXPECT_TRUE(CopyFileKeepStatus(src, kept, FALSE, &MessageBoxPrompt(), COPY_KEEP_SOURCE_TIMES));
     EXPECT_EQ(MTime(kept), 1000000000);
 }
 
@@ -61,9 +62,9 @@ TEST_F(SiteIndexCopy, FailIfExistsLeavesTheTarget)
 {
     const CString src = WriteTempFile("src.txt", "new");
     const CString dst = WriteTempFile("dst.txt", "old");
-    EXPECT_FALSE(CopyFileKeepStatus(src, dst, TRUE, TRUE));
+    EXPECT_FALSE(CopyFileKeepStatus(src, dst, TRUE, &MessageBoxPrompt()));
     EXPECT_EQ(ReadBytes(dst), "old");
-    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, TRUE));
+    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, &MessageBoxPrompt()));
     EXPECT_EQ(ReadBytes(dst), "new");
 }
 
@@ -81,10 +82,10 @@ TEST_F(SiteIndexCopy, SameFileStaysIntact)
     };
     ::symlink(FsPath(TempDir() + "web").c_str(), FsPath(TempDir() + "link").c_str());
     for (const Case& c : cases) {
-        EXPECT_TRUE(CopyFileKeepStatus(src, c.target, FALSE, TRUE)) << c.name;
+        EXPECT_TRUE(CopyFileKeepStatus(src, c.target, FALSE, &MessageBoxPrompt())) << c.name;
         EXPECT_EQ(ReadBytes(src), "<html>precious</html>") << c.name;
     }
-    EXPECT_TRUE(CopyFileKeepStatus(TempDir() + "link/Page.html", src, FALSE, TRUE));
+    EXPECT_TRUE(CopyFileKeepStatus(TempDir() + "link/Page.html", src, FALSE, &MessageBoxPrompt()));
     EXPECT_EQ(ReadBytes(src), "<html>precious</html>");
 }
 
@@ -93,23 +94,27 @@ TEST_F(SiteIndexCopy, MissingSourceIsReportedOnlyWithTheCheck)
     const CString missing = TempDir() + "nothere.gif";
     const CString dst = TempDir() + "copy.gif";
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, TRUE));
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + missing + "\n"});
+        ScriptedMessageBoxes boxes; // the copy itself never shows a box
+        ScriptedPrompt prompt;
+        prompt.Answer(IDOK);
+        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, &prompt));
+        EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + missing + "\n"});
+        ASSERT_EQ(prompt.Shown().size(), 1u);
+        EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK));
     }
     {
         ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, FALSE));
+        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, nullptr));
     }
     {
         // The destination folder does not exist: the copy cannot be made.
         const CString src = WriteTempFile("ok.gif", "x");
         const CString nowhere = TempDir() + "no/such/folder/ok.gif";
         ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_FALSE(CopyFileKeepStatus(src, nowhere, FALSE, TRUE));
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Copy failed: destination file not found.\n" + nowhere + "\n"});
+        ScriptedPrompt prompt;
+        prompt.Answer(IDOK);
+        EXPECT_FALSE(CopyFileKeepStatus(src, nowhere, FALSE, &prompt));
+        EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Copy failed: destination file not found.\n" + nowhere + "\n"});
     }
     EXPECT_FALSE(FileExists(dst));
 }

@@ -50,7 +50,7 @@ TEST_F(StoreSheetOptions, OptionNameChecks)
 
 TEST_F(StoreSheetOptions, ValueChecks)
 {
-    COptionValues values(Web(), 7, 1);
+    COptionValues values(Web(), 7, 1, MessageBoxPrompt());
     ASSERT_EQ(values.Load(), 1);
     values.Add("Large", 2);
     const char* range = "Valid Price Adjustment Rate is from 0.00 to 9999999999999.99";
@@ -84,7 +84,7 @@ TEST_F(StoreSheetOptions, OptionsAddedModifiedAndDeleted)
     Append("st_option.dbf", {{"4", "9", "Size", "RADIO"}, {"5", "3", "Other", "TEXT"}});
     Append("st_optionval.dbf", {{"1", "4", "Small", "0.00"}, {"2", "4", "Large", "2.00"}});
 
-    CProductOptions options(Web(), 9);
+    CProductOptions options(Web(), 9, MessageBoxPrompt());
     ASSERT_EQ(options.Open(), 1);
     ASSERT_EQ(options.GetRowCount(), 1);
     EXPECT_EQ(options.GetRows()[0], (OptionRow{"Size", "RADIO", "4", "9", "1", "Read"}));
@@ -104,7 +104,7 @@ TEST_F(StoreSheetOptions, OptionsAddedModifiedAndDeleted)
 
     // Deleting an option takes its values at once, even when the dialog is then left without
     // Done; the option record goes with Done.
-    CProductOptions again(Web(), 9);
+    CProductOptions again(Web(), 9, MessageBoxPrompt());
     ASSERT_EQ(again.Open(), 1);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDNO).Answer(IDYES);
@@ -123,7 +123,7 @@ TEST_F(StoreSheetOptions, DeleteAllAsksOnce)
 {
     Append("st_option.dbf", {{"1", "9", "Size", "RADIO"}, {"2", "9", "Colour", "RADIO"}});
     Append("st_optionval.dbf", {{"1", "1", "Small", "0.00"}, {"2", "2", "Red", "0.00"}, {"3", "8", "Keep", "1.00"}});
-    CProductOptions options(Web(), 9);
+    CProductOptions options(Web(), 9, MessageBoxPrompt());
     ASSERT_EQ(options.Open(), 1);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDYES);
@@ -134,6 +134,42 @@ TEST_F(StoreSheetOptions, DeleteAllAsksOnce)
     ASSERT_EQ(options.Done(), 1);
     EXPECT_EQ(Count("st_option.dbf"), 0);
     EXPECT_EQ(Dump("st_optionval.dbf"), "[3, 8, 'Keep', 1.0]\n");
+}
+
+// Deleting asks the prompt the options were given, with Yes/No, and never shows a box; No
+// keeps every option.
+using StructureQuietProductOptions = StoreSheetOptions;
+
+TEST_F(StructureQuietProductOptions, DeletingAsksItsPromptNeverABox)
+{
+    struct Case
+    {
+        bool all;
+        int answer;
+        bool done;
+        int rowsLeft;
+        const char* question;
+    } cases[] = {
+        {false, IDYES, true, 1, "Please confirm deleting the current Product Option"},
+        {false, IDNO, false, 2, "Please confirm deleting the current Product Option"},
+        {true, IDYES, true, 0, "Please confirm deleting ALL The Current Product Options"},
+        {true, IDNO, false, 2, "Please confirm deleting ALL The Current Product Options"},
+    };
+    Append("st_option.dbf", {{"1", "9", "Size", "RADIO"}, {"2", "9", "Colour", "RADIO"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.question << " / " << (c.answer == IDYES ? "Yes" : "No"));
+        ScriptedPrompt prompt;
+        CProductOptions options(Web(), 9, prompt);
+        ASSERT_EQ(options.Open(), 1);
+        ASSERT_TRUE(prompt.Shown().empty());
+        ScriptedMessageBoxes boxes; // none expected: any box fails the test
+        prompt.Answer(c.answer);
+        EXPECT_EQ(c.all ? options.DeleteAll() : options.Delete(0), c.done);
+        ASSERT_EQ(prompt.Shown().size(), 1u);
+        EXPECT_EQ(prompt.Shown()[0].text, CString(c.question));
+        EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(options.GetRowCount(), c.rowsLeft);
+    }
 }
 
 TEST_F(StoreSheetOptions, OptionTablesThatCannotBeUsed)
@@ -164,7 +200,7 @@ TEST_F(StoreSheetOptions, OptionTablesThatCannotBeUsed)
         }
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        CProductOptions options(Web(), 1);
+        CProductOptions options(Web(), 1, MessageBoxPrompt());
         EXPECT_EQ(options.Open(), c.open) << c.what;
         CString expected;
         expected.Format(c.message, (Db() + "st_option.dbf").str().c_str());
@@ -183,7 +219,7 @@ TEST_F(StoreSheetOptions, ValuesReplaceTheOptionsStoredValues)
     EXPECT_EQ(QueryOptionTablesById(Web(), 4), 2);
     EXPECT_EQ(QueryOptionTablesById(Web(), 6), 0);
 
-    COptionValues values(Web(), 4, 4);
+    COptionValues values(Web(), 4, 4, MessageBoxPrompt());
     ASSERT_EQ(values.Load(), 1);
     ASSERT_EQ(values.GetRowCount(), 2);
     EXPECT_EQ(values.GetRows()[1], (OptionRow{"Large", "         2.00", "3", "4", "3", "Read"}));
@@ -202,14 +238,14 @@ TEST_F(StoreSheetOptions, ValuesReplaceTheOptionsStoredValues)
 TEST_F(StoreSheetOptions, TextOptionsKeepNoValues)
 {
     Append("st_optionval.dbf", {{"1", "4", "Small", "0.00"}, {"2", "5", "Other", "1.00"}});
-    COptionValues values(Web(), 4, 3);
+    COptionValues values(Web(), 4, 3, MessageBoxPrompt());
     ASSERT_EQ(values.Load(), 1);
     EXPECT_TRUE(values.SetDisplayType("text"));
     EXPECT_EQ(values.GetRowCount(), 0);
     EXPECT_EQ(values.CheckLeave(), "");
     EXPECT_EQ(Dump("st_optionval.dbf"), "[2, 5, 'Other', 1.0]\n");
 
-    COptionValues empty(Web(), 6, 3);
+    COptionValues empty(Web(), 6, 3, MessageBoxPrompt());
     ASSERT_EQ(empty.Load(), 1);
     empty.SetDisplayType("LISTBOX");
     EXPECT_EQ(empty.CheckLeave(), "You need at least one Option Value to save");

@@ -13,6 +13,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/imaging/ImageFile.h"
 #include "site/gallery/StyleGallery.h"
 #include "site/styles/StyleFile.h"
@@ -49,8 +50,8 @@ protected:
         pics = TempDir() + "pics.v2/";
         ASSERT_TRUE(CreateFolder(styles));
         ASSERT_TRUE(CreateFolder(pics));
-        ASSERT_TRUE(
-            CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE, TRUE));
+        ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE,
+                                       &MessageBoxPrompt()));
         // Chosen images of distinct sizes, from a folder whose name holds a ".".
         for (const auto& [file, w, h] : kPictures)
             ASSERT_EQ(SaveImageFile(pics + file, CRasterImage(w, h, RGB(20, 90, 160)), kImageFormatGif), 1);

@@ -16,6 +16,7 @@
 #include "platform/core/CopyFile.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/imaging/ImageFile.h"
 #include "platform/imaging/ImageSurface.h"
@@ -40,11 +41,11 @@ protected:
         ASSERT_TRUE(g_registered && WxTestReady());
         styles = TempDir() + "styles/";
         ASSERT_TRUE(CreateFolder(styles));
-        ASSERT_TRUE(
-            CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE, TRUE));
+        ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE,
+                                       &MessageBoxPrompt()));
         for (const char* graphic : {"banner", "menu", "menuon", "submenu", "submenuon", "ruler", "bullet"})
             ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/harbour_" + graphic + ".gif",
-                                           TempDir() + "pick_" + graphic + ".gif", FALSE, TRUE));
+                                           TempDir() + "pick_" + graphic + ".gif", FALSE, &MessageBoxPrompt()));
     }
     void ChooseAllImages(CStyleSheetModel& model)
     {

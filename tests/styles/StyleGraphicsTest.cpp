@@ -242,14 +242,17 @@ TEST_F(StylesGraphicsTest, MissingBaseImageLeavesThePageImageUntouched)
     const std::string before = Bytes(m_web + "home_menu.gif");
     auto graphics = Graphics();
     CString styleImage = "blue_menu.gif";
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    ScriptedMessageBoxes boxes; // told through the prompt, never as a box of its own
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    graphics->SetPrompt(&prompt);
     EXPECT_EQ(graphics->RenderPageGraphic("_menu", m_style, m_install + "web", m_install + "web", styleImage,
                                           "default_menu.gif", "home_menu.gif", "Home"),
               0);
     EXPECT_EQ(Bytes(m_web + "home_menu.gif"), before);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], CString("Image loading failed"));
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_EQ(prompt.Texts()[0], CString("Image loading failed"));
+    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK));
 }
 
 TEST_F(StylesGraphicsTest, RenderPageGraphicNeedsTheStylesOwnImageName)
@@ -282,12 +285,14 @@ TEST_F(StylesGraphicsTest, UnreadablePageIsNeverSaved)
     graphics->m_arPageFiles = {"missing.html"};
     graphics->m_arPageNames = {"Missing"};
     ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    graphics->SetPrompt(&prompt);
     graphics->CopyStyleGraphics(nullptr);
     EXPECT_EQ(graphics->m_nPagesDone, 1);
     EXPECT_FALSE(FileExists(m_web + "missing.html"));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], CString("Could not open HTML file"));
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_EQ(prompt.Texts()[0], CString("Could not open HTML file"));
 }
 
 TEST_F(StylesGraphicsTest, PreviewDrawsTheStylesTextOrNothing)
@@ -314,10 +319,13 @@ TEST_F(StylesGraphicsTest, PreviewDrawsTheStylesTextOrNothing)
         style.SetFile("_submenu", "blue_submenu.gif");
     }
     ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    graphics.SetPrompt(&prompt);
     EXPECT_EQ(graphics.RenderPreviewGraphic("_submenu", m_style, m_install + "styles/blue_submenu.gif",
                                             TempDir() + "y.gif", 1),
               0);
+    EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Image loading failed"});
     EXPECT_FALSE(FileExists(TempDir() + "y.gif"));
 }
 

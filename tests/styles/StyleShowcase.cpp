@@ -4,6 +4,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/CopyFile.h"
+#include "platform/core/UserPrompt.h"
 #include "site/styles/StyleGraphics.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
@@ -24,9 +25,13 @@ bool CopyShippedStyle(const CString& shippedFolder, const CString& installFolder
     if (!CreateFolder(styles)) return false;
     bool ok = true;
     for (const CString& name : ListFolder(shippedFolder, style + ".*"))
-        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, TRUE, COPY_KEEP_SOURCE_TIMES) && ok;
+        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, &MessageBoxPrompt(),
+                                COPY_KEEP_SOURCE_TIMES) &&
+             ok;
     for (const CString& name : ListFolder(shippedFolder, style + "_*"))
-        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, TRUE, COPY_KEEP_SOURCE_TIMES) && ok;
+        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, &MessageBoxPrompt(),
+                                COPY_KEEP_SOURCE_TIMES) &&
+             ok;
     return ok;
 }
 
@@ -57,13 +62,16 @@ bool BuildStyleShowcase(const CString& shippedFolder, const CString& installFold
 
     const CString styles = installFolder + "styles/";
     // What choosing the style for a web copies.
-    if (!CopyFileKeepStatus(styles + style + ".sty", out.webFolder + "default.sty", FALSE, TRUE)) return false;
-    if (!CopyFileKeepStatus(styles + style + ".html", out.webFolder + "default_html.html", FALSE, TRUE)) return false;
+    if (!CopyFileKeepStatus(styles + style + ".sty", out.webFolder + "default.sty", FALSE, &MessageBoxPrompt()))
+        return false;
+    if (!CopyFileKeepStatus(styles + style + ".html", out.webFolder + "default_html.html", FALSE, &MessageBoxPrompt()))
+        return false;
     for (const char* suffix : kStyleGraphicSuffixes)
         if (!CopyFileKeepStatus(styles + style + suffix + ".gif", out.webFolder + "default" + suffix + ".gif", FALSE,
-                                TRUE))
+                                &MessageBoxPrompt()))
             return false;
-    CopyFileKeepStatus(styles + style + "_background.gif", out.webFolder + "default_background.gif", FALSE, TRUE);
+    CopyFileKeepStatus(styles + style + "_background.gif", out.webFolder + "default_background.gif", FALSE,
+                       &MessageBoxPrompt());
 
     // The home page as the page generator leaves it before the graphics are drawn.
     CTagDocument page((styles + style + ".html").c_str());
@@ -89,7 +97,7 @@ bool BuildStyleShowcase(const CString& shippedFolder, const CString& installFold
         // Sizes come from the files the graphics step measures.
         img.m_nWidth = img.m_nHeight = -1;
         const CString blank = out.webFolder + "default" + suffix + ".gif";
-        if (!CopyFileKeepStatus(blank, out.webFolder + img.m_strSrc, FALSE, TRUE)) return false;
+        if (!CopyFileKeepStatus(blank, out.webFolder + img.m_strSrc, FALSE, &MessageBoxPrompt())) return false;
         out.drawn.push_back({suffix, img.m_strSrc, blank, img.m_strAlt});
     }
     if (!page.SaveAs(out.pagePath.c_str())) return false;

@@ -10,6 +10,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 
 // The source tree (for fixtures) and the build tree (for built tools).
 CString SourceDir();
@@ -50,6 +51,25 @@ private:
     std::deque<int> m_answers;
     std::vector<MessageBoxRequest> m_shown;
     MessageBoxHandler m_previous;
+    bool m_allowUnused = false;
+};
+
+// The prompt a window-free step is handed in a test: answers its requests from a queue, in order,
+// and keeps every request. A request with no answer left fails the test (and gets the default
+// button); unused answers fail it too. No message box is involved.
+class ScriptedPrompt : public CUserPrompt
+{
+public:
+    ~ScriptedPrompt() override;
+    ScriptedPrompt& Answer(int result);
+    int Ask(const MessageBoxRequest& request) override;
+    const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
+    std::vector<CString> Texts() const;
+    void AllowUnused() { m_allowUnused = true; }
+
+private:
+    std::deque<int> m_answers;
+    std::vector<MessageBoxRequest> m_shown;
     bool m_allowUnused = false;
 };
 

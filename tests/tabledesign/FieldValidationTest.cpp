@@ -27,7 +27,7 @@ TEST_F(TableDesignValidation, NamesAreCleanedAsTheyLeaveTheEdit)
         ScriptedMessageBoxes boxes;
         if (!c.result) boxes.Answer(IDOK);
         CString name = c.typed;
-        EXPECT_EQ(CleanFieldNameEntry(name), c.result) << c.typed;
+        EXPECT_EQ(CleanFieldNameEntry(name, MessageBoxPrompt()), c.result) << c.typed;
         EXPECT_EQ(name, CString(c.cleaned)) << c.typed;
         if (!c.result) {
             ASSERT_EQ(boxes.Texts().size(), 1u);
@@ -90,7 +90,7 @@ protected:
     }
 
     CDataDictionaryRowArray m_rows;
-    CTableDesign m_design{"", CTableDesign::kModifyExisting};
+    CTableDesign m_design{"", CTableDesign::kModifyExisting, MessageBoxPrompt()};
 };
 
 TEST_F(TableDesignEntry, AddRefusesWhatWouldBreakTheTable)

@@ -17,7 +17,7 @@ protected:
     // Creates <folder>name through the design, as Create New Table does.
     void CreateThroughDesign(const char* name, std::vector<CFieldEntry> entries)
     {
-        CTableDesign design(TempDir(), CTableDesign::kCreateNew);
+        CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
         ASSERT_EQ(design.OpenOwnDictionary(""), 1);
         for (CFieldEntry& e : entries) {
             ScriptedMessageBoxes boxes;
@@ -84,7 +84,7 @@ TEST_F(TableDesignCommit, ModifiedTableKeepsItsRecords)
     ASSERT_EQ(AppendValues(t, {"2", "Lyon", "second", "69001", ""}), 0);
     TableClose(t);
 
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary("orders"), 1);
     ASSERT_EQ(design.List().size(), 5u);
     EXPECT_EQ(design.List()[1][DD_FIELDNUMBER], CString("2"));
@@ -130,7 +130,7 @@ TEST_F(TableDesignCommit, FailedRebuildLeavesTableAndDictionaryAsTheyWere)
     const std::string dictionaryBefore = Bytes("people_DEF.dbf");
 
     // CITY as primary key while two records share a city: the records cannot be carried over.
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
     ASSERT_EQ(design.OpenOwnDictionary("people.dbf"), 1);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
@@ -152,7 +152,7 @@ TEST_F(TableDesignCommit, TableNamesThatBreakFilesAreRefused)
     const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
     for (const char* name : {"orders_DEF", "Orders_def.dbf", "../up", "sub/orders", ".hidden", "x.dbf", "ordersTempTbl",
                              "my table", "caf\xe9"}) {
-        CTableDesign design(TempDir(), CTableDesign::kCreateNew);
+        CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
         ASSERT_EQ(design.OpenOwnDictionary(""), 1);
         ScriptedMessageBoxes boxes;
         CFieldEntry e = Entry("NAME", "Text", 10);
@@ -172,7 +172,7 @@ TEST_F(TableDesignCommit, SuppliedFieldNamesThatBreakTheTableStopTheCommit)
     CreateThroughDesign("stock", {Entry("ITEM", "Text", 10)});
     const std::string before = Bytes("stock.dbf");
     for (const char* name : {"ITEM", "ABCDEFGHIJKL"}) {
-        CTableDesign design(TempDir(), CTableDesign::kModifyExisting);
+        CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
         ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
         design.FieldRows().push_back(
             std::make_unique<CDataDictionaryRow>(RowTexts({name, "Text", "10", "", "", "USER"}, "New")));
@@ -198,7 +198,7 @@ TEST_F(TableDesignCommit, CreateModesRefuseTheNameOfAnExistingTable)
     const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
     for (int mode : {CTableDesign::kUseAsTemplate, CTableDesign::kCreateNew, CTableDesign::kImport}) {
         for (const char* name : {"orders", "ORDERS", " Orders "}) {
-            CTableDesign design(TempDir(), mode);
+            CTableDesign design(TempDir(), mode, MessageBoxPrompt());
             ASSERT_EQ(design.OpenOwnDictionary(""), 1);
             ScriptedMessageBoxes boxes;
             CFieldEntry e = Entry("NAME", "Text", 12);

@@ -173,8 +173,10 @@ TEST_F(ViewCommandsElement, PropertyAndNamingCommandsChangeOneElementInOneStep)
 
 TEST_F(ViewCommandsElement, AnEmptyAnchorNameIsRefusedWithAMessage)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    ScriptedMessageBoxes boxes; // told through the prompt, never as a box of its own
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    ViewDialogHooks().prompt = &prompt;
     ViewDialogHooks().anchor = [](CString& n) {
         n = "";
         return true;
@@ -185,9 +187,10 @@ TEST_F(ViewCommandsElement, AnEmptyAnchorNameIsRefusedWithAMessage)
     RunCmd(h, InsertAnchor);
     EXPECT_EQ(h.Html(), before);
     EXPECT_EQ(UndoCount(), 0);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, CString("Invalid Anchor name !"));
-    EXPECT_EQ(boxes.Shown()[0].caption, CString("Stavemark"));
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, CString("Invalid Anchor name !"));
+    EXPECT_EQ(prompt.Shown()[0].caption, CString("Stavemark"));
+    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
 }
 
 TEST_F(ViewCommandsElement, CancelInASheetChangesNothing)

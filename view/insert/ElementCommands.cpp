@@ -16,7 +16,7 @@
 #include "elements/form/Form.h"
 #include "elements/table/Table1.h"
 #include "elements/table/TableUndo.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "view/PageView.h"
 #include "view/commands/PageCommandDispatcher.h"
 #include "view/insert/InsertCommandIds.h"
@@ -79,7 +79,7 @@ void RefuseEmptyName()
 {
     CString text;
     if (!text.LoadString(61344)) text = "Invalid Anchor name !";
-    ShowMessageBox(text, "Stavemark", MB_OK | MB_ICONEXCLAMATION);
+    if (ViewDialogHooks().prompt) ViewDialogHooks().prompt->AskCaptioned(text, "Stavemark", MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The anchor dialog for a name; false on Cancel or (with its message) on an empty name.

@@ -16,6 +16,7 @@
 
 class CApplet;
 class CPageView;
+class CUserPrompt;
 
 // Text Box Properties.
 struct CTextBoxValues
@@ -114,6 +115,8 @@ struct CViewDialogHooks
     std::function<bool(COrderButtonValues&)> orderButton;
     // The page's file path (the order wizard's source text, the print header's fallback title).
     std::function<CString(const CPageView&)> pagePath;
+    // Where the commands tell what they refuse (an empty anchor name); unset: nobody is told.
+    CUserPrompt* prompt = nullptr;
 };
 
 // The hooks every page view's commands use.

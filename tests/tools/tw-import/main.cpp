@@ -17,6 +17,7 @@
 #include "data/SharedCode4.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 
 namespace {
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         columns.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly);
         if (columns.IsEOF()) return Fail("the source has no table " + source.str());
         if (!CanOpenDbfTable(dataFolder + target)) {
-            CTableDesign design(dataFolder, CTableDesign::kImport);
+            CTableDesign design(dataFolder, CTableDesign::kImport, MessageBoxPrompt());
             design.OpenOwnDictionary(CString());
             CFldContent content(source, &database);
             std::vector<CString> taken;
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
     database.Close();
 
     g_messages.clear();
-    CDataImportRun run(dataFolder);
+    CDataImportRun run(dataFolder, MessageBoxPrompt());
     if (!run.ImportData(CString(), source, CTableList::ConnectStringOf(connect), target, connections))
         return Fail("nothing was imported");
     std::printf("%ld\n", run.GetRecordsWritten());
