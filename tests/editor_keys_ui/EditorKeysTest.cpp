@@ -281,8 +281,18 @@ TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
     EXPECT_EQ(bar->State().Format().m_nAttributes & CElement::AttrBold, 0u);
     Press('B', wxMOD_CONTROL);
     const std::string saved = Saved();
-    EXPECT_NE(saved.find("Type</b>"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("<b>text</b>"), std::string::npos) << saved;
+    // Each word is inside a bold run (the page's font may sit inside or around it): the last <b>
+    // before the word is still open there, and a </b> follows it.
+    auto isBold = [&saved](const std::string& word) {
+        const size_t at = saved.find(">" + word + "<");
+        if (at == std::string::npos) return false;
+        const size_t open = saved.rfind("<b>", at);
+        const size_t close = saved.rfind("</b>", at);
+        return open != std::string::npos && (close == std::string::npos || close < open) &&
+               saved.find("</b>", at) != std::string::npos;
+    };
+    EXPECT_TRUE(isBold("Type")) << saved;
+    EXPECT_TRUE(isBold("text")) << saved;
 }
 
 TEST_F(Mend3EditorFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
