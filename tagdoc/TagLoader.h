@@ -61,7 +61,10 @@ private:
     template <class Source> bool ReadRawText(Source& source);
     void EndOfTag();
     void KeepBlankBefore(int nextId, std::string_view nextWord);
-    void BuildRecord(int nTagId); // AddTagRecord once the lower-case copy is made
+    // AddTagRecord once the lower-case copy is made: the tag kind's reader (TagRecordReaders.cpp)
+    // makes the record.
+    struct Readers;
+    void BuildRecord(int nTagId);
     void AppendText(char ch);
     void FlushPendingText();
     void GatherInto(CTagRecord* owner, CTagRecordList& list, size_t ownerIndex);
