@@ -253,12 +253,13 @@ CListItem::CListItem(const ParseNode& node) : CListItem()
             m_strAttributes = record->attributeText;
             m_bHasAttributes = true;
         }
+        m_bTightEnd = record->tightEnd;
     }
 }
 
 CListItem::CListItem(const CListItem& other)
     : CFlow(other), m_strAttributes(other.m_strAttributes), m_bHasAttributes(other.m_bHasAttributes),
-      m_bWithoutTag(other.m_bWithoutTag)
+      m_bWithoutTag(other.m_bWithoutTag), m_bTightEnd(other.m_bTightEnd)
 {
     SetType(ListItem);
     InsertRawAt(0, new CBullet());
@@ -279,7 +280,7 @@ void CListItem::WriteHtml(CHtmlFormatter& out)
     start += ">";
     out.WriteString(start);
     WriteChildrenHtml(out);
-    out.WriteString(pre ? "</li>" : "\n</li>");
+    out.WriteString(pre || m_bTightEnd ? "</li>" : "\n</li>");
 }
 
 void CListItem::WriteMarkedHtml(CHtmlFormatter& out)
@@ -294,7 +295,7 @@ void CListItem::WriteMarkedHtml(CHtmlFormatter& out)
     start += ">";
     out.WriteString(start);
     WriteMarkedChildren(out);
-    out.WriteString(pre ? "</li>" : "\n</li>");
+    out.WriteString(pre || m_bTightEnd ? "</li>" : "\n</li>");
 }
 
 CHtmlNode* CListItem::GetNode()

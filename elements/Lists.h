@@ -129,6 +129,9 @@ public:
     // The item holds a list that the page put directly in its list, with no "li" of its own (as
     // browsers keep it): it is written without the item's tags.
     bool m_bWithoutTag = false;
+    // The page's end tag followed the item's content with no blank between: it is written so
+    // again (a list its style sheet shows in a line would show the blank).
+    bool m_bTightEnd = false;
 
 protected:
     CListItem(const CListItem& other);

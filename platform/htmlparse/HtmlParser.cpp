@@ -162,6 +162,7 @@ private:
     // Tokens
     void Text(std::string_view raw);
     void FlushText(bool beforeBlock);
+    void DropBlankBeforeBody();
     // The style bytes of the character formats open now, added to the ones given.
     void OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const;
     void Comment(std::string_view body);
@@ -488,6 +489,7 @@ void TreeMaker::FlushText(bool beforeBlock)
             m_text.pop_back();
             m_entityBlank.pop_back();
         }
+        if (m_text.empty() && m_afterBlank) DropBlankBeforeBody();
     }
     std::string spellings;
     spellings.swap(m_entityMarks);
@@ -531,6 +533,20 @@ void TreeMaker::FlushText(bool beforeBlock)
     Insert(NewNode(HC_TEXT, record));
     m_lineStart = false;
     m_afterBlank = text.back() == ' ' && entityBlank.back() == '0';
+}
+
+// Text that began the body before its tag was written out at the tag with its last blank; when a
+// block follows the tag, that blank ends a line and a browser does not show it. Dropped here, as it
+// is when the same text stands right before the block (the way the page is written back).
+void TreeMaker::DropBlankBeforeBody()
+{
+    ParseNode* body = m_open.back().last;
+    if (!body || body->code != HC_BODY || body->hangsFromFirstChild || !body->link || body->link->code != HC_TEXT)
+        return;
+    auto* record = static_cast<TextRecord*>(body->link->record);
+    if (!record || !record->text || record->spaceEntity) return;
+    size_t length = std::strlen(record->text);
+    while (length > 1 && record->text[length - 1] == ' ') record->text[--length] = '\0';
 }
 
 void TreeMaker::OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const
@@ -1342,8 +1358,11 @@ void TreeMaker::EndTag(TagToken& token)
         }
         int& count = m_styles[static_cast<size_t>(StyleIndex(code))];
         if (count > 0) --count;
+        // The end of a style draws nothing: blanks after it at the start of a line (right after a
+        // line break whose style it ends) are still at the start of that line.
+        const bool lineStart = m_lineStart;
         Leaf(-code, nullptr, false);
-        m_lineStart = false;
+        m_lineStart = lineStart;
         return;
     }
     case HC_PRE:

@@ -35,11 +35,7 @@ struct Known
     const char* waives;
     const char* reason;
 };
-const std::vector<Known> kKnown = {
-    {"bash-doc--bash.html", "f",
-     "a single blank the first read kept at a line's edge (after a line break, before a heading) is dropped by the "
-     "second"},
-};
+const std::vector<Known> kKnown = {};
 
 const Known* KnownDifference(const std::string& page)
 {

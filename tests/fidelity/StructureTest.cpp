@@ -441,6 +441,21 @@ TEST_F(FidelityStructure, FormatRunsThePageWroteApartStayApart)
         Check(c);
 }
 
+TEST_F(FidelityStructure, ListItemsEndAsThePageEndedThem)
+{
+    // A style sheet may show a list in a line: a blank before an item's end tag is then drawn.
+    const Case cases[] = {
+        {"an end tag right after the text", "<ul><li><a href=\"p.html\">Python</a> &#187;</li>\n<li>next</li></ul>",
+         {"</a> &#187;</li>\r\n<li>next</li>\r\n</ul>"},
+         {"&#187;\r\n</li>"}},
+        {"a blank before the end tag", "<ul><li>a\n</li><li>b </li></ul>", {"<li>a\r\n</li>", "<li>b\r\n</li>"}, {}},
+        {"no end tag", "<ol><li>a<li>b</ol>", {"<li>a\r\n</li>\r\n<li>b\r\n</li>"}, {}},
+        {"after a nested list", "<ul><li>a<ul><li>b</li></ul></li></ul>", {"<li>b</li>\r\n</ul></li>"}, {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
 TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
 {
     // Each page's first save saves again to the same bytes (the check in Check), and keeps where

@@ -92,6 +92,10 @@ const ShapeCase kShapes[] = {
      "blockquote\n  text \"q\"\nnote\n  text \"n\"\n"},
     {"body comes as a node of its own; the end tags of body and html give none",
      "<body text=\"#102030\">x</body></html>", "body text=302010\ntext \"x\"\n"},
+    {"text before the body tag loses its last blank when a block follows the tag",
+     "Content-type: x\n\n<html><body bgcolor=red>\n<h1>T</h1>", "text \"Content-type: x\"\nbody bgcolor=0000FF\nh1\ntext \"T\"\n/h1\n"},
+    {"blanks after the end of a style at a line's start are dropped",
+     "<tt>a<br>\n\n</tt>\n<a name=x>y</a>", "tt\ntext \"a\" tt\nbr\n/tt\na name=\"x\"\n  text \"y\"\n/a\n"},
 };
 
 TEST(HtmlParseTreeShape, PagesGiveTheExpectedNodeStream)
