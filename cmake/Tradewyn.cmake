@@ -42,6 +42,15 @@ function(tw_test name)
     TEST_FILTER "*Focus.*:*Screen.*" PROPERTIES ${env} RUN_SERIAL TRUE)
 endfunction()
 
+# tw_test_helper(NAME SOURCES... [DEPS libs...]): a source that several test programs share,
+# compiled once. An object library, so that its files go whole into every program that links it:
+# some only register a test environment when the program starts, and nothing calls into them.
+function(tw_test_helper name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC tw_testsupport ${ARG_DEPS})
+endfunction()
+
 # tw_tool(NAME SOURCES... [DEPS libs...]): a small test tool, built to build/bin.
 function(tw_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
