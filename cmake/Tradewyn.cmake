@@ -12,6 +12,15 @@ function(tw_library name)
   tw_share_precompiled_headers(${name})
 endfunction()
 
+# tw_test_code(TARGET): the test programs' own files, the helpers they share and the test tools
+# compile with line tables only (-g1: gdb's backtraces and the sanitizers' reports still name file
+# and line) and -O1: they took two thirds of a clean build, and at -O2 with full debug information
+# each took about half again as long. The libraries under test keep the program's own flags, so
+# the tests test what ships. The sanitized build is -O1 -g1 throughout already.
+function(tw_test_code name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
 # tw_test(NAME SOURCES... [DEPS libs...] [ALONE] [TIMEOUT seconds])
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
 # TIMEOUT gives its tests longer than the suite's default: those that drive a browser through
@@ -25,6 +34,7 @@ function(tw_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE tw_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   tw_share_precompiled_headers(${name} TEST)
+  tw_test_code(${name})
   # Two variables: a single ENVIRONMENT list would be split on its ";" on the way through.
   set(env ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
@@ -42,11 +52,22 @@ function(tw_test name)
     TEST_FILTER "*Focus.*:*Screen.*" PROPERTIES ${env} RUN_SERIAL TRUE)
 endfunction()
 
+# tw_test_helper(NAME SOURCES... [DEPS libs...]): a source that several test programs share,
+# compiled once. An object library, so that its files go whole into every program that links it:
+# some only register a test environment when the program starts, and nothing calls into them.
+function(tw_test_helper name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC tw_testsupport ${ARG_DEPS})
+  tw_test_code(${name})
+endfunction()
+
 # tw_tool(NAME SOURCES... [DEPS libs...]): a small test tool, built to build/bin.
 function(tw_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  tw_test_code(${name})
 endfunction()
 
 # wxWidgets, found once for every folder that needs it.
