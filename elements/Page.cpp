@@ -221,8 +221,6 @@ void CPagePropertiesAction::Swap()
 void CHTMLDoc::ClearHead()
 {
     m_strTitle.Empty();
-    for (CString& text : m_headTexts)
-        text.Empty();
     m_headItems.clear();
     m_metaTags.clear();
 }
@@ -245,7 +243,6 @@ void CHTMLDoc::InitEmpty()
 {
     Clear();
     m_encoding = PageEncoding();
-    m_parseState.Reset();
     AppendRaw(new CEOD());
     m_bLoaded = true;
 }
@@ -272,9 +269,11 @@ void MarkEmptyParagraphs(CComposite& container)
 
 bool CHTMLDoc::BuildTree(ParseNode* root)
 {
-    m_parseState.Reset();
+    // The builder's state lives only while the tree is built: every table cell is a page too,
+    // and a copy kept in each would hold its font stack long after.
+    CParseState state;
     CComposite* cursor = this;
-    const bool built = BuildElementTree(root, nullptr, *this, cursor, m_parseState);
+    const bool built = BuildElementTree(root, nullptr, *this, cursor, state);
     MarkEmptyParagraphs(*this);
     return built;
 }
@@ -284,7 +283,6 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
     // Clear empties the name list; the builder lists each name as its element enters the page.
     Clear();
     if (root) BuildTree(root);
-    m_parseState.m_fontStack.clear();
     if (!m_bNoEndMarker) AppendRaw(new CEOD());
     if (head) {
         m_strTitle = head->title ? head->title : "";

@@ -205,10 +205,8 @@ public:
     CString m_strDoctype;  // the document type declaration as the page wrote it (empty: none)
     CString m_strHtmlTag;  // the text of the page's own "html" tag when it carries attributes
     CString m_strTitle;
-    CString m_headTexts[4];
     std::vector<CHeadItem> m_headItems;
     std::vector<std::unique_ptr<CMetaTag>> m_metaTags;
-    CParseState m_parseState;
     bool m_bLoaded = false;
     // Set while a "pre" block writes its children.
     bool m_bPreformatted = false;

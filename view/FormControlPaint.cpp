@@ -316,7 +316,7 @@ void ForEachLaidOutControl(const CLineList& lines, POINT origin,
             const int gridY = r.top + table.GetCaptionHeightAbove();
             for (int row = 0; row < table.GetRowCount(); ++row)
                 for (const CTableCell* cell : table.GetRow(row)->GetCells()) {
-                    if (cell->IsPlaceholder()) continue;
+                    if (cell->IsPlaceholder() || !CTableLayout::MayShowControls(*cell)) continue;
                     const CLineList* cellLines = CTableLayout::GetCellLines(*cell);
                     if (!cellLines) continue;
                     const int free = std::max(cell->m_nSpannedHeight - cell->m_nLastContentHeight, 0);

@@ -5,6 +5,7 @@
 #include "elements/table/Table1.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"
+#include "view/FormControlPaint.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
 #include "view/PageView.h"
@@ -31,6 +32,19 @@ CCellLines& LinesOf(CTableCellPage& page)
 {
     if (!page.m_pLayoutState) page.m_pLayoutState = std::make_unique<CCellLines>();
     return static_cast<CCellLines&>(*page.m_pLayoutState);
+}
+
+// The lines kept with a page, when it keeps any.
+CLineList* KeptLinesOf(const CTableCellPage& page)
+{
+    return page.m_pLayoutState ? &static_cast<CCellLines&>(*page.m_pLayoutState).m_lines : nullptr;
+}
+
+// A canvas that measures as every layout canvas does, for lines asked for outside a layout.
+CCanvas& OnDemandCanvas()
+{
+    static CCanvas canvas;
+    return canvas;
 }
 
 // The height of a cell page's content: down to the last line that shows something. The page's
@@ -67,6 +81,60 @@ void LayOutCellPage(CTableCellPage& page, CLineList& lines, CCanvas& canvas, con
     lines.m_nContentHeight = std::max(lines.m_nContentHeight, lines.GetMargins().GetFloatsBottom());
 }
 
+// The page's kept lines, laid out now (as the table's last layout laid the page out) when the
+// page had none: the table's layout keeps lines only for the pages that already had them.
+// Null while the table's layout has not reached the page.
+CLineList* EnsureCellLines(const CTableCell& cell, CCanvas& canvas)
+{
+    CTableCellPage* page = cell.GetPage();
+    if (!page) return nullptr;
+    if (CLineList* kept = KeptLinesOf(*page)) return kept;
+    if (page->m_nLayoutPass == 0) return nullptr;
+    CLineList& lines = LinesOf(*page).m_lines;
+    // Paper's sizes again when the layout was for paper (inside a print job, whose scope lives
+    // on and keeps its push-button memory, no new one is opened).
+    const std::unique_ptr<CPrintingControls> printing(
+        page->m_nLayoutPass == 2 && !IsPrintingControls() ? new CPrintingControls : nullptr);
+    LayOutCellPage(*page, lines, canvas, cell);
+    return &lines;
+}
+
+// The list a table's layout lays the pages that keep no lines into: one per level of tables
+// being laid out inside each other, kept (emptied) between layouts, so that a table laid out
+// again and again reuses its lines and boxes.
+class CScratchLines
+{
+public:
+    CScratchLines()
+    {
+        auto& pool = Pool();
+        if (Depth() == pool.size()) pool.push_back(std::make_unique<CLineList>());
+        m_pLines = pool[Depth()++].get();
+    }
+    ~CScratchLines()
+    {
+        m_pLines->RemoveAll();
+        m_pLines->GetMargins().RemoveAll();
+        --Depth();
+    }
+    CScratchLines(const CScratchLines&) = delete;
+    CScratchLines& operator=(const CScratchLines&) = delete;
+    CLineList& Lines() { return *m_pLines; }
+
+private:
+    static std::vector<std::unique_ptr<CLineList>>& Pool()
+    {
+        static std::vector<std::unique_ptr<CLineList>> pool;
+        return pool;
+    }
+    static size_t& Depth()
+    {
+        static size_t depth = 0;
+        return depth;
+    }
+    CLineList* m_pLines;
+};
+
 // A cell across columns with the column it starts in, kept from the walk over the grid: finding
 // its place again afterwards would search the rows for each such cell.
 struct SpanningCell
@@ -94,15 +162,32 @@ void InstallTableLayout()
 
 const CLineList* CTableLayout::GetCellLines(const CTableCell& cell)
 {
+    return EnsureCellLines(cell, OnDemandCanvas());
+}
+
+bool CTableLayout::MayShowControls(const CTableCell& cell)
+{
     const CTableCellPage* page = cell.GetPage();
-    if (!page || !page->m_pLayoutState) return nullptr;
-    return &static_cast<const CCellLines&>(*page->m_pLayoutState).m_lines;
+    if (!page) return false;
+    if (page->m_pLayoutState) return true;
+    // A control of the page, or a table (whose cells may hold one).
+    std::vector<const CComposite*> open{page};
+    while (!open.empty()) {
+        const CComposite* container = open.back();
+        open.pop_back();
+        for (const CHtmlNode* child : container->GetChildren()) {
+            if (child->IsType(ElementType::FormControl) || child->IsType(ElementType::Table1)) return true;
+            if (child->IsType(ElementType::Composite)) open.push_back(static_cast<const CComposite*>(child));
+        }
+    }
+    return false;
 }
 
 CPageView* CTableLayout::GetCellView(CTableCell& cell, CPageView& host)
 {
     CTableCellPage* page = cell.GetPage();
     if (!page) return nullptr;
+    EnsureCellLines(cell, host.GetMeasureCanvas());
     CCellLines& state = LinesOf(*page);
     if (!state.m_view) state.m_view = std::make_unique<CPageView>(cell, *page, state.m_lines, host);
     return state.m_view.get();
@@ -113,6 +198,7 @@ void CTableLayout::LayoutCellContent(CTableCell& cell, CCanvas& canvas)
     CTableCellPage* page = cell.GetPage();
     if (!page) return;
     LayOutCellPage(*page, LinesOf(*page).m_lines, canvas, cell);
+    if (page->m_nLayoutPass == 0) page->m_nLayoutPass = IsPrintingControls() ? 2 : 1;
 }
 
 int CTableLayout::ContentHeight(const CLineList& lines)
@@ -413,6 +499,11 @@ void CTableLayout::LayoutCellPages()
 {
     const int border = Border();
     const int columns = m_table.GetColumnRecordCount();
+    const int pass = IsPrintingControls() ? 2 : 1;
+    // The pages that keep no lines are laid out here one after another, each into what the one
+    // before left: only their extents stay.
+    CScratchLines scratchLines;
+    CLineList& scratch = scratchLines.Lines();
     ForEachRealCell(m_table, [&](CTableCell& cell, int, int c) {
         double spanned = 0;
         for (int i = c; i < std::min(c + std::max(cell.m_nColumnSpan, 1), columns); ++i)
@@ -422,8 +513,10 @@ void CTableLayout::LayoutCellPages()
         cell.m_nContentWidth = std::max((own ? own->m_nFinalWidth : width) - 2 * border, 1);
         cell.m_nSpannedWidth = std::max(width - 2 * border, 1);
         CTableCellPage* page = cell.GetPage();
-        CLineList& lines = LinesOf(*page).m_lines;
+        CLineList* kept = KeptLinesOf(*page);
+        CLineList& lines = kept ? *kept : scratch;
         LayOutCellPage(*page, lines, *m_pCanvas, cell);
+        page->m_nLayoutPass = pass;
         cell.m_nLastContentWidth = lines.m_nContentWidth;
         cell.m_nLastContentHeight = ContentHeightOf(lines);
     });

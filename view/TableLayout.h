@@ -43,8 +43,13 @@ public:
 
     // A cell's measured narrowest and widest content width (its two borders included).
     void MeasureCell(CTableCell& cell);
-    // The lines of a cell's page as last laid out (null before).
+    // The lines of a cell's page as last laid out (null before the table's layout reached it).
+    // The layout keeps lines only for the pages that had them: the others are laid out again
+    // here, at their cell's width, on first asking.
     static const CLineList* GetCellLines(const CTableCell& cell);
+    // False when the cell's page can show no form control: it keeps no lines and holds neither
+    // a control nor a table, so its lines need not be made to look for one.
+    static bool MayShowControls(const CTableCell& cell);
     // The view that edits a real cell's page inside `host`, made on first use and kept with the
     // page (it goes when the page goes); null for a placeholder.
     static CPageView* GetCellView(CTableCell& cell, CPageView& host);

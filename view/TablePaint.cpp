@@ -60,12 +60,19 @@ void PaintTable(const CTable1& table, CCanvas& canvas, int x, int y, bool printi
         canvas.SelectFont(previous);
     }
     const int gridY = y + captionAbove;
+    // A repaint of part of the page paints only the cells it reaches: the others would draw
+    // nothing, and a cell's lines may have to be laid out before they are drawn.
+    RECT paintClip;
+    const bool partial = canvas.GetClipRect(paintClip);
     for (int r = 0; r < table.GetRowCount(); ++r)
         for (const CTableCell* cell : table.GetRow(r)->GetCells()) {
             if (cell->IsPlaceholder()) continue;
             const RECT outer{x + cell->m_nOffsetX, gridY + cell->m_nOffsetY,
                              x + cell->m_nOffsetX + cell->m_nSpannedWidth + 2 * border,
                              gridY + cell->m_nOffsetY + cell->m_nSpannedHeight + 2 * border};
+            if (partial && (outer.right <= paintClip.left || outer.left >= paintClip.right ||
+                            outer.bottom <= paintClip.top || outer.top >= paintClip.bottom))
+                continue;
             const int background = cell->GetEffectiveBackground();
             if (background != -1) canvas.FillRect(outer, static_cast<COLORREF>(background));
             PaintCellFrame(canvas, outer, table.m_nBorder, printing);

@@ -338,11 +338,10 @@ void CNoFramesNode::BuildFromParse(const ParseNode* noframes)
     auto page = NewFramePage(m_pElement, CHTMLDoc::NoFramesView);
     if (noframes && noframes->firstChild) {
         page->Clear();
-        page->m_parseState.Reset();
+        CParseState state;
         CComposite* cursor = page.get();
         for (ParseNode* child = noframes->firstChild; child; child = child->next)
-            BuildElementTree(child, child, *page, cursor, page->m_parseState);
-        page->m_parseState.m_fontStack.clear();
+            BuildElementTree(child, child, *page, cursor, state);
         page->AppendChild(new CEOD(), nullptr);
         page->m_bLoaded = true;
     }

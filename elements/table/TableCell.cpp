@@ -210,18 +210,17 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
     page.Clear();
     // Forms and framesets inside the cell are built as the page around the table builds them.
     if (namePage) page.m_pFactory = namePage->m_pFactory;
-    page.m_parseState = state;
+    // The builder's state lives only while the cell is built: a copy kept in every page would
+    // hold the font stack of the table's surroundings once per cell.
+    CParseState cellState = state;
     // An applet or list box left open in the page around the table is not this page's: its end
     // would move the builder's cursor out of the cell.
-    page.m_parseState.m_pOpenApplet = page.m_parseState.m_pOpenSelect = nullptr;
+    cellState.m_pOpenApplet = cellState.m_pOpenSelect = nullptr;
     CComposite* cursor = &page;
     for (ParseNode* child = node.firstChild; child; child = child->next) {
-        BuildElementTree(child, child, page, cursor, page.m_parseState);
+        BuildElementTree(child, child, page, cursor, cellState);
         if (!cursor) cursor = &page;
     }
-    page.m_parseState.m_fontStack.clear();
-    page.m_parseState.m_pOpenApplet = page.m_parseState.m_pOpenForm = page.m_parseState.m_pOpenSelect = nullptr;
-    page.m_parseState.m_pOpenMap = nullptr;
     page.AppendChild(end ? end : new CEOD(), nullptr);
     page.m_bLoaded = true;
 }

@@ -16,8 +16,9 @@ class CUndoRecord;
 struct CellRecord;
 struct ParseNode;
 
-// What the layout engine keeps with a cell page between layouts (its line list); the element
-// model only owns it.
+// What the layout engine keeps with a cell page between layouts (its line list, and the view that
+// edits the page); the element model only owns it. A page nobody shows or edits has none: a
+// table of many cells lays most of them out only to size its rows and columns.
 class CCellLayoutState
 {
 public:
@@ -38,6 +39,9 @@ public:
     void SetCell(CTableCell* cell);
 
     std::unique_ptr<CCellLayoutState> m_pLayoutState;
+    // How the table's layout last laid the page out: 0 not yet, 1 on screen, 2 while printing (its
+    // lines, when asked for later, are laid out the same way again).
+    int m_nLayoutPass = 0;
 
 private:
     CTableCell* m_pTableCell;

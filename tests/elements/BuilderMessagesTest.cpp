@@ -44,10 +44,11 @@ TEST_F(ElementsBuilderMessages, AMissingContainerIsReportedAndBuildsNothing)
 {
     CHTMLDoc page;
     CComposite* cursor = nullptr;
+    CParseState state;
     ParseNode root;
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(BuildElementTree(&root, nullptr, page, cursor, page.m_parseState));
+    EXPECT_FALSE(BuildElementTree(&root, nullptr, page, cursor, state));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, CString("Invalid List Pointer"));
     EXPECT_EQ(boxes.Shown()[0].caption, CString("Stavemark"));

@@ -76,7 +76,8 @@ TEST_F(Mend3LargeTable, CellsMeasureAsTheirWholeWords)
         }
 }
 
-// 500 rows of 200 cells: the layout takes a bounded time (generous, for a loaded machine).
+// 500 rows of 200 cells: the layout takes a bounded time. It measured 0.16-0.18 s of processor
+// time on a loaded machine: the bound leaves about three times that.
 TEST_F(Mend3LargeTable, HundredThousandCellsLayOutInBoundedTime)
 {
     const int rows = 500, columns = 200;
@@ -85,7 +86,7 @@ TEST_F(Mend3LargeTable, HundredThousandCellsLayOutInBoundedTime)
     CLineList lines;
     const double start = ThreadCpuSeconds();
     LayoutInto(*page, lines, canvas, 760);
-    EXPECT_LT(ThreadCpuSeconds() - start, TimeBound(10.0));
+    EXPECT_LT(ThreadCpuSeconds() - start, TimeBound(0.5));
     CTable1* table = FirstTable(*page);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetRowCount(), rows);
