@@ -154,6 +154,36 @@ bool LaysOutBetweenTags(const CHtmlNode* container)
     return true;
 }
 
+// Blocks an edit's run may hold: each starts its own lines and closes its last one.
+bool IsRunBlock(const CHtmlNode* node)
+{
+    return node && (node->IsType(TextBlock) || node->IsType(GenericList) || node->IsType(BlockQuote)) &&
+           !node->IsType(ListItem);
+}
+
+// Containers whose blocks are laid out one below the other, each as it would be on its own: the
+// page, a block quote and a list item (not a list: its items are numbered in a row; not a
+// paragraph: it lays out what it holds as its own lines).
+bool IsRunParent(const CHTMLDoc& page, const CHtmlNode* node)
+{
+    return node == &page || (node && (node->IsType(BlockQuote) || node->IsType(ListItem)) && !node->IsType(TextBlock));
+}
+
+// The child of `parent` that holds `node` (or is it).
+CHtmlNode* ChildHolding(const CHtmlNode* parent, CHtmlNode* node)
+{
+    while (node && node->GetParent() != parent)
+        node = node->GetParent();
+    return node;
+}
+
+bool InPage(const CHTMLDoc& page, const CHtmlNode* node)
+{
+    while (node && node != &page)
+        node = node->GetParent();
+    return node == &page;
+}
+
 CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 {
     const int oldHeight = list.m_nContentHeight;
@@ -176,6 +206,47 @@ bool FindOwnLines(const CLineList& list, const CHtmlNode* container, int& first,
     first = range.first;
     last = range.last;
     return selfContained;
+}
+
+bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, CHtmlNode* to, CBlockRun& run)
+{
+    run = CBlockRun();
+    if (!from || !to || list.GetLineCount() == 0 || !InPage(page, from) || !InPage(page, to)) return false;
+    CHtmlNode* common = CHtmlNode::FindCommonContainer(from, to);
+    if (!common) return false;
+    for (CComposite* parent = common->IsType(Composite) && common != from ? static_cast<CComposite*>(common)
+                                                                          : common->GetParent();
+         parent; parent = parent == &page ? nullptr : parent->GetParent()) {
+        if (!IsRunParent(page, parent)) continue;
+        const NodeRun blocks = SiblingsFromTo(ChildHolding(parent, from), ChildHolding(parent, to));
+        if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
+        // On a page where tags kept as tags indent or centre the lines after them, blocks that
+        // hold such a tag shape what follows them: an edit that takes it away moves those lines.
+        if (list.m_bTagIndents && !std::all_of(blocks.begin(), blocks.end(), LaysOutBetweenTags)) return false;
+        bool selfContained = false;
+        const LineRange range = LinesOf(list, blocks, selfContained);
+        if (!selfContained) continue;
+        run.parent = parent;
+        run.before = blocks.front()->GetPrevSibling();
+        run.after = blocks.back()->GetNextSibling();
+        run.first = range.first;
+        run.last = range.last;
+        return true;
+    }
+    return false;
+}
+
+bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& first, CHtmlNode*& last)
+{
+    first = last = nullptr;
+    if (!run.IsSet() || !InPage(page, run.parent)) return false;
+    if ((run.before && run.before->GetParent() != run.parent) || (run.after && run.after->GetParent() != run.parent))
+        return false;
+    first = run.before ? run.before->GetNextSibling() : run.parent->GetFirstChild();
+    last = run.after ? run.after->GetPrevSibling() : run.parent->GetLastChild();
+    if (!first || !last || first == run.after || last == run.before) return false;
+    const NodeRun blocks = SiblingsFromTo(first, last);
+    return !blocks.empty() && std::all_of(blocks.begin(), blocks.end(), IsRunBlock);
 }
 
 CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
