@@ -154,6 +154,21 @@ bool LaysOutBetweenTags(const CHtmlNode* container)
     return true;
 }
 
+// Whether the node holds a tag kept as a tag that indents or centres the lines after it.
+bool HoldsShapingTag(const CHtmlNode* node)
+{
+    std::vector<const CHtmlNode*> pending{node};
+    while (!pending.empty()) {
+        const CHtmlNode* n = pending.back();
+        pending.pop_back();
+        if (n->IsType(Element) && TagShapesFollowingLines(*static_cast<const CElement*>(n))) return true;
+        if (n->IsType(Composite))
+            for (const CHtmlNode* child : static_cast<const CComposite*>(n)->GetChildren())
+                pending.push_back(child);
+    }
+    return false;
+}
+
 // Blocks an edit's run may hold: each starts its own lines and closes its last one.
 bool IsRunBlock(const CHtmlNode* node)
 {
@@ -222,7 +237,14 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
         if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
         // On a page where tags kept as tags indent or centre the lines after them, blocks that
         // hold such a tag shape what follows them: an edit that takes it away moves those lines.
-        if (list.m_bTagIndents && !std::all_of(blocks.begin(), blocks.end(), LaysOutBetweenTags)) return false;
+        // And the first line's alignment stands for the tags' only when the first block has none
+        // of its own (what the edit puts first may have another).
+        // Such a tag anywhere in the blocks shapes what follows them, whether or not it indented
+        // anything yet.
+        if (std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
+        if (list.m_bTagIndents && (!std::all_of(blocks.begin(), blocks.end(), LaysOutBetweenTags) ||
+                                   static_cast<const CTextBlock*>(blocks.front())->m_nAlignment != 0))
+            return false;
         bool selfContained = false;
         const LineRange range = LinesOf(list, blocks, selfContained);
         if (!selfContained) continue;
@@ -263,6 +285,10 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
             return WholePage(page, list, canvas);
         range.first = split->first;
         range.last = split->last;
+        // A tag the edit brought in that indents or centres the lines after it reaches beyond
+        // the blocks (the page may have had no such tag before).
+        for (const CHtmlNode* node : run)
+            if (HoldsShapingTag(node)) return WholePage(page, list, canvas);
     } else {
         CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
         for (; container && container != &page; container = container->GetParent()) {
@@ -343,13 +369,15 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
             if (!placedAbove(*f) && f->Bottom() > newNext) return WholePage(page, list, canvas);
     if (intrudes && shift != 0) return WholePage(page, list, canvas);
 
-    // The first and last pairs of lines that differ, from the start and from the end.
+    // The first and last pairs of lines that differ, from the start and from the end. After an
+    // edit that replaced blocks, the old lines may show elements that are gone (and whose place
+    // in memory a new element took): all of their lines are painted anew.
     std::size_t head = 0;
-    while (head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
+    while (!split && head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
            oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
         ++head;
     std::size_t tail = 0;
-    while (tail < oldRun.size() - head && tail < newRun.size() - head &&
+    while (!split && tail < oldRun.size() - head && tail < newRun.size() - head &&
            oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
            oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
         ++tail;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -222,28 +220,6 @@ TEST_P(EditingRandomBlock, UndoAllRestoresAndRedoAllReplays)
     // Joins, pastes and formats happen often, and most lay out only the blocks they changed.
     EXPECT_GE(blockEdits, scripts);
     EXPECT_GE(partial * 10, blockEdits * 6) << partial << " of " << blockEdits;
-    std::cout << "COUNT " << partial << " of " << blockEdits << "\n";
-}
-
-TEST(DebugScript, Run)
-{
-    std::ifstream in(std::getenv("TW_DEBUG_SCRIPT"));
-    std::string line, script;
-    std::vector<std::string> steps;
-    while (std::getline(in, line)) steps.push_back(line);
-    CViewHarness h(kPages[std::atoi(std::getenv("TW_DEBUG_PAGE"))], 360, 240);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        std::string step = steps[i];
-        if (i + 1 == steps.size()) {
-            std::cout << DumpLineList(h.View().GetLines()) << h.Html() << "\n";
-        }
-        if (step.rfind("plain ", 0) == 0 || step.rfind("paste ", 0) == 0 || step.rfind("format ", 0) == 0) {
-            RunStep(h, step);
-        } else std::cout << h.Run(step + "\n");
-    }
-    std::cout << DumpLineList(h.View().GetLines()) << h.Html() << "\n";
-    int row = -1;
-    EXPECT_TRUE(SameAsFullRepaint(h.View(), &row)) << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editing, EditingRandomBlock, ::testing::Range(0, kBlocks));
