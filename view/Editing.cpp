@@ -687,12 +687,14 @@ int CPageView::OnEnter(bool shift, bool ctrl)
                           FindOwnLines(m_lines, top, firstLine, lastLine);
     CHtmlNode* const before = ownLines ? top->GetPrevSibling() : nullptr;
     CHtmlNode* const after = ownLines ? top->GetNextSibling() : nullptr;
+    // Else the blocks around it whose lines do (a list item's paragraph: the list).
+    const CBlockRun run = ownLines ? CBlockRun() : BeginBlockEdit(element, element);
     element->SplitBranchAt(pos, &transaction, top);
     // A paragraph without a tag of its own would be written straight after the one before it and
     // read back as one line: the new second part becomes a paragraph of its own.
     if (untagged) MakeTaggedParagraph(LeafOf(pos), transaction);
     // A paragraph split in two changes the lines of the two parts alone (a list item's split
-    // may renumber the items after it: the page is laid out whole then).
+    // may renumber the items after it: the whole list is laid out again then).
     CHtmlNode* second = LeafOf(pos);
     while (second && second->GetParent() != parent)
         second = second->GetParent();
@@ -702,7 +704,7 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         first->GetPrevSibling() == before && second->GetNextSibling() == after)
         EndSplit(transaction, first, second, firstLine, lastLine);
     else
-        EndWhole(transaction);
+        EndBlockEdit(transaction, run);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();
     return result;

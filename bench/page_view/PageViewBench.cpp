@@ -208,9 +208,13 @@ void EditRealPage(benchmark::State& state, Edit edit)
     CPageView view;
     ParagraphPair pair;
     if (!OpenRealPage(state, view, pair)) return;
+    const int scroll = view.GetScrollPos().y;
     for (auto _ : state) {
         state.PauseTiming();
-        // The places are found again each time: the undo brings back the elements themselves.
+        // The places are found again each time, in the same part of the page (an undo may have
+        // scrolled to its caret).
+        view.ScrollTo(0, scroll);
+        view.Update();
         pair = FindParagraphPair(view);
         if (!pair.firstRun) {
             state.SkipWithError("the paragraphs went");

@@ -35,7 +35,9 @@ std::string LongPage()
     for (int n = 0; n < 60; ++n) {
         html += "<p>Paragraph " + std::to_string(n) +
                 " holds words enough to wrap over more than one line of the view it stands in.</p>";
-        if (n == 40) html += "<ul><li>an item<li>another item</ul>";
+        if (n == 40)
+            html += "<ul><li>an item that holds words enough to wrap as well<li>another item, just as long as "
+                    "the first one is</ul>";
         if (n == 45)
             html += "<blockquote><p>Quoted 45 words that wrap over more than one line of the view too.</p>"
                     "<p>Quoted 46 words and more of them, to wrap over two lines as well.</p></blockquote>";
@@ -56,17 +58,18 @@ protected:
 TEST_F(SpeedBlockEdits, EachEditLaysOutOnlyTheBlocksItChanged)
 {
     using Edit = std::function<void(CPageView&, CTString* run, CTString* next)>;
-    const auto para = [](CTString* run) { return run->GetParent(); };
     struct Case
     {
         const char* name;
         Edit edit;
+        bool inItems = true; // Delete at a list item's end joins nothing
     } cases[] = {
         {"Delete at a paragraph's end",
-         [&](CPageView& v, CTString* run, CTString*) {
-             v.PlaceCaret(CElementPos(para(run)->GetLastChild(), 0));
+         [](CPageView& v, CTString* run, CTString*) {
+             v.PlaceCaret(CElementPos(run, run->GetTextLength()));
              v.DeleteForward();
-         }},
+         },
+         false},
         {"Backspace at a paragraph's start",
          [](CPageView& v, CTString*, CTString* next) {
              v.PlaceCaret(CElementPos(next, 0));
@@ -128,10 +131,12 @@ TEST_F(SpeedBlockEdits, EachEditLaysOutOnlyTheBlocksItChanged)
              v.OnChar(13);
          }},
     };
-    // In the page's flow, and inside a block quote.
-    const char* places[][2] = {{"Paragraph 30 ", "Paragraph 31 "}, {"Quoted 45", "Quoted 46"}};
+    // In the page's flow, inside a block quote, and in a list's items.
+    const char* places[][2] = {
+        {"Paragraph 30 ", "Paragraph 31 "}, {"Quoted 45", "Quoted 46"}, {"an item", "another item"}};
     for (const auto& c : cases)
         for (const auto& place : places) {
+            if (!c.inItems && &place == &places[2]) continue;
             SCOPED_TRACE(std::string(c.name) + " at " + place[0]);
             CUndoHistory::Get().Clear();
             CViewHarness h(LongPage(), 600, 400);
