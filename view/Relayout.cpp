@@ -235,12 +235,11 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
         if (!IsRunParent(page, parent)) continue;
         const NodeRun blocks = SiblingsFromTo(ChildHolding(parent, from), ChildHolding(parent, to));
         if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
-        // On a page where tags kept as tags indent or centre the lines after them, blocks that
-        // hold such a tag shape what follows them: an edit that takes it away moves those lines.
-        // And the first line's alignment stands for the tags' only when the first block has none
-        // of its own (what the edit puts first may have another).
-        // Such a tag anywhere in the blocks shapes what follows them, whether or not it indented
-        // anything yet.
+        // A tag kept as a tag that indents or centres the lines after it shapes what follows
+        // the blocks (an edit that takes it away moves those lines), whether or not it indented
+        // anything yet. On a page with such tags, the first line's alignment stands for the
+        // tags' only when the first block has none of its own (what the edit puts first may
+        // have another).
         if (std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
         if (list.m_bTagIndents && (!std::all_of(blocks.begin(), blocks.end(), LaysOutBetweenTags) ||
                                    static_cast<const CTextBlock*>(blocks.front())->m_nAlignment != 0))
