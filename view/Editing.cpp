@@ -169,6 +169,33 @@ void CPageView::EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CH
     RelayoutChanged(first, false, &split);
 }
 
+CBlockRun CPageView::BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const
+{
+    CBlockRun run;
+    // A cell's page is laid out whole anyway.
+    if (!IsHostedCell()) FindBlockRun(*m_page, m_lines, from, to, run);
+    return run;
+}
+
+void CPageView::EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run)
+{
+    CHtmlNode *first = nullptr, *last = nullptr;
+    // What the edit changed lies inside the blocks between the neighbours (or is their list).
+    bool inside = false;
+    if (!IsHostedCell() && BlocksAfterEdit(*m_page, run, first, last)) {
+        const CHtmlNode* noted = transaction.GetNotedElement();
+        inside = !noted || noted == run.parent;
+        for (CHtmlNode* block = first; block && !inside; block = block == last ? nullptr : block->GetNextSibling())
+            for (const CHtmlNode* n = noted; n && !inside; n = n->GetParent())
+                inside = n == block;
+    }
+    if (!inside) {
+        EndWhole(transaction);
+        return;
+    }
+    EndSplit(transaction, first, last, run.first, run.last);
+}
+
 bool CPageView::InsertChar(unsigned code)
 {
     // A selection the new text replaces goes first, in the same undo step.
@@ -249,11 +276,15 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
     // A character out of a longer run changes the run's lines only; anything else (a merge, an
     // element that goes) may move elements between blocks.
     const bool inRun = element->IsType(TString) && element->GetTextLength() > element->NextCharOffset(0);
+    // Anything else changes the blocks that hold it and what follows it (a paragraph break that
+    // goes joins the next paragraph to its own).
+    CElement* next = inRun ? nullptr : element->GetNextLeaf();
+    const CBlockRun run = inRun ? CBlockRun() : BeginBlockEdit(element, next ? next : element);
     element->DeleteSelf(&transaction, &pos, nullptr);
     if (inRun)
         transaction.End();
     else
-        EndWhole(transaction);
+        EndBlockEdit(transaction, run);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     return true;
 }
@@ -417,6 +448,8 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
         if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
         return false;
     };
+    // The content goes into or next to the block at the caret.
+    const CBlockRun run = BeginBlockEdit(element, element);
     CComposite* paragraph = element->FindAncestor(TextBlock);
     if (IsInlineOnly(fragment)) {
         // Inline content joins the text at the caret.
@@ -455,8 +488,8 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
         CElementPos last;
         if (m_page->GetLastPosition(last)) pos = last;
     }
-    // The content may land in several containers: the page is laid out whole.
-    EndWhole(transaction);
+    // The content lands in the block at the caret or in new blocks next to it.
+    EndBlockEdit(transaction, run);
     // The caret goes to the first place after the inserted content that takes it.
     CElement* leaf = LeafOf(pos);
     if (leaf && !leaf->GetParent()) leaf = nullptr;
@@ -535,6 +568,8 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* 
     ClearSelection();
     if (!has) return false;
     DropCaret();
+    // The blocks the range touches, while the lines still show them.
+    const CBlockRun run = BeginBlockEdit(from.m_pElement, to.m_pElement);
     CElement *first = nullptr, *last = nullptr;
     SplitRange(from, to, transaction, first, last, keep);
     CHTMLDoc& page = *m_page;
@@ -560,7 +595,7 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* 
         if (mark->IsEmpty()) mark->DeleteSelf(&transaction, &pos, &endPos);
     }
     page.ClearMark();
-    EndWhole(transaction);
+    EndBlockEdit(transaction, run);
     // The caret goes to the first place after the deleted range that takes it.
     CElement* leaf = LeafOf(pos);
     if (leaf && !leaf->GetParent()) leaf = nullptr;
@@ -652,12 +687,14 @@ int CPageView::OnEnter(bool shift, bool ctrl)
                           FindOwnLines(m_lines, top, firstLine, lastLine);
     CHtmlNode* const before = ownLines ? top->GetPrevSibling() : nullptr;
     CHtmlNode* const after = ownLines ? top->GetNextSibling() : nullptr;
+    // Else the blocks around it whose lines do (a list item's paragraph: the list).
+    const CBlockRun run = ownLines ? CBlockRun() : BeginBlockEdit(element, element);
     element->SplitBranchAt(pos, &transaction, top);
     // A paragraph without a tag of its own would be written straight after the one before it and
     // read back as one line: the new second part becomes a paragraph of its own.
     if (untagged) MakeTaggedParagraph(LeafOf(pos), transaction);
     // A paragraph split in two changes the lines of the two parts alone (a list item's split
-    // may renumber the items after it: the page is laid out whole then).
+    // may renumber the items after it: the whole list is laid out again then).
     CHtmlNode* second = LeafOf(pos);
     while (second && second->GetParent() != parent)
         second = second->GetParent();
@@ -667,7 +704,7 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         first->GetPrevSibling() == before && second->GetNextSibling() == after)
         EndSplit(transaction, first, second, firstLine, lastLine);
     else
-        EndWhole(transaction);
+        EndBlockEdit(transaction, run);
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();
     return result;

@@ -92,9 +92,11 @@ bool CLayoutBox::IsSame(const CLayoutBox& other) const
         return false;
     if (!m_pElement || !other.m_pElement || m_pElement->GetTypeCode() != other.m_pElement->GetTypeCode()) return false;
     if (m_nEnd - m_nStart != other.m_nEnd - other.m_nStart || m_shown != other.m_shown) return false;
+    // Another element with the same text may show it in another format (a format change puts a
+    // changed copy in each leaf's place): only the same element is the same box.
+    if (m_pElement != other.m_pElement) return false;
     const CElement* leaf = LeafOf(this);
-    return leaf ? leaf->MatchesAt(other.m_pElement, m_nStart, other.m_nStart, m_nEnd - m_nStart)
-                : m_pElement == other.m_pElement;
+    return !leaf || leaf->MatchesAt(other.m_pElement, m_nStart, other.m_nStart, m_nEnd - m_nStart);
 }
 
 // --- CLayoutLine -----------------------------------------------------------------------------
@@ -346,9 +348,17 @@ bool CLayoutLine::SameFloats(const CLayoutLine& other) const
 int CLayoutLine::FirstDifferentX(const CLayoutLine& other) const
 {
     const std::size_t n = std::min(m_boxes.size(), other.m_boxes.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (!m_boxes[i]->IsSame(*other.m_boxes[i])) return std::min(m_boxes[i]->m_x, other.m_boxes[i]->m_x);
-    return 0;
+    std::size_t i = 0;
+    while (i < n && m_boxes[i]->IsSame(*other.m_boxes[i]))
+        ++i;
+    if (i == n) return 0;
+    // The boxes from there on, in both lines: a box placed back at the line's start (after a
+    // list item's bullet, say) stands left of the box before it.
+    int left = INT_MAX;
+    for (const auto* boxes : {&m_boxes, &other.m_boxes})
+        for (std::size_t j = i; j < boxes->size(); ++j)
+            left = std::min(left, (*boxes)[j]->m_x);
+    return left == INT_MAX ? 0 : left;
 }
 
 // --- CFloatMargins ---------------------------------------------------------------------------

@@ -47,7 +47,7 @@ public:
     int GetNameMarkerHeight() const { return m_nNameMarkerHeight; }
     // Where the element itself is drawn: the box below its name marker.
     RECT GetElementRect() const;
-    // Same place, size, element type, range length and shown characters.
+    // Same element, place, size, range length and shown characters.
     bool IsSame(const CLayoutBox& other) const;
 
     int m_x = 0, m_y = 0, m_nWidth = 0, m_nHeight = 0;
@@ -118,7 +118,8 @@ public:
     // Comparisons used when a relayout decides what changed.
     bool SameBoxes(const CLayoutLine& other) const;
     bool SameFloats(const CLayoutLine& other) const;
-    // The smaller x of the first pair of boxes that differ; 0 when a line runs out first.
+    // The smallest x of the boxes from the first pair that differs on, in both lines; 0 when a
+    // line runs out first.
     int FirstDifferentX(const CLayoutLine& other) const;
 
     int m_nAscent = 0, m_nDescent = 0, m_nExtra = 0;

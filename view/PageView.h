@@ -20,6 +20,7 @@
 #include "platform/gfx/RasterImage.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
+#include "view/Relayout.h"
 
 class CElement;
 class CHTMLDoc;
@@ -356,6 +357,14 @@ public:
     // Deletes the selection inside the transaction; `keep`, an element position outside the
     // selection, is carried across the deletion (runs split at the selection's ends).
     bool DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep = nullptr);
+    // An edit about to change the blocks from the one that holds `from` to the one that holds
+    // `to` (joining, pasting into or re-formatting paragraphs): their lines are found now, while
+    // they still show them, so that EndBlockEdit lays out only what stands in their place after.
+    CBlockRun BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const;
+    // Ends the edit: the blocks between the run's neighbours are laid out in place of its lines
+    // (the whole page when the edit reached beyond them); the selection goes, as after any edit
+    // that moves elements.
+    void EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run);
     // Called when a press inside the selection turns into a drag (the pointer moved away with
     // the button held), with the press point; a press released in place instead clears the
     // selection and puts the caret there.

@@ -154,6 +154,51 @@ bool LaysOutBetweenTags(const CHtmlNode* container)
     return true;
 }
 
+// Whether the node holds a tag kept as a tag that indents or centres the lines after it.
+bool HoldsShapingTag(const CHtmlNode* node)
+{
+    std::vector<const CHtmlNode*> pending{node};
+    while (!pending.empty()) {
+        const CHtmlNode* n = pending.back();
+        pending.pop_back();
+        if (n->IsType(Element) && TagShapesFollowingLines(*static_cast<const CElement*>(n))) return true;
+        if (n->IsType(Composite))
+            for (const CHtmlNode* child : static_cast<const CComposite*>(n)->GetChildren())
+                pending.push_back(child);
+    }
+    return false;
+}
+
+// Blocks an edit's run may hold: each starts its own lines and closes its last one.
+bool IsRunBlock(const CHtmlNode* node)
+{
+    return node && (node->IsType(TextBlock) || node->IsType(GenericList) || node->IsType(BlockQuote)) &&
+           !node->IsType(ListItem);
+}
+
+// Containers whose blocks are laid out one below the other, each as it would be on its own: the
+// page, a block quote and a list item (not a list: its items are numbered in a row; not a
+// paragraph: it lays out what it holds as its own lines).
+bool IsRunParent(const CHTMLDoc& page, const CHtmlNode* node)
+{
+    return node == &page || (node && (node->IsType(BlockQuote) || node->IsType(ListItem)) && !node->IsType(TextBlock));
+}
+
+// The child of `parent` that holds `node` (or is it).
+CHtmlNode* ChildHolding(const CHtmlNode* parent, CHtmlNode* node)
+{
+    while (node && node->GetParent() != parent)
+        node = node->GetParent();
+    return node;
+}
+
+bool InPage(const CHTMLDoc& page, const CHtmlNode* node)
+{
+    while (node && node != &page)
+        node = node->GetParent();
+    return node == &page;
+}
+
 CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 {
     const int oldHeight = list.m_nContentHeight;
@@ -178,6 +223,53 @@ bool FindOwnLines(const CLineList& list, const CHtmlNode* container, int& first,
     return selfContained;
 }
 
+bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, CHtmlNode* to, CBlockRun& run)
+{
+    run = CBlockRun();
+    if (!from || !to || list.GetLineCount() == 0 || !InPage(page, from) || !InPage(page, to)) return false;
+    CHtmlNode* common = CHtmlNode::FindCommonContainer(from, to);
+    if (!common) return false;
+    for (CComposite* parent = common->IsType(Composite) && common != from ? static_cast<CComposite*>(common)
+                                                                          : common->GetParent();
+         parent; parent = parent == &page ? nullptr : parent->GetParent()) {
+        if (!IsRunParent(page, parent)) continue;
+        const NodeRun blocks = SiblingsFromTo(ChildHolding(parent, from), ChildHolding(parent, to));
+        if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
+        // A tag kept as a tag that indents or centres the lines after it shapes what follows
+        // the blocks (an edit that takes it away moves those lines), whether or not it indented
+        // anything yet. On a page with such tags, the first line's alignment stands for the
+        // tags' only when the first block has none of its own (what the edit puts first may
+        // have another).
+        if (std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
+        if (list.m_bTagIndents && (!std::all_of(blocks.begin(), blocks.end(), LaysOutBetweenTags) ||
+                                   static_cast<const CTextBlock*>(blocks.front())->m_nAlignment != 0))
+            return false;
+        bool selfContained = false;
+        const LineRange range = LinesOf(list, blocks, selfContained);
+        if (!selfContained) continue;
+        run.parent = parent;
+        run.before = blocks.front()->GetPrevSibling();
+        run.after = blocks.back()->GetNextSibling();
+        run.first = range.first;
+        run.last = range.last;
+        return true;
+    }
+    return false;
+}
+
+bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& first, CHtmlNode*& last)
+{
+    first = last = nullptr;
+    if (!run.IsSet() || !InPage(page, run.parent)) return false;
+    if ((run.before && run.before->GetParent() != run.parent) || (run.after && run.after->GetParent() != run.parent))
+        return false;
+    first = run.before ? run.before->GetNextSibling() : run.parent->GetFirstChild();
+    last = run.after ? run.after->GetPrevSibling() : run.parent->GetLastChild();
+    if (!first || !last || first == run.after || last == run.before) return false;
+    const NodeRun blocks = SiblingsFromTo(first, last);
+    return !blocks.empty() && std::all_of(blocks.begin(), blocks.end(), IsRunBlock);
+}
+
 CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
                                 const CSplitLines* split)
 {
@@ -192,6 +284,10 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
             return WholePage(page, list, canvas);
         range.first = split->first;
         range.last = split->last;
+        // A tag the edit brought in that indents or centres the lines after it reaches beyond
+        // the blocks (the page may have had no such tag before).
+        for (const CHtmlNode* node : run)
+            if (HoldsShapingTag(node)) return WholePage(page, list, canvas);
     } else {
         CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
         for (; container && container != &page; container = container->GetParent()) {
@@ -272,13 +368,15 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
             if (!placedAbove(*f) && f->Bottom() > newNext) return WholePage(page, list, canvas);
     if (intrudes && shift != 0) return WholePage(page, list, canvas);
 
-    // The first and last pairs of lines that differ, from the start and from the end.
+    // The first and last pairs of lines that differ, from the start and from the end. After an
+    // edit that replaced blocks, the old lines may show elements that are gone (and whose place
+    // in memory a new element took): all of their lines are painted anew.
     std::size_t head = 0;
-    while (head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
+    while (!split && head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
            oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
         ++head;
     std::size_t tail = 0;
-    while (tail < oldRun.size() - head && tail < newRun.size() - head &&
+    while (!split && tail < oldRun.size() - head && tail < newRun.size() - head &&
            oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
            oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
         ++tail;

@@ -7,6 +7,7 @@
 #include "platform/gfx/GdiTypes.h"
 
 class CCanvas;
+class CComposite;
 class CHTMLDoc;
 class CHtmlNode;
 class CLineList;
@@ -42,3 +43,25 @@ struct CSplitLines
 // its run end take the place of the lines the split paragraph showed instead.
 CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
                                 const CSplitLines* split = nullptr);
+
+// The blocks an edit is about to change (joining, splitting, adding or re-formatting paragraphs),
+// found before the edit: a run of sibling blocks whose lines [first, last] show nothing else,
+// and the siblings around it, which the edit leaves as they are.
+struct CBlockRun
+{
+    CComposite* parent = nullptr;
+    CHtmlNode* before = nullptr; // null: the run starts its parent
+    CHtmlNode* after = nullptr;  // null: the run ends its parent
+    int first = -1, last = -1;
+    bool IsSet() const { return parent && first >= 0; }
+};
+
+// The smallest run of sibling blocks from the one that holds `from` to the one that holds `to`
+// whose lines can be laid out again on their own; false when there is none (the edit then lays
+// out the whole page).
+bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, CHtmlNode* to, CBlockRun& run);
+
+// After the edit: the blocks that now stand between the run's two neighbours, which take the
+// run's lines. False when the neighbours left their place or something other than blocks stands
+// between them.
+bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& first, CHtmlNode*& last);

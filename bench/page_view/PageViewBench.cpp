@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "elements/Blocks.h"
 #include "elements/TString.h"
+#include "elements/UndoHistory.h"
 #include "view/PageView.h"
+#include "view/commands/FormatCommands.h"
 
 namespace {
 
@@ -143,6 +146,146 @@ void BM_EnterIntoRealPage(benchmark::State& state)
     TypeIntoRealPage(state, 13);
 }
 BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Two paragraphs next to each other in sight, each starting with a run of words: the edits that
+// join, paste into or format them find their places there.
+struct ParagraphPair
+{
+    CTString* firstRun = nullptr;  // the longest run of the first paragraph
+    CHtmlNode* firstBreak = nullptr; // the first paragraph's closing break
+    CTString* secondRun = nullptr; // the second paragraph's first child
+};
+
+ParagraphPair FindParagraphPair(CPageView& view)
+{
+    using namespace ElementType;
+    for (const auto& line : view.GetLines().GetLines()) {
+        if (line->m_y < view.GetScrollPos().y + 100) continue;
+        for (const auto& box : line->GetBoxes()) {
+            CHtmlNode* node = box->GetElement();
+            if (!node || !node->IsType(TString) || static_cast<CTString*>(node)->GetTextLength() < 12) continue;
+            CComposite* paragraph = node->GetParent();
+            if (!paragraph || !paragraph->IsType(TextBlock) || node->GetParent() != paragraph) continue;
+            CHtmlNode* next = paragraph->GetNextSibling();
+            CHtmlNode* last = paragraph->GetLastChild();
+            if (!next || !next->IsType(TextBlock) || !last || !last->IsType(ParaBrk)) continue;
+            CHtmlNode* first = static_cast<CComposite*>(next)->GetFirstChild();
+            if (!first || !first->IsType(TString) || static_cast<CTString*>(first)->GetTextLength() < 12) continue;
+            return ParagraphPair{static_cast<CTString*>(node), last, static_cast<CTString*>(first)};
+        }
+    }
+    return {};
+}
+
+// A view of a real page scrolled to its middle, with the focus; false (the run skipped) when
+// the page is not installed or shows no two paragraphs in sight.
+bool OpenRealPage(benchmark::State& state, CPageView& view, ParagraphPair& pair)
+{
+    PinFonts();
+    const std::string bytes = RealPageOf(state);
+    if (bytes.empty()) return false;
+    view.Resize(1024, 768);
+    view.LoadBuffer(bytes);
+    view.ScrollTo(0, view.GetScrollSize().cy / 2);
+    view.SetFocus(true);
+    view.Update();
+    pair = FindParagraphPair(view);
+    if (!pair.firstRun) {
+        state.SkipWithError("no two paragraphs in sight");
+        return false;
+    }
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+    return true;
+}
+
+// Edits that join two paragraphs, paste or format: each is timed with its repaint, then undone
+// untimed (an undo lays the page out whole, so the runs take a fixed count of edits).
+enum class Edit { DeleteJoin, BackspaceJoin, PasteLine, PasteParagraphs, BoldWord, BoldAcross };
+
+void EditRealPage(benchmark::State& state, Edit edit)
+{
+    CUndoHistory::Get().Clear();
+    CPageView view;
+    ParagraphPair pair;
+    if (!OpenRealPage(state, view, pair)) return;
+    const int scroll = view.GetScrollPos().y;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The places are found again each time, in the same part of the page (an undo may have
+        // scrolled to its caret).
+        view.ScrollTo(0, scroll);
+        view.Update();
+        pair = FindParagraphPair(view);
+        if (!pair.firstRun) {
+            state.SkipWithError("the paragraphs went");
+            return;
+        }
+        const int words = pair.firstRun->GetTextLength();
+        switch (edit) {
+        case Edit::DeleteJoin: view.PlaceCaret(CElementPos(pair.firstBreak, 0)); break;
+        case Edit::BackspaceJoin: view.PlaceCaret(CElementPos(pair.secondRun, 0)); break;
+        case Edit::PasteLine:
+        case Edit::PasteParagraphs: view.PlaceCaret(CElementPos(pair.firstRun, words / 2)); break;
+        case Edit::BoldWord: view.SetSelection(CElementPos(pair.firstRun, 2), CElementPos(pair.firstRun, 8)); break;
+        case Edit::BoldAcross:
+            view.SetSelection(CElementPos(pair.firstRun, words / 2), CElementPos(pair.secondRun, 6));
+            break;
+        }
+        view.Update();
+        state.ResumeTiming();
+        switch (edit) {
+        case Edit::DeleteJoin: view.DeleteForward(); break;
+        case Edit::BackspaceJoin: view.OnChar(8); break;
+        case Edit::PasteLine: view.InsertPlainText("one pasted line of words"); break;
+        case Edit::PasteParagraphs: view.InsertHtml("<p>first pasted</p><p>second pasted</p><p>third pasted</p>"); break;
+        case Edit::BoldWord:
+        case Edit::BoldAcross: ToggleCharStyle(view, 0); break;
+        }
+        benchmark::DoNotOptimize(view.Update());
+        state.PauseTiming();
+        view.Undo();
+        view.Update();
+        state.ResumeTiming();
+    }
+    state.counters["layouts"] = view.GetLayoutCount();
+    CUndoHistory::Get().Clear();
+}
+
+void BM_DeleteJoinRealPage(benchmark::State& state)
+{
+    EditRealPage(state, Edit::DeleteJoin);
+}
+BENCHMARK(BM_DeleteJoinRealPage)->DenseRange(0, 2)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_BackspaceJoinRealPage(benchmark::State& state)
+{
+    EditRealPage(state, Edit::BackspaceJoin);
+}
+BENCHMARK(BM_BackspaceJoinRealPage)->DenseRange(0, 2)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_PasteLineRealPage(benchmark::State& state)
+{
+    EditRealPage(state, Edit::PasteLine);
+}
+BENCHMARK(BM_PasteLineRealPage)->DenseRange(0, 2)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_PasteParagraphsRealPage(benchmark::State& state)
+{
+    EditRealPage(state, Edit::PasteParagraphs);
+}
+BENCHMARK(BM_PasteParagraphsRealPage)->DenseRange(0, 2)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_BoldWordRealPage(benchmark::State& state)
+{
+    EditRealPage(state, Edit::BoldWord);
+}
+BENCHMARK(BM_BoldWordRealPage)->DenseRange(0, 2)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_BoldAcrossRealPage(benchmark::State& state)
+{
+    EditRealPage(state, Edit::BoldAcross);
+}
+BENCHMARK(BM_BoldAcrossRealPage)->DenseRange(0, 2)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // The window made narrower and wider again: the whole page laid out at each width.
 void BM_ResizeRealPage(benchmark::State& state)

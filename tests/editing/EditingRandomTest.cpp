@@ -11,6 +11,7 @@
 #include "tests/tools/layout-dump/LayoutDump.h"
 #include "view/ElementLayout.h"
 #include "view/ViewHarness.h"
+#include "view/commands/FormatCommands.h"
 
 namespace {
 
@@ -53,13 +54,28 @@ std::string ListBookkeeping(const CLineList& list)
     return out.str();
 }
 
-// One random edit: a caret click, a selection, typing, Enter, Backspace, Delete, or the selection
-// moved or copied by drag and drop.
+// What a paste step puts in at the caret: inline text and markup, and whole paragraphs and lists.
+const char* const kPasted[] = {"plain words", "a <b>bold</b> one", "<p>para one</p><p>para two</p>",
+                               "<p>one</p><p>two</p><p>three</p>", "<ul><li>item</li></ul>", "<h2>head</h2>"};
+
+// One random edit: a caret click, a selection, typing, Enter, Backspace, Delete, the selection
+// moved or copied by drag and drop, Backspace at a line's start and Delete at its end (joining
+// paragraphs), a paste, or a character format on the selection.
 std::string RandomStep(std::mt19937& rng, int width, int height)
 {
-    std::uniform_int_distribution<int> kind(0, 11), x(0, width - 1), y(0, height - 1), letter(0, 27);
+    std::uniform_int_distribution<int> kind(0, 17), x(0, width - 1), y(0, height - 1), letter(0, 27);
     std::ostringstream step;
     switch (kind(rng)) {
+    case 12: step << "key Home\nbackspace"; break;
+    case 13: step << "key End\nkey Delete"; break;
+    case 14: step << "paste " << letter(rng) % (sizeof kPasted / sizeof *kPasted); break;
+    case 15: step << "plain " << (letter(rng) % 2 ? "one line" : "two\\nlines"); break;
+    case 16:
+    case 17:
+        // A selection from a click to a shift-click, then a format on it.
+        step << "click " << x(rng) << " " << y(rng) << "\nshift-click " << x(rng) << " " << y(rng) << "\nformat "
+             << letter(rng) % 4;
+        break;
     case 0: step << "click " << x(rng) << " " << y(rng); break;
     case 1: step << "shift-click " << x(rng) << " " << y(rng); break;
     case 2:
@@ -88,6 +104,44 @@ std::string RandomStep(std::mt19937& rng, int width, int height)
     return step.str();
 }
 
+// Runs a step's lines: the harness's own events, and "paste N", "plain TEXT" (a line end as
+// "\\n") and "format N" (bold, italic, underline, one size up) done on the view. Answers whether
+// the step joins, pastes or formats (the edits that change blocks).
+bool RunStep(CViewHarness& h, const std::string& step)
+{
+    std::istringstream lines(step);
+    std::string line;
+    bool blockEdit = false;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string verb;
+        in >> verb;
+        int n = 0;
+        if (verb == "paste" && in >> n)
+            h.View().InsertHtml(kPasted[n]);
+        else if (verb == "plain") {
+            std::string text;
+            std::getline(in >> std::ws, text);
+            for (std::size_t at; (at = text.find("\\n")) != std::string::npos;)
+                text.replace(at, 2, "\n");
+            h.View().InsertPlainText(text);
+        } else if (verb == "format" && in >> n) {
+            if (n < 3)
+                ToggleCharStyle(h.View(), n);
+            else
+                StepFontSize(h.View(), 13);
+        } else {
+            const std::string report = h.Run(line);
+            EXPECT_EQ(report.find("error"), std::string::npos) << report;
+            blockEdit = blockEdit || verb == "backspace" || line == "key Delete";
+            continue;
+        }
+        h.View().Update();
+        blockEdit = true;
+    }
+    return blockEdit;
+}
+
 class EditingRandom : public ::testing::Test
 {
 protected:
@@ -112,7 +166,7 @@ TEST_P(EditingRandomBlock, UndoAllRestoresAndRedoAllReplays)
     const int from = (first ? std::atoi(first) : 0) + total * block / kBlocks;
     const int scripts = total * (block + 1) / kBlocks - total * block / kBlocks;
     const int width = 360, height = 240;
-    int changed = 0;
+    int changed = 0, blockEdits = 0, partial = 0;
     for (int seed = from; seed < from + scripts; ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
         CUndoHistory::Get().Clear();
@@ -134,8 +188,13 @@ TEST_P(EditingRandomBlock, UndoAllRestoresAndRedoAllReplays)
                     step = "click " + step.substr(at + 5);
             }
             script += step;
-            const std::string report = h.Run(step);
-            ASSERT_EQ(report.find("error"), std::string::npos) << report;
+            const int layouts = h.View().GetLayoutCount();
+            const std::string before = h.Html();
+            const bool blockEdit = RunStep(h, step);
+            if (blockEdit && h.Html() != before) {
+                ++blockEdits;
+                partial += h.View().GetLayoutCount() == layouts;
+            }
             // The lines the edit laid out again are those a fresh layout of the page gives.
             CLineList fresh;
             LayoutInto(h.View().GetPage(), fresh, h.View().GetMeasureCanvas(),
@@ -158,6 +217,9 @@ TEST_P(EditingRandomBlock, UndoAllRestoresAndRedoAllReplays)
     }
     // The scripts must really edit: nearly every one changes its page.
     EXPECT_GE(changed * 10, scripts * 9);
+    // Joins, pastes and formats happen often, and most lay out only the blocks they changed.
+    EXPECT_GE(blockEdits, scripts);
+    EXPECT_GE(partial * 10, blockEdits * 6) << partial << " of " << blockEdits;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editing, EditingRandomBlock, ::testing::Range(0, kBlocks));

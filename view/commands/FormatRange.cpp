@@ -107,6 +107,10 @@ int ApplyFormatToRange(CPageView& view, const CCharFormat& format, int kind, con
 
     int result = 1;
     CViewEditTransaction transaction(view, true);
+    // A character format changes the runs of the blocks the range touches: their lines, found
+    // while they still show the old runs, take the re-formatted blocks.
+    const bool characters = hasSelection && FormatKind::IsCharacterLevel(kind) && kind != FormatKind::Link;
+    const CBlockRun run = characters ? view.BeginBlockEdit(LeafAt(from), LeafAt(to)) : CBlockRun();
     CElement* first = nullptr;
     CElement* last = nullptr;
     if (hasSelection && FormatKind::IsCharacterLevel(kind)) {
@@ -172,9 +176,14 @@ int ApplyFormatToRange(CPageView& view, const CCharFormat& format, int kind, con
     }
     // Every kind replaces elements (a format change puts a changed copy in each leaf's place,
     // a paragraph change moves blocks): lines that showed only replaced elements cannot be
-    // found from the new ones, so the page is laid out whole.
-    transaction.NoteChangedElement(&view.GetPage());
-    transaction.End();
+    // found from the new ones, so they are found before (the blocks of a character format's
+    // range), or the page is laid out whole.
+    if (run.IsSet())
+        view.EndBlockEdit(transaction, run);
+    else {
+        transaction.NoteChangedElement(&view.GetPage());
+        transaction.End();
+    }
     // Character changes replace the leaves of the range: the selection follows the new ones.
     // Paragraph changes keep the leaves, and the selection stays where it was.
     if (!FormatKind::IsCharacterLevel(kind)) {
