@@ -135,8 +135,8 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
 class CFormDesignModel;
 
 // The order form's field list (the form wizard's Design Form page in its store-order mode) over
-// the dictionary of the web's ST_ORDER table.
-BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder);
+// the dictionary of the web's ST_ORDER table. Why it cannot begin is told to `prompt`.
+BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder, CUserPrompt& prompt);
 
 // Finish of the store wizard over the pages' models: the order form and order confirmation pages
 // (when an order design is given), the settings file and the two product pages; then the order

@@ -183,10 +183,10 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
     return Save(doc, pagePath, savePath);
 }
 
-BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder)
+BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder, CUserPrompt& prompt)
 {
     // The model's page stands for the order table: its fields come from ST_ORDER's dictionary.
-    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html");
+    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html", prompt);
 }
 
 namespace {
@@ -315,14 +315,14 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
         if (FileHasBytes(formPage)) {
             files.Remember(formPage);
             // A page without its markers was warned about and left alone.
-            if (WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields) == 1)
+            if (WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields, prompt) == 1)
                 return fail(formPage);
         }
         const CString confirmPage = web + kStoreOrderConfirmPage;
         if (FileHasBytes(confirmPage)) {
             files.Remember(confirmPage);
             const bool marked = HasConfirmMarkers(confirmPage);
-            if (!WriteOrderConfirmPage(confirmPage, orderFields) && marked) return fail(confirmPage);
+            if (!WriteOrderConfirmPage(confirmPage, orderFields, prompt) && marked) return fail(confirmPage);
         }
     }
 
@@ -349,7 +349,7 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
     CString failed;
     if (!files.Commit(failed)) return fail(failed);
 
-    if (order) order->CreateDictionaryAndTable(kStoreOrderTable);
+    if (order) order->CreateDictionaryAndTable(kStoreOrderTable, prompt);
     fields.Rebuild(prompt);
     return TRUE;
 }

@@ -237,7 +237,7 @@ CStoreWizard::CStoreWizard(const char* caption, const CString& webFolder, wxWind
 {
     m_fields.Begin(webFolder);
     m_choice.Begin(webFolder, m_fields.Fields(), MessageBoxPrompt());
-    BeginStoreOrderDesign(m_order, webFolder);
+    BeginStoreOrderDesign(m_order, webFolder, MessageBoxPrompt());
     AddPage(&m_fieldsPage);
     AddPage(&m_choicePage);
     AddPage(&m_orderPage);

@@ -116,7 +116,7 @@ struct WizardRun
 // The order form as the wizard opens it over `web`, with a text field the user adds to it.
 bool BeginOrderWithGiftNote(CFormDesignModel& order, const CString& web)
 {
-    if (!BeginStoreOrderDesign(order, web)) return false;
+    if (!BeginStoreOrderDesign(order, web, MessageBoxPrompt())) return false;
     CFormFieldSettings note;
     note.type = FIELD_TEXT;
     note.description = "Gift Note";
@@ -358,7 +358,7 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
     const std::string formAfter = Bytes(kStoreOrderFormPage), confirmAfter = Bytes(kStoreOrderConfirmPage);
     EXPECT_NE(formAfter, form);
     CFormDesignModel again;
-    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web));
+    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web, MessageBoxPrompt()));
     EXPECT_TRUE(WizardRun(m_web).Finish(&again));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderFormPage), formAfter));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderConfirmPage), confirmAfter));
