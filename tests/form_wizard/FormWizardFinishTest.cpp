@@ -412,4 +412,82 @@ TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
     }
 }
 
+// Finish asks its two questions through the prompt it is handed, never as a box of its own:
+// each answer takes its own path (the page written anew or kept; the table deleted or kept).
+class StructureQuietFormWizard : public FormWizardFinish
+{
+};
+
+TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPathThroughThePrompt)
+{
+    struct Case
+    {
+        const char* name;
+        bool damagedPage; // else: the table is switched off
+        int answer;
+    } cases[] = {
+        {"damaged page, No keeps it", true, IDNO},
+        {"damaged page, Yes writes it anew", true, IDYES},
+        {"table switched off, No keeps it", false, IDNO},
+        {"table switched off, Yes deletes it", false, IDYES},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_web = TempDir() + ("quiet" + std::to_string(n++) + "/").c_str();
+        m_db = m_web + "db/";
+        ASSERT_TRUE(CreateFolder(m_db));
+        {
+            ScriptedPrompt none;
+            CFormDesignModel first;
+            ASSERT_TRUE(first.BeginRun(m_web, m_db, "Guests", "guests.html", none));
+            AddFields(first, {{FIELD_TEXT, "Name", "20"}});
+            CFormSaveSettings save = Database("GUESTBOOK");
+            ASSERT_EQ(FinishFormWizard(first, save, none), 1);
+        }
+        std::string page = ReadBytes(m_web + "guests.html");
+        if (c.damagedPage) {
+            const size_t submit = page.find("<input type=submit");
+            ASSERT_NE(submit, std::string::npos);
+            page.erase(submit, page.find('>', submit) - submit + 1);
+            ASSERT_TRUE(WriteWholeFile(m_web + "guests.html", page));
+        }
+
+        ScriptedMessageBoxes noBox; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        if (c.damagedPage) prompt.Answer(IDOK);
+        prompt.Answer(c.answer);
+        CFormDesignModel model;
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", prompt));
+        AddFields(model, {{FIELD_TEXT, "City", "20"}});
+        CFormSaveSettings save;
+        save.LoadFrom(model.Definition());
+        if (!c.damagedPage) {
+            save.saveToDatabase = FALSE;
+            save.email = TRUE;
+            save.to = "me@shop.example";
+        }
+        ASSERT_EQ(FinishFormWizard(model, save, prompt), 1);
+
+        ASSERT_FALSE(prompt.Shown().empty());
+        const MessageBoxRequest& question = prompt.Shown().back();
+        EXPECT_EQ(question.type, UINT(MB_YESNO));
+        // The recreate question is the string itself (its help with it); the delete question
+        // is a text made from its string.
+        EXPECT_EQ(question.helpId, c.damagedPage ? 61916u : 0u);
+        const std::string after = ReadBytes(m_web + "guests.html");
+        if (c.damagedPage) {
+            EXPECT_EQ(prompt.Texts().size(), 2u);
+            EXPECT_EQ(SameBytes(page, after), c.answer == IDNO);
+            EXPECT_EQ(after.find("NAME=\"CITY\"") != std::string::npos, c.answer == IDYES);
+            EXPECT_TRUE(FileExists(m_db + "GUESTBOOK.dbf"));
+        } else {
+            EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Do you want to delete the database \"GUESTBOOK\"?"});
+            EXPECT_EQ(FileExists(m_db + "GUESTBOOK.dbf"), c.answer == IDNO);
+            EXPECT_EQ(FileExists(m_db + "GUESTBOOK_DEF.dbf"), c.answer == IDNO);
+        }
+        EXPECT_TRUE(noBox.Shown().empty());
+    }
+}
+
 } // namespace
