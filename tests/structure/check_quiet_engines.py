@@ -41,7 +41,6 @@ ALLOWED = {
     "site/designer/PageImporter.cpp": 8,
     "site/designer/StyleApplier.cpp": 8,
     "site/gallery/StyleGallery.cpp": 9,
-    "view/insert/TableCommands.cpp": 2,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")
