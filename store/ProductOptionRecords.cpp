@@ -27,8 +27,7 @@ CString FieldNameOf(Data4* table, int number)
 
 } // namespace
 
-CProductOptionRecords::CProductOptionRecords(const CString& webFolder, const CString& productId,
-                                             CUserPrompt& prompt)
+CProductOptionRecords::CProductOptionRecords(const CString& webFolder, const CString& productId, CUserPrompt& prompt)
     : m_prompt(prompt), m_path(StoreTablePath(webFolder, kProdOptTable)), m_productId(productId)
 {
     m_productId.TrimRight();
@@ -144,7 +143,8 @@ int CProductOptionRecords::Done()
         if (row[kStatus] == "Update") {
             const long recno = std::atol(row[kRecordNumber]);
             // Only a record that still holds this product's option is written over.
-            if (GoStoreRecordForUpdate(table, recno, m_prompt) != 0 || FieldTextRight(TableField(table, 1)) != m_productId)
+            if (GoStoreRecordForUpdate(table, recno, m_prompt) != 0 ||
+                FieldTextRight(TableField(table, 1)) != m_productId)
                 continue;
             AssignField4Value(TableField(table, 2), row[kName]);
             AssignField4Value(TableField(table, 3), row[kOption]);

@@ -51,8 +51,7 @@ bool IsMarker(const CTagRecord* rec, const char* marker)
 }
 
 // The block between the markers emptied; the begin marker's index, or -1 after the warning.
-int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker, const char* what,
-               CUserPrompt& prompt)
+int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker, const char* what, CUserPrompt& prompt)
 {
     int begin = -1, end = -1;
     for (int i = 0; i < doc.GetRecordCount() && end < 0; ++i) {

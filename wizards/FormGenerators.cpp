@@ -154,8 +154,7 @@ CString EscapeForScript(const CString& text)
 
 // ---- the form page ----
 
-int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path,
-                     CUserPrompt& prompt)
+int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path, CUserPrompt& prompt)
 {
     CPageWriter out;
     const CString page = form.Base() + ".html";

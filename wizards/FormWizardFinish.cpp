@@ -166,7 +166,8 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUse
     bool ok = true;
     bool writeNew = true;
     if (FileHasBytes(page)) {
-        const int result = UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, prompt, staged.Stage(page));
+        const int result =
+            UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, prompt, staged.Stage(page));
         if (result == 0) {
             writeNew = false;
         } else {

@@ -308,7 +308,8 @@ TEST_F(FormWizardGen, StoreOrderPages)
     fields.back()->Set(DD_INTERNAL, "SYSTEM");
     const CString form =
         WriteTempFile("order/st_orderform.html", ReadBytes(FixturePath("form_wizard/order/st_orderform.html")));
-    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()), 0);
+    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()),
+              0);
     ExpectMatchesGolden(ReadBytes(form), FixturePath("form_wizard/order/st_orderform_written.html"));
 
     const CString confirm =
@@ -321,7 +322,8 @@ TEST_F(FormWizardGen, StoreOrderPages)
     const CString other = WriteTempFile("order/nomarkers.html", plain);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()), 2);
+    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()),
+              2);
     EXPECT_FALSE(WriteOrderConfirmPage(other, View(fields), MessageBoxPrompt()));
     ASSERT_EQ(boxes.Texts().size(), 2u);
     EXPECT_NE(boxes.Texts()[1].Find("Store Wizard Order Confirmation"), -1);

@@ -107,7 +107,10 @@ struct WizardRun
             fields.Rows().push_back(UserRow(field));
         choice.Begin(web, fields.Fields(), MessageBoxPrompt());
     }
-    BOOL Finish(CFormDesignModel* order = nullptr) { return FinishStoreWizard(fields, choice, MessageBoxPrompt(), order); }
+    BOOL Finish(CFormDesignModel* order = nullptr)
+    {
+        return FinishStoreWizard(fields, choice, MessageBoxPrompt(), order);
+    }
 
     CStoreProductFieldsModel fields;
     CStoreFieldChoice choice;
@@ -440,7 +443,8 @@ TEST_F(StoreWizard, FirstSummaryFieldGoneStillClosesItsLink)
     const CString path = WriteTempFile(
         "gone.html", "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN --><!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->");
     const std::vector<CStoreProductField> fields = {{"NAME", "Product Name", "Text"}};
-    ASSERT_EQ(GenerateSummaryTable(path, {"Gone Field", "Product Name"}, fields, MessageBoxPrompt()), STORE_TABLE_WRITTEN);
+    ASSERT_EQ(GenerateSummaryTable(path, {"Gone Field", "Product Name"}, fields, MessageBoxPrompt()),
+              STORE_TABLE_WRITTEN);
     const std::string page = ReadBytes(path);
     EXPECT_NE(page.find("<td><a href=\"st_prod.html?p_prodid=*(ST_PRODUCTS.ID)\"></a></td>"), std::string::npos)
         << page;

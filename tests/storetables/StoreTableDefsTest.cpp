@@ -111,7 +111,7 @@ TEST_F(StoreTablesDefs, CheckStoreTablesListsEveryMissingTable)
             list += (list.IsEmpty() ? "" : "\n") + folder + name;
         ASSERT_EQ(prompt.Texts().size(), 1u);
         EXPECT_EQ(prompt.Texts()[0], "Warning: Missing required database(s):\n" + list +
-                                        "\nfrom your system.\nPlease restore before continuing.");
+                                         "\nfrom your system.\nPlease restore before continuing.");
     }
 }
 

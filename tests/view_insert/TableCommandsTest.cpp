@@ -230,9 +230,9 @@ TEST_F(StructureQuietTableCommands, DeletingAsksThroughThePromptOnly)
         int answer;
         bool deleted;
     } cases[] = {
-        {CellDeleteRow, true, IDYES, true},     {CellDeleteRow, true, IDNO, false},
-        {CellDeleteRow, false, 0, false},       {CellDeleteColumn, true, IDYES, true},
-        {CellDeleteColumn, true, IDNO, false},  {CellDeleteColumn, false, 0, false},
+        {CellDeleteRow, true, IDYES, true},    {CellDeleteRow, true, IDNO, false},
+        {CellDeleteRow, false, 0, false},      {CellDeleteColumn, true, IDYES, true},
+        {CellDeleteColumn, true, IDNO, false}, {CellDeleteColumn, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + (c.withPrompt ? " asked" : " nobody to ask"));

@@ -719,7 +719,8 @@ int RunFormWizard(wxWindow* parent, const CWebIndexPage& page, const CString& we
                   CFormWizardPages& pages)
 {
     InitFormWizardResources();
-    if (!pages.m_model.BeginRun(webFolder, dataFolder, page.m_strTitle, page.m_strHtmlFile, MessageBoxPrompt())) return IDCANCEL;
+    if (!pages.m_model.BeginRun(webFolder, dataFolder, page.m_strTitle, page.m_strHtmlFile, MessageBoxPrompt()))
+        return IDCANCEL;
     CCWizardSheet sheet("Form Wizard", parent);
     sheet.AddPage(&pages.m_designPage);
     sheet.AddPage(&pages.m_savePage);
