@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/UserPrompt.h"
 #include "wizards/FormFieldData.h"
 #include "wizards/FormGenerators.h"
 
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const CFormFieldData*> view;
     for (const auto& field : fields)
         view.push_back(field.get());
-    UpdateFormBlock(CString(page), kFormBeginMarker, kFormEndMarker, view,
+    UpdateFormBlock(CString(page), kFormBeginMarker, kFormEndMarker, view, DefaultAnswerPrompt(),
                     CString(fuzz::ScratchFolder() + "form_out.html"));
     return 0;
 }

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 7; ++i)
         if (!parts[i].empty()) fuzz::WriteScratchFile(std::string("web/db/") + names[i], parts[i]);
 
-    CCatalogTree tree(web.c_str());
+    CCatalogTree tree(web.c_str(), DefaultAnswerPrompt());
     for (int item = 0; item < tree.GetItemCount() && item < 64; ++item) {
         tree.Select(item);
         CategoryProperties properties;
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The product-option table's editor: a product's options beside every product's, duplicates
     // removed and the result written back.
     if (!parts[6].empty()) {
-        CProductOptionRecords records(web.c_str(), "1");
+        CProductOptionRecords records(web.c_str(), "1", DefaultAnswerPrompt());
         if (records.Load() == 1) {
             records.Copy({0, 1, 2});
             records.RemoveDuplicates();
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CShippingRates shipping(web.c_str());
     if (shipping.Load() == CStoreListTable::kLoaded && shipping.GetRowCount() > 0) {
         shipping.DeleteRow(0);
-        shipping.Apply();
+        shipping.Apply(DefaultAnswerPrompt());
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/UserPrompt.h"
 #include "store/StoreWizardModel.h"
 #include "wizards/FormDesignModel.h"
 
@@ -25,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"MAIL", "Contact", "Email"},     {"SITE", "Web Site", "URL"},    {"MANUAL", "Manual", "Filename"},
         {"", "Nameless", "Text"}};
     CStoreFieldChoice choice;
-    choice.Begin(CString(fuzz::ScratchFolder()), kFields);
+    choice.Begin(CString(fuzz::ScratchFolder()), kFields, DefaultAnswerPrompt());
     // Every field for the summary, so that every kind of cell is made.
     std::vector<CString> summary = choice.SummaryDescriptions();
     for (const auto& field : kFields)
         summary.push_back(field.desc);
-    GenerateSummaryTable(summaryPage, summary, kFields, summaryPage + ".out");
-    GenerateDetailTable(detailPage, kFields, detailPage + ".out");
+    GenerateSummaryTable(summaryPage, summary, kFields, DefaultAnswerPrompt(), summaryPage + ".out");
+    GenerateDetailTable(detailPage, kFields, DefaultAnswerPrompt(), detailPage + ".out");
     CPageDefinition definition;
     definition.Read(CString(fuzz::ScratchFolder()) + kStoreSettingsFile, TRUE);
     choice.StoreChoice(definition);
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // place or every one of them brought back. There is no product table here to rebuild.
     CFormDesignModel order;
     order.BeginRun(CString(fuzz::ScratchFolder()), CString(fuzz::ScratchFolder()) + "db/", "Order Form",
-                   CString(kStoreOrderTable) + ".html");
+                   CString(kStoreOrderTable) + ".html", DefaultAnswerPrompt());
     CFormFieldSettings note;
     note.type = FIELD_TEXT;
     note.description = "Gift <Note> & \"wrap\"";
@@ -49,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CStoreProductFieldsModel fields;
     for (auto& entry : choice.Entries())
         entry.detail = entry.summary = true;
-    FinishStoreWizard(fields, choice, &order);
+    FinishStoreWizard(fields, choice, DefaultAnswerPrompt(), &order);
     return 0;
 }

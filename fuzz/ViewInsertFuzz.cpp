@@ -13,6 +13,7 @@
 #include "elements/UndoHistory.h"
 #include "elements/table/Table1.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
 #include "view/PageView.h"
@@ -37,6 +38,8 @@ std::string Body(CPageView& view)
 void AcceptEverything(FuzzedDataProvider& input)
 {
     CViewDialogHooks& k = ViewDialogHooks();
+    // Every question answered with its default button: a row or column asked about goes.
+    k.prompt = &DefaultAnswerPrompt();
     const bool flag = input.ConsumeBool();
     const int number = input.ConsumeIntegralInRange(0, 120);
     const CString text = input.ConsumeBool() ? CString("x") : CString();

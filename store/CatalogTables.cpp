@@ -67,8 +67,8 @@ void FillNewCategory(Data4* table, int id, int parentId, const char* name)
 
 } // namespace
 
-CCatalogTables::CCatalogTables(const CString& webFolder)
-    : m_webFolder(webFolder), m_categoryPath(StoreTablePath(webFolder, kCategoryTable)),
+CCatalogTables::CCatalogTables(const CString& webFolder, CUserPrompt& prompt)
+    : m_prompt(prompt), m_webFolder(webFolder), m_categoryPath(StoreTablePath(webFolder, kCategoryTable)),
       m_productPath(StoreTablePath(webFolder, kProductTable))
 {
 }
@@ -117,7 +117,7 @@ int CCatalogTables::AddCategoryRecord(int id, int parentId, const char* name)
     // (or a failed append whose id the caller kept) must not give two categories one id.
     int newId = std::max(id, HighestCategoryId(table) + 1);
     FillNewCategory(table, newId, parentId, name);
-    int rc = AppendStoreRecord(table);
+    int rc = AppendStoreRecord(table, m_prompt);
     int flush = TableFlush(table);
     TableClose(table);
     if ((rc != 0 && rc != r4eof) || flush < 0) return -1;
@@ -155,7 +155,7 @@ bool CCatalogTables::EnsureRootRecord()
         Assign(table, 4, "1");
         Assign(table, 5, "1");
         Assign(table, 6, "0");
-        int rc = AppendStoreRecord(table);
+        int rc = AppendStoreRecord(table, m_prompt);
         appended = (rc == 0 || rc == r4eof) && TableFlush(table) >= 0;
     }
     TableClose(table);
@@ -184,10 +184,10 @@ int CCatalogTables::DeleteProductsOfCategory(int id)
         }
     }
     int result = 0;
-    if (marked) result = std::min(0, PackStoreTable(table));
+    if (marked) result = std::min(0, PackStoreTable(table, m_prompt));
     TableClose(table);
     if (!productIds.empty()) {
-        CStoreOptionTables options(m_webFolder);
+        CStoreOptionTables options(m_webFolder, m_prompt);
         options.DeleteProductsOptions(productIds);
         int closed = options.IsOpen() ? options.Close() : 0;
         if (closed < 0 && result == 0) result = closed;
@@ -240,7 +240,7 @@ int CCatalogTables::DeleteCategory(int id, std::vector<int>* deletedIds)
         }
     }
     if (marked) {
-        int rc = PackStoreTable(table);
+        int rc = PackStoreTable(table, m_prompt);
         if (rc < 0 && result == 0) result = rc;
     }
     long remaining = TableRecordCount(table);

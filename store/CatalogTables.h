@@ -8,6 +8,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 struct CategoryRecord
 {
     long recno = 0;
@@ -59,8 +61,9 @@ public:
     static const char* const kRootRecordName;  // "Product Category"
     static const char* const kNewCategoryName; // "New Category"
 
-    // The web folder ends in "/".
-    explicit CCatalogTables(const CString& webFolder);
+    // The web folder ends in "/". Records that cannot be added, options that cannot be reached
+    // and tables that cannot be packed are told to `prompt`, which outlives the object.
+    CCatalogTables(const CString& webFolder, CUserPrompt& prompt);
 
     const CString& GetCategoryPath() const { return m_categoryPath; }
     const CString& GetProductPath() const { return m_productPath; }
@@ -101,6 +104,7 @@ private:
     // a pack failure (negative) or 0.
     int DeleteProductsOfCategory(int id);
 
+    CUserPrompt& m_prompt;
     CString m_webFolder;
     CString m_categoryPath;
     CString m_productPath;

@@ -19,7 +19,7 @@ CString Number(int value)
 
 } // namespace
 
-CCatalogTree::CCatalogTree(const CString& webFolder) : m_tables(webFolder)
+CCatalogTree::CCatalogTree(const CString& webFolder, CUserPrompt& prompt) : m_tables(webFolder, prompt)
 {
     Rebuild();
 }

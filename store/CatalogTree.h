@@ -43,8 +43,9 @@ public:
         bool live = true;
     };
 
-    // The web folder ends in "/".
-    explicit CCatalogTree(const CString& webFolder);
+    // The web folder ends in "/". What the tables have to tell goes to `prompt`, which outlives
+    // the tree.
+    CCatalogTree(const CString& webFolder, CUserPrompt& prompt);
 
     // Reads the category table again and selects the root.
     void Rebuild();

@@ -4,8 +4,8 @@
 
 #include "data/SharedCode4.h"
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 #include "store/StoreTableText.h"
 
@@ -27,8 +27,8 @@ CString FieldNameOf(Data4* table, int number)
 
 } // namespace
 
-CProductOptionRecords::CProductOptionRecords(const CString& webFolder, const CString& productId)
-    : m_path(StoreTablePath(webFolder, kProdOptTable)), m_productId(productId)
+CProductOptionRecords::CProductOptionRecords(const CString& webFolder, const CString& productId, CUserPrompt& prompt)
+    : m_prompt(prompt), m_path(StoreTablePath(webFolder, kProdOptTable)), m_productId(productId)
 {
     m_productId.TrimRight();
 }
@@ -43,7 +43,7 @@ int CProductOptionRecords::Load()
         if (table) TableClose(table);
         CString text;
         text.Format("Unable to open option file:\n(%s)", m_path.str().c_str());
-        AfxMessageBox(text, MB_OK);
+        m_prompt.AskText(text, MB_OK);
         return 0;
     }
     m_nameLabel = FieldNameOf(table, 2);
@@ -143,7 +143,8 @@ int CProductOptionRecords::Done()
         if (row[kStatus] == "Update") {
             const long recno = std::atol(row[kRecordNumber]);
             // Only a record that still holds this product's option is written over.
-            if (GoStoreRecordForUpdate(table, recno) != 0 || FieldTextRight(TableField(table, 1)) != m_productId)
+            if (GoStoreRecordForUpdate(table, recno, m_prompt) != 0 ||
+                FieldTextRight(TableField(table, 1)) != m_productId)
                 continue;
             AssignField4Value(TableField(table, 2), row[kName]);
             AssignField4Value(TableField(table, 3), row[kOption]);
@@ -153,14 +154,14 @@ int CProductOptionRecords::Done()
             AssignField4Value(TableField(table, 1), m_productId);
             AssignField4Value(TableField(table, 2), row[kName]);
             AssignField4Value(TableField(table, 3), row[kOption]);
-            if (AppendStoreRecord(table) == 0) appended = true;
+            if (AppendStoreRecord(table, m_prompt) == 0) appended = true;
         }
         row[kStatus] = "Read";
     }
-    if (TableFlush(table) < 0 && appended) AfxMessageBox(61543, MB_OK | MB_ICONINFORMATION);
+    if (TableFlush(table) < 0 && appended) m_prompt.AskString(61543, MB_OK | MB_ICONINFORMATION);
     if (m_deleted) {
         TableTop(table);
-        PackStoreTable(table);
+        PackStoreTable(table, m_prompt);
         m_deleted = false;
     }
     TableClose(table);

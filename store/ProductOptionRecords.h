@@ -12,6 +12,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 using ProdOptRow = std::vector<CString>;
 
 class CProductOptionRecords
@@ -19,11 +21,12 @@ class CProductOptionRecords
 public:
     enum Column { kName, kOption, kProductId, kRecordNumber, kStatus };
 
-    // The web folder ends in "/".
-    CProductOptionRecords(const CString& webFolder, const CString& productId);
+    // The web folder ends in "/". What the user is told goes to `prompt`, which outlives the
+    // object.
+    CProductOptionRecords(const CString& webFolder, const CString& productId, CUserPrompt& prompt);
 
     // Reads the table: 1, or 0 when it cannot be opened ("Unable to open option file:\n(%s)"
-    // shown); the lists stay empty then and Done writes nothing.
+    // told); the lists stay empty then and Done writes nothing.
     int Load();
 
     const std::vector<ProdOptRow>& GetRows() const { return m_rows; }
@@ -49,6 +52,7 @@ public:
 private:
     bool DeleteRecord(long recno);
 
+    CUserPrompt& m_prompt;
     CString m_path;
     CString m_productId;
     std::vector<ProdOptRow> m_rows;

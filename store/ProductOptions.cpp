@@ -55,7 +55,7 @@ Data4* OpenFourFieldTable(CUserPrompt& prompt, const CString& path, const char* 
 }
 
 // Appends the rows' four field columns as records (fields 1 to 4 from columns 2, 3, 0, 1).
-void AppendRows(Data4* table, const std::vector<OptionRow>& rows)
+void AppendRows(Data4* table, const std::vector<OptionRow>& rows, CUserPrompt& prompt)
 {
     static const int kColumnOfField[4] = {2, 3, 0, 1};
     for (const OptionRow& row : rows) {
@@ -63,7 +63,7 @@ void AppendRows(Data4* table, const std::vector<OptionRow>& rows)
         TableBlank(table);
         for (int f = 1; f <= 4; ++f)
             AssignField4Value(TableField(table, f), row[size_t(kColumnOfField[f - 1])]);
-        AppendStoreRecord(table);
+        AppendStoreRecord(table, prompt);
     }
 }
 
@@ -74,7 +74,8 @@ const char* const kValueFieldCount = "The ST_OPTIONVAL Database doesn't have the
 
 int QueryOptionTablesById(const CString& webFolder, double optionId)
 {
-    CStoreOptionTables tables(webFolder);
+    // Only counted: nothing changes, so nothing is packed and there is nothing to tell.
+    CStoreOptionTables tables(webFolder, DefaultAnswerPrompt());
     if (!tables.IsOpen() || !tables.IsOptionMode()) return 0;
     return tables.HasOptionRecords(Text("%f", optionId));
 }
@@ -188,7 +189,7 @@ bool CProductOptions::Delete(int row)
     if (m_prompt.AskText("Please confirm deleting the current Product Option", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     {
-        CStoreOptionTables tables(m_webFolder);
+        CStoreOptionTables tables(m_webFolder, m_prompt);
         if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(GetOptionId(row));
     }
     m_rows.erase(m_rows.begin() + row);
@@ -203,7 +204,7 @@ bool CProductOptions::DeleteAll()
         return false;
     m_changed = 1;
     {
-        CStoreOptionTables tables(m_webFolder);
+        CStoreOptionTables tables(m_webFolder, m_prompt);
         for (int row = GetRowCount() - 1; row >= 0; --row)
             if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(GetOptionId(row));
     }
@@ -229,8 +230,8 @@ int CProductOptions::Done()
             TableDelete(table);
             deleted = true;
         }
-    AppendRows(table, m_rows);
-    if (deleted) PackStoreTable(table);
+    AppendRows(table, m_rows, m_prompt);
+    if (deleted) PackStoreTable(table, m_prompt);
     TableClose(table);
     for (OptionRow& row : m_rows)
         row[kStatus] = "Read";
@@ -337,7 +338,7 @@ bool COptionValues::SetDisplayType(const CString& type)
     m_type = Trimmed(type);
     if (m_type.CompareNoCase("Text") != 0) return false;
     {
-        CStoreOptionTables tables(m_webFolder);
+        CStoreOptionTables tables(m_webFolder, m_prompt);
         if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(m_optionId);
     }
     m_rows.clear();
@@ -357,13 +358,13 @@ int COptionValues::Apply()
             if (IsChangedStatus(row[kStatus])) m_changed = 1;
     if (!m_changed) return 0;
     {
-        CStoreOptionTables tables(m_webFolder);
+        CStoreOptionTables tables(m_webFolder, m_prompt);
         if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(m_optionId);
     }
     int result = 0;
     Data4* table = OpenFourFieldTable(m_prompt, m_valuePath, kValueFieldCount, result);
     if (!table) return -1;
-    AppendRows(table, m_rows);
+    AppendRows(table, m_rows, m_prompt);
     TableClose(table);
     for (OptionRow& row : m_rows)
         row[kStatus] = "Read";

@@ -10,12 +10,14 @@
 #include "platform/dbase/Code4.h"
 
 class Data4;
+class CUserPrompt;
 
 class CStoreOptionTables
 {
 public:
-    // The web folder ends in "/"; the tables are its "db/" files.
-    explicit CStoreOptionTables(const CString& webFolder);
+    // The web folder ends in "/"; the tables are its "db/" files. A table that cannot be opened
+    // or packed is told to `prompt`, which outlives the object.
+    CStoreOptionTables(const CString& webFolder, CUserPrompt& prompt);
     ~CStoreOptionTables();
     CStoreOptionTables(const CStoreOptionTables&) = delete;
     CStoreOptionTables& operator=(const CStoreOptionTables&) = delete;
@@ -23,7 +25,7 @@ public:
     void DetectMode();
     // 1 when the tables of the mode opened.
     int Open();
-    // Packs the changed tables and closes them. A pack failure is shown and returned (negative);
+    // Packs the changed tables and closes them. A pack failure is told and returned (negative);
     // otherwise the last close result.
     int Close();
 
@@ -52,6 +54,7 @@ private:
     int DeleteIdRecords(Data4* table, const char* fieldName, double value);
 
     int m_open = 0;
+    CUserPrompt& m_prompt;
     CString m_optionPath;
     CString m_optionValuePath;
     CString m_prodOptPath;

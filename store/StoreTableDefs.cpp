@@ -3,6 +3,7 @@
 #include "data/DataDictionary.h"
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "store/CatalogTables.h"
 #include "store/StoreTableText.h"
 
@@ -86,7 +87,7 @@ const StoreTableSpec* FindStoreTableSpec(const char* file)
     return nullptr;
 }
 
-int CreateStoreTable(const CString& dataFolder, const char* file)
+int CreateStoreTable(const CString& dataFolder, const char* file, CUserPrompt& prompt)
 {
     const StoreTableSpec* spec = FindStoreTableSpec(file);
     if (!spec) return -1;
@@ -110,7 +111,7 @@ int CreateStoreTable(const CString& dataFolder, const char* file)
         // The web folder is the data folder's parent.
         CString web = folder.Left(folder.GetLength() - 1);
         web = FolderOf(web);
-        CCatalogTables(web).EnsureRootRecord();
+        CCatalogTables(web, prompt).EnsureRootRecord();
     }
     return 0;
 }
@@ -140,10 +141,16 @@ int CreateTableWithDictionary(const CString& folder, const CString& path, std::v
 
 std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, bool withProdOpt, std::vector<CString>* failed)
 {
+    return CreateMissingStoreTables(dataFolder, DefaultAnswerPrompt(), withProdOpt, failed);
+}
+
+std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, CUserPrompt& prompt, bool withProdOpt,
+                                              std::vector<CString>* failed)
+{
     std::vector<CString> created;
     for (const StoreTableSpec& spec : StoreTableSpecs()) {
         if (!withProdOpt && CString(spec.file).CompareNoCase(kProdOptTable) == 0) continue;
-        int rc = CreateStoreTable(dataFolder, spec.file);
+        int rc = CreateStoreTable(dataFolder, spec.file, prompt);
         if (rc == 0)
             created.push_back(spec.file);
         else if (rc < 0 && failed)

@@ -7,6 +7,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 struct StoreColumnSpec
 {
     const char* name;
@@ -29,8 +31,9 @@ const StoreTableSpec* FindStoreTableSpec(const char* file);
 
 // Creates one table and its dictionary in the data folder (ending in "/"); a new category table
 // gets its root record. 0 done, 1 the table already exists (left alone), -1 unknown table,
-// -2 the table could not be created, -3 the dictionary could not be written.
-int CreateStoreTable(const CString& dataFolder, const char* file);
+// -2 the table could not be created, -3 the dictionary could not be written. A root record that
+// cannot be added is told to `prompt`.
+int CreateStoreTable(const CString& dataFolder, const char* file, CUserPrompt& prompt);
 
 // A new table of the web with its dictionary, one row of dictionary texts per column (the
 // columns the caller does not set are filled as the table designer fills a new field). 0 done,
@@ -40,6 +43,10 @@ int CreateStoreTable(const CString& dataFolder, const char* file);
 int CreateTableWithDictionary(const CString& folder, const CString& path, std::vector<std::vector<CString>> rows);
 
 // Creates every missing table of the store (st_prodopt only when `withProdOpt`: a web keeps its
-// options in one arrangement). Returns the files created; `failed` gets those that failed.
+// options in one arrangement). Returns the files created; `failed` gets those that failed. What
+// the user is to be told goes to `prompt`.
+std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, CUserPrompt& prompt, bool withProdOpt = false,
+                                              std::vector<CString>* failed = nullptr);
+// The same with nobody to tell (a tool's run, a prepared test web).
 std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, bool withProdOpt = false,
                                               std::vector<CString>* failed = nullptr);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 
 const char* const kCategoryTable = "st_category.dbf";
@@ -53,29 +53,29 @@ int WholeNumber(const CString& text)
     return std::atoi(text);
 }
 
-int AppendStoreRecord(Data4* table)
+int AppendStoreRecord(Data4* table, CUserPrompt& prompt)
 {
     int rc = TableAppend(table);
     if (rc == r4eof)
         TableBottom(table);
     else if (rc > 0 && rc != r4unique)
-        AfxMessageBox(61484, MB_OK);
+        prompt.AskString(61484, MB_OK);
     else if (rc < 0)
-        AfxMessageBox(61483, MB_OK);
+        prompt.AskString(61483, MB_OK);
     return rc;
 }
 
-int GoStoreRecordForUpdate(Data4* table, long recno)
+int GoStoreRecordForUpdate(Data4* table, long recno, CUserPrompt& prompt)
 {
     int rc = TableGo(table, recno);
     if (rc == r4entry || rc == r4unique || rc == 0) return rc;
-    AfxMessageBox(rc < 0 ? 61485 : 61486, MB_OK);
+    prompt.AskString(rc < 0 ? 61485 : 61486, MB_OK);
     return rc;
 }
 
-int PackStoreTable(Data4* table)
+int PackStoreTable(Data4* table, CUserPrompt& prompt)
 {
     int rc = TablePack(table);
-    if (rc < 0) AfxMessageBox(61497, MB_ICONINFORMATION | MB_OK);
+    if (rc < 0) prompt.AskString(61497, MB_ICONINFORMATION | MB_OK);
     return rc;
 }

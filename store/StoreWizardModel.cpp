@@ -1,8 +1,8 @@
 #include "store/StoreWizardModel.h"
 
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ std::vector<CStoreProductField> CStoreProductFieldsModel::Fields() const
     return fields;
 }
 
-BOOL CStoreProductFieldsModel::Rebuild()
+BOOL CStoreProductFieldsModel::Rebuild(CUserPrompt& prompt)
 {
     if (!m_dictionary) return FALSE;
     // The table is rebuilt (records carried over) before the dictionary is written, so that a
@@ -72,7 +72,7 @@ BOOL CStoreProductFieldsModel::Rebuild()
     } else {
         return TRUE;
     }
-    AfxMessageBox(text, MB_OK);
+    prompt.AskText(text, MB_OK);
     return FALSE;
 }
 
@@ -91,14 +91,15 @@ bool CStoreFieldChoice::IsFixedDetail(const CString& desc)
     return false;
 }
 
-void CStoreFieldChoice::Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields)
+void CStoreFieldChoice::Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields,
+                              CUserPrompt& prompt)
 {
     m_strWebFolder = webFolder;
     m_strTableName = StoreProductTableName(webFolder);
     if (m_strTableName.IsEmpty()) {
         CString text;
         text.Format("Unable to open store product file:\n(%s)", (webFolder + "db/ST_PRODUCTS.dbf").c_str());
-        AfxMessageBox(text, MB_OK);
+        prompt.AskText(text, MB_OK);
     }
     m_entries.clear();
     for (const CStoreProductField& field : fields)

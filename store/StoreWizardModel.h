@@ -15,6 +15,8 @@
 #include "platform/core/CString.h"
 #include "tagdoc/PageDefinition.h"
 
+class CUserPrompt;
+
 // One product field as the lists show it: column name, description and dictionary type name.
 struct CStoreProductField
 {
@@ -60,8 +62,8 @@ public:
         return EditRowCopies(m_rows, runDesign) ? TRUE : FALSE;
     }
     // Rebuilds the product table from the rows (its records carried over) and writes its
-    // dictionary only when that worked. Reports a failure; FALSE then.
-    BOOL Rebuild();
+    // dictionary only when that worked. Tells `prompt` of a failure; FALSE then.
+    BOOL Rebuild(CUserPrompt& prompt);
     // Drops the rows and the dictionary (finish or cancel).
     void Release();
 
@@ -85,8 +87,8 @@ class CStoreFieldChoice
 {
 public:
     // The fields of the first page, the product table's name and the choice stored in the
-    // web's settings file (defaults without one). A missing product table is reported.
-    void Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields);
+    // web's settings file (defaults without one). A missing product table is told to `prompt`.
+    void Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields, CUserPrompt& prompt);
     // The page shown again: lines whose field is gone leave, new fields come last, unticked.
     void Resync(const std::vector<CStoreProductField>& fields);
 
@@ -124,23 +126,24 @@ enum StoreTableResult {
 // table and saves the page at `savePath` (the page itself when empty). Descriptions resolve to
 // the first field of `fields` with that description.
 int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& summary,
-                         const std::vector<CStoreProductField>& fields, const CString& savePath = CString());
+                         const std::vector<CStoreProductField>& fields, CUserPrompt& prompt,
+                         const CString& savePath = CString());
 // The same for the detail table of the product page.
-int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail,
+int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail, CUserPrompt& prompt,
                         const CString& savePath = CString());
 
 class CFormDesignModel;
 
 // The order form's field list (the form wizard's Design Form page in its store-order mode) over
-// the dictionary of the web's ST_ORDER table.
-BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder);
+// the dictionary of the web's ST_ORDER table. Why it cannot begin is told to `prompt`.
+BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder, CUserPrompt& prompt);
 
 // Finish of the store wizard over the pages' models: the order form and order confirmation pages
 // (when an order design is given), the settings file and the two product pages; then the order
 // table and the product table with their dictionaries. TRUE when the files were written (a failed
-// table rebuild is reported but does not undo them); FALSE, after a message, when one of them
+// table rebuild is told but does not undo them); FALSE, after a message to `prompt`, when one of them
 // could not be written: then none of them was changed and no table was touched.
-BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice,
+BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CUserPrompt& prompt,
                        CFormDesignModel* order = nullptr);
 
 constexpr char kStoreOrderTable[] = "ST_ORDER";

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "store/StoreWizardModel.h"
 #include "platform/core/File.h"
 #include "tagdoc/TagDocument.h"
@@ -51,7 +51,7 @@ bool IsMarker(const CTagRecord* rec, const char* marker)
 }
 
 // The block between the markers emptied; the begin marker's index, or -1 after the warning.
-int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker, const char* what)
+int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker, const char* what, CUserPrompt& prompt)
 {
     int begin = -1, end = -1;
     for (int i = 0; i < doc.GetRecordCount() && end < 0; ++i) {
@@ -66,7 +66,7 @@ int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker
         text.Format("Warning: Unable to modify HTML file (%s).\nThis file is missing special TAGS:\n(%s) and \n(%s)\n, "
                     "which are necessary for saving %s.  Please repair then re-run this Wizard.",
                     doc.GetPath().c_str(), beginMarker, endMarker, what);
-        AfxMessageBox(text, MB_OK);
+        prompt.AskText(text, MB_OK);
         return -1;
     }
     for (int i = end - 1; i > begin; --i)
@@ -116,11 +116,11 @@ int Save(CTagDocument& doc, const CString& pagePath, const CString& savePath)
 } // namespace
 
 int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& summary,
-                         const std::vector<CStoreProductField>& fields, const CString& savePath)
+                         const std::vector<CStoreProductField>& fields, CUserPrompt& prompt, const CString& savePath)
 {
     CTagDocument doc(pagePath);
     if (!doc.Load() || summary.empty()) return STORE_TABLE_SKIPPED;
-    const int begin = ClearBlock(doc, kSummaryBeginMarker, kSummaryEndMarker, "Summary Product Information");
+    const int begin = ClearBlock(doc, kSummaryBeginMarker, kSummaryEndMarker, "Summary Product Information", prompt);
     if (begin < 0) return STORE_TABLE_MISSING_MARKERS;
     CRecordInserter at(doc, begin + 1);
     AddTable(at, 300);
@@ -158,11 +158,12 @@ int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& su
     return Save(doc, pagePath, savePath);
 }
 
-int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail, const CString& savePath)
+int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail, CUserPrompt& prompt,
+                        const CString& savePath)
 {
     CTagDocument doc(pagePath);
     if (!doc.Load() || detail.empty()) return STORE_TABLE_SKIPPED;
-    const int begin = ClearBlock(doc, kDetailBeginMarker, kDetailEndMarker, "Detail Product Information");
+    const int begin = ClearBlock(doc, kDetailBeginMarker, kDetailEndMarker, "Detail Product Information", prompt);
     if (begin < 0) return STORE_TABLE_MISSING_MARKERS;
     CRecordInserter at(doc, begin + 1);
     AddTable(at, 100);
@@ -181,10 +182,10 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
     return Save(doc, pagePath, savePath);
 }
 
-BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder)
+BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder, CUserPrompt& prompt)
 {
     // The model's page stands for the order table: its fields come from ST_ORDER's dictionary.
-    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html");
+    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html", prompt);
 }
 
 namespace {
@@ -288,7 +289,8 @@ private:
 
 } // namespace
 
-BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CFormDesignModel* order)
+BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CUserPrompt& prompt,
+                       CFormDesignModel* order)
 {
     const CString web = choice.WebFolder();
     CStoreFinishFiles files;
@@ -298,7 +300,7 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
         text.Format("The store's files were not written: %s could not be saved.\nThe store's pages and settings are "
                     "as they were before.",
                     path.c_str());
-        AfxMessageBox(text, MB_OK);
+        prompt.AskText(text, MB_OK);
         return FALSE;
     };
 
@@ -312,26 +314,26 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
         if (FileHasBytes(formPage)) {
             files.Remember(formPage);
             // A page without its markers was warned about and left alone.
-            if (WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields) == 1)
+            if (WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields, prompt) == 1)
                 return fail(formPage);
         }
         const CString confirmPage = web + kStoreOrderConfirmPage;
         if (FileHasBytes(confirmPage)) {
             files.Remember(confirmPage);
             const bool marked = HasConfirmMarkers(confirmPage);
-            if (!WriteOrderConfirmPage(confirmPage, orderFields) && marked) return fail(confirmPage);
+            if (!WriteOrderConfirmPage(confirmPage, orderFields, prompt) && marked) return fail(confirmPage);
         }
     }
 
     const std::vector<CStoreProductField> all = choice.AllFields();
     const CString summaryPage = web + kStoreSummaryPage;
     const CString summaryStage = files.Stage(summaryPage);
-    const int summary = GenerateSummaryTable(summaryPage, choice.SummaryDescriptions(), all, summaryStage);
+    const int summary = GenerateSummaryTable(summaryPage, choice.SummaryDescriptions(), all, prompt, summaryStage);
     if (summary == STORE_TABLE_SAVE_FAILED) return fail(summaryPage);
     if (summary != STORE_TABLE_WRITTEN) files.Unstage(summaryPage);
     const CString detailPage = web + kStoreDetailPage;
     const CString detailStage = files.Stage(detailPage);
-    const int detail = GenerateDetailTable(detailPage, choice.DetailFields(), detailStage);
+    const int detail = GenerateDetailTable(detailPage, choice.DetailFields(), prompt, detailStage);
     if (detail == STORE_TABLE_SAVE_FAILED) return fail(detailPage);
     if (detail != STORE_TABLE_WRITTEN) files.Unstage(detailPage);
 
@@ -346,7 +348,7 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
     CString failed;
     if (!files.Commit(failed)) return fail(failed);
 
-    if (order) order->CreateDictionaryAndTable(kStoreOrderTable);
-    fields.Rebuild();
+    if (order) order->CreateDictionaryAndTable(kStoreOrderTable, prompt);
+    fields.Rebuild(prompt);
     return TRUE;
 }

@@ -4,9 +4,9 @@
 
 #include "data/TableFunctions.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "tagdoc/TagDocument.h"
 #include "wizards/WizardStrings.h"
 
@@ -42,7 +42,7 @@ CString CFormDesignModel::Base() const
 }
 
 BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title,
-                                const CString& pageFile)
+                                const CString& pageFile, CUserPrompt& prompt)
 {
     m_strWebFolder = webFolder;
     m_strDataFolder = dataFolder;
@@ -60,7 +60,7 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     if (base.IsEmpty()) {
         CString text;
         text.Format(LoadResString(IDS_FORM_NO_BASE), pageFile.c_str());
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        prompt.AskText(text, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_definition.Clear();
@@ -74,13 +74,13 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     if (FileHasBytes(page)) {
         CTagDocument doc(page);
         if (!doc.Load()) {
-            AfxMessageBox(IDS_FORM_PARSE_FAILED, MB_OK);
+            prompt.AskString(IDS_FORM_PARSE_FAILED, MB_OK);
             return FALSE;
         }
         int begin, end;
         if (!doc.FindMarkers(begin, end, kFormBeginMarker, kFormEndMarker)) {
             for (const CTagDocMessage& message : doc.TakeMessages())
-                AfxMessageBox(message.text, MB_OK);
+                prompt.AskText(message.text, MB_OK);
             return FALSE;
         }
     }
@@ -360,7 +360,7 @@ BOOL CFormDesignModel::ModifyDatabaseDesign(const RunTableDesign& runDesign)
     return TRUE;
 }
 
-BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName)
+BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName, CUserPrompt& prompt)
 {
     const CString base = tableName.IsEmpty() ? Base() : Upper(tableName);
     const CString dictionaryPath = m_strDataFolder + base + "_def.dbf";
@@ -372,7 +372,7 @@ BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName)
         if (result == 0) return TRUE;
         CString text;
         text.Format(LoadResString(IDS_FORM_DICTIONARY_FAILED), dictionaryPath.c_str(), result);
-        AfxMessageBox(text, MB_OK);
+        prompt.AskText(text, MB_OK);
         return FALSE;
     }
     // The table is rebuilt (its records carried over) before the dictionary is written, so a
@@ -387,6 +387,6 @@ BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName)
     } else {
         return TRUE;
     }
-    AfxMessageBox(text, MB_OK);
+    prompt.AskText(text, MB_OK);
     return FALSE;
 }

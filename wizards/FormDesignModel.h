@@ -44,10 +44,11 @@ public:
     ~CFormDesignModel();
 
     // Starts a run for the page `pageFile` titled `title`; the folders end in "/". Reads the
-    // page's settings file and its table's dictionary. FALSE, after the message, when the page's
-    // name does not end in ".html" or an existing page cannot be read or has no form block: the
-    // wizard then closes.
-    BOOL BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title, const CString& pageFile);
+    // page's settings file and its table's dictionary. FALSE, after the message to `prompt`, when
+    // the page's name does not end in ".html" or an existing page cannot be read or has no form
+    // block: the wizard then closes.
+    BOOL BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title, const CString& pageFile,
+                  CUserPrompt& prompt);
 
     // ---- the field list ----
     int FieldCount() const { return static_cast<int>(m_list.size()); }
@@ -92,8 +93,8 @@ public:
     // The table the form's dictionary belongs to: its database name, or the page's base name.
     CString TableName() const;
     // Creates or changes the form's dictionary and, when a table name is given, its table
-    // (carrying the records over). Reports a failure; FALSE then.
-    BOOL CreateDictionaryAndTable(const CString& tableName);
+    // (carrying the records over). Tells `prompt` of a failure; FALSE then.
+    BOOL CreateDictionaryAndTable(const CString& tableName, CUserPrompt& prompt);
 
 private:
     void LoadFieldList();
@@ -136,8 +137,10 @@ BOOL ApplyDatabaseNameRule(CString& name);
 // script, e-mail template, settings and index files, and the form's dictionary and table.
 // Every file is first written beside its target; only when all were written, and the table and
 // dictionary were committed, do they take their places. 1 when the wizard ends; 0 when it stays
-// open (a refused choice, or a failure that was reported and left every file as it was).
-int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings);
+// open (a refused choice, or a failure that was reported and left every file as it was). Its
+// messages and its two questions (delete the table no longer used; write the page anew when its
+// form block cannot be brought up to date) go to `prompt`.
+int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUserPrompt& prompt);
 
 // Cancel on the last page: the page's settings are forgotten for the next run.
 void CancelFormWizard(CFormDesignModel& design);

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/html/HtmlEntities.h"
 #include "site/IndexFormat.h"
 #include "site/WebIndexPage.h"
@@ -154,12 +154,12 @@ CString EscapeForScript(const CString& text)
 
 // ---- the form page ----
 
-int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path)
+int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path, CUserPrompt& prompt)
 {
     CPageWriter out;
     const CString page = form.Base() + ".html";
     if (!out.Open(path, FALSE)) {
-        AfxMessageBox(IDS_FORM_PAGE_FAILED, MB_OK);
+        prompt.AskString(IDS_FORM_PAGE_FAILED, MB_OK);
         return 0;
     }
     out.WriteHeaderMarker();
@@ -197,8 +197,8 @@ int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, c
     out.WriteImage("default_ruler.gif", 0, 0, "");
     out.WriteText("</P> ");
     if (!out.Close()) {
-        AfxMessageBox(out.GetError(), MB_OK);
-        AfxMessageBox(IDS_FORM_PAGE_FAILED, MB_OK);
+        prompt.AskText(out.GetError(), MB_OK);
+        prompt.AskString(IDS_FORM_PAGE_FAILED, MB_OK);
         return 0;
     }
     return 1;
@@ -324,11 +324,11 @@ CString MakeValidationScript(const std::vector<const CFormFieldData*>& fields)
 
 // ---- the submit script ----
 
-int WriteSubmitScript(const CFormDescription& form, const CString& path)
+int WriteSubmitScript(const CFormDescription& form, const CString& path, CUserPrompt& prompt)
 {
     CPageWriter out;
     if (!out.Open(path, FALSE)) {
-        AfxMessageBox(IDS_FORM_SCRIPT_FAILED, MB_OK);
+        prompt.AskString(IDS_FORM_SCRIPT_FAILED, MB_OK);
         return 0;
     }
     out.BeginServerBlock();
@@ -443,8 +443,8 @@ int WriteSubmitScript(const CFormDescription& form, const CString& path)
     out.WriteLine("}");
     out.EndServerBlock();
     if (!out.Close()) {
-        AfxMessageBox(out.GetError(), MB_OK);
-        AfxMessageBox(IDS_FORM_SCRIPT_FAILED, MB_OK);
+        prompt.AskText(out.GetError(), MB_OK);
+        prompt.AskString(IDS_FORM_SCRIPT_FAILED, MB_OK);
         return 0;
     }
     return 1;
@@ -470,12 +470,12 @@ std::string MakeEmailTemplate(const CFormDescription& form)
     return text;
 }
 
-BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path)
+BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path, CUserPrompt& prompt)
 {
     if (WriteWholeFile(path, ToCrLf(MakeEmailTemplate(form)))) return TRUE;
     CString message;
     message.Format(LoadResString(IDS_FORM_TEMPLATE_FAILED), path.c_str());
-    AfxMessageBox(message, MB_OK);
+    prompt.AskText(message, MB_OK);
     return FALSE;
 }
 
@@ -783,22 +783,22 @@ int IndexOf(const CTagDocument& doc, const CTagRecord* rec)
     return -1;
 }
 
-void ShowMessages(CTagDocument& doc)
+void ShowMessages(CTagDocument& doc, CUserPrompt& prompt)
 {
     for (const CTagDocMessage& message : doc.TakeMessages())
-        AfxMessageBox(message.text, MB_OK);
+        prompt.AskText(message.text, MB_OK);
 }
 
 } // namespace
 
 int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                    const std::vector<const CFormFieldData*>& fields, const CString& savePath)
+                    const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt, const CString& savePath)
 {
     CTagDocument doc(pagePath);
     if (!doc.Load()) return 1;
     int begin = -1, end = -1;
     if (!doc.FindMarkers(begin, end, beginMarker, endMarker)) {
-        ShowMessages(doc);
+        ShowMessages(doc, prompt);
         return 2;
     }
     int formStart = -1, formEnd = -1;
@@ -848,7 +848,7 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
     if (!submit) {
         // Without the button there is no place for new fields: the page is left as it was, and
         // the caller is told that the block could not be brought up to date.
-        AfxMessageBox(IDS_FORM_NO_SUBMIT, MB_OK);
+        prompt.AskString(IDS_FORM_NO_SUBMIT, MB_OK);
         return 2;
     }
 
@@ -899,7 +899,7 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
         if (index >= 0) doc.DeleteAt(index);
     }
     if (!doc.SaveAs(savePath.IsEmpty() ? pagePath : savePath)) {
-        ShowMessages(doc);
+        ShowMessages(doc, prompt);
         return 1;
     }
     return 0;
@@ -936,13 +936,13 @@ bool IsMarker(const CTagRecord* rec, const char* marker)
 } // namespace
 
 int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                       const std::vector<const CFormFieldData*>& fields)
+                       const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt)
 {
     CTagDocument doc(pagePath);
     if (!doc.Load()) return 1;
     const int begin = doc.ClearBetweenMarkers(beginMarker, endMarker);
     if (begin < 0) {
-        ShowMessages(doc);
+        ShowMessages(doc, prompt);
         return 2;
     }
     CBlockInserter at(doc, begin + 1);
@@ -957,13 +957,14 @@ int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const c
     }
     at.Add<CTagTable>(TRUE);
     if (!doc.SaveAs(pagePath)) {
-        ShowMessages(doc);
+        ShowMessages(doc, prompt);
         return 1;
     }
     return 0;
 }
 
-BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields)
+BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields,
+                           CUserPrompt& prompt)
 {
     CTagDocument doc(pagePath);
     if (!doc.Load()) return FALSE;
@@ -979,7 +980,7 @@ BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFor
                     "\n(%s)\n, which are necessary for saving Store Wizard Order Confirmation Information.  Please "
                     "repair then re-run this Wizard.",
                     pagePath.c_str(), kOrderConfirmBeginMarker, kOrderConfirmEndMarker);
-        AfxMessageBox(text, MB_OK);
+        prompt.AskText(text, MB_OK);
         return FALSE;
     }
     // What stood after the begin marker up to the next comment goes.
@@ -999,7 +1000,7 @@ BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFor
     }
     at.Add<CTagTable>(TRUE);
     if (!doc.SaveAs(pagePath)) {
-        ShowMessages(doc);
+        ShowMessages(doc, prompt);
         return FALSE;
     }
     return TRUE;

@@ -13,6 +13,7 @@
 #include "platform/core/CString.h"
 
 class CFormFieldData;
+class CUserPrompt;
 
 struct CFormDescription
 {
@@ -44,17 +45,18 @@ CString EscapeForScript(const CString& text);
 
 // The form page written anew at `path` through the page writer. 1 when written; 0 after
 // "Failed to create form HTML page" (the old page is then as it was). `formDbValue` is the
-// hidden p_formdb field's value.
-int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path);
+// hidden p_formdb field's value. The messages of this and the writers below go to `prompt`.
+int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path,
+                     CUserPrompt& prompt);
 
 // The validation lines of the submit script, for every non-system field with a validation kind.
 CString MakeValidationScript(const std::vector<const CFormFieldData*>& fields);
 // The submit script written at `path`. 1 when written; 0 after "Failed to create submit QUIB".
-int WriteSubmitScript(const CFormDescription& form, const CString& path);
+int WriteSubmitScript(const CFormDescription& form, const CString& path, CUserPrompt& prompt);
 // The e-mail template's text.
 std::string MakeEmailTemplate(const CFormDescription& form);
 // Written at `path` in text mode. FALSE after the "Unable to create Email Template File" message.
-BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path);
+BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path, CUserPrompt& prompt);
 // The form's index file (the page's entry, the administration page's entry when a table is
 // used, the files to copy on publishing) at `path`. FALSE when it could not be written.
 BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path);
@@ -66,17 +68,19 @@ BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path);
 // saved, 1 the page cannot be loaded, 2 the markers are missing, the form is damaged (no SUBMIT
 // button) or the page cannot be saved; with 1 and 2 nothing is saved.
 int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                    const std::vector<const CFormFieldData*>& fields, const CString& savePath = CString());
+                    const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt,
+                    const CString& savePath = CString());
 
 // The store's order form: the records between the markers are replaced by a table with one row
 // per field that can be ordered (no file or date-time field), each showing the server's field
 // reference. Returns 0 written, 1 the page cannot be loaded or saved, 2 the markers are missing.
 int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                       const std::vector<const CFormFieldData*>& fields);
+                       const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt);
 // The order confirmation: after its begin marker, up to the next comment, a table that lists
 // every non-system field's caption and reference. FALSE, after a warning naming the markers,
 // when one is missing (nothing is saved), or when the page cannot be loaded or saved.
-BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields);
+BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields,
+                           CUserPrompt& prompt);
 
 constexpr char kOrderFormBeginMarker[] = "MIRVAN: PRODUCT_ORDERFORM BEGIN";
 constexpr char kOrderFormEndMarker[] = "MIRVAN: PRODUCT_ORDERFORM END";

@@ -4,9 +4,9 @@
 
 #include "data/TableFunctions.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebIndexPage.h"
 #include "wizards/FormDesignModel.h"
 #include "wizards/WizardStrings.h"
@@ -98,23 +98,23 @@ BOOL ApplyDatabaseNameRule(CString& name)
     return TRUE;
 }
 
-int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings)
+int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUserPrompt& prompt)
 {
     const CFormCheck check = settings.Validate();
     if (!check.Passed()) {
-        AfxMessageBox(check.message, MB_OK);
+        prompt.AskText(check.message, MB_OK);
         return 0;
     }
     const CString base = design.Base();
     if (base.IsEmpty()) {
-        AfxMessageBox(Formatted(IDS_FORM_NO_BASE, design.PageFile()), MB_OK | MB_ICONEXCLAMATION);
+        prompt.AskText(Formatted(IDS_FORM_NO_BASE, design.PageFile()), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     design.PrepareGeneration();
     settings.databaseName.MakeUpper();
     const CString& name = settings.databaseName;
     if (!settings.saveToDatabase && !settings.email) {
-        AfxMessageBox(IDS_FORM_MAIL_OR_DB, MB_OK);
+        prompt.AskString(IDS_FORM_MAIL_OR_DB, MB_OK);
         return 0;
     }
 
@@ -125,11 +125,11 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings)
         CString stored = definition.m_strDbName;
         stored.MakeUpper();
         if (stored.CompareNoCase(name) != 0 && CanOpenDbfTable(data + name)) {
-            AfxMessageBox(Formatted(IDS_FORM_DB_EXISTS, data + name), MB_OK);
+            prompt.AskText(Formatted(IDS_FORM_DB_EXISTS, data + name), MB_OK);
             return 0;
         }
     } else if (!name.IsEmpty() && FileExists(data + name + ".dbf")) {
-        deleteTable = AfxMessageBox(Formatted(IDS_FORM_ASK_DELETE_DB, name), MB_YESNO) == IDYES;
+        deleteTable = prompt.AskText(Formatted(IDS_FORM_ASK_DELETE_DB, name), MB_YESNO) == IDYES;
     }
 
     definition.m_bEmail = settings.email;
@@ -166,41 +166,42 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings)
     bool ok = true;
     bool writeNew = true;
     if (FileHasBytes(page)) {
-        const int result = UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, staged.Stage(page));
+        const int result =
+            UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, prompt, staged.Stage(page));
         if (result == 0) {
             writeNew = false;
         } else {
             staged.Drop(page);
             const UINT question = result == 1 ? IDS_FORM_ASK_NEW_FILE : IDS_FORM_ASK_RECREATE;
-            writeNew = AfxMessageBox(question, MB_YESNO) == IDYES;
+            writeNew = prompt.AskString(question, MB_YESNO) == IDYES;
         }
     }
-    if (writeNew) ok = WriteNewFormPage(form, form.ScriptTable(), staged.Stage(page)) != 0;
-    if (ok) ok = WriteSubmitScript(form, staged.Stage(web + base + ".quib")) != 0;
-    if (ok && form.email) ok = WriteEmailTemplate(form, staged.Stage(web + base + "_EMAIL.txt")) != FALSE;
+    if (writeNew) ok = WriteNewFormPage(form, form.ScriptTable(), staged.Stage(page), prompt) != 0;
+    if (ok) ok = WriteSubmitScript(form, staged.Stage(web + base + ".quib"), prompt) != 0;
+    if (ok && form.email) ok = WriteEmailTemplate(form, staged.Stage(web + base + "_EMAIL.txt"), prompt) != FALSE;
     if (ok) {
         const CString path = definition.m_strPath;
         definition.m_strPath = staged.Stage(path);
         ok = definition.Write() != FALSE;
         definition.m_strPath = path;
-        if (!ok) AfxMessageBox(Formatted(IDS_SEARCH_FILE_FAILED, path), MB_OK);
+        if (!ok) prompt.AskText(Formatted(IDS_SEARCH_FILE_FAILED, path), MB_OK);
     }
     if (ok) {
         const CString index = web + base + ".web";
         ok = WriteFormIndexFile(form, staged.Stage(index)) != FALSE;
-        if (!ok) AfxMessageBox(Formatted(IDS_FORM_INDEX_FAILED, index), MB_OK);
+        if (!ok) prompt.AskText(Formatted(IDS_FORM_INDEX_FAILED, index), MB_OK);
     }
     // The table and dictionary come last: their commit keeps the old ones when it fails, and
     // the files above are only put in place once it worked.
-    if (ok) ok = design.CreateDictionaryAndTable(form.databaseName) != FALSE;
+    if (ok) ok = design.CreateDictionaryAndTable(form.databaseName, prompt) != FALSE;
     CString failed;
     if (ok && !staged.Commit(failed)) {
         ok = false;
-        AfxMessageBox(Formatted(IDS_SEARCH_FILE_FAILED, failed), MB_OK);
+        prompt.AskText(Formatted(IDS_SEARCH_FILE_FAILED, failed), MB_OK);
     }
     if (!ok) {
         staged.Discard();
-        AfxMessageBox(Formatted(IDS_FORM_NOT_WRITTEN, page), MB_OK | MB_ICONEXCLAMATION);
+        prompt.AskText(Formatted(IDS_FORM_NOT_WRITTEN, page), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
 
@@ -211,7 +212,7 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings)
                                  data + name + ".dbf",     data + name + ".cdx",     data + name + ".fpt"};
         for (const CString& path : paths)
             if ((FileExists(path) || FolderExists(path)) && !RemoveFile(path))
-                AfxMessageBox(Formatted(IDS_FORM_DELETE_FAILED, path), MB_OK);
+                prompt.AskText(Formatted(IDS_FORM_DELETE_FAILED, path), MB_OK);
     }
     return 1;
 }

@@ -1,6 +1,6 @@
 #include "wizards/SearchPageGenerator.h"
 
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebIndexPage.h"
 #include "platform/html/HtmlEntities.h"
 #include "tagdoc/PageDefinition.h"
@@ -86,12 +86,12 @@ void WriteListSections(CPageWriter& out, const CSearchResultsChoices& choices)
 } // namespace
 
 int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                    const CWebIndexPage& page)
+                    const CWebIndexPage& page, CUserPrompt& prompt)
 {
     CPageWriter out;
     if (!out.Open(webFolder + page.m_strHtmlFile, FALSE)) {
-        AfxMessageBox(out.GetError(), MB_OK);
-        AfxMessageBox(IDS_SEARCH_PAGE_FAILED, MB_OK);
+        prompt.AskText(out.GetError(), MB_OK);
+        prompt.AskString(IDS_SEARCH_PAGE_FAILED, MB_OK);
         return 0;
     }
 
@@ -140,8 +140,8 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
 
     if (!out.Close()) {
         // A page cut short by a failed write is not put in place; say why before the summary.
-        AfxMessageBox(out.GetError(), MB_OK);
-        AfxMessageBox(IDS_SEARCH_PAGE_FAILED, MB_OK);
+        prompt.AskText(out.GetError(), MB_OK);
+        prompt.AskString(IDS_SEARCH_PAGE_FAILED, MB_OK);
         return 0;
     }
     return 1;

@@ -9,9 +9,10 @@
 class CPageDefinition;
 class CSearchResultsChoices;
 class CWebIndexPage;
+class CUserPrompt;
 
 // Writes webFolder + the page's HTML file name, replacing it. The results format comes from the
 // settings object. Returns 1 when the page was written; 0, after the message "Failed to create
-// search HTML page", when it could not be.
+// search HTML page" to `prompt`, when it could not be.
 int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                    const CWebIndexPage& page);
+                    const CWebIndexPage& page, CUserPrompt& prompt);

@@ -1,6 +1,6 @@
 #include "wizards/SearchScriptGenerator.h"
 
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebIndexPage.h"
 #include "tagdoc/PageDefinition.h"
 #include "tagdoc/PageWriter.h"
@@ -193,12 +193,12 @@ void WriteGoSearch(CPageWriter& out, const CSearchResultsChoices& choices, BOOL 
 } // namespace
 
 int WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                      const CWebIndexPage& page)
+                      const CWebIndexPage& page, CUserPrompt& prompt)
 {
     CPageWriter out;
     if (!out.Open(GetResultsScriptFileName(webFolder, page), FALSE)) {
-        AfxMessageBox(out.GetError(), MB_OK);
-        AfxMessageBox(IDS_RESULTS_SCRIPT_FAILED, MB_OK);
+        prompt.AskText(out.GetError(), MB_OK);
+        prompt.AskString(IDS_RESULTS_SCRIPT_FAILED, MB_OK);
         return 0;
     }
     out.BeginServerBlock();
@@ -207,8 +207,8 @@ int WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinitio
     out.EndServerBlock();
     if (!out.Close()) {
         // A script cut short by a failed write is not put in place; say why before the summary.
-        AfxMessageBox(out.GetError(), MB_OK);
-        AfxMessageBox(IDS_RESULTS_SCRIPT_FAILED, MB_OK);
+        prompt.AskText(out.GetError(), MB_OK);
+        prompt.AskString(IDS_RESULTS_SCRIPT_FAILED, MB_OK);
         return 0;
     }
     return 1;

@@ -8,9 +8,10 @@
 class CPageDefinition;
 class CSearchResultsChoices;
 class CWebIndexPage;
+class CUserPrompt;
 
 // Writes webFolder + the page's base name + ".quib", replacing it. The results format comes from
 // the settings object. Returns 1 when the script was written; 0, after the message "Failed to
 // create results HTML page", when it could not be.
 int WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                      const CWebIndexPage& page);
+                      const CWebIndexPage& page, CUserPrompt& prompt);

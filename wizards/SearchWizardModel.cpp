@@ -174,8 +174,8 @@ CSortControls CSearchWizardModel::SortControls() const
     return SortControlsOf(m_choices);
 }
 
-BOOL CSearchWizardModel::Finish()
+BOOL CSearchWizardModel::Finish(CUserPrompt& prompt)
 {
     if (!m_pPage) return FALSE;
-    return FinishSearchResults(m_choices, m_strWebFolder, *m_pPage);
+    return FinishSearchResults(m_choices, m_strWebFolder, *m_pPage, prompt);
 }

@@ -11,6 +11,7 @@
 
 class CPageDefinition;
 class CWebIndexPage;
+class CUserPrompt;
 
 // The tables a folder's "*.dbf" files make: a data file pairs with the dictionary whose name is
 // its own with "_def" before ".dbf", compared without regard to case. The result holds each
@@ -78,8 +79,8 @@ public:
 
     // ---- finish ----
     // The settings file, the page, its script and the page's registration. FALSE, with the
-    // failure reported and the page not registered, when a file could not be written.
-    BOOL Finish();
+    // failure told to `prompt` and the page not registered, when a file could not be written.
+    BOOL Finish(CUserPrompt& prompt);
 
 private:
     // The page's settings file, read afresh; FALSE when there is none.

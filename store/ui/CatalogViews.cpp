@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/CheckStoreTables.h"
 #include "store/ProductListCommand.h"
@@ -279,7 +280,7 @@ CString CDataListView::GetSelectedProductId() const
 
 CWebDataFrame::CWebDataFrame(wxWindow* parent, const CString& webFolder)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxTAB_TRAVERSAL),
-      m_model(std::make_unique<CCatalogTree>(webFolder))
+      m_model(std::make_unique<CCatalogTree>(webFolder, MessageBoxPrompt()))
 {
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     m_splitter->SetMinimumPaneSize(50);
@@ -387,7 +388,7 @@ void CWebDataFrame::OnSashMoved()
 CWebDataDlg1::CWebDataDlg1(wxWindow* parent, const CString& webFolder) : wxPanel(parent, IDD)
 {
     SetName("Categories && Products");
-    PrepareStoreTables(webFolder + "db/");
+    PrepareStoreTables(webFolder + "db/", MessageBoxPrompt());
     m_frame = new CWebDataFrame(this, webFolder);
     auto* addCategory = new wxButton(this, IDC_ADD_CATEGORY, "&Add Category");
     auto* addProduct = new wxButton(this, IDC_ADD_PRODUCT, "Add &Product...");
@@ -416,7 +417,7 @@ void CWebDataDlg1::SetAddProduct(std::function<void(CWebDataFrame&)> addProduct)
 CWebDataFramePage::CWebDataFramePage(wxWindow* parent, const CString& webFolder) : wxPanel(parent, IDD)
 {
     SetName("Select a product");
-    PrepareStoreTables(webFolder + "db/");
+    PrepareStoreTables(webFolder + "db/", MessageBoxPrompt());
     m_frame = new CWebDataFrame(this, webFolder);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Select a product to insert order."), 0, wxALL, 6);

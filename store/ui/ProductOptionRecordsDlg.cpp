@@ -7,12 +7,13 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/ui/StoreResources.h"
 
 CProductOptionsDlg::CProductOptionsDlg(wxWindow* parent, const CString& webFolder, const CString& productId,
                                        const CString& productName)
-    : CContextHelpDialog(IDD, parent), m_records(webFolder, productId), m_productName(productName)
+    : CContextHelpDialog(IDD, parent), m_records(webFolder, productId, MessageBoxPrompt()), m_productName(productName)
 {
 }
 

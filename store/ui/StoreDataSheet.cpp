@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/CheckStoreTables.h"
 #include "store/ui/CatalogViews.h"
@@ -160,7 +161,7 @@ void CStoreListPage::OnDelete()
 
 void CStoreListPage::OnOK()
 {
-    if (Model().Apply() < 0) {
+    if (Model().Apply(MessageBoxPrompt()) < 0) {
         CString text;
         text.Format("%s: the table could not be written, so it keeps its previous records.",
                     GetCaption().str().c_str());
@@ -353,7 +354,7 @@ void CStoreDefineData::AddPages()
 
 int RunStoreDataDefinition(wxWindow* parent, const CString& webFolder)
 {
-    if (!PrepareStoreTables(webFolder + "db/")) return IDCANCEL;
+    if (!PrepareStoreTables(webFolder + "db/", MessageBoxPrompt())) return IDCANCEL;
     CStoreDefineData sheet("Online Store Data Definition", webFolder, parent);
     return sheet.DoModal();
 }

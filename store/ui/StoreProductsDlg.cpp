@@ -5,6 +5,7 @@
 #include <wx/button.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/CatalogTables.h"
 #include "store/StoreOptionTables.h"
@@ -19,7 +20,7 @@ CStoreProductsDlg::CStoreProductsDlg(wxWindow* parent, const CString& webFolder,
 {
     m_strTableName = "st_products";
     m_categoryId.Format("%d", start.categoryId);
-    CCatalogTables tables(webFolder);
+    CCatalogTables tables(webFolder, MessageBoxPrompt());
     m_nextId.Format("%d", tables.NextProductId());
     switch (start.mode) {
     case StoreProductsStart::kNew: StartWithNewRecord(); break;
@@ -113,7 +114,7 @@ void CStoreProductsDlg::OnProductFieldSaved(const CString& field, const CString&
 int CStoreProductsDlg::AfterRecordSaved()
 {
     // The next new product takes the id after the one just saved.
-    CCatalogTables tables(m_webFolder);
+    CCatalogTables tables(m_webFolder, MessageBoxPrompt());
     m_nextId.Format("%d", tables.NextProductId());
     if (m_listChanged) m_listChanged();
     return 1;
@@ -141,7 +142,7 @@ int CStoreProductsDlg::CanDeleteRecord()
     CString id = GetSavedFieldText(1);
     id.Trim();
     if (id.IsEmpty()) id = m_start.productId;
-    CStoreOptionTables options(m_webFolder);
+    CStoreOptionTables options(m_webFolder, MessageBoxPrompt());
     if (options.IsOpen()) options.DeleteProductOptions(id);
     return 1;
 }

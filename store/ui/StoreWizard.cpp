@@ -10,6 +10,7 @@
 #include "data/ui/DesignDatabaseDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "ui/base/DialogIds.h"
 
@@ -225,7 +226,7 @@ BOOL CStoreOrderFormPage::OnWizardFinish()
         return FALSE;
     }
     // A failed write was reported and changed nothing: the wizard stays open for another try.
-    return FinishStoreWizard(m_fields, m_choice, &m_order);
+    return FinishStoreWizard(m_fields, m_choice, MessageBoxPrompt(), &m_order);
 }
 
 // ---- the sheet ----
@@ -235,8 +236,8 @@ CStoreWizard::CStoreWizard(const char* caption, const CString& webFolder, wxWind
       m_orderPage(m_order, m_fields, m_choice)
 {
     m_fields.Begin(webFolder);
-    m_choice.Begin(webFolder, m_fields.Fields());
-    BeginStoreOrderDesign(m_order, webFolder);
+    m_choice.Begin(webFolder, m_fields.Fields(), MessageBoxPrompt());
+    BeginStoreOrderDesign(m_order, webFolder, MessageBoxPrompt());
     AddPage(&m_fieldsPage);
     AddPage(&m_choicePage);
     AddPage(&m_orderPage);

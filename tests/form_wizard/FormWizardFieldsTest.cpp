@@ -193,7 +193,7 @@ protected:
         TwTest::SetUp();
         m_web = TempDir() + "web/";
         ASSERT_TRUE(CreateFolder(m_web + "db/"));
-        ASSERT_TRUE(m_model.BeginRun(m_web, m_web + "db/", "Contact", "contact.html"));
+        ASSERT_TRUE(m_model.BeginRun(m_web, m_web + "db/", "Contact", "contact.html", MessageBoxPrompt()));
     }
     std::vector<CString> RowNames() const
     {

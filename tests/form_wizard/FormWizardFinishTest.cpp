@@ -34,9 +34,9 @@ protected:
     int Run(const std::vector<FieldSpec>& fields, CFormSaveSettings save)
     {
         CFormDesignModel model;
-        if (!model.BeginRun(m_web, m_db, "Guests", "guests.html")) return -1;
+        if (!model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt())) return -1;
         AddFields(model, fields);
-        return FinishFormWizard(model, save);
+        return FinishFormWizard(model, save, MessageBoxPrompt());
     }
 
     static CFormSaveSettings Database(const char* name)
@@ -135,7 +135,7 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
     // The second run reads the fields back: the system fields are listed and kept, Note is
     // removed, Phone is added in front of City.
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
     ASSERT_EQ(model.FieldCount(), 5);
     EXPECT_TRUE(model.FieldAt(0).IsSystem());
     EXPECT_FALSE(model.RemoveFieldAt(0));
@@ -150,7 +150,7 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
     CFormSaveSettings save;
     save.LoadFrom(model.Definition());
     EXPECT_EQ(save.databaseName, CString("GUESTS"));
-    ASSERT_EQ(FinishFormWizard(model, save), 1);
+    ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
     EXPECT_TRUE(boxes.Shown().empty());
 
     const std::vector<CString> second = {"ID", "DATETIME", "NAME", "PHONE", "CITY"};
@@ -195,11 +195,11 @@ TEST_F(FormWizardFinish, DamagedFormPageAsksToRecreateIt)
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK).Answer(answer);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
         AddFields(model, {{FIELD_TEXT, "City", "20"}});
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
-        ASSERT_EQ(FinishFormWizard(model, save), 1);
+        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
         const std::vector<CString> expected = {
             "Unable to update the form page.\nForm is damaged: SUBMIT button is misssing.",
             "Would you like to recreate the file?"};
@@ -228,13 +228,13 @@ TEST_F(FormWizardFinish, SwitchingTheDatabaseOffAsksBeforeDeletingIt)
         ScriptedMessageBoxes boxes;
         boxes.Answer(answer);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
         save.saveToDatabase = FALSE;
         save.email = TRUE;
         save.to = "me@shop.example";
-        ASSERT_EQ(FinishFormWizard(model, save), 1);
+        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
         const std::vector<CString> asked = {"Do you want to delete the database \"" + table + "\"?"};
         EXPECT_EQ(boxes.Texts(), asked);
         for (const char* suffix : {".dbf", ".cdx", "_DEF.dbf", "_DEF.cdx"})
@@ -269,13 +269,13 @@ TEST_F(FormWizardFinish, Mend3DeletingTheTableTakesEveryFileAndNamesWhatStays)
         boxes.Answer(IDYES);
         if (blocked) boxes.Answer(IDOK);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
         save.saveToDatabase = FALSE;
         save.email = TRUE;
         save.to = "me@shop.example";
-        ASSERT_EQ(FinishFormWizard(model, save), 1);
+        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
         EXPECT_EQ(boxes.Texts(), expected);
         for (const char* suffix : {".dbf", ".fpt", "_DEF.dbf", "_DEF.cdx", "_DEF.fpt"})
             EXPECT_FALSE(FileExists(m_db + table + suffix)) << suffix;
@@ -296,10 +296,10 @@ TEST_F(FormWizardFinish, RefusedChoicesKeepThePageOpen)
         // Another form's table.
         ScriptedMessageBoxes none;
         CFormDesignModel other;
-        ASSERT_TRUE(other.BeginRun(m_web, m_db, "Other", "other.html"));
+        ASSERT_TRUE(other.BeginRun(m_web, m_db, "Other", "other.html", MessageBoxPrompt()));
         AddFields(other, {{FIELD_TEXT, "Name", "20"}});
         CFormSaveSettings save = Database("taken");
-        ASSERT_EQ(FinishFormWizard(other, save), 1);
+        ASSERT_EQ(FinishFormWizard(other, save, MessageBoxPrompt()), 1);
     }
     CFormSaveSettings mailWithoutTo;
     mailWithoutTo.email = TRUE;
@@ -343,13 +343,13 @@ TEST_F(FormWizardFinish, FailedWriteLeavesEveryFileAsItWas)
     for (int i = 0; i < 4; ++i)
         boxes.Answer(IDOK);
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
     AddFields(model, {{FIELD_TEXT, "City", "20"}});
     CFormSaveSettings save;
     save.LoadFrom(model.Definition());
     save.email = TRUE;
     save.to = "me@shop.example";
-    EXPECT_EQ(FinishFormWizard(model, save), 0);
+    EXPECT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 0);
     ASSERT_FALSE(boxes.Texts().empty());
     EXPECT_EQ(boxes.Texts().back(), "The form's files were not written: " + m_web +
                                         "guests.html\nThe page and its files are as they were before.");
@@ -366,14 +366,14 @@ TEST_F(FormWizardFinish, ExistingPageWithoutFormBlockClosesTheWizard)
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     CFormDesignModel model;
-    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].Find("MIRVAN: FORM BEGIN"), -1);
 
     // A page whose name gives its script and settings no name is refused before anything runs.
     ScriptedMessageBoxes named;
     named.Answer(IDOK);
-    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.htm"));
+    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.htm", MessageBoxPrompt()));
     ASSERT_EQ(named.Texts().size(), 1u);
     EXPECT_NE(named.Texts()[0].Find("does not end in \".html\""), -1);
 }
@@ -388,7 +388,7 @@ TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
         ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, save), 1);
     }
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html"));
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
     CFormSaveSettings loaded;
     loaded.LoadFrom(model.Definition());
     EXPECT_EQ(loaded.to, CString("me@shop.example"));
@@ -409,6 +409,84 @@ TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
         CString name = c.typed;
         EXPECT_EQ(ApplyDatabaseNameRule(name), c.beep) << c.typed;
         EXPECT_EQ(name, CString(c.kept));
+    }
+}
+
+// Finish asks its two questions through the prompt it is handed, never as a box of its own:
+// each answer takes its own path (the page written anew or kept; the table deleted or kept).
+class StructureQuietFormWizard : public FormWizardFinish
+{
+};
+
+TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPathThroughThePrompt)
+{
+    struct Case
+    {
+        const char* name;
+        bool damagedPage; // else: the table is switched off
+        int answer;
+    } cases[] = {
+        {"damaged page, No keeps it", true, IDNO},
+        {"damaged page, Yes writes it anew", true, IDYES},
+        {"table switched off, No keeps it", false, IDNO},
+        {"table switched off, Yes deletes it", false, IDYES},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_web = TempDir() + ("quiet" + std::to_string(n++) + "/").c_str();
+        m_db = m_web + "db/";
+        ASSERT_TRUE(CreateFolder(m_db));
+        {
+            ScriptedPrompt none;
+            CFormDesignModel first;
+            ASSERT_TRUE(first.BeginRun(m_web, m_db, "Guests", "guests.html", none));
+            AddFields(first, {{FIELD_TEXT, "Name", "20"}});
+            CFormSaveSettings save = Database("GUESTBOOK");
+            ASSERT_EQ(FinishFormWizard(first, save, none), 1);
+        }
+        std::string page = ReadBytes(m_web + "guests.html");
+        if (c.damagedPage) {
+            const size_t submit = page.find("<input type=submit");
+            ASSERT_NE(submit, std::string::npos);
+            page.erase(submit, page.find('>', submit) - submit + 1);
+            ASSERT_TRUE(WriteWholeFile(m_web + "guests.html", page));
+        }
+
+        ScriptedMessageBoxes noBox; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        if (c.damagedPage) prompt.Answer(IDOK);
+        prompt.Answer(c.answer);
+        CFormDesignModel model;
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", prompt));
+        AddFields(model, {{FIELD_TEXT, "City", "20"}});
+        CFormSaveSettings save;
+        save.LoadFrom(model.Definition());
+        if (!c.damagedPage) {
+            save.saveToDatabase = FALSE;
+            save.email = TRUE;
+            save.to = "me@shop.example";
+        }
+        ASSERT_EQ(FinishFormWizard(model, save, prompt), 1);
+
+        ASSERT_FALSE(prompt.Shown().empty());
+        const MessageBoxRequest& question = prompt.Shown().back();
+        EXPECT_EQ(question.type, UINT(MB_YESNO));
+        // The recreate question is the string itself (its help with it); the delete question
+        // is a text made from its string.
+        EXPECT_EQ(question.helpId, c.damagedPage ? 61916u : 0u);
+        const std::string after = ReadBytes(m_web + "guests.html");
+        if (c.damagedPage) {
+            EXPECT_EQ(prompt.Texts().size(), 2u);
+            EXPECT_EQ(SameBytes(page, after), c.answer == IDNO);
+            EXPECT_EQ(after.find("NAME=\"CITY\"") != std::string::npos, c.answer == IDYES);
+            EXPECT_TRUE(FileExists(m_db + "GUESTBOOK.dbf"));
+        } else {
+            EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Do you want to delete the database \"GUESTBOOK\"?"});
+            EXPECT_EQ(FileExists(m_db + "GUESTBOOK.dbf"), c.answer == IDNO);
+            EXPECT_EQ(FileExists(m_db + "GUESTBOOK_DEF.dbf"), c.answer == IDNO);
+        }
+        EXPECT_TRUE(noBox.Shown().empty());
     }
 }
 

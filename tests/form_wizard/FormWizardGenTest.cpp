@@ -114,11 +114,11 @@ TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
         SCOPED_TRACE(design.golden);
         const CString base = CString(design.golden);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", design.title, base + ".html"));
+        ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", design.title, base + ".html", MessageBoxPrompt()));
         AddFields(model, design.fields);
         CFormSaveSettings save = design.save;
         ScriptedMessageBoxes boxes;
-        ASSERT_EQ(FinishFormWizard(model, save), 1);
+        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
         EXPECT_TRUE(boxes.Shown().empty());
 
         const CString golden = CString("form_wizard/") + design.golden + "/";
@@ -139,10 +139,10 @@ TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
 TEST_F(FormWizardGen, ScriptUsesTheTableFixedAtGeneration)
 {
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", "Poll", "poll.html"));
+    ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", "Poll", "poll.html", MessageBoxPrompt()));
     AddFields(model, {{FIELD_TEXT, "Answer", "10"}});
     CFormSaveSettings save = MailOnly("a@b.example", "", "Poll", false);
-    ASSERT_EQ(FinishFormWizard(model, save), 1);
+    ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
     const std::string script = ReadBytes(m_web + "poll.quib");
     // Mail only: the entries are checked against the form's own dictionary, named after the page.
     EXPECT_NE(script.find("\tp_formdb = \"POLL\";\r\n"), std::string::npos);
@@ -275,7 +275,7 @@ TEST_F(FormWizardGen, FormBlockUpdate)
         ScriptedMessageBoxes boxes;
         boxes.AllowUnused();
         boxes.Answer(IDOK);
-        EXPECT_EQ(UpdateFormBlock(path, kFormBeginMarker, kFormEndMarker, View(fields)), c.result);
+        EXPECT_EQ(UpdateFormBlock(path, kFormBeginMarker, kFormEndMarker, View(fields), MessageBoxPrompt()), c.result);
         if (*c.message) {
             ASSERT_EQ(boxes.Texts().size(), 1u);
             EXPECT_EQ(boxes.Texts()[0], CString(c.message));
@@ -308,12 +308,13 @@ TEST_F(FormWizardGen, StoreOrderPages)
     fields.back()->Set(DD_INTERNAL, "SYSTEM");
     const CString form =
         WriteTempFile("order/st_orderform.html", ReadBytes(FixturePath("form_wizard/order/st_orderform.html")));
-    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields)), 0);
+    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()),
+              0);
     ExpectMatchesGolden(ReadBytes(form), FixturePath("form_wizard/order/st_orderform_written.html"));
 
     const CString confirm =
         WriteTempFile("order/st_orderconfirm.html", ReadBytes(FixturePath("form_wizard/order/st_orderconfirm.html")));
-    EXPECT_TRUE(WriteOrderConfirmPage(confirm, View(fields)));
+    EXPECT_TRUE(WriteOrderConfirmPage(confirm, View(fields), MessageBoxPrompt()));
     ExpectMatchesGolden(ReadBytes(confirm), FixturePath("form_wizard/order/st_orderconfirm_written.html"));
 
     // Pages without their markers are left as they were, after a warning.
@@ -321,8 +322,9 @@ TEST_F(FormWizardGen, StoreOrderPages)
     const CString other = WriteTempFile("order/nomarkers.html", plain);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields)), 2);
-    EXPECT_FALSE(WriteOrderConfirmPage(other, View(fields)));
+    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()),
+              2);
+    EXPECT_FALSE(WriteOrderConfirmPage(other, View(fields), MessageBoxPrompt()));
     ASSERT_EQ(boxes.Texts().size(), 2u);
     EXPECT_NE(boxes.Texts()[1].Find("Store Wizard Order Confirmation"), -1);
     EXPECT_TRUE(SameBytes(plain, ReadBytes(other)));

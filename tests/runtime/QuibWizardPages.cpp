@@ -88,13 +88,13 @@ void AddSearchPage(const CString& web)
     page.m_strHtmlFile = "search.html";
     page.m_nPageType = PAGE_BLANK;
     page.m_nLevel = 1;
-    ASSERT_TRUE(FinishSearchResults(choices, web, page));
+    ASSERT_TRUE(FinishSearchResults(choices, web, page, MessageBoxPrompt()));
 }
 
 void AddFormPage(const CString& web)
 {
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(web, web + "db/", "Say \"Hi\" & <Bye>", "both.html"));
+    ASSERT_TRUE(model.BeginRun(web, web + "db/", "Say \"Hi\" & <Bye>", "both.html", MessageBoxPrompt()));
     AddFields(model,
               {{FIELD_TEXT, "Name \"nick\" \\ <b>", "20", "", "", "a&b <c>", true, false, VALID_CUSTOM,
                 "Bad \"x\" \\ </h3>", "", "", "", VK_SPECIAL, "\"\\"},
@@ -107,7 +107,7 @@ void AddFormPage(const CString& web)
     save.to = "owner@shop.example";
     save.from = "webform@shop.example";
     save.subject = "New \"guest\" \\ entry";
-    ASSERT_EQ(FinishFormWizard(model, save), 1);
+    ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
 }
 
 } // namespace

@@ -197,7 +197,7 @@ TEST_F(SearchGen, FinishWritesGoldenFiles)
         CSearchResultsChoices choices = Fresh();
         c.setup(choices);
         CWebIndexPage page = m_page;
-        EXPECT_TRUE(FinishSearchResults(choices, m_web, page));
+        EXPECT_TRUE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt()));
         for (const char* extension : {".dat", ".html", ".quib", ".web"}) {
             ExpectMatchesGolden(Written(extension), FixturePath("searchgen/") + c.golden + extension);
         }
@@ -303,7 +303,7 @@ TEST_F(SearchGen, SettingsReadBackIntoThePages)
         if (std::string(c.golden) == "table_phrase_all") c.setup(written);
     ASSERT_EQ(written.m_nFormat, FORMAT_TABLE);
     CWebIndexPage page = m_page;
-    ASSERT_TRUE(FinishSearchResults(written, m_web, page));
+    ASSERT_TRUE(FinishSearchResults(written, m_web, page, MessageBoxPrompt()));
 
     CPageDefinition stored;
     ASSERT_TRUE(stored.Read(GetPageDataFileName(m_web, page), FALSE));
@@ -538,7 +538,7 @@ TEST_F(SearchGen, UserTextsAreEncodedInThePage)
         settings.BeginGroup("RESULTS_INFO");
         settings.AddPair("RESULTS_FORMAT", format);
         settings.EndGroup("RESULTS_INFO");
-        ASSERT_EQ(WriteSearchPage(c, settings, m_web, m_page), 1);
+        ASSERT_EQ(WriteSearchPage(c, settings, m_web, m_page, MessageBoxPrompt()), 1);
         const std::string html = Written(".html");
         EXPECT_EQ(html.find("<cm>"), std::string::npos);
         EXPECT_EQ(html.find("</title> "), std::string::npos);
@@ -582,7 +582,7 @@ TEST_F(SearchGen, ScriptSortArgumentsFollowTheSortField)
         choices.m_nSortOption = c.option;
         choices.m_bGrouped = c.grouped;
         CPageDefinition settings;
-        ASSERT_EQ(WriteSearchScript(choices, settings, m_web, m_page), 1);
+        ASSERT_EQ(WriteSearchScript(choices, settings, m_web, m_page, MessageBoxPrompt()), 1);
         const std::string script = Written(".quib");
         const std::string call = "\t\t\"products\",\r\n" + std::string(c.call);
         EXPECT_NE(script.find(call), std::string::npos) << script;
@@ -625,7 +625,7 @@ TEST_F(SearchGen, FilesThatCannotBeWrittenAreReported)
             boxes.Answer(IDOK);
         CWebIndexPage page = m_page;
         page.m_strHtmlFile = "search.html";
-        EXPECT_EQ(GenerateSearchPages(choices, settings, folder, page), 0);
+        EXPECT_EQ(GenerateSearchPages(choices, settings, folder, page, MessageBoxPrompt()), 0);
         const std::vector<CString> texts = boxes.Texts();
         ASSERT_EQ(texts.size(), c.texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -666,7 +666,7 @@ TEST_F(SearchGen, FinishRegistersNothingWhenAWriteFails)
         ScriptedMessageBoxes boxes;
         for (size_t i = 0; i < c.boxes; ++i)
             boxes.Answer(IDOK);
-        EXPECT_FALSE(FinishSearchResults(choices, web, page));
+        EXPECT_FALSE(FinishSearchResults(choices, web, page, MessageBoxPrompt()));
         const std::vector<CString> texts = boxes.Texts();
         ASSERT_EQ(texts.size(), c.boxes);
         EXPECT_EQ(texts.back().Find(c.last), 0) << texts.back().c_str();
@@ -687,7 +687,7 @@ TEST_F(SearchGen, FinishRefusesAPageNameWithoutBase)
         page.m_strHtmlFile = name;
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        EXPECT_FALSE(FinishSearchResults(choices, m_web, page));
+        EXPECT_FALSE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt()));
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_NE(boxes.Texts()[0].Find("does not end in"), -1);
         EXPECT_EQ(page.m_nPageType, PAGE_BLANK);
@@ -703,7 +703,7 @@ TEST_F(SearchGen, CompanionFilesFollowThePageNameWhateverItsCase)
         CSearchResultsChoices choices = Fresh();
         CWebIndexPage page = m_page;
         page.m_strHtmlFile = name;
-        ASSERT_TRUE(FinishSearchResults(choices, m_web, page)) << name;
+        ASSERT_TRUE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt())) << name;
     }
     for (const char* file :
          {"Find.HTML", "Find.dat", "Find.quib", "Find.web", "list.htm", "list.dat", "list.quib", "list.web"})
@@ -723,7 +723,7 @@ TEST_F(SearchGen, ScriptLetsOnlyTheTwoJoinsThroughOperator)
         choices.m_nMatch = MATCH_ENTIRE_PHRASE;
         Tick(choices, &CSearchFieldEntry::bSearch, {F_TITLE, F_PRICE});
         CPageDefinition settings;
-        ASSERT_EQ(WriteSearchScript(choices, settings, m_web, m_page), 1);
+        ASSERT_EQ(WriteSearchScript(choices, settings, m_web, m_page, MessageBoxPrompt()), 1);
         const std::string script = Written(".quib");
         const std::string guard = "\tif ( (OPERATOR!=\" and \") && (OPERATOR!=\" or \") ) {\r\n"
                                   "\t\tOPERATOR = \" and \";\r\n\t}\r\n";

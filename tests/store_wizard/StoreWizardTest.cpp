@@ -105,9 +105,12 @@ struct WizardRun
         fields.Begin(web);
         for (const ExtraField& field : extra)
             fields.Rows().push_back(UserRow(field));
-        choice.Begin(web, fields.Fields());
+        choice.Begin(web, fields.Fields(), MessageBoxPrompt());
     }
-    BOOL Finish(CFormDesignModel* order = nullptr) { return FinishStoreWizard(fields, choice, order); }
+    BOOL Finish(CFormDesignModel* order = nullptr)
+    {
+        return FinishStoreWizard(fields, choice, MessageBoxPrompt(), order);
+    }
 
     CStoreProductFieldsModel fields;
     CStoreFieldChoice choice;
@@ -116,7 +119,7 @@ struct WizardRun
 // The order form as the wizard opens it over `web`, with a text field the user adds to it.
 bool BeginOrderWithGiftNote(CFormDesignModel& order, const CString& web)
 {
-    if (!BeginStoreOrderDesign(order, web)) return false;
+    if (!BeginStoreOrderDesign(order, web, MessageBoxPrompt())) return false;
     CFormFieldSettings note;
     note.type = FIELD_TEXT;
     note.description = "Gift Note";
@@ -140,7 +143,7 @@ protected:
     {
         m_web = TempDir() + name + "/";
         ASSERT_TRUE(CreateFolder(m_web + "db/"));
-        ASSERT_EQ(CreateStoreTable(m_web + "db/", "st_products.dbf"), 0);
+        ASSERT_EQ(CreateStoreTable(m_web + "db/", "st_products.dbf", MessageBoxPrompt()), 0);
         for (const char* page : {kStoreSummaryPage, kStoreDetailPage})
             ASSERT_TRUE(
                 WriteWholeFile(m_web + page, ReadBytes(FixturePath((CString("store_wizard/") + page).c_str()))));
@@ -358,7 +361,7 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
     const std::string formAfter = Bytes(kStoreOrderFormPage), confirmAfter = Bytes(kStoreOrderConfirmPage);
     EXPECT_NE(formAfter, form);
     CFormDesignModel again;
-    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web));
+    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web, MessageBoxPrompt()));
     EXPECT_TRUE(WizardRun(m_web).Finish(&again));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderFormPage), formAfter));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderConfirmPage), confirmAfter));
@@ -415,7 +418,7 @@ TEST_F(StoreWizard, SummaryMarkersAreFoundAsTheUserWroteThem)
         const std::string before = ReadBytes(path);
         ScriptedMessageBoxes boxes;
         if (c.warned) boxes.Answer(IDOK);
-        const int result = GenerateSummaryTable(path, {"Product Name"}, fields);
+        const int result = GenerateSummaryTable(path, {"Product Name"}, fields, MessageBoxPrompt());
         EXPECT_EQ(result, c.warned ? STORE_TABLE_MISSING_MARKERS : STORE_TABLE_WRITTEN);
         const std::string after = ReadBytes(path);
         EXPECT_NE(after.find(c.kept), std::string::npos);
@@ -431,7 +434,7 @@ TEST_F(StoreWizard, SummaryMarkersAreFoundAsTheUserWroteThem)
         "none.html",
         "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN --><table></table><!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->");
     const std::string before = ReadBytes(path);
-    EXPECT_EQ(GenerateSummaryTable(path, {}, fields), STORE_TABLE_SKIPPED);
+    EXPECT_EQ(GenerateSummaryTable(path, {}, fields, MessageBoxPrompt()), STORE_TABLE_SKIPPED);
     EXPECT_EQ(ReadBytes(path), before);
 }
 
@@ -440,7 +443,8 @@ TEST_F(StoreWizard, FirstSummaryFieldGoneStillClosesItsLink)
     const CString path = WriteTempFile(
         "gone.html", "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN --><!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->");
     const std::vector<CStoreProductField> fields = {{"NAME", "Product Name", "Text"}};
-    ASSERT_EQ(GenerateSummaryTable(path, {"Gone Field", "Product Name"}, fields), STORE_TABLE_WRITTEN);
+    ASSERT_EQ(GenerateSummaryTable(path, {"Gone Field", "Product Name"}, fields, MessageBoxPrompt()),
+              STORE_TABLE_WRITTEN);
     const std::string page = ReadBytes(path);
     EXPECT_NE(page.find("<td><a href=\"st_prod.html?p_prodid=*(ST_PRODUCTS.ID)\"></a></td>"), std::string::npos)
         << page;
@@ -468,7 +472,7 @@ TEST_F(StoreWizard, ChoiceReadsStoredPairsAndFollowsTheFieldList)
         EXPECT_TRUE(field.desc != "Old Column" && field.desc != "Option Text") << field.desc;
 
     CStoreFieldChoice choice;
-    choice.Begin(m_web, listed);
+    choice.Begin(m_web, listed, MessageBoxPrompt());
     EXPECT_EQ(choice.TableName(), "ST_PRODUCTS_DEF");
     std::vector<CString> summary = choice.SummaryDescriptions();
     EXPECT_EQ(summary, std::vector<CString>{"Product Name"});

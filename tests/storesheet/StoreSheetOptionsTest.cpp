@@ -272,7 +272,8 @@ protected:
 
 TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
 {
-    CProductOptionRecords options(Web(), "7");
+    ScriptedPrompt prompt;
+    CProductOptionRecords options(Web(), "7", prompt);
     ASSERT_EQ(options.Load(), 1);
     EXPECT_EQ(options.GetNameLabel(), "NAME");
     EXPECT_EQ(options.GetOptionLabel(), "OPTION");
@@ -315,11 +316,11 @@ TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
 TEST_F(StoreSheetProductOptions, WithoutTheTableNothingIsWritten)
 {
     RemoveTableFiles(Db() + "st_prodopt.dbf");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    CProductOptionRecords options(Web(), "7");
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    CProductOptionRecords options(Web(), "7", prompt);
     EXPECT_EQ(options.Load(), 0);
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Unable to open option file:\n(" + Db() + "st_prodopt.dbf)"}));
+    EXPECT_EQ(prompt.Texts(), (std::vector<CString>{"Unable to open option file:\n(" + Db() + "st_prodopt.dbf)"}));
     int index = 0;
     options.Update(-1, "Size", "Small", index);
     EXPECT_EQ(options.Done(), -1);

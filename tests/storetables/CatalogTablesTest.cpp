@@ -53,14 +53,14 @@ TEST_F(StoreTablesCatalog, NextCategoryIdIsOneAboveTheHighestId)
             }
             TableClose(t);
         }
-        CCatalogTables tables(Web());
+        CCatalogTables tables(Web(), MessageBoxPrompt());
         EXPECT_EQ(tables.NextCategoryId(), c.next);
     }
 }
 
 TEST_F(StoreTablesCatalog, RootLabelAndRootRecord)
 {
-    CCatalogTables tables(Web());
+    CCatalogTables tables(Web(), MessageBoxPrompt());
     EXPECT_EQ(tables.ReadRootLabel(), "Product Categories");
     EXPECT_TRUE(tables.EnsureRootRecord());
     EXPECT_FALSE(tables.EnsureRootRecord()) << "only an empty table gets the root record";
@@ -76,7 +76,7 @@ TEST_F(StoreTablesCatalog, RootLabelAndRootRecord)
                              "r['SUBCATCOLS']]))\n");
     EXPECT_EQ(out, "[0, None, 'Product Category', '1', 1, 0]\n");
 
-    CCatalogTables missing(TempDir() + "noweb/");
+    CCatalogTables missing(TempDir() + "noweb/", MessageBoxPrompt());
     EXPECT_EQ(missing.ReadRootLabel(), "Product Categories");
     EXPECT_FALSE(missing.EnsureRootRecord());
 }
@@ -84,7 +84,7 @@ TEST_F(StoreTablesCatalog, RootLabelAndRootRecord)
 TEST_F(StoreTablesCatalog, AddCategoryNeverReusesAnIdInTheTable)
 {
     Append("st_category.dbf", {{"0", "", "Product Category"}, {"5", "0", "Five"}});
-    CCatalogTables tables(Web());
+    CCatalogTables tables(Web(), MessageBoxPrompt());
     struct Case
     {
         int asked, parent, written;
@@ -104,14 +104,14 @@ TEST_F(StoreTablesCatalog, AddCategoryNeverReusesAnIdInTheTable)
     EXPECT_EQ(Column("st_category.dbf", 6)[5], "0");
     EXPECT_EQ(Column("st_category.dbf", 8)[5], "");
 
-    CCatalogTables missing(TempDir() + "noweb/");
+    CCatalogTables missing(TempDir() + "noweb/", MessageBoxPrompt());
     EXPECT_EQ(missing.AddCategoryRecord(1, 0, "New Category"), -1);
 }
 
 TEST_F(StoreTablesCatalog, UpdateCategoryRenamesAndMoves)
 {
     Append("st_category.dbf", {{"0", "", "Root"}, {"1", "0", "Hats"}, {"2", "0", "Shoes"}});
-    CCatalogTables tables(Web());
+    CCatalogTables tables(Web(), MessageBoxPrompt());
     EXPECT_TRUE(tables.UpdateCategoryRecord(2, -1, "Boots"));
     EXPECT_TRUE(tables.UpdateCategoryRecord(1, 2, "Caps"));
     EXPECT_FALSE(tables.UpdateCategoryRecord(9, -1, "Nothing"));
@@ -121,7 +121,7 @@ TEST_F(StoreTablesCatalog, UpdateCategoryRenamesAndMoves)
 
 TEST_F(StoreTablesCatalog, ProductListAndNextProductId)
 {
-    CCatalogTables tables(Web());
+    CCatalogTables tables(Web(), MessageBoxPrompt());
     EXPECT_EQ(tables.NextProductId(), 1);
     Append("st_products.dbf", {{"3", "2", "Hat", "Warm", "A wool hat", "12.50", "hat.gif", "wool", "1"},
                                {"11", "0", "Loose", "", "", "1", "", "", ""},
@@ -168,7 +168,7 @@ TEST_F(StoreTablesCatalog, ProductListWithPartNumberKeepsIdsInTheirColumns)
     Append("st_products.dbf", {{"7", "3", "P-100", "Scarf", "Long", "Knitted by hand", "20", "s.gif", "winter", "2"}});
 
     std::vector<ProductRow> rows;
-    ASSERT_TRUE(CCatalogTables(Web()).ReadProducts(3, rows));
+    ASSERT_TRUE(CCatalogTables(Web(), MessageBoxPrompt()).ReadProducts(3, rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (ProductRow{"Scarf", "Long", "Knitted by hand", "20", "s.gif", "winter", "2", "7", "3", "", "1",
                                    "Read"}));
@@ -185,7 +185,7 @@ TEST_F(StoreTablesCatalog, ArrangesRecordsAsTheTreeShowsThem)
                                {"6", "4", "Orphan's child"},
                                {"8", "8", "Own parent"}});
     std::vector<CategoryRecord> records;
-    ASSERT_TRUE(CCatalogTables(Web()).ReadCategories(records));
+    ASSERT_TRUE(CCatalogTables(Web(), MessageBoxPrompt()).ReadCategories(records));
     CategoryTreeModel model = ArrangeCategories(records);
     EXPECT_EQ(model.rootLabel, "Shop");
     EXPECT_EQ(model.nextId, 9);
@@ -301,7 +301,7 @@ TEST_F(StoreTablesCascade, DeletesTheBranchAndNothingElse)
                 }
 
         std::vector<int> deleted;
-        EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(c.category, &deleted), 0);
+        EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(c.category, &deleted), 0);
         EXPECT_EQ(deleted, c.deleted);
         EXPECT_EQ(Column("st_category.dbf", 1), c.categoriesLeft) << "packed, nothing marked";
         EXPECT_EQ(Column("st_products.dbf", 1), c.productsLeft);
@@ -322,7 +322,7 @@ TEST_F(StoreTablesCascade, DeletesTheBranchAndNothingElse)
 TEST_F(StoreTablesCascade, DeletingTheRootEmptiesTheCatalogueAndPutsTheRootBack)
 {
     std::vector<int> deleted;
-    EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(0, &deleted), 0);
+    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(0, &deleted), 0);
     // The orphan is shown under the root, so it goes with it.
     EXPECT_EQ(std::count(deleted.begin(), deleted.end(), 6), 1);
     EXPECT_EQ(deleted.back(), 0);
@@ -337,7 +337,7 @@ TEST_F(StoreTablesCascade, ParentLinksThatLoopEndTheWalk)
 {
     Append("st_category.dbf", {{"30", "31", "Loop A"}, {"31", "30", "Loop B"}});
     std::vector<int> deleted;
-    EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(30, &deleted), 0);
+    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(30, &deleted), 0);
     EXPECT_EQ(deleted, (std::vector<int>{31, 30}));
     EXPECT_EQ(Count("st_category.dbf"), 8);
 }
@@ -349,7 +349,7 @@ TEST_F(StoreTablesCascade, WithoutOptionTablesProductsStillGoQuietly)
         RemoveFile(Db() + "st_option_DEF" + ext);
     }
     ScriptedMessageBoxes boxes; // any box fails the test
-    EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(2), 0);
+    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(2), 0);
     EXPECT_EQ(Column("st_products.dbf", 1), (std::vector<std::string>{"11", "14", "15", "16", "17", "20"}));
     EXPECT_EQ(Count("st_optionval.dbf"), 16) << "without the option table nothing is touched";
 }

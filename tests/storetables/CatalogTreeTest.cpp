@@ -84,7 +84,7 @@ protected:
 
 TEST_F(CatalogTree, BuildsFromTheTableWithDeferredParentsAndOrphans)
 {
-    CCatalogTree tree(Web());
+    CCatalogTree tree(Web(), MessageBoxPrompt());
     EXPECT_EQ(Shape(tree), "Store(0/0)[Shoes(1/1)[Boots(2/4)[Sandals(4/4) Boot(8/4)]] Hats(3/1)[Wool(6/4)[Kids(5/4)]] "
                            "Lost(7/3)]");
     EXPECT_EQ(tree.GetNextId(), 9);
@@ -96,7 +96,7 @@ TEST_F(CatalogTree, BuildsFromTheTableWithDeferredParentsAndOrphans)
     EXPECT_EQ(tree.GetProducts()[0][kProductIdColumn], "10");
 
     // A table that cannot be read leaves the root alone, and adding writes nothing.
-    CCatalogTree none(TempDir() + "noweb/");
+    CCatalogTree none(TempDir() + "noweb/", MessageBoxPrompt());
     EXPECT_EQ(Shape(none), "Product Categories(0/0)");
     EXPECT_EQ(none.DoCommand(CCatalogTree::kAdd).outcome, CCatalogTree::kTableUnavailable);
     EXPECT_EQ(Shape(none), "Product Categories(0/0)");
@@ -230,7 +230,7 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
          },
          "", "", ""},
     };
-    const std::string startShape = Shape(CCatalogTree(Web()));
+    const std::string startShape = Shape(CCatalogTree(Web(), MessageBoxPrompt()));
     std::string backup;
     ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", backup));
     std::string productsBackup;
@@ -239,7 +239,7 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteWholeFile(Db() + "st_category.dbf", backup));
         ASSERT_TRUE(WriteWholeFile(Db() + "st_products.dbf", productsBackup));
-        CCatalogTree tree(Web());
+        CCatalogTree tree(Web(), MessageBoxPrompt());
         c.run(tree);
         EXPECT_EQ(Shape(tree), c.shape.empty() ? startShape : c.shape);
         EXPECT_EQ(Tables(), c.tables.empty() ? kStartTables : c.tables);
@@ -247,7 +247,7 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
             EXPECT_EQ(Paths(tree), c.paths);
         }
         // What the tables hold is what the tree shows when the catalogue opens again.
-        EXPECT_EQ(Shape(CCatalogTree(Web()), true), Shape(tree, true));
+        EXPECT_EQ(Shape(CCatalogTree(Web(), MessageBoxPrompt()), true), Shape(tree, true));
     }
 }
 

@@ -45,8 +45,8 @@ TEST_F(StoreTablesOptions, DetectsTheArrangement)
     for (const Case& c : cases) {
         CString web = TempDir() + "web" + std::to_string(n++).c_str() + "/";
         for (const char* t : c.tables)
-            ASSERT_EQ(CreateStoreTable(web + "db/", t), 0);
-        CStoreOptionTables tables(web);
+            ASSERT_EQ(CreateStoreTable(web + "db/", t, MessageBoxPrompt()), 0);
+        CStoreOptionTables tables(web, MessageBoxPrompt());
         EXPECT_EQ(tables.TablesPresent(), c.present) << n;
         EXPECT_EQ(tables.IsOptionMode(), c.optionMode) << n;
         EXPECT_EQ(tables.IsOpen(), c.open) << n;
@@ -59,7 +59,7 @@ TEST_F(StoreTablesOptions, DeletingAProductTakesItsOptionsAndEveryValueOfThem)
     Create("st_prodopt.dbf");
     Append("st_prodopt.dbf", {{"5", "Size", "S"}});
     {
-        CStoreOptionTables tables(Web());
+        CStoreOptionTables tables(Web(), MessageBoxPrompt());
         ASSERT_TRUE(tables.IsOptionMode());
         tables.DeleteProductOptions(" 5 ");
         EXPECT_EQ(tables.Close(), 0);
@@ -74,7 +74,7 @@ TEST_F(StoreTablesOptions, DeletingSeveralProductsAndUnknownIds)
 {
     OptionMode();
     {
-        CStoreOptionTables tables(Web());
+        CStoreOptionTables tables(Web(), MessageBoxPrompt());
         tables.DeleteProductsOptions({"6", "", "99", "abc"});
     }
     EXPECT_EQ(Column("st_option.dbf", 1), (std::vector<std::string>{"1", "3"}));
@@ -84,7 +84,7 @@ TEST_F(StoreTablesOptions, DeletingSeveralProductsAndUnknownIds)
 TEST_F(StoreTablesOptions, CountsAnOptionsValues)
 {
     OptionMode();
-    CStoreOptionTables tables(Web());
+    CStoreOptionTables tables(Web(), MessageBoxPrompt());
     struct Case
     {
         const char* id;
@@ -114,7 +114,7 @@ TEST_F(StoreTablesOptions, TextIdColumnsMatchWholeIdsOnly)
     Append("st_option.dbf", {{"12", "120", "A", ""}, {"120", "12", "B", ""}});
     Append("st_optionval.dbf", {{"1", "120", "x", ""}, {"2", "12", "y", ""}, {"3", "12", "z", ""}});
     {
-        CStoreOptionTables tables(Web());
+        CStoreOptionTables tables(Web(), MessageBoxPrompt());
         ASSERT_TRUE(tables.IsOptionMode());
         EXPECT_EQ(tables.HasOptionRecords("12"), 2);
         tables.DeleteProductOptions("12"); // option 120
@@ -132,7 +132,7 @@ TEST_F(StoreTablesOptions, ProductOptionModeMatchesTheTrimmedIdWithoutCase)
                               {"B7", "Size", "XL"},
                               {"a7", "Colour", "Red"}});
     {
-        CStoreOptionTables tables(Web());
+        CStoreOptionTables tables(Web(), MessageBoxPrompt());
         ASSERT_FALSE(tables.IsOptionMode());
         EXPECT_EQ(tables.HasOptionRecords("A7"), 3);
         tables.DeleteProductOptions("A7");
@@ -149,13 +149,13 @@ TEST_F(StoreTablesOptions, CloseWithoutADeleteDoesNotPack)
     TableDelete(t);
     TableClose(t);
     {
-        CStoreOptionTables tables(Web());
+        CStoreOptionTables tables(Web(), MessageBoxPrompt());
         tables.DeleteProductOptions("77");
         EXPECT_EQ(tables.Close(), 0);
     }
     EXPECT_EQ(Count("st_optionval.dbf"), 5);
     {
-        CStoreOptionTables tables(Web());
+        CStoreOptionTables tables(Web(), MessageBoxPrompt());
         tables.DeleteOptionValues(2);
     }
     EXPECT_EQ(Column("st_optionval.dbf", 1), (std::vector<std::string>{"1", "2", "4"}));
@@ -164,7 +164,7 @@ TEST_F(StoreTablesOptions, CloseWithoutADeleteDoesNotPack)
 TEST_F(StoreTablesOptions, NoTablesNoMessageNoChange)
 {
     ScriptedMessageBoxes boxes;
-    CStoreOptionTables tables(Web());
+    CStoreOptionTables tables(Web(), MessageBoxPrompt());
     tables.DeleteProductOptions("5");
     tables.DeleteProductsOptions({"1", "2"});
     EXPECT_EQ(tables.HasOptionRecords("1"), 0);
@@ -174,7 +174,7 @@ TEST_F(StoreTablesOptions, NoTablesNoMessageNoChange)
 TEST_F(StoreTablesOptions, UnopenableOptionTablesAreReported)
 {
     OptionMode();
-    CStoreOptionTables tables(Web());
+    CStoreOptionTables tables(Web(), MessageBoxPrompt());
     ASSERT_TRUE(tables.IsOpen());
     tables.Close();
     ScriptedMessageBoxes boxes;

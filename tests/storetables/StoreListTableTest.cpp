@@ -39,7 +39,7 @@ TEST_F(StoreTablesLists, PaymentMethodsLoadWithTheirValidateFlag)
     // Amex deleted, Diners added: the table holds the list's rows in list order, flags as T/F.
     rows.erase(rows.begin() + 1);
     rows.push_back({"Diners", "5", "F", "0", "New", "0"});
-    ASSERT_EQ(list.Write(rows), 1);
+    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
     EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa', 'T']\n['3', 'Cash', 'F']\n['4', 'Check', 'F']\n['5', 'Card', 'T']\n"
                                  "['5', 'Diners', 'F']\n");
 }
@@ -72,7 +72,7 @@ TEST_F(StoreTablesLists, PaymentTableFieldCounts)
     Rows rows;
     CStoreListTable missing(Db() + "ST_CC.dbf", kPaymentList);
     EXPECT_EQ(missing.Load(rows), CStoreListTable::kCannotOpen);
-    EXPECT_EQ(missing.Write({{"Visa", "1", "T", "0", "New", "0"}}), 0);
+    EXPECT_EQ(missing.Write({{"Visa", "1", "T", "0", "New", "0"}}, MessageBoxPrompt()), 0);
 }
 
 TEST_F(StoreTablesLists, ShippingAndTaxRowsRoundTrip)
@@ -115,11 +115,11 @@ TEST_F(StoreTablesLists, ShippingAndTaxRowsRoundTrip)
         EXPECT_EQ(list.GetHeaders(), c.headers);
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0], c.firstRow);
-        ASSERT_EQ(list.Write(c.write), 1);
+        ASSERT_EQ(list.Write(c.write, MessageBoxPrompt()), 1);
         EXPECT_EQ(Dump(c.file), c.written);
 
         // Deleting every row and confirming leaves the table without records.
-        ASSERT_EQ(list.Write({}), 1);
+        ASSERT_EQ(list.Write({}, MessageBoxPrompt()), 1);
         EXPECT_EQ(Count(c.file), 0);
     }
 }
@@ -134,7 +134,7 @@ TEST_F(StoreTablesLists, AFailedWriteKeepsTheOldRecords)
     // A bound too wide for its column cannot be stored: nothing is replaced.
     ScriptedMessageBoxes boxes; // the page reports the failed write, not the table
     rows.push_back({"Weight", "123456789012345", "1.00", "2", "0", "New", "0"});
-    EXPECT_EQ(list.Write(rows), 0);
+    EXPECT_EQ(list.Write(rows, MessageBoxPrompt()), 0);
     EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n");
     EXPECT_FALSE(FileExists(SideTablePath(Db() + "ST_SHIPPING.dbf")));
 }
@@ -174,7 +174,7 @@ TEST_F(CatalogListTables, ARewriteKeepsTheTablesTags)
     ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
     rows.push_back({"Air", "3.00", "9.00", "2", "0", "New", "0"});
     rows.push_back({"Sea", "3.00", "2.00", "3", "0", "New", "0"});
-    ASSERT_EQ(list.Write(rows), 1);
+    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
 
     EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n['2', 'Air', 3.0, 9.0]\n['3', 'Sea', 3.0, 2.0]\n");
     EXPECT_EQ(IndexDump("ST_SHIPPING.cdx"), "RATE\nSHIPBY\n");
@@ -199,7 +199,7 @@ TEST_F(CatalogListTables, DeletedRecordsStayDeleted)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (StoreListRow{"Visa", "1", "T", "1", "Read", "0"}));
     EXPECT_EQ(rows[1], (StoreListRow{"Cash", "3", "F", "3", "Read", "0"}));
-    ASSERT_EQ(list.Write(rows), 1);
+    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
     EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa', 'T']\n['3', 'Cash', 'F']\n");
 }
 
@@ -219,7 +219,7 @@ TEST_F(CatalogListTables, TheSideTableNeverStandsOnAUserTable)
     Rows rows;
     ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
     rows[0][2] = "8.0000";
-    ASSERT_EQ(list.Write(rows), 1);
+    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
     EXPECT_EQ(Dump("ST_TAX.dbf"), "['1', 'STATE', 'CA', 8.0]\n");
     for (const char* user : {"ST_TAXTempTbl.dbf", "ST_TAXTEMPTBL.dbf"})
         EXPECT_EQ(Dump(user), "['9', 'STATE', 'NY', 4.0]\n") << user;

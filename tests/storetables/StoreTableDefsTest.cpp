@@ -56,19 +56,19 @@ TEST_F(StoreTablesDefs, NewTablesHaveTheLayoutsTheStoreReadsAndADictionary)
     TableBlank(t);
     EXPECT_EQ(TableField(t, 4)->assign("9999999999999.99"), 0);
     TableClose(t);
-    EXPECT_EQ(CCatalogTables(Web()).ReadRootLabel(), "Product Category");
+    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).ReadRootLabel(), "Product Category");
 }
 
 TEST_F(StoreTablesDefs, TheDictionaryDescribesTheTable)
 {
-    ASSERT_EQ(CreateStoreTable(Db(), "st_products.dbf"), 0);
+    ASSERT_EQ(CreateStoreTable(Db(), "st_products.dbf", MessageBoxPrompt()), 0);
     CDataDictionaryRowArray rows;
     CDataDictionary dictionary(&rows, Db() + "st_products_DEF.dbf");
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[2]->GetAt(DD_NAME), "CATEGORY");
     EXPECT_EQ(rows[2]->GetAt(DD_DESC), "Category");
-    EXPECT_EQ(CreateStoreTable(Db(), "st_products.dbf"), 1);
-    EXPECT_EQ(CreateStoreTable(Db(), "st_unknown.dbf"), -1);
+    EXPECT_EQ(CreateStoreTable(Db(), "st_products.dbf", MessageBoxPrompt()), 1);
+    EXPECT_EQ(CreateStoreTable(Db(), "st_unknown.dbf", MessageBoxPrompt()), -1);
 }
 
 TEST_F(StoreTablesDefs, ADamagedTableIsNeverReplaced)
@@ -99,19 +99,19 @@ TEST_F(StoreTablesDefs, CheckStoreTablesListsEveryMissingTable)
         ASSERT_TRUE(CreateFolder(folder));
         for (const char* name : c.present)
             ASSERT_TRUE(WriteWholeFile(folder + name, "x"));
-        ScriptedMessageBoxes boxes;
-        if (!c.missing.empty()) boxes.Answer(IDOK);
-        EXPECT_EQ(CheckStoreTables(folder), c.missing.empty() ? 1 : 0);
+        ScriptedPrompt prompt;
+        if (!c.missing.empty()) prompt.Answer(IDOK);
+        EXPECT_EQ(CheckStoreTables(folder, prompt), c.missing.empty() ? 1 : 0);
         if (c.missing.empty()) {
-            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_TRUE(prompt.Shown().empty());
             continue;
         }
         CString list;
         for (const char* name : c.missing)
             list += (list.IsEmpty() ? "" : "\n") + folder + name;
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], "Warning: Missing required database(s):\n" + list +
-                                        "\nfrom your system.\nPlease restore before continuing.");
+        ASSERT_EQ(prompt.Texts().size(), 1u);
+        EXPECT_EQ(prompt.Texts()[0], "Warning: Missing required database(s):\n" + list +
+                                         "\nfrom your system.\nPlease restore before continuing.");
     }
 }
 
@@ -122,10 +122,10 @@ class CatalogFirstUse : public StoreWebTest
 TEST_F(CatalogFirstUse, ANewWebGetsTheStoreTablesWithTheirDictionaries)
 {
     ASSERT_TRUE(CreateFolder(Db()));
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(PrepareStoreTables(Db()), 1);
-    EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(CheckStoreTables(Db()), 1);
+    ScriptedPrompt prompt;
+    EXPECT_EQ(PrepareStoreTables(Db(), prompt), 1);
+    EXPECT_TRUE(prompt.Shown().empty());
+    EXPECT_EQ(CheckStoreTables(Db(), prompt), 1);
     std::string script = "import dbfread, os\n"
                          "d = '" +
                          std::string(Db().str()) +
@@ -139,7 +139,7 @@ TEST_F(CatalogFirstUse, ANewWebGetsTheStoreTablesWithTheirDictionaries)
     // Opened again, nothing is touched.
     std::string before;
     ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", before));
-    EXPECT_EQ(PrepareStoreTables(Db()), 1);
+    EXPECT_EQ(PrepareStoreTables(Db(), prompt), 1);
     std::string after;
     ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", after));
     EXPECT_EQ(after, before);
@@ -148,13 +148,13 @@ TEST_F(CatalogFirstUse, ANewWebGetsTheStoreTablesWithTheirDictionaries)
 TEST_F(CatalogFirstUse, ALostTableIsReportedNotMadeUp)
 {
     ASSERT_TRUE(CreateFolder(Db()));
-    ASSERT_EQ(PrepareStoreTables(Db()), 1);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(PrepareStoreTables(Db(), prompt), 1);
     ASSERT_TRUE(RemoveTableFiles(Db() + "st_products.dbf"));
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(PrepareStoreTables(Db()), 0);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_NE(boxes.Texts()[0].Find(Db() + "st_products.dbf"), -1);
+    prompt.Answer(IDOK);
+    EXPECT_EQ(PrepareStoreTables(Db(), prompt), 0);
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_NE(prompt.Texts()[0].Find(Db() + "st_products.dbf"), -1);
     EXPECT_FALSE(FileExists(Db() + "st_products.dbf"));
 }
 

@@ -41,19 +41,6 @@ ALLOWED = {
     "site/designer/PageImporter.cpp": 8,
     "site/designer/StyleApplier.cpp": 8,
     "site/gallery/StyleGallery.cpp": 9,
-    "store/CheckStoreTables.cpp": 1,
-    "store/ProductOptionRecords.cpp": 2,
-    "store/StoreOptionTables.cpp": 1,
-    "store/StoreTableText.cpp": 4,
-    "store/StoreWizardModel.cpp": 2,
-    "store/StoreWizardTables.cpp": 2,
-    "view/insert/TableCommands.cpp": 2,
-    "wizards/FormDesignModel.cpp": 5,
-    "wizards/FormGenerators.cpp": 10,
-    "wizards/FormWizardFinish.cpp": 11,
-    "wizards/SearchPageGenerator.cpp": 4,
-    "wizards/SearchResultsFinish.cpp": 2,
-    "wizards/SearchScriptGenerator.cpp": 4,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")

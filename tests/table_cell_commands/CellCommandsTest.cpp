@@ -225,6 +225,7 @@ TEST_F(TableElementsCellCommands, CommandsChangeTheCellWithTheCaretAndUndoGivesT
         m_clipboard = FakeClipboard();
         ScriptedMessageBoxes boxes;
         if (c.id == InsertCmd::TableDeleteRow) boxes.Answer(IDYES);
+        ViewDialogHooks().prompt = &MessageBoxPrompt(); // Delete Row asks as in the editor
         CViewHarness h(kPage, 500, 400);
         CPageView& top = h.View();
         const std::string original = h.Html();
@@ -354,6 +355,7 @@ TEST_F(TableElementsCellCommands, DeletingTheOnlyRowOrColumnFromInsideTheTableTa
         Reset();
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDYES);
+        ViewDialogHooks().prompt = &MessageBoxPrompt(); // Delete Row asks as in the editor
         CViewHarness h(c.page, 500, 400);
         CPageView& top = h.View();
         const std::string original = h.Html();

@@ -46,7 +46,8 @@ TEST_F(ViewCommandsTable, RowAndColumnCommandsChangeTheGridAsOneUndoStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Reset();
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
+        ViewDialogHooks().prompt = &boxes;
         if (c.command == CellDeleteRow || c.command == CellDeleteColumn) boxes.Answer(IDYES);
         CViewHarness h(kTable, 600, 400);
         const std::string before = h.Html();
@@ -76,7 +77,8 @@ TEST_F(ViewCommandsTable, DeletingAsksFirstAndNoKeepsTheTable)
     for (const int command : {CellDeleteRow, CellDeleteColumn}) {
         SCOPED_TRACE(command);
         Reset();
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
+        ViewDialogHooks().prompt = &boxes;
         boxes.Answer(IDNO);
         CViewHarness h(kTable, 600, 400);
         const std::string before = h.Html();
@@ -100,7 +102,8 @@ TEST_F(ViewCommandsTable, DeletingTheOnlyRowOrColumnDeletesTheTable)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(commands[i]);
         Reset();
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
+        ViewDialogHooks().prompt = &boxes;
         boxes.Answer(IDYES);
         CViewHarness h(pages[i], 600, 400);
         const std::string before = h.Html();
@@ -127,7 +130,8 @@ TEST_F(ViewCommandsTable, LeftoverTheCurrentTableGoesWithItsPage)
     for (int variant = 0; variant < 4; ++variant) {
         SCOPED_TRACE(variant);
         Reset();
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
+        ViewDialogHooks().prompt = &boxes;
         boxes.Answer(IDYES).AllowUnused(); // Delete Row asks before it looks for a table
         auto h = std::make_unique<CViewHarness>(kTable, 600, 400);
         PressOnFirstCell(*h);
@@ -208,6 +212,49 @@ TEST_F(ViewCommandsTable, NamingACellAndTheTableIsUndoable)
         ASSERT_EQ(UndoCount(), 1);
         h.Undo();
         EXPECT_EQ(h.Html(), before);
+    }
+}
+
+class StructureQuietTableCommands : public ViewCommandsTable
+{
+};
+
+// Deleting a row or column asks through the prompt the window layer hands the commands, never as
+// a box of its own; each answer takes its path, and with nobody to ask nothing is deleted.
+TEST_F(StructureQuietTableCommands, DeletingAsksThroughThePromptOnly)
+{
+    struct Case
+    {
+        int command;
+        bool withPrompt;
+        int answer;
+        bool deleted;
+    } cases[] = {
+        {CellDeleteRow, true, IDYES, true},    {CellDeleteRow, true, IDNO, false},
+        {CellDeleteRow, false, 0, false},      {CellDeleteColumn, true, IDYES, true},
+        {CellDeleteColumn, true, IDNO, false}, {CellDeleteColumn, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + (c.withPrompt ? " asked" : " nobody to ask"));
+        Reset();
+        ScriptedMessageBoxes noBox; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        if (c.withPrompt) {
+            prompt.Answer(c.answer);
+            ViewDialogHooks().prompt = &prompt;
+        }
+        CViewHarness h(kTable, 600, 400);
+        const std::string before = h.Html();
+        PressOnFirstCell(h);
+        RunCmd(h, c.command);
+        EXPECT_EQ(h.Html() != before, c.deleted);
+        EXPECT_EQ(UndoCount(), c.deleted ? 1 : 0);
+        ASSERT_EQ(prompt.Shown().size(), c.withPrompt ? 1u : 0u);
+        if (c.withPrompt) {
+            EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+            EXPECT_TRUE(prompt.Shown()[0].caption.IsEmpty());
+        }
+        EXPECT_TRUE(noBox.Shown().empty());
     }
 }
 

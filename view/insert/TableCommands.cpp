@@ -12,7 +12,7 @@
 #include "elements/table/TableCell.h"
 #include "elements/table/TableRow.h"
 #include "elements/table/TableUndo.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "view/PageView.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/PageCommandDispatcher.h"
@@ -53,6 +53,14 @@ void DeleteWholeTable(CPageView& view, CTable1* table)
     shown.RelayoutKeepCaret();
     shown.ShowCaret();
     shown.RequestRelayout();
+}
+
+// Asks before a row or column goes, through the prompt the window layer hands the commands;
+// with nobody to ask, nothing is deleted.
+bool ConfirmDeletion(const CString& question)
+{
+    CUserPrompt* prompt = ViewDialogHooks().prompt;
+    return prompt && prompt->AskCaptioned(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 } // namespace
@@ -115,7 +123,7 @@ void DeleteTableRow(CPageView& view)
 {
     const CString question =
         Text(61291, "All contents of the selected row will be deleted !!\n Proceed with deletion ? ");
-    if (ShowMessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!ConfirmDeletion(question)) return;
     CTable1* table = GetCurrentTable(view);
     if (!table) return;
     if (table->GetRowCount() == 1) {
@@ -134,7 +142,7 @@ void DeleteTableColumn(CPageView& view)
     if (!table) return;
     const CString question =
         Text(61292, "All contents of the selected column will be deleted !!\n Proceed with deletion ? ");
-    if (ShowMessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!ConfirmDeletion(question)) return;
     CTableRow* first = table->GetRow(0);
     if (first && first->GetCellCount() == 1) {
         DeleteWholeTable(view, table);

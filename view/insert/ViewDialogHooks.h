@@ -115,7 +115,8 @@ struct CViewDialogHooks
     std::function<bool(COrderButtonValues&)> orderButton;
     // The page's file path (the order wizard's source text, the print header's fallback title).
     std::function<CString(const CPageView&)> pagePath;
-    // Where the commands tell what they refuse (an empty anchor name); unset: nobody is told.
+    // Where the commands tell what they refuse (an empty anchor name) and ask before deleting a
+    // table's row or column; unset: nobody is told, and nothing is deleted.
     CUserPrompt* prompt = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "data/ui/DesignDatabaseDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "site/WebIndexPage.h"
 #include "ui/base/CWizardSheet.h"
@@ -677,7 +678,7 @@ void CFormEmailSaveDB::DoDataExchange(CDataExchange* pDX)
 BOOL CFormEmailSaveDB::OnWizardFinish()
 {
     if (!UpdateData(TRUE)) return FALSE;
-    return FinishFormWizard(m_model, m_settings) ? TRUE : FALSE;
+    return FinishFormWizard(m_model, m_settings, MessageBoxPrompt()) ? TRUE : FALSE;
 }
 
 void CFormEmailSaveDB::OnCancel()
@@ -718,7 +719,8 @@ int RunFormWizard(wxWindow* parent, const CWebIndexPage& page, const CString& we
                   CFormWizardPages& pages)
 {
     InitFormWizardResources();
-    if (!pages.m_model.BeginRun(webFolder, dataFolder, page.m_strTitle, page.m_strHtmlFile)) return IDCANCEL;
+    if (!pages.m_model.BeginRun(webFolder, dataFolder, page.m_strTitle, page.m_strHtmlFile, MessageBoxPrompt()))
+        return IDCANCEL;
     CCWizardSheet sheet("Form Wizard", parent);
     sheet.AddPage(&pages.m_designPage);
     sheet.AddPage(&pages.m_savePage);

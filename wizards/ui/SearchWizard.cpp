@@ -12,6 +12,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "platform/core/UserPrompt.h"
 #include "ui/base/CWizardSheet.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -266,7 +267,7 @@ LRESULT CCWizPage3::OnWizardNext()
 
 BOOL CCWizPage3::OnWizardFinish()
 {
-    return m_model.Finish();
+    return m_model.Finish(MessageBoxPrompt());
 }
 
 // ---- sort-and-totals page ----
@@ -439,7 +440,7 @@ CSearchWizardPages& GetSearchWizardPages()
 
 int RunSearchWizard(wxWindow* parent, CWebIndexPage& page, const CSearchWizardSetup& setup, CSearchWizardPages& pages)
 {
-    if (!CheckResultsPageName(page)) return IDCANCEL;
+    if (!CheckResultsPageName(page, MessageBoxPrompt())) return IDCANCEL;
     pages.m_model.BeginRun(&page, setup.webFolder, setup.dataFolder, setup.webName);
     if (!pages.m_model.FillTableList()) {
         CString text;
