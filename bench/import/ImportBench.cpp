@@ -85,7 +85,7 @@ void ImportNewTable(benchmark::State& state, const char* source)
         std::vector<CString> lines;
         for (const CString& column : content.m_columnNames)
             lines.push_back(column + " <==> " + content.m_companions[column]);
-        CDataImportRun run(data);
+        CDataImportRun run(data, DefaultAnswerPrompt());
         if (!run.ImportData("", source, connect, source, lines)) state.SkipWithError("the import failed");
         written = run.GetRecordsWritten();
     }
