@@ -66,6 +66,8 @@ CForm::CForm(CHTMLDoc* page, const ParseNode& node) : CForm()
     }
     SetAttributes(&attributes);
     SetName(attributes.m_strName);
+    if (auto* record = dynamic_cast<const FormRecord*>(node.record))
+        m_bEmptyAction = record->action && !*record->action;
 }
 
 CForm::CForm(CHTMLDoc* page, const CFormAttributes* attributes) : CForm()
@@ -77,7 +79,7 @@ CForm::CForm(CHTMLDoc* page, const CFormAttributes* attributes) : CForm()
 
 CForm::CForm(const CForm& other)
     : CComposite(other), m_strAction(other.m_strAction), m_strMethod(other.m_strMethod), m_strTarget(other.m_strTarget),
-      m_strExtra(other.m_strExtra)
+      m_strExtra(other.m_strExtra), m_bEmptyAction(other.m_bEmptyAction)
 {
     InitMarkers();
     for (const auto& field : other.m_hiddenFields)
@@ -257,7 +259,10 @@ CString CForm::StartTag(bool lineBreak, bool named) const
 {
     CString tag = lineBreak ? "\n<form " : "<form ";
     if (named && !GetName().IsEmpty()) tag += " name=\"" + EncodeForScriptPage(GetName()) + "\"";
-    if (!m_strAction.IsEmpty()) tag += " action = \"" + EncodeForScriptPage(m_strAction) + "\"";
+    if (!m_strAction.IsEmpty())
+        tag += " action = \"" + EncodeForScriptPage(m_strAction) + "\"";
+    else if (m_bEmptyAction)
+        tag += " action = \"\"";
     if (!m_strMethod.IsEmpty()) tag += " method = \"" + EncodeForScriptPage(m_strMethod) + "\"";
     if (named && !m_strTarget.IsEmpty()) tag += " target = \"" + EncodeForScriptPage(m_strTarget) + "\"";
     tag += m_strExtra + ">";

@@ -113,6 +113,8 @@ public:
 
     CString m_strAction, m_strMethod, m_strTarget;
     CString m_strExtra; // further attributes of the tag, written back as read
+    // The page gave the form an empty action (the page itself): written back so, not left out.
+    bool m_bEmptyAction = false;
 
 protected:
     CForm(const CForm& other);
