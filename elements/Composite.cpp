@@ -811,22 +811,6 @@ void CComposite::WriteMarkedChildren(CHtmlFormatter& out)
     }
 }
 
-namespace {
-// A tag the model does not know that a reader takes as a block's start or end ("DT", "/div").
-bool IsBlockTag(const CHtmlNode* node)
-{
-    if (!node->IsType(ElementType::Unknown)) return false;
-    const CString& text = static_cast<const CUnknown*>(node)->m_strText;
-    std::string name;
-    for (int at = 0; at < text.GetLength(); ++at) {
-        const char c = text[at];
-        if (std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '>') break;
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return !static_cast<const CUnknown*>(node)->m_bRaw && IsBlockName(name);
-}
-} // namespace
-
 void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
 {
     CComposite* page = GetHtmlDoc();
@@ -852,14 +836,6 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
         if (index + 1 >= m_children.size()) return true;
         const CHtmlNode* after = m_children[index + 1];
         return after->IsType(LineBrk) || after->IsType(ParaBrk) || after->IsType(EOD) || after->IsBlockLevel();
-    };
-    // And whether the child begins a line: the container's first, or after a line break or a block.
-    auto startsLine = [&](std::size_t index) {
-        if (IsType(Anchor)) return false;
-        if (index == 0) return true;
-        const CHtmlNode* before = m_children[index - 1];
-        return before->IsType(LineBrk) || before->IsType(ParaBrk) || before->IsBlockLevel() ||
-               IsBlockTag(before);
     };
     for (std::size_t index = 0; index < children.size(); ++index) {
         CHtmlNode* child = children[index];
@@ -901,8 +877,8 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 leaf->WriteMarkedHtml(out);
                 leaf->SetMark(false);
             } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen &&
-                       (startsLine(index) || endsLine(index)))
-                static_cast<CTString*>(leaf)->WriteHtmlAtLineEdges(out, startsLine(index), endsLine(index));
+                       endsLine(index))
+                static_cast<CTString*>(leaf)->WriteHtmlAtLineEnd(out);
             else
                 leaf->WriteHtml(out);
             continue;

@@ -480,40 +480,24 @@ void CTString::WriteHtml(CHtmlFormatter& out)
     out.WriteString(FormatText(m_text));
 }
 
-void CTString::WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool lineEnd)
+void CTString::WriteHtmlAtLineEnd(CHtmlFormatter& out)
 {
     // A run of blanks at the end was wanted, and would lose one blank each time the page is
-    // saved and read again: its last one is written as a non-breaking space.
+    // saved and read again: its last one is written as a non-breaking space. Edited text keeps
+    // its single blanks at a line's edges as typed.
     const int length = m_text.GetLength();
-    if (length < 1 || m_bSpaceEntity || IsWritingPreformatted(this)) {
-        WriteHtml(out);
-        return;
-    }
     auto blank = [&](int offset) {
-        if (offset < 0 || offset >= length || m_text[offset] != ' ') return false;
+        if (m_text[offset] != ' ') return false;
         for (const CEntityMark& mark : m_entityMarks)
             if (mark.m_nOffset == offset) return false; // the page wrote it as an entity
         return true;
     };
-    // Edited text keeps its single blanks at a line's edges as typed; only a run of blanks at the
-    // end is written with its last one as a non-breaking space.
-    (void)lineStart;
-    int start = 0, end = length;
-    bool lastAsEntity = false;
-    if (lineEnd && end > start && blank(end - 1) && end - 2 >= start && blank(end - 2)) lastAsEntity = true;
-    if (start == 0 && end == length && !lastAsEntity) {
+    if (length < 2 || m_bSpaceEntity || IsWritingPreformatted(this) || !blank(length - 1) || !blank(length - 2)) {
         WriteHtml(out);
         return;
     }
-    std::vector<CEntityMark> marks;
-    for (const CEntityMark& mark : m_entityMarks)
-        if (mark.m_nOffset >= start && mark.m_nOffset < end) {
-            marks.push_back(mark);
-            marks.back().m_nOffset -= start;
-        }
-    CString text = FormatTextWith(m_text.Mid(start, end - start), marks);
-    if (lastAsEntity && !text.IsEmpty() && text[text.GetLength() - 1] == ' ')
-        text = text.Left(text.GetLength() - 1) + "&nbsp;";
+    CString text = FormatText(m_text);
+    if (!text.IsEmpty() && text[text.GetLength() - 1] == ' ') text = text.Left(text.GetLength() - 1) + "&nbsp;";
     out.WriteString(text);
 }
 

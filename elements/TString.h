@@ -36,10 +36,9 @@ public:
     CHtmlNode* Clone() const override { return new CTString(*this); }
     bool CanHaveName() const override { return false; }
     void WriteHtml(CHtmlFormatter& out) override;
-    // The run as the first text of a line or the last before a paragraph's end or a line break,
-    // where a reader drops a plain blank: a single one there is left out; when the text ends
-    // with several blanks, all are non-breaking spaces.
-    void WriteHtmlAtLineEdges(CHtmlFormatter& out, bool lineStart, bool lineEnd);
+    // The run as the last text before a paragraph's end or a line break, where a reader drops a
+    // plain blank: when the text ends with several blanks, the last is a non-breaking space.
+    void WriteHtmlAtLineEnd(CHtmlFormatter& out);
     int GetEndOffset() const override { return m_text.GetLength(); }
     int GetTextLength() const override { return m_text.GetLength(); }
     bool HasContentAt(const CElementPos& pos) const override { return pos.m_nOffset < m_text.GetLength(); }

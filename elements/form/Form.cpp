@@ -57,17 +57,18 @@ CForm::CForm(CHTMLDoc* page, const ParseNode& node) : CForm()
 {
     (void)page;
     CFormAttributes attributes;
+    bool emptyAction = false;
     if (auto* record = dynamic_cast<const FormRecord*>(node.record)) {
         attributes.m_strName = Str(record->name);
         attributes.m_strAction = Str(record->action);
+        emptyAction = record->action && !*record->action;
         attributes.m_strMethod = Str(record->method);
         attributes.m_strTarget = Str(record->target);
         attributes.m_strExtra = Str(record->extraAttributes);
     }
     SetAttributes(&attributes);
     SetName(attributes.m_strName);
-    if (auto* record = dynamic_cast<const FormRecord*>(node.record))
-        m_bEmptyAction = record->action && !*record->action;
+    m_bEmptyAction = emptyAction;
 }
 
 CForm::CForm(CHTMLDoc* page, const CFormAttributes* attributes) : CForm()
