@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +137,18 @@ bool EmailValid(const std::string& s)
     return dot != std::string::npos && dot > 0 && domain.back() != '.';
 }
 
+// The seed of a request's random numbers (the script's rand): the process asks the system once
+// and steps a mixed sequence from it for each request. Asking the system for every request cost
+// more than the whole run of a plain page.
+unsigned RequestSeed()
+{
+    static std::atomic<uint64_t> next{(static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()};
+    uint64_t z = next.fetch_add(0x9E3779B97F4A7C15ull, std::memory_order_relaxed);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<unsigned>(z ^ (z >> 31));
+}
+
 } // namespace
 
 std::string FillSection(std::string_view text, const std::function<std::string(const std::string&)>& lookup,
@@ -214,7 +227,7 @@ struct QuibInterpreter::Impl
     std::set<std::string> tempFiles;
     std::map<int, FILE*> openFiles;
     int nextHandle = 1;
-    std::mt19937 rng{std::random_device{}()};
+    std::mt19937 rng{RequestSeed()};
 
     Impl(const QuibProgram& p, QuibContext c) : program(p), ctx(std::move(c)) {}
     ~Impl()

@@ -5,18 +5,12 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/core/CodePage.h"
+
 namespace {
 
 // The generator writes the header first in the head: a page's first 64 KB hold it.
 constexpr size_t kHeadLimit = 64 * 1024;
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string Trim(std::string_view s)
 {
@@ -38,7 +32,7 @@ bool Attribute(std::string_view tag, std::string_view name, std::string& value)
         size_t start = i;
         while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag[i])) && tag[i] != '=' && tag[i] != '/')
             ++i;
-        std::string attr = Lower(tag.substr(start, i - start));
+        std::string attr = AsciiLowered(tag.substr(start, i - start));
         while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
             ++i;
         std::string v;
@@ -74,7 +68,7 @@ PageSecurity ReadPageSecurityText(std::string_view page)
 {
     PageSecurity security;
     if (page.size() > kHeadLimit) page = page.substr(0, kHeadLimit);
-    const std::string lower = Lower(page);
+    const std::string lower = AsciiLowered(page);
     size_t end = lower.find("</head");
     size_t body = lower.find("<body");
     if (body < end) end = body;

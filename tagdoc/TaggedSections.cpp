@@ -1,10 +1,12 @@
 #include "tagdoc/TaggedSections.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 
 namespace {
@@ -29,9 +31,15 @@ void CopyName(char* target, const char* name)
     target[SECTION_NAME_SIZE - 1] = '\0';
 }
 
-const char* const kKeywords[SCAN_KEYWORD_COUNT] = {"SERVER", "A",     "!--WEBBOT", "!--",    "IMG",
-                                                   "FORM",   "BODY",  "FRAME",     "INPUT",  "AREA",
-                                                   "APPLET", "TABLE", "TR",        "SELECT", "OPTION"};
+constexpr const char* kKeywords[SCAN_KEYWORD_COUNT] = {"SERVER", "A",     "!--WEBBOT", "!--",    "IMG",
+                                                       "FORM",   "BODY",  "FRAME",     "INPUT",  "AREA",
+                                                       "APPLET", "TABLE", "TR",        "SELECT", "OPTION"};
+constexpr auto kKeywordLengths = [] {
+    std::array<std::size_t, SCAN_KEYWORD_COUNT> lengths{};
+    for (int k = 0; k < SCAN_KEYWORD_COUNT; ++k)
+        lengths[static_cast<std::size_t>(k)] = std::char_traits<char>::length(kKeywords[k]);
+    return lengths;
+}();
 
 } // namespace
 
@@ -134,7 +142,7 @@ int CompareNoCaseN(const char* a, const char* b, std::size_t n)
         const unsigned char ca = static_cast<unsigned char>(a[i]);
         const unsigned char cb = static_cast<unsigned char>(b[i]);
         if (!ca || !cb) return 1;
-        if (std::tolower(ca) != std::tolower(cb)) return 1;
+        if (AsciiLower(static_cast<char>(ca)) != AsciiLower(static_cast<char>(cb))) return 1;
     }
     return 0;
 }
@@ -183,9 +191,12 @@ const char* ScanNextTag(const char* text, char* buffer, std::size_t bufferSize, 
     if (!text) return nullptr;
     const char* p = text;
     for (;;) {
-        while (*p && *p != '<' && !(p[0] == '*' && (p[1] == '(' || (p[1] == '%' && p[2] == '2' && p[3] == '8'))))
+        p = std::strpbrk(p, "<*");
+        if (!p) return nullptr;
+        if (*p == '*' && !(p[1] == '(' || (p[1] == '%' && p[2] == '2' && p[3] == '8'))) {
             ++p;
-        if (!*p) return nullptr;
+            continue;
+        }
         if (*p == '*') {
             *tokenStart = p;
             const char* name = p[1] == '(' ? p + 2 : p + 4;
@@ -208,8 +219,10 @@ const char* ScanNextTag(const char* text, char* buffer, std::size_t bufferSize, 
         *tokenStart = p;
         const bool endTag = p[1] == '/';
         const char* name = endTag ? p + 2 : p + 1;
+        const char first = AsciiLower(*name);
         for (int k = 0; k < SCAN_KEYWORD_COUNT; ++k) {
-            const std::size_t n = std::strlen(kKeywords[k]);
+            if (AsciiLower(kKeywords[k][0]) != first) continue;
+            const std::size_t n = kKeywordLengths[static_cast<std::size_t>(k)];
             if (CompareNoCaseN(name, kKeywords[k], n) != 0) continue;
             if (!(IsWhite(name[n]) || name[n] == '>')) continue;
             const char* close = std::strchr(name, '>');

@@ -144,23 +144,9 @@ size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint)
 
 namespace {
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The lower-case copy of the ASCII letters of a text.
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = lowerAscii(c);
-    return out;
-}
-
 PageCharset charsetOfLabel(std::string_view label)
 {
-    const std::string name = lowered(label);
+    const std::string name = AsciiLowered(label);
     if (name == "utf-8" || name == "utf8" || name == "unicode-1-1-utf-8") return PageCharset::Utf8;
     return PageCharset::Windows1252;
 }
@@ -168,7 +154,7 @@ PageCharset charsetOfLabel(std::string_view label)
 // The charset named by "charset=" inside one META tag's text, or "".
 std::string_view charsetInTag(std::string_view tag)
 {
-    const std::string lower = lowered(tag);
+    const std::string lower = AsciiLowered(tag);
     const size_t at = lower.find("charset");
     if (at == std::string::npos) return {};
     size_t i = at + 7;
@@ -203,7 +189,7 @@ PageEncoding DeclaredPageEncoding(std::string_view bytes)
         return encoding;
     }
     // The declaration stands in the head: the search ends at the body.
-    const std::string lower = lowered(bytes.substr(0, std::min<size_t>(bytes.size(), 65536)));
+    const std::string lower = AsciiLowered(bytes.substr(0, std::min<size_t>(bytes.size(), 65536)));
     size_t end = lower.find("<body");
     if (end == std::string::npos) end = lower.size();
     for (size_t at = lower.find("<meta"); at < end; at = lower.find("<meta", at + 5)) {
@@ -280,5 +266,13 @@ std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
         else
             out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
     }
+    return out;
+}
+
+std::string AsciiLowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = AsciiLower(c);
     return out;
 }

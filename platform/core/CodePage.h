@@ -47,3 +47,12 @@ std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
 // The length of the UTF-8 character that starts at `pos` (1 for an ASCII byte), 0 when the bytes
 // there are no valid UTF-8 character; `codePoint` gets the character.
 size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint);
+
+// The lower case of an ASCII letter, every other byte as it is: a page's bytes and a request's
+// are compared without the program's locale, which could fold other bytes too.
+inline char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// A copy of a text with its ASCII letters lowered.
+std::string AsciiLowered(std::string_view s);
