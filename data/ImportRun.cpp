@@ -166,132 +166,36 @@ CString CDataImportRun::TimeStamp(long long secondsSinceEpoch)
     return text;
 }
 
-BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString connect, const CString& targetTable,
-                                const std::vector<CString>& connections)
+namespace {
+
+// One import from the opening of the target to the copy taking its place. Each phase that can
+// end the import tells the user why and returns false.
+class CImportJob
 {
-    m_written = 0;
-    m_conversionMessages.clear();
-    Code4& code = GetSharedCode4();
-    const CString targetPath = m_strDataFolder + targetTable;
-
-    // 1. The target must open.
-    Data4* table = TableOpen(code, targetPath);
-    if (!table || code.errorCode < 0) {
-        CString text;
-        text.Format("Can not open database file: %s ", targetPath.c_str());
-        m_prompt.AskText(text, MB_OK);
-        return FALSE;
-    }
-    bool empty = false;
-    if (m_bDeleteAll && TableRecordCount(table) > 0) {
-        CString text;
-        text.Format("The file \"%s\" contains data.\nDo you really want to remove all the records\nbefore the new "
-                    "records are copied?",
-                    targetPath.c_str());
-        empty = m_prompt.AskText(text, MB_YESNO) == IDYES;
-    }
-    if (connections.empty()) {
-        TableClose(table);
-        m_prompt.AskText("User didn't assign any fields to import.", MB_OK);
-        return FALSE;
+public:
+    CImportJob(const CString& dataFolder, const CString& targetTable, CUserPrompt& prompt, bool deleteAll,
+               const std::function<void(long)>& progress)
+        : m_dataFolder(dataFolder), m_targetTable(targetTable), m_targetPath(dataFolder + targetTable),
+          m_prompt(prompt), m_deleteAll(deleteAll), m_progress(progress), m_code(GetSharedCode4())
+    {
     }
 
-    // 2. The connection lines: target -> source, and source -> its targets.
-    std::map<CString, CString> targetMap;
-    std::map<CString, std::vector<CString>> sourceMap;
-    for (const CString& line : connections) {
-        CString source, target;
-        if (!ParseConnection(line, source, target)) continue;
-        targetMap[target] = source;
-        sourceMap[source].push_back(target);
-    }
-    auto mapped = [&](const char* name) {
-        for (const auto& entry : targetMap)
-            if (entry.first.CompareNoCase(name) == 0) return true;
-        return false;
-    };
-
-    // 3. The convention fields.
-    int savedFieldName = code.errFieldName;
-    code.errorCode = 0;
-    code.errFieldName = 0;
-    int idNumber = TableFieldNumber(table, "ID");
-    int stampNumber = TableFieldNumber(table, "DATETIME");
-    code.errFieldName = savedFieldName;
-    code.errorCode = 0;
-    const bool idField = idNumber == 1 && !mapped("ID");
-    const bool idIsText = idField && FieldType(TableField(table, 1)) == 'C';
-    const bool stampField = stampNumber == 2 && !mapped("DATETIME");
-    TableClose(table);
-    double nextId = 1;
-    if (idField && !idIsText && !empty) nextId = GetHighestFieldValue(targetPath, "ID", m_prompt);
-    if (nextId < 1) nextId = 1;
-    std::vector<CString> dateFields = DateFieldsOf(targetPath);
-
-    // 4. The source.
-    OdbcSession odbc;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &odbc.env))) {
-        odbc.env = SQL_NULL_HENV;
-        m_prompt.AskText("Unable to establish ODBC Environment.  Exiting.", MB_OK);
-        return FALSE;
-    }
-    SQLSetEnvAttr(odbc.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, odbc.env, &odbc.dbc);
-    SQLRETURN rc = SQL_ERROR;
-    if (!dataSource.IsEmpty()) {
-        std::string name = OdbcOutgoing(dataSource);
-        rc = SQLConnect(odbc.dbc, reinterpret_cast<SQLCHAR*>(name.data()), SQL_NTS,
-                        reinterpret_cast<SQLCHAR*>(const_cast<char*>("")), SQL_NTS,
-                        reinterpret_cast<SQLCHAR*>(const_cast<char*>("")), SQL_NTS);
-    }
-    if (rc == SQL_ERROR && !connect.IsEmpty()) {
-        std::string in = OdbcOutgoing(CDatabase::DriverConnectString(connect));
-        SQLCHAR out[256];
-        SQLSMALLINT outLength = 0;
-        rc = SQLDriverConnect(odbc.dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out, sizeof out,
-                              &outLength, SQL_DRIVER_NOPROMPT);
-    }
-    if (!SQL_SUCCEEDED(rc)) {
-        ShowSqlErrors(m_prompt, rc, SQL_HANDLE_DBC, odbc.dbc);
-        return FALSE;
-    }
-    odbc.connected = true;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, odbc.dbc, &odbc.stmt))) {
-        odbc.stmt = SQL_NULL_HSTMT;
-        ShowSqlErrors(m_prompt, SQL_ERROR, SQL_HANDLE_DBC, odbc.dbc);
-        return FALSE;
-    }
-    std::string statement = OdbcOutgoing("select * from " + QuoteOdbcIdentifier(odbc.dbc, sourceTable));
-    rc = SQLExecDirect(odbc.stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
-    if (rc != SQL_SUCCESS) ShowSqlErrors(m_prompt, rc, SQL_HANDLE_STMT, odbc.stmt);
-    if (!SQL_SUCCEEDED(rc)) return FALSE;
-
-    // 5. The copy of the table the records go into.
-    RemoveStaleSideTables(m_strDataFolder);
-    const CString side = targetPath + kSideSuffix;
-    errno = 0;
-    if (!CopyTableFiles(targetPath, side)) {
-        // The copy fails for want of space far more often than for want of the table: the
-        // system's reason goes on a second line.
-        const int err = errno;
-        RemoveTableFiles(side);
-        CString text;
-        text.Format("Can not open database file: %s ", targetPath.c_str());
-        if (err) text += CString("\n") + std::strerror(err);
-        m_prompt.AskText(text, MB_OK);
-        return FALSE;
-    }
-    Data4* target = TableOpen(code, side);
-    if (!target) {
-        RemoveTableFiles(side);
-        m_prompt.AskText(LibraryErrorText(code, code.errorCode), MB_OK);
-        return FALSE;
-    }
-    if (empty) {
-        TableZap(target, 1, 1000000000L);
-        TablePack(target);
+    bool Run(const CString& dataSource, const CString& sourceTable, const CString& connect,
+             const std::vector<CString>& connections)
+    {
+        if (!OpenTarget(connections)) return false;
+        if (!ConnectSource(dataSource, connect) || !SelectRows(sourceTable)) return false;
+        if (!OpenSideTable()) return false;
+        MatchColumns();
+        CopyRows();
+        return Conclude();
     }
 
+    long Written() const { return m_row; }
+    // The messages about values that were cut or left out.
+    std::vector<CString> Messages() const { return ConversionMessages(m_notes); }
+
+private:
     // Which source column feeds which fields.
     struct Feed
     {
@@ -300,146 +204,355 @@ BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString
         std::vector<Field4*> fields;
         std::vector<bool> asDate;
     };
-    std::vector<Feed> feeds;
-    CString failure;
-    SQLSMALLINT columnCount = 0;
-    SQLNumResultCols(odbc.stmt, &columnCount);
-    std::set<CString> described;
-    for (SQLSMALLINT i = 1; i <= columnCount; ++i) {
-        CString name;
-        SQLSMALLINT type = 0;
-        SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(DescribeResultColumn(odbc.stmt, static_cast<SQLUSMALLINT>(i), name, type, size))) {
-            failure.Format(LoadResString(61723), DiagnosticText(SQL_HANDLE_STMT, odbc.stmt).c_str());
-            break;
-        }
-        auto entry = sourceMap.find(name);
-        if (entry == sourceMap.end()) continue;
-        described.insert(name);
-        Feed feed{static_cast<SQLUSMALLINT>(i), name, {}, {}};
-        for (CString targetName : entry->second) {
-            targetName.Trim();
-            code.errFieldName = 0;
-            Field4* field = TableFieldByName(target, targetName);
-            code.errFieldName = savedFieldName;
-            code.errorCode = 0;
-            if (!field) continue;
-            bool dateField = false;
-            for (const CString& dateName : dateFields)
-                if (dateName.CompareNoCase(FieldName(field)) == 0) dateField = true;
-            feed.fields.push_back(field);
-            feed.asDate.push_back(dateField ||
-                                  (IsDateType(type) && FieldType(field) == 'C' && FieldLength(field) == 8));
-        }
-        if (!feed.fields.empty()) feeds.push_back(std::move(feed));
-    }
-    // A connected column the source does not have would leave its fields empty in every row.
-    for (const auto& entry : sourceMap) {
-        if (!failure.IsEmpty()) break;
-        if (!described.count(entry.first)) failure.Format(LoadResString(61727), entry.first.c_str());
-    }
-    Field4* idTarget = idField ? TableField(target, 1) : nullptr;
-    Field4* stampTarget = stampField ? TableField(target, 2) : nullptr;
 
-    // 6. The rows.
-    std::vector<CConversionNote> notes;
-    auto note = [&](const CString& column, Field4* field) -> CConversionNote& {
-        for (CConversionNote& n : notes)
+    // The target must open and the user have connected fields; asks whether to empty the table
+    // first, and finds the fields the import fills by convention.
+    bool OpenTarget(const std::vector<CString>& connections)
+    {
+        Data4* table = TableOpen(m_code, m_targetPath);
+        if (!table || m_code.errorCode < 0) {
+            CString text;
+            text.Format("Can not open database file: %s ", m_targetPath.c_str());
+            m_prompt.AskText(text, MB_OK);
+            return false;
+        }
+        if (m_deleteAll && TableRecordCount(table) > 0) {
+            CString text;
+            text.Format("The file \"%s\" contains data.\nDo you really want to remove all the records\nbefore the new "
+                        "records are copied?",
+                        m_targetPath.c_str());
+            m_empty = m_prompt.AskText(text, MB_YESNO) == IDYES;
+        }
+        if (connections.empty()) {
+            TableClose(table);
+            m_prompt.AskText("User didn't assign any fields to import.", MB_OK);
+            return false;
+        }
+        ReadConnections(connections);
+        FindConventionFields(table);
+        TableClose(table);
+        if (m_idField && !m_idIsText && !m_empty) m_nextId = GetHighestFieldValue(m_targetPath, "ID", m_prompt);
+        if (m_nextId < 1) m_nextId = 1;
+        m_dateFields = DateFieldsOf(m_targetPath);
+        return true;
+    }
+
+    // The connection lines: target -> source, and source -> its targets.
+    void ReadConnections(const std::vector<CString>& connections)
+    {
+        for (const CString& line : connections) {
+            CString source, target;
+            if (!CDataImportRun::ParseConnection(line, source, target)) continue;
+            m_targetMap[target] = source;
+            m_sourceMap[source].push_back(target);
+        }
+    }
+
+    bool Mapped(const char* name) const
+    {
+        for (const auto& entry : m_targetMap)
+            if (entry.first.CompareNoCase(name) == 0) return true;
+        return false;
+    }
+
+    // The convention fields: a leading "ID" and a second "DATETIME" that no line feeds.
+    void FindConventionFields(Data4* table)
+    {
+        m_savedFieldName = m_code.errFieldName;
+        m_code.errorCode = 0;
+        m_code.errFieldName = 0;
+        int idNumber = TableFieldNumber(table, "ID");
+        int stampNumber = TableFieldNumber(table, "DATETIME");
+        m_code.errFieldName = m_savedFieldName;
+        m_code.errorCode = 0;
+        m_idField = idNumber == 1 && !Mapped("ID");
+        m_idIsText = m_idField && FieldType(TableField(table, 1)) == 'C';
+        m_stampField = stampNumber == 2 && !Mapped("DATETIME");
+    }
+
+    // Connects to the data source by name, or by the connect string when the name does not.
+    bool ConnectSource(const CString& dataSource, const CString& connect)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_odbc.env))) {
+            m_odbc.env = SQL_NULL_HENV;
+            m_prompt.AskText("Unable to establish ODBC Environment.  Exiting.", MB_OK);
+            return false;
+        }
+        SQLSetEnvAttr(m_odbc.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, m_odbc.env, &m_odbc.dbc);
+        SQLRETURN rc = SQL_ERROR;
+        if (!dataSource.IsEmpty()) {
+            std::string name = OdbcOutgoing(dataSource);
+            rc = SQLConnect(m_odbc.dbc, reinterpret_cast<SQLCHAR*>(name.data()), SQL_NTS,
+                            reinterpret_cast<SQLCHAR*>(const_cast<char*>("")), SQL_NTS,
+                            reinterpret_cast<SQLCHAR*>(const_cast<char*>("")), SQL_NTS);
+        }
+        if (rc == SQL_ERROR && !connect.IsEmpty()) {
+            std::string in = OdbcOutgoing(CDatabase::DriverConnectString(connect));
+            SQLCHAR out[256];
+            SQLSMALLINT outLength = 0;
+            rc = SQLDriverConnect(m_odbc.dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out, sizeof out,
+                                  &outLength, SQL_DRIVER_NOPROMPT);
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            ShowSqlErrors(m_prompt, rc, SQL_HANDLE_DBC, m_odbc.dbc);
+            return false;
+        }
+        m_odbc.connected = true;
+        return true;
+    }
+
+    // Asks the source for every row of its table.
+    bool SelectRows(const CString& sourceTable)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_odbc.dbc, &m_odbc.stmt))) {
+            m_odbc.stmt = SQL_NULL_HSTMT;
+            ShowSqlErrors(m_prompt, SQL_ERROR, SQL_HANDLE_DBC, m_odbc.dbc);
+            return false;
+        }
+        std::string statement = OdbcOutgoing("select * from " + QuoteOdbcIdentifier(m_odbc.dbc, sourceTable));
+        SQLRETURN rc = SQLExecDirect(m_odbc.stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
+        if (rc != SQL_SUCCESS) ShowSqlErrors(m_prompt, rc, SQL_HANDLE_STMT, m_odbc.stmt);
+        return SQL_SUCCEEDED(rc);
+    }
+
+    // The copy of the table the records go into, emptied first when the user said so.
+    bool OpenSideTable()
+    {
+        RemoveStaleSideTables(m_dataFolder);
+        m_side = m_targetPath + kSideSuffix;
+        errno = 0;
+        if (!CopyTableFiles(m_targetPath, m_side)) {
+            // The copy fails for want of space far more often than for want of the table: the
+            // system's reason goes on a second line.
+            const int err = errno;
+            RemoveTableFiles(m_side);
+            CString text;
+            text.Format("Can not open database file: %s ", m_targetPath.c_str());
+            if (err) text += CString("\n") + std::strerror(err);
+            m_prompt.AskText(text, MB_OK);
+            return false;
+        }
+        m_target = TableOpen(m_code, m_side);
+        if (!m_target) {
+            RemoveTableFiles(m_side);
+            m_prompt.AskText(LibraryErrorText(m_code, m_code.errorCode), MB_OK);
+            return false;
+        }
+        if (m_empty) {
+            TableZap(m_target, 1, 1000000000L);
+            TablePack(m_target);
+        }
+        return true;
+    }
+
+    // Which source column feeds which fields of the copy; a connected column the source does not
+    // have ends the import.
+    void MatchColumns()
+    {
+        SQLSMALLINT columnCount = 0;
+        SQLNumResultCols(m_odbc.stmt, &columnCount);
+        std::set<CString> described;
+        for (SQLSMALLINT i = 1; i <= columnCount; ++i) {
+            CString name;
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            if (!SQL_SUCCEEDED(DescribeResultColumn(m_odbc.stmt, static_cast<SQLUSMALLINT>(i), name, type, size))) {
+                m_failure.Format(LoadResString(61723), DiagnosticText(SQL_HANDLE_STMT, m_odbc.stmt).c_str());
+                break;
+            }
+            auto entry = m_sourceMap.find(name);
+            if (entry == m_sourceMap.end()) continue;
+            described.insert(name);
+            Feed feed{static_cast<SQLUSMALLINT>(i), name, {}, {}};
+            for (CString targetName : entry->second) {
+                targetName.Trim();
+                m_code.errFieldName = 0;
+                Field4* field = TableFieldByName(m_target, targetName);
+                m_code.errFieldName = m_savedFieldName;
+                m_code.errorCode = 0;
+                if (!field) continue;
+                bool dateField = false;
+                for (const CString& dateName : m_dateFields)
+                    if (dateName.CompareNoCase(FieldName(field)) == 0) dateField = true;
+                feed.fields.push_back(field);
+                feed.asDate.push_back(dateField ||
+                                      (IsDateType(type) && FieldType(field) == 'C' && FieldLength(field) == 8));
+            }
+            if (!feed.fields.empty()) m_feeds.push_back(std::move(feed));
+        }
+        // A connected column the source does not have would leave its fields empty in every row.
+        for (const auto& entry : m_sourceMap) {
+            if (!m_failure.IsEmpty()) break;
+            if (!described.count(entry.first)) m_failure.Format(LoadResString(61727), entry.first.c_str());
+        }
+        m_idTarget = m_idField ? TableField(m_target, 1) : nullptr;
+        m_stampTarget = m_stampField ? TableField(m_target, 2) : nullptr;
+    }
+
+    // The note about values of a column that did not go into a field as they were.
+    CConversionNote& Note(const CString& column, Field4* field)
+    {
+        for (CConversionNote& n : m_notes)
             if (n.column == column && n.field == FieldName(field)) return n;
         CConversionNote n;
         n.column = column;
         n.field = FieldName(field);
         n.fieldWidth = FieldLength(field);
         n.fieldType = CString(FieldType(field));
-        notes.push_back(n);
-        return notes.back();
-    };
-    std::string value;
-    long row = 0;
-    // A text ID is the time stamp and a two-digit sequence within its second: rows written in
-    // the same second differ. After the hundredth row of one second the IDs borrow the next
-    // second, so that they stay distinct however fast the rows come.
-    long long idSecond = -1;
-    int idSequence = 0;
-    while (failure.IsEmpty()) {
-        rc = SQLFetch(odbc.stmt);
-        if (rc == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(rc)) {
-            CString text;
-            text.Format(LoadResString(61723), DiagnosticText(SQL_HANDLE_STMT, odbc.stmt).c_str());
-            failure = text;
-            break;
-        }
-        ++row;
-        if (m_progress) m_progress(row);
-        TableAppendStart(target, 0);
-        TableBlank(target);
-        for (const Feed& feed : feeds) {
-            bool isNull = false;
-            SQLRETURN getRc = SQL_SUCCESS;
-            if (!ReadColumnText(odbc.stmt, feed.column, value, isNull, getRc) && !isNull) {
-                CString text;
-                text.Format(LoadResString(61723), DiagnosticText(SQL_HANDLE_STMT, odbc.stmt).c_str());
-                failure = text;
+        m_notes.push_back(n);
+        return m_notes.back();
+    }
+
+    CString ReadFailure()
+    {
+        CString text;
+        text.Format(LoadResString(61723), DiagnosticText(SQL_HANDLE_STMT, m_odbc.stmt).c_str());
+        return text;
+    }
+
+    // Every row of the source into a new record of the copy, until the rows end or one fails.
+    void CopyRows()
+    {
+        while (m_failure.IsEmpty()) {
+            SQLRETURN rc = SQLFetch(m_odbc.stmt);
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) {
+                m_failure = ReadFailure();
                 break;
             }
-            CString text(value);
+            ++m_row;
+            if (m_progress) m_progress(m_row);
+            TableAppendStart(m_target, 0);
+            TableBlank(m_target);
+            if (!FillFedFields()) break;
+            FillConventionFields();
+            int appended = TableAppend(m_target);
+            if (appended != 0) {
+                CString text;
+                text.Format(LoadResString(61722), m_row, m_targetTable.c_str(),
+                            AppendFailureReason(m_code, appended).c_str());
+                m_failure = text;
+                break;
+            }
+        }
+    }
+
+    // The fields of the record the source's columns feed; false when a column could not be read.
+    bool FillFedFields()
+    {
+        for (const Feed& feed : m_feeds) {
+            bool isNull = false;
+            SQLRETURN getRc = SQL_SUCCESS;
+            if (!ReadColumnText(m_odbc.stmt, feed.column, m_value, isNull, getRc) && !isNull) {
+                m_failure = ReadFailure();
+                return false;
+            }
+            CString text(m_value);
             const bool hadNul = DropNulCharacters(text);
             for (size_t f = 0; f < feed.fields.size(); ++f) {
                 ImportValueFit fit = StoreImportValue(feed.fields[f], text, isNull, feed.asDate[f]);
-                if (hadNul) ++note(feed.name, feed.fields[f]).nulValues;
+                if (hadNul) ++Note(feed.name, feed.fields[f]).nulValues;
                 if (fit == ImportValueFit::kStored) continue;
-                CConversionNote& n = note(feed.name, feed.fields[f]);
+                CConversionNote& n = Note(feed.name, feed.fields[f]);
                 if (fit == ImportValueFit::kCut) {
                     ++n.cut;
                 } else if (n.refused++ == 0) {
-                    n.firstRefusedRow = row;
+                    n.firstRefusedRow = m_row;
                     n.firstRefusedValue = text;
                 }
             }
         }
-        if (!failure.IsEmpty()) break;
-        if (idTarget && !idIsText) {
-            idTarget->assignDouble(nextId);
-            nextId += 1;
+        return true;
+    }
+
+    // The running number or time-stamp ID and the time stamp of the record.
+    void FillConventionFields()
+    {
+        if (m_idTarget && !m_idIsText) {
+            m_idTarget->assignDouble(m_nextId);
+            m_nextId += 1;
         }
-        if (stampTarget || idIsText) {
-            long long now = static_cast<long long>(std::time(nullptr));
-            CString stamp = TimeStamp(now);
-            if (stampTarget) stampTarget->assign(stamp.view());
-            if (idIsText) {
-                if (now > idSecond) {
-                    idSecond = now;
-                    idSequence = 0;
-                } else if (++idSequence > 99) {
-                    ++idSecond;
-                    idSequence = 0;
-                }
-                CString sequence;
-                sequence.Format("%02d", idSequence);
-                idTarget->assign((TimeStamp(idSecond) + sequence).view());
+        if (!m_stampTarget && !m_idIsText) return;
+        long long now = static_cast<long long>(std::time(nullptr));
+        CString stamp = CDataImportRun::TimeStamp(now);
+        if (m_stampTarget) m_stampTarget->assign(stamp.view());
+        if (m_idIsText) {
+            // A text ID is the time stamp and a two-digit sequence within its second: rows written
+            // in the same second differ. After the hundredth row of one second the IDs borrow the
+            // next second, so that they stay distinct however fast the rows come.
+            if (now > m_idSecond) {
+                m_idSecond = now;
+                m_idSequence = 0;
+            } else if (++m_idSequence > 99) {
+                ++m_idSecond;
+                m_idSequence = 0;
             }
-        }
-        int appended = TableAppend(target);
-        if (appended != 0) {
-            CString text;
-            text.Format(LoadResString(61722), row, targetTable.c_str(), AppendFailureReason(code, appended).c_str());
-            failure = text;
-            break;
+            CString sequence;
+            sequence.Format("%02d", m_idSequence);
+            m_idTarget->assign((CDataImportRun::TimeStamp(m_idSecond) + sequence).view());
         }
     }
-    const int flushed = LibraryFlushAll(code);
-    TableClose(target);
-    if (failure.IsEmpty() && flushed < 0) failure = AppendFailureReason(code, flushed);
-    CString why;
-    if (failure.IsEmpty() && !ReplaceTableFiles(side, targetPath, &why)) failure = why;
-    if (!failure.IsEmpty()) {
-        RemoveTableFiles(side);
-        m_prompt.AskText(failure, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+
+    // The copy takes the table's place when every row went in; otherwise it goes and the user
+    // is told why.
+    bool Conclude()
+    {
+        const int flushed = LibraryFlushAll(m_code);
+        TableClose(m_target);
+        if (m_failure.IsEmpty() && flushed < 0) m_failure = AppendFailureReason(m_code, flushed);
+        CString why;
+        if (m_failure.IsEmpty() && !ReplaceTableFiles(m_side, m_targetPath, &why)) m_failure = why;
+        if (!m_failure.IsEmpty()) {
+            RemoveTableFiles(m_side);
+            m_prompt.AskText(m_failure, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        return true;
     }
-    m_written = row;
-    m_conversionMessages = ConversionMessages(notes);
+
+    const CString& m_dataFolder;
+    const CString& m_targetTable;
+    const CString m_targetPath;
+    CUserPrompt& m_prompt;
+    const bool m_deleteAll;
+    const std::function<void(long)>& m_progress;
+    Code4& m_code;
+    int m_savedFieldName = 0;
+
+    bool m_empty = false; // the user agreed to empty the table first
+    std::map<CString, CString> m_targetMap;
+    std::map<CString, std::vector<CString>> m_sourceMap;
+    bool m_idField = false, m_idIsText = false, m_stampField = false;
+    double m_nextId = 1;
+    std::vector<CString> m_dateFields;
+
+    OdbcSession m_odbc;
+    CString m_side;
+    Data4* m_target = nullptr;
+    std::vector<Feed> m_feeds;
+    Field4* m_idTarget = nullptr;
+    Field4* m_stampTarget = nullptr;
+
+    CString m_failure;
+    std::string m_value; // reused for every value read
+    long m_row = 0;
+    long long m_idSecond = -1;
+    int m_idSequence = 0;
+    std::vector<CConversionNote> m_notes;
+};
+
+} // namespace
+
+BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString connect, const CString& targetTable,
+                                const std::vector<CString>& connections)
+{
+    m_written = 0;
+    m_conversionMessages.clear();
+    CImportJob job(m_strDataFolder, targetTable, m_prompt, m_bDeleteAll, m_progress);
+    if (!job.Run(dataSource, sourceTable, connect, connections)) return FALSE;
+    m_written = job.Written();
+    m_conversionMessages = job.Messages();
     for (const CString& message : m_conversionMessages)
         m_prompt.AskText(message, MB_OK | MB_ICONINFORMATION);
     return TRUE;

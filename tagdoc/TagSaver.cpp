@@ -81,10 +81,6 @@ size_t Utf8Length(std::string_view t, size_t at)
     return length;
 }
 
-// The text entity-encoded, except the bytes of UTF-8 characters: a page written in UTF-8 holds
-// the bytes of (c), (R) and (TM) inside its characters ("\xC3\xA9" is an e with an acute
-// accent), and encoding them would break the character. Left as they are, they read as before
-// in either encoding.
 // The saver's message, with the system's reason on a second line when there is one: "Could
 // not open HTML file" alone would blame the opening when the disk is full.
 CString CannotWriteText(int osError)
@@ -94,6 +90,10 @@ CString CannotWriteText(int osError)
     return text;
 }
 
+// The text entity-encoded, except the bytes of UTF-8 characters: a page written in UTF-8 holds
+// the bytes of (c), (R) and (TM) inside its characters ("\xC3\xA9" is an e with an acute
+// accent), and encoding them would break the character. Left as they are, they read as before
+// in either encoding.
 CString Encoded(const CString& text)
 {
     const std::string_view t = text.view();
@@ -272,7 +272,132 @@ private:
     bool m_pendingPre = false;
 };
 
+
+// The nesting of tables, rows and cells, which sets the indentation of the lines. Per open
+// table, whether a row and a cell are open: a page may leave out the end tags of cells and rows,
+// and the next cell or row then closes them, as in a browser.
+class CTableNesting
+{
+public:
+    int Depth() const { return m_depth; }
+
+    // A start tag that begins a line: a row or cell closes the open cell (and row), and a table,
+    // row or cell goes one level deeper.
+    void Start(int id)
+    {
+        if (id == TAG_TR) {
+            CloseCell();
+            CloseRow();
+            m_tables.back().row = true;
+            ++m_depth;
+        } else if (id == TAG_TD) {
+            CloseCell();
+            m_tables.back().cell = true;
+            ++m_depth;
+        } else if (id == TAG_TH) {
+            CloseCell();
+        } else if (id == TAG_TABLE) {
+            m_tables.emplace_back();
+            ++m_depth;
+        }
+    }
+
+    // The end of a row or table closes what it holds; `write` gets the depth its end tag is
+    // written at, before the level is left.
+    template <typename WriteAt> void EndRowOrTable(int id, WriteAt write)
+    {
+        CloseCell();
+        if (id == TAG_TABLE) CloseRow();
+        write(m_depth);
+        if (m_depth > 0) --m_depth;
+        if (id == TAG_TR)
+            m_tables.back().row = false;
+        else if (m_tables.size() > 1)
+            m_tables.pop_back();
+    }
+
+    void EndCell()
+    {
+        m_tables.back().cell = false;
+        if (m_depth > 0) --m_depth;
+    }
+
+private:
+    struct Table
+    {
+        bool row = false;
+        bool cell = false;
+    };
+
+    void CloseCell()
+    {
+        if (!m_tables.back().cell) return;
+        m_tables.back().cell = false;
+        if (m_depth > 0) --m_depth;
+    }
+
+    void CloseRow()
+    {
+        if (!m_tables.back().row) return;
+        m_tables.back().row = false;
+        if (m_depth > 0) --m_depth;
+    }
+
+    int m_depth = 0;
+    std::vector<Table> m_tables = std::vector<Table>(1); // the first stands for rows and cells outside any table
+};
+
+// The line break and indentation a tag is written after: start tags that begin a line, the end
+// tags of the page and its body, and the ends of rows and tables, which also keep the nesting.
+void LayOutLead(CTableNesting& nesting, const CTagRecord& rec, bool preformatted, std::string& lead)
+{
+    const int id = rec.GetTagId();
+    bool lineBreak = false;
+    if (!rec.m_bEnd) {
+        if (StartsLine(id)) {
+            if (!preformatted) lineBreak = true;
+            nesting.Start(id);
+        }
+    } else if (id == TAG_HTML || id == TAG_BODY) {
+        lineBreak = true;
+    } else if (id == TAG_TR || id == TAG_TABLE) {
+        nesting.EndRowOrTable(id, [&lead](int depth) {
+            lead.push_back('\n');
+            if (depth > 1) lead.append(4, ' ');
+        });
+        lineBreak = true;
+    } else if (id == TAG_TD) {
+        nesting.EndCell();
+    }
+    if (lineBreak) {
+        if (lead.empty()) lead.push_back('\n');
+        if (!preformatted && nesting.Depth() > 1)
+            lead.append(static_cast<size_t>(std::min(nesting.Depth() - 1, CTagSaver::kMaxIndentDepth)) * 4, ' ');
+    }
+}
+
+// A list of records being written: the document's own, or what a select, applet or textarea
+// holds, followed by the owner's end tag.
+struct RecordListFrame
+{
+    const CTagRecordList* list;
+    size_t next;
+    int ownerId;
+    std::unique_ptr<CTagRecord> end;
+};
+
 } // namespace
+
+// The state of one Write: the output, the nesting of tables and the lists still being written.
+struct CTagSaver::Walk
+{
+    explicit Walk(const std::function<void(std::string_view)>& sink) : out(sink) {}
+
+    CPageOutput out;
+    CTableNesting nesting;
+    std::vector<RecordListFrame> stack;
+    CString line; // reused for every tag
+};
 
 namespace {
 
@@ -659,169 +784,122 @@ BOOL CTagSaver::SaveToBytes(std::string& bytes)
     return Write([&bytes](std::string_view text) { bytes += ToCrLf(text); });
 }
 
+// Writes one record: a text chunk as text, a tag on the line laid out for it, then what the tag
+// holds.
+void CTagSaver::WriteRecord(Walk& walk, const CTagRecord& rec)
+{
+    const int id = rec.GetTagId();
+    if (id == TAG_TEXTCHUNK) {
+        const auto& chunk = static_cast<const CTagTextChunk&>(rec);
+        if (chunk.m_strText.IsEmpty()) return;
+        if (chunk.m_bRaw)
+            walk.out.Raw(chunk.m_strText);
+        else
+            walk.out.Text(chunk.m_strText, m_bPreformatted != 0);
+        return;
+    }
+    std::string& lead = walk.line.str(); // the line break and indentation before the tag
+    lead.clear();
+    LayOutLead(walk.nesting, rec, m_bPreformatted != 0, lead);
+    AppendTag(rec, walk.line);
+    walk.out.Line(walk.line);
+    if (!rec.m_bEnd) WriteContents(walk, rec);
+}
+
+// The tag itself: its name, its attributes and what the page had beyond them.
+void CTagSaver::AppendTag(const CTagRecord& rec, CString& line)
+{
+    const int id = rec.GetTagId();
+    line += '<';
+    if (id == TAG_UNKNOWN) {
+        line += rec.m_strExtra;
+    } else {
+        if (rec.m_bEnd) line += '/';
+        line += TagNameOf(id);
+    }
+    if (!rec.m_bEnd && id != TAG_UNKNOWN) {
+        AppendAttributes(rec, line);
+        if (!rec.m_strExtra.IsEmpty()) {
+            line += ' ';
+            line += rec.m_strExtra;
+        }
+    } else if (rec.m_bEnd && id == TAG_PRE) {
+        m_bPreformatted = 0;
+    }
+    line += '>';
+}
+
+// What a start tag holds: a title's or option's text, a textarea's content, and the lists of a
+// select or applet, which are written next and followed by the end tag.
+void CTagSaver::WriteContents(Walk& walk, const CTagRecord& rec)
+{
+    switch (rec.GetTagId()) {
+    case TAG_TITLE: walk.out.Content(static_cast<const CTagTitle&>(rec).m_strTitle); break;
+    case TAG_OPTION: walk.out.Content(static_cast<const CTagOption&>(rec).m_strText); break;
+    case TAG_TEXTAREA:
+        walk.out.Content(static_cast<const CTagTextarea&>(rec).m_strContent);
+        walk.stack.push_back({nullptr, 0, TAG_TEXTAREA, std::make_unique<CTagTextarea>(TRUE)});
+        break;
+    case TAG_SELECT:
+        walk.stack.push_back(
+            {&static_cast<const CTagSelect&>(rec).m_arOptions, 0, TAG_SELECT, std::make_unique<CTagSelect>(TRUE)});
+        break;
+    case TAG_APPLET:
+        walk.stack.push_back(
+            {&static_cast<const CTagApplet&>(rec).m_arParams, 0, TAG_APPLET, std::make_unique<CTagApplet>(TRUE)});
+        break;
+    default: break;
+    }
+}
+
+// A record of a select's or applet's list: options and parameters are written as copies of
+// what they model.
+void CTagSaver::WriteHeldRecord(Walk& walk, int ownerId, const CTagRecord& rec)
+{
+    if (ownerId == TAG_SELECT && rec.GetTagId() == TAG_OPTION) {
+        // Options are written as copies of their value, label and flags.
+        const auto& source = static_cast<const CTagOption&>(rec);
+        CTagOption copy(source.m_bEnd);
+        copy.m_strValue = source.m_strValue;
+        copy.m_strText = source.m_strText;
+        copy.m_bSelected = source.m_bSelected;
+        copy.m_bHasValue = source.m_bHasValue;
+        WriteRecord(walk, copy);
+    } else if (ownerId == TAG_APPLET && rec.GetTagId() == TAG_PARAM && !rec.m_bEnd) {
+        const auto& source = static_cast<const CTagParam&>(rec);
+        CTagParam copy(FALSE);
+        copy.m_strName = source.m_strName;
+        copy.m_strValue = source.m_strValue;
+        WriteRecord(walk, copy);
+    } else {
+        WriteRecord(walk, rec);
+    }
+}
+
 BOOL CTagSaver::Write(const std::function<void(std::string_view)>& sink)
 {
     // The layout of the output follows the records alone, not what an earlier save left in
     // the flag.
     m_bPreformatted = 0;
-    CPageOutput out(sink);
-    int depth = 0;
-    // Per open table, whether a row and a cell are open: a page may leave out the end tags of
-    // cells and rows, and the next cell or row then closes them, as in a browser.
-    struct TableFrame
-    {
-        bool row = false;
-        bool cell = false;
-    };
-    std::vector<TableFrame> tables(1); // the first stands for rows and cells outside any table
-    auto closeCell = [&] {
-        if (!tables.back().cell) return;
-        tables.back().cell = false;
-        if (depth > 0) --depth;
-    };
-    auto closeRow = [&] {
-        if (!tables.back().row) return;
-        tables.back().row = false;
-        if (depth > 0) --depth;
-    };
-
+    Walk walk(sink);
     // Select, applet and textarea records are followed by what they hold and their end
     // tags; these are written from the records' own lists and never enter the document,
     // so saving twice writes the same page twice.
-    struct Frame
-    {
-        const CTagRecordList* list;
-        size_t next;
-        int ownerId;
-        std::unique_ptr<CTagRecord> end;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({&m_arRecords, 0, -1, nullptr});
-
-    CString line; // reused for every tag
-    auto writeRecord = [&](const CTagRecord& rec) {
-        const int id = rec.GetTagId();
-        if (id == TAG_TEXTCHUNK) {
-            const auto& chunk = static_cast<const CTagTextChunk&>(rec);
-            if (chunk.m_strText.IsEmpty()) return;
-            if (chunk.m_bRaw)
-                out.Raw(chunk.m_strText);
-            else
-                out.Text(chunk.m_strText, m_bPreformatted != 0);
-            return;
-        }
-        std::string& lead = line.str(); // the line break and indentation before the tag
-        lead.clear();
-        bool lineBreak = false;
-        if (!rec.m_bEnd) {
-            if (StartsLine(id)) {
-                if (!m_bPreformatted) lineBreak = true;
-                if (id == TAG_TR) {
-                    closeCell();
-                    closeRow();
-                    tables.back().row = true;
-                    ++depth;
-                } else if (id == TAG_TD) {
-                    closeCell();
-                    tables.back().cell = true;
-                    ++depth;
-                } else if (id == TAG_TH) {
-                    closeCell();
-                } else if (id == TAG_TABLE) {
-                    tables.emplace_back();
-                    ++depth;
-                }
-            }
-        } else if (id == TAG_HTML || id == TAG_BODY) {
-            lineBreak = true;
-        } else if (id == TAG_TR || id == TAG_TABLE) {
-            closeCell();
-            if (id == TAG_TABLE) closeRow();
-            lead.push_back('\n');
-            if (depth > 1) lead.append(4, ' ');
-            lineBreak = true;
-            if (depth > 0) --depth;
-            if (id == TAG_TR)
-                tables.back().row = false;
-            else if (tables.size() > 1)
-                tables.pop_back();
-        } else if (id == TAG_TD) {
-            tables.back().cell = false;
-            if (depth > 0) --depth;
-        }
-        if (lineBreak) {
-            if (lead.empty()) lead.push_back('\n');
-            if (!m_bPreformatted && depth > 1)
-                lead.append(static_cast<size_t>(std::min(depth - 1, kMaxIndentDepth)) * 4, ' ');
-        }
-        line += '<';
-        if (id == TAG_UNKNOWN) {
-            line += rec.m_strExtra;
-        } else {
-            if (rec.m_bEnd) line += '/';
-            line += TagNameOf(id);
-        }
-        if (!rec.m_bEnd && id != TAG_UNKNOWN) {
-            AppendAttributes(rec, line);
-            if (!rec.m_strExtra.IsEmpty()) {
-                line += ' ';
-                line += rec.m_strExtra;
-            }
-        } else if (rec.m_bEnd && id == TAG_PRE) {
-            m_bPreformatted = 0;
-        }
-        line += '>';
-        out.Line(line);
-        if (rec.m_bEnd) return;
-        switch (id) {
-        case TAG_TITLE: out.Content(static_cast<const CTagTitle&>(rec).m_strTitle); break;
-        case TAG_OPTION: out.Content(static_cast<const CTagOption&>(rec).m_strText); break;
-        case TAG_TEXTAREA:
-            out.Content(static_cast<const CTagTextarea&>(rec).m_strContent);
-            stack.push_back({nullptr, 0, TAG_TEXTAREA, std::make_unique<CTagTextarea>(TRUE)});
-            break;
-        case TAG_SELECT:
-            stack.push_back(
-                {&static_cast<const CTagSelect&>(rec).m_arOptions, 0, TAG_SELECT, std::make_unique<CTagSelect>(TRUE)});
-            break;
-        case TAG_APPLET:
-            stack.push_back(
-                {&static_cast<const CTagApplet&>(rec).m_arParams, 0, TAG_APPLET, std::make_unique<CTagApplet>(TRUE)});
-            break;
-        default: break;
-        }
-    };
-
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
+    walk.stack.push_back({&m_arRecords, 0, -1, nullptr});
+    while (!walk.stack.empty()) {
+        RecordListFrame& frame = walk.stack.back();
         if (!frame.list || frame.next >= frame.list->size()) {
             std::unique_ptr<CTagRecord> end = std::move(frame.end);
-            stack.pop_back();
-            if (end) writeRecord(*end);
+            walk.stack.pop_back();
+            if (end) WriteRecord(walk, *end);
             continue;
         }
         const CTagRecord* rec = (*frame.list)[frame.next++].get();
         if (!rec) continue;
+        // Writing may add a list to the stack, which moves the frame: its owner is read first.
         const int ownerId = frame.ownerId;
-        if (ownerId == TAG_SELECT && rec->GetTagId() == TAG_OPTION) {
-            // Options are written as copies of their value, label and flags.
-            const auto& source = static_cast<const CTagOption&>(*rec);
-            CTagOption copy(source.m_bEnd);
-            copy.m_strValue = source.m_strValue;
-            copy.m_strText = source.m_strText;
-            copy.m_bSelected = source.m_bSelected;
-            copy.m_bHasValue = source.m_bHasValue;
-            writeRecord(copy);
-        } else if (ownerId == TAG_APPLET && rec->GetTagId() == TAG_PARAM && !rec->m_bEnd) {
-            const auto& source = static_cast<const CTagParam&>(*rec);
-            CTagParam copy(FALSE);
-            copy.m_strName = source.m_strName;
-            copy.m_strValue = source.m_strValue;
-            writeRecord(copy);
-        } else {
-            writeRecord(*rec);
-        }
+        WriteHeldRecord(walk, ownerId, *rec);
     }
-    out.Finish();
+    walk.out.Finish();
     return TRUE;
 }

@@ -29,7 +29,13 @@ public:
     BOOL m_bPreformatted = 0; // as the last pre record left it
 
 private:
+    struct Walk; // the state of one Write
+
     BOOL Write(const std::function<void(std::string_view)>& sink);
+    void WriteHeldRecord(Walk& walk, int ownerId, const CTagRecord& record);
+    void WriteRecord(Walk& walk, const CTagRecord& record);
+    void AppendTag(const CTagRecord& record, CString& line);
+    void WriteContents(Walk& walk, const CTagRecord& record);
     void AppendAttributes(const CTagRecord& record, CString& line);
 
     CTagPageRecords& m_page;

@@ -92,6 +92,343 @@ CPublisher::CPublisher(const CString& webFolder, const CPublishProperties& prope
 {
 }
 
+namespace {
+
+// One publish from the files checked to the last one removed. The manifest stays in step with the
+// target on every way out: what arrived is recorded, what failed is forgotten.
+class CPublishRun
+{
+public:
+    CPublishRun(const CString& webFolder, const CString& web, const CPublishProperties& props,
+                const PublishProgressCallback& progress, const CPublishOptions& options)
+        : m_web(web), m_webSpellings{webFolder, web}, m_props(props), m_progress(progress), m_options(options)
+    {
+    }
+
+    CPublishResult Execute()
+    {
+        m_manifest.Load(m_web, m_props.TargetText());
+        if (!CheckFiles()) {
+            m_result.outcome = CPublishResult::Cancelled;
+            return m_result;
+        }
+        ChooseRemovals();
+        if (m_pending.empty() && m_toRemove.empty()) {
+            m_result.outcome = m_result.failedFiles.empty() ? CPublishResult::UpToDate : CPublishResult::Failed;
+            return m_result;
+        }
+        if (!Connect()) return m_result;
+        if (!m_manifest.BeginJournal(&m_why)) {
+            ManifestFailure();
+            return m_result;
+        }
+        if (ClearPartsLeft() && SendPending() && RemoveGone())
+            Finish(m_result.failedFiles.empty() ? CPublishResult::Done : CPublishResult::Failed);
+        return m_result;
+    }
+
+private:
+    bool Report() { return !m_progress || m_progress(m_state); }
+
+    // Keeps the first failure as the one the user is shown.
+    void Fail(const CString& text)
+    {
+        if (m_result.error.IsEmpty()) m_result.error = text;
+    }
+
+    void ManifestFailure()
+    {
+        m_result.error.Format(LoadResString(IDS_PUBLISH_CANT_WRITE_MANIFEST), m_manifest.Path().c_str(), m_why.c_str());
+        m_result.outcome = CPublishResult::Failed;
+    }
+
+    // Which files changed since they were last sent; false when the callback cancelled.
+    bool CheckFiles()
+    {
+        m_files = ListPublishFiles(m_web);
+        m_state.stage = CPublishProgress::Checking;
+        m_state.count = static_cast<int>(m_files.size());
+        for (const CString& rel : m_files) {
+            ++m_state.index;
+            m_state.file = rel;
+            if (!Report()) return false;
+            CheckFile(rel);
+        }
+        return true;
+    }
+
+    void CheckFile(const CString& rel)
+    {
+        // The manifest keeps one file a line, and the protocols one command a line.
+        if (rel.FindOneOf("\r\n") >= 0) {
+            CString text;
+            text.Format(LoadResString(IDS_PUBLISH_BAD_NAME), rel.c_str());
+            Fail(text);
+            m_result.failedFiles.push_back(rel);
+            return;
+        }
+        PendingFile f;
+        f.relative = rel;
+        long long mtime = 0;
+        const CString path = JoinPath(m_web, rel);
+        bool read = false;
+        if (NeedsHostCopy(rel)) {
+            std::string bytes;
+            if ((read = ReadWholeFile(path, bytes))) {
+                f.hostCopy = true;
+                f.hostBytes = HostCopyOf(bytes, m_webSpellings);
+                f.size = static_cast<long long>(f.hostBytes.size());
+                f.sha256 = CSha256::OfBytes(f.hostBytes);
+            }
+        } else {
+            read = GetFileInfo(path, f.size, mtime) && CSha256::OfFile(path, f.sha256);
+        }
+        if (!read) {
+            CString reason, text;
+            reason.Format(LoadResString(IDS_PUBLISH_CANT_READ), path.c_str());
+            text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), rel.c_str(), reason.c_str());
+            Fail(text);
+            m_result.failedFiles.push_back(rel);
+            return;
+        }
+        if (!m_options.sendAll && m_manifest.IsUnchanged(rel, f.size, f.sha256))
+            ++m_result.unchanged;
+        else
+            m_pending.push_back(std::move(f));
+    }
+
+    // What the site has that the web no longer has goes only when the caller agrees.
+    void ChooseRemovals()
+    {
+        const std::set<CString> inWeb(m_files.begin(), m_files.end());
+        for (const auto& [rel, entry] : m_manifest.Entries())
+            if (!inWeb.count(rel)) m_toRemove.push_back(rel);
+        if (!m_toRemove.empty() && !(m_options.confirmRemoval && m_options.confirmRemoval(m_toRemove)))
+            m_toRemove.clear();
+    }
+
+    // Opens the target; false with the outcome set when it was cancelled or could not be reached.
+    bool Connect()
+    {
+        m_state = CPublishProgress();
+        m_state.stage = CPublishProgress::Connecting;
+        m_state.file = m_props.protocol == PublishProtocol::LocalFolder ? m_props.remoteFolder : m_props.host;
+        m_state.count = static_cast<int>(m_pending.size());
+        m_state.failed = static_cast<int>(m_result.failedFiles.size());
+        if (!Report()) {
+            m_result.outcome = CPublishResult::Cancelled;
+            return false;
+        }
+        m_target = CPublishTarget::Create(m_props, m_web);
+        const PublishStatus opened = m_target->Open([&](long long, long long) { return Report(); });
+        if (opened.error == PublishError::Cancelled) {
+            m_result.outcome = CPublishResult::Cancelled;
+            return false;
+        }
+        if (!opened.ok()) {
+            m_result.error = opened.message;
+            m_result.outcome = CPublishResult::Failed;
+            return false;
+        }
+        return true;
+    }
+
+    // Files that arrived are recorded once the target has made them last (a local disk flushes
+    // once for many files); a file that fails is forgotten at once, since what the host holds
+    // of it is no longer known.
+    bool Commit()
+    {
+        if (m_uncommitted.empty()) return true;
+        const PublishStatus committed = m_target->Commit();
+        if (!committed.ok()) {
+            m_result.error = committed.message;
+            m_uncommitted.clear();
+            return false;
+        }
+        for (const PendingFile* f : m_uncommitted)
+            m_manifest.Record(f->relative, f->size, f->sha256);
+        m_uncommitted.clear();
+        return m_manifest.FlushJournal(&m_why);
+    }
+
+    // Every way out once connected records what arrived and leaves the manifest compact.
+    void Finish(CPublishResult::Outcome outcome)
+    {
+        const bool committed = Commit();
+        if (!committed && m_result.error.IsEmpty()) {
+            ManifestFailure();
+            outcome = CPublishResult::Failed;
+        } else if (!committed) {
+            outcome = CPublishResult::Failed;
+        }
+        CString endWhy;
+        if (!m_manifest.EndJournal(&endWhy) && committed && outcome != CPublishResult::Failed) {
+            m_why = endWhy;
+            ManifestFailure();
+            outcome = CPublishResult::Failed;
+        }
+        m_result.outcome = outcome;
+    }
+
+    // Temporary copies that failed sends left on the host: a file sent now writes over its own,
+    // the others are removed.
+    bool ClearPartsLeft()
+    {
+        std::set<CString> sending;
+        for (const PendingFile& f : m_pending)
+            sending.insert(f.relative);
+        for (const CString& rel : std::set<CString>(m_manifest.PartsLeft())) {
+            if (sending.count(rel)) continue;
+            const PublishStatus removed = m_target->RemovePart(rel);
+            if (removed.ok())
+                m_manifest.ClearPartLeft(rel);
+            else if (removed.error != PublishError::File) {
+                Fail(removed.message);
+                Finish(CPublishResult::Failed);
+                return false;
+            }
+        }
+        if (!m_manifest.FlushJournal(&m_why)) {
+            ManifestFailure();
+            return false;
+        }
+        return true;
+    }
+
+    // Sends the changed files; false with the outcome set when the run has to end.
+    bool SendPending()
+    {
+        CHostCopyFolder copies;
+        m_state.stage = CPublishProgress::Sending;
+        const int batch = std::max(1, m_target->CommitBatch());
+        for (const PendingFile& f : m_pending)
+            if (!SendFile(f, copies, batch)) return false;
+        if (!Commit()) {
+            Finish(CPublishResult::Failed);
+            return false;
+        }
+        return true;
+    }
+
+    // False with the outcome set when the run has to end; a file the server refused does not
+    // end it.
+    bool SendFile(const PendingFile& f, CHostCopyFolder& copies, int batch)
+    {
+        ++m_state.index;
+        m_state.file = f.relative;
+        m_state.fileBytes = f.size;
+        m_state.fileBytesSent = 0;
+        if (!Report()) {
+            Finish(CPublishResult::Cancelled);
+            return false;
+        }
+        CString source = JoinPath(m_web, f.relative);
+        if (f.hostCopy) {
+            CString reason;
+            if (!copies.Write(f.hostBytes, source, reason)) {
+                CString text;
+                text.Format(LoadResString(IDS_PUBLISH_NO_TEMP), f.relative.c_str(), reason.c_str());
+                Fail(text);
+                m_result.failedFiles.push_back(f.relative);
+                ++m_state.failed;
+                return true;
+            }
+        }
+        // Said before the copy goes up, so that a crash midway still leads to its removal.
+        m_manifest.MarkPartLeft(f.relative);
+        if (!m_manifest.FlushJournal(&m_why)) {
+            ManifestFailure();
+            return false;
+        }
+        const PublishTransferCallback onBytes = [&](long long sent, long long total) {
+            m_state.fileBytesSent = sent;
+            if (total > 0) m_state.fileBytes = total;
+            return Report();
+        };
+        const PublishStatus status = m_target->Send(source, f.relative, onBytes);
+        if (status.error == PublishError::Cancelled) {
+            Finish(CPublishResult::Cancelled);
+            return false;
+        }
+        if (!status.ok()) {
+            m_result.failedFiles.push_back(f.relative);
+            ++m_state.failed;
+            Fail(status.message);
+            m_manifest.Forget(f.relative);
+            if (!m_manifest.FlushJournal(&m_why)) {
+                ManifestFailure();
+                return false;
+            }
+            // A lost connection ends the run; a file the server refused does not stop the rest.
+            if (status.error != PublishError::File) {
+                Finish(CPublishResult::Failed);
+                return false;
+            }
+            return true;
+        }
+        m_result.sentFiles.push_back(f.relative);
+        ++m_state.sent;
+        m_uncommitted.push_back(&f);
+        if (static_cast<int>(m_uncommitted.size()) >= batch && !Commit()) {
+            Finish(CPublishResult::Failed);
+            return false;
+        }
+        return true;
+    }
+
+    // Removes from the site the files the caller agreed to; false with the outcome set when the
+    // run has to end.
+    bool RemoveGone()
+    {
+        m_state = CPublishProgress();
+        m_state.stage = CPublishProgress::Removing;
+        m_state.count = static_cast<int>(m_toRemove.size());
+        for (const CString& rel : m_toRemove) {
+            ++m_state.index;
+            m_state.file = rel;
+            if (!Report()) {
+                Finish(CPublishResult::Cancelled);
+                return false;
+            }
+            const PublishStatus removed = m_target->Remove(rel);
+            if (!removed.ok()) {
+                m_result.failedFiles.push_back(rel);
+                Fail(removed.message);
+                if (removed.error != PublishError::File) {
+                    Finish(CPublishResult::Failed);
+                    return false;
+                }
+                continue;
+            }
+            m_manifest.Forget(rel);
+            if (m_manifest.PartsLeft().count(rel) && m_target->RemovePart(rel).ok()) m_manifest.ClearPartLeft(rel);
+            if (!m_manifest.FlushJournal(&m_why)) {
+                ManifestFailure();
+                return false;
+            }
+            m_result.removedFiles.push_back(rel);
+        }
+        return true;
+    }
+
+    const CString m_web;
+    const std::vector<CString> m_webSpellings; // the web as the caller named it, and as it resolved
+    const CPublishProperties& m_props;
+    const PublishProgressCallback& m_progress;
+    const CPublishOptions& m_options;
+    CPublishResult m_result;
+    CPublishManifest m_manifest;
+    CPublishProgress m_state;
+    std::vector<CString> m_files;
+    std::vector<PendingFile> m_pending;
+    std::vector<CString> m_toRemove;
+    std::unique_ptr<CPublishTarget> m_target;
+    std::vector<const PendingFile*> m_uncommitted;
+    CString m_why; // why the manifest could not be written
+};
+
+} // namespace
+
 CPublishResult CPublisher::Run(const PublishProgressCallback& progress, const CPublishOptions& options)
 {
     CPublishResult result;
@@ -103,227 +440,5 @@ CPublishResult CPublisher::Run(const PublishProgressCallback& progress, const CP
     const CString web = AddTrailingSlash(resolved);
     if (!m_props.Validate(result.error)) return result;
     if (options.prepare && !options.prepare(result.error)) return result;
-
-    CPublishManifest manifest;
-    manifest.Load(web, m_props.TargetText());
-
-    CPublishProgress state;
-    auto report = [&]() { return !progress || progress(state); };
-    auto fail = [&](const CString& text) {
-        if (result.error.IsEmpty()) result.error = text;
-    };
-
-    // Which files changed since they were last sent.
-    const std::vector<CString> files = ListPublishFiles(web);
-    const std::vector<CString> webSpellings = {m_webFolder, web};
-    std::vector<PendingFile> pending;
-    state.stage = CPublishProgress::Checking;
-    state.count = static_cast<int>(files.size());
-    for (const CString& rel : files) {
-        ++state.index;
-        state.file = rel;
-        if (!report()) {
-            result.outcome = CPublishResult::Cancelled;
-            return result;
-        }
-        // The manifest keeps one file a line, and the protocols one command a line.
-        if (rel.FindOneOf("\r\n") >= 0) {
-            CString text;
-            text.Format(LoadResString(IDS_PUBLISH_BAD_NAME), rel.c_str());
-            fail(text);
-            result.failedFiles.push_back(rel);
-            continue;
-        }
-        PendingFile f;
-        f.relative = rel;
-        long long mtime = 0;
-        const CString path = JoinPath(web, rel);
-        bool read = false;
-        if (NeedsHostCopy(rel)) {
-            std::string bytes;
-            if ((read = ReadWholeFile(path, bytes))) {
-                f.hostCopy = true;
-                f.hostBytes = HostCopyOf(bytes, webSpellings);
-                f.size = static_cast<long long>(f.hostBytes.size());
-                f.sha256 = CSha256::OfBytes(f.hostBytes);
-            }
-        } else {
-            read = GetFileInfo(path, f.size, mtime) && CSha256::OfFile(path, f.sha256);
-        }
-        if (!read) {
-            CString reason, text;
-            reason.Format(LoadResString(IDS_PUBLISH_CANT_READ), path.c_str());
-            text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), rel.c_str(), reason.c_str());
-            fail(text);
-            result.failedFiles.push_back(rel);
-            continue;
-        }
-        if (!options.sendAll && manifest.IsUnchanged(rel, f.size, f.sha256))
-            ++result.unchanged;
-        else
-            pending.push_back(std::move(f));
-    }
-
-    // What the site has that the web no longer has goes only when the caller agrees.
-    const std::set<CString> inWeb(files.begin(), files.end());
-    std::vector<CString> toRemove;
-    for (const auto& [rel, entry] : manifest.Entries())
-        if (!inWeb.count(rel)) toRemove.push_back(rel);
-    if (!toRemove.empty() && !(options.confirmRemoval && options.confirmRemoval(toRemove))) toRemove.clear();
-
-    if (pending.empty() && toRemove.empty()) {
-        result.outcome = result.failedFiles.empty() ? CPublishResult::UpToDate : CPublishResult::Failed;
-        return result;
-    }
-
-    state = CPublishProgress();
-    state.stage = CPublishProgress::Connecting;
-    state.file = m_props.protocol == PublishProtocol::LocalFolder ? m_props.remoteFolder : m_props.host;
-    state.count = static_cast<int>(pending.size());
-    state.failed = static_cast<int>(result.failedFiles.size());
-    if (!report()) {
-        result.outcome = CPublishResult::Cancelled;
-        return result;
-    }
-    std::unique_ptr<CPublishTarget> target = CPublishTarget::Create(m_props, web);
-    const PublishStatus opened = target->Open([&](long long, long long) { return report(); });
-    if (opened.error == PublishError::Cancelled) {
-        result.outcome = CPublishResult::Cancelled;
-        return result;
-    }
-    if (!opened.ok()) {
-        result.error = opened.message;
-        result.outcome = CPublishResult::Failed;
-        return result;
-    }
-
-    CString why;
-    auto manifestFailure = [&]() {
-        result.error.Format(LoadResString(IDS_PUBLISH_CANT_WRITE_MANIFEST), manifest.Path().c_str(), why.c_str());
-        result.outcome = CPublishResult::Failed;
-        return result;
-    };
-    if (!manifest.BeginJournal(&why)) return manifestFailure();
-
-    // Files that arrived are recorded once the target has made them last (a local disk flushes
-    // once for many files); a file that fails is forgotten at once, since what the host holds
-    // of it is no longer known.
-    std::vector<const PendingFile*> uncommitted;
-    auto commit = [&]() {
-        if (uncommitted.empty()) return true;
-        const PublishStatus committed = target->Commit();
-        if (!committed.ok()) {
-            result.error = committed.message;
-            uncommitted.clear();
-            return false;
-        }
-        for (const PendingFile* f : uncommitted)
-            manifest.Record(f->relative, f->size, f->sha256);
-        uncommitted.clear();
-        return manifest.FlushJournal(&why);
-    };
-    // Every way out records what arrived and leaves the manifest compact.
-    auto finish = [&](CPublishResult::Outcome outcome) {
-        const bool committed = commit();
-        if (!committed && result.error.IsEmpty()) {
-            manifestFailure();
-            outcome = CPublishResult::Failed;
-        } else if (!committed) {
-            outcome = CPublishResult::Failed;
-        }
-        CString endWhy;
-        if (!manifest.EndJournal(&endWhy) && committed && outcome != CPublishResult::Failed) {
-            why = endWhy;
-            manifestFailure();
-            outcome = CPublishResult::Failed;
-        }
-        result.outcome = outcome;
-        return result;
-    };
-
-    // Temporary copies that failed sends left on the host: a file sent now writes over its own,
-    // the others are removed.
-    std::set<CString> sending;
-    for (const PendingFile& f : pending)
-        sending.insert(f.relative);
-    for (const CString& rel : std::set<CString>(manifest.PartsLeft())) {
-        if (sending.count(rel)) continue;
-        const PublishStatus removed = target->RemovePart(rel);
-        if (removed.ok())
-            manifest.ClearPartLeft(rel);
-        else if (removed.error != PublishError::File) {
-            fail(removed.message);
-            return finish(CPublishResult::Failed);
-        }
-    }
-    if (!manifest.FlushJournal(&why)) return manifestFailure();
-
-    CHostCopyFolder copies;
-    state.stage = CPublishProgress::Sending;
-    const int batch = std::max(1, target->CommitBatch());
-    for (const PendingFile& f : pending) {
-        ++state.index;
-        state.file = f.relative;
-        state.fileBytes = f.size;
-        state.fileBytesSent = 0;
-        if (!report()) return finish(CPublishResult::Cancelled);
-        CString source = JoinPath(web, f.relative);
-        if (f.hostCopy) {
-            CString reason;
-            if (!copies.Write(f.hostBytes, source, reason)) {
-                CString text;
-                text.Format(LoadResString(IDS_PUBLISH_NO_TEMP), f.relative.c_str(), reason.c_str());
-                fail(text);
-                result.failedFiles.push_back(f.relative);
-                ++state.failed;
-                continue;
-            }
-        }
-        // Said before the copy goes up, so that a crash midway still leads to its removal.
-        manifest.MarkPartLeft(f.relative);
-        if (!manifest.FlushJournal(&why)) return manifestFailure();
-        const PublishTransferCallback onBytes = [&](long long sent, long long total) {
-            state.fileBytesSent = sent;
-            if (total > 0) state.fileBytes = total;
-            return report();
-        };
-        const PublishStatus status = target->Send(source, f.relative, onBytes);
-        if (status.error == PublishError::Cancelled) return finish(CPublishResult::Cancelled);
-        if (!status.ok()) {
-            result.failedFiles.push_back(f.relative);
-            ++state.failed;
-            fail(status.message);
-            manifest.Forget(f.relative);
-            if (!manifest.FlushJournal(&why)) return manifestFailure();
-            // A lost connection ends the run; a file the server refused does not stop the rest.
-            if (status.error != PublishError::File) return finish(CPublishResult::Failed);
-            continue;
-        }
-        result.sentFiles.push_back(f.relative);
-        ++state.sent;
-        uncommitted.push_back(&f);
-        if (static_cast<int>(uncommitted.size()) >= batch && !commit()) return finish(CPublishResult::Failed);
-    }
-    if (!commit()) return finish(CPublishResult::Failed);
-
-    state = CPublishProgress();
-    state.stage = CPublishProgress::Removing;
-    state.count = static_cast<int>(toRemove.size());
-    for (const CString& rel : toRemove) {
-        ++state.index;
-        state.file = rel;
-        if (!report()) return finish(CPublishResult::Cancelled);
-        const PublishStatus removed = target->Remove(rel);
-        if (!removed.ok()) {
-            result.failedFiles.push_back(rel);
-            fail(removed.message);
-            if (removed.error != PublishError::File) return finish(CPublishResult::Failed);
-            continue;
-        }
-        manifest.Forget(rel);
-        if (manifest.PartsLeft().count(rel) && target->RemovePart(rel).ok()) manifest.ClearPartLeft(rel);
-        if (!manifest.FlushJournal(&why)) return manifestFailure();
-        result.removedFiles.push_back(rel);
-    }
-    return finish(result.failedFiles.empty() ? CPublishResult::Done : CPublishResult::Failed);
+    return CPublishRun(m_webFolder, web, m_props, progress, options).Execute();
 }
