@@ -11,6 +11,7 @@
 
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibInterpreterImpl.h"
+#include "runtime/QuibSectionCache.h"
 
 namespace {
 
@@ -182,13 +183,8 @@ SectionTable* Impl::Sections(int line, const std::string& file)
             path.clear();
         }
     }
-    std::unique_ptr<SectionTable, SectionsDeleter> table(NewSectionTable());
-    if (!path.empty()) {
-        if (char* text = ReadWholeFile(path.c_str())) {
-            ParseTaggedSections(table.get(), text);
-            std::free(text);
-        }
-    }
+    std::shared_ptr<SectionTable> table =
+        path.empty() ? std::shared_ptr<SectionTable>(NewSectionTable(), FreeSectionTable) : ReadSharedSections(path);
     SectionTable* raw = table.get();
     sections[file] = std::move(table);
     return raw;

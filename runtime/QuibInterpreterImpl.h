@@ -45,11 +45,6 @@ struct QuibInterpreter::Impl
         size_t index;
     };
 
-    struct SectionsDeleter
-    {
-        void operator()(SectionTable* t) const { FreeSectionTable(t); }
-    };
-
     const QuibProgram& program;
     QuibContext ctx;
     std::string out;
@@ -59,7 +54,8 @@ struct QuibInterpreter::Impl
     std::unordered_map<std::string, QuibValue> globals;
     std::vector<std::unordered_map<std::string, QuibValue>*> locals; // innermost call last
     std::vector<Binding> bindings;
-    std::map<std::string, std::unique_ptr<SectionTable, SectionsDeleter>> sections; // by file ("" the page)
+    // By file ("" the page); shared with other requests of the same file, so only read.
+    std::map<std::string, std::shared_ptr<SectionTable>> sections;
     std::chrono::steady_clock::time_point deadline;
     long steps = 0;
     long loopPasses = 0;

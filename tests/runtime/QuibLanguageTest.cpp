@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "tests/runtime/QuibTestWeb.h"
 
 namespace {
@@ -228,6 +231,38 @@ TEST_F(QuibLanguage, QuibFillSectionForms)
     EXPECT_EQ(FillSection("x*(A)y*%28A%29z*(B)*(", lookup, true), "x&lt;1&gt;y&lt;1&gt;z*(");
     EXPECT_EQ(FillSection("*(A)", lookup, false), "<1>");
     EXPECT_EQ(FillSection("2*3 *(A b) *()", lookup, true), "2*3 *(A b) *()");
+}
+
+// Requests share what they read of a page's sections; a page changed on disk is read again, whether
+// it was rewritten in place (same size or not) or replaced through a new file, as a save does.
+TEST_F(QuibLanguage, QuibSectionsOfAChangedPageAreReadAgain)
+{
+    const std::string page = web + "shown.html";
+    auto write = [&](const std::string& path, const std::string& head) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string text = "<!-- tagname=\"HEAD\" -->\n<h1>" + head + "</h1>\n";
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    auto shown = [&] { return RunQuibText(web, "main(){ printtag(\"HEAD\"); }", {}, page).output; };
+    write(page, "first");
+    EXPECT_EQ(shown(), "<h1>first</h1>\n");
+    EXPECT_EQ(shown(), "<h1>first</h1>\n");
+    write(page, "other longer");
+    EXPECT_EQ(shown(), "<h1>other longer</h1>\n");
+    // The same size, replaced through a new file under the name.
+    write(page + ".new", "samesize AAAA");
+    ASSERT_EQ(std::rename((page + ".new").c_str(), page.c_str()), 0);
+    EXPECT_EQ(shown(), "<h1>samesize AAAA</h1>\n");
+    // The same size, rewritten in place a while later.
+    struct timespec pause {0, 20'000'000};
+    nanosleep(&pause, nullptr);
+    write(page, "samesize BBBB");
+    EXPECT_EQ(shown(), "<h1>samesize BBBB</h1>\n");
+    // Gone: nothing to print.
+    std::remove(page.c_str());
+    EXPECT_EQ(shown(), "");
 }
 
 } // namespace
