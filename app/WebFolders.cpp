@@ -150,7 +150,8 @@ bool emptyFolder(int fd, const CString& path, CUserPrompt& prompt)
                 continue;
             }
             // A folder without write permission cannot have its entries removed.
-            if ((st.st_mode & S_IRWXU) != S_IRWXU && ::fchmod(sub.get(), st.st_mode | S_IRWXU) != 0) TellLastError(prompt);
+            if ((st.st_mode & S_IRWXU) != S_IRWXU && ::fchmod(sub.get(), st.st_mode | S_IRWXU) != 0)
+                TellLastError(prompt);
             if (!emptyFolder(sub.get(), full + "/", prompt)) ok = false;
             if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
                 tellFolderError(kSubfolderError, full, errno, prompt);
@@ -248,8 +249,7 @@ void CopyWebTemplate(const CString& installFolder, const CString& webFolder, CUs
 {
     const CString from = WebTemplateFolder(installFolder);
     for (const char* name : kWebTemplateFiles)
-        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, report,
-                           COPY_KEEP_SOURCE_TIMES);
+        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, report, COPY_KEEP_SOURCE_TIMES);
 }
 
 NewWebResult CreateNewWebFolder(const CString& installFolder, const CString& path, CString& webFolder,

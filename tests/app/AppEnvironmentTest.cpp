@@ -277,8 +277,8 @@ TEST_F(StructureQuietTutorial, MissingOrUnstartableProgramIsToldToThePrompt)
         }
         ASSERT_EQ(prompt.Shown().size(), 1u);
         CString expected;
-        expected.Format(LoadResString(c.stringId), c.stringId == IDS_TUTORIAL_NOT_STARTED ? program.c_str()
-                                                                                           : installFolder.c_str());
+        expected.Format(LoadResString(c.stringId),
+                        c.stringId == IDS_TUTORIAL_NOT_STARTED ? program.c_str() : installFolder.c_str());
         EXPECT_GE(expected.Find("designer tutorial"), 0);
         EXPECT_EQ(prompt.Shown()[0].text, expected);
         EXPECT_EQ(prompt.Shown()[0].type, c.type);

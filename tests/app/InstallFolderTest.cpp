@@ -46,7 +46,8 @@ TEST_F(AppInstallFolder, WritableFolderNeedsNoQuestions)
     CString folder = TempDir() + "inst/";
     ScriptedMessageBoxes boxes; // any box fails the test
     int asked = 0;
-    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString&) { return ++asked, false; }, MessageBoxPrompt()));
+    EXPECT_TRUE(SettleInstallFolder(
+        folder, [&](CString&) { return ++asked, false; }, MessageBoxPrompt()));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(folder, TempDir() + "inst/");
 }
@@ -57,10 +58,13 @@ TEST_F(AppInstallFolder, EmptyFolderAsksAndRecordsTheChosenOne)
     CString folder;
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString& chosen) {
-        chosen = TempDir() + "chosen";
-        return true;
-    }, MessageBoxPrompt()));
+    EXPECT_TRUE(SettleInstallFolder(
+        folder,
+        [&](CString& chosen) {
+            chosen = TempDir() + "chosen";
+            return true;
+        },
+        MessageBoxPrompt()));
     EXPECT_EQ(folder, TempDir() + "chosen/");
     EXPECT_EQ(RegistryPath(), TempDir() + "chosen/");
     ASSERT_EQ(boxes.Texts().size(), 1u);
@@ -85,10 +89,13 @@ TEST_F(AppInstallFolder, MissingAndReadOnlyFoldersStartTheLocateLoop)
     boxes.Answer(IDOK).Answer(IDOK);
     const CString picks[] = {TempDir() + "readonly", TempDir() + "good"};
     int asked = 0;
-    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString& chosen) {
-        chosen = picks[asked++];
-        return true;
-    }, MessageBoxPrompt()));
+    EXPECT_TRUE(SettleInstallFolder(
+        folder,
+        [&](CString& chosen) {
+            chosen = picks[asked++];
+            return true;
+        },
+        MessageBoxPrompt()));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(folder, TempDir() + "good/");
     ASSERT_EQ(boxes.Texts().size(), 2u);
@@ -104,7 +111,8 @@ TEST_F(AppInstallFolder, CancelEndsTheSearchWithoutRecordingAnything)
     CString folder;
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(SettleInstallFolder(folder, [](CString&) { return false; }, MessageBoxPrompt()));
+    EXPECT_FALSE(SettleInstallFolder(
+        folder, [](CString&) { return false; }, MessageBoxPrompt()));
     EXPECT_EQ(RegistryPath(), "");
     EXPECT_FALSE(CRegKey::KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey));
 }
