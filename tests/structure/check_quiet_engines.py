@@ -26,7 +26,6 @@ HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp",
 ALLOWED = {
     "data/DataDictionary.cpp": 3,
     "data/TableFunctions.cpp": 1,
-    "editor/frame/PageFileSession.cpp": 8,
     "elements/TreeBuilder.cpp": 2,
     "site/IndexFormat.cpp": 1,
     "site/SiteTree.cpp": 3,
