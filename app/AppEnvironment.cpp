@@ -15,7 +15,7 @@
 #include "app/CommandIds.h"
 #include "view/ConfigRecord.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Process.h"
@@ -241,7 +241,7 @@ CString TutorialScriptFor(int serverMode, bool remoteSession)
     return remoteSession ? "RTUTOR.INI" : "LTUTOR.INI";
 }
 
-BOOL CAppEnvironment::RunTutorial(const CString& installFolder)
+BOOL CAppEnvironment::RunTutorial(const CString& installFolder, CUserPrompt& prompt)
 {
     const bool remote = m_serverMode != 0 && ServerLibrary().IsSessionRemote(ServerSession().handle);
     const CString script = TutorialScriptFor(m_serverMode, remote);
@@ -251,12 +251,12 @@ BOOL CAppEnvironment::RunTutorial(const CString& installFolder)
     if (installFolder.IsEmpty() || !ResolvePath(JoinPath(installFolder, kTutorialProgram), program) ||
         ::access(FsPath(program).c_str(), X_OK) != 0) {
         text.Format(LoadResString(IDS_TUTORIAL_NOT_INSTALLED), installFolder.c_str());
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        prompt.AskText(text, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (StartDetachedProcess(program, {script}, installFolder) < 0) {
         text.Format(LoadResString(IDS_TUTORIAL_NOT_STARTED), program.c_str());
-        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        prompt.AskText(text, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
     return TRUE;

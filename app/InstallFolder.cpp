@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "platform/core/UserPrompt.h"
 
 const char* const kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tradewyn.exe";
 const char* const kAppPathsValue = "Path";
@@ -32,7 +32,7 @@ bool IsFolderReadWrite(const CString& folder)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool SettleInstallFolder(CString& folder, const FolderBrowser& browse)
+bool SettleInstallFolder(CString& folder, const FolderBrowser& browse, CUserPrompt& prompt)
 {
     while (!IsFolderReadWrite(folder)) {
         CString message;
@@ -42,7 +42,7 @@ bool SettleInstallFolder(CString& folder, const FolderBrowser& browse)
             message.Format("The installation directory %s of the application Tradewyn doesn't exist!", folder.c_str());
         }
         message += "\r\nPlease try to locate the installation directory or reinstall the application.";
-        AfxMessageBox(message, MB_OK);
+        prompt.AskText(message, MB_OK);
 
         CString chosen;
         if (!browse || !browse(chosen) || chosen.IsEmpty()) return false;

@@ -6,6 +6,8 @@
 
 #include "platform/core/CString.h"
 
+class CUserPrompt;
+
 // The application-paths key (under HKEY_LOCAL_MACHINE) and its value.
 extern const char* const kAppPathsKey;
 extern const char* const kAppPathsValue;
@@ -20,7 +22,7 @@ bool IsFolderReadWrite(const CString& folder);
 // Asks the user for a folder; false when the user cancels.
 using FolderBrowser = std::function<bool(CString& chosen)>;
 
-// While `folder` is empty or not readable and writable: says so in a message box, lets the user
-// pick a folder and writes it back to the registry. Returns false when the user cancels, which
+// While `folder` is empty or not readable and writable: tells `prompt` so, lets the user pick a
+// folder and writes it back to the registry. Returns false when the user cancels, which
 // ends the program before anything else starts. On true, `folder` ends in "/".
-bool SettleInstallFolder(CString& folder, const FolderBrowser& browse);
+bool SettleInstallFolder(CString& folder, const FolderBrowser& browse, CUserPrompt& prompt);

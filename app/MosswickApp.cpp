@@ -36,6 +36,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "app/WebCommands.h"
 #include "platform/publish/PublishDll.h"
@@ -307,7 +308,7 @@ BOOL CMosswickApp::InitInstance()
     WatchRaiseRequests(frame);
 
     m_installFolder = ReadInstallFolder();
-    if (!SettleInstallFolder(m_installFolder, m_folderBrowser)) {
+    if (!SettleInstallFolder(m_installFolder, m_folderBrowser, MessageBoxPrompt())) {
         // Cancelling the search ends the program at once, with exit code 0, before the server
         // starts.
         s_cancelledAtStart = true;

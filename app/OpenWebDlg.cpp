@@ -7,6 +7,7 @@
 
 #include "app/WebDataSources.h"
 #include "app/WebFolders.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 
 void FillWebList(wxListBox* list, const CString& installFolder)
@@ -87,7 +88,7 @@ void COpenWebDlg::OnRemove()
     const int index = m_list->GetSelection();
     if (index == wxNOT_FOUND) return;
     const CString line = FromWx(m_list->GetString(static_cast<unsigned>(index)));
-    switch (RemoveWebProject(m_installFolder, m_openWebFolder, line)) {
+    switch (RemoveWebProject(m_installFolder, m_openWebFolder, line, MessageBoxPrompt())) {
     case RemoveWebOutcome::Removed:
         m_list->Delete(static_cast<unsigned>(index));
         EnableChoice(false);
@@ -99,10 +100,10 @@ void COpenWebDlg::OnRemove()
 
 BOOL COpenWebDlg::DeleteWebFolder(const CString& folder)
 {
-    return ::DeleteWebFolder(m_installFolder, folder);
+    return ::DeleteWebFolder(m_installFolder, folder, MessageBoxPrompt());
 }
 
 void COpenWebDlg::RemoveWebDataSource(const CString& dataFolder)
 {
-    ::RemoveWebDataSource(dataFolder);
+    ::RemoveWebDataSource(dataFolder, MessageBoxPrompt());
 }

@@ -12,6 +12,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void RunNewWeb(CMosswickApp& app)
     app.m_styleName.Empty();
     WriteWebSiteName(app.m_webFolder, app.m_webSiteName);
     clearPerWebFlags(app);
-    CopyWebTemplate(app.m_installFolder, app.m_webFolder);
+    CopyWebTemplate(app.m_installFolder, app.m_webFolder, &MessageBoxPrompt());
     if (!RegisterWebDataSource(app.m_dataFolder)) {
         AfxMessageBox(IDS_CANT_CREATE_DATA_SOURCE);
         return;

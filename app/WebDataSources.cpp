@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "app/WebStrings.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 
 const char* const kDataSourcesSection = "ODBC Data Sources";
 
@@ -119,10 +119,10 @@ CString WebDataSourceDriver()
     return LoadResString(IDS_ODBC_DRIVER);
 }
 
-void RemoveWebDataSource(const CString& dataFolder)
+void RemoveWebDataSource(const CString& dataFolder, CUserPrompt& prompt)
 {
     const CString name = WebDataSourceName(dataFolder);
     const std::string attributes = WebDataSourceAttributes(name, dataFolder);
     if (!ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), attributes.c_str()))
-        AfxMessageBox(IDS_CANT_DELETE_DATA_SOURCE);
+        prompt.AskString(IDS_CANT_DELETE_DATA_SOURCE);
 }

@@ -20,6 +20,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
+class CUserPrompt;
+
 // Requests of ConfigDataSource, numbered as the ODBC installer numbers them.
 constexpr WORD ODBC_ADD_DSN = 1;
 constexpr WORD ODBC_REMOVE_DSN = 3;
@@ -50,5 +52,6 @@ std::string WebDataSourceAttributes(const CString& name, const CString& dataFold
 // The driver of the webs' data sources (string 305).
 CString WebDataSourceDriver();
 
-// Removes a web's data source (the data folder ends in "/"); on failure shows string 61533.
-void RemoveWebDataSource(const CString& dataFolder);
+// Removes a web's data source (the data folder ends in "/"); on failure tells `prompt` string
+// 61533.
+void RemoveWebDataSource(const CString& dataFolder, CUserPrompt& prompt);

@@ -11,7 +11,6 @@
 #include "app/WebDataSources.h"
 #include "app/WebStrings.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/CopyFile.h"
@@ -89,11 +88,11 @@ FolderHandle openParentInside(const CString& installFolder, const std::vector<CS
     return current;
 }
 
-void showFolderError(const char* format, const CString& path, int error)
+void tellFolderError(const char* format, const CString& path, int error, CUserPrompt& prompt)
 {
     CString text;
     text.Format(format, path.c_str(), static_cast<long>(error));
-    AfxMessageBox(text);
+    prompt.AskText(text);
 }
 
 const char* const kSubfolderError =
@@ -106,17 +105,17 @@ const char* const kWebFolderError =
 // Empties the open folder `fd` (shown to the user as `path`). Entries are examined without
 // following links: a link is removed as a link, a folder is entered through a handle opened
 // with O_NOFOLLOW, so nothing outside the folder can be touched.
-bool emptyFolder(int fd, const CString& path)
+bool emptyFolder(int fd, const CString& path, CUserPrompt& prompt)
 {
     const int listFd = ::dup(fd);
     if (listFd < 0) {
-        ShowLastError();
+        TellLastError(prompt);
         return false;
     }
     DIR* dir = ::fdopendir(listFd);
     if (!dir) {
         ::close(listFd);
-        ShowLastError();
+        TellLastError(prompt);
         return false;
     }
     // Read every name first: removing entries while reading the same listing may skip some.
@@ -132,33 +131,34 @@ bool emptyFolder(int fd, const CString& path)
     bool ok = true;
     if (readError != 0) {
         errno = readError;
-        ShowLastError();
+        TellLastError(prompt);
         ok = false;
     }
     for (const std::string& name : names) {
         const CString full = path + PathFromFs(name);
         struct stat st;
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ShowLastError();
+            TellLastError(prompt);
             ok = false;
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
             FolderHandle sub = openSubfolder(fd, name.c_str());
             if (!sub.ok()) {
-                showFolderError(kSubfolderError, full, errno);
+                tellFolderError(kSubfolderError, full, errno, prompt);
                 ok = false;
                 continue;
             }
             // A folder without write permission cannot have its entries removed.
-            if ((st.st_mode & S_IRWXU) != S_IRWXU && ::fchmod(sub.get(), st.st_mode | S_IRWXU) != 0) ShowLastError();
-            if (!emptyFolder(sub.get(), full + "/")) ok = false;
+            if ((st.st_mode & S_IRWXU) != S_IRWXU && ::fchmod(sub.get(), st.st_mode | S_IRWXU) != 0)
+                TellLastError(prompt);
+            if (!emptyFolder(sub.get(), full + "/", prompt)) ok = false;
             if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
-                showFolderError(kSubfolderError, full, errno);
+                tellFolderError(kSubfolderError, full, errno, prompt);
                 ok = false;
             }
         } else if (::unlinkat(fd, name.c_str(), 0) != 0) {
-            ShowLastError();
+            TellLastError(prompt);
             ok = false;
         }
     }
@@ -245,12 +245,11 @@ CString ReadWebSiteName(const CString& webFolder)
     return buffer;
 }
 
-void CopyWebTemplate(const CString& installFolder, const CString& webFolder)
+void CopyWebTemplate(const CString& installFolder, const CString& webFolder, CUserPrompt* report)
 {
     const CString from = WebTemplateFolder(installFolder);
     for (const char* name : kWebTemplateFiles)
-        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, &MessageBoxPrompt(),
-                           COPY_KEEP_SOURCE_TIMES);
+        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, report, COPY_KEEP_SOURCE_TIMES);
 }
 
 NewWebResult CreateNewWebFolder(const CString& installFolder, const CString& path, CString& webFolder,
@@ -291,51 +290,52 @@ bool IsFileReadable(const CString& path)
     return regular;
 }
 
-void ShowLastError()
+void TellLastError(CUserPrompt& prompt)
 {
     const int error = errno;
-    ShowMessageBox(std::strerror(error), "Get Last Error", MB_OK);
+    prompt.AskCaptioned(std::strerror(error), "Get Last Error", MB_OK);
 }
 
-BOOL DeleteWebFolder(const CString& installFolder, const CString& folder)
+BOOL DeleteWebFolder(const CString& installFolder, const CString& folder, CUserPrompt& prompt)
 {
     std::vector<CString> components;
     if (!componentsBelow(installFolder, folder, components)) {
-        AfxMessageBox(IDS_MUST_BE_WEB_SUBFOLDER);
+        prompt.AskString(IDS_MUST_BE_WEB_SUBFOLDER);
         return FALSE;
     }
     FolderHandle parent = openParentInside(installFolder, components);
     FolderHandle web = parent.ok() ? openSubfolder(parent.get(), FsPath(components.back()).c_str()) : FolderHandle();
     if (!web.ok()) {
         // A link (to anywhere) or a missing folder: nothing of the installation to delete.
-        if (errno == ELOOP || errno == ENOTDIR) AfxMessageBox(IDS_MUST_BE_WEB_SUBFOLDER);
+        if (errno == ELOOP || errno == ENOTDIR) prompt.AskString(IDS_MUST_BE_WEB_SUBFOLDER);
         return FALSE;
     }
-    return emptyFolder(web.get(), AddTrailingSlash(folder)) ? TRUE : FALSE;
+    return emptyFolder(web.get(), AddTrailingSlash(folder), prompt) ? TRUE : FALSE;
 }
 
-RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& openWebFolder, const CString& line)
+RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& openWebFolder, const CString& line,
+                                  CUserPrompt& prompt)
 {
     if (line.IsEmpty()) return RemoveWebOutcome::NothingSelected;
     const CString folder = AddTrailingSlash(installFolder) + line;
     if (!openWebFolder.IsEmpty() && AddTrailingSlash(openWebFolder).CompareNoCase(AddTrailingSlash(folder)) == 0) {
-        AfxMessageBox(IDS_CANT_DELETE_OPEN_WEB);
+        prompt.AskString(IDS_CANT_DELETE_OPEN_WEB);
         return RemoveWebOutcome::OpenWeb;
     }
-    if (AfxMessageBox(IDS_CONFIRM_DELETE_WEB, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (prompt.AskString(IDS_CONFIRM_DELETE_WEB, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return RemoveWebOutcome::Cancelled;
 
     RemoveWebOutcome outcome = RemoveWebOutcome::Removed;
-    if (!DeleteWebFolder(installFolder, folder)) {
-        AfxMessageBox(IDS_UNABLE_TO_DELETE_FILES);
+    if (!DeleteWebFolder(installFolder, folder, prompt)) {
+        prompt.AskString(IDS_UNABLE_TO_DELETE_FILES);
         outcome = RemoveWebOutcome::DeleteFailed;
     } else {
         std::vector<CString> components;
         componentsBelow(installFolder, folder, components);
         FolderHandle parent = openParentInside(installFolder, components);
         const int result = parent.ok() ? ::unlinkat(parent.get(), FsPath(components.back()).c_str(), AT_REMOVEDIR) : -1;
-        if (result != 0) showFolderError(kWebFolderError, RemoveTrailingSlash(folder), errno);
+        if (result != 0) tellFolderError(kWebFolderError, RemoveTrailingSlash(folder), errno, prompt);
     }
-    RemoveWebDataSource(AddTrailingSlash(folder) + "db/");
+    RemoveWebDataSource(AddTrailingSlash(folder) + "db/", prompt);
     return outcome;
 }

@@ -10,6 +10,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
+class CUserPrompt;
+
 // The longest web name the New Web dialog takes (data-source names are short).
 constexpr int kMaxWebNameLength = 29;
 // How many "UntitledWeb<n>" names the New Web dialog tries.
@@ -47,9 +49,9 @@ BOOL WriteWebSiteName(const CString& webFolder, const CString& siteName);
 CString ReadWebSiteName(const CString& webFolder);
 
 // Copies the template files into the web folder, each replacing a file of that name and taking
-// the source's file times. A failed copy is reported by the copy's own messages and the others
-// go on.
-void CopyWebTemplate(const CString& installFolder, const CString& webFolder);
+// the source's file times. A failed copy is told to `report` in the copy's own messages (none:
+// told to nobody) and the others go on.
+void CopyWebTemplate(const CString& installFolder, const CString& webFolder, CUserPrompt* report = nullptr);
 
 // What OK of the New Web dialog makes of the path it shows.
 enum class NewWebResult {
@@ -70,15 +72,15 @@ void EnsureDataFolder(const CString& dataFolder);
 // True when the file can be opened for reading.
 bool IsFileReadable(const CString& path);
 
-// Shows the system's text of the last error (errno) in a box captioned "Get Last Error".
-void ShowLastError();
+// Tells `prompt` the system's text of the last error (errno), captioned "Get Last Error".
+void TellLastError(CUserPrompt& prompt);
 
 // Deletes everything inside `folder` (ending in "/"), which must lie inside the installation
 // folder. Links are removed as links and never followed; the walk works from folder handles
 // opened without following links, so no removal can reach outside the installation folder, and
-// the working folder is never changed. Failures are reported in message boxes; FALSE when
-// anything failed or the folder is not a folder of the installation.
-BOOL DeleteWebFolder(const CString& installFolder, const CString& folder);
+// the working folder is never changed. Failures are told to `prompt`; FALSE when anything failed
+// or the folder is not a folder of the installation.
+BOOL DeleteWebFolder(const CString& installFolder, const CString& folder, CUserPrompt& prompt);
 
 // What Remove in the Open Web dialog did with the selected line.
 enum class RemoveWebOutcome {
@@ -89,6 +91,7 @@ enum class RemoveWebOutcome {
     Removed       // files and folder gone (or the folder's own removal reported); the line goes
 };
 
-// Remove: asks, deletes the web's files and folder and its data source. `openWebFolder` is the
-// application's web folder ("" while none is open).
-RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& openWebFolder, const CString& line);
+// Remove: asks `prompt`, deletes the web's files and folder and its data source, and tells
+// `prompt` what failed. `openWebFolder` is the application's web folder ("" while none is open).
+RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& openWebFolder, const CString& line,
+                                  CUserPrompt& prompt);

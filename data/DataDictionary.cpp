@@ -7,11 +7,26 @@
 #include "data/SharedCode4.h"
 #include "data/TableFiles.h"
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 
 namespace {
+
+// Keeps what a step tells, as the dictionary's notices, for its caller to tell the user.
+class CNoticeKeeper final : public CUserPrompt
+{
+public:
+    explicit CNoticeKeeper(std::vector<CString>& notices) : m_notices(notices) {}
+    int Ask(const MessageBoxRequest& request) override
+    {
+        m_notices.push_back(request.text);
+        return DefaultMessageBoxAnswer(request.type);
+    }
+
+private:
+    std::vector<CString>& m_notices;
+};
 
 const char* const kTempTableSuffix = "TempTbl";
 // A dictionary being rewritten: still a "_def.dbf" name, so table listings leave it out.
@@ -76,7 +91,8 @@ void StoreConverted(Field4* target, char sourceType, const CString& text)
     target->assign(Trimmed(text).view());
 }
 
-// The column names of the data table a dictionary describes; empty when it does not open.
+// The column names of the data table a dictionary describes (named, never empty); empty when it
+// does not open.
 std::vector<CString> DataTableColumns(const CString& dictionaryName)
 {
     std::vector<CString> names;
@@ -97,7 +113,7 @@ CDataDictionary::CDataDictionary(CDataDictionaryRowArray* rows, const char* tabl
 {
     if (m_tableName.IsEmpty()) return;
     ResetColumnIndexes();
-    if (!Load()) AfxMessageBox("Unable to fill object array with elements from database.", MB_OK);
+    if (!Load()) m_notices.push_back("Unable to fill object array with elements from database.");
 }
 
 CDataDictionary::~CDataDictionary()
@@ -230,7 +246,8 @@ int CDataDictionary::CreateDictionaryTable(const CString& base)
 int CDataDictionary::CreateDictionaryFile(const char* tableName)
 {
     if (m_dictionaryFile) return -1;
-    CString base = GetBaseTableName(tableName);
+    CNoticeKeeper keep(m_notices);
+    CString base = GetBaseTableName(tableName, keep);
     if (base.IsEmpty()) return -1;
     if (!CreateDictionaryTable(base)) return 2;
     if (!WriteRows(base + "_DEF.dbf")) return 1;
@@ -240,7 +257,8 @@ int CDataDictionary::CreateDictionaryFile(const char* tableName)
 
 int CDataDictionary::SaveDictionary(const char* tableName)
 {
-    CString base = GetBaseTableName(tableName);
+    CNoticeKeeper keep(m_notices);
+    CString base = GetBaseTableName(tableName, keep);
     if (base.IsEmpty()) return -1;
     if (!m_dictionaryFile && CreateDictionaryTable(base)) m_dictionaryFile = 1;
     return WriteRows(base + "_DEF.dbf") ? 0 : 1;
@@ -313,9 +331,9 @@ int CDataDictionary::WriteRows(const char* fileName)
         if (rc == r4eof)
             TableBottom(table);
         else if (rc < 0)
-            AfxMessageBox("General error appending record.  Tell user.", MB_OK);
+            m_notices.push_back("General error appending record.  Tell user.");
         else if (rc > 0 && rc != r4unique)
-            AfxMessageBox("Warning:  Invalid append record request.", MB_OK);
+            m_notices.push_back("Warning:  Invalid append record request.");
     }
     bool written = TableFlush(table) >= 0;
     TableClose(table);
@@ -328,7 +346,8 @@ int CDataDictionary::WriteRows(const char* fileName)
 
 int CDataDictionary::CreateDataTable(const char* tableName)
 {
-    CString base = GetBaseTableName(tableName);
+    CNoticeKeeper keep(m_notices);
+    CString base = GetBaseTableName(tableName, keep);
     if (base.IsEmpty()) return -1;
     Code4& code = GetSharedCode4();
     int savedSafety = code.safety;
@@ -453,7 +472,8 @@ std::vector<CString> CDataDictionary::OldColumnNames(Data4* source, std::vector<
 std::vector<CString> CDataDictionary::ColumnsDroppedWithoutDelete(const char* tableName)
 {
     std::vector<CString> dropped;
-    CString base = GetBaseTableName(tableName);
+    CNoticeKeeper keep(m_notices);
+    CString base = GetBaseTableName(tableName, keep);
     if (base.IsEmpty() || !CanOpenDbfTable(base)) return dropped;
     Data4* source = TableOpen(GetSharedCode4(), base);
     if (!source) return dropped;
@@ -482,6 +502,14 @@ int CDataDictionary::CommitTableAndDictionary(const char* tableName, int& dictio
     if (tableResult != 0) return tableResult;
     dictionaryResult = SaveDictionary(tableName);
     return tableResult;
+}
+
+void CDataDictionary::TellNotices(CUserPrompt& prompt)
+{
+    std::vector<CString> notices;
+    notices.swap(m_notices);
+    for (const CString& text : notices)
+        prompt.AskText(text, MB_OK);
 }
 
 int CDataDictionary::GetFieldRow(std::vector<CString>& record, int i) const

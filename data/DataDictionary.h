@@ -8,6 +8,7 @@
 #include "data/DataDictionaryRow.h"
 #include "platform/core/CString.h"
 
+class CUserPrompt;
 class Data4;
 
 class CDataDictionaryBase
@@ -32,7 +33,7 @@ public:
     enum { kDictionaryNotWritten = -2 };
 
     // Reads the table's dictionary (or, for a table without one, its columns) into `rows`, which
-    // must be empty; a failure is reported. An empty name leaves the object empty.
+    // must be empty; a failure is kept among the notices. An empty name leaves the object empty.
     CDataDictionary(CDataDictionaryRowArray* rows, const char* tableName);
     // Deletes every row in the array.
     ~CDataDictionary() override;
@@ -76,6 +77,12 @@ public:
     void InsertRow(int index, const std::vector<CString>& texts);
     void RemoveAllRows();
 
+    // What the user is to read of the dictionary's reading and writing, in the order it happened:
+    // a table that would not load, a row the file refused, a table name that was missing. Telling
+    // them to `prompt` (each a notice with an OK button) empties the list.
+    const std::vector<CString>& Notices() const { return m_notices; }
+    void TellNotices(CUserPrompt& prompt);
+
     // Slot of one of the 23 file columns (0 for any other name); no regard to case.
     int GetColumnIndex(const char* column) const;
     void SetColumnIndex(const char* column, int slot);
@@ -105,4 +112,5 @@ private:
     int m_writtenFieldCount = 0; // of the file last written
     long m_recordCount = 0;
     int m_columnIndex[DD_COLUMN_COUNT] = {};
+    std::vector<CString> m_notices;
 };

@@ -53,7 +53,7 @@ CTableDesign::~CTableDesign() = default;
 int CTableDesign::OpenOwnDictionary(const CString& tableName)
 {
     if (m_nMode == kModifyExisting) {
-        CString base = GetBaseTableName(tableName);
+        CString base = GetBaseTableName(tableName, m_prompt);
         if (base.IsEmpty()) return 0;
         m_strDictionaryPath = m_strFolder + base + "_DEF.dbf";
     } else {
@@ -61,12 +61,13 @@ int CTableDesign::OpenOwnDictionary(const CString& tableName)
     }
     m_ownedRows = std::make_unique<CDataDictionaryRowArray>();
     m_ownedDictionary = std::make_unique<CDataDictionary>(m_ownedRows.get(), m_strDictionaryPath);
+    m_ownedDictionary->TellNotices(m_prompt);
     m_pFieldRows = m_ownedRows.get();
     m_pDictionary = m_ownedDictionary.get();
     m_bDictionaryPresent = m_pDictionary->HasDictionaryFile();
     m_bDictionaryBacked = 1;
     if (m_nMode == kModifyExisting) {
-        CString tablePath = m_strFolder + GetBaseTableName(tableName) + ".dbf";
+        CString tablePath = m_strFolder + GetBaseTableName(tableName, m_prompt) + ".dbf";
         // A table that does not open is never designed over: its rebuild could carry nothing.
         if (!CanOpenDbfTable(tablePath)) {
             Report(m_prompt, LoadResString(61712), tablePath);
@@ -79,7 +80,9 @@ int CTableDesign::OpenOwnDictionary(const CString& tableName)
                 Report(m_prompt, LoadResString(61712), tablePath);
                 return 0;
             }
-            if (m_pDictionary->CreateDictionaryFile(tablePath) == 0) {
+            const int created = m_pDictionary->CreateDictionaryFile(tablePath);
+            m_pDictionary->TellNotices(m_prompt);
+            if (created == 0) {
                 m_bDictionaryCreatedHere = 1;
                 m_bDictionaryPresent = 1;
             } else {
@@ -127,14 +130,14 @@ int CTableDesign::BuildRowsFromTable(const CString& tablePath)
 void CTableDesign::OnCancel()
 {
     if (!m_bDictionaryCreatedHere) return;
-    RemoveTableFiles(GetBaseTableName(m_strDictionaryPath) + "_DEF");
+    RemoveTableFiles(GetBaseTableName(m_strDictionaryPath, m_prompt) + "_DEF");
     m_bDictionaryCreatedHere = 0;
 }
 
 CString CTableDesign::GetTableName() const
 {
     if (m_nMode != kModifyExisting || m_strDictionaryPath.IsEmpty()) return CString();
-    return FileNameOf(GetBaseTableName(m_strDictionaryPath));
+    return FileNameOf(GetBaseTableName(m_strDictionaryPath, m_prompt));
 }
 
 void CTableDesign::UseSuppliedRows(CDataDictionaryRowArray* rows, CDataDictionary* dictionary, int dictionaryPresent)
@@ -299,7 +302,7 @@ int CTableDesign::CheckDesignNames()
 int CTableDesign::CommitDesign()
 {
     CString path = m_strDictionaryPath;
-    CString base = GetBaseTableName(path);
+    CString base = GetBaseTableName(path, m_prompt);
     if (base.IsEmpty()) return 0;
     if (!CheckDesignNames()) return 0;
     bool existed = TableExists(base) != 0;
@@ -307,6 +310,7 @@ int CTableDesign::CommitDesign()
         // A column leaves the table only through a "Delete" row: a design that does not list a
         // column (a dictionary that does not match its table) would silently lose its data.
         std::vector<CString> lost = m_pDictionary->ColumnsDroppedWithoutDelete(path);
+        m_pDictionary->TellNotices(m_prompt);
         if (!lost.empty()) {
             CString names;
             for (const CString& name : lost)
@@ -320,6 +324,7 @@ int CTableDesign::CommitDesign()
     // rebuild leaves the old table and the dictionary that describes it.
     int dictionaryResult = 0;
     int tableResult = m_pDictionary->CommitTableAndDictionary(path, dictionaryResult);
+    m_pDictionary->TellNotices(m_prompt);
     if (tableResult == 3) {
         m_prompt.AskText("Can not modify table, a problem occurred when copying records.", MB_OK);
         m_prompt.AskText("Unable to copy old records into new database. Severe", MB_OK);

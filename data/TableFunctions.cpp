@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "data/SharedCode4.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 
@@ -23,16 +22,21 @@ bool EndsWithNoCase(const CString& text, const char* ending)
 CString GetBaseTableName(const char* name)
 {
     CString text(name);
-    if (text.IsEmpty()) {
-        AfxMessageBox("Unable to locate internal filename for database modification. Severe", MB_OK);
-        return CString();
-    }
     if (EndsWithNoCase(text, ".dbf")) {
         if (EndsWithNoCase(text, "_def.dbf")) return text.Left(text.GetLength() - 8);
         return text.Left(text.GetLength() - 4);
     }
     if (EndsWithNoCase(text, "_def")) return text.Left(text.GetLength() - 4);
     return text;
+}
+
+CString GetBaseTableName(const char* name, CUserPrompt& prompt)
+{
+    if (!name || !*name) {
+        prompt.AskText("Unable to locate internal filename for database modification. Severe", MB_OK);
+        return CString();
+    }
+    return GetBaseTableName(name);
 }
 
 int IsDictionaryName(const char* name)

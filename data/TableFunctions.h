@@ -11,9 +11,11 @@ class Field4;
 // The characters a generated column name may hold.
 extern const char* const kAllowedNameChars;
 
-// The table name without ".dbf", "_def.dbf" or "_def" (any case). An empty name is reported and
-// gives the empty text.
+// The table name without ".dbf", "_def.dbf" or "_def" (any case). An empty name gives the empty
+// text.
 CString GetBaseTableName(const char* name);
+// The same, for a name the caller must have: an empty one is told to `prompt` as a severe fault.
+CString GetBaseTableName(const char* name, CUserPrompt& prompt);
 // 1 when the name ends in "_def" or "_def.dbf" (any case).
 int IsDictionaryName(const char* name);
 // 1 when the table opens on the shared library object (used as "the table exists").

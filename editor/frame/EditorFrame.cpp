@@ -31,6 +31,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "ui/base/DataExchange.h"
@@ -166,7 +167,7 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     LoadBars();
     m_aui.Update();
 
-    m_session = std::make_unique<CPageFileSession>(view->GetPageView());
+    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt());
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
         CEditorFrame* editor = CEditorFrame::GetActive();

@@ -5,10 +5,10 @@
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "platform/localserver/PageCopy.h"
 #include "view/PageView.h"
@@ -25,7 +25,10 @@ CString Lower(CString text)
 
 } // namespace
 
-CPageFileSession::CPageFileSession(CPageView& view) : m_view(view), m_pathName(kUntitled) {}
+CPageFileSession::CPageFileSession(CPageView& view, CUserPrompt& prompt)
+    : m_view(view), m_prompt(prompt), m_pathName(kUntitled)
+{
+}
 
 CPageFileSession::~CPageFileSession() = default;
 
@@ -107,7 +110,7 @@ BOOL CPageFileSession::LoadPageIntoView(const CString& file)
         if (!m_frames.LoadPage(*page, file, &error)) {
             CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
             if (!error.IsEmpty()) text += "\n" + error;
-            ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
+            m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
             return FALSE;
         }
     }
@@ -138,7 +141,7 @@ BOOL CPageFileSession::RebuildFromTempPageFile()
     if (!m_frames.LoadPage(*page, temp, &error, &place)) {
         CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
         if (!error.IsEmpty()) text += "\n" + error;
-        ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
+        m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
         return FALSE;
     }
     // Showing the new page drops the steps of the old one: the changed state is carried over.
@@ -170,8 +173,8 @@ BOOL CPageFileSession::SaveModified(BOOL allowCancel)
     const CString name =
         m_pathName.CompareNoCase(kUntitled) == 0 ? CString(kUntitled) : m_pageFolder + FileNameOf(m_pathName);
     text.Format(LoadResString(IDS_EDITOR_SAVE_CHANGES), name.c_str());
-    const int answer = ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION),
-                                      (allowCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+    const int answer = m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION),
+                                             (allowCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
     if (answer == IDCANCEL) return FALSE;
     if (answer == IDNO) return TRUE;
     // A save that failed or was cancelled keeps the page and its changes: whoever asked stops.
@@ -219,7 +222,7 @@ BOOL CPageFileSession::OpenFromFile()
     if (!m_hooks.promptOpen || !m_hooks.promptOpen(m_bCodeFileMode, path)) return FALSE;
     const CString problem = CheckOpenExtension(path, m_bCodeFileMode);
     if (!problem.IsEmpty()) {
-        ShowMessageBox(problem, LoadResString(IDS_EDITOR_CAPTION), MB_OK);
+        m_prompt.AskCaptioned(problem, LoadResString(IDS_EDITOR_CAPTION), MB_OK);
         return FALSE;
     }
     return OpenShared(path);
@@ -236,7 +239,7 @@ BOOL CPageFileSession::OpenInWeb()
 BOOL CPageFileSession::OpenLocalFile(const CString& path, BOOL askSave)
 {
     if (!FileExists(path)) {
-        ShowMessageBox(LoadResString(IDS_EDITOR_FILE_MISSING), LoadResString(IDS_EDITOR_OPEN), MB_OK);
+        m_prompt.AskCaptioned(LoadResString(IDS_EDITOR_FILE_MISSING), LoadResString(IDS_EDITOR_OPEN), MB_OK);
         return FALSE;
     }
     if (askSave && !SaveModified(TRUE)) return FALSE;
@@ -266,7 +269,7 @@ BOOL CPageFileSession::WritePageFile(const CString& path)
     if (!m_view.GetPage().SaveFile(target, &error)) {
         CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
         if (!error.IsEmpty()) text += "\n" + error;
-        ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
+        m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
         return FALSE;
     }
     return TRUE;
@@ -305,7 +308,7 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
         if (!ok) {
             CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
             if (!error.IsEmpty()) text += "\n" + error;
-            ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
+            m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
         }
     } else {
         // A frameset page saves its frames' pages first; a cancelled or failed frame save keeps
@@ -319,7 +322,7 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
         if (!ok) {
             CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
             text += "\n" + path;
-            ShowMessageBox(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
+            m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
         }
     }
     if (!ok) {

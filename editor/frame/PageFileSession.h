@@ -1,8 +1,9 @@
 #pragma once
 // The page editor's file handling without a window: the page being edited (new and untitled, or
 // from a local file), opening, the save question, saving, saving under a new name with the save
-// options, closing, and the title. The frame gives it the page view and a few hooks (the file
-// dialogs, the web's page picker, the status line, the title); tests give fakes.
+// options, closing, and the title. The frame gives it the page view, the prompt that asks the
+// save question and tells what failed, and a few hooks (the file dialogs, the web's page picker,
+// the status line, the title); tests give fakes.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 class CPageView;
 class CLocalRecentFileList;
+class CUserPrompt;
 
 struct CPageFileHooks
 {
@@ -45,7 +47,7 @@ public:
     // Page kinds.
     static constexpr int NewUntitled = 0, LocalFile = 1;
 
-    explicit CPageFileSession(CPageView& view);
+    CPageFileSession(CPageView& view, CUserPrompt& prompt);
     ~CPageFileSession();
 
     CPageFileHooks& Hooks() { return m_hooks; }
@@ -117,6 +119,7 @@ private:
     void BecomeUntitled();
 
     CPageView& m_view;
+    CUserPrompt& m_prompt;
     CPageFileHooks m_hooks;
     CLocalRecentFileList* m_pRecent = nullptr;
     CFormElementFactory m_forms;

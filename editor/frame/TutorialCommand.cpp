@@ -8,6 +8,7 @@
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/TutorialFolder.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/AppShell.h"
@@ -30,7 +31,7 @@ void CEditorFrame::OnRunTutorial(wxCommandEvent&)
     // The tutorial's recordings expect the editor at its full size (a tabbed child frame always
     // has it).
     Maximize(true);
-    GetAppEnvironment().RunTutorial(InstallFolder());
+    GetAppEnvironment().RunTutorial(InstallFolder(), MessageBoxPrompt());
 }
 
 void CEditorFrame::EnterRecordingFolder()

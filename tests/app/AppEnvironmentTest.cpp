@@ -1,13 +1,17 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
 #include "app/AppEnvironment.h"
+#include "app/CommandIds.h"
 #include "view/ConfigRecord.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -224,4 +228,60 @@ TEST_F(AppEnvironment, PurgeTouchesOnlyTheProgramsLeftovers)
         EXPECT_EQ(FileExists(folder + f.name), f.kept) << f.name;
     EXPECT_TRUE(FileExists(TempDir() + "quib-shared"));
     EXPECT_TRUE(FileExists(TempDir() + "www9999.tmp"));
+}
+
+// The tutorial's start says what went wrong to the prompt it is handed, with the icon of each
+// case, and never shows a box of its own.
+using StructureQuietTutorial = AppEnvironment;
+
+TEST_F(StructureQuietTutorial, MissingOrUnstartableProgramIsToldToThePrompt)
+{
+    enum class Program { None, NotExecutable, Broken, Starts };
+    struct Case
+    {
+        const char* name;
+        Program program;
+        bool noFolder;
+        UINT stringId; // 0: nothing is told
+        UINT type;
+    } cases[] = {
+        {"no installation folder", Program::None, true, IDS_TUTORIAL_NOT_INSTALLED, MB_OK | MB_ICONEXCLAMATION},
+        {"no program", Program::None, false, IDS_TUTORIAL_NOT_INSTALLED, MB_OK | MB_ICONEXCLAMATION},
+        {"not executable", Program::NotExecutable, false, IDS_TUTORIAL_NOT_INSTALLED, MB_OK | MB_ICONEXCLAMATION},
+        {"does not start", Program::Broken, false, IDS_TUTORIAL_NOT_STARTED, MB_OK | MB_ICONSTOP},
+        {"starts", Program::Starts, false, 0, 0},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString folder;
+        folder.Format("%stutorial%d/", TempDir().c_str(), run++);
+        CreateFolder(folder);
+        const CString program = folder + kTutorialProgram;
+        if (c.program == Program::NotExecutable) WriteWholeFile(program, "#!/bin/sh\nexit 0\n");
+        // Executable, but no program the system can start.
+        if (c.program == Program::Broken) WriteWholeFile(program, std::string("\x7f\x01\x02garbage", 10));
+        if (c.program == Program::Starts) WriteWholeFile(program, "#!/bin/sh\nexit 0\n");
+        if (c.program == Program::Broken || c.program == Program::Starts)
+            ASSERT_EQ(::chmod(FsPath(program).c_str(), 0755), 0);
+
+        ScriptedMessageBoxes boxes; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        if (c.stringId) prompt.Answer(IDOK);
+        CAppEnvironment env;
+        const CString installFolder = c.noFolder ? CString() : folder;
+        EXPECT_EQ(env.RunTutorial(installFolder, prompt), c.stringId ? FALSE : TRUE);
+        if (!c.stringId) {
+            EXPECT_TRUE(prompt.Shown().empty());
+            continue;
+        }
+        ASSERT_EQ(prompt.Shown().size(), 1u);
+        CString expected;
+        expected.Format(LoadResString(c.stringId),
+                        c.stringId == IDS_TUTORIAL_NOT_STARTED ? program.c_str() : installFolder.c_str());
+        EXPECT_GE(expected.Find("designer tutorial"), 0);
+        EXPECT_EQ(prompt.Shown()[0].text, expected);
+        EXPECT_EQ(prompt.Shown()[0].type, c.type);
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
 }

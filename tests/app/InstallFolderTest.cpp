@@ -3,6 +3,7 @@
 #include "app/InstallFolder.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -45,7 +46,8 @@ TEST_F(AppInstallFolder, WritableFolderNeedsNoQuestions)
     CString folder = TempDir() + "inst/";
     ScriptedMessageBoxes boxes; // any box fails the test
     int asked = 0;
-    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString&) { return ++asked, false; }));
+    EXPECT_TRUE(SettleInstallFolder(
+        folder, [&](CString&) { return ++asked, false; }, MessageBoxPrompt()));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(folder, TempDir() + "inst/");
 }
@@ -56,10 +58,13 @@ TEST_F(AppInstallFolder, EmptyFolderAsksAndRecordsTheChosenOne)
     CString folder;
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString& chosen) {
-        chosen = TempDir() + "chosen";
-        return true;
-    }));
+    EXPECT_TRUE(SettleInstallFolder(
+        folder,
+        [&](CString& chosen) {
+            chosen = TempDir() + "chosen";
+            return true;
+        },
+        MessageBoxPrompt()));
     EXPECT_EQ(folder, TempDir() + "chosen/");
     EXPECT_EQ(RegistryPath(), TempDir() + "chosen/");
     ASSERT_EQ(boxes.Texts().size(), 1u);
@@ -84,10 +89,13 @@ TEST_F(AppInstallFolder, MissingAndReadOnlyFoldersStartTheLocateLoop)
     boxes.Answer(IDOK).Answer(IDOK);
     const CString picks[] = {TempDir() + "readonly", TempDir() + "good"};
     int asked = 0;
-    EXPECT_TRUE(SettleInstallFolder(folder, [&](CString& chosen) {
-        chosen = picks[asked++];
-        return true;
-    }));
+    EXPECT_TRUE(SettleInstallFolder(
+        folder,
+        [&](CString& chosen) {
+            chosen = picks[asked++];
+            return true;
+        },
+        MessageBoxPrompt()));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(folder, TempDir() + "good/");
     ASSERT_EQ(boxes.Texts().size(), 2u);
@@ -103,7 +111,70 @@ TEST_F(AppInstallFolder, CancelEndsTheSearchWithoutRecordingAnything)
     CString folder;
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(SettleInstallFolder(folder, [](CString&) { return false; }));
+    EXPECT_FALSE(SettleInstallFolder(
+        folder, [](CString&) { return false; }, MessageBoxPrompt()));
     EXPECT_EQ(RegistryPath(), "");
     EXPECT_FALSE(CRegKey::KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey));
+}
+
+// The locate loop tells the prompt it is handed about each folder it cannot use, before each
+// search, and never shows a box of its own.
+using StructureQuietInstallFolder = AppInstallFolder;
+
+TEST_F(StructureQuietInstallFolder, EachUnusableFolderIsToldToThePromptBeforeTheSearch)
+{
+    const CString notSet =
+        CString("The installation directory of the application Tradewyn is not properly set in the registry!") +
+        kLocateHint;
+    const auto missing = [](const CString& folder) {
+        return CString("The installation directory ") + folder + " of the application Tradewyn doesn't exist!" +
+               kLocateHint;
+    };
+    CreateFolder(TempDir() + "good");
+    CreateFolder(TempDir() + "readonly");
+    ASSERT_EQ(::chmod(FsPath(TempDir() + "readonly").c_str(), 0555), 0);
+    const CString good = TempDir() + "good/", readonly = TempDir() + "readonly/", gone = TempDir() + "gone/";
+    struct Case
+    {
+        const char* name;
+        CString start;
+        std::vector<CString> picks; // "" cancels the search
+        std::vector<CString> told;
+        bool settled;
+        CString folder;
+    } cases[] = {
+        {"usable at once", good, {}, {}, true, good},
+        {"not set, cancelled", "", {""}, {notSet}, false, ""},
+        {"not set, found", "", {good}, {notSet}, true, good},
+        {"missing, read-only, found", gone, {readonly, good}, {missing(gone), missing(readonly)}, true, good},
+        {"missing, cancelled", gone, {""}, {missing(gone)}, false, gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRegKey::DeleteKey(HKEY_LOCAL_MACHINE, kAppPathsKey);
+        ScriptedMessageBoxes boxes; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        for (size_t i = 0; i < c.told.size(); ++i)
+            prompt.Answer(IDOK);
+        size_t searched = 0;
+        CString folder = c.start;
+        const bool settled = SettleInstallFolder(
+            folder,
+            [&](CString& chosen) {
+                // Each search comes after its folder was told.
+                EXPECT_EQ(prompt.Shown().size(), searched + 1);
+                if (searched >= c.picks.size()) return false;
+                chosen = RemoveTrailingSlash(c.picks[searched++]);
+                return !chosen.IsEmpty();
+            },
+            prompt);
+        EXPECT_EQ(settled, c.settled);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(searched, c.picks.size());
+        EXPECT_EQ(prompt.Texts(), c.told);
+        for (const MessageBoxRequest& request : prompt.Shown())
+            EXPECT_EQ(request.type, UINT(MB_OK));
+        EXPECT_EQ(RegistryPath(), c.settled && !c.picks.empty() ? c.folder : CString());
+    }
+    ::chmod(FsPath(TempDir() + "readonly").c_str(), 0755);
 }

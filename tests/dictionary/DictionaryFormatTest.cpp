@@ -4,6 +4,7 @@
 #include "data/DataDictionaryRow.h"
 #include "data/DictionaryFormat.h"
 #include "data/TableFunctions.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(DictionaryFormat, BaseNamesAndDictionaryNames)
     EXPECT_EQ(IsDictionaryName("undef.txt"), 0);
 
     boxes.Answer(IDOK);
-    EXPECT_EQ(GetBaseTableName(""), "");
+    EXPECT_EQ(GetBaseTableName("", MessageBoxPrompt()), "");
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "Unable to locate internal filename for database modification. Severe");
     EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OK));

@@ -2,12 +2,15 @@
 // a dictionary whose columns are stored in another order, the file outside tools see, and the
 // rows WriteRows leaves out.
 
+#include <functional>
 #include <sstream>
 
 #include "data/DictionaryFormat.h"
 #include "data/SharedCode4.h"
+#include "data/TableDesign.h"
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/dictionary/DictionaryTestSupport.h"
 
 namespace {
@@ -279,6 +282,84 @@ TEST_F(DictionaryLoad, CanOpenDbfTableRestoresTheOpenSwitch)
     EXPECT_EQ(CanOpenDbfTable(TempDir() + "some_def.dbf"), 1);
     EXPECT_EQ(CanOpenDbfTable(""), 0);
     EXPECT_TRUE(code.tables().empty());
+}
+
+// The dictionary shows no box: what went wrong waits among its notices, in order, until its
+// caller tells them to the prompt it holds; Define Data's table design does so.
+using StructureQuietDataDictionary = DictionaryLoad;
+
+const char* const kNoTableName = "Unable to locate internal filename for database modification. Severe";
+
+TEST_F(StructureQuietDataDictionary, StepsWithoutATableNameKeepTheirNoticeForTheCaller)
+{
+    CDataDictionaryRowArray rows;
+    CDataDictionary dictionary(&rows, TempDir() + "people");
+    dictionary.AddRow(RowTexts({"NAME", "Text", "10"}));
+    EXPECT_TRUE(dictionary.Notices().empty());
+    struct Step
+    {
+        const char* name;
+        std::function<int()> run;
+        int result;
+    } steps[] = {
+        {"create the dictionary file", [&] { return dictionary.CreateDictionaryFile(""); }, -1},
+        {"save the dictionary", [&] { return dictionary.SaveDictionary(""); }, -1},
+        {"create the data table", [&] { return dictionary.CreateDataTable(""); }, -1},
+        {"commit",
+         [&] {
+             int written = 0;
+             const int result = dictionary.CommitTableAndDictionary("", written);
+             EXPECT_EQ(written, CDataDictionary::kDictionaryNotWritten);
+             return result;
+         },
+         -1},
+        {"columns a rebuild drops", [&] { return static_cast<int>(dictionary.ColumnsDroppedWithoutDelete("").size()); },
+         0},
+    };
+    size_t kept = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.run(), step.result);
+        EXPECT_EQ(dictionary.Notices(), std::vector<CString>(++kept, kNoTableName));
+    }
+
+    ScriptedPrompt prompt;
+    for (size_t i = 0; i < kept; ++i)
+        prompt.Answer(IDOK);
+    dictionary.TellNotices(prompt);
+    EXPECT_EQ(prompt.Texts(), std::vector<CString>(kept, kNoTableName));
+    for (const MessageBoxRequest& request : prompt.Shown())
+        EXPECT_EQ(request.type, UINT(MB_OK));
+    EXPECT_TRUE(dictionary.Notices().empty());
+    ScriptedPrompt again; // each notice is told once
+    dictionary.TellNotices(again);
+    EXPECT_TRUE(again.Shown().empty());
+
+    // Steps that have their name keep nothing.
+    ASSERT_EQ(dictionary.CreateDataTable(TempDir() + "people"), 0);
+    ASSERT_EQ(dictionary.CreateDictionaryFile(TempDir() + "people"), 0);
+    EXPECT_TRUE(dictionary.Notices().empty());
+    CDataDictionaryRowArray reread;
+    CDataDictionary loaded(&reread, TempDir() + "people_DEF.dbf");
+    EXPECT_EQ(reread.size(), 2u);
+    EXPECT_TRUE(loaded.Notices().empty());
+}
+
+TEST_F(StructureQuietDataDictionary, AMissingNameIsToldOnlyWhereTheCallerHandsAPrompt)
+{
+    EXPECT_EQ(GetBaseTableName(""), CString()); // quiet: the fixture fails on any box
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    EXPECT_EQ(GetBaseTableName("", prompt), CString());
+    EXPECT_EQ(GetBaseTableName("orders_DEF.dbf", prompt), CString("orders"));
+    EXPECT_EQ(prompt.Texts(), std::vector<CString>{kNoTableName});
+
+    // Define Data's table design tells it through the prompt it was given, and stops.
+    ScriptedPrompt designPrompt;
+    designPrompt.Answer(IDOK);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, designPrompt);
+    EXPECT_EQ(design.OpenOwnDictionary(""), 0);
+    EXPECT_EQ(designPrompt.Texts(), std::vector<CString>{kNoTableName});
 }
 
 } // namespace

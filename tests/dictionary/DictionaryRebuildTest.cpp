@@ -9,6 +9,7 @@
 #include "data/SharedCode4.h"
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/dictionary/DictionaryTestSupport.h"
 
 namespace {
@@ -75,6 +76,7 @@ TEST_F(DictionaryRebuild, NewTableFollowsTheRows)
 
     m_boxes.Answer(IDOK);
     EXPECT_EQ(dictionary.CreateDataTable(""), -1);
+    dictionary.TellNotices(MessageBoxPrompt()); // as the window path tells what it kept
     EXPECT_EQ(m_boxes.Texts().size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/AppEnvironment.h"
@@ -8,6 +9,7 @@
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/support/TestSupport.h"
 #include "view/PageView.h"
 
@@ -33,7 +35,7 @@ protected:
         m_home = WriteTempFile("web/home.htm", kPage);
         m_view.Resize(600, 400);
         m_view.SetFocus(true);
-        m_session = std::make_unique<CPageFileSession>(m_view);
+        m_session = std::make_unique<CPageFileSession>(m_view, MessageBoxPrompt());
         CPageFileHooks& hooks = m_session->Hooks();
         hooks.titleChanged = [this](const CString& title, const CString& path) {
             m_title = title;
@@ -236,6 +238,97 @@ TEST_F(EditorPageFiles, OpenOfAMissingFileSaysSoAndKeepsThePage)
     EXPECT_EQ(boxes.Shown()[0].caption, CString("Open"));
     EXPECT_TRUE(m_session->IsChanged());
     EXPECT_EQ(m_session->GetPathName(), m_home);
+}
+
+// The session asks its save question and tells what failed only through the prompt it was given,
+// with the editor's captions and each request's buttons and icon; it shows no box of its own.
+class StructureQuietPageFileSession : public EditorPageFiles
+{
+protected:
+    // A session like the fixture's that asks `prompt`, with the home page open and typed into.
+    void EditWith(CUserPrompt& prompt)
+    {
+        const CPageFileHooks hooks = m_session->Hooks();
+        m_session = std::make_unique<CPageFileSession>(m_view, prompt);
+        m_session->Hooks() = hooks;
+        WriteTempFile("web/home.htm", kPage);
+        ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
+        Type("Typed ");
+    }
+};
+
+TEST_F(StructureQuietPageFileSession, EachSaveAnswerTakesItsPath)
+{
+    struct Case
+    {
+        BOOL allowCancel;
+        int answer;
+        BOOL result;
+        bool saved;
+    } cases[] = {
+        {TRUE, IDYES, TRUE, true},  {TRUE, IDNO, TRUE, false},  {TRUE, IDCANCEL, FALSE, false},
+        {FALSE, IDYES, TRUE, true}, {FALSE, IDNO, TRUE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cancel allowed " << c.allowCancel << ", answer " << c.answer);
+        ScriptedMessageBoxes boxes; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        EditWith(prompt);
+        prompt.Answer(c.answer);
+        EXPECT_EQ(m_session->SaveModified(c.allowCancel), c.result);
+        ASSERT_EQ(prompt.Shown().size(), 1u);
+        const MessageBoxRequest& asked = prompt.Shown()[0];
+        EXPECT_EQ(asked.text, "Save Changes to " + TempDir() + "web/home.htm ?");
+        EXPECT_EQ(asked.caption, CString("Stavemark"));
+        EXPECT_EQ(asked.type, UINT((c.allowCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION));
+        EXPECT_EQ(ReadBytes(m_home).find("Typed Hello") != std::string::npos, c.saved);
+        EXPECT_EQ(m_session->IsChanged(), !c.saved);
+        m_session->ClosePage();
+    }
+}
+
+TEST_F(StructureQuietPageFileSession, FailuresAreToldWithTheirCaptionAndIcon)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<BOOL()> run;
+        const char* text; // how the text begins
+        const char* caption;
+        UINT type;
+    } cases[] = {
+        {"open of a missing file", [this] { return m_session->OpenLocalFile(TempDir() + "web/none.htm", FALSE); },
+         "File doen't exist", "Open", MB_OK},
+        {"open of a file of another kind",
+         [this] {
+             m_openPath = WriteTempFile("web/notes.txt", kPage);
+             m_session->ClosePage(); // no save question first
+             return m_session->OpenFromFile();
+         },
+         "Invalid file type.\nCan't open \"txt\" files.", "Stavemark", MB_OK},
+        {"save into a folder that went away",
+         [this] {
+             EXPECT_EQ(std::rename((TempDir() + "web").c_str(), (TempDir() + "gone").c_str()), 0);
+             const BOOL saved = m_session->Save();
+             EXPECT_EQ(std::rename((TempDir() + "gone").c_str(), (TempDir() + "web").c_str()), 0);
+             return saved;
+         },
+         "Cannot open file", "Stavemark", MB_OK | MB_ICONHAND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        EditWith(prompt);
+        prompt.Answer(IDOK);
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(prompt.Shown().size(), 1u);
+        const MessageBoxRequest& told = prompt.Shown()[0];
+        EXPECT_EQ(told.text.Left(CString(c.text).GetLength()), CString(c.text));
+        EXPECT_EQ(told.caption, CString(c.caption));
+        EXPECT_EQ(told.type, c.type);
+        m_session->ClosePage();
+    }
 }
 
 TEST(EditorPageTitle, NamesTheFileAfterTheLastSlash)

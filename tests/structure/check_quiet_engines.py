@@ -24,13 +24,6 @@ HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp",
                    "platform/core/UserPrompt.cpp"}
 # Files that still show boxes, with how many calls each has; each is to ask its caller instead.
 ALLOWED = {
-    "app/AppEnvironment.cpp": 2,
-    "app/InstallFolder.cpp": 1,
-    "app/WebDataSources.cpp": 1,
-    "app/WebFolders.cpp": 8,
-    "data/DataDictionary.cpp": 3,
-    "data/TableFunctions.cpp": 1,
-    "editor/frame/PageFileSession.cpp": 8,
     "elements/TreeBuilder.cpp": 2,
     "site/IndexFormat.cpp": 1,
     "site/SiteTree.cpp": 3,

@@ -13,6 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -225,7 +226,7 @@ TEST_F(Webs, MissingTemplateFilesAreReportedOneByOne)
     ScriptedMessageBoxes boxes;
     for (int i = 0; i < 4; ++i)
         boxes.Answer(IDOK);
-    CopyWebTemplate(inst, webFolder);
+    CopyWebTemplate(inst, webFolder, &MessageBoxPrompt());
     ASSERT_EQ(boxes.Texts().size(), 4u);
     for (const CString& text : boxes.Texts())
         EXPECT_EQ(text.Find("Copy failed: source file not found."), 0) << text.c_str();
@@ -331,7 +332,7 @@ TEST_F(Webs, DataSourceListAddFindRemove)
     EXPECT_FALSE(ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), attributes.c_str()));
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    RemoveWebDataSource(data);
+    RemoveWebDataSource(data, MessageBoxPrompt());
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_DATA_SOURCE));
 }
@@ -397,7 +398,7 @@ TEST_F(WebsRemove, RemovesTheWebWithoutFollowingLinks)
 {
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_EQ(RemoveWebProject(inst, "", "Shop/"), RemoveWebOutcome::Removed);
+    EXPECT_EQ(RemoveWebProject(inst, "", "Shop/", MessageBoxPrompt()), RemoveWebOutcome::Removed);
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CONFIRM_DELETE_WEB));
     EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
@@ -413,7 +414,7 @@ TEST_F(WebsRemove, RefusesTheOpenWebWithoutAsking)
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     // The open web's folder is compared without regard to case.
-    EXPECT_EQ(RemoveWebProject(inst, inst + "shop/", "Shop/"), RemoveWebOutcome::OpenWeb);
+    EXPECT_EQ(RemoveWebProject(inst, inst + "shop/", "Shop/", MessageBoxPrompt()), RemoveWebOutcome::OpenWeb);
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_OPEN_WEB));
     EXPECT_TRUE(FileExists(inst + "Shop/db/st_x.dbf"));
@@ -424,17 +425,17 @@ TEST_F(WebsRemove, CancelKeepsEverything)
 {
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDCANCEL);
-    EXPECT_EQ(RemoveWebProject(inst, inst + "Keep/", "Shop/"), RemoveWebOutcome::Cancelled);
+    EXPECT_EQ(RemoveWebProject(inst, inst + "Keep/", "Shop/", MessageBoxPrompt()), RemoveWebOutcome::Cancelled);
     EXPECT_TRUE(FileExists(inst + "Shop/images/deep/a.gif"));
     EXPECT_TRUE(HasSource("ShopWeb"));
-    EXPECT_EQ(RemoveWebProject(inst, "", ""), RemoveWebOutcome::NothingSelected);
+    EXPECT_EQ(RemoveWebProject(inst, "", "", MessageBoxPrompt()), RemoveWebOutcome::NothingSelected);
 }
 
 TEST_F(WebsRemove, AWebThatIsALinkIsNotEmptied)
 {
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(RemoveWebProject(inst, "", "Linked/"), RemoveWebOutcome::DeleteFailed);
+    EXPECT_EQ(RemoveWebProject(inst, "", "Linked/", MessageBoxPrompt()), RemoveWebOutcome::DeleteFailed);
     const auto texts = boxes.Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_STREQ(texts[1].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
@@ -458,7 +459,7 @@ TEST_F(WebsRemove, DeleteNeverLeavesTheInstallationFolder)
     for (const CString& folder : attempts) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        EXPECT_FALSE(DeleteWebFolder(inst, folder)) << folder.c_str();
+        EXPECT_FALSE(DeleteWebFolder(inst, folder, MessageBoxPrompt())) << folder.c_str();
         ASSERT_EQ(boxes.Texts().size(), 1u) << folder.c_str();
         EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
     }
@@ -466,5 +467,92 @@ TEST_F(WebsRemove, DeleteNeverLeavesTheInstallationFolder)
     EXPECT_TRUE(FileExists(inst + "Shop/db/st_x.dbf"));
     EXPECT_TRUE(FileExists(inst + "Keep/webindex.web"));
     // A web folder that does not exist: nothing to delete, no message.
-    EXPECT_FALSE(DeleteWebFolder(inst, inst + "Gone/"));
+    EXPECT_FALSE(DeleteWebFolder(inst, inst + "Gone/", MessageBoxPrompt()));
+}
+
+// Remove asks and tells only through the prompt it is handed, in the order the user saw the
+// boxes, and each answer takes its path. The cases run in turn on one installation.
+using StructureQuietWebRemove = WebsRemove;
+
+TEST_F(StructureQuietWebRemove, EveryQuestionAndNoticeGoesToThePrompt)
+{
+    // The "Keep" web lost its data source beforehand: removing it tells so at the end.
+    const CString keepData = inst + "Keep/db/";
+    const std::string keepAttributes = WebDataSourceAttributes(WebDataSourceName(keepData), keepData);
+    ASSERT_TRUE(ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), keepAttributes.c_str()));
+    const UINT confirm = MB_OKCANCEL | MB_ICONQUESTION;
+    struct Told
+    {
+        UINT stringId;
+        UINT type;
+        int answer;
+    };
+    struct Case
+    {
+        const char* line;
+        const char* openWeb;
+        std::vector<Told> told;
+        RemoveWebOutcome outcome;
+        bool folderGone;
+    } cases[] = {
+        {"Shop/", "Shop/", {{IDS_CANT_DELETE_OPEN_WEB, MB_OK, IDOK}}, RemoveWebOutcome::OpenWeb, false},
+        {"Shop/", "", {{IDS_CONFIRM_DELETE_WEB, confirm, IDCANCEL}}, RemoveWebOutcome::Cancelled, false},
+        {"Linked/",
+         "",
+         {{IDS_CONFIRM_DELETE_WEB, confirm, IDOK},
+          {IDS_MUST_BE_WEB_SUBFOLDER, MB_OK, IDOK},
+          {IDS_UNABLE_TO_DELETE_FILES, MB_OK, IDOK}},
+         RemoveWebOutcome::DeleteFailed,
+         false},
+        {"Shop/", "Keep/", {{IDS_CONFIRM_DELETE_WEB, confirm, IDOK}}, RemoveWebOutcome::Removed, true},
+        {"Keep/",
+         "",
+         {{IDS_CONFIRM_DELETE_WEB, confirm, IDOK}, {IDS_CANT_DELETE_DATA_SOURCE, MB_OK, IDOK}},
+         RemoveWebOutcome::Removed,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line << " with " << c.told.size() << " request(s)");
+        ScriptedMessageBoxes boxes; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        for (const Told& t : c.told)
+            prompt.Answer(t.answer);
+        const CString openWeb = *c.openWeb ? inst + c.openWeb : CString();
+        EXPECT_EQ(RemoveWebProject(inst, openWeb, c.line, prompt), c.outcome);
+        ASSERT_EQ(prompt.Shown().size(), c.told.size());
+        for (size_t i = 0; i < c.told.size(); ++i) {
+            EXPECT_EQ(prompt.Shown()[i].text, CString(LoadResString(c.told[i].stringId))) << i;
+            EXPECT_EQ(prompt.Shown()[i].type, c.told[i].type) << i;
+        }
+        const CString folder = inst + CString(c.line).Left(CString(c.line).GetLength() - 1);
+        struct stat st;
+        EXPECT_EQ(::lstat(FsPath(folder).c_str(), &st) != 0, c.folderGone);
+        ExpectOutsideIntact();
+    }
+    EXPECT_FALSE(HasSource("ShopWeb"));
+    EXPECT_FALSE(HasSource("LinkedWeb")); // a failed delete still drops the data source
+}
+
+TEST_F(StructureQuietWebRemove, FailedDeletesAndCopiesAreToldToThePrompt)
+{
+    for (const CString& folder : {outside, inst + "../outside/", inst + "Shop/linkdir/"}) {
+        SCOPED_TRACE(folder.c_str());
+        ScriptedMessageBoxes boxes; // any box of its own fails the test
+        ScriptedPrompt prompt;
+        prompt.Answer(IDOK);
+        EXPECT_FALSE(DeleteWebFolder(inst, folder, prompt));
+        EXPECT_EQ(prompt.Texts(), std::vector<CString>{LoadResString(IDS_MUST_BE_WEB_SUBFOLDER)});
+    }
+    ExpectOutsideIntact();
+    // A template that lacks its files: each failed copy is told to the prompt handed in.
+    CString webFolder, dataFolder;
+    ASSERT_EQ(CreateNewWebFolder(inst, inst + "New", webFolder, dataFolder), NewWebResult::Created);
+    ScriptedMessageBoxes boxes;
+    ScriptedPrompt prompt;
+    for (size_t i = 0; i < std::size(kWebTemplateFiles); ++i)
+        prompt.Answer(IDOK);
+    CopyWebTemplate(inst, webFolder, &prompt);
+    EXPECT_EQ(prompt.Shown().size(), std::size(kWebTemplateFiles));
+    for (const CString& text : prompt.Texts())
+        EXPECT_EQ(text.Find("Copy failed: source file not found."), 0) << text.c_str();
 }

@@ -7,6 +7,7 @@
 #include "app/WebFolders.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "site/SiteTree.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/AddPageUi.h"
@@ -74,7 +75,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         return Failed("cannot create the web folder (it may exist already)");
     const CString name = FileNameOf(path);
     WriteWebSiteName(web, name);
-    CopyWebTemplate(install, web);
+    CopyWebTemplate(install, web, &MessageBoxPrompt()); // the tool prints what the copy reports
 
     StyleChoice choice;
     choice.installFolder = install;
