@@ -28,7 +28,6 @@
 #include "editor/panes/PreviewRules.h"
 #include "editor/panes/RawEditView.h"
 #include "elements/UndoHistory.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
