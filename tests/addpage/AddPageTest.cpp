@@ -2,9 +2,12 @@
 // entry and files are, what the site index holds afterwards, and that removing pages deletes
 // their files and nothing outside the web.
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "site/WebIndex.h"
@@ -24,9 +27,10 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui);
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
         m_adder->SetDataFolder(m_web.web + "db/");
         m_adder->SetWebName("Acme");
         m_adder->SetPageKinds(&m_kinds);
@@ -197,13 +201,13 @@ TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
         CSiteTree& tree = *web.tree;
         if (c.secureExists) tree.InsertItem("Secure", 0, MakePage(PAGE_LOGON, "Secure", "secure.html", 1), web.about);
         if (c.adminExists) tree.InsertItem("Admin", 0, MakePage(PAGE_ADMIN_HOME, "Admin", "admin.html", 1), web.home);
-        CPageGenerator generator(tree, web.web, web.install, "meadow");
+        CPageGenerator generator(tree, web.web, web.install, "meadow", MessageBoxPrompt());
         CStyleApplier applier(generator);
         FakeAddPageUi ui;
         ui.place = c.place;
         ui.title = "New";
         ui.baseName = "newpage";
-        CPageAdder adder(tree, applier, ui);
+        CPageAdder adder(tree, applier, ui, MessageBoxPrompt());
         adder.SetComboType(PAGE_BLANK);
         tree.SelectItem(web.products);
         ScriptedMessageBoxes boxes;

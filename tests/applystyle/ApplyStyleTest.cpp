@@ -2,9 +2,11 @@
 // is written at the end, and the image spacing read from the style's page.
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
@@ -43,7 +45,8 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, false));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
         m_applier->SetProgress(&m_progress);
     }

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -97,7 +100,7 @@ TEST_F(GalleryTest, ListsStylesWithPageAndStyleFile)
     Put(styles + "nopage.sty");
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    const std::vector<GalleryStyle> listed = ListGalleryStyles(styles, "SPRING");
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(styles, "SPRING", MessageBoxPrompt());
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].name.str(), "autumn");
     EXPECT_EQ(listed[0].image, 1);
@@ -109,7 +112,7 @@ TEST_F(GalleryTest, ListsStylesWithPageAndStyleFile)
 
 TEST_F(GalleryTest, ListsTheFourShippedStyles)
 {
-    const std::vector<GalleryStyle> listed = ListGalleryStyles(SourceDir() + "install/styles/", "");
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(SourceDir() + "install/styles/", "", MessageBoxPrompt());
     std::vector<std::string> names;
     for (const auto& style : listed) {
         names.push_back(style.name.str());
@@ -122,7 +125,7 @@ TEST_F(GalleryTest, PreviewPageMatchesGoldenAndPointsAtRedrawnGraphics)
 {
     Put(styles + "preview_old.html");
     Put(styles + "preview_old_banner.gif");
-    ASSERT_EQ(BuildPreviewPage(styles, "spring"), 1);
+    ASSERT_EQ(BuildPreviewPage(styles, "spring", MessageBoxPrompt()), 1);
     EXPECT_FALSE(FileExists(styles + "preview_old.html"));
     EXPECT_FALSE(FileExists(styles + "preview_old_banner.gif"));
 
@@ -188,7 +191,7 @@ TEST_F(GalleryTest, PreviewFailuresShowTheErrorPage)
             page.replace(at, std::string(c.pageFrom).size(), c.pageTo);
             Put(styles + "spring.html", page);
         }
-        EXPECT_EQ(PreparePreview(styles, "spring"), 0);
+        EXPECT_EQ(PreparePreview(styles, "spring", MessageBoxPrompt()), 0);
         EXPECT_EQ(Bytes(styles + "preview_spring.html"), Bytes(styles + "style-error.html"));
     }
 }
@@ -227,7 +230,7 @@ TEST_F(GalleryTest, DeletingStyleFilesTakesItsOwnAndNoOthers)
 TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
 {
     Put(web + "spring_menu.gif", "old");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
     const struct
     {
         const char* webFile;
@@ -260,7 +263,7 @@ TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
     page.erase(page.find(attr), attr.size());
     Put(styles + "spring.html", page);
     Put(web + "default_background.gif", "old");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
     EXPECT_FALSE(FileExists(web + "default_background.gif"));
     EXPECT_TRUE(FileExists(web + "default_html.html"));
 }
@@ -282,7 +285,8 @@ TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
         Put(styles + "spring.html", page);
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
+                  StyleChoiceResult::MenuIncomplete);
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0].str(), c.message + (styles + "spring.html").str());
         // Nothing of the style reaches the web.
@@ -296,7 +300,8 @@ TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
     Put(styles + "spring.html", page);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
+              StyleChoiceResult::MenuIncomplete);
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0].str(),
               "The style sheet submenu is incomplete, update failed..\nStyle file:  " + (styles + "spring.html").str());
@@ -310,7 +315,7 @@ TEST_F(GalleryTest, ImageNamesFromTheStylePageStayInsideTheWeb)
     page.insert(page.find("<img src=\"logo.gif\""), "<img src=\"../outside/evil.gif\"><img src=\"/tmp/abs.gif\">");
     Put(styles + "spring.html", page);
     Put(install + "evil.gif", "target");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
     EXPECT_EQ(Bytes(install + "evil.gif"), "target");
     EXPECT_FALSE(FileExists(install + "outside/../web/evil.gif"));
     EXPECT_TRUE(FileExists(web + "logo.gif"));
@@ -322,7 +327,8 @@ TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
     ASSERT_TRUE(designer.tree->SaveIndex());
     const std::string before = Bytes(designer.web + "home.html");
-    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}), StyleChoiceResult::Regenerated);
+    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, MessageBoxPrompt()),
+              StyleChoiceResult::Regenerated);
     const std::string after = Bytes(designer.web + "home.html");
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("MIRVAN: MENU BEGIN"), std::string::npos);

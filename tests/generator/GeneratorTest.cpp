@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
@@ -27,7 +28,8 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         // The spacing the style's page gives (read as applying the style reads it).
         CStyleApplier applier(*m_generator);
         applier.ReadImageSpacing();

@@ -37,10 +37,11 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui);
-        m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui);
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
+        m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui, MessageBoxPrompt());
         // The source files: a copy of the fixture folder, so that file times can be changed.
         m_source = TempDir() + "source/";
         const CString fixture = FixturePath("addpage/import/");

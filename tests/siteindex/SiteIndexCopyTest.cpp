@@ -178,9 +178,9 @@ TEST_F(SiteIndexAssets, MalformedListIsDroppedAndKept)
     for (const char* text : bad) {
         WriteTempFile("webassets.web", text);
         {
-            ScriptedMessageBoxes boxes;
+            ScriptedPrompt boxes;
             boxes.Answer(IDOK);
-            CWebAssets assets;
+            CWebAssets assets(boxes);
             EXPECT_FALSE(assets.Read(ListPath())) << text;
             EXPECT_TRUE(assets.Assets().empty()) << text;
             EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid WEBASSETS.WEB file!"});
@@ -201,9 +201,9 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
         for (const char* name : names)
             assets.AddAsset(name, nullptr, 1);
     }
-    ScriptedMessageBoxes boxes; // no box expected
+    ScriptedPrompt boxes; // nothing to say expected
     {
-        CWebAssets assets;
+        CWebAssets assets(boxes);
         ASSERT_TRUE(assets.Read(ListPath())) << ReadBytes(ListPath());
         for (const char* name : names) {
             SCOPED_TRACE(name);
@@ -213,7 +213,7 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
         }
         EXPECT_EQ(assets.Assets().size(), std::size(names));
     }
-    CWebAssets again;
+    CWebAssets again(boxes);
     ASSERT_TRUE(again.Read(ListPath()));
     EXPECT_EQ(again.Find("a\"b.gif")->m_nCount, 2) << "the second addition was written back";
     EXPECT_TRUE(boxes.Texts().empty());

@@ -141,8 +141,8 @@ TEST_F(SiteIndexPackage, ReaderErrors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CString path = WriteTempFile("pkg.web", c.text);
-        CWebIndex model(path, &Tree());
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes;
+        CWebIndex model(path, &Tree(), nullptr, FALSE, boxes);
         for (size_t i = 0; i < c.messages.size(); ++i)
             boxes.Answer(IDOK);
         CIndexLineSource in;
@@ -236,8 +236,8 @@ TEST_F(SiteIndexPackage, PackageNamesLeavingTheWebAreNotCopied)
                                       "\tHTML_FILE: ../../secret.html\n\tCGI_FILE: ok.quib\nEND_PAGE\n");
     WriteTempFile("source/search_20/ok.quib", "fine");
     Tree().SelectItem(home);
-    CWebIndex model(path, &Tree(), nullptr, TRUE);
-    ScriptedMessageBoxes boxes;
+    ScriptedPrompt boxes;
+    CWebIndex model(path, &Tree(), nullptr, TRUE, boxes);
     boxes.Answer(IDOK);
     model.Load(TRUE);
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Syntax error in file webindex.web at line 4"});
@@ -254,9 +254,9 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
 
     {
         // Yes keeps the logo; No removes the table and releases it.
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes;
         boxes.Answer(IDYES).Answer(IDNO);
-        CWebIndex(path, &Tree()).RemovePackageFiles();
+        CWebIndex(path, &Tree(), nullptr, FALSE, boxes).RemovePackageFiles();
         EXPECT_EQ(boxes.Texts(),
                   (std::vector<CString>{"Do you want to keep : search_logo.gif", "Do you want to keep : orders.dbf"}));
         EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNO);
@@ -275,12 +275,15 @@ TEST_F(SiteIndexPackage, RemoveWithTheDeleteOptionDoesNotAsk)
 {
     const CString path = WritePackage(kSearchPackage);
     CWebIndex(path, &Tree()).Load(TRUE);
-    CWebIndex model(path, &Tree());
+    ScriptedPrompt nothingAsked;
+    CWebIndex model(path, &Tree(), nullptr, FALSE, nothingAsked);
     model.SetOptionText("x, DELETE ");
     model.RemovePackageFiles();
     EXPECT_FALSE(FileExists(Web() + "search_logo.gif"));
     EXPECT_FALSE(FileExists(Web() + "db/orders.dbf"));
-    CWebIndex(TempDir() + "missing.web", &Tree()).RemovePackageFiles(); // nothing to do, no box
+    // nothing to do, nothing asked
+    CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, nothingAsked).RemovePackageFiles();
+    EXPECT_TRUE(nothingAsked.Shown().empty());
 }
 
 TEST_F(SiteIndexPackage, MovePages)
