@@ -336,4 +336,82 @@ TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
     EXPECT_EQ(Bytes(designer.web + "default_html.html"), Bytes(designer.install + "styles/meadow.html"));
 }
 
+// The gallery's work tells what it has to say through the prompt it is handed, never in a box,
+// and hands the same prompt on to the web it regenerates.
+class StructureQuietStyleGallery : public GalleryTest
+{
+};
+
+TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
+{
+    DesignerWeb designer;
+    ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
+    ASSERT_TRUE(designer.tree->SaveIndex());
+    // A faulty line in the web's index: reported, and the web is still regenerated.
+    std::string index = Bytes(designer.web + "webindex.web");
+    const size_t at = index.find("END_PAGE");
+    ASSERT_NE(at, std::string::npos);
+    index.insert(at, "\tCOLOUR: red\r\n");
+    const std::string faultyLine = "Syntax error in file webindex.web at line " +
+                                   std::to_string(std::count(index.begin(), index.begin() + at, '\n') + 1);
+    Put(designer.web + "webindex.web", index);
+    std::string cut = Bytes(FixturePath("gallery/spring/spring.html"));
+    cut.erase(cut.find("<!-- MIRVAN: MENU END -->"), std::string("<!-- MIRVAN: MENU END -->").size());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(CUserPrompt&)> act;
+        std::vector<std::string> texts;
+        std::function<void()> check;
+    };
+    std::vector<GalleryStyle> listed;
+    StyleChoiceResult chosen = StyleChoiceResult::Copied;
+    const Case cases[] = {
+        {"a page without its style file",
+         [&](CUserPrompt& prompt) {
+             Put(styles + "lonely.html");
+             listed = ListGalleryStyles(styles, "", prompt);
+         },
+         {"Style file \"" + (styles + "lonely.sty").str() + "\" does not exist."},
+         [&] {
+             ASSERT_EQ(listed.size(), 1u);
+             EXPECT_EQ(listed[0].name, "spring") << "the page without its style file is left out";
+         }},
+        {"a style whose menu is cut short",
+         [&](CUserPrompt& prompt) {
+             Put(styles + "spring.html", cut);
+             chosen = ChooseStyleForWeb({install, web, "spring", nullptr}, prompt);
+         },
+         {"The style sheet menu is incomplete, update failed.\nStyle file: " + (styles + "spring.html").str()},
+         [&] {
+             EXPECT_EQ(chosen, StyleChoiceResult::MenuIncomplete);
+             EXPECT_FALSE(FileExists(web + "default.sty")) << "the web is left as it was";
+         }},
+        {"a web whose index has a faulty line",
+         [&](CUserPrompt& prompt) {
+             chosen = ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, prompt);
+         },
+         // Once as the graphics list the pages, once as the tree is read for the rebuild.
+         {faultyLine, faultyLine},
+         [&] {
+             EXPECT_EQ(chosen, StyleChoiceResult::Regenerated);
+             EXPECT_EQ(Bytes(designer.web + "default_html.html"), Bytes(designer.install + "styles/meadow.html"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes noBox;
+        ScriptedPrompt prompt;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            prompt.Answer(IDOK);
+        c.act(prompt);
+        std::vector<std::string> texts;
+        for (const CString& t : prompt.Texts())
+            texts.push_back(t.str());
+        EXPECT_EQ(texts, c.texts);
+        c.check();
+    }
+}
+
 } // namespace

@@ -235,4 +235,47 @@ TEST_F(SiteIndexAssets, MissingListIsCreatedOnRelease)
     EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");
 }
 
+// The asset list tells what goes wrong through the prompt it is handed: a list it cannot read
+// and one it cannot write, each once, and never in a box.
+class StructureQuietWebAssets : public SiteIndexAssets
+{
+};
+
+TEST_F(StructureQuietWebAssets, ListProblemsGoToThePrompt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* list; // the list file's text; none: no list
+        CString readFrom; // where the list is read from (and written to)
+        std::vector<CString> texts;
+        BOOL read;
+    } cases[] = {
+        {"good list", "\"a.gif\",\"\",1,0\r\n", ListPath(), {}, TRUE},
+        {"malformed list", "\"a.gif\",\"\",1\r\n", ListPath(), {"Invalid WEBASSETS.WEB file!"}, FALSE},
+        {"folder gone",
+         nullptr,
+         TempDir() + "gone/webassets.web",
+         {"Unable to open WEBASSETS.WEB file for writing"},
+         FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(ListPath());
+        if (c.list) WriteTempFile("webassets.web", c.list);
+        ScriptedMessageBoxes noBox;
+        ScriptedPrompt prompt;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            prompt.Answer(IDOK);
+        {
+            CWebAssets assets(prompt);
+            EXPECT_EQ(assets.Read(c.readFrom), c.read);
+            assets.AddAsset("new.gif", nullptr, 1);
+        } // written back here when the list was read or is new
+        EXPECT_EQ(prompt.Texts(), c.texts);
+        if (c.list && c.read) EXPECT_EQ(ReadBytes(ListPath()), "\"a.gif\",\"\",1,0\r\n\"new.gif\",\"\",1,0\r\n");
+        if (c.list && !c.read) EXPECT_EQ(ReadBytes(ListPath()), c.list) << "kept for repair";
+    }
+}
+
 } // namespace

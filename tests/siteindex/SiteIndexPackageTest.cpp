@@ -347,4 +347,58 @@ TEST_F(SiteIndexPackage, ListPagesAndScanWebFolders)
     EXPECT_EQ(host.kinds[1]->m_arPages.size(), 1u);
 }
 
+// A package asks and tells through the prompt it is handed: removing it asks, file by file,
+// whether to keep the file, and each answer decides that file alone; nothing reaches a box.
+class StructureQuietWebIndex : public SiteIndexPackage
+{
+};
+
+TEST_F(StructureQuietWebIndex, EachKeepAnswerTakesItsPath)
+{
+    struct Case
+    {
+        int logo, table; // the answers for "search_logo.gif" and "orders.dbf"
+        bool logoKept, tableKept;
+    } cases[] = {
+        {IDYES, IDYES, true, true},
+        {IDYES, IDNO, true, false},
+        {IDNO, IDYES, false, true},
+        {IDNO, IDNO, false, false},
+    };
+    const CString path = WritePackage(kSearchPackage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.logo) + "/" + std::to_string(c.table));
+        RemoveFile(Web() + "search_logo.gif");
+        RemoveFile(Web() + "db/orders.dbf");
+        RemoveFile(WebAssetsPath(Web()));
+        ScriptedMessageBoxes noBox;
+        {
+            ScriptedPrompt nothingToSay;
+            Tree().SelectItem(home);
+            CWebIndex(path, &Tree(), nullptr, TRUE, nothingToSay).Load(TRUE);
+            EXPECT_TRUE(nothingToSay.Shown().empty());
+        }
+        ASSERT_TRUE(FileExists(Web() + "search_logo.gif"));
+        ASSERT_TRUE(FileExists(Web() + "db/orders.dbf"));
+        ScriptedPrompt prompt;
+        prompt.Answer(c.logo).Answer(c.table);
+        CWebIndex(path, &Tree(), nullptr, FALSE, prompt).RemovePackageFiles();
+        EXPECT_EQ(prompt.Texts(),
+                  (std::vector<CString>{"Do you want to keep : search_logo.gif", "Do you want to keep : orders.dbf"}));
+        for (const MessageBoxRequest& r : prompt.Shown())
+            EXPECT_EQ(r.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(FileExists(Web() + "search_logo.gif"), c.logoKept);
+        EXPECT_EQ(FileExists(Web() + "db/orders.dbf"), c.tableKept);
+        CWebAssets assets;
+        assets.Read(WebAssetsPath(Web()));
+        ASSERT_NE(assets.Find("search_logo.gif"), nullptr);
+        ASSERT_NE(assets.Find("orders.dbf"), nullptr);
+        EXPECT_EQ(assets.Find("search_logo.gif")->m_bOrphaned != FALSE, !c.logoKept);
+        EXPECT_EQ(assets.Find("orders.dbf")->m_bOrphaned != FALSE, !c.tableKept);
+        // The pages the package brought go again for the next round.
+        while (HSITEITEM added = Tree().FindPageOfType(1002))
+            Tree().DeleteItem(added);
+    }
+}
+
 } // namespace
