@@ -264,6 +264,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
         job.messages = kept.Take();
     };
     auto work = [&] {
+        // A box anything below the generator still asked for would be kept the same way.
         CHeldMessageBoxes held;
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
