@@ -9,6 +9,7 @@
 #include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorFrame.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/publish/PublishDll.h"
 #include "site/HostRules.h"
 #include "site/designer/WebRebuild.h"
@@ -86,7 +87,7 @@ void WireProgram()
     SetStoreWizardRunner([](wxWindow* parent, const CString& webFolder) { return RunStoreWizard(parent, webFolder); });
 
     SetBuildMarkedPagesHook([](const CString& webFolder, const CString& installFolder, const CString& styleName) {
-        BuildMarkedPages(webFolder, installFolder, styleName, nullptr);
+        BuildMarkedPages(webFolder, installFolder, styleName, nullptr, MessageBoxPrompt());
     });
 
     // The application's banner text command draws on an image of the installation's styles.

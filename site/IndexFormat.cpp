@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 
 namespace {
 
@@ -165,9 +165,9 @@ CString FormatIndexError(int line, int code)
     return text;
 }
 
-void ReportIndexError(int line, int code)
+void ReportIndexError(CUserPrompt& prompt, int line, int code)
 {
-    AfxMessageBox(FormatIndexError(line, code), MB_OK);
+    prompt.AskText(FormatIndexError(line, code), MB_OK);
 }
 
 bool CIndexLineSource::Open(const CString& path)

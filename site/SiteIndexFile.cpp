@@ -10,7 +10,7 @@ void CIndexEntryReader::Restart()
     m_bInCopy = false;
 }
 
-std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in)
+std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in, CUserPrompt& prompt)
 {
     const bool package = m_kind == IndexFileKind::Package;
     CString text;
@@ -23,7 +23,7 @@ std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in)
         const int id = l.keyword;
         if (id == KW_BEGIN_PAGE) {
             if (m_pEntry) {
-                ReportIndexError(line, INDEX_ERR_NO_END_PAGE);
+                ReportIndexError(prompt, line, INDEX_ERR_NO_END_PAGE);
                 continue;
             }
             m_pEntry = std::make_unique<CWebIndexPage>();
@@ -32,33 +32,33 @@ std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in)
             m_pEntry->m_nDirty = package ? 1 : 0;
         } else if (IsPageKeyword(id)) {
             if (!m_pEntry) {
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_PAGE);
+                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_PAGE);
                 continue;
             }
             if (!ApplyPageKeyword(*m_pEntry, id, l.value, !package)) {
-                ReportIndexError(line, INDEX_ERR_SYNTAX);
+                ReportIndexError(prompt, line, INDEX_ERR_SYNTAX);
                 continue;
             }
             if (!package && id == KW_PAGE_DIRTY && m_pEntry->m_nDirty != 0) m_bSawDirty = true;
         } else if (id == KW_END_PAGE) {
             if (!m_pEntry) {
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_PAGE);
+                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_PAGE);
                 continue;
             }
             return std::move(m_pEntry);
         } else if (id == KW_SELECT_PAGE && !package) {
-            if (m_pEntry) ReportIndexError(line, INDEX_ERR_NO_END_PAGE);
+            if (m_pEntry) ReportIndexError(prompt, line, INDEX_ERR_NO_END_PAGE);
         } else if (id == KW_BEGIN_COPY) {
-            if (m_bInCopy) ReportIndexError(line, INDEX_ERR_NO_END_COPY);
+            if (m_bInCopy) ReportIndexError(prompt, line, INDEX_ERR_NO_END_COPY);
             m_bInCopy = true;
         } else if (id == KW_END_COPY) {
-            if (!m_bInCopy) ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+            if (!m_bInCopy) ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
             m_bInCopy = false;
         } else if ((id == KW_COPYFILE || id == KW_MKDIR) && !package) {
-            if (!m_bInCopy) ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+            if (!m_bInCopy) ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
         } else if (id == KW_COPYFILE) {
             if (!m_bInCopy) {
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
                 continue;
             }
             CString name;
@@ -70,24 +70,24 @@ std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in)
                 name = l.value;
             name = ToSlashes(name);
             if (name.IsEmpty())
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
             else if (!IsPlainRelativeName(name))
-                ReportIndexError(line, INDEX_ERR_SYNTAX); // would copy or delete outside the web
+                ReportIndexError(prompt, line, INDEX_ERR_SYNTAX); // would copy or delete outside the web
             else
                 m_copyList.push_back(name);
         } else if (id == KW_MKDIR) {
             if (!m_bInCopy) {
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
                 continue;
             }
             const int blank = text.FindOneOf(" \t");
             const CString folder = blank >= 0 ? text.Mid(blank + 1).Trim() : l.value;
             if (folder.IsEmpty())
-                ReportIndexError(line, INDEX_ERR_NO_BEGIN_COPY);
+                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
             else
                 m_copyList.push_back(kIndexMkdirPrefix + folder);
         } else {
-            ReportIndexError(line, INDEX_ERR_SYNTAX);
+            ReportIndexError(prompt, line, INDEX_ERR_SYNTAX);
         }
     }
     return nullptr;

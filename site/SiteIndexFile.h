@@ -12,6 +12,8 @@
 #include "site/PageTree.h"
 #include "site/WebIndexPage.h"
 
+class CUserPrompt;
+
 enum class IndexFileKind {
     SiteIndex, // "webindex.web": pages keep their numbers and dirty flags; copy blocks are checked only
     Package    // a page package: pages are new (dirty) and unnumbered; the copy block lists files
@@ -23,8 +25,8 @@ public:
     explicit CIndexEntryReader(IndexFileKind kind) : m_kind(kind) {}
 
     // Reads lines of `in` until an entry is complete and returns it; none at the end of the
-    // text. Line errors are shown one box per line and reading goes on.
-    std::unique_ptr<CWebIndexPage> Next(CIndexLineSource& in);
+    // text. Each faulty line is told to the prompt, one notice per line, and reading goes on.
+    std::unique_ptr<CWebIndexPage> Next(CIndexLineSource& in, CUserPrompt& prompt);
 
     // The text ended inside an entry (which is dropped).
     bool EndedInsideEntry() const { return m_pEntry != nullptr; }

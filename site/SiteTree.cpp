@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 
@@ -84,7 +83,7 @@ bool CSiteTree::OpenIndexForWrite(const CString& fileName)
     return m_writer.Open(m_strWebFolder + name);
 }
 
-IndexReadResult CSiteTree::ReadIndex(const CString& path)
+IndexReadResult CSiteTree::ReadIndex(const CString& path, CUserPrompt& prompt)
 {
     CIndexLineSource* in = OpenIndexForRead(path);
     if (!in) return IndexReadResult::NotOpened;
@@ -94,7 +93,7 @@ IndexReadResult CSiteTree::ReadIndex(const CString& path)
     HSITEITEM prevItem = nullptr;
     HSITEITEM firstAdmin = nullptr;
     CIndexEntryReader reader(IndexFileKind::SiteIndex);
-    while (std::unique_ptr<CWebIndexPage> entry = reader.Next(*in)) {
+    while (std::unique_ptr<CWebIndexPage> entry = reader.Next(*in, prompt)) {
         const int type = entry->m_nPageType;
         const int level = entry->m_nLevel;
         const CString title = entry->m_strTitle;
@@ -123,7 +122,7 @@ IndexReadResult CSiteTree::ReadIndex(const CString& path)
     if (reader.SawDirtyPage()) m_bSomePageDirty = true;
 
     if (reader.EndedInsideEntry()) {
-        AfxMessageBox("Invalid webindex.web file!", MB_OK);
+        prompt.AskText("Invalid webindex.web file!", MB_OK);
         DeleteAllItems();
         m_bIndexDamaged = true;
         return IndexReadResult::Invalid;
@@ -140,16 +139,16 @@ IndexReadResult CSiteTree::ReadIndex(const CString& path)
     return IndexReadResult::Read;
 }
 
-bool CSiteTree::SaveIndex()
+bool CSiteTree::SaveIndex(CUserPrompt& prompt)
 {
     if (IsEmpty()) {
-        AfxMessageBox("There are no web pages defined.", MB_OK);
+        prompt.AskText("There are no web pages defined.", MB_OK);
         return false;
     }
     // The last read found the file cut short; it stays as it is until it reads cleanly.
     if (m_bIndexDamaged) return false;
     if (!WriteSiteIndex(GetIndexPath(), *this)) {
-        AfxMessageBox("Unable to open webindex.web file for writing", MB_OK);
+        prompt.AskText("Unable to open webindex.web file for writing", MB_OK);
         return false;
     }
 

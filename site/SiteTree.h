@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "site/IndexFormat.h"
 #include "site/PageTree.h"
 #include "site/SiteIndexFile.h"
@@ -45,17 +46,20 @@ public:
     void SetRedraw(bool redraw);
 
     // ---- the site index ----
+    // What the index has to say goes to `prompt`; callers that only look at the result (tools'
+    // setup, tests) leave it to the default, which tells nobody.
     // Fills the tree from "webindex.web" in the web folder.
-    IndexReadResult LoadIndex() { return ReadIndex(CString()); }
+    IndexReadResult LoadIndex(CUserPrompt& prompt = DefaultAnswerPrompt()) { return ReadIndex(CString(), prompt); }
     // The tree reader; `path` empty means "webindex.web" in the web folder. Line errors are
-    // shown one box per line; a file that ends inside an entry shows "Invalid webindex.web
+    // told one notice per line; a file that ends inside an entry tells "Invalid webindex.web
     // file!", empties the tree and returns Invalid (so does a file with text but no page). Until a later read succeeds,
     // SaveIndex then refuses to write, so the damaged file is kept for repair instead of being replaced by whatever the
     // tree holds.
-    IndexReadResult ReadIndex(const CString& path);
+    IndexReadResult ReadIndex(const CString& path, CUserPrompt& prompt = DefaultAnswerPrompt());
     // Writes the whole tree to "webindex.web" (levels follow the tree) and the two database
-    // folder keys; true when the file was written.
-    bool SaveIndex();
+    // folder keys; true when the file was written. An empty tree and a file that cannot be
+    // written are told to the prompt.
+    bool SaveIndex(CUserPrompt& prompt = DefaultAnswerPrompt());
     bool IsSomePageDirty() const { return m_bSomePageDirty; }
     void SetSomePageDirty(bool dirty) { m_bSomePageDirty = dirty; }
     bool IsIndexDamaged() const { return m_bIndexDamaged; }
@@ -78,7 +82,7 @@ public:
 
     static int FindKeyword(const char* text) { return FindIndexKeyword(text ? text : ""); }
     static CString GetKeywordName(int id) { return GetIndexKeywordName(id); }
-    static void ReportIndexError(int line, int code) { ::ReportIndexError(line, code); }
+    static void ReportIndexError(CUserPrompt& prompt, int line, int code) { ::ReportIndexError(prompt, line, code); }
 
 protected:
     void ForgetItem(HSITEITEM item) override;

@@ -114,7 +114,7 @@ void CSiteTreeCtrl::BuildImageList()
 IndexReadResult CSiteTreeCtrl::ReadIndex(const CString& path)
 {
     BuildImageList();
-    return m_pModel->ReadIndex(path);
+    return m_pModel->ReadIndex(path, MessageBoxPrompt());
 }
 
 wxTreeItemId CSiteTreeCtrl::ItemOf(HSITEITEM item) const

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -99,7 +98,7 @@ BOOL CWebAssets::Read(const CString& path)
         CString name, second;
         int count = 0, orphaned = 0;
         if (!parseAssetLine(line, name, second, count, orphaned)) {
-            AfxMessageBox("Invalid WEBASSETS.WEB file!", MB_OK);
+            m_prompt.AskText("Invalid WEBASSETS.WEB file!", MB_OK);
             Clear();
             // The file holds counts that the program cannot read; writing the list back now
             // would replace them with only what this operation adds.
@@ -154,7 +153,7 @@ BOOL CWebAssets::Write()
         text += line.str();
     }
     if (m_strPath.IsEmpty() || !WriteWholeFile(m_strPath, ToCrLf(text))) {
-        AfxMessageBox("Unable to open WEBASSETS.WEB file for writing", MB_OK);
+        m_prompt.AskText("Unable to open WEBASSETS.WEB file for writing", MB_OK);
         return FALSE;
     }
     return TRUE;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 class CWebAsset
 {
@@ -23,14 +24,16 @@ CString WebAssetsPath(const CString& webFolder);
 class CWebAssets
 {
 public:
-    CWebAssets() = default;
+    // The list's complaints (a malformed file, one that cannot be written) go to `prompt`; the
+    // default tells nobody.
+    explicit CWebAssets(CUserPrompt& prompt = DefaultAnswerPrompt()) : m_prompt(prompt) {}
     ~CWebAssets();
     CWebAssets(const CWebAssets&) = delete;
     CWebAssets& operator=(const CWebAssets&) = delete;
 
     // Reads the list file and remembers its path for writing; 1 when the file was read
     // completely. A missing file gives an empty list (written on destruction). A malformed or
-    // unreadable file shows "Invalid WEBASSETS.WEB file!" (malformed only), leaves the list
+    // unreadable file tells "Invalid WEBASSETS.WEB file!" (malformed only), leaves the list
     // empty and keeps the file: nothing is written back over it.
     BOOL Read(const CString& path);
     CWebAsset* AddAsset(const CString& name, const char* secondName, int count);
@@ -43,6 +46,7 @@ public:
     const CString& GetPath() const { return m_strPath; }
 
 private:
+    CUserPrompt& m_prompt;
     CString m_strPath;
     std::map<CString, std::unique_ptr<CWebAsset>> m_map;
     bool m_bWriteBack = false;

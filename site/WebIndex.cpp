@@ -1,6 +1,5 @@
 #include "site/WebIndex.h"
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/CopyFile.h"
@@ -22,8 +21,10 @@ bool usableName(const CString& folder, const CString& name)
 
 } // namespace
 
-CWebIndex::CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection)
-    : m_strPath(ToSlashes(path)), m_bInsertUnderSelection(insertUnderSelection), m_pHost(host), m_pTree(tree)
+CWebIndex::CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection,
+                     CUserPrompt& prompt)
+    : m_prompt(prompt), m_strPath(ToSlashes(path)), m_bInsertUnderSelection(insertUnderSelection), m_pHost(host),
+      m_pTree(tree)
 {
 }
 
@@ -46,7 +47,7 @@ bool CWebIndex::DeleteWithoutAsking() const
 
 std::unique_ptr<CWebIndexPage> CWebIndex::ReadIndex(CIndexLineSource& in)
 {
-    std::unique_ptr<CWebIndexPage> entry = m_reader.Next(in);
+    std::unique_ptr<CWebIndexPage> entry = m_reader.Next(in, m_prompt);
     std::vector<CString>& copies = m_reader.CopyList();
     m_arCopyList.insert(m_arCopyList.end(), copies.begin(), copies.end());
     copies.clear();
@@ -139,7 +140,7 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
             for (const auto& f : files) {
                 const CString name = ToSlashes(*f.name);
                 if (usableName(source, name) && usableName(target, name))
-                    CopyFileKeepStatus(source + name, target + name, FALSE, f.check ? &MessageBoxPrompt() : nullptr);
+                    CopyFileKeepStatus(source + name, target + name, FALSE, f.check ? &m_prompt : nullptr);
             }
         }
         HSITEITEM item = InsertPage(std::move(page));
@@ -161,7 +162,7 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
     if (!m_pTree) return;
     CString source = SourceFolder();
     CString target = m_pTree->GetWebFolder();
-    CWebAssets assets;
+    CWebAssets assets(m_prompt);
     assets.Read(WebAssetsPath(target));
     for (const CString& entry : m_arCopyList) {
         if (isMkdirEntry(entry)) {
@@ -175,7 +176,7 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
         // A table the web already holds keeps its records (orders, posts): a package added
         // again brings only the files the web lacks.
         if (copyFiles && !FileExists(target + entry))
-            CopyFileKeepStatus(source + entry, target + entry, FALSE, &MessageBoxPrompt());
+            CopyFileKeepStatus(source + entry, target + entry, FALSE, &m_prompt);
         assets.AddAsset(entry, nullptr, 1);
     }
 }
@@ -184,7 +185,7 @@ void CWebIndex::RemovePackageFiles()
 {
     if (!m_pTree || !ReadAll()) return;
     m_arPages.clear();
-    CWebAssets assets;
+    CWebAssets assets(m_prompt);
     assets.Read(WebAssetsPath(m_pTree->GetWebFolder()));
     CString base = m_pTree->GetWebFolder();
     const bool noQuestions = DeleteWithoutAsking();
@@ -196,7 +197,7 @@ void CWebIndex::RemovePackageFiles()
         if (!noQuestions) {
             CString question = LoadResString(61551);
             question.Replace("%1", entry);
-            if (AfxMessageBox(question, MB_YESNO) == IDYES) continue;
+            if (m_prompt.AskText(question, MB_YESNO) == IDYES) continue;
         }
         if (usableName(base, entry)) RemoveFile(base + entry);
         assets.ReleaseAsset(entry);

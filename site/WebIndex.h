@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "site/IndexFormat.h"
 #include "site/SiteIndexFile.h"
 #include "site/SiteTree.h"
@@ -47,9 +48,12 @@ public:
 class CWebIndex
 {
 public:
-    CWebIndex() = default;
+    // What the package has to say or ask (faulty lines, files that cannot be copied, whether to
+    // keep a file) goes to `prompt`; the default tells nobody and keeps every file.
+    explicit CWebIndex(CUserPrompt& prompt = DefaultAnswerPrompt()) : m_prompt(prompt) {}
     // `path`: the package file; `tree`: the designer's tree; `host`: the designer or none.
-    CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host = nullptr, BOOL insertUnderSelection = FALSE);
+    CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host = nullptr, BOOL insertUnderSelection = FALSE,
+              CUserPrompt& prompt = DefaultAnswerPrompt());
     ~CWebIndex();
     CWebIndex(const CWebIndex&) = delete;
     CWebIndex& operator=(const CWebIndex&) = delete;
@@ -63,8 +67,8 @@ public:
     int Load(BOOL copyFiles);
     int AddPackagePages(BOOL copyFiles);
     void ExecuteCopyList(BOOL copyFiles);
-    // Deletes each file the package brought, asking for each unless the option text says
-    // "DELETE".
+    // Deletes each file the package brought, asking the prompt whether to keep each one unless
+    // the option text says "DELETE".
     void RemovePackageFiles();
     // 1 when the file holds an entry of type 2010, 2011 or 2015.
     BOOL ContainsWizardPages(const CString& path);
@@ -92,6 +96,7 @@ private:
     CString SourceFolder() const;
     bool DeleteWithoutAsking() const;
 
+    CUserPrompt& m_prompt;
     CString m_strPath;
     BOOL m_bInsertUnderSelection = FALSE;
     CString m_strOptions;

@@ -1,7 +1,8 @@
 #pragma once
-// What adding, importing and removing pages asks of the user beyond message boxes: the "Add
-// Page" and "New Web Page" dialogs, the page wizards, the page properties sheet and the import
-// file dialog. The site designer's window supplies them; tests answer them from a script.
+// What adding, importing and removing pages asks of the user beyond the questions of their
+// prompt: the "Add Page" and "New Web Page" dialogs, the page wizards, the page properties sheet
+// and the import file dialog. The site designer's window supplies them; tests answer them from
+// a script.
 
 #include <vector>
 

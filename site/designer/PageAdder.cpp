@@ -1,7 +1,7 @@
 #include "site/designer/PageAdder.h"
 
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "site/WebIndex.h"
@@ -31,8 +31,8 @@ CString Formatted(unsigned id, const CString& a)
 
 } // namespace
 
-CPageAdder::CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui)
-    : m_tree(tree), m_applier(applier), m_ui(ui)
+CPageAdder::CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui, CUserPrompt& prompt)
+    : m_tree(tree), m_applier(applier), m_ui(ui), m_prompt(prompt)
 {
 }
 
@@ -134,7 +134,7 @@ void CPageAdder::OnAddPage()
     const int type = m_nComboType;
 
     if (type == PAGE_SEARCH && ListFolder(m_strDataFolder, "*.dbf").empty()) {
-        AfxMessageBox(Formatted(IDS_PAGES_NO_DATABASES, m_strWebName), MB_OK);
+        m_prompt.AskText(Formatted(IDS_PAGES_NO_DATABASES, m_strWebName), MB_OK);
         return;
     }
 
@@ -166,19 +166,19 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
 {
     HSITEITEM parent = place == PLACE_HOME ? m_tree.GetRootItem() : m_tree.GetSelectedItem();
     if (!parent) {
-        AfxMessageBox(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        m_prompt.AskString(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
         return FALSE;
     }
     if (type == 0) type = m_nComboType;
     if (type == 0) {
-        AfxMessageBox(IDS_PAGES_NOTHING_TO_ADD, MB_OK);
+        m_prompt.AskString(IDS_PAGES_NOTHING_TO_ADD, MB_OK);
         return FALSE;
     }
 
     if (const CWebPageKind* kind = FindPageKind(type)) {
         m_tree.SelectItem(parent);
         if (!AddPackage(*kind, parent)) {
-            AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
+            m_prompt.AskString(IDS_PAGES_ADD_FAILED, MB_OK);
             return FALSE;
         }
         m_applier.SetStartItem(m_tree.GetSelectedItem());
@@ -186,7 +186,7 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
     }
 
     if (!FindResString(static_cast<UINT>(type))) {
-        AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
+        m_prompt.AskString(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
         return FALSE;
     }
     m_bCancelled = false;
@@ -194,7 +194,7 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
         type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName) : CreatePageFiles(parent, type);
     if (!item) {
         // The user's Cancel is no failure.
-        if (!m_bCancelled) AfxMessageBox(IDS_PAGES_ADD_FAILED, MB_OK);
+        if (!m_bCancelled) m_prompt.AskString(IDS_PAGES_ADD_FAILED, MB_OK);
         return FALSE;
     }
     m_tree.SelectItem(item);
@@ -206,7 +206,7 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
 
 BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent)
 {
-    CWebIndex probe;
+    CWebIndex probe(m_prompt);
     // The logon, discussion and store pages are administered on the admin pages (users, posts,
     // orders): those come first, as for a package with wizard pages.
     const bool administered =
@@ -215,7 +215,7 @@ BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent)
         EnsureAdminPages();
         m_tree.SelectItem(parent);
     }
-    CWebIndex package(kind.m_strPackageFile, &m_tree, m_pHost, TRUE);
+    CWebIndex package(kind.m_strPackageFile, &m_tree, m_pHost, TRUE, m_prompt);
     return package.Load(TRUE) >= 0;
 }
 
@@ -225,7 +225,7 @@ void CPageAdder::EnsureAdminPages()
     const CWebPageKind* kind = FindPageKind(PAGE_ADMIN_HOME);
     if (!kind) return;
     HSITEITEM selected = m_tree.GetSelectedItem();
-    CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE);
+    CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, m_prompt);
     package.Load(TRUE);
     m_tree.SelectItem(selected);
 }
@@ -237,16 +237,16 @@ BOOL CPageAdder::CheckNewPageName(const CString& baseName, bool mustBeNew) const
     // The name comes from a dialog or from a file the user chose: it names one file of the web
     // folder and nothing else.
     if (baseName.IsEmpty() || baseName.Find('/') >= 0 || baseName.Find('\\') >= 0 || !IsInsideFolder(web, htmlFile)) {
-        AfxMessageBox(IDS_PAGES_INVALID_NAME, MB_OK);
+        m_prompt.AskString(IDS_PAGES_INVALID_NAME, MB_OK);
         return FALSE;
     }
     // A second entry for the same file would take the first one's page with it when removed.
     if (FindPage(0, htmlFile, -1)) {
-        AfxMessageBox(Formatted(IDS_PAGES_ALREADY_IN_WEB, htmlFile), MB_OK);
+        m_prompt.AskText(Formatted(IDS_PAGES_ALREADY_IN_WEB, htmlFile), MB_OK);
         return FALSE;
     }
     if (mustBeNew && FileExists(web + htmlFile)) {
-        AfxMessageBox(Formatted(IDS_PAGES_FILE_EXISTS, web + htmlFile), MB_OK);
+        m_prompt.AskText(Formatted(IDS_PAGES_FILE_EXISTS, web + htmlFile), MB_OK);
         return FALSE;
     }
     return TRUE;
@@ -264,7 +264,7 @@ HSITEITEM CPageAdder::InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexP
 HSITEITEM CPageAdder::CreatePageFiles(HSITEITEM parent, int type)
 {
     if (!FindResString(static_cast<UINT>(type))) {
-        AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
+        m_prompt.AskString(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
         return nullptr;
     }
     CString title, baseName;
@@ -281,7 +281,7 @@ HSITEITEM CPageAdder::CreatePageFiles(HSITEITEM parent, int type)
         if (!WriteWholeFile(m_tree.GetWebFolder() + baseName + ".html", ToCrLf(BlankPageText()), &error)) {
             CString text;
             text.Format(LoadResString(IDS_PAGES_FILE_ERROR), error.c_str(), (baseName + ".html").c_str());
-            AfxMessageBox(text, MB_OK);
+            m_prompt.AskText(text, MB_OK);
             return nullptr;
         }
     }
@@ -294,7 +294,7 @@ HSITEITEM CPageAdder::AddImportedPage(HSITEITEM parent, int type, const CString&
     auto page = NewPageEntry(type, title, baseName);
     CString question;
     question.Format(LoadResString(IDS_PAGES_APPLY_STYLE), baseName.c_str(), ".html");
-    if (AfxMessageBox(question, MB_YESNO) == IDNO) page->m_nStyleMode = 1;
+    if (m_prompt.AskText(question, MB_YESNO) == IDNO) page->m_nStyleMode = 1;
     return InsertNewPage(parent, std::move(page));
 }
 
@@ -353,7 +353,7 @@ void CPageAdder::OnRemovePage()
     HSITEITEM selected = m_tree.GetSelectedItem();
     if (!selected) return;
     if (selected == m_tree.GetRootItem()) {
-        AfxMessageBox(IDS_PAGES_HOME_REQUIRED, MB_OK);
+        m_prompt.AskString(IDS_PAGES_HOME_REQUIRED, MB_OK);
         return;
     }
     RemovePage();
@@ -364,11 +364,11 @@ BOOL CPageAdder::RemovePage()
 {
     HSITEITEM item = m_tree.GetSelectedItem();
     if (m_tree.IsEmpty() || !item || !item->GetPage()) {
-        AfxMessageBox(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        m_prompt.AskString(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
         return FALSE;
     }
     if (!CanRemovePage(item)) {
-        AfxMessageBox(IDS_PAGES_CHILDREN_BLOCK, MB_OK);
+        m_prompt.AskString(IDS_PAGES_CHILDREN_BLOCK, MB_OK);
         return FALSE;
     }
     const CWebIndexPage& page = *item->GetPage();
@@ -379,13 +379,13 @@ BOOL CPageAdder::RemovePage()
     const int parentType = parent && parent->GetPage() ? parent->GetPage()->m_nPageType : 0;
     const bool module = parentType != type && parentType != PAGE_ADMIN_HOME;
     const CWebPageKind* kind = FindPageKind(type);
-    if (AfxMessageBox(module && kind ? IDS_PAGES_REMOVE_MODULE : IDS_PAGES_REMOVE_PAGES, MB_YESNO) != IDYES)
+    if (m_prompt.AskString(module && kind ? IDS_PAGES_REMOVE_MODULE : IDS_PAGES_REMOVE_PAGES, MB_YESNO) != IDYES)
         return FALSE;
 
     const CString web = m_tree.GetWebFolder();
     if ((type == PAGE_SEARCH || type == PAGE_FORM) && !stem.IsEmpty() && IsInsideFolder(web, stem + ".web") &&
         FileExists(web + stem + ".web")) {
-        CWebIndex moduleFiles(web + stem + ".web", &m_tree, m_pHost);
+        CWebIndex moduleFiles(web + stem + ".web", &m_tree, m_pHost, FALSE, m_prompt);
         moduleFiles.RemovePackageFiles();
         RemoveFile(web + stem + ".web");
     }
@@ -395,7 +395,7 @@ BOOL CPageAdder::RemovePage()
 
     if (module) {
         if (kind) {
-            CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost);
+            CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, FALSE, m_prompt);
             package.RemovePackageFiles();
         }
         // The module's other pages share its second page type; -1 is no module number.
@@ -492,7 +492,7 @@ int CPageAdder::RunPageWizard(int type, BOOL exists)
     }
     const bool sheet = type == PAGE_SEARCH || type == PAGE_FORM || FindPageKind(type) != nullptr;
     if (!sheet && type != PAGE_DISCUSSION && type != PAGE_STORE) return -1;
-    if (exists && AfxMessageBox(IDS_PAGES_WIZARD_OVERWRITE, MB_YESNO) == IDNO) return 0;
+    if (exists && m_prompt.AskString(IDS_PAGES_WIZARD_OVERWRITE, MB_YESNO) == IDNO) return 0;
 
     const WizardResult result = m_ui.RunWizard(type, item, exists);
     if (result == WizardResult::NoWizard) return -1;
@@ -541,12 +541,12 @@ int CPageAdder::RunPageWizard(int type, BOOL exists)
         EnsureAdminPages();
         const CString web = m_tree.GetWebFolder();
         if (!stem.IsEmpty() && IsInsideFolder(web, stem + ".web")) {
-            CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE);
+            CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE, m_prompt);
             module.Load(FALSE);
         }
         if (!m_tree.FindPageOfType(PAGE_WIZARD_2015)) {
             if (const CWebPageKind* kind = FindPageKind(PAGE_WIZARD_2015)) {
-                CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE);
+                CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, m_prompt);
                 package.Load(TRUE);
             }
         }
@@ -594,7 +594,7 @@ BOOL CPageAdder::CanCompletePageType(int type) const
 
 void CPageAdder::WriteIndex()
 {
-    m_tree.SaveIndex();
+    m_tree.SaveIndex(m_prompt);
 }
 
 void CPageAdder::HideProgress()

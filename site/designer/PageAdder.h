@@ -13,6 +13,7 @@
 #include "site/designer/AddPageUi.h"
 
 class CDesignProgress;
+class CUserPrompt;
 class CStyleApplier;
 class CWebIndexHost;
 class CWebPageKind;
@@ -28,8 +29,8 @@ class CPageAdder
 {
 public:
     // The tree's web folder is the web's folder. The applier keeps the start item and the
-    // modified flag of the designer.
-    CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui);
+    // modified flag of the designer. `prompt` is asked and told what the commands have to say.
+    CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui, CUserPrompt& prompt);
     CPageAdder(const CPageAdder&) = delete;
     CPageAdder& operator=(const CPageAdder&) = delete;
 
@@ -105,7 +106,7 @@ public:
 private:
     const CWebPageKind* FindPageKind(int type) const;
     // TRUE when `baseName` makes a page file name inside the web folder that no entry of the
-    // tree uses yet and (for `mustBeNew`) that no file has yet; otherwise the reason is shown.
+    // tree uses yet and (for `mustBeNew`) that no file has yet; otherwise the reason is told.
     BOOL CheckNewPageName(const CString& baseName, bool mustBeNew) const;
     HSITEITEM InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexPage> page);
     BOOL AddPackage(const CWebPageKind& kind, HSITEITEM parent);
@@ -118,6 +119,7 @@ private:
     CSiteTree& m_tree;
     CStyleApplier& m_applier;
     CAddPageUi& m_ui;
+    CUserPrompt& m_prompt;
     CString m_strDataFolder;
     CString m_strWebName;
     const std::vector<std::unique_ptr<CWebPageKind>>* m_pPageKinds = nullptr;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
@@ -78,9 +77,10 @@ CString WithPage(UINT id, const CString& path)
 class CGeneration
 {
 public:
-    CGeneration(const CPageGenerator& owner, CTagDocument& doc, HSITEITEM item, const CPageRoles& roles, BOOL force)
+    CGeneration(const CPageGenerator& owner, CTagDocument& doc, HSITEITEM item, const CPageRoles& roles, BOOL force,
+                CUserPrompt& prompt)
         : m_owner(owner), m_doc(doc), m_item(item), m_page(*item->GetPage()), m_roles(roles), m_force(force != 0),
-          m_web(owner.GetWebFolder())
+          m_web(owner.GetWebFolder()), m_prompt(prompt)
     {
     }
 
@@ -221,7 +221,7 @@ public:
             ++i;
         }
         if (head < 0) {
-            AfxMessageBox(IDS_DESIGNER_INVALID_HEADER, MB_OK);
+            m_prompt.AskString(IDS_DESIGNER_INVALID_HEADER, MB_OK);
             return;
         }
 
@@ -300,16 +300,14 @@ private:
         if (exists && (!m_force || m_owner.GetRunCache())) return;
         CStyleRunCache* cache = m_owner.GetRunCache();
         if (!cache) {
-            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &MessageBoxPrompt()))
-                m_bGraphicsChanged = true;
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &m_prompt)) m_bGraphicsChanged = true;
             return;
         }
         {
             // Another page being built may have made the image since it was looked up: the copy
             // is made only when the file is still missing, so it never lands on a drawing.
             std::lock_guard<std::mutex> guard(cache->CopyLock());
-            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &MessageBoxPrompt()))
-                m_bGraphicsChanged = true;
+            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &m_prompt)) m_bGraphicsChanged = true;
         }
         cache->Forget(m_web + image);
     }
@@ -433,6 +431,7 @@ private:
     const CPageRoles& m_roles;
     bool m_force;
     CString m_web;
+    CUserPrompt& m_prompt;
     int m_at = 0; // where the next new record goes
     bool m_collecting = false;
     std::vector<std::unique_ptr<CTagRecord>> m_collected;
@@ -441,8 +440,9 @@ private:
 } // namespace
 
 CPageGenerator::CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder,
-                               const CString& styleName)
-    : m_tree(tree), m_strWebFolder(webFolder), m_strInstallFolder(installFolder), m_strStyleName(styleName)
+                               const CString& styleName, CUserPrompt& prompt)
+    : m_tree(tree), m_prompt(prompt), m_strWebFolder(webFolder), m_strInstallFolder(installFolder),
+      m_strStyleName(styleName)
 {
 }
 
@@ -488,23 +488,24 @@ BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
 }
 
 GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text,
-                                            CString* saveError)
+                                            CString* saveError, CUserPrompt* prompt)
 {
     if (!item || !item->GetPage()) return GenerateResult::NoRoot;
+    CUserPrompt& tell = prompt ? *prompt : m_prompt;
     CTagDocument doc(path.c_str());
     // The text as it would have been read back from the file it stands for.
     if (text) CTagLoader(doc).LoadBytes(ToCrLf(*text));
     // A page read only in part would lose its tail when saved.
     if (!text && !doc.Load(FALSE)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
-            AfxMessageBox(m.text, MB_OK);
+            tell.AskText(m.text, MB_OK);
         return GenerateResult::NotLoaded;
     }
     const CPageRoles roles = FindPageRoles(m_tree, item);
     if (!roles.root || !roles.root->GetPage()) return GenerateResult::NoRoot;
     CWebIndexPage& page = *item->GetPage();
 
-    CGeneration run(*this, doc, item, roles, force);
+    CGeneration run(*this, doc, item, roles, force, tell);
     run.m_strScriptPrefix = item == roles.root ? ScriptPrefixOf(m_strWebFolder, m_strInstallFolder) : CString();
     {
         CStyleRunCache once;
@@ -519,12 +520,12 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     int menuBegin, menuEnd, submenuBegin, submenuEnd;
     FindMarkerPair(doc, kMenuBegin, kMenuEnd, menuBegin, menuEnd);
     if (!PairIsValid(menuBegin, menuEnd)) {
-        AfxMessageBox(WithPage(IDS_DESIGNER_MENU_INCOMPLETE, path), MB_OK);
+        tell.AskText(WithPage(IDS_DESIGNER_MENU_INCOMPLETE, path), MB_OK);
         return GenerateResult::MenuIncomplete;
     }
     FindMarkerPair(doc, kSubmenuBegin, kSubmenuEnd, submenuBegin, submenuEnd);
     if (!PairIsValid(submenuBegin, submenuEnd)) {
-        AfxMessageBox(WithPage(IDS_DESIGNER_SUBMENU_INCOMPLETE, path), MB_OK);
+        tell.AskText(WithPage(IDS_DESIGNER_SUBMENU_INCOMPLETE, path), MB_OK);
         return GenerateResult::MenuIncomplete;
     }
 
@@ -547,7 +548,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     if (run.m_bGraphicsChanged) {
         CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
         graphics.SetProgress(m_pGraphicsProgress);
-        graphics.SetPrompt(&MessageBoxPrompt());
+        graphics.SetPrompt(&tell);
         graphics.SetRunCache(m_pRunCache.get());
         graphics.m_arPageNames.push_back(page.m_strTitle);
         graphics.m_arPageFiles.push_back(page.m_strHtmlFile);
@@ -561,7 +562,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
             if (!saveError->IsEmpty()) *saveError += "\n";
             *saveError += m.text;
         } else {
-            AfxMessageBox(m.text, MB_OK);
+            tell.AskText(m.text, MB_OK);
         }
     }
     return saved ? GenerateResult::Saved : GenerateResult::NotSaved;

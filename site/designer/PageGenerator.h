@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "site/SiteTree.h"
 
 class CStyleGraphicsProgress;
@@ -36,7 +37,9 @@ class CPageGenerator
 {
 public:
     // `webFolder` and `installFolder` end in "/"; `styleName` is the web's current style.
-    CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder, const CString& styleName);
+    // `prompt` is told what a page has to say (the default tells nobody).
+    CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder, const CString& styleName,
+                   CUserPrompt& prompt = DefaultAnswerPrompt());
     ~CPageGenerator();
     CPageGenerator(const CPageGenerator&) = delete;
     CPageGenerator& operator=(const CPageGenerator&) = delete;
@@ -51,12 +54,13 @@ public:
 
     // Rebuilds the page of `item` in the file `path` and saves it. `force` tries every copy of a
     // default image (an existing file is still never replaced) and redraws the banner and button
-    // images even when their files exist. Failures are shown in message boxes.
+    // images even when their files exist. Failures are told to the prompt: `prompt` when given
+    // (a page built on a worker thread hands one that keeps them), else the generator's own.
     // `text`, when given, is the page's text (line ends as "\n") to build from instead of the
     // file's, so that a page rewritten in memory is saved once. `saveError`, when given,
-    // receives the reason a save failed (the page's file is then as before) instead of a box.
+    // receives the reason a save failed (the page's file is then as before) instead of a notice.
     GenerateResult GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text = nullptr,
-                                CString* saveError = nullptr);
+                                CString* saveError = nullptr, CUserPrompt* prompt = nullptr);
 
     // Sets the record's width and height from the image file web folder + src and its border to
     // 0; TRUE when both are non-zero. FALSE for an empty src. An image that cannot be read keeps
@@ -79,12 +83,14 @@ public:
     CStyleGraphicsProgress* GetGraphicsProgress() const { return m_pGraphicsProgress; }
 
     CSiteTree& GetTree() const { return m_tree; }
+    CUserPrompt& GetPrompt() const { return m_prompt; }
     const CString& GetWebFolder() const { return m_strWebFolder; }
     const CString& GetInstallFolder() const { return m_strInstallFolder; }
     const CString& GetStyleName() const { return m_strStyleName; }
 
 private:
     CSiteTree& m_tree;
+    CUserPrompt& m_prompt;
     CString m_strWebFolder;
     CString m_strInstallFolder;
     CString m_strStyleName;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/CopyFile.h"
@@ -50,11 +50,11 @@ bool SameFile(const CString& a, const CString& b)
     return std::filesystem::equivalent(FsPath(ra), FsPath(rb), ec) && !ec;
 }
 
-void ShowFileError(const CString& systemText, const CString& file, UINT icon = 0)
+void TellFileError(CUserPrompt& prompt, const CString& systemText, const CString& file, UINT icon = 0)
 {
     CString text;
     text.Format(LoadResString(IDS_PAGES_FILE_ERROR), systemText.c_str(), file.c_str());
-    AfxMessageBox(text, MB_OK | icon);
+    prompt.AskText(text, MB_OK | icon);
 }
 
 // The system's text for a copy from `source` to `target` that failed.
@@ -103,8 +103,8 @@ bool HasSectionComment(const CTagDocument& doc, const char* marker)
     return false;
 }
 
-// HTML files by extension, else text files; others are refused with a message.
-bool CheckFileType(const CString& source, BOOL& plainText)
+// HTML files by extension, else text files; others are refused with a notice.
+bool CheckFileType(CUserPrompt& prompt, const CString& source, BOOL& plainText)
 {
     CString extension = ExtensionOf(source);
     if (!extension.IsEmpty()) extension = extension.Mid(1);
@@ -119,14 +119,15 @@ bool CheckFileType(const CString& source, BOOL& plainText)
     }
     CString text;
     text.Format(LoadResString(IDS_PAGES_INVALID_TYPE), extension.c_str());
-    AfxMessageBox(text, MB_OK);
+    prompt.AskText(text, MB_OK);
     return false;
 }
 
 } // namespace
 
-CPageImporter::CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder& adder, CAddPageUi& ui)
-    : m_tree(tree), m_applier(applier), m_adder(adder), m_ui(ui)
+CPageImporter::CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder& adder, CAddPageUi& ui,
+                             CUserPrompt& prompt)
+    : m_tree(tree), m_applier(applier), m_adder(adder), m_ui(ui), m_prompt(prompt)
 {
 }
 
@@ -158,19 +159,19 @@ void CPageImporter::OnImportPage()
         const CString baseName = FileTitleOf(source);
         const CString htmlFile = baseName + ".html";
         if (baseName.IsEmpty() || !IsInsideFolder(web, htmlFile)) {
-            AfxMessageBox(IDS_PAGES_INVALID_NAME, MB_OK);
+            m_prompt.AskString(IDS_PAGES_INVALID_NAME, MB_OK);
             continue;
         }
         // A second entry for a page of the tree would take that page's files with it when removed.
         if (m_adder.FindPage(0, htmlFile, -1)) {
             CString text;
             text.Format(LoadResString(IDS_PAGES_ALREADY_IN_WEB), htmlFile.c_str());
-            AfxMessageBox(text, MB_OK);
+            m_prompt.AskText(text, MB_OK);
             continue;
         }
         // Refused before anything is copied, so that a refused file leaves nothing in the web.
         BOOL plainText = FALSE;
-        if (!CheckFileType(source, plainText)) continue;
+        if (!CheckFileType(m_prompt, source, plainText)) continue;
         const CString target = web + htmlFile;
         const CString scriptTarget = web + baseName + ".quib";
         bool copiedPage = false, copiedScript = false;
@@ -180,7 +181,7 @@ void CPageImporter::OnImportPage()
             if (FileExists(target)) {
                 CString text;
                 text.Format(LoadResString(IDS_PAGES_FILE_EXISTS), target.c_str());
-                AfxMessageBox(text, MB_OK);
+                m_prompt.AskText(text, MB_OK);
                 continue;
             }
             const CString script = FolderOf(source) + baseName + ".quib";
@@ -188,7 +189,7 @@ void CPageImporter::OnImportPage()
                 copiedScript = CopyFileKeepStatus(script, scriptTarget, TRUE, FALSE);
             errno = 0;
             if (!CopyFileKeepStatus(source, target, TRUE, FALSE)) {
-                ShowFileError(CopyErrorText(source, target, errno), source, MB_ICONINFORMATION);
+                TellFileError(m_prompt, CopyErrorText(source, target, errno), source, MB_ICONINFORMATION);
                 if (copiedScript) RemoveFile(scriptTarget);
                 continue;
             }
@@ -232,7 +233,7 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
         if (!FileExists(source)) {
             CString text = LoadResString(IDS_COPY_SOURCE_MISSING);
             text.Replace("%1", source);
-            AfxMessageBox(text, MB_OK);
+            m_prompt.AskText(text, MB_OK);
             return CString();
         }
         long long sourceSize = 0, sourceTime = 0, targetSize = 0, targetTime = 0;
@@ -242,7 +243,7 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
     }
     errno = 0;
     if (!CopyFileKeepStatus(source, target, TRUE, FALSE)) {
-        ShowFileError(CopyErrorText(source, target, errno), reference);
+        TellFileError(m_prompt, CopyErrorText(source, target, errno), reference);
         return CString();
     }
     assets.AddAsset(fileName, nullptr, 1);
@@ -252,16 +253,16 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
 CString CPageImporter::ImportPage(const CString& source, const CString& target)
 {
     BOOL plainText = FALSE;
-    if (!CheckFileType(source, plainText)) return CString();
+    if (!CheckFileType(m_prompt, source, plainText)) return CString();
 
     CTagDocument doc(target.c_str());
     if (!doc.Load(plainText)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
-            AfxMessageBox(m.text, MB_OK);
+            m_prompt.AskText(m.text, MB_OK);
         return CString();
     }
     const CString sourceFolder = FolderOf(ToSlashes(source));
-    CWebAssets assets;
+    CWebAssets assets(m_prompt);
     assets.Read(WebAssetsPath(m_tree.GetWebFolder()));
 
     // Images: each file once, and every reference to it names the copy.
@@ -304,7 +305,7 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
 
     const BOOL saved = doc.SaveAs(target.c_str());
     for (const CTagDocMessage& m : doc.TakeMessages())
-        AfxMessageBox(m.text, MB_OK);
+        m_prompt.AskText(m.text, MB_OK);
     assets.Write();
     // A page that could not be written is not imported: no entry may point at it.
     return saved ? title : CString();

@@ -12,12 +12,14 @@ class CAddPageUi;
 class CPageAdder;
 class CStyleApplier;
 class CTagDocument;
+class CUserPrompt;
 class CWebAssets;
 
 class CPageImporter
 {
 public:
-    CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder& adder, CAddPageUi& ui);
+    // `prompt` is told why a file is not imported.
+    CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder& adder, CAddPageUi& ui, CUserPrompt& prompt);
     CPageImporter(const CPageImporter&) = delete;
     CPageImporter& operator=(const CPageImporter&) = delete;
 
@@ -42,5 +44,6 @@ private:
     CStyleApplier& m_applier;
     CPageAdder& m_adder;
     CAddPageUi& m_ui;
+    CUserPrompt& m_prompt;
     CString m_strImportFolder = ".";
 };

@@ -45,6 +45,22 @@ bool ExactlyOne(int a, int b)
     return (a < 0) != (b < 0);
 }
 
+// What a page built on a worker thread has to say: kept, each answered with its default button,
+// for the thread that owns the window to tell afterwards in page order.
+class CKeptNotices final : public CUserPrompt
+{
+public:
+    int Ask(const MessageBoxRequest& request) override
+    {
+        m_kept.push_back(request);
+        return DefaultMessageBoxAnswer(request.type);
+    }
+    std::vector<MessageBoxRequest> Take() { return std::move(m_kept); }
+
+private:
+    std::vector<MessageBoxRequest> m_kept;
+};
+
 // Pre-order successor of `item` that stays inside the subtree of `top`.
 HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
 {
@@ -95,28 +111,29 @@ const CWebPageKind* CStyleApplier::FindPageKind(int type) const
 
 void CStyleApplier::CopyIfMissing(const CString& source, const CString& target)
 {
-    CopyFileKeepStatus(source, target, TRUE, &MessageBoxPrompt());
+    CopyFileKeepStatus(source, target, TRUE, &m_generator.GetPrompt());
 }
 
 void CStyleApplier::ReadImageSpacing()
 {
     m_generator.ResetSpacing();
+    CUserPrompt& prompt = m_generator.GetPrompt();
     const CString path = m_generator.GetWebFolder() + "default_html.html";
     CTagDocument doc(path.c_str());
     if (!doc.Load(FALSE)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
-            AfxMessageBox(m.text, MB_OK);
+            prompt.AskText(m.text, MB_OK);
         return;
     }
     CString message;
     if (ExactlyOne(LastComment(doc, "MIRVAN: MENU BEGIN"), LastComment(doc, "MIRVAN: MENU END"))) {
         message.Format(LoadResString(IDS_DESIGNER_TEMPLATE_MENU_INCOMPLETE), path.c_str());
-        AfxMessageBox(message, MB_OK);
+        prompt.AskText(message, MB_OK);
         return;
     }
     if (ExactlyOne(LastComment(doc, "MIRVAN: SUBMENU BEGIN"), LastComment(doc, "MIRVAN: SUBMENU END"))) {
         message.Format(LoadResString(IDS_DESIGNER_TEMPLATE_SUBMENU_INCOMPLETE), path.c_str());
-        AfxMessageBox(message, MB_OK);
+        prompt.AskText(message, MB_OK);
         return;
     }
     for (const auto& rec : doc.m_arRecords) {
@@ -146,7 +163,7 @@ void CStyleApplier::CopyStyleFiles()
     if (!m_pStartItem) return;
     CSiteTree& tree = m_generator.GetTree();
     if (tree.IsEmpty()) {
-        AfxMessageBox(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        m_generator.GetPrompt().AskString(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
         m_pStartItem = nullptr;
         return;
     }
@@ -215,7 +232,7 @@ struct CStyleApplier::PageJob
     bool ran = false;
     GenerateResult result = GenerateResult::Saved;
     CString reason;
-    std::vector<MessageBoxRequest> messages; // kept on the worker, shown afterwards in page order
+    std::vector<MessageBoxRequest> messages; // kept on the worker, told afterwards in page order
 };
 
 bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int skipped, int total, BOOL force,
@@ -241,10 +258,13 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
         bool rewritten = false;
         if (job.withTemplate && header && !job.outsideLink)
             rewritten = RewritePageFile((web + page.m_strHtmlFile).c_str(), header, footer, text) == REPLACE_DONE;
+        CKeptNotices kept;
         job.result = m_generator.GeneratePage(job.item, web + page.m_strHtmlFile, force, rewritten ? &text : nullptr,
-                                              &job.reason);
+                                              &job.reason, &kept);
+        job.messages = kept.Take();
     };
     auto work = [&] {
+        // A box anything below the generator still asked for would be kept the same way.
         CHeldMessageBoxes held;
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
@@ -256,7 +276,8 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
             guard.unlock();
             PageJob& job = jobs[static_cast<size_t>(index)];
             build(job);
-            job.messages = held.Take();
+            for (MessageBoxRequest& m : held.Take())
+                job.messages.push_back(std::move(m));
             guard.lock();
             job.ran = true;
             --running;
@@ -344,7 +365,7 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
     // What the pages had to say, in the order the loop on one thread would have said it.
     for (const PageJob& job : jobs)
         for (const MessageBoxRequest& m : job.messages)
-            ShowMessageBoxRequest(m);
+            m_generator.GetPrompt().Ask(m);
     for (const PageJob& job : jobs) {
         CWebIndexPage* page = job.item->GetPage();
         if (job.ran && job.result == GenerateResult::NotSaved && !failed) {
@@ -378,7 +399,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     m_strLastError.Empty();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     // An empty tree is reported once, below; writing it would only add a second box.
-    if (!tree.IsEmpty()) tree.SaveIndex();
+    if (!tree.IsEmpty()) tree.SaveIndex(m_generator.GetPrompt());
 
     // Pages still to be prepared: a cancelled run marks those it did not build again.
     std::unordered_set<HSITEITEM> marked;
@@ -394,7 +415,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     ReadImageSpacing();
 
     if (tree.IsEmpty()) {
-        AfxMessageBox(IDS_DESIGNER_EMPTY_WEB, MB_OK);
+        m_generator.GetPrompt().AskString(IDS_DESIGNER_EMPTY_WEB, MB_OK);
         return true;
     }
 
@@ -478,8 +499,8 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     // The pages are in place before the index says they are built.
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
-    tree.SaveIndex();
+    tree.SaveIndex(m_generator.GetPrompt());
     m_pProgress->HideProgress();
-    if (failed) AfxMessageBox(m_strLastError, MB_OK | MB_ICONSTOP);
+    if (failed) m_generator.GetPrompt().AskText(m_strLastError, MB_OK | MB_ICONSTOP);
     return !cancelled && !failed;
 }

@@ -2,7 +2,9 @@
 // Applying the web's style to the whole web: pages added or changed since the last run get their
 // files and the header and footer of the style's page, every page is regenerated, the web's
 // profiles are pointed at its data folder and the site index is written. The site designer view
-// owns one beside its page generator and forwards to it.
+// owns one beside its page generator and forwards to it. What the run has to say goes to the
+// generator's prompt, always on the calling thread: pages built on worker threads keep theirs
+// until the run tells them in page order.
 
 #include <memory>
 #include <string>

@@ -39,11 +39,12 @@ bool HasMarkedPages(const CSiteTree& tree)
 }
 
 MarkedBuildResult BuildMarkedPages(const CString& webFolder, const CString& installFolder, CString styleName,
-                                   CDesignProgress* progress)
+                                   CDesignProgress* progress, CUserPrompt& prompt)
 {
     CSiteTree tree(webFolder);
     // A damaged index is the designer's to report; building over it would lose the user's pages.
-    if (tree.LoadIndex() != IndexReadResult::Read || !HasMarkedPages(tree)) return MarkedBuildResult::NothingMarked;
+    if (tree.LoadIndex(prompt) != IndexReadResult::Read || !HasMarkedPages(tree))
+        return MarkedBuildResult::NothingMarked;
     if (styleName.IsEmpty()) {
         const CString styleFile = webFolder + "default.sty";
         if (!FileExists(styleFile)) return MarkedBuildResult::NoStyle;
@@ -53,7 +54,7 @@ MarkedBuildResult BuildMarkedPages(const CString& webFolder, const CString& inst
         styleName = name;
         if (styleName.IsEmpty()) return MarkedBuildResult::NoStyle;
     }
-    CPageGenerator generator(tree, webFolder, installFolder, styleName);
+    CPageGenerator generator(tree, webFolder, installFolder, styleName, prompt);
     CStyleApplier applier(generator);
     applier.SetProgress(progress);
     return applier.ApplyStyleSheet(TRUE, FALSE) ? MarkedBuildResult::Built : MarkedBuildResult::Cancelled;

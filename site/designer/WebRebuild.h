@@ -8,6 +8,7 @@
 
 class CDesignProgress;
 class CStyleApplier;
+class CUserPrompt;
 
 // Inserts the home page of a new web (titled with the web's name) as the tree's root, prepares
 // its files from the style and builds it, as Build Web does for a web without pages.
@@ -26,6 +27,7 @@ enum class MarkedBuildResult {
 
 // Reads the web's site index and, when a page is marked, applies the web's style to every page
 // as leaving Build Web does. `styleName` empty: the name stored in the web's "default.sty".
-// Folders end in "/". `progress` may be null.
+// Folders end in "/". `progress` may be null. What the index and the pages have to say (a page
+// that cannot be saved) goes to `prompt`.
 MarkedBuildResult BuildMarkedPages(const CString& webFolder, const CString& installFolder, CString styleName,
-                                   CDesignProgress* progress);
+                                   CDesignProgress* progress, CUserPrompt& prompt);

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
@@ -37,17 +38,18 @@ CDesignWebForm::CDesignWebForm(wxWindow* parent, const CDesignerSetup& setup, CA
         m_pUi = ui.get();
         m_ownUi = std::move(ui);
     }
-    m_pGenerator = std::make_unique<CPageGenerator>(*m_pTree, setup.webFolder, setup.installFolder, setup.styleName);
+    m_pGenerator = std::make_unique<CPageGenerator>(*m_pTree, setup.webFolder, setup.installFolder, setup.styleName,
+                                                    MessageBoxPrompt());
     m_pApplier = std::make_unique<CStyleApplier>(*m_pGenerator);
     m_pApplier->SetProgress(this);
     m_pApplier->SetPageKinds(&m_arPageKinds);
-    m_pAdder = std::make_unique<CPageAdder>(*m_pTree, *m_pApplier, *m_pUi);
+    m_pAdder = std::make_unique<CPageAdder>(*m_pTree, *m_pApplier, *m_pUi, MessageBoxPrompt());
     m_pAdder->SetDataFolder(setup.dataFolder);
     m_pAdder->SetWebName(setup.webName);
     m_pAdder->SetPageKinds(&m_arPageKinds);
     m_pAdder->SetHost(this);
     m_pAdder->SetProgress(this);
-    m_pImporter = std::make_unique<CPageImporter>(*m_pTree, *m_pApplier, *m_pAdder, *m_pUi);
+    m_pImporter = std::make_unique<CPageImporter>(*m_pTree, *m_pApplier, *m_pAdder, *m_pUi, MessageBoxPrompt());
     CreateControls();
 }
 
@@ -138,7 +140,7 @@ DesignerStart CDesignWebForm::OnInitialUpdate()
         start = StartNewWeb();
     }
 
-    CWebIndex scanner(CString(), m_pTree.get(), this);
+    CWebIndex scanner(CString(), m_pTree.get(), this, FALSE, MessageBoxPrompt());
     scanner.ScanWebFolders(m_setup.installFolder + "source");
     FillPageTypeCombo();
     if (HSITEITEM root = m_pTree->GetRootItem()) m_pTree->EnsureVisible(root);
@@ -365,7 +367,7 @@ BOOL CDesignWebForm::DropPage(HSITEITEM dragged, HSITEITEM target, BOOL rightBut
         wxBell();
         return FALSE;
     }
-    CWebIndex mover(CString(), m_pTree.get(), this);
+    CWebIndex mover(CString(), m_pTree.get(), this, FALSE, MessageBoxPrompt());
     mover.MovePages(dragged, target, rightButton);
     Enable(true);
     m_pApplier->SetModified();

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
@@ -58,7 +57,7 @@ int FindGraphicSuffix(const CString& source, CString* tail)
     return -1;
 }
 
-std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle)
+std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle, CUserPrompt& prompt)
 {
     std::vector<GalleryStyle> styles;
     for (const CString& file : ListFolder(stylesFolder, "*.html")) {
@@ -66,7 +65,7 @@ std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const C
         if (name.Find("preview") >= 0 || name.CompareNoCase("style-error") == 0) continue;
         const CString styleFile = stylesFolder + name + ".sty";
         if (!FileExists(styleFile)) {
-            AfxMessageBox(Formatted(IDS_STYLE_FILE_MISSING, styleFile), MB_OK);
+            prompt.AskText(Formatted(IDS_STYLE_FILE_MISSING, styleFile), MB_OK);
             continue;
         }
         styles.push_back({name, name.CompareNoCase(webStyle) == 0 ? 0 : 1});
@@ -112,7 +111,7 @@ void DeleteStyleFiles(const CString& stylesFolder, const CString& name)
     }
 }
 
-int BuildPreviewPage(const CString& stylesFolder, const CString& name)
+int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserPrompt& prompt)
 {
     int automaticText = 0;
     {
@@ -129,7 +128,7 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
     CTagDocument page(previewPage.c_str());
     page.Load(FALSE);
     for (const CTagDocMessage& m : page.TakeMessages())
-        AfxMessageBox(m.text, MB_OK);
+        prompt.AskText(m.text, MB_OK);
     bool styled = false;
     for (const auto& record : page.m_arRecords) {
         if (!record || record->GetTagId() != TAG_META) continue;
@@ -143,13 +142,13 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
     if (!styled) {
         page.SaveAs(previewPage.c_str());
         for (const CTagDocMessage& m : page.TakeMessages())
-            AfxMessageBox(m.text, MB_OK);
+            prompt.AskText(m.text, MB_OK);
         return 0;
     }
 
     bool done[7] = {};
     CStyleGraphics graphics;
-    graphics.SetPrompt(&MessageBoxPrompt());
+    graphics.SetPrompt(&prompt);
     for (const auto& record : page.m_arRecords) {
         if (!record || record->GetTagId() != TAG_IMG) continue;
         auto& img = static_cast<CTagImg&>(*record);
@@ -160,7 +159,7 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
         if (!IsInsideFolder(stylesFolder, name + tail)) {
             page.SaveAs(previewPage.c_str());
             for (const CTagDocMessage& m : page.TakeMessages())
-                AfxMessageBox(m.text, MB_OK);
+                prompt.AskText(m.text, MB_OK);
             return 0;
         }
         const CString source = stylesFolder + name + tail;
@@ -177,7 +176,7 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
             if (!ok) {
                 page.SaveAs(previewPage.c_str());
                 for (const CTagDocMessage& m : page.TakeMessages())
-                    AfxMessageBox(m.text, MB_OK);
+                    prompt.AskText(m.text, MB_OK);
                 return 0;
             }
         }
@@ -189,13 +188,13 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name)
     }
     const BOOL saved = page.SaveAs(previewPage.c_str());
     for (const CTagDocMessage& m : page.TakeMessages())
-        AfxMessageBox(m.text, MB_OK);
+        prompt.AskText(m.text, MB_OK);
     return saved ? 1 : 0;
 }
 
-int PreparePreview(const CString& stylesFolder, const CString& name)
+int PreparePreview(const CString& stylesFolder, const CString& name, CUserPrompt& prompt)
 {
-    const int built = BuildPreviewPage(stylesFolder, name);
+    const int built = BuildPreviewPage(stylesFolder, name, prompt);
     if (!built) CopyStyleFile(stylesFolder + "style-error.html", stylesFolder + "preview_" + name + ".html");
     return built;
 }
@@ -266,7 +265,7 @@ CString CheckStyleForWeb(const CString& stylesFolder, const CString& name, CTagD
     return CString();
 }
 
-StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
+StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserPrompt& prompt)
 {
     const CString styles = choice.installFolder + "styles/";
     const CString& web = choice.webFolder;
@@ -276,7 +275,7 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
     CTagDocument page(stylePage.c_str());
     const CString problem = CheckStyleForWeb(styles, choice.styleName, &page);
     if (!problem.IsEmpty()) {
-        AfxMessageBox(problem, MB_OK);
+        prompt.AskText(problem, MB_OK);
         return StyleChoiceResult::MenuIncomplete;
     }
     CopyStyleFile(styles + choice.styleName + ".sty", web + "default.sty");
@@ -316,7 +315,7 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
         CStyleRunCache cache;
         CStyleGraphics graphics(web, choice.installFolder, choice.styleName);
         graphics.SetProgress(choice.progress);
-        graphics.SetPrompt(&MessageBoxPrompt());
+        graphics.SetPrompt(&prompt);
         graphics.SetRunCache(&cache);
         graphics.LoadPageList();
         graphics.CopyStyleGraphics(nullptr);
@@ -327,13 +326,13 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice)
 
     if (choice.progress) choice.progress->ShowProgress(true);
     CSiteTree tree(web);
-    CPageGenerator generator(tree, web, choice.installFolder, choice.styleName);
+    CPageGenerator generator(tree, web, choice.installFolder, choice.styleName, prompt);
     generator.SetGraphicsProgress(choice.progress);
     CStyleApplier applier(generator);
     CDesignToGraphics progress(choice.progress, choice.pages);
     applier.SetProgress(&progress);
     if (choice.progress) choice.progress->StepProgress();
-    tree.LoadIndex();
+    tree.LoadIndex(prompt);
     if (choice.progress) choice.progress->StepProgress();
     applier.ApplyStyleSheet(TRUE, TRUE);
     if (choice.progress) {

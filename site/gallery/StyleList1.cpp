@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/wx/BrowserView.h"
@@ -157,7 +158,7 @@ void CStyleList1::FillStyleList()
 {
     m_list->DeleteAllItems();
     const CString webStyle = OpenWeb().styleName;
-    for (const GalleryStyle& style : ListGalleryStyles(GetStylesFolder(), webStyle))
+    for (const GalleryStyle& style : ListGalleryStyles(GetStylesFolder(), webStyle, MessageBoxPrompt()))
         m_list->InsertItem(m_list->GetItemCount(), ToWx(style.name), style.image);
     m_list->SetColumnWidth(0, 100);
 }
@@ -200,7 +201,7 @@ void CStyleList1::ShowPreview()
     if (m_nCurrent < 0 || m_nCurrent >= m_list->GetItemCount()) return;
     m_list->EnsureVisible(m_nCurrent);
     const CString name = GetItemName(m_nCurrent);
-    const int built = PreparePreview(GetStylesFolder(), name);
+    const int built = PreparePreview(GetStylesFolder(), name, MessageBoxPrompt());
     m_setDefault->Enable(built != 0);
     if (m_preview) {
         if (wxWindow* pane = m_preview->GetParent()) m_preview->SetSize(pane->GetClientSize());
@@ -284,7 +285,7 @@ void CStyleList1::UpdateSiteMenus()
     CPageProgressDlg pages(this);
     choice.pages = &pages;
     wxBusyCursor busy;
-    ChooseStyleForWeb(choice);
+    ChooseStyleForWeb(choice, MessageBoxPrompt());
 }
 
 void CStyleList1::OnSizeEvent(wxSizeEvent& event)

@@ -69,7 +69,7 @@ LOGFONT CStyleGraphics::BuildFont(const char* face, int size, WORD attributes)
 void CStyleGraphics::LoadPageList()
 {
     CSiteTree tree(m_strWebFolder);
-    CWebIndex index(CString(), &tree);
+    CWebIndex index(CString(), &tree, nullptr, FALSE, m_pPrompt ? *m_pPrompt : DefaultAnswerPrompt());
     index.ListPages(m_arPageNames, m_arPageFiles);
 }
 

@@ -2,9 +2,12 @@
 // entry and files are, what the site index holds afterwards, and that removing pages deletes
 // their files and nothing outside the web.
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "site/WebIndex.h"
@@ -24,9 +27,10 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui);
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
         m_adder->SetDataFolder(m_web.web + "db/");
         m_adder->SetWebName("Acme");
         m_adder->SetPageKinds(&m_kinds);
@@ -197,13 +201,13 @@ TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
         CSiteTree& tree = *web.tree;
         if (c.secureExists) tree.InsertItem("Secure", 0, MakePage(PAGE_LOGON, "Secure", "secure.html", 1), web.about);
         if (c.adminExists) tree.InsertItem("Admin", 0, MakePage(PAGE_ADMIN_HOME, "Admin", "admin.html", 1), web.home);
-        CPageGenerator generator(tree, web.web, web.install, "meadow");
+        CPageGenerator generator(tree, web.web, web.install, "meadow", MessageBoxPrompt());
         CStyleApplier applier(generator);
         FakeAddPageUi ui;
         ui.place = c.place;
         ui.title = "New";
         ui.baseName = "newpage";
-        CPageAdder adder(tree, applier, ui);
+        CPageAdder adder(tree, applier, ui, MessageBoxPrompt());
         adder.SetComboType(PAGE_BLANK);
         tree.SelectItem(web.products);
         ScriptedMessageBoxes boxes;
@@ -711,6 +715,86 @@ TEST_F(AddPageTest, AddPageNewPagesTakeTheStyleAtTheNextApply)
     EXPECT_NE(Web("partners.html").find("<!-- MIRVAN: MENU BEGIN -->"), std::string::npos)
         << "made from the style's page";
     EXPECT_EQ(Web("partners.quib"), "script");
+}
+
+// The designer's page commands ask and tell through the prompt they are handed, never in a box:
+// each question's answer takes its own path.
+class StructureQuietPageAdder : public AddPageTest
+{
+};
+
+TEST_F(StructureQuietPageAdder, EachAnswerTakesItsPath)
+{
+    struct Case
+    {
+        const char* name;
+        int answer;
+        UINT buttons;
+        const char* text; // the start of the one request
+        std::function<void(CPageAdder&)> act;
+        std::function<void()> check;
+    };
+    HSITEITEM imported = nullptr;
+    const Case cases[] = {
+        {"remove, yes", IDYES, MB_YESNO, "Permanently remove the selected page and child pages?",
+         [&](CPageAdder& adder) {
+             Tree().SelectItem(m_web.widgets);
+             adder.OnRemovePage();
+         },
+         [&] { EXPECT_EQ(m_adder->FindPage(0, "widgets.html", -1), nullptr); }},
+        {"remove, no", IDNO, MB_YESNO, "Permanently remove the selected page and child pages?",
+         [&](CPageAdder& adder) {
+             Tree().SelectItem(m_web.about);
+             adder.OnRemovePage();
+         },
+         [&] { EXPECT_NE(m_adder->FindPage(0, "about.html", -1), nullptr); }},
+        {"style for an imported page, yes", IDYES, MB_YESNO, "Apply style sheet to : mine.html",
+         [&](CPageAdder& adder) { imported = adder.AddImportedPage(m_web.home, PAGE_IMPORTED, "Mine", "mine"); },
+         [&] {
+             ASSERT_NE(imported, nullptr);
+             EXPECT_EQ(imported->GetPage()->m_nStyleMode, 0);
+         }},
+        {"style for an imported page, no", IDNO, MB_YESNO, "Apply style sheet to : yours.html",
+         [&](CPageAdder& adder) { imported = adder.AddImportedPage(m_web.home, PAGE_IMPORTED, "Yours", "yours"); },
+         [&] {
+             ASSERT_NE(imported, nullptr);
+             EXPECT_EQ(imported->GetPage()->m_nStyleMode, 1);
+         }},
+        {"wizard over a finished page, no", IDNO, MB_YESNO, "This wizard could overwrite",
+         [&](CPageAdder& adder) {
+             m_web.products->GetPage()->m_nPageType = PAGE_SEARCH;
+             Tree().SelectItem(m_web.products);
+             adder.OnWizard();
+         },
+         [&] { EXPECT_TRUE(m_ui.wizardTypes.empty()); }},
+        {"wizard over a finished page, yes", IDYES, MB_YESNO, "This wizard could overwrite",
+         [&](CPageAdder& adder) {
+             Tree().SelectItem(m_web.products);
+             adder.OnWizard();
+         },
+         [&] { EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_SEARCH}); }},
+        {"search page without a table", IDOK, MB_OK, "There are no databases found in Acme.",
+         [&](CPageAdder& adder) {
+             adder.SetWebName("Acme");
+             adder.SetDataFolder(m_web.web + "db/");
+             adder.SetComboType(PAGE_SEARCH);
+             adder.OnAddPage();
+         },
+         [&] { EXPECT_TRUE(m_ui.placeQuestions.empty()) << "refused before any dialog"; }},
+    };
+    m_ui.wizard = WizardResult::Cancel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes noBox;
+        ScriptedPrompt prompt;
+        prompt.Answer(c.answer);
+        CPageAdder adder(Tree(), *m_applier, m_ui, prompt);
+        c.act(adder);
+        ASSERT_EQ(prompt.Shown().size(), 1u);
+        EXPECT_EQ(prompt.Shown()[0].text.Left(static_cast<int>(std::strlen(c.text))), c.text);
+        EXPECT_EQ(prompt.Shown()[0].type & MB_TYPEMASK, c.buttons);
+        c.check();
+    }
 }
 
 } // namespace

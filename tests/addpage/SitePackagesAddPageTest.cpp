@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "site/WebIndex.h"
@@ -36,9 +37,10 @@ protected:
         // The page kinds of the shipped installation, read as the designer reads them.
         CWebIndex scanner(CString(), m_web.tree.get(), &m_host);
         scanner.ScanWebFolders(SourceDir() + "install/source");
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui);
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
         m_adder->SetDataFolder(m_web.web + "db/");
         m_adder->SetWebName("Acme");
         m_adder->SetPageKinds(&m_host.kinds);

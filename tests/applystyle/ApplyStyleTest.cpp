@@ -2,9 +2,11 @@
 // is written at the end, and the image spacing read from the style's page.
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
@@ -43,7 +45,8 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, false));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
         m_applier->SetProgress(&m_progress);
     }
@@ -315,6 +318,93 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
     EXPECT_EQ(missing.Texts()[0], "Copy failed: source file not found.\n" + m_web.web + "default.quib\n");
     EXPECT_TRUE(FileExists(PagePath(m_web.about)));
     EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
+}
+
+// The applier tells what the run has to say through the generator's prompt, never in a box, and
+// only on the thread that called it: pages built on worker threads keep their notices, which
+// come afterwards in the order of the pages, as a run on one thread tells them.
+class StructureQuietStyleApplier : public ApplyStyleTest
+{
+};
+
+// Keeps the thread each request came on.
+class ThreadNotingPrompt : public ScriptedPrompt
+{
+public:
+    int Ask(const MessageBoxRequest& request) override
+    {
+        threads.push_back(std::this_thread::get_id());
+        return ScriptedPrompt::Ask(request);
+    }
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(StructureQuietStyleApplier, WorkerNoticesComeOnTheCallingThreadInPageOrder)
+{
+    const char kGood[] = "<html><head><title>t</title></head><body>\n<!-- tagname=\"BODY\" -->\n<p>x</p>\n"
+                         "<!-- tagname=\"FOOTER\" --></body></html>\n";
+    const char kCut[] = "<html><head><title>t</title></head><body>\n<!-- tagname=\"BODY\" -->\n"
+                        "<!-- MIRVAN: MENU BEGIN --><p>x</p>\n<!-- tagname=\"FOOTER\" --></body></html>\n";
+    for (HSITEITEM item : {m_web.home, m_web.about, m_web.products, m_web.widgets})
+        ASSERT_TRUE(WriteWholeFile(PagePath(item), kGood));
+    // Enough pages for a run on several threads; every seventh one's menu is cut short.
+    std::vector<CString> expected;
+    for (int i = 0; i < 40; ++i) {
+        CString title, file;
+        title.Format("Page %d", i);
+        file.Format("p%d.html", i);
+        m_web.tree->InsertItem(title, 0, MakePage(PAGE_BLANK, title.c_str(), file.c_str(), 1), m_web.about, SITE_LAST);
+        ASSERT_TRUE(WriteWholeFile(m_web.web + file, i % 7 == 3 ? kCut : kGood));
+        if (i % 7 == 3) expected.push_back("The style sheet menu is incomplete.\nPage skipped: " + m_web.web + file);
+    }
+    SetDirty(0);
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        ScriptedMessageBoxes noBox;
+        ThreadNotingPrompt prompt;
+        for (size_t i = 0; i < expected.size(); ++i)
+            prompt.Answer(IDOK);
+        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", prompt);
+        CStyleApplier applier(generator);
+        applier.SetWorkerCount(workers);
+        EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+        EXPECT_EQ(prompt.Texts(), expected);
+        for (const std::thread::id& id : prompt.threads)
+            EXPECT_EQ(id, std::this_thread::get_id());
+    }
+}
+
+TEST_F(StructureQuietStyleApplier, NoticesOfAnEmptyWebAndAnEmptyPreparationGoToThePrompt)
+{
+    struct Case
+    {
+        const char* name;
+        bool copyOnly; // only the preparation of the start item's pages
+        const char* text;
+    } cases[] = {
+        {"whole run", false, "Internal Error: Can't save an empty web file."},
+        {"preparation", true, "Internal Eror: No web page has been selected for this operation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerWeb web;
+        ASSERT_TRUE(MakeDesignerWeb(TempDir() + c.name + "/", web, false));
+        CSiteTree empty(web.web);
+        ScriptedMessageBoxes noBox;
+        ScriptedPrompt prompt;
+        prompt.Answer(IDOK);
+        CPageGenerator generator(empty, web.web, web.install, "meadow", prompt);
+        CStyleApplier applier(generator);
+        if (c.copyOnly) {
+            applier.SetStartItem(web.home); // a start item left over from a tree now empty
+            applier.CopyStyleFiles();
+            EXPECT_EQ(applier.GetStartItem(), nullptr);
+        } else {
+            EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+        }
+        EXPECT_EQ(prompt.Texts(), std::vector<CString>{c.text});
+        EXPECT_FALSE(FileExists(web.web + "webindex.web"));
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -115,13 +116,13 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
     MakeWeb("alone", alone);
     MakeWeb("run", inRun);
     for (BOOL force : {TRUE, TRUE, FALSE}) {
-        CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow");
+        CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow", MessageBoxPrompt());
         CStyleApplier(single).ReadImageSpacing();
         for (HSITEITEM item : Pages(*alone.tree))
             ASSERT_EQ(single.GeneratePage(item, alone.web + item->GetPage()->m_strHtmlFile, force),
                       GenerateResult::Saved);
 
-        CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow");
+        CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow", MessageBoxPrompt());
         CStyleApplier(batched).ReadImageSpacing();
         CFolderListingScope listings;
         CSafeSaveBatch batch;
@@ -215,14 +216,14 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
         item->GetPage()->m_nDirty = 1;
     for (HSITEITEM item : Pages(*whole.tree))
         item->GetPage()->m_nDirty = 1;
-    CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow");
+    CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow", MessageBoxPrompt());
     EXPECT_TRUE(CStyleApplier(wholeGenerator).ApplyStyleSheet(TRUE, FALSE));
     auto same = [&](HSITEITEM item) {
         const CString file = item->GetPage()->m_strHtmlFile;
         return FileBytes(cancelled.web + file) == FileBytes(whole.web + file);
     };
 
-    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", MessageBoxPrompt());
     CStyleApplier applier(generator);
     StopAt stop(2);
     applier.SetProgress(&stop);
@@ -239,8 +240,10 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
 
     // The marks are in the index: building them later gives what one whole run gives.
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr), MarkedBuildResult::Built);
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr), MarkedBuildResult::NothingMarked);
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
+              MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
+              MarkedBuildResult::NothingMarked);
     for (HSITEITEM item : pages)
         EXPECT_TRUE(same(item)) << item->GetPage()->m_strHtmlFile.str();
 }
@@ -252,7 +255,7 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     // A page added and written to the index, but never built (the program closed first).
     const CString raw = "<html><head></head><body><!-- tagname=\"BODY\" -->\n<p>new</p></body></html>\n";
     {
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
         ASSERT_TRUE(CStyleApplier(generator).ApplyStyleSheet(TRUE, FALSE));
     }
     auto page = MakePage(PAGE_BLANK, "Fresh", "fresh.html", 1);
@@ -262,12 +265,13 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     ASSERT_TRUE(web.tree->SaveIndex());
     const std::string homeBefore = FileBytes(web.web + "home.html");
 
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, MessageBoxPrompt()), MarkedBuildResult::Built);
     EXPECT_NE(FileBytes(web.web + "fresh.html"), ToCrLf(raw.view()));
     EXPECT_NE(FileBytes(web.web + "fresh.html").find("MIRVAN: MENU BEGIN"), std::string::npos);
     EXPECT_NE(FileBytes(web.web + "home.html").find("fresh.html"), std::string::npos);
     EXPECT_NE(FileBytes(web.web + "home.html"), homeBefore);
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr), MarkedBuildResult::NothingMarked);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, MessageBoxPrompt()),
+              MarkedBuildResult::NothingMarked);
 
     // A web without a style is not built over.
     const CString bare = TempDir() + "bare/";
@@ -275,7 +279,7 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     std::string index;
     ASSERT_TRUE(ReadWholeFile(web.web + "webindex.web", index));
     ASSERT_TRUE(WriteWholeFile(bare + "webindex.web", index));
-    EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr), MarkedBuildResult::Built);
+    EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr, MessageBoxPrompt()), MarkedBuildResult::Built);
 }
 
 // No file of this process may grow beyond the limit while the run builds its pages (from the
@@ -341,7 +345,7 @@ TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     }
     {
         // Built with the style's template, as a web's pages are.
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
         ASSERT_TRUE(CStyleApplier(generator).ApplyStyleSheet(TRUE, TRUE));
     }
     const std::vector<HSITEITEM> pages = Pages(*web.tree);
@@ -366,7 +370,7 @@ TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     bool result = true;
     CString error;
     {
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
         CStyleApplier applier(generator);
         applier.SetWorkerCount(GetParam());
         FullDiskWhileBuilding full((bareSize + before[0].size()) / 2);
@@ -396,7 +400,7 @@ TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     EXPECT_EQ(HiddenFiles(web.web), 0);
 
     // With room again the marked pages are built, and they come out as before.
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr, MessageBoxPrompt()), MarkedBuildResult::Built);
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
             << pages[i]->GetPage()->m_strHtmlFile.str();
@@ -476,11 +480,11 @@ TEST_P(RegenWorkers, SpeedParallelBuildGivesTheBytesOfTheOneThreadBuild)
     GrowWeb(one, shape);
     GrowWeb(four, shape);
     for (BOOL force : {FALSE, TRUE}) {
-        CPageGenerator g1(*one.tree, one.web, one.install, "meadow");
+        CPageGenerator g1(*one.tree, one.web, one.install, "meadow", MessageBoxPrompt());
         CStyleApplier a1(g1);
         a1.SetWorkerCount(1);
         EXPECT_TRUE(a1.ApplyStyleSheet(TRUE, force));
-        CPageGenerator g4(*four.tree, four.web, four.install, "meadow");
+        CPageGenerator g4(*four.tree, four.web, four.install, "meadow", MessageBoxPrompt());
         CStyleApplier a4(g4);
         a4.SetWorkerCount(4);
         EXPECT_TRUE(a4.ApplyStyleSheet(TRUE, force));
@@ -534,7 +538,7 @@ TEST_F(RegenTest, SpeedParallelBuildCountsPagesOnTheCallingThread)
     MakeWeb("count", web);
     GrowWeb(web, WebShape{"count", 8, 6, 10});
     const int total = static_cast<int>(Pages(*web.tree).size());
-    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
     CountingProgress progress;
@@ -563,7 +567,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     GrowWeb(whole, shape);
     GrowWeb(cancelled, shape);
     {
-        CPageGenerator generator(*whole.tree, whole.web, whole.install, "meadow");
+        CPageGenerator generator(*whole.tree, whole.web, whole.install, "meadow", MessageBoxPrompt());
         CStyleApplier applier(generator);
         applier.SetWorkerCount(1);
         ASSERT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
@@ -576,7 +580,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
         marked.push_back(item->GetPage()->m_nDirty != 0);
     }
 
-    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", MessageBoxPrompt());
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
     CountingProgress stop(10);
@@ -603,7 +607,8 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
 
     // The marked pages are built later, and the web is then the whole run's.
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
+              MarkedBuildResult::Built);
     for (HSITEITEM item : pages) {
         const CString file = item->GetPage()->m_strHtmlFile;
         EXPECT_TRUE(FileBytes(cancelled.web + file) == FileBytes(whole.web + file)) << file.str();

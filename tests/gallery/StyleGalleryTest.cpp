@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -97,7 +100,7 @@ TEST_F(GalleryTest, ListsStylesWithPageAndStyleFile)
     Put(styles + "nopage.sty");
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    const std::vector<GalleryStyle> listed = ListGalleryStyles(styles, "SPRING");
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(styles, "SPRING", MessageBoxPrompt());
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].name.str(), "autumn");
     EXPECT_EQ(listed[0].image, 1);
@@ -109,7 +112,7 @@ TEST_F(GalleryTest, ListsStylesWithPageAndStyleFile)
 
 TEST_F(GalleryTest, ListsTheFourShippedStyles)
 {
-    const std::vector<GalleryStyle> listed = ListGalleryStyles(SourceDir() + "install/styles/", "");
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(SourceDir() + "install/styles/", "", MessageBoxPrompt());
     std::vector<std::string> names;
     for (const auto& style : listed) {
         names.push_back(style.name.str());
@@ -122,7 +125,7 @@ TEST_F(GalleryTest, PreviewPageMatchesGoldenAndPointsAtRedrawnGraphics)
 {
     Put(styles + "preview_old.html");
     Put(styles + "preview_old_banner.gif");
-    ASSERT_EQ(BuildPreviewPage(styles, "spring"), 1);
+    ASSERT_EQ(BuildPreviewPage(styles, "spring", MessageBoxPrompt()), 1);
     EXPECT_FALSE(FileExists(styles + "preview_old.html"));
     EXPECT_FALSE(FileExists(styles + "preview_old_banner.gif"));
 
@@ -188,7 +191,7 @@ TEST_F(GalleryTest, PreviewFailuresShowTheErrorPage)
             page.replace(at, std::string(c.pageFrom).size(), c.pageTo);
             Put(styles + "spring.html", page);
         }
-        EXPECT_EQ(PreparePreview(styles, "spring"), 0);
+        EXPECT_EQ(PreparePreview(styles, "spring", MessageBoxPrompt()), 0);
         EXPECT_EQ(Bytes(styles + "preview_spring.html"), Bytes(styles + "style-error.html"));
     }
 }
@@ -227,7 +230,7 @@ TEST_F(GalleryTest, DeletingStyleFilesTakesItsOwnAndNoOthers)
 TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
 {
     Put(web + "spring_menu.gif", "old");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
     const struct
     {
         const char* webFile;
@@ -260,7 +263,7 @@ TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
     page.erase(page.find(attr), attr.size());
     Put(styles + "spring.html", page);
     Put(web + "default_background.gif", "old");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
     EXPECT_FALSE(FileExists(web + "default_background.gif"));
     EXPECT_TRUE(FileExists(web + "default_html.html"));
 }
@@ -282,7 +285,8 @@ TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
         Put(styles + "spring.html", page);
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
+                  StyleChoiceResult::MenuIncomplete);
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0].str(), c.message + (styles + "spring.html").str());
         // Nothing of the style reaches the web.
@@ -296,7 +300,8 @@ TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
     Put(styles + "spring.html", page);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
+              StyleChoiceResult::MenuIncomplete);
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0].str(),
               "The style sheet submenu is incomplete, update failed..\nStyle file:  " + (styles + "spring.html").str());
@@ -310,7 +315,7 @@ TEST_F(GalleryTest, ImageNamesFromTheStylePageStayInsideTheWeb)
     page.insert(page.find("<img src=\"logo.gif\""), "<img src=\"../outside/evil.gif\"><img src=\"/tmp/abs.gif\">");
     Put(styles + "spring.html", page);
     Put(install + "evil.gif", "target");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
     EXPECT_EQ(Bytes(install + "evil.gif"), "target");
     EXPECT_FALSE(FileExists(install + "outside/../web/evil.gif"));
     EXPECT_TRUE(FileExists(web + "logo.gif"));
@@ -322,12 +327,91 @@ TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
     ASSERT_TRUE(designer.tree->SaveIndex());
     const std::string before = Bytes(designer.web + "home.html");
-    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}), StyleChoiceResult::Regenerated);
+    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, MessageBoxPrompt()),
+              StyleChoiceResult::Regenerated);
     const std::string after = Bytes(designer.web + "home.html");
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("MIRVAN: MENU BEGIN"), std::string::npos);
     EXPECT_NE(after.find("about.html"), std::string::npos);
     EXPECT_EQ(Bytes(designer.web + "default_html.html"), Bytes(designer.install + "styles/meadow.html"));
+}
+
+// The gallery's work tells what it has to say through the prompt it is handed, never in a box,
+// and hands the same prompt on to the web it regenerates.
+class StructureQuietStyleGallery : public GalleryTest
+{
+};
+
+TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
+{
+    DesignerWeb designer;
+    ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
+    ASSERT_TRUE(designer.tree->SaveIndex());
+    // A faulty line in the web's index: reported, and the web is still regenerated.
+    std::string index = Bytes(designer.web + "webindex.web");
+    const size_t at = index.find("END_PAGE");
+    ASSERT_NE(at, std::string::npos);
+    index.insert(at, "\tCOLOUR: red\r\n");
+    const std::string faultyLine = "Syntax error in file webindex.web at line " +
+                                   std::to_string(std::count(index.begin(), index.begin() + at, '\n') + 1);
+    Put(designer.web + "webindex.web", index);
+    std::string cut = Bytes(FixturePath("gallery/spring/spring.html"));
+    cut.erase(cut.find("<!-- MIRVAN: MENU END -->"), std::string("<!-- MIRVAN: MENU END -->").size());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(CUserPrompt&)> act;
+        std::vector<std::string> texts;
+        std::function<void()> check;
+    };
+    std::vector<GalleryStyle> listed;
+    StyleChoiceResult chosen = StyleChoiceResult::Copied;
+    const Case cases[] = {
+        {"a page without its style file",
+         [&](CUserPrompt& prompt) {
+             Put(styles + "lonely.html");
+             listed = ListGalleryStyles(styles, "", prompt);
+         },
+         {"Style file \"" + (styles + "lonely.sty").str() + "\" does not exist."},
+         [&] {
+             ASSERT_EQ(listed.size(), 1u);
+             EXPECT_EQ(listed[0].name, "spring") << "the page without its style file is left out";
+         }},
+        {"a style whose menu is cut short",
+         [&](CUserPrompt& prompt) {
+             Put(styles + "spring.html", cut);
+             chosen = ChooseStyleForWeb({install, web, "spring", nullptr}, prompt);
+         },
+         {"The style sheet menu is incomplete, update failed.\nStyle file: " + (styles + "spring.html").str()},
+         [&] {
+             EXPECT_EQ(chosen, StyleChoiceResult::MenuIncomplete);
+             EXPECT_FALSE(FileExists(web + "default.sty")) << "the web is left as it was";
+         }},
+        {"a web whose index has a faulty line",
+         [&](CUserPrompt& prompt) {
+             chosen = ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, prompt);
+         },
+         // Once as the graphics list the pages, once as the tree is read for the rebuild.
+         {faultyLine, faultyLine},
+         [&] {
+             EXPECT_EQ(chosen, StyleChoiceResult::Regenerated);
+             EXPECT_EQ(Bytes(designer.web + "default_html.html"), Bytes(designer.install + "styles/meadow.html"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes noBox;
+        ScriptedPrompt prompt;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            prompt.Answer(IDOK);
+        c.act(prompt);
+        std::vector<std::string> texts;
+        for (const CString& t : prompt.Texts())
+            texts.push_back(t.str());
+        EXPECT_EQ(texts, c.texts);
+        c.check();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
@@ -27,7 +28,8 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         // The spacing the style's page gives (read as applying the style reads it).
         CStyleApplier applier(*m_generator);
         applier.ReadImageSpacing();
@@ -527,6 +529,47 @@ TEST_F(GeneratorTest, GeneratorImageSizeFromFile)
         EXPECT_EQ(img.m_nWidth, c.width) << c.src;
         EXPECT_EQ(img.m_nHeight, c.height) << c.src;
         EXPECT_EQ(img.m_nBorder, c.border) << c.src;
+    }
+}
+
+// What a page has to say goes to a prompt, never to a box: to the one handed to the page's
+// build when there is one (a page built on a worker thread), else to the generator's own.
+class StructureQuietPageGenerator : public GeneratorTest
+{
+};
+
+TEST_F(StructureQuietPageGenerator, NoticesGoToTheGivenPromptElseTheGenerators)
+{
+    struct Case
+    {
+        const char* name;
+        const char* page;
+        GenerateResult result;
+        const char* text; // the one notice ("<path>" stands for the page's path)
+    } cases[] = {
+        {"menu cut short", "<html><head><title>t</title></head><body><!-- MIRVAN: MENU BEGIN --></body></html>",
+         GenerateResult::MenuIncomplete, "The style sheet menu is incomplete.\nPage skipped: <path>"},
+        {"submenu cut short", "<html><head><title>t</title></head><body><!-- MIRVAN: SUBMENU END --></body></html>",
+         GenerateResult::MenuIncomplete, "The style sheet submenu is incomplete.\nPage skipped: <path>"},
+        {"no head", "<html><body><p>text</p></body></html>", GenerateResult::Saved,
+         "Invalid HTML Header! Can't add page security!"},
+    };
+    for (const Case& c : cases) {
+        for (const bool handed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (handed ? ", handed a prompt" : ", the generator's prompt"));
+            const CString path = WriteTempFile("web/about.html", c.page);
+            CString text = c.text;
+            text.Replace("<path>", path);
+            ScriptedMessageBoxes noBox;
+            ScriptedPrompt own, given;
+            (handed ? given : own).Answer(IDOK);
+            CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", own);
+            EXPECT_EQ(generator.GeneratePage(m_web.about, path, FALSE, nullptr, nullptr, handed ? &given : nullptr),
+                      c.result);
+            EXPECT_EQ((handed ? given : own).Texts(), std::vector<CString>{text});
+            EXPECT_TRUE((handed ? own : given).Shown().empty());
+            if (c.result == GenerateResult::MenuIncomplete) EXPECT_EQ(FileBytes(path), c.page) << "left as it was";
+        }
     }
 }
 

@@ -37,10 +37,11 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
+        m_generator =
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui);
-        m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui);
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
+        m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui, MessageBoxPrompt());
         // The source files: a copy of the fixture folder, so that file times can be changed.
         m_source = TempDir() + "source/";
         const CString fixture = FixturePath("addpage/import/");
@@ -305,6 +306,58 @@ TEST_F(ImportPageTest, ImportPageKeepsItsTextWhenTheStyleIsApplied)
     const std::string own = Web("sections.html");
     EXPECT_FALSE(Has(own, "Copyright &copy; Your Company")) << own;
     EXPECT_TRUE(Has(own, "<p>Mine</p>")) << own;
+}
+
+// The import asks and tells through the prompt it is handed, never in a box: a refused file is
+// told and skipped, and the style question's answer decides how the page is kept.
+class StructureQuietPageImporter : public ImportPageTest
+{
+};
+
+TEST_F(StructureQuietPageImporter, EachFileTakesThePathOfItsAnswer)
+{
+    WriteTempFile("source/pic.gif", "GIF89a");
+    WriteTempFile("source/about.html", "<html><body>another about</body></html>");
+    WriteTempFile("source/taken.html", "<html><body>mine</body></html>");
+    WriteTempFile("web/taken.html", "<html><body>already here</body></html>");
+    struct Case
+    {
+        const char* file; // in the source folder
+        int answer;
+        std::vector<CString> texts;
+        bool added;
+        int styleMode; // of the added page
+    };
+    const Case cases[] = {
+        {"pic.gif", IDOK, {"Invalid file type.\nCan't import \"gif\" files."}, false, 0},
+        {"about.html", IDOK, {"about.html is already a page of this web."}, false, 0},
+        {"taken.html", IDOK, {"A file using that name already exists.\nFile: " + m_web.web + "taken.html"}, false, 0},
+        {"catalogue.htm", IDYES, {ApplyQuestion("catalogue")}, true, 0},
+        {"notes.txt", IDNO, {ApplyQuestion("notes")}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScriptedMessageBoxes noBox;
+        ScriptedPrompt prompt;
+        prompt.Answer(c.answer);
+        CPageAdder adder(Tree(), *m_applier, m_ui, prompt);
+        CPageImporter importer(Tree(), *m_applier, adder, m_ui, prompt);
+        const int before = Tree().GetCount();
+        m_ui.files = {m_source + c.file};
+        m_ui.place = PLACE_HOME;
+        importer.OnImportPage();
+        EXPECT_EQ(prompt.Texts(), c.texts);
+        const CString page = FileTitleOf(CString(c.file)) + ".html";
+        HSITEITEM item = adder.FindPage(0, page, -1);
+        EXPECT_EQ(Tree().GetCount(), before + (c.added ? 1 : 0));
+        if (c.added) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetPage()->m_nStyleMode, c.styleMode);
+            EXPECT_TRUE(Exists(page.c_str()));
+        }
+    }
+    EXPECT_EQ(Web("taken.html"), "<html><body>already here</body></html>") << "a refused file replaces nothing";
+    EXPECT_FALSE(Exists("pic.html"));
 }
 
 } // namespace

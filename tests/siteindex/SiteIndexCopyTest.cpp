@@ -178,9 +178,9 @@ TEST_F(SiteIndexAssets, MalformedListIsDroppedAndKept)
     for (const char* text : bad) {
         WriteTempFile("webassets.web", text);
         {
-            ScriptedMessageBoxes boxes;
+            ScriptedPrompt boxes;
             boxes.Answer(IDOK);
-            CWebAssets assets;
+            CWebAssets assets(boxes);
             EXPECT_FALSE(assets.Read(ListPath())) << text;
             EXPECT_TRUE(assets.Assets().empty()) << text;
             EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid WEBASSETS.WEB file!"});
@@ -201,9 +201,9 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
         for (const char* name : names)
             assets.AddAsset(name, nullptr, 1);
     }
-    ScriptedMessageBoxes boxes; // no box expected
+    ScriptedPrompt boxes; // nothing to say expected
     {
-        CWebAssets assets;
+        CWebAssets assets(boxes);
         ASSERT_TRUE(assets.Read(ListPath())) << ReadBytes(ListPath());
         for (const char* name : names) {
             SCOPED_TRACE(name);
@@ -213,7 +213,7 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
         }
         EXPECT_EQ(assets.Assets().size(), std::size(names));
     }
-    CWebAssets again;
+    CWebAssets again(boxes);
     ASSERT_TRUE(again.Read(ListPath()));
     EXPECT_EQ(again.Find("a\"b.gif")->m_nCount, 2) << "the second addition was written back";
     EXPECT_TRUE(boxes.Texts().empty());
@@ -233,6 +233,49 @@ TEST_F(SiteIndexAssets, MissingListIsCreatedOnRelease)
         assets.AddAsset("y.gif", nullptr, 1);
     }
     EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");
+}
+
+// The asset list tells what goes wrong through the prompt it is handed: a list it cannot read
+// and one it cannot write, each once, and never in a box.
+class StructureQuietWebAssets : public SiteIndexAssets
+{
+};
+
+TEST_F(StructureQuietWebAssets, ListProblemsGoToThePrompt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* list; // the list file's text; none: no list
+        CString readFrom; // where the list is read from (and written to)
+        std::vector<CString> texts;
+        BOOL read;
+    } cases[] = {
+        {"good list", "\"a.gif\",\"\",1,0\r\n", ListPath(), {}, TRUE},
+        {"malformed list", "\"a.gif\",\"\",1\r\n", ListPath(), {"Invalid WEBASSETS.WEB file!"}, FALSE},
+        {"folder gone",
+         nullptr,
+         TempDir() + "gone/webassets.web",
+         {"Unable to open WEBASSETS.WEB file for writing"},
+         FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(ListPath());
+        if (c.list) WriteTempFile("webassets.web", c.list);
+        ScriptedMessageBoxes noBox;
+        ScriptedPrompt prompt;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            prompt.Answer(IDOK);
+        {
+            CWebAssets assets(prompt);
+            EXPECT_EQ(assets.Read(c.readFrom), c.read);
+            assets.AddAsset("new.gif", nullptr, 1);
+        } // written back here when the list was read or is new
+        EXPECT_EQ(prompt.Texts(), c.texts);
+        if (c.list && c.read) EXPECT_EQ(ReadBytes(ListPath()), "\"a.gif\",\"\",1,0\r\n\"new.gif\",\"\",1,0\r\n");
+        if (c.list && !c.read) EXPECT_EQ(ReadBytes(ListPath()), c.list) << "kept for repair";
+    }
 }
 
 } // namespace

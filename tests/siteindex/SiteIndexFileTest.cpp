@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "site/IndexFormat.h"
+#include "site/SiteIndexFile.h"
 #include "site/SiteTree.h"
 #include "tests/siteindex/SiteTestUtil.h"
 #include "tests/support/TestSupport.h"
@@ -53,13 +54,13 @@ TEST_F(SiteIndexFile, FixtureRoundTripsByteForByte)
     const std::string original = ReadBytes(FixturePath("siteindex/full.web"));
     WriteTempFile("web/webindex.web", original);
     CSiteTree tree(Web());
-    ScriptedMessageBoxes boxes;
-    ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+    ScriptedPrompt boxes;
+    ASSERT_EQ(tree.LoadIndex(boxes), IndexReadResult::Read);
     EXPECT_EQ(TreeShape(tree), "Acme Garden Supplies(Members Area(Seed Catalogue Link),Search),Admin Pages(Orders)");
 
     // Rewrite from another tree so that nothing of the file is merely passed through.
     RemoveFile(Web() + "webindex.web");
-    ASSERT_TRUE(tree.SaveIndex());
+    ASSERT_TRUE(tree.SaveIndex(boxes));
     const std::string written = ReadBytes(Web() + "webindex.web");
     EXPECT_EQ(written, original) << FirstDifference(original, written);
 
@@ -254,10 +255,10 @@ TEST_F(SiteIndexFile, ReaderReportsLineErrors)
         SCOPED_TRACE(c.name);
         WriteIndex(c.text);
         CSiteTree tree(Web());
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes;
         for (size_t i = 0; i < c.messages.size(); ++i)
             boxes.Answer(IDOK);
-        EXPECT_EQ(tree.LoadIndex(), c.result);
+        EXPECT_EQ(tree.LoadIndex(boxes), c.result);
         std::vector<std::string> texts;
         for (const CString& t : boxes.Texts())
             texts.push_back(t.str());
@@ -270,9 +271,9 @@ TEST_F(SiteIndexFile, SecondBeginPageKeepsFillingTheFirstEntry)
 {
     WriteIndex("BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\nBEGIN_PAGE: B\n\tHTML_FILE: b.html\nEND_PAGE\n");
     CSiteTree tree(Web());
-    ScriptedMessageBoxes boxes;
+    ScriptedPrompt boxes;
     boxes.Answer(IDOK);
-    tree.LoadIndex();
+    tree.LoadIndex(boxes);
     ASSERT_NE(tree.GetRootItem(), nullptr);
     EXPECT_EQ(tree.GetItemData(tree.GetRootItem())->m_strHtmlFile, "b.html");
 }
@@ -284,9 +285,9 @@ TEST_F(SiteIndexFile, TruncatedIndexIsKeptUntouched)
     WriteTempFile("web/webindex.web", text);
     CSiteTree tree(Web());
     {
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes;
         boxes.Answer(IDOK);
-        EXPECT_EQ(tree.LoadIndex(), IndexReadResult::Invalid);
+        EXPECT_EQ(tree.LoadIndex(boxes), IndexReadResult::Invalid);
         EXPECT_TRUE(tree.IsEmpty());
         EXPECT_TRUE(tree.IsIndexDamaged());
     }
@@ -311,14 +312,14 @@ TEST_F(SiteIndexFile, NulByteInATextDoesNotCutTheEntryOnSave)
         153);
     ASSERT_EQ(text.back(), '\n');
     WriteIndex(text);
-    ScriptedMessageBoxes boxes; // no box expected
+    ScriptedPrompt boxes; // nothing to say expected
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex(boxes), IndexReadResult::Read);
     ASSERT_EQ(tree.GetCount(), 2);
-    ASSERT_TRUE(tree.SaveIndex());
+    ASSERT_TRUE(tree.SaveIndex(boxes));
 
     CSiteTree reread(Web());
-    ASSERT_EQ(reread.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(reread.LoadIndex(boxes), IndexReadResult::Read);
     ASSERT_EQ(reread.GetCount(), 2);
     const CWebIndexPage* home = reread.GetItemData(reread.GetRootItem());
     EXPECT_EQ(home->m_strHtmlFile, "home.html");
@@ -389,9 +390,9 @@ TEST_F(SiteIndexFile, SavingAnEmptyTreeSaysSo)
 {
     CSiteTree tree(Web());
     CreateFolder(Web());
-    ScriptedMessageBoxes boxes;
+    ScriptedPrompt boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(tree.SaveIndex());
+    EXPECT_FALSE(tree.SaveIndex(boxes));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "There are no web pages defined.");
     EXPECT_FALSE(FileExists(Web() + "webindex.web"));
@@ -401,9 +402,9 @@ TEST_F(SiteIndexFile, SavingIntoAMissingFolderFailsWithTheMessage)
 {
     CSiteTree tree(TempDir() + "no/such/web/");
     AddPage(tree, nullptr, "Home", 1001);
-    ScriptedMessageBoxes boxes;
+    ScriptedPrompt boxes;
     boxes.Answer(IDOK);
-    EXPECT_FALSE(tree.SaveIndex());
+    EXPECT_FALSE(tree.SaveIndex(boxes));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "Unable to open webindex.web file for writing");
 }
@@ -546,6 +547,100 @@ TEST_F(SiteIndexFile, TreeOperations)
     EXPECT_EQ(tree.GetCount(), 3);
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
     EXPECT_EQ(tree.GetNextSiblingItem(FindByText(tree, "B")), dItem);
+}
+
+// The index's reader and writer say what they have to say through the prompt they are handed,
+// never in a box of their own: each notice reaches the prompt in order and the read or save
+// takes the path it takes without anyone to ask.
+class StructureQuietSiteTree : public SiteIndexFile
+{
+};
+
+TEST_F(StructureQuietSiteTree, ReadAndSaveNoticesGoToThePrompt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* index; // the file's text; none: no file is written
+        bool addPage;      // a page is added before saving
+        CString folder;    // the web folder
+        std::vector<CString> texts;
+        IndexReadResult read;
+        bool saved;
+    } cases[] = {
+        {"faulty lines then a page",
+         "\tPAGE_TYPE: 1\nBEGIN_PAGE: A\n\tPAGE_LEVEL: 1\n\tCOLOUR: red\nEND_PAGE\n",
+         false,
+         Web(),
+         {"No BEGIN_PAGE was found before line 1", "Syntax error in file webindex.web at line 4"},
+         IndexReadResult::Read,
+         true},
+        {"cut short",
+         "BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\nEND_PAGE\nBEGIN_PAGE: B\n",
+         true,
+         Web(),
+         {"Invalid webindex.web file!"},
+         IndexReadResult::Invalid,
+         false},
+        {"no pages to save",
+         nullptr,
+         false,
+         Web(),
+         {"There are no web pages defined."},
+         IndexReadResult::NotOpened,
+         false},
+        {"folder missing",
+         nullptr,
+         true,
+         TempDir() + "no/such/web/",
+         {"Unable to open webindex.web file for writing"},
+         IndexReadResult::NotOpened,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(Web() + "webindex.web");
+        if (c.index) WriteIndex(c.index);
+        CreateFolder(Web());
+        CSiteTree tree(c.folder);
+        ScriptedMessageBoxes noBox; // nothing may reach a message box
+        ScriptedPrompt prompt;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            prompt.Answer(IDOK);
+        EXPECT_EQ(tree.LoadIndex(prompt), c.read);
+        if (c.addPage) AddPage(tree, nullptr, "Home", 1001, 1, "home.html");
+        EXPECT_EQ(tree.SaveIndex(prompt), c.saved);
+        EXPECT_EQ(prompt.Texts(), c.texts);
+        for (const MessageBoxRequest& r : prompt.Shown())
+            EXPECT_EQ(r.type & MB_TYPEMASK, static_cast<UINT>(MB_OK)) << r.text.c_str();
+        if (c.index && !c.saved) {
+            // A damaged file stays as it was for repair.
+            EXPECT_EQ(ReadBytes(Web() + "webindex.web"), ToCrLf(c.index));
+        } else if (c.index) {
+            // What was saved reads back without a word.
+            CSiteTree back(Web());
+            ScriptedPrompt quiet;
+            EXPECT_EQ(back.LoadIndex(quiet), IndexReadResult::Read);
+        }
+    }
+}
+
+// The line reader tells every faulty line of a package through the prompt, whoever reads it.
+TEST_F(StructureQuietSiteTree, EntryReaderTellsEachFaultyLine)
+{
+    CIndexLineSource in;
+    in.OpenText(ToCrLf("BEGIN_COPY\n\tMKDIR\nBEGIN_COPY\nEND_COPY\nBEGIN_PAGE: P\n\tHTML_FILE: ../x.html\nEND_PAGE\n"));
+    CIndexEntryReader reader(IndexFileKind::Package);
+    ScriptedMessageBoxes noBox;
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    auto page = reader.Next(in, prompt);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_strTitle, "P");
+    EXPECT_EQ(reader.Next(in, prompt), nullptr);
+    EXPECT_EQ(prompt.Texts(),
+              (std::vector<CString>{"No BEGIN_COPY was found before line 2", "No END_COPY was found before line 3",
+                                    "Syntax error in file webindex.web at line 6"}));
 }
 
 } // namespace

@@ -141,8 +141,8 @@ TEST_F(SiteIndexPackage, ReaderErrors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CString path = WriteTempFile("pkg.web", c.text);
-        CWebIndex model(path, &Tree());
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes;
+        CWebIndex model(path, &Tree(), nullptr, FALSE, boxes);
         for (size_t i = 0; i < c.messages.size(); ++i)
             boxes.Answer(IDOK);
         CIndexLineSource in;
@@ -236,8 +236,8 @@ TEST_F(SiteIndexPackage, PackageNamesLeavingTheWebAreNotCopied)
                                       "\tHTML_FILE: ../../secret.html\n\tCGI_FILE: ok.quib\nEND_PAGE\n");
     WriteTempFile("source/search_20/ok.quib", "fine");
     Tree().SelectItem(home);
-    CWebIndex model(path, &Tree(), nullptr, TRUE);
-    ScriptedMessageBoxes boxes;
+    ScriptedPrompt boxes;
+    CWebIndex model(path, &Tree(), nullptr, TRUE, boxes);
     boxes.Answer(IDOK);
     model.Load(TRUE);
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Syntax error in file webindex.web at line 4"});
@@ -254,9 +254,9 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
 
     {
         // Yes keeps the logo; No removes the table and releases it.
-        ScriptedMessageBoxes boxes;
+        ScriptedPrompt boxes;
         boxes.Answer(IDYES).Answer(IDNO);
-        CWebIndex(path, &Tree()).RemovePackageFiles();
+        CWebIndex(path, &Tree(), nullptr, FALSE, boxes).RemovePackageFiles();
         EXPECT_EQ(boxes.Texts(),
                   (std::vector<CString>{"Do you want to keep : search_logo.gif", "Do you want to keep : orders.dbf"}));
         EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNO);
@@ -275,12 +275,15 @@ TEST_F(SiteIndexPackage, RemoveWithTheDeleteOptionDoesNotAsk)
 {
     const CString path = WritePackage(kSearchPackage);
     CWebIndex(path, &Tree()).Load(TRUE);
-    CWebIndex model(path, &Tree());
+    ScriptedPrompt nothingAsked;
+    CWebIndex model(path, &Tree(), nullptr, FALSE, nothingAsked);
     model.SetOptionText("x, DELETE ");
     model.RemovePackageFiles();
     EXPECT_FALSE(FileExists(Web() + "search_logo.gif"));
     EXPECT_FALSE(FileExists(Web() + "db/orders.dbf"));
-    CWebIndex(TempDir() + "missing.web", &Tree()).RemovePackageFiles(); // nothing to do, no box
+    // nothing to do, nothing asked
+    CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, nothingAsked).RemovePackageFiles();
+    EXPECT_TRUE(nothingAsked.Shown().empty());
 }
 
 TEST_F(SiteIndexPackage, MovePages)
@@ -342,6 +345,60 @@ TEST_F(SiteIndexPackage, ListPagesAndScanWebFolders)
     EXPECT_TRUE(host.kinds[0]->m_arPages.empty());
     EXPECT_EQ(host.kinds[1]->m_nPageType, 2003);
     EXPECT_EQ(host.kinds[1]->m_arPages.size(), 1u);
+}
+
+// A package asks and tells through the prompt it is handed: removing it asks, file by file,
+// whether to keep the file, and each answer decides that file alone; nothing reaches a box.
+class StructureQuietWebIndex : public SiteIndexPackage
+{
+};
+
+TEST_F(StructureQuietWebIndex, EachKeepAnswerTakesItsPath)
+{
+    struct Case
+    {
+        int logo, table; // the answers for "search_logo.gif" and "orders.dbf"
+        bool logoKept, tableKept;
+    } cases[] = {
+        {IDYES, IDYES, true, true},
+        {IDYES, IDNO, true, false},
+        {IDNO, IDYES, false, true},
+        {IDNO, IDNO, false, false},
+    };
+    const CString path = WritePackage(kSearchPackage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.logo) + "/" + std::to_string(c.table));
+        RemoveFile(Web() + "search_logo.gif");
+        RemoveFile(Web() + "db/orders.dbf");
+        RemoveFile(WebAssetsPath(Web()));
+        ScriptedMessageBoxes noBox;
+        {
+            ScriptedPrompt nothingToSay;
+            Tree().SelectItem(home);
+            CWebIndex(path, &Tree(), nullptr, TRUE, nothingToSay).Load(TRUE);
+            EXPECT_TRUE(nothingToSay.Shown().empty());
+        }
+        ASSERT_TRUE(FileExists(Web() + "search_logo.gif"));
+        ASSERT_TRUE(FileExists(Web() + "db/orders.dbf"));
+        ScriptedPrompt prompt;
+        prompt.Answer(c.logo).Answer(c.table);
+        CWebIndex(path, &Tree(), nullptr, FALSE, prompt).RemovePackageFiles();
+        EXPECT_EQ(prompt.Texts(),
+                  (std::vector<CString>{"Do you want to keep : search_logo.gif", "Do you want to keep : orders.dbf"}));
+        for (const MessageBoxRequest& r : prompt.Shown())
+            EXPECT_EQ(r.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(FileExists(Web() + "search_logo.gif"), c.logoKept);
+        EXPECT_EQ(FileExists(Web() + "db/orders.dbf"), c.tableKept);
+        CWebAssets assets;
+        assets.Read(WebAssetsPath(Web()));
+        ASSERT_NE(assets.Find("search_logo.gif"), nullptr);
+        ASSERT_NE(assets.Find("orders.dbf"), nullptr);
+        EXPECT_EQ(assets.Find("search_logo.gif")->m_bOrphaned != FALSE, !c.logoKept);
+        EXPECT_EQ(assets.Find("orders.dbf")->m_bOrphaned != FALSE, !c.tableKept);
+        // The pages the package brought go again for the next round.
+        while (HSITEITEM added = Tree().FindPageOfType(1002))
+            Tree().DeleteItem(added);
+    }
 }
 
 } // namespace

@@ -25,15 +25,6 @@ HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp",
 # Files that still show boxes, with how many calls each has; each is to ask its caller instead.
 ALLOWED = {
     "elements/TreeBuilder.cpp": 2,
-    "site/IndexFormat.cpp": 1,
-    "site/SiteTree.cpp": 3,
-    "site/WebAssets.cpp": 2,
-    "site/WebIndex.cpp": 3,
-    "site/designer/PageAdder.cpp": 17,
-    "site/designer/PageGenerator.cpp": 8,
-    "site/designer/PageImporter.cpp": 8,
-    "site/designer/StyleApplier.cpp": 8,
-    "site/gallery/StyleGallery.cpp": 9,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")

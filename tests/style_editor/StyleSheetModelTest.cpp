@@ -469,7 +469,7 @@ TEST_F(StyleEditorModel, DeletingAStyleLeavesAStyleWhoseNameStartsWithIt)
     }();
     DeleteStyleFiles(styles, "spring");
     EXPECT_EQ(Snapshot(styles), others);
-    EXPECT_EQ(ListGalleryStyles(styles, "").size(), 2u);
+    EXPECT_EQ(ListGalleryStyles(styles, "", MessageBoxPrompt()).size(), 2u);
 }
 
 TEST_F(StyleEditorModel, ChoosingABrokenStyleLeavesTheWebAsItWas)
@@ -502,7 +502,8 @@ TEST_F(StyleEditorModel, ChoosingABrokenStyleLeavesTheWebAsItWas)
         ASSERT_TRUE(WriteWholeFile(styles + "spring.html", c.page));
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
+                  StyleChoiceResult::MenuIncomplete);
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_NE(boxes.Texts()[0].Find(c.message), -1) << boxes.Texts()[0].c_str();
         EXPECT_EQ(Snapshot(web), before);
@@ -511,7 +512,8 @@ TEST_F(StyleEditorModel, ChoosingABrokenStyleLeavesTheWebAsItWas)
     ASSERT_TRUE(RemoveFile(styles + "spring.sty"));
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::MenuIncomplete);
+    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
+              StyleChoiceResult::MenuIncomplete);
     EXPECT_EQ(Snapshot(web), before);
 }
 
@@ -524,7 +526,7 @@ TEST_F(StyleEditorModel, ASavedStyleChosenForAWebCopiesExactlyTheDefaultSet)
     const CString install = TempDir() + "install/";
     const CString web = install + "web/";
     ASSERT_TRUE(CreateFolder(web));
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}), StyleChoiceResult::Copied);
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
     std::vector<std::string> files;
     for (const CString& file : ListFolder(web))
         files.push_back(file.str());

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/WebFolders.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
@@ -81,16 +82,17 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     choice.installFolder = install;
     choice.webFolder = web;
     choice.styleName = style;
-    if (ChooseStyleForWeb(choice) == StyleChoiceResult::MenuIncomplete) return Failed("the style cannot be used");
+    if (ChooseStyleForWeb(choice, MessageBoxPrompt()) == StyleChoiceResult::MenuIncomplete)
+        return Failed("the style cannot be used");
 
     CSiteTree tree(web);
-    CPageGenerator generator(tree, web, install, style);
+    CPageGenerator generator(tree, web, install, style, MessageBoxPrompt());
     CStyleApplier applier(generator);
     HSITEITEM root = StartNewWebTree(tree, applier, name);
     if (!root) return Failed("the home page could not be made");
 
     CScriptedUi ui;
-    CPageAdder adder(tree, applier, ui);
+    CPageAdder adder(tree, applier, ui, MessageBoxPrompt());
     adder.SetDataFolder(data);
     adder.SetWebName(name);
     HSITEITEM section = root;
@@ -110,7 +112,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         if (newSection) section = tree.GetSelectedItem();
         applier.SetModified();
     }
-    tree.SaveIndex();
+    tree.SaveIndex(MessageBoxPrompt());
     const double addSeconds = SecondsSince(adding);
 
     const auto start = std::chrono::steady_clock::now();
@@ -134,8 +136,9 @@ RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool fo
         style.GetName(name);
     }
     CSiteTree tree(web);
-    if (tree.LoadIndex() != IndexReadResult::Read) return Failed("the web's site index cannot be read");
-    CPageGenerator generator(tree, web, install, name);
+    if (tree.LoadIndex(MessageBoxPrompt()) != IndexReadResult::Read)
+        return Failed("the web's site index cannot be read");
+    CPageGenerator generator(tree, web, install, name, MessageBoxPrompt());
     CStyleApplier applier(generator);
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
