@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -292,7 +294,10 @@ TEST_F(FramesDesigner, MouseDragsTheBarBetweenTwoColumns)
     mouse(wxEVT_MOTION, grip + wxPoint(60, 0));
     mouse(wxEVT_LEFT_UP, grip + wxPoint(120, 0));
     Flush();
-    EXPECT_NEAR(designer->GetPaneWindow(left)->GetSize().x, before + 120, 3);
+    // The pane keeps its size as a whole percentage of the frames' width, as a page's frameset
+    // says it: the bar lands within half a percent of where it was dropped.
+    const int halfPercent = root->GetClientSize().x / 200 + 1;
+    EXPECT_NEAR(designer->GetPaneWindow(left)->GetSize().x, before + 120, std::max(3, halfPercent));
     EXPECT_EQ(CUndoHistory::Get().GetCount(), 1) << "the drag is one step";
     // A press beside the bar drags nothing.
     mouse(wxEVT_LEFT_DOWN, wxPoint(1, 1));
