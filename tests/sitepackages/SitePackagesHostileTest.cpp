@@ -178,6 +178,33 @@ TEST_F(SitePackagesHostile, SitePackagesForgedCartFormsLandNothing)
     EXPECT_EQ(Table("ST_CART.dbf"), before);
 }
 
+// Lines put into the cart within the same second are listed, ordered and confirmed in the order
+// they were put in (a line's id is random and never decides it).
+TEST_F(SitePackagesHostile, SitePackagesCartListsLinesInTheOrderTheyWereAdded)
+{
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> products = {
+        {"Socks", {{"func", "Order"}, {"p_prodid", "3"}}},
+        {"Hat", {{"func", "Order"}, {"p_prodid", "2"}, {"p_opt_3", "3"}}},
+        {"Shirt", {{"func", "Order"}, {"p_prodid", "1"}, {"p_opt_1", "1"}, {"p_opt_2", "note"}}},
+    };
+    for (int visitor = 0; visitor < 4; ++visitor) {
+        SCOPED_TRACE("visitor " + std::to_string(visitor));
+        std::string cookie;
+        for (const auto& [name, form] : products)
+            Send("st_orderview.html", QuibForm(form), &cookie);
+        ASSERT_FALSE(cookie.empty());
+        for (const char* page : {"st_orderview.html", "st_orderform.html"}) {
+            SCOPED_TRACE(page);
+            const RawResponse r = Send(page, "", &cookie, false);
+            size_t socks = r.body.find("Socks"), hat = r.body.find("Hat", socks), shirt = r.body.find("Shirt", socks);
+            ASSERT_NE(socks, std::string::npos) << r.body;
+            EXPECT_LT(socks, hat) << r.body;
+            EXPECT_LT(hat, shirt) << r.body;
+            EXPECT_NE(shirt, std::string::npos) << r.body;
+        }
+    }
+}
+
 TEST_F(SitePackagesHostile, SitePackagesOrdersAreWholeOrNotAtAll)
 {
     struct Case
