@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/dbase/DbfShared.h"
 #include "platform/dbase/Field4.h"
 
 class Code4;
-class DbfShared;
 class Tag4;
-struct DbfHeader;
 
 class Data4
 {
@@ -82,6 +81,10 @@ public:
     void afterRewrite();
     // Moves to a record's contents without writing the buffer (used after rewrites).
     int load(long recno);
+
+    // How changes keep another program's out, as a library object's settings say.
+    static DbfLocking LockingOf(const Code4& code);
+    DbfLocking locking() const { return LockingOf(*m_code); }
 
 private:
     int moveTo(long recno); // loads a record (1..count) after writing back a changed buffer
