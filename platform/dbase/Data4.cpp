@@ -128,6 +128,11 @@ DbfLocking Data4::LockingOf(const Code4& code)
     return l;
 }
 
+DbfLocking Data4::locking() const
+{
+    return LockingOf(*m_code);
+}
+
 int Data4::moveTo(long recno)
 {
     return load(recno);

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "platform/core/CString.h"
-#include "platform/dbase/DbfShared.h"
 #include "platform/dbase/Field4.h"
 
 class Code4;
+class DbfShared;
 class Tag4;
+struct DbfHeader;
+struct DbfLocking;
 
 class Data4
 {
@@ -84,7 +86,7 @@ public:
 
     // How changes keep another program's out, as a library object's settings say.
     static DbfLocking LockingOf(const Code4& code);
-    DbfLocking locking() const { return LockingOf(*m_code); }
+    DbfLocking locking() const;
 
 private:
     int moveTo(long recno); // loads a record (1..count) after writing back a changed buffer
