@@ -88,7 +88,8 @@ bool DbfShared::IsOpen(const CString& resolvedPath)
 
 bool DbfShared::OpenFile(std::string& error, int readWaitMs)
 {
-    std::string fs = FsPath(m_path);
+    m_fsPath = FsPath(m_path);
+    const std::string& fs = m_fsPath;
     m_readOnly = false;
     m_fd = ::open(fs.c_str(), O_RDWR | O_CLOEXEC);
     if (m_fd < 0) {
@@ -264,23 +265,14 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
     return 0;
 }
 
-bool DbfShared::Replaced() const
-{
-    struct stat onDisk
-    {
-    }, ours{};
-    return ::stat(FsPath(m_path).c_str(), &onDisk) == 0 && ::fstat(m_fd, &ours) == 0 &&
-           (onDisk.st_ino != ours.st_ino || onDisk.st_dev != ours.st_dev);
-}
-
 void DbfShared::ReadHeaderAgain(int readWaitMs)
 {
     if (m_headerDirty || m_fd < 0) return;
-    struct stat ours
+    struct stat onDisk
     {
-    };
+    }, ours{};
     if (::fstat(m_fd, &ours) != 0) return;
-    if (Replaced()) {
+    if (::stat(m_fsPath.c_str(), &onDisk) == 0 && (onDisk.st_ino != ours.st_ino || onDisk.st_dev != ours.st_dev)) {
         // Another writer replaced the file: follow it when its layout is ours.
         int oldFd = m_fd;
         DbfHeader old = m_header;
@@ -346,18 +338,19 @@ int DbfShared::BeginWrite(const DbfLocking& locking, std::string& error)
                 error = TableBusyReason(m_path, locking.waitMs);
                 return e4lock;
             }
-            if (!Replaced()) break;
-            // Another program put a new file in the table's place while this one waited: the lock
-            // that keeps it out is the new file's (closing the old descriptor gives the old up).
+            // The other writer's records are counted before any of ours is placed. Should another
+            // program have put a new file in the table's place meanwhile, it is followed, and the
+            // lock that keeps that program out is the new file's (the old one's went with its
+            // descriptor).
             const int fd = m_fd;
             ReadHeaderAgain(-1);
-            if (m_fd == fd) break; // not followed (another layout): kept as before
+            if (m_fd == fd) break; // the same file (or another layout, not followed)
         }
         m_ownLock = true;
+    } else {
+        ReadHeaderAgain(-1);
     }
     m_lockDepth = 1;
-    // The other writer's records are counted before any of ours is placed.
-    ReadHeaderAgain(-1);
     return 0;
 }
 
@@ -365,7 +358,17 @@ int DbfShared::EndWrite()
 {
     if (m_lockDepth == 0 || --m_lockDepth > 0) return 0;
     if (!m_ownLock) return 0;
-    int rc = m_headerDirty ? WriteHeader() : 0;
+    // Only the count: the date is stamped by the flush.
+    int rc = 0;
+    if (m_headerDirty) {
+        unsigned char count[4];
+        for (int i = 0; i < 4; ++i)
+            count[i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
+        if (PwriteAll(m_fd, count, sizeof count, 4))
+            m_headerDirty = false;
+        else
+            rc = e4write;
+    }
     UnlockWholeFile(m_fd);
     m_ownLock = false;
     return rc;

@@ -98,12 +98,12 @@ private:
     // Opens the file and reads its header; under a shared lock when readWaitMs >= 0.
     bool OpenFile(std::string& error, int readWaitMs = -1);
     int WriteHeader();
-    // Whether another writer put a new file in the table's place.
-    bool Replaced() const;
-    // Takes the header on disk (the caller keeps other writers out, or reads under a lock).
+    // Takes the header on disk (the caller keeps other writers out, or reads under a lock), or
+    // follows a new file another writer put in the table's place.
     void ReadHeaderAgain(int readWaitMs);
 
     CString m_path;
+    std::string m_fsPath; // m_path as the system names it
     std::string m_key; // where the registry of open files keeps this state
     int m_fd = -1;
     bool m_readOnly = false;
