@@ -48,14 +48,7 @@ bool TakeWriteLock(int fd)
 class DbaseLocking : public TwTest
 {
 protected:
-    std::string Python(const std::string& script)
-    {
-        CString file = WriteTempFile("script.py", script);
-        std::string out;
-        int rc = RunCommand("/usr/bin/python3 " + std::string(file.str()) + " 2>&1", &out);
-        EXPECT_EQ(rc, 0) << out;
-        return out;
-    }
+    std::string Python(const std::string& script) { return PythonOutput(TempDir(), script); }
 
     // NAME (unique tag), SEQ and, when asked, a memo.
     CString MakeTable(const char* file, bool memo)

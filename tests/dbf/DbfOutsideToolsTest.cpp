@@ -9,15 +9,7 @@ namespace {
 class DbfOutsideTools : public TwTest
 {
 protected:
-    // Runs a Python script with Debian's interpreter (where the dbf packages live).
-    std::string Python(const std::string& script)
-    {
-        CString file = WriteTempFile("script.py", script);
-        std::string out;
-        int rc = RunCommand("/usr/bin/python3 " + std::string(file.str()) + " 2>&1", &out);
-        EXPECT_EQ(rc, 0) << out;
-        return out;
-    }
+    std::string Python(const std::string& script) { return PythonOutput(TempDir(), script); }
 
     // A table with every type the engine writes; record 3 deleted.
     CString WriteSample()
