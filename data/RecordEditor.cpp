@@ -532,8 +532,9 @@ RecordResult CRecordEditor::Recall()
 RecordResult CRecordEditor::Pack()
 {
     RecordResult result;
-    if (TablePack(m_table) < 0) {
-        result = {RecordResult::kFailed, "Can not physically delete records."};
+    const int rc = TablePack(m_table);
+    if (rc < 0) {
+        result = {RecordResult::kFailed, "Can not physically delete records.\n" + LibraryReason(rc)};
     } else {
         m_bMarked = false;
     }

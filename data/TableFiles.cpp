@@ -4,6 +4,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/dbase/DbfShared.h"
+#include "platform/dbase/FileLock.h"
 
 namespace {
 
@@ -59,6 +60,15 @@ bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString
     const CString oldFiles[3] = {MemoPathOf(oldDbf, true), IndexPathOf(oldDbf, true),
                                  FileExists(oldDbf) ? oldDbf : CString()};
     const CString targets[3] = {MemoPathOf(oldDbf, false), IndexPathOf(oldDbf, false), oldDbf};
+
+    // A program changing the old table (the server scripts) finishes before its files move, and
+    // waits until they have.
+    TableFileLock busy;
+    std::string busyReason;
+    if (!oldFiles[2].IsEmpty() && busy.Take(oldDbf, kTableLockWaitMs, busyReason) < 0) {
+        if (why) *why = CString(busyReason);
+        return false;
+    }
 
     // 1. The old files aside, the .dbf first: from then on no table is seen half replaced.
     std::vector<Move> aside;

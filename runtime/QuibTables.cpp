@@ -804,9 +804,12 @@ struct OpenedTable
     std::vector<char> types;
 };
 
+// Opened only while the request holds the table's write lock (LockForWriting): the library takes
+// none of its own, which on its own descriptor would wait for this one.
 int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::string& error)
 {
     LibraryInit(t.code);
+    t.code.lockHeld = 1;
     t.code.autoOpen = withIndex ? 1 : 0;
     t.code.errOpen = 1;
     t.table = TableOpen(t.code, path.c_str());

@@ -2,6 +2,7 @@
 
 #include "platform/dbase/Data4.h"
 #include "platform/dbase/DbaseCodes.h"
+#include "platform/dbase/FileLock.h"
 
 Code4::Code4() = default;
 
@@ -17,6 +18,8 @@ int Code4::init()
     errFieldName = 1;
     safety = 1;
     autoOpen = 1;
+    lockHeld = 0;
+    lockWait = kTableLockWaitMs;
     m_detail.clear();
     m_detailCode = 0;
     return 0;
@@ -70,6 +73,7 @@ CString Code4::errorText(int code) const
     case 70: text = "The table could not be opened"; break;
     case -10: text = "Closing a file"; break;
     case -20: text = "Creating a file"; break;
+    case -50: text = "The table is in use by another program"; break;
     case -60: text = "Opening a file"; break;
     case -100: text = "Reading a file"; break;
     case -110: text = "Removing a file"; break;

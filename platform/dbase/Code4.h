@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/dbase/FileLock.h"
 
 class Data4;
 
@@ -30,6 +31,12 @@ public:
     int errFieldName = 1; // 0: looking up a missing field reports nothing
     int safety = 1;       // 0: a create replaces an existing table
     int autoOpen = 1;     // open the structural index with the table (a create always makes it)
+    // Every change of a table happens under an exclusive lock on its file, so that another
+    // program changing it at the same time (the server scripts) waits rather than writes over
+    // it. 1: the caller holds that lock on each table it changes through this object, and the
+    // library takes none of its own (a second lock on another descriptor would wait for it).
+    int lockHeld = 0;
+    int lockWait = kTableLockWaitMs; // milliseconds a change waits for another program's lock before it fails (e4lock)
 
     // Sets the error code and a reason (kept for errorText).
     int error(int code, const std::string& detail);

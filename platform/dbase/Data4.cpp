@@ -120,6 +120,19 @@ int Data4::load(long recno)
     return 0;
 }
 
+DbfLocking Data4::LockingOf(const Code4& code)
+{
+    DbfLocking l;
+    l.callerHolds = code.lockHeld != 0;
+    l.waitMs = code.lockWait;
+    return l;
+}
+
+DbfLocking Data4::locking() const
+{
+    return LockingOf(*m_code);
+}
+
 int Data4::moveTo(long recno)
 {
     return load(recno);
@@ -260,6 +273,9 @@ int Data4::write(long recno)
 {
     if (recno <= 0) recno = m_recno;
     DbfShared& sh = *m_shared;
+    // The unique check and the write happen under one lock: no other program's change comes between.
+    DbfWriteScope scope(sh, locking());
+    if (scope.Result() < 0) return m_code->error(scope.Result(), scope.Error());
     if (recno < 1 || recno > recCount()) return m_code->error(e4entry, "there is no record to write");
     const size_t rl = m_record.size();
     std::vector<unsigned char> before(rl);
@@ -287,7 +303,7 @@ int Data4::top()
     int wb = writeBack();
     if (wb < 0) return wb;
     m_appending = false;
-    m_shared->Refresh();
+    m_shared->Refresh(locking());
     if (recCount() == 0) {
         setEof();
         return r4eof;
@@ -301,7 +317,7 @@ int Data4::bottom()
     int wb = writeBack();
     if (wb < 0) return wb;
     m_appending = false;
-    m_shared->Refresh();
+    m_shared->Refresh(locking());
     if (recCount() == 0) {
         setEof();
         return r4eof;
@@ -318,7 +334,7 @@ int Data4::skip(long count)
     m_appending = false;
     long target = 0;
     if (__builtin_add_overflow(from, count, &target)) target = count > 0 ? LONG_MAX : LONG_MIN;
-    if (target > recCount()) m_shared->Refresh();
+    if (target > recCount()) m_shared->Refresh(locking());
     if (target > recCount()) {
         setEof();
         return r4eof;
@@ -342,7 +358,7 @@ int Data4::go(long recno)
     int wb = writeBack();
     if (wb < 0) return wb;
     m_appending = false;
-    m_shared->Refresh();
+    m_shared->Refresh(locking());
     if (recno < 1 || recno > recCount()) return wb != 0 ? wb : r4entry;
     int rc = moveTo(recno);
     return rc != 0 ? rc : wb;
@@ -386,8 +402,11 @@ int Data4::append()
 {
     DbfShared& sh = *m_shared;
     if (sh.ReadOnly()) return m_code->error(e4append, "the table is read-only");
-    // Records another writer appended since we last looked are not to be written over.
-    sh.Refresh();
+    // The record goes in under the file's lock, which also takes the records another writer
+    // appended since we last looked: ours lands after them, and its count reaches the header
+    // before the lock is given up. Without the lock nothing is written and the buffer is kept.
+    DbfWriteScope scope(sh, locking());
+    if (scope.Result() < 0) return m_code->error(scope.Result(), scope.Error());
     long previous = m_eof ? 0 : m_recno;
     bool wasEof = m_eof;
     m_appending = false;
@@ -426,13 +445,23 @@ int Data4::append()
     m_eof = false;
     m_bof = false;
     m_changed = false;
+    errno = 0;
+    rc = scope.End();
+    if (rc < 0)
+        return m_code->error(rc,
+                             "the record count cannot be written to " + std::string(sh.Path().str()) + Reason(errno));
     return 0;
 }
 
 int Data4::flush()
 {
+    // A table only read has nothing to flush and takes no lock.
+    if (!m_changed && !m_shared->Pending()) return 0;
+    DbfWriteScope scope(*m_shared, locking());
+    if (scope.Result() < 0) return m_code->error(scope.Result(), scope.Error());
     int rc = writeBack();
     int frc = m_shared->Flush();
+    if (frc == 0) frc = scope.End();
     if (frc < 0) return m_code->error(frc, "the table cannot be flushed: " + std::string(m_shared->Path().str()));
     return rc;
 }
@@ -461,7 +490,11 @@ bool Data4::deleted() const
 int Data4::pack()
 {
     // Every handle's pending delete or recall counts: written before the records to keep are chosen.
+    // The whole pack happens under one lock, so no other program's record comes between the
+    // choice and the new file.
     DbfShared& sh = *m_shared;
+    DbfWriteScope scope(sh, locking());
+    if (scope.Result() < 0) return m_code->error(scope.Result(), scope.Error());
     for (Data4* handle : sh.Handles())
         if (handle != this) handle->flushRecord();
     int rc = flush();
@@ -478,9 +511,11 @@ int Data4::pack()
 
 int Data4::zap(long first, long last)
 {
+    DbfShared& sh = *m_shared;
+    DbfWriteScope scope(sh, locking());
+    if (scope.Result() < 0) return m_code->error(scope.Result(), scope.Error());
     int rc = flush();
     if (rc < 0) return rc;
-    DbfShared& sh = *m_shared;
     const long count = recCount();
     if (first < 1) first = 1;
     if (last > count) last = count;

@@ -16,6 +16,7 @@ class Code4;
 class DbfShared;
 class Tag4;
 struct DbfHeader;
+struct DbfLocking;
 
 class Data4
 {
@@ -82,6 +83,10 @@ public:
     void afterRewrite();
     // Moves to a record's contents without writing the buffer (used after rewrites).
     int load(long recno);
+
+    // How changes keep another program's out, as a library object's settings say.
+    static DbfLocking LockingOf(const Code4& code);
+    DbfLocking locking() const;
 
 private:
     int moveTo(long recno); // loads a record (1..count) after writing back a changed buffer

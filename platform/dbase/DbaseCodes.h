@@ -13,6 +13,7 @@ enum : int {
 
     e4close = -10,
     e4create = -20,
+    e4lock = -50, // another program kept the table locked for longer than a change waits
     e4open = -60,
     e4read = -100,
     e4remove = -110,

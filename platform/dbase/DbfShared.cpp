@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -85,9 +86,10 @@ bool DbfShared::IsOpen(const CString& resolvedPath)
     return it != Registry().end() && !it->second.expired();
 }
 
-bool DbfShared::OpenFile(std::string& error)
+bool DbfShared::OpenFile(std::string& error, int readWaitMs)
 {
-    std::string fs = FsPath(m_path);
+    m_fsPath = FsPath(m_path);
+    const std::string& fs = m_fsPath;
     m_readOnly = false;
     m_fd = ::open(fs.c_str(), O_RDWR | O_CLOEXEC);
     if (m_fd < 0) {
@@ -105,6 +107,17 @@ bool DbfShared::OpenFile(std::string& error)
         error = "the table is not a regular file";
         return false;
     }
+    // The header is read while no other program changes the file; when the lock is not had in
+    // time it is read all the same (a writer appends its record before it counts it).
+    struct ReadLock
+    {
+        int fd;
+        bool held;
+        ~ReadLock()
+        {
+            if (held) UnlockWholeFile(fd);
+        }
+    } readLock{m_fd, readWaitMs >= 0 && LockWholeFile(m_fd, false, readWaitMs)};
     size_t want = static_cast<size_t>(std::min<long long>(st.st_size, 65536 + 32));
     std::vector<unsigned char> head(want);
     if (want && !PreadAll(m_fd, head.data(), want, 0)) {
@@ -123,7 +136,8 @@ bool DbfShared::OpenFile(std::string& error)
     return true;
 }
 
-std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openIndex, int& code, std::string& error)
+std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openIndex, int& code, std::string& error,
+                                              const DbfLocking& locking)
 {
     CString resolved;
     if (!ResolvePath(path, resolved) || !FileExists(resolved)) {
@@ -135,13 +149,14 @@ std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openInde
     auto it = Registry().find(key);
     if (it != Registry().end()) {
         if (auto existing = it->second.lock()) {
-            existing->Refresh();
+            existing->Refresh(locking);
             return existing;
         }
     }
     std::shared_ptr<DbfShared> shared(new DbfShared);
     shared->m_path = resolved;
-    if (!shared->OpenFile(error)) {
+    shared->m_locking = locking;
+    if (!shared->OpenFile(error, locking.callerHolds ? -1 : locking.waitMs)) {
         code = e4data;
         if (shared->m_fd < 0) code = e4open;
         return nullptr;
@@ -179,7 +194,7 @@ std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openInde
 }
 
 int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const std::vector<TagDef>& tags,
-                      std::string& error)
+                      std::string& error, const DbfLocking& locking)
 {
     error = CheckNewFields(fields);
     if (!error.empty()) return e4fieldType;
@@ -198,6 +213,12 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
     if (IsOpen(target)) {
         error = "the table is open and cannot be replaced";
         return e4create;
+    }
+    // Another program's change of the table this one replaces ends before the new files go in.
+    TableFileLock replaced;
+    if (!locking.callerHolds) {
+        int rc = replaced.Take(target, locking.waitMs, error);
+        if (rc < 0) return rc;
     }
     std::unique_ptr<CdxIndex> index;
     if (!tags.empty()) {
@@ -244,20 +265,20 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
     return 0;
 }
 
-void DbfShared::Refresh()
+void DbfShared::ReadHeaderAgain(int readWaitMs)
 {
     if (m_headerDirty || m_fd < 0) return;
     struct stat onDisk
     {
     }, ours{};
-    if (::stat(FsPath(m_path).c_str(), &onDisk) != 0 || ::fstat(m_fd, &ours) != 0) return;
-    if (onDisk.st_ino != ours.st_ino || onDisk.st_dev != ours.st_dev) {
+    if (::fstat(m_fd, &ours) != 0) return;
+    if (::stat(m_fsPath.c_str(), &onDisk) == 0 && (onDisk.st_ino != ours.st_ino || onDisk.st_dev != ours.st_dev)) {
         // Another writer replaced the file: follow it when its layout is ours.
         int oldFd = m_fd;
         DbfHeader old = m_header;
         std::string error;
         m_fd = -1;
-        if (OpenFile(error) && SameLayout(old, m_header)) {
+        if (OpenFile(error, readWaitMs) && SameLayout(old, m_header)) {
             ::close(oldFd);
             ++m_generation;
             if (m_index) m_index->Invalidate();
@@ -284,6 +305,80 @@ void DbfShared::Refresh()
     }
 }
 
+void DbfShared::Refresh(const DbfLocking& locking)
+{
+    if (m_headerDirty || m_fd < 0) return;
+    // Inside a change, or for a caller that holds the lock, nobody else writes the file now.
+    if (m_lockDepth > 0 || locking.callerHolds) {
+        ReadHeaderAgain(-1);
+        return;
+    }
+    const int fd = m_fd;
+    if (!LockWholeFile(fd, false, locking.waitMs)) return;
+    ReadHeaderAgain(locking.waitMs);
+    // A file followed above was read under a lock of its own; the old one's went with its
+    // descriptor.
+    if (m_fd == fd) UnlockWholeFile(fd);
+}
+
+int DbfShared::BeginWrite(const DbfLocking& locking, std::string& error)
+{
+    if (m_lockDepth > 0) {
+        ++m_lockDepth;
+        return 0;
+    }
+    m_locking = locking;
+    // A file open only for reading takes no lock: its writes fail as they always did.
+    if (!locking.callerHolds && !m_readOnly && m_fd >= 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(locking.waitMs, 0));
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (!LockWholeFile(m_fd, true, static_cast<int>(std::max<long long>(left.count(), 0)))) {
+                error = TableBusyReason(m_path, locking.waitMs);
+                return e4lock;
+            }
+            // The other writer's records are counted before any of ours is placed. Should another
+            // program have put a new file in the table's place meanwhile, it is followed, and the
+            // lock that keeps that program out is the new file's (the old one's went with its
+            // descriptor).
+            const int fd = m_fd;
+            ReadHeaderAgain(-1);
+            if (m_fd == fd) break; // the same file (or another layout, not followed)
+        }
+        m_ownLock = true;
+    } else {
+        ReadHeaderAgain(-1);
+    }
+    m_lockDepth = 1;
+    return 0;
+}
+
+int DbfShared::EndWrite()
+{
+    if (m_lockDepth == 0 || --m_lockDepth > 0) return 0;
+    if (!m_ownLock) return 0;
+    // Only the count: the date is stamped by the flush.
+    int rc = 0;
+    if (m_headerDirty) {
+        unsigned char count[4];
+        for (int i = 0; i < 4; ++i)
+            count[i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
+        if (PwriteAll(m_fd, count, sizeof count, 4))
+            m_headerDirty = false;
+        else
+            rc = e4write;
+    }
+    UnlockWholeFile(m_fd);
+    m_ownLock = false;
+    return rc;
+}
+
+bool DbfShared::Pending() const
+{
+    return m_dataChanged || m_headerDirty || (m_index && m_index->Dirty());
+}
+
 uint32_t DbfShared::ReadRecords(uint32_t first, uint32_t count, unsigned char* out)
 {
     if (first < 1 || first > m_header.recordCount) return 0;
@@ -297,8 +392,10 @@ uint32_t DbfShared::ReadRecords(uint32_t first, uint32_t count, unsigned char* o
 int DbfShared::WriteRecord(uint32_t recno, const unsigned char* record, const unsigned char* before)
 {
     if (m_readOnly) return e4write;
-    if (recno < 1 || recno > m_header.recordCount) return e4entry;
     std::string why;
+    DbfWriteScope scope(*this, m_locking);
+    if (scope.Result() < 0) return scope.Result();
+    if (recno < 1 || recno > m_header.recordCount) return e4entry;
     if (m_index && !m_index->BeforeChange(why)) return e4write;
     long long off = m_header.headerLength + static_cast<long long>(recno - 1) * m_header.recordLength;
     if (!PwriteAll(m_fd, record, static_cast<size_t>(m_header.recordLength), off)) return e4write;
@@ -314,6 +411,8 @@ int DbfShared::WriteRecord(uint32_t recno, const unsigned char* record, const un
 int DbfShared::AppendRecord(const unsigned char* record)
 {
     if (m_readOnly) return e4write;
+    DbfWriteScope scope(*this, m_locking);
+    if (scope.Result() < 0) return scope.Result();
     if (m_header.recordCount == 0xFFFFFFFFu) return e4append;
     const size_t rl = static_cast<size_t>(m_header.recordLength);
     long long off = m_header.headerLength + static_cast<long long>(m_header.recordCount) * m_header.recordLength;
@@ -331,7 +430,7 @@ int DbfShared::AppendRecord(const unsigned char* record)
         m_index->Written(m_header, m_header.recordCount, nullptr, record);
         m_index->MarkDirty();
     }
-    return 0;
+    return scope.End();
 }
 
 int DbfShared::WriteHeader()
@@ -357,12 +456,14 @@ bool DbfShared::SyncData()
 
 int DbfShared::Flush()
 {
-    if (m_fd < 0) return 0;
+    if (m_fd < 0 || !Pending()) return 0;
+    DbfWriteScope scope(*this, m_locking);
+    if (scope.Result() < 0) return scope.Result();
     int rc = 0;
     if (m_dataChanged || m_headerDirty) {
         // Without appends of our own, the count on disk may be another writer's larger one: the
         // header written here must not drop their records.
-        Refresh();
+        ReadHeaderAgain(-1);
         rc = WriteHeader();
         m_dataChanged = false;
     }
@@ -371,7 +472,8 @@ int DbfShared::Flush()
         int irc = m_index->Save(*this, error);
         if (irc < 0 && rc == 0) rc = irc;
     }
-    return rc;
+    int erc = scope.End();
+    return rc != 0 ? rc : erc;
 }
 
 int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
@@ -379,6 +481,11 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
     if (m_readOnly) {
         error = "the table is read-only";
         return e4write;
+    }
+    DbfWriteScope scope(*this, m_locking);
+    if (scope.Result() < 0) {
+        error = scope.Error();
+        return scope.Result();
     }
     // Every handle's pending change goes to disk before the records are renumbered.
     for (Data4* h : m_handles)
@@ -449,6 +556,14 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
         m_fd = oldFd;
         return e4open;
     }
+    // The new file is locked before the old one's lock goes with its descriptor. Should another
+    // program have locked it first, it waits for that; failing that, the index is saved by the
+    // next flush that has the lock.
+    bool locked = true;
+    if (m_ownLock && !LockWholeFile(m_fd, true, m_locking.waitMs)) {
+        m_ownLock = false;
+        locked = false;
+    }
     ::close(oldFd);
     m_headerDirty = false;
     m_dataChanged = false;
@@ -456,7 +571,7 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
     if (m_index) {
         m_index->Invalidate();
         m_index->MarkDirty();
-        int rc = m_index->Save(*this, error);
+        int rc = locked ? m_index->Save(*this, error) : 0;
         if (rc < 0) return rc;
     }
     for (Data4* handle : m_handles)

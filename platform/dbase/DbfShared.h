@@ -12,6 +12,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/dbase/DbfHeader.h"
+#include "platform/dbase/FileLock.h"
 
 class CdxIndex;
 class Data4;
@@ -23,6 +24,14 @@ struct TagDef;
 CString MemoPathOf(const CString& dbfPath, bool mustExist);
 CString IndexPathOf(const CString& dbfPath, bool mustExist);
 
+// How a change keeps out another program's: by the table file's exclusive lock, taken for as long
+// as the change lasts (waiting at most waitMs for the other program), or held by the caller.
+struct DbfLocking
+{
+    bool callerHolds = false;
+    int waitMs = kTableLockWaitMs;
+};
+
 class DbfShared
 {
 public:
@@ -32,13 +41,14 @@ public:
 
     // The shared state of an existing table (opened on first use). `path` is resolved without
     // regard to case. On failure returns null with a library code and a reason.
-    static std::shared_ptr<DbfShared> Acquire(const CString& path, bool openIndex, int& code, std::string& error);
+    static std::shared_ptr<DbfShared> Acquire(const CString& path, bool openIndex, int& code, std::string& error,
+                                              const DbfLocking& locking = {});
     // True when some handle of this process has the file open.
     static bool IsOpen(const CString& resolvedPath);
     // Writes a new, empty table (with .fpt and .cdx as the fields and tags need) through
-    // temporary files and renames.
+    // temporary files and renames; a table it replaces stays locked until the new one is in place.
     static int Create(const CString& path, std::vector<DbfField> fields, const std::vector<TagDef>& tags,
-                      std::string& error);
+                      std::string& error, const DbfLocking& locking = {});
 
     const CString& Path() const { return m_path; }
     const DbfHeader& Header() const { return m_header; }
@@ -48,8 +58,20 @@ public:
     CdxIndex* Index() const { return m_index.get(); }
 
     // Compares the header on disk with ours when nothing of ours is pending, and takes the
-    // other writer's record count (or re-reads a replaced file of the same layout).
-    void Refresh();
+    // other writer's record count (or re-reads a replaced file of the same layout). The header is
+    // read under a shared lock, so that no other program's change is seen half made; when that
+    // lock is not had in time, the count already known is kept.
+    void Refresh(const DbfLocking& locking = {});
+
+    // Every change (the writes below, a flush, a rewrite) happens between BeginWrite and EndWrite.
+    // BeginWrite takes the file's exclusive lock (unless the caller holds it) and then the other
+    // writer's record count; e4lock with a reason when another program kept the file locked.
+    // They nest: only the outermost pair locks. EndWrite writes a changed record count to the
+    // header before it gives the lock up, so the next writer appends after our records.
+    int BeginWrite(const DbfLocking& locking, std::string& error);
+    int EndWrite();
+    // Whether a flush has anything to write.
+    bool Pending() const;
 
     // Reads up to `count` records from `first` (1-based) into `out`; returns how many were read.
     uint32_t ReadRecords(uint32_t first, uint32_t count, unsigned char* out);
@@ -73,10 +95,15 @@ public:
 
 private:
     DbfShared() = default;
-    bool OpenFile(std::string& error);
+    // Opens the file and reads its header; under a shared lock when readWaitMs >= 0.
+    bool OpenFile(std::string& error, int readWaitMs = -1);
     int WriteHeader();
+    // Takes the header on disk (the caller keeps other writers out, or reads under a lock), or
+    // follows a new file another writer put in the table's place.
+    void ReadHeaderAgain(int readWaitMs);
 
     CString m_path;
+    std::string m_fsPath; // m_path as the system names it
     std::string m_key; // where the registry of open files keeps this state
     int m_fd = -1;
     bool m_readOnly = false;
@@ -87,6 +114,38 @@ private:
     std::unique_ptr<MemoFile> m_memo;
     std::unique_ptr<CdxIndex> m_index;
     std::set<Data4*> m_handles;
+    DbfLocking m_locking;   // of the latest change: a flush at the end follows it
+    int m_lockDepth = 0;    // BeginWrite calls not yet ended
+    bool m_ownLock = false; // this object holds the file's exclusive lock
+};
+
+// BeginWrite and EndWrite for one scope. End gives the lock up early and says whether the record
+// count reached the header.
+class DbfWriteScope
+{
+public:
+    DbfWriteScope(DbfShared& shared, const DbfLocking& locking) : m_shared(shared)
+    {
+        m_result = shared.BeginWrite(locking, m_error);
+    }
+    ~DbfWriteScope() { End(); }
+    DbfWriteScope(const DbfWriteScope&) = delete;
+    DbfWriteScope& operator=(const DbfWriteScope&) = delete;
+
+    int Result() const { return m_result; }
+    const std::string& Error() const { return m_error; }
+    int End()
+    {
+        if (m_result < 0 || m_ended) return 0;
+        m_ended = true;
+        return m_shared.EndWrite();
+    }
+
+private:
+    DbfShared& m_shared;
+    std::string m_error;
+    int m_result = 0;
+    bool m_ended = false;
 };
 
 template <class Visit> bool DbfShared::ForEachRecord(Visit visit)

@@ -40,7 +40,7 @@ std::vector<uint32_t> Query4::matches()
 {
     m_table->flushRecord();
     DbfShared& sh = m_table->shared();
-    sh.Refresh();
+    sh.Refresh(m_table->locking());
     const DbfHeader& h = sh.Header();
     struct Row
     {

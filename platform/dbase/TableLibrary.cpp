@@ -47,7 +47,7 @@ Data4* TableOpen(Code4& code, const char* file)
     CString path = TablePath(file);
     int rc = 0;
     std::string error;
-    auto shared = DbfShared::Acquire(path, code.autoOpen != 0, rc, error);
+    auto shared = DbfShared::Acquire(path, code.autoOpen != 0, rc, error, Data4::LockingOf(code));
     if (!shared) {
         code.error(rc, error + " (" + std::string(path.str()) + ")");
         if (!code.errOpen) code.errorCode = r4noOpen;
@@ -66,12 +66,13 @@ Data4* TableCreate(Code4& code, const char* file, const Field4info& fields, cons
         return nullptr;
     }
     std::string error;
-    int rc = DbfShared::Create(path, fields.fields(), tags ? tags->tags() : std::vector<TagDef>(), error);
+    int rc = DbfShared::Create(path, fields.fields(), tags ? tags->tags() : std::vector<TagDef>(), error,
+                               Data4::LockingOf(code));
     if (rc < 0) {
         code.error(rc, error + " (" + std::string(path.str()) + ")");
         return nullptr;
     }
-    auto shared = DbfShared::Acquire(path, true, rc, error);
+    auto shared = DbfShared::Acquire(path, true, rc, error, Data4::LockingOf(code));
     if (!shared) {
         code.error(rc, error + " (" + std::string(path.str()) + ")");
         return nullptr;

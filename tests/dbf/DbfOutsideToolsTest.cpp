@@ -9,15 +9,7 @@ namespace {
 class DbfOutsideTools : public TwTest
 {
 protected:
-    // Runs a Python script with Debian's interpreter (where the dbf packages live).
-    std::string Python(const std::string& script)
-    {
-        CString file = WriteTempFile("script.py", script);
-        std::string out;
-        int rc = RunCommand("/usr/bin/python3 " + std::string(file.str()) + " 2>&1", &out);
-        EXPECT_EQ(rc, 0) << out;
-        return out;
-    }
+    std::string Python(const std::string& script) { return PythonOutput(TempDir(), script); }
 
     // A table with every type the engine writes; record 3 deleted.
     CString WriteSample()
@@ -152,8 +144,10 @@ TEST_F(DbfOutsideTools, ReadsVisualFoxProTablesAsFarAsTheirTypesAllow)
 
 TEST_F(DbfOutsideTools, TableStaysReadableWhenTheProgramStopsBeforeAFlush)
 {
-    // The files as a crash would leave them: records appended, the header not yet brought up to
-    // date. Outside readers see the records the header counts, in a well-formed file.
+    // The files as a crash would leave them: records appended and changed, the flush (date, index)
+    // not yet done. Every append counts its record in the header before it returns (another
+    // program appends after it from then on), so outside readers see every record, in a
+    // well-formed file.
     Code4 code;
     CString path = TempDir() + "crash.dbf";
     Data4* t = CreateTable(code, path, {{"NAME", 'C', 8, 0}, {"NOTE", 'M', 10, 0}});
@@ -167,7 +161,7 @@ TEST_F(DbfOutsideTools, TableStaysReadableWhenTheProgramStopsBeforeAFlush)
     ASSERT_TRUE(WriteWholeFile(TempDir() + "copy.dbf", FileBytes(path)));
     ASSERT_TRUE(WriteWholeFile(TempDir() + "copy.fpt", FileBytes(TempDir() + "crash.fpt")));
     // dbfread reads up to the end-of-file mark that every append writes; dbf_dump trusts the
-    // header's count. Both read a well-formed table.
+    // header's count. Both read the same well-formed table.
     std::string out = Python("import dbfread\n"
                              "for r in dbfread.DBF('" +
                              std::string((TempDir() + "copy.dbf").str()) +
@@ -175,7 +169,7 @@ TEST_F(DbfOutsideTools, TableStaysReadableWhenTheProgramStopsBeforeAFlush)
                              "    print(r['NAME'], r['NOTE'])\n");
     EXPECT_EQ(out, "changed flushed memo\npending pending memo\n");
     ASSERT_EQ(RunCommand("dbf_dump " + std::string((TempDir() + "copy.dbf").str()) + " 2>&1", &out), 0) << out;
-    EXPECT_EQ(out, "changed:flushed memo\n");
+    EXPECT_EQ(out, "changed:flushed memo\npending:pending memo\n");
     TableClose(t);
     out = Python("import dbfread\n"
                  "for r in dbfread.DBF('" +

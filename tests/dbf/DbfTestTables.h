@@ -6,6 +6,7 @@
 
 #include "platform/core/File.h"
 #include "platform/dbase/TableLibrary.h"
+#include "tests/support/TestSupport.h"
 
 struct FieldSpec
 {
@@ -55,6 +56,18 @@ inline std::string Trimmed(std::string s)
     while (i < s.size() && s[i] == ' ')
         ++i;
     return s.substr(i);
+}
+
+// What a Python script (written to `folder`) prints, run with Debian's interpreter (where the dbf
+// packages live); a failing script fails the test.
+inline std::string PythonOutput(const CString& folder, const std::string& script)
+{
+    CString file = folder + "script.py";
+    WriteWholeFile(file, script);
+    std::string out;
+    int rc = RunCommand("/usr/bin/python3 " + std::string(file.str()) + " 2>&1", &out);
+    EXPECT_EQ(rc, 0) << out;
+    return out;
 }
 
 inline std::string FileBytes(const CString& path)

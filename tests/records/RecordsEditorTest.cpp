@@ -2,12 +2,17 @@
 // records, system fields, the users table's protections, and failures that must leave the table
 // as it was. What ends up in the files is read back with python3-dbfread.
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
 
+#include <functional>
+
 #include "RecordsTestTables.h"
+#include "data/TableFiles.h"
 #include "data/FieldHash.h"
 #include "data/RecordEditor.h"
 #include "data/RecordValues.h"
@@ -475,6 +480,103 @@ TEST_F(RecordsEditor, Mend3BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
         EXPECT_EQ(ReadWholeFile(web + c.webFile, content), c.content != nullptr);
         if (c.content) EXPECT_EQ(content, c.content);
     }
+}
+
+// Another program (the server scripts) holding the table's lock, as it does while a request writes.
+class ScriptHoldsTable
+{
+public:
+    explicit ScriptHoldsTable(const CString& dbf) : m_fd(open(dbf.c_str(), O_RDWR | O_CLOEXEC))
+    {
+        struct flock lock
+        {
+        };
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        m_held = m_fd >= 0 && fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
+    }
+    ~ScriptHoldsTable() { Release(); }
+    bool Held() const { return m_held; }
+    void Release()
+    {
+        if (m_fd >= 0) close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+TEST_F(RecordsEditor, QuibWhileAScriptHoldsTheTableChangesSayWhyAndWriteNothing)
+{
+    CString path = MakeContacts();
+    const std::string before = Dump("contacts.dbf");
+    m_code.lockWait = 300;
+    CRecordEditor e(m_code);
+    Open(e, path);
+    ScriptHoldsTable script(path);
+    ASSERT_TRUE(script.Held());
+    const struct
+    {
+        const char* name;
+        std::function<RecordResult()> act;
+    } cases[] = {
+        {"add",
+         [&] {
+             e.New();
+             e.SetFieldText(1, "Cy");
+             e.SetFieldText(2, "7");
+             return e.Update();
+         }},
+        {"change",
+         [&] {
+             e.First();
+             e.SetFieldText(2, "55");
+             return e.Update();
+         }},
+        {"delete",
+         [&] {
+             e.First();
+             return e.Delete();
+         }},
+        {"pack", [&] { return e.Pack(); }},
+    };
+    for (const auto& c : cases) {
+        RecordResult r = c.act();
+        EXPECT_EQ(r.kind, RecordResult::kFailed) << c.name;
+        EXPECT_NE(r.message.Find("The table is in use by another program"), -1) << c.name << ": " << r.message.c_str();
+        EXPECT_NE(r.message.Find("contacts.dbf"), -1) << c.name << ": " << r.message.c_str();
+        if (e.IsNewRecord()) e.CancelNew();
+    }
+    EXPECT_EQ(e.RecordCount(), 2);
+    script.Release();
+    EXPECT_EQ(Dump("contacts.dbf"), before);
+    // Once the script is done, the same record goes in.
+    RecordResult added = cases[0].act();
+    EXPECT_TRUE(added.ok()) << added.message.c_str();
+    EXPECT_EQ(e.RecordCount(), 3);
+    EXPECT_NE(Dump("contacts.dbf").find("NAME='Cy'|AGE=7"), std::string::npos) << Dump("contacts.dbf");
+}
+
+TEST_F(RecordsEditor, QuibATableIsNotReplacedWhileAScriptHoldsIt)
+{
+    CString path = MakeContacts();
+    const std::string before = Dump("contacts.dbf");
+    CString side = m_db + "rebuilt.dbf";
+    MakeTable(side, {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, {{"Zed", "9"}});
+    {
+        ScriptHoldsTable script(path);
+        ASSERT_TRUE(script.Held());
+        CString why;
+        EXPECT_FALSE(ReplaceTableFiles(side, path, &why));
+        EXPECT_NE(why.Find("another program"), -1) << why.c_str();
+        EXPECT_TRUE(FileExists(side));
+    }
+    EXPECT_EQ(Dump("contacts.dbf"), before);
+    CString why;
+    EXPECT_TRUE(ReplaceTableFiles(side, path, &why)) << why.c_str();
+    EXPECT_NE(Dump("contacts.dbf").find("NAME='Zed'|AGE=9"), std::string::npos) << Dump("contacts.dbf");
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+// The server scripts and the desktop program write the same table at the same time (a visitor's
+// form arrives while the user enters records): each waits for the other's table lock, so every
+// record of both lands once, whole, and the header counts them all.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "runtime/QuibTables.h"
+#include "tests/runtime/QuibTestWeb.h"
+
+namespace {
+
+class QuibDesktopWriters : public TwTest
+{
+protected:
+    void SetUp() override
+    {
+        TwTest::SetUp();
+        web = TempDir().str();
+        mkdir((web + "db").c_str(), 0755);
+    }
+    std::string web;
+};
+
+struct DesktopCase
+{
+    const char* name;
+    bool flushEach; // the record editor flushes each record; an import once at the end
+};
+
+TEST_F(QuibDesktopWriters, QuibScriptInsertsBesideDesktopAppendsLoseNothing)
+{
+    const DesktopCase cases[] = {{"record by record", true}, {"one flush at the end", false}};
+    const int kDesktopRecords = 150;
+    const int kThreads = 10;
+    const int kInsertsPerThread = 15;
+    for (const DesktopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = c.flushEach ? "guests" : "imported";
+        MakeQuibTable(web, table, {{"ID", 'C', 10, 0}, {"NAME", 'C', 40, 0}}, {}, {{"ID", "ID"}});
+        const std::string path = web + "db/" + table + ".dbf";
+
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t desktop = fork();
+        if (desktop == 0) {
+            // The desktop program: its own process, the table library without the scripts' lock.
+            close(go[1]);
+            char byte = 0;
+            if (read(go[0], &byte, 1) != 1) _exit(90);
+            Code4 code;
+            code.lockWait = 20000; // what is written counts here, not how long it waits
+            Data4* t = TableOpen(code, path.c_str());
+            if (!t) _exit(91);
+            for (int i = 0; i < kDesktopRecords; ++i) {
+                TableAppendStart(t, 0);
+                TableBlank(t);
+                TableField(t, 1)->assign(("d" + std::to_string(i)).c_str());
+                TableField(t, 2)->assign(("desktop number " + std::to_string(i)).c_str());
+                if (TableAppend(t) != 0) _exit(92);
+                if (c.flushEach && TableFlush(t) != 0) _exit(93);
+            }
+            _exit(TableClose(t) == 0 ? 0 : 94);
+        }
+        ASSERT_GT(desktop, 0);
+        close(go[0]);
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        close(go[1]);
+
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int k = 0; k < kThreads; ++k) {
+            threads.emplace_back([&, k] {
+                for (int j = 0; j < kInsertsPerThread; ++j) {
+                    const std::string id = "s" + std::to_string(k) + "-" + std::to_string(j);
+                    auto binder = [&](const std::string& name) {
+                        return name == "id" ? id : "script number " + id.substr(1);
+                    };
+                    std::string error;
+                    if (QuibInsert({web, "db", table}, "ID, NAME", ":id, :n", binder, QuibTableLimits(), error) != 0)
+                        ++failures;
+                }
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        int status = 0;
+        ASSERT_EQ(waitpid(desktop, &status, 0), desktop);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(failures.load(), 0);
+
+        // Every record once and whole: dbfread reads as many as the header counts.
+        std::set<std::string> expected;
+        for (int i = 0; i < kDesktopRecords; ++i)
+            expected.insert("d" + std::to_string(i) + "|desktop number " + std::to_string(i));
+        for (int k = 0; k < kThreads; ++k)
+            for (int j = 0; j < kInsertsPerThread; ++j) {
+                const std::string id = std::to_string(k) + "-" + std::to_string(j);
+                expected.insert("s" + id + "|script number " + id);
+            }
+        const std::string rows = DbfreadRows(path);
+        std::multiset<std::string> seen;
+        size_t at = 0;
+        while (at < rows.size()) {
+            size_t nl = rows.find('\n', at);
+            if (nl == std::string::npos) nl = rows.size();
+            seen.insert(rows.substr(at, nl - at));
+            at = nl + 1;
+        }
+        EXPECT_EQ(seen.size(), expected.size()) << rows;
+        EXPECT_TRUE(std::set<std::string>(seen.begin(), seen.end()) == expected) << rows;
+
+        // The scripts find a desktop record through the table's index afterwards.
+        QuibRows found;
+        std::string error;
+        auto none = [](const std::string&) { return std::string(); };
+        ASSERT_EQ(QuibSearch({web, "db", table}, "ID = 'd149'", "", "", none, QuibTableLimits(), found, error), 0)
+            << error;
+        ASSERT_EQ(found.rows.size(), 1u);
+        EXPECT_EQ(found.tag, "ID");
+    }
+}
+
+} // namespace
