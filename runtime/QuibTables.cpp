@@ -725,7 +725,11 @@ public:
             // A search steps aside while a writer of this process waits, until its own time is up.
             const bool stepAside = !write && !late && WaitingWriters::Of().Any(path);
             if (!stepAside) {
-                if (fcntl(m_fd, F_OFD_SETLK, &lock) == 0) return true;
+                if (fcntl(m_fd, F_OFD_SETLK, &lock) == 0) {
+                    if (StillNamed(path)) return true;
+                    if (!Reopen(path, write)) return false;
+                    continue;
+                }
                 if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
             }
             if (late) return false;
@@ -736,8 +740,12 @@ public:
             if (!stepAside) {
                 if (!timer) timer = std::make_unique<WaitTimer>(deadline);
                 if (timer->Armed()) {
-                    if (fcntl(m_fd, F_OFD_SETLKW, &lock) == 0) return true;
-                    if (errno != EINTR) return false;
+                    if (fcntl(m_fd, F_OFD_SETLKW, &lock) == 0) {
+                        if (StillNamed(path)) return true;
+                        if (!Reopen(path, write)) return false;
+                    } else if (errno != EINTR) {
+                        return false;
+                    }
                     continue;
                 }
             }
@@ -749,6 +757,22 @@ public:
     int Fd() const { return m_fd; }
 
 private:
+    // The lock counts only on the file the path names now: the desktop program packs, empties or
+    // replaces a table through a new file, and a request that waited on the old one would write
+    // the new one unlocked.
+    bool StillNamed(const std::string& path) const
+    {
+        struct stat held {}, named {};
+        return fstat(m_fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+               held.st_ino == named.st_ino;
+    }
+    bool Reopen(const std::string& path, bool write)
+    {
+        ::close(m_fd);
+        m_fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        return m_fd >= 0;
+    }
+
     int m_fd = -1;
 };
 

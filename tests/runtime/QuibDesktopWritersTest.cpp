@@ -2,11 +2,13 @@
 // form arrives while the user enters records): each waits for the other's table lock, so every
 // record of both lands once, whole, and the header counts them all.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -124,6 +126,64 @@ TEST_F(QuibDesktopWriters, QuibScriptInsertsBesideDesktopAppendsLoseNothing)
         ASSERT_EQ(found.rows.size(), 1u);
         EXPECT_EQ(found.tag, "ID");
     }
+}
+
+// The desktop program replaces a table through a new file (a pack) while a script's insert waits
+// for the old file's lock: the script waits again on the new file, so the record the desktop
+// program adds under its new lock and the script's record both land.
+TEST_F(QuibDesktopWriters, QuibAnInsertWaitingOnAReplacedTableWaitsForTheNewOne)
+{
+    MakeQuibTable(web, "guests", {{"ID", 'C', 10, 0}, {"NAME", 'C', 40, 0}}, {{"a", "first"}});
+    const std::string path = web + "db/guests.dbf";
+    auto lockFile = [](int fd) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return fcntl(fd, F_OFD_SETLKW, &lock) == 0;
+    };
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    pid_t desktop = fork();
+    if (desktop == 0) {
+        close(locked[0]);
+        const int old = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (old < 0 || !lockFile(old)) _exit(90);
+        if (write(locked[1], "l", 1) != 1) _exit(91);
+        usleep(150'000); // the script now waits on the old file
+        // The new file, locked before it takes the name and before the old lock goes.
+        const std::string fresh = path + ".new";
+        if (std::system(("cp '" + path + "' '" + fresh + "'").c_str()) != 0) _exit(92);
+        const int next = open(fresh.c_str(), O_RDWR | O_CLOEXEC);
+        if (next < 0 || !lockFile(next)) _exit(93);
+        if (rename(fresh.c_str(), path.c_str()) != 0) _exit(94);
+        Code4 code;
+        code.lockHeld = 1; // this process holds the new file's lock
+        Data4* t = TableOpen(code, path.c_str());
+        if (!t) _exit(95);
+        close(old);
+        usleep(300'000); // a script that took the old lock would write now
+        TableAppendStart(t, 0);
+        TableBlank(t);
+        TableField(t, 1)->assign("d");
+        TableField(t, 2)->assign("desktop");
+        if (TableAppend(t) != 0 || TableClose(t) != 0) _exit(96);
+        close(next);
+        _exit(0);
+    }
+    ASSERT_GT(desktop, 0);
+    close(locked[1]);
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    close(locked[0]);
+    std::string error;
+    auto binder = [](const std::string& name) { return name == "id" ? std::string("s") : std::string("script"); };
+    EXPECT_EQ(QuibInsert({web, "db", "guests"}, "ID, NAME", ":id, :n", binder, QuibTableLimits(), error), 0) << error;
+    int status = 0;
+    ASSERT_EQ(waitpid(desktop, &status, 0), desktop);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string rows = DbfreadRows(path);
+    // The script's record comes after the desktop program's: it waited for the new file's lock.
+    EXPECT_EQ(rows, "a|first\nd|desktop\ns|script\n");
 }
 
 } // namespace
