@@ -21,6 +21,14 @@ function(tw_test_code name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
+# tw_test_program_code(TARGET): a test program's own files (its cases and their checks) are not
+# optimised at all: the work they test runs in the libraries, and optimising the cases, mostly
+# expanded assertion macros, was a third of their compile time. The helpers they share stay -O1:
+# some compare whole pictures or walk every line of a page.
+function(tw_test_program_code name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
 # tw_test(NAME SOURCES... [DEPS libs...] [ALONE] [TIMEOUT seconds])
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
 # TIMEOUT gives its tests longer than the suite's default: those that drive a browser through
@@ -34,7 +42,7 @@ function(tw_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE tw_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   tw_share_precompiled_headers(${name} TEST)
-  tw_test_code(${name})
+  tw_test_program_code(${name})
   # Two variables: a single ENVIRONMENT list would be split on its ";" on the way through.
   set(env ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
