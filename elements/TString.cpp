@@ -362,6 +362,22 @@ CString CTString::HtmlColorName(COLORREF color)
 }
 
 namespace {
+// Where the next byte from `from` on stands that EncodeRunText may replace; the text's size when
+// there is none.
+size_t NextEncodedByte(std::string_view text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        switch (text[i]) {
+        case '"':
+        case '<':
+        case '>':
+        case '&':
+        case '\xC2': return i;
+        default: break;
+        }
+    return text.size();
+}
+
 // The run's text as HTML: a character the page wrote as an entity with that entity (when the
 // character is still the one the entity stands for); '<', '>' and '"' as entities and an '&'
 // before a name or '#' as "&amp;" (a reader would take it for an entity), unless the page is a
@@ -387,6 +403,14 @@ std::string EncodeRunText(std::string_view text, const std::vector<CTString::CEn
                 ++next;
                 continue;
             }
+        }
+        // The bytes up to the next mark or the next byte that may need an entity go out whole.
+        size_t stop = next < marks.size() ? std::clamp<size_t>(marks[next].m_nOffset, i, text.size()) : text.size();
+        if (!scriptPage) stop = std::min(stop, NextEncodedByte(text, i));
+        if (stop > i) {
+            out.append(text, i, stop - i);
+            i = stop;
+            continue;
         }
         const char c = text[i++];
         if (scriptPage) {
