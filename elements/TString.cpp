@@ -54,6 +54,7 @@ std::uint32_t CTString::AttributesOfStyles(uint8_t phrase, uint8_t strike, uint8
                                  {TS_SUB, AttrSubscript},
                                  {TS_BLINK, AttrBlink}};
     std::uint32_t attributes = 0;
+    if ((phrase | strike | line) == 0) return attributes; // most text has no style
     for (const Flag& flag : kPhrase)
         if (phrase & flag.value) attributes |= flag.attribute;
     if (strike & TS_STRIKE) attributes |= AttrStrike;

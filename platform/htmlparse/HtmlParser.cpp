@@ -359,7 +359,7 @@ void TreeMaker::CloseTo(size_t index)
         if (closed.cell) {
             m_styles = closed.savedStyles;
             for (size_t i = 0; i < m_keptStyles.size(); ++i)
-                m_keptStyles[i].resize(m_keptOutsideCell[i]);
+                if (m_keptStyles[i].size() != m_keptOutsideCell[i]) m_keptStyles[i].resize(m_keptOutsideCell[i]);
             m_keptOutsideCell = m_cellKeptOutside.back();
             m_cellKeptOutside.pop_back();
             m_pre = closed.savedPre;
@@ -560,6 +560,7 @@ void TreeMaker::DropBlankBeforeBody()
 
 void TreeMaker::OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const
 {
+    if (m_styles == StyleCounts{}) return; // most text stands in no style
     for (int i = 0; i < 10; ++i) {
         if (m_styles[static_cast<size_t>(i)] <= 0) continue;
         switch (kStyleCodes[i]) {
