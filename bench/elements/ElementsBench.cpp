@@ -49,6 +49,25 @@ void BM_ParseBuildWrite(benchmark::State& state)
 }
 BENCHMARK(BM_ParseBuildWrite)->Unit(benchmark::kMillisecond);
 
+// The same page read and written as HTML in memory, without the step into the page's charset:
+// the loop as it stood before pages kept their charset, when a save wrote these bytes.
+void BM_ParseBuildWriteHtml(benchmark::State& state)
+{
+    const std::string page = MakePage(1 << 20);
+    size_t written = 0;
+    for (auto _ : state) {
+        CHTMLDoc doc;
+        doc.LoadBuffer(page);
+        CMemoryHtmlFormatter out;
+        doc.WriteHtml(out);
+        written = out.Take().size();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["written_bytes"] = static_cast<double>(written);
+}
+BENCHMARK(BM_ParseBuildWriteHtml)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 namespace {
