@@ -65,8 +65,12 @@ std::uint32_t CTString::AttributesOfStyles(uint8_t phrase, uint8_t strike, uint8
 
 CTString* CTString::CTStringFromParse(const ParseNode& node, const FontAttributes* font)
 {
+    return CTStringFromRecord(dynamic_cast<const TextRecord*>(node.record), font);
+}
+
+CTString* CTString::CTStringFromRecord(const TextRecord* record, const FontAttributes* font)
+{
     auto* run = new CTString();
-    auto* record = dynamic_cast<const TextRecord*>(node.record);
     if (record) {
         if (record->kind == 53)
             run->m_text = record->otherText;
