@@ -43,6 +43,14 @@ CString CCharFormat::Transition(std::uint32_t previous, std::uint32_t attributes
 }
 
 namespace {
+// The bits that stand for a tag of the table.
+constexpr std::uint32_t kTagBits = [] {
+    std::uint32_t bits = 0;
+    for (const AttributeTag& tag : kTags)
+        bits |= tag.bit;
+    return bits;
+}();
+
 size_t TagOrder(std::uint32_t bit)
 {
     for (size_t n = 0; n < std::size(kTags); ++n)
@@ -52,21 +60,6 @@ size_t TagOrder(std::uint32_t bit)
 } // namespace
 
 static_assert(CElement::FontTagReopened == 0x80000000u, "the font's entry stands for the font tag");
-
-std::uint32_t CFormatTags::Open() const
-{
-    std::uint32_t open = 0;
-    for (int n = 0; n < m_count; ++n)
-        if (m_stack[n] != kFontEntry) open |= m_stack[n];
-    return open;
-}
-
-bool CFormatTags::FontOpen() const
-{
-    for (int n = 0; n < m_count; ++n)
-        if (m_stack[n] == kFontEntry) return true;
-    return false;
-}
 
 int CFormatTags::KeptEntries(std::uint32_t outer, std::uint32_t inner, std::uint32_t reopened, bool keepFont) const
 {
@@ -83,6 +76,7 @@ int CFormatTags::KeptEntries(std::uint32_t outer, std::uint32_t inner, std::uint
         return open;
     };
     auto firstMissing = [](std::uint32_t missing) {
+        if (missing == 0) return std::size(kTags);
         for (size_t n = 0; n < std::size(kTags); ++n)
             if (missing & kTags[n].bit) return n;
         return std::size(kTags);
@@ -105,9 +99,10 @@ int CFormatTags::KeptEntries(std::uint32_t outer, std::uint32_t inner, std::uint
 CString CFormatTags::MoveTo(std::uint32_t attributes, std::uint32_t inner, std::uint32_t reopened, Font font,
                             const CString& fontTag)
 {
-    std::uint32_t wanted = 0; // the bits a tag stands for
-    for (const AttributeTag& tag : kTags)
-        wanted |= attributes & tag.bit;
+    const std::uint32_t wanted = attributes & kTagBits; // the bits a tag stands for
+    // Most leaves want no font and the very tags open before them: nothing closes or opens.
+    if ((font == Font::None || font == Font::Any) && (reopened & wanted) == 0 && !FontOpen() && Open() == wanted)
+        return CString();
     // A font the page closed and opened again right before the leaf is written so again.
     const bool fontReopened = (reopened & kFontEntry) != 0;
     reopened &= wanted;
@@ -134,19 +129,23 @@ CString CFormatTags::MoveTo(std::uint32_t attributes, std::uint32_t inner, std::
     CString text;
     while (m_count > kept) {
         const std::uint32_t entry = m_stack[--m_count];
-        if (entry == kFontEntry)
+        if (entry == kFontEntry) {
             text += "</font>";
-        else {
+            m_fontOpen = false;
+        } else {
             text += CString("</") + kTags[TagOrder(entry)].name + ">";
             m_held &= ~entry;
+            m_openBits &= ~entry;
         }
     }
     auto open = [&](std::uint32_t bits) {
-        const std::uint32_t already = Open();
+        const std::uint32_t missing = bits & ~Open();
+        if (missing == 0) return;
         for (const AttributeTag& tag : kTags)
-            if ((bits & ~already) & tag.bit) {
+            if (missing & tag.bit) {
                 text += CString("<") + tag.name + ">";
                 m_stack[m_count++] = tag.bit;
+                m_openBits |= tag.bit;
             }
     };
     if (!withFont || !FontOpen()) {
@@ -154,6 +153,7 @@ CString CFormatTags::MoveTo(std::uint32_t attributes, std::uint32_t inner, std::
         if (withFont) {
             text += fontTag;
             m_stack[m_count++] = kFontEntry;
+            m_fontOpen = true;
         }
     }
     open(inner);

@@ -34,8 +34,8 @@ public:
     // The close tags of every open tag and the font, innermost first.
     CString CloseAll() { return MoveTo(0, 0, 0, Font::None, CString()); }
     // The format bits open (the font is none of them).
-    std::uint32_t Open() const;
-    bool FontOpen() const;
+    std::uint32_t Open() const { return m_openBits; }
+    bool FontOpen() const { return m_fontOpen; }
 
 private:
     // The entry that stands for the font tag; the others are format bits.
@@ -45,6 +45,9 @@ private:
     std::uint32_t m_stack[17] = {}; // entries, outermost first
     int m_count = 0;
     std::uint32_t m_held = 0;
+    // What the entries add up to, kept as they change: every bit and the font stand once at most.
+    std::uint32_t m_openBits = 0;
+    bool m_fontOpen = false;
 };
 
 class CCharFormat

@@ -847,7 +847,8 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 // the one it opened in.
                 auto* run = static_cast<CTString*>(leaf);
                 CFormatTags::Font font = CFormatTags::Font::None;
-                if (run->HasFontOf(current, colors))
+                const bool sameFont = run->HasFontOf(current, colors);
+                if (sameFont)
                     font = tags.FontOpen() ? CFormatTags::Font::Same : CFormatTags::Font::None;
                 else if (run->NeedsFontTag(current, colors))
                     font = CFormatTags::Font::New;
@@ -856,11 +857,14 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                                             : run->FormatFontOpen(run->GetSizeValue(), colors.m_text);
                 out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
                                             leaf->m_nReopenedAttributes, font, fontTag));
-                current.m_nSizeValue = run->GetSizeValue();
-                current.m_color = run->GetEffectiveColor(colors);
-                if (current.m_face.Compare(run->GetFace()) != 0) current.m_face = run->GetFace();
-                if (current.m_extra.Compare(run->m_extraFontAttributes) != 0)
-                    current.m_extra = run->m_extraFontAttributes;
+                // A run of the same font leaves the font written as it was.
+                if (!sameFont) {
+                    current.m_nSizeValue = run->GetSizeValue();
+                    current.m_color = run->GetEffectiveColor(colors);
+                    if (current.m_face.Compare(run->GetFace()) != 0) current.m_face = run->GetFace();
+                    if (current.m_extra.Compare(run->m_extraFontAttributes) != 0)
+                        current.m_extra = run->m_extraFontAttributes;
+                }
             } else {
                 // A leaf the page had outside every font closes the open one.
                 out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,

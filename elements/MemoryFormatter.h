@@ -6,6 +6,9 @@
 
 #include "platform/html/HtmlFormatter.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 class CMemoryHtmlFormatter : public CHtmlFormatter
@@ -27,19 +30,16 @@ public:
         if (m_bAfterCr && bytes[0] == '\n') at = 1;
         m_bAfterCr = false;
         size_t runStart = at;
-        for (; at < count; ++at) {
-            const char c = bytes[at];
-            // Both line-end bytes are below 14: one test passes nearly every byte.
-            if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) continue;
+        while ((at = NextLineEnd(bytes, at, count)) < count) {
             m_text.append(bytes + runStart, at - runStart);
             m_text += "\r\n";
-            if (c == '\r') {
+            if (bytes[at] == '\r') {
                 if (at + 1 == count)
                     m_bAfterCr = true;
                 else if (bytes[at + 1] == '\n')
                     ++at;
             }
-            runStart = at + 1;
+            runStart = ++at;
         }
         if (runStart < count) m_text.append(bytes + runStart, count - runStart);
     }
@@ -53,6 +53,26 @@ public:
     }
 
 private:
+    // Where the next CR or LF stands from `at` on; `count` when none does. Both are below 14:
+    // eight bytes at a time are tested for one below 14, and only such a word is looked at byte
+    // by byte.
+    static size_t NextLineEnd(const char* bytes, size_t at, size_t count)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+        for (;;) {
+            for (; at + 8 <= count; at += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + at, sizeof word);
+                if (((word - kOnes * 14) & ~word & kHighBits) != 0) break;
+            }
+            const size_t end = std::min(at + 8, count);
+            for (; at < end; ++at)
+                if (bytes[at] == '\r' || bytes[at] == '\n') return at;
+            if (at >= count) return count;
+        }
+    }
+
     bool m_bCrLf;
     bool m_bAfterCr = false;
     std::string m_text;

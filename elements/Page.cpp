@@ -329,7 +329,13 @@ bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path
         bytes = &read;
     }
     const PageEncoding encoding = given ? *given : DeclaredPageEncoding(*bytes);
-    const std::string utf8 = PageBytesToUtf8(*bytes, encoding);
+    // An ASCII page is UTF-8 as it stands: it is parsed where it lies.
+    std::string converted;
+    const std::string* utf8 = bytes;
+    if (!IsAsciiText(*bytes)) {
+        converted = PageBytesToUtf8(*bytes, encoding);
+        utf8 = &converted;
+    }
     page.SetEncoding(encoding);
     Utf8EntityScope entitiesToUtf8(true);
     HtmlParser* parser = CreateParser(64);
@@ -341,7 +347,7 @@ bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path
     ResetParser(parser, 0, 1);
     ParseNode* root = nullptr;
     ParseNode* headItems = nullptr;
-    const BOOL parsed = ParseBuffer(&root, &headItems, parser, utf8, kHtmlTagTable, kHtmlTagTableRows);
+    const BOOL parsed = ParseBuffer(&root, &headItems, parser, *utf8, kHtmlTagTable, kHtmlTagTableRows);
     page.BuildFromParse(root, headItems, parser->head);
     page.SetEncoding(encoding);
     FreeParseSubtree(root);
@@ -431,7 +437,10 @@ std::string CHTMLDoc::WritePageBytes(bool scriptPage)
     CMemoryHtmlFormatter text;
     text.m_bScriptPage = scriptPage;
     WriteHtml(text);
-    return Utf8ToPageBytes(text.Take(), m_encoding);
+    std::string utf8 = text.Take();
+    // An ASCII page is its own bytes in either charset; only a byte order mark would be added.
+    if (IsAsciiText(utf8) && !(m_encoding.byteOrderMark && m_encoding.charset == PageCharset::Utf8)) return utf8;
+    return Utf8ToPageBytes(utf8, m_encoding);
 }
 
 bool CHTMLDoc::SaveFile(const CString& path, CString* error)

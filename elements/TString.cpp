@@ -54,6 +54,7 @@ std::uint32_t CTString::AttributesOfStyles(uint8_t phrase, uint8_t strike, uint8
                                  {TS_SUB, AttrSubscript},
                                  {TS_BLINK, AttrBlink}};
     std::uint32_t attributes = 0;
+    if ((phrase | strike | line) == 0) return attributes; // most text has no style
     for (const Flag& flag : kPhrase)
         if (phrase & flag.value) attributes |= flag.attribute;
     if (strike & TS_STRIKE) attributes |= AttrStrike;
@@ -64,8 +65,12 @@ std::uint32_t CTString::AttributesOfStyles(uint8_t phrase, uint8_t strike, uint8
 
 CTString* CTString::CTStringFromParse(const ParseNode& node, const FontAttributes* font)
 {
+    return CTStringFromRecord(dynamic_cast<const TextRecord*>(node.record), font);
+}
+
+CTString* CTString::CTStringFromRecord(const TextRecord* record, const FontAttributes* font)
+{
     auto* run = new CTString();
-    auto* record = dynamic_cast<const TextRecord*>(node.record);
     if (record) {
         if (record->kind == 53)
             run->m_text = record->otherText;
@@ -362,6 +367,22 @@ CString CTString::HtmlColorName(COLORREF color)
 }
 
 namespace {
+// Where the next byte from `from` on stands that EncodeRunText may replace; the text's size when
+// there is none.
+size_t NextEncodedByte(std::string_view text, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        switch (text[i]) {
+        case '"':
+        case '<':
+        case '>':
+        case '&':
+        case '\xC2': return i;
+        default: break;
+        }
+    return text.size();
+}
+
 // The run's text as HTML: a character the page wrote as an entity with that entity (when the
 // character is still the one the entity stands for); '<', '>' and '"' as entities and an '&'
 // before a name or '#' as "&amp;" (a reader would take it for an entity), unless the page is a
@@ -387,6 +408,14 @@ std::string EncodeRunText(std::string_view text, const std::vector<CTString::CEn
                 ++next;
                 continue;
             }
+        }
+        // The bytes up to the next mark or the next byte that may need an entity go out whole.
+        size_t stop = next < marks.size() ? std::clamp<size_t>(marks[next].m_nOffset, i, text.size()) : text.size();
+        if (!scriptPage) stop = std::min(stop, NextEncodedByte(text, i));
+        if (stop > i) {
+            out.append(text, i, stop - i);
+            i = stop;
+            continue;
         }
         const char c = text[i++];
         if (scriptPage) {

@@ -17,6 +17,7 @@
 
 struct FontAttributes;
 struct ParseNode;
+struct TextRecord;
 
 class CTString : public CElement
 {
@@ -30,6 +31,9 @@ public:
     // none). The node's style flags become the attribute bits; text of kind 53 takes only the
     // font.
     static CTString* CTStringFromParse(const ParseNode& node, const FontAttributes* font);
+    // The same from the text node's record (null: an empty run with the font), for a caller that
+    // has looked at the record already.
+    static CTString* CTStringFromRecord(const TextRecord* record, const FontAttributes* font);
     // The attribute bits of a parse record's style bytes (phrase, strike, line).
     static std::uint32_t AttributesOfStyles(uint8_t phrase, uint8_t strike, uint8_t line);
 

@@ -308,7 +308,7 @@ void CBuilder::BuildText(const ParseNode& node)
         linkFont.color = static_cast<COLORREF>(-1);
         font = &linkFont;
     }
-    CTString* run = CTString::CTStringFromParse(node, font);
+    CTString* run = CTString::CTStringFromRecord(record, font);
     NoteFormatPlaces(*run);
     CComposite* block = container->IsType(TextBlock) ? container : container->FindAncestor(ElementType::TextBlock);
     if (!block || block->GetParaFormat() != 2) {

@@ -33,21 +33,47 @@ std::string MakePage(size_t size)
     return page;
 }
 
-void BM_ParseBuildWrite(benchmark::State& state)
+// Reads the page and writes it with `write` (which gives the bytes written) on every turn.
+void ParseBuildWrite(benchmark::State& state, size_t (*write)(CHTMLDoc&))
 {
     const std::string page = MakePage(1 << 20);
     size_t written = 0;
     for (auto _ : state) {
         CHTMLDoc doc;
         doc.LoadBuffer(page);
-        // As a save writes it: the page's HTML in the page's charset.
-        written = doc.WritePageBytes().size();
+        written = write(doc);
         benchmark::DoNotOptimize(written);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
     state.counters["written_bytes"] = static_cast<double>(written);
 }
+
+// As a save writes it: the page's HTML in the page's charset.
+size_t WriteAsSaved(CHTMLDoc& doc)
+{
+    return doc.WritePageBytes().size();
+}
+
+// The HTML written in memory without the step into the page's charset: the loop as it stood
+// before pages kept their charset, when a save wrote these bytes.
+size_t WriteHtmlOnly(CHTMLDoc& doc)
+{
+    CMemoryHtmlFormatter out;
+    doc.WriteHtml(out);
+    return out.Take().size();
+}
+
+void BM_ParseBuildWrite(benchmark::State& state)
+{
+    ParseBuildWrite(state, WriteAsSaved);
+}
 BENCHMARK(BM_ParseBuildWrite)->Unit(benchmark::kMillisecond);
+
+void BM_ParseBuildWriteHtml(benchmark::State& state)
+{
+    ParseBuildWrite(state, WriteHtmlOnly);
+}
+BENCHMARK(BM_ParseBuildWriteHtml)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,9 +2,33 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// Where the run of ASCII bytes that starts at `pos` ends: pages are mostly ASCII, and their
+// bytes are tested many at a time.
+size_t asciiRunEnd(std::string_view s, size_t pos)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    while (pos + 32 <= s.size()) {
+        std::uint64_t words[4];
+        std::memcpy(words, s.data() + pos, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) break;
+        pos += 32;
+    }
+    while (pos + 8 <= s.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + pos, sizeof word);
+        if (word & kHighBits) break;
+        pos += 8;
+    }
+    while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80)
+        ++pos;
+    return pos;
+}
 
 constexpr std::array<char32_t, 32> kHigh = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -92,8 +116,14 @@ std::string Utf8From1252(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes)
-        appendUtf8(out, CodePoint1252(static_cast<unsigned char>(c)));
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        // ASCII stretches are the same bytes in UTF-8: they are copied whole.
+        const size_t run = asciiRunEnd(bytes, pos);
+        out.append(bytes, pos, run - pos);
+        for (pos = run; pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) >= 0x80; ++pos)
+            appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos])));
+    }
     return out;
 }
 
@@ -136,6 +166,11 @@ std::string WideTo1252(std::wstring_view wide)
     return out;
 }
 
+bool IsAsciiText(std::string_view text)
+{
+    return asciiRunEnd(text, 0) == text.size();
+}
+
 size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint)
 {
     if (pos >= text.size()) return 0;
@@ -169,13 +204,6 @@ std::string_view charsetInTag(std::string_view tag)
            tag[i] != '/' && tag[i] != '\t' && tag[i] != '\r' && tag[i] != '\n')
         ++i;
     return tag.substr(start, i - start);
-}
-
-bool isAsciiOnly(std::string_view s)
-{
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
 }
 
 } // namespace
@@ -213,9 +241,7 @@ std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding
     size_t pos = 0;
     while (pos < bytes.size()) {
         // ASCII stretches are copied whole.
-        size_t run = pos;
-        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
-            ++run;
+        const size_t run = asciiRunEnd(bytes, pos);
         out.append(bytes, pos, run - pos);
         pos = run;
         if (pos >= bytes.size()) break;
@@ -236,15 +262,9 @@ std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
     std::string out;
     out.reserve(utf8.size() + (encoding.byteOrderMark ? 3 : 0));
     if (encoding.byteOrderMark && encoding.charset == PageCharset::Utf8) out += "\xEF\xBB\xBF";
-    if (isAsciiOnly(utf8)) {
-        out.append(utf8);
-        return out;
-    }
     size_t pos = 0;
     while (pos < utf8.size()) {
-        size_t run = pos;
-        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80)
-            ++run;
+        const size_t run = asciiRunEnd(utf8, pos);
         out.append(utf8, pos, run - pos);
         pos = run;
         if (pos >= utf8.size()) break;

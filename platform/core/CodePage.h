@@ -44,6 +44,10 @@ std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding
 // result is always valid in the page's charset.
 std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding);
 
+// Whether every byte of a text is ASCII: such a text is the same bytes in UTF-8 and in
+// Windows-1252, and as a page's bytes (unless a byte order mark is to be put back).
+bool IsAsciiText(std::string_view text);
+
 // The length of the UTF-8 character that starts at `pos` (1 for an ASCII byte), 0 when the bytes
 // there are no valid UTF-8 character; `codePoint` gets the character.
 size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint);

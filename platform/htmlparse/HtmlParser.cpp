@@ -152,8 +152,7 @@ private:
         ParseNode* node;
         ParseNode* last = nullptr; // last child
         StyleCounts savedStyles{};
-        std::array<std::vector<bool>, 10> savedKeptStyles{};
-        std::string sectionText; // a table's section tags not yet placed before a row
+        std::string sectionText{}; // a table's section tags not yet placed before a row
         int savedPre = 0;
         bool cell = false;
     };
@@ -212,6 +211,11 @@ private:
     StyleCounts m_styles{};
     // For each style, its open tags in order: true for one kept as written (it has attributes).
     std::array<std::vector<bool>, 10> m_keptStyles{};
+    // How many of each style's entries belong to what holds the innermost open cell: the cell
+    // starts with none of its own, and its own go when it closes.
+    using StyleDepths = std::array<size_t, 10>;
+    StyleDepths m_keptOutsideCell{};
+    std::vector<StyleDepths> m_cellKeptOutside; // the same for each cell around it, innermost last
     int m_pre = 0;
     // Only a line feed that comes right after "<pre>" is dropped: any tag or comment between
     // keeps it ("<pre><b>\n" starts with an empty line).
@@ -326,12 +330,14 @@ void TreeMaker::OpenContainer(ParseNode* node, bool cell)
     open.cell = cell;
     if (cell) {
         open.savedStyles = m_styles;
-        open.savedKeptStyles = std::exchange(m_keptStyles, {});
+        m_cellKeptOutside.push_back(m_keptOutsideCell);
+        for (size_t i = 0; i < m_keptStyles.size(); ++i)
+            m_keptOutsideCell[i] = m_keptStyles[i].size();
         open.savedPre = m_pre;
         m_styles = StyleCounts{};
         m_pre = 0;
     }
-    m_open.push_back(open);
+    m_open.push_back(std::move(open));
     if (node->code > 0 && node->code < static_cast<int>(m_openCount.size()))
         ++m_openCount[static_cast<size_t>(node->code)];
     if (IsScopeCode(node->code)) m_scopes.push_back(m_open.size() - 1);
@@ -352,7 +358,10 @@ void TreeMaker::CloseTo(size_t index)
         if (!m_scopes.empty() && m_scopes.back() == m_open.size()) m_scopes.pop_back();
         if (closed.cell) {
             m_styles = closed.savedStyles;
-            m_keptStyles = std::move(closed.savedKeptStyles);
+            for (size_t i = 0; i < m_keptStyles.size(); ++i)
+                if (m_keptStyles[i].size() != m_keptOutsideCell[i]) m_keptStyles[i].resize(m_keptOutsideCell[i]);
+            m_keptOutsideCell = m_cellKeptOutside.back();
+            m_cellKeptOutside.pop_back();
             m_pre = closed.savedPre;
         }
         if (closed.node->code == HC_A) AppendChild(m_open.back(), NewNode(-HC_A, nullptr));
@@ -551,6 +560,7 @@ void TreeMaker::DropBlankBeforeBody()
 
 void TreeMaker::OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const
 {
+    if (m_styles == StyleCounts{}) return; // most text stands in no style
     for (int i = 0; i < 10; ++i) {
         if (m_styles[static_cast<size_t>(i)] <= 0) continue;
         switch (kStyleCodes[i]) {
@@ -1349,9 +1359,12 @@ void TreeMaker::EndTag(TagToken& token)
     case HC_SUB:
     case HC_U: {
         FlushText(false);
-        auto& kept = m_keptStyles[static_cast<size_t>(StyleIndex(code))];
-        const bool keptAsWritten = !kept.empty() && kept.back();
-        if (!kept.empty()) kept.pop_back();
+        const auto style = static_cast<size_t>(StyleIndex(code));
+        auto& kept = m_keptStyles[style];
+        // Only a tag opened inside the innermost open cell (or outside every cell) is closed here.
+        const bool opened = kept.size() > m_keptOutsideCell[style];
+        const bool keptAsWritten = opened && kept.back();
+        if (opened) kept.pop_back();
         if (keptAsWritten) {
             Unlisted(token, false);
             return;

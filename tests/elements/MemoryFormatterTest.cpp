@@ -80,3 +80,20 @@ TEST(ElementsMemoryFormatter, TakeEndsTheTextAndWithoutConversionBytesStayAsWrit
 
     EXPECT_EQ(WriteInPieces("a\rb\nc\r\n", {2}, false), "a\rb\nc\r\n");
 }
+
+TEST(FidelityMemoryFormatter, LineEndsAmongLongRunsAndOtherLowBytes)
+{
+    // Long stretches are searched many bytes at a time: a line end (or a pair, or a byte below
+    // 14 that is none, or one above ASCII) at every place of a text longer than such a step.
+    const char* const kMarks[] = {"\r", "\n", "\r\n", "\n\r", "\t", "\x0B", "\x0C", "\x01", "\xE9", "\r\t"};
+    for (const char* mark : kMarks)
+        for (size_t at = 0; at < 40; ++at) {
+            std::string text(40, 'x');
+            text.insert(at, mark);
+            text.insert(std::min(text.size(), at * 3 % 41), "\n");
+            const std::string expected = PageLineEnds(text);
+            ASSERT_EQ(WriteInPieces(text, {}), expected) << testing::PrintToString(text);
+            ASSERT_EQ(WriteInPieces(text, {at}), expected) << testing::PrintToString(text) << " split at " << at;
+            ASSERT_EQ(WriteInPieces(text, {}, false), text);
+        }
+}
