@@ -38,7 +38,6 @@ ALLOWED_FUNCTIONS = {
     "platform/htmlparse/HtmlParser.cpp: TreeMaker::EndTag": 152,
     "platform/htmlparse/HtmlParser.cpp: TreeMaker::MakeRecordFields": 291,
     "platform/htmlparse/HtmlParser.cpp: TreeMaker::StartTag": 321,
-    "site/styles/StyleSheetModel.cpp: CStyleSheetModel::SaveStyle": 151,
 }
 
 SKIPPED_FOLDERS = ("tests", "fuzz", "bench", "docs", "install", "res", "scripts", "cmake")
