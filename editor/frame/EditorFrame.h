@@ -127,6 +127,16 @@ protected:
     bool TryAfter(wxEvent& event) override;
 
 private:
+    // The phases of CreateClient: the page tree, the tab strip and the content pane; the bars
+    // docked around them; the page file session with the frames designer and the session's
+    // hooks; the commands and the Go steps' keys.
+    void CreatePanes(const CWebTreeSetup& treeSetup);
+    void DockBars();
+    void StartSession(CFormsView* view);
+    void CreateDesigner();
+    void ConnectSessionHooks();
+    void BindCommands();
+    void SetGoKeys();
     void CreateBars();
     wxAuiToolBar* MakeToolBar(int id, const char* title, const std::vector<struct CToolSpec>& tools);
     void RestorePlacement();

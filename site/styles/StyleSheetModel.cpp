@@ -137,6 +137,161 @@ bool ReadableImage(const CString& path, ImageFileInfo& info)
     return format == kImageFormatGif || format == kImageFormatJpeg;
 }
 
+// The name a style is saved under: the entered one trimmed and lower-cased, "untitled" when
+// nothing is left.
+CString SavedStyleName(const CString& entered)
+{
+    CString name = entered;
+    name.Trim();
+    if (name.IsEmpty()) name = "Untitled";
+    name.MakeLower();
+    return name;
+}
+
+// Why a save was refused: the page to show (-1 to stay) and what it says.
+struct CRefusal
+{
+    int page = -1;
+    CString message;
+};
+
+// The copies a save makes of the style's graphics, by their place in the save's order: the
+// names they get in the style folder (empty for one not saved), the files they are copied from
+// and the pictures' sizes.
+struct CSavedImages
+{
+    CString names[kSavedCount];
+    CString sources[kSavedCount];
+    SIZE sizes[kSavedCount] = {};
+};
+
+// Reads every chosen graphic (the background only when the style has its own) and names its
+// copy after the style; false, with the refusal, at the first that cannot be read.
+bool ReadChosenImages(const CStyleSheetModel& model, const CString& name, bool withBackground, CSavedImages& images,
+                      CRefusal& refusal)
+{
+    const CString* chosen[kSavedCount] = {&model.m_arImages[kSlotBanner],
+                                          &model.m_arImages[kSlotMenu],
+                                          &model.m_arImages[kSlotMenuOn],
+                                          &model.m_arImages[kSlotSubmenu],
+                                          &model.m_arImages[kSlotSubmenuOn],
+                                          &model.m_strRuler,
+                                          &model.m_strBullet,
+                                          &model.m_strBackground};
+    for (int i = 0; i < kSavedCount; ++i) {
+        if (i == kSvBackground && !withBackground) continue;
+        images.sources[i] = model.SourcePath(*chosen[i]);
+        ImageFileInfo info;
+        if (!ReadableImage(images.sources[i], info)) {
+            refusal = {i <= kSvSubmenuOn ? 1 : 2, Formatted(IDS_STYLE_IMAGE_UNREADABLE, images.sources[i].c_str())};
+            return false;
+        }
+        CString ext = CStyleSheetModel::ImageExtension(images.sources[i]);
+        if (ext.IsEmpty()) ext = info.format == kImageFormatJpeg ? ".jpg" : ".gif";
+        images.names[i] = name + kSavedSuffixes[i] + ext;
+        images.sizes[i] = {info.width, info.height};
+    }
+    return true;
+}
+
+// Each text's region lies inside its graphic (all zero means the whole graphic) and its font is
+// installed; false, with the refusal, at the first that does not.
+bool CheckTexts(const CStyleTextDescription (&texts)[kStyleSlotCount], const CSavedImages& images, CRefusal& refusal)
+{
+    for (int slot = 0; slot < kStyleSlotCount; ++slot) {
+        const CStyleTextDescription& d = texts[slot];
+        const RECT& r = d.rect;
+        const SIZE& size = images.sizes[slot];
+        const bool whole = r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+        if (!whole && (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || r.right > size.cx ||
+                       r.bottom > size.cy)) {
+            refusal = {1, FormattedRegion(kSlotNames[slot], size.cx, size.cy)};
+            return false;
+        }
+        if (!IsFontFaceInstalled(d.face)) {
+            refusal = {1, Formatted(IDS_STYLE_FONT_NOT_INSTALLED, d.face.c_str(), kSlotNames[slot])};
+            return false;
+        }
+    }
+    return true;
+}
+
+// The style's page: its graphics renamed after the style, with their sizes, and the colours and
+// background on its body.
+void FitStylePage(CTagDocument& page, const CStyleSheetModel& model, const CSavedImages& images, bool withBackground)
+{
+    for (auto& record : page.m_arRecords) {
+        if (!record || record->GetTagId() != TAG_IMG) continue;
+        auto& img = static_cast<CTagImg&>(*record);
+        const int saved = SavedIndexOfPageGraphic(FindPageGraphic(img.m_strSrc));
+        if (saved < 0) continue;
+        // The page names the file the save wrote, whatever type the template's image had.
+        img.m_strSrc = images.names[saved];
+        img.m_nWidth = images.sizes[saved].cx;
+        img.m_nHeight = images.sizes[saved].cy;
+    }
+    const COLORREF* colours = model.m_arColours;
+    for (auto& record : page.m_arRecords) {
+        if (!record || record->GetTagId() != TAG_BODY || record->m_bEnd) continue;
+        auto& body = static_cast<CTagBody&>(*record);
+        body.m_strBgColor = CStyleSheetModel::FormatHtmlColor(colours[kColourBackground]);
+        body.m_strVLink = CStyleSheetModel::FormatHtmlColor(colours[kColourVisitedLink]);
+        body.m_strLink = CStyleSheetModel::FormatHtmlColor(colours[kColourLink]);
+        body.m_strText = CStyleSheetModel::FormatHtmlColor(colours[kColourText]);
+        body.m_strALink = CStyleSheetModel::FormatHtmlColor(colours[kColourActiveLink]);
+        body.m_strBackground = withBackground ? images.names[kSvBackground] : CString();
+        break;
+    }
+}
+
+// The style file's options and, for each text-bearing graphic, its file and text description.
+void FillStyleFile(CStyleFile& style, const CStyleSheetModel& model, const CSavedImages& images)
+{
+    const CStyleOptionsData& options = model.m_options;
+    style.SetBannerDefaults(options.bBannerPerPage);
+    style.SetAutomaticBannerText(options.bAutomaticBannerText);
+    style.SetAutomaticMenus(options.bAutomaticMenus);
+    for (int slot = 0; slot < kStyleSlotCount; ++slot) {
+        const char* suffix = kStyleSlotSuffixes[slot];
+        if (slot == kSlotMenu) {
+            style.SetType(suffix, options.nMenuType);
+            style.SetOrientation(suffix, options.nMenuOrientation);
+        } else if (slot == kSlotSubmenu) {
+            style.SetType(suffix, options.nSubmenuType);
+            style.SetOrientation(suffix, options.nSubmenuOrientation);
+        }
+        const CStyleTextDescription& d = model.m_arText[slot];
+        style.SetFile(suffix, images.names[slot]);
+        style.SetText(suffix, d.text);
+        style.SetRect(suffix, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom);
+        style.SetFont(suffix, d.face, d.size, d.flags);
+        style.SetHorizontalAlignment(suffix, d.hAlign);
+        style.SetVerticalAlignment(suffix, d.vAlign);
+        style.SetColor(suffix, d.colour);
+        style.SetShadowSize(suffix, d.shadowSize);
+        style.SetShadowColor(suffix, d.shadowColour);
+    }
+}
+
+// Stages the style file as `target`. It is written in a folder of its own first so that its
+// name stamp is the style's.
+bool StageStyleFile(const CStyleSheetModel& model, const CString& name, const CSavedImages& images,
+                    CStagedFiles& staged, const CString& target)
+{
+    const CString scratch = MakePrivateTempFolder("tw-style-");
+    if (scratch.IsEmpty()) return false;
+    const CString scratchSty = scratch + name + ".sty";
+    {
+        CStyleFile style(scratchSty, 1);
+        FillStyleFile(style, model, images);
+    }
+    const bool written =
+        FileExists(scratchSty) && CopyFileKeepStatus(scratchSty, staged.Add(target), FALSE, FALSE, COPY_NEW_TIMES);
+    RemoveFile(scratchSty);
+    ::rmdir(FsPath(scratch).c_str());
+    return written;
+}
+
 } // namespace
 
 COLORREF DefaultStyleColour(int index)
@@ -361,93 +516,42 @@ StyleSaveResult CStyleSheetModel::SaveStyle()
         result.page = 2;
         return result;
     }
-    auto refuse = [&result](int page, const CString& message) {
+    auto refuse = [&result](const CRefusal& refusal) {
         result.code = 3;
-        result.page = page;
-        result.message = message;
+        result.page = refusal.page;
+        result.message = refusal.message;
         return result;
     };
 
-    CString name = m_strName;
-    name.Trim();
-    if (name.IsEmpty()) name = "Untitled";
-    name.MakeLower();
-    if (CString problem = CheckStyleName(name); !problem.IsEmpty()) return refuse(0, problem);
+    const CString name = SavedStyleName(m_strName);
+    if (CString problem = CheckStyleName(name); !problem.IsEmpty()) return refuse({0, problem});
 
     const CString& styles = m_strStylesFolder;
     const CString templatePath = m_bEditing ? styles + m_strOldName + ".html" : styles + "template.htmp";
     CTagDocument page(templatePath.c_str());
     if (!page.Load(FALSE) || page.GetRecordCount() == 0) {
         page.TakeMessages();
-        return refuse(-1, Formatted(IDS_STYLE_PAGE_UNREADABLE, templatePath.c_str()));
+        return refuse({-1, Formatted(IDS_STYLE_PAGE_UNREADABLE, templatePath.c_str())});
     }
 
     // Every source is read before anything is written.
     const bool withBackground = m_bCustomBackground && !m_strBackground.IsEmpty();
-    const CString* chosen[kSavedCount] = {&m_arImages[kSlotBanner],
-                                          &m_arImages[kSlotMenu],
-                                          &m_arImages[kSlotMenuOn],
-                                          &m_arImages[kSlotSubmenu],
-                                          &m_arImages[kSlotSubmenuOn],
-                                          &m_strRuler,
-                                          &m_strBullet,
-                                          &m_strBackground};
-    CString targetNames[kSavedCount];
-    CString sources[kSavedCount];
-    SIZE sizes[kSavedCount] = {};
-    for (int i = 0; i < kSavedCount; ++i) {
-        if (i == kSvBackground && !withBackground) continue;
-        sources[i] = SourcePath(*chosen[i]);
-        ImageFileInfo info;
-        if (!ReadableImage(sources[i], info))
-            return refuse(i <= kSvSubmenuOn ? 1 : 2, Formatted(IDS_STYLE_IMAGE_UNREADABLE, sources[i].c_str()));
-        CString ext = ImageExtension(sources[i]);
-        if (ext.IsEmpty()) ext = info.format == kImageFormatJpeg ? ".jpg" : ".gif";
-        targetNames[i] = name + kSavedSuffixes[i] + ext;
-        sizes[i] = {info.width, info.height};
-    }
-    for (int slot = 0; slot < kStyleSlotCount; ++slot) {
-        const CStyleTextDescription& d = m_arText[slot];
-        const RECT& r = d.rect;
-        const bool whole = r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
-        if (!whole && (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || r.right > sizes[slot].cx ||
-                       r.bottom > sizes[slot].cy))
-            return refuse(1, FormattedRegion(kSlotNames[slot], sizes[slot].cx, sizes[slot].cy));
-        if (!IsFontFaceInstalled(d.face))
-            return refuse(1, Formatted(IDS_STYLE_FONT_NOT_INSTALLED, d.face.c_str(), kSlotNames[slot]));
-    }
-
-    // The style's page: its graphics renamed after the style, with their sizes and the colours.
-    for (auto& record : page.m_arRecords) {
-        if (!record || record->GetTagId() != TAG_IMG) continue;
-        auto& img = static_cast<CTagImg&>(*record);
-        const int saved = SavedIndexOfPageGraphic(FindPageGraphic(img.m_strSrc));
-        if (saved < 0) continue;
-        // The page names the file the save wrote, whatever type the template's image had.
-        img.m_strSrc = targetNames[saved];
-        img.m_nWidth = sizes[saved].cx;
-        img.m_nHeight = sizes[saved].cy;
-    }
-    for (auto& record : page.m_arRecords) {
-        if (!record || record->GetTagId() != TAG_BODY || record->m_bEnd) continue;
-        auto& body = static_cast<CTagBody&>(*record);
-        body.m_strBgColor = FormatHtmlColor(m_arColours[kColourBackground]);
-        body.m_strVLink = FormatHtmlColor(m_arColours[kColourVisitedLink]);
-        body.m_strLink = FormatHtmlColor(m_arColours[kColourLink]);
-        body.m_strText = FormatHtmlColor(m_arColours[kColourText]);
-        body.m_strALink = FormatHtmlColor(m_arColours[kColourActiveLink]);
-        body.m_strBackground = withBackground ? targetNames[kSvBackground] : CString();
-        break;
-    }
+    CSavedImages images;
+    CRefusal refusal;
+    if (!ReadChosenImages(*this, name, withBackground, images, refusal) || !CheckTexts(m_arText, images, refusal))
+        return refuse(refusal);
+    FitStylePage(page, *this, images, withBackground);
 
     CStagedFiles staged;
-    auto failed = [&refuse](const CString& file) { return refuse(-1, Formatted(IDS_STYLE_SAVE_FAILED, file.c_str())); };
+    auto failed = [&refuse](const CString& file) {
+        return refuse({-1, Formatted(IDS_STYLE_SAVE_FAILED, file.c_str())});
+    };
     for (int i = 0; i < kSavedCount; ++i) {
-        if (targetNames[i].IsEmpty()) continue;
-        const CString target = styles + targetNames[i];
+        if (images.names[i].IsEmpty()) continue;
+        const CString target = styles + images.names[i];
         // Copied beside its name first: a style image saved over itself is read whole before
         // its file is replaced.
-        if (!CopyFileKeepStatus(sources[i], staged.Add(target), FALSE, FALSE, COPY_KEEP_SOURCE_TIMES))
+        if (!CopyFileKeepStatus(images.sources[i], staged.Add(target), FALSE, FALSE, COPY_KEEP_SOURCE_TIMES))
             return failed(target);
     }
     const CString base = styles + name;
@@ -455,42 +559,7 @@ StyleSaveResult CStyleSheetModel::SaveStyle()
         page.TakeMessages();
         return failed(base + ".html");
     }
-
-    // The style file is written in its own folder so that its name stamp is the style's.
-    const CString scratch = MakePrivateTempFolder("tw-style-");
-    if (scratch.IsEmpty()) return failed(base + ".sty");
-    const CString scratchSty = scratch + name + ".sty";
-    {
-        CStyleFile style(scratchSty, 1);
-        style.SetBannerDefaults(m_options.bBannerPerPage);
-        style.SetAutomaticBannerText(m_options.bAutomaticBannerText);
-        style.SetAutomaticMenus(m_options.bAutomaticMenus);
-        for (int slot = 0; slot < kStyleSlotCount; ++slot) {
-            const char* suffix = kStyleSlotSuffixes[slot];
-            if (slot == kSlotMenu) {
-                style.SetType(suffix, m_options.nMenuType);
-                style.SetOrientation(suffix, m_options.nMenuOrientation);
-            } else if (slot == kSlotSubmenu) {
-                style.SetType(suffix, m_options.nSubmenuType);
-                style.SetOrientation(suffix, m_options.nSubmenuOrientation);
-            }
-            const CStyleTextDescription& d = m_arText[slot];
-            style.SetFile(suffix, targetNames[slot]);
-            style.SetText(suffix, d.text);
-            style.SetRect(suffix, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom);
-            style.SetFont(suffix, d.face, d.size, d.flags);
-            style.SetHorizontalAlignment(suffix, d.hAlign);
-            style.SetVerticalAlignment(suffix, d.vAlign);
-            style.SetColor(suffix, d.colour);
-            style.SetShadowSize(suffix, d.shadowSize);
-            style.SetShadowColor(suffix, d.shadowColour);
-        }
-    }
-    const bool styWritten = FileExists(scratchSty) &&
-                            CopyFileKeepStatus(scratchSty, staged.Add(base + ".sty"), FALSE, FALSE, COPY_NEW_TIMES);
-    RemoveFile(scratchSty);
-    ::rmdir(FsPath(scratch).c_str());
-    if (!styWritten) return failed(base + ".sty");
+    if (!StageStyleFile(*this, name, images, staged, base + ".sty")) return failed(base + ".sty");
 
     CString notMoved;
     if (!staged.Commit(notMoved)) return failed(notMoved);

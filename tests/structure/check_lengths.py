@@ -23,7 +23,6 @@ MAX_FUNCTION_LINES = 150
 
 # Files still over the limit, with their length in lines.
 ALLOWED_FILES = {
-    "editor/frame/EditorFrame.cpp": 1288,
     "elements/TreeBuilder.cpp": 1033,
     "platform/dbase/CdxIndex.cpp": 1484,
     "platform/htmlparse/HtmlParser.cpp": 1566,
@@ -33,12 +32,10 @@ ALLOWED_FILES = {
 }
 # Functions still over the limit ("file: name"), with their length in lines.
 ALLOWED_FUNCTIONS = {
-    "editor/frame/EditorFrame.cpp: CEditorFrame::CreateClient": 204,
     "elements/TreeBuilder.cpp: CBuilder::Enter": 204,
     "platform/htmlparse/HtmlParser.cpp: TreeMaker::EndTag": 152,
     "platform/htmlparse/HtmlParser.cpp: TreeMaker::MakeRecordFields": 291,
     "platform/htmlparse/HtmlParser.cpp: TreeMaker::StartTag": 321,
-    "site/styles/StyleSheetModel.cpp: CStyleSheetModel::SaveStyle": 151,
 }
 
 SKIPPED_FOLDERS = ("tests", "fuzz", "bench", "docs", "install", "res", "scripts", "cmake")
