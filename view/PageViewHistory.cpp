@@ -1,0 +1,212 @@
+// Undo steps of the page view: the edit transaction that records one command (the caret and the
+// selection before and after, the smallest element that changed) and stepping the history back
+// and forth, which puts the page, the caret and the active table cell back as they were.
+
+#include <set>
+
+#include "elements/Composite.h"
+#include "elements/Page.h"
+#include "elements/UndoHistory.h"
+#include "elements/UndoRecord.h"
+#include "view/PageView.h"
+#include "view/PageViewDetail.h"
+
+using namespace ElementType;
+using namespace PageViewDetail;
+
+namespace {
+
+bool IsAncestorOrSelf(const CHtmlNode* ancestor, const CHtmlNode* node)
+{
+    for (; node; node = node->GetParent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+bool InPage(const CHtmlNode* node)
+{
+    for (; node; node = node->GetParent())
+        if (node->IsType(HTMLDoc)) return true;
+    return false;
+}
+
+} // namespace
+
+CViewEditTransaction::CViewEditTransaction(CPageView& view, bool record, CUndoRecord* outer)
+    // A cell's edits are steps of the page that holds the table: Undo there finds the cell again.
+    : CEditTransaction(record ? new CPageUndoRecord(view.GetTopLevelView() ? view.GetTopLevelView() : &view) : nullptr),
+      m_view(view), m_pRecord(static_cast<CPageUndoRecord*>(GetUndoRecord())), m_record(m_pRecord), m_pOuter(outer)
+{
+    if (m_pRecord) {
+        const CElementPos caret = view.GetCaretElementPos();
+        m_pRecord->SetCaretBefore(caret.m_pElement, caret.m_nOffset);
+        view.SaveSelectionPos();
+        const CPageSelection& sel = view.m_selection;
+        const bool has = sel.IsNonEmpty();
+        const bool anchorFirst = !PointBefore(sel.m_extent.m_pt, sel.m_anchor.m_pt);
+        m_pRecord->SaveSelectionBefore(anchorFirst ? sel.m_anchorPos : sel.m_extentPos,
+                                       anchorFirst ? sel.m_extentPos : sel.m_anchorPos, has);
+    }
+}
+
+CViewEditTransaction::~CViewEditTransaction()
+{
+    if (!m_record) return;
+    const CElementPos caret = m_view.GetCaretElementPos();
+    m_pRecord->SetCaretAfter(caret.m_pElement, caret.m_nOffset);
+    m_view.SaveSelectionPos();
+    const CPageSelection& sel = m_view.m_selection;
+    const bool anchorFirst = !PointBefore(sel.m_extent.m_pt, sel.m_anchor.m_pt);
+    m_pRecord->SaveSelectionAfter(anchorFirst ? sel.m_anchorPos : sel.m_extentPos,
+                                  anchorFirst ? sel.m_extentPos : sel.m_anchorPos, sel.IsNonEmpty());
+    if (m_pOuter)
+        m_pOuter->AddAction(std::move(m_record));
+    else
+        CUndoHistory::Get().AddRecord(std::move(m_record)); // an empty record comes back and goes
+}
+
+void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
+{
+    if (!element || !InPage(element)) return;
+    CHtmlNode* candidate = element;
+    if (m_pNoted) {
+        candidate = m_pNoted;
+        while (candidate && !IsAncestorOrSelf(candidate, element))
+            candidate = candidate->GetParent();
+        if (!candidate) return; // another tree: not expected
+    }
+    // A link, an applet or a list item is laid out whole.
+    while (candidate->IsType(Anchor) && candidate->GetParent())
+        candidate = candidate->GetParent();
+    while (candidate->IsType(Applet) && candidate->GetParent())
+        candidate = candidate->GetParent();
+    for (CHtmlNode* p = candidate; p; p = p->GetParent())
+        if (p->IsType(ListItem)) {
+            candidate = p;
+            break;
+        }
+    m_pNoted = candidate;
+}
+
+void CViewEditTransaction::Flush()
+{
+    m_view.DropCaret();
+    if (m_pNoted) m_view.RelayoutChanged(m_pNoted);
+    m_pNoted = nullptr;
+}
+
+void CViewEditTransaction::End()
+{
+    m_view.DropCaret();
+    if (!m_pNoted) return;
+    m_view.RequestRelayout();
+    m_view.RelayoutChanged(m_pNoted);
+}
+
+namespace {
+
+// Notes the elements an undo or redo changes, without recording anything.
+class UndoNotes : public CEditTransaction
+{
+public:
+    void NoteChangedElement(CHtmlNode* element) override
+    {
+        if (!element || !InPage(element)) return;
+        m_pages.insert(RootOf(element));
+        if (!m_pNoted) {
+            m_pNoted = element;
+            return;
+        }
+        CHtmlNode* c = m_pNoted;
+        while (c && !IsAncestorOrSelf(c, element))
+            c = c->GetParent();
+        if (c) m_pNoted = c;
+    }
+    CHtmlNode* m_pNoted = nullptr;
+    // The pages the step changed: the page's own and its cells'.
+    std::set<const CHtmlNode*> m_pages;
+};
+
+// A step that changed the pages of several cells (a drop moved content from one cell into
+// another) has each of them checked again now, not only the one that gets the caret (which is
+// checked when its deferred update runs), so that their table takes its size from all of them.
+void RecheckChangedCells(CPageView& view, const UndoNotes& notes, const CPageView* target)
+{
+    for (const CHtmlNode* page : notes.m_pages) {
+        CPageView* cell = view.ViewOfElement(page);
+        if (cell && cell != &view && cell != target && cell->GetKind() == CPageView::CellView && cell->GetCell())
+            CPageView::RecheckCell(*cell);
+    }
+}
+
+} // namespace
+
+bool CPageView::Undo()
+{
+    CUndoHistory& history = CUndoHistory::Get();
+    if (!history.CanUndo() || history.GetRecord(history.GetUndoIndex())->GetOwner() != this) return false;
+    CUndoRecord* step = history.StepUndo();
+    if (!step) return false;
+    // A table command's record carries no caret of its own: the caret stays where it was.
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
+    ClearSelection();
+    DropCaret();
+    if (CPageView* cell = GetActiveView(); cell != this) {
+        cell->ClearSelection();
+        cell->DropCaret();
+    }
+    UndoNotes notes;
+    step->Undo(&notes);
+    // A step may have moved whole elements (a split or a merge): the page is laid out whole.
+    LayoutWhole();
+    // A step typed in a table cell puts the caret back into that cell.
+    CPageView* target = record ? ViewOfElement(record->m_caretBefore.m_pElement) : nullptr;
+    RecheckChangedCells(*this, notes, target);
+    if (target && target != this)
+        MakeActiveChain(target);
+    else {
+        DeactivateCell();
+        target = this;
+    }
+    if (record && record->m_bHasSelectionBefore)
+        target->SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
+    if (!target->PlaceCaret(record ? record->m_caretBefore : caret)) target->RelocateAfterLayout(CElementPos());
+    target->ShowCaretScrolled();
+    if (target != this) target->RequestRelayout();
+    return true;
+}
+
+bool CPageView::Redo()
+{
+    CUndoHistory& history = CUndoHistory::Get();
+    if (!history.CanRedo() || history.GetRecord(history.GetRedoIndex())->GetOwner() != this) return false;
+    CUndoRecord* step = history.StepRedo();
+    if (!step) return false;
+    auto* record = dynamic_cast<CPageUndoRecord*>(step);
+    const CElementPos caret = GetCaretElementPos();
+    ClearSelection();
+    DropCaret();
+    if (CPageView* cell = GetActiveView(); cell != this) {
+        cell->ClearSelection();
+        cell->DropCaret();
+    }
+    UndoNotes notes;
+    step->Redo(&notes);
+    LayoutWhole();
+    // A step typed in a table cell puts the caret back into that cell.
+    CPageView* target = record ? ViewOfElement(record->m_caretAfter.m_pElement) : nullptr;
+    RecheckChangedCells(*this, notes, target);
+    if (target && target != this)
+        MakeActiveChain(target);
+    else {
+        DeactivateCell();
+        target = this;
+    }
+    if (record && record->m_bHasSelectionAfter)
+        target->SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
+    if (!target->PlaceCaret(record ? record->m_caretAfter : caret)) target->RelocateAfterLayout(CElementPos());
+    target->ShowCaretScrolled();
+    if (target != this) target->RequestRelayout();
+    return true;
+}
