@@ -214,9 +214,13 @@ public:
     // Deletes the non-empty selection as one undo step; false when there was none.
     bool DeleteSelectedRange();
 
-    // Undo and Redo of this view's page steps.
-    bool Undo();
-    bool Redo();
+    // Undo and Redo of this view's page steps: the step next in the program's history, back or
+    // forward, when it is this view's (else false). The page, the caret, the selection and the
+    // active cell come back as the step left them.
+    enum class HistoryStep { Back, Forward };
+    bool StepHistory(HistoryStep direction);
+    bool Undo() { return StepHistory(HistoryStep::Back); }
+    bool Redo() { return StepHistory(HistoryStep::Forward); }
     // Edit > Undo and Edit > Redo: the view takes the focus first; enabled exactly while the
     // program's history has a step to undo or redo.
     void OnUndoCommand();

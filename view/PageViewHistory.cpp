@@ -139,17 +139,37 @@ void RecheckChangedCells(CPageView& view, const UndoNotes& notes, const CPageVie
     }
 }
 
+// The caret and the selection a page step leaves: those from before the command when it is
+// undone, those from after it when it is done again.
+struct StepEnd
+{
+    CElementPos caret;
+    bool hasSelection = false;
+    CElementPos selectionStart, selectionEnd;
+};
+
+StepEnd EndOf(const CPageUndoRecord& record, bool back)
+{
+    if (back)
+        return {record.m_caretBefore, record.m_bHasSelectionBefore, record.m_selectionBeforeStart,
+                record.m_selectionBeforeEnd};
+    return {record.m_caretAfter, record.m_bHasSelectionAfter, record.m_selectionAfterStart, record.m_selectionAfterEnd};
+}
+
 } // namespace
 
-bool CPageView::Undo()
+bool CPageView::StepHistory(HistoryStep direction)
 {
+    const bool back = direction == HistoryStep::Back;
     CUndoHistory& history = CUndoHistory::Get();
-    if (!history.CanUndo() || history.GetRecord(history.GetUndoIndex())->GetOwner() != this) return false;
-    CUndoRecord* step = history.StepUndo();
+    if (!(back ? history.CanUndo() : history.CanRedo())) return false;
+    if (history.GetRecord(back ? history.GetUndoIndex() : history.GetRedoIndex())->GetOwner() != this) return false;
+    CUndoRecord* step = back ? history.StepUndo() : history.StepRedo();
     if (!step) return false;
     // A table command's record carries no caret of its own: the caret stays where it was.
     auto* record = dynamic_cast<CPageUndoRecord*>(step);
     const CElementPos caret = GetCaretElementPos();
+    const StepEnd end = record ? EndOf(*record, back) : StepEnd{caret, false, CElementPos(), CElementPos()};
     ClearSelection();
     DropCaret();
     if (CPageView* cell = GetActiveView(); cell != this) {
@@ -157,11 +177,14 @@ bool CPageView::Undo()
         cell->DropCaret();
     }
     UndoNotes notes;
-    step->Undo(&notes);
+    if (back)
+        step->Undo(&notes);
+    else
+        step->Redo(&notes);
     // A step may have moved whole elements (a split or a merge): the page is laid out whole.
     LayoutWhole();
     // A step typed in a table cell puts the caret back into that cell.
-    CPageView* target = record ? ViewOfElement(record->m_caretBefore.m_pElement) : nullptr;
+    CPageView* target = record ? ViewOfElement(end.caret.m_pElement) : nullptr;
     RecheckChangedCells(*this, notes, target);
     if (target && target != this)
         MakeActiveChain(target);
@@ -169,44 +192,31 @@ bool CPageView::Undo()
         DeactivateCell();
         target = this;
     }
-    if (record && record->m_bHasSelectionBefore)
-        target->SetSelection(record->m_selectionBeforeStart, record->m_selectionBeforeEnd);
-    if (!target->PlaceCaret(record ? record->m_caretBefore : caret)) target->RelocateAfterLayout(CElementPos());
+    if (end.hasSelection) target->SetSelection(end.selectionStart, end.selectionEnd);
+    if (!target->PlaceCaret(end.caret)) target->RelocateAfterLayout(CElementPos());
     target->ShowCaretScrolled();
     if (target != this) target->RequestRelayout();
     return true;
 }
 
-bool CPageView::Redo()
+bool CPageView::CanUndo() const
 {
-    CUndoHistory& history = CUndoHistory::Get();
-    if (!history.CanRedo() || history.GetRecord(history.GetRedoIndex())->GetOwner() != this) return false;
-    CUndoRecord* step = history.StepRedo();
-    if (!step) return false;
-    auto* record = dynamic_cast<CPageUndoRecord*>(step);
-    const CElementPos caret = GetCaretElementPos();
-    ClearSelection();
-    DropCaret();
-    if (CPageView* cell = GetActiveView(); cell != this) {
-        cell->ClearSelection();
-        cell->DropCaret();
-    }
-    UndoNotes notes;
-    step->Redo(&notes);
-    LayoutWhole();
-    // A step typed in a table cell puts the caret back into that cell.
-    CPageView* target = record ? ViewOfElement(record->m_caretAfter.m_pElement) : nullptr;
-    RecheckChangedCells(*this, notes, target);
-    if (target && target != this)
-        MakeActiveChain(target);
-    else {
-        DeactivateCell();
-        target = this;
-    }
-    if (record && record->m_bHasSelectionAfter)
-        target->SetSelection(record->m_selectionAfterStart, record->m_selectionAfterEnd);
-    if (!target->PlaceCaret(record ? record->m_caretAfter : caret)) target->RelocateAfterLayout(CElementPos());
-    target->ShowCaretScrolled();
-    if (target != this) target->RequestRelayout();
-    return true;
+    return CUndoHistory::Get().CanUndo();
+}
+
+bool CPageView::CanRedo() const
+{
+    return CUndoHistory::Get().CanRedo();
+}
+
+void CPageView::OnUndoCommand()
+{
+    SetFocus(true);
+    Undo();
+}
+
+void CPageView::OnRedoCommand()
+{
+    SetFocus(true);
+    Redo();
 }
