@@ -177,8 +177,7 @@ void CPageView::Resize(int cx, int cy)
     if (cx == m_client.cx && cy == m_client.cy) return;
     const bool widthChanged = cx != m_client.cx;
     m_client = {cx, cy};
-    m_store = CRasterImage(std::max(cx, 1), std::max(cy, 1));
-    m_pending.clear();
+    m_store.Resize(m_client);
     if (widthChanged && m_bLoaded)
         RelayoutWhole();
     else
@@ -257,7 +256,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
     if (result.m_bWholePage) {
         ++m_nLayouts;
         InvalidateAll();
-    } else if (!IsEmptyRect(result.m_changed)) {
+    } else if (!IsRectEmpty(result.m_changed)) {
         RECT changedRect = result.m_changed;
         if (result.m_nShift != 0 && result.m_nLineCount > 0) {
             // What follows the range moved: its pixels move too, and only the range's own lines
@@ -267,7 +266,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
             const int newNext = lastNew->m_y + lastNew->GetAdvance();
             const int oldNext = newNext - result.m_nShift;
             const RECT client = PageToClient(RECT{0, std::min(oldNext, newNext), 0, 0});
-            ScrollStore(result.m_nShift, client.top, m_client.cy);
+            m_store.Scroll(result.m_nShift, client.top, m_client.cy);
             changedRect.bottom = std::max(oldNext, newNext);
         }
         // Glyphs may ink a little outside their boxes: the row just below (a descender of a line

@@ -18,6 +18,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
+#include "view/BackingStore.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
@@ -379,11 +380,11 @@ public:
     void InvalidateAll();
     // Paints what is pending into the backing store and answers those rectangles.
     std::vector<RECT> Update();
-    const std::vector<RECT>& GetPending() const { return m_pending; }
-    const CRasterImage& GetBackingStore() const { return m_store; }
+    const std::vector<RECT>& GetPending() const { return m_store.GetPending(); }
+    const CRasterImage& GetBackingStore() const { return m_store.GetImage(); }
     // The rectangle of the last backing-store scroll (client) and its vertical move, for the window
     // to move its own pixels the same way.
-    int GetLastScrollDy() const { return m_nLastScrollDy; }
+    int GetLastScrollDy() const { return m_store.GetLastScrollDy(); }
 
     // For commands that rebuild elements outside an edit transaction's reach (table commands,
     // printing): the whole page laid out again, the selection dropped and the caret kept at its
@@ -406,7 +407,6 @@ private:
     class ImageSiteScope;
     void LayoutWhole();
     void PaintRect(const RECT& clientRect);
-    void ScrollStore(int dy, int top, int bottom);
     void InvalidatePage(const RECT& pageRect);
     void InvalidateCaret();
     // Repaints the caret's place and forgets it (its box is about to go).
@@ -488,9 +488,7 @@ private:
     int m_nBeeps = 0;
     CPagePlace m_caret;
     CPageSelection m_selection;
-    CRasterImage m_store;
-    std::vector<RECT> m_pending;
-    int m_nLastScrollDy = 0;
+    CBackingStore m_store;
     long m_now = 0;
     long m_relayoutDue = -1;
     long m_blinkDue = -1;

@@ -1,7 +1,7 @@
 #pragma once
 // What the page view's own source files share and nobody else needs: small questions about
-// elements and rectangles, the register of live cell views, and the scope that points picture
-// lookups at the page's folder while the view lays out or paints.
+// elements, the register of live cell views, and the scope that points picture lookups at the
+// page's folder while the view lays out or paints.
 
 #include "elements/Composite.h"
 #include "elements/ElementTypes.h"
@@ -14,11 +14,6 @@
 #include "view/PageView.h"
 
 namespace PageViewDetail {
-
-inline bool IsEmptyRect(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
 
 inline CTString* RunOf(const CLayoutBox* box)
 {
