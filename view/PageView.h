@@ -22,6 +22,7 @@
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
+#include "view/ViewTimers.h"
 
 class CElement;
 class CHTMLDoc;
@@ -241,10 +242,10 @@ public:
 
     // The virtual clock: runs every timer that falls due up to `now` (milliseconds).
     void Tick(long now);
-    long Now() const { return m_now; }
+    long Now() const { return m_timers.Now(); }
     // The next time a timer falls due; -1 when none is armed.
-    long NextTimerDue() const;
-    bool IsRelayoutTimerArmed() const { return m_relayoutDue >= 0; }
+    long NextTimerDue() const { return m_timers.NextDue(); }
+    bool IsRelayoutTimerArmed() const { return m_timers.IsArmed(CViewTimers::Relayout); }
     // What the deferred update does when it runs (a table re-checks the cell).
     void SetDeferredUpdate(std::function<void()> update) { m_deferredUpdate = std::move(update); }
     // Marks the page as changed; a cell view (re-)arms the deferred update.
@@ -444,7 +445,6 @@ private:
     // the first or the last place of the page.
     bool PageEnds(bool end);
     bool IsObject(const CHtmlNode* element) const;
-    void ArmTimer(long& due, long delay) { due = m_now + delay; }
     bool IsHostedCell() const { return m_nKind == CellView && m_pHost && m_pCell; }
     bool IsCellEnd(const CLayoutPosition& pos) const;
     // A cell view whose lines were rebuilt since its caret was set forgets its places; true
@@ -489,9 +489,7 @@ private:
     CPagePlace m_caret;
     CPageSelection m_selection;
     CBackingStore m_store;
-    long m_now = 0;
-    long m_relayoutDue = -1;
-    long m_blinkDue = -1;
+    CViewTimers m_timers;
     std::function<void()> m_deferredUpdate;
     std::function<void(int, int)> m_dragHandler;
     CTableCell* m_pCell = nullptr;

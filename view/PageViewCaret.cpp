@@ -82,12 +82,12 @@ void CPageView::SetCaret(const CLayoutPosition& pos)
         m_nLinesSeen = m_lines.GetGeneration();
     }
     m_bCaretOn = true;
-    if (m_bFocus) ArmTimer(m_blinkDue, CaretBlink);
+    if (m_bFocus) m_timers.Arm(CViewTimers::Blink, CaretBlink);
     if (IsHostedCell())
         if (CPageView* top = GetTopLevelView()) {
             // The caret of a cell blinks on the top-level view's timer.
             top->m_bCaretOn = true;
-            if (top->m_bFocus) top->ArmTimer(top->m_blinkDue, CaretBlink);
+            if (top->m_bFocus) top->m_timers.Arm(CViewTimers::Blink, CaretBlink);
         }
     InvalidateCaret();
     NotifyFormat();

@@ -1,8 +1,6 @@
 // The page view's clock and focus: the caret's blink and the deferred re-check of a table cell
 // after its edits, both run as timers from the virtual time the window (or a test) hands in.
 
-#include <algorithm>
-
 #include "view/PageView.h"
 #include "view/PageViewDetail.h"
 
@@ -17,11 +15,11 @@ void CPageView::RequestRelayout()
         // last cell that asked.
         if (CPageView* top = GetTopLevelView()) {
             top->m_pPendingCell = this;
-            top->ArmTimer(top->m_relayoutDue, RelayoutDelay);
+            top->m_timers.Arm(CViewTimers::Relayout, RelayoutDelay);
         }
         return;
     }
-    ArmTimer(m_relayoutDue, RelayoutDelay);
+    m_timers.Arm(CViewTimers::Relayout, RelayoutDelay);
 }
 
 void CPageView::RunDeferredUpdate()
@@ -36,14 +34,14 @@ void CPageView::OnDeactivate()
 {
     if (IsHostedCell()) {
         CPageView* top = GetTopLevelView();
-        if (!top || top->m_pPendingCell != this || top->m_relayoutDue < 0) return;
-        top->m_relayoutDue = -1;
+        if (!top || top->m_pPendingCell != this || !top->m_timers.IsArmed(CViewTimers::Relayout)) return;
+        top->m_timers.Disarm(CViewTimers::Relayout);
         top->m_pPendingCell = nullptr;
         RecheckCell(*this);
         return;
     }
-    if (m_nKind != CellView || m_relayoutDue < 0) return;
-    m_relayoutDue = -1;
+    if (m_nKind != CellView || !m_timers.IsArmed(CViewTimers::Relayout)) return;
+    m_timers.Disarm(CViewTimers::Relayout);
     if (m_deferredUpdate) m_deferredUpdate();
 }
 
@@ -56,29 +54,23 @@ void CPageView::SetFocus(bool focus)
     }
     m_bFocus = focus;
     m_bCaretOn = true;
-    m_blinkDue = focus ? m_now + CaretBlink : -1;
+    if (focus)
+        m_timers.Arm(CViewTimers::Blink, CaretBlink);
+    else
+        m_timers.Disarm(CViewTimers::Blink);
     InvalidateShownCaret();
-}
-
-long CPageView::NextTimerDue() const
-{
-    if (m_relayoutDue < 0) return m_blinkDue;
-    if (m_blinkDue < 0) return m_relayoutDue;
-    return std::min(m_relayoutDue, m_blinkDue);
 }
 
 void CPageView::Tick(long now)
 {
-    for (long due = NextTimerDue(); due >= 0 && due <= now; due = NextTimerDue()) {
-        m_now = due;
-        if (due == m_relayoutDue) {
-            m_relayoutDue = -1;
+    CViewTimers::Timer timer;
+    while (m_timers.RunNext(now, timer)) {
+        if (timer == CViewTimers::Relayout)
             RunDeferredUpdate();
-        } else {
+        else {
             m_bCaretOn = !m_bCaretOn;
-            m_blinkDue = due + CaretBlink;
+            m_timers.Arm(CViewTimers::Blink, CaretBlink);
             InvalidateShownCaret();
         }
     }
-    m_now = std::max(m_now, now);
 }
