@@ -310,4 +310,3 @@ void CPageView::RelayoutKeepCaret()
     ClearSelection();
     RelayoutWhole();
 }
-

@@ -131,8 +131,8 @@ void CPageView::PaintRect(const RECT& clientRect)
                 invert(IntersectRects(toClient(r), clip));
         if (!v->GetActiveCellView() && m_bFocus && m_bCaretOn && v->m_caret.IsSet() && IsShownForEditing()) {
             const int top = v->GetCaretTop();
-            invert(IntersectRects(toClient(RECT{v->m_caret.m_pt.x, top, v->m_caret.m_pt.x + 2, top + v->GetCaretHeight()}),
-                             clip));
+            invert(IntersectRects(
+                toClient(RECT{v->m_caret.m_pt.x, top, v->m_caret.m_pt.x + 2, top + v->GetCaretHeight()}), clip));
         }
     }
     store.MarkDirty();

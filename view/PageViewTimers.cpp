@@ -4,7 +4,6 @@
 #include "view/PageView.h"
 #include "view/PageViewDetail.h"
 
-using namespace ElementType;
 using namespace PageViewDetail;
 
 void CPageView::RequestRelayout()

@@ -42,12 +42,12 @@ TEST_F(StructurePageHistory, AViewStepsOnlyItsOwnStepsEitherWay)
         bool firstEdited, secondEdited;
     };
     const std::vector<Row> script = {
-        {true, Step::Back, false, true, true},      // the second view's step is next
-        {false, Step::Forward, false, true, true},  // nothing to redo yet
+        {true, Step::Back, false, true, true},     // the second view's step is next
+        {false, Step::Forward, false, true, true}, // nothing to redo yet
         {false, Step::Back, true, true, false},
-        {false, Step::Back, false, true, false},    // the first view's step is next
+        {false, Step::Back, false, true, false}, // the first view's step is next
         {true, Step::Back, true, false, false},
-        {true, Step::Back, false, false, false},    // nothing left to undo
+        {true, Step::Back, false, false, false},     // nothing left to undo
         {false, Step::Forward, false, false, false}, // the first view's step comes back first
         {true, Step::Forward, true, true, false},
         {true, Step::Forward, false, true, false},

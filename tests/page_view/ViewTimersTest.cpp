@@ -21,6 +21,7 @@ TEST(StructureViewTimers, TimersFallDueInOrderOnTheVirtualClock)
         bool ran;       // Run: whether a timer fell due
         long now, nextDue;
     };
+    // clang-format off
     const std::vector<Row> script = {
         {Run, T::Relayout, 100, false, 100, -1},   // nothing armed: the clock just moves
         {Arm, T::Blink, 530, false, 100, 630},
@@ -39,6 +40,7 @@ TEST(StructureViewTimers, TimersFallDueInOrderOnTheVirtualClock)
         {Disarm, T::Relayout, 0, false, 1200, -1},
         {Run, T::Relayout, 5000, false, 5000, -1},
     };
+    // clang-format on
     CViewTimers timers;
     EXPECT_EQ(timers.Now(), 0);
     for (std::size_t i = 0; i < script.size(); ++i) {
