@@ -3,6 +3,7 @@
 // and forth, which puts the page, the caret and the active table cell back as they were.
 
 #include <set>
+#include <utility>
 
 #include "elements/Composite.h"
 #include "elements/Page.h"
@@ -30,6 +31,21 @@ bool InPage(const CHtmlNode* node)
     return false;
 }
 
+// The nearest node up from `node` (itself included) that holds `element`; null when none does.
+CHtmlNode* HolderOfBoth(CHtmlNode* node, const CHtmlNode* element)
+{
+    while (node && !IsAncestorOrSelf(node, element))
+        node = node->GetParent();
+    return node;
+}
+
+// The selection's saved ends in reading order.
+std::pair<CElementPos, CElementPos> OrderedEnds(const CPageSelection& sel)
+{
+    if (PointBefore(sel.m_extent.m_pt, sel.m_anchor.m_pt)) return {sel.m_extentPos, sel.m_anchorPos};
+    return {sel.m_anchorPos, sel.m_extentPos};
+}
+
 } // namespace
 
 CViewEditTransaction::CViewEditTransaction(CPageView& view, bool record, CUndoRecord* outer)
@@ -41,11 +57,8 @@ CViewEditTransaction::CViewEditTransaction(CPageView& view, bool record, CUndoRe
         const CElementPos caret = view.GetCaretElementPos();
         m_pRecord->SetCaretBefore(caret.m_pElement, caret.m_nOffset);
         view.SaveSelectionPos();
-        const CPageSelection& sel = view.m_selection;
-        const bool has = sel.IsNonEmpty();
-        const bool anchorFirst = !PointBefore(sel.m_extent.m_pt, sel.m_anchor.m_pt);
-        m_pRecord->SaveSelectionBefore(anchorFirst ? sel.m_anchorPos : sel.m_extentPos,
-                                       anchorFirst ? sel.m_extentPos : sel.m_anchorPos, has);
+        const auto [start, end] = OrderedEnds(view.m_selection);
+        m_pRecord->SaveSelectionBefore(start, end, view.m_selection.IsNonEmpty());
     }
 }
 
@@ -55,10 +68,8 @@ CViewEditTransaction::~CViewEditTransaction()
     const CElementPos caret = m_view.GetCaretElementPos();
     m_pRecord->SetCaretAfter(caret.m_pElement, caret.m_nOffset);
     m_view.SaveSelectionPos();
-    const CPageSelection& sel = m_view.m_selection;
-    const bool anchorFirst = !PointBefore(sel.m_extent.m_pt, sel.m_anchor.m_pt);
-    m_pRecord->SaveSelectionAfter(anchorFirst ? sel.m_anchorPos : sel.m_extentPos,
-                                  anchorFirst ? sel.m_extentPos : sel.m_anchorPos, sel.IsNonEmpty());
+    const auto [start, end] = OrderedEnds(m_view.m_selection);
+    m_pRecord->SaveSelectionAfter(start, end, m_view.m_selection.IsNonEmpty());
     if (m_pOuter)
         m_pOuter->AddAction(std::move(m_record));
     else
@@ -70,9 +81,7 @@ void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
     if (!element || !InPage(element)) return;
     CHtmlNode* candidate = element;
     if (m_pNoted) {
-        candidate = m_pNoted;
-        while (candidate && !IsAncestorOrSelf(candidate, element))
-            candidate = candidate->GetParent();
+        candidate = HolderOfBoth(m_pNoted, element);
         if (!candidate) return; // another tree: not expected
     }
     // A link, an applet or a list item is laid out whole.
@@ -117,10 +126,7 @@ public:
             m_pNoted = element;
             return;
         }
-        CHtmlNode* c = m_pNoted;
-        while (c && !IsAncestorOrSelf(c, element))
-            c = c->GetParent();
-        if (c) m_pNoted = c;
+        if (CHtmlNode* holder = HolderOfBoth(m_pNoted, element)) m_pNoted = holder;
     }
     CHtmlNode* m_pNoted = nullptr;
     // The pages the step changed: the page's own and its cells'.
