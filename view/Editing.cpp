@@ -14,7 +14,6 @@
 #include "elements/Page.h"
 #include "elements/TString.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/UndoHistory.h"
 #include "elements/UndoRecord.h"
 #include "elements/form/Form.h"
 #include "view/PageView.h"
@@ -726,26 +725,4 @@ bool CPageView::LeaveList()
     if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
     ShowCaretScrolled();
     return true;
-}
-
-bool CPageView::CanUndo() const
-{
-    return CUndoHistory::Get().CanUndo();
-}
-
-bool CPageView::CanRedo() const
-{
-    return CUndoHistory::Get().CanRedo();
-}
-
-void CPageView::OnUndoCommand()
-{
-    SetFocus(true);
-    Undo();
-}
-
-void CPageView::OnRedoCommand()
-{
-    SetFocus(true);
-    Redo();
 }

@@ -18,9 +18,11 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
+#include "view/BackingStore.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
+#include "view/ViewTimers.h"
 
 class CElement;
 class CHTMLDoc;
@@ -214,9 +216,13 @@ public:
     // Deletes the non-empty selection as one undo step; false when there was none.
     bool DeleteSelectedRange();
 
-    // Undo and Redo of this view's page steps.
-    bool Undo();
-    bool Redo();
+    // Undo and Redo of this view's page steps: the step next in the program's history, back or
+    // forward, when it is this view's (else false). The page, the caret, the selection and the
+    // active cell come back as the step left them.
+    enum class HistoryStep { Back, Forward };
+    bool StepHistory(HistoryStep direction);
+    bool Undo() { return StepHistory(HistoryStep::Back); }
+    bool Redo() { return StepHistory(HistoryStep::Forward); }
     // Edit > Undo and Edit > Redo: the view takes the focus first; enabled exactly while the
     // program's history has a step to undo or redo.
     void OnUndoCommand();
@@ -236,10 +242,10 @@ public:
 
     // The virtual clock: runs every timer that falls due up to `now` (milliseconds).
     void Tick(long now);
-    long Now() const { return m_now; }
+    long Now() const { return m_timers.Now(); }
     // The next time a timer falls due; -1 when none is armed.
-    long NextTimerDue() const;
-    bool IsRelayoutTimerArmed() const { return m_relayoutDue >= 0; }
+    long NextTimerDue() const { return m_timers.NextDue(); }
+    bool IsRelayoutTimerArmed() const { return m_timers.IsArmed(CViewTimers::Relayout); }
     // What the deferred update does when it runs (a table re-checks the cell).
     void SetDeferredUpdate(std::function<void()> update) { m_deferredUpdate = std::move(update); }
     // Marks the page as changed; a cell view (re-)arms the deferred update.
@@ -375,11 +381,11 @@ public:
     void InvalidateAll();
     // Paints what is pending into the backing store and answers those rectangles.
     std::vector<RECT> Update();
-    const std::vector<RECT>& GetPending() const { return m_pending; }
-    const CRasterImage& GetBackingStore() const { return m_store; }
+    const std::vector<RECT>& GetPending() const { return m_store.GetPending(); }
+    const CRasterImage& GetBackingStore() const { return m_store.GetImage(); }
     // The rectangle of the last backing-store scroll (client) and its vertical move, for the window
     // to move its own pixels the same way.
-    int GetLastScrollDy() const { return m_nLastScrollDy; }
+    int GetLastScrollDy() const { return m_store.GetLastScrollDy(); }
 
     // For commands that rebuild elements outside an edit transaction's reach (table commands,
     // printing): the whole page laid out again, the selection dropped and the caret kept at its
@@ -402,7 +408,6 @@ private:
     class ImageSiteScope;
     void LayoutWhole();
     void PaintRect(const RECT& clientRect);
-    void ScrollStore(int dy, int top, int bottom);
     void InvalidatePage(const RECT& pageRect);
     void InvalidateCaret();
     // Repaints the caret's place and forgets it (its box is about to go).
@@ -440,7 +445,6 @@ private:
     // the first or the last place of the page.
     bool PageEnds(bool end);
     bool IsObject(const CHtmlNode* element) const;
-    void ArmTimer(long& due, long delay) { due = m_now + delay; }
     bool IsHostedCell() const { return m_nKind == CellView && m_pHost && m_pCell; }
     bool IsCellEnd(const CLayoutPosition& pos) const;
     // A cell view whose lines were rebuilt since its caret was set forgets its places; true
@@ -484,12 +488,8 @@ private:
     int m_nBeeps = 0;
     CPagePlace m_caret;
     CPageSelection m_selection;
-    CRasterImage m_store;
-    std::vector<RECT> m_pending;
-    int m_nLastScrollDy = 0;
-    long m_now = 0;
-    long m_relayoutDue = -1;
-    long m_blinkDue = -1;
+    CBackingStore m_store;
+    CViewTimers m_timers;
     std::function<void()> m_deferredUpdate;
     std::function<void(int, int)> m_dragHandler;
     CTableCell* m_pCell = nullptr;

@@ -1,0 +1,75 @@
+// The page view's clock and focus: the caret's blink and the deferred re-check of a table cell
+// after its edits, both run as timers from the virtual time the window (or a test) hands in.
+
+#include "view/PageView.h"
+#include "view/PageViewDetail.h"
+
+using namespace PageViewDetail;
+
+void CPageView::RequestRelayout()
+{
+    if (m_nKind != CellView) return;
+    if (IsHostedCell()) {
+        // The timer runs on the top-level view; a burst of edits leads to one re-check of the
+        // last cell that asked.
+        if (CPageView* top = GetTopLevelView()) {
+            top->m_pPendingCell = this;
+            top->m_timers.Arm(CViewTimers::Relayout, RelayoutDelay);
+        }
+        return;
+    }
+    m_timers.Arm(CViewTimers::Relayout, RelayoutDelay);
+}
+
+void CPageView::RunDeferredUpdate()
+{
+    CPageView* pending = m_pPendingCell;
+    m_pPendingCell = nullptr;
+    if (IsLive(pending)) RecheckCell(*pending);
+    if (m_deferredUpdate) m_deferredUpdate();
+}
+
+void CPageView::OnDeactivate()
+{
+    if (IsHostedCell()) {
+        CPageView* top = GetTopLevelView();
+        if (!top || top->m_pPendingCell != this || !top->m_timers.IsArmed(CViewTimers::Relayout)) return;
+        top->m_timers.Disarm(CViewTimers::Relayout);
+        top->m_pPendingCell = nullptr;
+        RecheckCell(*this);
+        return;
+    }
+    if (m_nKind != CellView || !m_timers.IsArmed(CViewTimers::Relayout)) return;
+    m_timers.Disarm(CViewTimers::Relayout);
+    if (m_deferredUpdate) m_deferredUpdate();
+}
+
+void CPageView::SetFocus(bool focus)
+{
+    // The window's focus is the page view's: a cell's caret shows while its page view has it.
+    if (IsHostedCell()) {
+        if (CPageView* top = GetTopLevelView()) top->SetFocus(focus);
+        return;
+    }
+    m_bFocus = focus;
+    m_bCaretOn = true;
+    if (focus)
+        m_timers.Arm(CViewTimers::Blink, CaretBlink);
+    else
+        m_timers.Disarm(CViewTimers::Blink);
+    InvalidateShownCaret();
+}
+
+void CPageView::Tick(long now)
+{
+    CViewTimers::Timer timer;
+    while (m_timers.RunNext(now, timer)) {
+        if (timer == CViewTimers::Relayout)
+            RunDeferredUpdate();
+        else {
+            m_bCaretOn = !m_bCaretOn;
+            m_timers.Arm(CViewTimers::Blink, CaretBlink);
+            InvalidateShownCaret();
+        }
+    }
+}
