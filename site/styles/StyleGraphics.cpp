@@ -105,7 +105,7 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
         CStyleFile style(styleFile, 0);
         read = CStyleRunCache::ReadDescription(style, suffix);
     }
-    const CGraphicDescription& d = m_pCache ? m_pCache->Description(styleFile, suffix) : read;
+    const CGraphicDescription& d = m_pCache ? CachedDescription(styleFile, suffix) : read;
     if (filePart.CompareNoCase(d.file) != 0) return 0;
 
     const CString base = StripTrailingSlash(sourceFolder) + "/" + defaultImage;
@@ -126,6 +126,15 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
     }
     if (result) styleImageName = filePart;
     return result;
+}
+
+const CGraphicDescription& CStyleGraphics::CachedDescription(const CString& styleFile, const char* suffix)
+{
+    for (const KnownDescription& known : m_descriptions)
+        if (known.suffix == suffix && known.styleFile == styleFile) return *known.description;
+    const CGraphicDescription& d = m_pCache->Description(styleFile, suffix);
+    m_descriptions.push_back(KnownDescription{styleFile, suffix, &d});
+    return d;
 }
 
 int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text,
