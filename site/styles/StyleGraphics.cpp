@@ -1,5 +1,8 @@
 #include "site/styles/StyleGraphics.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
@@ -113,7 +116,11 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
     // Every input of the drawing: the same key draws the same pixels.
     CString key;
     if (m_pCache) {
-        key.Format("%s\n%s\n%s\n%s", suffix, styleFile.c_str(), base.c_str(), imageText.c_str());
+        // Put together without formatting: every image of every page asks.
+        key.str().reserve(std::strlen(suffix) + styleFile.str().size() + base.str().size() + imageText.str().size() + 3);
+        key.str() += suffix;
+        for (const std::string_view part : {styleFile.view(), base.view(), imageText.view()})
+            (key.str() += '\n') += part;
         if (const std::optional<int> done = m_pCache->DrawnWith(target, key)) {
             if (*done) styleImageName = filePart;
             return *done;
@@ -171,6 +178,13 @@ void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& base
                                      const CString& pageFolder)
 {
     const CString folder = StripTrailingSlash(pageFolder);
+    // The style's own names of the graphics, the same for every image of the page.
+    CString bannerImage, pageBanner;
+    bannerImage.Format("%s_banner.gif", m_strStyleName.c_str());
+    pageBanner.Format("%s_banner.gif", baseName.c_str());
+    CString buttonImages[std::size(kButtonGraphics)];
+    for (size_t i = 0; i < std::size(kButtonGraphics); ++i)
+        buttonImages[i].Format("%s%s.gif", m_strStyleName.c_str(), kButtonGraphics[i].suffix);
     for (auto& record : document.m_arRecords) {
         if (!record || record->GetTagId() != TAG_IMG) continue;
         auto& img = static_cast<CTagImg&>(*record);
@@ -178,9 +192,7 @@ void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& base
         bool measure = false;
 
         if (source.Find("_banner") >= 0) {
-            CString styleImage, pageBanner;
-            styleImage.Format("%s_banner.gif", m_strStyleName.c_str());
-            pageBanner.Format("%s_banner.gif", baseName.c_str());
+            CString styleImage = bannerImage;
             // Only the style's banner and the page's own are redrawn; a banner brought from
             // elsewhere keeps its pixels and its size.
             if (source == styleImage || source == pageBanner) {
@@ -191,15 +203,15 @@ void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& base
             }
         } else {
             const ButtonGraphic* button = nullptr;
-            for (const ButtonGraphic& g : kButtonGraphics) {
-                if (source.Find(g.suffix) >= 0) {
-                    button = &g;
+            size_t kind = 0;
+            for (; kind < std::size(kButtonGraphics); ++kind) {
+                if (source.Find(kButtonGraphics[kind].suffix) >= 0) {
+                    button = &kButtonGraphics[kind];
                     break;
                 }
             }
             if (button) {
-                CString styleImage;
-                styleImage.Format("%s%s.gif", m_strStyleName.c_str(), button->suffix);
+                CString styleImage = buttonImages[kind];
                 RenderPageGraphic(button->suffix, styleFile, folder, folder, styleImage, button->defaultImage, source,
                                   img.m_strAlt);
                 measure = true;

@@ -9,9 +9,10 @@ namespace {
 
 std::string LowerKey(const CString& path)
 {
-    CString lower = path;
-    lower.MakeLower();
-    return lower.str();
+    std::string lower(path.view());
+    for (char& c : lower)
+        c = ToLower1252(c);
+    return lower;
 }
 
 } // namespace
