@@ -1,5 +1,8 @@
 #include "site/styles/StyleGraphics.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
@@ -105,7 +108,7 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
         CStyleFile style(styleFile, 0);
         read = CStyleRunCache::ReadDescription(style, suffix);
     }
-    const CGraphicDescription& d = m_pCache ? m_pCache->Description(styleFile, suffix) : read;
+    const CGraphicDescription& d = m_pCache ? CachedDescription(styleFile, suffix) : read;
     if (filePart.CompareNoCase(d.file) != 0) return 0;
 
     const CString base = StripTrailingSlash(sourceFolder) + "/" + defaultImage;
@@ -113,7 +116,11 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
     // Every input of the drawing: the same key draws the same pixels.
     CString key;
     if (m_pCache) {
-        key.Format("%s\n%s\n%s\n%s", suffix, styleFile.c_str(), base.c_str(), imageText.c_str());
+        // Put together without formatting: every image of every page asks.
+        key.str().reserve(std::strlen(suffix) + styleFile.str().size() + base.str().size() + imageText.str().size() + 3);
+        key.str() += suffix;
+        for (const std::string_view part : {styleFile.view(), base.view(), imageText.view()})
+            (key.str() += '\n') += part;
         if (const std::optional<int> done = m_pCache->DrawnWith(target, key)) {
             if (*done) styleImageName = filePart;
             return *done;
@@ -126,6 +133,15 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
     }
     if (result) styleImageName = filePart;
     return result;
+}
+
+const CGraphicDescription& CStyleGraphics::CachedDescription(const CString& styleFile, const char* suffix)
+{
+    for (const KnownDescription& known : m_descriptions)
+        if (known.suffix == suffix && known.styleFile == styleFile) return *known.description;
+    const CGraphicDescription& d = m_pCache->Description(styleFile, suffix);
+    m_descriptions.push_back(KnownDescription{styleFile, suffix, &d});
+    return d;
 }
 
 int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text,
@@ -162,6 +178,13 @@ void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& base
                                      const CString& pageFolder)
 {
     const CString folder = StripTrailingSlash(pageFolder);
+    // The style's own names of the graphics, the same for every image of the page.
+    CString bannerImage, pageBanner;
+    bannerImage.Format("%s_banner.gif", m_strStyleName.c_str());
+    pageBanner.Format("%s_banner.gif", baseName.c_str());
+    CString buttonImages[std::size(kButtonGraphics)];
+    for (size_t i = 0; i < std::size(kButtonGraphics); ++i)
+        buttonImages[i].Format("%s%s.gif", m_strStyleName.c_str(), kButtonGraphics[i].suffix);
     for (auto& record : document.m_arRecords) {
         if (!record || record->GetTagId() != TAG_IMG) continue;
         auto& img = static_cast<CTagImg&>(*record);
@@ -169,9 +192,7 @@ void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& base
         bool measure = false;
 
         if (source.Find("_banner") >= 0) {
-            CString styleImage, pageBanner;
-            styleImage.Format("%s_banner.gif", m_strStyleName.c_str());
-            pageBanner.Format("%s_banner.gif", baseName.c_str());
+            CString styleImage = bannerImage;
             // Only the style's banner and the page's own are redrawn; a banner brought from
             // elsewhere keeps its pixels and its size.
             if (source == styleImage || source == pageBanner) {
@@ -182,15 +203,15 @@ void CStyleGraphics::ProcessDocument(CTagDocument& document, const CString& base
             }
         } else {
             const ButtonGraphic* button = nullptr;
-            for (const ButtonGraphic& g : kButtonGraphics) {
-                if (source.Find(g.suffix) >= 0) {
-                    button = &g;
+            size_t kind = 0;
+            for (; kind < std::size(kButtonGraphics); ++kind) {
+                if (source.Find(kButtonGraphics[kind].suffix) >= 0) {
+                    button = &kButtonGraphics[kind];
                     break;
                 }
             }
             if (button) {
-                CString styleImage;
-                styleImage.Format("%s%s.gif", m_strStyleName.c_str(), button->suffix);
+                CString styleImage = buttonImages[kind];
                 RenderPageGraphic(button->suffix, styleFile, folder, folder, styleImage, button->defaultImage, source,
                                   img.m_strAlt);
                 measure = true;

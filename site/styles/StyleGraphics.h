@@ -6,6 +6,7 @@
 // real pixel size of every style image into the page's image tags. It also draws the style
 // gallery's preview images.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -45,7 +46,11 @@ public:
     void SetPrompt(CUserPrompt* prompt) { m_pPrompt = prompt; }
     // A run over many pages hands in its cache: each image is then drawn and measured once per
     // run rather than once per page that shows it. None by default.
-    void SetRunCache(CStyleRunCache* cache) { m_pCache = cache; }
+    void SetRunCache(CStyleRunCache* cache)
+    {
+        m_pCache = cache;
+        m_descriptions.clear();
+    }
 
     // Appends the HTML file and the page name of every entry of the web's "webindex.web", in file
     // order. An index that cannot be read leaves both lists as they were.
@@ -93,6 +98,17 @@ private:
     // Draws `text` onto the image `base` as the description says and saves it as `target`.
     int DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text, const CString& target);
     void Tell(const CString& text);
+    // The run cache's description of the graphic, remembered for this object's pages: a page
+    // asks for one of a handful of graphics once per image, a long menu hundreds of times.
+    const CGraphicDescription& CachedDescription(const CString& styleFile, const char* suffix);
+
+    struct KnownDescription
+    {
+        CString styleFile;
+        std::string suffix;
+        const CGraphicDescription* description;
+    };
+    std::vector<KnownDescription> m_descriptions;
 
     CString m_strWebFolder;
     CString m_strInstallFolder;

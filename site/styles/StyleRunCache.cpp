@@ -9,27 +9,34 @@ namespace {
 
 std::string LowerKey(const CString& path)
 {
-    CString lower = path;
-    lower.MakeLower();
-    return lower.str();
+    std::string lower(path.view());
+    for (char& c : lower)
+        c = ToLower1252(c);
+    return lower;
 }
 
 } // namespace
 
-CStyleRunCache::FileFacts& CStyleRunCache::Facts(const std::string& key, const CString& path)
+CStyleRunCache::Shard& CStyleRunCache::ShardOf(const std::string& key)
 {
-    auto& bucket = m_files[key];
+    return m_shards[std::hash<std::string>()(key) % kShards];
+}
+
+CStyleRunCache::FileFacts& CStyleRunCache::Facts(Shard& shard, const std::string& key, const CString& path)
+{
+    auto& bucket = shard.files[key];
     for (auto& [spelling, facts] : bucket)
         if (spelling == path.view()) return facts;
     bucket.emplace_back(path.str(), FileFacts());
     return bucket.back().second;
 }
 
-std::optional<CStyleRunCache::FileFacts> CStyleRunCache::Known(const std::string& key, const CString& path)
+std::optional<CStyleRunCache::FileFacts> CStyleRunCache::Known(Shard& shard, const std::string& key,
+                                                               const CString& path)
 {
-    std::shared_lock<std::shared_mutex> guard(m_lock);
-    const auto bucket = m_files.find(key);
-    if (bucket == m_files.end()) return std::nullopt;
+    std::shared_lock<std::shared_mutex> guard(shard.lock);
+    const auto bucket = shard.files.find(key);
+    if (bucket == shard.files.end()) return std::nullopt;
     for (const auto& [spelling, facts] : bucket->second)
         if (spelling == path.view()) return facts;
     return std::nullopt;
@@ -40,29 +47,32 @@ std::optional<CStyleRunCache::FileFacts> CStyleRunCache::Known(const std::string
 SIZE CStyleRunCache::ImageSize(const CString& path)
 {
     const std::string key = LowerKey(path);
-    if (const auto known = Known(key, path); known && known->size) return *known->size;
+    Shard& shard = ShardOf(key);
+    if (const auto known = Known(shard, key, path); known && known->size) return *known->size;
     SIZE size{0, 0};
     CImageSurface::GetImageFileSize(path, size);
-    std::unique_lock<std::shared_mutex> guard(m_lock);
-    Facts(key, path).size = size;
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    Facts(shard, key, path).size = size;
     return size;
 }
 
 bool CStyleRunCache::FileExists(const CString& path)
 {
     const std::string key = LowerKey(path);
-    if (const auto known = Known(key, path); known && known->exists) return *known->exists;
+    Shard& shard = ShardOf(key);
+    if (const auto known = Known(shard, key, path); known && known->exists) return *known->exists;
     const bool exists = ::FileExists(path);
-    std::unique_lock<std::shared_mutex> guard(m_lock);
-    Facts(key, path).exists = exists;
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    Facts(shard, key, path).exists = exists;
     return exists;
 }
 
 void CStyleRunCache::Forget(const CString& path)
 {
     const std::string key = LowerKey(path);
-    std::unique_lock<std::shared_mutex> guard(m_lock);
-    m_files.erase(key);
+    Shard& shard = ShardOf(key);
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    shard.files.erase(key);
 }
 
 const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
@@ -126,8 +136,17 @@ const CGraphicDescription& CStyleRunCache::Description(const CString& path, cons
 
 std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key)
 {
-    std::unique_lock<std::shared_mutex> guard(m_lock);
-    auto [found, added] = m_drawn.try_emplace(LowerKey(target));
+    const std::string lowered = LowerKey(target);
+    Shard& shard = ShardOf(lowered);
+    {
+        // Most images of a long run were drawn already, by an earlier page: that is answered
+        // under the shared lock.
+        std::shared_lock<std::shared_mutex> guard(shard.lock);
+        const auto found = shard.drawn.find(lowered);
+        if (found != shard.drawn.end() && found->second.key == key) return found->second.result;
+    }
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    auto [found, added] = shard.drawn.try_emplace(lowered);
     if (!added && found->second.key == key) return found->second.result;
     // Claimed for this caller's drawing.
     found->second = Drawn{key, 1};
@@ -136,6 +155,8 @@ std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CStrin
 
 void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int result)
 {
-    std::unique_lock<std::shared_mutex> guard(m_lock);
-    m_drawn[LowerKey(target)] = Drawn{key, result};
+    const std::string lowered = LowerKey(target);
+    Shard& shard = ShardOf(lowered);
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    shard.drawn[lowered] = Drawn{key, result};
 }

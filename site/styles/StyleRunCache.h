@@ -8,8 +8,11 @@
 // The cache lives only as long as its run: files the user changes between runs are read again.
 // Whoever writes an image during the run tells the cache (Forget), so nothing it answers is
 // stale. Paths are compared without regard to case, as the file lookups do. Pages built on
-// several threads share one cache: every call may come from any thread.
+// several threads share one cache: every call may come from any thread. The files' facts and
+// the drawings are kept in shards, each under its own lock, so that threads asking about
+// different files (every entry of a long menu, on every page) do not all meet at one lock.
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -85,16 +88,24 @@ private:
         CString key;
         int result = 0;
     };
+    // The files and drawings whose lowered paths hash to one slot, under one lock.
+    struct Shard
+    {
+        std::shared_mutex lock;
+        std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> files;
+        std::unordered_map<std::string, Drawn> drawn;
+    };
+    static constexpr size_t kShards = 64;
+    Shard& ShardOf(const std::string& key);
     // Facts of one spelling of a path; every spelling of a path shares one bucket, so that a
-    // write through any of them forgets them all.
-    FileFacts& Facts(const std::string& key, const CString& path);
+    // write through any of them forgets them all. The caller holds the shard's lock.
+    static FileFacts& Facts(Shard& shard, const std::string& key, const CString& path);
     // The facts known of the path, looked up under a shared lock; none when nothing is known.
-    std::optional<FileFacts> Known(const std::string& key, const CString& path);
+    static std::optional<FileFacts> Known(Shard& shard, const std::string& key, const CString& path);
 
-    std::shared_mutex m_lock;
+    std::shared_mutex m_lock; // the style's options and descriptions
     std::mutex m_copyLock;
-    std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> m_files;
-    std::unordered_map<std::string, Drawn> m_drawn;
+    std::array<Shard, kShards> m_shards;
     std::map<std::string, CWebStyleOptions> m_options;
     std::map<std::string, CGraphicDescription> m_descriptions;
 };
