@@ -76,8 +76,7 @@ static_assert(CProductOptions::kRecordNumber == kRecordNumberColumn && CProductO
 // The live records whose parent id (field 2) is `parentId`, appended as rows the way AppendRows
 // writes them back (columns 0 to 3 from fields 3, 4, 1, 2), each with its record number and
 // "Read"; `shown` makes column 1's text from field 4's.
-template <class Shown>
-void ReadRows(Data4* table, double parentId, std::vector<OptionRow>& rows, Shown shown)
+template <class Shown> void ReadRows(Data4* table, double parentId, std::vector<OptionRow>& rows, Shown shown)
 {
     static const int kFieldOfColumn[4] = {3, 4, 1, 2};
     for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {

@@ -118,7 +118,8 @@ struct CRowLayout
 };
 
 // The start of a row: the caption in bold over the control, or a header cell beside it.
-void BeginFieldRow(CTagRecordInserter& at, const CString& caption, const CRowLayout& layout, const char* align, int span)
+void BeginFieldRow(CTagRecordInserter& at, const CString& caption, const CRowLayout& layout, const char* align,
+                   int span)
 {
     if (!layout.table) {
         InsertCaption(at, caption);

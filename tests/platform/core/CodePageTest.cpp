@@ -50,10 +50,10 @@ TEST(StructureCodePageReads, Utf8OrWindows1252Character)
         {"x\xC3\xA9y", 1, 2, 0xE9},
         {"\xE2\x82\xAC", 0, 3, 0x20AC},
         {"\x80", 0, 1, 0x20AC},
-        {"a\x93" "b", 1, 1, 0x201C},
-        {"\xC3", 0, 1, 0xC3},           // a lead byte without its follower
-        {"\xE2\x82" "a", 0, 1, 0xE2},   // a character cut short
-        {"\xED\xA0\x80", 0, 1, 0xED},   // a surrogate half is no character
+        {std::string("a\x93") + "b", 1, 1, 0x201C},
+        {"\xC3", 0, 1, 0xC3},                        // a lead byte without its follower
+        {std::string("\xE2\x82") + "a", 0, 1, 0xE2}, // a character cut short
+        {"\xED\xA0\x80", 0, 1, 0xED},                // a surrogate half is no character
     };
     for (const auto& c : cases) {
         char32_t code = 0;
