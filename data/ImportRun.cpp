@@ -390,20 +390,6 @@ private:
         m_stampTarget = m_stampField ? TableField(m_target, 2) : nullptr;
     }
 
-    // The note about values of a column that did not go into a field as they were.
-    CConversionNote& Note(const CString& column, Field4* field)
-    {
-        for (CConversionNote& n : m_notes)
-            if (n.column == column && n.field == FieldName(field)) return n;
-        CConversionNote n;
-        n.column = column;
-        n.field = FieldName(field);
-        n.fieldWidth = FieldLength(field);
-        n.fieldType = CString(FieldType(field));
-        m_notes.push_back(n);
-        return m_notes.back();
-    }
-
     CString ReadFailure()
     {
         CString text;
@@ -452,15 +438,7 @@ private:
             const bool hadNul = DropNulCharacters(text);
             for (size_t f = 0; f < feed.fields.size(); ++f) {
                 ImportValueFit fit = StoreImportValue(feed.fields[f], text, isNull, feed.asDate[f]);
-                if (hadNul) ++Note(feed.name, feed.fields[f]).nulValues;
-                if (fit == ImportValueFit::kStored) continue;
-                CConversionNote& n = Note(feed.name, feed.fields[f]);
-                if (fit == ImportValueFit::kCut) {
-                    ++n.cut;
-                } else if (n.refused++ == 0) {
-                    n.firstRefusedRow = m_row;
-                    n.firstRefusedValue = text;
-                }
+                NoteStoredValue(m_notes, feed.name, feed.fields[f], fit, hadNul, m_row, text);
             }
         }
         return true;

@@ -228,6 +228,20 @@ bool DropNulCharacters(CString& value)
     return true;
 }
 
+void NoteStoredValue(std::vector<CConversionNote>& notes, const CString& column, Field4* field, ImportValueFit fit,
+                     bool hadNul, long row, const CString& value)
+{
+    if (hadNul) ++NoteFor(notes, column, field).nulValues;
+    if (fit == ImportValueFit::kStored) return;
+    CConversionNote& note = NoteFor(notes, column, field);
+    if (fit == ImportValueFit::kCut) {
+        ++note.cut;
+    } else if (note.refused++ == 0) {
+        note.firstRefusedRow = row;
+        note.firstRefusedValue = value;
+    }
+}
+
 std::vector<CString> ConversionMessages(const std::vector<CConversionNote>& notes)
 {
     std::vector<CString> texts;
@@ -480,15 +494,7 @@ int CTableConverter::CopyRecordsFromRecordset(CFldContent& recordset)
                           sqlType == SQL_TIMESTAMP;
             const bool hadNul = DropNulCharacters(value);
             ImportValueFit fit = StoreImportValue(field, value, isNull, asDate && FieldLength(field) == 8);
-            if (hadNul) ++NoteFor(m_notes, recordset.m_columnNames[c], field).nulValues;
-            if (fit == ImportValueFit::kStored) continue;
-            CConversionNote& note = NoteFor(m_notes, recordset.m_columnNames[c], field);
-            if (fit == ImportValueFit::kCut) {
-                ++note.cut;
-            } else if (note.refused++ == 0) {
-                note.firstRefusedRow = row;
-                note.firstRefusedValue = value;
-            }
+            NoteStoredValue(m_notes, recordset.m_columnNames[c], field, fit, hadNul, row, value);
         }
         TableAppend(m_table);
     }

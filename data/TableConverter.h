@@ -66,6 +66,11 @@ struct CConversionNote
 // Leaves the NUL characters out of a source value (a table field would end the text at the
 // first); true when there were any, for the conversion note.
 bool DropNulCharacters(CString& value);
+// Notes what became of one value of `column` stored into `field` (see StoreImportValue): values
+// that held NUL characters, values cut to fit, values refused (the first of them kept with its
+// row). A column without anything to tell gets no note.
+void NoteStoredValue(std::vector<CConversionNote>& notes, const CString& column, Field4* field, ImportValueFit fit,
+                     bool hadNul, long row, const CString& value);
 // The messages of the notes, one text per column that had any.
 std::vector<CString> ConversionMessages(const std::vector<CConversionNote>& notes);
 

@@ -117,6 +117,18 @@ void SendError(httplib::Response& res, int status)
                     "text/html");
 }
 
+// Whether a request's target may be served; when not, the response says why.
+bool Servable(PathVerdict verdict, httplib::Response& res)
+{
+    switch (verdict) {
+    case PathVerdict::BadRequest: SendError(res, 400); return false;
+    case PathVerdict::Forbidden: SendRefusal(res, 403); return false;
+    case PathVerdict::NotFound: SendError(res, 404); return false;
+    case PathVerdict::Serve: break;
+    }
+    return true;
+}
+
 // Whether another socket already holds the address (EADDRINUSE), which deserves its own message.
 bool PortIsTaken(int port)
 {
@@ -885,12 +897,7 @@ void LocalWebServer::Install()
     // Forms of script pages post to their page; nothing else takes a body.
     auto postPage = [&root, port](const httplib::Request& req, httplib::Response& res) {
         ResolvedRequest found = ResolveRequestTarget(root, req.target);
-        switch (found.verdict) {
-        case PathVerdict::BadRequest: SendError(res, 400); return;
-        case PathVerdict::Forbidden: SendRefusal(res, 403); return;
-        case PathVerdict::NotFound: SendError(res, 404); return;
-        case PathVerdict::Serve: break;
-        }
+        if (!Servable(found.verdict, res)) return;
         SetCommonHeaders(res);
         if (RunLocalScriptPage(found.file, req, res, port)) return;
         SendError(res, 405);
@@ -916,12 +923,7 @@ void LocalWebServer::Install()
             return;
         }
         ResolvedRequest found = ResolveRequestTarget(root, req.target);
-        switch (found.verdict) {
-        case PathVerdict::BadRequest: SendError(res, 400); return;
-        case PathVerdict::Forbidden: SendRefusal(res, 403); return;
-        case PathVerdict::NotFound: SendError(res, 404); return;
-        case PathVerdict::Serve: break;
-        }
+        if (!Servable(found.verdict, res)) return;
         SetCommonHeaders(res);
         // The name was checked a moment ago, but a link may have taken its place since: the file
         // opened is checked once more, by what was really opened.

@@ -67,6 +67,31 @@ void AppendRows(Data4* table, const std::vector<OptionRow>& rows, CUserPrompt& p
     }
 }
 
+// Both tables' rows: the record's two own fields, its id, its parent's id, then the two hidden
+// columns.
+constexpr size_t kRecordNumberColumn = 4, kStatusColumn = 5;
+static_assert(CProductOptions::kRecordNumber == kRecordNumberColumn && CProductOptions::kStatus == kStatusColumn &&
+              COptionValues::kRecordNumber == kRecordNumberColumn && COptionValues::kStatus == kStatusColumn);
+
+// The live records whose parent id (field 2) is `parentId`, appended as rows the way AppendRows
+// writes them back (columns 0 to 3 from fields 3, 4, 1, 2), each with its record number and
+// "Read"; `shown` makes column 1's text from field 4's.
+template <class Shown> void ReadRows(Data4* table, double parentId, std::vector<OptionRow>& rows, Shown shown)
+{
+    static const int kFieldOfColumn[4] = {3, 4, 1, 2};
+    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
+        if (TableIsDeleted(table)) continue;
+        if (std::atof(FieldTextTrimmed(TableField(table, 2))) != parentId) continue;
+        OptionRow row(6);
+        for (size_t c = 0; c < 4; ++c)
+            row[c] = FieldTextTrimmed(TableField(table, kFieldOfColumn[c]));
+        row[1] = shown(row[1]);
+        row[kRecordNumberColumn].Format("%ld", TableRecordNumber(table));
+        row[kStatusColumn] = "Read";
+        rows.push_back(std::move(row));
+    }
+}
+
 const char* const kOptionFieldCount = "The ST_OPTION Database doesn't have the correct amount of fields.";
 const char* const kValueFieldCount = "The ST_OPTIONVAL Database doesn't have the correct amount of fields.";
 
@@ -126,18 +151,7 @@ int CProductOptions::Open()
         if (result == 0) ShowCannotOpen(m_prompt, m_optionPath);
         return result;
     }
-    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
-        if (TableIsDeleted(table)) continue;
-        if (std::atof(FieldTextTrimmed(TableField(table, 2))) != m_productId) continue;
-        OptionRow row(6);
-        row[kName] = FieldTextTrimmed(TableField(table, 3));
-        row[kType] = FieldTextTrimmed(TableField(table, 4));
-        row[kId] = FieldTextTrimmed(TableField(table, 1));
-        row[kProductId] = FieldTextTrimmed(TableField(table, 2));
-        row[kRecordNumber].Format("%ld", TableRecordNumber(table));
-        row[kStatus] = "Read";
-        m_rows.push_back(std::move(row));
-    }
+    ReadRows(table, m_productId, m_rows, [](const CString& type) { return type; });
     TableClose(table);
     m_loaded = 1;
     return 1;
@@ -258,18 +272,7 @@ int COptionValues::Load()
     int result = 0;
     Data4* table = OpenFourFieldTable(m_prompt, m_valuePath, kValueFieldCount, result);
     if (!table) return result;
-    for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
-        if (TableIsDeleted(table)) continue;
-        if (std::atof(FieldTextTrimmed(TableField(table, 2))) != m_optionId) continue;
-        OptionRow row(6);
-        row[kValue] = FieldTextTrimmed(TableField(table, 3));
-        row[kPrice] = PriceText(std::atof(FieldTextTrimmed(TableField(table, 4))));
-        row[kId] = FieldTextTrimmed(TableField(table, 1));
-        row[kOptionId] = FieldTextTrimmed(TableField(table, 2));
-        row[kRecordNumber].Format("%ld", TableRecordNumber(table));
-        row[kStatus] = "Read";
-        m_rows.push_back(std::move(row));
-    }
+    ReadRows(table, m_optionId, m_rows, [](const CString& price) { return PriceText(std::atof(price)); });
     TableClose(table);
     return 1;
 }

@@ -315,15 +315,20 @@ CString CTaxRates::RateText(double rate)
     return text;
 }
 
-void CTaxRates::Add(const Entry& entry)
+void CTaxRates::SetEntry(StoreListRow& row, const Entry& entry) const
 {
-    StoreListRow row = NewRow();
     CString kind = Trimmed(entry.kind), area = Trimmed(entry.area);
     kind.MakeUpper();
     area.MakeUpper();
     SetField(row, 2, kind);
     SetField(row, 3, area);
     SetField(row, 4, RateText(entry.rate));
+}
+
+void CTaxRates::Add(const Entry& entry)
+{
+    StoreListRow row = NewRow();
+    SetEntry(row, entry);
     SetField(row, 1, Number(GetRowCount() + 1));
     m_rows.push_back(std::move(row));
 }
@@ -332,12 +337,7 @@ void CTaxRates::Modify(int row, const Entry& entry)
 {
     if (row < 0 || row >= GetRowCount()) return;
     StoreListRow& r = m_rows[size_t(row)];
-    CString kind = Trimmed(entry.kind), area = Trimmed(entry.area);
-    kind.MakeUpper();
-    area.MakeUpper();
-    SetField(r, 2, kind);
-    SetField(r, 3, area);
-    SetField(r, 4, RateText(entry.rate));
+    SetEntry(r, entry);
     SetStatus(r, kModify);
 }
 

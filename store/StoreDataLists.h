@@ -148,4 +148,8 @@ public:
     Entry GetEntry(int row) const;
     // The rate as the page shows and writes it.
     static CString RateText(double rate);
+
+private:
+    // The entry's kind, area (both trimmed and in capitals) and rate into a row.
+    void SetEntry(StoreListRow& row, const Entry& entry) const;
 };

@@ -3,39 +3,16 @@
 // go in as text records, which the saver entity-encodes, so a "<" or "&" typed into a field's
 // description cannot break the page.
 
-#include <memory>
-
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
 #include "store/StoreWizardModel.h"
 #include "platform/core/File.h"
 #include "tagdoc/TagDocument.h"
+#include "tagdoc/TagRecordInserter.h"
 #include "wizards/FormDesignModel.h"
 #include "wizards/FormGenerators.h"
 
 namespace {
-
-class CRecordInserter
-{
-public:
-    CRecordInserter(CTagDocument& doc, int at) : m_doc(doc), m_at(at) {}
-    template <class T> T& Add(BOOL bEnd = FALSE)
-    {
-        auto record = std::make_unique<T>(bEnd);
-        T& ref = *record;
-        m_doc.InsertAt(m_at++, std::move(record));
-        return ref;
-    }
-    void Text(const CString& text)
-    {
-        Add<CTagTextChunk>().m_strText = text;
-        ++m_doc.m_nTextChunks;
-    }
-
-private:
-    CTagDocument& m_doc;
-    int m_at;
-};
 
 CString Reference(const CString& name)
 {
@@ -74,7 +51,7 @@ int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker
     return begin;
 }
 
-void AddValue(CRecordInserter& at, const CStoreProductField& field)
+void AddValue(CTagRecordInserter& at, const CStoreProductField& field)
 {
     const CString value = Reference(field.name);
     if (field.type.CompareNoCase("Filename") == 0 || field.type.CompareNoCase("URL") == 0 ||
@@ -97,7 +74,7 @@ const CStoreProductField* Resolve(const std::vector<CStoreProductField>& fields,
     return nullptr;
 }
 
-CTagTable& AddTable(CRecordInserter& at, int width)
+CTagTable& AddTable(CTagRecordInserter& at, int width)
 {
     auto& table = at.Add<CTagTable>();
     table.m_nWidth = width;
@@ -122,7 +99,7 @@ int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& su
     if (!doc.Load() || summary.empty()) return STORE_TABLE_SKIPPED;
     const int begin = ClearBlock(doc, kSummaryBeginMarker, kSummaryEndMarker, "Summary Product Information", prompt);
     if (begin < 0) return STORE_TABLE_MISSING_MARKERS;
-    CRecordInserter at(doc, begin + 1);
+    CTagRecordInserter at(doc, begin + 1);
     AddTable(at, 300);
     at.Add<CTagTr>();
     for (const CString& desc : summary) {
@@ -165,7 +142,7 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
     if (!doc.Load() || detail.empty()) return STORE_TABLE_SKIPPED;
     const int begin = ClearBlock(doc, kDetailBeginMarker, kDetailEndMarker, "Detail Product Information", prompt);
     if (begin < 0) return STORE_TABLE_MISSING_MARKERS;
-    CRecordInserter at(doc, begin + 1);
+    CTagRecordInserter at(doc, begin + 1);
     AddTable(at, 100);
     for (const CStoreProductField& field : detail) {
         if (field.name.IsEmpty()) continue;

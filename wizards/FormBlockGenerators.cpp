@@ -10,6 +10,7 @@
 #include "platform/core/UserPrompt.h"
 #include "platform/html/HtmlEntities.h"
 #include "tagdoc/TagDocument.h"
+#include "tagdoc/TagRecordInserter.h"
 #include "tagdoc/TagTable.h"
 #include "wizards/FormFieldData.h"
 #include "wizards/FormFieldParts.h"
@@ -32,40 +33,16 @@ bool IsInputOf(const CTagRecord* rec, int type, const char* typeName)
            (input->m_nType == INPUT_TYPE_OTHER && input->m_strType.CompareNoCase(typeName) == 0);
 }
 
-// Inserts records one after the other in front of the SUBMIT button.
-class CBlockInserter
+// The caption of a row in paragraph mode.
+void InsertCaption(CTagRecordInserter& at, const CString& caption)
 {
-public:
-    CBlockInserter(CTagDocument& doc, int at) : m_doc(doc), m_at(at) {}
-
-    template <class T> T& Add(BOOL bEnd = FALSE)
-    {
-        auto record = std::make_unique<T>(bEnd);
-        T& ref = *record;
-        m_doc.InsertAt(m_at++, std::move(record));
-        return ref;
-    }
-    void Text(const CString& text)
-    {
-        Add<CTagTextChunk>().m_strText = text;
-        ++m_doc.m_nTextChunks;
-    }
-    // The caption of a row in paragraph mode.
-    void Caption(const CString& caption)
-    {
-        if (caption.IsEmpty()) return;
-        Add<CTagP>();
-        Add<CTagB>();
-        Text(caption);
-        Add<CTagB>(TRUE);
-        Add<CTagBr>();
-    }
-    int Position() const { return m_at; }
-
-private:
-    CTagDocument& m_doc;
-    int m_at;
-};
+    if (caption.IsEmpty()) return;
+    at.Add<CTagP>();
+    at.Add<CTagB>();
+    at.Text(caption);
+    at.Add<CTagB>(TRUE);
+    at.Add<CTagBr>();
+}
 
 CString ShownValue(const CFormFieldData& field)
 {
@@ -121,7 +98,7 @@ void SetCheckBox(CTagInput& input, const CFormFieldData& field)
     input.m_bChecked = field.IsYes(DD_CHECKED) ? TRUE : FALSE;
 }
 
-void InsertRadioOption(CBlockInserter& at, const CFormFieldData& field, const CFormFieldData& option)
+void InsertRadioOption(CTagRecordInserter& at, const CFormFieldData& field, const CFormFieldData& option)
 {
     auto& input = at.Add<CTagInput>();
     input.m_nType = kInputRadio;
@@ -141,10 +118,11 @@ struct CRowLayout
 };
 
 // The start of a row: the caption in bold over the control, or a header cell beside it.
-void BeginFieldRow(CBlockInserter& at, const CString& caption, const CRowLayout& layout, const char* align, int span)
+void BeginFieldRow(CTagRecordInserter& at, const CString& caption, const CRowLayout& layout, const char* align,
+                   int span)
 {
     if (!layout.table) {
-        at.Caption(caption);
+        InsertCaption(at, caption);
         return;
     }
     at.Add<CTagTr>();
@@ -155,7 +133,7 @@ void BeginFieldRow(CBlockInserter& at, const CString& caption, const CRowLayout&
     if (span > 0) cell.m_nColSpan = span;
 }
 
-void EndFieldRow(CBlockInserter& at, const CRowLayout& layout)
+void EndFieldRow(CTagRecordInserter& at, const CRowLayout& layout)
 {
     if (!layout.table) return;
     at.Add<CTagTd>(TRUE);
@@ -163,7 +141,7 @@ void EndFieldRow(CBlockInserter& at, const CRowLayout& layout)
 }
 
 // A new field's row; false for a field that has no control on a form page.
-bool InsertFieldRow(CBlockInserter& at, const CFormFieldData& field, int type, const CRowLayout& layout = {})
+bool InsertFieldRow(CTagRecordInserter& at, const CFormFieldData& field, int type, const CRowLayout& layout = {})
 {
     const CString& caption = field.Desc();
     auto input = [&](int inputType, bool withMaxLength) -> CTagInput& {
@@ -342,7 +320,7 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
         return 2;
     }
 
-    CBlockInserter at(doc, IndexOf(doc, submit));
+    CTagRecordInserter at(doc, IndexOf(doc, submit));
     bool inserted = false;
     for (const CFormFieldData* field : fields) {
         if (!field || field->IsSystem()) continue;
@@ -399,7 +377,7 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
 
 namespace {
 
-void InsertOrderTable(CBlockInserter& at, bool widthInPercent, const char* hrAlign)
+void InsertOrderTable(CTagRecordInserter& at, bool widthInPercent, const char* hrAlign)
 {
     auto& rule = at.Add<CTagHr>();
     rule.m_bNoShade = 1;
@@ -435,7 +413,7 @@ int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const c
         ShowMessages(doc, prompt);
         return 2;
     }
-    CBlockInserter at(doc, begin + 1);
+    CTagRecordInserter at(doc, begin + 1);
     InsertOrderTable(at, true, "left");
     const CRowLayout layout{true, true};
     for (const CFormFieldData* field : fields) {
@@ -479,7 +457,7 @@ BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFor
         if (rec && rec->GetTagId() == TAG_COMMENT) break;
         doc.DeleteAt(begin + 1);
     }
-    CBlockInserter at(doc, begin + 1);
+    CTagRecordInserter at(doc, begin + 1);
     InsertOrderTable(at, false, "");
     const CRowLayout layout{true, true};
     for (const CFormFieldData* field : fields) {

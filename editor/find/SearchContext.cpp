@@ -106,12 +106,7 @@ int CSearchContext::ReplaceRange(const CPageText& text, int start, int end, cons
                 const std::string_view with = replacement.view();
                 for (size_t c = 0; c < with.size();) {
                     char32_t code = 0;
-                    size_t length = DecodeUtf8At(with, c, code);
-                    if (length == 0) {
-                        code = CodePoint1252(static_cast<unsigned char>(with[c]));
-                        length = 1;
-                    }
-                    c += length;
+                    c += DecodeUtf8Or1252At(with, c, code);
                     const int before = run->GetTextLength();
                     run->InsertText(code, at, &transaction);
                     at += run->GetTextLength() - before;

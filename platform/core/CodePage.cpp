@@ -177,6 +177,13 @@ size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint)
     return decodeUtf8(text, pos, codePoint);
 }
 
+size_t DecodeUtf8Or1252At(std::string_view text, size_t pos, char32_t& codePoint)
+{
+    if (const size_t length = DecodeUtf8At(text, pos, codePoint)) return length;
+    codePoint = CodePoint1252(static_cast<unsigned char>(text[pos]));
+    return 1;
+}
+
 namespace {
 
 PageCharset charsetOfLabel(std::string_view label)
@@ -269,13 +276,7 @@ std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
         pos = run;
         if (pos >= utf8.size()) break;
         char32_t cp = 0;
-        size_t len = decodeUtf8(utf8, pos, cp);
-        if (len == 0) {
-            // Not UTF-8: a Windows-1252 byte.
-            cp = CodePoint1252(static_cast<unsigned char>(utf8[pos]));
-            len = 1;
-        }
-        pos += len;
+        pos += DecodeUtf8Or1252At(utf8, pos, cp);
         if (encoding.charset == PageCharset::Utf8) {
             appendUtf8(out, cp);
             continue;

@@ -51,6 +51,10 @@ bool IsAsciiText(std::string_view text);
 // The length of the UTF-8 character that starts at `pos` (1 for an ASCII byte), 0 when the bytes
 // there are no valid UTF-8 character; `codePoint` gets the character.
 size_t DecodeUtf8At(std::string_view text, size_t pos, char32_t& codePoint);
+// The character that starts at `pos` (inside the text) as DecodeUtf8At reads it, except that a
+// byte that is no part of a valid UTF-8 character is one character: its Windows-1252 one. The
+// length is never 0.
+size_t DecodeUtf8Or1252At(std::string_view text, size_t pos, char32_t& codePoint);
 
 // The lower case of an ASCII letter, every other byte as it is: a page's bytes and a request's
 // are compared without the program's locale, which could fold other bytes too.

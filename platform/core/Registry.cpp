@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/IniDocument.h"
 #include "platform/core/Paths.h"
@@ -149,28 +150,33 @@ LONG CRegKey::Create(HKEY_ROOT root, const char* path)
     return ERROR_SUCCESS;
 }
 
-LONG CRegKey::QueryStringValue(const char* name, CString& value) const
+LONG CRegKey::ReadRaw(const char* name, const char* prefix, CString& text) const
 {
     if (!m_open) return ERROR_INVALID_HANDLE;
     CIniDocument doc;
     doc.Load(rootFile(m_root));
     CString raw;
     if (!doc.GetValue(m_path, valueKey(name), raw)) return ERROR_FILE_NOT_FOUND;
-    if (raw.Left(3) != "sz:") return ERROR_INVALID_PARAMETER;
-    value = unescape(raw.Mid(3));
+    const int length = static_cast<int>(std::strlen(prefix));
+    if (raw.Left(length) != prefix) return ERROR_INVALID_PARAMETER;
+    text = raw.Mid(length);
     return ERROR_SUCCESS;
+}
+
+LONG CRegKey::QueryStringValue(const char* name, CString& value) const
+{
+    CString text;
+    const LONG rc = ReadRaw(name, "sz:", text);
+    if (rc == ERROR_SUCCESS) value = unescape(text);
+    return rc;
 }
 
 LONG CRegKey::QueryDWORDValue(const char* name, DWORD& value) const
 {
-    if (!m_open) return ERROR_INVALID_HANDLE;
-    CIniDocument doc;
-    doc.Load(rootFile(m_root));
-    CString raw;
-    if (!doc.GetValue(m_path, valueKey(name), raw)) return ERROR_FILE_NOT_FOUND;
-    if (raw.Left(6) != "dword:") return ERROR_INVALID_PARAMETER;
-    value = static_cast<DWORD>(std::strtoul(raw.Mid(6).c_str(), nullptr, 16));
-    return ERROR_SUCCESS;
+    CString text;
+    const LONG rc = ReadRaw(name, "dword:", text);
+    if (rc == ERROR_SUCCESS) value = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 16));
+    return rc;
 }
 
 LONG CRegKey::SetStringValue(const char* name, const char* value)

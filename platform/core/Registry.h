@@ -40,6 +40,9 @@ public:
 
 private:
     LONG WriteRaw(const char* name, const CString& raw);
+    // The stored text of value `name` behind its type `prefix` ("sz:", "dword:"); a value of
+    // another type is ERROR_INVALID_PARAMETER.
+    LONG ReadRaw(const char* name, const char* prefix, CString& text) const;
 
     HKEY_ROOT m_root = HKEY_CURRENT_USER;
     CString m_path;

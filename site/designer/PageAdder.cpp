@@ -124,25 +124,15 @@ void CPageAdder::FillPageTypeCombo()
 
 // ---- adding ----
 
-void CPageAdder::OnAddPage()
+BOOL CPageAdder::SelectPlace(int& place, bool ask)
 {
     HSITEITEM root = m_tree.GetRootItem();
     HSITEITEM selected = m_tree.GetSelectedItem();
-    const BOOL currentPage = selected && selected != root;
     HSITEITEM secure = FindHomePage(PAGE_LOGON, "secure.html");
     HSITEITEM admin = FindHomePage(PAGE_ADMIN_HOME, "admin.html");
-    const int type = m_nComboType;
-
-    if (type == PAGE_SEARCH && ListFolder(m_strDataFolder, "*.dbf").empty()) {
-        m_prompt.AskText(Formatted(IDS_PAGES_NO_DATABASES, m_strWebName), MB_OK);
-        return;
-    }
-
-    int place = PLACE_HOME;
-    if (type == PAGE_UNDER_ADMIN) {
-        place = PLACE_ADMIN_HOME;
-    } else if (!m_ui.AskPlace(secure != nullptr, admin != nullptr, currentPage, place)) {
-        return;
+    if (ask) {
+        place = PLACE_HOME;
+        if (!m_ui.AskPlace(secure != nullptr, admin != nullptr, selected && selected != root, place)) return FALSE;
     }
     if (place == PLACE_SECURE_HOME && secure)
         m_tree.SelectItem(secure);
@@ -150,6 +140,20 @@ void CPageAdder::OnAddPage()
         m_tree.SelectItem(admin);
     else if (place != PLACE_CURRENT)
         m_tree.SelectItem(root);
+    return TRUE;
+}
+
+void CPageAdder::OnAddPage()
+{
+    const int type = m_nComboType;
+    if (type == PAGE_SEARCH && ListFolder(m_strDataFolder, "*.dbf").empty()) {
+        m_prompt.AskText(Formatted(IDS_PAGES_NO_DATABASES, m_strWebName), MB_OK);
+        return;
+    }
+
+    // Pages under the admin pages have their place already.
+    int place = PLACE_ADMIN_HOME;
+    if (!SelectPlace(place, type != PAGE_UNDER_ADMIN)) return;
 
     if (!AddPage(place, 0, CString(), CString())) {
         HideProgress();

@@ -95,6 +95,11 @@ public:
 
     // The page of `type` whose page file is `htmlFile` (the secure and admin home pages).
     HSITEITEM FindHomePage(int type, const char* htmlFile) const;
+    // Where new pages go: asks the user for the place first when `ask` (the question starts at
+    // the home page), then selects the page they go under: the secure or the admin home page
+    // when chosen and there, the page selected now for the current page, otherwise the home
+    // page. FALSE when the user cancelled the question.
+    BOOL SelectPlace(int& place, bool ask);
     void WriteIndex();
     void HideProgress();
 

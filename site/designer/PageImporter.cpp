@@ -133,18 +133,8 @@ CPageImporter::CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder
 
 void CPageImporter::OnImportPage()
 {
-    HSITEITEM root = m_tree.GetRootItem();
-    HSITEITEM selected = m_tree.GetSelectedItem();
-    HSITEITEM secure = m_adder.FindHomePage(PAGE_LOGON, "secure.html");
-    HSITEITEM admin = m_adder.FindHomePage(PAGE_ADMIN_HOME, "admin.html");
     int place = PLACE_HOME;
-    if (!m_ui.AskPlace(secure != nullptr, admin != nullptr, selected && selected != root, place)) return;
-    if (place == PLACE_SECURE_HOME && secure)
-        m_tree.SelectItem(secure);
-    else if (place == PLACE_ADMIN_HOME && admin)
-        m_tree.SelectItem(admin);
-    else if (place != PLACE_CURRENT)
-        m_tree.SelectItem(root);
+    if (!m_adder.SelectPlace(place, true)) return;
     // Every chosen file goes under the chosen page, not under the page imported before it.
     HSITEITEM parent = m_tree.GetSelectedItem();
 

@@ -290,6 +290,64 @@ TEST_F(ImportConvert, CopiesRowsOfAnOdbcTable)
         << dump;
 }
 
+using StructureConversionNotes = ImportConvert;
+
+// What became of each stored value lands in one note per column and field: NUL values counted,
+// cut values counted, refused values counted with the first one kept; stored values leave none.
+TEST_F(StructureConversionNotes, OneNotePerColumnAndField)
+{
+    Data4* table = MakeTable("notes", {{"NAME", 'C', 5, 0}, {"QTY", 'N', 4, 0}});
+    ASSERT_NE(table, nullptr);
+    Field4* name = TableField(table, 1);
+    Field4* qty = TableField(table, 2);
+    const struct
+    {
+        const char* column;
+        Field4* field;
+        ImportValueFit fit;
+        bool hadNul;
+        long row;
+        const char* value;
+    } steps[] = {
+        {"title", name, ImportValueFit::kStored, false, 1, "ok"},
+        {"title", name, ImportValueFit::kCut, false, 2, "too long"},
+        {"count", qty, ImportValueFit::kRefused, false, 3, "many"},
+        {"title", name, ImportValueFit::kStored, true, 4, "ab"},
+        {"count", qty, ImportValueFit::kRefused, true, 5, "lots"},
+        {"title", qty, ImportValueFit::kCut, false, 6, "12345"},
+    };
+    std::vector<CConversionNote> notes;
+    for (const auto& s : steps)
+        NoteStoredValue(notes, s.column, s.field, s.fit, s.hadNul, s.row, s.value);
+
+    const struct
+    {
+        const char* column;
+        const char* field;
+        int width;
+        long cut, refused, firstRow;
+        const char* firstValue;
+        long nul;
+    } expected[] = {
+        {"title", "NAME", 5, 1, 0, 0, "", 1},
+        {"count", "QTY", 4, 0, 2, 3, "many", 1},
+        {"title", "QTY", 4, 1, 0, 0, "", 0},
+    };
+    ASSERT_EQ(notes.size(), std::size(expected));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const auto& e = expected[i];
+        EXPECT_EQ(notes[i].column, e.column) << i;
+        EXPECT_EQ(notes[i].field, e.field) << i;
+        EXPECT_EQ(notes[i].fieldWidth, e.width) << i;
+        EXPECT_EQ(notes[i].cut, e.cut) << i;
+        EXPECT_EQ(notes[i].refused, e.refused) << i;
+        EXPECT_EQ(notes[i].firstRefusedRow, e.firstRow) << i;
+        EXPECT_EQ(notes[i].firstRefusedValue, e.firstValue) << i;
+        EXPECT_EQ(notes[i].nulValues, e.nul) << i;
+    }
+    TableClose(table);
+}
+
 } // namespace
 
 namespace {

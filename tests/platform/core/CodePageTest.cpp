@@ -34,3 +34,30 @@ TEST(PlatformCodePage, MapsTheWindowsCharactersAndTheUndefinedBytes)
               "a\xff"
               "b"); // invalid UTF-8 taken as bytes
 }
+
+// A character read for editing is always at least one byte long: valid UTF-8 gives its
+// character, any other byte its Windows-1252 character.
+TEST(StructureCodePageReads, Utf8OrWindows1252Character)
+{
+    const struct
+    {
+        std::string text;
+        size_t pos;
+        size_t length;
+        char32_t code;
+    } cases[] = {
+        {"a", 0, 1, U'a'},
+        {"x\xC3\xA9y", 1, 2, 0xE9},
+        {"\xE2\x82\xAC", 0, 3, 0x20AC},
+        {"\x80", 0, 1, 0x20AC},
+        {std::string("a\x93") + "b", 1, 1, 0x201C},
+        {"\xC3", 0, 1, 0xC3},                        // a lead byte without its follower
+        {std::string("\xE2\x82") + "a", 0, 1, 0xE2}, // a character cut short
+        {"\xED\xA0\x80", 0, 1, 0xED},                // a surrogate half is no character
+    };
+    for (const auto& c : cases) {
+        char32_t code = 0;
+        EXPECT_EQ(DecodeUtf8Or1252At(c.text, c.pos, code), c.length) << c.text;
+        EXPECT_EQ(code, c.code) << c.text;
+    }
+}

@@ -75,3 +75,38 @@ TEST_F(PlatformRegistry, AMalformedFileIsReadAsFarAsItGoesAndKept)
     ASSERT_TRUE(ReadWholeFile(file, bytes));
     EXPECT_EQ(bytes.rfind("garbage \x01\x02 line\n[Keep]\nv=sz:kept\nbroken value line\n", 0), 0u);
 }
+
+using StructureRegistryReads = PlatformRegistry;
+
+// A read answers by the value's type: its own type gives the value, another type, a missing
+// value or a key not open leave the caller's variable as it was.
+TEST_F(StructureRegistryReads, EachTypeReadsOnlyItsOwnValues)
+{
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\Reads"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("Text", "dword:10"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORDValue("Number", 0x10), ERROR_SUCCESS);
+    CRegKey closed;
+    const struct
+    {
+        const CRegKey* key;
+        const char* name;
+        LONG stringRc;
+        const char* text;
+        LONG dwordRc;
+        DWORD number;
+    } cases[] = {
+        {&key, "Text", ERROR_SUCCESS, "dword:10", ERROR_INVALID_PARAMETER, 7},
+        {&key, "Number", ERROR_INVALID_PARAMETER, "before", ERROR_SUCCESS, 0x10},
+        {&key, "Missing", ERROR_FILE_NOT_FOUND, "before", ERROR_FILE_NOT_FOUND, 7},
+        {&closed, "Text", ERROR_INVALID_HANDLE, "before", ERROR_INVALID_HANDLE, 7},
+    };
+    for (const auto& c : cases) {
+        CString text = "before";
+        DWORD number = 7;
+        EXPECT_EQ(c.key->QueryStringValue(c.name, text), c.stringRc) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_EQ(c.key->QueryDWORDValue(c.name, number), c.dwordRc) << c.name;
+        EXPECT_EQ(number, c.number) << c.name;
+    }
+}
