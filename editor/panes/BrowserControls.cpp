@@ -205,6 +205,8 @@ void CBrowserControls::OnNavigating(wxWebViewEvent& event)
         return;
     }
     m_failed = false;
+    // The blank page the control starts with is no page of the user's: the bar keeps "Ready".
+    if (event.GetURL() == wxWebViewDefaultURLStr) return;
     CString text;
     text.Format(LoadResString(63410), address.c_str());
     SetStatus(text);

@@ -148,6 +148,10 @@ protected:
 TEST_F(EditorPanesBrowser, PreviewShowsThePageThroughTheLocalServer)
 {
     MakePreview();
+    // The blank page the control starts with is no page of the user's: once it has loaded, the
+    // bar still says "Ready".
+    ASSERT_TRUE(PumpUntil([&] { return !m_view->GetBrowser()->IsBusy(); }));
+    Wait(300);
     EXPECT_EQ(CString("Ready"), m_view->Controls().GetStatus());
     EXPECT_FALSE(Control(IDC_BACK)->IsEnabled()) << "no history yet";
     WaitForHomeAddress();
