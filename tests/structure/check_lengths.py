@@ -26,7 +26,6 @@ ALLOWED_FILES = {
     "elements/TreeBuilder.cpp": 1033,
     "platform/dbase/CdxIndex.cpp": 1484,
     "platform/htmlparse/HtmlParser.cpp": 1579,
-    "runtime/QuibTables.cpp": 1585,
     "view/LineList.cpp": 1042,
 }
 # Functions still over the limit ("file: name"), with their length in lines.
