@@ -24,7 +24,6 @@ MAX_FUNCTION_LINES = 150
 # Files still over the limit, with their length in lines.
 ALLOWED_FILES = {
     "elements/TreeBuilder.cpp": 1033,
-    "platform/dbase/CdxIndex.cpp": 1484,
     "platform/htmlparse/HtmlParser.cpp": 1579,
     "view/LineList.cpp": 1042,
 }
