@@ -25,7 +25,6 @@ MAX_FUNCTION_LINES = 150
 ALLOWED_FILES = {
     "elements/TreeBuilder.cpp": 1033,
     "platform/htmlparse/HtmlParser.cpp": 1579,
-    "view/LineList.cpp": 1042,
 }
 # Functions still over the limit ("file: name"), with their length in lines.
 ALLOWED_FUNCTIONS = {
