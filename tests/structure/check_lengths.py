@@ -24,10 +24,7 @@ MAX_FUNCTION_LINES = 150
 # Files still over the limit, with their length in lines.
 ALLOWED_FILES = {
     "elements/TreeBuilder.cpp": 1033,
-    "platform/dbase/CdxIndex.cpp": 1484,
     "platform/htmlparse/HtmlParser.cpp": 1579,
-    "runtime/QuibTables.cpp": 1585,
-    "view/LineList.cpp": 1042,
 }
 # Functions still over the limit ("file: name"), with their length in lines.
 ALLOWED_FUNCTIONS = {
