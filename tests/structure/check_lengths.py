@@ -25,16 +25,12 @@ MAX_FUNCTION_LINES = 150
 ALLOWED_FILES = {
     "elements/TreeBuilder.cpp": 1033,
     "platform/dbase/CdxIndex.cpp": 1484,
-    "platform/htmlparse/HtmlParser.cpp": 1579,
     "runtime/QuibTables.cpp": 1585,
     "view/LineList.cpp": 1042,
 }
 # Functions still over the limit ("file: name"), with their length in lines.
 ALLOWED_FUNCTIONS = {
     "elements/TreeBuilder.cpp: CBuilder::Enter": 204,
-    "platform/htmlparse/HtmlParser.cpp: TreeMaker::EndTag": 155,
-    "platform/htmlparse/HtmlParser.cpp: TreeMaker::MakeRecordFields": 291,
-    "platform/htmlparse/HtmlParser.cpp: TreeMaker::StartTag": 321,
 }
 
 SKIPPED_FOLDERS = ("tests", "fuzz", "bench", "docs", "install", "res", "scripts", "cmake")
