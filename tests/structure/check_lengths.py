@@ -23,14 +23,12 @@ MAX_FUNCTION_LINES = 150
 
 # Files still over the limit, with their length in lines.
 ALLOWED_FILES = {
-    "elements/TreeBuilder.cpp": 1033,
     "platform/dbase/CdxIndex.cpp": 1484,
     "runtime/QuibTables.cpp": 1585,
     "view/LineList.cpp": 1042,
 }
 # Functions still over the limit ("file: name"), with their length in lines.
 ALLOWED_FUNCTIONS = {
-    "elements/TreeBuilder.cpp: CBuilder::Enter": 204,
 }
 
 SKIPPED_FOLDERS = ("tests", "fuzz", "bench", "docs", "install", "res", "scripts", "cmake")
