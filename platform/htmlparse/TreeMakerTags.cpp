@@ -234,6 +234,27 @@ struct TreeMaker::Tags
 
     static const StartRule& StartRuleOf(int code);
     static const EndRule& EndRuleOf(int code);
+    // A table of rules by tag code: each entry's rule for its codes, `fallback` for the others.
+    template <class Rule> struct Entry
+    {
+        std::initializer_list<int> codes;
+        Rule rule;
+    };
+    template <class Rule>
+    static std::array<Rule, kCodes> ByCode(const Rule& fallback, std::initializer_list<Entry<Rule>> entries)
+    {
+        std::array<Rule, kCodes> rules;
+        rules.fill(fallback);
+        for (const Entry<Rule>& entry : entries)
+            for (int code : entry.codes)
+                rules[static_cast<size_t>(code)] = entry.rule;
+        return rules;
+    }
+    template <class Rule>
+    static const Rule& RuleOf(const std::array<Rule, kCodes>& rules, const Rule& fallback, int code)
+    {
+        return code >= 0 && static_cast<size_t>(code) < kCodes ? rules[static_cast<size_t>(code)] : fallback;
+    }
 
     // Tags inside a select, and tags the tag table does not know.
     static void OptionInSelect(TreeMaker& m, TagToken& token);
@@ -407,73 +428,63 @@ struct TreeMaker::Tags
 
 const TreeMaker::Tags::StartRule& TreeMaker::Tags::StartRuleOf(int code)
 {
-    static const std::array<StartRule, kCodes> kRules = [] {
-        std::array<StartRule, kCodes> r;
-        r.fill({&Other, true});
-        auto set = [&r](std::initializer_list<int> codes, StartRule rule) {
-            for (int code : codes)
-                r[static_cast<size_t>(code)] = rule;
-        };
-        // Tags that leave the head as it is
-        set({HC_HEAD}, {&Head, false});
-        set({HC_TITLE}, {&Title, false});
-        set({HC_META}, {&MetaTag, false});
-        set({HC_ISINDEX, HC_MARQUEE}, {&Unmodelled, false});
-        set({HC_LIT}, {&Lit, false});
-        // The page's content
-        set({HC_BODY}, {&Body, true});
-        set({HC_B, HC_I, HC_EM, HC_STRONG, HC_STRIKE, HC_BLINK, HC_TT, HC_SUP, HC_SUB, HC_U}, {&Style, true});
-        set({HC_P, HC_H1, HC_H2, HC_H3, HC_H4, HC_H5, HC_H6, HC_ADDRESS, HC_APPLET, HC_MAP, HC_HR, HC_BR},
-            {&LeafInCell<true>, true});
-        set({HC_PRE}, {&Pre, true});
-        set({HC_CENTER, HC_FORM, HC_PARAM, HC_AREA, HC_FRAME}, {&BlockLeaf, true});
-        set({HC_FONT}, {&Font, true});
-        set({HC_IMG, HC_IMAGE}, {&LeafInCell<false>, true});
-        set({HC_INPUT}, {&Input, true});
-        set({HC_TEXTAREA}, {&TextArea, true});
-        set({HC_A}, {&Anchor, true});
-        set({HC_SELECT}, {&ContainerInCell<false>, true});
-        set({HC_OPTION}, {&StartIgnored, true}); // outside a select: its text stays as text
-        set({HC_UL, HC_OL, HC_MENU, HC_BLOCKQUOTE, HC_NOTE, HC_QUOTE}, {&ListOrQuote, true});
-        set({HC_LI}, {&ListItem, true});
-        set({HC_TABLE}, {&ContainerInCell<true>, true});
-        set({HC_TR, HC_TD, HC_TH, HC_CAPTION}, {&TablePart, true});
-        set({HC_FRAMESET}, {&Frameset, true});
-        set({HC_NOFRAMES}, {&NoFrames, true});
-        return r;
-    }();
-    static const StartRule kOther{&Other, true};
-    return code >= 0 && static_cast<size_t>(code) < kCodes ? kRules[static_cast<size_t>(code)] : kOther;
+    static const StartRule kFallback{&Other, true};
+    static const std::array<StartRule, kCodes> kRules = ByCode<StartRule>(
+        kFallback,
+        {
+            // Tags that leave the head as it is
+            {{HC_HEAD}, {&Head, false}},
+            {{HC_TITLE}, {&Title, false}},
+            {{HC_META}, {&MetaTag, false}},
+            {{HC_ISINDEX, HC_MARQUEE}, {&Unmodelled, false}},
+            {{HC_LIT}, {&Lit, false}},
+            // The page's content
+            {{HC_BODY}, {&Body, true}},
+            {{HC_B, HC_I, HC_EM, HC_STRONG, HC_STRIKE, HC_BLINK, HC_TT, HC_SUP, HC_SUB, HC_U}, {&Style, true}},
+            {{HC_P, HC_H1, HC_H2, HC_H3, HC_H4, HC_H5, HC_H6, HC_ADDRESS, HC_APPLET, HC_MAP, HC_HR, HC_BR},
+             {&LeafInCell<true>, true}},
+            {{HC_PRE}, {&Pre, true}},
+            {{HC_CENTER, HC_FORM, HC_PARAM, HC_AREA, HC_FRAME}, {&BlockLeaf, true}},
+            {{HC_FONT}, {&Font, true}},
+            {{HC_IMG, HC_IMAGE}, {&LeafInCell<false>, true}},
+            {{HC_INPUT}, {&Input, true}},
+            {{HC_TEXTAREA}, {&TextArea, true}},
+            {{HC_A}, {&Anchor, true}},
+            {{HC_SELECT}, {&ContainerInCell<false>, true}},
+            {{HC_OPTION}, {&StartIgnored, true}}, // outside a select: its text stays as text
+            {{HC_UL, HC_OL, HC_MENU, HC_BLOCKQUOTE, HC_NOTE, HC_QUOTE}, {&ListOrQuote, true}},
+            {{HC_LI}, {&ListItem, true}},
+            {{HC_TABLE}, {&ContainerInCell<true>, true}},
+            {{HC_TR, HC_TD, HC_TH, HC_CAPTION}, {&TablePart, true}},
+            {{HC_FRAMESET}, {&Frameset, true}},
+            {{HC_NOFRAMES}, {&NoFrames, true}},
+        });
+    return RuleOf(kRules, kFallback, code);
 }
 
 const TreeMaker::Tags::EndRule& TreeMaker::Tags::EndRuleOf(int code)
 {
-    static const std::array<EndRule, kCodes> kRules = [] {
-        std::array<EndRule, kCodes> r;
-        r.fill({&EndIgnored, true});
-        auto set = [&r](std::initializer_list<int> codes, EndRule rule) {
-            for (int code : codes)
-                r[static_cast<size_t>(code)] = rule;
-        };
-        // Tags that leave the head as it is
-        set({HC_BR}, {&BreakEnd, false});
-        set({HC_HEAD}, {&HeadEnd, false});
-        set({HC_BODY, HC_TITLE, HC_META, HC_OPTION, HC_SELECT, HC_TEXTAREA}, {&EndIgnored, false});
-        set({HC_ISINDEX, HC_MARQUEE, HC_LIT}, {&UnmodelledEnd, false});
-        // The page's content
-        set({HC_B, HC_I, HC_EM, HC_STRONG, HC_STRIKE, HC_BLINK, HC_TT, HC_SUP, HC_SUB, HC_U}, {&StyleEnd, true});
-        set({HC_PRE}, {&PreEnd, true});
-        set({HC_P, HC_H1, HC_H2, HC_H3, HC_H4, HC_H5, HC_H6, HC_ADDRESS, HC_CENTER, HC_FORM, HC_APPLET, HC_MAP},
-            {&BlockEnd, true});
-        set({HC_FONT}, {&FontEnd, true});
-        set({HC_A, HC_UL, HC_OL, HC_MENU, HC_LI, HC_BLOCKQUOTE, HC_NOTE, HC_QUOTE, HC_FRAMESET, HC_NOFRAMES},
-            {&ContainerEnd, true});
-        set({HC_TABLE}, {&TableEnd, true});
-        set({HC_TR, HC_TD, HC_TH, HC_CAPTION}, {&TablePartEnd, true});
-        return r;
-    }();
-    static const EndRule kOther{&EndIgnored, true};
-    return code >= 0 && static_cast<size_t>(code) < kCodes ? kRules[static_cast<size_t>(code)] : kOther;
+    static const EndRule kFallback{&EndIgnored, true};
+    static const std::array<EndRule, kCodes> kRules = ByCode<EndRule>(
+        kFallback,
+        {
+            // Tags that leave the head as it is
+            {{HC_BR}, {&BreakEnd, false}},
+            {{HC_HEAD}, {&HeadEnd, false}},
+            {{HC_BODY, HC_TITLE, HC_META, HC_OPTION, HC_SELECT, HC_TEXTAREA}, {&EndIgnored, false}},
+            {{HC_ISINDEX, HC_MARQUEE, HC_LIT}, {&UnmodelledEnd, false}},
+            // The page's content
+            {{HC_B, HC_I, HC_EM, HC_STRONG, HC_STRIKE, HC_BLINK, HC_TT, HC_SUP, HC_SUB, HC_U}, {&StyleEnd, true}},
+            {{HC_PRE}, {&PreEnd, true}},
+            {{HC_P, HC_H1, HC_H2, HC_H3, HC_H4, HC_H5, HC_H6, HC_ADDRESS, HC_CENTER, HC_FORM, HC_APPLET, HC_MAP},
+             {&BlockEnd, true}},
+            {{HC_FONT}, {&FontEnd, true}},
+            {{HC_A, HC_UL, HC_OL, HC_MENU, HC_LI, HC_BLOCKQUOTE, HC_NOTE, HC_QUOTE, HC_FRAMESET, HC_NOFRAMES},
+             {&ContainerEnd, true}},
+            {{HC_TABLE}, {&TableEnd, true}},
+            {{HC_TR, HC_TD, HC_TH, HC_CAPTION}, {&TablePartEnd, true}},
+        });
+    return RuleOf(kRules, kFallback, code);
 }
 
 void TreeMaker::Tags::OptionInSelect(TreeMaker& m, TagToken& token)
