@@ -166,6 +166,15 @@ private:
     void AppletEnd();
     void Area(const ParseNode& node);
     bool PassThrough(ParseNode& node);
+    // What the entry of a node does, by the kind of node.
+    void UnlistedTag(const ParseNode& node);
+    void AnchorEnd(const ParseNode& node);
+    void BlockQuoteTag(const ParseNode& node);
+    void Body(const ParseNode& node);
+    void Font(const ParseNode& node);
+    void FontEnd(const ParseNode& node);
+    void Map(const ParseNode& node);
+    bool Table(ParseNode& node);
     void CloseOpenParagraph();
     // A character format tag's start or end.
     void FormatTag(int code);
@@ -634,6 +643,131 @@ bool CBuilder::PassThrough(ParseNode& node)
     return false;
 }
 
+// An unlisted tag: the file's own html tag gives the page its version or its attributes; any
+// other is kept as written.
+void CBuilder::UnlistedTag(const ParseNode& node)
+{
+    auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
+    CString text = record ? WithLfLineEnds(record->text) : CString();
+    if (!record || !record->endTag) {
+        if (text.CompareNoCase("HTML") == 0) return;
+        if (text.GetLength() >= 4 && CString(text.Left(4)).CompareNoCase("HTML") == 0 &&
+            std::isspace(static_cast<unsigned char>(text[4]))) {
+            CString lower = text;
+            lower.MakeLower();
+            int at = lower.Find("version");
+            if (at >= 0) {
+                CString version = lower.Mid(at + 7);
+                version.Trim();
+                m_page.m_strVersion = version;
+            } else
+                m_page.m_strHtmlTag = text; // its attributes (lang, xmlns, dir) are written back
+            return;
+        }
+    }
+    AddUnknown(text, record && record->endTag,
+               record ? CTString::AttributesOfStyles(record->phraseStyle, record->strikeStyle, record->lineStyle) : 0);
+    if (record && !record->endTag && IsRawTextTag(text)) m_bRawTextNext = true;
+}
+
+void CBuilder::AnchorEnd(const ParseNode& node)
+{
+    if (!m_keptLinkEnds.empty() && m_keptLinkEnds.back() == &node) {
+        m_keptLinkEnds.pop_back();
+        AddUnknown("a", true);
+        return;
+    }
+    CloseNearest(ElementType::Anchor);
+}
+
+void CBuilder::BlockQuoteTag(const ParseNode& node)
+{
+    if (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor))
+        while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor)))
+            m_cursor = m_cursor->GetParent();
+    auto* quote = new CBlockQuote();
+    if (node.record && !node.record->tagText.empty()) quote->m_strTag = WithLfLineEnds(node.record->tagText.c_str());
+    Append(quote);
+}
+
+void CBuilder::Body(const ParseNode& node)
+{
+    auto* record = dynamic_cast<const BodyRecord*>(node.record);
+    // A bare "body" tag says nothing a page without one does not: the page keeps no body, so
+    // that it is written the same way the next time.
+    if (record && !record->background && !record->extraAttributes && record->bgColor == CBody::NotSet &&
+        record->text == CBody::NotSet && record->link == CBody::NotSet && record->alink == CBody::NotSet &&
+        record->vlink == CBody::NotSet)
+        return;
+    m_page.SetBody(std::make_unique<CBody>(record));
+}
+
+void CBuilder::Font(const ParseNode& node)
+{
+    auto* record = dynamic_cast<const FontRecord*>(node.record);
+    if (!record) return;
+    // A font inside another keeps what it does not set of the outer one, as a browser draws it
+    // (but not the colour of a font outside the link it stands in).
+    FontAttributes font = record->font;
+    if (!m_state.m_fontStack.empty()) {
+        const FontAttributes& outer = m_state.m_fontStack.back();
+        if (font.size == 0) {
+            font.size = outer.size;
+            font.relative = outer.relative;
+        }
+        if (font.color == static_cast<COLORREF>(-1) && !InLinkWithoutOwnFont(m_cursor)) font.color = outer.color;
+        if (std::strcmp(font.face, "Default") == 0) std::memcpy(font.face, outer.face, sizeof font.face);
+    }
+    m_state.m_fontStack.push_back(font);
+    if (m_state.m_nFormatsClosed & CElement::FontTagReopened) m_state.m_nFormatsReopened |= CElement::FontTagReopened;
+    m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size() - 1, m_state.m_formatTags);
+    m_state.m_formatTagsAtFont.push_back(m_state.m_formatTags);
+    if (const ParseNode* end = FontEndAroundBlocks(node)) {
+        CloseOpenParagraph();
+        AddUnknown(WithLfLineEnds(node.record->tagText.c_str()), false);
+        m_keptFontEnds.push_back(end);
+    }
+}
+
+void CBuilder::FontEnd(const ParseNode& node)
+{
+    if (!m_state.m_fontStack.empty()) {
+        m_state.m_fontStack.pop_back();
+        m_state.m_nFormatsClosed |= CElement::FontTagReopened;
+    }
+    if (m_state.m_formatTagsAtFont.size() > m_state.m_fontStack.size())
+        m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size());
+    if (!m_keptFontEnds.empty() && m_keptFontEnds.back() == &node) {
+        m_keptFontEnds.pop_back();
+        CloseOpenParagraph();
+        AddUnknown("font", true);
+    }
+}
+
+void CBuilder::Map(const ParseNode& node)
+{
+    auto* record = dynamic_cast<const MapRecord*>(node.record);
+    auto map = std::make_unique<CImageMap>(record ? Str(record->name) : CString());
+    m_state.m_pOpenMap = map.get();
+    m_page.AddImageMap(std::move(map));
+}
+
+// True when the table element took the node and its subtree.
+bool CBuilder::Table(ParseNode& node)
+{
+    CTable1* table = CTable1::CreateFromTag(node, m_page);
+    if (!table) return false;
+    // The cells are built once the table stands in the page, so that their content finds what
+    // encloses the table (its form, its page's colours).
+    table->AddRef();
+    CloseOpenParagraph();
+    Append(table);
+    if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
+    table->Release();
+    m_pBuiltTable = &node;
+    return true;
+}
+
 bool CBuilder::Enter(ParseNode& node)
 {
     int code = node.code;
@@ -643,31 +777,7 @@ bool CBuilder::Enter(ParseNode& node)
         if (m_page.m_pFactory->BuildForTag(node, m_page, m_cursor, m_state, skip)) return skip;
     }
     switch (code) {
-    case HC_UNLISTED: {
-        auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
-        CString text = record ? WithLfLineEnds(record->text) : CString();
-        if (!record || !record->endTag) {
-            if (text.CompareNoCase("HTML") == 0) return false;
-            if (text.GetLength() >= 4 && CString(text.Left(4)).CompareNoCase("HTML") == 0 &&
-                std::isspace(static_cast<unsigned char>(text[4]))) {
-                CString lower = text;
-                lower.MakeLower();
-                int at = lower.Find("version");
-                if (at >= 0) {
-                    CString version = lower.Mid(at + 7);
-                    version.Trim();
-                    m_page.m_strVersion = version;
-                } else
-                    m_page.m_strHtmlTag = text; // its attributes (lang, xmlns, dir) are written back
-                return false;
-            }
-        }
-        AddUnknown(text, record && record->endTag,
-                   record ? CTString::AttributesOfStyles(record->phraseStyle, record->strikeStyle, record->lineStyle)
-                          : 0);
-        if (record && !record->endTag && IsRawTextTag(text)) m_bRawTextNext = true;
-        return false;
-    }
+    case HC_UNLISTED: UnlistedTag(node); return false;
     case HC_TEXT: BuildText(node); return false;
     case HC_H3:
     case HC_H4:
@@ -688,14 +798,7 @@ bool CBuilder::Enter(ParseNode& node)
     case -HC_H2:
     case -HC_PRE: BlockEnd(); return false;
     case HC_A: BuildAnchor(node); return false;
-    case -HC_A:
-        if (!m_keptLinkEnds.empty() && m_keptLinkEnds.back() == &node) {
-            m_keptLinkEnds.pop_back();
-            AddUnknown("a", true);
-            return false;
-        }
-        CloseNearest(ElementType::Anchor);
-        return false;
+    case -HC_A: AnchorEnd(node); return false;
     case HC_UL:
     case HC_MENU: List(node, false); return false;
     case HC_OL: List(node, true); return false;
@@ -703,16 +806,7 @@ bool CBuilder::Enter(ParseNode& node)
     case HC_LIT: Append(new CUnknown(node)); return false;
     case HC_IMG:
     case HC_IMAGE: AddInline(CImage::CreateFromTag(node)); return false;
-    case HC_BLOCKQUOTE: {
-        if (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor))
-            while (m_cursor->GetParent() && (m_cursor->IsType(TextBlock) || m_cursor->IsType(ElementType::Anchor)))
-                m_cursor = m_cursor->GetParent();
-        auto* quote = new CBlockQuote();
-        if (node.record && !node.record->tagText.empty())
-            quote->m_strTag = WithLfLineEnds(node.record->tagText.c_str());
-        Append(quote);
-        return false;
-    }
+    case HC_BLOCKQUOTE: BlockQuoteTag(node); return false;
     case HC_NOTE:
     case HC_QUOTE: m_state.m_nNoteQuote = code; return false;
     case HC_HR: Append(new CHorRule(node, 0)); return false;
@@ -725,59 +819,11 @@ bool CBuilder::Enter(ParseNode& node)
         }
         return PassThrough(node);
     }
-    case HC_BODY: {
-        auto* record = dynamic_cast<const BodyRecord*>(node.record);
-        // A bare "body" tag says nothing a page without one does not: the page keeps no body, so
-        // that it is written the same way the next time.
-        if (record && !record->background && !record->extraAttributes && record->bgColor == CBody::NotSet &&
-            record->text == CBody::NotSet && record->link == CBody::NotSet && record->alink == CBody::NotSet &&
-            record->vlink == CBody::NotSet)
-            return false;
-        m_page.SetBody(std::make_unique<CBody>(record));
-        return false;
-    }
+    case HC_BODY: Body(node); return false;
     case HC_CENTER:
     case -HC_CENTER: Center(node); return false;
-    case HC_FONT:
-        if (auto* record = dynamic_cast<const FontRecord*>(node.record)) {
-            // A font inside another keeps what it does not set of the outer one, as a browser
-            // draws it (but not the colour of a font outside the link it stands in).
-            FontAttributes font = record->font;
-            if (!m_state.m_fontStack.empty()) {
-                const FontAttributes& outer = m_state.m_fontStack.back();
-                if (font.size == 0) {
-                    font.size = outer.size;
-                    font.relative = outer.relative;
-                }
-                if (font.color == static_cast<COLORREF>(-1) && !InLinkWithoutOwnFont(m_cursor))
-                    font.color = outer.color;
-                if (std::strcmp(font.face, "Default") == 0) std::memcpy(font.face, outer.face, sizeof font.face);
-            }
-            m_state.m_fontStack.push_back(font);
-            if (m_state.m_nFormatsClosed & CElement::FontTagReopened)
-                m_state.m_nFormatsReopened |= CElement::FontTagReopened;
-            m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size() - 1, m_state.m_formatTags);
-            m_state.m_formatTagsAtFont.push_back(m_state.m_formatTags);
-            if (const ParseNode* end = FontEndAroundBlocks(node)) {
-                CloseOpenParagraph();
-                AddUnknown(WithLfLineEnds(node.record->tagText.c_str()), false);
-                m_keptFontEnds.push_back(end);
-            }
-        }
-        return false;
-    case -HC_FONT:
-        if (!m_state.m_fontStack.empty()) {
-            m_state.m_fontStack.pop_back();
-            m_state.m_nFormatsClosed |= CElement::FontTagReopened;
-        }
-        if (m_state.m_formatTagsAtFont.size() > m_state.m_fontStack.size())
-            m_state.m_formatTagsAtFont.resize(m_state.m_fontStack.size());
-        if (!m_keptFontEnds.empty() && m_keptFontEnds.back() == &node) {
-            m_keptFontEnds.pop_back();
-            CloseOpenParagraph();
-            AddUnknown("font", true);
-        }
-        return false;
+    case HC_FONT: Font(node); return false;
+    case -HC_FONT: FontEnd(node); return false;
     case HC_B:
     case HC_I:
     case HC_EM:
@@ -802,8 +848,7 @@ bool CBuilder::Enter(ParseNode& node)
     case -HC_APPLET: AppletEnd(); return false;
     case HC_COMMENT: {
         auto* record = dynamic_cast<const CommentRecord*>(node.record);
-        if (!record || (!record->text && !record->tagName)) return false;
-        AddInline(new CComment(node));
+        if (record && (record->text || record->tagName)) AddInline(new CComment(node));
         return false;
     }
     case HC_PARAM:
@@ -811,27 +856,11 @@ bool CBuilder::Enter(ParseNode& node)
             if (auto* record = dynamic_cast<const ParamRecord*>(node.record))
                 applet->AddParam(record->name, record->value);
         return false;
-    case HC_MAP: {
-        auto* record = dynamic_cast<const MapRecord*>(node.record);
-        auto map = std::make_unique<CImageMap>(record ? Str(record->name) : CString());
-        m_state.m_pOpenMap = map.get();
-        m_page.AddImageMap(std::move(map));
-        return false;
-    }
+    case HC_MAP: Map(node); return false;
     case -HC_MAP: m_state.m_pOpenMap = nullptr; return false;
     case HC_AREA: Area(node); return false;
     case HC_TABLE:
-        if (CTable1* table = CTable1::CreateFromTag(node, m_page)) {
-            // The cells are built once the table stands in the page, so that their content finds
-            // what encloses the table (its form, its page's colours).
-            table->AddRef();
-            CloseOpenParagraph();
-            Append(table);
-            if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
-            table->Release();
-            m_pBuiltTable = &node;
-            return true;
-        }
+        if (Table(node)) return true;
         break;
     default: break;
     }
@@ -880,55 +909,6 @@ void CBuilder::Exit(ParseNode& node)
         }
     }
 }
-} // namespace
-
-CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool keepListCursor)
-{
-    if (cursor->IsType(Text)) {
-        if (!cursor->IsType(TextBlock)) return cursor;
-        if (!state.m_bInCenter || cursor->GetAlignment() == 3) return cursor;
-    } else if (cursor->IsType(Anchor))
-        return cursor;
-    else if (keepListCursor && IsListCursor(cursor))
-        return cursor;
-    auto* block = new CTextBlock(10, state.m_bInCenter ? 3 : 0, 1, 1);
-    if (cursor->IsType(TextBlock) && cursor->GetParent()) cursor = cursor->GetParent();
-    const CComposite* list = IsListCursor(cursor) ? cursor : nullptr;
-    CComposite* next = cursor->AddContent(block);
-    // Text directly in a list, outside its items, stands in an item of its own that writes no
-    // tags: a browser shows it with no bullet or number, and counts no item for it.
-    if (CComposite* holder = block->GetParent();
-        list && holder && holder->IsType(ElementType::ListItem) && holder->GetParent() == list)
-        static_cast<CListItem*>(holder)->m_bWithoutTag = true;
-    if (!next || block->GetParent() == nullptr) {
-        // Nothing took the block (a container that holds no blocks): it goes to the page.
-        if (!block->GetParent()) {
-            CComposite* page = cursor->GetPage();
-            if (page) page->AppendChild(block, nullptr);
-        }
-    }
-    cursor = block;
-    return block;
-}
-
-void CloseCurrentContainer(CComposite*& cursor)
-{
-    if (!cursor->GetParent()) return;
-    bool pruned = false;
-    // An empty container goes, unless it carries a name or is a link: an empty "<a id=x></a>"
-    // is the target of links from other pages and must stay.
-    while (cursor->GetParent() && cursor->GetChildCount() == 0 && !cursor->IsType(HTMLDoc) &&
-           cursor->GetName().IsEmpty() && !cursor->IsType(Anchor)) {
-        CComposite* parent = cursor->GetParent();
-        parent->RemoveChildAt(cursor, nullptr);
-        cursor->FreeIfUnreferenced();
-        cursor = parent;
-        pruned = true;
-    }
-    if (!pruned && cursor->GetParent()) cursor = cursor->GetParent();
-}
-
-namespace {
 
 // The string table's texts of the builder's messages.
 enum : unsigned {
@@ -1007,27 +987,3 @@ bool WalkElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposit
 }
 
 } // namespace
-
-CString CollectParsedText(const ParseNode* subtree)
-{
-    std::string text;
-    // Depth first over the subtree, without recursion.
-    std::vector<const ParseNode*> stack;
-    if (subtree) stack.push_back(subtree);
-    while (!stack.empty()) {
-        const ParseNode* node = stack.back();
-        stack.pop_back();
-        if (node->code == HC_TEXT)
-            if (auto* record = dynamic_cast<const TextRecord*>(node->record); record && record->text)
-                text += record->text;
-        if (node->next && node != subtree) stack.push_back(node->next);
-        if (node->firstChild) stack.push_back(node->firstChild);
-    }
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return CString(out);
-}

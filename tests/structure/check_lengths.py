@@ -23,15 +23,9 @@ MAX_FUNCTION_LINES = 150
 
 # Files still over the limit, with their length in lines.
 ALLOWED_FILES = {
-    "elements/TreeBuilder.cpp": 1033,
-    "platform/htmlparse/HtmlParser.cpp": 1579,
 }
 # Functions still over the limit ("file: name"), with their length in lines.
 ALLOWED_FUNCTIONS = {
-    "elements/TreeBuilder.cpp: CBuilder::Enter": 204,
-    "platform/htmlparse/HtmlParser.cpp: TreeMaker::EndTag": 155,
-    "platform/htmlparse/HtmlParser.cpp: TreeMaker::MakeRecordFields": 291,
-    "platform/htmlparse/HtmlParser.cpp: TreeMaker::StartTag": 321,
 }
 
 SKIPPED_FOLDERS = ("tests", "fuzz", "bench", "docs", "install", "res", "scripts", "cmake")
