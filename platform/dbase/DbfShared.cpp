@@ -20,6 +20,16 @@
 
 namespace {
 
+// How long a look at the header waits for writers to finish: not long. A writer counts a record
+// only after writing it, so a header read beside a writer is never ahead of the records; waiting
+// the whole of a change's time let a burst of script writes keep the record editor from a table.
+constexpr int kHeaderReadWaitMs = 10;
+
+int HeaderReadWaitMs(const DbfLocking& locking)
+{
+    return std::min(locking.waitMs, kHeaderReadWaitMs);
+}
+
 // One entry per table file that some handle of this process has open. Never destroyed: a
 // library object that lives until the program ends closes its tables after static objects go.
 std::map<std::string, std::weak_ptr<DbfShared>>& Registry()
@@ -156,7 +166,7 @@ std::shared_ptr<DbfShared> DbfShared::Acquire(const CString& path, bool openInde
     std::shared_ptr<DbfShared> shared(new DbfShared);
     shared->m_path = resolved;
     shared->m_locking = locking;
-    if (!shared->OpenFile(error, locking.callerHolds ? -1 : locking.waitMs)) {
+    if (!shared->OpenFile(error, locking.callerHolds ? -1 : HeaderReadWaitMs(locking))) {
         code = e4data;
         if (shared->m_fd < 0) code = e4open;
         return nullptr;
@@ -314,8 +324,8 @@ void DbfShared::Refresh(const DbfLocking& locking)
         return;
     }
     const int fd = m_fd;
-    if (!LockWholeFile(fd, false, locking.waitMs)) return;
-    ReadHeaderAgain(locking.waitMs);
+    if (!LockWholeFile(fd, false, HeaderReadWaitMs(locking))) return;
+    ReadHeaderAgain(HeaderReadWaitMs(locking));
     // A file followed above was read under a lock of its own; the old one's went with its
     // descriptor.
     if (m_fd == fd) UnlockWholeFile(fd);
