@@ -14,6 +14,36 @@ bool WxStarted();
 // Returns false (and presses nothing) otherwise.
 bool Click(wxWindow* parent, int id);
 
+// A hidden window kept for the test program's life: the parent of the stand-ins below.
+wxWindow* StandInParent();
+
+// Records a test failure: `parent` has no control `id` of class `wanted` (`found` is the control
+// that has the id, or null).
+void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found);
+
+// The control `id` of `parent` when it exists and is a T. Otherwise the test fails (naming the id,
+// the parent's class and the class wanted) and the caller gets a hidden T of its own instead, so
+// that its next call does nothing harmful and the test program goes on to its other tests.
+template <class T>
+T* Control(wxWindow* parent, int id)
+{
+    wxWindow* found = parent ? parent->FindWindow(id) : nullptr;
+    if (T* control = wxDynamicCast(found, T)) return control;
+    ReportMissingControl(parent, id, wxCLASSINFO(T), found);
+    // One stand-in per class, made the first time it is wanted; a real T, since wx calls on it
+    // must be safe. Controls whose Create needs a label get an empty one.
+    static T* standIn = [] {
+        auto* made = new T();
+        if constexpr (requires { made->Create(StandInParent(), wxID_ANY); })
+            made->Create(StandInParent(), wxID_ANY);
+        else
+            made->Create(StandInParent(), wxID_ANY, wxString());
+        made->Hide();
+        return made;
+    }();
+    return standIn;
+}
+
 // Runs `script` once the modal loop that the next call starts is running.
 void WhenModal(std::function<void()> script);
 

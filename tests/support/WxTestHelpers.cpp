@@ -12,6 +12,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/utils.h>
 
 #include "tests/support/ModalScript.h"
@@ -26,6 +27,24 @@ bool Click(wxWindow* parent, int id)
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
     return true;
+}
+
+wxWindow* StandInParent()
+{
+    // Never shown and never closed: a stand-in handed out by Control may still be in use when a
+    // test ends.
+    static wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "stand-ins");
+    return frame;
+}
+
+void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found)
+{
+    wxString parentClass = parent ? wxString(parent->GetClassInfo()->GetClassName()) : "no parent";
+    wxString message = wxString::Format("no control %d of class %s in %s", id,
+                                        wanted->GetClassName(), parentClass);
+    if (found) message += wxString::Format(" (the control with that id is a %s)",
+                                           found->GetClassInfo()->GetClassName());
+    ADD_FAILURE() << message.utf8_string();
 }
 
 void WhenModal(std::function<void()> script)
