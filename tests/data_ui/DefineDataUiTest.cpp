@@ -21,6 +21,7 @@
 
 #include <wx/timer.h>
 
+#include "data/DefineDataFlow.h"
 #include "data/SharedCode4.h"
 #include "data/ui/DataUi.h"
 #include "data/ui/DefineDataDlg.h"
@@ -39,7 +40,7 @@ namespace {
 
 void SetText(wxWindow* dialog, int id, const char* text)
 {
-    auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+    auto* edit = Control<wxTextCtrl>(dialog, id);
     ASSERT_NE(edit, nullptr) << id;
     edit->SetValue(text); // sends the change notification, as typing does
 }
@@ -50,11 +51,11 @@ void AddField(CDesignDatabaseDlg* d, const char* name, const char* type, const c
     SetText(d, CDesignDatabaseDlg::IDC_NAME, name);
     d->OnKillFocusFieldName();
     SetText(d, CDesignDatabaseDlg::IDC_DISPLAY, (std::string("The ") + name).c_str());
-    auto* type_ = wxDynamicCast(d->FindWindow(CDesignDatabaseDlg::IDC_TYPE), wxChoice);
+    auto* type_ = Control<wxChoice>(d, CDesignDatabaseDlg::IDC_TYPE);
     type_->SetStringSelection(type);
     d->OnTypeChange();
-    if (d->FindWindow(CDesignDatabaseDlg::IDC_WIDTH)->IsEnabled()) SetText(d, CDesignDatabaseDlg::IDC_WIDTH, width);
-    if (d->FindWindow(CDesignDatabaseDlg::IDC_DECIMAL)->IsEnabled())
+    if (Control<wxWindow>(d, CDesignDatabaseDlg::IDC_WIDTH)->IsEnabled()) SetText(d, CDesignDatabaseDlg::IDC_WIDTH, width);
+    if (Control<wxWindow>(d, CDesignDatabaseDlg::IDC_DECIMAL)->IsEnabled())
         SetText(d, CDesignDatabaseDlg::IDC_DECIMAL, decimals);
     EXPECT_TRUE(Click(d, CDesignDatabaseDlg::IDC_ADD)) << name;
 }
@@ -79,14 +80,14 @@ TEST_F(DefineDataUi, ChoicesFollowTheTablesOfTheWeb)
         if (withTable) WriteTempFile("web/db/orders.dbf", "x");
         CDefineDataDlg dialog(nullptr, Db());
         ASSERT_TRUE(dialog.CreateDialogWindow());
-        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(1036), wxRadioButton)->GetValue());
-        EXPECT_TRUE(dialog.FindWindow(1036)->IsEnabled());
-        EXPECT_EQ(dialog.FindWindow(1037)->IsEnabled(), withTable);
-        EXPECT_EQ(dialog.FindWindow(1230)->IsEnabled(), withTable);
+        EXPECT_TRUE(Control<wxRadioButton>(&dialog, IDC_CREATE_NEW_TABLE)->GetValue());
+        EXPECT_TRUE(Control<wxWindow>(&dialog, IDC_CREATE_NEW_TABLE)->IsEnabled());
+        EXPECT_EQ(Control<wxWindow>(&dialog, IDC_MODIFY_TABLE)->IsEnabled(), withTable);
+        EXPECT_EQ(Control<wxWindow>(&dialog, IDC_ENTER_RECORDS)->IsEnabled(), withTable);
         // A table design from an ODBC table needs no table of the web; importing data needs one.
-        for (int id : {1038, 1039})
-            EXPECT_TRUE(dialog.FindWindow(id)->IsEnabled()) << id;
-        EXPECT_EQ(dialog.FindWindow(1040)->IsEnabled(), withTable);
+        for (int id : {IDC_USE_AS_TEMPLATE, IDC_IMPORT_TABLE})
+            EXPECT_TRUE(Control<wxWindow>(&dialog, id)->IsEnabled()) << id;
+        EXPECT_EQ(Control<wxWindow>(&dialog, IDC_IMPORT_DATA)->IsEnabled(), withTable);
         dialog.Destroy();
     }
 }
@@ -99,7 +100,7 @@ TEST_F(DefineDataUi, ANewUserCreatesATableAndModifiesItWithoutLosingRecords)
     WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
         WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
             EXPECT_EQ(design->GetTitle(), "Create new table");
-            EXPECT_FALSE(design->FindWindow(wxID_OK)->IsEnabled());
+            EXPECT_FALSE(Control<wxWindow>(design, wxID_OK)->IsEnabled());
             AddField(design, "city", "Text", "20");
             AddField(design, "price", "Number", "8", "2");
             AddField(design, "notes", "Memo", "");
@@ -130,19 +131,19 @@ TEST_F(DefineDataUi, ANewUserCreatesATableAndModifiesItWithoutLosingRecords)
     modify.Answer(IDYES).Answer(IDYES); // the rename, the narrowing
     WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
         WhenOpen<CSelectDatabaseDlg>([](CSelectDatabaseDlg* picker) {
-            auto* list = wxDynamicCast(picker->FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox);
+            auto* list = Control<wxListBox>(picker, CSelectDatabaseDlg::IDC_TABLE_NAMES);
             ASSERT_EQ(list->GetCount(), 1u);
             list->SetSelection(0);
             picker->OnSelChange();
             WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
                 EXPECT_EQ(design->GetTitle(), "Modify table shop");
-                auto* list = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_FIELD_LIST), wxListCtrl);
+                auto* list = Control<wxListCtrl>(design, CDesignDatabaseDlg::IDC_FIELD_LIST);
                 ASSERT_EQ(list->GetItemCount(), 3);
                 design->OnFieldSelected(0);
                 EXPECT_EQ(
-                    FromWx(wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_NAME), wxTextCtrl)->GetValue()),
+                    FromWx(Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_NAME)->GetValue()),
                     CString("CITY"));
-                EXPECT_FALSE(design->FindWindow(CDesignDatabaseDlg::IDC_ADD)->IsEnabled());
+                EXPECT_FALSE(Control<wxWindow>(design, CDesignDatabaseDlg::IDC_ADD)->IsEnabled());
                 SetText(design, CDesignDatabaseDlg::IDC_NAME, "town");
                 design->OnKillFocusFieldName();
                 SetText(design, CDesignDatabaseDlg::IDC_WIDTH, "4");
@@ -154,8 +155,8 @@ TEST_F(DefineDataUi, ANewUserCreatesATableAndModifiesItWithoutLosingRecords)
             });
             EXPECT_TRUE(Click(picker, wxID_OK));
         });
-        wxDynamicCast(define->FindWindow(1037), wxRadioButton)->SetValue(true);
-        define->OnChoice(1037);
+        Control<wxRadioButton>(define, IDC_MODIFY_TABLE)->SetValue(true);
+        define->OnChoice(IDC_MODIFY_TABLE);
         EXPECT_TRUE(Click(define, wxID_OK));
     });
     EXPECT_TRUE(RunDefineData(nullptr, m_web));
@@ -195,8 +196,8 @@ TEST_F(DefineDataUi, TypesAndKeysSetTheEntryControls)
 {
     CDesignDatabaseDlg design(Db(), 1, nullptr);
     ASSERT_TRUE(design.CreateDialogWindow());
-    auto enabled = [&design](int id) { return design.FindWindow(id)->IsEnabled(); };
-    auto* type = wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_TYPE), wxChoice);
+    auto enabled = [&design](int id) { return Control<wxWindow>(&design, id)->IsEnabled(); };
+    auto* type = Control<wxChoice>(&design, CDesignDatabaseDlg::IDC_TYPE);
     // The box offers the eleven types sorted, never AutoNumber.
     ASSERT_EQ(type->GetCount(), 11u);
     EXPECT_EQ(type->GetString(0), "Currency");
@@ -216,7 +217,7 @@ TEST_F(DefineDataUi, TypesAndKeysSetTheEntryControls)
         type->SetStringSelection(c.type);
         design.OnTypeChange();
         if (*c.width) {
-            EXPECT_EQ(wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_WIDTH), wxTextCtrl)->GetValue(), c.width)
+            EXPECT_EQ(Control<wxTextCtrl>(&design, CDesignDatabaseDlg::IDC_WIDTH)->GetValue(), c.width)
                 << c.type;
         }
         EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_WIDTH), c.widthOpen) << c.type;
@@ -227,14 +228,14 @@ TEST_F(DefineDataUi, TypesAndKeysSetTheEntryControls)
     type->SetStringSelection("Text");
     design.OnTypeChange();
     EXPECT_FALSE(enabled(CDesignDatabaseDlg::IDC_PRIMARY_KEY));
-    wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_KEY), wxCheckBox)->SetValue(true);
+    Control<wxCheckBox>(&design, CDesignDatabaseDlg::IDC_KEY)->SetValue(true);
     design.OnKey();
     EXPECT_TRUE(enabled(CDesignDatabaseDlg::IDC_PRIMARY_KEY));
-    EXPECT_TRUE(wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_DUPLICATES), wxRadioButton)->GetValue());
+    EXPECT_TRUE(Control<wxRadioButton>(&design, CDesignDatabaseDlg::IDC_DUPLICATES)->GetValue());
     EXPECT_TRUE(enabled(CDesignDatabaseDlg::IDC_ASCENDING));
-    wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_PRIMARY_KEY), wxRadioButton)->SetValue(true);
+    Control<wxRadioButton>(&design, CDesignDatabaseDlg::IDC_PRIMARY_KEY)->SetValue(true);
     design.OnPrimaryKey();
-    EXPECT_TRUE(wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_REQUIRED), wxCheckBox)->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(&design, CDesignDatabaseDlg::IDC_REQUIRED)->GetValue());
     EXPECT_FALSE(enabled(CDesignDatabaseDlg::IDC_REQUIRED));
 
     // With a primary key in the list, a second field cannot ask for one.
@@ -243,7 +244,7 @@ TEST_F(DefineDataUi, TypesAndKeysSetTheEntryControls)
     SetText(&design, CDesignDatabaseDlg::IDC_WIDTH, "6");
     EXPECT_TRUE(Click(&design, CDesignDatabaseDlg::IDC_ADD));
     EXPECT_EQ(design.GetDesign().List()[0][DD_KEYTYPE], CString("1"));
-    wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_KEY), wxCheckBox)->SetValue(true);
+    Control<wxCheckBox>(&design, CDesignDatabaseDlg::IDC_KEY)->SetValue(true);
     design.OnKey();
     EXPECT_FALSE(enabled(CDesignDatabaseDlg::IDC_PRIMARY_KEY));
     EXPECT_TRUE(enabled(CDesignDatabaseDlg::IDC_DUPLICATES));
@@ -255,18 +256,18 @@ TEST_F(DefineDataUi, TableNameKeepsItsRules)
     WriteTempFile("web/db/orders.dbf", "x");
     CTableNameDlg dialog("", nullptr, Db());
     ASSERT_TRUE(dialog.CreateDialogWindow());
-    auto* edit = wxDynamicCast(dialog.FindWindow(CTableNameDlg::IDC_TABLE_NAME), wxTextCtrl);
-    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    auto* edit = Control<wxTextCtrl>(&dialog, CTableNameDlg::IDC_TABLE_NAME);
+    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
     edit->SetValue("my table!");
     EXPECT_EQ(edit->GetValue(), "my_table_");
     EXPECT_EQ(edit->GetInsertionPoint(), 9);
-    EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
 
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
     edit->SetValue("orders");
     EXPECT_TRUE(Click(&dialog, wxID_OK));
-    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
     edit->SetValue("ordersTempTbl");
     EXPECT_TRUE(Click(&dialog, wxID_OK));
     ASSERT_EQ(boxes.Texts().size(), 2u);
@@ -285,7 +286,7 @@ TEST_F(DefineDataUi, PickerListsTablesAndSaysWhenThereAreNone)
         picker.m_strFolder = Db();
         ASSERT_TRUE(picker.CreateDialogWindow());
         EXPECT_EQ(boxes.Texts(), std::vector<CString>{"No database files found in " + Db()});
-        EXPECT_FALSE(picker.FindWindow(wxID_OK)->IsEnabled());
+        EXPECT_FALSE(Control<wxWindow>(&picker, wxID_OK)->IsEnabled());
         picker.OnDblClk();
         EXPECT_TRUE(picker.m_strTable.IsEmpty());
         picker.Destroy();
@@ -295,13 +296,13 @@ TEST_F(DefineDataUi, PickerListsTablesAndSaysWhenThereAreNone)
     CSelectDatabaseDlg picker(2, nullptr);
     picker.m_strFolder = Db();
     ASSERT_TRUE(picker.CreateDialogWindow());
-    auto* list = wxDynamicCast(picker.FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox);
+    auto* list = Control<wxListBox>(&picker, CSelectDatabaseDlg::IDC_TABLE_NAMES);
     ASSERT_EQ(list->GetCount(), 2u);
     EXPECT_EQ(list->GetString(0), "orders");
     EXPECT_EQ(list->GetString(1), "Products");
     list->SetSelection(1);
     picker.OnSelChange();
-    EXPECT_TRUE(picker.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&picker, wxID_OK)->IsEnabled());
     EXPECT_EQ(picker.m_strTable, CString("Products"));
     picker.Destroy();
 }
@@ -328,18 +329,18 @@ TEST_F(DefineDataUi, SystemFieldsCannotBeAlteredAndAddOffersANewField)
     } design(Db(), 2, nullptr);
     ASSERT_TRUE(design.CreateDialogWindow());
     EXPECT_EQ(design.GetTitle(), "Modify table guests");
-    auto* list = wxDynamicCast(design.FindWindow(CDesignDatabaseDlg::IDC_FIELD_LIST), wxListCtrl);
+    auto* list = Control<wxListCtrl>(&design, CDesignDatabaseDlg::IDC_FIELD_LIST);
     ASSERT_EQ(list->GetItemCount(), 3);
     design.OnFieldSelected(1);
-    auto* status = design.FindWindow(CDesignDatabaseDlg::IDC_STATUS);
+    auto* status = Control<wxWindow>(&design, CDesignDatabaseDlg::IDC_STATUS);
     EXPECT_EQ(status->GetLabel(), "Warning: System field.  User can't alter.");
-    EXPECT_EQ(design.FindWindow(CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&New");
-    EXPECT_FALSE(design.FindWindow(CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
-    EXPECT_FALSE(design.FindWindow(CDesignDatabaseDlg::IDC_REMOVE)->IsEnabled());
+    EXPECT_EQ(Control<wxWindow>(&design, CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&New");
+    EXPECT_FALSE(Control<wxWindow>(&design, CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&design, CDesignDatabaseDlg::IDC_REMOVE)->IsEnabled());
     EXPECT_EQ(list->GetSelectedItemCount(), 0);
     EXPECT_TRUE(Click(&design, CDesignDatabaseDlg::IDC_ADD));
-    EXPECT_EQ(design.FindWindow(CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&Add");
-    EXPECT_TRUE(design.FindWindow(CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
+    EXPECT_EQ(Control<wxWindow>(&design, CDesignDatabaseDlg::IDC_ADD)->GetLabel(), "&Add");
+    EXPECT_TRUE(Control<wxWindow>(&design, CDesignDatabaseDlg::IDC_NAME)->IsEnabled());
     EXPECT_TRUE(status->GetLabel().empty());
 
     // Cancel removes the dictionary the opening made from the table.
@@ -391,11 +392,11 @@ TEST_F(DefineDataUi, NewFieldNameAsksFirstAndKeepsToTenCharacters)
     boxes.Answer(IDYES).Answer(IDOK);
     CNewFieldNameDlg dialog("CUSTOMERNUMBER", nullptr);
     ASSERT_TRUE(dialog.CreateDialogWindow());
-    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
     SetText(&dialog, CNewFieldNameDlg::IDC_NEW_NAME, "CUSTOMERNUM");
     EXPECT_TRUE(Click(&dialog, wxID_OK));
     EXPECT_EQ(boxes.Texts().back(), CString("The new field name is limited to 10 characters without spaces."));
-    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
     SetText(&dialog, CNewFieldNameDlg::IDC_NEW_NAME, "CUSTNUMBER");
     EXPECT_TRUE(Click(&dialog, wxID_OK));
     EXPECT_EQ(dialog.GetNewName(), CString("CUSTNUMBER"));
