@@ -27,7 +27,7 @@ namespace {
 // Types into a field of the record editor's form as the user does.
 void TypeField(CStoreProductsDlg* dialog, int field, const char* text)
 {
-    auto* edit = wxDynamicCast(dialog->FindWindow(100 + field), wxTextCtrl);
+    auto* edit = Control<wxTextCtrl>(dialog, 100 + field);
     ASSERT_NE(edit, nullptr) << field;
     edit->SetValue(text);
 }
@@ -93,7 +93,7 @@ TEST_F(CatalogUi, ANewWebsCatalogueKeepsWhatIsAdded)
     EXPECT_TRUE(FileExists(Db() + "st_products.dbf")) << "the store's tables come on first use";
     CDataTreeView* tree = page->GetFrame()->GetTree();
     EXPECT_EQ(FromWx(tree->GetItemText(tree->GetRootItem())), "Product Category");
-    EXPECT_TRUE(page->FindWindow(CWebDataDlg1::IDC_ADD_PRODUCT)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(page, CWebDataDlg1::IDC_ADD_PRODUCT)->IsEnabled());
 
     // Add Category: a top-level "New Category" whose label opens for editing; the user names it.
     ASSERT_TRUE(Click(page, CWebDataDlg1::IDC_ADD_CATEGORY));
@@ -227,7 +227,7 @@ TEST_F(CatalogUi, TheCategoryDialogEditsTheRecord)
     tree->SelectItem(tree->ItemOf(model.FindItem(1)));
     Pump();
 
-    auto text = [](wxWindow* dialog, int id) { return static_cast<wxTextCtrl*>(dialog->FindWindow(id)); };
+    auto text = [](wxWindow* dialog, int id) { return Control<wxTextCtrl>(dialog, id); };
     bool ran = false;
     WhenModal([&] {
         auto* dialog = dynamic_cast<CStoreCategoryDlg*>(wxGetTopLevelParent(wxWindow::FindFocus()));
@@ -240,19 +240,19 @@ TEST_F(CatalogUi, TheCategoryDialogEditsTheRecord)
         EXPECT_EQ(FromWx(text(dialog, CStoreCategoryDlg::IDC_COLUMNS)->GetValue()), "2");
         // Subcategories off: their column count is not read and its edit is off.
         EXPECT_EQ(FromWx(text(dialog, CStoreCategoryDlg::IDC_SUBCOLUMNS)->GetValue()), "0");
-        EXPECT_FALSE(dialog->FindWindow(CStoreCategoryDlg::IDC_SUBCOLUMNS)->IsEnabled());
+        EXPECT_FALSE(Control<wxWindow>(dialog, CStoreCategoryDlg::IDC_SUBCOLUMNS)->IsEnabled());
         // An empty name cannot be saved.
         text(dialog, CStoreCategoryDlg::IDC_NAME)->SetValue("");
-        EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
+        EXPECT_FALSE(Control<wxWindow>(dialog, wxID_OK)->IsEnabled());
         text(dialog, CStoreCategoryDlg::IDC_NAME)->SetValue("Footwear");
-        EXPECT_TRUE(dialog->FindWindow(wxID_OK)->IsEnabled());
+        EXPECT_TRUE(Control<wxWindow>(dialog, wxID_OK)->IsEnabled());
         text(dialog, CStoreCategoryDlg::IDC_DESCRIPTION)->SetValue("Shoes and boots");
-        auto* box = static_cast<wxCheckBox*>(dialog->FindWindow(CStoreCategoryDlg::IDC_SUBCATEGORY));
+        auto* box = Control<wxCheckBox>(dialog, CStoreCategoryDlg::IDC_SUBCATEGORY);
         box->SetValue(true);
         wxCommandEvent clicked(wxEVT_CHECKBOX, CStoreCategoryDlg::IDC_SUBCATEGORY);
         clicked.SetEventObject(box);
         box->GetEventHandler()->ProcessEvent(clicked);
-        EXPECT_TRUE(dialog->FindWindow(CStoreCategoryDlg::IDC_SUBCOLUMNS)->IsEnabled());
+        EXPECT_TRUE(Control<wxWindow>(dialog, CStoreCategoryDlg::IDC_SUBCOLUMNS)->IsEnabled());
         // A column count over 50 is refused and the dialog stays.
         text(dialog, CStoreCategoryDlg::IDC_SUBCOLUMNS)->SetValue("51");
         {
@@ -379,7 +379,7 @@ TEST_F(CatalogUi, ProductsMoveBetweenCategoriesAndTakeTheirOptionsAlong)
         ASSERT_NE(dialog, nullptr);
         ran = true;
         EXPECT_EQ(dialog->GetCurrentFieldText(3), "Beach");
-        auto* choice = wxDynamicCast(dialog->FindWindow(102), wxChoice);
+        auto* choice = Control<wxChoice>(dialog, 102);
         ASSERT_NE(choice, nullptr);
         auto choose = [&](const char* path) {
             choice->SetSelection(choice->FindString(path));

@@ -38,12 +38,12 @@ TEST_F(EditorDialogsUi, AppletOkWaitsForTheClassBaseAndRefusesSizesOutOfRange)
     ASSERT_TRUE(dialog.CreateDialogWindow());
     EXPECT_EQ(TextOf(&dialog, Width), "128");
     EXPECT_EQ(ChosenText(&dialog, Align), "left");
-    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
-    EXPECT_FALSE(dialog.FindWindow(Remove)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&dialog, Remove)->IsEnabled());
     TypeInto(&dialog, Codebase, "classes");
-    EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
     TypeInto(&dialog, Codebase, "");
-    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
     TypeInto(&dialog, Codebase, "classes");
 
     const struct
@@ -86,7 +86,7 @@ TEST_F(EditorDialogsUi, AppletParametersAreAddedModifiedAndRemoved)
         SaveScreenshot(applet, "java-applet.png");
         // Add: the Parameters dialog says Insert and wants both fields.
         WhenOpen<CParametersDlg>([](CParametersDlg* parameters) {
-            EXPECT_EQ(parameters->FindWindow(wxID_OK)->GetLabel(), "&Insert");
+            EXPECT_EQ(Control<wxWindow>(parameters, wxID_OK)->GetLabel(), "&Insert");
             TypeInto(parameters, ParamName, "speed");
             EXPECT_TRUE(Click(parameters, wxID_OK)); // refused: no value
             EXPECT_TRUE(parameters->IsShown());
@@ -103,8 +103,8 @@ TEST_F(EditorDialogsUi, AppletParametersAreAddedModifiedAndRemoved)
             EXPECT_TRUE(Click(applet, Remove));
         }
         EXPECT_EQ(list->GetItemCount(), 0);
-        EXPECT_FALSE(applet->FindWindow(Remove)->IsEnabled());
-        EXPECT_FALSE(applet->FindWindow(Modify)->IsEnabled());
+        EXPECT_FALSE(Control<wxWindow>(applet, Remove)->IsEnabled());
+        EXPECT_FALSE(Control<wxWindow>(applet, Modify)->IsEnabled());
         EXPECT_TRUE(Click(applet, wxID_OK));
     });
     ASSERT_TRUE(RunJavaAppletDialog(nullptr, model));
@@ -173,7 +173,7 @@ TEST_F(EditorDialogsUi, RuleRefusesOutOfRangeEntriesAndClampsPercent)
             SaveScreenshot(&dialog, "horizontal-rule.png");
         }
         EXPECT_EQ(ChosenText(&dialog, RuleAlign), "Left");
-        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(RulePixels), wxRadioButton)->GetValue());
+        EXPECT_TRUE(Control<wxRadioButton>(&dialog, RulePixels)->GetValue());
         TypeInto(&dialog, RuleHeight, c.height);
         TypeInto(&dialog, RuleWidth, c.width);
         if (c.percent) {
@@ -225,9 +225,9 @@ TEST_F(EditorDialogsUi, CommentTagnameAndListItemHandBackTheirText)
     CAddListItemModel item;
     CAddListItemDlg itemDlg(item, nullptr);
     ASSERT_TRUE(itemDlg.CreateDialogWindow());
-    EXPECT_FALSE(itemDlg.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&itemDlg, wxID_OK)->IsEnabled());
     TypeInto(&itemDlg, AddListItemControls::Text, "Large");
-    EXPECT_TRUE(itemDlg.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&itemDlg, wxID_OK)->IsEnabled());
     TypeInto(&itemDlg, AddListItemControls::Value, "L");
     SetCheck(&itemDlg, AddListItemControls::Selected, true);
     itemDlg.OnOK();

@@ -259,7 +259,7 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
     bool commentShown = false;
     WhenOpen<CCommentDlg>([&](CCommentDlg* dialog) {
         commentShown = true;
-        auto* text = wxDynamicCast(dialog->FindWindow(SmallDialogControls::CommentText), wxTextCtrl);
+        auto* text = Control<wxTextCtrl>(dialog, SmallDialogControls::CommentText);
         ASSERT_TRUE(text);
         text->SetValue("reviewed by Ann");
         EXPECT_TRUE(Click(dialog, wxID_OK));
@@ -271,7 +271,7 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
     WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
         tableShown = true;
         for (int id : {TableControls::Rows, TableControls::Columns}) {
-            auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+            auto* edit = Control<wxTextCtrl>(dialog, id);
             ASSERT_TRUE(edit) << id;
             edit->SetValue("3");
         }
@@ -291,8 +291,8 @@ TEST_F(EditorFrame, InsertMenusOpenTheirDialogsAndInsertIntoThePage)
 
     // File > Page Properties: a new title and text colour, one undo step.
     WhenOpen<CPagePropertiesDlg>([](CPagePropertiesDlg* dialog) {
-        auto* title = wxDynamicCast(dialog->FindWindow(PagePropertiesControls::Title), wxTextCtrl);
-        auto* text = wxDynamicCast(dialog->FindWindow(PagePropertiesControls::ColorEdits[1]), wxTextCtrl);
+        auto* title = Control<wxTextCtrl>(dialog, PagePropertiesControls::Title);
+        auto* text = Control<wxTextCtrl>(dialog, PagePropertiesControls::ColorEdits[1]);
         ASSERT_TRUE(title && text);
         title->SetValue("Spring Offers");
         text->SetValue("#112233");
@@ -318,7 +318,7 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
     // Insert > Form...: the form properties sheet with its action and one hidden field.
     WhenOpen<CFormPropertiesSheet>([](CFormPropertiesSheet* sheet) {
         auto* action =
-            wxDynamicCast(sheet->m_properties.GetWnd()->FindWindow(CFormPropertiesModel::IDC_ACTION), wxTextCtrl);
+            Control<wxTextCtrl>(sheet->m_properties.GetWnd(), CFormPropertiesModel::IDC_ACTION);
         ASSERT_TRUE(action);
         action->SetValue("thanks.html");
         ASSERT_TRUE(sheet->SetActivePage(1));
@@ -336,7 +336,7 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
     // Insert > Form Field > Text Box... inside the new form.
     ASSERT_TRUE(IsCommandEnabled(editor, 32799));
     WhenOpen<CTextBoxDlg>([](CTextBoxDlg* dialog) {
-        auto* name = wxDynamicCast(dialog->FindWindow(CTextBoxModel::IDC_NAME), wxTextCtrl);
+        auto* name = Control<wxTextCtrl>(dialog, CTextBoxModel::IDC_NAME);
         ASSERT_TRUE(name);
         name->SetValue("email");
         EXPECT_TRUE(Click(dialog, wxID_OK));
@@ -344,8 +344,8 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
     SendCommand(editor, 32799);
     // Insert > Form Field > Button...: a submit button after the text box.
     WhenOpen<CButtonDlg>([](CButtonDlg* dialog) {
-        auto* name = wxDynamicCast(dialog->FindWindow(CButtonFieldModel::IDC_NAME), wxTextCtrl);
-        auto* label = wxDynamicCast(dialog->FindWindow(CButtonFieldModel::IDC_LABEL), wxTextCtrl);
+        auto* name = Control<wxTextCtrl>(dialog, CButtonFieldModel::IDC_NAME);
+        auto* label = Control<wxTextCtrl>(dialog, CButtonFieldModel::IDC_LABEL);
         ASSERT_TRUE(name && label);
         name->SetValue("send");
         label->SetValue("Send");

@@ -62,8 +62,8 @@ TEST_F(FramesDialogs, InsertNewFramesetChecksTheCount)
         CInsertFramesetDialog dialog(nullptr);
         WhenOpen<CInsertFramesetDialog>([&c](CInsertFramesetDialog* d) {
             // Rows is the first choice; a click on a button takes it.
-            auto* rows = wxDynamicCast(d->FindWindow(CInsertFramesetDialog::IDC_ROWS), wxToggleButton);
-            auto* columns = wxDynamicCast(d->FindWindow(CInsertFramesetDialog::IDC_COLUMNS), wxToggleButton);
+            auto* rows = Control<wxToggleButton>(d, CInsertFramesetDialog::IDC_ROWS);
+            auto* columns = Control<wxToggleButton>(d, CInsertFramesetDialog::IDC_COLUMNS);
             ASSERT_TRUE(rows && columns);
             EXPECT_TRUE(rows->GetValue());
             EXPECT_FALSE(columns->GetValue());
@@ -121,8 +121,8 @@ TEST_F(FramesDialogs, FrameInputReadsValueAndUnit)
         CFrameInputDlg dialog(nullptr, c.initial, "Modify Size", 132);
         WhenOpen<CFrameInputDlg>([&c](CFrameInputDlg* d) {
             EXPECT_EQ(d->GetTitle(), "Modify Size");
-            auto* value = wxDynamicCast(d->FindWindow(CFrameInputDlg::IDC_VALUE), wxTextCtrl);
-            auto* kinds = wxDynamicCast(d->FindWindow(CFrameInputDlg::IDC_KIND), wxChoice);
+            auto* value = Control<wxTextCtrl>(d, CFrameInputDlg::IDC_VALUE);
+            auto* kinds = Control<wxChoice>(d, CFrameInputDlg::IDC_KIND);
             ASSERT_TRUE(value && kinds);
             EXPECT_EQ(value->GetValue(), c.shown);
             EXPECT_EQ(kinds->GetSelection(), c.shownKind);
@@ -158,7 +158,7 @@ TEST_F(FramesDialogs, SaveChangesAnswersWithTheButton)
     for (const auto& c : cases) {
         CSaveChangesDlg dialog(nullptr, c.button == CSaveChangesDlg::IDC_YES ? "" : "/web/left.html");
         WhenOpen<CSaveChangesDlg>([&c](CSaveChangesDlg* d) {
-            auto* location = wxDynamicCast(d->FindWindow(CSaveChangesDlg::IDC_LOCATION), wxStaticText);
+            auto* location = Control<wxStaticText>(d, CSaveChangesDlg::IDC_LOCATION);
             ASSERT_TRUE(location);
             EXPECT_EQ(location->GetLabel(), c.button == CSaveChangesDlg::IDC_YES ? "\\Untitled" : "/web/left.html");
             EXPECT_TRUE(Click(d, c.button));
@@ -175,19 +175,19 @@ TEST_F(FramesDialogs, FramePropertiesShowAndReturnTheFrame)
     WhenOpen<CFrameDialog>([](CFrameDialog* s) {
         wxWindow* url = s->m_pUrlPage->Page().GetWnd();
         ASSERT_TRUE(url);
-        auto* path = wxDynamicCast(url->FindWindow(1044), wxTextCtrl);
+        auto* path = Control<wxTextCtrl>(url, 1044);
         ASSERT_TRUE(path);
         EXPECT_EQ(path->GetValue(), "left.html");
         path->SetValue("right.html");
         ASSERT_TRUE(s->SetActivePage(1));
         wxWindow* page = s->m_attributesPage.GetWnd();
-        auto radio = [page](int id) { return wxDynamicCast(page->FindWindow(id), wxRadioButton); };
-        auto* resize = wxDynamicCast(page->FindWindow(CFrameAttributesPage::IDC_RESIZE), wxCheckBox);
+        auto radio = [page](int id) { return Control<wxRadioButton>(page, id); };
+        auto* resize = Control<wxCheckBox>(page, CFrameAttributesPage::IDC_RESIZE);
         ASSERT_TRUE(radio(CFrameAttributesPage::IDC_NEVER) && resize);
         EXPECT_TRUE(radio(CFrameAttributesPage::IDC_NEVER)->GetValue());
         EXPECT_FALSE(radio(CFrameAttributesPage::IDC_AUTO)->GetValue());
         EXPECT_FALSE(resize->GetValue());
-        EXPECT_EQ(wxDynamicCast(page->FindWindow(CFrameAttributesPage::IDC_NAME), wxTextCtrl)->GetValue(), "nav");
+        EXPECT_EQ(Control<wxTextCtrl>(page, CFrameAttributesPage::IDC_NAME)->GetValue(), "nav");
         ScreenshotTo("TW_FRAMES_DIALOG_SHOT", "properties.png");
         radio(CFrameAttributesPage::IDC_ALWAYS)->SetValue(true);
         resize->SetValue(true);

@@ -150,8 +150,8 @@ TEST_F(ImageLinkDialogs, ImageSheetRefusesAMissingLocationThenImportsTheOutsideP
         wxWindow* url = sheet->m_urlPage.GetWnd();
         ASSERT_NE(url, nullptr);
         EXPECT_EQ(Text(url, CURLPage::IDC_PATH), CString("file://"));
-        EXPECT_FALSE(url->FindWindow(CURLPage::IDC_BROWSE_WEB)->IsShown()); // image mode
-        EXPECT_FALSE(url->FindWindow(CURLPage::IDC_TARGET)->IsShown());
+        EXPECT_FALSE(Control<wxWindow>(url, CURLPage::IDC_BROWSE_WEB)->IsShown()); // image mode
+        EXPECT_FALSE(Control<wxWindow>(url, CURLPage::IDC_TARGET)->IsShown());
         SetText(url, CURLPage::IDC_PATH, "");
         sheet->OnCommand(IDOK); // "URL not specified": the sheet stays on the URL page
         EXPECT_TRUE(sheet->IsModal());
@@ -193,7 +193,7 @@ TEST_F(ImageLinkDialogs, UnsetSpacingsShowEmptyAndStayUnset)
     boxes.Answer(IDOK);
     WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
         // The existing image's location is locked.
-        EXPECT_FALSE(sheet->m_urlPage.GetWnd()->FindWindow(CURLPage::IDC_PATH)->IsEnabled());
+        EXPECT_FALSE(Control<wxWindow>(sheet->m_urlPage.GetWnd(), CURLPage::IDC_PATH)->IsEnabled());
         ASSERT_TRUE(sheet->SetActivePage(3));
         wxWindow* props = sheet->m_attrPage.GetWnd();
         EXPECT_EQ(Text(props, CImageAttrPage::IDC_BORDER), CString("2"));
@@ -278,7 +278,7 @@ void DrawRectangleAndCircle(CImageMapDlg* dlg)
     draw->Press(10, 10);
     draw->Drag(40, 30);
     draw->Release(60, 50);
-    EXPECT_EQ(FromWx(static_cast<wxStaticText*>(dlg->FindWindow(CImageMapDlg::IDC_SHAPE))->GetLabel()),
+    EXPECT_EQ(FromWx(Control<wxStaticText>(dlg, CImageMapDlg::IDC_SHAPE)->GetLabel()),
               CString("Rectangle"));
     SetText(dlg, CImageMapDlg::IDC_LINK, "rooms.htm");
     SetText(dlg, CImageMapDlg::IDC_ALT, "Rooms");
@@ -286,7 +286,7 @@ void DrawRectangleAndCircle(CImageMapDlg* dlg)
     draw->Press(100, 20);
     draw->Release(140, 50); // a circle of the larger side: 40
     SetText(dlg, CImageMapDlg::IDC_LINK, "mailto:desk@example.com");
-    EXPECT_TRUE(static_cast<wxToggleButton*>(dlg->FindWindow(CImageMapDlg::IDC_POINTER))->GetValue());
+    EXPECT_TRUE(Control<wxToggleButton>(dlg, CImageMapDlg::IDC_POINTER)->GetValue());
 }
 
 TEST_F(ImageLinkDialogs, MapEditorDrawsLinksAndRemoves)
@@ -307,7 +307,7 @@ TEST_F(ImageLinkDialogs, MapEditorDrawsLinksAndRemoves)
         for (POINT p : {POINT{150, 60}, POINT{190, 60}, POINT{170, 110}, POINT{151, 61}})
             dlg->GetDrawing()->Press(p.x, p.y);
         EXPECT_EQ(model.m_drawing.GetCount(), 4);
-        EXPECT_EQ(FromWx(static_cast<wxStaticText*>(dlg->FindWindow(CImageMapDlg::IDC_SHAPE))->GetLabel()),
+        EXPECT_EQ(FromWx(Control<wxStaticText>(dlg, CImageMapDlg::IDC_SHAPE)->GetLabel()),
                   CString("Polygon"));
         EXPECT_TRUE(Click(dlg, CImageMapDlg::IDC_REMOVE));
         EXPECT_EQ(model.m_drawing.GetCount(), 3);
@@ -377,7 +377,7 @@ TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
     CHyperlinkModel link;
     link.m_url = "sub/rooms.htm";
     WhenOpen<CHyperlinkDlg>([&](CHyperlinkDlg* dlg) {
-        EXPECT_EQ(static_cast<wxChoice*>(dlg->FindWindow(CHyperlinkDlg::IDC_PROTOCOL))->GetStringSelection(),
+        EXPECT_EQ(Control<wxChoice>(dlg, CHyperlinkDlg::IDC_PROTOCOL)->GetStringSelection(),
                   "(local web)");
         SaveScreenshot(dlg, "hyperlink-dialog.png");
         EXPECT_TRUE(Click(dlg, wxID_CANCEL));

@@ -102,15 +102,15 @@ TEST_F(ImportUi, ImportTableThenImportDataThroughTheWizard)
         WhenOpen<CDefineDataDlg>([](CDefineDataDlg* define) {
             define->OnChoice(IDC_IMPORT_TABLE);
             WhenOpen<CSelectOdbcTableDlg>([](CSelectOdbcTableDlg* chooser) {
-                auto* sources = wxDynamicCast(chooser->FindWindow(IDC_DATA_SOURCES), wxListBox);
+                auto* sources = Control<wxListBox>(chooser, IDC_DATA_SOURCES);
                 EXPECT_EQ(Items(sources), (std::vector<CString>{"archive", "shop"}));
                 Select(sources, "shop");
-                auto* tables = wxDynamicCast(chooser->FindWindow(IDC_TABLE_NAMES), wxListBox);
+                auto* tables = Control<wxListBox>(chooser, IDC_TABLE_NAMES);
                 EXPECT_EQ(Items(tables), (std::vector<CString>{"customers", "suppliers"}));
-                EXPECT_TRUE(chooser->FindWindow(wxID_OK)->IsEnabled());
+                EXPECT_TRUE(Control<wxWindow>(chooser, wxID_OK)->IsEnabled());
                 Shot(chooser, "select-table");
                 WhenOpen<CNewFieldNameDlg>([](CNewFieldNameDlg* rename) {
-                    auto* edit = wxDynamicCast(rename->FindWindow(CNewFieldNameDlg::IDC_NEW_NAME), wxTextCtrl);
+                    auto* edit = Control<wxTextCtrl>(rename, CNewFieldNameDlg::IDC_NEW_NAME);
                     ASSERT_NE(edit, nullptr);
                     edit->SetValue("NOTES");
                     rename->OnChangeNewName();
@@ -121,7 +121,7 @@ TEST_F(ImportUi, ImportTableThenImportDataThroughTheWizard)
                     EXPECT_EQ(design->GetDesign().List().size(), 5u);
                     Shot(design, "design-import");
                     WhenOpen<CTableNameDlg>([](CTableNameDlg* name) {
-                        auto* edit = wxDynamicCast(name->FindWindow(CTableNameDlg::IDC_TABLE_NAME), wxTextCtrl);
+                        auto* edit = Control<wxTextCtrl>(name, CTableNameDlg::IDC_TABLE_NAME);
                         edit->SetValue("clients");
                         EXPECT_TRUE(Click(name, wxID_OK));
                     });
@@ -203,7 +203,7 @@ TEST_F(ImportUi, ImportTableThenImportDataThroughTheWizard)
     CSelectDatabaseDlg picker(2, nullptr);
     picker.m_strFolder = Db();
     ASSERT_TRUE(picker.CreateDialogWindow());
-    EXPECT_EQ(Items(wxDynamicCast(picker.FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox)),
+    EXPECT_EQ(Items(Control<wxListBox>(&picker, CSelectDatabaseDlg::IDC_TABLE_NAMES)),
               (std::vector<CString>{"clients"}));
     picker.Destroy();
 }
@@ -240,16 +240,16 @@ TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionSt
     WhenOpen<CDefineDataDlg>([&](CDefineDataDlg* define) {
         WhenOpen<CSelectOdbcTableDlg>([&](CSelectOdbcTableDlg* chooser) {
             chooserShown = true;
-            auto* sources = wxDynamicCast(chooser->FindWindow(IDC_DATA_SOURCES), wxListBox);
-            auto* tables = wxDynamicCast(chooser->FindWindow(IDC_TABLE_NAMES), wxListBox);
-            auto* edit = wxDynamicCast(chooser->FindWindow(IDC_CONNECTION), wxTextCtrl);
+            auto* sources = Control<wxListBox>(chooser, IDC_DATA_SOURCES);
+            auto* tables = Control<wxListBox>(chooser, IDC_TABLE_NAMES);
+            auto* edit = Control<wxTextCtrl>(chooser, IDC_CONNECTION);
             ASSERT_TRUE(sources && tables && edit);
             EXPECT_TRUE(Items(sources).empty());
             wxWindow* note = chooser->FindWindow(IDC_NO_SOURCES_TEXT);
             ASSERT_NE(note, nullptr);
             EXPECT_TRUE(note->IsShown());
             EXPECT_NE(FromWx(note->GetLabel()).Find("No ODBC data source is set up"), -1);
-            EXPECT_FALSE(chooser->FindWindow(wxID_OK)->IsEnabled());
+            EXPECT_FALSE(Control<wxWindow>(chooser, wxID_OK)->IsEnabled());
             // The connection string has the focus: typed at once.
             EXPECT_EQ(FocusIn(chooser), edit);
             wxUIActionSimulator keys;
@@ -264,7 +264,7 @@ TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionSt
             EXPECT_EQ(Items(sources), (std::vector<CString>{CString(connect.c_str())}));
             EXPECT_EQ(Items(tables), (std::vector<CString>{"items"}));
             EXPECT_FALSE(note->IsShown());
-            EXPECT_TRUE(chooser->FindWindow(wxID_OK)->IsEnabled());
+            EXPECT_TRUE(Control<wxWindow>(chooser, wxID_OK)->IsEnabled());
             Shot(chooser, "select-table-connected");
             WhenOpen<CDesignDatabaseDlg>([&](CDesignDatabaseDlg* design) {
                 designShown = true;
@@ -288,7 +288,7 @@ TEST_F(ImportUi, NewUser3ImportTableRefusesAConnectionThatFailsWithTheReason)
     WriteWholeFile(CString(std::getenv("ODBCINI")), "");
     CSelectOdbcTableDlg chooser(nullptr);
     ASSERT_TRUE(chooser.CreateDialogWindow());
-    auto* edit = wxDynamicCast(chooser.FindWindow(IDC_CONNECTION), wxTextCtrl);
+    auto* edit = Control<wxTextCtrl>(&chooser, IDC_CONNECTION);
     ASSERT_NE(edit, nullptr);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
@@ -300,8 +300,8 @@ TEST_F(ImportUi, NewUser3ImportTableRefusesAConnectionThatFailsWithTheReason)
     EXPECT_NE(boxes.Texts()[0].Find("Driver=SQLite3;Database="), -1);
     EXPECT_EQ(boxes.Texts()[1].Find("Unable to connect with \"Driver=NoSuchDriver;Database=/nowhere.db\"."), 0);
     EXPECT_GT(boxes.Texts()[1].GetLength(), 60) << "the driver manager's reason follows";
-    EXPECT_TRUE(Items(wxDynamicCast(chooser.FindWindow(IDC_DATA_SOURCES), wxListBox)).empty());
-    EXPECT_FALSE(chooser.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(Items(Control<wxListBox>(&chooser, IDC_DATA_SOURCES)).empty());
+    EXPECT_FALSE(Control<wxWindow>(&chooser, wxID_OK)->IsEnabled());
     chooser.Destroy();
 }
 

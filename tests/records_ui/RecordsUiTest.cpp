@@ -21,6 +21,7 @@
 #include <functional>
 #include <typeinfo>
 
+#include "data/DefineDataFlow.h"
 #include "data/SharedCode4.h"
 #include "data/TableListModel.h"
 #include "data/ui/DefineDataDlg.h"
@@ -50,7 +51,7 @@ void SavePicture(wxWindow& window, const std::string& file)
 
 wxTextCtrl* Edit(CUpdateRecordsDlg* d, int field)
 {
-    return wxDynamicCast(d->Panel()->FindWindow(100 + field), wxTextCtrl);
+    return Control<wxTextCtrl>(d->Panel(), 100 + field);
 }
 
 class RecordsUi : public TwTest
@@ -105,16 +106,16 @@ TEST_F(RecordsUi, EnterDataRecordsAddsARecordThatTheListShows)
     const std::string shot = std::getenv("RECORDS_SHOT") ? std::getenv("RECORDS_SHOT") : "";
     CDefineDataDlg define(nullptr, Db());
     ASSERT_TRUE(define.CreateDialogWindow());
-    ASSERT_TRUE(define.FindWindow(1230)->IsEnabled());
-    wxDynamicCast(define.FindWindow(1230), wxRadioButton)->SetValue(true);
-    define.OnChoice(1230);
+    ASSERT_TRUE(Control<wxWindow>(&define, IDC_ENTER_RECORDS)->IsEnabled());
+    Control<wxRadioButton>(&define, IDC_ENTER_RECORDS)->SetValue(true);
+    define.OnChoice(IDC_ENTER_RECORDS);
 
     bool pickerSeen = false, editorSeen = false;
     // The scripts outlive the timers that start them: they capture copies and addresses only.
     bool* seenEditor = &editorSeen;
     WhenOpen<CSelectDatabaseDlg>([&pickerSeen, seenEditor, shot](CSelectDatabaseDlg* picker) {
         pickerSeen = true;
-        auto* list = wxDynamicCast(picker->FindWindow(CSelectDatabaseDlg::IDC_TABLE_NAMES), wxListBox);
+        auto* list = Control<wxListBox>(picker, CSelectDatabaseDlg::IDC_TABLE_NAMES);
         int index = list->FindString("contacts");
         ASSERT_NE(index, wxNOT_FOUND);
         list->SetSelection(index);
@@ -125,21 +126,21 @@ TEST_F(RecordsUi, EnterDataRecordsAddsARecordThatTheListShows)
             EXPECT_EQ(d->StatusText(), "Record: 1 of 2.");
             EXPECT_EQ(Edit(d, 1)->GetValue(), "Ann");
             EXPECT_EQ(Edit(d, 3)->GetValue(), "03/04/1995");
-            EXPECT_TRUE(wxDynamicCast(d->Panel()->FindWindow(104), wxCheckBox)->GetValue());
-            EXPECT_EQ(wxDynamicCast(d->Panel()->FindWindow(105), wxChoice)->GetStringSelection(), "Small");
+            EXPECT_TRUE(Control<wxCheckBox>(d->Panel(), 104)->GetValue());
+            EXPECT_EQ(Control<wxChoice>(d->Panel(), 105)->GetStringSelection(), "Small");
             EXPECT_TRUE(Click(d, CUpdateRecordsDlg::IDC_NEW));
             EXPECT_EQ(d->StatusText(), "Record: New");
-            EXPECT_EQ(d->FindWindow(CUpdateRecordsDlg::IDC_UPDATE)->GetLabel(), "&Insert");
+            EXPECT_EQ(Control<wxWindow>(d, CUpdateRecordsDlg::IDC_UPDATE)->GetLabel(), "&Insert");
             Edit(d, 1)->SetValue("Cyrus Typed");
             Edit(d, 2)->SetValue("27");
             Edit(d, 3)->SetValue("20010911");
             EXPECT_EQ(Edit(d, 3)->GetValue(), "09/11/2001") << "a typed date is shown MM/DD/YYYY";
-            auto* size = wxDynamicCast(d->Panel()->FindWindow(105), wxChoice);
+            auto* size = Control<wxChoice>(d->Panel(), 105);
             size->SetSelection(1);
             wxCommandEvent chosen(wxEVT_CHOICE, 105);
             chosen.SetEventObject(size);
             size->GetEventHandler()->ProcessEvent(chosen);
-            auto* green = wxDynamicCast(d->Panel()->FindWindow(613), wxRadioButton);
+            auto* green = Control<wxRadioButton>(d->Panel(), 613);
             ASSERT_NE(green, nullptr);
             green->SetValue(true);
             wxCommandEvent picked(wxEVT_RADIOBUTTON, 613);
@@ -180,26 +181,26 @@ TEST_F(RecordsUi, ButtonsFollowTheRecordAndTypedTextIsChecked)
     d.Show();
     Pump();
     // Record 1 of 2: First and Previous off, Next and Last on, Search hidden.
-    EXPECT_FALSE(d.FindWindow(CUpdateRecordsDlg::IDC_FIRST)->IsEnabled());
-    EXPECT_FALSE(d.FindWindow(CUpdateRecordsDlg::IDC_PREVIOUS)->IsEnabled());
-    EXPECT_TRUE(d.FindWindow(CUpdateRecordsDlg::IDC_NEXT)->IsEnabled());
-    EXPECT_FALSE(d.FindWindow(CUpdateRecordsDlg::IDC_SEARCH)->IsShown());
-    EXPECT_FALSE(d.FindWindow(CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_FIRST)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_PREVIOUS)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_NEXT)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_SEARCH)->IsShown());
+    EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
 
     // A letter in the number field is refused; the previous text comes back.
     Edit(&d, 2)->SetValue("3x");
     EXPECT_EQ(Edit(&d, 2)->GetValue(), "31");
-    EXPECT_FALSE(d.FindWindow(CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
     Edit(&d, 2)->SetValue("32");
-    EXPECT_TRUE(d.FindWindow(CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
 
     // Moving away asks; No drops the change and moves on.
     boxes.Answer(IDNO);
     EXPECT_TRUE(Click(&d, CUpdateRecordsDlg::IDC_NEXT));
     EXPECT_EQ(boxes.Texts().back(), "The current record has changed.\r\nDo you want to update it?");
     EXPECT_EQ(d.StatusText(), "Record: 2 of 2.");
-    EXPECT_FALSE(d.FindWindow(CUpdateRecordsDlg::IDC_NEXT)->IsEnabled());
-    EXPECT_TRUE(d.FindWindow(CUpdateRecordsDlg::IDC_FIRST)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_NEXT)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_FIRST)->IsEnabled());
     EXPECT_TRUE(Click(&d, CUpdateRecordsDlg::IDC_FIRST));
     EXPECT_EQ(Edit(&d, 2)->GetValue(), "31") << "the change was dropped";
 
@@ -211,7 +212,7 @@ TEST_F(RecordsUi, ButtonsFollowTheRecordAndTypedTextIsChecked)
     EXPECT_TRUE(Click(&d, CUpdateRecordsDlg::IDC_DELETE));
     EXPECT_EQ(boxes.Texts().back(), "Are you sure that you want to delete this record?");
     EXPECT_EQ(d.DeletedText(), "*** Record Marked for Deletion ***");
-    EXPECT_EQ(d.FindWindow(CUpdateRecordsDlg::IDC_DELETE)->GetLabel(), "Recal&l");
+    EXPECT_EQ(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_DELETE)->GetLabel(), "Recal&l");
     EXPECT_TRUE(Click(&d, CUpdateRecordsDlg::IDC_DELETE));
     EXPECT_EQ(d.DeletedText(), "");
     boxes.Answer(IDYES);
@@ -224,8 +225,8 @@ TEST_F(RecordsUi, ButtonsFollowTheRecordAndTypedTextIsChecked)
     ASSERT_TRUE(again.CreateDialogWindow());
     EXPECT_EQ(again.StatusText(), "Record: 1 of 1.");
     EXPECT_EQ(Edit(&again, 1)->GetValue(), "Bob");
-    EXPECT_TRUE(again.FindWindow(CUpdateRecordsDlg::IDC_DELETE)->IsEnabled());
-    EXPECT_FALSE(again.FindWindow(CUpdateRecordsDlg::IDC_NEXT)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&again, CUpdateRecordsDlg::IDC_DELETE)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(&again, CUpdateRecordsDlg::IDC_NEXT)->IsEnabled());
 }
 
 // A key as the panel and the dialog see it before the focused control does.
@@ -274,8 +275,8 @@ TEST_F(RecordsUi, AnEmptyTableOpensOnANewRecordAndAFailedOpenEndsTheEditor)
     CUpdateRecordsDlg d(Db() + "empty.dbf", nullptr, CString(), Db());
     ASSERT_TRUE(d.CreateDialogWindow());
     EXPECT_EQ(d.StatusText(), "Record: New");
-    EXPECT_EQ(d.FindWindow(CUpdateRecordsDlg::IDC_UPDATE)->GetLabel(), "&Insert");
-    EXPECT_TRUE(d.FindWindow(CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
+    EXPECT_EQ(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->GetLabel(), "&Insert");
+    EXPECT_TRUE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
 
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);

@@ -40,7 +40,7 @@ void SaveScreenshot(const char* name)
 
 void SetText(wxWindow* dialog, int id, const char* text)
 {
-    static_cast<wxTextCtrl*>(dialog->FindWindow(id))->SetValue(text);
+    Control<wxTextCtrl>(dialog, id)->SetValue(text);
 }
 
 std::string ListText(wxListCtrl* list, int visibleColumns)
@@ -110,8 +110,8 @@ TEST_F(StoreSheetUi, ANewWebKeepsAShippingRangeAndATaxRate)
                 [&](CShippingUnitDlg& dialog) {
                     EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Shipping Unit");
                     // No row selected: the closing bound is offered.
-                    EXPECT_EQ(FromWx(static_cast<wxTextCtrl*>(dialog.FindWindow(1229))->GetValue()), "99999999.99");
-                    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+                    EXPECT_EQ(FromWx(Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->GetValue()), "99999999.99");
+                    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
                     SetText(&dialog, CShippingUnitDlg::IDC_SHIP_BY, "Weight");
                     SetText(&dialog, CShippingUnitDlg::IDC_LESS_THAN, "10");
                     SetText(&dialog, CShippingUnitDlg::IDC_RATE, "5");
@@ -127,7 +127,7 @@ TEST_F(StoreSheetUi, ANewWebKeepsAShippingRangeAndATaxRate)
                 [&] { Click(tax.GetWnd(), 1217); },
                 [&](CTaxRateDlg& dialog) {
                     EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Tax/VAT/GST Rate");
-                    EXPECT_TRUE(static_cast<wxRadioButton*>(dialog.FindWindow(CTaxRateDlg::IDC_STATE))->GetValue());
+                    EXPECT_TRUE(Control<wxRadioButton>(&dialog, CTaxRateDlg::IDC_STATE)->GetValue());
                     SetText(&dialog, CTaxRateDlg::IDC_AREA, "ca");
                     SetText(&dialog, CTaxRateDlg::IDC_RATE, "7.25");
                     SaveScreenshot("tax-dialog.png");
@@ -165,7 +165,7 @@ TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
                                        EXPECT_TRUE(Click(&dialog, wxID_OK));
                                        // Refused: the dialog stays, the bound is cleared.
                                        EXPECT_TRUE(dialog.IsShown());
-                                       EXPECT_TRUE(static_cast<wxTextCtrl*>(dialog.FindWindow(1229))->IsEmpty());
+                                       EXPECT_TRUE(Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->IsEmpty());
                                        EXPECT_TRUE(Click(&dialog, wxID_CANCEL));
                                    });
         EXPECT_EQ(shipping.GetList()->GetItemCount(), 0);
@@ -176,10 +176,10 @@ TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
         InDialog<CTaxRateDlg>([&] { sheet.m_tax.OnAdd(); },
                               [&](CTaxRateDlg& dialog) {
                                   SetText(&dialog, CTaxRateDlg::IDC_AREA, "94043");
-                                  static_cast<wxRadioButton*>(dialog.FindWindow(CTaxRateDlg::IDC_ZIP))->SetValue(true);
+                                  Control<wxRadioButton>(&dialog, CTaxRateDlg::IDC_ZIP)->SetValue(true);
                                   wxCommandEvent picked(wxEVT_RADIOBUTTON, CTaxRateDlg::IDC_ZIP);
-                                  dialog.FindWindow(CTaxRateDlg::IDC_ZIP)->GetEventHandler()->ProcessEvent(picked);
-                                  EXPECT_EQ(FromWx(dialog.FindWindow(CTaxRateDlg::IDC_PROMPT)->GetLabel()),
+                                  Control<wxWindow>(&dialog, CTaxRateDlg::IDC_ZIP)->GetEventHandler()->ProcessEvent(picked);
+                                  EXPECT_EQ(FromWx(Control<wxWindow>(&dialog, CTaxRateDlg::IDC_PROMPT)->GetLabel()),
                                             "&Enter Zip/Postal Code:");
                                   SetText(&dialog, CTaxRateDlg::IDC_RATE, "100.01");
                                   EXPECT_TRUE(Click(&dialog, wxID_OK));
@@ -193,7 +193,7 @@ TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
         CStoreDataCreditCards& payment = sheet.m_payment;
         InDialog<CPaymentMethodDlg>([&] { payment.OnAdd(); },
                                     [&](CPaymentMethodDlg& dialog) {
-                                        EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+                                        EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
                                         SetText(&dialog, CPaymentMethodDlg::IDC_NAME, "Visa");
                                         EXPECT_TRUE(Click(&dialog, wxID_OK));
                                     });
@@ -243,7 +243,7 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     auto typeInto = [](wxWindow* w, int id, const char* text) {
-        static_cast<wxTextCtrl*>(w->FindWindow(id))->SetValue(text);
+        Control<wxTextCtrl>(w, id)->SetValue(text);
     };
     auto addValue = [&](COptionValuesPage& page, const char* value, const char* price, bool refused) {
         WhenModal([&] {
@@ -267,7 +267,7 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
         ran = true;
         EXPECT_EQ(FromWx(dialog->GetTitle()), "On-Line Store Product Options - Ranger");
         EXPECT_EQ(dialog->GetList()->GetItemCount(), 0) << "another product's option is not listed";
-        EXPECT_FALSE(dialog->FindWindow(CStoreProductOptionsDlg::IDC_DELETE_ALL)->IsEnabled());
+        EXPECT_FALSE(Control<wxWindow>(dialog, CStoreProductOptionsDlg::IDC_DELETE_ALL)->IsEnabled());
         WhenModal([&] {
             CStoreProductOptionWizard* wizard = OpenDialog<CStoreProductOptionWizard>();
             ASSERT_NE(wizard, nullptr);
@@ -488,7 +488,7 @@ TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialo
         CStoreProductsDlg* products = OpenDialog<CStoreProductsDlg>();
         ASSERT_NE(products, nullptr);
         EXPECT_EQ(products->GetCurrentFieldText(3), "Ranger");
-        ASSERT_TRUE(products->FindWindow(CUpdateRecordsDlg::IDC_OPTIONS)->IsShown());
+        ASSERT_TRUE(Control<wxWindow>(products, CUpdateRecordsDlg::IDC_OPTIONS)->IsShown());
         WhenModal([&] {
             CProductOptionsDlg* dialog = OpenDialog<CProductOptionsDlg>();
             ASSERT_NE(dialog, nullptr);
@@ -497,10 +497,10 @@ TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialo
             SetText(dialog, CProductOptionsDlg::IDC_NAME, "Size");
             SetText(dialog, CProductOptionsDlg::IDC_OPTION, "Small");
             EXPECT_TRUE(Click(dialog, CProductOptionsDlg::IDC_UPDATE));
-            EXPECT_EQ(ListText(static_cast<wxListCtrl*>(dialog->FindWindow(CProductOptionsDlg::IDC_CURRENT)), 2),
+            EXPECT_EQ(ListText(Control<wxListCtrl>(dialog, CProductOptionsDlg::IDC_CURRENT), 2),
                       "Size Small");
             // Beach's colour copied over.
-            auto* all = static_cast<wxListCtrl*>(dialog->FindWindow(CProductOptionsDlg::IDC_ALL));
+            auto* all = Control<wxListCtrl>(dialog, CProductOptionsDlg::IDC_ALL);
             ASSERT_EQ(all->GetItemCount(), 1);
             all->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
             EXPECT_TRUE(Click(dialog, CProductOptionsDlg::IDC_COPY));
