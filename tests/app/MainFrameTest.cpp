@@ -28,6 +28,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/wx/WxText.h"
+#include "tests/dialogs/WxTestApp.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -412,7 +413,7 @@ TEST_F(AppMainFrame, ImageButtonGroupSelectsOneAndRepaintsOnlyWhatChanged)
     for (int id : {2101, 2102, 2103})
         sizer->Add(new wxButton(&dialog, id, "Pick", wxDefaultPosition, wxSize(60, 40)));
     dialog.SetSizerAndFit(sizer);
-    const wxSize controlSize = dialog.FindWindow(2102)->GetSize();
+    const wxSize controlSize = Control<wxWindow>(&dialog, 2102)->GetSize();
 
     CImageButtonGroup group;
     const int ids[] = {2101, 2102, 2103};

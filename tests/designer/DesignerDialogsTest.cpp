@@ -12,6 +12,7 @@
 #include "site/designer_ui/AddPageDlg.h"
 #include "site/designer_ui/DesignerUiStrings.h"
 #include "site/designer_ui/NewWebPageDlg.h"
+#include "tests/dialogs/WxTestApp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
@@ -179,8 +180,8 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
         CNewWebPageDlg dlg(frame, web);
         dlg.m_nTypeId = 1002;
         ASSERT_TRUE(dlg.CreateDialogWindow());
-        auto* title = wxDynamicCast(dlg.FindWindow(CNewWebPageDlg::IDC_TITLE), wxTextCtrl);
-        auto* file = wxDynamicCast(dlg.FindWindow(CNewWebPageDlg::IDC_FILE), wxTextCtrl);
+        auto* title = Control<wxTextCtrl>(&dlg, CNewWebPageDlg::IDC_TITLE);
+        auto* file = Control<wxTextCtrl>(&dlg, CNewWebPageDlg::IDC_FILE);
         ASSERT_TRUE(title && file);
         EXPECT_TRUE(file->IsEditable());
         // The proposals: the type's name and the run's counter, the file name without blanks.
@@ -240,7 +241,7 @@ TEST_F(DesignerDialogs, DesignerEnterPressesOkInAddPageAndNewWebPage)
         CNewWebPageDlg dlg(frame, web);
         dlg.m_nTypeId = 1002;
         ASSERT_TRUE(dlg.CreateDialogWindow());
-        auto* file = wxDynamicCast(dlg.FindWindow(CNewWebPageDlg::IDC_FILE), wxTextCtrl);
+        auto* file = Control<wxTextCtrl>(&dlg, CNewWebPageDlg::IDC_FILE);
         ASSERT_TRUE(file);
         file->ChangeValue("contact");
         dlg.SetReturnCode(0);

@@ -147,7 +147,7 @@ TEST_F(DialogsBases, SheetHelpFollowsTheActivePage)
     ASSERT_TRUE(sheet.SetActivePage(1));
     ASSERT_TRUE(Click(&sheet, IDHELP));
     // The user's own tab switch goes through the notebook.
-    auto* book = wxDynamicCast(sheet.FindWindow(AFX_IDC_TAB_CONTROL), wxNotebook);
+    auto* book = Control<wxNotebook>(&sheet, AFX_IDC_TAB_CONTROL);
     ASSERT_NE(book, nullptr);
     book->SetSelection(0);
     EXPECT_EQ(sheet.GetActiveIndex(), 0);

@@ -50,8 +50,8 @@ TEST_F(EditorDialogsTableUi, UnitListsGreyTheirFieldsAtOnce)
     };
     for (const auto& s : steps) {
         ChooseText(&dialog, s.list, s.unit);
-        EXPECT_EQ(dialog.FindWindow(s.field)->IsEnabled(), s.enabled) << s.unit;
-        EXPECT_EQ(dialog.FindWindow(s.label)->IsEnabled(), s.enabled) << s.unit;
+        EXPECT_EQ(Control<wxWindow>(&dialog, s.field)->IsEnabled(), s.enabled) << s.unit;
+        EXPECT_EQ(Control<wxWindow>(&dialog, s.label)->IsEnabled(), s.enabled) << s.unit;
     }
     dialog.Destroy();
 }

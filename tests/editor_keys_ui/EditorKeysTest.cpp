@@ -205,7 +205,7 @@ void NewUser3EditorFocus::InsertTableAndType(const char* clickFirst)
     WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
         shown = true;
         for (int id : {TableControls::Rows, TableControls::Columns}) {
-            auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+            auto* edit = Control<wxTextCtrl>(dialog, id);
             ASSERT_TRUE(edit) << id;
             edit->SetValue("2");
         }

@@ -105,9 +105,9 @@ TEST_F(RawFindSpellUi, SpellingDialogOffersSuggestionsAndChanges)
     bool shown = false;
     WhenOpen<CSpellDlg>([&](CSpellDlg* dialog) {
         shown = true;
-        EXPECT_EQ(FromWx(wxDynamicCast(dialog->FindWindow(CSpellDlg::IDC_WORD), wxStaticText)->GetLabel()),
+        EXPECT_EQ(FromWx(Control<wxStaticText>(dialog, CSpellDlg::IDC_WORD)->GetLabel()),
                   CString("Teh"));
-        auto* list = wxDynamicCast(dialog->FindWindow(CSpellDlg::IDC_SUGGESTIONS), wxListBox);
+        auto* list = Control<wxListBox>(dialog, CSpellDlg::IDC_SUGGESTIONS);
         ASSERT_NE(list, nullptr);
         EXPECT_NE(list->FindString("The"), wxNOT_FOUND);
         // The user picks "The" and presses Change.

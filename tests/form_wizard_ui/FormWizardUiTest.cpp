@@ -333,8 +333,8 @@ TEST_F(FormWizardUiFocus, LeftoverOptionNameAndValueStopAtEightyCharacters)
             CFormFieldWizOptionsPage& options = fieldSheet->m_optionsPage;
             WhenOpen<wxDialog>([&](wxDialog* dialog) {
                 ASSERT_EQ(dialog->GetTitle(), "Add Form Field Option");
-                auto* name = wxDynamicCast(dialog->FindWindow(1189), wxTextCtrl);
-                auto* value = wxDynamicCast(dialog->FindWindow(1190), wxTextCtrl);
+                auto* name = Control<wxTextCtrl>(dialog, 1189);
+                auto* value = Control<wxTextCtrl>(dialog, 1190);
                 ASSERT_TRUE(name && value);
                 wxUIActionSimulator keys;
                 for (auto [edit, text] : {std::pair{name, &typed}, std::pair{value, &typedValue}}) {

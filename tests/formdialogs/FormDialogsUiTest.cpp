@@ -40,7 +40,7 @@ protected:
 
 wxTextCtrl* EditOf(wxWindow* dialog, int id)
 {
-    return wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+    return Control<wxTextCtrl>(dialog, id);
 }
 
 void Type(wxWindow* dialog, int id, const char* text)
@@ -258,7 +258,7 @@ TEST_F(EditorDialogsUi, ListBoxItemsButtonsAndHeight)
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(Click(dialog, M::IDC_ADD));
         EXPECT_TRUE(Enabled(dialog, wxID_OK));
-        auto* list = wxDynamicCast(dialog->FindWindow(M::IDC_ITEMS), wxListBox);
+        auto* list = Control<wxListBox>(dialog, M::IDC_ITEMS);
         ASSERT_EQ(list->GetCount(), 3u);
         EXPECT_EQ(list->GetSelection(), 2) << "a new item is selected";
         EXPECT_FALSE(Enabled(dialog, M::IDC_MOVE_DOWN));

@@ -17,6 +17,7 @@
 #include "platform/publish/PublishProperties.h"
 #include "platform/publish/wx/PublishProgressDlg.h"
 #include "platform/publish/wx/WebPropertiesDlg.h"
+#include "tests/dialogs/WxTestApp.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
@@ -299,7 +300,7 @@ TEST_F(PublishWx, ProgressDialogShowsTheFileAndCancelStops)
     EXPECT_TRUE(dlg.Update(p));
     EXPECT_EQ(dlg.Message(), "Sending images/logo.gif (2 of 5)");
 
-    auto* cancel = wxDynamicCast(dlg.Dialog()->FindWindow(wxID_CANCEL), wxButton);
+    auto* cancel = Control<wxButton>(dlg.Dialog(), wxID_CANCEL);
     ASSERT_NE(cancel, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
     click.SetEventObject(cancel);

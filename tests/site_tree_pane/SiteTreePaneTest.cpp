@@ -32,6 +32,7 @@
 #include "site/tree_ui/FetchWithStatus.h"
 #include "site/tree_ui/UrlWarningDlg.h"
 #include "site/tree_ui/WebTreeView.h"
+#include "tests/dialogs/WxTestApp.h"
 #include "tests/generator/DesignerWeb.h"
 #include "tests/site_tree_pane/PaneTestSupport.h"
 #include "tests/support/ModalScript.h"
@@ -306,9 +307,9 @@ TEST_F(SiteTreePanePicker, PickerHandsBackPagesOfTheWebAndRefusesOthers)
         WhenOpen<CBrowseWebDlg>([&](CBrowseWebDlg* dlg) {
             CSiteTree& tree = dlg->TreeCtrl()->Model();
             shape.push_back(ShapeOf(*dlg->TreeCtrl()));
-            okBefore = dlg->FindWindow(wxID_OK)->IsEnabled();
+            okBefore = Control<wxWindow>(dlg, wxID_OK)->IsEnabled();
             tree.SelectItem(FindItem(tree, c.htmlFile));
-            okAfter = dlg->FindWindow(wxID_OK)->IsEnabled();
+            okAfter = Control<wxWindow>(dlg, wxID_OK)->IsEnabled();
             dlg->OnCommand(IDOK);
             stayedOpen = dlg->IsModal();
             if (stayedOpen) dlg->EndDialog(IDCANCEL);
@@ -482,7 +483,7 @@ TEST_F(SiteTreePaneFetch, BrowseUrlShowsLocalPagesFollowsLinksAndReportsFailures
     EXPECT_EQ(dlg.GetShownAddress(), m_web.web + "about.html");
     auto* address = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CBrowseURLDlg::IDC_ADDRESS));
     EXPECT_EQ(FromWx(address->GetValue()), m_web.web + "about.html");
-    EXPECT_TRUE(dlg.FindWindow(CBrowseURLDlg::IDC_BACK)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(&dlg, CBrowseURLDlg::IDC_BACK)->IsEnabled());
     EXPECT_TRUE(dlg.OnCommand(CBrowseURLDlg::IDC_BACK));
     EXPECT_EQ(dlg.GetShownAddress(), m_web.web + "home.html");
 

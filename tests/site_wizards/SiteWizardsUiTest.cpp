@@ -88,7 +88,7 @@ TEST_F(SiteWizardsUi, TopicsAreAddedRenamedInPlaceDeletedAndWrittenOnFinish)
 
         // Add... asks for the name and puts it before the blank entry.
         WhenOpen<CAddTopicDlg>([](CAddTopicDlg* add) {
-            auto* edit = wxDynamicCast(add->FindWindow(CAddTopicDlg::IDC_TOPIC_NAME), wxTextCtrl);
+            auto* edit = Control<wxTextCtrl>(add, CAddTopicDlg::IDC_TOPIC_NAME);
             ASSERT_NE(edit, nullptr);
             edit->SetValue("Gloves");
             EXPECT_TRUE(Click(add, wxID_OK));

@@ -161,7 +161,7 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
         CStoreOrderFormPage& order = wizard->m_orderPage;
         ASSERT_EQ(wizard->GetActivePage(), &order);
         ASSERT_EQ(order.List()->GetItemCount(), 16);
-        EXPECT_TRUE(wizard->FindWindow(ID_WIZFINISH)->IsEnabled());
+        EXPECT_TRUE(Control<wxWindow>(wizard, ID_WIZFINISH)->IsEnabled());
         WhenOpen<CFormFieldWizard>([](CFormFieldWizard* fieldSheet) {
             // The order form's fields have no validation page.
             EXPECT_EQ(fieldSheet->GetPageCount(), 2);
@@ -177,7 +177,7 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
         ASSERT_TRUE(Click(order.GetWnd(), CFormDesignPage::IDC_ADD));
         ASSERT_EQ(order.List()->GetItemCount(), 17);
         SaveScreenshot(wizard, "store_newweb_wizard3.png");
-        ASSERT_TRUE(wizard->FindWindow(ID_WIZFINISH)->IsEnabled());
+        ASSERT_TRUE(Control<wxWindow>(wizard, ID_WIZFINISH)->IsEnabled());
         finished = true;
         wizard->PressButton(PSBTN_FINISH);
     });

@@ -87,9 +87,9 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
         WhenOpen<CDesignDatabaseDlg>([](CDesignDatabaseDlg* design) {
             EXPECT_EQ(design->GetTitle(), "Modify table ST_PRODUCTS");
             EXPECT_EQ(design->GetDesign().List().size(), 9u);
-            auto* name = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_NAME), wxTextCtrl);
-            auto* display = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_DISPLAY), wxTextCtrl);
-            auto* width = wxDynamicCast(design->FindWindow(CDesignDatabaseDlg::IDC_WIDTH), wxTextCtrl);
+            auto* name = Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_NAME);
+            auto* display = Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_DISPLAY);
+            auto* width = Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_WIDTH);
             ASSERT_TRUE(name && display && width);
             name->SetValue("colour");
             design->OnKillFocusFieldName();

@@ -91,9 +91,9 @@ TEST_F(StoreSheetDesigner, DataOnTheStorePageKeepsWhatTheSheetAdds)
         WhenModal([&] {
             auto* dialog = OpenDialog<CShippingUnitDlg>();
             ASSERT_NE(dialog, nullptr);
-            static_cast<wxTextCtrl*>(dialog->FindWindow(CShippingUnitDlg::IDC_SHIP_BY))->SetValue("Weight");
-            static_cast<wxTextCtrl*>(dialog->FindWindow(CShippingUnitDlg::IDC_LESS_THAN))->SetValue("25");
-            static_cast<wxTextCtrl*>(dialog->FindWindow(CShippingUnitDlg::IDC_RATE))->SetValue("4.5");
+            Control<wxTextCtrl>(dialog, CShippingUnitDlg::IDC_SHIP_BY)->SetValue("Weight");
+            Control<wxTextCtrl>(dialog, CShippingUnitDlg::IDC_LESS_THAN)->SetValue("25");
+            Control<wxTextCtrl>(dialog, CShippingUnitDlg::IDC_RATE)->SetValue("4.5");
             EXPECT_TRUE(Click(dialog, wxID_OK));
         });
         Click(sheet.m_shipping.GetWnd(), 1226);
@@ -101,8 +101,8 @@ TEST_F(StoreSheetDesigner, DataOnTheStorePageKeepsWhatTheSheetAdds)
         WhenModal([&] {
             auto* dialog = OpenDialog<CTaxRateDlg>();
             ASSERT_NE(dialog, nullptr);
-            static_cast<wxTextCtrl*>(dialog->FindWindow(CTaxRateDlg::IDC_AREA))->SetValue("ny");
-            static_cast<wxTextCtrl*>(dialog->FindWindow(CTaxRateDlg::IDC_RATE))->SetValue("8.875");
+            Control<wxTextCtrl>(dialog, CTaxRateDlg::IDC_AREA)->SetValue("ny");
+            Control<wxTextCtrl>(dialog, CTaxRateDlg::IDC_RATE)->SetValue("8.875");
             EXPECT_TRUE(Click(dialog, wxID_OK));
         });
         Click(sheet.m_tax.GetWnd(), 1217);

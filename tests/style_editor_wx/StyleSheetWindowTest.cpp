@@ -22,6 +22,7 @@
 #include "platform/imaging/ImageSurface.h"
 #include "site/styles_ui/BannerTextProperties.h"
 #include "site/styles_ui/StyleSheet.h"
+#include "tests/dialogs/WxTestApp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 
@@ -57,7 +58,7 @@ protected:
     }
     template <class T> static T* Control(CPropertySheet& sheet, int id)
     {
-        return wxDynamicCast(sheet.FindWindow(id), T);
+        return ::Control<T>(&sheet, id);
     }
 
     CString styles;
@@ -104,8 +105,8 @@ TEST_F(StyleEditorWindow, MissingImagesKeepTheSheetOpenOnTheirPage)
     EXPECT_EQ(boxes.Texts()[0].str(), "Some image files are not imported.");
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
     // The Banners page shows which slot lacks its image: its Properties button is off.
-    EXPECT_FALSE(sheet.FindWindow(1125)->IsEnabled());
-    EXPECT_TRUE(sheet.FindWindow(1124)->IsEnabled());
+    EXPECT_FALSE(Control<wxWindow>(sheet, CStyleBanners::kPropertiesIds[kSlotMenuOn])->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(sheet, CStyleBanners::kPropertiesIds[kSlotBanner])->IsEnabled());
 
     // As an import does: the image into the model and onto the page.
     sheet.m_model.m_arImages[kSlotMenuOn] = TempDir() + "pick_menuon.gif";
@@ -166,8 +167,10 @@ TEST_F(StyleEditorWindow, ClearingAutomaticMenusDisablesTheMenuChoicesButKeepsTh
     click.SetInt(0);
     click.SetEventObject(automatic);
     automatic->GetEventHandler()->ProcessEvent(click);
-    for (int id : {1212, 1213, 1214, 1215, 1044, 1162, 1216, 1217})
-        EXPECT_FALSE(sheet.FindWindow(id)->IsEnabled()) << id;
+    for (int id : {CStyleOptions::IDC_MENU_GRAPHIC, CStyleOptions::IDC_MENU_TEXT, CStyleOptions::IDC_MENU_HORIZONTAL,
+                   CStyleOptions::IDC_MENU_VERTICAL, CStyleOptions::IDC_SUB_GRAPHIC, CStyleOptions::IDC_SUB_TEXT,
+                   CStyleOptions::IDC_SUB_HORIZONTAL, CStyleOptions::IDC_SUB_VERTICAL})
+        EXPECT_FALSE(Control<wxWindow>(sheet, id)->IsEnabled()) << id;
     EXPECT_EQ(sheet.m_model.m_options.bAutomaticMenus, 0);
     EXPECT_EQ(sheet.m_model.m_options.nMenuOrientation, 1);
     sheet.Hide();

@@ -62,11 +62,6 @@ private:
     std::function<int(wxDialog*)> m_action;
 };
 
-template <typename T> T* Control(wxDialog* dialog, int id)
-{
-    return wxDynamicCast(dialog->FindWindow(id), T);
-}
-
 // Presses a button of one of the program's dialogs; the dialog's answer, or -1 while it stays.
 int Press(wxDialog* dialog, int id)
 {
