@@ -26,7 +26,7 @@ public:
     int m_nUnit = 2;
     CString m_strShipBy = "UPS";
 
-    template <typename T> T* ctrl(int id) { return wxDynamicCast(FindWindow(id), T); }
+    template <typename T> T* ctrl(int id) { return Control<T>(this, id); }
 
 protected:
     bool BuildWindow(wxWindow* parent) override

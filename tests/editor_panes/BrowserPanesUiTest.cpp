@@ -133,7 +133,7 @@ protected:
                    m_view->Controls().GetStatus() == CString("Done");
         });
     }
-    wxWindow* Control(int id) const { return m_view->FindWindow(id); }
+    wxWindow* Control(int id) const { return ::Control<wxWindow>(m_view, id); }
 
     ServerProcess m_server;
     int m_port = 0;

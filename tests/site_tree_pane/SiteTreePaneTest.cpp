@@ -429,9 +429,9 @@ TEST_F(SiteTreePaneFetch, ServerPageWarningsReachTheWarningDialogUntilSwitchedOf
     for (bool tick : {false, true}) {
         CString shown;
         WhenOpen<CUrlWarningDlg>([&](CUrlWarningDlg* dlg) {
-            shown = FromWx(dynamic_cast<wxStaticText*>(dlg->FindWindow(CUrlWarningDlg::IDC_MESSAGE))->GetLabel());
+            shown = FromWx(Control<wxStaticText>(dlg, CUrlWarningDlg::IDC_MESSAGE)->GetLabel());
             EXPECT_EQ(FromWx(dlg->GetTitle()), "Warning");
-            dynamic_cast<wxCheckBox*>(dlg->FindWindow(CUrlWarningDlg::IDC_DO_NOT_SHOW))->SetValue(tick);
+            Control<wxCheckBox>(dlg, CUrlWarningDlg::IDC_DO_NOT_SHOW)->SetValue(tick);
             dlg->OnCommand(IDOK);
         });
         m_shell.status.clear();
@@ -481,7 +481,7 @@ TEST_F(SiteTreePaneFetch, BrowseUrlShowsLocalPagesFollowsLinksAndReportsFailures
     // A relative link is taken from the page shown; the address box follows.
     EXPECT_TRUE(dlg.Navigate("about.html"));
     EXPECT_EQ(dlg.GetShownAddress(), m_web.web + "about.html");
-    auto* address = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CBrowseURLDlg::IDC_ADDRESS));
+    auto* address = Control<wxTextCtrl>(&dlg, CBrowseURLDlg::IDC_ADDRESS);
     EXPECT_EQ(FromWx(address->GetValue()), m_web.web + "about.html");
     EXPECT_TRUE(Control<wxWindow>(&dlg, CBrowseURLDlg::IDC_BACK)->IsEnabled());
     EXPECT_TRUE(dlg.OnCommand(CBrowseURLDlg::IDC_BACK));
