@@ -4,6 +4,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -72,6 +74,22 @@ TEST_F(StructureControl, FailsOnAControlOfAnotherClass)
     got->SetValue(true);
     EXPECT_TRUE(got->GetValue());
     EXPECT_FALSE(agree->GetValue());
+}
+
+TEST_F(StructureControl, TheFailureNamesTheCallersLine)
+{
+    ::testing::TestPartResultArray failures;
+    int line = 0;
+    {
+        ::testing::ScopedFakeTestPartResultReporter recorder(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        line = __LINE__ + 1;
+        Control<wxTextCtrl>(dialog, kAbsent);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    ASSERT_NE(failures.GetTestPartResult(0).file_name(), nullptr);
+    EXPECT_TRUE(std::string(failures.GetTestPartResult(0).file_name()).ends_with("ControlHelperTest.cpp"));
+    EXPECT_EQ(failures.GetTestPartResult(0).line_number(), line);
 }
 
 TEST_F(StructureControl, FailsWithoutAParent)
