@@ -42,9 +42,7 @@ void Send(wxWindow* control, wxEventType type, int index)
 
 template <class T> T* Control(const CPropertyPage& page, int id)
 {
-    T* control = wxDynamicCast(page.GetDlgItem(id), T);
-    EXPECT_NE(control, nullptr) << "control " << id;
-    return control;
+    return ::Control<T>(page.GetWnd(), id);
 }
 
 void SetText(const CPropertyPage& page, int id, const char* text)

@@ -31,9 +31,7 @@ namespace {
 
 template <class T> T* Control(CPropertyPage& page, int id)
 {
-    T* control = wxDynamicCast(page.GetDlgItem(id), T);
-    EXPECT_NE(control, nullptr) << "control " << id;
-    return control;
+    return ::Control<T>(page.GetWnd(), id);
 }
 
 void Send(wxWindow* control, wxEventType type, int index)
