@@ -54,7 +54,8 @@ void AddField(CDesignDatabaseDlg* d, const char* name, const char* type, const c
     auto* type_ = Control<wxChoice>(d, CDesignDatabaseDlg::IDC_TYPE);
     type_->SetStringSelection(type);
     d->OnTypeChange();
-    if (Control<wxWindow>(d, CDesignDatabaseDlg::IDC_WIDTH)->IsEnabled()) SetText(d, CDesignDatabaseDlg::IDC_WIDTH, width);
+    if (Control<wxWindow>(d, CDesignDatabaseDlg::IDC_WIDTH)->IsEnabled())
+        SetText(d, CDesignDatabaseDlg::IDC_WIDTH, width);
     if (Control<wxWindow>(d, CDesignDatabaseDlg::IDC_DECIMAL)->IsEnabled())
         SetText(d, CDesignDatabaseDlg::IDC_DECIMAL, decimals);
     EXPECT_TRUE(Click(d, CDesignDatabaseDlg::IDC_ADD)) << name;
@@ -140,9 +141,8 @@ TEST_F(DefineDataUi, ANewUserCreatesATableAndModifiesItWithoutLosingRecords)
                 auto* list = Control<wxListCtrl>(design, CDesignDatabaseDlg::IDC_FIELD_LIST);
                 ASSERT_EQ(list->GetItemCount(), 3);
                 design->OnFieldSelected(0);
-                EXPECT_EQ(
-                    FromWx(Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_NAME)->GetValue()),
-                    CString("CITY"));
+                EXPECT_EQ(FromWx(Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_NAME)->GetValue()),
+                          CString("CITY"));
                 EXPECT_FALSE(Control<wxWindow>(design, CDesignDatabaseDlg::IDC_ADD)->IsEnabled());
                 SetText(design, CDesignDatabaseDlg::IDC_NAME, "town");
                 design->OnKillFocusFieldName();
@@ -217,8 +217,7 @@ TEST_F(DefineDataUi, TypesAndKeysSetTheEntryControls)
         type->SetStringSelection(c.type);
         design.OnTypeChange();
         if (*c.width) {
-            EXPECT_EQ(Control<wxTextCtrl>(&design, CDesignDatabaseDlg::IDC_WIDTH)->GetValue(), c.width)
-                << c.type;
+            EXPECT_EQ(Control<wxTextCtrl>(&design, CDesignDatabaseDlg::IDC_WIDTH)->GetValue(), c.width) << c.type;
         }
         EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_WIDTH), c.widthOpen) << c.type;
         EXPECT_EQ(enabled(CDesignDatabaseDlg::IDC_DECIMAL), c.decimalOpen) << c.type;

@@ -27,8 +27,7 @@ void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, w
 // the parent's class and the class wanted) and the caller gets a hidden T of its own instead, so
 // that its next call does nothing harmful and the test program goes on to its other tests. The
 // failure names the caller's line.
-template <class T>
-T* Control(wxWindow* parent, int id, std::source_location where = std::source_location::current())
+template <class T> T* Control(wxWindow* parent, int id, std::source_location where = std::source_location::current())
 {
     wxWindow* found = parent ? parent->FindWindow(id) : nullptr;
     if (T* control = wxDynamicCast(found, T)) return control;

@@ -317,8 +317,7 @@ TEST_F(EditorFrame, InsertFormWithAHiddenFieldAndATextBox)
     EXPECT_FALSE(IsCommandEnabled(editor, 32799)) << "no form around the caret yet";
     // Insert > Form...: the form properties sheet with its action and one hidden field.
     WhenOpen<CFormPropertiesSheet>([](CFormPropertiesSheet* sheet) {
-        auto* action =
-            Control<wxTextCtrl>(sheet->m_properties.GetWnd(), CFormPropertiesModel::IDC_ACTION);
+        auto* action = Control<wxTextCtrl>(sheet->m_properties.GetWnd(), CFormPropertiesModel::IDC_ACTION);
         ASSERT_TRUE(action);
         action->SetValue("thanks.html");
         ASSERT_TRUE(sheet->SetActivePage(1));

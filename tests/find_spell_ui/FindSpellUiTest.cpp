@@ -105,8 +105,7 @@ TEST_F(RawFindSpellUi, SpellingDialogOffersSuggestionsAndChanges)
     bool shown = false;
     WhenOpen<CSpellDlg>([&](CSpellDlg* dialog) {
         shown = true;
-        EXPECT_EQ(FromWx(Control<wxStaticText>(dialog, CSpellDlg::IDC_WORD)->GetLabel()),
-                  CString("Teh"));
+        EXPECT_EQ(FromWx(Control<wxStaticText>(dialog, CSpellDlg::IDC_WORD)->GetLabel()), CString("Teh"));
         auto* list = Control<wxListBox>(dialog, CSpellDlg::IDC_SUGGESTIONS);
         ASSERT_NE(list, nullptr);
         EXPECT_NE(list->FindString("The"), wxNOT_FOUND);

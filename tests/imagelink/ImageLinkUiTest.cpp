@@ -278,8 +278,7 @@ void DrawRectangleAndCircle(CImageMapDlg* dlg)
     draw->Press(10, 10);
     draw->Drag(40, 30);
     draw->Release(60, 50);
-    EXPECT_EQ(FromWx(Control<wxStaticText>(dlg, CImageMapDlg::IDC_SHAPE)->GetLabel()),
-              CString("Rectangle"));
+    EXPECT_EQ(FromWx(Control<wxStaticText>(dlg, CImageMapDlg::IDC_SHAPE)->GetLabel()), CString("Rectangle"));
     SetText(dlg, CImageMapDlg::IDC_LINK, "rooms.htm");
     SetText(dlg, CImageMapDlg::IDC_ALT, "Rooms");
     dlg->OnCommand(CImageMapDlg::IDC_CIRCLE);
@@ -307,8 +306,7 @@ TEST_F(ImageLinkDialogs, MapEditorDrawsLinksAndRemoves)
         for (POINT p : {POINT{150, 60}, POINT{190, 60}, POINT{170, 110}, POINT{151, 61}})
             dlg->GetDrawing()->Press(p.x, p.y);
         EXPECT_EQ(model.m_drawing.GetCount(), 4);
-        EXPECT_EQ(FromWx(Control<wxStaticText>(dlg, CImageMapDlg::IDC_SHAPE)->GetLabel()),
-                  CString("Polygon"));
+        EXPECT_EQ(FromWx(Control<wxStaticText>(dlg, CImageMapDlg::IDC_SHAPE)->GetLabel()), CString("Polygon"));
         EXPECT_TRUE(Click(dlg, CImageMapDlg::IDC_REMOVE));
         EXPECT_EQ(model.m_drawing.GetCount(), 3);
 
@@ -377,8 +375,7 @@ TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
     CHyperlinkModel link;
     link.m_url = "sub/rooms.htm";
     WhenOpen<CHyperlinkDlg>([&](CHyperlinkDlg* dlg) {
-        EXPECT_EQ(Control<wxChoice>(dlg, CHyperlinkDlg::IDC_PROTOCOL)->GetStringSelection(),
-                  "(local web)");
+        EXPECT_EQ(Control<wxChoice>(dlg, CHyperlinkDlg::IDC_PROTOCOL)->GetStringSelection(), "(local web)");
         SaveScreenshot(dlg, "hyperlink-dialog.png");
         EXPECT_TRUE(Click(dlg, wxID_CANCEL));
     });

@@ -110,7 +110,8 @@ TEST_F(StoreSheetUi, ANewWebKeepsAShippingRangeAndATaxRate)
                 [&](CShippingUnitDlg& dialog) {
                     EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Shipping Unit");
                     // No row selected: the closing bound is offered.
-                    EXPECT_EQ(FromWx(Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->GetValue()), "99999999.99");
+                    EXPECT_EQ(FromWx(Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->GetValue()),
+                              "99999999.99");
                     EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
                     SetText(&dialog, CShippingUnitDlg::IDC_SHIP_BY, "Weight");
                     SetText(&dialog, CShippingUnitDlg::IDC_LESS_THAN, "10");
@@ -165,7 +166,8 @@ TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
                                        EXPECT_TRUE(Click(&dialog, wxID_OK));
                                        // Refused: the dialog stays, the bound is cleared.
                                        EXPECT_TRUE(dialog.IsShown());
-                                       EXPECT_TRUE(Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->IsEmpty());
+                                       EXPECT_TRUE(
+                                           Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->IsEmpty());
                                        EXPECT_TRUE(Click(&dialog, wxID_CANCEL));
                                    });
         EXPECT_EQ(shipping.GetList()->GetItemCount(), 0);
@@ -178,7 +180,9 @@ TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
                                   SetText(&dialog, CTaxRateDlg::IDC_AREA, "94043");
                                   Control<wxRadioButton>(&dialog, CTaxRateDlg::IDC_ZIP)->SetValue(true);
                                   wxCommandEvent picked(wxEVT_RADIOBUTTON, CTaxRateDlg::IDC_ZIP);
-                                  Control<wxWindow>(&dialog, CTaxRateDlg::IDC_ZIP)->GetEventHandler()->ProcessEvent(picked);
+                                  Control<wxWindow>(&dialog, CTaxRateDlg::IDC_ZIP)
+                                      ->GetEventHandler()
+                                      ->ProcessEvent(picked);
                                   EXPECT_EQ(FromWx(Control<wxWindow>(&dialog, CTaxRateDlg::IDC_PROMPT)->GetLabel()),
                                             "&Enter Zip/Postal Code:");
                                   SetText(&dialog, CTaxRateDlg::IDC_RATE, "100.01");
@@ -242,9 +246,7 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
     Append("st_option.dbf", {{"4", "8", "Colour", "LISTBOX"}});
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    auto typeInto = [](wxWindow* w, int id, const char* text) {
-        Control<wxTextCtrl>(w, id)->SetValue(text);
-    };
+    auto typeInto = [](wxWindow* w, int id, const char* text) { Control<wxTextCtrl>(w, id)->SetValue(text); };
     auto addValue = [&](COptionValuesPage& page, const char* value, const char* price, bool refused) {
         WhenModal([&] {
             COptionValueDlg* dialog = OpenDialog<COptionValueDlg>();
@@ -497,8 +499,7 @@ TEST_F(StoreSheetUi, AWebWithTheProductOptionTableEditsItThroughTheProductsDialo
             SetText(dialog, CProductOptionsDlg::IDC_NAME, "Size");
             SetText(dialog, CProductOptionsDlg::IDC_OPTION, "Small");
             EXPECT_TRUE(Click(dialog, CProductOptionsDlg::IDC_UPDATE));
-            EXPECT_EQ(ListText(Control<wxListCtrl>(dialog, CProductOptionsDlg::IDC_CURRENT), 2),
-                      "Size Small");
+            EXPECT_EQ(ListText(Control<wxListCtrl>(dialog, CProductOptionsDlg::IDC_CURRENT), 2), "Size Small");
             // Beach's colour copied over.
             auto* all = Control<wxListCtrl>(dialog, CProductOptionsDlg::IDC_ALL);
             ASSERT_EQ(all->GetItemCount(), 1);

@@ -38,7 +38,7 @@ protected:
     wxCheckBox* agree = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StructureControl, ReturnsThePresentControl)
 {
@@ -95,8 +95,7 @@ TEST_F(StructureControl, TheFailureNamesTheCallersLine)
 TEST_F(StructureControl, FailsWithoutAParent)
 {
     wxWindow* got = nullptr;
-    EXPECT_NONFATAL_FAILURE(got = Control<wxWindow>(nullptr, kName),
-                            "no control 4101 of class wxWindow in no parent");
+    EXPECT_NONFATAL_FAILURE(got = Control<wxWindow>(nullptr, kName), "no control 4101 of class wxWindow in no parent");
     ASSERT_NE(got, nullptr);
     EXPECT_FALSE(got->IsEnabled() && got->IsShown());
 }

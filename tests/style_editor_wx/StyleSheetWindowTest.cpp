@@ -56,10 +56,7 @@ protected:
         model.m_strRuler = TempDir() + "pick_ruler.gif";
         model.m_strBullet = TempDir() + "pick_bullet.gif";
     }
-    template <class T> static T* Control(CPropertySheet& sheet, int id)
-    {
-        return ::Control<T>(&sheet, id);
-    }
+    template <class T> static T* Control(CPropertySheet& sheet, int id) { return ::Control<T>(&sheet, id); }
 
     CString styles;
 };

@@ -41,10 +41,9 @@ void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, w
                           const std::source_location& where)
 {
     wxString parentClass = parent ? wxString(parent->GetClassInfo()->GetClassName()) : "no parent";
-    wxString message = wxString::Format("no control %d of class %s in %s", id,
-                                        wanted->GetClassName(), parentClass);
-    if (found) message += wxString::Format(" (the control with that id is a %s)",
-                                           found->GetClassInfo()->GetClassName());
+    wxString message = wxString::Format("no control %d of class %s in %s", id, wanted->GetClassName(), parentClass);
+    if (found)
+        message += wxString::Format(" (the control with that id is a %s)", found->GetClassInfo()->GetClassName());
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message.utf8_string();
 }
 
