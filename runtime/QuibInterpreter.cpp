@@ -9,9 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/CodePage.h"
+#include "runtime/QuibFileCache.h"
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibInterpreterImpl.h"
-#include "runtime/QuibSectionCache.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ std::string Impl::UpperText(std::string s)
 
 std::string Impl::LowerText(std::string s)
 {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    return AsciiLowered(s);
 }
 
 bool Impl::IsBlank(char c)
@@ -183,8 +182,19 @@ SectionTable* Impl::Sections(int line, const std::string& file)
             path.clear();
         }
     }
+    // Shared with other requests of the same file, so only read.
+    static QuibFileCache<std::shared_ptr<SectionTable>> shared;
+    auto read = [&path] {
+        std::shared_ptr<SectionTable> table(NewSectionTable(), FreeSectionTable);
+        if (char* text = path.empty() ? nullptr : ReadWholeFile(path.c_str())) {
+            ParseTaggedSections(table.get(), text);
+            std::free(text);
+        }
+        return table;
+    };
+    struct stat info {};
     std::shared_ptr<SectionTable> table =
-        path.empty() ? std::shared_ptr<SectionTable>(NewSectionTable(), FreeSectionTable) : ReadSharedSections(path);
+        !path.empty() && ::stat(path.c_str(), &info) == 0 ? shared.Get(path, info, read) : read();
     SectionTable* raw = table.get();
     sections[file] = std::move(table);
     return raw;

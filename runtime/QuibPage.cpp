@@ -7,10 +7,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
 
+#include "platform/core/CodePage.h"
+#include "runtime/QuibFileCache.h"
 #include "runtime/QuibSecurity.h"
 #include "tagdoc/TaggedSections.h"
 
@@ -54,9 +54,7 @@ bool UsableName(const std::string& name)
 
 std::string HeaderParam(std::string_view header, const char* key)
 {
-    std::string lower(header);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLowered(header);
     std::string k = std::string(key) + "=";
     size_t at = 0;
     while ((at = lower.find(k, at)) != std::string::npos) {
@@ -76,25 +74,10 @@ std::string HeaderParam(std::string_view header, const char* key)
 
 struct CachedScript
 {
-    time_t mtime = 0;
-    long mtimeNs = 0;
-    off_t size = 0;
     std::shared_ptr<const QuibProgram> program;
     QuibError error;
     bool ok = false;
 };
-
-std::mutex& CacheMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::map<std::string, CachedScript>& Cache()
-{
-    static std::map<std::string, CachedScript> cache;
-    return cache;
-}
 
 std::string BaseName(const std::string& path)
 {
@@ -105,35 +88,26 @@ std::string BaseName(const std::string& path)
 // The read script of a file, read again when the file changed.
 CachedScript LoadScript(const std::string& path)
 {
+    static QuibFileCache<CachedScript> cache;
     struct stat info {};
-    CachedScript entry;
     if (stat(path.c_str(), &info) != 0) {
+        CachedScript entry;
         entry.error = {BaseName(path), 0, "the script file cannot be read"};
         return entry;
     }
-    {
-        std::lock_guard<std::mutex> guard(CacheMutex());
-        auto it = Cache().find(path);
-        if (it != Cache().end() && it->second.mtime == info.st_mtim.tv_sec && it->second.mtimeNs == info.st_mtim.tv_nsec &&
-            it->second.size == info.st_size)
-            return it->second;
-    }
-    entry.mtime = info.st_mtim.tv_sec;
-    entry.mtimeNs = info.st_mtim.tv_nsec;
-    entry.size = info.st_size;
-    std::string script, error;
-    int firstLine = 1;
-    auto program = std::make_shared<QuibProgram>();
-    if (!ReadQuibScriptFile(path, script, firstLine, error)) {
-        entry.error = {BaseName(path), 0, error};
-    } else if (ParseQuibScript(script, BaseName(path), firstLine, *program, entry.error)) {
-        entry.ok = true;
-        entry.program = program;
-    }
-    std::lock_guard<std::mutex> guard(CacheMutex());
-    if (Cache().size() > 500) Cache().clear();
-    Cache()[path] = entry;
-    return entry;
+    return cache.Get(path, info, [&] {
+        CachedScript entry;
+        std::string script, error;
+        int firstLine = 1;
+        auto program = std::make_shared<QuibProgram>();
+        if (!ReadQuibScriptFile(path, script, firstLine, error)) {
+            entry.error = {BaseName(path), 0, error};
+        } else if (ParseQuibScript(script, BaseName(path), firstLine, *program, entry.error)) {
+            entry.ok = true;
+            entry.program = program;
+        }
+        return entry;
+    });
 }
 
 QuibResponse ErrorPage(const QuibError& error, const QuibSiteOptions& options)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibInterpreterImpl.h"
@@ -58,9 +59,7 @@ QuibValue Impl::PrintTagArea(int line, const std::string& name, const std::strin
     const char* raw = SectionText(line, name, file);
     if (!raw) return QuibValue::Number(1);
     std::string_view text(raw);
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLowered(text);
     std::vector<std::pair<size_t, size_t>> rows; // start, end (behind "</tr>" and its line end)
     size_t at = 0;
     for (;;) {

@@ -5,20 +5,13 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
 #include "runtime/QuibCookies.h"
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibTables.h"
 
 namespace {
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string Trim(std::string_view s)
 {
@@ -43,8 +36,8 @@ std::string SetupValue(const std::string& webFolder, const char* key, const char
 
 bool HasGroup(const std::string& groups, const std::string& group)
 {
-    std::string g = Lower(Trim(group));
-    std::string list = Lower(groups);
+    std::string g = AsciiLowered(Trim(group));
+    std::string list = AsciiLowered(groups);
     size_t i = 0;
     while (i < list.size()) {
         while (i < list.size() && (list[i] == ',' || list[i] == ' ' || list[i] == ';'))
@@ -119,7 +112,7 @@ bool RefuseProtectedPage(const std::string& pagePath, const std::string& cookieH
     size_t slash = pagePath.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : pagePath.substr(0, slash);
     const std::string name = slash == std::string::npos ? pagePath : pagePath.substr(slash + 1);
-    std::string lowerName = Lower(name);
+    std::string lowerName = AsciiLowered(name);
     size_t dot = lowerName.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : lowerName.substr(dot);
     // Only pages carry the header; the logon page itself is always open.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/CodePage.h"
 #include "runtime/QuibTablesDetail.h"
 #include "runtime/QuibValue.h"
 
@@ -45,13 +46,6 @@ struct WhereToken
     Kind kind = Kind::End;
     std::string text;
 };
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool Tokenize(const std::string& text, std::vector<WhereToken>& out, std::string& error)
 {
@@ -331,7 +325,7 @@ void BindOperand(QuibWhereOperand& o, const std::vector<std::string>& names, con
     case QuibWhereOperand::Kind::Literal: break;
     }
     if (o.fn == 1) o.bound = Upper(o.bound);
-    if (o.fn == 2) o.bound = Lower(o.bound);
+    if (o.fn == 2) o.bound = AsciiLowered(o.bound);
     while (!o.bound.empty() && o.bound.back() == ' ')
         o.bound.pop_back();
     o.numeric = ParseQuibNumber(o.bound, o.number);
