@@ -224,7 +224,15 @@ void CRawEditView1::OnTextChange(wxStyledTextEvent& event)
 void CRawEditView1::OnTextUpdateUi(wxStyledTextEvent& event)
 {
     event.Skip();
-    if (!m_loading && (event.GetUpdated() & (wxSTC_UPDATE_SELECTION | wxSTC_UPDATE_CONTENT))) ShowSelectionStatus();
+    if (m_loading || !(event.GetUpdated() & (wxSTC_UPDATE_SELECTION | wxSTC_UPDATE_CONTENT))) return;
+    // The control tells of a new selection also from inside its own painting, and the status bar
+    // redraws itself at once: done here, that paint would start inside the other (GTK crashes).
+    if (m_statusPending) return;
+    m_statusPending = true;
+    CallAfter([this] {
+        m_statusPending = false;
+        ShowSelectionStatus();
+    });
 }
 
 std::size_t CRawEditView1::CharIndexOf(int position) const

@@ -112,6 +112,7 @@ private:
     std::size_t m_rangeFirst = 0;
     std::size_t m_rangeLast = std::string::npos;
     bool m_loading = false;
+    bool m_statusPending = false; // the line and column go to the status bar after this event
     bool m_activating = false;
     CSelectionStatus m_selection;
     CString m_status1, m_status2;

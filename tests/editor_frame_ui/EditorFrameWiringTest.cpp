@@ -18,6 +18,7 @@
 #include <wx/stc/stc.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+#include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/AppEnvironment.h"
@@ -85,7 +86,24 @@ protected:
         Flush();
         EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
         EXPECT_TRUE(editor->GetBrowser());
+        SettlePreview(editor);
         return editor->GetBrowser() ? editor : nullptr;
+    }
+    // Lets the browser finish the page the switch to the Preview asked for. Its completion
+    // selects that page in the tree and follows its script: arriving in the middle of a test's
+    // own steps (on a slow machine, at any later yield) it would undo what the test set up.
+    void SettlePreview(CEditorFrame* editor)
+    {
+        CBrowserFView* browser = editor->GetBrowser();
+        wxWebView* view = browser ? browser->GetBrowser() : nullptr;
+        if (!view) return;
+        int quiet = 0;
+        for (int i = 0; i < 1000 && quiet < 5; ++i) {
+            wxYield();
+            Flush();
+            quiet = view->IsBusy() ? 0 : quiet + 1;
+            wxMilliSleep(10);
+        }
     }
     // An address of the local server, as the preview reports it.
     static CString Local(const char* path)
@@ -192,7 +210,9 @@ TEST_F(EditorFrameWiring, PreviewNavigationSelectsThePageTreeEntryAndTitlesTheMa
         Flush();
         EXPECT_EQ(SelectedPageFile(editor), CString(c.selected)) << c.path;
         EXPECT_EQ(editor->GetTabCount(), c.tabs) << c.path;
-        if (c.tabs == 3) { EXPECT_EQ(CodeTabText(editor), CString("Code")); }
+        if (c.tabs == 3) {
+            EXPECT_EQ(CodeTabText(editor), CString("Code"));
+        }
         const CString title = FromWx(frame->GetTitle());
         const CString ending = MainTitleEnding(c.title);
         EXPECT_EQ(title.Right(ending.GetLength()), ending) << title.c_str();
@@ -239,6 +259,8 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
             Flush();
             browser = editor->GetBrowser();
             ASSERT_TRUE(browser);
+            SettlePreview(editor);
+            ASSERT_EQ(SelectedPageFile(editor), CString("products.html"));
         }
         CString debug;
         debug.Format("quib_debug/products.quibX/%d", c.line);
@@ -254,7 +276,20 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         const int line = text->LineFromPosition(text->GetSelectionStart());
         EXPECT_EQ(FromWx(text->GetSelectedText()), CString(c.marked)) << c.line;
         EXPECT_EQ(FromWx(text->GetLine(line)).Left(static_cast<int>(strlen(c.marked))), CString(c.marked));
-        if (c.line == 99) { EXPECT_EQ(line, text->GetLineCount() - 1); }
+        if (c.line == 99) {
+            EXPECT_EQ(line, text->GetLineCount() - 1);
+        }
+        // The pane paints as the program's own event loop would have it; the status bar then
+        // tells where the caret is, at the end of the marked line (the control reports the
+        // selection from inside its painting).
+        for (int i = 0; i < 20; ++i) {
+            wxYield();
+            Flush();
+            wxMilliSleep(5);
+        }
+        CString where;
+        where.Format("Ln %d, col %d", line + 1, static_cast<int>(strlen(c.marked)) + 1);
+        EXPECT_EQ(FromWx(frame->GetStatusBar()->GetStatusText(2)), where) << c.line;
     }
     ScreenShot("editorframe-debug-line.png");
 }
@@ -365,7 +400,9 @@ TEST_F(EditorFrameWiring, RunDesignerTutorialStopsWhereTheUserOrTheInstallationS
             << "the tutorial did not run";
         const CString last = boxes.Shown().empty() ? CString() : boxes.Shown().back().text;
         EXPECT_EQ(last.Find("The designer tutorial is not installed."), c.notInstalled ? 0 : -1) << last.c_str();
-        if (c.notInstalled) { EXPECT_NE(last.Find(web.install), -1) << "the message names the folder"; }
+        if (c.notInstalled) {
+            EXPECT_NE(last.Find(web.install), -1) << "the message names the folder";
+        }
         // Back to an unchanged page for the next case.
         editor->Session().ClosePage();
     }
@@ -432,7 +469,9 @@ TEST_F(EditorFrameTutorialFolder, SettingsNameTheFolderElseTheProgramsFolder)
     };
     for (const Case& c : cases) {
         RemoveFile(file);
-        if (!c.contents.empty()) { ASSERT_TRUE(WriteWholeFile(file, c.contents)); }
+        if (!c.contents.empty()) {
+            ASSERT_TRUE(WriteWholeFile(file, c.contents));
+        }
         EXPECT_EQ(TutorialRecordingFolder("/opt/tradewyn/", file), c.expected) << c.what;
     }
 }
