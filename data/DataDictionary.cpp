@@ -6,6 +6,7 @@
 #include "data/DictionaryFormat.h"
 #include "data/SharedCode4.h"
 #include "data/TableFiles.h"
+#include "platform/dbase/FileLock.h"
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
@@ -392,7 +393,9 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
     Code4& code = GetSharedCode4();
     Data4* target = TableOpen(code, newTable);
     if (!target) return 0;
-    Data4* source = TableOpen(code, oldTable);
+    // A script's change made while the records are copied would be lost with the old file.
+    TableFileLock hold;
+    Data4* source = ShareTableForRebuild(oldTable, hold) ? TableOpen(code, oldTable) : nullptr;
     if (!source) {
         TableClose(target);
         return 0;
@@ -438,7 +441,7 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
     TableClose(source);
 
     if (!complete || copied != original) return 0;
-    return ReplaceTableFiles(newTable, oldTable) ? 1 : 0;
+    return ReplaceTableFiles(newTable, oldTable, nullptr, &hold) ? 1 : 0;
 }
 
 std::vector<CString> CDataDictionary::OldColumnNames(Data4* source, std::vector<bool>* deleted) const

@@ -19,6 +19,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/dbase/DbfShared.h"
+#include "platform/dbase/FileLock.h"
 #include "platform/dbase/TableLibrary.h"
 #include "platform/odbc/Database.h"
 #include "platform/odbc/OdbcText.h"
@@ -321,6 +322,12 @@ private:
     {
         RemoveStaleSideTables(m_dataFolder);
         m_side = m_targetPath + kSideSuffix;
+        // A script's change made while the rows go into the copy would be lost with the table.
+        CString busy;
+        if (!ShareTableForRebuild(m_targetPath, m_hold, &busy)) {
+            m_prompt.AskText(busy, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
         errno = 0;
         if (!CopyTableFiles(m_targetPath, m_side)) {
             // The copy fails for want of space far more often than for want of the table: the
@@ -480,7 +487,7 @@ private:
         TableClose(m_target);
         if (m_failure.IsEmpty() && flushed < 0) m_failure = AppendFailureReason(m_code, flushed);
         CString why;
-        if (m_failure.IsEmpty() && !ReplaceTableFiles(m_side, m_targetPath, &why)) m_failure = why;
+        if (m_failure.IsEmpty() && !ReplaceTableFiles(m_side, m_targetPath, &why, &m_hold)) m_failure = why;
         if (!m_failure.IsEmpty()) {
             RemoveTableFiles(m_side);
             m_prompt.AskText(m_failure, MB_OK | MB_ICONEXCLAMATION);
@@ -507,6 +514,7 @@ private:
 
     OdbcSession m_odbc;
     CString m_side;
+    TableFileLock m_hold; // shared while the rows go into the copy
     Data4* m_target = nullptr;
     std::vector<Feed> m_feeds;
     Field4* m_idTarget = nullptr;

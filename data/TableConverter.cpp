@@ -8,6 +8,7 @@
 #include "data/ImportCatalog.h"
 #include "data/SharedCode4.h"
 #include "data/TableFiles.h"
+#include "platform/dbase/FileLock.h"
 #include "data/TableFunctions.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
@@ -399,7 +400,9 @@ int CTableConverter::CreateTable(const char* folder, int mode)
 int CTableConverter::RestructureFrom(const char* newPath, const char* oldPath)
 {
     Code4& code = GetSharedCode4();
-    Data4* source = TableOpen(code, oldPath);
+    // A script's change made while the records are copied would be lost with the old file.
+    TableFileLock hold;
+    Data4* source = ShareTableForRebuild(oldPath, hold) ? TableOpen(code, oldPath) : nullptr;
     if (!source || !m_table) {
         if (m_table) TableClose(m_table);
         m_table = nullptr;
@@ -439,7 +442,7 @@ int CTableConverter::RestructureFrom(const char* newPath, const char* oldPath)
     TableClose(m_table);
     TableClose(source);
     m_table = nullptr;
-    if (!complete || newCount != oldCount || !ReplaceTableFiles(newPath, oldPath)) {
+    if (!complete || newCount != oldCount || !ReplaceTableFiles(newPath, oldPath, nullptr, &hold)) {
         if (m_pPrompt) m_pPrompt->AskText(LoadResString(61474), MB_OK);
         return 0;
     }

@@ -44,7 +44,19 @@ bool RemoveTableFiles(const CString& table)
     return ok;
 }
 
-bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString* why)
+bool ShareTableForRebuild(const CString& table, TableFileLock& lock, CString* why)
+{
+    const CString dbf = TableDbfPath(table);
+    if (!FileExists(dbf)) return true;
+    std::string reason;
+    if (lock.Share(dbf, kTableLockWaitMs, reason) < 0) {
+        if (why) *why = CString(reason);
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString* why, TableFileLock* held)
 {
     auto fail = [why](const char* reason) {
         if (why) *why = reason;
@@ -63,7 +75,8 @@ bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString
 
     // A program changing the old table (the server scripts) finishes before its files move, and
     // waits until they have.
-    TableFileLock busy;
+    TableFileLock own;
+    TableFileLock& busy = held ? *held : own;
     std::string busyReason;
     if (!oldFiles[2].IsEmpty() && busy.Take(oldDbf, kTableLockWaitMs, busyReason) < 0) {
         if (why) *why = CString(busyReason);

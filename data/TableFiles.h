@@ -3,6 +3,8 @@
 
 #include "platform/core/CString.h"
 
+class TableFileLock;
+
 // The .dbf path of a table name ("db\\orders", "db/ORDERS.DBF"): the existing file of any case,
 // or, when there is none, the name to create.
 CString TableDbfPath(const CString& table);
@@ -14,5 +16,14 @@ bool RemoveTableFiles(const CString& table);
 // new .fpt and .cdx go in before the new .dbf, and any failure puts the old files back, so the
 // old .dbf never ends up beside the new memo or index file (nor the new .dbf beside old ones).
 // Old memo or index files that the new table does not have are removed. False (with a reason)
-// when the old table is back as it was.
-bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString* why = nullptr);
+// when the old table is back as it was. `held` is the lock a rebuild took with
+// ShareTableForRebuild; it is made exclusive for the replacement.
+bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString* why = nullptr,
+                       TableFileLock* held = nullptr);
+
+// Before a table's records are copied into its replacement: the shared lock on the old table, so
+// that the server scripts can still read it but their changes wait until the new file is in
+// place (and go into that) instead of going into the old file and being lost with it. True,
+// holding nothing, when the table does not exist yet; false with the reason when another
+// program kept it locked.
+bool ShareTableForRebuild(const CString& table, TableFileLock& lock, CString* why = nullptr);

@@ -62,10 +62,28 @@ TableFileLock::~TableFileLock()
 
 int TableFileLock::Take(const CString& path, int waitMs, std::string& error)
 {
+    return Lock(path, true, waitMs, error);
+}
+
+int TableFileLock::Share(const CString& path, int waitMs, std::string& error)
+{
+    return Lock(path, false, waitMs, error);
+}
+
+int TableFileLock::Lock(const CString& path, bool write, int waitMs, std::string& error)
+{
+    // The lock this object holds on the same file changes in place; a lock it held first keeps
+    // holding when the change waits in vain.
+    if (m_fd >= 0 && m_path == path) {
+        if (LockWholeFile(m_fd, write, waitMs)) return 0;
+        error = TableBusyReason(path, waitMs);
+        return e4lock;
+    }
     if (m_fd >= 0) ::close(m_fd);
+    m_path = path;
     m_fd = ::open(FsPath(path).c_str(), O_RDWR | O_CLOEXEC);
     if (m_fd < 0) return 0;
-    if (LockWholeFile(m_fd, true, waitMs)) return 0;
+    if (LockWholeFile(m_fd, write, waitMs)) return 0;
     ::close(m_fd);
     m_fd = -1;
     error = TableBusyReason(path, waitMs);

@@ -16,8 +16,9 @@ constexpr int kTableLockWaitMs = 1500;
 bool LockWholeFile(int fd, bool write, int waitMs);
 void UnlockWholeFile(int fd);
 
-// The exclusive lock on an existing table file for as long as the object lives (a table being
-// replaced by a new file of the same name).
+// A lock on an existing table file for as long as the object lives. A table rebuilt into a new
+// file shares it while its records are copied (others may read the table, nobody may change it,
+// so no change is lost with the old file) and takes it whole while the new file is put in place.
 class TableFileLock
 {
 public:
@@ -26,12 +27,20 @@ public:
     TableFileLock(const TableFileLock&) = delete;
     TableFileLock& operator=(const TableFileLock&) = delete;
 
+    // The exclusive lock. When this object already shares the lock of the same file, the shared
+    // lock becomes exclusive (a second descriptor of this process would wait for the first).
     // e4lock with a reason when another program kept the file locked for longer than waitMs;
     // 0 (holding nothing) when the file cannot be opened for writing.
     int Take(const CString& path, int waitMs, std::string& error);
+    // The shared lock, with the same answers as Take.
+    int Share(const CString& path, int waitMs, std::string& error);
+    bool Holds() const { return m_fd >= 0; }
 
 private:
+    int Lock(const CString& path, bool write, int waitMs, std::string& error);
+
     int m_fd = -1;
+    CString m_path;
 };
 
 // The reason given when another program held a table's lock for longer than a change waits.

@@ -13,6 +13,7 @@
 
 #include "DbfTestTables.h"
 #include "platform/dbase/CdxIndex.h"
+#include "platform/dbase/FileLock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -281,6 +282,50 @@ TEST_F(DbaseLocking, GivesUpWithTheLockErrorWhenAnotherProgramHoldsTheTableAndWr
                      "'):\n"
                      "    print(r['NAME'], r['NOTE'])\n"),
               "first first memo\nnew new memo\n");
+}
+
+// A table being rebuilt: shared, other programs still read it but cannot change it; made
+// exclusive in place for the swap (a second descriptor of this process would wait for the
+// first); a lock that cannot become exclusive stays shared.
+TEST_F(DbaseLocking, ARebuildSharesTheTableAndTakesItWholeForTheSwap)
+{
+    CString path = MakeTable("rebuild.dbf", false);
+    const std::string file = path.str();
+    auto other = [&](short type) {
+        int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock
+        {
+        };
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        const bool ok = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
+        if (fd >= 0) close(fd);
+        return ok;
+    };
+    TableFileLock rebuild;
+    std::string error;
+    ASSERT_EQ(rebuild.Share(path, 50, error), 0) << error;
+    EXPECT_TRUE(rebuild.Holds());
+    EXPECT_TRUE(other(F_RDLCK)) << "a reader gets in";
+    EXPECT_FALSE(other(F_WRLCK)) << "a writer waits";
+
+    // A reader holding its shared lock keeps the swap out; the rebuild's lock stays shared.
+    int reader = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock shared
+    {
+    };
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &shared), 0);
+    EXPECT_EQ(rebuild.Take(path, 30, error), e4lock);
+    EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    EXPECT_TRUE(rebuild.Holds());
+    EXPECT_FALSE(other(F_WRLCK)) << "still shared after the failed change";
+    close(reader);
+
+    error.clear();
+    EXPECT_EQ(rebuild.Take(path, 50, error), 0) << error;
+    EXPECT_FALSE(other(F_RDLCK)) << "exclusive: not even a reader gets in";
 }
 
 TEST_F(DbaseLocking, ReadingLeavesTheTableFreeForAnotherWriter)

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <set>
 #include <thread>
 
+#include "data/DataDictionary.h"
 #include "runtime/QuibTables.h"
 #include "tests/runtime/QuibTestWeb.h"
 
@@ -136,7 +138,9 @@ TEST_F(QuibDesktopWriters, QuibAnInsertWaitingOnAReplacedTableWaitsForTheNewOne)
     MakeQuibTable(web, "guests", {{"ID", 'C', 10, 0}, {"NAME", 'C', 40, 0}}, {{"a", "first"}});
     const std::string path = web + "db/guests.dbf";
     auto lockFile = [](int fd) {
-        struct flock lock {};
+        struct flock lock
+        {
+        };
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         return fcntl(fd, F_OFD_SETLKW, &lock) == 0;
@@ -184,6 +188,58 @@ TEST_F(QuibDesktopWriters, QuibAnInsertWaitingOnAReplacedTableWaitsForTheNewOne)
     const std::string rows = DbfreadRows(path);
     // The script's record comes after the desktop program's: it waited for the new file's lock.
     EXPECT_EQ(rows, "a|first\nd|desktop\ns|script\n");
+}
+
+// Define Data rebuilds a table into a new file with one more field while a visitor's form adds a
+// record: the script's record is not written into the old file behind the copy (and lost with
+// it); it waits and lands in the new table, beside every record the copy carried over.
+TEST_F(QuibDesktopWriters, QuibAnInsertDuringARebuildLandsInTheNewTable)
+{
+    constexpr int kRecords = 20000;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < kRecords; ++i)
+        rows.push_back({"d" + std::to_string(i), "old number " + std::to_string(i)});
+    MakeQuibTable(web, "guests", {{"ID", 'C', 10, 0}, {"NAME", 'C', 40, 0}}, rows);
+    const std::string path = web + "db/guests.dbf";
+    const std::string fresh = web + "db/guests_new.dbf";
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    pid_t desktop = fork();
+    if (desktop == 0) {
+        close(started[0]);
+        {
+            Code4 code;
+            Field4info fields(code);
+            fields.add("ID", 'C', 10, 0);
+            fields.add("NAME", 'C', 40, 0);
+            fields.add("NOTE", 'C', 20, 0);
+            code.safety = 0;
+            Data4* t = TableCreate(code, fresh.c_str(), fields, nullptr);
+            if (!t || TableClose(t) != 0) _exit(90);
+        }
+        CDataDictionaryRowArray dictionaryRows;
+        CDataDictionary dictionary(&dictionaryRows, "");
+        if (write(started[1], "s", 1) != 1) _exit(91);
+        _exit(dictionary.CopyRecords(fresh.c_str(), path.c_str()) == 1 ? 0 : 92);
+    }
+    ASSERT_GT(desktop, 0);
+    close(started[1]);
+    char byte = 0;
+    ASSERT_EQ(read(started[0], &byte, 1), 1);
+    close(started[0]);
+    usleep(20'000); // the copy is under way
+    std::string error;
+    auto binder = [](const std::string& name) { return name == "id" ? std::string("s") : std::string("script"); };
+    EXPECT_EQ(QuibInsert({web, "db", "guests"}, "ID, NAME", ":id, :n", binder, QuibTableLimits(), error), 0) << error;
+    int status = 0;
+    ASSERT_EQ(waitpid(desktop, &status, 0), desktop);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string found = DbfreadRows(path, {"ID", "NAME", "NOTE"});
+    EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), kRecords + 1);
+    EXPECT_NE(found.find("d0|old number 0|\n"), std::string::npos) << "the new table, with its new field";
+    EXPECT_NE(found.find("d19999|old number 19999|\n"), std::string::npos);
+    EXPECT_NE(found.find("s|script|\n"), std::string::npos) << "the script's record";
 }
 
 } // namespace
