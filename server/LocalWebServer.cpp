@@ -422,15 +422,19 @@ struct Connection
     // Taken by a worker (guarded by the loop's lock): no one else reads it, closes it or lets
     // its time run out meanwhile.
     bool busy = false;
+    // Bytes arrived while it was taken (guarded by the loop's lock): it goes back to the set
+    // with them waiting.
+    bool again = false;
     ConnectionAddresses addresses;
 };
 
 // Every open connection waits in one epoll set; a worker takes a connection only when bytes have
 // arrived on it, reads them without waiting and, once a whole request head is there, serves it.
 // A client that sends its request slowly, or keeps an idle connection open, so holds no worker,
-// and it is closed once its time is up. Each connection is armed for one wake-up at a time, so
-// that only one worker ever handles it, and goes back to the set after each request: a busy
-// connection cannot keep a worker from the others.
+// and it is closed once its time is up. A connection wakes the set when bytes arrive on it; only
+// one worker ever handles it at a time, and one woken for a connection that another worker has
+// leaves it to that one. A connection on which bytes arrived meanwhile goes back to the set after
+// the request rather than being served on: a busy connection cannot keep a worker from the others.
 class ConnectionLoop
 {
 public:
@@ -478,7 +482,7 @@ public:
         DropOldestIfFull();
         const uint64_t id = ++m_lastId;
         epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.events = kWakeOn;
         ev.data.u64 = id;
         if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, sock, &ev) != 0) {
             CloseConnection(sock);
@@ -505,6 +509,8 @@ public:
 
 private:
     static constexpr uint64_t kStopId = 0;
+    // A connection wakes the set each time bytes arrive on it, not for as long as they wait.
+    static constexpr uint32_t kWakeOn = EPOLLIN | EPOLLET;
     // How long, and how many bytes, an answered connection is read on before it is closed.
     static constexpr auto kDrainTime = std::chrono::seconds(2);
     static constexpr size_t kMaxDrained = 4 * 1024 * 1024;
@@ -533,8 +539,13 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             auto it = m_open.find(id);
-            if (it == m_open.end() || it->second->busy) return;
+            if (it == m_open.end()) return;
             c = it->second.get();
+            if (c->busy) {
+                // The worker that has it hands it back to the set with what came.
+                c->again = true;
+                return;
+            }
             c->busy = true;
         }
         const bool keep = Take(*c);
@@ -546,12 +557,16 @@ private:
             return;
         }
         c->busy = false;
-        // Re-armed under the lock: no sweep can close the socket (and its number be given to a
-        // new connection) between the decision to keep it and this.
+        if (!c->again) return;
+        c->again = false;
+        // Re-armed under the lock (no sweep can close the socket, and its number be given to a
+        // new connection, between the decision to keep it and this): the set wakes a worker
+        // again for bytes that are waiting.
         epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.events = kWakeOn;
         ev.data.u64 = id;
         if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, c->sock, &ev) != 0) {
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->sock, nullptr);
             CloseConnection(c->sock);
             m_open.erase(id);
         }
