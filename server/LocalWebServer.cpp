@@ -29,6 +29,7 @@
 
 #include "platform/core/StringTable.h"
 #include "runtime/QuibPage.h"
+#include "server/FileCaches.h"
 #include "server/RequestPath.h"
 #include "server/ScriptPages.h"
 
@@ -150,7 +151,7 @@ struct OpenFile
 {
     int fd = -1;
     size_t size = 0;
-    struct stat info {};
+    struct stat info = {};
     ~OpenFile()
     {
         if (fd >= 0) close(fd);
@@ -195,109 +196,6 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const ResolvedRequest& found, const st
         return nullptr;
     return file;
 }
-
-} // namespace
-
-// Pages known to have no script, so that a request for one does not look through its folder for
-// a script page and read the whole page for a SERVER block each time. A verdict holds while the
-// page and its folder are as they were (same file, size and times, and no entry added to or
-// removed from the folder); it is kept only when both were last changed a while before it was
-// made, because a change within the same tick of the file system's clock would leave their
-// times as they were.
-class PlainPages
-{
-public:
-    // True when `file`, opened and found to be `page`, is known to be a plain page as it is now.
-    bool Known(const std::string& file, const struct stat& page)
-    {
-        State now;
-        Take(page, now.page);
-        size_t slash = file.rfind('/');
-        if (slash == std::string::npos || !Stat(slash == 0 ? "/" : file.substr(0, slash), now.folder)) return false;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_known.find(file);
-        return it != m_known.end() && it->second == now;
-    }
-
-    // Notes that `file` was found a plain page by a look that began at `asked`.
-    void Note(const std::string& file, const struct timespec& asked)
-    {
-        State state;
-        if (!Read(file, state) || !Settled(state.page, asked) || !Settled(state.folder, asked)) return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_known.size() >= kMaxKnown) m_known.clear();
-        m_known[file] = state;
-    }
-
-    static struct timespec Now()
-    {
-        struct timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        return now;
-    }
-
-private:
-    static constexpr size_t kMaxKnown = 4096;
-    static constexpr time_t kSettledSeconds = 2;
-
-    struct Times
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        struct timespec modified {}, changed {};
-        bool operator==(const Times& o) const
-        {
-            return device == o.device && inode == o.inode && size == o.size && Same(modified, o.modified) &&
-                   Same(changed, o.changed);
-        }
-        static bool Same(const struct timespec& a, const struct timespec& b)
-        {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        }
-    };
-    struct State
-    {
-        Times page, folder;
-        bool operator==(const State& o) const { return page == o.page && folder == o.folder; }
-    };
-
-    static bool Read(const std::string& file, State& state)
-    {
-        size_t slash = file.rfind('/');
-        if (slash == std::string::npos) return false;
-        return Stat(file, state.page) && Stat(slash == 0 ? "/" : file.substr(0, slash), state.folder);
-    }
-
-    static bool Stat(const std::string& path, Times& times)
-    {
-        struct stat info;
-        if (stat(path.c_str(), &info) != 0) return false;
-        Take(info, times);
-        return true;
-    }
-
-    static void Take(const struct stat& info, Times& times)
-    {
-        times.device = info.st_dev;
-        times.inode = info.st_ino;
-        times.size = info.st_size;
-        times.modified = info.st_mtim;
-        times.changed = info.st_ctim;
-    }
-
-    // Last changed long enough before `asked` that any later change gets other times.
-    static bool Settled(const Times& times, const struct timespec& asked)
-    {
-        return times.changed.tv_sec + kSettledSeconds < asked.tv_sec &&
-               times.modified.tv_sec + kSettledSeconds < asked.tv_sec;
-    }
-
-    std::mutex m_mutex;
-    std::unordered_map<std::string, State> m_known;
-};
-
-namespace {
 
 // A connection's socket as the library reads and writes it while one request is served: the
 // bytes received before (at least the whole request head) are read first. Reading what follows
@@ -524,15 +422,19 @@ struct Connection
     // Taken by a worker (guarded by the loop's lock): no one else reads it, closes it or lets
     // its time run out meanwhile.
     bool busy = false;
+    // Bytes arrived while it was taken (guarded by the loop's lock): it goes back to the set
+    // with them waiting.
+    bool again = false;
     ConnectionAddresses addresses;
 };
 
 // Every open connection waits in one epoll set; a worker takes a connection only when bytes have
 // arrived on it, reads them without waiting and, once a whole request head is there, serves it.
 // A client that sends its request slowly, or keeps an idle connection open, so holds no worker,
-// and it is closed once its time is up. Each connection is armed for one wake-up at a time, so
-// that only one worker ever handles it, and goes back to the set after each request: a busy
-// connection cannot keep a worker from the others.
+// and it is closed once its time is up. A connection wakes the set when bytes arrive on it; only
+// one worker ever handles it at a time, and one woken for a connection that another worker has
+// leaves it to that one. A connection on which bytes arrived meanwhile goes back to the set after
+// the request rather than being served on: a busy connection cannot keep a worker from the others.
 class ConnectionLoop
 {
 public:
@@ -580,7 +482,7 @@ public:
         DropOldestIfFull();
         const uint64_t id = ++m_lastId;
         epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.events = kWakeOn;
         ev.data.u64 = id;
         if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, sock, &ev) != 0) {
             CloseConnection(sock);
@@ -607,6 +509,8 @@ public:
 
 private:
     static constexpr uint64_t kStopId = 0;
+    // A connection wakes the set each time bytes arrive on it, not for as long as they wait.
+    static constexpr uint32_t kWakeOn = EPOLLIN | EPOLLET;
     // How long, and how many bytes, an answered connection is read on before it is closed.
     static constexpr auto kDrainTime = std::chrono::seconds(2);
     static constexpr size_t kMaxDrained = 4 * 1024 * 1024;
@@ -635,8 +539,13 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             auto it = m_open.find(id);
-            if (it == m_open.end() || it->second->busy) return;
+            if (it == m_open.end()) return;
             c = it->second.get();
+            if (c->busy) {
+                // The worker that has it hands it back to the set with what came.
+                c->again = true;
+                return;
+            }
             c->busy = true;
         }
         const bool keep = Take(*c);
@@ -648,12 +557,16 @@ private:
             return;
         }
         c->busy = false;
-        // Re-armed under the lock: no sweep can close the socket (and its number be given to a
-        // new connection) between the decision to keep it and this.
+        if (!c->again) return;
+        c->again = false;
+        // Re-armed under the lock (no sweep can close the socket, and its number be given to a
+        // new connection, between the decision to keep it and this): the set wakes a worker
+        // again for bytes that are waiting.
         epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.events = kWakeOn;
         ev.data.u64 = id;
         if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, c->sock, &ev) != 0) {
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->sock, nullptr);
             CloseConnection(c->sock);
             m_open.erase(id);
         }
@@ -824,6 +737,93 @@ private:
     ConnectionLoop m_loop;
 };
 
+// Whether a file of `size` bytes is sent from memory: a page up to 1 MB is read into memory, where
+// the library can compress it for a browser that asks for that; sent as it is, any but a small one
+// goes straight from the file.
+bool SentFromMemory(size_t size, const httplib::Request& req)
+{
+    return size <= kWholeFileLimit && (size <= kSmallFile || req.has_header("Accept-Encoding"));
+}
+
+// Answers a GET for a file below `root`.
+void ServeFile(const std::string& root, int port, FileMemory& memory, const httplib::Request& req,
+               httplib::Response& res)
+{
+    ResolvedRequest found = ResolveRequestTarget(root, req.target);
+    if (!Servable(found.verdict, res)) return;
+    SetCommonHeaders(res);
+    FileStamp checked;
+    checked.device = found.device;
+    checked.inode = found.inode;
+    checked.size = found.size;
+    checked.modified = found.modified;
+    checked.changed = found.changed;
+    // The bytes of the very file checked just now, when they were read before and it has not
+    // changed since.
+    std::shared_ptr<const std::string> kept;
+    if (SentFromMemory(static_cast<size_t>(found.size), req)) kept = memory.keptFiles.Find(found.file, checked);
+    const struct timespec opened = FileClockNow();
+    std::shared_ptr<OpenFile> file;
+    // The name was checked a moment ago, but a link may have taken its place since: the file
+    // opened is checked once more, by what was really opened.
+    if (!kept) file = OpenCheckedFile(found, root);
+    const bool known = kept ? memory.plainPages.Known(found.file, checked)
+                            : file && memory.plainPages.Known(found.file, FileStamp::Of(file->info));
+    if (!known) {
+        const struct timespec asked = FileClockNow();
+        bool secured = false;
+        if (RunLocalScriptPage(found.file, req, res, port, &secured)) return;
+        // A protected page is asked about again for every visitor: only open pages are kept.
+        if ((file || kept) && !secured) memory.plainPages.Note(found.file, asked);
+    }
+    if (!file && !kept) {
+        SendRefusal(res, 403);
+        return;
+    }
+    size_t size = kept ? kept->size() : file->size;
+    // One range (several were dropped before): the library trusts it as given, so it is
+    // checked against the file here and given back with both ends inside the file.
+    if (req.ranges.size() == 1) {
+        auto& ranges = const_cast<httplib::Request&>(req).ranges;
+        unsigned long long from = 0;
+        unsigned long long to = 0;
+        if (!ResolveByteRange(ranges[0].first, ranges[0].second, size, from, to)) {
+            ranges.clear();
+            SendRefusal(res, 416);
+            res.set_header("Content-Range", "bytes */" + std::to_string(size));
+            return;
+        }
+        ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
+    }
+    const char* type = ContentTypeFor(found.file);
+    if (kept) {
+        res.body = *kept;
+        res.set_header("Content-Type", type);
+        return;
+    }
+    if (SentFromMemory(size, req)) {
+        std::string body(size, '\0');
+        body.resize(file->Read(0, body.data(), size));
+        memory.keptFiles.Keep(found.file, FileStamp::Of(file->info), opened, body);
+        // What set_content does, without copying the page.
+        res.body = std::move(body);
+        res.set_header("Content-Type", type);
+        return;
+    }
+    res.set_content_provider(size, type, [file](size_t offset, size_t length, httplib::DataSink& sink) {
+        // From the file to the socket without passing through this program.
+        if (BoundedStream* stream = BoundedStream::Current()) {
+            size_t sent = stream->SendFile(file->fd, offset, length);
+            static const char counted = 0;
+            return sent > 0 && sink.write(&counted, sent);
+        }
+        std::string chunk(std::min<size_t>(length, 64 * 1024), '\0');
+        size_t got = file->Read(offset, chunk.data(), chunk.size());
+        if (got == 0) return false;
+        return sink.write(chunk.data(), got);
+    });
+}
+
 } // namespace
 
 LocalWebServer::LocalWebServer() = default;
@@ -841,7 +841,7 @@ LocalWebServer::StartResult LocalWebServer::Bind(const std::string& root, int po
     // One thread serves one request at a time; a browser asks for several at once.
     unsigned threads = std::max(16u, 2 * std::thread::hardware_concurrency());
     m_server = std::make_unique<BoundedServer>(threads, m_requestTimeLimit, std::chrono::seconds(kKeepAliveSeconds));
-    m_plainPages = std::make_unique<PlainPages>();
+    m_fileMemory = std::make_unique<FileMemory>();
     Install();
     if (!m_server->bind_to_port("127.0.0.1", port))
         return PortIsTaken(port) ? StartResult::PortInUse : StartResult::CannotListen;
@@ -907,76 +907,21 @@ void LocalWebServer::Install()
     // The body is read here, as it came: the library would refuse a url-encoded one over 8 KB by
     // itself (and keep a multipart one only as parts), while the runtime takes either up to its
     // own limit, the one the library enforces (413).
-    server.Post(".*", [postPage](const httplib::Request& req, httplib::Response& res,
-                                 const httplib::ContentReader& content) {
-        if (const int refused = ReadWholeBody(const_cast<httplib::Request&>(req), res, content)) {
-            SendError(res, refused);
-            return;
-        }
-        postPage(req, res);
-    });
-    server.Get(".*", [&root, port, plainPages = m_plainPages.get()](const httplib::Request& req,
-                                                                     httplib::Response& res) {
+    server.Post(".*",
+                [postPage](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content) {
+                    if (const int refused = ReadWholeBody(const_cast<httplib::Request&>(req), res, content)) {
+                        SendError(res, refused);
+                        return;
+                    }
+                    postPage(req, res);
+                });
+    server.Get(".*", [&root, port, memory = m_fileMemory.get()](const httplib::Request& req, httplib::Response& res) {
         if (req.target == kIdentityTarget) {
             SetCommonHeaders(res);
             res.set_content(std::string(kIdentityFirstLine) + "\n" + root + "\n", "text/plain");
             return;
         }
-        ResolvedRequest found = ResolveRequestTarget(root, req.target);
-        if (!Servable(found.verdict, res)) return;
-        SetCommonHeaders(res);
-        // The name was checked a moment ago, but a link may have taken its place since: the file
-        // opened is checked once more, by what was really opened.
-        std::shared_ptr<OpenFile> file = OpenCheckedFile(found, root);
-        if (!file || !plainPages->Known(found.file, file->info)) {
-            const struct timespec asked = PlainPages::Now();
-            bool secured = false;
-            if (RunLocalScriptPage(found.file, req, res, port, &secured)) return;
-            // A protected page is asked about again for every visitor: only open pages are kept.
-            if (file && !secured) plainPages->Note(found.file, asked);
-        }
-        if (!file) {
-            SendRefusal(res, 403);
-            return;
-        }
-        size_t size = file->size;
-        // One range (several were dropped before): the library trusts it as given, so it is
-        // checked against the file here and given back with both ends inside the file.
-        if (req.ranges.size() == 1) {
-            auto& ranges = const_cast<httplib::Request&>(req).ranges;
-            unsigned long long from = 0;
-            unsigned long long to = 0;
-            if (!ResolveByteRange(ranges[0].first, ranges[0].second, size, from, to)) {
-                ranges.clear();
-                SendRefusal(res, 416);
-                res.set_header("Content-Range", "bytes */" + std::to_string(size));
-                return;
-            }
-            ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
-        }
-        const char* type = ContentTypeFor(found.file);
-        // A page up to 1 MB is read into memory, where the library can compress it for a browser
-        // that asks for that; sent as it is, any but a small one goes straight from the file.
-        if (size <= kWholeFileLimit && (size <= kSmallFile || req.has_header("Accept-Encoding"))) {
-            std::string body(size, '\0');
-            body.resize(file->Read(0, body.data(), size));
-            // What set_content does, without copying the page.
-            res.body = std::move(body);
-            res.set_header("Content-Type", type);
-            return;
-        }
-        res.set_content_provider(size, type, [file](size_t offset, size_t length, httplib::DataSink& sink) {
-            // From the file to the socket without passing through this program.
-            if (BoundedStream* stream = BoundedStream::Current()) {
-                size_t sent = stream->SendFile(file->fd, offset, length);
-                static const char counted = 0;
-                return sent > 0 && sink.write(&counted, sent);
-            }
-            std::string chunk(std::min<size_t>(length, 64 * 1024), '\0');
-            size_t got = file->Read(offset, chunk.data(), chunk.size());
-            if (got == 0) return false;
-            return sink.write(chunk.data(), got);
-        });
+        ServeFile(root, port, *memory, req, res);
     });
 }
 

@@ -8,7 +8,7 @@
 namespace httplib {
 class Server;
 }
-class PlainPages;
+struct FileMemory;
 
 class LocalWebServer
 {
@@ -34,7 +34,7 @@ private:
     void Install();
 
     // Before the server, whose workers use it until the server is gone.
-    std::unique_ptr<PlainPages> m_plainPages;
+    std::unique_ptr<FileMemory> m_fileMemory;
     std::unique_ptr<httplib::Server> m_server;
     std::string m_root;
     int m_port = 0;

@@ -2,13 +2,15 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -23,9 +25,8 @@ int HexValue(char c)
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
@@ -61,6 +62,24 @@ std::string RealPath(const std::string& path, struct stat& info)
     }
     close(fd);
     return real;
+}
+
+// The common case in one step: every component names an entry by its exact name and no entry on
+// the whole way, the folders above the root included, is a symbolic link. The kernel refuses any
+// link on the way, so the path, which holds no "..", is then the entry's real path itself; `info`
+// is what the entry is. Only the path is opened, as RealPath does. False when the full road must
+// decide (a link or a name in another case on the way, or a system without this kind of open).
+bool StatWithoutLinks(const std::string& path, struct stat& info)
+{
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const int fd = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+    if (fd < 0) return false;
+    // An entry removed meanwhile is left to the full road, which finds it gone.
+    const bool found = fstat(fd, &info) == 0 && info.st_nlink > 0;
+    close(fd);
+    return found;
 }
 
 } // namespace
@@ -165,17 +184,21 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
         full += "/" + part;
 
     struct stat info;
-    if (lstat(full.c_str(), &info) != 0) {
-        // Links in stored pages were written for a file system that ignores case.
-        CString resolved;
-        if (!ResolvePath(PathFromFs(full), resolved)) {
-            result.verdict = PathVerdict::NotFound;
-            return result;
+    std::string real;
+    if (StatWithoutLinks(full, info))
+        real = full;
+    else {
+        if (lstat(full.c_str(), &info) != 0) {
+            // Links in stored pages were written for a file system that ignores case.
+            CString resolved;
+            if (!ResolvePath(PathFromFs(full), resolved)) {
+                result.verdict = PathVerdict::NotFound;
+                return result;
+            }
+            full = FsPath(resolved);
         }
-        full = FsPath(resolved);
+        real = RealPath(full, info);
     }
-
-    std::string real = RealPath(full, info);
     if (real.empty()) {
         result.verdict = PathVerdict::NotFound; // a dangling link
         return result;
@@ -207,6 +230,8 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
     result.file = real;
     result.device = info.st_dev;
     result.inode = info.st_ino;
+    result.size = info.st_size;
+    result.modified = info.st_mtim;
     result.changed = info.st_ctim;
     size_t dot = real.rfind('.');
     result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&

@@ -27,7 +27,8 @@ struct ResolvedRequest
     // when these are the same.
     dev_t device = 0;
     ino_t inode = 0;
-    struct timespec changed {};
+    off_t size = 0;
+    struct timespec modified = {}, changed = {};
 };
 
 // Prefix under which the page preview addresses the webs; the same files are served without it.

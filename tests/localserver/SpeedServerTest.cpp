@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -309,4 +310,69 @@ TEST_F(SpeedServer, SpeedPlainPageThatGetsAScriptIsRunAtOnce)
     }
 }
 
+
+// The server keeps the bytes of pages it sent, so as not to read them on every request: a page
+// changed in any way is sent with its new bytes at the next request, even when it keeps its size
+// and its time of last change, and a page whose name now leads elsewhere is sent as what it leads
+// to. The pages are left alone for a few seconds first, as pages a user is not editing.
+TEST_F(SpeedServer, SpeedKeptPageIsSentAnewOnceItChanges)
+{
+    const std::string before(6000, 'o');
+    const std::string after = std::string(5999, 'n') + "!";
+    const std::string other = std::string(5999, 'x') + "?";
+    WriteTempFile("secret.html", other);
+    WriteTempFile("install/shop/other.html", other);
+    const struct
+    {
+        const char* name;
+        int status;
+        std::string body; // what the page's address answers after the change
+    } ways[] = {
+        {"inplace", 200, after},     // written over, its time of last change put back
+        {"renamed", 200, after},     // a new file of the same size and time put in its place
+        {"grown", 200, after + "+"}, // one byte more
+        {"linked", 200, other},      // now a link to another page of the web
+        {"outside", 403, ""},        // now a link to a page outside the folder served
+    };
+    for (const auto& way : ways)
+        WriteTempFile(("install/shop/" + std::string(way.name) + ".html").c_str(), before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    const std::string host = "127.0.0.1:" + std::to_string(m_port);
+    for (int i = 0; i < 2; ++i)
+        for (const auto& way : ways) {
+            RawResponse r = Get(m_port, "/shop/" + std::string(way.name) + ".html", host);
+            ASSERT_EQ(200, r.status) << way.name;
+            ASSERT_EQ(before, r.body) << way.name;
+        }
+
+    const std::string shop = m_root + "/shop/";
+    struct stat old[2];
+    ASSERT_EQ(0, stat((shop + "inplace.html").c_str(), &old[0]));
+    ASSERT_EQ(0, stat((shop + "renamed.html").c_str(), &old[1]));
+    {
+        int fd = open((shop + "inplace.html").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(static_cast<ssize_t>(after.size()), pwrite(fd, after.data(), after.size(), 0));
+        const struct timespec times[2] = {old[0].st_atim, old[0].st_mtim};
+        ASSERT_EQ(0, futimens(fd, times));
+        close(fd);
+    }
+    WriteTempFile("install/shop/renamed.tmp", after);
+    const struct timespec times[2] = {old[1].st_atim, old[1].st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, (shop + "renamed.tmp").c_str(), times, 0));
+    ASSERT_EQ(0, rename((shop + "renamed.tmp").c_str(), (shop + "renamed.html").c_str()));
+    WriteTempFile("install/shop/grown.html", after + "+");
+    const std::pair<std::string, std::string> links[] = {{"other.html", "linked"},
+                                                         {std::string(TempDir().c_str()) + "secret.html", "outside"}};
+    for (const auto& [target, name] : links) {
+        ASSERT_EQ(0, symlink(target.c_str(), (shop + name + ".tmp").c_str()));
+        ASSERT_EQ(0, rename((shop + name + ".tmp").c_str(), (shop + name + ".html").c_str()));
+    }
+
+    for (const auto& way : ways) {
+        RawResponse r = Get(m_port, "/shop/" + std::string(way.name) + ".html", host);
+        EXPECT_EQ(way.status, r.status) << way.name;
+        EXPECT_TRUE(way.body == r.body) << way.name << " sent \"" << r.body.substr(0, 12) << "...\"";
+    }
+}
 } // namespace
