@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,6 +58,23 @@ std::string CanonicalFolder(const CString& folder)
     return path;
 }
 
+// Waits until the process has ended (and reaps it, when it is our child), at most until
+// `deadline`. The process's descriptor, when there is one, wakes the wait the moment it ends.
+bool WaitUntilEnded(pid_t pid, int pidFd, Clock::time_point deadline)
+{
+    for (;;) {
+        if (!IsProcessRunning(pid)) return true;
+        const int left = MillisecondsUntil(deadline);
+        if (left <= 0) return false;
+        if (pidFd >= 0) {
+            pollfd p{pidFd, POLLIN, 0};
+            poll(&p, 1, left);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 10)));
+        }
+    }
+}
+
 } // namespace
 
 CString LocalServerProgram(const CString& installFolder)
@@ -78,6 +97,21 @@ pid_t StartLocalServerProcess(const CString& installFolder, int port)
     // It runs in its own folder but serves the webs of the whole installation folder.
     return StartDetachedProcess(resolved, {"--root", RemoveTrailingSlash(installFolder), "--port", portText},
                                 LocalServerFolder(installFolder));
+}
+
+bool StopLocalServerProcess(pid_t pid, int waitMs)
+{
+    if (!IsProcessRunning(pid)) return true;
+    // Taken before the signal: the descriptor stays this process's even once its id is free.
+    const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    ::kill(pid, SIGTERM);
+    bool ended = WaitUntilEnded(pid, pidFd, Clock::now() + std::chrono::milliseconds(waitMs));
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ended = WaitUntilEnded(pid, pidFd, Clock::now() + std::chrono::seconds(1));
+    }
+    if (pidFd >= 0) close(pidFd);
+    return ended;
 }
 
 LocalServerProbe ProbeLocalServer(int port, const CString& installFolder, int timeoutMs)

@@ -20,6 +20,9 @@ extern const char* const kLocalServerPortSuffix;
 // Returns its process id, or -1 when it could not be started (a missing program included);
 // nothing is reported.
 pid_t StartLocalServerProcess(const CString& installFolder, int port = kLocalServerPort);
+// Asks the server started above to end (SIGTERM) and returns the moment it has, or kills it after
+// `waitMs`. True when it is gone.
+bool StopLocalServerProcess(pid_t pid, int waitMs = 2000);
 
 // Who answers on the server's port.
 enum class LocalServerAnswer {

@@ -341,7 +341,7 @@ int CMosswickApp::ExitInstance()
     GetAppEnvironment().CleanUp();
     if (!m_installFolder.IsEmpty()) ::ShowHelpTopic(m_installFolder, -1);
     if (m_serverPid > 0) {
-        StopProcess(m_serverPid);
+        StopLocalServerProcess(m_serverPid);
         m_serverPid = -1;
     }
     m_raiseTimer.Stop();

@@ -33,10 +33,10 @@ public:
 private:
     void Install();
 
-    // Before the server, whose workers use it until the server is gone.
-    std::unique_ptr<FileMemory> m_fileMemory;
-    std::unique_ptr<httplib::Server> m_server;
+    // Before the server, whose workers use them until the server is gone.
     std::string m_root;
     int m_port = 0;
+    std::unique_ptr<FileMemory> m_fileMemory;
+    std::unique_ptr<httplib::Server> m_server;
     std::chrono::milliseconds m_requestTimeLimit{10000};
 };

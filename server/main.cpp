@@ -1,6 +1,6 @@
 // tradewyn-server [--root DIR] [--port N]
 // Serves the webs below DIR (default: the working folder) on 127.0.0.1:N (default 7011) until it
-// receives SIGTERM or SIGINT.
+// receives SIGTERM, SIGINT or SIGHUP, and then ends as soon as the requests in hand are answered.
 
 #include <malloc.h>
 #include <signal.h>
@@ -8,9 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/core/CString.h"
@@ -27,6 +28,9 @@ bool ParsePort(const char* text, int& port)
     port = static_cast<int>(value);
     return true;
 }
+
+// Less than the desktop program waits for the server to end before it kills it.
+constexpr std::chrono::milliseconds kMostDrainTime{1500};
 
 int Usage()
 {
@@ -64,7 +68,8 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 
-    LocalWebServer server;
+    auto owned = std::make_unique<LocalWebServer>();
+    LocalWebServer& server = *owned;
     CString message;
     switch (server.Bind(root, port)) {
     case LocalWebServer::StartResult::Listening: break;
@@ -82,15 +87,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A stop request ends the listening at once: Run returns, and the server is taken down below.
     std::thread watcher([&server, stopSignals] {
         int received = 0;
         sigwait(&stopSignals, &received);
         server.Stop();
-        // Connections kept alive hold their threads until a read times out; a file server has
-        // nothing to save, so it does not wait that long.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::fflush(nullptr);
-        _exit(0);
     });
     message.Format(LoadResString(61855), server.Root().c_str(), port);
     std::printf("%s\n", message.c_str());
@@ -101,7 +102,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", message.c_str());
         _exit(1);
     }
-    // Run returned after a stop request; the watcher ends the process.
     watcher.join();
-    return 0;
+    // Taking the server down lets each worker finish the request it is serving (a script may be
+    // writing a table) and closes the connections that wait between requests, which hold no
+    // worker; it ends as soon as that is done. A client that stops reading could hold its worker
+    // until its write times out, so the end comes after kMostDrainTime whatever is left.
+    std::thread([] {
+        std::this_thread::sleep_for(kMostDrainTime);
+        std::fflush(nullptr);
+        _exit(0);
+    }).detach();
+    owned.reset();
+    std::fflush(nullptr);
+    _exit(0);
 }

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,42 @@ TEST_F(LocalServerProbeTest, IdentityAnswersAreReadStrictly)
             EXPECT_EQ(CString(c.servedFolder), probe.servedFolder);
         }
     }
+}
+
+// The program's exit waits for its server: for as long as the server takes to end, no longer.
+class SpeedLocalServerStop : public LocalServerProbeTest
+{
+};
+
+TEST_F(SpeedLocalServerStop, ReturnsAsSoonAsTheServerHasEnded)
+{
+    m_pid = StartLocalServerProcess(m_install, m_port);
+    ASSERT_GT(m_pid, 0);
+    ASSERT_EQ(LocalServerAnswer::Ours, WaitForLocalServer(m_port, m_install, m_pid, 5000).answer);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(StopLocalServerProcess(m_pid));
+    // The server once waited 300 ms before it ended; it now takes tens of milliseconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_FALSE(IsProcessRunning(m_pid));
+    EXPECT_EQ(LocalServerAnswer::Nobody, ProbeLocalServer(m_port, m_install, 1000).answer);
+    if (!IsProcessRunning(m_pid)) m_pid = -1;
+}
+
+TEST_F(SpeedLocalServerStop, OneThatDoesNotEndIsKilledAfterTheWait)
+{
+    const CString server = WriteTempFile("install/server/tradewyn-server", "#!/bin/sh\ntrap '' TERM\nexec sleep 60\n");
+    ASSERT_EQ(0, ::chmod(FsPath(server).c_str(), 0755));
+    m_pid = StartLocalServerProcess(m_install, m_port);
+    ASSERT_GT(m_pid, 0);
+    // Until the shell has set its trap, a SIGTERM would end it at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(StopLocalServerProcess(m_pid, 300));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::milliseconds(1300));
+    EXPECT_FALSE(IsProcessRunning(m_pid));
+    if (!IsProcessRunning(m_pid)) m_pid = -1;
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,22 +160,32 @@ bool ServerProcess::Start(const std::string& root, int port, bool rootAsWorkingF
     return false;
 }
 
-int ServerProcess::Stop()
+int ServerProcess::Stop(std::chrono::milliseconds* took)
 {
     if (m_pid <= 0) return -1;
+    // The process's descriptor wakes the wait the moment it ends, so that `took` is exact.
+    const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+    const auto start = std::chrono::steady_clock::now();
     kill(m_pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool ended = false;
+    const auto deadline = start + std::chrono::seconds(5);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
+        if (ended) break;
+        pollfd p{pidFd, POLLIN, 0};
+        if (pidFd < 0 || poll(&p, 1, 50) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, &status, 0);
+    if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (pidFd >= 0) close(pidFd);
+    if (!ended) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return -1;
+    }
     m_pid = -1;
-    return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int ServerProcess::RunToExit(const std::string& args, std::string& errors)

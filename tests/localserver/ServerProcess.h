@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 struct RawResponse
@@ -29,8 +30,10 @@ public:
     // Starts the server over `root` on `port`; true once it answers on the port. With
     // `rootAsWorkingFolder` the server runs in `root` and is not told its root.
     bool Start(const std::string& root, int port, bool rootAsWorkingFolder = false);
-    // SIGTERM, then waits; returns the exit status (-1 when it had to be killed).
-    int Stop();
+    // SIGTERM, then waits; returns the exit status (-1 when it had to be killed). `took`, when
+    // given, gets the time from the signal to the server's end.
+    int Stop(std::chrono::milliseconds* took = nullptr);
+    pid_t Pid() const { return m_pid; }
     // Runs the server to its end (for starts that must fail); returns exit status and stderr.
     static int RunToExit(const std::string& args, std::string& errors);
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Times the start of tradewyn against an empty wxWidgets frame, side by side on one virtual
+# display: from just before exec until the main window is mapped and first drawn into, its peak
+# resident size, and how long it takes to end once its window is closed. Run by hand:
+#
+#   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_BUILD_BENCH=ON
+#   ninja -C build-bench tradewyn tradewyn-server tradewyn-record-install startup-watch startup-empty-frame
+#   bench/startup/run.sh build-bench [ROUNDS]
+#
+# Each start gets a fresh HOME, as a new user's first start: tradewyn's installation folder is
+# prepared in it as scripts/run prepares it. The first start opens the tour in the desktop's
+# browser; here an opener that returns at once stands in for xdg-open, as on a desktop that hands
+# the page to a browser already running, so that no browser runs beside the measure. Rounds
+# alternate which program starts first; the first round of each only warms the caches.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$top/build-bench}" && pwd)
+rounds=${2:-10}
+bin=$build/bin
+for program in tradewyn tradewyn-server tradewyn-record-install startup-watch startup-empty-frame; do
+  if [[ ! -x $bin/$program ]]; then
+    echo "$bin/$program is not built (see the top of $0)" >&2
+    exit 2
+  fi
+done
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/path"
+printf '#!/bin/sh\nexit 0\n' >"$work/path/xdg-open"
+chmod +x "$work/path/xdg-open"
+
+# Runs one start of "empty" or "tradewyn" in a fresh HOME; prints the watcher's line.
+start_once() {
+  local which=$1 home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  local run=(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u TRADEWYN_HOME
+    HOME="$home" PATH="$work/path:$PATH")
+  if [[ $which == empty ]]; then
+    "${run[@]}" "$bin/startup-watch" --title "Empty Frame" -- "$bin/startup-empty-frame"
+  else
+    local inst=$home/.local/share/tradewyn
+    mkdir -p "$inst/server"
+    cp -r "$top/install/." "$inst/"
+    cp "$bin/tradewyn-server" "$inst/server/tradewyn-server"
+    "${run[@]}" "$bin/tradewyn-record-install" "$inst/" >/dev/null
+    "${run[@]}" "$bin/startup-watch" --title "Tradewyn" -- "$bin/tradewyn"
+    # A server the program failed to stop would hold the port for the next round.
+    local left
+    for left in $(pgrep -f -- "--root $inst" || true); do
+      echo "a server was left running (pid $left)" >&2
+      kill "$left" || true
+    done
+  fi
+  rm -rf "$home"
+}
+
+field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p"; }
+
+echo "load before: $(uptime)"
+start_once empty >/dev/null
+start_once tradewyn >/dev/null
+results=$work/results
+: >"$results"
+for ((i = 1; i <= rounds; ++i)); do
+  if ((i % 2)); then order=(empty tradewyn); else order=(tradewyn empty); fi
+  for which in "${order[@]}"; do
+    line=$(start_once "$which")
+    echo "round $i $which $line"
+    echo "$which $(field map_ms <<<"$line") $(field paint_ms <<<"$line") $(field peak_rss_kb <<<"$line") $(field exit_ms <<<"$line")" >>"$results"
+  done
+done
+echo "load after: $(uptime)"
+python3 - "$results" <<'EOF'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def med(which, column):
+    values = [float(r[column]) for r in rows if r[0] == which and float(r[column]) >= 0]
+    return statistics.median(values) if values else float("nan")
+names = {1: "mapped ms", 2: "painted ms", 3: "peak RSS kB", 4: "exit ms"}
+print(f"{'median':12} {'empty frame':>12} {'tradewyn':>12} {'ratio':>7}")
+for column, name in names.items():
+    e, t = med("empty", column), med("tradewyn", column)
+    print(f"{name:12} {e:12.1f} {t:12.1f} {t / e:7.2f}")
+EOF
