@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CPageTree tree;
     auto entry = std::make_unique<CWebIndexPage>();
-    entry->m_strHtmlFile = page;
+    entry->SetHtmlFile(page);
     HSITEITEM item = tree.InsertItem("Page", 0, std::move(entry));
     // A browser's address never holds a NUL; the file names of the tree are compared as texts.
     if (!page.IsEmpty() && page.Find('\\') < 0 && page.str().find('\0') == std::string::npos &&

@@ -262,7 +262,12 @@ bool ApplyPageKeyword(CWebIndexPage& p, int id, const CString& value, bool readP
         // These names are copied into and deleted from the web folder; one that leads out of it
         // is refused here, once for every later user of the entry.
         if (!IsPlainRelativeName(value)) return false;
-        (id == KW_HTML_FILE ? p.m_strHtmlFile : id == KW_CGI_FILE ? p.m_strCgiFile : p.m_strDataFile) = value;
+        if (id == KW_HTML_FILE)
+            p.SetHtmlFile(value);
+        else if (id == KW_CGI_FILE)
+            p.SetCgiFile(value);
+        else
+            p.SetDataFile(value);
         break;
     case KW_MENU_NEW: p.m_bMenuNew = atoiOf(value); break;
     case KW_MENU_ITEM:
@@ -301,8 +306,8 @@ bool ApplyPageKeyword(CWebIndexPage& p, int id, const CString& value, bool readP
         break;
     }
     case KW_STYLE_MODE: p.m_nStyleMode = atoiOf(value); break;
-    case KW_EMAIL_FILE: p.m_strEmailFile = value; break;
-    case KW_README_FILE: p.m_strReadmeFile = value; break;
+    case KW_EMAIL_FILE: p.SetEmailFile(value); break;
+    case KW_README_FILE: p.SetReadmeFile(value); break;
     default: break;
     }
     return true;
@@ -342,9 +347,9 @@ void FormatPageEntry(const CWebIndexPage& p, std::string& out)
         out += '\n';
     }
 
-    lineString(out, KW_HTML_FILE, p.m_strHtmlFile);
-    lineString(out, KW_CGI_FILE, p.m_strCgiFile);
-    lineString(out, KW_DATA_FILE, p.m_strDataFile);
+    lineString(out, KW_HTML_FILE, p.GetHtmlFile());
+    lineString(out, KW_CGI_FILE, p.GetCgiFile());
+    lineString(out, KW_DATA_FILE, p.GetDataFile());
 
     lineNumberIfSet(out, KW_MENU_NEW, p.m_bMenuNew);
     out += '\t';
@@ -376,8 +381,8 @@ void FormatPageEntry(const CWebIndexPage& p, std::string& out)
     lineStringIfSet(out, KW_BANNER_TEXT, p.m_strBannerText);
 
     lineNumberIfSet(out, KW_STYLE_MODE, p.m_nStyleMode);
-    lineStringIfSet(out, KW_EMAIL_FILE, p.m_strEmailFile);
-    lineStringIfSet(out, KW_README_FILE, p.m_strReadmeFile);
+    lineStringIfSet(out, KW_EMAIL_FILE, p.GetEmailFile());
+    lineStringIfSet(out, KW_README_FILE, p.GetReadmeFile());
 
     out += GetIndexKeywordName(KW_END_PAGE);
     out += "\n\n";

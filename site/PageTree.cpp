@@ -34,12 +34,14 @@ HSITEITEM CPageTree::InsertItem(const CString& text, int image, std::unique_ptr<
     auto item = std::make_unique<CSiteTreeItem>();
     item->m_strText = text;
     item->m_nImage = image;
+    if (page) Hold(*page);
     item->m_pPage = std::move(page);
     item->m_pParent = parent;
     HSITEITEM raw = item.get();
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
     Renumber(list, pos);
     ++m_nCount;
+    Changed();
     if (m_pObserver) m_pObserver->OnItemInserted(raw);
     return raw;
 }
@@ -61,6 +63,7 @@ void CPageTree::DeleteItem(HSITEITEM item)
     const size_t pos = static_cast<size_t>(item->m_nIndex);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(pos));
     Renumber(list, pos);
+    Changed();
 }
 
 void CPageTree::DeleteAllItems()
@@ -68,12 +71,17 @@ void CPageTree::DeleteAllItems()
     if (m_pObserver) m_pObserver->OnAllItemsDeleting();
     m_top.clear();
     m_nCount = 0;
+    Changed();
     ForgetAllItems();
 }
 
 std::unique_ptr<CWebIndexPage> CPageTree::DetachPage(HSITEITEM item)
 {
-    return item ? std::move(item->m_pPage) : nullptr;
+    if (!item || !item->m_pPage) return nullptr;
+    std::unique_ptr<CWebIndexPage> page = std::move(item->m_pPage);
+    LetGo(*page);
+    Changed();
+    return page;
 }
 
 HSITEITEM CPageTree::GetRootItem() const

@@ -4,6 +4,7 @@
 // and written from it by site/SiteIndexFile, and CSiteTree adds the state a tree control keeps
 // (selection, folding).
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,11 @@ public:
     HSITEITEM FindPageOfType(int type) const;
     // One more than the largest page number in the tree (0 when there is none).
     int GetNextPageNumber() const;
+    // Grows with every change of the tree's structure (an item in, out or moved, a page taken
+    // away) and of a page's file names, through whatever code makes it. Equal counts mean the
+    // same pages in the same places under the same file names, so what was learnt from them
+    // still holds.
+    std::uint64_t GetChangeCount() const { return m_nChangeCount; }
 
     // Image indices of the tree's image list.
     static constexpr int IMAGE_PAGE = 0;
@@ -113,6 +119,12 @@ private:
     void Renumber(std::vector<std::unique_ptr<CSiteTreeItem>>& list, size_t from);
     std::vector<std::unique_ptr<CSiteTreeItem>>& SiblingsOf(HSITEITEM parent);
 
+    void Changed() { ++m_nChangeCount; }
+    // The page tells this tree of its file names' changes while the tree holds it.
+    void Hold(CWebIndexPage& page) { page.m_link.m_pChangeCount = &m_nChangeCount; }
+    static void LetGo(CWebIndexPage& page) { page.m_link.m_pChangeCount = nullptr; }
+
     std::vector<std::unique_ptr<CSiteTreeItem>> m_top;
     int m_nCount = 0;
+    std::uint64_t m_nChangeCount = 0;
 };

@@ -127,16 +127,16 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
                 m_bAnchorIsParent = true;
             }
         }
-        if (page->m_strDataFile.IsEmpty() && !page->m_strHtmlFile.IsEmpty()) {
-            const int dot = page->m_strHtmlFile.Find('.');
-            page->m_strDataFile = (dot >= 0 ? page->m_strHtmlFile.Left(dot) : page->m_strHtmlFile) + ".dat";
+        if (page->GetDataFile().IsEmpty() && !page->GetHtmlFile().IsEmpty()) {
+            const int dot = page->GetHtmlFile().Find('.');
+            page->SetDataFile((dot >= 0 ? page->GetHtmlFile().Left(dot) : page->GetHtmlFile()) + ".dat");
         }
         if (copyFiles) {
             const struct
             {
                 const CString* name;
                 BOOL check;
-            } files[] = {{&page->m_strHtmlFile, TRUE}, {&page->m_strCgiFile, TRUE}, {&page->m_strDataFile, FALSE}};
+            } files[] = {{&page->GetHtmlFile(), TRUE}, {&page->GetCgiFile(), TRUE}, {&page->GetDataFile(), FALSE}};
             for (const auto& f : files) {
                 const CString name = ToSlashes(*f.name);
                 if (usableName(source, name) && usableName(target, name))
@@ -283,7 +283,7 @@ void CWebIndex::ListPages(std::vector<CString>& titles, std::vector<CString>& fi
     m_reader.Restart();
     while (auto page = ReadIndex(in)) {
         titles.push_back(page->m_strTitle);
-        fileNames.push_back(page->m_strHtmlFile);
+        fileNames.push_back(page->GetHtmlFile());
     }
 }
 

@@ -10,8 +10,39 @@ bool IsLinkPageType(int type)
     return type == PAGE_LINK || type == PAGE_WIZARD_LINK;
 }
 
+CPageTreeLink::CPageTreeLink(CPageTreeLink&& from) noexcept
+{
+    from.Bump();
+}
+
+CPageTreeLink& CPageTreeLink::operator=(const CPageTreeLink&) noexcept
+{
+    Bump();
+    return *this;
+}
+
+CPageTreeLink& CPageTreeLink::operator=(CPageTreeLink&& from) noexcept
+{
+    Bump();
+    from.Bump();
+    return *this;
+}
+
+void CPageTreeLink::Bump() const
+{
+    if (m_pChangeCount) ++*m_pChangeCount;
+}
+
+void CWebIndexPage::SetFileName(CString& field, const CString& name)
+{
+    field = name;
+    m_link.Bump();
+}
+
 void CWebIndexPage::CopyStoredFields(const CWebIndexPage& o)
 {
+    // The file names change with the rest.
+    m_link.Bump();
     m_nPageType = o.m_nPageType;
     m_nLevel = o.m_nLevel;
     m_strTitle = o.m_strTitle;

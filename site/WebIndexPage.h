@@ -1,6 +1,8 @@
 #pragma once
 // One page entry of the web's page tree, as kept in "webindex.web" and in page packages.
 
+#include <cstdint>
+
 #include "platform/core/CString.h"
 
 // Page types (the first number of PAGE_TYPE). Their display names are string-table texts with
@@ -28,10 +30,48 @@ bool IsWizardPageType(int type);
 // True for the link entries (shown with the link image).
 bool IsLinkPageType(int type);
 
+class CPageTree;
+
+// Ties a page to the change count of the tree that holds it, so that a change of the page's file
+// names is a change of the tree: whoever keeps what it learnt from the tree's names (the page
+// adder's index of page files) sees that it is out of date. The tree sets it when the page comes
+// in and clears it when the page goes out.
+class CPageTreeLink
+{
+public:
+    CPageTreeLink() = default;
+    // A copy of a page belongs to no tree: its changes change no tree.
+    CPageTreeLink(const CPageTreeLink&) noexcept {}
+    // A page whose fields are moved out has lost its file names.
+    CPageTreeLink(CPageTreeLink&& from) noexcept;
+    // A page given another's fields wholesale may have been given other file names; it stays in
+    // its own tree.
+    CPageTreeLink& operator=(const CPageTreeLink&) noexcept;
+    CPageTreeLink& operator=(CPageTreeLink&& from) noexcept;
+    void Bump() const;
+
+private:
+    friend class CPageTree;
+    std::uint64_t* m_pChangeCount = nullptr;
+};
+
 class CWebIndexPage
 {
 public:
     CWebIndexPage() = default;
+
+    // The page's files in the web folder. They are set only through these setters, which tell
+    // the page's tree (see CPageTreeLink).
+    const CString& GetHtmlFile() const { return m_strHtmlFile; }
+    const CString& GetCgiFile() const { return m_strCgiFile; }
+    const CString& GetDataFile() const { return m_strDataFile; }
+    const CString& GetEmailFile() const { return m_strEmailFile; }
+    const CString& GetReadmeFile() const { return m_strReadmeFile; }
+    void SetHtmlFile(const CString& name) { SetFileName(m_strHtmlFile, name); }
+    void SetCgiFile(const CString& name) { SetFileName(m_strCgiFile, name); }
+    void SetDataFile(const CString& name) { SetFileName(m_strDataFile, name); }
+    void SetEmailFile(const CString& name) { SetFileName(m_strEmailFile, name); }
+    void SetReadmeFile(const CString& name) { SetFileName(m_strReadmeFile, name); }
 
     // Takes the fields that travel with a page when it is added from a package or moved in the
     // tree: everything the file stores except the page number, which the caller sets, and the
@@ -42,9 +82,6 @@ public:
     int m_nPageType = 0;
     int m_nLevel = 0;
     CString m_strTitle;
-    CString m_strHtmlFile;
-    CString m_strCgiFile;
-    CString m_strDataFile;
     BOOL m_bMenuNew = FALSE;
     int m_nMenuItem = 0; // 0 no menu entry, 1 image link, 2 text link
     CString m_strMenuText;
@@ -72,12 +109,21 @@ public:
     BOOL m_bSecureDisabled = FALSE;
     CString m_strUser;
     CString m_strGroup;
-    CString m_strEmailFile;
-    CString m_strReadmeFile;
     // Not stored in the file; the designer code that creates pages uses them. The readers leave
     // them alone.
     int m_nExtra1 = 0;
     int m_nExtra2 = 0;
     int m_nExtra3 = 0;
     CString m_strBannerImage; // the current banner image, kept by the page generator
+
+private:
+    friend class CPageTree;
+    void SetFileName(CString& field, const CString& name);
+
+    CString m_strHtmlFile;
+    CString m_strCgiFile;
+    CString m_strDataFile;
+    CString m_strEmailFile;
+    CString m_strReadmeFile;
+    CPageTreeLink m_link;
 };

@@ -225,9 +225,9 @@ BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path)
     if (!writer.Open(path)) return FALSE;
     CWebIndexPage page;
     page.m_strTitle = form.title;
-    page.m_strHtmlFile = base + ".html";
-    page.m_strCgiFile = base + ".quib";
-    page.m_strDataFile = base + ".dat";
+    page.SetHtmlFile(base + ".html");
+    page.SetCgiFile(base + ".quib");
+    page.SetDataFile(base + ".dat");
     page.m_strMenuText = form.title;
     page.m_nPageType = PAGE_FORM;
     page.m_nLevel = 2;
@@ -238,9 +238,9 @@ BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path)
         CWebIndexPage admin = page;
         admin.m_strTitle = form.title + " Administration";
         admin.m_strMenuText = admin.m_strTitle;
-        admin.m_strHtmlFile = "fm_admin.html";
-        admin.m_strCgiFile = "fm_admin.quib";
-        admin.m_strDataFile = "fm_admin.dat";
+        admin.SetHtmlFile("fm_admin.html");
+        admin.SetCgiFile("fm_admin.quib");
+        admin.SetDataFile("fm_admin.dat");
         admin.m_nPageType = PAGE_WIZARD_LINK;
         admin.m_strLinkParms = "p_formdb=" + form.databaseName;
         // The page lists what visitors sent: only the web's administrators may see it (visitors

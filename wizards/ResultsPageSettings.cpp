@@ -64,7 +64,7 @@ CString GetResultsPageBase(const CWebIndexPage& page)
 {
     // Without regard to case, so that "Find.HTML" and "x.htm" get companions of their own
     // rather than all sharing ".dat", ".quib" and ".web".
-    const CString& name = page.m_strHtmlFile;
+    const CString& name = page.GetHtmlFile();
     CString lower = name;
     lower.MakeLower();
     const int at = lower.Find(".html");
@@ -222,7 +222,7 @@ BOOL RegisterResultsPages(const CString& webFolder, CWebIndexPage& page)
     const CString base = GetResultsPageBase(page);
     CSiteTree writer(webFolder);
     const bool opened = writer.OpenIndexForWrite(base + ".web");
-    page.m_strCgiFile = base + ".quib";
+    page.SetCgiFile(base + ".quib");
     page.m_nLevel = 2;
     page.m_nPageType = PAGE_SEARCH;
     page.m_nRemovable = 1;

@@ -89,7 +89,7 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
                     const CWebIndexPage& page, CUserPrompt& prompt)
 {
     CPageWriter out;
-    if (!out.Open(webFolder + page.m_strHtmlFile, FALSE)) {
+    if (!out.Open(webFolder + page.GetHtmlFile(), FALSE)) {
         prompt.AskText(out.GetError(), MB_OK);
         prompt.AskString(IDS_SEARCH_PAGE_FAILED, MB_OK);
         return 0;
@@ -101,7 +101,7 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
 
     out.WriteBodyMarker();
     // The form posts back to the page itself, whatever case its name ends in.
-    out.BeginForm(page.m_strHtmlFile);
+    out.BeginForm(page.GetHtmlFile());
     out.WriteTag(kTagP, FALSE);
     if (choices.m_nFormKind == FORM_SINGLE_FIELD) {
         out.WriteTextInput("Search", "SEARCH", "*(SEARCH)", kInputSize, kInputSize);
@@ -136,7 +136,7 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
     out.WriteTag(kTagP, FALSE);
     out.WriteImage("default_ruler.gif", 0, 0, "");
     out.WriteEndTag(kTagP);
-    out.WriteLink(page.m_strHtmlFile, page.m_strTitle);
+    out.WriteLink(page.GetHtmlFile(), page.m_strTitle);
 
     if (!out.Close()) {
         // A page cut short by a failed write is not put in place; say why before the summary.

@@ -34,7 +34,7 @@ BOOL CheckResultsPageName(const CWebIndexPage& page, CUserPrompt& prompt)
 {
     if (!GetResultsPageBase(page).IsEmpty()) return TRUE;
     CString text;
-    text.Format(LoadResString(IDS_SEARCH_NO_BASE), page.m_strHtmlFile.c_str());
+    text.Format(LoadResString(IDS_SEARCH_NO_BASE), page.GetHtmlFile().c_str());
     prompt.AskText(text, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }

@@ -30,8 +30,8 @@ struct Web
             page->m_strTitle.Format("Page number %d of the catalogue", i);
             page->m_nPageType = i == 0 ? 1001 : (i % 50 == 0 ? 1005 : 1004);
             page->m_nPageNumber = i % 7 == 0 ? i / 7 : -1;
-            page->m_strHtmlFile = base + ".html";
-            page->m_strDataFile = base + ".dat";
+            page->SetHtmlFile(base + ".html");
+            page->SetDataFile(base + ".dat");
             page->m_nMenuItem = 1 + i % 2;
             page->m_bVerticalMenu = i % 3 == 0;
             page->m_strMenuText.Format("Item %d", i);

@@ -51,7 +51,7 @@ bool PageHasName(const CSiteTreeItem& item, const CString& name)
 {
     const CWebIndexPage* page = item.GetPage();
     if (!page) return false;
-    for (const CString* file : {&page->m_strHtmlFile, &page->m_strCgiFile})
+    for (const CString* file : {&page->GetHtmlFile(), &page->GetCgiFile()})
         if (!file->IsEmpty() && FileNameOf(*file).CompareNoCase(name) == 0) return true;
     return false;
 }
@@ -80,7 +80,7 @@ HSITEITEM FindTreeItemForAddress(const CPageTree& tree, const CString& address)
 
 bool TreeItemHasScript(HSITEITEM item)
 {
-    return item && item->GetPage() && !item->GetPage()->m_strCgiFile.IsEmpty();
+    return item && item->GetPage() && !item->GetPage()->GetCgiFile().IsEmpty();
 }
 
 // --- Home address ----------------------------------------------------------------------------

@@ -47,9 +47,9 @@ std::unique_ptr<CWebIndexPage> CPageAdder::NewPageEntry(int type, const CString&
     auto page = std::make_unique<CWebIndexPage>();
     page->m_nPageType = type;
     page->m_strTitle = title;
-    page->m_strHtmlFile = baseName + ".html";
-    page->m_strDataFile = baseName + ".dat";
-    page->m_strCgiFile = baseName + ".quib";
+    page->SetHtmlFile(baseName + ".html");
+    page->SetDataFile(baseName + ".dat");
+    page->SetCgiFile(baseName + ".quib");
     page->m_nDirty = 1;
     page->m_nRemovable = 1;
     page->m_nPageNumber = -1;
@@ -69,19 +69,22 @@ HSITEITEM CPageAdder::FindHomePage(int type, const char* htmlFile) const
 {
     for (HSITEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextItemDepthFirst(item)) {
         const CWebIndexPage* page = item->GetPage();
-        if (page && page->m_nPageType == type && page->m_strHtmlFile.CompareNoCase(htmlFile) == 0) return item;
+        if (page && page->m_nPageType == type && page->GetHtmlFile().CompareNoCase(htmlFile) == 0) return item;
     }
     return nullptr;
 }
 
 HSITEITEM CPageAdder::FindPage(int type, const CString& htmlFile, int secondType) const
 {
+    // The page of a file, asked for every page added, comes from the index: the same item as
+    // the walk below finds.
+    if (type == 0 && secondType == -1 && !htmlFile.IsEmpty()) return m_pageFiles.Find(m_tree, htmlFile);
     for (HSITEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextItemDepthFirst(item)) {
         const CWebIndexPage* page = item->GetPage();
         if (!page) continue;
         if (secondType != -1 && page->m_nPageNumber != secondType) continue;
         if (type == 0 && htmlFile.IsEmpty()) return item;
-        if (!htmlFile.IsEmpty() && page->m_strHtmlFile.CompareNoCase(htmlFile) == 0) return item;
+        if (!htmlFile.IsEmpty() && page->GetHtmlFile().CompareNoCase(htmlFile) == 0) return item;
         if (type != 0 && page->m_nPageType == type) return item;
     }
     return nullptr;
@@ -260,7 +263,9 @@ HSITEITEM CPageAdder::InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexP
 {
     const CString text = page->m_strTitle;
     const int image = m_tree.GetPageImage(page->m_nPageType);
+    const std::uint64_t before = m_tree.GetChangeCount();
     HSITEITEM item = m_tree.InsertItem(text, image, std::move(page), parent, SITE_LAST);
+    m_pageFiles.Inserted(m_tree, item, before);
     m_tree.Expand(parent);
     return item;
 }
@@ -326,11 +331,11 @@ void CPageAdder::DeletePageFiles(HSITEITEM item)
 {
     CWebIndexPage* page = m_tree.GetItemData(item);
     if (!page || page->m_nPageType == PAGE_WIZARD_LINK || !page->m_strLinkPage.IsEmpty()) return;
-    DeleteWebFile(page->m_strHtmlFile);
-    DeleteWebFile(page->m_strDataFile);
-    DeleteWebFile(page->m_strCgiFile);
-    if (!page->m_strHtmlFile.IsEmpty()) {
-        const CString stem = StemOf(page->m_strHtmlFile);
+    DeleteWebFile(page->GetHtmlFile());
+    DeleteWebFile(page->GetDataFile());
+    DeleteWebFile(page->GetCgiFile());
+    if (!page->GetHtmlFile().IsEmpty()) {
+        const CString stem = StemOf(page->GetHtmlFile());
         for (const char* suffix : {"_banner.gif", "_menu.gif", "_menuon.gif", "_submenu.gif", "_submenuon.gif"})
             DeleteWebFile(stem + suffix);
     }
@@ -378,7 +383,7 @@ BOOL CPageAdder::RemovePage()
     const CWebIndexPage& page = *item->GetPage();
     const int type = page.m_nPageType;
     const int secondType = page.m_nPageNumber;
-    const CString stem = StemOf(page.m_strHtmlFile);
+    const CString stem = StemOf(page.GetHtmlFile());
     HSITEITEM parent = m_tree.GetParentItem(item);
     const int parentType = parent && parent->GetPage() ? parent->GetPage()->m_nPageType : 0;
     const bool module = parentType != type && parentType != PAGE_ADMIN_HOME;
@@ -442,7 +447,7 @@ BOOL CPageAdder::RenamePage(HSITEITEM item, const CString& title)
 
 void CPageAdder::TitleChanged(const CWebIndexPage& page)
 {
-    const CString stem = StemOf(page.m_strHtmlFile);
+    const CString stem = StemOf(page.GetHtmlFile());
     if (!stem.IsEmpty()) {
         // Made again from the style's defaults at the next generation.
         DeleteWebFile(stem + "_banner.gif");
@@ -523,7 +528,7 @@ int CPageAdder::RunPageWizard(int type, BOOL exists)
         m_applier.SetModified();
         if (exists) page->m_nDirty = 1;
         const int secondType = page->m_nPageNumber;
-        const CString stem = StemOf(page->m_strHtmlFile);
+        const CString stem = StemOf(page->GetHtmlFile());
         HSITEITEM parent = m_tree.GetParentItem(item);
         // The wizard wrote the form module's pages to its index; they replace the page's entry.
         if (secondType != -1) {

@@ -11,6 +11,7 @@
 #include "platform/core/CString.h"
 #include "site/SiteTree.h"
 #include "site/designer/AddPageUi.h"
+#include "site/designer/PageFileIndex.h"
 
 class CDesignProgress;
 class CUserPrompt;
@@ -134,4 +135,6 @@ private:
     int m_nComboType = 0;
     // Set when the user cancelled the New Web Page dialog of the page being added.
     bool m_bCancelled = false;
+    // FindPage's answers by page file, for the check of every new page's name.
+    mutable CPageFileIndex m_pageFiles;
 };

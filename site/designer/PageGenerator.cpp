@@ -379,8 +379,8 @@ private:
         if (!linkBack || linkBack == m_item || !linkBack->GetPage()) return;
         const CWebIndexPage& l = *linkBack->GetPage();
         InsertLinkStart(PlainLinkOf(l));
-        const int dot = l.m_strHtmlFile.Find('.');
-        CString image = (dot < 0 ? l.m_strHtmlFile : l.m_strHtmlFile.Left(dot)) + "_linkback";
+        const int dot = l.GetHtmlFile().Find('.');
+        CString image = (dot < 0 ? l.GetHtmlFile() : l.GetHtmlFile().Left(dot)) + "_linkback";
         if (l.m_nPageType == PAGE_WIZARD_LINK) image.AppendFormat("%d", l.m_nPageNumber);
         const char* suffix = branch ? "_submenu.gif" : "_submenuon.gif";
         image += suffix;
@@ -551,7 +551,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
         graphics.SetPrompt(&tell);
         graphics.SetRunCache(m_pRunCache.get());
         graphics.m_arPageNames.push_back(page.m_strTitle);
-        graphics.m_arPageFiles.push_back(page.m_strHtmlFile);
+        graphics.m_arPageFiles.push_back(page.GetHtmlFile());
         graphics.CopyStyleGraphics(&doc);
         graphics.m_arPageNames.clear();
         graphics.m_arPageFiles.clear();

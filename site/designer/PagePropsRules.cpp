@@ -87,7 +87,7 @@ int CPagePropsRules::MenuItemFromLinkMode(int linkMode)
 
 void CPagePropsRules::Load(const CWebIndexPage& page)
 {
-    m_strHtmlFile = page.m_strHtmlFile;
+    m_strHtmlFile = page.GetHtmlFile();
     m_pending.clear();
     m_bWorkingCopyMade = false;
 

@@ -63,14 +63,14 @@ CPageRoles FindPageRoles(const CSiteTree& tree, HSITEITEM page)
 
 CString BaseNameOf(const CWebIndexPage& page)
 {
-    const int at = page.m_strHtmlFile.Find(".html");
-    return at < 0 ? CString() : page.m_strHtmlFile.Left(at);
+    const int at = page.GetHtmlFile().Find(".html");
+    return at < 0 ? CString() : page.GetHtmlFile().Left(at);
 }
 
 CString EntryNameOf(const CWebIndexPage& page)
 {
-    const int dot = page.m_strHtmlFile.Find('.');
-    CString name = dot < 0 ? page.m_strHtmlFile : page.m_strHtmlFile.Left(dot);
+    const int dot = page.GetHtmlFile().Find('.');
+    CString name = dot < 0 ? page.GetHtmlFile() : page.GetHtmlFile().Left(dot);
     if (page.m_nPageType == PAGE_WIZARD_LINK) name.AppendFormat("%d", page.m_nPageNumber);
     return name;
 }
@@ -98,7 +98,7 @@ CString ScriptPrefixOf(const CString& webFolder, const CString& installFolder)
 
 CString PlainLinkOf(const CWebIndexPage& page)
 {
-    return WithParms(page.m_strLinkPage.IsEmpty() ? page.m_strHtmlFile : page.m_strLinkPage, page);
+    return WithParms(page.m_strLinkPage.IsEmpty() ? page.GetHtmlFile() : page.m_strLinkPage, page);
 }
 
 CString LinkOf(const CWebIndexPage& page, const CString& scriptPrefix)
@@ -106,5 +106,5 @@ CString LinkOf(const CWebIndexPage& page, const CString& scriptPrefix)
     if (scriptPrefix.IsEmpty()) return PlainLinkOf(page);
     // Behind the script prefix an outside address would lead nowhere.
     if (IsOutsideAddress(page.m_strLinkPage)) return WithParms(page.m_strLinkPage, page);
-    return WithParms(scriptPrefix + page.m_strHtmlFile, page);
+    return WithParms(scriptPrefix + page.GetHtmlFile(), page);
 }

@@ -97,7 +97,7 @@ void CStyleApplier::Show(unsigned captionId, const CString& detail)
 CString CStyleApplier::PageDetail(const CWebIndexPage& page) const
 {
     CString detail;
-    detail.Format("%s (%s)", page.m_strTitle.c_str(), page.m_strHtmlFile.c_str());
+    detail.Format("%s (%s)", page.m_strTitle.c_str(), page.GetHtmlFile().c_str());
     return detail;
 }
 
@@ -176,22 +176,22 @@ void CStyleApplier::CopyStyleFiles()
         // A page of a kind takes its files from the kind's package; the style's page only stands
         // in for a page file the package does not bring.
         if (const CWebPageKind* kind = FindPageKind(page->m_nPageType)) {
-            for (const CString* name : {&page->m_strHtmlFile, &page->m_strCgiFile}) {
+            for (const CString* name : {&page->GetHtmlFile(), &page->GetCgiFile()}) {
                 if (name->IsEmpty()) continue;
                 Show(IDS_DESIGNER_COPYING_FILES, web + *name);
                 CopyIfMissing(kind->m_strPackageFolder + *name, web + *name);
             }
         }
-        if (!page->m_strHtmlFile.IsEmpty()) CopyIfMissing(templatePath, web + page->m_strHtmlFile);
-        if (!page->m_strCgiFile.IsEmpty()) CopyIfMissing(web + "default.quib", web + page->m_strCgiFile);
-        if (page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) {
+        if (!page->GetHtmlFile().IsEmpty()) CopyIfMissing(templatePath, web + page->GetHtmlFile());
+        if (!page->GetCgiFile().IsEmpty()) CopyIfMissing(web + "default.quib", web + page->GetCgiFile());
+        if (page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) {
             Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
             // Within a whole run the page gets the template's header and footer in memory, just
             // before it is built, and is saved once.
             if (m_pDeferredTemplate)
                 m_pDeferredTemplate->insert(item);
             else
-                ReplacePageHeaderFooter((web + page->m_strHtmlFile).c_str(), templatePath.c_str());
+                ReplacePageHeaderFooter((web + page->GetHtmlFile()).c_str(), templatePath.c_str());
         }
         page->m_nDirty = 0;
     }
@@ -257,9 +257,9 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
         std::string text;
         bool rewritten = false;
         if (job.withTemplate && header && !job.outsideLink)
-            rewritten = RewritePageFile((web + page.m_strHtmlFile).c_str(), header, footer, text) == REPLACE_DONE;
+            rewritten = RewritePageFile((web + page.GetHtmlFile()).c_str(), header, footer, text) == REPLACE_DONE;
         CKeptNotices kept;
-        job.result = m_generator.GeneratePage(job.item, web + page.m_strHtmlFile, force, rewritten ? &text : nullptr,
+        job.result = m_generator.GeneratePage(job.item, web + page.GetHtmlFile(), force, rewritten ? &text : nullptr,
                                               &job.reason, &kept);
         job.messages = kept.Take();
     };
@@ -336,7 +336,7 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
     int skipped = 0;
     for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
         CWebIndexPage* page = tree.GetItemData(item);
-        if (!page || page->m_strHtmlFile.IsEmpty()) {
+        if (!page || page->GetHtmlFile().IsEmpty()) {
             // An entry without a page file (a link entry) has nothing to regenerate.
             if (page) page->m_nDirty = 0;
             ++skipped;
@@ -431,7 +431,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
         int total = 0, withFile = 0;
         for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
             ++total;
-            if (item->GetPage() && !item->GetPage()->m_strHtmlFile.IsEmpty()) ++withFile;
+            if (item->GetPage() && !item->GetPage()->GetHtmlFile().IsEmpty()) ++withFile;
         }
         int workers = m_nWorkers > 0 ? m_nWorkers : static_cast<int>(std::thread::hardware_concurrency());
         workers = std::clamp(workers, 1, kMostWorkers);
@@ -451,12 +451,12 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
                 // it; any other page keeps its old file (and its own header and footer). After a
                 // failed forced run the pages it would have given the template are marked too.
                 if (marked.count(item) || deferred.count(item) ||
-                    (failed && force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()))
+                    (failed && force && page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()))
                     page->m_nDirty = 1;
                 continue;
             }
             bool withTemplate = deferred.count(item) != 0;
-            if ((force && page->m_nStyleMode == 0 && !page->m_strHtmlFile.IsEmpty()) || page->m_nDirty) {
+            if ((force && page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) || page->m_nDirty) {
                 Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
                 withTemplate = true;
             }
@@ -465,16 +465,16 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
             // when it gets them) and saved once, so a failed save leaves it whole as it was.
             std::string text;
             bool rewritten = false;
-            if (withTemplate && haveTemplate && !outsideLink && !page->m_strHtmlFile.IsEmpty())
-                rewritten = RewritePageFile((web + page->m_strHtmlFile).c_str(), &header, &footer, text) == REPLACE_DONE;
+            if (withTemplate && haveTemplate && !outsideLink && !page->GetHtmlFile().IsEmpty())
+                rewritten = RewritePageFile((web + page->GetHtmlFile()).c_str(), &header, &footer, text) == REPLACE_DONE;
             // An entry without a page file (a link entry) has nothing to regenerate.
-            if (page->m_strHtmlFile.IsEmpty()) {
+            if (page->GetHtmlFile().IsEmpty()) {
                 page->m_nDirty = 0;
                 continue;
             }
             Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
             CString reason;
-            if (m_generator.GeneratePage(item, web + page->m_strHtmlFile, force, rewritten ? &text : nullptr,
+            if (m_generator.GeneratePage(item, web + page->GetHtmlFile(), force, rewritten ? &text : nullptr,
                                          &reason) == GenerateResult::NotSaved) {
                 // A full disk fails every page after this one too: the run stops here with one
                 // message, and this page and the rest stay to be built.

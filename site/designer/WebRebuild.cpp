@@ -15,8 +15,8 @@ HSITEITEM StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString
     home->m_nPageType = PAGE_HOME;
     home->m_strTitle = webName;
     home->m_strMenuText = webName;
-    home->m_strHtmlFile = "home.html";
-    home->m_strDataFile = "home.dat";
+    home->SetHtmlFile("home.html");
+    home->SetDataFile("home.dat");
     home->m_bMenuNew = TRUE;
     home->m_nBannerOptions = 1;
     home->m_nDirty = 1;

@@ -5,8 +5,8 @@
 
 CString ChooseBrowsedFile(const CWebIndexPage& page, BOOL preferPageFile)
 {
-    if (!page.m_strCgiFile.IsEmpty() && !preferPageFile) return page.m_strCgiFile;
-    return page.m_strHtmlFile;
+    if (!page.GetCgiFile().IsEmpty() && !preferPageFile) return page.GetCgiFile();
+    return page.GetHtmlFile();
 }
 
 BOOL WebRelativeName(const CString& webFolder, const CString& path, CString& name)
@@ -31,7 +31,7 @@ CString PagePreviewAddress(const CWebIndexPage& page, const CString& portSuffix,
 {
     const CString base = "http://127.0.0.1" + portSuffix + ScriptPrefixOf(webFolder, installFolder);
     CString address;
-    if (page.m_strLinkPage.IsEmpty()) address = base + page.m_strHtmlFile;
+    if (page.m_strLinkPage.IsEmpty()) address = base + page.GetHtmlFile();
     // An address of another site (https too) goes there as it is.
     else if (page.m_strLinkPage.Left(5).CompareNoCase("http:") == 0 ||
              page.m_strLinkPage.Left(6).CompareNoCase("https:") == 0)

@@ -82,7 +82,7 @@ const CWebIndexPage* CWebTreeView::SelectedPage(bool& hadItem) const
 
 void CWebTreeView::FollowScriptFile(const CWebIndexPage& page)
 {
-    if (page.m_strCgiFile.IsEmpty())
+    if (page.GetCgiFile().IsEmpty())
         RemoveCodeTab();
     else
         AddCodeTab();
@@ -113,7 +113,7 @@ void CWebTreeView::OnSelChangedTree(bool byProgram)
     FollowScriptFile(*page);
 
     const bool code = m_pFrame->GetCurrentTab() == IPageTreeFrame::kCodeTab;
-    const CString file = code ? page->m_strCgiFile : page->m_strHtmlFile;
+    const CString file = code ? page->GetCgiFile() : page->GetHtmlFile();
     if (!IsPageFileInsideWeb(m_setup.webFolder, file) || !m_pFrame->OpenPage(m_bOpenAsNew, m_setup.webFolder + file)) {
         AfxMessageBox(IDS_TREEUI_NO_FILE, MB_OK);
         return;
@@ -132,7 +132,7 @@ void CWebTreeView::PreviewSelectedPage(BOOL)
     FollowScriptFile(*page);
     if (!m_bNoNavigation) {
         m_pFrame->Navigate(PagePreviewAddress(*page, m_setup.portSuffix, m_setup.webFolder, m_setup.installFolder));
-        m_pFrame->UpdateTitle(page->m_strCgiFile.IsEmpty() ? page->m_strHtmlFile : page->m_strCgiFile);
+        m_pFrame->UpdateTitle(page->GetCgiFile().IsEmpty() ? page->GetHtmlFile() : page->GetCgiFile());
     }
     m_bOpenAsNew = TRUE;
     m_pFrame->ActivatePreview();

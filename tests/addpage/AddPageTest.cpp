@@ -54,7 +54,7 @@ protected:
     {
         std::vector<std::string> files;
         for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-            files.push_back(i->GetPage()->m_strHtmlFile.str());
+            files.push_back(i->GetPage()->GetHtmlFile().str());
         return files;
     }
 
@@ -149,9 +149,9 @@ TEST_F(AddPageTest, AddPageBlankPageIsWrittenAndIndexed)
     EXPECT_EQ(Tree().GetParentItem(item), m_web.about);
     EXPECT_EQ(item->GetText(), "Contact Us");
     const CWebIndexPage& page = *item->GetPage();
-    EXPECT_EQ(page.m_strHtmlFile, "contact.html");
-    EXPECT_EQ(page.m_strDataFile, "contact.dat");
-    EXPECT_EQ(page.m_strCgiFile, "contact.quib");
+    EXPECT_EQ(page.GetHtmlFile(), "contact.html");
+    EXPECT_EQ(page.GetDataFile(), "contact.dat");
+    EXPECT_EQ(page.GetCgiFile(), "contact.quib");
     EXPECT_EQ(page.m_nDirty, 1);
     EXPECT_EQ(page.m_nRemovable, 1);
     EXPECT_EQ(page.m_nPageNumber, -1);
@@ -217,7 +217,7 @@ TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
         EXPECT_EQ(ui.placeQuestions[0].adminHome, c.adminExists);
         HSITEITEM item = adder.FindPage(0, "newpage.html", -1);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(tree.GetParentItem(item)->GetPage()->m_strHtmlFile, c.parentFile);
+        EXPECT_EQ(tree.GetParentItem(item)->GetPage()->GetHtmlFile(), c.parentFile);
         EXPECT_EQ(tree.GetNextSiblingItem(item), nullptr) << "a new page is the last child";
     }
 }
@@ -354,9 +354,9 @@ TEST_F(AddPageTest, AddPageRemoveDeletesTheSubtreeAndItsFiles)
          {"products.dat", "products.quib", "products_banner.gif", "products_menu.gif", "products_menuon.gif",
           "products_submenu.gif", "products_submenuon.gif", "widgets_menu.gif", "widgets.quib", "keep.gif"})
         Touch(m_web.web + name);
-    m_web.products->GetPage()->m_strDataFile = "products.dat";
-    m_web.products->GetPage()->m_strCgiFile = "products.quib";
-    m_web.widgets->GetPage()->m_strCgiFile = "widgets.quib";
+    m_web.products->GetPage()->SetDataFile("products.dat");
+    m_web.products->GetPage()->SetCgiFile("products.quib");
+    m_web.widgets->GetPage()->SetCgiFile("widgets.quib");
     Tree().SelectItem(m_web.products);
     m_applier->SetStartItem(m_web.widgets);
 
@@ -421,9 +421,9 @@ TEST_F(AddPageTest, AddPageRemoveNeverDeletesOutsideTheWeb)
     for (const char* name : {"page.html", "page.dat", "page.quib", "page_banner.gif", "x.web"})
         Touch(outside + name);
     CWebIndexPage& page = *m_web.about->GetPage();
-    page.m_strHtmlFile = "../outside/page.html";
-    page.m_strDataFile = outside + "page.dat";
-    page.m_strCgiFile = "../outside/page.quib";
+    page.SetHtmlFile("../outside/page.html");
+    page.SetDataFile(outside + "page.dat");
+    page.SetCgiFile("../outside/page.quib");
     Tree().SelectItem(m_web.about);
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDYES);

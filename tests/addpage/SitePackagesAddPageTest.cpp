@@ -124,7 +124,7 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     }
     int admins = 0;
     for (HSITEITEM i = m_web.tree->GetRootItem(); i; i = m_web.tree->GetNextItemDepthFirst(i))
-        admins += i->GetPage()->m_strHtmlFile.CompareNoCase("admin.html") == 0;
+        admins += i->GetPage()->GetHtmlFile().CompareNoCase("admin.html") == 0;
     EXPECT_EQ(admins, 1) << "one admin home for every module";
 
     // Data on the logon page opens its switches; the store's page has its data sheet and wizard.
@@ -161,7 +161,7 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     CSiteTree back(m_web.web);
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
     for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
-        EXPECT_NE(i->GetPage()->m_strHtmlFile, "secure.html");
+        EXPECT_NE(i->GetPage()->GetHtmlFile(), "secure.html");
 }
 
 } // namespace

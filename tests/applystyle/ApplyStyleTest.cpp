@@ -51,7 +51,7 @@ protected:
         m_applier->SetProgress(&m_progress);
     }
 
-    CString PagePath(HSITEITEM item) const { return m_web.web + item->GetPage()->m_strHtmlFile; }
+    CString PagePath(HSITEITEM item) const { return m_web.web + item->GetPage()->GetHtmlFile(); }
     std::string Page(HSITEITEM item) const { return FileBytes(PagePath(item)); }
     void SetDirty(int dirty)
     {
@@ -99,7 +99,7 @@ TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
     ASSERT_EQ(reread.GetCount(), 4);
     HSITEITEM widgets = reread.GetChildItem(reread.GetNextSiblingItem(reread.GetChildItem(reread.GetRootItem())));
     ASSERT_NE(widgets, nullptr);
-    EXPECT_EQ(widgets->GetPage()->m_strHtmlFile, "widgets.html");
+    EXPECT_EQ(widgets->GetPage()->GetHtmlFile(), "widgets.html");
     EXPECT_EQ(widgets->GetPage()->m_nSecure, 2);
     EXPECT_EQ(widgets->GetPage()->m_nDirty, 0);
     EXPECT_EQ(GetPrivateProfileCString("config.ini", "DB_DIR", "", m_web.web + "config.ini"), m_web.web + "db");
@@ -172,7 +172,7 @@ TEST_F(ApplyStyleTest, ApplyStyleForceGivesTheTemplateAgain)
     m_web.tree->InsertItem("Partner", 0, std::move(link), m_web.home);
     m_web.products->GetPage()->m_nStyleMode = 1;
     HSITEITEM partner = m_web.tree->GetChildItem(m_web.home);
-    while (partner && partner->GetPage()->m_strHtmlFile != "partner.html")
+    while (partner && partner->GetPage()->GetHtmlFile() != "partner.html")
         partner = m_web.tree->GetNextSiblingItem(partner);
     ASSERT_NE(partner, nullptr);
     for (HSITEITEM item : {m_web.home, m_web.about, m_web.products, m_web.widgets, partner})
@@ -282,9 +282,9 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
     ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", "default script\n"));
 
     auto forum = MakePage(PAGE_DISCUSSION, "Forum", "forum.html", 1);
-    forum->m_strCgiFile = "forum.quib";
+    forum->SetCgiFile("forum.quib");
     m_web.tree->InsertItem("Forum", 0, std::move(forum), m_web.products);
-    m_web.widgets->GetPage()->m_strCgiFile = "widgets.quib";
+    m_web.widgets->GetPage()->SetCgiFile("widgets.quib");
     SetDirty(1);
 
     ScriptedMessageBoxes boxes;
@@ -309,7 +309,7 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
 
     // A script page whose source is missing is reported, and the run goes on.
     RemoveFile(m_web.web + "default.quib");
-    m_web.about->GetPage()->m_strCgiFile = "about.quib";
+    m_web.about->GetPage()->SetCgiFile("about.quib");
     ScriptedMessageBoxes missing;
     missing.Answer(IDOK);
     m_applier->SetStartItem(m_web.home);

@@ -199,7 +199,7 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
     EXPECT_TRUE(form->Applier().IsModified());
     // The new page is selected and may be removed again.
     ASSERT_NE(tree.GetItemData(tree.GetSelectedItem()), nullptr);
-    EXPECT_EQ(tree.GetItemData(tree.GetSelectedItem())->m_strHtmlFile, "contact.html");
+    EXPECT_EQ(tree.GetItemData(tree.GetSelectedItem())->GetHtmlFile(), "contact.html");
     EXPECT_TRUE(Enabled(*form, CDesignWebForm::IDC_REMOVE));
 
     // The saved page list holds the new page where the tree has it.
@@ -207,7 +207,7 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
     HSITEITEM contact = FindItem(back, "contact.html");
     ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(back.GetItemData(back.GetParentItem(contact))->m_strHtmlFile, "about.html");
+    EXPECT_EQ(back.GetItemData(back.GetParentItem(contact))->GetHtmlFile(), "about.html");
     EXPECT_EQ(contact->GetText(), "Contact Us");
 }
 
@@ -346,7 +346,7 @@ TEST_F(DesignerTest, DesignerStartsANewWebOnce)
     EXPECT_EQ(ShapeOf(*form->TreeCtrl()), "Acme Trading");
     const CWebIndexPage* home = form->Tree().GetItemData(form->Tree().GetRootItem());
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->m_strHtmlFile, "home.html");
+    EXPECT_EQ(home->GetHtmlFile(), "home.html");
     EXPECT_EQ(home->m_nPageType, PAGE_HOME);
     // Built once: the page file and the page list are there, and nothing waits to be applied.
     EXPECT_TRUE(FileExists(m_web.web + "home.html"));

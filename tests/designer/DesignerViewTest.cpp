@@ -74,7 +74,7 @@ TEST_F(DesignerView, DesignerOpensInTheMainFrameAndRebuildsWhenLeftChanged)
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
     HSITEITEM moved = FindItem(back, "widgets.html");
     ASSERT_TRUE(moved);
-    EXPECT_EQ(back.GetItemData(back.GetParentItem(moved))->m_strHtmlFile, "about.html");
+    EXPECT_EQ(back.GetItemData(back.GetParentItem(moved))->GetHtmlFile(), "about.html");
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
         CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow", MessageBoxPrompt());
         CStyleApplier(single).ReadImageSpacing();
         for (HSITEITEM item : Pages(*alone.tree))
-            ASSERT_EQ(single.GeneratePage(item, alone.web + item->GetPage()->m_strHtmlFile, force),
+            ASSERT_EQ(single.GeneratePage(item, alone.web + item->GetPage()->GetHtmlFile(), force),
                       GenerateResult::Saved);
 
         CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow", MessageBoxPrompt());
@@ -128,7 +128,7 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
         CSafeSaveBatch batch;
         batched.BeginRun();
         for (HSITEITEM item : Pages(*inRun.tree))
-            ASSERT_EQ(batched.GeneratePage(item, inRun.web + item->GetPage()->m_strHtmlFile, force),
+            ASSERT_EQ(batched.GeneratePage(item, inRun.web + item->GetPage()->GetHtmlFile(), force),
                       GenerateResult::Saved);
         batched.EndRun();
     }
@@ -219,7 +219,7 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
     CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow", MessageBoxPrompt());
     EXPECT_TRUE(CStyleApplier(wholeGenerator).ApplyStyleSheet(TRUE, FALSE));
     auto same = [&](HSITEITEM item) {
-        const CString file = item->GetPage()->m_strHtmlFile;
+        const CString file = item->GetPage()->GetHtmlFile();
         return FileBytes(cancelled.web + file) == FileBytes(whole.web + file);
     };
 
@@ -233,7 +233,7 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
     EXPECT_EQ(stop.counts[2], std::make_pair(2, 4));
     // The first two pages are built; the others are whole pages not built yet, and marked.
     for (size_t i = 0; i < pages.size(); ++i) {
-        EXPECT_EQ(same(pages[i]), i < 2) << pages[i]->GetPage()->m_strHtmlFile.str();
+        EXPECT_EQ(same(pages[i]), i < 2) << pages[i]->GetPage()->GetHtmlFile().str();
         EXPECT_EQ(pages[i]->GetPage()->m_nDirty != 0, i >= 2);
     }
     EXPECT_TRUE(applier.IsModified());
@@ -245,7 +245,7 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
     EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
               MarkedBuildResult::NothingMarked);
     for (HSITEITEM item : pages)
-        EXPECT_TRUE(same(item)) << item->GetPage()->m_strHtmlFile.str();
+        EXPECT_TRUE(same(item)) << item->GetPage()->GetHtmlFile().str();
 }
 
 TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
@@ -351,7 +351,7 @@ TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     const std::vector<HSITEITEM> pages = Pages(*web.tree);
     std::vector<std::string> before;
     for (HSITEITEM item : pages)
-        before.push_back(FileBytes(web.web + item->GetPage()->m_strHtmlFile));
+        before.push_back(FileBytes(web.web + item->GetPage()->GetHtmlFile()));
     // The secured page says so in its header.
     const size_t secured = 2;
     ASSERT_EQ(pages[secured], web.products);
@@ -391,19 +391,19 @@ TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     EXPECT_GE(error.Find(std::strerror(EFBIG)), 0) << error.str();
     // Every page is whole as it was: the secured page still is.
     for (size_t i = 0; i < pages.size(); ++i) {
-        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
-            << pages[i]->GetPage()->m_strHtmlFile.str();
+        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->GetHtmlFile()) == before[i])
+            << pages[i]->GetPage()->GetHtmlFile().str();
         // The run stopped at the first page: every page it would have given the template is
         // left marked for the next run.
-        EXPECT_NE(pages[i]->GetPage()->m_nDirty, 0) << pages[i]->GetPage()->m_strHtmlFile.str();
+        EXPECT_NE(pages[i]->GetPage()->m_nDirty, 0) << pages[i]->GetPage()->GetHtmlFile().str();
     }
     EXPECT_EQ(HiddenFiles(web.web), 0);
 
     // With room again the marked pages are built, and they come out as before.
     EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr, MessageBoxPrompt()), MarkedBuildResult::Built);
     for (size_t i = 0; i < pages.size(); ++i)
-        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->m_strHtmlFile) == before[i])
-            << pages[i]->GetPage()->m_strHtmlFile.str();
+        EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->GetHtmlFile()) == before[i])
+            << pages[i]->GetPage()->GetHtmlFile().str();
 }
 
 // ---- building on several threads ----
@@ -576,7 +576,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     std::vector<std::string> before;
     std::vector<bool> marked;
     for (HSITEITEM item : pages) {
-        before.push_back(FileBytes(cancelled.web + item->GetPage()->m_strHtmlFile));
+        before.push_back(FileBytes(cancelled.web + item->GetPage()->GetHtmlFile()));
         marked.push_back(item->GetPage()->m_nDirty != 0);
     }
 
@@ -589,7 +589,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_TRUE(applier.IsModified());
     int built = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
-        const CString file = pages[i]->GetPage()->m_strHtmlFile;
+        const CString file = pages[i]->GetPage()->GetHtmlFile();
         const std::string now = FileBytes(cancelled.web + file);
         const bool isBuilt = now == FileBytes(whole.web + file);
         built += isBuilt;
@@ -610,7 +610,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
               MarkedBuildResult::Built);
     for (HSITEITEM item : pages) {
-        const CString file = item->GetPage()->m_strHtmlFile;
+        const CString file = item->GetPage()->GetHtmlFile();
         EXPECT_TRUE(FileBytes(cancelled.web + file) == FileBytes(whole.web + file)) << file.str();
     }
 }

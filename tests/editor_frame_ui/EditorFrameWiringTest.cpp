@@ -62,7 +62,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(EditorWindowTest::SetUp());
         // The products page has a server script beside its page.
-        web.products->GetPage()->m_strCgiFile = "products.quib";
+        web.products->GetPage()->SetCgiFile("products.quib");
         ASSERT_TRUE(WriteWholeFile(web.web + "products.quib", kProductsScript));
         ASSERT_TRUE(web.tree->SaveIndex());
         GetAppEnvironment().m_serverMode = 0;
@@ -116,7 +116,7 @@ protected:
     static CString SelectedPageFile(CEditorFrame* editor)
     {
         HSITEITEM item = editor->GetTree()->Model().GetSelectedItem();
-        return item && item->GetPage() ? item->GetPage()->m_strHtmlFile : CString();
+        return item && item->GetPage() ? item->GetPage()->GetHtmlFile() : CString();
     }
     static CString CodeTabText(CEditorFrame* editor)
     {

@@ -90,8 +90,8 @@ TEST(EditorPanesPreviewRules, LocalAddressesAreTheLocalServersOnly)
 std::unique_ptr<CWebIndexPage> Page(const char* html, const char* script = "")
 {
     auto page = std::make_unique<CWebIndexPage>();
-    page->m_strHtmlFile = html;
-    page->m_strCgiFile = script;
+    page->SetHtmlFile(html);
+    page->SetCgiFile(script);
     return page;
 }
 

@@ -131,7 +131,7 @@ protected:
         m_web = TempDir() + "web/";
         ASSERT_TRUE(CreateFolder(m_web + "db/"));
         m_page.m_strTitle = "Order Form";
-        m_page.m_strHtmlFile = "order.html";
+        m_page.SetHtmlFile("order.html");
         m_page.m_nPageType = PAGE_FORM;
     }
     CString m_web;

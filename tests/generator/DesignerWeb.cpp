@@ -12,7 +12,7 @@ std::unique_ptr<CWebIndexPage> MakePage(int type, const char* title, const char*
     auto page = std::make_unique<CWebIndexPage>();
     page->m_nPageType = type;
     page->m_strTitle = title;
-    page->m_strHtmlFile = htmlFile;
+    page->SetHtmlFile(htmlFile);
     page->m_nMenuItem = menuItem;
     return page;
 }

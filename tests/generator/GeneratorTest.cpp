@@ -37,10 +37,10 @@ protected:
 
     GenerateResult Generate(HSITEITEM item, BOOL force = FALSE)
     {
-        return m_generator->GeneratePage(item, m_web.web + item->GetPage()->m_strHtmlFile, force);
+        return m_generator->GeneratePage(item, m_web.web + item->GetPage()->GetHtmlFile(), force);
     }
 
-    CString PagePath(HSITEITEM item) const { return m_web.web + item->GetPage()->m_strHtmlFile; }
+    CString PagePath(HSITEITEM item) const { return m_web.web + item->GetPage()->GetHtmlFile(); }
     std::string Page(HSITEITEM item) const { return FileBytes(PagePath(item)); }
 
     void SetStyleKey(const char* section, const char* key, const char* value)
@@ -153,13 +153,13 @@ TEST(GeneratorRoles, GeneratorMenuBranchLinkBackAndBannerOwners)
 TEST(GeneratorRoles, GeneratorNamesAndLinks)
 {
     CWebIndexPage page;
-    page.m_strHtmlFile = "catalog.page.html";
+    page.SetHtmlFile("catalog.page.html");
     EXPECT_EQ(BaseNameOf(page), "catalog.page");
     EXPECT_EQ(EntryNameOf(page), "catalog");
     page.m_nPageType = PAGE_WIZARD_LINK;
     page.m_nPageNumber = 7;
     EXPECT_EQ(EntryNameOf(page), "catalog7");
-    page.m_strHtmlFile = "notes.txt";
+    page.SetHtmlFile("notes.txt");
     EXPECT_EQ(BaseNameOf(page), "");
 
     struct Case
@@ -181,7 +181,7 @@ TEST(GeneratorRoles, GeneratorNamesAndLinks)
     };
     for (const Case& c : cases) {
         CWebIndexPage p;
-        p.m_strHtmlFile = c.html;
+        p.SetHtmlFile(c.html);
         p.m_strLinkPage = c.linkPage;
         p.m_strLinkParms = c.parms;
         EXPECT_EQ(LinkOf(p, c.prefix), c.link) << c.html << " " << c.linkPage << " " << c.prefix;

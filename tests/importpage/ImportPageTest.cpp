@@ -109,7 +109,7 @@ TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
     const CWebIndexPage& entry = *item->GetPage();
     EXPECT_EQ(entry.m_nPageType, PAGE_IMPORTED);
     EXPECT_EQ(entry.m_strTitle, "Our Catalogue");
-    EXPECT_EQ(entry.m_strCgiFile, "catalogue.quib");
+    EXPECT_EQ(entry.GetCgiFile(), "catalogue.quib");
     EXPECT_EQ(entry.m_nStyleMode, 0);
     EXPECT_EQ(entry.m_nDirty, 1);
     EXPECT_EQ(m_ui.importFolders, std::vector<CString>{"."});

@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(WriteWholeFile(web + "default_banner.gif", std::string("GIF89a-default-banner")));
         page.m_nPageType = PAGE_BLANK;
         page.m_strTitle = "About Us";
-        page.m_strHtmlFile = "about.html";
+        page.SetHtmlFile("about.html");
         page.m_nMenuItem = 1;
     }
     CString web;
@@ -58,7 +58,7 @@ TEST_F(PagePropsRules, PagePropsNamesComeFromThePageFile)
         EXPECT_EQ(CPagePropsRules::MenuStem(c.html), c.menuStem) << c.html;
     }
     CPagePropsRules rules(web);
-    page.m_strHtmlFile = "my.page.html";
+    page.SetHtmlFile("my.page.html");
     rules.Load(page);
     EXPECT_EQ(rules.DefaultBannerName(), "my.page_banner.gif");
     EXPECT_TRUE(rules.IsDefaultBanner("my.page_banner.gif"));
@@ -318,7 +318,7 @@ TEST_F(PagePropsRules, PagePropsImageNamesMustStayInTheWebFolder)
 
     // A page file name that climbs out of the web never gets its images written outside it.
     ScriptedMessageBoxes boxes;
-    page.m_strHtmlFile = "x/../../escape.html";
+    page.SetHtmlFile("x/../../escape.html");
     page.m_nBannerOptions = 1;
     CPagePropsRules climbing(web);
     climbing.Load(page);

@@ -120,7 +120,7 @@ protected:
     {
         CSiteTree& tree = form->Tree();
         for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-            if (i->GetPage() && i->GetPage()->m_strHtmlFile == htmlFile) return i;
+            if (i->GetPage() && i->GetPage()->GetHtmlFile() == htmlFile) return i;
         return nullptr;
     }
 

@@ -85,7 +85,7 @@ void AddSearchPage(const CString& web)
     choices.m_bSubtotals = TRUE;
     CWebIndexPage page;
     page.m_strTitle = "Product Search";
-    page.m_strHtmlFile = "search.html";
+    page.SetHtmlFile("search.html");
     page.m_nPageType = PAGE_BLANK;
     page.m_nLevel = 1;
     ASSERT_TRUE(FinishSearchResults(choices, web, page, MessageBoxPrompt()));

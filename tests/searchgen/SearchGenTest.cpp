@@ -83,7 +83,7 @@ protected:
         ASSERT_EQ(dictionary.CreateDictionaryFile(m_web + "db/products"), 0);
 
         m_page.m_strTitle = "Product Search";
-        m_page.m_strHtmlFile = "search.html";
+        m_page.SetHtmlFile("search.html");
         m_page.m_nPageType = PAGE_BLANK;
         m_page.m_nLevel = 1;
         m_page.m_nMenuItem = 2;
@@ -252,7 +252,7 @@ TEST_F(SearchGen, CompanionNamesCutBeforeFirstHtml)
                  {"", ""}};
     for (const auto& c : cases) {
         CWebIndexPage page;
-        page.m_strHtmlFile = c.html;
+        page.SetHtmlFile(c.html);
         EXPECT_EQ(GetResultsPageBase(page), c.base) << c.html;
         EXPECT_EQ(GetPageDataFileName("/w/", page), CString("/w/") + c.base + ".dat") << c.html;
         EXPECT_EQ(GetResultsScriptFileName("/w/", page), CString("/w/") + c.base + ".quib") << c.html;
@@ -502,7 +502,7 @@ TEST_F(SearchGen, RegistrationMakesAResultsPage)
 {
     CWebIndexPage page = m_page;
     EXPECT_TRUE(RegisterResultsPages(m_web, page));
-    EXPECT_EQ(page.m_strCgiFile, "search.quib");
+    EXPECT_EQ(page.GetCgiFile(), "search.quib");
     EXPECT_EQ(page.m_nLevel, 2);
     EXPECT_EQ(page.m_nPageType, PAGE_SEARCH);
     EXPECT_EQ(page.m_nRemovable, 1);
@@ -517,7 +517,7 @@ TEST_F(SearchGen, RegistrationMakesAResultsPage)
     EXPECT_FALSE(RegisterResultsPages(missing, lost));
     EXPECT_EQ(lost.m_nPageType, PAGE_SEARCH);
     EXPECT_EQ(lost.m_nLevel, 2);
-    EXPECT_EQ(lost.m_strCgiFile, "search.quib");
+    EXPECT_EQ(lost.GetCgiFile(), "search.quib");
     EXPECT_FALSE(FileExists(missing + "search.web"));
 }
 
@@ -624,7 +624,7 @@ TEST_F(SearchGen, FilesThatCannotBeWrittenAreReported)
         for (size_t i = 0; i < c.texts.size(); ++i)
             boxes.Answer(IDOK);
         CWebIndexPage page = m_page;
-        page.m_strHtmlFile = "search.html";
+        page.SetHtmlFile("search.html");
         EXPECT_EQ(GenerateSearchPages(choices, settings, folder, page, MessageBoxPrompt()), 0);
         const std::vector<CString> texts = boxes.Texts();
         ASSERT_EQ(texts.size(), c.texts.size());
@@ -672,7 +672,7 @@ TEST_F(SearchGen, FinishRegistersNothingWhenAWriteFails)
         EXPECT_EQ(texts.back().Find(c.last), 0) << texts.back().c_str();
         EXPECT_EQ(page.m_nPageType, PAGE_BLANK);
         EXPECT_EQ(page.m_nLevel, 1);
-        EXPECT_TRUE(page.m_strCgiFile.IsEmpty());
+        EXPECT_TRUE(page.GetCgiFile().IsEmpty());
         EXPECT_FALSE(FileExists(web + "search.web"));
     }
 }
@@ -684,7 +684,7 @@ TEST_F(SearchGen, FinishRefusesAPageNameWithoutBase)
         SCOPED_TRACE(name);
         CSearchResultsChoices choices = Fresh();
         CWebIndexPage page = m_page;
-        page.m_strHtmlFile = name;
+        page.SetHtmlFile(name);
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
         EXPECT_FALSE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt()));
@@ -702,7 +702,7 @@ TEST_F(SearchGen, CompanionFilesFollowThePageNameWhateverItsCase)
     for (const char* name : {"Find.HTML", "list.htm"}) {
         CSearchResultsChoices choices = Fresh();
         CWebIndexPage page = m_page;
-        page.m_strHtmlFile = name;
+        page.SetHtmlFile(name);
         ASSERT_TRUE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt())) << name;
     }
     for (const char* file :

@@ -56,7 +56,7 @@ protected:
         m_data = m_web + "db/";
         ASSERT_TRUE(MakeSearchTable(m_data, "products", kProductFields));
         m_page.m_strTitle = "Find";
-        m_page.m_strHtmlFile = "find.html";
+        m_page.SetHtmlFile("find.html");
         m_page.m_nPageType = PAGE_SEARCH;
     }
 
@@ -347,7 +347,7 @@ TEST_F(SearchWizardModel, FinishWithoutSortFieldGroupsNothing)
     EXPECT_EQ(ReadBytes(m_web + "find.quib").find("l_keybreak"), std::string::npos);
     EXPECT_EQ(ReadBytes(m_web + "find.html").find("KEYBREAK"), std::string::npos);
     EXPECT_EQ(m_page.m_nPageType, PAGE_SEARCH);
-    EXPECT_EQ(m_page.m_strCgiFile, "find.quib");
+    EXPECT_EQ(m_page.GetCgiFile(), "find.quib");
     EXPECT_TRUE(FileExists(m_web + "find.web"));
 }
 

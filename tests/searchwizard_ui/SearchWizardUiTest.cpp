@@ -148,7 +148,7 @@ protected:
         ASSERT_TRUE(MakeSearchTable(m_setup.dataFolder, "products", kProductFields));
         ASSERT_TRUE(MakeSearchTable(m_setup.dataFolder, "orders", {{"TOTAL", "Total", "USER", "Currency"}}));
         m_page.m_strTitle = "Find a Product";
-        m_page.m_strHtmlFile = "find.html";
+        m_page.SetHtmlFile("find.html");
         m_page.m_nPageType = PAGE_SEARCH;
     }
 
@@ -165,7 +165,7 @@ TEST_F(SearchWizardUi, PagesLeadToFinishAndTheFilesAreWritten)
     ASSERT_EQ(RunSearchWizard(nullptr, m_page, m_setup, pages), ID_WIZFINISH);
     for (const char* file : {"find.html", "find.dat", "find.quib", "find.web"})
         EXPECT_TRUE(FileExists(m_web + file)) << file;
-    EXPECT_EQ(m_page.m_strCgiFile, "find.quib");
+    EXPECT_EQ(m_page.GetCgiFile(), "find.quib");
     const std::string settings = Read(m_web + "find.dat");
     for (const char* line : {"TABLE=products", "BEGINGROUP=QUERY_INFO\r\nINPUTFIELDS=Title\r\nENDGROUP",
                              "BEGINGROUP=DISPLAY_INFO\r\nOUTPUTFIELDS=Title\r\nOUTPUTFIELDS=Price\r\nENDGROUP",
@@ -186,7 +186,7 @@ TEST_F(SearchWizardUi, ASecondRunShowsTheStoredChoices)
 
     // Another page in between leaves the pages on other choices.
     CWebIndexPage other;
-    other.m_strHtmlFile = "other.html";
+    other.SetHtmlFile("other.html");
     WhenModal([&] {
         CCWizardSheet* sheet = pages.m_page2.GetSheet();
         ASSERT_TRUE(Click(sheet, ID_WIZNEXT)); // the last run's table is still chosen
@@ -270,7 +270,7 @@ TEST_F(SearchWizardUi, DesignerStartsTheWizardOfThePageType)
     ui.SetWebData(m_setup.dataFolder, "Acme Trading");
     WhenModal([&] { DriveToFinish(GetSearchWizardPages()); });
     EXPECT_EQ(ui.RunWizard(PAGE_SEARCH, item, FALSE), WizardResult::Finish);
-    EXPECT_EQ(item->GetPage()->m_strCgiFile, "find.quib");
+    EXPECT_EQ(item->GetPage()->GetCgiFile(), "find.quib");
     EXPECT_TRUE(FileExists(m_web + "find.web"));
     frame->Destroy();
 }
@@ -301,7 +301,7 @@ TEST_F(SearchWizardUi, DesignerWizardButtonRunsTheWizard)
     CSiteTree& tree = form->Tree();
     HSITEITEM item = nullptr;
     for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "find.html") item = i;
+        if (i->GetPage() && i->GetPage()->GetHtmlFile() == "find.html") item = i;
     ASSERT_NE(item, nullptr);
     tree.SelectItem(tree.GetRootItem());
     form->UpdateButtons();
@@ -322,9 +322,9 @@ TEST_F(SearchWizardUi, DesignerWizardButtonRunsTheWizard)
     ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
     const CWebIndexPage* stored = nullptr;
     for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
-        if (i->GetPage() && i->GetPage()->m_strHtmlFile == "find.html") stored = i->GetPage();
+        if (i->GetPage() && i->GetPage()->GetHtmlFile() == "find.html") stored = i->GetPage();
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->m_strCgiFile, "find.quib");
+    EXPECT_EQ(stored->GetCgiFile(), "find.quib");
     EXPECT_EQ(stored->m_nLevel, 2);
     frame->Destroy();
 }

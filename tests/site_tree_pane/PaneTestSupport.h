@@ -31,6 +31,6 @@ inline std::string ShapeOf(const CSiteTreeCtrl& ctrl)
 inline HSITEITEM FindItem(const CSiteTree& tree, const char* htmlFile)
 {
     for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-        if (i->GetPage() && i->GetPage()->m_strHtmlFile == htmlFile) return i;
+        if (i->GetPage() && i->GetPage()->GetHtmlFile() == htmlFile) return i;
     return nullptr;
 }

@@ -30,8 +30,8 @@ TEST_F(SiteTreePaneRules, PickedFileIsTheScriptUnlessThePageFileIsPreferred)
     };
     for (const Case& c : cases) {
         CWebIndexPage page;
-        page.m_strHtmlFile = "shop.html";
-        page.m_strCgiFile = c.cgi;
+        page.SetHtmlFile("shop.html");
+        page.SetCgiFile(c.cgi);
         EXPECT_EQ(ChooseBrowsedFile(page, c.preferPage), c.expected) << c.cgi << " " << c.preferPage;
     }
 }
@@ -92,7 +92,7 @@ TEST_F(SiteTreePaneRules, PreviewAddressOfPagesAndLinks)
     };
     for (const Case& c : cases) {
         CWebIndexPage page;
-        page.m_strHtmlFile = "about.html";
+        page.SetHtmlFile("about.html");
         page.m_strLinkPage = c.linkPage;
         page.m_strLinkParms = c.parms;
         EXPECT_EQ(PagePreviewAddress(page, ":7011", "/opt/tw/webs/shop/", "/opt/tw/"), c.expected) << c.linkPage;

@@ -168,7 +168,7 @@ TEST_F(SiteTreePane, ChoosingAPageOpensItOrShowsWhyNot)
 {
     CSiteTree& tree = *m_web.tree;
     CWebIndexPage* widgets = tree.GetItemData(m_web.widgets);
-    widgets->m_strCgiFile = "widgets.quib";
+    widgets->SetCgiFile("widgets.quib");
     auto partner = MakePage(PAGE_LINK, "Partner", "", 1);
     partner->m_strLinkPage = "HTTP://partner.example/";
     HSITEITEM link = tree.InsertItem("Partner", CPageTree::IMAGE_LINK, std::move(partner), m_web.home);
@@ -265,7 +265,7 @@ protected:
     {
         SiteTreePane::SetUp();
         CWebIndexPage* widgets = m_web.tree->GetItemData(m_web.widgets);
-        widgets->m_strCgiFile = "widgets.quib";
+        widgets->SetCgiFile("widgets.quib");
         // A page the index names inside the web, whose folder is a link to somewhere else.
         ASSERT_TRUE(CreateFolder(TempDir() + "elsewhere"));
         ASSERT_EQ(symlink(FsPath(TempDir() + "elsewhere").c_str(), FsPath(m_web.web + "shared").c_str()), 0);

@@ -240,7 +240,7 @@ TEST_F(SiteWizardsUi, DesignerDataButtonOpensTheTopicsAndTheLogonSwitches)
     CSiteTree& tree = form->Tree();
     auto find = [&tree](const char* file) {
         for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-            if (i->GetPage() && i->GetPage()->m_strHtmlFile == file) return i;
+            if (i->GetPage() && i->GetPage()->GetHtmlFile() == file) return i;
         return HSITEITEM(nullptr);
     };
     auto dataOn = [&](const char* file) {

@@ -89,7 +89,7 @@ TEST_F(SiteIndexFile, ReadsEveryFieldOfAnEntry)
     EXPECT_EQ(m->m_strUser, "gardener");
     EXPECT_EQ(m->m_strGroup, "members");
     EXPECT_TRUE(m->m_bSecureDisabled);
-    EXPECT_EQ(m->m_strCgiFile, "members.quib");
+    EXPECT_EQ(m->GetCgiFile(), "members.quib");
     EXPECT_TRUE(m->m_bMenuNew);
     EXPECT_EQ(m->m_nMenuItem, 2);
     EXPECT_TRUE(m->m_bVerticalMenu && m->m_bVerticalSubmenu && m->m_bDisableMenu && m->m_bDisableSubmenu);
@@ -102,7 +102,7 @@ TEST_F(SiteIndexFile, ReadsEveryFieldOfAnEntry)
     EXPECT_EQ(m->m_strSubmenuOnCustomImg, "members_submenuon.gif");
     EXPECT_EQ(m->m_strBannerText, " ") << "an empty banner text reads as one blank";
     EXPECT_EQ(m->m_nStyleMode, 1);
-    EXPECT_EQ(m->m_strReadmeFile, "members_readme.txt");
+    EXPECT_EQ(m->GetReadmeFile(), "members_readme.txt");
     EXPECT_TRUE(tree.IsSomePageDirty());
 
     const CWebIndexPage* link = tree.GetItemData(FindByText(tree, "Seed Catalogue Link"));
@@ -275,7 +275,7 @@ TEST_F(SiteIndexFile, SecondBeginPageKeepsFillingTheFirstEntry)
     boxes.Answer(IDOK);
     tree.LoadIndex(boxes);
     ASSERT_NE(tree.GetRootItem(), nullptr);
-    EXPECT_EQ(tree.GetItemData(tree.GetRootItem())->m_strHtmlFile, "b.html");
+    EXPECT_EQ(tree.GetItemData(tree.GetRootItem())->GetHtmlFile(), "b.html");
 }
 
 TEST_F(SiteIndexFile, TruncatedIndexIsKeptUntouched)
@@ -322,7 +322,7 @@ TEST_F(SiteIndexFile, NulByteInATextDoesNotCutTheEntryOnSave)
     ASSERT_EQ(reread.LoadIndex(boxes), IndexReadResult::Read);
     ASSERT_EQ(reread.GetCount(), 2);
     const CWebIndexPage* home = reread.GetItemData(reread.GetRootItem());
-    EXPECT_EQ(home->m_strHtmlFile, "home.html");
+    EXPECT_EQ(home->GetHtmlFile(), "home.html");
     EXPECT_EQ(home->m_strTitle.view(), std::string_view("Ho\0me", 5));
     EXPECT_TRUE(boxes.Texts().empty());
 }

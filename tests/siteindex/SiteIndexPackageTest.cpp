@@ -171,7 +171,7 @@ TEST_F(SiteIndexPackage, LoadPlacesPagesUnderTheHomePage)
     const CWebIndexPage* page = Tree().GetItemData(search);
     EXPECT_EQ(page->m_nPageNumber, 3);
     EXPECT_EQ(page->m_nDirty, 1);
-    EXPECT_EQ(page->m_strDataFile, "search.dat") << "no DATA_FILE: the page file's name + .dat";
+    EXPECT_EQ(page->GetDataFile(), "search.dat") << "no DATA_FILE: the page file's name + .dat";
     EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Results"))->m_nPageNumber, 3);
 
     // Page files, then the copy list: the db file comes from the package's db folder.
@@ -241,7 +241,7 @@ TEST_F(SiteIndexPackage, PackageNamesLeavingTheWebAreNotCopied)
     boxes.Answer(IDOK);
     model.Load(TRUE);
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Syntax error in file webindex.web at line 4"});
-    EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Evil"))->m_strHtmlFile, "");
+    EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Evil"))->GetHtmlFile(), "");
     EXPECT_EQ(ReadBytes(Web() + "ok.quib"), "fine");
     EXPECT_EQ(ReadBytes(TempDir() + "secret.html"), "secret");
 }
@@ -305,8 +305,8 @@ TEST_F(SiteIndexPackage, MovePages)
     EXPECT_EQ(host.toSelect, moved);
     EXPECT_EQ(Tree().GetSelectedItem(), moved);
     EXPECT_EQ(host.enables, (std::vector<bool>{false, true}));
-    EXPECT_EQ(Tree().GetItemData(moved)->m_strHtmlFile, "about.html");
-    EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Team"))->m_strHtmlFile, "team.html");
+    EXPECT_EQ(Tree().GetItemData(moved)->GetHtmlFile(), "about.html");
+    EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Team"))->GetHtmlFile(), "team.html");
 
     ASSERT_TRUE(Tree().SaveIndex());
     CSiteTree again(Web());

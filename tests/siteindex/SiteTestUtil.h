@@ -32,7 +32,7 @@ inline std::unique_ptr<CWebIndexPage> MakePage(const char* title, int type, int 
     p->m_strTitle = title;
     p->m_nPageType = type;
     p->m_nLevel = level;
-    p->m_strHtmlFile = html;
+    p->SetHtmlFile(html);
     p->m_nPageNumber = pageNumber;
     p->m_nMenuItem = 1;
     return p;

@@ -124,7 +124,7 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
     for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
         if (const CWebIndexPage* page = i->GetPage(); page && page->m_nPageType == PAGE_STORE) {
             if (!storeItem) storeItem = i;
-            files.push_back(page->m_strHtmlFile);
+            files.push_back(page->GetHtmlFile());
         }
     ASSERT_NE(storeItem, nullptr);
     EXPECT_EQ(files, (std::vector<CString>{kStoreSummaryPage, kStoreDetailPage, "st_orderview.html",

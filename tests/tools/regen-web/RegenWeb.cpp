@@ -48,7 +48,7 @@ int CountPages(const CSiteTree& tree)
 {
     int n = 0;
     for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-        if (i->GetPage() && !i->GetPage()->m_strHtmlFile.IsEmpty()) ++n;
+        if (i->GetPage() && !i->GetPage()->GetHtmlFile().IsEmpty()) ++n;
     return n;
 }
 
@@ -100,6 +100,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     // the new page files are made durable together with what the build makes of them, not each
     // with a sync of its own (nor written to the disk once blank and once built).
     const auto adding = std::chrono::steady_clock::now();
+    const double addingCpu = CpuSeconds();
     CFolderListingScope listings;
     CSafeSaveBatch batch;
     for (int i = 1; i < pages; ++i) {
@@ -114,6 +115,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     }
     tree.SaveIndex(MessageBoxPrompt());
     const double addSeconds = SecondsSince(adding);
+    const double addCpuSeconds = CpuSeconds() - addingCpu;
 
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
@@ -122,6 +124,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
     result.addSeconds = addSeconds;
+    result.addCpuSeconds = addCpuSeconds;
     result.pages = CountPages(tree);
     return result;
 }

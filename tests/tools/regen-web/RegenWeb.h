@@ -7,11 +7,12 @@
 
 struct RegenResult
 {
-    CString error;         // empty when the run succeeded
-    int pages = 0;         // pages with a page file
-    double seconds = 0;    // the build alone, on the clock
-    double cpuSeconds = 0; // the build alone, processor time of this process
-    double addSeconds = 0; // a new web: adding its pages, before the build, on the clock
+    CString error;            // empty when the run succeeded
+    int pages = 0;            // pages with a page file
+    double seconds = 0;       // the build alone, on the clock
+    double cpuSeconds = 0;    // the build alone, processor time of this process
+    double addSeconds = 0;    // a new web: adding its pages, before the build, on the clock
+    double addCpuSeconds = 0; // the same in processor time
 };
 
 // A new web at `webPath` (absolute, without a closing "/") from the installation folder's

@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     if (!result.error.IsEmpty()) return Fail(result.error.c_str());
     // On a busy machine the clock time says more about the other processes than about the
     // build: the processor time is given beside it.
-    if (result.addSeconds > 0) std::printf("pages added in %.3f s\n", result.addSeconds);
+    if (result.addSeconds > 0)
+        std::printf("pages added in %.3f s (processor %.3f s)\n", result.addSeconds, result.addCpuSeconds);
     std::printf("%d pages built in %.3f s (processor %.3f s)\n", result.pages, result.seconds, result.cpuSeconds);
     if (g_messages > 0) return Fail("the build reported problems (see above)");
     return 0;
