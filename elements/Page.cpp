@@ -10,6 +10,7 @@
 #include "elements/table/Table1.h"
 #include "platform/html/HtmlFormatter.h"
 #include "platform/core/File.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/HtmlParser.h"
 
@@ -239,6 +240,28 @@ void CHTMLDoc::Clear()
     m_pBody.reset();
 }
 
+void CHTMLDoc::KeepBuildMessage(const CString& text, const CString& caption)
+{
+    MessageBoxRequest message;
+    message.text = text;
+    message.caption = caption;
+    message.type = MB_OK;
+    m_buildMessages.push_back(std::move(message));
+}
+
+void CHTMLDoc::KeepBuildMessages(std::vector<MessageBoxRequest> messages)
+{
+    for (MessageBoxRequest& message : messages)
+        m_buildMessages.push_back(std::move(message));
+}
+
+void CHTMLDoc::TellBuildMessages(CUserPrompt& prompt)
+{
+    // Taken first, so that each is told once even when telling one leads back here.
+    for (const MessageBoxRequest& message : TakeBuildMessages())
+        prompt.Ask(message);
+}
+
 void CHTMLDoc::InitEmpty()
 {
     Clear();
@@ -288,10 +311,9 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
         m_strTitle = head->title ? head->title : "";
         m_strDoctype = head->doctype ? head->doctype : "";
         for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next)
-            m_metaTags.push_back(std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "",
-                                                            meta->name ? meta->name : "",
-                                                            meta->content ? meta->content : "",
-                                                            meta->charset ? meta->charset : ""));
+            m_metaTags.push_back(
+                std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "", meta->name ? meta->name : "",
+                                           meta->content ? meta->content : "", meta->charset ? meta->charset : ""));
     }
     for (const ParseNode* item = headItems; item; item = item->next) {
         CHeadItem kept;
@@ -395,7 +417,8 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
         }
         for (const auto& meta : m_metaTags) {
             CString tag = "<meta";
-            if (!meta->m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta->m_strHttpEquiv) + "\"";
+            if (!meta->m_strHttpEquiv.IsEmpty())
+                tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta->m_strHttpEquiv) + "\"";
             if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
             if (!meta->m_strContent.IsEmpty()) tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
             if (!meta->m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta->m_strCharset) + "\"";

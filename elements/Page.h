@@ -13,15 +13,18 @@
 #include "elements/StyleSizes.h"
 #include "elements/UndoAction.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/MessageBox.h"
 
 #include <array>
 #include <functional>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CElementFactory;
 class CImageMap;
+class CUserPrompt;
 struct BodyRecord;
 struct HeadRecord;
 struct ParseNode;
@@ -143,8 +146,20 @@ public:
     void BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head);
     bool BuildTree(ParseNode* root);
     void InitEmpty();
-    // Empties the page for reuse.
+    // Empties the page for reuse (what its builds kept to tell stays until it is told).
     void Clear();
+
+    // --- What the build has to tell ----------------------------------------------------------
+    // The tree builder keeps its messages here instead of showing them (a walk without a
+    // container, a file an element could not read), each a notice with its caption, in the order
+    // they arose; the pages built inside this one (table cells, frames) hand theirs up to it.
+    // Whoever loaded the page tells them: telling them to `prompt` empties the list.
+    const std::vector<MessageBoxRequest>& GetBuildMessages() const { return m_buildMessages; }
+    void KeepBuildMessage(const CString& text, const CString& caption);
+    // Appends another page's messages (taken from it) after this page's own.
+    void KeepBuildMessages(std::vector<MessageBoxRequest> messages);
+    std::vector<MessageBoxRequest> TakeBuildMessages() { return std::exchange(m_buildMessages, {}); }
+    void TellBuildMessages(CUserPrompt& prompt);
 
     // --- Writing -----------------------------------------------------------------------------
     void WriteBody(CHtmlFormatter& out);
@@ -202,8 +217,8 @@ public:
 
     PageEncoding m_encoding;
     CString m_strVersion;
-    CString m_strDoctype;  // the document type declaration as the page wrote it (empty: none)
-    CString m_strHtmlTag;  // the text of the page's own "html" tag when it carries attributes
+    CString m_strDoctype; // the document type declaration as the page wrote it (empty: none)
+    CString m_strHtmlTag; // the text of the page's own "html" tag when it carries attributes
     CString m_strTitle;
     std::vector<CHeadItem> m_headItems;
     std::vector<std::unique_ptr<CMetaTag>> m_metaTags;
@@ -223,6 +238,7 @@ private:
     std::vector<std::unique_ptr<CImageMap>> m_imageMaps;
     std::list<CString> m_names;
     CStyleSizes m_styleSizes;
+    std::vector<MessageBoxRequest> m_buildMessages;
 };
 
 // The page's preformatted flag as a writer sees it (false outside a page).

@@ -8,7 +8,6 @@
 #include "elements/TString.h"
 #include "elements/table/Table1.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/htmlparse/HtmlParser.h"
 #include "platform/htmlparse/ParseNode.h"
@@ -188,7 +187,7 @@ private:
     bool m_bRawTextNext = false;
     std::vector<const ParseNode*> m_keptLinkEnds; // end nodes of links kept as tags around blocks
     std::vector<const ParseNode*> m_keptFontEnds; // and of fonts kept so
-    const ParseNode* m_pBuiltTable = nullptr; // its subtree went into the table element
+    const ParseNode* m_pBuiltTable = nullptr;     // its subtree went into the table element
     // The open link with an address and how many fonts were open when it began: a browser draws
     // a link in the link colour, whatever colour a font around the link gives.
     const CHtmlNode* m_pLink = nullptr;
@@ -199,9 +198,8 @@ private:
 bool CBuilder::InLinkWithoutOwnFont(const CComposite* container) const
 {
     if (!m_pLink) return false;
-    const CComposite* link = container->IsType(ElementType::Anchor)
-                                 ? container
-                                 : container->FindAncestor(ElementType::Anchor);
+    const CComposite* link =
+        container->IsType(ElementType::Anchor) ? container : container->FindAncestor(ElementType::Anchor);
     return link == m_pLink && m_state.m_fontStack.size() <= m_nFontsAtLink;
 }
 
@@ -212,8 +210,7 @@ void DropEmptyBlockBefore(CComposite* parent)
     CHtmlNode* last = parent->GetLastChild();
     if (!last || !last->IsType(ElementType::TextBlock)) return;
     auto* block = static_cast<CTextBlock*>(last);
-    if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() ||
-        block->m_nParaFormat == 10)
+    if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() || block->m_nParaFormat == 10)
         return;
     parent->RemoveChildAtIndex(parent->GetChildCount() - 1, nullptr);
     block->FreeIfUnreferenced();
@@ -266,8 +263,7 @@ void CBuilder::FormatTag(int code)
 void CBuilder::NoteFormatPlaces(CElement& leaf)
 {
     const std::uint32_t attributes = leaf.m_nAttributes;
-    leaf.m_nReopenedAttributes =
-        (attributes | CElement::FontTagReopened) & m_state.m_nFormatsReopened;
+    leaf.m_nReopenedAttributes = (attributes | CElement::FontTagReopened) & m_state.m_nFormatsReopened;
     m_state.m_nFormatsClosed = m_state.m_nFormatsReopened = 0;
     leaf.m_bOutsideFont = m_state.m_fontStack.empty();
     leaf.m_nInnerAttributes = 0;
@@ -479,7 +475,8 @@ const ParseNode* FontEndAroundBlocks(const ParseNode& font)
 {
     if (font.record == nullptr || font.record->tagText.empty()) return nullptr;
     const ParseNode* next = font.next;
-    while (next && (next->code == HC_COMMENT || (next->code == HC_TEXT && IsBlankText(*next)))) next = next->next;
+    while (next && (next->code == HC_COMMENT || (next->code == HC_TEXT && IsBlankText(*next))))
+        next = next->next;
     if (!next || !StartsBlock(*next)) return nullptr;
     int depth = 0;
     for (const ParseNode* at = next; at; at = at->next) {
@@ -941,15 +938,16 @@ CString FileErrorText(const CFileException& problem)
 
 bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
 {
+    // What the walk has to say is kept by the page, for whoever loaded it to tell.
     if (!cursor) {
-        ShowMessageBox(LoadResString(IDS_BUILD_INVALID_LIST_POINTER), LoadResString(IDS_BUILD_CAPTION), MB_OK);
+        page.KeepBuildMessage(LoadResString(IDS_BUILD_INVALID_LIST_POINTER), LoadResString(IDS_BUILD_CAPTION));
         return false;
     }
     try {
         return WalkElementTree(root, stop, page, cursor, state);
     } catch (const CFileException& problem) {
         // What was built before the error stays: the page shows as far as it could be read.
-        ShowMessageBox(FileErrorText(problem), LoadResString(IDS_BUILD_CAPTION), MB_OK);
+        page.KeepBuildMessage(FileErrorText(problem), LoadResString(IDS_BUILD_CAPTION));
         return true;
     }
 }

@@ -30,9 +30,10 @@ public:
 };
 
 // Walks from the root to the stop node (null: the whole tree), building under the cursor. False
-// only for a null cursor, which is a builder fault the user is told of ("Invalid List Pointer").
-// A file error an element meets ends the walk with a message box (FileErrorText); the elements
-// built so far stay, and the answer is true.
+// only for a null cursor, a builder fault the user is to be told of ("Invalid List Pointer").
+// A file error an element meets ends the walk (FileErrorText says which); the elements built so
+// far stay, and the answer is true. Neither is shown here: `page` keeps the message (see
+// CHTMLDoc::GetBuildMessages) for whoever loaded it to tell.
 bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
 
 // "Error::" followed by what went wrong with the file: "Cannot Access file", "Directory is Full",

@@ -510,7 +510,11 @@ bool CPageView::InsertHtml(const std::string& html, CViewEditTransaction* outer)
     fragment.SetStyleSizes(m_page->GetStyleSizes());
     // The editor's own HTML is UTF-8, as the page's text.
     const PageEncoding utf8{PageCharset::Utf8, false};
-    if (!fragment.LoadBuffer(html, &utf8)) return false;
+    const bool loaded = fragment.LoadBuffer(html, &utf8);
+    // What its build kept to tell goes to the page on screen, whose window tells it.
+    CPageView* top = GetTopLevelView();
+    (top ? top : this)->GetPage().KeepBuildMessages(fragment.TakeBuildMessages());
+    if (!loaded) return false;
     if (CHtmlNode* end = fragment.GetLastChild(); end && end->IsType(EOD)) {
         fragment.RemoveChildAt(end, nullptr);
         end->FreeIfUnreferenced();
@@ -682,8 +686,8 @@ int CPageView::OnEnter(bool shift, bool ctrl)
     CComposite* parent = top->GetParent();
     // A paragraph whose own lines show nothing else can take the two parts' lines in their place.
     int firstLine = -1, lastLine = -1;
-    const bool ownLines = top == text && top->IsType(TextBlock) && !IsHostedCell() &&
-                          FindOwnLines(m_lines, top, firstLine, lastLine);
+    const bool ownLines =
+        top == text && top->IsType(TextBlock) && !IsHostedCell() && FindOwnLines(m_lines, top, firstLine, lastLine);
     CHtmlNode* const before = ownLines ? top->GetPrevSibling() : nullptr;
     CHtmlNode* const after = ownLines ? top->GetNextSibling() : nullptr;
     // Else the blocks around it whose lines do (a list item's paragraph: the list).

@@ -107,7 +107,10 @@ BOOL CPageFileSession::LoadPageIntoView(const CString& file)
         page->InitEmpty();
     else {
         CString error;
-        if (!m_frames.LoadPage(*page, file, &error)) {
+        const bool loaded = m_frames.LoadPage(*page, file, &error);
+        // What the build kept is told first, where a box of the builder would have been.
+        page->TellBuildMessages(m_prompt);
+        if (!loaded) {
             CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
             if (!error.IsEmpty()) text += "\n" + error;
             m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
@@ -138,7 +141,9 @@ BOOL CPageFileSession::RebuildFromTempPageFile()
     // A frameset's frames resolve against the page's own place, not the temporary file's.
     const CString place = m_nPageKind == LocalFile ? m_pathName : CString();
     BoundFrames(place);
-    if (!m_frames.LoadPage(*page, temp, &error, &place)) {
+    const bool loaded = m_frames.LoadPage(*page, temp, &error, &place);
+    page->TellBuildMessages(m_prompt);
+    if (!loaded) {
         CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
         if (!error.IsEmpty()) text += "\n" + error;
         m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);

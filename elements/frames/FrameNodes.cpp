@@ -344,6 +344,7 @@ void CNoFramesNode::BuildFromParse(const ParseNode* noframes)
             BuildElementTree(child, child, *page, cursor, state);
         page->AppendChild(new CEOD(), nullptr);
         page->m_bLoaded = true;
+        m_pElement->KeepBuildMessages(page->TakeBuildMessages());
     }
     m_pHolder->SetPage(std::move(page));
 }

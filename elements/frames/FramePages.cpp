@@ -225,7 +225,9 @@ void CFramePageNode::LoadFramePage(bool)
             } else {
                 g_loadingLocations.push_back(location.file);
                 CString error;
-                if (!page->LoadFile(location.file, &error)) {
+                const bool loaded = page->LoadFile(location.file, &error);
+                m_pElement->KeepBuildMessages(page->TakeBuildMessages());
+                if (!loaded) {
                     page = NewFramePage(m_pElement, CHTMLDoc::FrameView);
                     m_bLocked = true;
                     m_pElement->Warn(error);

@@ -93,6 +93,7 @@ bool CFramesFactory::BuildForTag(ParseNode& node, CHTMLDoc& page, CComposite*& c
         // The frameset stands where the body would: at the page's own level.
         cursor = &page;
         page.AppendChild(element, nullptr);
+        page.KeepBuildMessages(element->TakeBuildMessages());
         page.m_bFramesPage = true;
         skipChildren = true;
         return true;
@@ -184,6 +185,15 @@ CUndoHistory& CFramesetElement::GetHistory() const
 void CFramesetElement::RequestRelayout() const
 {
     if (IFramesHost* host = GetHost()) host->RequestRelayout();
+}
+
+void CFramesetElement::KeepBuildMessages(std::vector<MessageBoxRequest> messages)
+{
+    if (CHTMLDoc* page = GetPage())
+        page->KeepBuildMessages(std::move(messages));
+    else
+        for (MessageBoxRequest& message : messages)
+            m_buildMessages.push_back(std::move(message));
 }
 
 void CFramesetElement::Warn(const CString& text) const

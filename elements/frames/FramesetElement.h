@@ -7,8 +7,10 @@
 #include "elements/TreeBuilder.h"
 #include "elements/UndoRecord.h"
 #include "elements/frames/FrameNodes.h"
+#include "platform/core/MessageBox.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 class CUndoHistory;
@@ -123,6 +125,12 @@ public:
     void RegisterPage(const void* undoOwner) { m_pages.insert(undoOwner); }
     void UnregisterPage(const void* undoOwner) { m_pages.erase(undoOwner); }
 
+    // What the builds of the frames' and the noframes node's pages kept to tell goes up to the
+    // page that holds the element. While the element is being built it is in no page yet: it
+    // keeps them until the builder has put it in place and takes them.
+    void KeepBuildMessages(std::vector<MessageBoxRequest> messages);
+    std::vector<MessageBoxRequest> TakeBuildMessages() { return std::exchange(m_buildMessages, {}); }
+
 private:
     CFramesetElement(const CFramesetElement& other);
     void Commit(std::unique_ptr<CFramesetUndoRecord> record);
@@ -131,6 +139,7 @@ private:
     CString m_strPagePath;
     CFramePane* m_pRootPane = nullptr; // owned
     std::set<const void*> m_pages;
+    std::vector<MessageBoxRequest> m_buildMessages;
 };
 
 // One step of the frames designer.

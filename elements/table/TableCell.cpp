@@ -221,6 +221,9 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
         BuildElementTree(child, child, page, cursor, cellState);
         if (!cursor) cursor = &page;
     }
+    // What the cell's build has to tell goes up to the page the table is built on, and from
+    // there to the page that was loaded.
+    if (namePage) namePage->KeepBuildMessages(page.TakeBuildMessages());
     page.AppendChild(end ? end : new CEOD(), nullptr);
     page.m_bLoaded = true;
 }

@@ -98,7 +98,7 @@ public:
     // From a parsed "td" or "th"; a name enters the page's list.
     void SetFromTag(const CellRecord* record, bool header, CHTMLDoc* namePage);
     // SetFromTag, then the cell's page is built from the tag's children with a copy of the
-    // builder's state at the table.
+    // builder's state at the table; the messages that build kept go to `namePage`.
     void BuildContentFromTag(const ParseNode& node, const CParseState& state, CHTMLDoc* namePage);
 
     // --- Derived values ---------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "elements/form/FormFactory.h"
 #include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/support/PictureReadingFactory.h"
 #include "tests/support/TestSupport.h"
 #include "view/ViewHarness.h"
 #include "view/commands/ClipboardCommands.h"
@@ -187,6 +188,32 @@ TEST_P(EditingPaste, ClipboardTextLandsAtTheCaretInOneStep)
     EXPECT_EQ(h.Html(), before);
     h.Redo();
     EXPECT_EQ(h.Html(), after);
+}
+
+// HTML pasted into the page whose picture cannot be read shows nothing: the page on screen keeps
+// the builder's message, with what was built before the error, for its window to tell.
+class StructureQuietTreeBuilderPaste : public EditingClipboard
+{
+};
+
+TEST_F(StructureQuietTreeBuilderPaste, ThePageOnScreenKeepsWhatThePastedHtmlsBuildKept)
+{
+    PictureReadingFactory pictures("/");
+    CViewHarness h("<p>one two</p>", 500, 300);
+    h.View().GetPage().m_pFactory = &pictures;
+    Caret(h, "two", 0);
+    m_clipboard.PutHtml("<b>pasted</b> <input type=image src=\"/proc/self/mem\"> cut");
+    {
+        ScriptedMessageBoxes boxes; // any box fails the test
+        Run(h, ViewCmd::Paste);
+    }
+    h.View().GetPage().m_pFactory = nullptr;
+    ASSERT_EQ(h.View().GetPage().GetBuildMessages().size(), 1u);
+    EXPECT_EQ(h.View().GetPage().GetBuildMessages()[0].text, CString("Error::Cannot open file"));
+    EXPECT_EQ(h.View().GetPage().GetBuildMessages()[0].caption, CString("Stavemark"));
+    const std::string html = h.Html();
+    EXPECT_NE(html.find("pasted"), std::string::npos) << html;
+    EXPECT_EQ(html.find("cut"), std::string::npos) << html;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editing, EditingPaste, ::testing::ValuesIn(kPastes),

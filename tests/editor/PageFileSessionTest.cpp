@@ -10,6 +10,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
+#include "tests/support/PictureReadingFactory.h"
 #include "tests/support/TestSupport.h"
 #include "view/PageView.h"
 
@@ -329,6 +330,30 @@ TEST_F(StructureQuietPageFileSession, FailuresAreToldWithTheirCaptionAndIcon)
         EXPECT_EQ(told.type, c.type);
         m_session->ClosePage();
     }
+}
+
+TEST_F(StructureQuietPageFileSession, TheBuildersMessageIsToldThroughThePromptOnce)
+{
+    // A frame whose picture is a folder: building the frame's page ends with a file error.
+    WriteTempFile("web/frame.htm", "<p>framed</p><input type=image src=\"pictures\">");
+    WriteTempFile("web/pictures/readme.txt", "a folder where a picture was expected");
+    const CString frames = WriteTempFile("web/frames.htm", "<frameset rows=\"*\"><frame src=\"frame.htm\"></frameset>");
+    PictureReadingFactory pictures(TempDir() + "web/");
+    ScriptedMessageBoxes boxes; // any box of its own fails the test
+    ScriptedPrompt prompt;
+    EditWith(prompt);
+    m_session->Frames().m_pPageFactory = &pictures;
+    prompt.Answer(IDOK);
+    EXPECT_TRUE(m_session->OpenLocalFile(frames, FALSE));
+    m_session->Frames().m_pPageFactory = nullptr;
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, CString("Error::Cannot Access file"));
+    EXPECT_EQ(prompt.Shown()[0].caption, CString("Stavemark"));
+    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK));
+    // Told, and so no longer kept: nothing is told again.
+    EXPECT_TRUE(m_view.GetPage().GetBuildMessages().empty());
+    EXPECT_EQ(m_session->GetPathName(), frames);
+    m_session->ClosePage();
 }
 
 TEST(EditorPageTitle, NamesTheFileAfterTheLastSlash)

@@ -24,7 +24,6 @@ HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp",
                    "platform/core/UserPrompt.cpp"}
 # Files that still show boxes, with how many calls each has; each is to ask its caller instead.
 ALLOWED = {
-    "elements/TreeBuilder.cpp": 2,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")

@@ -458,7 +458,10 @@ void InsertOrderButton(CPageView& view)
     if (values.m_strHtml.IsEmpty()) return;
     // The generated HTML goes in as a parsed fragment at the caret, as one step.
     CHTMLDoc fragment;
-    if (!fragment.LoadBuffer(std::string(values.m_strHtml.c_str(), values.m_strHtml.GetLength()))) return;
+    const bool loaded = fragment.LoadBuffer(std::string(values.m_strHtml.c_str(), values.m_strHtml.GetLength()));
+    // What its build kept to tell goes to the page on screen, whose window tells it.
+    OwningPageView(view).GetPage().KeepBuildMessages(fragment.TakeBuildMessages());
+    if (!loaded) return;
     CViewEditTransaction transaction(view, true);
     CElementPos pos;
     CElement* element = PrepareInsert(view, transaction, pos);

@@ -14,6 +14,7 @@
 
 #include "elements/Page.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 
 namespace {
@@ -98,6 +99,9 @@ void CPageWindow::Sync()
         m_timer.StartOnce(static_cast<int>(std::max(1L, due - m_clock.Time())));
     else
         m_timer.Stop();
+    // What the change read in (HTML pasted or dropped, an order button, a frame's page) may have
+    // kept messages of its build: they are told now, once the change is done.
+    m_view.GetPage().TellBuildMessages(MessageBoxPrompt());
 }
 
 void CPageWindow::PlaceInputMethod()
@@ -334,6 +338,7 @@ bool CFormsDoc::OnOpenDocument(const wxString& path)
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    view->GetPageView().GetPage().TellBuildMessages(MessageBoxPrompt());
     SetFilename(path, true);
     Modify(false);
     if (view->GetWindow()) view->GetWindow()->Sync();

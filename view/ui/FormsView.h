@@ -24,7 +24,8 @@ public:
 
     CPageView& GetView() { return m_view; }
     // After the view changed outside an event of this window (a page loaded, a command): paints
-    // what it invalidated, moves the scroll bars and re-arms the timer.
+    // what it invalidated, moves the scroll bars, re-arms the timer and tells what the builds of
+    // content read into its page kept (CHTMLDoc::TellBuildMessages).
     void Sync();
 
 private:

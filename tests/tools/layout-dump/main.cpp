@@ -10,6 +10,7 @@
 #include "elements/Page.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/imaging/ImageFile.h"
 #include "tests/tools/layout-dump/LayoutDump.h"
 #include "view/ElementLayout.h"
@@ -42,7 +43,10 @@ int main(int argc, char** argv)
 
     CHTMLDoc doc;
     CString error;
-    if (!doc.LoadFile(page, &error)) {
+    const bool read = doc.LoadFile(page, &error);
+    // What the build kept to tell goes to standard error, as a tool's message boxes do.
+    doc.TellBuildMessages(MessageBoxPrompt());
+    if (!read) {
         std::fprintf(stderr, "layout-dump: %s\n", static_cast<const char*>(error));
         return 1;
     }

@@ -12,6 +12,7 @@
 
 #include "elements/Page.h"
 #include "elements/form/FormFactory.h"
+#include "platform/core/UserPrompt.h"
 #include "view/PageView.h"
 #include "view/insert/PagePrinter.h"
 
@@ -46,7 +47,10 @@ int main(int argc, char** argv)
     auto loaded = std::make_unique<CHTMLDoc>();
     loaded->m_pFactory = &forms;
     CString error;
-    if (!loaded->LoadFile(page, &error)) {
+    const bool read = loaded->LoadFile(page, &error);
+    // What the build kept to tell goes to standard error, as a tool's message boxes do.
+    loaded->TellBuildMessages(MessageBoxPrompt());
+    if (!read) {
         std::fprintf(stderr, "page-print: %s: %s\n", page, error.c_str());
         return 1;
     }

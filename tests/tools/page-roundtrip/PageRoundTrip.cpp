@@ -4,6 +4,7 @@
 #include "elements/Page.h"
 #include "elements/form/FormFactory.h"
 #include "elements/frames/FramesetElement.h"
+#include "platform/core/UserPrompt.h"
 
 #include <cstdio>
 
@@ -19,7 +20,10 @@ int main(int argc, char** argv)
     CFramesFactory frames(&forms);
     page.m_pFactory = &frames;
     CString error;
-    if (!frames.LoadPage(page, argv[1], &error)) {
+    const bool read = frames.LoadPage(page, argv[1], &error);
+    // What the build kept to tell goes to standard error, as a tool's message boxes do.
+    page.TellBuildMessages(MessageBoxPrompt());
+    if (!read) {
         std::fprintf(stderr, "page-roundtrip: cannot read %s: %s\n", argv[1], error.c_str());
         return 1;
     }
