@@ -105,7 +105,7 @@ TEST_F(PageViewMarkers, ADoubleClickOnAMarkOpensItsDialog)
         EXPECT_EQ(given, c.dialogText);
         // Cancelled dialogs change nothing.
         EXPECT_EQ(h.Html(), before);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(h.View()), 0);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(PageViewMarkers, WhatIsInsertedAtAFormBarStaysWholeAndTheFormStaysOne)
         const std::size_t piece = html.find(c.piece), form = html.find("<form"), end = html.find("</form>");
         EXPECT_EQ(piece > form && piece < end, c.insideForm) << html;
         // One step, which Undo takes back whole.
-        EXPECT_EQ(UndoCount(), 1);
+        EXPECT_EQ(UndoCount(h.View()), 1);
         h.Undo();
         EXPECT_EQ(h.Html(), before);
     }

@@ -224,7 +224,7 @@ TEST_F(ViewCommandsContextMenu, DoubleClicksRunThePropertyCommandOfTheElement)
         EXPECT_EQ(command, c.command);
         EXPECT_EQ(opened, c.command ? 1 : 0);
         EXPECT_EQ(h.Html(), before);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(h.View()), 0);
     }
 }
 
