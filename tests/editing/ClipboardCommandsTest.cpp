@@ -206,7 +206,7 @@ TEST_F(EditingClipboard, PasteOverASelectionIsTwoStepsAndAnEmptyClipboardBeeps)
     EXPECT_EQ(h.Html(), before);
 
     // Nothing on the clipboard: a beep, and the selection deleted first stays deleted.
-    CUndoHistory::Get().Clear();
+    h.View().GetUndoHistory().Clear();
     m_clipboard = FakeClipboard();
     Select(h, "two", 0, 3);
     Run(h, ViewCmd::Paste);

@@ -80,7 +80,7 @@ TEST_F(PageViewMarkers, ADoubleClickOnAMarkOpensItsDialog)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<CViewHarness> view = OpenCase(c);
         CViewHarness& h = *view;
-        CUndoHistory::Get().Clear();
+        h.View().GetUndoHistory().Clear();
         std::string given;
         int opened = 0;
         auto text = [&](CString& value) {
@@ -196,7 +196,7 @@ TEST_F(PageViewMarkers, WhatIsInsertedAtAFormBarStaysWholeAndTheFormStaysOne)
         ASSERT_TRUE(caret.m_pElement && caret.m_pElement->IsType(ET::Border));
         ASSERT_EQ(static_cast<CBorder*>(caret.m_pElement)->m_nMode, c.mode);
         const std::string before = h.Html();
-        CUndoHistory::Get().Clear();
+        h.View().GetUndoHistory().Clear();
         ViewDialogHooks().textBox = [](CTextBoxValues& v) {
             v.m_strName = "email";
             return true;

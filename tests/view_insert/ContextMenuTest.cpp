@@ -198,7 +198,7 @@ TEST_F(ViewCommandsContextMenu, DoubleClicksRunThePropertyCommandOfTheElement)
         Reset();
         CViewHarness h(c.page ? c.page : "<p>alpha beta</p>", 600, 400);
         if (!c.page) InsertFormAtBeta(h);
-        CUndoHistory::Get().Clear();
+        h.View().GetUndoHistory().Clear();
         int opened = 0;
         ViewDialogHooks().image = [&](CImageValues&) { return ++opened, false; };
         ViewDialogHooks().horRule = [&](CHorRuleValues&) { return ++opened, false; };
