@@ -7,6 +7,7 @@
 #include "elements/MemoryFormatter.h"
 #include "elements/TString.h"
 #include "elements/TreeBuilder.h"
+#include "elements/UndoHistory.h"
 #include "elements/table/Table1.h"
 #include "platform/html/HtmlFormatter.h"
 #include "platform/core/File.h"
@@ -75,10 +76,25 @@ CHTMLDoc::CHTMLDoc(const CHTMLDoc& other)
 
 CHTMLDoc::~CHTMLDoc()
 {
+    // The steps go while the tree still stands: what they free may look for this page's history
+    // (a frame's view, a frame set's steps), which is still whole and by then empty.
+    if (m_pUndoHistory) m_pUndoHistory->Clear();
     // A table of this page (or of a cell in it) that is the current table stops being it now:
     // one that lives on (held by an undo step) belongs to no page a command could act on.
     CTable1::ForgetTablesOf(this);
     DeleteAllChildren();
+}
+
+CUndoHistory& CHTMLDoc::GetUndoHistory()
+{
+    if (m_outerHistory) return m_outerHistory();
+    if (!m_pUndoHistory) m_pUndoHistory = std::make_unique<CUndoHistory>();
+    return *m_pUndoHistory;
+}
+
+CUndoHistory& UndoHistoryOf(CHTMLDoc* page)
+{
+    return page ? page->GetUndoHistory() : CUndoHistory::Get();
 }
 
 bool CHTMLDoc::CanContain(const CHtmlNode* node) const

@@ -24,6 +24,7 @@
 
 class CElementFactory;
 class CImageMap;
+class CUndoHistory;
 class CUserPrompt;
 struct BodyRecord;
 struct HeadRecord;
@@ -215,6 +216,17 @@ public:
     std::function<bool(const CString& question)> m_askYesNo;
     bool AskYesNo(const CString& question) const { return m_askYesNo ? m_askYesNo(question) : true; }
 
+    // --- Undo --------------------------------------------------------------------------------
+    // The steps of the user's edits to this page: made when first asked for and freed with the
+    // page, so that two pages never share a step and a page closed or loaded again starts with
+    // none. A page edited as a part of another (a frame's page inside its frameset page) files its
+    // steps with that page's history, in the order they are made beside the other frames' steps;
+    // `outer` answers it when asked, since the frame set may not stand in its page yet when the
+    // frame's page is made.
+    CUndoHistory& GetUndoHistory();
+    void SetOuterUndoHistory(std::function<CUndoHistory&()> outer) { m_outerHistory = std::move(outer); }
+    bool HasOwnUndoHistory() const { return !m_outerHistory; }
+
     PageEncoding m_encoding;
     CString m_strVersion;
     CString m_strDoctype; // the document type declaration as the page wrote it (empty: none)
@@ -239,7 +251,12 @@ private:
     std::list<CString> m_names;
     CStyleSizes m_styleSizes;
     std::vector<MessageBoxRequest> m_buildMessages;
+    std::unique_ptr<CUndoHistory> m_pUndoHistory;
+    std::function<CUndoHistory&()> m_outerHistory;
 };
+
+// The page's undo history; without a page, the program's.
+CUndoHistory& UndoHistoryOf(CHTMLDoc* page);
 
 // The page's preformatted flag as a writer sees it (false outside a page).
 bool IsWritingPreformatted(const CHtmlNode* node);

@@ -1,9 +1,11 @@
 #pragma once
-// The one undo history of the page editor, the table commands and the frameset designer: the
-// records of the last user steps, oldest first, at most 99. The undo cursor names the record
-// the next Undo reverses, the redo cursor the one the next Redo re-applies (-1: none): always the
-// record right after the undo cursor, when there is one. Records leave the list before they are
-// freed, so what a freed record frees in turn may change the history safely.
+// An undo history: the records of the last user steps, oldest first, at most 99. Each page keeps
+// its own (CHTMLDoc::GetUndoHistory), which its view, the table commands and the frameset
+// designer file their steps in; the program's one (Get) serves what edits no page. The undo
+// cursor names the record the next Undo reverses, the redo cursor the one the next Redo
+// re-applies (-1: none): always the record right after the undo cursor, when there is one.
+// Records leave the list before they are freed, so what a freed record frees in turn may change
+// the history safely.
 
 #include "elements/UndoRecord.h"
 
@@ -15,7 +17,7 @@ class CUndoHistory
 public:
     static constexpr int MaxRecords = 99;
 
-    // The history of the program.
+    // The history of the program, for steps that belong to no page.
     static CUndoHistory& Get();
 
     CUndoHistory() = default;
@@ -35,8 +37,9 @@ public:
     void DeleteRedoRecords();
     void SetChangeCount(bool changed) { m_nChangeCount = changed ? 1 : 0; }
     int GetChangeCount() const { return m_nChangeCount; }
-    // Removes the records of one owner (a view that closes or takes another page); the other
-    // owners' steps keep their order on both sides of the cursors.
+    // Removes the records of one owner (a frame's view that closes or takes another page, in the
+    // history its frameset page shares with the other frames); the other owners' steps keep their
+    // order on both sides of the cursors.
     void RemoveRecordsOf(const void* owner);
 
     int GetCount() const { return static_cast<int>(m_records.size()); }

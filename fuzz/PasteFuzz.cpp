@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "<p><a href=\"x.htm\">link</a> end</p>");
     const std::string before = Body(view);
     if (!view.PlaceCaret(NthPlace(view, caret))) return 0;
-    if (InsertHtmlText(view, text, mode) && !CUndoHistory::Get().CanUndo()) __builtin_trap();
+    if (InsertHtmlText(view, text, mode) && !view.GetUndoHistory().CanUndo()) __builtin_trap();
     const CElementPos from = NthPlace(view, caret), to = NthPlace(view, caret + extent);
     if (view.SetSelection(from, to)) CopySelectionHtml(view);
     while (view.CanUndo())

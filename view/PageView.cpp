@@ -55,7 +55,9 @@ CPageView::~CPageView()
 {
     // A cell view goes with its cell's page; it touches neither its host nor the page here.
     LiveCellViews().erase(this);
-    CUndoHistory::Get().RemoveRecordsOf(this);
+    // The steps on a page of its own go with the page; a frame's steps in its frameset page's
+    // history go now.
+    if (m_nKind != CellView && !m_page->HasOwnUndoHistory()) m_page->GetUndoHistory().RemoveRecordsOf(this);
     m_lines.RemoveAll();
 }
 
@@ -128,7 +130,9 @@ bool CPageView::LoadFile(const CString& path, CString* error)
 
 void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
 {
-    CUndoHistory::Get().RemoveRecordsOf(this);
+    // The old page's steps go with it, unless it filed them with another page's history (a
+    // frame's page in its frameset page's), where this view's steps are dropped now.
+    if (m_nKind != CellView && !m_page->HasOwnUndoHistory()) m_page->GetUndoHistory().RemoveRecordsOf(this);
     m_caret = CPagePlace();
     m_selection = CPageSelection();
     m_pActiveCell = nullptr;

@@ -28,6 +28,7 @@ class CElement;
 class CHTMLDoc;
 class CHtmlNode;
 class CPageUndoRecord;
+class CUndoHistory;
 class CUndoRecord;
 class CPageView;
 class CTable1;
@@ -78,7 +79,7 @@ class CViewEditTransaction : public CEditTransaction
 {
 public:
     // With `record` the command becomes one undo step, filed into `outer` when given, else into
-    // the program's undo history when the transaction goes out of scope.
+    // the view's undo history when the transaction goes out of scope.
     CViewEditTransaction(CPageView& view, bool record, CUndoRecord* outer = nullptr);
     ~CViewEditTransaction() override;
 
@@ -216,15 +217,19 @@ public:
     // Deletes the non-empty selection as one undo step; false when there was none.
     bool DeleteSelectedRange();
 
-    // Undo and Redo of this view's page steps: the step next in the program's history, back or
-    // forward, when it is this view's (else false). The page, the caret, the selection and the
+    // The history the view's steps go into: its page's (for a cell view, the page that holds the
+    // cell's table), which a frame's page shares with its frameset page.
+    CUndoHistory& GetUndoHistory() const;
+    // Undo and Redo of this view's page steps: the step next in the view's history, back or
+    // forward, when it is this view's (else false: a history shared by a frame set's views holds
+    // the other frames' and the designer's steps too). The page, the caret, the selection and the
     // active cell come back as the step left them.
     enum class HistoryStep { Back, Forward };
     bool StepHistory(HistoryStep direction);
     bool Undo() { return StepHistory(HistoryStep::Back); }
     bool Redo() { return StepHistory(HistoryStep::Forward); }
     // Edit > Undo and Edit > Redo: the view takes the focus first; enabled exactly while the
-    // program's history has a step to undo or redo.
+    // view's history has a step to undo or redo.
     void OnUndoCommand();
     void OnRedoCommand();
     bool CanUndo() const;

@@ -73,7 +73,7 @@ CViewEditTransaction::~CViewEditTransaction()
     if (m_pOuter)
         m_pOuter->AddAction(std::move(m_record));
     else
-        CUndoHistory::Get().AddRecord(std::move(m_record)); // an empty record comes back and goes
+        m_view.GetUndoHistory().AddRecord(std::move(m_record)); // an empty record comes back and goes
 }
 
 void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
@@ -164,11 +164,19 @@ StepEnd EndOf(const CPageUndoRecord& record, bool back)
 
 } // namespace
 
+CUndoHistory& CPageView::GetUndoHistory() const
+{
+    // A cell's steps are steps of the page that holds its table: Undo there finds the cell again.
+    const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
+    return (top ? top : this)->m_page->GetUndoHistory();
+}
+
 bool CPageView::StepHistory(HistoryStep direction)
 {
     const bool back = direction == HistoryStep::Back;
-    CUndoHistory& history = CUndoHistory::Get();
+    CUndoHistory& history = GetUndoHistory();
     if (!(back ? history.CanUndo() : history.CanRedo())) return false;
+    // A frame's page shares its frameset page's history: the step may be another frame's.
     if (history.GetRecord(back ? history.GetUndoIndex() : history.GetRedoIndex())->GetOwner() != this) return false;
     CUndoRecord* step = back ? history.StepUndo() : history.StepRedo();
     if (!step) return false;
@@ -207,12 +215,12 @@ bool CPageView::StepHistory(HistoryStep direction)
 
 bool CPageView::CanUndo() const
 {
-    return CUndoHistory::Get().CanUndo();
+    return GetUndoHistory().CanUndo();
 }
 
 bool CPageView::CanRedo() const
 {
-    return CUndoHistory::Get().CanRedo();
+    return GetUndoHistory().CanRedo();
 }
 
 void CPageView::OnUndoCommand()

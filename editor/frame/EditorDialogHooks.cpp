@@ -98,7 +98,7 @@ void ConnectElementDialogs(CViewDialogHooks& hooks)
     hooks.tableProperties = [](CPageView& view, CTable1& table) {
         CTableSheetModel model;
         if (!model.Load(table)) return;
-        model.m_pHistory = &CUndoHistory::Get();
+        model.m_pHistory = &view.GetUndoHistory();
         model.m_pOwner = &view;
         if (RunTablePropertiesDialog(EditorDialogParent(), model)) view.RelayoutKeepCaret();
     };

@@ -42,7 +42,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         return true;
     }
     wxBusyCursor busy;
-    CUndoHistory& history = CUndoHistory::Get();
+    CUndoHistory& history = m_session->GetHistory();
     if (mode == kRawMode) {
         const bool changed = history.GetChangeCount() != 0;
         // The way back builds the frameset page again from its text, and its frames load their
@@ -81,7 +81,9 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         if (CPageWindow* window = GetTopPageWindow()) window->Show();
         m_pContent->Layout();
         if (m_session->IsLoaded()) m_session->RebuildFromTempPageFile();
-        history.SetChangeCount(changed || history.GetChangeCount() != 0);
+        // The page built again has a history of its own.
+        CUndoHistory& rebuilt = m_session->GetHistory();
+        rebuilt.SetChangeCount(changed || rebuilt.GetChangeCount() != 0);
         SetToolbarMode(kWysiwygMode);
         ShowModeInStatusBar();
         if (CPageWindow* window = GetPageWindow()) window->SetFocus();

@@ -32,14 +32,19 @@ CPageFileSession::CPageFileSession(CPageView& view, CUserPrompt& prompt)
 
 CPageFileSession::~CPageFileSession() = default;
 
+CUndoHistory& CPageFileSession::GetHistory() const
+{
+    return m_view.GetUndoHistory();
+}
+
 bool CPageFileSession::IsChanged() const
 {
-    return m_bLoaded && CUndoHistory::Get().GetChangeCount() > 0;
+    return m_bLoaded && GetHistory().GetChangeCount() > 0;
 }
 
 bool CPageFileSession::CanSave() const
 {
-    return CUndoHistory::Get().GetChangeCount() != 0;
+    return GetHistory().GetChangeCount() != 0;
 }
 
 CString CPageFileSession::BuildPageTitle(const CString& path)
@@ -149,11 +154,12 @@ BOOL CPageFileSession::RebuildFromTempPageFile()
         m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
         return FALSE;
     }
-    // Showing the new page drops the steps of the old one: the changed state is carried over.
-    const bool changed = CUndoHistory::Get().GetChangeCount() != 0;
+    // The new page starts a history of its own (the old one goes with its page): the changed
+    // state is carried over.
+    const bool changed = GetHistory().GetChangeCount() != 0;
     m_view.SetPageFolder(m_pageFolder);
     m_view.SetPage(std::move(page));
-    CUndoHistory::Get().SetChangeCount(changed);
+    GetHistory().SetChangeCount(changed);
     m_bLoaded = true;
     if (m_hooks.pageLoaded) m_hooks.pageLoaded();
     return TRUE;
@@ -165,7 +171,7 @@ void CPageFileSession::ClosePage()
     if (!m_bLoaded) return;
     CAppEnvironment& env = GetAppEnvironment();
     if (!env.GetTempFileName().IsEmpty() && FileExists(env.GetTempFileName())) RemoveFile(env.GetTempFileName());
-    CUndoHistory::Get().Clear();
+    // The page's steps go with it.
     m_view.NewPage();
     m_bLoaded = false;
     if (m_hooks.pageClosed) m_hooks.pageClosed();
@@ -335,7 +341,7 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
         return FALSE;
     }
     // The page is on disk: only now does it count as unchanged.
-    CUndoHistory::Get().Clear();
+    GetHistory().Clear();
     m_pageFolder = FolderOf(path);
     m_view.SetPageFolder(m_pageFolder);
     SetEditorTitle(path, LocalFile);

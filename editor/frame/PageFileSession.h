@@ -16,6 +16,7 @@
 class CPageView;
 class CLocalRecentFileList;
 class CUserPrompt;
+class CUndoHistory;
 
 struct CPageFileHooks
 {
@@ -77,7 +78,9 @@ public:
     // The folder of the page's file (ends in "/"); links and images resolve against it.
     const CString& GetPageFolder() const { return m_pageFolder; }
     bool IsLoaded() const { return m_bLoaded; }
-    // Changed: a page is loaded and the undo history's change counter is above 0.
+    // The undo history of the page shown: its change counter is the page's changed state.
+    CUndoHistory& GetHistory() const;
+    // Changed: a page is loaded and its undo history's change counter is above 0.
     bool IsChanged() const;
     // Save Page's update rule.
     bool CanSave() const;

@@ -9,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "editor/panes/PaneIds.h"
+#include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
@@ -128,7 +129,7 @@ void CRawEditView1::SetPageText(const std::string& text)
 {
     m_loading = true;
     // Loading is no edit: the page-changed flag stays as it was.
-    CUndoHistory& history = CUndoHistory::Get();
+    CUndoHistory& history = UndoHistoryOf(m_host.page ? m_host.page() : nullptr);
     const bool changed = history.GetChangeCount() != 0;
     m_text->Freeze();
     // The page's bytes in the charset the page declares (a byte order mark stays in the text, as
@@ -218,7 +219,7 @@ void CRawEditView1::OnSetFocus(wxFocusEvent& event)
 void CRawEditView1::OnTextChange(wxStyledTextEvent& event)
 {
     event.Skip();
-    if (!m_loading) MarkRawTextChanged();
+    if (!m_loading) MarkRawTextChanged(m_host.page ? m_host.page() : nullptr);
 }
 
 void CRawEditView1::OnTextUpdateUi(wxStyledTextEvent& event)
@@ -344,7 +345,7 @@ bool CRawEditView1::Replace(const CString& what, const CString& with, bool match
     if (m_text->GetSelectionStart() != m_text->GetSelectionEnd()) {
         const std::size_t start = CharIndexOf(m_text->GetSelectionStart());
         m_text->ReplaceSelection(ToWx(with));
-        MarkRawTextChanged();
+        MarkRawTextChanged(m_host.page ? m_host.page() : nullptr);
         // The search goes on behind the replacement.
         m_rangeFirst = start + with.str().size();
     }
@@ -365,7 +366,7 @@ int CRawEditView1::ReplaceAll(const CString& what, const CString& with, bool mat
         m_text->ReplaceTarget(ToWx(CString(text.data(), static_cast<int>(text.size()))));
         m_text->GotoPos(caret);
         m_text->SetFirstVisibleLine(first);
-        MarkRawTextChanged();
+        MarkRawTextChanged(m_host.page ? m_host.page() : nullptr);
     }
     m_rangeFirst = 0;
     m_rangeLast = std::string::npos;

@@ -34,9 +34,9 @@ bool SaveRawPageFile(const CString& tempFile, CHTMLDoc* page, const std::string&
     return true;
 }
 
-void MarkRawTextChanged()
+void MarkRawTextChanged(CHTMLDoc* page)
 {
-    CUndoHistory::Get().SetChangeCount(true);
+    UndoHistoryOf(page).SetChangeCount(true);
 }
 
 // --- Find and replace ------------------------------------------------------------------------

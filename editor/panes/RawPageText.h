@@ -31,8 +31,9 @@ RawOpenResult OpenRawPageFile(const CString& tempFile, CHTMLDoc* page, std::stri
 // written; nothing is done (and true returned) without a page.
 bool SaveRawPageFile(const CString& tempFile, CHTMLDoc* page, const std::string& text, CString* error = nullptr);
 
-// An edit of the text: the editor's page-changed flag (the undo history's change counter) is set.
-void MarkRawTextChanged();
+// An edit of the text: the page-changed flag of the page (its undo history's change counter; the
+// program's history's without a page) is set.
+void MarkRawTextChanged(CHTMLDoc* page = nullptr);
 
 // --- Find and replace ------------------------------------------------------------------------
 

@@ -179,7 +179,11 @@ CFrameRootNode* CFramesetElement::GetRoot() const
 
 CUndoHistory& CFramesetElement::GetHistory() const
 {
-    return m_pFactory && m_pFactory->m_pHistory ? *m_pFactory->m_pHistory : CUndoHistory::Get();
+    if (m_pFactory && m_pFactory->m_pHistory) return *m_pFactory->m_pHistory;
+    // The designer's steps are steps of the page the frame set stands in.
+    for (CHtmlNode* node = GetParent(); node; node = node->GetParent())
+        if (CHTMLDoc* page = node->AsPage()) return page->GetUndoHistory();
+    return CUndoHistory::Get();
 }
 
 void CFramesetElement::RequestRelayout() const

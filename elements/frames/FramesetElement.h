@@ -53,7 +53,7 @@ public:
     // The folder no frame page is read from or written to outside of ("" : the folder of the
     // page being loaded).
     CString m_strWebFolder;
-    CUndoHistory* m_pHistory = nullptr; // null: the program's history
+    CUndoHistory* m_pHistory = nullptr; // null: the history of the page a frame set stands in
     // The factory the frames' own pages build with (null: this one).
     CElementFactory* m_pPageFactory = nullptr;
 

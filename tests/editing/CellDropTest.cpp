@@ -176,7 +176,7 @@ TEST_F(TableElementsCellDrop, ADropGoesIntoTheCellUnderThePointAsOneUndoStep)
         const std::string changed = h.Html();
         EXPECT_EQ(Cells(h), c.cells) << changed;
         EXPECT_EQ(Outside(changed), c.outside);
-        EXPECT_EQ(CUndoHistory::Get().GetCount(), 1);
+        EXPECT_EQ(top.GetUndoHistory().GetCount(), 1);
         // The drop place's view has the caret.
         EXPECT_EQ(top.GetActiveView() != &top, c.intoCell);
         // Once the cell was checked again, the page is laid out as a fresh layout lays it.
@@ -219,7 +219,7 @@ TEST_F(TableElementsCellDrop, ContentIsNeverDroppedOntoItself)
         data.m_text = "X";
         EXPECT_FALSE(PageDrop(top, drop.x, drop.y, DropEffect::Move, data));
         EXPECT_EQ(h.Html(), original);
-        EXPECT_EQ(CUndoHistory::Get().GetCount(), 0);
+        EXPECT_EQ(top.GetUndoHistory().GetCount(), 0);
         EXPECT_TRUE(h.Active().GetSelection().IsNonEmpty());
     }
 }

@@ -135,7 +135,7 @@ TEST_F(EditingClipboard, CutIsCopyThenOneDeletion)
     ASSERT_EQ(m_clipboard.m_puts.size(), 1u);
     EXPECT_EQ(m_clipboard.m_puts[0], "<b>two</b>");
     EXPECT_EQ(h.Html().find("two"), std::string::npos) << h.Html();
-    EXPECT_EQ(UndoDepth(), 1);
+    EXPECT_EQ(UndoDepth(h.View()), 1);
     h.Undo();
     EXPECT_EQ(h.Html(), before);
 }
@@ -182,7 +182,7 @@ TEST_P(EditingPaste, ClipboardTextLandsAtTheCaretInOneStep)
     const std::string after = h.Html();
     EXPECT_EQ(after, c.expected);
     EXPECT_EQ(h.View().GetBeepCount(), 0);
-    EXPECT_EQ(UndoDepth(), 1);
+    EXPECT_EQ(UndoDepth(h.View()), 1);
     EXPECT_TRUE(h.View().GetCaret().IsSet());
     h.Undo();
     EXPECT_EQ(h.Html(), before);
@@ -227,19 +227,19 @@ TEST_F(EditingClipboard, PasteOverASelectionIsTwoStepsAndAnEmptyClipboardBeeps)
     m_clipboard.SetText("<i>2</i>");
     Run(h, ViewCmd::Paste);
     EXPECT_EQ(h.Html(), "\n<body>\n<p >one <i>2</i> three</p>\n</body>\n");
-    EXPECT_EQ(UndoDepth(), 2);
+    EXPECT_EQ(UndoDepth(h.View()), 2);
     h.Undo();
     h.Undo();
     EXPECT_EQ(h.Html(), before);
 
     // Nothing on the clipboard: a beep, and the selection deleted first stays deleted.
-    CUndoHistory::Get().Clear();
+    h.View().GetUndoHistory().Clear();
     m_clipboard = FakeClipboard();
     Select(h, "two", 0, 3);
     Run(h, ViewCmd::Paste);
     EXPECT_EQ(h.View().GetBeepCount(), 1);
     EXPECT_EQ(h.Html(), "\n<body>\n<p >one  three</p>\n</body>\n");
-    EXPECT_EQ(UndoDepth(), 1);
+    EXPECT_EQ(UndoDepth(h.View()), 1);
 }
 
 TEST_F(EditingClipboard, CopyThenPasteElsewhereRepeatsTheFormattedText)
@@ -366,6 +366,54 @@ TEST_F(EditingClipboardFiles, CopyCutAndPastesLeaveNoFile)
         ::closedir(dir);
     }
     EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// Edit > Undo and Edit > Redo are enabled by the history of the page each view shows: a step in
+// one page never enables them in another, and running them in one page leaves the other alone.
+class StructurePageUndoCommands : public PageCommandTest
+{
+protected:
+    bool Enabled(int id, const CPageView& view)
+    {
+        CCommandState state;
+        EXPECT_TRUE(m_dispatcher.Update(id, view, state));
+        EXPECT_TRUE(state.decided);
+        return state.enabled;
+    }
+};
+
+TEST_F(StructurePageUndoCommands, UndoAndRedoFollowTheViewsOwnPage)
+{
+    CViewHarness first("<p>alpha words</p>", 400, 200), second("<p>beta words</p>", 400, 200);
+    const std::string firstBefore = first.Html(), secondBefore = second.Html();
+    EXPECT_FALSE(Enabled(ViewCmd::Undo, first.View()));
+    const TextSpot a = FindSpot(first.View(), "alpha", 2);
+    first.Click(a.client.x, a.client.y);
+    first.Type("X");
+    const std::string firstAfter = first.Html();
+    const struct
+    {
+        bool firstUndo, firstRedo, secondUndo, secondRedo;
+    } expected[] = {
+        {true, false, false, false}, // typed in the first page
+        {false, true, false, false}, // the first page's step undone
+        {true, false, false, false}, // and done again
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0) {
+            ASSERT_TRUE(m_dispatcher.Run(i == 1 ? ViewCmd::Undo : ViewCmd::Redo, first.View()));
+        }
+        EXPECT_EQ(Enabled(ViewCmd::Undo, first.View()), expected[i].firstUndo);
+        EXPECT_EQ(Enabled(ViewCmd::Redo, first.View()), expected[i].firstRedo);
+        EXPECT_EQ(Enabled(ViewCmd::Undo, second.View()), expected[i].secondUndo);
+        EXPECT_EQ(Enabled(ViewCmd::Redo, second.View()), expected[i].secondRedo);
+        EXPECT_EQ(first.Html(), i == 1 ? firstBefore : firstAfter);
+        // Undo run in the other page finds nothing of its own and changes neither page.
+        ASSERT_TRUE(m_dispatcher.Run(ViewCmd::Undo, second.View()));
+        EXPECT_EQ(second.Html(), secondBefore);
+        EXPECT_EQ(first.Html(), i == 1 ? firstBefore : firstAfter);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/FormatCommands.h"
+#include "view/PageView.h"
 #include "view/commands/PageCommandDispatcher.h"
 
 class FakeClipboard : public IPageClipboard
@@ -67,8 +68,8 @@ protected:
         ResetPageCommandHooks();
         CUndoHistory::Get().Clear();
     }
-    // Steps the history holds to undo.
-    static int UndoDepth() { return CUndoHistory::Get().GetUndoIndex() + 1; }
+    // Steps the view's history holds to undo.
+    static int UndoDepth(const CPageView& view) { return view.GetUndoHistory().GetUndoIndex() + 1; }
 
     FakeClipboard m_clipboard;
     CPageCommandDispatcher m_dispatcher;

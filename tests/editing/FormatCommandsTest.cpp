@@ -280,7 +280,7 @@ TEST_P(EditingFormat, CommandGivesPageCaretAndOneUndoStepEach)
     EXPECT_EQ(view.GetBeepCount(), c.beeps);
     // Every typed character is a step of its own.
     const int typed = c.steps.back().id ? 0 : static_cast<int>(std::string(c.steps.back().text).size());
-    EXPECT_EQ(UndoDepth(), c.undoSteps + typed);
+    EXPECT_EQ(UndoDepth(view), c.undoSteps + typed);
     // The selection comes back over the same characters, and the caret stands in the page.
     if (c.to.needle) {
         EXPECT_EQ(h.SelectedText(), selected);
@@ -373,7 +373,7 @@ TEST_F(EditingFormatBar, FontStyleDialogFillsFromTheBarAndAppliesItsChoiceToTheS
     EXPECT_NE(html.find("<i><u>"), std::string::npos) << html;
     EXPECT_NE(html.find("face=\"Arial\""), std::string::npos) << html;
     EXPECT_NE(html.find("color=\"RED\""), std::string::npos) << html;
-    EXPECT_EQ(UndoDepth(), 1);
+    EXPECT_EQ(UndoDepth(h.View()), 1);
 
     // Cancel changes nothing and records nothing.
     FontStyleDialogHook() = [&](CCharFormat& values) {
@@ -384,7 +384,7 @@ TEST_F(EditingFormatBar, FontStyleDialogFillsFromTheBarAndAppliesItsChoiceToTheS
     FontStyleCommand(h.View());
     EXPECT_EQ(m_sets, sets);
     EXPECT_EQ(h.Html(), html);
-    EXPECT_EQ(UndoDepth(), 1);
+    EXPECT_EQ(UndoDepth(h.View()), 1);
 }
 
 TEST_F(EditingFormatBar, Mend3TheBarFollowsTheCaretAndTheSelection)

@@ -120,7 +120,7 @@ TEST_F(EditingFormatRandom, UndoAllRestoresAndRedoAllReplays)
             script += RandomStep(rng, h, m_dispatcher, m_clipboard, width, height) + "\n";
             ASSERT_TRUE(LinesShowThePage(h.View())) << "seed " << seed << "\n" << script;
         }
-        ASSERT_LT(CUndoHistory::Get().GetCount(), 99) << "seed " << seed;
+        ASSERT_LT(h.View().GetUndoHistory().GetCount(), 99) << "seed " << seed;
         const std::string edited = h.Html();
         changed += edited != original;
         while (h.View().CanUndo())

@@ -153,6 +153,48 @@ TEST_F(EditorPageFiles, CloseQuestionAnswers)
     }
 }
 
+// Two pages open at once, each in its own session: typing into one marks only that page changed,
+// and closing or opening a page drops its steps while the other page keeps its own.
+class StructurePageUndoSessions : public EditorPageFiles
+{
+};
+
+TEST_F(StructurePageUndoSessions, EachPageKeepsItsStepsAndChangedStateApart)
+{
+    const CString other = WriteTempFile("web/other.htm", kPage);
+    CPageView view;
+    view.Resize(600, 400);
+    view.SetFocus(true);
+    CPageFileSession session(view, MessageBoxPrompt());
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
+    ASSERT_TRUE(session.OpenLocalFile(other, FALSE));
+
+    Type("Mine ");
+    EXPECT_TRUE(m_session->IsChanged());
+    EXPECT_FALSE(session.IsChanged());
+    EXPECT_FALSE(view.CanUndo());
+    view.OnChar('Q');
+    EXPECT_TRUE(session.IsChanged());
+    ASSERT_TRUE(view.Undo());
+    EXPECT_FALSE(session.IsChanged());
+    EXPECT_TRUE(m_session->IsChanged()) << "the other page's undo leaves this one changed";
+    EXPECT_TRUE(m_view.CanUndo());
+
+    // Closing drops the page's steps; the other page keeps its redo step.
+    m_session->ClosePage();
+    EXPECT_FALSE(m_view.CanUndo());
+    EXPECT_FALSE(m_session->IsChanged());
+    EXPECT_TRUE(view.CanRedo());
+    // Opening the page again starts with no steps.
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
+    EXPECT_FALSE(m_view.CanUndo());
+    EXPECT_FALSE(m_session->CanSave());
+    ASSERT_TRUE(view.Redo());
+    EXPECT_TRUE(session.IsChanged());
+    EXPECT_FALSE(m_session->IsChanged());
+    session.ClosePage();
+}
+
 TEST_F(EditorPageFiles, UnchangedPageClosesWithoutAQuestion)
 {
     ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));

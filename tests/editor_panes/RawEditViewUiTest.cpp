@@ -82,7 +82,7 @@ TEST_F(EditorPanesRawView, ActivationShowsThePageAsColouredHtml)
     m_view->OnActivateView(true);
     EXPECT_EQ(FromCrLf(kPage), m_view->GetPageText());
     EXPECT_TRUE(m_page.m_bLoaded);
-    EXPECT_EQ(0, CUndoHistory::Get().GetChangeCount()) << "loading is no edit";
+    EXPECT_EQ(0, m_page.GetUndoHistory().GetChangeCount()) << "loading is no edit";
     EXPECT_FALSE(Text().CanUndo());
     EXPECT_EQ(EditorPaneIds::kRawToolbarMode, m_toolbarMode);
     EXPECT_EQ(CString("Mode:RawEdit"), m_panes[1]);
@@ -114,7 +114,7 @@ TEST_F(EditorPanesRawView, EditsSetTheChangedFlagAndGoBackIntoTheFile)
     ASSERT_GE(at, 0);
     Text().SetSelection(at, at + 5);
     Text().ReplaceSelection("warm");
-    EXPECT_EQ(1, CUndoHistory::Get().GetChangeCount());
+    EXPECT_EQ(1, m_page.GetUndoHistory().GetChangeCount());
 
     m_page.m_bLoaded = false;
     m_view->OnActivateView(false);
@@ -196,14 +196,14 @@ TEST_F(EditorPanesRawView, ReplaceAllIsOneUndoableStepAndReportsTheCount)
     EXPECT_EQ(2, m_view->ReplaceAll("H1", "h1h1", false)) << "the replacement is not searched again";
     EXPECT_EQ(CString("Changed 2 occurences"), m_message);
     EXPECT_NE(std::string::npos, m_view->GetPageText().find("<h1h1>Welcome</h1h1>"));
-    EXPECT_EQ(1, CUndoHistory::Get().GetChangeCount());
+    EXPECT_EQ(1, m_page.GetUndoHistory().GetChangeCount());
     Text().Undo();
     EXPECT_EQ(before, m_view->GetPageText());
 
-    CUndoHistory::Get().SetChangeCount(false);
+    m_page.GetUndoHistory().SetChangeCount(false);
     EXPECT_EQ(0, m_view->ReplaceAll("nowhere", "x", true));
     EXPECT_EQ(CString("Changed 0 occurences"), m_message);
-    EXPECT_EQ(0, CUndoHistory::Get().GetChangeCount()) << "nothing changed";
+    EXPECT_EQ(0, m_page.GetUndoHistory().GetChangeCount()) << "nothing changed";
     EXPECT_EQ(2u, boxes.Shown().size());
 }
 

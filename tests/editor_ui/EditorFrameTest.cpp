@@ -125,6 +125,50 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
     EXPECT_FALSE(editor->Session().IsChanged());
 }
 
+// Edit > Undo and Redo follow the page the editor shows: its own steps enable them, another page
+// opened in its place starts with none (the steps went with their page), and so does the first
+// page opened again.
+class StructurePageUndoEditor : public EditorFrame
+{
+protected:
+    void ExpectUndoRedo(CEditorFrame* editor, bool undo, bool redo)
+    {
+        EXPECT_EQ(IsCommandEnabled(editor, ID_EDITOR_UNDO), undo);
+        EXPECT_EQ(IsCommandEnabled(editor, ID_EDITOR_REDO), redo);
+    }
+    void OpenDroppingChanges(CEditorFrame* editor, const CString& path)
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        ASSERT_TRUE(editor->OpenPage(FALSE, path));
+    }
+};
+
+TEST_F(StructurePageUndoEditor, UndoAndRedoFollowThePageShown)
+{
+    const auto [editor, window, page] = OpenEditorOn("home.html");
+    ASSERT_TRUE(window);
+    const CString other = web.web + "other.html";
+    ASSERT_TRUE(WriteWholeFile(other, "<html><body><p>Other page</p></body></html>"));
+    ExpectUndoRedo(editor, false, false);
+    window->SetFocus();
+    window->GetView().OnChar('Q');
+    window->Sync();
+    ExpectUndoRedo(editor, true, false);
+    SendCommand(editor, ID_EDITOR_UNDO);
+    ExpectUndoRedo(editor, false, true);
+    SendCommand(editor, ID_EDITOR_REDO);
+    ExpectUndoRedo(editor, true, false);
+
+    OpenDroppingChanges(editor, other);
+    ExpectUndoRedo(editor, false, false);
+    editor->GetPageWindow()->GetView().OnChar('Z');
+    ExpectUndoRedo(editor, true, false);
+    OpenDroppingChanges(editor, page);
+    ExpectUndoRedo(editor, false, false);
+    EXPECT_FALSE(editor->Session().IsChanged());
+}
+
 TEST_F(EditorFrame, MenuBarCarriesTheEditorsCommands)
 {
     CEditorFrame* editor = OpenEditor();

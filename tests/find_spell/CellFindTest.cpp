@@ -34,7 +34,7 @@ protected:
 
     static void UndoAll(CViewHarness& h)
     {
-        for (int steps = 0; CUndoHistory::Get().CanUndo() && steps < 50; ++steps) {
+        for (int steps = 0; h.View().GetUndoHistory().CanUndo() && steps < 50; ++steps) {
             h.Undo();
             h.Tick(CPageView::RelayoutDelay);
         }
@@ -142,7 +142,7 @@ TEST_F(TableElementsCellFind, ReplaceInACellReplacesTheMatchThereAsOneUndoStepOf
     EXPECT_NE(changed.find("cat alpha dog"), std::string::npos) << changed;
     EXPECT_NE(changed.find("one cat"), std::string::npos);
     EXPECT_NE(changed.find("beta cat"), std::string::npos);
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1);
+    EXPECT_EQ(h.View().GetUndoHistory().GetCount(), 1);
     h.Tick(CPageView::RelayoutDelay);
     EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
 
@@ -183,7 +183,7 @@ TEST_F(TableElementsCellFind, ReplaceAllFromACellReplacesInEveryCellAndUndoGives
             EXPECT_NE(changed.find(text + std::string(c.replacement)), std::string::npos) << text << changed;
         EXPECT_NE(changed.find("no match"), std::string::npos);
         EXPECT_FALSE(top.GetActiveView()->GetSelection().IsNonEmpty());
-        EXPECT_EQ(CUndoHistory::Get().GetCount(), c.count);
+        EXPECT_EQ(top.GetUndoHistory().GetCount(), c.count);
         EXPECT_EQ(DumpLineList(top.GetLines()), FreshLines(top));
 
         UndoAll(h);
@@ -219,7 +219,7 @@ TEST_F(TableElementsCellSpelling, APassFromACellStopsAtAMisspeltWordInTheCellAnd
     EXPECT_EQ(checker.GetChangedCount(), 1);
     const std::string changed = h.Html();
     EXPECT_NE(changed.find("good word here"), std::string::npos) << changed;
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1);
+    EXPECT_EQ(h.View().GetUndoHistory().GetCount(), 1);
     h.Tick(CPageView::RelayoutDelay);
     h.Undo();
     EXPECT_EQ(h.Html(), original);

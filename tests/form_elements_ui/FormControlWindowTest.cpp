@@ -264,7 +264,7 @@ TEST_F(FormElementsWindowFocus, TypedTextReachesTheSavedPageAsOneUndoStep)
             EXPECT_FALSE(form.View().CanUndo());
             continue;
         }
-        EXPECT_EQ(CUndoHistory::Get().GetChangeCount(), 1);
+        EXPECT_EQ(form.View().GetUndoHistory().GetChangeCount(), 1);
         // The control now belongs to the element that holds the text, and one undo step gives the
         // old value back to the page and the control.
         ASSERT_EQ(form.Controls().size(), 2u);

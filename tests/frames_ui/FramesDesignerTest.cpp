@@ -254,14 +254,14 @@ TEST_F(FramesDesigner, FrameDroppedWithAnUndoneStepKeepsTheOtherSteps)
     ASSERT_EQ(Top()->GetPanes().size(), 3u);
     CreateFrame(Top()->GetPanes()[0], "", "f");
     ASSERT_EQ(Top()->GetPanes()[0]->GetContent()->GetKind(), CFrameNode::PageKind);
-    ASSERT_EQ(CUndoHistory::Get().GetCount(), 2);
+    ASSERT_EQ(History().GetCount(), 2);
     ASSERT_TRUE(designer->Undo());
     Flush();
     EXPECT_EQ(Top()->GetPanes()[0]->GetContent()->GetKind(), CFrameNode::EmptyKind);
     insertAfter(Top()->GetPanes()[2]);
     Flush();
     ASSERT_EQ(Top()->GetPanes().size(), 4u);
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 2);
+    EXPECT_EQ(History().GetCount(), 2);
     ASSERT_TRUE(designer->Undo());
     ASSERT_TRUE(designer->Undo());
     EXPECT_EQ(Top()->GetPanes().size(), 2u);
@@ -298,11 +298,11 @@ TEST_F(FramesDesigner, MouseDragsTheBarBetweenTwoColumns)
     // says it: the bar lands within half a percent of where it was dropped.
     const int halfPercent = root->GetClientSize().x / 200 + 1;
     EXPECT_NEAR(designer->GetPaneWindow(left)->GetSize().x, before + 120, std::max(3, halfPercent));
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1) << "the drag is one step";
+    EXPECT_EQ(History().GetCount(), 1) << "the drag is one step";
     // A press beside the bar drags nothing.
     mouse(wxEVT_LEFT_DOWN, wxPoint(1, 1));
     mouse(wxEVT_LEFT_UP, wxPoint(200, 1));
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1);
+    EXPECT_EQ(History().GetCount(), 1);
     ASSERT_TRUE(designer->Undo());
     EXPECT_NEAR(designer->GetPaneWindow(left)->GetSize().x, before, 1);
 }

@@ -84,7 +84,7 @@ TEST_F(FramesRedo, UndoAllThenRedoAllGivesBackTheSamePages)
         Flush();
         ++undone;
     }
-    EXPECT_FALSE(CUndoHistory::Get().CanUndo());
+    EXPECT_FALSE(History().CanUndo());
     EXPECT_EQ(Written("undone.html"), empty) << "every step was undone";
     EXPECT_GE(undone, 6);
 
@@ -95,7 +95,7 @@ TEST_F(FramesRedo, UndoAllThenRedoAllGivesBackTheSamePages)
         ++redone;
     }
     EXPECT_EQ(redone, undone) << "every undone step can be redone";
-    EXPECT_FALSE(CUndoHistory::Get().CanRedo());
+    EXPECT_FALSE(History().CanRedo());
     ASSERT_EQ(Top()->GetPanes().size(), 2u);
     const std::vector<std::string> after = Written("after.html");
     EXPECT_EQ(after, before);

@@ -12,6 +12,7 @@
 
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
+#include "elements/UndoHistory.h"
 #include "elements/frames/FramesetElement.h"
 #include "tests/support/EditorWindowTest.h"
 #include "tests/support/ModalScript.h"
@@ -85,6 +86,8 @@ protected:
     }
 
     CFramesetNode* Top() { return designer->GetElement()->GetRoot()->GetTop(); }
+    // The history of the frame set's page: the designer's steps and its frames' page steps.
+    CUndoHistory& History() { return designer->GetElement()->GetHistory(); }
 
     CEditorFrame* editor = nullptr;
     CFramesDesigner* designer = nullptr;

@@ -80,7 +80,7 @@ TEST_F(PageViewMarkers, ADoubleClickOnAMarkOpensItsDialog)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<CViewHarness> view = OpenCase(c);
         CViewHarness& h = *view;
-        CUndoHistory::Get().Clear();
+        h.View().GetUndoHistory().Clear();
         std::string given;
         int opened = 0;
         auto text = [&](CString& value) {
@@ -105,7 +105,7 @@ TEST_F(PageViewMarkers, ADoubleClickOnAMarkOpensItsDialog)
         EXPECT_EQ(given, c.dialogText);
         // Cancelled dialogs change nothing.
         EXPECT_EQ(h.Html(), before);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(h.View()), 0);
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(PageViewMarkers, WhatIsInsertedAtAFormBarStaysWholeAndTheFormStaysOne)
         ASSERT_TRUE(caret.m_pElement && caret.m_pElement->IsType(ET::Border));
         ASSERT_EQ(static_cast<CBorder*>(caret.m_pElement)->m_nMode, c.mode);
         const std::string before = h.Html();
-        CUndoHistory::Get().Clear();
+        h.View().GetUndoHistory().Clear();
         ViewDialogHooks().textBox = [](CTextBoxValues& v) {
             v.m_strName = "email";
             return true;
@@ -212,7 +212,7 @@ TEST_F(PageViewMarkers, WhatIsInsertedAtAFormBarStaysWholeAndTheFormStaysOne)
         const std::size_t piece = html.find(c.piece), form = html.find("<form"), end = html.find("</form>");
         EXPECT_EQ(piece > form && piece < end, c.insideForm) << html;
         // One step, which Undo takes back whole.
-        EXPECT_EQ(UndoCount(), 1);
+        EXPECT_EQ(UndoCount(h.View()), 1);
         h.Undo();
         EXPECT_EQ(h.Html(), before);
     }

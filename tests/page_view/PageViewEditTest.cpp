@@ -110,7 +110,7 @@ TEST_F(PageViewEdit, UndoAndRedoPutTextCaretAndSelectionBack)
     EXPECT_FALSE(v.GetSelection().IsNonEmpty());
     const std::string afterQ = h.Html(), caretAfterQ = caretText();
     h.Type("R");
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 2);
+    EXPECT_EQ(h.View().GetUndoHistory().GetCount(), 2);
 
     h.Undo();
     EXPECT_EQ(h.Html(), afterQ);
@@ -174,7 +174,7 @@ TEST_F(PageViewEdit, BackspaceWithASelectionDeletesItOnly)
     // The two paragraphs the selection spans become one; the runs were split at the ends.
     EXPECT_NE(h.Html().find("first dle one"), std::string::npos) << h.Html();
     EXPECT_EQ(h.CaretPos().m_nOffset, 0);
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 1);
+    EXPECT_EQ(h.View().GetUndoHistory().GetCount(), 1);
     h.Undo();
     EXPECT_EQ(h.Html(), before);
 }
@@ -234,7 +234,7 @@ TEST_F(PageViewEdit, TheTransactionLaysOutTheRightContainer)
         CViewEditTransaction empty(v, true);
         empty.End();
     }
-    EXPECT_EQ(CUndoHistory::Get().GetCount(), 0);
+    EXPECT_EQ(v.GetUndoHistory().GetCount(), 0);
 }
 
 TEST_F(PageViewEdit, TypedTextInsideALinkLaysOutTheParagraph)

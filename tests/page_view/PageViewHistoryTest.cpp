@@ -1,36 +1,46 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/support/TestSupport.h"
 #include "view/ViewHarness.h"
 
 namespace {
 
-class StructurePageHistory : public ::testing::Test
+class StructurePageUndo : public TwTest
 {
-protected:
-    void SetUp() override { CUndoHistory::Get().Clear(); }
-    void TearDown() override { CUndoHistory::Get().Clear(); }
 };
 
-// Two views share the program's history: each steps only when the step next in the history
-// (back or forward) is its own, and leaves both pages as they were when it is not.
-TEST_F(StructurePageHistory, AViewStepsOnlyItsOwnStepsEitherWay)
+// Two pages open side by side, each with its own history: the first page's two steps are made
+// before the second page's one, yet each view undoes and redoes its own steps in its own order,
+// and the other page never changes.
+TEST_F(StructurePageUndo, UndoInOnePageNeverTouchesTheOther)
 {
     CViewHarness first("<p>alpha words</p>", 400, 200), second("<p>beta words</p>", 400, 200);
-    const std::string firstBefore = first.Html(), secondBefore = second.Html();
     const TextSpot a = FindSpot(first.View(), "alpha", 2), b = FindSpot(second.View(), "beta", 2);
+    // What each page shows: the first before, after one and after two steps; the second before
+    // and after its step.
+    std::vector<std::string> firstShows = {first.Html()}, secondShows = {second.Html()};
     first.Click(a.client.x, a.client.y);
     first.Type("X");
+    firstShows.push_back(first.Html());
+    first.Type("Z");
+    firstShows.push_back(first.Html());
     second.Click(b.client.x, b.client.y);
     second.Type("Y");
-    const std::string firstAfter = first.Html(), secondAfter = second.Html();
-    ASSERT_NE(firstAfter, firstBefore);
-    ASSERT_NE(secondAfter, secondBefore);
-    ASSERT_EQ(CUndoHistory::Get().GetCount(), 2);
+    secondShows.push_back(second.Html());
+    ASSERT_NE(firstShows[0], firstShows[1]);
+    ASSERT_NE(firstShows[1], firstShows[2]);
+    ASSERT_NE(secondShows[0], secondShows[1]);
+    ASSERT_NE(&first.View().GetUndoHistory(), &second.View().GetUndoHistory());
+    ASSERT_EQ(first.View().GetUndoHistory().GetCount(), 2);
+    ASSERT_EQ(second.View().GetUndoHistory().GetCount(), 1);
 
     using Step = CPageView::HistoryStep;
     struct Row
@@ -38,30 +48,106 @@ TEST_F(StructurePageHistory, AViewStepsOnlyItsOwnStepsEitherWay)
         bool onFirst;
         Step direction;
         bool stepped;
-        // Which text each page shows afterwards: true for the edited one.
-        bool firstEdited, secondEdited;
+        // What each page shows afterwards (an index into its list above).
+        int firstShown, secondShown;
     };
     const std::vector<Row> script = {
-        {true, Step::Back, false, true, true},     // the second view's step is next
-        {false, Step::Forward, false, true, true}, // nothing to redo yet
-        {false, Step::Back, true, true, false},
-        {false, Step::Back, false, true, false}, // the first view's step is next
-        {true, Step::Back, true, false, false},
-        {true, Step::Back, false, false, false},     // nothing left to undo
-        {false, Step::Forward, false, false, false}, // the first view's step comes back first
-        {true, Step::Forward, true, true, false},
-        {true, Step::Forward, false, true, false},
-        {false, Step::Forward, true, true, true},
-        {false, Step::Forward, false, true, true},
+        {true, Step::Back, true, 1, 1}, // the second page's later step is not in the way
+        {true, Step::Back, true, 0, 1},      {true, Step::Back, false, 0, 1}, // nothing left to undo in the first page
+        {false, Step::Forward, false, 0, 1},                                  // nothing undone in the second page
+        {false, Step::Back, true, 0, 0},     {false, Step::Back, false, 0, 0},  {true, Step::Forward, true, 1, 0},
+        {false, Step::Forward, true, 1, 1},  {true, Step::Forward, true, 2, 1}, {true, Step::Forward, false, 2, 1},
+        {false, Step::Back, true, 2, 0},
     };
     for (std::size_t i = 0; i < script.size(); ++i) {
         const Row& row = script[i];
         SCOPED_TRACE("row " + std::to_string(i));
         CPageView& view = row.onFirst ? first.View() : second.View();
         EXPECT_EQ(view.StepHistory(row.direction), row.stepped);
-        EXPECT_EQ(first.Html(), row.firstEdited ? firstAfter : firstBefore);
-        EXPECT_EQ(second.Html(), row.secondEdited ? secondAfter : secondBefore);
+        EXPECT_EQ(first.Html(), firstShows[static_cast<std::size_t>(row.firstShown)]);
+        EXPECT_EQ(second.Html(), secondShows[static_cast<std::size_t>(row.secondShown)]);
+        // Edit > Undo and Edit > Redo of each view follow its own page.
+        EXPECT_EQ(first.View().CanUndo(), row.firstShown > 0);
+        EXPECT_EQ(first.View().CanRedo(), row.firstShown < 2);
+        EXPECT_EQ(second.View().CanUndo(), row.secondShown > 0);
+        EXPECT_EQ(second.View().CanRedo(), row.secondShown < 1);
     }
+}
+
+// A page closed or loaded again takes its steps, done and undone, with it; the other page keeps
+// its own, and its Undo still works.
+TEST_F(StructurePageUndo, ClosingOrReloadingAPageDropsItsSteps)
+{
+    const CString file = WriteTempFile("other.htm", "<html><body><p>from a file</p></body></html>");
+    const struct
+    {
+        const char* name;
+        std::function<void(CPageView&)> replace;
+    } cases[] = {
+        {"new page", [](CPageView& view) { view.NewPage(); }},
+        {"the same text again", [](CPageView& view) { ASSERT_TRUE(view.LoadBuffer("<p>alpha words</p>")); }},
+        {"a file", [&](CPageView& view) { ASSERT_TRUE(view.LoadFile(file, nullptr)); }},
+        {"a page handed in",
+         [](CPageView& view) {
+             auto page = std::make_unique<CHTMLDoc>();
+             page->InitEmpty();
+             view.SetPage(std::move(page));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CViewHarness first("<p>alpha words</p>", 400, 200), second("<p>beta words</p>", 400, 200);
+        const TextSpot a = FindSpot(first.View(), "alpha", 2), b = FindSpot(second.View(), "beta", 2);
+        const std::string secondBefore = second.Html();
+        first.Click(a.client.x, a.client.y);
+        first.Type("XZ");
+        second.Click(b.client.x, b.client.y);
+        second.Type("Y");
+        const std::string secondAfter = second.Html();
+        first.Undo();
+        ASSERT_TRUE(first.View().CanUndo());
+        ASSERT_TRUE(first.View().CanRedo());
+
+        c.replace(first.View());
+        first.View().Update();
+        const std::string reloaded = first.Html();
+        EXPECT_FALSE(first.View().CanUndo());
+        EXPECT_FALSE(first.View().CanRedo());
+        EXPECT_EQ(first.View().GetUndoHistory().GetCount(), 0);
+        EXPECT_EQ(first.View().GetUndoHistory().GetChangeCount(), 0);
+        EXPECT_FALSE(first.View().StepHistory(CPageView::HistoryStep::Back));
+        EXPECT_FALSE(first.View().StepHistory(CPageView::HistoryStep::Forward));
+        EXPECT_EQ(first.Html(), reloaded);
+
+        EXPECT_EQ(second.Html(), secondAfter);
+        EXPECT_EQ(second.View().GetUndoHistory().GetCount(), 1);
+        second.Undo();
+        EXPECT_EQ(second.Html(), secondBefore);
+        EXPECT_EQ(first.Html(), reloaded);
+    }
+}
+
+// The cap of 99 steps and the changed count hold for each page on its own: a long session on one
+// page neither pushes the other page's steps out nor marks it changed.
+TEST_F(StructurePageUndo, EachPageKeepsItsOwnCapAndChangeCount)
+{
+    CViewHarness first("<p>alpha words</p>", 400, 200), second("<p>beta words</p>", 400, 200);
+    const TextSpot a = FindSpot(first.View(), "alpha", 2), b = FindSpot(second.View(), "beta", 2);
+    const std::string secondBefore = second.Html();
+    second.Click(b.client.x, b.client.y);
+    second.Type("Y");
+    first.Click(a.client.x, a.client.y);
+    first.Type(std::string(CUndoHistory::MaxRecords + 6, 'x'));
+    const CUndoHistory& mine = first.View().GetUndoHistory();
+    const CUndoHistory& other = second.View().GetUndoHistory();
+    EXPECT_EQ(mine.GetCount(), CUndoHistory::MaxRecords);
+    EXPECT_EQ(mine.GetChangeCount(), CUndoHistory::MaxRecords + 6);
+    EXPECT_EQ(other.GetCount(), 1);
+    EXPECT_EQ(other.GetChangeCount(), 1);
+    second.Undo();
+    EXPECT_EQ(second.Html(), secondBefore);
+    EXPECT_EQ(other.GetChangeCount(), 0);
+    EXPECT_EQ(mine.GetChangeCount(), CUndoHistory::MaxRecords + 6);
 }
 
 } // namespace

@@ -25,7 +25,9 @@ void EditorWindowTest::SetUp()
 
 void EditorWindowTest::TearDown()
 {
-    // The editor closes without asking about what the test left unsaved.
+    // The editor closes without asking about what the test left unsaved: its page's steps, and
+    // with them its changed state, go.
+    if (CEditorFrame* editor = CEditorFrame::GetActive()) editor->Session().GetHistory().Clear();
     CUndoHistory::Get().Clear();
     AppWindowTest::TearDown();
     CUndoHistory::Get().Clear();

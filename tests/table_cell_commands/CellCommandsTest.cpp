@@ -70,14 +70,14 @@ protected:
     // Edit > Undo and Edit > Redo until the history has no more steps.
     void UndoAll(CViewHarness& h)
     {
-        for (int steps = 0; CUndoHistory::Get().CanUndo() && steps < 50; ++steps) {
+        for (int steps = 0; h.View().GetUndoHistory().CanUndo() && steps < 50; ++steps) {
             Run(h, ViewCmd::Undo);
             h.Tick(CPageView::RelayoutDelay);
         }
     }
     void RedoAll(CViewHarness& h)
     {
-        for (int steps = 0; CUndoHistory::Get().CanRedo() && steps < 50; ++steps) {
+        for (int steps = 0; h.View().GetUndoHistory().CanRedo() && steps < 50; ++steps) {
             Run(h, ViewCmd::Redo);
             h.Tick(CPageView::RelayoutDelay);
         }
@@ -585,7 +585,7 @@ TEST_F(TableElementsCellCommands, CommandsOfACellsMenuChangeTheCellsElementAndUn
         if (c.gone) {
             EXPECT_EQ(now.table.find(c.gone), std::string::npos) << now.table;
         }
-        EXPECT_EQ(UndoCount(), 1);
+        EXPECT_EQ(UndoCount(top), 1);
 
         LaidOutAgainThenUndoneAndRedone(h, original, changed, afterTop, c.moves);
         ViewDialogHooks() = CViewDialogHooks();
@@ -661,7 +661,7 @@ TEST_F(TableElementsCellCommands, ADoubleClickInACellRunsThePropertyCommandOfWha
         }
         EXPECT_NE(top.GetActiveView(), &top);
         EXPECT_EQ(h.Html(), original);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(top), 0);
         // A double click on a word in the cell selects the word there.
         if (c.place.text) {
             EXPECT_EQ(h.SelectedText(), c.place.text);

@@ -198,7 +198,7 @@ TEST_F(ViewCommandsContextMenu, DoubleClicksRunThePropertyCommandOfTheElement)
         Reset();
         CViewHarness h(c.page ? c.page : "<p>alpha beta</p>", 600, 400);
         if (!c.page) InsertFormAtBeta(h);
-        CUndoHistory::Get().Clear();
+        h.View().GetUndoHistory().Clear();
         int opened = 0;
         ViewDialogHooks().image = [&](CImageValues&) { return ++opened, false; };
         ViewDialogHooks().horRule = [&](CHorRuleValues&) { return ++opened, false; };
@@ -224,7 +224,7 @@ TEST_F(ViewCommandsContextMenu, DoubleClicksRunThePropertyCommandOfTheElement)
         EXPECT_EQ(command, c.command);
         EXPECT_EQ(opened, c.command ? 1 : 0);
         EXPECT_EQ(h.Html(), before);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(h.View()), 0);
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(ViewCommandsElement, PropertyAndNamingCommandsChangeOneElementInOneStep)
         EXPECT_TRUE(InOrder(after, c.present));
         for (const std::string& piece : c.absent)
             EXPECT_EQ(Occurrences(after, piece), 0) << piece << " in\n" << after;
-        ASSERT_EQ(UndoCount(), 1);
+        ASSERT_EQ(UndoCount(h.View()), 1);
         h.Undo();
         EXPECT_EQ(h.Html(), before);
         h.Redo();
@@ -186,7 +186,7 @@ TEST_F(ViewCommandsElement, AnEmptyAnchorNameIsRefusedWithAMessage)
     ContextMenuForElement(h.View(), FindNode(&h.View().GetPage(), ET::Image), 5, 5);
     RunCmd(h, InsertAnchor);
     EXPECT_EQ(h.Html(), before);
-    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(UndoCount(h.View()), 0);
     ASSERT_EQ(prompt.Shown().size(), 1u);
     EXPECT_EQ(prompt.Shown()[0].text, CString("Invalid Anchor name !"));
     EXPECT_EQ(prompt.Shown()[0].caption, CString("Stavemark"));
@@ -212,7 +212,7 @@ TEST_F(ViewCommandsElement, CancelInASheetChangesNothing)
         RunCmd(h, id);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(h.Html(), before);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(h.View()), 0);
     }
 }
 

@@ -215,7 +215,7 @@ TEST_F(ViewCommandsInsert, DialogValuesBecomeElementsAtTheCaretInOneStep)
         RunCmd(h, c.command);
         const std::string after = h.Html();
         EXPECT_TRUE(InOrder(after, c.pieces));
-        EXPECT_EQ(UndoCount(), c.steps);
+        EXPECT_EQ(UndoCount(h.View()), c.steps);
         // Every step undone gives the page back byte for byte.
         for (int i = 0; i < c.steps; ++i)
             h.Undo();
@@ -254,7 +254,7 @@ TEST_F(ViewCommandsInsert, ACancelledOrMissingDialogInsertsNothing)
             SCOPED_TRACE(id);
             RunCmd(h, id);
             EXPECT_EQ(h.Html(), before);
-            EXPECT_EQ(UndoCount(), 0);
+            EXPECT_EQ(UndoCount(h.View()), 0);
         }
     }
 }
@@ -273,7 +273,7 @@ TEST_F(ViewCommandsInsert, ATableIsOneStepAndTheParagraphAfterItAnother)
     EXPECT_TRUE(InOrder(after, {"alpha ", "<table", "border=2", "</table>", "beta"}));
     EXPECT_EQ(Occurrences(after, "<tr"), 2);
     EXPECT_EQ(Occurrences(after, "<td"), 6);
-    ASSERT_EQ(UndoCount(), 2);
+    ASSERT_EQ(UndoCount(h.View()), 2);
     // The first Undo takes only the paragraph break: the table stays.
     h.Undo();
     const std::string tableOnly = h.Html();
@@ -393,7 +393,7 @@ TEST_F(ViewCommandsInsert, OnAListBulletTheFieldGoesAtTheStartOfTheItem)
     ASSERT_TRUE(h.View().PlaceCaret(CElementPos(bullet, 0)));
     RunCmd(h, CheckBox);
     EXPECT_TRUE(InOrder(h.Html(), {"<li>", "type = checkbox", "an item", "another"}));
-    ASSERT_EQ(UndoCount(), 1);
+    ASSERT_EQ(UndoCount(h.View()), 1);
     h.Undo();
     EXPECT_EQ(h.Html(), before);
 }

@@ -63,7 +63,7 @@ TEST_F(ViewCommandsTable, RowAndColumnCommandsChangeTheGridAsOneUndoStep)
         if (c.command == CellDeleteColumn) {
             EXPECT_EQ(Occurrences(after, "a2"), 0);
         }
-        ASSERT_EQ(UndoCount(), 1);
+        ASSERT_EQ(UndoCount(h.View()), 1);
         // Through the view: Undo puts the grid back, Redo does the command again.
         h.Undo();
         EXPECT_EQ(h.Html(), before);
@@ -85,7 +85,7 @@ TEST_F(ViewCommandsTable, DeletingAsksFirstAndNoKeepsTheTable)
         PressOnFirstCell(h);
         RunCmd(h, command);
         EXPECT_EQ(h.Html(), before);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(h.View()), 0);
         ASSERT_EQ(boxes.Shown().size(), 1u);
         const std::string text = boxes.Shown()[0].text.c_str();
         EXPECT_NE(text.find(command == CellDeleteRow ? "selected row" : "selected column"), std::string::npos);
@@ -113,7 +113,7 @@ TEST_F(ViewCommandsTable, DeletingTheOnlyRowOrColumnDeletesTheTable)
         EXPECT_EQ(Occurrences(after, "<table"), 0) << after;
         EXPECT_TRUE(InOrder(after, {"before", "after"}));
         EXPECT_EQ(CTable1::s_pCurrentTable, nullptr);
-        ASSERT_EQ(UndoCount(), 1);
+        ASSERT_EQ(UndoCount(h.View()), 1);
         h.Undo();
         EXPECT_EQ(h.Html(), before);
     }
@@ -157,7 +157,7 @@ TEST_F(ViewCommandsTable, LeftoverTheCurrentTableGoesWithItsPage)
         for (const int command : commands)
             RunCmd(*other, command);
         EXPECT_EQ(other->Html(), before);
-        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_EQ(UndoCount(other->View()), 0);
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(ViewCommandsTable, TheTableMenuWorksOnlyInATableCell)
         command->run(h.View());
         EXPECT_EQ(h.Html(), before);
     }
-    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(UndoCount(h.View()), 0);
 }
 
 TEST_F(ViewCommandsTable, NamingACellAndTheTableIsUndoable)
@@ -209,7 +209,7 @@ TEST_F(ViewCommandsTable, NamingACellAndTheTableIsUndoable)
         PressOnFirstCell(h);
         RunCmd(h, c.command);
         EXPECT_TRUE(Holds(h.Html(), c.piece));
-        ASSERT_EQ(UndoCount(), 1);
+        ASSERT_EQ(UndoCount(h.View()), 1);
         h.Undo();
         EXPECT_EQ(h.Html(), before);
     }
@@ -248,7 +248,7 @@ TEST_F(StructureQuietTableCommands, DeletingAsksThroughThePromptOnly)
         PressOnFirstCell(h);
         RunCmd(h, c.command);
         EXPECT_EQ(h.Html() != before, c.deleted);
-        EXPECT_EQ(UndoCount(), c.deleted ? 1 : 0);
+        EXPECT_EQ(UndoCount(h.View()), c.deleted ? 1 : 0);
         ASSERT_EQ(prompt.Shown().size(), c.withPrompt ? 1u : 0u);
         if (c.withPrompt) {
             EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));

@@ -90,7 +90,7 @@ TEST_F(ViewCommandsRules, ALinkOverARangeAcrossParagraphsChangesNothing)
     const std::string before = h.Html();
     RunCmd(h, Hyperlink);
     EXPECT_EQ(h.Html(), before);
-    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(UndoCount(h.View()), 0);
 }
 
 TEST_F(ViewCommandsRules, InsertOrderButtonIsGreyedWithoutTheProductsFile)
@@ -117,7 +117,7 @@ TEST_F(ViewCommandsRules, InsertOrderButtonIsGreyedWithoutTheProductsFile)
     const std::string before = h.Html();
     RunCmd(h, OrderButton);
     EXPECT_TRUE(Holds(h.Html(), "Order"));
-    ASSERT_EQ(UndoCount(), 1);
+    ASSERT_EQ(UndoCount(h.View()), 1);
     h.Undo();
     EXPECT_EQ(h.Html(), before);
 }

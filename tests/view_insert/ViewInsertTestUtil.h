@@ -42,7 +42,7 @@ protected:
         CTable1::ClearCurrentTable();
         CUndoHistory::Get().Clear();
     }
-    static int UndoCount() { return CUndoHistory::Get().GetCount(); }
+    static int UndoCount(const CPageView& view) { return view.GetUndoHistory().GetCount(); }
 };
 
 // The command with the id in the list (a failure when it is missing).

@@ -264,7 +264,7 @@ TEST_F(ViewCommandsInsertWindow, AnImageCommandChosenFromACellsMenuChangesTheIma
     EXPECT_NE(changed.find("90"), std::string::npos) << changed;
     EXPECT_LT(changed.find("<td"), changed.find("p.gif"));
     EXPECT_EQ(view.GetActiveView(), cell);
-    ASSERT_TRUE(CUndoHistory::Get().CanUndo());
+    ASSERT_TRUE(view.GetUndoHistory().CanUndo());
     wxCommandEvent undo(wxEVT_MENU, ViewCmd::Undo);
     window->GetEventHandler()->ProcessEvent(undo);
     EXPECT_EQ(PageHtml(view), before);

@@ -194,14 +194,15 @@ void Hyperlink(const CPageView& view, CCommandState& state)
     state.Enable(IsRangeLinkable(selection.GetStart().m_pos.GetElementPos(), selection.GetEnd().m_pos.GetElementPos()));
 }
 
-void Undo(const CPageView&, CCommandState& state)
+// The page's own history decides: another page's steps never enable them.
+void Undo(const CPageView& view, CCommandState& state)
 {
-    state.Enable(!IsRemoteCallBlocking() && CUndoHistory::Get().CanUndo());
+    state.Enable(!IsRemoteCallBlocking() && view.CanUndo());
 }
 
-void Redo(const CPageView&, CCommandState& state)
+void Redo(const CPageView& view, CCommandState& state)
 {
-    state.Enable(!IsRemoteCallBlocking() && CUndoHistory::Get().CanRedo());
+    state.Enable(!IsRemoteCallBlocking() && view.CanRedo());
 }
 
 void TableCommand(const CPageView& view, CCommandState& state)

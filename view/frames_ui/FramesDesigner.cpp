@@ -67,6 +67,7 @@ public:
     CFramePageHolderUI(CFramesDesigner* designer, CFrameNode& node)
         : m_pDesigner(designer), m_pNode(&node), m_view(std::make_unique<CPageView>(CPageView::TopLevel))
     {
+        FileStepsWithFrameset(m_view->GetPage());
     }
     ~CFramePageHolderUI() override
     {
@@ -81,6 +82,7 @@ public:
     void SetPage(std::unique_ptr<CHTMLDoc> page) override
     {
         DropNestedWindows();
+        if (page) FileStepsWithFrameset(*page);
         m_view->SetPage(std::move(page));
         if (m_pWindow) {
             m_pWindow->GetView().InvalidateAll();
@@ -125,6 +127,14 @@ public:
     }
 
 private:
+    // The frame's page is a part of its frame set's page: its steps go into that page's history,
+    // beside the designer's and the other frames' steps.
+    void FileStepsWithFrameset(CHTMLDoc& page) const
+    {
+        if (CFramesetElement* element = m_pNode->m_pElement)
+            page.SetOuterUndoHistory([element]() -> CUndoHistory& { return element->GetHistory(); });
+    }
+
     // The panes of a frame set on the page go with the page: their windows go first, since a step
     // that replaces the page may show a warning, and so let windows paint, before the next layout.
     void DropNestedWindows()
@@ -784,9 +794,15 @@ void CFramesDesigner::RunCommand(CFramePane* pane, int id)
 
 // --- Undo --------------------------------------------------------------------------------------------
 
+CUndoHistory& CFramesDesigner::History() const
+{
+    return m_pElement ? m_pElement->GetHistory() : CUndoHistory::Get();
+}
+
 const void* CFramesDesigner::OwnerOfNext(bool undo) const
 {
-    const CUndoHistory& history = CUndoHistory::Get();
+    // The frame set page's history holds the designer's steps and its frames' page steps.
+    const CUndoHistory& history = History();
     if (undo ? !history.CanUndo() : !history.CanRedo()) return nullptr;
     const CUndoRecord* record = history.GetRecord(undo ? history.GetUndoIndex() : history.GetRedoIndex());
     return record ? record->GetOwner() : nullptr;
@@ -814,7 +830,7 @@ bool CFramesDesigner::RunStep(bool undo)
             return done;
         }
     // Any other step is the designer's own (the frameset element owns it).
-    CUndoHistory& history = CUndoHistory::Get();
+    CUndoHistory& history = History();
     CUndoRecord* record = undo ? history.StepUndo() : history.StepRedo();
     if (!record) return false;
     if (undo)

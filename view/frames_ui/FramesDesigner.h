@@ -22,6 +22,7 @@
 #include "elements/frames/FramesetElement.h"
 
 class CPageView;
+class CUndoHistory;
 class CPageWindow;
 class CFramesDesigner;
 class CFramePageHolderUI;
@@ -177,6 +178,8 @@ private:
     void DestroyPaneWindow(CFramePaneWnd* window);
     CFramePageHolderUI* HolderOf(const CFrameNode* node) const;
     wxSize FramesArea() const;
+    // The history of the frame set's page (the program's while no frame set is shown).
+    CUndoHistory& History() const;
     const void* OwnerOfNext(bool undo) const;
     void LayOut(CFramesetElement* element, const wxRect& box, int depth, std::vector<Placed>& out) const;
     bool RunStep(bool undo);

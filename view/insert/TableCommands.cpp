@@ -81,7 +81,7 @@ void FileTableStep(CPageView& view, std::unique_ptr<CTableUndoRecord> record)
 {
     CPageView& shown = ViewShowing(view, record->GetTable());
     // A record that gathered no actions is no step.
-    if (record->HasActions()) CUndoHistory::Get().AddRecord(std::move(record));
+    if (record->HasActions()) view.GetUndoHistory().AddRecord(std::move(record));
     shown.RelayoutKeepCaret();
     shown.ShowCaret();
     // A table inside a cell: the cell around it is checked again.
