@@ -188,7 +188,7 @@ private:
     bool m_bRawTextNext = false;
     std::vector<const ParseNode*> m_keptLinkEnds; // end nodes of links kept as tags around blocks
     std::vector<const ParseNode*> m_keptFontEnds; // and of fonts kept so
-    const ParseNode* m_pBuiltTable = nullptr; // its subtree went into the table element
+    const ParseNode* m_pBuiltTable = nullptr;     // its subtree went into the table element
     // The open link with an address and how many fonts were open when it began: a browser draws
     // a link in the link colour, whatever colour a font around the link gives.
     const CHtmlNode* m_pLink = nullptr;
@@ -199,9 +199,8 @@ private:
 bool CBuilder::InLinkWithoutOwnFont(const CComposite* container) const
 {
     if (!m_pLink) return false;
-    const CComposite* link = container->IsType(ElementType::Anchor)
-                                 ? container
-                                 : container->FindAncestor(ElementType::Anchor);
+    const CComposite* link =
+        container->IsType(ElementType::Anchor) ? container : container->FindAncestor(ElementType::Anchor);
     return link == m_pLink && m_state.m_fontStack.size() <= m_nFontsAtLink;
 }
 
@@ -212,8 +211,7 @@ void DropEmptyBlockBefore(CComposite* parent)
     CHtmlNode* last = parent->GetLastChild();
     if (!last || !last->IsType(ElementType::TextBlock)) return;
     auto* block = static_cast<CTextBlock*>(last);
-    if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() ||
-        block->m_nParaFormat == 10)
+    if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() || block->m_nParaFormat == 10)
         return;
     parent->RemoveChildAtIndex(parent->GetChildCount() - 1, nullptr);
     block->FreeIfUnreferenced();
@@ -266,8 +264,7 @@ void CBuilder::FormatTag(int code)
 void CBuilder::NoteFormatPlaces(CElement& leaf)
 {
     const std::uint32_t attributes = leaf.m_nAttributes;
-    leaf.m_nReopenedAttributes =
-        (attributes | CElement::FontTagReopened) & m_state.m_nFormatsReopened;
+    leaf.m_nReopenedAttributes = (attributes | CElement::FontTagReopened) & m_state.m_nFormatsReopened;
     m_state.m_nFormatsClosed = m_state.m_nFormatsReopened = 0;
     leaf.m_bOutsideFont = m_state.m_fontStack.empty();
     leaf.m_nInnerAttributes = 0;
@@ -479,7 +476,8 @@ const ParseNode* FontEndAroundBlocks(const ParseNode& font)
 {
     if (font.record == nullptr || font.record->tagText.empty()) return nullptr;
     const ParseNode* next = font.next;
-    while (next && (next->code == HC_COMMENT || (next->code == HC_TEXT && IsBlankText(*next)))) next = next->next;
+    while (next && (next->code == HC_COMMENT || (next->code == HC_TEXT && IsBlankText(*next))))
+        next = next->next;
     if (!next || !StartsBlock(*next)) return nullptr;
     int depth = 0;
     for (const ParseNode* at = next; at; at = at->next) {
@@ -530,7 +528,8 @@ void CBuilder::List(ParseNode& node, bool ordered)
             m_cursor = m_cursor->GetParent();
     }
     CComposite* outer = m_cursor->IsType(GenericList) ? m_cursor : nullptr;
-    list->AddRef();
+    // A list the cursor refused is freed when this hold goes.
+    const CRefPtr<CGenericList> held(list);
     Append(list);
     if (list->HasParent()) {
         // A list met directly in a list stands in an item of its own that writes no tags, and
@@ -540,7 +539,6 @@ void CBuilder::List(ParseNode& node, bool ordered)
             static_cast<CListItem*>(holder)->m_bWithoutTag = true;
         m_cursor = list;
     }
-    list->Release();
 }
 
 void CBuilder::ListItem(ParseNode& node)
@@ -759,11 +757,12 @@ bool CBuilder::Table(ParseNode& node)
     if (!table) return false;
     // The cells are built once the table stands in the page, so that their content finds what
     // encloses the table (its form, its page's colours).
-    table->AddRef();
-    CloseOpenParagraph();
-    Append(table);
-    if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
-    table->Release();
+    {
+        const CRefPtr<CTable1> held(table);
+        CloseOpenParagraph();
+        Append(table);
+        if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
+    }
     m_pBuiltTable = &node;
     return true;
 }
