@@ -37,13 +37,10 @@ void CComposite::ReleaseChildren()
     }
 }
 
-void CComposite::FreeIfUnreferenced()
+void CComposite::OnFree()
 {
-    // An attached container belongs to its parent's list; freeing it would leave the list
-    // pointing at freed memory.
-    if (GetRefCount() > 0 || HasParent()) return;
+    // The children go before the container, while every class of it is still whole.
     ReleaseChildren();
-    delete this;
 }
 
 void CComposite::DeleteAllChildren()
@@ -855,8 +852,8 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 const CString fontTag = font == CFormatTags::Font::None
                                             ? CString()
                                             : run->FormatFontOpen(run->GetSizeValue(), colors.m_text);
-                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
-                                            leaf->m_nReopenedAttributes, font, fontTag));
+                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes, leaf->m_nReopenedAttributes,
+                                            font, fontTag));
                 // A run of the same font leaves the font written as it was.
                 if (!sameFont) {
                     current.m_nSizeValue = run->GetSizeValue();
@@ -867,8 +864,7 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
                 }
             } else {
                 // A leaf the page had outside every font closes the open one.
-                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes,
-                                            leaf->m_nReopenedAttributes,
+                out.WriteString(tags.MoveTo(leaf->m_nAttributes, leaf->m_nInnerAttributes, leaf->m_nReopenedAttributes,
                                             leaf->m_bOutsideFont ? CFormatTags::Font::None : CFormatTags::Font::Any,
                                             CString()));
                 // A font closed before the leaf is opened again by the next run that has one.
@@ -880,8 +876,7 @@ void CComposite::WriteChildrenWithFonts(CHtmlFormatter& out, bool markedOnly)
             if (markedOnly) {
                 leaf->WriteMarkedHtml(out);
                 leaf->SetMark(false);
-            } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen &&
-                       endsLine(index))
+            } else if (leaf->IsType(TString) && tags.Open() == 0 && !current.m_bOpen && endsLine(index))
                 static_cast<CTString*>(leaf)->WriteHtmlAtLineEnd(out);
             else
                 leaf->WriteHtml(out);

@@ -35,7 +35,6 @@ public:
     void RegisterName() override;
     void UnregisterName() override;
     void UpdateRegisteredName(const CHtmlNode& oldNode) override;
-    void FreeIfUnreferenced() override;
     bool GetFirstPosition(CElementPos& pos) override;
     bool GetLastPosition(CElementPos& pos) override;
 
@@ -167,6 +166,7 @@ protected:
     CHtmlNode* TakeLastRaw();
     CHtmlNode* TakeFirstRaw();
     void RemoveRawAt(int index);
+    void OnFree() override;
 
 private:
     friend class CHtmlNode;

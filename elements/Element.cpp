@@ -20,8 +20,7 @@ CElement::CElement()
 CElement::CElement(const CElement& other)
     : CHtmlNode(other), m_nAttributes(other.m_nAttributes), m_nInnerAttributes(other.m_nInnerAttributes),
       m_nReopenedAttributes(other.m_nReopenedAttributes), m_bOutsideFont(other.m_bOutsideFont),
-      m_bSizeRelative(other.m_bSizeRelative),
-      m_nSize(other.m_nSize), m_font(other.m_font)
+      m_bSizeRelative(other.m_bSizeRelative), m_nSize(other.m_nSize), m_font(other.m_font)
 {
 }
 
@@ -41,12 +40,6 @@ bool CElement::CollectText(CString& text) const
 bool CElement::IsFlowContent() const
 {
     return IsType(TString) || IsType(Image) || IsType(Break) || IsType(LineBrk);
-}
-
-void CElement::FreeIfUnreferenced()
-{
-    // Only a detached leaf: one still in a list belongs to that list.
-    if (GetRefCount() <= 0 && !HasParent()) delete this;
 }
 
 bool CElement::GetFirstPosition(CElementPos& pos)

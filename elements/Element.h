@@ -30,7 +30,6 @@ public:
     void MarkDirty() override { SetDirty(true); }
     void MarkDirtyFrom(Path&) override { SetDirty(true); }
     void MarkDirtyTo(Path&) override { SetDirty(true); }
-    void FreeIfUnreferenced() override;
     bool GetFirstPosition(CElementPos& pos) override;
     bool GetLastPosition(CElementPos& pos) override;
     void MovePositionOff(CElementPos* pos) override;

@@ -14,9 +14,9 @@
 using namespace ElementType;
 
 CHtmlNode::CHtmlNode(const CHtmlNode& other)
-    : m_bMark(other.m_bMark), m_bDirty(other.m_bDirty), m_nFlags(other.m_nFlags), m_pParent(other.m_pParent)
+    : CRefCounted(other), m_bMark(other.m_bMark), m_bDirty(other.m_bDirty), m_nFlags(other.m_nFlags),
+      m_pParent(other.m_pParent)
 {
-    m_nRefCount = 0;
     m_nType = other.m_nType;
     SetName(other.GetName());
 }
@@ -61,12 +61,6 @@ void CHtmlNode::MovePositionOff(CElementPos*) {}
 void CHtmlNode::FreeIfDropped(CEditTransaction* transaction)
 {
     if (!m_pParent && !(transaction && transaction->IsRecording())) FreeIfUnreferenced();
-}
-
-void CHtmlNode::Release()
-{
-    --m_nRefCount;
-    if (!m_pParent) FreeIfUnreferenced();
 }
 
 CString CHtmlNode::GetName() const

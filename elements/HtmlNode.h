@@ -3,14 +3,15 @@
 // freed, the mark and dirty flags that selection and layout use, the parent link and the
 // element's name.
 //
-// Ownership: a container's child list owns its children; the reference count counts further
-// holders (undo actions). A node is freed only by FreeIfUnreferenced, and only at count 0;
-// Release frees only a detached node, so a node taken out of the tree lives on while an undo
-// action refers to it.
+// Ownership: a container's child list owns its children; the reference count (CRefCounted)
+// counts further holders (undo actions). The parent is the owner that keeps a node: a node is
+// freed only at count 0 and without a parent, so a node taken out of the tree lives on while an
+// undo action refers to it.
 
 #include "elements/ElementPos.h"
 #include "elements/ElementTypes.h"
 #include "platform/core/CString.h"
+#include "platform/core/RefCounted.h"
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +23,7 @@ class CEditTransaction;
 class CHtmlFormatter;
 class CLayoutContext;
 
-class CHtmlNode
+class CHtmlNode : public CRefCounted
 {
 public:
     using Path = std::deque<CHtmlNode*>;
@@ -74,8 +75,6 @@ public:
     virtual void Layout(CLayoutContext& context);
     using LayoutRoutine = void (*)(CHtmlNode& node, CLayoutContext& context);
     static LayoutRoutine s_layoutRoutine;
-    void AddRef() { ++m_nRefCount; }
-    void DecRef() { --m_nRefCount; }
     virtual int GetTextLength() const { return 0; }
     virtual bool CollectText(CString& text) const = 0;
     virtual bool CanBeLinked() const = 0;
@@ -89,7 +88,6 @@ public:
     virtual void RegisterName();
     virtual void UnregisterName();
     virtual void UpdateRegisteredName(const CHtmlNode& oldNode);
-    virtual void FreeIfUnreferenced() {}
     // After an edit took the node out of the tree: without an undo record nothing will put it
     // back, so it is freed unless something still refers to it.
     void FreeIfDropped(CEditTransaction* transaction);
@@ -98,11 +96,6 @@ public:
     // The name: a page that stands for a table cell keeps it in its cell, so it may override.
     virtual CString GetName() const;
     virtual void SetName(const CString& name);
-
-    // --- Reference count ------------------------------------------------------------------
-    int GetRefCount() const { return m_nRefCount; }
-    // Gives a reference back; frees the node when nothing refers to it and no list holds it.
-    void Release();
 
     // --- Type -----------------------------------------------------------------------------
     std::uint32_t GetTypeCode() const { return m_nType; }
@@ -206,10 +199,11 @@ public:
 protected:
     // Copies mark, dirty, flags and parent; the count starts at 0.
     CHtmlNode(const CHtmlNode& other);
+    // A node in a list belongs to that list.
+    bool IsKeptByOwner() const override { return m_pParent != nullptr; }
 
 private:
     std::uint32_t m_nType = 0;
-    int m_nRefCount = 0;
     bool m_bMark = false;
     bool m_bDirty = false;
     std::uint32_t m_nFlags = DefaultFlags;

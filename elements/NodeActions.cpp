@@ -4,16 +4,6 @@
 #include "elements/Element.h"
 #include "elements/TString.h"
 
-CNodeHold::CNodeHold(CHtmlNode* node) : m_pNode(node)
-{
-    if (m_pNode) m_pNode->AddRef();
-}
-
-CNodeHold::~CNodeHold()
-{
-    if (m_pNode) m_pNode->Release();
-}
-
 namespace {
 CComposite* AsComposite(CHtmlNode* node)
 {
@@ -37,7 +27,7 @@ void CInsertChildAction::Undo(CEditTransaction* transaction)
 
 void CInsertChildAction::Redo(CEditTransaction* transaction)
 {
-    m_pContainer->InsertChildAtIndex(m_nIndex, m_child.Get(), transaction);
+    m_pContainer->InsertChildAtIndex(m_nIndex, m_child.get(), transaction);
 }
 
 CRemoveChildAction::CRemoveChildAction(CComposite* container, CHtmlNode* child, int index)
@@ -47,7 +37,7 @@ CRemoveChildAction::CRemoveChildAction(CComposite* container, CHtmlNode* child, 
 
 void CRemoveChildAction::Undo(CEditTransaction* transaction)
 {
-    m_pContainer->InsertChildAtIndex(m_nIndex - 1, m_child.Get(), transaction);
+    m_pContainer->InsertChildAtIndex(m_nIndex - 1, m_child.get(), transaction);
 }
 
 void CRemoveChildAction::Redo(CEditTransaction* transaction)
@@ -114,9 +104,9 @@ CMergeContainersAction::CMergeContainersAction(CComposite* first, CComposite* si
 
 void CMergeContainersAction::Undo(CEditTransaction* transaction)
 {
-    CComposite* merged = AsComposite(m_merged.Get());
-    CComposite* first = AsComposite(m_first.Get());
-    CComposite* sibling = AsComposite(m_sibling.Get());
+    CComposite* merged = AsComposite(m_merged.get());
+    CComposite* first = AsComposite(m_first.get());
+    CComposite* sibling = AsComposite(m_sibling.get());
     if (m_bKeepEnds)
         merged->SplitIntoKeepingEnds(first, sibling, m_nIndex, transaction);
     else
@@ -128,8 +118,8 @@ void CMergeContainersAction::Undo(CEditTransaction* transaction)
 
 void CMergeContainersAction::Redo(CEditTransaction* transaction)
 {
-    CComposite* first = AsComposite(m_first.Get());
-    CComposite* merged = AsComposite(m_merged.Get());
+    CComposite* first = AsComposite(m_first.get());
+    CComposite* merged = AsComposite(m_merged.get());
     if (m_bKeepEnds)
         first->MergeWithNextKeepingEnds(merged, transaction);
     else
@@ -144,8 +134,8 @@ CSplitContainerAction::CSplitContainerAction(CComposite* first, CComposite* seco
 
 void CSplitContainerAction::Undo(CEditTransaction* transaction)
 {
-    CComposite* first = AsComposite(m_first.Get());
-    CComposite* old = AsComposite(m_old.Get());
+    CComposite* first = AsComposite(m_first.get());
+    CComposite* old = AsComposite(m_old.get());
     if (m_bKeepEnds)
         first->MergeWithNextKeepingEnds(old, transaction);
     else
@@ -154,9 +144,9 @@ void CSplitContainerAction::Undo(CEditTransaction* transaction)
 
 void CSplitContainerAction::Redo(CEditTransaction* transaction)
 {
-    CComposite* old = AsComposite(m_old.Get());
-    CComposite* first = AsComposite(m_first.Get());
-    CComposite* second = AsComposite(m_second.Get());
+    CComposite* old = AsComposite(m_old.get());
+    CComposite* first = AsComposite(m_first.get());
+    CComposite* second = AsComposite(m_second.get());
     if (m_bKeepEnds)
         old->SplitIntoKeepingEnds(first, second, m_nIndex, transaction);
     else
@@ -170,12 +160,12 @@ CJoinNodesAction::CJoinNodesAction(CHtmlNode* oldFirst, CHtmlNode* oldSecond, CH
 
 void CJoinNodesAction::Undo(CEditTransaction* transaction)
 {
-    AsElement(m_joined.Get())->ReplaceWithPair(m_oldFirst.Get(), m_oldSecond.Get(), transaction);
+    AsElement(m_joined.get())->ReplaceWithPair(m_oldFirst.get(), m_oldSecond.get(), transaction);
 }
 
 void CJoinNodesAction::Redo(CEditTransaction* transaction)
 {
-    AsElement(m_oldFirst.Get())->ReplacePairWith(m_joined.Get(), transaction);
+    AsElement(m_oldFirst.get())->ReplacePairWith(m_joined.get(), transaction);
 }
 
 CSplitNodeAction::CSplitNodeAction(CHtmlNode* first, CHtmlNode* second, CHtmlNode* old)
@@ -185,12 +175,12 @@ CSplitNodeAction::CSplitNodeAction(CHtmlNode* first, CHtmlNode* second, CHtmlNod
 
 void CSplitNodeAction::Undo(CEditTransaction* transaction)
 {
-    AsElement(m_first.Get())->ReplacePairWith(m_old.Get(), transaction);
+    AsElement(m_first.get())->ReplacePairWith(m_old.get(), transaction);
 }
 
 void CSplitNodeAction::Redo(CEditTransaction* transaction)
 {
-    AsElement(m_old.Get())->ReplaceWithPair(m_first.Get(), m_second.Get(), transaction);
+    AsElement(m_old.get())->ReplaceWithPair(m_first.get(), m_second.get(), transaction);
 }
 
 CReplaceChildAction::CReplaceChildAction(CHtmlNode* newNode, CHtmlNode* oldNode)
@@ -200,12 +190,12 @@ CReplaceChildAction::CReplaceChildAction(CHtmlNode* newNode, CHtmlNode* oldNode)
 
 void CReplaceChildAction::Undo(CEditTransaction* transaction)
 {
-    m_new.Get()->ReplaceWith(m_old.Get(), transaction);
+    m_new.get()->ReplaceWith(m_old.get(), transaction);
 }
 
 void CReplaceChildAction::Redo(CEditTransaction* transaction)
 {
-    m_old.Get()->ReplaceWith(m_new.Get(), transaction);
+    m_old.get()->ReplaceWith(m_new.get(), transaction);
 }
 
 CReplaceContainerAction::CReplaceContainerAction(CComposite* newContainer, CComposite* oldContainer)
@@ -215,10 +205,10 @@ CReplaceContainerAction::CReplaceContainerAction(CComposite* newContainer, CComp
 
 void CReplaceContainerAction::Undo(CEditTransaction* transaction)
 {
-    AsComposite(m_new.Get())->ReplaceWithContainer(AsComposite(m_old.Get()), transaction);
+    AsComposite(m_new.get())->ReplaceWithContainer(AsComposite(m_old.get()), transaction);
 }
 
 void CReplaceContainerAction::Redo(CEditTransaction* transaction)
 {
-    AsComposite(m_old.Get())->ReplaceWithContainer(AsComposite(m_new.Get()), transaction);
+    AsComposite(m_old.get())->ReplaceWithContainer(AsComposite(m_new.get()), transaction);
 }

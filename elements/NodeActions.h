@@ -3,25 +3,13 @@
 // on it and gives it back when it is destroyed, so a node removed from the tree stays alive
 // while the undo history can still put it back.
 
+#include "elements/HtmlNode.h"
 #include "elements/UndoAction.h"
 #include "platform/core/CString.h"
+#include "platform/core/RefCounted.h"
 
 class CComposite;
 class CTString;
-
-// One counted reference to a node, given back when the holder goes.
-class CNodeHold
-{
-public:
-    explicit CNodeHold(CHtmlNode* node);
-    ~CNodeHold();
-    CNodeHold(const CNodeHold&) = delete;
-    CNodeHold& operator=(const CNodeHold&) = delete;
-    CHtmlNode* Get() const { return m_pNode; }
-
-private:
-    CHtmlNode* m_pNode;
-};
 
 class CInsertChildAction : public CNodeAction
 {
@@ -32,7 +20,7 @@ public:
 
 private:
     CComposite* m_pContainer;
-    CNodeHold m_child;
+    CRefPtr<CHtmlNode> m_child;
     int m_nIndex;
 };
 
@@ -45,7 +33,7 @@ public:
 
 private:
     CComposite* m_pContainer;
-    CNodeHold m_child;
+    CRefPtr<CHtmlNode> m_child;
     int m_nIndex;
 };
 
@@ -99,7 +87,7 @@ public:
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CNodeHold m_first, m_sibling, m_merged;
+    CRefPtr<CHtmlNode> m_first, m_sibling, m_merged;
     int m_nIndex;
     bool m_bKeepEnds;
     CString m_siblingName;
@@ -113,7 +101,7 @@ public:
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CNodeHold m_first, m_second, m_old;
+    CRefPtr<CHtmlNode> m_first, m_second, m_old;
     int m_nIndex;
     bool m_bKeepEnds;
 };
@@ -126,7 +114,7 @@ public:
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CNodeHold m_oldFirst, m_oldSecond, m_joined;
+    CRefPtr<CHtmlNode> m_oldFirst, m_oldSecond, m_joined;
 };
 
 class CSplitNodeAction : public CNodeAction
@@ -137,7 +125,7 @@ public:
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CNodeHold m_first, m_second, m_old;
+    CRefPtr<CHtmlNode> m_first, m_second, m_old;
 };
 
 class CReplaceChildAction : public CNodeAction
@@ -148,7 +136,7 @@ public:
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CNodeHold m_new, m_old;
+    CRefPtr<CHtmlNode> m_new, m_old;
 };
 
 class CReplaceContainerAction : public CNodeAction
@@ -159,5 +147,5 @@ public:
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CNodeHold m_new, m_old;
+    CRefPtr<CHtmlNode> m_new, m_old;
 };

@@ -527,7 +527,8 @@ void CBuilder::List(ParseNode& node, bool ordered)
             m_cursor = m_cursor->GetParent();
     }
     CComposite* outer = m_cursor->IsType(GenericList) ? m_cursor : nullptr;
-    list->AddRef();
+    // A list the cursor refused is freed when this hold goes.
+    const CRefPtr<CGenericList> held(list);
     Append(list);
     if (list->HasParent()) {
         // A list met directly in a list stands in an item of its own that writes no tags, and
@@ -537,7 +538,6 @@ void CBuilder::List(ParseNode& node, bool ordered)
             static_cast<CListItem*>(holder)->m_bWithoutTag = true;
         m_cursor = list;
     }
-    list->Release();
 }
 
 void CBuilder::ListItem(ParseNode& node)
@@ -756,11 +756,12 @@ bool CBuilder::Table(ParseNode& node)
     if (!table) return false;
     // The cells are built once the table stands in the page, so that their content finds what
     // encloses the table (its form, its page's colours).
-    table->AddRef();
-    CloseOpenParagraph();
-    Append(table);
-    if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
-    table->Release();
+    {
+        const CRefPtr<CTable1> held(table);
+        CloseOpenParagraph();
+        Append(table);
+        if (table->HasParent()) table->BuildGrid(node, m_page, m_state);
+    }
     m_pBuiltTable = &node;
     return true;
 }

@@ -14,14 +14,6 @@ SIZE CCachedBitmap::GetShownSize() const
     return size;
 }
 
-void CCachedImage::Assign(CCachedBitmap* record)
-{
-    if (record) ++record->m_nRefCount;
-    CCachedBitmap* old = m_pRecord;
-    m_pRecord = record;
-    if (old && --old->m_nRefCount < 1) delete old;
-}
-
 CImageCache::Loader CImageCache::FileLoader()
 {
     return [](const CString& path, CRasterImage& image, int& orientation) {

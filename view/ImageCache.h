@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/RefCounted.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
 
@@ -25,14 +26,14 @@ public:
     const char* what() const noexcept override { return "the picture cannot be loaded"; }
 };
 
-// One decoded picture and the number of handles on it.
-struct CCachedBitmap
+// One decoded picture; its count is the number of handles on it (the cache's entry is one), and
+// the last handle frees it.
+struct CCachedBitmap : public CRefCounted
 {
     CRasterImage m_image;
     // Orientation of the stored pixels: 4 and 8 mean the picture is shown turned a quarter,
     // so its width and height are exchanged when it is measured.
     int m_nOrientation = 0;
-    int m_nRefCount = 0;
 
     // Width and height as shown.
     SIZE GetShownSize() const;
@@ -42,23 +43,14 @@ struct CCachedBitmap
 class CCachedImage
 {
 public:
-    CCachedImage() = default;
-    CCachedImage(const CCachedImage& other) { Assign(other.m_pRecord); }
-    CCachedImage& operator=(const CCachedImage& other)
-    {
-        Assign(other.m_pRecord);
-        return *this;
-    }
-    ~CCachedImage() { Assign(nullptr); }
-
     // Takes a reference on the new record and drops one on the old; a record whose count falls
     // below 1 is freed.
-    void Assign(CCachedBitmap* record);
-    CCachedBitmap* Get() const { return m_pRecord; }
-    bool IsNull() const { return m_pRecord == nullptr; }
+    void Assign(CCachedBitmap* record) { m_record.reset(record); }
+    CCachedBitmap* Get() const { return m_record.get(); }
+    bool IsNull() const { return !m_record; }
 
 private:
-    CCachedBitmap* m_pRecord = nullptr;
+    CRefPtr<CCachedBitmap> m_record;
 };
 
 class CImageCache

@@ -11,9 +11,10 @@
 #include "view/ImageCache.h"
 
 namespace {
-std::map<CString, std::unique_ptr<CImageInfo>>& Table()
+// The records in use by name; each record's references keep it, the table only finds it.
+std::map<CString, CImageInfo*>& Table()
 {
-    static std::map<CString, std::unique_ptr<CImageInfo>> table;
+    static std::map<CString, CImageInfo*> table;
     return table;
 }
 
@@ -32,14 +33,22 @@ CImageInfo* FindOrMeasure(const CString& name, const CImageSite& site)
 {
     auto& table = Table();
     auto it = table.find(name);
-    if (it != table.end()) return it->second.get();
+    if (it != table.end()) return it->second;
     auto info = std::make_unique<CImageInfo>();
     info->Measure(name, site);
-    CImageInfo* raw = info.get();
-    table.emplace(name, std::move(info));
+    info->m_strKey = name;
+    CImageInfo* raw = info.release();
+    table.emplace(name, raw);
     return raw;
 }
 } // namespace
+
+void CImageInfo::OnFree()
+{
+    auto& table = Table();
+    auto it = table.find(m_strKey);
+    if (it != table.end() && it->second == this) table.erase(it);
+}
 
 void CImageInfo::Measure(const CString& name, const CImageSite& site)
 {
@@ -62,14 +71,13 @@ void CImageInfo::Measure(const CString& name, const CImageSite& site)
 
 CImageRef::CImageRef(const CString& name, const CImageSite& site) : m_strName(name), m_pCache(&CacheOf(site))
 {
-    m_pInfo = FindOrMeasure(name, site);
+    m_pInfo.reset(FindOrMeasure(name, site));
     if (!m_pInfo->m_bMeasured && name != PlaceholderName()) {
-        // Only a record in use stays in the table; this one may have been made just now.
-        if (m_pInfo->m_nUseCount == 0) Table().erase(name);
+        // Only a record in use stays in the table; one made just now goes again here.
+        m_pInfo.reset();
         m_strName = PlaceholderName();
-        m_pInfo = FindOrMeasure(m_strName, site);
+        m_pInfo.reset(FindOrMeasure(m_strName, site));
     }
-    ++m_pInfo->m_nUseCount;
 }
 
 std::unique_ptr<CImageRef> CImageRef::Copy() const
@@ -78,15 +86,12 @@ std::unique_ptr<CImageRef> CImageRef::Copy() const
     copy->m_pInfo = m_pInfo;
     copy->m_strName = m_strName;
     copy->m_pCache = m_pCache;
-    if (m_pInfo) ++m_pInfo->m_nUseCount;
     return copy;
 }
 
 void CImageRef::Release()
 {
-    if (!m_pInfo) return;
-    if (--m_pInfo->m_nUseCount <= 0) Table().erase(m_strName);
-    m_pInfo = nullptr;
+    m_pInfo.reset();
 }
 
 bool CImageRef::IsPlaceholder() const

@@ -1,13 +1,15 @@
 #pragma once
 // What an image element holds: a reference to the shared, measured record of a picture named on
-// the page. References to the same name share one CImageInfo; the record goes when the last
-// reference is released. A picture that cannot be measured is shown as the placeholder picture.
+// the page. References to the same name share one CImageInfo, which the table of records only
+// lists; the record goes, and leaves the table, when the last reference is released. A picture
+// that cannot be measured is shown as the placeholder picture.
 
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "platform/core/CString.h"
+#include "platform/core/RefCounted.h"
 #include "platform/gfx/GdiTypes.h"
 
 class CCanvas;
@@ -21,11 +23,9 @@ struct CImageSite
     std::function<CString(const CString& name)> m_resolve;
 };
 
-class CImageInfo
+class CImageInfo : public CRefCounted
 {
 public:
-    virtual ~CImageInfo() = default;
-
     // Resets the record and measures the named picture for the site: the placeholder's name is
     // looked up as it stands, any other name resolved to a path first.
     void Measure(const CString& name, const CImageSite& site);
@@ -34,7 +34,12 @@ public:
     int m_nWidth = 14, m_nHeight = 14;
     RECT m_rcExtent;
     bool m_bMeasured = false;
-    int m_nUseCount = 0;
+    // The name the table lists the record under (as written on the page, or the placeholder's).
+    CString m_strKey;
+
+protected:
+    // The last reference takes the record out of the table.
+    void OnFree() override;
 };
 
 class CImageRef
@@ -63,7 +68,7 @@ public:
     void Paint(CCanvas& canvas, const RECT& rect) const;
     void PaintScaled(CCanvas& canvas, const RECT& rect, double scaleX, double scaleY) const;
 
-    const CImageInfo* GetInfo() const { return m_pInfo; }
+    const CImageInfo* GetInfo() const { return m_pInfo.get(); }
     const CString& GetName() const { return m_strName; }
 
     // The picture shown for an image that cannot be loaded (an application setting).
@@ -76,7 +81,7 @@ private:
     CImageRef() = default;
     CImageCache& Cache() const;
 
-    CImageInfo* m_pInfo = nullptr;
+    CRefPtr<CImageInfo> m_pInfo;
     CString m_strName;
     CImageCache* m_pCache = nullptr;
 };

@@ -12,13 +12,13 @@ CElementChangeAction::CElementChangeAction(CHtmlNode* node, std::function<void()
 void CElementChangeAction::Undo(CEditTransaction* transaction)
 {
     m_undo();
-    if (transaction) transaction->NoteChangedElement(m_node.Get());
+    if (transaction) transaction->NoteChangedElement(m_node.get());
 }
 
 void CElementChangeAction::Redo(CEditTransaction* transaction)
 {
     m_redo();
-    if (transaction) transaction->NoteChangedElement(m_node.Get());
+    if (transaction) transaction->NoteChangedElement(m_node.get());
 }
 
 void ChangeElement(CHtmlNode* node, CEditTransaction* transaction, std::function<void()> undo,

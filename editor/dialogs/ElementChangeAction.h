@@ -16,7 +16,7 @@ public:
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CNodeHold m_node;
+    CRefPtr<CHtmlNode> m_node;
     std::function<void()> m_undo, m_redo;
 };
 

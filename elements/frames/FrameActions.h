@@ -1,7 +1,8 @@
 #pragma once
 // The undo actions of the frameset primitives. Each runs the same primitive without a record, so
 // undoing records nothing. An action that keeps a pane or node out of the tree holds a reference
-// on it; deleting the action gives it back and frees the object when nothing else holds it.
+// on it (CRefPtr); deleting the action gives it back and frees the object when nothing else
+// holds it.
 
 #include "elements/UndoAction.h"
 #include "elements/frames/FrameNodes.h"
@@ -10,13 +11,12 @@ class CPaneInsertBeforeAction : public CUndoAction
 {
 public:
     CPaneInsertBeforeAction(CFramesetNode* frameset, CFramePane* pane, CFramePane* sibling);
-    ~CPaneInsertBeforeAction() override { m_pPane->Release(); }
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     CFramesetNode* m_pFrameset;
-    CFramePane* m_pPane;
+    CRefPtr<CFramePane> m_pPane;
     CFramePane* m_pSibling;
 };
 
@@ -24,13 +24,12 @@ class CPaneInsertAfterAction : public CUndoAction
 {
 public:
     CPaneInsertAfterAction(CFramesetNode* frameset, CFramePane* pane, CFramePane* sibling);
-    ~CPaneInsertAfterAction() override { m_pPane->Release(); }
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     CFramesetNode* m_pFrameset;
-    CFramePane* m_pPane;
+    CRefPtr<CFramePane> m_pPane;
     CFramePane* m_pSibling;
 };
 
@@ -38,13 +37,12 @@ class CPaneRemoveAction : public CUndoAction
 {
 public:
     CPaneRemoveAction(CFramesetNode* frameset, CFramePane* pane, CFramePane* before);
-    ~CPaneRemoveAction() override { m_pPane->Release(); }
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     CFramesetNode* m_pFrameset;
-    CFramePane* m_pPane;
+    CRefPtr<CFramePane> m_pPane;
     CFramePane* m_pBefore;
 };
 
@@ -105,38 +103,35 @@ class CPaneContentAction : public CUndoAction
 {
 public:
     CPaneContentAction(CFramePane* pane, CFrameNode* stored);
-    ~CPaneContentAction() override { m_pStored->Release(); }
     void Undo(CEditTransaction*) override { Swap(); }
     void Redo(CEditTransaction*) override { Swap(); }
 
 private:
     void Swap();
     CFramePane* m_pPane;
-    CFrameNode* m_pStored;
+    CRefPtr<CFrameNode> m_pStored;
 };
 
 class CNoFramesAttachAction : public CUndoAction
 {
 public:
     CNoFramesAttachAction(CFrameRootNode* root, CNoFramesNode* node);
-    ~CNoFramesAttachAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     CFrameRootNode* m_pRoot;
-    CNoFramesNode* m_pNode;
+    CRefPtr<CNoFramesNode> m_pNode;
 };
 
 class CNoFramesDetachAction : public CUndoAction
 {
 public:
     CNoFramesDetachAction(CFrameRootNode* root, CNoFramesNode* node);
-    ~CNoFramesDetachAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     CFrameRootNode* m_pRoot;
-    CNoFramesNode* m_pNode;
+    CRefPtr<CNoFramesNode> m_pNode;
 };

@@ -9,30 +9,11 @@
 
 #include <algorithm>
 
-void CFrameNode::Release()
-{
-    if (--m_nRefCount <= 0 && m_bDetached) delete this;
-}
-
 // --- Panes ---------------------------------------------------------------------------------------
 
-CFramePane::CFramePane(CFramesetElement* element, const CFrameSizeEntry& entry, CFrameNode* content)
-    : m_entry(entry), m_pElement(element), m_pContent(content)
+CFramePane::CFramePane(CFramesetElement* element, const CFrameSizeEntry& entry, CFrameTreePtr<CFrameNode> content)
+    : m_entry(entry), m_pElement(element), m_pContent(std::move(content))
 {
-}
-
-CFramePane::~CFramePane()
-{
-    // A content an undo action still holds is freed by that action's last release.
-    if (m_pContent->m_nRefCount > 0)
-        m_pContent->m_bDetached = true;
-    else
-        delete m_pContent;
-}
-
-void CFramePane::Release()
-{
-    if (--m_nRefCount <= 0 && m_bDetached) delete this;
 }
 
 void CFramePane::WriteHtml(CHtmlFormatter& out)
@@ -61,22 +42,19 @@ void CFramePane::SetSizeEntry(const CFrameSizeEntry& entry, CFramesetUndoRecord*
     m_entry = entry;
 }
 
-void CFramePane::SetContent(CFrameNode*& node, CFramesetUndoRecord* record)
+CRefPtr<CFrameNode> CFramePane::SetContent(CFrameTreePtr<CFrameNode> node, CFramesetUndoRecord* record)
 {
-    CFrameNode* current = m_pContent;
-    if (record)
-        record->AddAction(std::make_unique<CPaneContentAction>(this, current));
-    else
-        current->AddRef(); // it now lives in the calling action
+    CFrameNode* current = m_pContent.get();
+    if (record) record->AddAction(std::make_unique<CPaneContentAction>(this, current));
+    // Held before the pane lets it go, so that it is never freed on the way out.
+    CRefPtr<CFrameNode> previous(current);
     current->Hide();
-    current->m_bDetached = true;
-    m_pContent = node;
-    node = current;
+    m_pContent = std::move(node);
     m_pContent->m_bDetached = false;
-    if (!record) --m_pContent->m_nRefCount; // it left the calling action, which no longer frees it
     m_pContent->Show();
     if (m_pContent->GetKind() == CFrameNode::FramesetKind)
-        static_cast<CFramesetNode*>(m_pContent)->m_pParentPane = this;
+        static_cast<CFramesetNode*>(m_pContent.get())->m_pParentPane = this;
+    return previous;
 }
 
 // --- Page holders -------------------------------------------------------------------------------
@@ -131,13 +109,20 @@ CFramesetNode::CFramesetNode(CFramesetElement* element, int orientation)
 
 CFramesetNode::~CFramesetNode()
 {
-    for (CFramePane* pane : m_panes) {
-        if (pane->m_nRefCount > 0) {
-            pane->m_bDetached = true;
-            pane->m_pParent = nullptr;
-        } else
-            delete pane;
+    // In document order; a pane an undo action still holds lives on detached, without a parent.
+    for (CFrameTreePtr<CFramePane>& pane : m_panes) {
+        pane->m_pParent = nullptr;
+        pane.reset();
     }
+}
+
+std::vector<CFramePane*> CFramesetNode::GetPanes() const
+{
+    std::vector<CFramePane*> panes;
+    panes.reserve(m_panes.size());
+    for (const CFrameTreePtr<CFramePane>& pane : m_panes)
+        panes.push_back(pane.get());
+    return panes;
 }
 
 void CFramesetNode::BuildFromParse(const ParseNode* frameset)
@@ -146,7 +131,7 @@ void CFramesetNode::BuildFromParse(const ParseNode* frameset)
     CFrameSizeList sizes(record && record->sizes ? CString(record->sizes) : CString(), frameset);
     int index = 0;
     for (const ParseNode* child = frameset ? frameset->firstChild : nullptr; child; child = child->next, ++index) {
-        CFrameNode* content = nullptr;
+        CFrameTreePtr<CFrameNode> content;
         if (child->code == HC_FRAME) {
             auto* frame = dynamic_cast<const FrameRecord*>(child->record);
             if (frame && !frame->container) {
@@ -158,33 +143,34 @@ void CFramesetNode::BuildFromParse(const ParseNode* frameset)
                 attributes.resizable = frame->resizable != 0;
                 attributes.marginWidth = frame->marginWidth;
                 attributes.marginHeight = frame->marginHeight;
-                auto* page = new CFramePageNode(m_pElement, attributes);
-                content = page;
+                auto page = MakeFrameTreeItem<CFramePageNode>(m_pElement, attributes);
                 page->LoadFramePage(true);
+                content = std::move(page);
             }
         } else if (child->code == HC_FRAMESET && child->firstChild) {
-            auto* nested =
-                new CFramesetNode(m_pElement, dynamic_cast<const FramesetRecord*>(child->record)
-                                                  ? static_cast<const FramesetRecord*>(child->record)->orientation
-                                                  : 0);
+            auto nested = MakeFrameTreeItem<CFramesetNode>(
+                m_pElement, dynamic_cast<const FramesetRecord*>(child->record)
+                                ? static_cast<const FramesetRecord*>(child->record)->orientation
+                                : 0);
             nested->BuildFromParse(child);
-            content = nested;
+            content = std::move(nested);
         }
         // Every pane needs a content: anything else is an empty container.
-        if (!content) content = new CEmptyFrameNode(m_pElement);
-        auto* pane = new CFramePane(m_pElement, sizes[index], content);
+        if (!content) content = MakeFrameTreeItem<CEmptyFrameNode>(m_pElement);
+        CFrameNode* held = content.get();
+        auto pane = MakeFrameTreeItem<CFramePane>(m_pElement, sizes[index], std::move(content));
         pane->m_pParent = this;
-        if (content->GetKind() == FramesetKind) static_cast<CFramesetNode*>(content)->m_pParentPane = pane;
-        m_panes.push_back(pane);
+        if (held->GetKind() == FramesetKind) static_cast<CFramesetNode*>(held)->m_pParentPane = pane.get();
+        m_panes.push_back(std::move(pane));
     }
 }
 
 void CFramesetNode::BuildEmpty(const std::vector<CFrameSizeEntry>& entries)
 {
     for (const CFrameSizeEntry& entry : entries) {
-        auto* pane = new CFramePane(m_pElement, entry, new CEmptyFrameNode(m_pElement));
+        auto pane = MakeFrameTreeItem<CFramePane>(m_pElement, entry, MakeFrameTreeItem<CEmptyFrameNode>(m_pElement));
         pane->m_pParent = this;
-        m_panes.push_back(pane);
+        m_panes.push_back(std::move(pane));
     }
     RecalcSizes();
 }
@@ -192,7 +178,7 @@ void CFramesetNode::BuildEmpty(const std::vector<CFrameSizeEntry>& entries)
 void CFramesetNode::RecalcSizes()
 {
     std::vector<CFrameSizeEntry> entries;
-    for (CFramePane* pane : m_panes)
+    for (const CFrameTreePtr<CFramePane>& pane : m_panes)
         entries.push_back(pane->m_entry);
     ComputeFrameSizes(entries);
     for (size_t i = 0; i < m_panes.size(); ++i) {
@@ -210,35 +196,36 @@ void CFramesetNode::WriteHtml(CHtmlFormatter& out)
     }
     text += "\">\n";
     out.WriteString(text);
-    for (CFramePane* pane : m_panes)
+    for (const CFrameTreePtr<CFramePane>& pane : m_panes)
         pane->WriteHtml(out);
     out.WriteString("</frameset>\n");
 }
 
 CFrameNode* CFramesetNode::GetEditableFrame()
 {
-    for (CFramePane* pane : m_panes)
+    for (const CFrameTreePtr<CFramePane>& pane : m_panes)
         if (CFrameNode* frame = pane->GetContent()->GetEditableFrame()) return frame;
     return nullptr;
 }
 
 void CFramesetNode::Hide()
 {
-    for (CFramePane* pane : m_panes)
+    for (const CFrameTreePtr<CFramePane>& pane : m_panes)
         pane->GetContent()->Hide();
     m_bShown = false;
 }
 
 void CFramesetNode::Show()
 {
-    for (CFramePane* pane : m_panes)
+    for (const CFrameTreePtr<CFramePane>& pane : m_panes)
         pane->GetContent()->Show();
     m_bShown = true;
 }
 
 int CFramesetNode::IndexOf(const CFramePane* pane) const
 {
-    auto at = std::find(m_panes.begin(), m_panes.end(), pane);
+    auto at = std::find_if(m_panes.begin(), m_panes.end(),
+                           [pane](const CFrameTreePtr<CFramePane>& held) { return held.get() == pane; });
     return at == m_panes.end() ? -1 : static_cast<int>(at - m_panes.begin());
 }
 
@@ -246,7 +233,7 @@ void CFramesetNode::InsertPaneBefore(CFramePane* pane, CFramePane* sibling, CFra
 {
     if (record) record->AddAction(std::make_unique<CPaneInsertBeforeAction>(this, pane, sibling));
     int at = IndexOf(sibling);
-    m_panes.insert(m_panes.begin() + (at < 0 ? 0 : at), pane);
+    m_panes.insert(m_panes.begin() + (at < 0 ? 0 : at), CFrameTreePtr<CFramePane>(pane));
     pane->m_pParent = this;
     pane->m_bDetached = false;
     m_pElement->RequestRelayout();
@@ -256,7 +243,7 @@ void CFramesetNode::InsertPaneAfter(CFramePane* pane, CFramePane* sibling, CFram
 {
     if (record) record->AddAction(std::make_unique<CPaneInsertAfterAction>(this, pane, sibling));
     int at = sibling ? IndexOf(sibling) : -1;
-    m_panes.insert(m_panes.begin() + (at < 0 ? 0 : at + 1), pane);
+    m_panes.insert(m_panes.begin() + (at < 0 ? 0 : at + 1), CFrameTreePtr<CFramePane>(pane));
     pane->m_pParent = this;
     pane->m_bDetached = false;
     m_pElement->RequestRelayout();
@@ -267,26 +254,27 @@ void CFramesetNode::RemovePane(CFramePane* pane, CFramesetUndoRecord* record)
     int at = IndexOf(pane);
     if (at < 0) return;
     if (record)
-        record->AddAction(
-            std::make_unique<CPaneRemoveAction>(this, pane, at > 0 ? m_panes[static_cast<size_t>(at) - 1] : nullptr));
+        record->AddAction(std::make_unique<CPaneRemoveAction>(
+            this, pane, at > 0 ? m_panes[static_cast<size_t>(at) - 1].get() : nullptr));
+    CFrameTreePtr<CFramePane> removed = std::move(m_panes[static_cast<size_t>(at)]);
     m_panes.erase(m_panes.begin() + at);
     pane->m_pParent = this;
-    pane->m_bDetached = true;
+    // Detached: the undo action that took it out holds it.
+    removed.reset();
 }
 
 // --- Root ----------------------------------------------------------------------------------------
 
-CFrameRootNode::CFrameRootNode(CFramesetElement* element, CFramesetNode* top) : CFrameNode(element), m_pTop(top) {}
+CFrameRootNode::CFrameRootNode(CFramesetElement* element, CFrameTreePtr<CFramesetNode> top)
+    : CFrameNode(element), m_pTop(std::move(top))
+{
+}
 
 CFrameRootNode::~CFrameRootNode()
 {
-    delete m_pTop;
-    if (m_pNoFrames) {
-        if (m_pNoFrames->m_nRefCount > 0)
-            m_pNoFrames->m_bDetached = true;
-        else
-            delete m_pNoFrames;
-    }
+    // The frames go before the noframes page; one an undo action still holds lives on detached.
+    m_pTop.reset();
+    m_pNoFrames.reset();
 }
 
 void CFrameRootNode::RecalcSizes()
@@ -303,7 +291,7 @@ void CFrameRootNode::WriteHtml(CHtmlFormatter& out)
 void CFrameRootNode::AttachNoFrames(CNoFramesNode* node, CFramesetUndoRecord* record)
 {
     if (record) record->AddAction(std::make_unique<CNoFramesAttachAction>(this, node));
-    m_pNoFrames = node;
+    m_pNoFrames.reset(node);
     node->m_bDetached = false;
     node->Show();
     m_bNoFramesShown = true;
@@ -311,12 +299,12 @@ void CFrameRootNode::AttachNoFrames(CNoFramesNode* node, CFramesetUndoRecord* re
 
 void CFrameRootNode::DetachNoFrames(CFramesetUndoRecord* record)
 {
-    CNoFramesNode* node = m_pNoFrames;
+    CNoFramesNode* node = m_pNoFrames.get();
     if (!node) return;
     if (record) record->AddAction(std::make_unique<CNoFramesDetachAction>(this, node));
     node->Hide();
-    node->m_bDetached = true;
-    m_pNoFrames = nullptr;
+    // Detached: the undo action that took it out holds it.
+    m_pNoFrames.reset();
     m_bNoFramesShown = false;
 }
 
@@ -361,43 +349,40 @@ void CNoFramesNode::WriteHtml(CHtmlFormatter& out)
 CPaneInsertBeforeAction::CPaneInsertBeforeAction(CFramesetNode* frameset, CFramePane* pane, CFramePane* sibling)
     : m_pFrameset(frameset), m_pPane(pane), m_pSibling(sibling)
 {
-    pane->AddRef();
 }
 void CPaneInsertBeforeAction::Undo(CEditTransaction*)
 {
-    m_pFrameset->RemovePane(m_pPane, nullptr);
+    m_pFrameset->RemovePane(m_pPane.get(), nullptr);
 }
 void CPaneInsertBeforeAction::Redo(CEditTransaction*)
 {
-    m_pFrameset->InsertPaneBefore(m_pPane, m_pSibling, nullptr);
+    m_pFrameset->InsertPaneBefore(m_pPane.get(), m_pSibling, nullptr);
 }
 
 CPaneInsertAfterAction::CPaneInsertAfterAction(CFramesetNode* frameset, CFramePane* pane, CFramePane* sibling)
     : m_pFrameset(frameset), m_pPane(pane), m_pSibling(sibling)
 {
-    pane->AddRef();
 }
 void CPaneInsertAfterAction::Undo(CEditTransaction*)
 {
-    m_pFrameset->RemovePane(m_pPane, nullptr);
+    m_pFrameset->RemovePane(m_pPane.get(), nullptr);
 }
 void CPaneInsertAfterAction::Redo(CEditTransaction*)
 {
-    m_pFrameset->InsertPaneAfter(m_pPane, m_pSibling, nullptr);
+    m_pFrameset->InsertPaneAfter(m_pPane.get(), m_pSibling, nullptr);
 }
 
 CPaneRemoveAction::CPaneRemoveAction(CFramesetNode* frameset, CFramePane* pane, CFramePane* before)
     : m_pFrameset(frameset), m_pPane(pane), m_pBefore(before)
 {
-    pane->AddRef();
 }
 void CPaneRemoveAction::Undo(CEditTransaction*)
 {
-    m_pFrameset->InsertPaneAfter(m_pPane, m_pBefore, nullptr);
+    m_pFrameset->InsertPaneAfter(m_pPane.get(), m_pBefore, nullptr);
 }
 void CPaneRemoveAction::Redo(CEditTransaction*)
 {
-    m_pFrameset->RemovePane(m_pPane, nullptr);
+    m_pFrameset->RemovePane(m_pPane.get(), nullptr);
 }
 
 void CFrameAttributesAction::Undo(CEditTransaction*)
@@ -436,23 +421,16 @@ void CPaneSizeAction::Redo(CEditTransaction*)
     m_pPane->SetSizeEntry(m_after, nullptr);
 }
 
-CPaneContentAction::CPaneContentAction(CFramePane* pane, CFrameNode* stored) : m_pPane(pane), m_pStored(stored)
-{
-    stored->AddRef();
-}
+CPaneContentAction::CPaneContentAction(CFramePane* pane, CFrameNode* stored) : m_pPane(pane), m_pStored(stored) {}
 void CPaneContentAction::Swap()
 {
-    m_pPane->SetContent(m_pStored, nullptr);
+    // The pane takes the stored node back into the tree; the action holds what it let go.
+    m_pStored = m_pPane->SetContent(CFrameTreePtr<CFrameNode>(m_pStored.get()), nullptr);
     m_pPane->m_pElement->RequestRelayout();
 }
 
 CNoFramesAttachAction::CNoFramesAttachAction(CFrameRootNode* root, CNoFramesNode* node) : m_pRoot(root), m_pNode(node)
 {
-    node->AddRef();
-}
-CNoFramesAttachAction::~CNoFramesAttachAction()
-{
-    m_pNode->Release();
 }
 void CNoFramesAttachAction::Undo(CEditTransaction*)
 {
@@ -460,20 +438,15 @@ void CNoFramesAttachAction::Undo(CEditTransaction*)
 }
 void CNoFramesAttachAction::Redo(CEditTransaction*)
 {
-    m_pRoot->AttachNoFrames(m_pNode, nullptr);
+    m_pRoot->AttachNoFrames(m_pNode.get(), nullptr);
 }
 
 CNoFramesDetachAction::CNoFramesDetachAction(CFrameRootNode* root, CNoFramesNode* node) : m_pRoot(root), m_pNode(node)
 {
-    node->AddRef();
-}
-CNoFramesDetachAction::~CNoFramesDetachAction()
-{
-    m_pNode->Release();
 }
 void CNoFramesDetachAction::Undo(CEditTransaction*)
 {
-    m_pRoot->AttachNoFrames(m_pNode, nullptr);
+    m_pRoot->AttachNoFrames(m_pNode.get(), nullptr);
 }
 void CNoFramesDetachAction::Redo(CEditTransaction*)
 {

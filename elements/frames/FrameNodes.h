@@ -10,6 +10,7 @@
 
 #include "elements/frames/FrameSizeList.h"
 #include "platform/core/CString.h"
+#include "platform/core/RefCounted.h"
 #include "platform/core/WinTypes.h"
 
 #include <memory>
@@ -54,7 +55,37 @@ struct CFrameAttributes
     }
 };
 
-class CFrameNode
+// A pane or content node of the tree. The place that holds it in the tree (a frameset's pane
+// list, a pane, the root, the element) keeps it until it lets it go, which marks it detached;
+// undo actions count their references beside that. It is freed when both are gone.
+class CFrameTreeItem : public CRefCounted
+{
+public:
+    // The tree lets the item go: freed now unless an undo action still holds it.
+    void LeaveTree()
+    {
+        m_bDetached = true;
+        FreeIfUnreferenced();
+    }
+
+    bool m_bDetached = false;
+
+protected:
+    bool IsKeptByOwner() const override { return !m_bDetached; }
+};
+
+// The tree's own hold on an item: going, it lets the item go (LeaveTree) instead of deleting it.
+struct CFrameTreeRelease
+{
+    void operator()(CFrameTreeItem* item) const { item->LeaveTree(); }
+};
+template <class T> using CFrameTreePtr = std::unique_ptr<T, CFrameTreeRelease>;
+template <class T, class... Args> CFrameTreePtr<T> MakeFrameTreeItem(Args&&... args)
+{
+    return CFrameTreePtr<T>(new T(std::forward<Args>(args)...));
+}
+
+class CFrameNode : public CFrameTreeItem
 {
 public:
     enum Kind { EmptyKind, FramesetKind, RootKind, PageKind, NoFramesKind };
@@ -73,45 +104,34 @@ public:
     virtual void Hide() { m_bShown = false; }
     virtual void Show() { m_bShown = true; }
 
-    void AddRef() { ++m_nRefCount; }
-    // Frees a detached node when its last reference goes.
-    void Release();
-
-    int m_nRefCount = 0;
-    bool m_bDetached = false;
     bool m_bShown = true;
     CFramesetElement* m_pElement;
 };
 
 // One rectangle of the designer with its size entry and its content.
-class CFramePane
+class CFramePane : public CFrameTreeItem
 {
 public:
-    CFramePane(CFramesetElement* element, const CFrameSizeEntry& entry, CFrameNode* content);
-    ~CFramePane();
+    CFramePane(CFramesetElement* element, const CFrameSizeEntry& entry, CFrameTreePtr<CFrameNode> content);
     CFramePane(const CFramePane&) = delete;
     CFramePane& operator=(const CFramePane&) = delete;
-
-    void AddRef() { ++m_nRefCount; }
-    void Release();
 
     void WriteHtml(CHtmlFormatter& out);
     void Hide(CFramesetUndoRecord* record);
     void Show(CFramesetUndoRecord* record);
     void SetSizeEntry(const CFrameSizeEntry& entry, CFramesetUndoRecord* record);
-    // Puts the node in as content and hands the previous content back through the argument.
-    void SetContent(CFrameNode*& node, CFramesetUndoRecord* record);
-    CFrameNode* GetContent() const { return m_pContent; }
+    // Puts the node in as content and answers the previous content, detached: it lives while
+    // the answer (or, with a record, the record's action) holds it.
+    CRefPtr<CFrameNode> SetContent(CFrameTreePtr<CFrameNode> node, CFramesetUndoRecord* record);
+    CFrameNode* GetContent() const { return m_pContent.get(); }
 
     CFrameSizeEntry m_entry;
     CFramesetNode* m_pParent = nullptr;
     CFramesetElement* m_pElement;
-    int m_nRefCount = 0;
-    bool m_bDetached = false;
     bool m_bShown = true;
 
 private:
-    CFrameNode* m_pContent; // owned
+    CFrameTreePtr<CFrameNode> m_pContent;
 };
 
 // A pane that holds no frame yet.
@@ -150,14 +170,15 @@ public:
     void RemovePane(CFramePane* pane, CFramesetUndoRecord* record);
     void RelayoutPanes() { RecalcSizes(); }
 
-    const std::vector<CFramePane*>& GetPanes() const { return m_panes; }
+    // The panes in document order, as they stand now.
+    std::vector<CFramePane*> GetPanes() const;
     int IndexOf(const CFramePane* pane) const;
 
     int m_nOrientation;
     CFramePane* m_pParentPane = nullptr; // the pane that holds this node; null for the top frameset
 
 private:
-    std::vector<CFramePane*> m_panes; // owned, in document order
+    std::vector<CFrameTreePtr<CFramePane>> m_panes; // in document order
 };
 
 // The noframes alternative: an ordinary page.
@@ -181,7 +202,7 @@ private:
 class CFrameRootNode : public CFrameNode
 {
 public:
-    CFrameRootNode(CFramesetElement* element, CFramesetNode* top);
+    CFrameRootNode(CFramesetElement* element, CFrameTreePtr<CFramesetNode> top);
     ~CFrameRootNode() override;
 
     Kind GetKind() const override { return RootKind; }
@@ -193,13 +214,13 @@ public:
     void AttachNoFrames(CNoFramesNode* node, CFramesetUndoRecord* record);
     void DetachNoFrames(CFramesetUndoRecord* record);
 
-    CFramesetNode* GetTop() const { return m_pTop; }
-    CNoFramesNode* GetNoFrames() const { return m_pNoFrames; }
+    CFramesetNode* GetTop() const { return m_pTop.get(); }
+    CNoFramesNode* GetNoFrames() const { return m_pNoFrames.get(); }
     bool m_bNoFramesShown = false;
 
 private:
-    CFramesetNode* m_pTop;                // owned, never null
-    CNoFramesNode* m_pNoFrames = nullptr; // owned while attached
+    CFrameTreePtr<CFramesetNode> m_pTop;      // never null
+    CFrameTreePtr<CNoFramesNode> m_pNoFrames; // while attached
 };
 
 // A frame: its attributes and its own page.

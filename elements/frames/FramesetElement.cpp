@@ -127,14 +127,16 @@ CFramesetElement::CFramesetElement(const ParseNode* frameset, CFramesFactory& fa
 {
     SetType(ElementType::FramesetRoot);
     auto* record = frameset ? dynamic_cast<const FramesetRecord*>(frameset->record) : nullptr;
-    auto* top = new CFramesetNode(this, record ? record->orientation : 0);
-    auto* root = new CFrameRootNode(this, top);
-    m_pRootPane = new CFramePane(this, CFrameSizeEntry{}, root);
-    top->BuildFromParse(frameset);
+    auto top = MakeFrameTreeItem<CFramesetNode>(this, record ? record->orientation : 0);
+    CFramesetNode* builtTop = top.get();
+    auto root = MakeFrameTreeItem<CFrameRootNode>(this, std::move(top));
+    CFrameRootNode* builtRoot = root.get();
+    m_pRootPane = MakeFrameTreeItem<CFramePane>(this, CFrameSizeEntry{}, std::move(root));
+    builtTop->BuildFromParse(frameset);
     if (frameset && frameset->next && frameset->next->code == HC_NOFRAMES) {
-        auto* noFrames = new CNoFramesNode(this);
+        auto noFrames = MakeFrameTreeItem<CNoFramesNode>(this);
         noFrames->BuildFromParse(frameset->next);
-        root->AttachNoFrames(noFrames, nullptr);
+        builtRoot->AttachNoFrames(noFrames.release(), nullptr);
     }
 }
 
@@ -143,9 +145,10 @@ CFramesetElement::CFramesetElement(int orientation, const std::vector<CFrameSize
     : m_pFactory(&factory), m_strPagePath(NormalPagePath(pagePath))
 {
     SetType(ElementType::FramesetRoot);
-    auto* top = new CFramesetNode(this, orientation);
+    auto top = MakeFrameTreeItem<CFramesetNode>(this, orientation);
     top->BuildEmpty(entries);
-    m_pRootPane = new CFramePane(this, CFrameSizeEntry{}, new CFrameRootNode(this, top));
+    m_pRootPane =
+        MakeFrameTreeItem<CFramePane>(this, CFrameSizeEntry{}, MakeFrameTreeItem<CFrameRootNode>(this, std::move(top)));
     RequestRelayout();
 }
 
@@ -164,7 +167,8 @@ CFramesetElement::~CFramesetElement()
     owners.push_back(this);
     for (const void* owner : owners)
         history.RemoveRecordsOf(owner);
-    delete m_pRootPane;
+    // The tree goes while the element's page list is still whole: its frames take their pages out.
+    m_pRootPane.reset();
 }
 
 void CFramesetElement::WriteHtml(CHtmlFormatter& out)
@@ -236,7 +240,7 @@ CFramePane* CFramesetElement::InsertNewPaneBefore(CFramesetNode* frameset, CFram
                                                   const CFrameSizeEntry& entry)
 {
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
-    auto* pane = new CFramePane(this, entry, new CEmptyFrameNode(this));
+    auto* pane = new CFramePane(this, entry, MakeFrameTreeItem<CEmptyFrameNode>(this));
     frameset->InsertPaneBefore(pane, sibling, record.get());
     frameset->RelayoutPanes();
     Commit(std::move(record));
@@ -247,7 +251,7 @@ CFramePane* CFramesetElement::InsertNewPaneAfter(CFramesetNode* frameset, CFrame
                                                  const CFrameSizeEntry& entry)
 {
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
-    auto* pane = new CFramePane(this, entry, new CEmptyFrameNode(this));
+    auto* pane = new CFramePane(this, entry, MakeFrameTreeItem<CEmptyFrameNode>(this));
     frameset->InsertPaneAfter(pane, sibling, record.get());
     frameset->RelayoutPanes();
     Commit(std::move(record));
@@ -273,8 +277,7 @@ bool CFramesetElement::DeletePane(CFramesetNode* frameset, CFramePane* pane)
         // The top frameset keeps one pane: an empty container in place of what was deleted. The
         // replaced content goes into the step too, so that undoing brings the frame back.
         frameset->InsertPaneAfter(pane, nullptr, record.get());
-        CFrameNode* empty = new CEmptyFrameNode(this);
-        pane->SetContent(empty, record.get());
+        pane->SetContent(MakeFrameTreeItem<CEmptyFrameNode>(this), record.get());
         frameset->RelayoutPanes();
     } else {
         frameset->RelayoutPanes();
@@ -298,11 +301,11 @@ void CFramesetElement::SetPaneSize(CFramePane* pane, const CFrameSizeEntry& entr
 
 CFramePageNode* CFramesetElement::ConvertToFrame(CFramePane* pane, const CFrameAttributes& attributes)
 {
-    auto* frame = new CFramePageNode(this, attributes);
+    auto made = MakeFrameTreeItem<CFramePageNode>(this, attributes);
+    CFramePageNode* frame = made.get();
     frame->LoadFramePage(false);
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
-    CFrameNode* content = frame;
-    pane->SetContent(content, record.get());
+    pane->SetContent(std::move(made), record.get());
     Commit(std::move(record));
     RequestRelayout();
     return frame;
@@ -312,10 +315,10 @@ CFramesetNode* CFramesetElement::ConvertToFrameset(CFramePane* pane, int orienta
                                                    const std::vector<CFrameSizeEntry>& entries)
 {
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
-    auto* frameset = new CFramesetNode(this, orientation);
+    auto made = MakeFrameTreeItem<CFramesetNode>(this, orientation);
+    CFramesetNode* frameset = made.get();
     frameset->BuildEmpty(entries);
-    CFrameNode* content = frameset;
-    pane->SetContent(content, record.get());
+    pane->SetContent(std::move(made), record.get());
     Commit(std::move(record));
     RequestRelayout();
     return frameset;
@@ -334,7 +337,7 @@ void CFramesetElement::AddNoFrames()
     CFrameRootNode* root = GetRoot();
     if (!root || root->GetNoFrames()) return;
     auto record = std::make_unique<CFramesetUndoRecord>(this, nullptr);
-    root->AttachNoFrames(new CNoFramesNode(this), record.get());
+    root->AttachNoFrames(MakeFrameTreeItem<CNoFramesNode>(this).release(), record.get());
     Commit(std::move(record));
     RequestRelayout();
 }

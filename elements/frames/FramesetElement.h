@@ -88,7 +88,7 @@ public:
     // The panes' rectangles in a window of that size, in document order (depth first).
     std::vector<CPaneRect> ComputePaneLayout(int width, int height) const;
 
-    CFramePane* GetRootPane() const { return m_pRootPane; }
+    CFramePane* GetRootPane() const { return m_pRootPane.get(); }
     CFrameRootNode* GetRoot() const;
     CFramesFactory* GetFactory() const { return m_pFactory; }
     IFramesHost* GetHost() const { return m_pFactory ? m_pFactory->m_pHost : nullptr; }
@@ -137,7 +137,7 @@ private:
 
     CFramesFactory* m_pFactory;
     CString m_strPagePath;
-    CFramePane* m_pRootPane = nullptr; // owned
+    CFrameTreePtr<CFramePane> m_pRootPane;
     std::set<const void*> m_pages;
     std::vector<MessageBoxRequest> m_buildMessages;
 };

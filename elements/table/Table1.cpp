@@ -54,11 +54,6 @@ void CTable1::FreeGrid()
     m_columns.clear();
 }
 
-void CTable1::FreeIfUnreferenced()
-{
-    if (GetRefCount() <= 0 && !HasParent()) delete this;
-}
-
 bool CTable1::CollectText(CString& text) const
 {
     text.Empty();
@@ -883,8 +878,7 @@ bool CTable1::HitTestCell(int x, int y)
         gridHeight += GetRow(r)->GetRowHeight();
     // The caption is the table's own text, not a cell's: a point on it hits no cell (a click
     // there must not make the first or last row the one the row commands act on).
-    if (!m_strCaption.IsEmpty() && m_nCaptionHeight > 0 &&
-        (gridY < 0 || (m_nCaptionAlign == 1 && gridY > gridHeight)))
+    if (!m_strCaption.IsEmpty() && m_nCaptionHeight > 0 && (gridY < 0 || (m_nCaptionAlign == 1 && gridY > gridHeight)))
         return false;
     if (gridY < 0) gridY = 0;
     if (gridY > gridHeight && gridHeight > 0) gridY = gridHeight;
@@ -909,9 +903,7 @@ public:
                             const CColumnAttributes& oldRecord)
         : m_pColumn(column), m_new(newRecord), m_old(oldRecord)
     {
-        m_pColumn->AddRef();
     }
-    ~CColumnAttributesAction() override { m_pColumn->Release(); }
     void Undo(CEditTransaction*) override { Store(m_old); }
     void Redo(CEditTransaction*) override { Store(m_new); }
     void Store(const CColumnAttributes& record)
@@ -922,7 +914,7 @@ public:
     }
 
 private:
-    CTableColumn* m_pColumn;
+    CRefPtr<CTableColumn> m_pColumn;
     CColumnAttributes m_new, m_old;
 };
 } // namespace

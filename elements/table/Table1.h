@@ -61,7 +61,6 @@ public:
     void Layout(CLayoutContext& context) override;
     void RegisterName() override;
     void UnregisterName() override;
-    void FreeIfUnreferenced() override;
     bool CollectText(CString& text) const override;
 
     using TableLayoutRoutine = void (*)(CTable1& table, CLayoutContext& context);

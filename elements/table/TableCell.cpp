@@ -70,17 +70,6 @@ CTable1* CTableCell::GetTable() const
     return m_pRow ? m_pRow->GetTable() : nullptr;
 }
 
-void CTableCell::Release()
-{
-    --m_nRefCount;
-    FreeIfUnreferenced();
-}
-
-void CTableCell::FreeIfUnreferenced()
-{
-    if (m_bRemoved && m_nRefCount <= 0) delete this;
-}
-
 CString CTableCell::GetName() const
 {
     if (!m_strName.IsEmpty()) return m_strName;

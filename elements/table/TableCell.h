@@ -6,6 +6,7 @@
 // (a deleted row or column kept for undo) hides that region without freeing the page.
 
 #include "elements/Page.h"
+#include "platform/core/RefCounted.h"
 
 #include <memory>
 
@@ -56,7 +57,7 @@ struct CCellAttributes
     int m_nBackground = -1;
 };
 
-class CTableCell
+class CTableCell : public CRefCounted
 {
 public:
     // Makes the cell with a new, empty page placed at its slot.
@@ -70,12 +71,8 @@ public:
     void SetRow(CTableRow* row) { m_pRow = row; }
 
     // --- References -------------------------------------------------------------------------
-    void AddRef() { ++m_nRefCount; }
-    // Gives a reference back; a cell that left its row is freed with its last reference.
-    void Release();
-    // Frees the cell when it left its row and nothing refers to it.
-    void FreeIfUnreferenced();
-    int GetRefCount() const { return m_nRefCount; }
+    // The row keeps the cell until it is marked removed; a cell that left its row is freed with
+    // its last reference (Release, FreeIfUnreferenced).
     bool IsRemoved() const { return m_bRemoved; }
     void SetRemoved(bool removed) { m_bRemoved = removed; }
 
@@ -162,8 +159,10 @@ public:
     // Attributes of the parsed tag the model does not know, written back unchanged.
     CString m_strExtra;
 
+protected:
+    bool IsKeptByOwner() const override { return !m_bRemoved; }
+
 private:
-    int m_nRefCount = 0;
     bool m_bRemoved = false;
     bool m_bInService = true;
     CTableRow* m_pRow;

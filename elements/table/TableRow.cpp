@@ -33,17 +33,6 @@ CTable1* CTableRow::GetTable() const
     return m_pRows ? m_pRows->GetTable() : nullptr;
 }
 
-void CTableRow::Release()
-{
-    --m_nRefCount;
-    FreeIfUnreferenced();
-}
-
-void CTableRow::FreeIfUnreferenced()
-{
-    if (m_bRemoved && m_nRefCount <= 0) delete this;
-}
-
 int CTableRow::IndexOfCell(const CTableCell* cell) const
 {
     auto it = std::find(m_cells.begin(), m_cells.end(), cell);
@@ -262,12 +251,4 @@ CTableRow* CTableRows::TakeRaw(int index)
     CTableRow* row = m_rows[static_cast<size_t>(index)];
     m_rows.erase(m_rows.begin() + index);
     return row;
-}
-
-// --- Column ----------------------------------------------------------------------------------------
-
-void CTableColumn::Release()
-{
-    --m_nRefCount;
-    FreeIfUnreferenced();
 }

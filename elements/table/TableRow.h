@@ -5,6 +5,7 @@
 // still refers to them.
 
 #include "platform/core/CString.h"
+#include "platform/core/RefCounted.h"
 
 #include <vector>
 
@@ -22,7 +23,7 @@ struct CRowAttributes
     CString m_strName;
 };
 
-class CTableRow
+class CTableRow : public CRefCounted
 {
 public:
     // A row of `cellCount` new real cells.
@@ -70,9 +71,7 @@ public:
     void WriteHtml(CHtmlFormatter& out, int columnCount);
 
     // --- References -------------------------------------------------------------------------
-    void AddRef() { ++m_nRefCount; }
-    void Release();
-    void FreeIfUnreferenced();
+    // The grid keeps the row until it is marked removed; then its last reference frees it.
     bool IsRemoved() const { return m_bRemoved; }
     void SetRemoved(bool removed) { m_bRemoved = removed; }
 
@@ -86,9 +85,11 @@ public:
     CString m_strExtra;
     CString m_strSectionBefore; // the page's section tags before the row ("<tbody>"), as written
 
+protected:
+    bool IsKeptByOwner() const override { return !m_bRemoved; }
+
 private:
     std::vector<CTableCell*> m_cells;
-    int m_nRefCount = 0;
     bool m_bRemoved = false;
     CTableRows* m_pRows;
     CString m_strName;
@@ -132,17 +133,10 @@ private:
 };
 
 // One column's declared and measured widths.
-class CTableColumn
+// The table keeps the record until it is marked removed; then its last reference frees it.
+class CTableColumn : public CRefCounted
 {
 public:
-    void AddRef() { ++m_nRefCount; }
-    void Release();
-    void FreeIfUnreferenced()
-    {
-        if (m_bRemoved && m_nRefCount <= 0) delete this;
-    }
-
-    int m_nRefCount = 0;
     bool m_bRemoved = false;
     int m_nDeclaredWidth = 10;
     int m_nDeclaredFlags = 2;
@@ -154,4 +148,7 @@ public:
     int m_nFinalWidth = 0;
     int m_nEffectiveMode = 2;
     int m_nEffectiveValue = 0;
+
+protected:
+    bool IsKeptByOwner() const override { return !m_bRemoved; }
 };

@@ -26,14 +26,6 @@ void CTableUndoRecord::Redo(CEditTransaction* transaction)
 CCellDetachViewAction::CCellDetachViewAction(CTableCell* cell, std::unique_ptr<CTableCellPage> page)
     : m_pCell(cell), m_pPage(std::move(page))
 {
-    m_pCell->AddRef();
-}
-
-CCellDetachViewAction::~CCellDetachViewAction()
-{
-    // A page still held here belongs to a placeholder: it goes with the action.
-    m_pPage.reset();
-    m_pCell->Release();
 }
 
 void CCellDetachViewAction::Undo(CEditTransaction*)
@@ -46,16 +38,7 @@ void CCellDetachViewAction::Redo(CEditTransaction*)
     m_pPage = m_pCell->DetachView(nullptr);
 }
 
-CCellAttachViewAction::CCellAttachViewAction(CTableCell* cell) : m_pCell(cell)
-{
-    m_pCell->AddRef();
-}
-
-CCellAttachViewAction::~CCellAttachViewAction()
-{
-    m_pPage.reset();
-    m_pCell->Release();
-}
+CCellAttachViewAction::CCellAttachViewAction(CTableCell* cell) : m_pCell(cell) {}
 
 void CCellAttachViewAction::Undo(CEditTransaction*)
 {
@@ -71,12 +54,6 @@ CCellAttributesAction::CCellAttributesAction(CTableCell* cell, const CCellAttrib
                                              const CCellAttributes& oldRecord)
     : m_pCell(cell), m_new(newRecord), m_old(oldRecord)
 {
-    m_pCell->AddRef();
-}
-
-CCellAttributesAction::~CCellAttributesAction()
-{
-    m_pCell->Release();
 }
 
 void CCellAttributesAction::Undo(CEditTransaction*)
@@ -92,12 +69,6 @@ void CCellAttributesAction::Redo(CEditTransaction*)
 CCellCoverAction::CCellCoverAction(CTableCell* cell, int oldLeft, int oldAbove, int newLeft, int newAbove)
     : m_pCell(cell), m_nOldLeft(oldLeft), m_nOldAbove(oldAbove), m_nNewLeft(newLeft), m_nNewAbove(newAbove)
 {
-    m_pCell->AddRef();
-}
-
-CCellCoverAction::~CCellCoverAction()
-{
-    m_pCell->Release();
 }
 
 void CCellCoverAction::Undo(CEditTransaction*)
@@ -114,12 +85,6 @@ void CCellCoverAction::Redo(CEditTransaction*)
 
 CCellServiceAction::CCellServiceAction(CTableCell* cell, bool deactivated) : m_pCell(cell), m_bDeactivated(deactivated)
 {
-    m_pCell->AddRef();
-}
-
-CCellServiceAction::~CCellServiceAction()
-{
-    m_pCell->Release();
 }
 
 void CCellServiceAction::Undo(CEditTransaction*)
@@ -140,15 +105,7 @@ void CCellServiceAction::Redo(CEditTransaction*)
 
 // --- Row actions -----------------------------------------------------------------------------------
 
-CRowServiceAction::CRowServiceAction(CTableRow* row, bool deactivated) : m_pRow(row), m_bDeactivated(deactivated)
-{
-    m_pRow->AddRef();
-}
-
-CRowServiceAction::~CRowServiceAction()
-{
-    m_pRow->Release();
-}
+CRowServiceAction::CRowServiceAction(CTableRow* row, bool deactivated) : m_pRow(row), m_bDeactivated(deactivated) {}
 
 void CRowServiceAction::Undo(CEditTransaction*)
 {
@@ -170,12 +127,6 @@ CRowAttributesAction::CRowAttributesAction(CTableRow* row, const CRowAttributes&
                                            const CRowAttributes& oldRecord)
     : m_pRow(row), m_new(newRecord), m_old(oldRecord)
 {
-    m_pRow->AddRef();
-}
-
-CRowAttributesAction::~CRowAttributesAction()
-{
-    m_pRow->Release();
 }
 
 void CRowAttributesAction::Undo(CEditTransaction*)
@@ -191,19 +142,11 @@ void CRowAttributesAction::Redo(CEditTransaction*)
 CRowCellAction::CRowCellAction(CTableRow* row, CTableCell* cell, int index, bool removed)
     : m_pRow(row), m_pCell(cell), m_nIndex(index), m_bRemoved(removed)
 {
-    m_pRow->AddRef();
-    m_pCell->AddRef();
-}
-
-CRowCellAction::~CRowCellAction()
-{
-    m_pCell->Release();
-    m_pRow->Release();
 }
 
 void CRowCellAction::Insert()
 {
-    m_pRow->InsertCellAt(m_nIndex, m_pCell, nullptr);
+    m_pRow->InsertCellAt(m_nIndex, m_pCell.get(), nullptr);
 }
 
 void CRowCellAction::Remove()
@@ -232,19 +175,11 @@ void CRowCellAction::Redo(CEditTransaction*)
 CTableRowAction::CTableRowAction(CTable1* table, CTableRow* row, int index, bool removed)
     : m_pTable(table), m_pRow(row), m_nIndex(index), m_bRemoved(removed)
 {
-    m_pTable->AddRef();
-    m_pRow->AddRef();
-}
-
-CTableRowAction::~CTableRowAction()
-{
-    m_pRow->Release();
-    m_pTable->Release();
 }
 
 void CTableRowAction::Insert()
 {
-    m_pTable->InsertRowAt(m_nIndex, m_pRow, nullptr);
+    m_pTable->InsertRowAt(m_nIndex, m_pRow.get(), nullptr);
 }
 
 void CTableRowAction::Remove()
@@ -271,19 +206,11 @@ void CTableRowAction::Redo(CEditTransaction*)
 CTableColumnAction::CTableColumnAction(CTable1* table, CTableColumn* column, int index, bool removed)
     : m_pTable(table), m_pColumn(column), m_nIndex(index), m_bRemoved(removed)
 {
-    m_pTable->AddRef();
-    m_pColumn->AddRef();
-}
-
-CTableColumnAction::~CTableColumnAction()
-{
-    m_pColumn->Release();
-    m_pTable->Release();
 }
 
 void CTableColumnAction::Insert()
 {
-    m_pTable->InsertColumnAt(m_nIndex, m_pColumn, nullptr);
+    m_pTable->InsertColumnAt(m_nIndex, m_pColumn.get(), nullptr);
 }
 
 void CTableColumnAction::Remove()

@@ -1,7 +1,8 @@
 #pragma once
 // The undo record of one table command and the actions the table primitives append to it. An
-// action that holds a cell, row or column record holds a reference to it, so that an object the
-// grid let go of lives as long as the record can still put it back.
+// action that holds a cell, row or column record holds a reference to it (CRefPtr), so that an
+// object the grid let go of lives as long as the record can still put it back. Members go in
+// reverse order: a cell's page before the cell, a cell before its row, a row before its table.
 
 #include "elements/UndoRecord.h"
 #include "elements/table/Table1.h"
@@ -11,21 +12,14 @@
 class CTableUndoRecord : public CUndoRecord
 {
 public:
-    CTableUndoRecord(const void* owner, CTable1* table) : CUndoRecord(owner), m_pTable(table)
-    {
-        if (m_pTable) m_pTable->AddRef();
-    }
-    ~CTableUndoRecord() override
-    {
-        if (m_pTable) m_pTable->Release();
-    }
-    CTable1* GetTable() const { return m_pTable; }
+    CTableUndoRecord(const void* owner, CTable1* table) : CUndoRecord(owner), m_pTable(table) {}
+    CTable1* GetTable() const { return m_pTable.get(); }
     // The actions backwards (forwards), then the table is measured again.
     void Undo(CEditTransaction* transaction) override;
     void Redo(CEditTransaction* transaction) override;
 
 private:
-    CTable1* m_pTable;
+    CRefPtr<CTable1> m_pTable;
 };
 
 class CTableUndoAction : public CUndoAction
@@ -36,12 +30,12 @@ class CCellDetachViewAction : public CTableUndoAction
 {
 public:
     CCellDetachViewAction(CTableCell* cell, std::unique_ptr<CTableCellPage> page);
-    ~CCellDetachViewAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTableCell* m_pCell;
+    CRefPtr<CTableCell> m_pCell;
+    // A page still held here belongs to a placeholder: it goes with the action, before the cell.
     std::unique_ptr<CTableCellPage> m_pPage;
 };
 
@@ -49,12 +43,12 @@ class CCellAttachViewAction : public CTableUndoAction
 {
 public:
     explicit CCellAttachViewAction(CTableCell* cell);
-    ~CCellAttachViewAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTableCell* m_pCell;
+    CRefPtr<CTableCell> m_pCell;
+    // A page still held here belongs to a placeholder: it goes with the action, before the cell.
     std::unique_ptr<CTableCellPage> m_pPage;
 };
 
@@ -62,12 +56,11 @@ class CCellAttributesAction : public CTableUndoAction
 {
 public:
     CCellAttributesAction(CTableCell* cell, const CCellAttributes& newRecord, const CCellAttributes& oldRecord);
-    ~CCellAttributesAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTableCell* m_pCell;
+    CRefPtr<CTableCell> m_pCell;
     CCellAttributes m_new, m_old;
 };
 
@@ -76,12 +69,11 @@ class CCellCoverAction : public CTableUndoAction
 {
 public:
     CCellCoverAction(CTableCell* cell, int oldLeft, int oldAbove, int newLeft, int newAbove);
-    ~CCellCoverAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTableCell* m_pCell;
+    CRefPtr<CTableCell> m_pCell;
     int m_nOldLeft, m_nOldAbove, m_nNewLeft, m_nNewAbove;
 };
 
@@ -90,12 +82,11 @@ class CCellServiceAction : public CTableUndoAction
 {
 public:
     CCellServiceAction(CTableCell* cell, bool deactivated);
-    ~CCellServiceAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTableCell* m_pCell;
+    CRefPtr<CTableCell> m_pCell;
     bool m_bDeactivated;
 };
 class CCellDeactivateViewAction : public CCellServiceAction
@@ -113,12 +104,11 @@ class CRowServiceAction : public CTableUndoAction
 {
 public:
     CRowServiceAction(CTableRow* row, bool deactivated);
-    ~CRowServiceAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTableRow* m_pRow;
+    CRefPtr<CTableRow> m_pRow;
     bool m_bDeactivated;
 };
 class CRowDeactivateViewsAction : public CRowServiceAction
@@ -136,12 +126,11 @@ class CRowAttributesAction : public CTableUndoAction
 {
 public:
     CRowAttributesAction(CTableRow* row, const CRowAttributes& newRecord, const CRowAttributes& oldRecord);
-    ~CRowAttributesAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTableRow* m_pRow;
+    CRefPtr<CTableRow> m_pRow;
     CRowAttributes m_new, m_old;
 };
 
@@ -150,15 +139,14 @@ class CRowCellAction : public CTableUndoAction
 {
 public:
     CRowCellAction(CTableRow* row, CTableCell* cell, int index, bool removed);
-    ~CRowCellAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     void Insert();
     void Remove();
-    CTableRow* m_pRow;
-    CTableCell* m_pCell;
+    CRefPtr<CTableRow> m_pRow;
+    CRefPtr<CTableCell> m_pCell;
     int m_nIndex;
     bool m_bRemoved;
 };
@@ -177,15 +165,14 @@ class CTableRowAction : public CTableUndoAction
 {
 public:
     CTableRowAction(CTable1* table, CTableRow* row, int index, bool removed);
-    ~CTableRowAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     void Insert();
     void Remove();
-    CTable1* m_pTable;
-    CTableRow* m_pRow;
+    CRefPtr<CTable1> m_pTable;
+    CRefPtr<CTableRow> m_pRow;
     int m_nIndex;
     bool m_bRemoved;
 };
@@ -204,15 +191,14 @@ class CTableColumnAction : public CTableUndoAction
 {
 public:
     CTableColumnAction(CTable1* table, CTableColumn* column, int index, bool removed);
-    ~CTableColumnAction() override;
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
     void Insert();
     void Remove();
-    CTable1* m_pTable;
-    CTableColumn* m_pColumn;
+    CRefPtr<CTable1> m_pTable;
+    CRefPtr<CTableColumn> m_pColumn;
     int m_nIndex;
     bool m_bRemoved;
 };
@@ -239,14 +225,12 @@ public:
     CTablePropertiesAction(CTable1* table, const CTableAttributes& newRecord, const CTableAttributes& oldRecord)
         : m_pTable(table), m_new(newRecord), m_old(oldRecord)
     {
-        m_pTable->AddRef();
     }
-    ~CTablePropertiesAction() override { m_pTable->Release(); }
     void Undo(CEditTransaction*) override;
     void Redo(CEditTransaction*) override;
 
 private:
-    CTable1* m_pTable;
+    CRefPtr<CTable1> m_pTable;
     CTableAttributes m_new, m_old;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/htmlparse/ParseArena.h"
 
+#include "platform/core/RefCounted.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -51,23 +53,36 @@ constexpr std::size_t RoundUp(std::size_t size)
 thread_local ParseArena* t_current = nullptr;
 } // namespace
 
-struct ParseArena
+// Its count is the blocks handed out and not given back; its open scope keeps it besides them.
+struct ParseArena : public CRefCounted
 {
     Chunk* chunks = nullptr;
     char* next = nullptr;
     char* end = nullptr;
     std::size_t nextChunkSize = kFirstChunk;
-    std::size_t live = 0; // blocks handed out and not given back
-    bool open = true;     // its scope is still open
+    bool open = true; // its scope is still open
+
+    // Gives every chunk back to the heap.
+    ~ParseArena() override
+    {
+        while (chunks) {
+            Chunk* previous = chunks->previous;
+            TW_UNPOISON(reinterpret_cast<char*>(chunks) + kChunkHeader, chunks->size);
+            ::operator delete(chunks);
+            chunks = previous;
+        }
+    }
 
     void* Allocate(std::size_t total)
     {
         if (static_cast<std::size_t>(end - next) < total) NewChunk(total);
         char* block = next;
         next += total;
-        ++live;
+        AddRef();
         return block;
     }
+
+    bool IsKeptByOwner() const override { return open; }
 
     void NewChunk(std::size_t least)
     {
@@ -80,18 +95,6 @@ struct ParseArena
         next = reinterpret_cast<char*>(chunk) + kChunkHeader;
         end = next + size;
         TW_POISON(next, size);
-    }
-
-    // Gives every chunk back to the heap, and the arena with them.
-    void Release()
-    {
-        while (chunks) {
-            Chunk* previous = chunks->previous;
-            TW_UNPOISON(reinterpret_cast<char*>(chunks) + kChunkHeader, chunks->size);
-            ::operator delete(chunks);
-            chunks = previous;
-        }
-        delete this;
     }
 };
 
@@ -120,7 +123,7 @@ void FreeParseBlock(void* block)
     }
     // The block's bytes stay in the arena until it goes; a use after this is caught under ASan.
     TW_POISON(block, header->size);
-    if (--arena->live == 0 && !arena->open) arena->Release();
+    arena->Release();
 }
 
 ParseArenaScope::ParseArenaScope() : m_pArena(new ParseArena), m_pOuter(t_current)
@@ -132,5 +135,5 @@ ParseArenaScope::~ParseArenaScope()
 {
     t_current = m_pOuter;
     m_pArena->open = false;
-    if (m_pArena->live == 0) m_pArena->Release();
+    m_pArena->FreeIfUnreferenced();
 }

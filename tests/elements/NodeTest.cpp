@@ -81,7 +81,7 @@ TEST_F(ElementsNode, CloneCopiesFlagsAndParentButNotCount)
     EXPECT_EQ(copy->GetFlags(), 0x11u);
     EXPECT_EQ(copy->GetName(), CString("here"));
     EXPECT_EQ(copy->GetTypeCode(), t.a->GetTypeCode());
-    t.a->DecRef();
+    t.a->Release(); // still in item1: not freed
     copy->SetParent(nullptr);
     copy->FreeIfUnreferenced();
 }

@@ -54,7 +54,7 @@ TEST(LayoutImageCache, DecodesOnceAndSharesThePicture)
     EXPECT_EQ(pictures.decodes["3x2"], 1);
     ASSERT_FALSE(a.IsNull());
     EXPECT_EQ(a.Get(), b.Get());
-    EXPECT_EQ(a.Get()->m_nRefCount, 3); // the cache's entry and the two handles
+    EXPECT_EQ(a.Get()->GetRefCount(), 3); // the cache's entry and the two handles
 
     RECT extent;
     EXPECT_EQ(cache.GetImageExtent("3x2", extent), 1);
@@ -107,7 +107,7 @@ TEST(LayoutImageCache, EvictsInBucketOrderFrom200ToBelow125)
         EXPECT_EQ(cache.Contains(before[i]), i >= 76) << before[i];
 
     // An evicted picture lives on while a handle holds it, and is decoded again when asked for.
-    EXPECT_EQ(kept.Get()->m_nRefCount, 1);
+    EXPECT_EQ(kept.Get()->GetRefCount(), 1);
     EXPECT_GE(kept.Get()->m_image.Width(), 1);
     CCachedImage again;
     cache.LookupCachedImage(again, before[0]);
@@ -131,7 +131,7 @@ TEST(LayoutImageCache, PurgeDropsEntriesButNotHeldPictures)
     cache.PurgeImageCache();
     EXPECT_EQ(cache.GetCount(), 0u);
     EXPECT_TRUE(cache.GetNamesInOrder().empty());
-    EXPECT_EQ(held.Get()->m_nRefCount, 1);
+    EXPECT_EQ(held.Get()->GetRefCount(), 1);
     EXPECT_EQ(held.Get()->m_image.Width(), 2);
     // The cache fills again afterwards, decoding anew (the tile too).
     CCachedImage again;
@@ -215,16 +215,16 @@ TEST_F(LayoutImagePaint, ReferencesShareRecordsAndFallBackToThePlaceholder)
         CImageRef a("quad.png", site);
         auto b = std::make_unique<CImageRef>("quad.png", site);
         EXPECT_EQ(a.GetInfo(), b->GetInfo());
-        EXPECT_EQ(a.GetInfo()->m_nUseCount, 2);
+        EXPECT_EQ(a.GetInfo()->GetRefCount(), 2);
         EXPECT_TRUE(a.GetInfo()->m_bMeasured);
         EXPECT_EQ(a.GetInfo()->m_strName, quad);
         EXPECT_EQ(a.GetInfo()->m_nWidth, 2);
         EXPECT_FALSE(a.IsPlaceholder());
         std::unique_ptr<CImageRef> copy = b->Copy();
-        EXPECT_EQ(a.GetInfo()->m_nUseCount, 3);
+        EXPECT_EQ(a.GetInfo()->GetRefCount(), 3);
         b.reset();
         copy.reset();
-        EXPECT_EQ(a.GetInfo()->m_nUseCount, 1); // deleting the others keeps a's picture
+        EXPECT_EQ(a.GetInfo()->GetRefCount(), 1); // deleting the others keeps a's picture
         EXPECT_EQ(CImageRef::GetTableCount(), 1u);
 
         CImageRef missing("nothere.gif", site);

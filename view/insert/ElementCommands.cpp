@@ -46,15 +46,6 @@ bool IsInViewPage(CPageView& view, const CHtmlNode* node)
     return false;
 }
 
-void CViewContext::Hold(CHtmlNode*& slot, CHtmlNode* node)
-{
-    if (slot == node) return;
-    if (node) node->AddRef();
-    CHtmlNode* old = slot;
-    slot = node;
-    if (old) old->Release();
-}
-
 namespace {
 
 // Replaces the node by a clone that `change` adjusted, as one undo step; the caret follows.

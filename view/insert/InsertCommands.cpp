@@ -376,7 +376,8 @@ void InsertTableCommand(CPageView& view)
     block->AppendChild(table, nullptr);
     block->AppendChild(new CParaBrk(), nullptr);
     fragment.AppendChild(block, nullptr);
-    table->AddRef();
+    // The table stays whole until the caret is in it, also when the page did not take it.
+    const CRefPtr<CTable1> held(table);
     const bool inserted = view.InsertFragment(fragment, nullptr) && IsInViewPage(view, table);
     if (inserted) {
         view.PlaceCaret(PlaceAfter(table));
@@ -394,7 +395,6 @@ void InsertTableCommand(CPageView& view)
         shown->ActivateCell(first, false);
         if (CPageView* top = shown->GetTopLevelView()) top->ShowCaret();
     }
-    table->Release();
 }
 
 int RuleAlignment(const CString& text)

@@ -4,7 +4,9 @@
 // menu commands run after their menu closed, so they read these, not the pointer. Both hold a
 // reference to their node: a node an edit took out of the page lives on until it is let go here.
 
-class CHtmlNode;
+#include "elements/HtmlNode.h"
+#include "platform/core/RefCounted.h"
+
 class CPageView;
 
 // Whether the node is part of the view's page (also inside a table cell of it); a node an edit
@@ -17,10 +19,10 @@ public:
     static CViewContext& Get();
     ~CViewContext() { Clear(); }
 
-    CHtmlNode* GetElement() const { return m_pElement; }
-    CHtmlNode* GetTarget() const { return m_pTarget; }
-    void SetElement(CHtmlNode* element) { Hold(m_pElement, element); }
-    void SetTarget(CHtmlNode* target) { Hold(m_pTarget, target); }
+    CHtmlNode* GetElement() const { return m_pElement.get(); }
+    CHtmlNode* GetTarget() const { return m_pTarget.get(); }
+    void SetElement(CHtmlNode* element) { m_pElement.reset(element); }
+    void SetTarget(CHtmlNode* target) { m_pTarget.reset(target); }
     void Clear()
     {
         SetElement(nullptr);
@@ -31,7 +33,6 @@ public:
     bool m_bMenuOpen = false;
 
 private:
-    static void Hold(CHtmlNode*& slot, CHtmlNode* node);
-    CHtmlNode* m_pElement = nullptr;
-    CHtmlNode* m_pTarget = nullptr;
+    CRefPtr<CHtmlNode> m_pElement;
+    CRefPtr<CHtmlNode> m_pTarget;
 };
