@@ -30,7 +30,16 @@ std::string ServerBinary()
 #endif
 }
 
-int ConnectLoopback(int port, int waitSeconds = 5)
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+int ConnectLoopback(int port, int waitSeconds)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
@@ -46,15 +55,6 @@ int ConnectLoopback(int port, int waitSeconds = 5)
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     return fd;
 }
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
 
 std::string RawResponse::Header(const std::string& name) const
 {

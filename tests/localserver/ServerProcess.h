@@ -22,6 +22,8 @@ RawResponse SendRaw(int port, const std::string& request, int waitSeconds = 5);
 RawResponse Get(int port, const std::string& target, const std::string& host);
 
 int FindFreePort();
+// A connection to 127.0.0.1:port whose reads wait at most `waitSeconds`; -1 when none is made.
+int ConnectLoopback(int port, int waitSeconds = 5);
 
 class ServerProcess
 {

@@ -25,23 +25,6 @@ using namespace std::chrono_literals;
 // times over by other builds.
 constexpr auto kPromptStop = 250ms;
 
-int Connect(int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval limit{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool SendAll(int fd, const std::string& text)
 {
     return send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
@@ -97,16 +80,16 @@ TEST_F(SpeedServerStop, EndsAtOnceWhileBrowsersKeepConnectionsOpen)
 {
     // A connection kept open after its answer, one that has sent half a request, and one that has
     // sent nothing yet: none of them is a request in hand.
-    const int answered = Connect(m_port);
+    const int answered = ConnectLoopback(m_port, 10);
     ASSERT_GE(answered, 0);
     ASSERT_TRUE(SendAll(answered, Request("/shop/home.html")));
     std::string body;
     const std::string head = ReadHead(answered, body);
     ASSERT_EQ(0u, head.find("HTTP/1.1 200")) << head;
-    const int half = Connect(m_port);
+    const int half = ConnectLoopback(m_port, 10);
     ASSERT_GE(half, 0);
     ASSERT_TRUE(SendAll(half, "GET /shop/home.html HTTP/1.1\r\nHo"));
-    const int silent = Connect(m_port);
+    const int silent = ConnectLoopback(m_port, 10);
     ASSERT_GE(silent, 0);
     std::this_thread::sleep_for(50ms);
 
@@ -121,7 +104,7 @@ TEST_F(SpeedServerStop, RequestInHandWhenAskedIsAnswered)
 {
     // A form sent to a script page whose body is still on its way when the server is asked to
     // stop; the rest comes only well after the wait the server once had before it ended.
-    const int fd = Connect(m_port);
+    const int fd = ConnectLoopback(m_port, 10);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(
         SendAll(fd, "POST /cgi-bin/isapiquib/shop/order.html HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) +

@@ -30,29 +30,12 @@ using Clock = std::chrono::steady_clock;
 
 const char kPage[] = "<html><body>A small page of the shop</body></html>\r\n";
 
-int Connect(int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval limit{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // One kept-alive connection: each Ask sends a request and reads exactly its answer, so that
 // the next answer must start right where this one ended.
 class KeepAliveClient
 {
 public:
-    explicit KeepAliveClient(int port) : m_port(port), m_fd(Connect(port)) {}
+    explicit KeepAliveClient(int port) : m_port(port), m_fd(ConnectLoopback(port, 10)) {}
     ~KeepAliveClient()
     {
         if (m_fd >= 0) close(m_fd);
@@ -62,8 +45,8 @@ public:
     RawResponse Ask(const std::string& method, const std::string& target, const std::string& extra = "")
     {
         RawResponse r;
-        const std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) +
-                                    "\r\n" + extra + "\r\n";
+        const std::string request =
+            method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) + "\r\n" + extra + "\r\n";
         if (send(m_fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return r;
         size_t end;
         while ((end = m_buffer.find("\r\n\r\n")) == std::string::npos)
@@ -309,7 +292,6 @@ TEST_F(SpeedServer, SpeedPlainPageThatGetsAScriptIsRunAtOnce)
         EXPECT_EQ("run", r.body) << way;
     }
 }
-
 
 // The server keeps the bytes of pages it sent, so as not to read them on every request: a page
 // changed in any way is sent with its new bytes at the next request, even when it keeps its size
