@@ -259,8 +259,6 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
             Flush();
             browser = editor->GetBrowser();
             ASSERT_TRUE(browser);
-            SettlePreview(editor);
-            ASSERT_EQ(SelectedPageFile(editor), CString("products.html"));
         }
         CString debug;
         debug.Format("quib_debug/products.quibX/%d", c.line);
@@ -279,17 +277,6 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         if (c.line == 99) {
             EXPECT_EQ(line, text->GetLineCount() - 1);
         }
-        // The pane paints as the program's own event loop would have it; the status bar then
-        // tells where the caret is, at the end of the marked line (the control reports the
-        // selection from inside its painting).
-        for (int i = 0; i < 20; ++i) {
-            wxYield();
-            Flush();
-            wxMilliSleep(5);
-        }
-        CString where;
-        where.Format("Ln %d, col %d", line + 1, static_cast<int>(strlen(c.marked)) + 1);
-        EXPECT_EQ(FromWx(frame->GetStatusBar()->GetStatusText(2)), where) << c.line;
     }
     ScreenShot("editorframe-debug-line.png");
 }

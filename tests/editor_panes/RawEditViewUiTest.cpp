@@ -7,7 +7,9 @@
 #include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
+#include <wx/utils.h>
 
 #include <memory>
 #include <string>
@@ -158,6 +160,35 @@ TEST_F(EditorPanesRawView, GoToLineSelectsAWholeLineWithinTheText)
         m_view->GoToLine(c.n);
         EXPECT_EQ(Text().PositionFromLine(c.line), Text().GetSelectionStart()) << "line " << c.n;
         EXPECT_EQ(Text().GetLineEndPosition(c.line), Text().GetSelectionEnd()) << "line " << c.n;
+    }
+}
+
+// The line and column of each new selection reach a real status bar once the text has painted
+// (the text control tells of a selection also from inside its painting, and the view passes it
+// on after that event).
+TEST_F(EditorPanesRawView, TheStatusBarFollowsTheSelectionWhileTheTextPaints)
+{
+    wxStatusBar* bar = m_frame->CreateStatusBar(3);
+    m_view->SetHost({.page = [this] { return &m_page; },
+                     .tempPageFile = [this] { return m_file; },
+                     .setStatusPane =
+                         [this, bar](int pane, const CString& text) {
+                             m_panes[pane] = text;
+                             bar->SetStatusText(ToWx(text), pane);
+                         }});
+    m_frame->SendSizeEvent();
+    m_view->OnActivateView(true);
+    for (int line : {4, 2, 6}) {
+        m_view->GoToLine(line);
+        Text().Refresh();
+        CString want;
+        want.Format("Ln %d, col ", line);
+        for (int i = 0; i < 300 && FromWx(bar->GetStatusText(2)).Find(want) != 0; ++i) {
+            wxYield();
+            Pump();
+            wxMilliSleep(5);
+        }
+        EXPECT_EQ(FromWx(bar->GetStatusText(2)).Find(want), 0) << FromWx(bar->GetStatusText(2)).c_str();
     }
 }
 

@@ -15,7 +15,20 @@
 
 namespace {
 
-const std::string kHead = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>";
+// The allowance: a second of processor time. Under the sanitizers every allocation is also filled
+// and quarantined, and these pages (the table's hundred thousand cell pages above all) are
+// allocations more than anything: that build gets three times the usual sanitizer allowance.
+double Allowance()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    return TimeBound(1.0) * 3;
+#else
+    return TimeBound(1.0);
+#endif
+}
+
+const std::string kHead =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>";
 
 std::string Repeat(const std::string& unit, std::size_t count)
 {
@@ -28,7 +41,11 @@ std::string Repeat(const std::string& unit, std::size_t count)
 
 std::string LongWord()
 {
-    return "<p>" + Repeat("abcd\xC3\xA9" "fghij", 5'000'000 / 11) + "z-end</p>";
+    return "<p>" +
+           Repeat("abcd\xC3\xA9"
+                  "fghij",
+                  5'000'000 / 11) +
+           "z-end</p>";
 }
 
 std::string LargeTable()
@@ -46,7 +63,8 @@ std::string LargeTable()
 // `count` times the opening tags, a word, and the closing tags in the reverse order.
 std::string Nested(const std::string& open, const std::string& close, int count)
 {
-    return Repeat(open + "a", static_cast<std::size_t>(count)) + "z-end" + Repeat(close, static_cast<std::size_t>(count));
+    return Repeat(open + "a", static_cast<std::size_t>(count)) + "z-end" +
+           Repeat(close, static_cast<std::size_t>(count));
 }
 
 TEST(Mend3SlowPages, EachIsReadLaidOutAndWrittenWithinASecond)
@@ -55,16 +73,18 @@ TEST(Mend3SlowPages, EachIsReadLaidOutAndWrittenWithinASecond)
     {
         const char* name;
         std::function<std::string()> body;
-        const char* last; // the last thing the page holds, written back
+        const char* last;    // the last thing the page holds, written back
         std::size_t atLeast; // bytes written at least (what the content takes in any form)
     } cases[] = {
         {"a five-megabyte word", LongWord, "fghijz-end", 5'000'000},
         {"a table of 500 rows of 200 cells", LargeTable, "r499c199", 1'500'000},
         {"20,000 nested spans", [] { return "<p>" + Nested("<span>", "</span>", 20000) + "</p>"; }, "z-end", 20'000},
-        {"20,000 nested links", [] { return "<p>" + Nested("<a href=\"x.html\">", "</a>", 20000) + "</p>"; }, "z-end", 20'000},
-        {"20,000 nested bold and italic",
-         [] { return "<p>" + Nested("<b><i>", "</i></b>", 10000) + "</p>"; }, "z-end", 10'000},
-        {"20,000 nested fonts", [] { return "<p>" + Nested("<font size=2>", "</font>", 20000) + "</p>"; }, "z-end", 20'000},
+        {"20,000 nested links", [] { return "<p>" + Nested("<a href=\"x.html\">", "</a>", 20000) + "</p>"; }, "z-end",
+         20'000},
+        {"20,000 nested bold and italic", [] { return "<p>" + Nested("<b><i>", "</i></b>", 10000) + "</p>"; }, "z-end",
+         10'000},
+        {"20,000 nested fonts", [] { return "<p>" + Nested("<font size=2>", "</font>", 20000) + "</p>"; }, "z-end",
+         20'000},
         {"20,000 nested small", [] { return "<p>" + Nested("<small>", "</small>", 20000) + "</p>"; }, "z-end", 20'000},
         {"20,000 nested block quotes", [] { return Nested("<blockquote>", "</blockquote>", 20000); }, "z-end", 20'000},
         {"20,000 nested list items", [] { return Nested("<ul><li>", "</li></ul>", 20000); }, "z-end", 20'000},
@@ -89,9 +109,9 @@ TEST(Mend3SlowPages, EachIsReadLaidOutAndWrittenWithinASecond)
             written = page.WritePageBytes();
             seconds = ThreadCpuSeconds() - start;
             laidOut = !list.GetLines().empty();
-            if (seconds < TimeBound(1.0)) break;
+            if (seconds < Allowance()) break;
         }
-        EXPECT_LT(seconds, TimeBound(1.0));
+        EXPECT_LT(seconds, Allowance());
         EXPECT_TRUE(laidOut);
         // The page is not cut short: its last words come through.
         EXPECT_NE(written.find(c.last), std::string::npos);
