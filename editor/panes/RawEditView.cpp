@@ -93,7 +93,7 @@ CRawEditView1::CRawEditView1(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_text->SetScrollWidthTracking(true);
     m_text->SetTabWidth(8);
 
-    m_text->Bind(wxEVT_STC_CHANGE, &CRawEditView1::OnTextChange, this);
+    m_text->Bind(wxEVT_STC_MODIFIED, &CRawEditView1::OnTextChange, this);
     m_text->Bind(wxEVT_STC_UPDATEUI, &CRawEditView1::OnTextUpdateUi, this);
     Bind(wxEVT_SET_FOCUS, &CRawEditView1::OnSetFocus, this);
     for (int command : kCommands) {
@@ -219,6 +219,9 @@ void CRawEditView1::OnSetFocus(wxFocusEvent& event)
 void CRawEditView1::OnTextChange(wxStyledTextEvent& event)
 {
     event.Skip();
+    // Only text put in or taken out is an edit. The control also reports the line states and
+    // fold levels its colouring sets while it paints, and those must not mark the page changed.
+    if (!(event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))) return;
     if (!m_loading) MarkRawTextChanged(m_host.page ? m_host.page() : nullptr);
 }
 

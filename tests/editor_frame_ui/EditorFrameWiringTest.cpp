@@ -89,9 +89,10 @@ protected:
         SettlePreview(editor);
         return editor->GetBrowser() ? editor : nullptr;
     }
-    // Lets the browser finish the page the switch to the Preview asked for. Its completion
-    // selects that page in the tree and follows its script: arriving in the middle of a test's
-    // own steps (on a slow machine, at any later yield) it would undo what the test set up.
+    // Lets the browser finish the page the switch to the Preview asked for, and the one reload
+    // the preview owes it. Each completion selects that page in the tree and follows its script:
+    // arriving in the middle of a test's own steps (on a slow machine, at any later yield) it
+    // would undo what the test set up.
     void SettlePreview(CEditorFrame* editor)
     {
         CBrowserFView* browser = editor->GetBrowser();
@@ -101,7 +102,8 @@ protected:
         for (int i = 0; i < 1000 && quiet < 5; ++i) {
             wxYield();
             Flush();
-            quiet = view->IsBusy() ? 0 : quiet + 1;
+            const bool settled = !view->IsBusy() && !browser->Controls().GetRefreshOnce().IsPending();
+            quiet = settled ? quiet + 1 : 0;
             wxMilliSleep(10);
         }
     }
@@ -244,6 +246,8 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
     browser->OnNavigateComplete(Local("products.html"));
     Flush();
     ASSERT_EQ(editor->GetTabCount(), 3);
+    // Showing and painting the script is no edit: going back to the Preview asks nothing.
+    ScriptedMessageBoxes boxes;
 
     struct Case
     {
@@ -259,6 +263,8 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
             Flush();
             browser = editor->GetBrowser();
             ASSERT_TRUE(browser);
+            SettlePreview(editor);
+            ASSERT_EQ(SelectedPageFile(editor), CString("products.html"));
         }
         CString debug;
         debug.Format("quib_debug/products.quibX/%d", c.line);
@@ -277,7 +283,20 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         if (c.line == 99) {
             EXPECT_EQ(line, text->GetLineCount() - 1);
         }
+        // The pane paints as the program's own event loop would have it; the status bar then
+        // tells where the caret is, at the end of the marked line (the control reports the
+        // selection from inside its painting, and colours the text then, which is no edit).
+        for (int i = 0; i < 20; ++i) {
+            wxYield();
+            Flush();
+            wxMilliSleep(5);
+        }
+        CString where;
+        where.Format("Ln %d, col %d", line + 1, static_cast<int>(strlen(c.marked)) + 1);
+        EXPECT_EQ(FromWx(frame->GetStatusBar()->GetStatusText(2)), where) << c.line;
     }
+    for (const auto& shown : boxes.Shown())
+        ADD_FAILURE() << "asked: " << shown.text.c_str();
     ScreenShot("editorframe-debug-line.png");
 }
 

@@ -192,6 +192,36 @@ TEST_F(EditorPanesRawView, TheStatusBarFollowsTheSelectionWhileTheTextPaints)
     }
 }
 
+// The control colours the text as it paints and sets each line's lexer state then; only a real
+// edit may mark the page changed, or leaving the Code pane would ask to save a page no one touched.
+TEST_F(EditorPanesRawView, PaintingTheColouredTextIsNoEdit)
+{
+    std::string page = "<html><head><script>\r\nfunction f(a) {\r\n  return a < 2;\r\n}\r\n</script></head>\r\n"
+                       "<body>\r\n<% for item in list %>\r\n<p><%= item %></p>\r\n<% end %>\r\n";
+    for (int i = 0; i < 200; ++i)
+        page += "<p>line <b>" + std::to_string(i) + "</b></p>\r\n";
+    page += "</body></html>\r\n";
+    ASSERT_TRUE(WriteWholeFile(m_file, page));
+    m_view->OnActivateView(true);
+    for (int line : {0, 60, 200, 8}) {
+        Text().ScrollToLine(line);
+        Text().Refresh();
+        for (int i = 0; i < 20; ++i) {
+            wxYield();
+            Pump();
+        }
+    }
+    EXPECT_GT(Text().GetEndStyled(), 0) << "the text was coloured while it painted";
+    EXPECT_EQ(0, m_page.GetUndoHistory().GetChangeCount());
+
+    Text().SetSelection(0, 0);
+    Text().AddText("x");
+    EXPECT_EQ(1, m_page.GetUndoHistory().GetChangeCount()) << "typing still is an edit";
+    m_page.GetUndoHistory().SetChangeCount(false);
+    Text().Undo();
+    EXPECT_EQ(1, m_page.GetUndoHistory().GetChangeCount()) << "so is undoing it";
+}
+
 TEST_F(EditorPanesRawView, FindWalksThroughTheMatchesThenSaysItIsFinished)
 {
     m_view->OnActivateView(true);
