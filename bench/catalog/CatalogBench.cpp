@@ -16,6 +16,7 @@
 
 #include "data/SharedCode4.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 #include "store/CatalogTree.h"
 #include "store/StoreTableDefs.h"
@@ -89,7 +90,7 @@ void BM_CatalogModelOpen(benchmark::State& state)
 {
     const CString web = Web();
     for (auto _ : state) {
-        CCatalogTree tree(web);
+        CCatalogTree tree(web, DefaultAnswerPrompt());
         tree.Select(tree.FindItem(1));
         if (tree.GetProducts().size() != size_t(kProductsOfFirst)) state.SkipWithError("wrong product count");
     }
@@ -98,7 +99,7 @@ BENCHMARK(BM_CatalogModelOpen)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogModelMove(benchmark::State& state)
 {
-    CCatalogTree tree(Web());
+    CCatalogTree tree(Web(), DefaultAnswerPrompt());
     const int first = tree.FindItem(1), second = tree.FindItem(2);
     for (auto _ : state) {
         // Under the second category and back to the top, whichever is not where it stands now.
