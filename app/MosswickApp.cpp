@@ -320,10 +320,7 @@ BOOL CMosswickApp::InitInstance()
     }
 
     StartLocalServer();
-    // The tour nobody asked for says nothing when it cannot be shown; the user's own help
-    // requests do.
-    ShowFirstRunHelp(m_installFolder,
-                     [this](long topic) { ::ShowHelpTopic(m_installFolder, static_cast<int>(topic)); });
+    m_firstRunHelpPending = true;
 
     if (const char* ms = std::getenv(kTestExitAfterVariable); ms && *ms) {
         const int delay = std::atoi(ms);
@@ -350,8 +347,23 @@ int CMosswickApp::ExitInstance()
     return wxApp::OnExit();
 }
 
+void CMosswickApp::ShowFirstRunHelpOnceDrawn(const wxEvent& event)
+{
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window || wxGetTopLevelParent(window) != GetTopWindow()) return;
+    m_firstRunHelpPending = false;
+    // After the paint, so that the frame being drawn reaches the screen first.
+    CallAfter([this] {
+        // The tour nobody asked for says nothing when it cannot be shown; the user's own help
+        // requests do.
+        ShowFirstRunHelp(m_installFolder,
+                         [this](long topic) { ::ShowHelpTopic(m_installFolder, static_cast<int>(topic)); });
+    });
+}
+
 int CMosswickApp::FilterEvent(wxEvent& event)
 {
+    if (m_firstRunHelpPending && event.GetEventType() == wxEVT_PAINT) ShowFirstRunHelpOnceDrawn(event);
     if (CStartupSplashWnd::PreTranslateAppMessage(event)) return Event_Processed;
     // File > Close Web is taken here, before any window sees it: it ends in the close-web
     // prompt and nowhere else.

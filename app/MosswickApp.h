@@ -92,6 +92,9 @@ private:
     bool CheckEnvironment();
     void CreateTemplates();
     void InstallHooks();
+    // The first start's tour opens in the desktop's browser once the main window has been drawn:
+    // the opener can take seconds, which the user would otherwise wait for a window.
+    void ShowFirstRunHelpOnceDrawn(const wxEvent& event);
 
     void OnAppAbout(wxCommandEvent&);
     void OnHelpQuickTour(wxCommandEvent&);
@@ -117,6 +120,8 @@ private:
     pid_t m_serverPid = -1;
     std::unique_ptr<IAppShell> m_shell;
     CString m_serverProblem;
+    // The main window's first paint has yet to start the first-run tour.
+    bool m_firstRunHelpPending = false;
 
     wxDECLARE_EVENT_TABLE();
 };

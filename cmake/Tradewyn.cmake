@@ -82,11 +82,20 @@ endfunction()
 macro(tw_find_wx)
   if(NOT TARGET tw_wx)
     find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview stc html xrc aui adv core base net)
+    # The web view library, and WebKitGTK behind it, is linked only by the browser module
+    # (platform/localserver) and by the tests that drive its control themselves: binding it took
+    # most of the program's start-up, so the program loads it when it first shows a page.
+    set(TW_WX_LIBRARIES ${wxWidgets_LIBRARIES})
+    list(FILTER TW_WX_LIBRARIES EXCLUDE REGEX "webview")
+    set(TW_WX_WEBVIEW_LIBRARIES ${wxWidgets_LIBRARIES})
+    list(FILTER TW_WX_WEBVIEW_LIBRARIES INCLUDE REGEX "webview")
     add_library(tw_wx INTERFACE)
     target_include_directories(tw_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
     target_compile_definitions(tw_wx INTERFACE ${wxWidgets_DEFINITIONS})
     target_compile_options(tw_wx INTERFACE ${wxWidgets_CXX_FLAGS})
-    target_link_libraries(tw_wx INTERFACE ${wxWidgets_LIBRARIES})
+    target_link_libraries(tw_wx INTERFACE ${TW_WX_LIBRARIES})
+    add_library(tw_wx_webview INTERFACE)
+    target_link_libraries(tw_wx_webview INTERFACE ${TW_WX_WEBVIEW_LIBRARIES} tw_wx)
   endif()
 endmacro()
 

@@ -6,12 +6,12 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/webview.h>
 
 #include "editor/panes/PaneIds.h"
 #include "editor/panes/PreviewRules.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "platform/localserver/wx/WebBrowserLoader.h"
 
 using namespace EditorPaneIds;
 
@@ -29,6 +29,9 @@ wxSizer* SizerHolding(wxSizer* sizer, wxWindow* window)
 }
 
 } // namespace
+
+CBrowserControls::CBrowserControls() = default;
+CBrowserControls::~CBrowserControls() = default;
 
 bool CBrowserControls::Attach(wxWindow* owner, Handlers handlers)
 {
@@ -57,19 +60,19 @@ bool CBrowserControls::Attach(wxWindow* owner, Handlers handlers)
 
     auto* fill = new wxBoxSizer(wxVERTICAL);
     m_holder->SetSizer(fill);
-    if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
-        m_browser = wxWebView::New(m_holder, wxID_ANY, wxWebViewDefaultURLStr);
+    CString whyNot;
+    m_browser = CreateWebBrowser(m_holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, whyNot);
     if (m_browser) {
-        fill->Add(m_browser, 1, wxEXPAND);
-        m_browser->Bind(wxEVT_WEBVIEW_NAVIGATING, &CBrowserControls::OnNavigating, this);
-        m_browser->Bind(wxEVT_WEBVIEW_NAVIGATED, &CBrowserControls::OnNavigated, this);
-        m_browser->Bind(wxEVT_WEBVIEW_LOADED, &CBrowserControls::OnLoaded, this);
-        m_browser->Bind(wxEVT_WEBVIEW_ERROR, &CBrowserControls::OnError, this);
+        fill->Add(m_browser->GetWindow(), 1, wxEXPAND);
+        m_browser->SetEvents({.navigating = [this](const wxString& url) { return OnNavigating(url); },
+                              .navigated = [this](const wxString& url) { OnNavigated(url); },
+                              .loaded = [this](const wxString& url) { OnLoaded(url); },
+                              .error = [this](const wxString& url, const wxString& text,
+                                              bool cancelled) { OnError(url, text, cancelled); }});
     } else {
         // The program still runs without the engine; the pane says what is missing.
         m_holder->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-        m_notice =
-            new wxStaticText(m_holder, wxID_ANY, ToWx(CString(LoadResString(61870)) + "\n\n" + LoadResString(61871)));
+        m_notice = new wxStaticText(m_holder, wxID_ANY, ToWx(whyNot));
         fill->Add(m_notice, 0, wxEXPAND | wxALL, m_holder->FromDIP(24));
     }
     if (wxWindow* stop = owner->FindWindow(IDC_STOP)) stop->Enable();
@@ -104,7 +107,7 @@ void CBrowserControls::GoForward()
 
 void CBrowserControls::Reload()
 {
-    if (m_browser) m_browser->Reload();
+    if (m_browser) m_browser->Reload(false);
     SetStatus(LoadResString(63403));
 }
 
@@ -142,8 +145,8 @@ void CBrowserControls::Relayout()
     if (!m_owner) return;
     m_owner->Layout();
     if (m_browser) {
-        m_browser->Refresh();
-        m_browser->Update();
+        m_browser->GetWindow()->Refresh();
+        m_browser->GetWindow()->Update();
     }
 }
 
@@ -197,46 +200,44 @@ CString CBrowserControls::GetNotice() const
     return m_notice ? FromWx(m_notice->GetLabel()) : CString();
 }
 
-void CBrowserControls::OnNavigating(wxWebViewEvent& event)
+bool CBrowserControls::OnNavigating(const wxString& url)
 {
-    const CString address = FromWx(event.GetURL());
-    if (m_handlers.beforeNavigate && !m_handlers.beforeNavigate(address)) {
-        event.Veto();
-        return;
-    }
+    const CString address = FromWx(url);
+    if (m_handlers.beforeNavigate && !m_handlers.beforeNavigate(address)) return false;
     m_failed = false;
     // The blank page the control starts with is no page of the user's: the bar keeps "Ready".
-    if (event.GetURL() == wxWebViewDefaultURLStr) return;
+    if (url == kBlankPageUrl) return true;
     CString text;
     text.Format(LoadResString(63410), address.c_str());
     SetStatus(text);
+    return true;
 }
 
-void CBrowserControls::OnNavigated(wxWebViewEvent& event)
+void CBrowserControls::OnNavigated(const wxString& url)
 {
     UpdateHistoryButtons();
     // The blank page the control starts with is no page of the user's.
-    if (!m_refresh.IsAwaitedLoad(event.GetURL())) return;
-    const CString address = FromWx(event.GetURL());
+    if (!m_refresh.IsAwaitedLoad(url)) return;
+    const CString address = FromWx(url);
     SetAddress(address);
     if (m_handlers.navigateComplete) m_handlers.navigateComplete(address);
 }
 
-void CBrowserControls::OnLoaded(wxWebViewEvent& event)
+void CBrowserControls::OnLoaded(const wxString& url)
 {
     UpdateHistoryButtons();
-    if (event.GetURL() != wxWebViewDefaultURLStr && !m_failed) SetStatus(LoadResString(63411));
-    if (m_refresh.OnLoaded(event.GetURL()) && m_browser) m_browser->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
+    if (url != kBlankPageUrl && !m_failed) SetStatus(LoadResString(63411));
+    if (m_refresh.OnLoaded(url) && m_browser) m_browser->Reload(true);
 }
 
-void CBrowserControls::OnError(wxWebViewEvent& event)
+void CBrowserControls::OnError(const wxString& url, const wxString& errorText, bool userCancelled)
 {
-    if (m_handlers.navigateFailed) m_handlers.navigateFailed(FromWx(event.GetURL()));
+    if (m_handlers.navigateFailed) m_handlers.navigateFailed(FromWx(url));
     // A navigation the pane cancelled itself is no error to show.
-    if (event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED) return;
+    if (userCancelled) return;
     m_failed = true;
     CString text;
-    text.Format(LoadResString(63412), FromWx(event.GetString()).c_str());
+    text.Format(LoadResString(63412), FromWx(errorText).c_str());
     SetStatus(text);
     UpdateHistoryButtons();
 }

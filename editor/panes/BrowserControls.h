@@ -6,19 +6,20 @@
 // owner decides what happens before and after a navigation.
 
 #include <functional>
+#include <memory>
 
 #include <wx/string.h>
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 #include "platform/localserver/wx/RefreshOnce.h"
+#include "platform/localserver/wx/WebBrowser.h"
 
 class wxPanel;
 class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 class wxWebView;
-class wxWebViewEvent;
 class wxWindow;
 
 class CBrowserControls
@@ -35,13 +36,15 @@ public:
         std::function<void(const CString& address)> navigateFailed;
     };
 
-    CBrowserControls() = default;
+    CBrowserControls();
+    ~CBrowserControls();
     CBrowserControls(const CBrowserControls&) = delete;
     CBrowserControls& operator=(const CBrowserControls&) = delete;
 
     // Finds the controls among `owner`'s children, gives the buttons their pictures, puts the
     // browser control into the placeholder panel and binds the buttons. Without the web browser
-    // engine the placeholder shows why no page can be shown. False when a control is missing.
+    // engine (or its module) the placeholder shows why no page can be shown. False when a
+    // control is missing.
     bool Attach(wxWindow* owner, Handlers handlers);
 
     // Goes to the address; with `reload` the page is loaded once more when it has arrived.
@@ -69,23 +72,24 @@ public:
     CString GetStatus() const;
     CString GetAddress() const;
     void SetAddress(const CString& address);
-    wxWebView* GetBrowser() const { return m_browser; }
+    // The engine's control (for tests, which link the engine); null without one.
+    wxWebView* GetBrowser() const { return m_browser ? m_browser->GetWebView() : nullptr; }
     wxTextCtrl* GetAddressBox() const { return m_address; }
     // The notice shown in place of the page (no browser engine); empty otherwise.
     CString GetNotice() const;
     const CRefreshOnce& GetRefreshOnce() const { return m_refresh; }
 
 private:
-    void OnNavigating(wxWebViewEvent& event);
-    void OnNavigated(wxWebViewEvent& event);
-    void OnLoaded(wxWebViewEvent& event);
-    void OnError(wxWebViewEvent& event);
+    bool OnNavigating(const wxString& url);
+    void OnNavigated(const wxString& url);
+    void OnLoaded(const wxString& url);
+    void OnError(const wxString& url, const wxString& text, bool userCancelled);
     void UpdateHistoryButtons();
     void Relayout();
 
     wxWindow* m_owner = nullptr;
     Handlers m_handlers;
-    wxWebView* m_browser = nullptr;
+    std::unique_ptr<CWebBrowser> m_browser;
     wxPanel* m_holder = nullptr;
     wxStaticText* m_notice = nullptr;
     wxTextCtrl* m_address = nullptr;

@@ -48,9 +48,10 @@ pid_t spawnDetached(const CString& program, const std::vector<CString>& args, co
                            : ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
+    // glibc's posix_spawn returns once the child has gone through exec, with exec's error when it
+    // failed (the child runs in our memory until then and hands the error back): a program that
+    // cannot start is known here without waiting for the child to end.
     if (rc != 0) return -1;
-    // posix_spawn reports a failed exec only through the child's exit status 127.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return -1;

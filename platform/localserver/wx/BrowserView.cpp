@@ -5,15 +5,17 @@
 #include <wx/settings.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
-#include <wx/webview.h>
 
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "platform/localserver/wx/WebBrowserLoader.h"
 
 CBrowserView::CBrowserView(wxWindow* parent, wxWindowID id)
 {
     Create(parent, id);
 }
+
+CBrowserView::~CBrowserView() = default;
 
 bool CBrowserView::Create(wxWindow* parent, wxWindowID id)
 {
@@ -33,24 +35,26 @@ void CBrowserView::OnInitialUpdate()
 {
     if (m_browser) return;
     // Without the engine the program still runs; this pane then says what is missing.
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return;
-    m_browser = wxWebView::New(this, kBrowserControlId, wxWebViewDefaultURLStr, wxPoint(0, 0), GetClientSize());
+    m_browser = CreateWebBrowser(this, kBrowserControlId, wxPoint(0, 0), GetClientSize(), m_whyNoBrowser);
     if (!m_browser) return;
-    m_browser->Bind(wxEVT_WEBVIEW_LOADED, &CBrowserView::OnLoaded, this);
+    CWebBrowser::Events events;
+    events.loaded = [this](const wxString& url) { OnLoaded(url); };
+    m_browser->SetEvents(std::move(events));
+    wxWindow* window = m_browser->GetWindow();
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP})
-        m_browser->Bind(type, &CBrowserView::OnMouse, this);
-    m_browser->Show();
+        window->Bind(type, &CBrowserView::OnMouse, this);
+    window->Show();
 }
 
 void CBrowserView::Navigate(const CString& url, BOOL refreshOnce)
 {
     if (!m_browser) OnInitialUpdate();
     if (!m_browser) {
-        ShowNotice(CString(LoadResString(61870)) + "\n\n" + LoadResString(61871));
+        ShowNotice(m_whyNoBrowser);
         return;
     }
     if (m_notice) m_notice->Hide();
-    m_browser->Show();
+    m_browser->GetWindow()->Show();
     const wxString address = ToWx(url);
     m_refresh.Navigate(address, refreshOnce);
     m_browser->LoadURL(address);
@@ -60,7 +64,7 @@ void CBrowserView::ShowNotice(const CString& text)
 {
     if (m_browser) {
         m_browser->Stop();
-        m_browser->Hide();
+        m_browser->GetWindow()->Hide();
     }
     m_refresh.Cancel();
     if (!m_notice) {
@@ -93,7 +97,7 @@ void CBrowserView::PlaceNotice()
 
 void CBrowserView::OnNavigationComplete()
 {
-    if (m_refresh.TakeReload() && m_browser) m_browser->Reload(wxWEBVIEW_RELOAD_NO_CACHE);
+    if (m_refresh.TakeReload() && m_browser) m_browser->Reload(true);
 }
 
 void CBrowserView::GiveFocusToList()
@@ -110,14 +114,13 @@ void CBrowserView::GiveFocusToList()
 void CBrowserView::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    if (m_browser) m_browser->SetSize(0, 0, event.GetSize().GetWidth(), event.GetSize().GetHeight());
+    if (m_browser) m_browser->GetWindow()->SetSize(0, 0, event.GetSize().GetWidth(), event.GetSize().GetHeight());
     if (m_notice && m_notice->IsShown()) PlaceNotice();
 }
 
-void CBrowserView::OnLoaded(wxWebViewEvent& event)
+void CBrowserView::OnLoaded(const wxString& url)
 {
-    event.Skip();
-    if (m_refresh.IsAwaitedLoad(event.GetURL())) OnNavigationComplete();
+    if (m_refresh.IsAwaitedLoad(url)) OnNavigationComplete();
 }
 
 void CBrowserView::OnMouse(wxMouseEvent& /*event*/)
@@ -143,7 +146,7 @@ void CBrowserView::OnCommand(wxCommandEvent& event)
         if (m_browser->CanGoForward()) m_browser->GoForward();
         break;
     case ID_BROWSER_STOP: m_browser->Stop(); break;
-    case ID_BROWSER_REFRESH: m_browser->Reload(); break;
+    case ID_BROWSER_REFRESH: m_browser->Reload(false); break;
     default: break;
     }
 }

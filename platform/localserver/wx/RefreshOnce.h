@@ -4,9 +4,8 @@
 // now. The view tells this object of each navigation and each completed load.
 
 #include <wx/string.h>
-#include <wx/webview.h>
-
 #include "platform/core/WinTypes.h"
+#include "platform/localserver/wx/WebBrowser.h"
 
 class CRefreshOnce
 {
@@ -21,7 +20,7 @@ public:
     // control starts with may arrive after the first navigation, and its completion is not.
     bool IsAwaitedLoad(const wxString& url) const
     {
-        return !m_navigated.empty() && (url != wxWebViewDefaultURLStr || m_navigated == wxWebViewDefaultURLStr);
+        return !m_navigated.empty() && (url != kBlankPageUrl || m_navigated == kBlankPageUrl);
     }
     // The navigation completed: true when the view must reload now (only once per navigation).
     bool TakeReload()

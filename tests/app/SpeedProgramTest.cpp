@@ -1,0 +1,39 @@
+// What the program binds when it starts: the web browser engine (wxWebView, WebKitGTK) is left to
+// the module the previews load when they first show a page. Linked into the program, binding its
+// symbols took more than half of the time to the first drawn window.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "platform/core/Paths.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The shared libraries `file` needs, as the dynamic loader resolves them (lower case).
+std::string NeededLibraries(const CString& file)
+{
+    std::string out;
+    EXPECT_EQ(0, RunCommand("ldd '" + std::string(file.c_str()) + "'", &out)) << out;
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+} // namespace
+
+TEST(SpeedProgramLinks, TheWebBrowserEngineIsOnlyInItsModule)
+{
+    const CString program = BinaryDir() + "bin/tradewyn";
+    const CString module = BinaryDir() + "lib/tradewyn-webview.so";
+    ASSERT_TRUE(FileExists(program));
+    ASSERT_TRUE(FileExists(module));
+    const std::string programNeeds = NeededLibraries(program);
+    const std::string moduleNeeds = NeededLibraries(module);
+    // The module's listing shows the names looked for, and the program's is a real listing.
+    EXPECT_NE(std::string::npos, programNeeds.find("libwx_gtk3u_core")) << programNeeds;
+    for (const char* engine : {"libwx_gtk3u_webview", "libwebkit2gtk", "libjavascriptcoregtk"}) {
+        SCOPED_TRACE(engine);
+        EXPECT_NE(std::string::npos, moduleNeeds.find(engine)) << moduleNeeds;
+        EXPECT_EQ(std::string::npos, programNeeds.find(engine)) << programNeeds;
+    }
+}
