@@ -39,13 +39,14 @@ bool PageViewDetail::IsLive(const CPageView* view)
 }
 
 CPageView::CPageView(int kind)
-    : m_nKind(kind), m_ownPage(std::make_unique<CHTMLDoc>()), m_page(m_ownPage.get()), m_lines(m_ownLines)
+    : m_nKind(kind), m_ownPage(std::make_unique<CHTMLDoc>()), m_page(m_ownPage.get()), m_lines(m_ownLines),
+      m_cells(*this)
 {
     InstallElementLayout();
 }
 
 CPageView::CPageView(CTableCell& cell, CHTMLDoc& page, CLineList& lines, CPageView& host)
-    : m_nKind(CellView), m_page(&page), m_lines(lines), m_bLoaded(true), m_pCell(&cell), m_pHost(&host)
+    : m_nKind(CellView), m_page(&page), m_lines(lines), m_bLoaded(true), m_cells(*this, &cell, &host)
 {
     InstallElementLayout();
     LiveCellViews().insert(this);
@@ -135,9 +136,7 @@ void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
     if (m_nKind != CellView && !m_page->HasOwnUndoHistory()) m_page->GetUndoHistory().RemoveRecordsOf(this);
     m_caret = CPagePlace();
     m_selection = CPageSelection();
-    m_pActiveCell = nullptr;
-    m_pPendingCell = nullptr;
-    m_bMouseInCell = false;
+    m_cells.Reset();
     m_lines.RemoveAll();
     if (m_nKind == CellView && !m_ownPage) return; // a cell's page is its cell's
     m_ownPage = std::move(page);
@@ -160,18 +159,18 @@ void CPageView::LayoutWhole()
     const ImageSiteScope images(*this);
     const int width = std::max(1, (m_nKind == CellView ? m_client.cx : m_client.cx - RightGap));
     DropCaret(); // its box goes with the old lines
-    SaveCellChain();
+    m_cells.SaveCellChain();
     if (IsHostedCell()) {
         // Everything the cell shows, laid out at the cell's width.
         InvalidateAll();
-        CTableLayout::LayoutCellContent(*m_pCell, m_measure);
+        CTableLayout::LayoutCellContent(*m_cells.GetCell(), m_measure);
         UpdateCellGeometry();
     } else
         LayoutInto(*m_page, m_lines, m_measure, width);
     ++m_nLayouts;
     ScrollTo(m_scroll.x, m_scroll.y);
     InvalidateAll();
-    RestoreCellChain();
+    m_cells.RestoreCellChain();
 }
 
 void CPageView::Resize(int cx, int cy)
@@ -255,7 +254,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
         RelocateAfterLayout(caret);
         return;
     }
-    SaveCellChain();
+    m_cells.SaveCellChain();
     const CRelayoutResult result = RelayoutElement(*m_page, m_lines, m_measure, changed, split);
     if (result.m_bWholePage) {
         ++m_nLayouts;
@@ -306,7 +305,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
         } else
             m_selection = CPageSelection();
     }
-    RestoreCellChain();
+    m_cells.RestoreCellChain();
 }
 
 void CPageView::RelayoutKeepCaret()

@@ -19,6 +19,7 @@
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
 #include "view/BackingStore.h"
+#include "view/CellViews.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
@@ -257,73 +258,60 @@ public:
     void RequestRelayout();
 
     // --- Views inside views: a table cell's view is hosted by the view that shows its table ---
+    // (the work is the cell-view part's, CCellViews; these are the calls the editor makes)
     // The cell a cell view shows, and the view that hosts it.
-    void SetCell(CTableCell* cell, CPageView* host)
-    {
-        m_pCell = cell;
-        m_pHost = host;
-    }
-    CTableCell* GetCell() const { return m_pCell; }
+    void SetCell(CTableCell* cell, CPageView* host) { m_cells.SetCell(cell, host); }
+    CTableCell* GetCell() const { return m_cells.GetCell(); }
     // This view unless it is a cell view; else the first view up its hosts that is not one.
-    CPageView* GetTopLevelView();
+    CPageView* GetTopLevelView() { return m_cells.GetTopLevelView(); }
     // A cell view: the cell's alignment (its own, else 3 for a header cell, else the row's) and
     // whether its lines wrap; other views: 0 and true.
-    int GetCellDefaultAlign() const;
-    bool QueryCellLayoutFlag() const;
+    int GetCellDefaultAlign() const { return m_cells.GetCellDefaultAlign(); }
+    bool QueryCellLayoutFlag() const { return m_cells.QueryCellLayoutFlag(); }
     // The nearest view up the hosts that shows a table cell (a cell inside a cell's table), or
     // null when the hosts reach a page view first.
-    CPageView* FindCellParentView() const;
+    CPageView* FindCellParentView() const { return m_cells.FindCellParentView(); }
     // Whether edits may reach the page: not a display-only view, nor a cell of one.
-    bool CanEdit() const;
+    bool CanEdit() const { return m_cells.CanEdit(); }
     // No view of the page keeps a highlight: the selections of the page view and of every
     // active cell view down from it go.
-    void ClearOtherSelections();
+    void ClearOtherSelections() { m_cells.ClearOtherSelections(); }
     // The view loses the activation to another one: a cell view whose deferred update is armed
     // runs it at once, so the pending re-check of its cell is not lost.
     void OnDeactivate();
 
     // --- The active cell: mouse, keys and typing go to the cell whose page has the caret ---
     // The view whose caret the keys move: down the active cells (a cell inside a cell), else this.
-    CPageView* GetActiveView();
+    CPageView* GetActiveView() { return m_cells.GetActiveView(); }
     // This view's active cell view, or null.
-    CPageView* GetActiveCellView() const;
+    CPageView* GetActiveCellView() const { return m_cells.GetActiveCellView(); }
     // Puts the caret into a cell of a table shown by this view (at the start or the end of its
     // page) and makes it the active cell; false when the cell has no page in service.
-    bool ActivateCell(CTableCell* cell, bool atEnd);
+    bool ActivateCell(CTableCell* cell, bool atEnd) { return m_cells.ActivateCell(cell, atEnd); }
     // The caret leaves the active cell (nested active cells included) for this view's page.
-    void DeactivateCell();
+    void DeactivateCell() { m_cells.DeactivateCell(); }
     // A press at a client point of this view that lies in the content area of a table cell it
     // shows: the cell's view becomes the active one and the point becomes that view's client
     // point, so the press acts in the cell's page. Null (the point untouched) elsewhere, the
     // cells' frames included (they belong to the table).
-    CPageView* EnterCellAt(int& x, int& y);
+    CPageView* EnterCellAt(int& x, int& y) { return m_cells.EnterCellAt(x, y); }
     // The view whose page shows at a client point of this view: the innermost table cell whose
     // content area holds it (the point turned into that view's client point), else this view.
     // Unlike EnterCellAt, nothing becomes active.
-    CPageView& ViewAtPoint(int& x, int& y);
+    CPageView& ViewAtPoint(int& x, int& y) { return m_cells.ViewAtPoint(x, y); }
     // Makes `view` (this view, or a cell view hosted below it) the one with the caret: the cells
     // around it become active and any cell active inside it gives the caret up.
-    void ActivateView(CPageView* view);
-    // A cell view: the top-left of the cell's content area in its host's page, as the host's
-    // last layout placed the cell (UpdateCellGeometry takes it from there).
-    POINT GetCellOrigin() const { return m_cellOrigin; }
-    void UpdateCellGeometry();
+    void ActivateView(CPageView* view) { m_cells.ActivateView(view); }
+    // A cell view: takes the cell's place and size from its host's last layout.
+    void UpdateCellGeometry() { m_cells.UpdateCellGeometry(); }
     // A point of this view's page in the client area of the top-level view.
-    POINT PageToTopClient(POINT pt) const;
+    POINT PageToTopClient(POINT pt) const { return m_cells.PageToTopClient(pt); }
     // Where the caret shows (the active cell's, down the nested cells) in this view's client
     // area: the input method puts its candidate window next to it. False without a caret.
-    bool GetCaretClientRect(RECT& rect);
-    // The caret leaves `cell` (shown by this view) with an arrow key or Tab: into the next or
-    // previous real cell, or before or after the table; false when it cannot move (up from the
-    // first row, down from the last).
-    bool MoveOutOfCell(CTableCell* cell, int key);
+    bool GetCaretClientRect(RECT& rect) { return m_cells.GetCaretClientRect(rect); }
     // The view that edits the page holding `element` (this view or one of its cell views, made
     // on demand); null when the element is in no page this view shows.
-    CPageView* ViewOfElement(const CHtmlNode* element);
-    // A cell view checks its cell after its content changed (the deferred update's work): when
-    // the content's height or widths changed, the host lays the table out again, and so on out
-    // through enclosing cells.
-    static void RecheckCell(CPageView& cellView);
+    CPageView* ViewOfElement(const CHtmlNode* element) { return m_cells.ViewOfElement(element); }
 
     // The caret and the selection.
     const CPagePlace& GetCaret() const { return m_caret; }
@@ -410,6 +398,7 @@ public:
 
 private:
     friend class CViewEditTransaction;
+    friend class CCellViews;
     class ImageSiteScope;
     void LayoutWhole();
     void PaintRect(const RECT& clientRect);
@@ -450,26 +439,12 @@ private:
     // the first or the last place of the page.
     bool PageEnds(bool end);
     bool IsObject(const CHtmlNode* element) const;
-    bool IsHostedCell() const { return m_nKind == CellView && m_pHost && m_pCell; }
-    bool IsCellEnd(const CLayoutPosition& pos) const;
+    bool IsHostedCell() const { return m_cells.IsHostedCell(); }
     // A cell view whose lines were rebuilt since its caret was set forgets its places; true
     // when it did.
     bool DropStalePlaces();
-    void StepBeforeCellEnd(CLayoutPosition& pos) const;
-    // Around a layout that rebuilds cells' lines: the active cells keep their carets and
-    // selections as element positions.
-    void SaveCellChain();
-    void RestoreCellChain();
-    // Makes `cellView` (a view hosted somewhere below this one) the active one down the chain.
-    void MakeActiveChain(CPageView* cellView);
-    // The table cell under a page point, and its view.
-    CPageView* CellViewAt(POINT page);
-    // The cell view whose content area holds the client point, which becomes its client point.
-    CPageView* CellContentAt(int& x, int& y);
     // The drag handler of the page view (a cell's selection is dragged by its page view's).
     const std::function<void(int, int)>& DragHandler();
-    // Repaints the caret that is shown: the active cell's, else this view's.
-    void InvalidateShownCaret();
     void ScrollToShow(int x, int y, int lineTop, int lineHeight);
     void RunDeferredUpdate();
 
@@ -497,15 +472,8 @@ private:
     CViewTimers m_timers;
     std::function<void()> m_deferredUpdate;
     std::function<void(int, int)> m_dragHandler;
-    CTableCell* m_pCell = nullptr;
-    CPageView* m_pHost = nullptr;
-    // Cells: the active cell view, where a cell view sits in its host, the cell view waiting
-    // for its deferred re-check (on the top-level view), a press that went into a cell.
-    CPageView* m_pActiveCell = nullptr;
-    POINT m_cellOrigin{0, 0};
-    CPageView* m_pPendingCell = nullptr;
-    bool m_bMouseInCell = false;
-    CElementPos m_savedCaret;
+    // The table cells: the cell a cell view shows, its host, the active cell view.
+    CCellViews m_cells;
     // The generation of the cell's lines the caret's places point into.
     unsigned m_nLinesSeen = 0;
     // A press inside the selection waiting to become a drag.

@@ -63,7 +63,7 @@ bool CPageView::PlaceAtPoint(POINT page, CPagePlace& place) const
     for (; index < lines.size(); ++index) {
         CLayoutPosition pos;
         if (LineCaretAtX(m_measure, *lines[index], page.x, pos) && pos.m_pBox) {
-            StepBeforeCellEnd(pos);
+            m_cells.StepBeforeCellEnd(pos);
             place.m_pos = pos;
             place.m_pt = PointOf(pos);
             return true;
@@ -78,7 +78,7 @@ void CPageView::SetCaret(const CLayoutPosition& pos)
     m_caret.m_pos = pos;
     m_caret.m_pt = PointOf(pos);
     if (IsHostedCell()) {
-        m_savedCaret = pos.GetElementPos();
+        m_cells.SetSavedCaret(pos.GetElementPos());
         m_nLinesSeen = m_lines.GetGeneration();
     }
     m_bCaretOn = true;
@@ -132,7 +132,7 @@ CCharFormat CPageView::GetTextFormat() const
     else
         FormatAt(m_caret.m_pos, true, format);
     const auto* cellPage = m_page && m_page->IsTableCellPage() ? dynamic_cast<const CTableCellPage*>(m_page) : nullptr;
-    const CTableCell* cell = cellPage ? cellPage->GetCell() : m_pCell;
+    const CTableCell* cell = cellPage ? cellPage->GetCell() : m_cells.GetCell();
     if (cell && cell->m_nHeader != 0) {
         format.m_nAttributes = CElement::AttrBold;
         format.m_nAlignment = 3;
@@ -169,7 +169,8 @@ int CPageView::GetCaretHeight() const
 
 CElementPos CPageView::GetCaretElementPos() const
 {
-    if (const_cast<CPageView*>(this)->DropStalePlaces()) return IsHostedCell() ? m_savedCaret : CElementPos();
+    if (const_cast<CPageView*>(this)->DropStalePlaces())
+        return IsHostedCell() ? m_cells.GetSavedCaret() : CElementPos();
     return m_caret.IsSet() ? m_caret.m_pos.GetElementPos() : CElementPos();
 }
 
@@ -216,8 +217,9 @@ void CPageView::ScrollToShow(int x, int y, int lineTop, int lineHeight)
 {
     if (IsHostedCell()) {
         // The page that shows the table scrolls; the cell's page points move into it.
-        const int dx = m_cellOrigin.x, dy = m_cellOrigin.y + m_nTopInset;
-        m_pHost->ScrollToShow(x + dx, y + dy, lineTop + dy, lineHeight);
+        const POINT origin = m_cells.GetCellOrigin();
+        const int dx = origin.x, dy = origin.y + m_nTopInset;
+        m_cells.GetHost()->ScrollToShow(x + dx, y + dy, lineTop + dy, lineHeight);
         return;
     }
     const CScrollRequest request =

@@ -141,7 +141,7 @@ void RecheckChangedCells(CPageView& view, const UndoNotes& notes, const CPageVie
     for (const CHtmlNode* page : notes.m_pages) {
         CPageView* cell = view.ViewOfElement(page);
         if (cell && cell != &view && cell != target && cell->GetKind() == CPageView::CellView && cell->GetCell())
-            CPageView::RecheckCell(*cell);
+            CCellViews::RecheckCell(*cell);
     }
 }
 
@@ -201,7 +201,7 @@ bool CPageView::StepHistory(HistoryStep direction)
     CPageView* target = record ? ViewOfElement(end.caret.m_pElement) : nullptr;
     RecheckChangedCells(*this, notes, target);
     if (target && target != this)
-        MakeActiveChain(target);
+        m_cells.MakeActiveChain(target);
     else {
         DeactivateCell();
         target = this;

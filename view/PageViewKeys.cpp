@@ -45,7 +45,7 @@ bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
         if (!arrow) return false;
         m_typingFormat.reset();
         if (!shift) ClearSelection();
-        return m_pHost->MoveOutOfCell(m_pCell, key);
+        return m_cells.GetHost()->m_cells.MoveOutOfCell(m_cells.GetCell(), key);
     }
     m_typingFormat.reset();
     if (key == PageKey::Delete) {
@@ -78,7 +78,7 @@ bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
         // At the edge of a cell an arrow goes on into the neighbouring cell (a cell never beeps).
         if (IsHostedCell()) {
             if (!shift) ClearSelection();
-            return arrow && m_pHost->MoveOutOfCell(m_pCell, key);
+            return arrow && m_cells.GetHost()->m_cells.MoveOutOfCell(m_cells.GetCell(), key);
         }
         // A word move that finds no further word stays quiet.
         if (!(ctrl && (key == PageKey::Left || key == PageKey::Right))) Beep();
@@ -210,18 +210,18 @@ bool CPageView::MoveCaret(int key, bool ctrl)
         const CLayoutLine* line = pos.GetLine();
         while (line && !ok) {
             line = key == PageKey::Up ? m_lines.PrevLine(line) : m_lines.NextLine(line);
-            ok = line && LineCaretAtX(m_measure, *line, m_caret.m_pt.x, pos) && !IsCellEnd(pos);
+            ok = line && LineCaretAtX(m_measure, *line, m_caret.m_pt.x, pos) && !m_cells.IsCellEnd(pos);
         }
         break;
     }
     default: return false;
     }
-    if (ok && IsCellEnd(pos)) {
+    if (ok && m_cells.IsCellEnd(pos)) {
         // The cell's text ends before its end marker: going on leaves the cell.
         if (key == PageKey::Right || key == PageKey::Down)
             ok = false;
         else
-            StepBeforeCellEnd(pos);
+            m_cells.StepBeforeCellEnd(pos);
     }
     if (!ok || !pos.m_pBox) return false;
     SetCaret(pos);
@@ -274,7 +274,7 @@ void CPageView::OnChar(unsigned code)
     if (code == 9 && IsHostedCell()) {
         // Tab goes on to the next cell (Shift+Tab back), past the last one out of the table.
         ClearSelection();
-        m_pHost->MoveOutOfCell(m_pCell, m_bShiftDown ? PageKey::Left : PageKey::Right);
+        m_cells.GetHost()->m_cells.MoveOutOfCell(m_cells.GetCell(), m_bShiftDown ? PageKey::Left : PageKey::Right);
         return;
     }
     if (code == 8 && m_selection.IsNonEmpty()) {

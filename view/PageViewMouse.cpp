@@ -16,18 +16,18 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
     if (!IsShownForEditing()) return;
     m_pendingDrag.reset();
-    m_bMouseInCell = false;
-    if (CPageView* cell = CellViewAt(ClientToPage(POINT{x, y}))) {
+    m_cells.SetMouseInCell(false);
+    if (CPageView* cell = m_cells.CellViewAt(ClientToPage(POINT{x, y}))) {
         // A press in a table cell goes to the cell's page; a selection never spans cells. The
         // point is taken in the cell as it showed: the cell left may re-lay the table out.
         cell->UpdateCellGeometry();
         const POINT page = ClientToPage(POINT{x, y});
-        const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
+        const POINT at{page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y};
         if (cell != GetActiveCellView()) {
-            MakeActiveChain(cell);
+            m_cells.MakeActiveChain(cell);
             shift = false;
         }
-        m_bMouseInCell = true;
+        m_cells.SetMouseInCell(true);
         cell->OnLButtonDown(at.x, at.y, shift);
         return;
     }
@@ -72,11 +72,11 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 
 void CPageView::OnMouseMove(int x, int y)
 {
-    if (m_bMouseInCell) {
+    if (m_cells.IsMouseInCell()) {
         // The press went into a cell: the cell has the mouse until the button comes up.
         if (CPageView* cell = GetActiveCellView()) {
             const POINT page = ClientToPage(POINT{x, y});
-            cell->OnMouseMove(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+            cell->OnMouseMove(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
         }
         return;
     }
@@ -120,11 +120,11 @@ void CPageView::OnMouseMove(int x, int y)
 
 void CPageView::OnLButtonUp(int x, int y)
 {
-    if (m_bMouseInCell) {
-        m_bMouseInCell = false;
+    if (m_cells.IsMouseInCell()) {
+        m_cells.SetMouseInCell(false);
         if (CPageView* cell = GetActiveCellView()) {
             const POINT page = ClientToPage(POINT{x, y});
-            cell->OnLButtonUp(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+            cell->OnLButtonUp(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
         }
         return;
     }
@@ -170,10 +170,10 @@ void CPageView::OnLButtonDblClk(int x, int y)
 {
     if (!IsShownForEditing()) return;
     const POINT page = ClientToPage(POINT{x, y});
-    if (CPageView* cell = CellViewAt(page)) {
+    if (CPageView* cell = m_cells.CellViewAt(page)) {
         cell->UpdateCellGeometry();
-        const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
-        if (cell != GetActiveCellView()) MakeActiveChain(cell);
+        const POINT at{page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y};
+        if (cell != GetActiveCellView()) m_cells.MakeActiveChain(cell);
         cell->OnLButtonDblClk(at.x, at.y);
         return;
     }
@@ -221,8 +221,8 @@ void CPageView::OnLButtonDblClk(int x, int y)
 CPageView::Pointer CPageView::PointerAt(int x, int y) const
 {
     const POINT page = ClientToPage(POINT{x, y});
-    if (CPageView* cell = const_cast<CPageView*>(this)->CellViewAt(page))
-        return cell->PointerAt(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+    if (CPageView* cell = const_cast<CPageView*>(this)->m_cells.CellViewAt(page))
+        return cell->PointerAt(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
     const CLayoutLine* line = m_lines.FindLineAtY(page.y);
     if (!line) return Pointer::IBeam;
     for (const auto& box : line->GetBoxes()) {

@@ -57,8 +57,8 @@ void CPageView::Invalidate(const RECT& clientRect)
         // A cell paints through its host, inside the cell's content area.
         const RECT r = IntersectRects(clientRect, RECT{0, 0, m_client.cx, m_client.cy});
         if (IsRectEmpty(r)) return;
-        m_pHost->InvalidatePage(
-            RECT{r.left + m_cellOrigin.x, r.top + m_cellOrigin.y, r.right + m_cellOrigin.x, r.bottom + m_cellOrigin.y});
+        const POINT o = m_cells.GetCellOrigin();
+        m_cells.GetHost()->InvalidatePage(RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y});
         return;
     }
     m_store.Invalidate(clientRect);
