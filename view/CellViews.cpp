@@ -60,10 +60,10 @@ void CCellViews::RecheckCell(CPageView& cellView)
     // The table is laid out again around the cell's new content, and what follows it moves.
     // The host's own caret (not shown while the cell is active) may stand in the lines that go.
     const CElementPos hostCaret = host->GetCaretElementPos();
-    host->DropCaret();
+    host->m_caret.DropCaret();
     host->RelayoutChanged(table, true);
-    if (!(hostCaret.IsSet() && host->PlaceCaret(hostCaret)) && !host->m_caret.IsSet())
-        host->RelocateAfterLayout(CElementPos());
+    if (!(hostCaret.IsSet() && host->PlaceCaret(hostCaret)) && !host->m_caret.Place().IsSet())
+        host->m_caret.RelocateAfterLayout(CElementPos());
     if (host->m_cells.IsHostedCell()) RecheckCell(*host);
 }
 
@@ -174,13 +174,13 @@ void CCellViews::StepBeforeCellEnd(CLayoutPosition& pos) const
 CPageView* CCellViews::GetActiveCellView() const
 {
     CPageView* cell = IsLive(m_pActiveCell) ? m_pActiveCell : nullptr;
-    if (cell && cell->m_nLinesSeen != cell->m_lines.GetGeneration()) {
+    if (cell && !cell->m_caret.SawLines()) {
         // The cell's page was laid out elsewhere (printing, a fresh layout of the whole page):
         // its caret goes back to its element position; a selection is dropped.
-        cell->m_caret = CPagePlace();
-        cell->m_selection = CPageSelection();
+        cell->m_caret.Place() = CPagePlace();
+        cell->m_caret.Selection() = CPageSelection();
         cell->UpdateCellGeometry();
-        cell->RelocateAfterLayout(cell->m_cells.m_savedCaret);
+        cell->m_caret.RelocateAfterLayout(cell->m_cells.m_savedCaret);
     }
     return cell;
 }
@@ -203,16 +203,16 @@ POINT CCellViews::PageToTopClient(POINT pt) const
 bool CCellViews::GetCaretClientRect(RECT& rect)
 {
     const CPageView* view = GetActiveView();
-    if (!view->m_caret.IsSet()) return false;
+    if (!view->m_caret.Place().IsSet()) return false;
     const int top = view->GetCaretTop();
-    const POINT at = view->PageToTopClient(POINT{view->m_caret.m_pt.x, top});
+    const POINT at = view->PageToTopClient(POINT{view->m_caret.Place().m_pt.x, top});
     rect = RECT{at.x, at.y, at.x + 2, at.y + view->GetCaretHeight()};
     return true;
 }
 
 void CCellViews::InvalidateShownCaret()
 {
-    GetActiveView()->InvalidateCaret();
+    GetActiveView()->m_caret.InvalidateCaret();
 }
 
 void CCellViews::UpdateCellGeometry()
@@ -261,12 +261,12 @@ CPageView* CCellViews::CellViewAt(POINT page)
 void CCellViews::SaveCellChain()
 {
     for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView()) {
-        if (!v->m_caret.IsSet()) continue; // saved already
+        if (!v->m_caret.Place().IsSet()) continue; // saved already
         v->m_cells.m_savedCaret = v->GetCaretElementPos();
-        v->SaveSelectionPos();
-        v->m_caret = CPagePlace();
-        v->m_selection.m_anchor = CPagePlace();
-        v->m_selection.m_extent = CPagePlace();
+        v->m_caret.SaveSelectionPos();
+        v->m_caret.Place() = CPagePlace();
+        v->m_caret.Selection().m_anchor = CPagePlace();
+        v->m_caret.Selection().m_extent = CPagePlace();
     }
 }
 
@@ -279,11 +279,11 @@ void CCellViews::RestoreCellChain()
         if (!cell->IsInService() || cell->IsRemoved() || !cell->GetTable() ||
             !FindBoxOf(host->m_lines, cell->GetTable())) {
             host->m_cells.m_pActiveCell = nullptr;
-            host->InvalidateCaret();
+            host->m_caret.InvalidateCaret();
             return;
         }
         v->UpdateCellGeometry();
-        if (!v->m_caret.IsSet()) v->RelocateAfterLayout(v->m_cells.m_savedCaret);
+        if (!v->m_caret.Place().IsSet()) v->m_caret.RelocateAfterLayout(v->m_cells.m_savedCaret);
     }
 }
 
@@ -301,12 +301,12 @@ void CCellViews::MakeActiveChain(CPageView* cellView)
             // Only one view of the page shows a selection: the others lose theirs.
             host->DeactivateCell();
             host->ClearSelection();
-            host->InvalidateCaret();
+            host->m_caret.InvalidateCaret();
             host->m_cells.m_pActiveCell = cell;
             // Places the cell kept from before its lines were last rebuilt go; what it is given
             // from now on comes from its present lines.
-            cell->DropStalePlaces();
-            cell->m_nLinesSeen = cell->m_lines.GetGeneration();
+            cell->m_caret.DropStalePlaces();
+            cell->m_caret.NoteLinesSeen();
         }
         cell->UpdateCellGeometry();
     }
@@ -327,13 +327,13 @@ void CCellViews::DeactivateCell()
         chain.push_back(v);
     for (CPageView* v : chain) {
         v->ClearSelection();
-        v->InvalidateCaret();
-        v->m_caret = CPagePlace();
-        v->m_selection = CPageSelection();
+        v->m_caret.InvalidateCaret();
+        v->m_caret.Place() = CPagePlace();
+        v->m_caret.Selection() = CPageSelection();
         v->m_cells.m_pActiveCell = nullptr;
         v->m_cells.m_bMouseInCell = false;
     }
-    m_view.InvalidateCaret();
+    m_view.m_caret.InvalidateCaret();
     // Then the pending re-checks run, the innermost cell first (they may lay this page out).
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         (*it)->OnDeactivate();
@@ -350,9 +350,9 @@ bool CCellViews::ActivateCell(CTableCell* cell, bool atEnd)
     view->ClearSelection();
     if (atEnd ? view->m_lines.PlaceAtListEnd(pos) : view->m_lines.PlaceAtListStart(pos)) {
         view->m_cells.StepBeforeCellEnd(pos);
-        view->SetCaret(pos);
+        view->m_caret.SetCaret(pos);
     }
-    view->ShowCaretScrolled();
+    view->m_caret.ShowCaretScrolled();
     return true;
 }
 
@@ -390,8 +390,8 @@ bool CCellViews::MoveOutOfCell(CTableCell* cell, int key)
     auto* tableBox = const_cast<CLayoutBox*>(box);
     pos.Set(tableBox, key == PageKey::Left ? tableBox->GetStart() : tableBox->GetEnd());
     m_view.ClearSelection();
-    m_view.SetCaret(pos);
-    m_view.ShowCaretScrolled();
+    m_view.m_caret.SetCaret(pos);
+    m_view.m_caret.ShowCaretScrolled();
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/gfx/RasterImage.h"
 #include "view/BackingStore.h"
 #include "view/CellViews.h"
+#include "view/PageCaret.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
@@ -41,36 +42,6 @@ struct CSplitLines;
 namespace PageKey {
 constexpr int Left = 1, Right = 2, Up = 3, Down = 4, Home = 5, End = 6, PageUp = 7, PageDown = 8, Delete = 9;
 } // namespace PageKey
-
-// One end of the selection, or the caret: a place in the laid-out page and its page point (x at
-// the place, y the top of the place's box).
-struct CPagePlace
-{
-    CLayoutPosition m_pos;
-    POINT m_pt{0, 0};
-    bool IsSet() const { return m_pos.m_pBox != nullptr; }
-};
-
-// The selection: the anchor (where the mouse went down) and the extent (where it is now).
-class CPageSelection
-{
-public:
-    bool IsActive() const { return m_bActive; }
-    // Active with two different ends.
-    bool IsNonEmpty() const;
-    // The earlier and the later end in reading order.
-    const CPagePlace& GetStart() const;
-    const CPagePlace& GetEnd() const;
-
-    CPagePlace m_anchor, m_extent;
-    bool m_bActive = false;
-    bool m_bDragging = false;
-    // Carried across a relayout.
-    CElementPos m_anchorPos, m_extentPos;
-};
-
-// Whether a comes before b in reading order (y first, then x).
-bool PointBefore(const POINT& a, const POINT& b);
 
 // The view-side edit transaction: records the caret and selection before and after the command
 // into one undo step, notes the smallest element that covers every change (never inside a link,
@@ -102,6 +73,10 @@ private:
     CHtmlNode* m_pNoted = nullptr;
 };
 
+// The view is a facade over parts with jobs of their own: CCellViews (the table cells' views, the
+// active cell), CPageCaret (the caret, the selection and their moves); the view itself lays the
+// page out, presents it (client size, scrolling, the backing store, the timers), takes the input
+// and runs the edits and their undo.
 class CPageView
 {
 public:
@@ -200,15 +175,18 @@ public:
     bool DeleteForward();
     // The format the next typed character takes (the Format bar's); until the caret moves.
     // Without one, typing takes the format of the text before the caret.
-    void SetTypingFormat(const CCharFormat& format) { m_typingFormat = format; }
+    void SetTypingFormat(const CCharFormat& format) { m_caret.SetTypingFormat(format); }
     // The format of the text: at the start of a non-empty selection, else before the caret (a
     // format chosen for typing while the caret has not moved since). The view of a header cell
     // shows bold, centred text whatever its runs carry.
-    CCharFormat GetTextFormat() const;
+    CCharFormat GetTextFormat() const { return m_caret.GetTextFormat(); }
     // Who is told the format at the caret after every move of the caret or the selection of an
     // editable view that has the caret (the Format bar); the previous one is answered.
-    using FormatFollower = std::function<void(const CCharFormat&)>;
-    static FormatFollower SetFormatFollower(FormatFollower follower);
+    using FormatFollower = CPageCaret::FormatFollower;
+    static FormatFollower SetFormatFollower(FormatFollower follower)
+    {
+        return CPageCaret::SetFormatFollower(std::move(follower));
+    }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
     // The view only displays its page (the frame-set designer's panes): no edit reaches it.
     bool IsDisplayOnly() const { return m_bNoEdit; }
@@ -313,22 +291,25 @@ public:
     // on demand); null when the element is in no page this view shows.
     CPageView* ViewOfElement(const CHtmlNode* element) { return m_cells.ViewOfElement(element); }
 
-    // The caret and the selection.
-    const CPagePlace& GetCaret() const { return m_caret; }
-    int GetCaretHeight() const;
+    // The caret and the selection (the work is the caret part's, CPageCaret).
+    const CPagePlace& GetCaret() const { return m_caret.Place(); }
+    int GetCaretHeight() const { return m_caret.GetCaretHeight(); }
     // The caret's top in page coordinates.
-    int GetCaretTop() const;
-    bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet() && IsShownForEditing(); }
-    CElementPos GetCaretElementPos() const;
+    int GetCaretTop() const { return m_caret.GetCaretTop(); }
+    bool IsCaretShown() const
+    {
+        return m_bFocus && m_caret.IsBlinkOn() && m_caret.Place().IsSet() && IsShownForEditing();
+    }
+    CElementPos GetCaretElementPos() const { return m_caret.GetCaretElementPos(); }
     // Puts the caret at an element position (after an edit or an undo); false when no line shows it.
-    bool PlaceCaret(const CElementPos& pos);
-    CPageSelection& GetSelection() { return m_selection; }
-    const CPageSelection& GetSelection() const { return m_selection; }
-    void ClearSelection();
+    bool PlaceCaret(const CElementPos& pos) { return m_caret.PlaceCaret(pos); }
+    CPageSelection& GetSelection() { return m_caret.Selection(); }
+    const CPageSelection& GetSelection() const { return m_caret.Selection(); }
+    void ClearSelection() { m_caret.ClearSelection(); }
     // Selects between two element positions.
-    bool SetSelection(const CElementPos& from, const CElementPos& to);
+    bool SetSelection(const CElementPos& from, const CElementPos& to) { return m_caret.SetSelection(from, to); }
     // The highlighted rectangles (page coordinates) between two page points in reading order.
-    std::vector<RECT> RangeRects(POINT from, POINT to) const;
+    std::vector<RECT> RangeRects(POINT from, POINT to) const { return m_caret.RangeRects(from, to); }
 
     // --- Content as HTML: the selection handed out, content put in (drag and drop, clipboard) ---
     // Whether the client point lies inside the non-empty selection (its ends included).
@@ -387,9 +368,9 @@ public:
     // Before an insert: a non-empty selection is deleted inside the command's transaction.
     bool PrepareInsert(CViewEditTransaction& transaction)
     {
-        return m_selection.IsNonEmpty() && DeleteSelection(transaction);
+        return m_caret.Selection().IsNonEmpty() && DeleteSelection(transaction);
     }
-    void ShowCaret() { ShowCaretScrolled(); }
+    void ShowCaret() { m_caret.ShowCaretScrolled(); }
 
     // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
     // every line of the range whether it changed or not).
@@ -399,24 +380,11 @@ public:
 private:
     friend class CViewEditTransaction;
     friend class CCellViews;
+    friend class CPageCaret;
     class ImageSiteScope;
     void LayoutWhole();
     void PaintRect(const RECT& clientRect);
     void InvalidatePage(const RECT& pageRect);
-    void InvalidateCaret();
-    // Repaints the caret's place and forgets it (its box is about to go).
-    void DropCaret();
-    void InvalidateRange(POINT a, POINT b);
-    // The place at a page point (the line at y, the character at x).
-    bool PlaceAtPoint(POINT page, CPagePlace& place) const;
-    POINT PointOf(const CLayoutPosition& pos) const;
-    void SetCaret(const CLayoutPosition& pos);
-    // Hands the format at the caret to the follower.
-    void NotifyFormat();
-    void ShowCaretScrolled();
-    void ExtendTo(const CPagePlace& place);
-    void SaveSelectionPos();
-    void RelocateAfterLayout(const CElementPos& caret);
     bool Backspace();
     bool GetSelectionRange(CElementPos& from, CElementPos& to);
     bool InsertChar(unsigned code);
@@ -429,20 +397,7 @@ private:
     // Ends an edit that split one paragraph, whose own lines were [firstLine, lastLine], into the
     // two given siblings.
     void EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine, int lastLine);
-    bool PageMove(bool down);
-    bool MoveCaret(int key, bool ctrl = false);
-    // Ctrl+Left and Ctrl+Right: the start of the word before the caret, the start of the next
-    // word (a paragraph's end and a picture are stops of their own); false when there is none.
-    bool WordLeft(CLayoutPosition& pos) const;
-    bool WordRight(CLayoutPosition& pos) const;
-    // Ctrl+Home and Ctrl+End in a cell: the caret leaves the cell, and the cells around it, for
-    // the first or the last place of the page.
-    bool PageEnds(bool end);
-    bool IsObject(const CHtmlNode* element) const;
     bool IsHostedCell() const { return m_cells.IsHostedCell(); }
-    // A cell view whose lines were rebuilt since its caret was set forgets its places; true
-    // when it did.
-    bool DropStalePlaces();
     // The drag handler of the page view (a cell's selection is dragged by its page view's).
     const std::function<void(int, int)>& DragHandler();
     void ScrollToShow(int x, int y, int lineTop, int lineHeight);
@@ -462,20 +417,16 @@ private:
     CString m_strPageFolder;
     bool m_bNoEdit = false;
     bool m_bShiftDown = false, m_bCtrlDown = false;
-    std::optional<CCharFormat> m_typingFormat;
     bool m_bFocus = false;
-    bool m_bCaretOn = true;
     int m_nBeeps = 0;
-    CPagePlace m_caret;
-    CPageSelection m_selection;
     CBackingStore m_store;
     CViewTimers m_timers;
     std::function<void()> m_deferredUpdate;
     std::function<void(int, int)> m_dragHandler;
     // The table cells: the cell a cell view shows, its host, the active cell view.
     CCellViews m_cells;
-    // The generation of the cell's lines the caret's places point into.
-    unsigned m_nLinesSeen = 0;
+    // The caret, the selection, the typing format and the blink.
+    CPageCaret m_caret;
     // A press inside the selection waiting to become a drag.
     std::optional<POINT> m_pendingDrag;
 };

@@ -52,7 +52,7 @@ void CPageView::SetFocus(bool focus)
         return;
     }
     m_bFocus = focus;
-    m_bCaretOn = true;
+    m_caret.SetBlinkOn(true);
     if (focus)
         m_timers.Arm(CViewTimers::Blink, CaretBlink);
     else
@@ -67,7 +67,7 @@ void CPageView::Tick(long now)
         if (timer == CViewTimers::Relayout)
             RunDeferredUpdate();
         else {
-            m_bCaretOn = !m_bCaretOn;
+            m_caret.SetBlinkOn(!m_caret.IsBlinkOn());
             m_timers.Arm(CViewTimers::Blink, CaretBlink);
             m_cells.InvalidateShownCaret();
         }
