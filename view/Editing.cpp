@@ -141,7 +141,7 @@ void MakeTaggedParagraph(CElement* leaf, CEditTransaction& transaction)
 
 CCharFormat CPageView::TypingFormat(const CElement& at) const
 {
-    if (m_typingFormat) return *m_typingFormat;
+    if (m_caret.GetTypingFormat()) return *m_caret.GetTypingFormat();
     CCharFormat format;
     at.GetCharFormat(format);
     return format;
@@ -152,7 +152,7 @@ void CPageView::EndWhole(CViewEditTransaction& transaction)
     transaction.End();
     // The selection's places point into the old lines; what is left of it is an empty anchor.
     ClearSelection();
-    m_selection = CPageSelection();
+    m_caret.Selection() = CPageSelection();
     LayoutWhole();
 }
 
@@ -162,7 +162,7 @@ void CPageView::EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CH
     transaction.ForgetNoted();
     transaction.End();
     ClearSelection();
-    m_selection = CPageSelection();
+    m_caret.Selection() = CPageSelection();
     RequestRelayout();
     const CSplitLines split{second, firstLine, lastLine};
     RelayoutChanged(first, false, &split);
@@ -199,14 +199,14 @@ bool CPageView::InsertChar(unsigned code)
 {
     // A selection the new text replaces goes first, in the same undo step.
     CViewEditTransaction transaction(*this, true);
-    const bool replacing = m_selection.IsNonEmpty();
+    const bool replacing = m_caret.Selection().IsNonEmpty();
     if (replacing) DeleteSelection(transaction);
     const CElementPos caret = GetCaretElementPos();
     // The caret's own place, while the lines are still the ones it was placed in: at the end of
     // a line its element position names the start of the next line, and text typed at the end
     // of a wrapped line would go into a run of its own there.
-    const CLayoutPosition placed = replacing ? CLayoutPosition() : m_caret.m_pos;
-    DropCaret();
+    const CLayoutPosition placed = replacing ? CLayoutPosition() : m_caret.Place().m_pos;
+    m_caret.DropCaret();
     transaction.Flush();
     CLayoutPosition pos = placed;
     if (!pos.m_pBox && !pos.FromElementPos(m_lines, caret)) return false;
@@ -222,7 +222,7 @@ bool CPageView::InsertChar(unsigned code)
         const CLayoutBox* prev = m_lines.GetPrevBox(before.m_pBox);
         CHtmlNode* prevNode = prev ? prev->GetElement() : nullptr;
         if (prevNode && prevNode->IsType(TString) && prev->GetLine() == before.m_pBox->GetLine() &&
-            prev->GetEnd() == prevNode->GetTextLength() && !m_typingFormat) {
+            prev->GetEnd() == prevNode->GetTextLength() && !m_caret.GetTypingFormat()) {
             element = static_cast<CElement*>(prevNode);
             at = CElementPos(element, prev->GetEnd());
             stepped = false;
@@ -246,7 +246,7 @@ bool CPageView::InsertChar(unsigned code)
         EndWhole(transaction);
     // Right after the typed character, even when a table or another object follows.
     if (!PlaceCaret(CElementPos(target, target->NextCharOffset(at.m_nOffset)))) PlaceCaret(at);
-    ShowCaretScrolled();
+    m_caret.ShowCaretScrolled();
     return true;
 }
 
@@ -260,7 +260,7 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
     CElementPos pos = place.GetElementPos();
     CElement* element = LeafOf(pos);
     if (!element) return false;
-    DropCaret();
+    m_caret.DropCaret();
     // Deleting the break before a paragraph that sits in another block quote takes that
     // paragraph out of its quote instead of pulling it into the paragraph before.
     if (CElement* next = QuotedParagraphAfterBreak(start, element)) {
@@ -269,7 +269,7 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
         pos = CElementPos(next, 0);
         quote->ReleaseChild(child, &transaction, &pos, nullptr);
         EndWhole(transaction);
-        if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
         return true;
     }
     // A character out of a longer run changes the run's lines only; anything else (a merge, an
@@ -284,36 +284,36 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
         transaction.End();
     else
         EndBlockEdit(transaction, run);
-    if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     return true;
 }
 
 bool CPageView::DeleteForward()
 {
-    if (!m_caret.IsSet()) return false;
+    if (!m_caret.Place().IsSet()) return false;
     CViewEditTransaction transaction(*this, true);
-    if (!DeleteAt(transaction, m_caret.m_pos)) return false;
-    ShowCaretScrolled();
+    if (!DeleteAt(transaction, m_caret.Place().m_pos)) return false;
+    m_caret.ShowCaretScrolled();
     return true;
 }
 
 bool CPageView::Backspace()
 {
-    if (!m_caret.IsSet() || m_lines.GetLines().empty() || m_caret.m_pos.IsAtListStart()) return false;
-    CLayoutPosition place = m_caret.m_pos;
+    if (!m_caret.Place().IsSet() || m_lines.GetLines().empty() || m_caret.Place().m_pos.IsAtListStart()) return false;
+    CLayoutPosition place = m_caret.Place().m_pos;
     if (!place.StepBackChar()) return false;
     const CLayoutPosition first = place;
     while (!CanDeleteAt(place))
         if (!place.StepBack()) {
-            SetCaret(first);
+            m_caret.SetCaret(first);
             return false;
         }
     CViewEditTransaction transaction(*this, true);
     if (!DeleteAt(transaction, place)) {
-        SetCaret(place);
+        m_caret.SetCaret(place);
         return false;
     }
-    ShowCaretScrolled();
+    m_caret.ShowCaretScrolled();
     return true;
 }
 
@@ -366,11 +366,11 @@ static void SplitRange(CElementPos from, const CElementPos& to, CEditTransaction
 
 bool CPageView::GetSelectionRange(CElementPos& from, CElementPos& to)
 {
-    if (!m_selection.IsNonEmpty()) return false;
-    SaveSelectionPos();
-    const bool anchorFirst = !PointBefore(m_selection.m_extent.m_pt, m_selection.m_anchor.m_pt);
-    from = anchorFirst ? m_selection.m_anchorPos : m_selection.m_extentPos;
-    to = anchorFirst ? m_selection.m_extentPos : m_selection.m_anchorPos;
+    if (!m_caret.Selection().IsNonEmpty()) return false;
+    m_caret.SaveSelectionPos();
+    const bool anchorFirst = !PointBefore(m_caret.Selection().m_extent.m_pt, m_caret.Selection().m_anchor.m_pt);
+    from = anchorFirst ? m_caret.Selection().m_anchorPos : m_caret.Selection().m_extentPos;
+    to = anchorFirst ? m_caret.Selection().m_extentPos : m_caret.Selection().m_anchorPos;
     // Two ends at one element position (a line's end and the next line's start) select nothing.
     return !(from == to);
 }
@@ -429,22 +429,22 @@ std::string CPageView::GetSelectionText()
 
 bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
 {
-    if (fragment.IsEmpty() || !m_caret.IsSet()) return false;
+    if (fragment.IsEmpty() || !m_caret.Place().IsSet()) return false;
     std::optional<CViewEditTransaction> own;
     if (!outer) own.emplace(*this, true);
     CViewEditTransaction& transaction = outer ? *outer : *own;
     // A selection the content replaces goes first, in the same step.
-    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
+    if (m_caret.Selection().IsNonEmpty()) DeleteSelection(transaction);
     ClearSelection();
     CElementPos pos = GetCaretElementPos();
     CElement* element = LeafOf(pos);
     if (!element || !element->GetParent()) return false;
-    DropCaret();
+    m_caret.DropCaret();
     transaction.Flush();
     // Ends an attempt that could not put the content in: what it split stays one step.
     auto refuse = [&] {
         EndWhole(transaction);
-        if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
         return false;
     };
     // The content goes into or next to the block at the caret.
@@ -495,8 +495,8 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
     while (leaf && !leaf->TakesCaret())
         leaf = leaf->GetNextLeaf();
     if (leaf && leaf != pos.m_pElement) pos = CElementPos(leaf, 0);
-    if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
-    ShowCaretScrolled();
+    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    m_caret.ShowCaretScrolled();
     RequestRelayout();
     return true;
 }
@@ -565,12 +565,12 @@ bool CPageView::InsertPlainText(const std::string& text, CViewEditTransaction* o
 
 bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep)
 {
-    if (!m_selection.IsNonEmpty()) return false;
+    if (!m_caret.Selection().IsNonEmpty()) return false;
     CElementPos from, to;
     const bool has = GetSelectionRange(from, to);
     ClearSelection();
     if (!has) return false;
-    DropCaret();
+    m_caret.DropCaret();
     // The blocks the range touches, while the lines still show them.
     const CBlockRun run = BeginBlockEdit(from.m_pElement, to.m_pElement);
     CElement *first = nullptr, *last = nullptr;
@@ -580,7 +580,7 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* 
     if (!common) {
         page.ClearMark();
         EndWhole(transaction);
-        if (!PlaceCaret(from)) RelocateAfterLayout(from);
+        if (!PlaceCaret(from)) m_caret.RelocateAfterLayout(from);
         return false;
     }
     common->MarkAncestorsBelow(&page);
@@ -605,14 +605,14 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* 
     while (leaf && !leaf->TakesCaret())
         leaf = leaf->GetNextLeaf();
     if (leaf && leaf != pos.m_pElement) pos = CElementPos(leaf, 0);
-    if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
-    ShowCaretScrolled();
+    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    m_caret.ShowCaretScrolled();
     return true;
 }
 
 bool CPageView::DeleteSelectedRange()
 {
-    if (m_bNoEdit || !m_selection.IsNonEmpty()) return false;
+    if (m_bNoEdit || !m_caret.Selection().IsNonEmpty()) return false;
     CViewEditTransaction transaction(*this, true);
     return DeleteSelection(transaction);
 }
@@ -621,9 +621,9 @@ int CPageView::OnEnter(bool shift, bool ctrl)
 {
     // A selection the new text replaces goes first, in the same undo step.
     CViewEditTransaction transaction(*this, true);
-    if (m_selection.IsNonEmpty()) DeleteSelection(transaction);
+    if (m_caret.Selection().IsNonEmpty()) DeleteSelection(transaction);
     CElementPos pos = GetCaretElementPos();
-    DropCaret();
+    m_caret.DropCaret();
     transaction.Flush();
     CElement* element = LeafOf(pos);
     if (!element || !element->GetParent()) {
@@ -637,14 +637,14 @@ int CPageView::OnEnter(bool shift, bool ctrl)
             // Nothing here takes a line break (the place's container refused it).
             lineBreak->FreeIfUnreferenced();
             EndWhole(transaction);
-            if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
+            if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
             return -1;
         }
         EndWhole(transaction);
         CElement* after = LeafOf(pos);
         if (after && after->IsType(LineBrk)) pos = CElementPos(after->GetNextLeaf(), 0);
-        if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
-        ShowCaretScrolled();
+        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+        m_caret.ShowCaretScrolled();
         return 0;
     }
     // A place at the end of a leaf is the place before the leaf that follows it: the split then
@@ -678,8 +678,8 @@ int CPageView::OnEnter(bool shift, bool ctrl)
             parent->InsertNodeNextTo(block, element, false, &pos, &transaction);
         if (!block->GetParent()) block->FreeIfUnreferenced(); // nothing here took it
         EndWhole(transaction);
-        if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
-        ShowCaretScrolled();
+        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+        m_caret.ShowCaretScrolled();
         return 0;
     }
     const bool untagged = top == text && text->IsType(TextBlock) && static_cast<CTextBlock*>(text)->m_nParaFormat == 10;
@@ -708,8 +708,8 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         EndSplit(transaction, first, second, firstLine, lastLine);
     else
         EndBlockEdit(transaction, run);
-    if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
-    ShowCaretScrolled();
+    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    m_caret.ShowCaretScrolled();
     return result;
 }
 
@@ -720,13 +720,13 @@ bool CPageView::LeaveList()
     CElement* element = LeafOf(pos);
     if (!element) return false;
     if (element->IsType(Bullet) && pos.m_nOffset == 1) pos.m_nOffset = 0;
-    DropCaret();
+    m_caret.DropCaret();
     if (!element->LeaveList(&pos, nullptr, &transaction)) {
         PlaceCaret(pos);
         return false;
     }
     EndWhole(transaction);
-    if (!PlaceCaret(pos)) RelocateAfterLayout(pos);
-    ShowCaretScrolled();
+    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    m_caret.ShowCaretScrolled();
     return true;
 }

@@ -39,13 +39,14 @@ bool PageViewDetail::IsLive(const CPageView* view)
 }
 
 CPageView::CPageView(int kind)
-    : m_nKind(kind), m_ownPage(std::make_unique<CHTMLDoc>()), m_page(m_ownPage.get()), m_lines(m_ownLines)
+    : m_nKind(kind), m_ownPage(std::make_unique<CHTMLDoc>()), m_page(m_ownPage.get()), m_lines(m_ownLines),
+      m_cells(*this), m_caret(*this)
 {
     InstallElementLayout();
 }
 
 CPageView::CPageView(CTableCell& cell, CHTMLDoc& page, CLineList& lines, CPageView& host)
-    : m_nKind(CellView), m_page(&page), m_lines(lines), m_bLoaded(true), m_pCell(&cell), m_pHost(&host)
+    : m_nKind(CellView), m_page(&page), m_lines(lines), m_bLoaded(true), m_cells(*this, &cell, &host), m_caret(*this)
 {
     InstallElementLayout();
     LiveCellViews().insert(this);
@@ -133,11 +134,9 @@ void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
     // The old page's steps go with it, unless it filed them with another page's history (a
     // frame's page in its frameset page's), where this view's steps are dropped now.
     if (m_nKind != CellView && !m_page->HasOwnUndoHistory()) m_page->GetUndoHistory().RemoveRecordsOf(this);
-    m_caret = CPagePlace();
-    m_selection = CPageSelection();
-    m_pActiveCell = nullptr;
-    m_pPendingCell = nullptr;
-    m_bMouseInCell = false;
+    m_caret.Place() = CPagePlace();
+    m_caret.Selection() = CPageSelection();
+    m_cells.Reset();
     m_lines.RemoveAll();
     if (m_nKind == CellView && !m_ownPage) return; // a cell's page is its cell's
     m_ownPage = std::move(page);
@@ -145,7 +144,7 @@ void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
     m_bLoaded = true;
     m_scroll = {0, 0};
     LayoutWhole();
-    RelocateAfterLayout(CElementPos());
+    m_caret.RelocateAfterLayout(CElementPos());
 }
 
 void CPageView::NewPage()
@@ -159,19 +158,19 @@ void CPageView::LayoutWhole()
 {
     const ImageSiteScope images(*this);
     const int width = std::max(1, (m_nKind == CellView ? m_client.cx : m_client.cx - RightGap));
-    DropCaret(); // its box goes with the old lines
-    SaveCellChain();
+    m_caret.DropCaret(); // its box goes with the old lines
+    m_cells.SaveCellChain();
     if (IsHostedCell()) {
         // Everything the cell shows, laid out at the cell's width.
         InvalidateAll();
-        CTableLayout::LayoutCellContent(*m_pCell, m_measure);
+        CTableLayout::LayoutCellContent(*m_cells.GetCell(), m_measure);
         UpdateCellGeometry();
     } else
         LayoutInto(*m_page, m_lines, m_measure, width);
     ++m_nLayouts;
     ScrollTo(m_scroll.x, m_scroll.y);
     InvalidateAll();
-    RestoreCellChain();
+    m_cells.RestoreCellChain();
 }
 
 void CPageView::Resize(int cx, int cy)
@@ -193,7 +192,7 @@ void CPageView::RelayoutWhole()
 {
     if (!m_bLoaded) return;
     const CElementPos caret = GetCaretElementPos();
-    SaveSelectionPos();
+    m_caret.SaveSelectionPos();
     // The active cells' lines are made again with the page's: their selections are kept by
     // element and put back on the new lines (a window resize does not lose them).
     struct CellSelection
@@ -203,11 +202,11 @@ void CPageView::RelayoutWhole()
     };
     std::vector<CellSelection> cells;
     for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView())
-        if (v->m_selection.IsNonEmpty())
-            cells.push_back(
-                {v, v->m_selection.m_anchor.m_pos.GetElementPos(), v->m_selection.m_extent.m_pos.GetElementPos()});
+        if (v->m_caret.Selection().IsNonEmpty())
+            cells.push_back({v, v->m_caret.Selection().m_anchor.m_pos.GetElementPos(),
+                             v->m_caret.Selection().m_extent.m_pos.GetElementPos()});
     LayoutWhole();
-    RelocateAfterLayout(caret);
+    m_caret.RelocateAfterLayout(caret);
     for (const CellSelection& kept : cells) {
         bool active = false;
         for (CPageView* v = GetActiveCellView(); v && !active; v = v->GetActiveCellView())
@@ -216,46 +215,20 @@ void CPageView::RelayoutWhole()
     }
 }
 
-void CPageView::RelocateAfterLayout(const CElementPos& caret)
-{
-    m_nLinesSeen = m_lines.GetGeneration();
-    CLayoutPosition pos;
-    if (caret.IsSet() && pos.FromElementPos(m_lines, caret))
-        SetCaret(pos);
-    else if (m_lines.PlaceAtListStart(pos))
-        SetCaret(pos);
-    else
-        m_caret = CPagePlace();
-    if (m_selection.m_bActive) {
-        CLayoutPosition a, e;
-        if (a.FromElementPos(m_lines, m_selection.m_anchorPos) && e.FromElementPos(m_lines, m_selection.m_extentPos)) {
-            m_selection.m_anchor = CPagePlace{a, PointOf(a)};
-            m_selection.m_extent = CPagePlace{e, PointOf(e)};
-        } else
-            m_selection = CPageSelection();
-    }
-}
-
-void CPageView::SaveSelectionPos()
-{
-    if (m_selection.m_anchor.IsSet()) m_selection.m_anchorPos = m_selection.m_anchor.m_pos.GetElementPos();
-    if (m_selection.m_extent.IsSet()) m_selection.m_extentPos = m_selection.m_extent.m_pos.GetElementPos();
-}
-
 void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSplitLines* split)
 {
     if (!changed) return;
     const ImageSiteScope images(*this);
     // Selection ends are element positions across the relayout.
-    SaveSelectionPos();
+    m_caret.SaveSelectionPos();
     if (IsHostedCell()) {
         // A cell's page is small: it is laid out whole, and the caller puts the caret back.
         const CElementPos caret = GetCaretElementPos();
         LayoutWhole();
-        RelocateAfterLayout(caret);
+        m_caret.RelocateAfterLayout(caret);
         return;
     }
-    SaveCellChain();
+    m_cells.SaveCellChain();
     const CRelayoutResult result = RelayoutElement(*m_page, m_lines, m_measure, changed, split);
     if (result.m_bWholePage) {
         ++m_nLayouts;
@@ -288,25 +261,25 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
     }
     // The scroll range may have shrunk under the scroll position.
     ScrollTo(m_scroll.x, m_scroll.y);
-    if (m_selection.m_bActive) {
+    if (m_caret.Selection().m_bActive) {
         // An empty selection (a click's anchor) has nothing to carry over: its two ends could come
         // back apart (a line's end and the next line's start are one element position).
-        const bool wasEmpty = m_selection.m_anchor.m_pos.IsSame(m_selection.m_extent.m_pos);
-        const POINT oldA = m_selection.m_anchor.m_pt, oldE = m_selection.m_extent.m_pt;
+        const bool wasEmpty = m_caret.Selection().m_anchor.m_pos.IsSame(m_caret.Selection().m_extent.m_pos);
+        const POINT oldA = m_caret.Selection().m_anchor.m_pt, oldE = m_caret.Selection().m_extent.m_pt;
         CLayoutPosition a, e;
-        if (!wasEmpty && a.FromElementPos(m_lines, m_selection.m_anchorPos) &&
-            e.FromElementPos(m_lines, m_selection.m_extentPos)) {
-            m_selection.m_anchor = CPagePlace{a, PointOf(a)};
-            m_selection.m_extent = CPagePlace{e, PointOf(e)};
+        if (!wasEmpty && a.FromElementPos(m_lines, m_caret.Selection().m_anchorPos) &&
+            e.FromElementPos(m_lines, m_caret.Selection().m_extentPos)) {
+            m_caret.Selection().m_anchor = CPagePlace{a, m_caret.PointOf(a)};
+            m_caret.Selection().m_extent = CPagePlace{e, m_caret.PointOf(e)};
             const auto same = [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; };
-            if (!same(oldA, m_selection.m_anchor.m_pt) || !same(oldE, m_selection.m_extent.m_pt)) {
-                InvalidateRange(oldA, oldE);
-                InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+            if (!same(oldA, m_caret.Selection().m_anchor.m_pt) || !same(oldE, m_caret.Selection().m_extent.m_pt)) {
+                m_caret.InvalidateRange(oldA, oldE);
+                m_caret.InvalidateRange(m_caret.Selection().m_anchor.m_pt, m_caret.Selection().m_extent.m_pt);
             }
         } else
-            m_selection = CPageSelection();
+            m_caret.Selection() = CPageSelection();
     }
-    RestoreCellChain();
+    m_cells.RestoreCellChain();
 }
 
 void CPageView::RelayoutKeepCaret()

@@ -19,6 +19,8 @@
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
 #include "view/BackingStore.h"
+#include "view/CellViews.h"
+#include "view/PageCaret.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
@@ -40,36 +42,6 @@ struct CSplitLines;
 namespace PageKey {
 constexpr int Left = 1, Right = 2, Up = 3, Down = 4, Home = 5, End = 6, PageUp = 7, PageDown = 8, Delete = 9;
 } // namespace PageKey
-
-// One end of the selection, or the caret: a place in the laid-out page and its page point (x at
-// the place, y the top of the place's box).
-struct CPagePlace
-{
-    CLayoutPosition m_pos;
-    POINT m_pt{0, 0};
-    bool IsSet() const { return m_pos.m_pBox != nullptr; }
-};
-
-// The selection: the anchor (where the mouse went down) and the extent (where it is now).
-class CPageSelection
-{
-public:
-    bool IsActive() const { return m_bActive; }
-    // Active with two different ends.
-    bool IsNonEmpty() const;
-    // The earlier and the later end in reading order.
-    const CPagePlace& GetStart() const;
-    const CPagePlace& GetEnd() const;
-
-    CPagePlace m_anchor, m_extent;
-    bool m_bActive = false;
-    bool m_bDragging = false;
-    // Carried across a relayout.
-    CElementPos m_anchorPos, m_extentPos;
-};
-
-// Whether a comes before b in reading order (y first, then x).
-bool PointBefore(const POINT& a, const POINT& b);
 
 // The view-side edit transaction: records the caret and selection before and after the command
 // into one undo step, notes the smallest element that covers every change (never inside a link,
@@ -101,6 +73,10 @@ private:
     CHtmlNode* m_pNoted = nullptr;
 };
 
+// The view is a facade over parts with jobs of their own: CCellViews (the table cells' views, the
+// active cell), CPageCaret (the caret, the selection and their moves); the view itself lays the
+// page out, presents it (client size, scrolling, the backing store, the timers), takes the input
+// and runs the edits and their undo.
 class CPageView
 {
 public:
@@ -199,15 +175,18 @@ public:
     bool DeleteForward();
     // The format the next typed character takes (the Format bar's); until the caret moves.
     // Without one, typing takes the format of the text before the caret.
-    void SetTypingFormat(const CCharFormat& format) { m_typingFormat = format; }
+    void SetTypingFormat(const CCharFormat& format) { m_caret.SetTypingFormat(format); }
     // The format of the text: at the start of a non-empty selection, else before the caret (a
     // format chosen for typing while the caret has not moved since). The view of a header cell
     // shows bold, centred text whatever its runs carry.
-    CCharFormat GetTextFormat() const;
+    CCharFormat GetTextFormat() const { return m_caret.GetTextFormat(); }
     // Who is told the format at the caret after every move of the caret or the selection of an
     // editable view that has the caret (the Format bar); the previous one is answered.
-    using FormatFollower = std::function<void(const CCharFormat&)>;
-    static FormatFollower SetFormatFollower(FormatFollower follower);
+    using FormatFollower = CPageCaret::FormatFollower;
+    static FormatFollower SetFormatFollower(FormatFollower follower)
+    {
+        return CPageCaret::SetFormatFollower(std::move(follower));
+    }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
     // The view only displays its page (the frame-set designer's panes): no edit reaches it.
     bool IsDisplayOnly() const { return m_bNoEdit; }
@@ -257,90 +236,80 @@ public:
     void RequestRelayout();
 
     // --- Views inside views: a table cell's view is hosted by the view that shows its table ---
+    // (the work is the cell-view part's, CCellViews; these are the calls the editor makes)
     // The cell a cell view shows, and the view that hosts it.
-    void SetCell(CTableCell* cell, CPageView* host)
-    {
-        m_pCell = cell;
-        m_pHost = host;
-    }
-    CTableCell* GetCell() const { return m_pCell; }
+    void SetCell(CTableCell* cell, CPageView* host) { m_cells.SetCell(cell, host); }
+    CTableCell* GetCell() const { return m_cells.GetCell(); }
     // This view unless it is a cell view; else the first view up its hosts that is not one.
-    CPageView* GetTopLevelView();
+    CPageView* GetTopLevelView() { return m_cells.GetTopLevelView(); }
     // A cell view: the cell's alignment (its own, else 3 for a header cell, else the row's) and
     // whether its lines wrap; other views: 0 and true.
-    int GetCellDefaultAlign() const;
-    bool QueryCellLayoutFlag() const;
+    int GetCellDefaultAlign() const { return m_cells.GetCellDefaultAlign(); }
+    bool QueryCellLayoutFlag() const { return m_cells.QueryCellLayoutFlag(); }
     // The nearest view up the hosts that shows a table cell (a cell inside a cell's table), or
     // null when the hosts reach a page view first.
-    CPageView* FindCellParentView() const;
+    CPageView* FindCellParentView() const { return m_cells.FindCellParentView(); }
     // Whether edits may reach the page: not a display-only view, nor a cell of one.
-    bool CanEdit() const;
+    bool CanEdit() const { return m_cells.CanEdit(); }
     // No view of the page keeps a highlight: the selections of the page view and of every
     // active cell view down from it go.
-    void ClearOtherSelections();
+    void ClearOtherSelections() { m_cells.ClearOtherSelections(); }
     // The view loses the activation to another one: a cell view whose deferred update is armed
     // runs it at once, so the pending re-check of its cell is not lost.
     void OnDeactivate();
 
     // --- The active cell: mouse, keys and typing go to the cell whose page has the caret ---
     // The view whose caret the keys move: down the active cells (a cell inside a cell), else this.
-    CPageView* GetActiveView();
+    CPageView* GetActiveView() { return m_cells.GetActiveView(); }
     // This view's active cell view, or null.
-    CPageView* GetActiveCellView() const;
+    CPageView* GetActiveCellView() const { return m_cells.GetActiveCellView(); }
     // Puts the caret into a cell of a table shown by this view (at the start or the end of its
     // page) and makes it the active cell; false when the cell has no page in service.
-    bool ActivateCell(CTableCell* cell, bool atEnd);
+    bool ActivateCell(CTableCell* cell, bool atEnd) { return m_cells.ActivateCell(cell, atEnd); }
     // The caret leaves the active cell (nested active cells included) for this view's page.
-    void DeactivateCell();
+    void DeactivateCell() { m_cells.DeactivateCell(); }
     // A press at a client point of this view that lies in the content area of a table cell it
     // shows: the cell's view becomes the active one and the point becomes that view's client
     // point, so the press acts in the cell's page. Null (the point untouched) elsewhere, the
     // cells' frames included (they belong to the table).
-    CPageView* EnterCellAt(int& x, int& y);
+    CPageView* EnterCellAt(int& x, int& y) { return m_cells.EnterCellAt(x, y); }
     // The view whose page shows at a client point of this view: the innermost table cell whose
     // content area holds it (the point turned into that view's client point), else this view.
     // Unlike EnterCellAt, nothing becomes active.
-    CPageView& ViewAtPoint(int& x, int& y);
+    CPageView& ViewAtPoint(int& x, int& y) { return m_cells.ViewAtPoint(x, y); }
     // Makes `view` (this view, or a cell view hosted below it) the one with the caret: the cells
     // around it become active and any cell active inside it gives the caret up.
-    void ActivateView(CPageView* view);
-    // A cell view: the top-left of the cell's content area in its host's page, as the host's
-    // last layout placed the cell (UpdateCellGeometry takes it from there).
-    POINT GetCellOrigin() const { return m_cellOrigin; }
-    void UpdateCellGeometry();
+    void ActivateView(CPageView* view) { m_cells.ActivateView(view); }
+    // A cell view: takes the cell's place and size from its host's last layout.
+    void UpdateCellGeometry() { m_cells.UpdateCellGeometry(); }
     // A point of this view's page in the client area of the top-level view.
-    POINT PageToTopClient(POINT pt) const;
+    POINT PageToTopClient(POINT pt) const { return m_cells.PageToTopClient(pt); }
     // Where the caret shows (the active cell's, down the nested cells) in this view's client
     // area: the input method puts its candidate window next to it. False without a caret.
-    bool GetCaretClientRect(RECT& rect);
-    // The caret leaves `cell` (shown by this view) with an arrow key or Tab: into the next or
-    // previous real cell, or before or after the table; false when it cannot move (up from the
-    // first row, down from the last).
-    bool MoveOutOfCell(CTableCell* cell, int key);
+    bool GetCaretClientRect(RECT& rect) { return m_cells.GetCaretClientRect(rect); }
     // The view that edits the page holding `element` (this view or one of its cell views, made
     // on demand); null when the element is in no page this view shows.
-    CPageView* ViewOfElement(const CHtmlNode* element);
-    // A cell view checks its cell after its content changed (the deferred update's work): when
-    // the content's height or widths changed, the host lays the table out again, and so on out
-    // through enclosing cells.
-    static void RecheckCell(CPageView& cellView);
+    CPageView* ViewOfElement(const CHtmlNode* element) { return m_cells.ViewOfElement(element); }
 
-    // The caret and the selection.
-    const CPagePlace& GetCaret() const { return m_caret; }
-    int GetCaretHeight() const;
+    // The caret and the selection (the work is the caret part's, CPageCaret).
+    const CPagePlace& GetCaret() const { return m_caret.Place(); }
+    int GetCaretHeight() const { return m_caret.GetCaretHeight(); }
     // The caret's top in page coordinates.
-    int GetCaretTop() const;
-    bool IsCaretShown() const { return m_bFocus && m_bCaretOn && m_caret.IsSet() && IsShownForEditing(); }
-    CElementPos GetCaretElementPos() const;
+    int GetCaretTop() const { return m_caret.GetCaretTop(); }
+    bool IsCaretShown() const
+    {
+        return m_bFocus && m_caret.IsBlinkOn() && m_caret.Place().IsSet() && IsShownForEditing();
+    }
+    CElementPos GetCaretElementPos() const { return m_caret.GetCaretElementPos(); }
     // Puts the caret at an element position (after an edit or an undo); false when no line shows it.
-    bool PlaceCaret(const CElementPos& pos);
-    CPageSelection& GetSelection() { return m_selection; }
-    const CPageSelection& GetSelection() const { return m_selection; }
-    void ClearSelection();
+    bool PlaceCaret(const CElementPos& pos) { return m_caret.PlaceCaret(pos); }
+    CPageSelection& GetSelection() { return m_caret.Selection(); }
+    const CPageSelection& GetSelection() const { return m_caret.Selection(); }
+    void ClearSelection() { m_caret.ClearSelection(); }
     // Selects between two element positions.
-    bool SetSelection(const CElementPos& from, const CElementPos& to);
+    bool SetSelection(const CElementPos& from, const CElementPos& to) { return m_caret.SetSelection(from, to); }
     // The highlighted rectangles (page coordinates) between two page points in reading order.
-    std::vector<RECT> RangeRects(POINT from, POINT to) const;
+    std::vector<RECT> RangeRects(POINT from, POINT to) const { return m_caret.RangeRects(from, to); }
 
     // --- Content as HTML: the selection handed out, content put in (drag and drop, clipboard) ---
     // Whether the client point lies inside the non-empty selection (its ends included).
@@ -399,9 +368,9 @@ public:
     // Before an insert: a non-empty selection is deleted inside the command's transaction.
     bool PrepareInsert(CViewEditTransaction& transaction)
     {
-        return m_selection.IsNonEmpty() && DeleteSelection(transaction);
+        return m_caret.Selection().IsNonEmpty() && DeleteSelection(transaction);
     }
-    void ShowCaret() { ShowCaretScrolled(); }
+    void ShowCaret() { m_caret.ShowCaretScrolled(); }
 
     // Lays the changed element's lines out again and repaints what changed (with `wholeLines`,
     // every line of the range whether it changed or not).
@@ -410,24 +379,12 @@ public:
 
 private:
     friend class CViewEditTransaction;
+    friend class CCellViews;
+    friend class CPageCaret;
     class ImageSiteScope;
     void LayoutWhole();
     void PaintRect(const RECT& clientRect);
     void InvalidatePage(const RECT& pageRect);
-    void InvalidateCaret();
-    // Repaints the caret's place and forgets it (its box is about to go).
-    void DropCaret();
-    void InvalidateRange(POINT a, POINT b);
-    // The place at a page point (the line at y, the character at x).
-    bool PlaceAtPoint(POINT page, CPagePlace& place) const;
-    POINT PointOf(const CLayoutPosition& pos) const;
-    void SetCaret(const CLayoutPosition& pos);
-    // Hands the format at the caret to the follower.
-    void NotifyFormat();
-    void ShowCaretScrolled();
-    void ExtendTo(const CPagePlace& place);
-    void SaveSelectionPos();
-    void RelocateAfterLayout(const CElementPos& caret);
     bool Backspace();
     bool GetSelectionRange(CElementPos& from, CElementPos& to);
     bool InsertChar(unsigned code);
@@ -440,36 +397,9 @@ private:
     // Ends an edit that split one paragraph, whose own lines were [firstLine, lastLine], into the
     // two given siblings.
     void EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine, int lastLine);
-    bool PageMove(bool down);
-    bool MoveCaret(int key, bool ctrl = false);
-    // Ctrl+Left and Ctrl+Right: the start of the word before the caret, the start of the next
-    // word (a paragraph's end and a picture are stops of their own); false when there is none.
-    bool WordLeft(CLayoutPosition& pos) const;
-    bool WordRight(CLayoutPosition& pos) const;
-    // Ctrl+Home and Ctrl+End in a cell: the caret leaves the cell, and the cells around it, for
-    // the first or the last place of the page.
-    bool PageEnds(bool end);
-    bool IsObject(const CHtmlNode* element) const;
-    bool IsHostedCell() const { return m_nKind == CellView && m_pHost && m_pCell; }
-    bool IsCellEnd(const CLayoutPosition& pos) const;
-    // A cell view whose lines were rebuilt since its caret was set forgets its places; true
-    // when it did.
-    bool DropStalePlaces();
-    void StepBeforeCellEnd(CLayoutPosition& pos) const;
-    // Around a layout that rebuilds cells' lines: the active cells keep their carets and
-    // selections as element positions.
-    void SaveCellChain();
-    void RestoreCellChain();
-    // Makes `cellView` (a view hosted somewhere below this one) the active one down the chain.
-    void MakeActiveChain(CPageView* cellView);
-    // The table cell under a page point, and its view.
-    CPageView* CellViewAt(POINT page);
-    // The cell view whose content area holds the client point, which becomes its client point.
-    CPageView* CellContentAt(int& x, int& y);
+    bool IsHostedCell() const { return m_cells.IsHostedCell(); }
     // The drag handler of the page view (a cell's selection is dragged by its page view's).
     const std::function<void(int, int)>& DragHandler();
-    // Repaints the caret that is shown: the active cell's, else this view's.
-    void InvalidateShownCaret();
     void ScrollToShow(int x, int y, int lineTop, int lineHeight);
     void RunDeferredUpdate();
 
@@ -487,27 +417,16 @@ private:
     CString m_strPageFolder;
     bool m_bNoEdit = false;
     bool m_bShiftDown = false, m_bCtrlDown = false;
-    std::optional<CCharFormat> m_typingFormat;
     bool m_bFocus = false;
-    bool m_bCaretOn = true;
     int m_nBeeps = 0;
-    CPagePlace m_caret;
-    CPageSelection m_selection;
     CBackingStore m_store;
     CViewTimers m_timers;
     std::function<void()> m_deferredUpdate;
     std::function<void(int, int)> m_dragHandler;
-    CTableCell* m_pCell = nullptr;
-    CPageView* m_pHost = nullptr;
-    // Cells: the active cell view, where a cell view sits in its host, the cell view waiting
-    // for its deferred re-check (on the top-level view), a press that went into a cell.
-    CPageView* m_pActiveCell = nullptr;
-    POINT m_cellOrigin{0, 0};
-    CPageView* m_pPendingCell = nullptr;
-    bool m_bMouseInCell = false;
-    CElementPos m_savedCaret;
-    // The generation of the cell's lines the caret's places point into.
-    unsigned m_nLinesSeen = 0;
+    // The table cells: the cell a cell view shows, its host, the active cell view.
+    CCellViews m_cells;
+    // The caret, the selection, the typing format and the blink.
+    CPageCaret m_caret;
     // A press inside the selection waiting to become a drag.
     std::optional<POINT> m_pendingDrag;
 };

@@ -56,9 +56,9 @@ CViewEditTransaction::CViewEditTransaction(CPageView& view, bool record, CUndoRe
     if (m_pRecord) {
         const CElementPos caret = view.GetCaretElementPos();
         m_pRecord->SetCaretBefore(caret.m_pElement, caret.m_nOffset);
-        view.SaveSelectionPos();
-        const auto [start, end] = OrderedEnds(view.m_selection);
-        m_pRecord->SaveSelectionBefore(start, end, view.m_selection.IsNonEmpty());
+        view.m_caret.SaveSelectionPos();
+        const auto [start, end] = OrderedEnds(view.m_caret.Selection());
+        m_pRecord->SaveSelectionBefore(start, end, view.m_caret.Selection().IsNonEmpty());
     }
 }
 
@@ -67,9 +67,9 @@ CViewEditTransaction::~CViewEditTransaction()
     if (!m_record) return;
     const CElementPos caret = m_view.GetCaretElementPos();
     m_pRecord->SetCaretAfter(caret.m_pElement, caret.m_nOffset);
-    m_view.SaveSelectionPos();
-    const auto [start, end] = OrderedEnds(m_view.m_selection);
-    m_pRecord->SaveSelectionAfter(start, end, m_view.m_selection.IsNonEmpty());
+    m_view.m_caret.SaveSelectionPos();
+    const auto [start, end] = OrderedEnds(m_view.m_caret.Selection());
+    m_pRecord->SaveSelectionAfter(start, end, m_view.m_caret.Selection().IsNonEmpty());
     if (m_pOuter)
         m_pOuter->AddAction(std::move(m_record));
     else
@@ -99,14 +99,14 @@ void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
 
 void CViewEditTransaction::Flush()
 {
-    m_view.DropCaret();
+    m_view.m_caret.DropCaret();
     if (m_pNoted) m_view.RelayoutChanged(m_pNoted);
     m_pNoted = nullptr;
 }
 
 void CViewEditTransaction::End()
 {
-    m_view.DropCaret();
+    m_view.m_caret.DropCaret();
     if (!m_pNoted) return;
     m_view.RequestRelayout();
     m_view.RelayoutChanged(m_pNoted);
@@ -141,7 +141,7 @@ void RecheckChangedCells(CPageView& view, const UndoNotes& notes, const CPageVie
     for (const CHtmlNode* page : notes.m_pages) {
         CPageView* cell = view.ViewOfElement(page);
         if (cell && cell != &view && cell != target && cell->GetKind() == CPageView::CellView && cell->GetCell())
-            CPageView::RecheckCell(*cell);
+            CCellViews::RecheckCell(*cell);
     }
 }
 
@@ -185,10 +185,10 @@ bool CPageView::StepHistory(HistoryStep direction)
     const CElementPos caret = GetCaretElementPos();
     const StepEnd end = record ? EndOf(*record, back) : StepEnd{caret, false, CElementPos(), CElementPos()};
     ClearSelection();
-    DropCaret();
+    m_caret.DropCaret();
     if (CPageView* cell = GetActiveView(); cell != this) {
         cell->ClearSelection();
-        cell->DropCaret();
+        cell->m_caret.DropCaret();
     }
     UndoNotes notes;
     if (back)
@@ -201,14 +201,14 @@ bool CPageView::StepHistory(HistoryStep direction)
     CPageView* target = record ? ViewOfElement(end.caret.m_pElement) : nullptr;
     RecheckChangedCells(*this, notes, target);
     if (target && target != this)
-        MakeActiveChain(target);
+        m_cells.MakeActiveChain(target);
     else {
         DeactivateCell();
         target = this;
     }
     if (end.hasSelection) target->SetSelection(end.selectionStart, end.selectionEnd);
-    if (!target->PlaceCaret(end.caret)) target->RelocateAfterLayout(CElementPos());
-    target->ShowCaretScrolled();
+    if (!target->PlaceCaret(end.caret)) target->m_caret.RelocateAfterLayout(CElementPos());
+    target->m_caret.ShowCaretScrolled();
     if (target != this) target->RequestRelayout();
     return true;
 }

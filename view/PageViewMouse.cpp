@@ -16,18 +16,18 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
     if (!IsShownForEditing()) return;
     m_pendingDrag.reset();
-    m_bMouseInCell = false;
-    if (CPageView* cell = CellViewAt(ClientToPage(POINT{x, y}))) {
+    m_cells.SetMouseInCell(false);
+    if (CPageView* cell = m_cells.CellViewAt(ClientToPage(POINT{x, y}))) {
         // A press in a table cell goes to the cell's page; a selection never spans cells. The
         // point is taken in the cell as it showed: the cell left may re-lay the table out.
         cell->UpdateCellGeometry();
         const POINT page = ClientToPage(POINT{x, y});
-        const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
+        const POINT at{page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y};
         if (cell != GetActiveCellView()) {
-            MakeActiveChain(cell);
+            m_cells.MakeActiveChain(cell);
             shift = false;
         }
-        m_bMouseInCell = true;
+        m_cells.SetMouseInCell(true);
         cell->OnLButtonDown(at.x, at.y, shift);
         return;
     }
@@ -35,48 +35,48 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
     if (!shift && DragHandler() && HitTestSelection(x, y)) {
         // The window passes the moves of a press that drags on to the view.
         m_pendingDrag = POINT{x, y};
-        m_selection.m_bDragging = true;
+        m_caret.Selection().m_bDragging = true;
         return;
     }
-    m_typingFormat.reset();
+    m_caret.ForgetTypingFormat();
     POINT page = ClientToPage(POINT{x, y});
     if (const CLayoutLine* last = m_lines.LastLine()) m_lines.ClampPointToLine(*last, page.x, page.y);
     CPagePlace place;
-    if (!PlaceAtPoint(page, place)) return;
+    if (!m_caret.PlaceAtPoint(page, place)) return;
     if (!shift) ClearSelection();
-    m_selection.m_bDragging = true;
-    if (shift && m_selection.m_bActive) {
-        ExtendTo(place);
+    m_caret.Selection().m_bDragging = true;
+    if (shift && m_caret.Selection().m_bActive) {
+        m_caret.ExtendTo(place);
     } else {
-        m_selection.m_anchor = place;
-        m_selection.m_extent = place;
-        m_selection.m_bActive = true;
+        m_caret.Selection().m_anchor = place;
+        m_caret.Selection().m_extent = place;
+        m_caret.Selection().m_bActive = true;
         const CHtmlNode* element = place.m_pos.GetElement();
-        if (IsObject(element) && !(element->IsType(TString) && InsideAnchor(element))) {
+        if (m_caret.IsObject(element) && !(element->IsType(TString) && InsideAnchor(element))) {
             // A press on an object selects it whole.
             CLayoutBox* box = place.m_pos.m_pBox;
-            m_selection.m_anchor.m_pos.Set(box, box->GetStart());
-            m_selection.m_anchor.m_pt.x = box->m_x;
+            m_caret.Selection().m_anchor.m_pos.Set(box, box->GetStart());
+            m_caret.Selection().m_anchor.m_pt.x = box->m_x;
             CPagePlace end = place;
             end.m_pos.Set(box, box->GetEnd());
             end.m_pt.x = box->m_x + box->m_nWidth;
-            ExtendTo(end);
+            m_caret.ExtendTo(end);
             // The anchor moved back to the object's start: its whole band is highlighted now.
-            InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
+            m_caret.InvalidateRange(m_caret.Selection().m_anchor.m_pt, m_caret.Selection().m_extent.m_pt);
         }
     }
-    SetCaret(place.m_pos);
+    m_caret.SetCaret(place.m_pos);
     const CHtmlNode* hit = place.m_pos.GetElement();
-    if (!(hit && hit->IsType(Table1))) ShowCaretScrolled();
+    if (!(hit && hit->IsType(Table1))) m_caret.ShowCaretScrolled();
 }
 
 void CPageView::OnMouseMove(int x, int y)
 {
-    if (m_bMouseInCell) {
+    if (m_cells.IsMouseInCell()) {
         // The press went into a cell: the cell has the mouse until the button comes up.
         if (CPageView* cell = GetActiveCellView()) {
             const POINT page = ClientToPage(POINT{x, y});
-            cell->OnMouseMove(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+            cell->OnMouseMove(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
         }
         return;
     }
@@ -85,7 +85,7 @@ void CPageView::OnMouseMove(int x, int y)
         const POINT press = *m_pendingDrag;
         if (std::abs(x - press.x) > DragDistance || std::abs(y - press.y) > DragDistance) {
             m_pendingDrag.reset();
-            m_selection.m_bDragging = false;
+            m_caret.Selection().m_bDragging = false;
             // A cell's selection is dragged by the page view's handler, from the point as the
             // page view's client shows it.
             const POINT at = IsHostedCell() ? PageToTopClient(ClientToPage(press)) : press;
@@ -93,7 +93,7 @@ void CPageView::OnMouseMove(int x, int y)
         }
         return;
     }
-    if (!m_selection.m_bDragging || !IsShownForEditing()) return;
+    if (!m_caret.Selection().m_bDragging || !IsShownForEditing()) return;
     // Past the bottom or the top edge the page scrolls a line per move and the point stays at
     // the edge.
     if (y > m_client.cy) {
@@ -108,27 +108,27 @@ void CPageView::OnMouseMove(int x, int y)
         if (page.y >= last->GetTop()) m_lines.ClampPointToLine(*last, page.x, page.y);
     }
     CPagePlace place;
-    if (!PlaceAtPoint(page, place)) return;
-    if (m_selection.m_bActive)
-        ExtendTo(place);
+    if (!m_caret.PlaceAtPoint(page, place)) return;
+    if (m_caret.Selection().m_bActive)
+        m_caret.ExtendTo(place);
     else {
-        m_selection.m_anchor = m_selection.m_extent = place;
-        m_selection.m_bActive = true;
+        m_caret.Selection().m_anchor = m_caret.Selection().m_extent = place;
+        m_caret.Selection().m_bActive = true;
     }
-    SetCaret(place.m_pos);
+    m_caret.SetCaret(place.m_pos);
 }
 
 void CPageView::OnLButtonUp(int x, int y)
 {
-    if (m_bMouseInCell) {
-        m_bMouseInCell = false;
+    if (m_cells.IsMouseInCell()) {
+        m_cells.SetMouseInCell(false);
         if (CPageView* cell = GetActiveCellView()) {
             const POINT page = ClientToPage(POINT{x, y});
-            cell->OnLButtonUp(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+            cell->OnLButtonUp(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
         }
         return;
     }
-    m_selection.m_bDragging = false;
+    m_caret.Selection().m_bDragging = false;
     if (m_pendingDrag) {
         // Released where it was pressed: the selection goes and the caret stands there.
         const POINT press = *m_pendingDrag;
@@ -140,14 +140,14 @@ void CPageView::OnLButtonUp(int x, int y)
 
 bool CPageView::HitTestSelection(int x, int y) const
 {
-    if (!m_selection.IsNonEmpty()) return false;
+    if (!m_caret.Selection().IsNonEmpty()) return false;
     CPagePlace place;
     const POINT page = ClientToPage(POINT{x, y});
-    if (!PlaceAtPoint(page, place)) return false;
+    if (!m_caret.PlaceAtPoint(page, place)) return false;
     // Between the two ends in reading order, the ends included; the point's line decides y.
     const POINT at{page.x, place.m_pt.y};
-    const POINT& start = m_selection.GetStart().m_pt;
-    const POINT& end = m_selection.GetEnd().m_pt;
+    const POINT& start = m_caret.Selection().GetStart().m_pt;
+    const POINT& end = m_caret.Selection().GetEnd().m_pt;
     return !PointBefore(at, start) && !PointBefore(end, at);
 }
 
@@ -160,9 +160,9 @@ const std::function<void(int, int)>& CPageView::DragHandler()
 bool CPageView::SetCaretFromPoint(int x, int y)
 {
     CPagePlace place;
-    if (!PlaceAtPoint(ClientToPage(POINT{x, y}), place)) return false;
-    SetCaret(place.m_pos);
-    ShowCaretScrolled();
+    if (!m_caret.PlaceAtPoint(ClientToPage(POINT{x, y}), place)) return false;
+    m_caret.SetCaret(place.m_pos);
+    m_caret.ShowCaretScrolled();
     return true;
 }
 
@@ -170,15 +170,15 @@ void CPageView::OnLButtonDblClk(int x, int y)
 {
     if (!IsShownForEditing()) return;
     const POINT page = ClientToPage(POINT{x, y});
-    if (CPageView* cell = CellViewAt(page)) {
+    if (CPageView* cell = m_cells.CellViewAt(page)) {
         cell->UpdateCellGeometry();
-        const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
-        if (cell != GetActiveCellView()) MakeActiveChain(cell);
+        const POINT at{page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y};
+        if (cell != GetActiveCellView()) m_cells.MakeActiveChain(cell);
         cell->OnLButtonDblClk(at.x, at.y);
         return;
     }
     CPagePlace place;
-    if (!PlaceAtPoint(page, place)) return;
+    if (!m_caret.PlaceAtPoint(page, place)) return;
     CLayoutBox* box = place.m_pos.m_pBox;
     if (!RunOf(box)) return;
     ClearSelection();
@@ -209,20 +209,20 @@ void CPageView::OnLButtonDblClk(int x, int y)
         b = next;
         end.Set(b, b->GetStart());
     }
-    m_selection.m_anchor = CPagePlace{start, PointOf(start)};
-    m_selection.m_extent = CPagePlace{end, PointOf(end)};
-    m_selection.m_bActive = true;
-    m_selection.m_bDragging = false;
-    InvalidateRange(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt);
-    SetCaret(end);
-    ShowCaretScrolled();
+    m_caret.Selection().m_anchor = CPagePlace{start, m_caret.PointOf(start)};
+    m_caret.Selection().m_extent = CPagePlace{end, m_caret.PointOf(end)};
+    m_caret.Selection().m_bActive = true;
+    m_caret.Selection().m_bDragging = false;
+    m_caret.InvalidateRange(m_caret.Selection().m_anchor.m_pt, m_caret.Selection().m_extent.m_pt);
+    m_caret.SetCaret(end);
+    m_caret.ShowCaretScrolled();
 }
 
 CPageView::Pointer CPageView::PointerAt(int x, int y) const
 {
     const POINT page = ClientToPage(POINT{x, y});
-    if (CPageView* cell = const_cast<CPageView*>(this)->CellViewAt(page))
-        return cell->PointerAt(page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y);
+    if (CPageView* cell = const_cast<CPageView*>(this)->m_cells.CellViewAt(page))
+        return cell->PointerAt(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
     const CLayoutLine* line = m_lines.FindLineAtY(page.y);
     if (!line) return Pointer::IBeam;
     for (const auto& box : line->GetBoxes()) {

@@ -9,6 +9,7 @@
 #include "view/ElementLayout.h"
 #include "view/PageView.h"
 #include "view/PageViewDetail.h"
+#include "view/ScrollIntoView.h"
 
 using namespace ElementType;
 using namespace PageViewDetail;
@@ -51,14 +52,34 @@ void CPageView::ScrollTo(int x, int y)
     m_store.Scroll(-dy, 0, m_client.cy);
 }
 
+void CPageView::ScrollToShow(int x, int y, int lineTop, int lineHeight)
+{
+    if (IsHostedCell()) {
+        // The page that shows the table scrolls; the cell's page points move into it.
+        const POINT origin = m_cells.GetCellOrigin();
+        const int dx = origin.x, dy = origin.y + m_nTopInset;
+        m_cells.GetHost()->ScrollToShow(x + dx, y + dy, lineTop + dy, lineHeight);
+        return;
+    }
+    const CScrollRequest request =
+        ScrollToShowCaret(x, y, lineTop, lineHeight, m_scroll.x, m_scroll.y, m_nTopInset, m_client);
+    if (request.m_bVertical) {
+        // A caret below the view brings its line up to the bottom edge rather than the top.
+        int top = request.m_y;
+        if (lineHeight > 0 && y > m_scroll.y) top = lineTop + lineHeight + m_nTopInset - m_client.cy;
+        ScrollTo(m_scroll.x, top);
+    }
+    if (request.m_bHorizontal) ScrollTo(request.m_x, m_scroll.y);
+}
+
 void CPageView::Invalidate(const RECT& clientRect)
 {
     if (IsHostedCell()) {
         // A cell paints through its host, inside the cell's content area.
         const RECT r = IntersectRects(clientRect, RECT{0, 0, m_client.cx, m_client.cy});
         if (IsRectEmpty(r)) return;
-        m_pHost->InvalidatePage(
-            RECT{r.left + m_cellOrigin.x, r.top + m_cellOrigin.y, r.right + m_cellOrigin.x, r.bottom + m_cellOrigin.y});
+        const POINT o = m_cells.GetCellOrigin();
+        m_cells.GetHost()->InvalidatePage(RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y});
         return;
     }
     m_store.Invalidate(clientRect);
@@ -109,12 +130,12 @@ void CPageView::PaintRect(const RECT& clientRect)
                 row[x] = (row[x] & 0xFF000000u) | (~row[x] & 0x00FFFFFFu);
         }
     };
-    if (m_selection.IsNonEmpty())
-        for (const RECT& r : RangeRects(m_selection.m_anchor.m_pt, m_selection.m_extent.m_pt))
+    if (m_caret.Selection().IsNonEmpty())
+        for (const RECT& r : RangeRects(m_caret.Selection().m_anchor.m_pt, m_caret.Selection().m_extent.m_pt))
             invert(IntersectRects(PageToClient(r), clientRect));
     if (IsCaretShown() && !GetActiveCellView()) {
         const int top = GetCaretTop();
-        const POINT c = PageToClient(POINT{m_caret.m_pt.x, top});
+        const POINT c = PageToClient(POINT{m_caret.Place().m_pt.x, top});
         invert(IntersectRects(RECT{c.x, c.y, c.x + 2, c.y + GetCaretHeight()}, clientRect));
     }
     // The active cells' selections and the caret of the innermost one, each inside its cell.
@@ -126,13 +147,16 @@ void CPageView::PaintRect(const RECT& clientRect)
             const POINT a = v->PageToTopClient(POINT{r.left, r.top});
             return RECT{a.x, a.y, a.x + (r.right - r.left), a.y + (r.bottom - r.top)};
         };
-        if (v->m_selection.IsNonEmpty())
-            for (const RECT& r : v->RangeRects(v->m_selection.m_anchor.m_pt, v->m_selection.m_extent.m_pt))
+        if (v->m_caret.Selection().IsNonEmpty())
+            for (const RECT& r :
+                 v->RangeRects(v->m_caret.Selection().m_anchor.m_pt, v->m_caret.Selection().m_extent.m_pt))
                 invert(IntersectRects(toClient(r), clip));
-        if (!v->GetActiveCellView() && m_bFocus && m_bCaretOn && v->m_caret.IsSet() && IsShownForEditing()) {
+        if (!v->GetActiveCellView() && m_bFocus && m_caret.IsBlinkOn() && v->m_caret.Place().IsSet() &&
+            IsShownForEditing()) {
             const int top = v->GetCaretTop();
-            invert(IntersectRects(
-                toClient(RECT{v->m_caret.m_pt.x, top, v->m_caret.m_pt.x + 2, top + v->GetCaretHeight()}), clip));
+            invert(IntersectRects(toClient(RECT{v->m_caret.Place().m_pt.x, top, v->m_caret.Place().m_pt.x + 2,
+                                                top + v->GetCaretHeight()}),
+                                  clip));
         }
     }
     store.MarkDirty();

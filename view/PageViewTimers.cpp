@@ -13,7 +13,7 @@ void CPageView::RequestRelayout()
         // The timer runs on the top-level view; a burst of edits leads to one re-check of the
         // last cell that asked.
         if (CPageView* top = GetTopLevelView()) {
-            top->m_pPendingCell = this;
+            top->m_cells.SetPendingCell(this);
             top->m_timers.Arm(CViewTimers::Relayout, RelayoutDelay);
         }
         return;
@@ -23,9 +23,9 @@ void CPageView::RequestRelayout()
 
 void CPageView::RunDeferredUpdate()
 {
-    CPageView* pending = m_pPendingCell;
-    m_pPendingCell = nullptr;
-    if (IsLive(pending)) RecheckCell(*pending);
+    CPageView* pending = m_cells.GetPendingCell();
+    m_cells.SetPendingCell(nullptr);
+    if (IsLive(pending)) CCellViews::RecheckCell(*pending);
     if (m_deferredUpdate) m_deferredUpdate();
 }
 
@@ -33,10 +33,10 @@ void CPageView::OnDeactivate()
 {
     if (IsHostedCell()) {
         CPageView* top = GetTopLevelView();
-        if (!top || top->m_pPendingCell != this || !top->m_timers.IsArmed(CViewTimers::Relayout)) return;
+        if (!top || top->m_cells.GetPendingCell() != this || !top->m_timers.IsArmed(CViewTimers::Relayout)) return;
         top->m_timers.Disarm(CViewTimers::Relayout);
-        top->m_pPendingCell = nullptr;
-        RecheckCell(*this);
+        top->m_cells.SetPendingCell(nullptr);
+        CCellViews::RecheckCell(*this);
         return;
     }
     if (m_nKind != CellView || !m_timers.IsArmed(CViewTimers::Relayout)) return;
@@ -52,12 +52,12 @@ void CPageView::SetFocus(bool focus)
         return;
     }
     m_bFocus = focus;
-    m_bCaretOn = true;
+    m_caret.SetBlinkOn(true);
     if (focus)
         m_timers.Arm(CViewTimers::Blink, CaretBlink);
     else
         m_timers.Disarm(CViewTimers::Blink);
-    InvalidateShownCaret();
+    m_cells.InvalidateShownCaret();
 }
 
 void CPageView::Tick(long now)
@@ -67,9 +67,9 @@ void CPageView::Tick(long now)
         if (timer == CViewTimers::Relayout)
             RunDeferredUpdate();
         else {
-            m_bCaretOn = !m_bCaretOn;
+            m_caret.SetBlinkOn(!m_caret.IsBlinkOn());
             m_timers.Arm(CViewTimers::Blink, CaretBlink);
-            InvalidateShownCaret();
+            m_cells.InvalidateShownCaret();
         }
     }
 }

@@ -2,6 +2,8 @@
 // that shows its table. Which cell is active, where it sits in its host, carrying the caret into,
 // out of and between cells, and checking a cell's table again after its content changed.
 
+#include "view/CellViews.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -28,11 +30,27 @@ const CLayoutBox* FindBoxOf(const CLineList& lines, const CHtmlNode* element)
 
 } // namespace
 
-void CPageView::RecheckCell(CPageView& cellView)
+CCellViews::CCellViews(CPageView& view, CTableCell* cell, CPageView* host) : m_view(view), m_pCell(cell), m_pHost(host)
 {
-    if (!IsLive(&cellView) || !cellView.IsHostedCell()) return;
-    CTableCell* cell = cellView.m_pCell;
-    CPageView* host = cellView.m_pHost;
+}
+
+bool CCellViews::IsHostedCell() const
+{
+    return m_view.m_nKind == CPageView::CellView && m_pHost && m_pCell;
+}
+
+void CCellViews::Reset()
+{
+    m_pActiveCell = nullptr;
+    m_pPendingCell = nullptr;
+    m_bMouseInCell = false;
+}
+
+void CCellViews::RecheckCell(CPageView& cellView)
+{
+    if (!IsLive(&cellView) || !cellView.m_cells.IsHostedCell()) return;
+    CTableCell* cell = cellView.m_cells.m_pCell;
+    CPageView* host = cellView.m_cells.m_pHost;
     CTable1* table = cell->GetTable();
     if (!table || !cell->GetPage() || !FindBoxOf(host->m_lines, table)) return;
     const int height = CTableLayout::ContentHeight(cellView.m_lines);
@@ -42,61 +60,62 @@ void CPageView::RecheckCell(CPageView& cellView)
     // The table is laid out again around the cell's new content, and what follows it moves.
     // The host's own caret (not shown while the cell is active) may stand in the lines that go.
     const CElementPos hostCaret = host->GetCaretElementPos();
-    host->DropCaret();
+    host->m_caret.DropCaret();
     host->RelayoutChanged(table, true);
-    if (!(hostCaret.IsSet() && host->PlaceCaret(hostCaret)) && !host->m_caret.IsSet())
-        host->RelocateAfterLayout(CElementPos());
-    if (host->IsHostedCell()) RecheckCell(*host);
+    if (!(hostCaret.IsSet() && host->PlaceCaret(hostCaret)) && !host->m_caret.Place().IsSet())
+        host->m_caret.RelocateAfterLayout(CElementPos());
+    if (host->m_cells.IsHostedCell()) RecheckCell(*host);
 }
 
-CPageView* CPageView::GetTopLevelView()
+CPageView* CCellViews::GetTopLevelView() const
 {
-    CPageView* view = this;
+    CPageView* view = &m_view;
     // Bounded: a host chain never loops back, but a wrong one must not hang the editor.
-    for (int depth = 0; view && view->m_nKind == CellView && depth < 1000; ++depth)
-        view = view->m_pHost;
-    return view && view->m_nKind != CellView ? view : nullptr;
+    for (int depth = 0; view && view->m_nKind == CPageView::CellView && depth < 1000; ++depth)
+        view = view->m_cells.m_pHost;
+    return view && view->m_nKind != CPageView::CellView ? view : nullptr;
 }
 
-int CPageView::GetCellDefaultAlign() const
+int CCellViews::GetCellDefaultAlign() const
 {
-    return m_nKind == CellView && m_pCell ? m_pCell->GetEffectiveAlign() : 0;
+    return m_view.m_nKind == CPageView::CellView && m_pCell ? m_pCell->GetEffectiveAlign() : 0;
 }
 
-bool CPageView::QueryCellLayoutFlag() const
+bool CCellViews::QueryCellLayoutFlag() const
 {
-    return m_nKind == CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
+    return m_view.m_nKind == CPageView::CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
 }
 
-CPageView* CPageView::FindCellParentView() const
+CPageView* CCellViews::FindCellParentView() const
 {
     int depth = 0;
-    for (CPageView* view = m_pHost; view && depth < 1000; view = view->m_pHost, ++depth)
-        if (view->m_nKind == CellView) return view;
+    for (CPageView* view = m_pHost; view && depth < 1000; view = view->m_cells.m_pHost, ++depth)
+        if (view->m_nKind == CPageView::CellView) return view;
     return nullptr;
 }
 
-bool CPageView::CanEdit() const
+bool CCellViews::CanEdit() const
 {
-    const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
-    return !m_bNoEdit && !(top && top->m_bNoEdit);
+    const CPageView* top = IsHostedCell() ? GetTopLevelView() : &m_view;
+    return !m_view.m_bNoEdit && !(top && top->m_bNoEdit);
 }
 
-void CPageView::ClearOtherSelections()
+void CCellViews::ClearOtherSelections()
 {
     CPageView* top = GetTopLevelView();
-    for (CPageView* view = top ? top : this; view; view = view->GetActiveCellView())
+    for (CPageView* view = top ? top : &m_view; view; view = view->GetActiveCellView())
         view->ClearSelection();
 }
 
-CPageView* CPageView::CellContentAt(int& x, int& y)
+CPageView* CCellViews::CellContentAt(int& x, int& y)
 {
-    const POINT page = ClientToPage(POINT{x, y});
+    const POINT page = m_view.ClientToPage(POINT{x, y});
     CPageView* cell = CellViewAt(page);
     if (!cell) return nullptr;
     // The point is taken in the cell as it showed: leaving another cell may re-lay the table out.
     cell->UpdateCellGeometry();
-    const POINT at{page.x - cell->m_cellOrigin.x, page.y - cell->m_cellOrigin.y};
+    const POINT origin = cell->m_cells.m_cellOrigin;
+    const POINT at{page.x - origin.x, page.y - origin.y};
     // The cell's frame is the table's, not the cell page's.
     if (at.x < 0 || at.y < 0 || at.x >= cell->m_client.cx || at.y >= cell->m_client.cy) return nullptr;
     x = at.x;
@@ -104,98 +123,99 @@ CPageView* CPageView::CellContentAt(int& x, int& y)
     return cell;
 }
 
-CPageView* CPageView::EnterCellAt(int& x, int& y)
+CPageView* CCellViews::EnterCellAt(int& x, int& y)
 {
     CPageView* cell = CellContentAt(x, y);
     if (cell && cell != GetActiveCellView()) MakeActiveChain(cell);
     return cell;
 }
 
-CPageView& CPageView::ViewAtPoint(int& x, int& y)
+CPageView& CCellViews::ViewAtPoint(int& x, int& y)
 {
-    CPageView* view = this;
+    CPageView* view = &m_view;
     // Bounded: cells nest only as deep as the page's tables do.
     for (int depth = 0; depth < 100; ++depth) {
-        CPageView* cell = view->CellContentAt(x, y);
+        CPageView* cell = view->m_cells.CellContentAt(x, y);
         if (!cell) break;
         view = cell;
     }
     return *view;
 }
 
-void CPageView::ActivateView(CPageView* view)
+void CCellViews::ActivateView(CPageView* view)
 {
-    if (view == this)
+    if (view == &m_view)
         DeactivateCell();
     else
         MakeActiveChain(view);
 }
 
-bool CPageView::IsCellEnd(const CLayoutPosition& pos) const
+bool CCellViews::IsCellEnd(const CLayoutPosition& pos) const
 {
     // A cell's page ends in an end marker on a line of its own, below what the cell shows; the
     // caret stops before it unless the page holds nothing else.
     if (!IsHostedCell() || !pos.m_pBox) return false;
     const CHtmlNode* element = pos.GetElement();
-    if (element && element->IsType(EOD)) return m_lines.GetPrevBox(pos.m_pBox) != nullptr;
+    const CLineList& lines = m_view.m_lines;
+    if (element && element->IsType(EOD)) return lines.GetPrevBox(pos.m_pBox) != nullptr;
     // The place behind the last box before the marker is the marker's place too.
-    const CLayoutBox* next = m_lines.GetNextBox(pos.m_pBox);
+    const CLayoutBox* next = lines.GetNextBox(pos.m_pBox);
     return pos.m_nOffset >= pos.m_pBox->GetEnd() && next && next->GetElement() && next->GetElement()->IsType(EOD);
 }
 
-void CPageView::StepBeforeCellEnd(CLayoutPosition& pos) const
+void CCellViews::StepBeforeCellEnd(CLayoutPosition& pos) const
 {
     if (!IsCellEnd(pos)) return;
     CLayoutBox* box = pos.m_pBox;
-    if (box->GetElement() && box->GetElement()->IsType(EOD)) box = m_lines.GetPrevBox(box);
+    if (box->GetElement() && box->GetElement()->IsType(EOD)) box = m_view.m_lines.GetPrevBox(box);
     pos.Set(box, std::max(box->GetStart(), box->GetEnd() - 1));
 }
 
-CPageView* CPageView::GetActiveCellView() const
+CPageView* CCellViews::GetActiveCellView() const
 {
     CPageView* cell = IsLive(m_pActiveCell) ? m_pActiveCell : nullptr;
-    if (cell && cell->m_nLinesSeen != cell->m_lines.GetGeneration()) {
+    if (cell && !cell->m_caret.SawLines()) {
         // The cell's page was laid out elsewhere (printing, a fresh layout of the whole page):
         // its caret goes back to its element position; a selection is dropped.
-        cell->m_caret = CPagePlace();
-        cell->m_selection = CPageSelection();
+        cell->m_caret.Place() = CPagePlace();
+        cell->m_caret.Selection() = CPageSelection();
         cell->UpdateCellGeometry();
-        cell->RelocateAfterLayout(cell->m_savedCaret);
+        cell->m_caret.RelocateAfterLayout(cell->m_cells.m_savedCaret);
     }
     return cell;
 }
 
-CPageView* CPageView::GetActiveView()
+CPageView* CCellViews::GetActiveView()
 {
-    CPageView* view = this;
+    CPageView* view = &m_view;
     while (CPageView* cell = view->GetActiveCellView())
         view = cell;
     return view;
 }
 
-POINT CPageView::PageToTopClient(POINT pt) const
+POINT CCellViews::PageToTopClient(POINT pt) const
 {
     if (IsHostedCell())
-        return m_pHost->PageToTopClient(POINT{pt.x + m_cellOrigin.x, pt.y + m_nTopInset + m_cellOrigin.y});
-    return PageToClient(pt);
+        return m_pHost->PageToTopClient(POINT{pt.x + m_cellOrigin.x, pt.y + m_view.m_nTopInset + m_cellOrigin.y});
+    return m_view.PageToClient(pt);
 }
 
-bool CPageView::GetCaretClientRect(RECT& rect)
+bool CCellViews::GetCaretClientRect(RECT& rect)
 {
     const CPageView* view = GetActiveView();
-    if (!view->m_caret.IsSet()) return false;
+    if (!view->m_caret.Place().IsSet()) return false;
     const int top = view->GetCaretTop();
-    const POINT at = view->PageToTopClient(POINT{view->m_caret.m_pt.x, top});
+    const POINT at = view->PageToTopClient(POINT{view->m_caret.Place().m_pt.x, top});
     rect = RECT{at.x, at.y, at.x + 2, at.y + view->GetCaretHeight()};
     return true;
 }
 
-void CPageView::InvalidateShownCaret()
+void CCellViews::InvalidateShownCaret()
 {
-    GetActiveView()->InvalidateCaret();
+    GetActiveView()->m_caret.InvalidateCaret();
 }
 
-void CPageView::UpdateCellGeometry()
+void CCellViews::UpdateCellGeometry()
 {
     if (!IsHostedCell()) return;
     const CTable1* table = m_pCell->GetTable();
@@ -206,16 +226,16 @@ void CPageView::UpdateCellGeometry()
     const int border = std::max(table->m_nBorder, 1);
     m_cellOrigin = POINT{r.left + m_pCell->m_nOffsetX + border,
                          r.top + table->GetCaptionHeightAbove() + m_pCell->m_nOffsetY + border};
-    m_client = SIZE{std::max(m_pCell->m_nSpannedWidth, 1), std::max(m_pCell->m_nSpannedHeight, 1)};
+    m_view.m_client = SIZE{std::max(m_pCell->m_nSpannedWidth, 1), std::max(m_pCell->m_nSpannedHeight, 1)};
     // The content hangs from the top, the bottom or the middle of the cell, as the table paints it.
     const int free = std::max(m_pCell->m_nSpannedHeight - m_pCell->m_nLastContentHeight, 0);
     const int align = m_pCell->m_nVerticalAlign;
-    m_nTopInset = align == 0 ? 0 : align == 1 ? free : free / 2;
+    m_view.m_nTopInset = align == 0 ? 0 : align == 1 ? free : free / 2;
 }
 
-CPageView* CPageView::CellViewAt(POINT page)
+CPageView* CCellViews::CellViewAt(POINT page)
 {
-    const CLayoutLine* line = m_lines.FindLineAtY(page.y);
+    const CLayoutLine* line = m_view.m_lines.FindLineAtY(page.y);
     if (!line) return nullptr;
     for (const auto& box : line->GetBoxes()) {
         const CHtmlNode* element = box->GetElement();
@@ -232,69 +252,69 @@ CPageView* CPageView::CellViewAt(POINT page)
                 const int left = r.left + cell->m_nOffsetX, top = gridTop + cell->m_nOffsetY;
                 if (page.x >= left && page.x < left + cell->m_nSpannedWidth + 2 * border && page.y >= top &&
                     page.y < top + cell->m_nSpannedHeight + 2 * border)
-                    return CTableLayout::GetCellView(*cell, *this);
+                    return CTableLayout::GetCellView(*cell, m_view);
             }
     }
     return nullptr;
 }
 
-void CPageView::SaveCellChain()
+void CCellViews::SaveCellChain()
 {
     for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView()) {
-        if (!v->m_caret.IsSet()) continue; // saved already
-        v->m_savedCaret = v->GetCaretElementPos();
-        v->SaveSelectionPos();
-        v->m_caret = CPagePlace();
-        v->m_selection.m_anchor = CPagePlace();
-        v->m_selection.m_extent = CPagePlace();
+        if (!v->m_caret.Place().IsSet()) continue; // saved already
+        v->m_cells.m_savedCaret = v->GetCaretElementPos();
+        v->m_caret.SaveSelectionPos();
+        v->m_caret.Place() = CPagePlace();
+        v->m_caret.Selection().m_anchor = CPagePlace();
+        v->m_caret.Selection().m_extent = CPagePlace();
     }
 }
 
-void CPageView::RestoreCellChain()
+void CCellViews::RestoreCellChain()
 {
-    CPageView* host = this;
+    CPageView* host = &m_view;
     for (CPageView* v = GetActiveCellView(); v; host = v, v = v->GetActiveCellView()) {
-        CTableCell* cell = v->m_pCell;
+        CTableCell* cell = v->m_cells.m_pCell;
         // A cell whose row or column went, or whose table left the page, is no longer active.
         if (!cell->IsInService() || cell->IsRemoved() || !cell->GetTable() ||
             !FindBoxOf(host->m_lines, cell->GetTable())) {
-            host->m_pActiveCell = nullptr;
-            host->InvalidateCaret();
+            host->m_cells.m_pActiveCell = nullptr;
+            host->m_caret.InvalidateCaret();
             return;
         }
         v->UpdateCellGeometry();
-        if (!v->m_caret.IsSet()) v->RelocateAfterLayout(v->m_savedCaret);
+        if (!v->m_caret.Place().IsSet()) v->m_caret.RelocateAfterLayout(v->m_cells.m_savedCaret);
     }
 }
 
-void CPageView::MakeActiveChain(CPageView* cellView)
+void CCellViews::MakeActiveChain(CPageView* cellView)
 {
     if (!cellView || !IsLive(cellView)) return;
     std::vector<CPageView*> chain;
-    for (CPageView* v = cellView; v && v != this && v->IsHostedCell(); v = v->m_pHost)
+    for (CPageView* v = cellView; v && v != &m_view && v->m_cells.IsHostedCell(); v = v->m_cells.m_pHost)
         chain.push_back(v);
     cellView->DeactivateCell();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         CPageView* cell = *it;
-        CPageView* host = cell->m_pHost;
+        CPageView* host = cell->m_cells.m_pHost;
         if (host->GetActiveCellView() != cell) {
             // Only one view of the page shows a selection: the others lose theirs.
             host->DeactivateCell();
             host->ClearSelection();
-            host->InvalidateCaret();
-            host->m_pActiveCell = cell;
+            host->m_caret.InvalidateCaret();
+            host->m_cells.m_pActiveCell = cell;
             // Places the cell kept from before its lines were last rebuilt go; what it is given
             // from now on comes from its present lines.
-            cell->DropStalePlaces();
-            cell->m_nLinesSeen = cell->m_lines.GetGeneration();
+            cell->m_caret.DropStalePlaces();
+            cell->m_caret.NoteLinesSeen();
         }
         cell->UpdateCellGeometry();
     }
-    if (CTable1* table = cellView->m_pCell ? cellView->m_pCell->GetTable() : nullptr)
-        table->SetCurrentCell(cellView->m_pCell);
+    CTableCell* shown = cellView->m_cells.m_pCell;
+    if (CTable1* table = shown ? shown->GetTable() : nullptr) table->SetCurrentCell(shown);
 }
 
-void CPageView::DeactivateCell()
+void CCellViews::DeactivateCell()
 {
     CPageView* cell = GetActiveCellView();
     m_pActiveCell = nullptr;
@@ -307,36 +327,36 @@ void CPageView::DeactivateCell()
         chain.push_back(v);
     for (CPageView* v : chain) {
         v->ClearSelection();
-        v->InvalidateCaret();
-        v->m_caret = CPagePlace();
-        v->m_selection = CPageSelection();
-        v->m_pActiveCell = nullptr;
-        v->m_bMouseInCell = false;
+        v->m_caret.InvalidateCaret();
+        v->m_caret.Place() = CPagePlace();
+        v->m_caret.Selection() = CPageSelection();
+        v->m_cells.m_pActiveCell = nullptr;
+        v->m_cells.m_bMouseInCell = false;
     }
-    InvalidateCaret();
+    m_view.m_caret.InvalidateCaret();
     // Then the pending re-checks run, the innermost cell first (they may lay this page out).
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         (*it)->OnDeactivate();
 }
 
-bool CPageView::ActivateCell(CTableCell* cell, bool atEnd)
+bool CCellViews::ActivateCell(CTableCell* cell, bool atEnd)
 {
     if (!cell || !cell->IsInService()) return false;
-    CPageView* view = CTableLayout::GetCellView(*cell, *this);
+    CPageView* view = CTableLayout::GetCellView(*cell, m_view);
     if (!view) return false;
-    if (IsHostedCell() && m_pHost->GetActiveView() != this) m_pHost->MakeActiveChain(this);
+    if (IsHostedCell() && m_pHost->GetActiveView() != &m_view) m_pHost->m_cells.MakeActiveChain(&m_view);
     MakeActiveChain(view);
     CLayoutPosition pos;
     view->ClearSelection();
     if (atEnd ? view->m_lines.PlaceAtListEnd(pos) : view->m_lines.PlaceAtListStart(pos)) {
-        view->StepBeforeCellEnd(pos);
-        view->SetCaret(pos);
+        view->m_cells.StepBeforeCellEnd(pos);
+        view->m_caret.SetCaret(pos);
     }
-    view->ShowCaretScrolled();
+    view->m_caret.ShowCaretScrolled();
     return true;
 }
 
-bool CPageView::MoveOutOfCell(CTableCell* cell, int key)
+bool CCellViews::MoveOutOfCell(CTableCell* cell, int key)
 {
     CTable1* table = cell ? cell->GetTable() : nullptr;
     int row, column;
@@ -363,23 +383,23 @@ bool CPageView::MoveOutOfCell(CTableCell* cell, int key)
     // Past the first or the last cell: before or after the table in this view's page (found
     // after the cell's pending re-check, which may lay the page out again).
     DeactivateCell();
-    if (IsHostedCell() && m_pHost->GetActiveView() != this) m_pHost->MakeActiveChain(this);
-    const CLayoutBox* box = FindBoxOf(m_lines, table);
+    if (IsHostedCell() && m_pHost->GetActiveView() != &m_view) m_pHost->m_cells.MakeActiveChain(&m_view);
+    const CLayoutBox* box = FindBoxOf(m_view.m_lines, table);
     if (!box) return false;
     CLayoutPosition pos;
     auto* tableBox = const_cast<CLayoutBox*>(box);
     pos.Set(tableBox, key == PageKey::Left ? tableBox->GetStart() : tableBox->GetEnd());
-    ClearSelection();
-    SetCaret(pos);
-    ShowCaretScrolled();
+    m_view.ClearSelection();
+    m_view.m_caret.SetCaret(pos);
+    m_view.m_caret.ShowCaretScrolled();
     return true;
 }
 
-CPageView* CPageView::ViewOfElement(const CHtmlNode* element)
+CPageView* CCellViews::ViewOfElement(const CHtmlNode* element)
 {
     const CHtmlNode* root = RootOf(element);
     if (!root) return nullptr;
-    if (root == m_page) return this;
+    if (root == m_view.m_page) return &m_view;
     const auto* page = dynamic_cast<const CTableCellPage*>(root);
     CTableCell* cell = page ? page->GetCell() : nullptr;
     CTable1* table = cell ? cell->GetTable() : nullptr;
