@@ -22,24 +22,13 @@
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/localserver/ServerProcess.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 
 using namespace EditorPaneIds;
 
 namespace {
-
-// Runs the event loop until `done` or the time is up.
-template <typename Done> bool PumpUntil(Done done, int ms = 15000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 void Wait(int ms)
 {

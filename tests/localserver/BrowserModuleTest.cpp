@@ -21,22 +21,12 @@
 #include "platform/localserver/wx/BrowserView.h"
 #include "platform/localserver/wx/WebBrowserLoader.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/WxTestEnvironment.h"
 
 namespace {
 
 // wx is started by the program's other file (BrowserViewTest.cpp).
-
-template <typename Done> bool PumpUntil(Done done, int ms = 15000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // A preview pane in a frame, as the style gallery lays it out.
 class PreviewFrame

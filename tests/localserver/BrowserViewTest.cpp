@@ -20,22 +20,11 @@
 
 #include "platform/localserver/wx/BrowserView.h"
 #include "tests/support/WxTestEnvironment.h"
+#include "tests/support/PumpUntil.h"
 
 namespace {
 
 const bool g_registered = RegisterWxTestEnvironment({}, {}, true);
-
-// Runs the event loop until `done` or the time is up.
-template <typename Done> bool PumpUntil(Done done, int ms = 15000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // With TW_SCREENSHOT_DIR set, saves what `window` shows there, for a look by eye.
 void SaveScreenshot(wxWindow* window, const char* name)
@@ -129,7 +118,9 @@ TEST_F(LocalServerBrowserView, RefreshOnceReloadsOnlyTheNavigationThatAskedForIt
 }
 
 // Keyboard focus tests run alone on the shared display.
-class LocalServerBrowserViewFocus : public LocalServerBrowserView {};
+class LocalServerBrowserViewFocus : public LocalServerBrowserView
+{
+};
 
 TEST_F(LocalServerBrowserViewFocus, ClickIntoThePreviewLeavesTheFocusOnTheList)
 {
