@@ -1,7 +1,5 @@
 #include "data/TableDef.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <new>
 
@@ -27,10 +25,7 @@ CTableDef::CTableDef(const char* name, const char* folder)
 
 CString CTableDef::GetProgramDbfFolder()
 {
-    char buffer[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    CString folder = n > 0 ? FolderOf(PathFromFs(std::string(buffer, static_cast<size_t>(n)))) : CString("./");
-    return AddTrailingSlash(folder) + LoadResString(IDS_DBF_FOLDER);
+    return ProgramFolder() + LoadResString(IDS_DBF_FOLDER);
 }
 
 void CTableDef::SetNameAndFolder(const char* name, const char* folder)

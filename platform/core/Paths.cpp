@@ -65,6 +65,14 @@ CString FolderOf(const CString& path)
     return slash < 0 ? CString() : path.Left(slash + 1);
 }
 
+CString ProgramFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    const CString folder = n > 0 ? FolderOf(PathFromFs(std::string(buffer, static_cast<size_t>(n)))) : CString();
+    return folder.IsEmpty() ? CString("./") : AddTrailingSlash(folder);
+}
+
 CString ExtensionOf(const CString& path)
 {
     const CString name = FileNameOf(path);

@@ -32,6 +32,8 @@ CString FolderOf(const CString& path);
 CString ExtensionOf(const CString& path);
 // The file name without its extension ("a/b/c.htm" -> "c").
 CString FileTitleOf(const CString& path);
+// The folder of the running program, with a trailing "/" ("./" when the system cannot tell).
+CString ProgramFolder();
 
 // Finds an existing file or folder: the exact path first, then each component matched without
 // regard to case. Where several entries match a component, the byte-wise smallest name wins, so

@@ -50,8 +50,6 @@ public:
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
     virtual wxString GetCurrentURL() const = 0;
-    virtual wxString GetCurrentTitle() const = 0;
-    virtual bool IsBusy() const = 0;
 
     // The page's clipboard and undo commands.
     virtual void Undo() = 0;

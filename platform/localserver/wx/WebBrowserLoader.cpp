@@ -1,9 +1,6 @@
 #include "platform/localserver/wx/WebBrowserLoader.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -26,14 +23,7 @@ CString NoEngineNotice()
 
 CString WebBrowserModulePath()
 {
-    char exe[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return CString();
-    exe[n] = '\0';
-    CString folder(exe);
-    const int slash = folder.ReverseFind('/');
-    folder = slash >= 0 ? folder.Left(slash + 1) : CString("./");
-    return folder + "../lib/tradewyn-webview.so";
+    return ProgramFolder() + "../lib/tradewyn-webview.so";
 }
 
 WebBrowserEntry LoadWebBrowserModule(const CString& path, CString& whyNot)

@@ -24,6 +24,15 @@ TEST_F(PlatformPaths, NameParts)
     EXPECT_EQ(FileTitleOf("a/b/c.d.htm"), "c.d");
 }
 
+// The running program's folder holds the running program, wherever it was started from.
+TEST_F(PlatformPaths, ProgramFolderHoldsTheRunningProgram)
+{
+    const CString folder = ProgramFolder();
+    ASSERT_EQ(folder.Right(1), "/");
+    EXPECT_EQ(folder.Left(1), "/") << "a whole path, not one relative to the working folder";
+    EXPECT_TRUE(FileExists(folder + "test_platform_core")) << folder.c_str();
+}
+
 TEST_F(PlatformPaths, ResolvesCaseInsensitivelyExactFirstAndStable)
 {
     WriteTempFile("Web/Images/Logo.GIF", "1");
@@ -92,14 +101,14 @@ TEST_F(PlatformPaths, SpeedInsideFolderCheckAnswersAsTheFullCheck)
         ASSERT_EQ(::symlink(target, FsPath(web + name).c_str()), 0) << name;
     };
     const std::string outside = FsPath(TempDir() + "outside");
-    link(outside.c_str(), "link");                                   // a folder that leads out
-    link((outside + "/secret.txt").c_str(), "out.htm");             // a file that leads out
-    link((outside + "/missing.htm").c_str(), "dangling.htm");       // leads out to nothing
-    link("page.htm", "in.htm");                                      // a file inside
-    link("sub", "alias");                                            // a folder inside
-    link("..", "up");                                                // the web's parent
-    link(outside.c_str(), "Sub2");                                   // a case variant that leads out
-    ASSERT_TRUE(CreateFolder(web + "sub2"));                         // ... beside one that does not
+    link(outside.c_str(), "link");                            // a folder that leads out
+    link((outside + "/secret.txt").c_str(), "out.htm");       // a file that leads out
+    link((outside + "/missing.htm").c_str(), "dangling.htm"); // leads out to nothing
+    link("page.htm", "in.htm");                               // a file inside
+    link("sub", "alias");                                     // a folder inside
+    link("..", "up");                                         // the web's parent
+    link(outside.c_str(), "Sub2");                            // a case variant that leads out
+    ASSERT_TRUE(CreateFolder(web + "sub2"));                  // ... beside one that does not
 
     struct Case
     {

@@ -56,8 +56,6 @@ public:
         if (m_view) m_view->GoForward();
     }
     wxString GetCurrentURL() const override { return m_view ? m_view->GetCurrentURL() : wxString(); }
-    wxString GetCurrentTitle() const override { return m_view ? m_view->GetCurrentTitle() : wxString(); }
-    bool IsBusy() const override { return m_view && m_view->IsBusy(); }
 
     void Undo() override
     {
