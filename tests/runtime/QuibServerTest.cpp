@@ -421,34 +421,49 @@ TEST_F(QuibServer, QuibMarkupInEveryParameterAndTableValueStaysText)
     EXPECT_FALSE(CarriesMarkup(r.body)) << r.body;
 }
 
-TEST_F(QuibServer, QuibFormPageInChromiumRunsNoVisitorMarkup)
+// Each shape of hostile value is a test of its own: each takes two runs of the browser.
+class QuibServerHostileForm : public QuibServer, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(QuibServerHostileForm, QuibFormPageInChromiumRunsNoVisitorMarkup)
 {
     // The form page answers a submit that fails validation with the visitor's values in its
     // fields: in a real browser none of them becomes an element or runs.
     if (access("/usr/bin/chromium", X_OK) != 0) GTEST_FAIL() << "chromium is not installed";
     const std::string mark = "document.body.setAttribute('data-pwned',1)";
-    const char* const shapes[] = {"<script>%s</script>", "\"><img src=x onerror=%s>", "</textarea><script>%s</script>"};
-    for (const char* shape : shapes) {
-        char payload[200];
-        std::snprintf(payload, sizeof payload, shape, mark.c_str());
-        // Every field (the check fails), and every field but the checked one (the submit is
-        // stored and confirmed).
-        for (bool valid : {false, true}) {
-            SCOPED_TRACE(std::string(payload) + (valid ? " (stored)" : " (refused)"));
-            const std::string query =
-                QuibForm({{"func", "Submit"}, {"NAME__NICK", valid ? "\\" : payload}, {"STORY____M", payload},
-                      {"PICK__ONE_", payload}, {"p_formdb", payload}, {"UNKNOWN", payload}});
-            std::string dom;
-            RunCommand("chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=2000 --dump-dom "
-                       "'http://127.0.0.1:" + std::to_string(port) + "/shop/both.html?" + query + "' 2>/dev/null",
-                       &dom);
-            ASSERT_NE(dom.find(valid ? "Your form has been processed" : "Validation failed"), std::string::npos)
-                << "the page was shown:\n" << dom;
-            EXPECT_EQ(dom.find("data-pwned=\"1\""), std::string::npos) << dom;
-            EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos) << dom;
-        }
+    const char* shape = GetParam();
+    char payload[200];
+    std::snprintf(payload, sizeof payload, shape, mark.c_str());
+    // Every field (the check fails), and every field but the checked one (the submit is
+    // stored and confirmed).
+    for (bool valid : {false, true}) {
+        SCOPED_TRACE(std::string(payload) + (valid ? " (stored)" : " (refused)"));
+        const std::string query = QuibForm({{"func", "Submit"},
+                                            {"NAME__NICK", valid ? "\\" : payload},
+                                            {"STORY____M", payload},
+                                            {"PICK__ONE_", payload},
+                                            {"p_formdb", payload},
+                                            {"UNKNOWN", payload}});
+        std::string dom;
+        RunCommand("chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=2000 --dump-dom "
+                   "'http://127.0.0.1:" +
+                       std::to_string(port) + "/shop/both.html?" + query + "' 2>/dev/null",
+                   &dom);
+        ASSERT_NE(dom.find(valid ? "Your form has been processed" : "Validation failed"), std::string::npos)
+            << "the page was shown:\n"
+            << dom;
+        EXPECT_EQ(dom.find("data-pwned=\"1\""), std::string::npos) << dom;
+        EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos) << dom;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    QuibHostileShapes, QuibServerHostileForm,
+    testing::Values("<script>%s</script>", "\"><img src=x onerror=%s>", "</textarea><script>%s</script>"),
+    [](const testing::TestParamInfo<const char*>& info) {
+        return std::string(info.index == 0 ? "ScriptElement" : info.index == 1 ? "ImageOnError" : "TextareaEnd");
+    });
 
 TEST_F(QuibServer, QuibRecordEditorOpensTheTableDuringConcurrentSubmits)
 {

@@ -69,25 +69,20 @@ protected:
     pid_t apache = -1, smtp = -1;
 };
 
-TEST_F(SitePackagesApache, SitePackagesVisitorsRegisterLogOnAndOffOnTheHost)
+class SitePackagesApacheRegistration : public SitePackagesApache, public testing::WithParamInterface<RegistrationCase>
 {
-    struct Case
-    {
-        Registration mode;
-        const char* status;
-        const char* code;
-        const char* user;
-    } cases[] = {
-        {Registration::Active, "On", "Off", "ann.lee"},
-        {Registration::Waiting, "Off", "Off", "bob_w"},
-        {Registration::Code, "On", "On", "cy-code"},
-    };
-    for (const Case& c : cases) {
-        WriteSecuritySettings(web, "On", c.status, c.code);
-        VisitorRegistersAndLogsOn(Base(), web, mailDir, base, c.mode, c.user);
-    }
+};
+
+TEST_P(SitePackagesApacheRegistration, SitePackagesVisitorsRegisterLogOnAndOffOnTheHost)
+{
+    const RegistrationCase& c = GetParam();
+    WriteSecuritySettings(web, "On", c.status, c.code);
+    VisitorRegistersAndLogsOn(Base(), web, mailDir, base, c.mode, c.user);
     EXPECT_EQ(ReadLog("apache-error.log").find("quib-cgi"), std::string::npos) << ReadLog("apache-error.log");
 }
+
+INSTANTIATE_TEST_SUITE_P(SitePackagesModes, SitePackagesApacheRegistration, testing::ValuesIn(kRegistrationCases),
+                         RegistrationCaseName);
 
 TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
 {
@@ -118,7 +113,9 @@ TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
         EXPECT_EQ(r.status, c.status) << c.target << "\n" << r.head << ReadLog("apache-error.log");
         EXPECT_EQ(r.body.find("Members only"), std::string::npos) << c.target;
         EXPECT_EQ(r.body.find("pbkdf2"), std::string::npos) << c.target;
-        if (c.status == 302) EXPECT_NE(r.Header("Location").find("secure.html?ref="), std::string::npos) << c.target;
+        if (c.status == 302) {
+            EXPECT_NE(r.Header("Location").find("secure.html?ref="), std::string::npos) << c.target;
+        }
     }
     // With a session the page is there, and no cache keeps it.
     std::string head = "POST /shop/secure.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"

@@ -62,24 +62,19 @@ protected:
     ServerProcess server;
 };
 
-TEST_F(SitePackagesLogon, SitePackagesVisitorsRegisterLogOnAndOff)
+class SitePackagesLogonRegistration : public SitePackagesLogon, public testing::WithParamInterface<RegistrationCase>
 {
-    struct Case
-    {
-        Registration mode;
-        const char* status;
-        const char* code;
-        const char* user;
-    } cases[] = {
-        {Registration::Active, "On", "Off", "ann.lee"},
-        {Registration::Waiting, "Off", "Off", "bob_w"},
-        {Registration::Code, "On", "On", "cy-code"},
-    };
-    for (const Case& c : cases) {
-        WriteSecuritySettings(web, "On", c.status, c.code);
-        VisitorRegistersAndLogsOn(Base(), web, mailDir, folder, c.mode, c.user);
-    }
+};
+
+TEST_P(SitePackagesLogonRegistration, SitePackagesVisitorsRegisterLogOnAndOff)
+{
+    const RegistrationCase& c = GetParam();
+    WriteSecuritySettings(web, "On", c.status, c.code);
+    VisitorRegistersAndLogsOn(Base(), web, mailDir, folder, c.mode, c.user);
 }
+
+INSTANTIATE_TEST_SUITE_P(SitePackagesModes, SitePackagesLogonRegistration, testing::ValuesIn(kRegistrationCases),
+                         RegistrationCaseName);
 
 TEST_F(SitePackagesLogon, SitePackagesSessionCookieAndProtectedPages)
 {
@@ -298,59 +293,67 @@ std::string BodyTag(const std::string& html)
     return at == std::string::npos ? std::string() : html.substr(at, html.find('>', at) - at + 1);
 }
 
-TEST(SitePackagesStyles, SitePackagesLogonPagesInTheFourStyles)
+// One test per style, each with its own web and server, so that the four run side by side.
+class SitePackagesStyles : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(SitePackagesStyles, SitePackagesLogonPagesWearEachStyle)
 {
     char pattern[] = "/tmp/tw-styles-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = std::string(pattern) + "/";
     const std::string shots = SitePackagesShotFolder();
-    for (const char* style : {"harbour", "meadow", "ember", "slate"}) {
-        SCOPED_TRACE(style);
-        const std::string root = folder + style;
-        const std::string web = root + "/shop/";
-        MakeStyledLogonWeb(web, style);
-        WriteProtectedPages(web);
-        SetUserPassword(web, "admin", "admin password 1");
-        WriteSecuritySettings(web, "On", "Off", "Off");
-        // Dressed like the rest of the web: the style's body, its menu with the logon page in it.
-        const std::string home = SitePackagesRead(web + "home.html");
-        for (const char* page : {"secure.html", "admin.html", "sec_users.html"}) {
-            const std::string text = SitePackagesRead(web + page);
-            EXPECT_EQ(BodyTag(text), BodyTag(home)) << page;
-            EXPECT_NE(text.find("<!-- MIRVAN: MENU BEGIN --><a href="), std::string::npos) << page;
-            EXPECT_NE(text.find("STYLE_SHEET\" content=\"" + std::string(style)), std::string::npos) << page;
-        }
-        EXPECT_NE(home.find("secure.html\"><img src=\"secure_menu.gif\""), std::string::npos) << "the logon page is in the menu";
-        EXPECT_EQ(home.find("admin.html"), std::string::npos) << "the admin pages are not";
+    const char* style = GetParam();
+    const std::string root = folder + style;
+    const std::string web = root + "/shop/";
+    MakeStyledLogonWeb(web, style);
+    WriteProtectedPages(web);
+    SetUserPassword(web, "admin", "admin password 1");
+    WriteSecuritySettings(web, "On", "Off", "Off");
+    // Dressed like the rest of the web: the style's body, its menu with the logon page in it.
+    const std::string home = SitePackagesRead(web + "home.html");
+    for (const char* page : {"secure.html", "admin.html", "sec_users.html"}) {
+        const std::string text = SitePackagesRead(web + page);
+        EXPECT_EQ(BodyTag(text), BodyTag(home)) << page;
+        EXPECT_NE(text.find("<!-- MIRVAN: MENU BEGIN --><a href="), std::string::npos) << page;
+        EXPECT_NE(text.find("STYLE_SHEET\" content=\"" + std::string(style)), std::string::npos) << page;
+    }
+    EXPECT_NE(home.find("secure.html\"><img src=\"secure_menu.gif\""), std::string::npos)
+        << "the logon page is in the menu";
+    EXPECT_EQ(home.find("admin.html"), std::string::npos) << "the admin pages are not";
 
-        ServerProcess server;
-        int port = FindFreePort();
-        ASSERT_TRUE(server.Start(root, port));
-        const std::string base = "http://localhost:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/";
-        const std::string prefix = shots + "/logon-" + style;
-        std::string raw;
-        auto pages = RunBrowser(folder,
-                                {Step("go", base + "secure.html"), "{\"shot\": [\"" + prefix + "-form.png\", 1000, 1400]}",
-                                 Step("fill", "#logonform input[name=USERID]", "nobody"),
-                                 Step("fill", "#logonform input[name=PASSWORD]", "wrong"), Step("click", "#logon"),
-                                 Step("dom", "wrong"), "{\"shot\": [\"" + prefix + "-wrong.png\", 1000, 900]}",
-                                 Step("fill", "#logonform input[name=USERID]", "admin"),
-                                 Step("fill", "#logonform input[name=PASSWORD]", "admin password 1"),
-                                 Step("click", "#logon"), Step("dom", "welcome"),
-                                 "{\"shot\": [\"" + prefix + "-welcome.png\", 1000, 700]}",
-                                 Step("go", base + "sec_users.html"), Step("dom", "users"),
-                                 "{\"shot\": [\"" + prefix + "-users.png\", 1000, 700]}"},
-                                &raw);
-        EXPECT_NE(pages["wrong"].html.find("The user id or the password is not right"), std::string::npos) << raw;
-        EXPECT_NE(pages["welcome"].html.find("Welcome, Administrator."), std::string::npos) << raw;
-        EXPECT_NE(pages["users"].html.find("id=\"user-admin\""), std::string::npos) << raw;
-        for (const char* shot : {"-form.png", "-wrong.png", "-welcome.png", "-users.png"}) {
-            struct stat info {};
-            EXPECT_EQ(stat((prefix + shot).c_str(), &info), 0) << prefix + shot;
-            EXPECT_GT(info.st_size, 10000) << prefix + shot;
-        }
+    ServerProcess server;
+    int port = FindFreePort();
+    ASSERT_TRUE(server.Start(root, port));
+    const std::string base = "http://localhost:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/";
+    const std::string prefix = shots + "/logon-" + style;
+    std::string raw;
+    auto pages =
+        RunBrowser(folder,
+                   {Step("go", base + "secure.html"), "{\"shot\": [\"" + prefix + "-form.png\", 1000, 1400]}",
+                    Step("fill", "#logonform input[name=USERID]", "nobody"),
+                    Step("fill", "#logonform input[name=PASSWORD]", "wrong"), Step("click", "#logon"),
+                    Step("dom", "wrong"), "{\"shot\": [\"" + prefix + "-wrong.png\", 1000, 900]}",
+                    Step("fill", "#logonform input[name=USERID]", "admin"),
+                    Step("fill", "#logonform input[name=PASSWORD]", "admin password 1"), Step("click", "#logon"),
+                    Step("dom", "welcome"), "{\"shot\": [\"" + prefix + "-welcome.png\", 1000, 700]}",
+                    Step("go", base + "sec_users.html"), Step("dom", "users"),
+                    "{\"shot\": [\"" + prefix + "-users.png\", 1000, 700]}"},
+                   &raw);
+    EXPECT_NE(pages["wrong"].html.find("The user id or the password is not right"), std::string::npos) << raw;
+    EXPECT_NE(pages["welcome"].html.find("Welcome, Administrator."), std::string::npos) << raw;
+    EXPECT_NE(pages["users"].html.find("id=\"user-admin\""), std::string::npos) << raw;
+    for (const char* shot : {"-form.png", "-wrong.png", "-welcome.png", "-users.png"}) {
+        struct stat info = {};
+        EXPECT_EQ(stat((prefix + shot).c_str(), &info), 0) << prefix + shot;
+        EXPECT_GT(info.st_size, 10000) << prefix + shot;
     }
     RunCommand("rm -rf '" + folder + "'");
 }
+
+INSTANTIATE_TEST_SUITE_P(SitePackagesEachStyle, SitePackagesStyles,
+                         testing::Values("harbour", "meadow", "ember", "slate"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

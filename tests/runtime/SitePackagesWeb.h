@@ -203,6 +203,36 @@ inline const char* RegistrationName(Registration r)
     return r == Registration::Active ? "active at once" : r == Registration::Waiting ? "waiting for the admin" : "mailed code";
 }
 
+// The logon page's three ways of making a new user active, each with the settings that choose it
+// (NEWUSER_STATUS and NEWUSER_CODE of security.ini) and the user who registers.
+struct RegistrationCase
+{
+    Registration mode;
+    const char* status;
+    const char* code;
+    const char* user;
+};
+
+inline const RegistrationCase kRegistrationCases[] = {
+    {Registration::Active, "On", "Off", "ann.lee"},
+    {Registration::Waiting, "Off", "Off", "bob_w"},
+    {Registration::Code, "On", "On", "cy-code"},
+};
+
+inline void PrintTo(const RegistrationCase& c, std::ostream* out)
+{
+    *out << RegistrationName(c.mode);
+}
+
+// A test name for each case: each runs as a test of its own, so the three browser visits run
+// side by side and none comes near the per-test time limit on a busy machine.
+inline std::string RegistrationCaseName(const testing::TestParamInfo<RegistrationCase>& info)
+{
+    return info.param.mode == Registration::Active    ? "ActiveAtOnce"
+           : info.param.mode == Registration::Waiting ? "WaitingForTheAdmin"
+                                                      : "MailedCode";
+}
+
 // A visitor registers, becomes active (by the switches, the admin's approval or the mailed code),
 // logs on, sees a protected page, is refused a page of another group, logs off and is refused the
 // page again; all in the browser at `base` (".../shop/" as the visitor reaches the web).

@@ -290,7 +290,7 @@ TEST_F(WebsCommands, LeftoverOpeningAWebRemovesWhatKilledSavesLeft)
     }
     for (const CString& name : kept)
         if (!FileExists(web + name)) WriteTempFile(web.Mid(TempDir().GetLength()) + name, "mine");
-    for (const CString& name : {".htaccess.backup", "db/.gone.dbf.Ab3xYz"}) {
+    for (const char* name : {".htaccess.backup", "db/.gone.dbf.Ab3xYz"}) {
         const std::string fs = FsPath(web + name);
         const struct timespec old[2] = {{ProcessStartTime() - 60, 0}, {ProcessStartTime() - 60, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, fs.c_str(), old, 0), 0);
