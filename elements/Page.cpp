@@ -286,26 +286,6 @@ void CHTMLDoc::InitEmpty()
     m_bLoaded = true;
 }
 
-namespace {
-// The paragraphs the page held with nothing in them (kept where no block follows them, as at
-// the end of a division): written empty, they keep the room a browser gives them.
-void MarkEmptyParagraphs(CComposite& container)
-{
-    for (CHtmlNode* child : container.GetChildren()) {
-        if (!child->IsType(ElementType::Composite)) continue;
-        auto* composite = static_cast<CComposite*>(child);
-        if (child->IsType(ElementType::TextBlock)) {
-            auto* block = static_cast<CTextBlock*>(child);
-            if (block->m_nParaFormat != 10 && block->m_nParaFormat != 2 &&
-                std::all_of(block->GetChildren().begin(), block->GetChildren().end(),
-                            [](const CHtmlNode* node) { return node->IsStructuralMarker(); }))
-                block->m_bReadEmpty = true;
-        }
-        MarkEmptyParagraphs(*composite);
-    }
-}
-} // namespace
-
 bool CHTMLDoc::BuildTree(ParseNode* root)
 {
     // The builder's state lives only while the tree is built: every table cell is a page too,
@@ -313,7 +293,7 @@ bool CHTMLDoc::BuildTree(ParseNode* root)
     CParseState state;
     CComposite* cursor = this;
     const bool built = BuildElementTree(root, nullptr, *this, cursor, state);
-    MarkEmptyParagraphs(*this);
+    MarkParagraphsReadEmpty(*this);
     return built;
 }
 

@@ -36,6 +36,11 @@ public:
 // CHTMLDoc::GetBuildMessages) for whoever loaded it to tell.
 bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
 
+// Marks the paragraphs a page, a table cell or a no-frames part was read with and that hold
+// nothing, so that they are written empty again (a filled-in space would give each a line a
+// browser does not show). Called once the container's tree is built.
+void MarkParagraphsReadEmpty(CComposite& container);
+
 // "Error::" followed by what went wrong with the file: "Cannot Access file", "Directory is Full",
 // "Cannot Access shared file", "Disk is Full ." or, for any other cause, "Cannot open file".
 CString FileErrorText(const CFileException& problem);

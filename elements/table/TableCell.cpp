@@ -212,6 +212,7 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
     }
     // What the cell's build has to tell goes up to the page the table is built on, and from
     // there to the page that was loaded.
+    MarkParagraphsReadEmpty(page);
     if (namePage) namePage->KeepBuildMessages(page.TakeBuildMessages());
     page.AppendChild(end ? end : new CEOD(), nullptr);
     page.m_bLoaded = true;

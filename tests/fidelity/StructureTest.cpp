@@ -269,8 +269,19 @@ TEST_F(FidelityStructure, WhatABrowserDrawsAroundUnknownTagsFontsAndListsIsKept)
          "<html><body><div class=\"s\"><table><tr><td>a</td></tr></table><p></p></div><div><hr></div></body></html>",
          {"</table><p ></p></div>"},
          {"&nbsp;"}},
+        {"an empty paragraph in a table cell gets no line of its own either",
+         "<html><body><table><tr><td><pre>a</pre><p></p>\n<div>x</div><table><tr><td><p></p><div>y</div></td></tr>"
+         "</table></td></tr></table></body></html>",
+         {"</pre><p ></p><div>x</div>", "<td ><p ></p><div>y</div>"},
+         {"&nbsp;"}},
+        {"nor in the part a browser without frames shows",
+         "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\"><frame src=\"b.html\">"
+         "<noframes><body><p></p><div>z</div></body></noframes></frameset></html>",
+         {"<p ></p><div>z</div>"},
+         {"&nbsp;"}},
         {"text in the head keeps its blank before the body's first link",
-         "<html><head><title>T</title>\n  __CSS__\n</head>\n<body class=\"b\">\n  <a href=\"y.html\">l</a></body></html>",
+         "<html><head><title>T</title>\n  __CSS__\n</head>\n<body class=\"b\">\n  <a "
+         "href=\"y.html\">l</a></body></html>",
          {"__CSS__ <a HREF=\"y.html\">l</a>"},
          {}},
     };
