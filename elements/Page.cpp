@@ -306,10 +306,14 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
     if (head) {
         m_strTitle = head->title ? head->title : "";
         m_strDoctype = head->doctype ? head->doctype : "";
-        for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next)
-            m_metaTags.push_back(
+        for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next) {
+            auto tag =
                 std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "", meta->name ? meta->name : "",
-                                           meta->content ? meta->content : "", meta->charset ? meta->charset : ""));
+                                           meta->content ? meta->content : "", meta->charset ? meta->charset : "");
+            tag->m_bHasContent = meta->content != nullptr;
+            if (meta->extraAttributes) tag->m_strExtra = meta->extraAttributes;
+            m_metaTags.push_back(std::move(tag));
+        }
     }
     for (const ParseNode* item = headItems; item; item = item->next) {
         CHeadItem kept;
@@ -416,8 +420,10 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
             if (!meta->m_strHttpEquiv.IsEmpty())
                 tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta->m_strHttpEquiv) + "\"";
             if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
-            if (!meta->m_strContent.IsEmpty()) tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
+            if (!meta->m_strContent.IsEmpty() || meta->m_bHasContent)
+                tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
             if (!meta->m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta->m_strCharset) + "\"";
+            tag += meta->m_strExtra;
             tag += ">\n";
             out.WriteString(tag);
         }

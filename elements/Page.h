@@ -40,6 +40,10 @@ public:
     {
     }
     CString m_strHttpEquiv, m_strName, m_strContent, m_strCharset;
+    // What the page's tag had besides: a content attribute even when empty, and the attributes
+    // not modelled here, as written (scripts read "<meta name=x data-root=...>").
+    bool m_bHasContent = false;
+    CString m_strExtra;
 };
 
 // A comment or a tag the page did not model, met in the head and written back there.

@@ -145,7 +145,7 @@ FrameRecord::~FrameRecord()
 }
 MetaRecord::~MetaRecord()
 {
-    for (char* t : {httpEquiv, name, content, charset})
+    for (char* t : {httpEquiv, name, content, charset, extraAttributes})
         FreeParserBlock(t);
 }
 HeadRecord::~HeadRecord()

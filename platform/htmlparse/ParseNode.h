@@ -523,6 +523,7 @@ struct MetaRecord
     char* name = nullptr;       // 4
     char* content = nullptr;    // 8
     char* charset = nullptr;    // the charset attribute, or null
+    char* extraAttributes = nullptr; // the other attributes, as written (" data-x=\"1\""), or null
     MetaRecord* next = nullptr; // 12
 };
 struct HeadRecord

@@ -355,6 +355,7 @@ void TreeMaker::Meta(TagToken& token)
     meta->name = attributes.Text("name");
     meta->content = attributes.Text("content");
     meta->charset = attributes.Text("charset");
+    meta->extraAttributes = attributes.Extra();
     *m_metaTail = meta;
     m_metaTail = &meta->next;
 }

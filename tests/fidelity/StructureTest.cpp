@@ -61,9 +61,16 @@ TEST_F(FidelityStructure, HeadCodeAndDoctypeAreKept)
          {"<noscript><style>p{color:red}</style></noscript>", "<template id=t><p>a <b>b</b></p></template>"},
          {}},
         {"the doctype, first",
-         "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>T</title></head><body>x</body></html>",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML "
+         "4.01//EN\">\n<html><head><title>T</title></head><body>x</body></html>",
          {"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">"},
          {}},
+        {"a meta tag's other attributes and an empty content",
+         "<html><head><meta name=\"vars\" data-root-path=\"../\" data-channel=\"1.9\">"
+         "<meta name=\"description\" content=\"\"><meta name=\"keywords\"></head><body>x</body></html>",
+         {"<meta name = \"vars\" data-root-path=\"../\" data-channel=\"1.9\">",
+          "<meta name = \"description\" content = \"\">", "<meta name = \"keywords\">"},
+         {"\"keywords\" content"}},
         {"the html tag's attributes",
          "<!doctype html><html lang=\"en\" xmlns=\"http://www.w3.org/1999/xhtml\"><body>x</body></html>",
          {"<!doctype html>", "<html lang=\"en\" xmlns=\"http://www.w3.org/1999/xhtml\">"},
