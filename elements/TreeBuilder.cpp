@@ -879,13 +879,19 @@ void CBuilder::Exit(ParseNode& node)
     switch (code) {
     case HC_UL:
     case HC_MENU:
-        CloseNearest(UnNumList);
+        if (CHtmlNode* tags = TakeEmptyListAsTags(m_cursor, UnNumList))
+            AddInline(tags);
+        else
+            CloseNearest(UnNumList);
         --m_state.m_nListDepth;
         --m_state.m_nUnNumListDepth;
         m_state.m_nListWord = 0;
         return;
     case HC_OL:
-        CloseNearest(OrderList);
+        if (CHtmlNode* tags = TakeEmptyListAsTags(m_cursor, OrderList))
+            AddInline(tags);
+        else
+            CloseNearest(OrderList);
         --m_state.m_nListDepth;
         m_state.m_nListWord = 0;
         return;

@@ -8,9 +8,12 @@
 // a factory the page carries. Without one (or when it declines a node) their tags pass through as
 // unmodelled tags and their content is built as any other content, so that a page keeps them.
 
+#include <cstdint>
+
 #include "platform/core/CString.h"
 
 class CComposite;
+class CHtmlNode;
 class CFileException;
 class CHTMLDoc;
 struct CParseState;
@@ -47,6 +50,11 @@ CString FileErrorText(const CFileException& problem);
 
 // The container that takes inline content at the cursor (making a text block when needed).
 CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool keepListCursor);
+// When the cursor is a list of the type that ends empty but with attributes of its own, the list
+// leaves the tree and the answer is the tags it was written with, as a tag the editor does not
+// model (a page's script fills "<ul id=results></ul>" as the visitor searches; dropped, the
+// list would be lost); the cursor moves to the list's parent. Otherwise null.
+CHtmlNode* TakeEmptyListAsTags(CComposite*& cursor, std::uint32_t type);
 // Closes the cursor container: empty containers up to the page are pruned.
 void CloseCurrentContainer(CComposite*& cursor);
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "elements/Blocks.h"
+#include "elements/Inline.h"
 #include "elements/Lists.h"
+#include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "platform/htmlparse/ParseNode.h"
 
@@ -49,6 +51,22 @@ CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool 
     }
     cursor = block;
     return block;
+}
+
+CHtmlNode* TakeEmptyListAsTags(CComposite*& cursor, std::uint32_t type)
+{
+    CComposite* parent = cursor->GetParent();
+    if (!cursor->IsType(type) || !IsListCursor(cursor) || !parent || cursor->GetChildCount() != 0 ||
+        !cursor->GetName().IsEmpty() || static_cast<const CGenericList*>(cursor)->m_strExtra.IsEmpty())
+        return nullptr;
+    CMemoryHtmlFormatter text(false);
+    cursor->WriteHtml(text);
+    auto* tags = new CUnknown(CString(text.Take()), false);
+    tags->m_bRaw = 1;
+    parent->RemoveChildAt(cursor, nullptr);
+    cursor->FreeIfUnreferenced();
+    cursor = parent;
+    return tags;
 }
 
 void CloseCurrentContainer(CComposite*& cursor)

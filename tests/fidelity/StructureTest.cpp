@@ -115,6 +115,10 @@ TEST_F(FidelityStructure, EmptyLinkTargetsStay)
         {"a name target", "<p>a<a name=\"y\"></a>b</p>", {"<a name=\"y\"></a>"}, {}},
         {"both", "<h2><a name=\"s1\" id=\"s1\"></a>Title</h2>", {"id=\"s1\"></a>", "name=\"s1\""}, {}},
         {"between blocks", "<p>a</p><a id=\"z\"></a><p>b</p>", {"<a id=\"z\"></a>"}, {}},
+        {"an empty list a script fills",
+         "<p>a</p><div><ul id=\"results\">\n</ul></div><ol class=\"k\"></ol><p>b</p>",
+         {"<ul id=\"results\">", "<ol class=\"k\">"},
+         {}},
     };
     for (const Case& c : cases)
         Check(c);
