@@ -32,6 +32,7 @@ public:
     // `failure` (what could not be done, say "libcurl could not start"), followed by Problem() in
     // brackets when that is the reason.
     std::string Explain(const std::string& failure);
+    const std::string& FileName() const { return m_fileName; }
     // Before the first Load() only: a test names a library that is not there, to see the
     // operations that need it fail cleanly.
     void UseFile(std::string fileName) { m_fileName = std::move(fileName); }
