@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/core/IniDocument.h"
+#include "platform/net/CurlOnDemand.h"
 #include "runtime/QuibFiles.h"
 
 namespace {
@@ -154,7 +155,7 @@ int QuibSmtpMailer::Send(const std::string& webFolder, const std::string& body, 
 
     CURL* curl = curl_easy_init();
     if (!curl) {
-        error = "the mail library did not start";
+        error = CurlLibrary().Explain("the mail library did not start");
         return 1;
     }
     const bool ssl = strcasecmp(settings.security.c_str(), "ssl") == 0;

@@ -5,7 +5,11 @@
 #
 #   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_BUILD_BENCH=ON
 #   ninja -C build-bench tradewyn tradewyn-server tradewyn-record-install startup-watch startup-empty-frame
-#   bench/startup/run.sh build-bench [ROUNDS]
+#   bench/startup/run.sh build-bench [ROUNDS] [BEFORE_BUILD_DIR]
+#
+# With BEFORE_BUILD_DIR (a bench build of another checkout, say of main, made the same way), that
+# build's tradewyn starts too, in the same rounds, with the installation folder of its own sources:
+# a change is timed against the program before it under one and the same load.
 #
 # Each start gets a fresh HOME, as a new user's first start: tradewyn's installation folder is
 # prepared in it as scripts/run prepares it. The first start opens the tour in the desktop's
@@ -16,15 +20,24 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build-bench}" && pwd)
 rounds=${2:-10}
+before=${3:+$(cd "$3" && pwd)}
 bin=$build/bin
-for program in tradewyn tradewyn-server tradewyn-record-install startup-watch startup-empty-frame; do
-  if [[ ! -x $bin/$program ]]; then
-    echo "$bin/$program is not built (see the top of $0)" >&2
-    exit 2
-  fi
+for dir in "$build" ${before:+"$before"}; do
+  for program in tradewyn tradewyn-server tradewyn-record-install startup-watch startup-empty-frame; do
+    if [[ ! -x $dir/bin/$program ]]; then
+      echo "$dir/bin/$program is not built (see the top of $0)" >&2
+      exit 2
+    fi
+  done
 done
+programs=(empty tradewyn)
+if [[ -n $before ]]; then
+  programs+=(before)
+  # The sources the other build was made from: their installation folder goes with it.
+  beforeTop=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$before/CMakeCache.txt")
+fi
 if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds"
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds" ${before:+"$before"}
 fi
 
 work=$(mktemp -d)
@@ -33,9 +46,13 @@ mkdir -p "$work/path"
 printf '#!/bin/sh\nexit 0\n' >"$work/path/xdg-open"
 chmod +x "$work/path/xdg-open"
 
-# Runs one start of "empty" or "tradewyn" in a fresh HOME; prints the watcher's line.
+# Runs one start of "empty", "tradewyn" or "before" in a fresh HOME; prints the watcher's line.
 start_once() {
-  local which=$1 home
+  local which=$1 home bin=$bin src=$top
+  if [[ $which == before ]]; then
+    bin=$before/bin
+    src=$beforeTop
+  fi
   home=$(mktemp -d "$work/home.XXXXXX")
   local run=(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u TRADEWYN_HOME
     HOME="$home" PATH="$work/path:$PATH")
@@ -44,7 +61,7 @@ start_once() {
   else
     local inst=$home/.local/share/tradewyn
     mkdir -p "$inst/server"
-    cp -r "$top/install/." "$inst/"
+    cp -r "$src/install/." "$inst/"
     cp "$bin/tradewyn-server" "$inst/server/tradewyn-server"
     "${run[@]}" "$bin/tradewyn-record-install" "$inst/" >/dev/null
     "${run[@]}" "$bin/startup-watch" --title "Tradewyn" -- "$bin/tradewyn"
@@ -61,12 +78,18 @@ start_once() {
 field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p"; }
 
 echo "load before: $(uptime)"
-start_once empty >/dev/null
-start_once tradewyn >/dev/null
+for which in "${programs[@]}"; do
+  start_once "$which" >/dev/null
+done
 results=$work/results
 : >"$results"
+count=${#programs[@]}
 for ((i = 1; i <= rounds; ++i)); do
-  if ((i % 2)); then order=(empty tradewyn); else order=(tradewyn empty); fi
+  # Each round starts the programs in another order, so that none is always first.
+  order=()
+  for ((k = 0; k < count; ++k)); do
+    if ((i % 2)); then order+=("${programs[(i / 2 + k) % count]}"); else order+=("${programs[(i / 2 + count - k) % count]}"); fi
+  done
   for which in "${order[@]}"; do
     line=$(start_once "$which")
     echo "round $i $which $line"
@@ -74,15 +97,23 @@ for ((i = 1; i <= rounds; ++i)); do
   done
 done
 echo "load after: $(uptime)"
-python3 - "$results" <<'EOF'
+python3 - "$results" ${before:+before} <<'EOF'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
+others = sys.argv[2:]
 def med(which, column):
     values = [float(r[column]) for r in rows if r[0] == which and float(r[column]) >= 0]
     return statistics.median(values) if values else float("nan")
 names = {1: "mapped ms", 2: "painted ms", 3: "peak RSS kB", 4: "exit ms"}
-print(f"{'median':12} {'empty frame':>12} {'tradewyn':>12} {'ratio':>7}")
+head = f"{'median':12} {'empty frame':>12} {'tradewyn':>12} {'ratio':>7}"
+for other in others:
+    head += f" {other:>12} {'ratio':>7}"
+print(head)
 for column, name in names.items():
     e, t = med("empty", column), med("tradewyn", column)
-    print(f"{name:12} {e:12.1f} {t:12.1f} {t / e:7.2f}")
+    line = f"{name:12} {e:12.1f} {t:12.1f} {t / e:7.2f}"
+    for other in others:
+        o = med(other, column)
+        line += f" {o:12.1f} {o / e:7.2f}"
+    print(line)
 EOF

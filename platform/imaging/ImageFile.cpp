@@ -12,6 +12,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/imaging/GdOnDemand.h"
 
 namespace {
 
@@ -566,6 +567,8 @@ bool Decode(std::string_view bytes, CRasterImage& image, ImageTransparency* tran
     if (info.format == kImageFormatGif && !GifStructure(bytes, error)) return false;
     if (info.format == kImageFormatJpeg && !JpegStructure(bytes, error)) return false;
     if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) return Fail(error, "The image file is too large.");
+
+    if (!GdLibrary().Load()) return Fail(error, GdLibrary().Explain("The image library cannot be loaded").c_str());
 
     int size = static_cast<int>(bytes.size());
     void* data = const_cast<char*>(bytes.data()); // the decoders only read

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/Paths.h"
+#include "platform/net/CurlOnDemand.h"
 
 namespace {
 
@@ -89,6 +90,10 @@ HttpFetchResult FetchUrlToFile(const CString& url, const HttpFetchLimits& limits
     std::string text = url.c_str();
     if (strncasecmp(text.c_str(), "http://", 7) != 0 && strncasecmp(text.c_str(), "https://", 8) != 0) {
         result.error = kFetchBadUrl;
+        return result;
+    }
+    if (!CurlLibrary().Load()) {
+        result.error = kFetchNoLibrary;
         return result;
     }
     GlobalInit();

@@ -12,7 +12,8 @@ enum HttpFetchError {
     kFetchTimedOut = 1003,
     kFetchTooLarge = 1004,
     kFetchCannotWrite = 1005, // no temporary file
-    kFetchFailed = 1006       // any other transfer failure
+    kFetchFailed = 1006,      // any other transfer failure
+    kFetchNoLibrary = 1007    // libcurl cannot be loaded
 };
 
 struct HttpFetchResult

@@ -27,6 +27,7 @@ CString CServerLibrary::ErrorText(int code)
     case kFetchTimedOut: return LoadResString(61858);
     case kFetchTooLarge: return LoadResString(61859);
     case kFetchCannotWrite: return LoadResString(61860);
+    case kFetchNoLibrary: return LoadResString(61874);
     case kNoServerSession: return LoadResString(61863);
     default:
         if (code >= 400 && code < 600)

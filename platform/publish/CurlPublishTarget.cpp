@@ -12,6 +12,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/net/CurlOnDemand.h"
 #include "platform/publish/FtpReply.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishStrings.h"
@@ -311,7 +312,7 @@ CString CCurlPublishTarget::Describe(CURLcode code) const
 
 PublishStatus CCurlPublishTarget::Open(const PublishTransferCallback& progress)
 {
-    if (!m_curl) return Fail(PublishError::Connect, "libcurl could not start");
+    if (!m_curl) return Fail(PublishError::Connect, CurlLibrary().Explain("libcurl could not start").c_str());
     Prepare(FolderUrl({}));
     if (IsSftp()) {
         // A listing of the folder proves that it exists.

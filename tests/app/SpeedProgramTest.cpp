@@ -1,11 +1,14 @@
 // What the program binds when it starts: the web browser engine (wxWebView, WebKitGTK) is left to
 // the module the previews load when they first show a page. Linked into the program, binding its
-// symbols took more than half of the time to the first drawn window.
+// symbols took more than half of the time to the first drawn window. libcurl and libgd, with the
+// twenty and more libraries each brings, are opened when first called (platform/net,
+// platform/imaging), not by the dynamic loader at start.
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "platform/core/Paths.h"
+#include "platform/core/SharedLibrary.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,5 +38,33 @@ TEST(SpeedProgramLinks, TheWebBrowserEngineIsOnlyInItsModule)
         SCOPED_TRACE(engine);
         EXPECT_NE(std::string::npos, moduleNeeds.find(engine)) << moduleNeeds;
         EXPECT_EQ(std::string::npos, programNeeds.find(engine)) << programNeeds;
+    }
+}
+
+TEST(SpeedProgramLinks, LibcurlAndLibgdAreOpenedOnFirstUseNotAtStart)
+{
+    // Both are installed: the programs would find them when they need them.
+    for (const char* file : {"libcurl.so.4", "libgd.so.3"}) {
+        CSharedLibrary library(file);
+        EXPECT_TRUE(library.Load()) << library.Problem();
+    }
+    const CString program = BinaryDir() + "bin/tradewyn";
+    const CString server = BinaryDir() + "bin/tradewyn-server";
+    ASSERT_TRUE(FileExists(program));
+    ASSERT_TRUE(FileExists(server));
+    const std::string programNeeds = NeededLibraries(program);
+    const std::string serverNeeds = NeededLibraries(server);
+    EXPECT_NE(std::string::npos, programNeeds.find("libwx_gtk3u_core")) << programNeeds;
+    EXPECT_NE(std::string::npos, serverNeeds.find("libc.so")) << serverNeeds;
+    // Each library, and one of the chain it brings that nothing else of the program needs.
+    for (const char* loaded :
+         {"libcurl", "libkrb5", "libldap", "libssh2", "libgd.so", "libheif", "libavif", "libx265"}) {
+        SCOPED_TRACE(loaded);
+        EXPECT_EQ(std::string::npos, programNeeds.find(loaded)) << programNeeds;
+    }
+    // The server sends the scripts' mail through libcurl, also only when a script sends one.
+    for (const char* loaded : {"libcurl", "libkrb5", "libldap"}) {
+        SCOPED_TRACE(loaded);
+        EXPECT_EQ(std::string::npos, serverNeeds.find(loaded)) << serverNeeds;
     }
 }

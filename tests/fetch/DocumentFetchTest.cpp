@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/core/File.h"
@@ -19,6 +21,7 @@
 #include "platform/localserver/DocumentFetch.h"
 #include "platform/localserver/HttpFetch.h"
 #include "platform/localserver/ServerSession.h"
+#include "platform/net/CurlOnDemand.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -390,6 +393,30 @@ TEST_F(FetchSessionTest, NewServerDocumentKeepsTheMetaInformationOfTheOldOne)
     EXPECT_EQ(CString("gif"), m_library.added[1].subtype);
     EXPECT_EQ(0, m_library.marked);
     EXPECT_TRUE(m_errors.empty());
+}
+
+// libcurl is opened on the first fetch. Where it cannot be, fetching a page by HTTP reports that
+// the library is missing, in the message the user sees, and leaves no file behind. The case runs
+// in a new process whose libcurl is a file that is not there.
+class SpeedCurlOnDemandFetch : public FetchTest
+{
+};
+
+TEST_F(SpeedCurlOnDemandFetch, FetchingWithoutLibcurlSaysTheLibraryCannotBeLoaded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CurlLibrary().UseFile("libtw-missing-curl.so.4");
+            const bool none = !FetchDocument(Url("/shop/page.htm"), "", TRUE, m_context).has_value();
+            const bool reported = m_errors == std::vector<int>{kFetchNoLibrary};
+            if (reported) std::fprintf(stderr, "%s\n", ServerErrorText(m_errors[0]).c_str());
+            const bool clean = TempFiles().empty();
+            TearDown();
+            std::exit(none && reported && clean ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        "The document could not be fetched: the HTTP library \\(libcurl\\) cannot be loaded");
 }
 
 } // namespace

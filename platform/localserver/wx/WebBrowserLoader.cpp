@@ -1,8 +1,10 @@
 #include "platform/localserver/wx/WebBrowserLoader.h"
 
-#include <dlfcn.h>
+#include <list>
+#include <string>
 
 #include "platform/core/Paths.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/StringTable.h"
 
 namespace {
@@ -29,17 +31,16 @@ CString WebBrowserModulePath()
 WebBrowserEntry LoadWebBrowserModule(const CString& path, CString& whyNot)
 {
     whyNot.Empty();
-    // Its symbols are bound as they are first called: most of the engine is never called.
-    void* module = ::dlopen(FsPath(path).c_str(), RTLD_LAZY | RTLD_LOCAL);
-    const char* error = module ? nullptr : ::dlerror();
-    WebBrowserEntry entry = nullptr;
-    if (module) {
-        entry = reinterpret_cast<WebBrowserEntry>(::dlsym(module, kWebBrowserEntryName));
-        if (!entry) error = ::dlerror();
-    }
+    // Opened as the program opens its other libraries on first use (symbols bound as they are
+    // first called: most of the engine is never called), and kept open while the program runs.
+    static std::list<CSharedLibrary> modules;
+    CSharedLibrary& module = modules.emplace_back(FsPath(path));
+    const auto entry = module.Function<WebBrowserEntry>(kWebBrowserEntryName);
     if (!entry) {
+        std::string error = module.Problem();
+        if (error.empty()) error = module.FileName() + ": undefined symbol: " + kWebBrowserEntryName;
         CString text;
-        text.Format(LoadResString(61872), path.c_str(), error ? error : "");
+        text.Format(LoadResString(61872), path.c_str(), error.c_str());
         whyNot = text + "\n\n" + LoadResString(61873);
     }
     return entry;
