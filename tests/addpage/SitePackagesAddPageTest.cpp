@@ -82,7 +82,9 @@ TEST_F(SitePackagesAddPage, SitePackagesNewWebIsOfferedThePackageKinds)
     EXPECT_EQ(Offers(PAGE_DISCUSSION), HasKind(PAGE_DISCUSSION));
     EXPECT_FALSE(Offers(PAGE_ADMIN_HOME)) << "the admin home comes with the pages it administers";
     for (const CPageTypeEntry& e : m_adder->GetComboEntries())
-        if (e.nType == PAGE_LOGON) EXPECT_EQ(e.strTitle, "Logon");
+        if (e.nType == PAGE_LOGON) {
+            EXPECT_EQ(e.strTitle, "Logon");
+        }
 }
 
 TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedWhole)

@@ -262,8 +262,9 @@ TEST_F(StructureQuietTutorial, MissingOrUnstartableProgramIsToldToThePrompt)
         // Executable, but no program the system can start.
         if (c.program == Program::Broken) WriteWholeFile(program, std::string("\x7f\x01\x02garbage", 10));
         if (c.program == Program::Starts) WriteWholeFile(program, "#!/bin/sh\nexit 0\n");
-        if (c.program == Program::Broken || c.program == Program::Starts)
+        if (c.program == Program::Broken || c.program == Program::Starts) {
             ASSERT_EQ(::chmod(FsPath(program).c_str(), 0755), 0);
+        }
 
         ScriptedMessageBoxes boxes; // any box of its own fails the test
         ScriptedPrompt prompt;

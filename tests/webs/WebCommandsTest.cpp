@@ -280,7 +280,7 @@ TEST_F(WebsCommands, LeftoverOpeningAWebRemovesWhatKilledSavesLeft)
     // A user's ".htaccess.backup" has the form of a save's file but no "htaccess" beside it.
     const std::vector<CString> kept = {"home.html", ".htaccess", ".notes.txt.bak", "x.page.html.Ab3xYz",
                                        ".now.html.Ab3xYz", ".htaccess.backup", "db/.gone.dbf.Ab3xYz"};
-    for (const CString& saved : {"home.html", "config.ini", "webindex.web", "db/ITEMS.dbf"})
+    for (const char* saved : {"home.html", "config.ini", "webindex.web", "db/ITEMS.dbf"})
         if (!FileExists(web + saved)) WriteTempFile(web.Mid(TempDir().GetLength()) + saved, "saved");
     for (const CString& name : stale) {
         WriteTempFile(web.Mid(TempDir().GetLength()) + name, "half");
