@@ -1,6 +1,7 @@
 #include "site/designer/PageGenerator.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -201,7 +202,8 @@ public:
     }
 
     // The menus this page built, as the page will write them, for the other pages of the run.
-    // `drawn`: the graphics step has just drawn and measured the page's images.
+    // `drawn`: the graphics step has just drawn and measured the page's images. The page itself
+    // then writes the text too, rather than its records a second time.
     void KeepBuiltMenus(bool drawn)
     {
         for (const BuiltMenu& built : m_builtMenus) {
@@ -210,6 +212,14 @@ public:
             std::shared_ptr<CMenuBlock> block = CMenuBlockCache::Written(m_doc, static_cast<size_t>(at), built.count);
             if (!block) continue;
             block->processed = drawn;
+            if (built.count > 0) {
+                const auto first = m_doc.m_arRecords.begin() + at;
+                m_doc.m_arRecords.erase(first, first + static_cast<std::ptrdiff_t>(built.count));
+                auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+                chunk->m_bRaw = TRUE;
+                chunk->m_strText = block->text;
+                m_doc.InsertAt(at, std::move(chunk));
+            }
             m_pMenuBlocks->Keep(MenuKey(), std::move(block));
         }
         m_builtMenus.clear();
