@@ -252,11 +252,17 @@ private:
         Put(raw.view());
     }
 
-    // The output goes to the file in large pieces.
+    // The output goes to the file in large pieces; a piece that large on its own (a page's menu
+    // written once for many pages) goes as it is rather than through the buffer.
     void Put(std::string_view text)
     {
+        if (text.size() >= kPiece) {
+            WriteOut();
+            m_sink(text);
+            return;
+        }
         m_out += text;
-        if (m_out.size() >= 65536) WriteOut();
+        if (m_out.size() >= kPiece) WriteOut();
     }
 
     void WriteOut()
@@ -265,13 +271,14 @@ private:
         m_out.clear();
     }
 
+    static constexpr size_t kPiece = 65536;
+
     const std::function<void(std::string_view)>& m_sink;
     std::string m_pending;
     std::string m_out;
     bool m_havePending = false;
     bool m_pendingPre = false;
 };
-
 
 // The nesting of tables, rows and cells, which sets the indentation of the lines. Per open
 // table, whether a row and a cell are open: a page may leave out the end tags of cells and rows,
@@ -782,6 +789,12 @@ BOOL CTagSaver::SaveToBytes(std::string& bytes)
         return FALSE;
     }
     return Write([&bytes](std::string_view text) { bytes += ToCrLf(text); });
+}
+
+BOOL CTagSaver::SaveToText(std::string& text)
+{
+    if (m_arRecords.empty()) return TRUE;
+    return Write([&text](std::string_view part) { text += part; });
 }
 
 // Writes one record: a text chunk as text, a tag on the line laid out for it, then what the tag

@@ -22,6 +22,9 @@ public:
     BOOL SaveAs(const char* path);
     // The bytes SaveAs would write (line ends as CR LF), without a file.
     BOOL SaveToBytes(std::string& bytes);
+    // The text SaveAs would write with its line ends left as "\n", appended to `text`: a part of
+    // a page that another page writes again as it stands. Nothing for no records.
+    BOOL SaveToText(std::string& text);
 
     // Deepest table nesting that still indents further.
     static constexpr int kMaxIndentDepth = 8;

@@ -1,8 +1,11 @@
 #include "site/designer/PageGenerator.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/core/File.h"
@@ -12,6 +15,7 @@
 #include "platform/imaging/ImageSurface.h"
 #include "platform/core/CopyFile.h"
 #include "site/designer/DesignerStrings.h"
+#include "site/designer/MenuBlockCache.h"
 #include "site/designer/PageRoles.h"
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
@@ -90,6 +94,9 @@ public:
     bool m_bAutoBannerText = false;
     bool m_bAutoMenus = false;
     CString m_strScriptPrefix;
+    // The run's kept menus; none when every menu is to be built (outside a run).
+    CMenuBlockCache* m_pMenuBlocks = nullptr;
+    CString m_strPageFolder; // the folder of the page's file
 
     void UpdateStyleRecords(int& bannerIndex)
     {
@@ -158,11 +165,14 @@ public:
     void InsertMenus()
     {
         if (m_doc.GetRecordCount() == 0) return;
+        bool preformatted = false; // as the saver will be at the record
         for (int i = 0; i < m_doc.GetRecordCount(); ++i) {
             const CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
+            if (rec && rec->GetTagId() == TAG_PRE) preformatted = !rec->m_bEnd;
             if (!m_page.m_bDisableMenu && IsMarker(rec, kMenuBegin)) {
                 m_at = i + 1;
-                Collected([this] { InsertMenu(); });
+                // Inside preformatted text the entries' texts are written otherwise.
+                PlaceMenu(m_pMenuBlocks != nullptr && !preformatted);
                 i = m_at - 1;
             } else if (!m_page.m_bDisableSubmenu && IsMarker(rec, kSubmenuBegin)) {
                 m_at = i + 1;
@@ -170,6 +180,49 @@ public:
                 i = m_at - 1;
             }
         }
+    }
+
+    // A page whose graphics are drawn hands every image it shows to the graphics step: a kept
+    // menu whose images were not drawn in this run is built again in its place, as it would
+    // have been without the cache.
+    void BuildUndrawnMenus()
+    {
+        std::vector<UsedMenu> kept;
+        for (UsedMenu& used : m_usedMenus) {
+            const int at = used.block->processed ? -1 : IndexOf(used.chunk);
+            if (at < 0) {
+                kept.push_back(std::move(used));
+                continue;
+            }
+            m_doc.DeleteAt(at);
+            m_at = at;
+            BuildMenu(true);
+        }
+        m_usedMenus = std::move(kept);
+    }
+
+    // The menus this page built, as the page will write them, for the other pages of the run.
+    // `drawn`: the graphics step has just drawn and measured the page's images. The page itself
+    // then writes the text too, rather than its records a second time.
+    void KeepBuiltMenus(bool drawn)
+    {
+        for (const BuiltMenu& built : m_builtMenus) {
+            const int at = built.count == 0 ? 0 : IndexOf(built.first);
+            if (at < 0) continue;
+            std::shared_ptr<CMenuBlock> block = CMenuBlockCache::Written(m_doc, static_cast<size_t>(at), built.count);
+            if (!block) continue;
+            block->processed = drawn;
+            if (built.count > 0) {
+                const auto first = m_doc.m_arRecords.begin() + at;
+                m_doc.m_arRecords.erase(first, first + static_cast<std::ptrdiff_t>(built.count));
+                auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+                chunk->m_bRaw = TRUE;
+                chunk->m_strText = block->text;
+                m_doc.InsertAt(at, std::move(chunk));
+            }
+            m_pMenuBlocks->Keep(MenuKey(), std::move(block));
+        }
+        m_builtMenus.clear();
     }
 
     void InsertBodyLinks()
@@ -241,6 +294,67 @@ public:
     }
 
 private:
+    struct BuiltMenu
+    {
+        const CTagRecord* first; // its first record; none when it has none
+        size_t count;
+    };
+    struct UsedMenu
+    {
+        const CTagRecord* chunk; // the text chunk that stands for the entries
+        std::shared_ptr<const CMenuBlock> block;
+    };
+
+    // What the top menu depends on besides the tree and the run's files.
+    const CMenuBlockKey& MenuKey()
+    {
+        if (!m_menuKey) {
+            CMenuBlockKey key;
+            key.owner = m_roles.menuOwner;
+            key.branch = m_roles.branch;
+            key.homeEntry = m_item != m_roles.root;
+            key.lineBreak = m_page.m_bVerticalMenu || m_bMenuVertical;
+            const CWebIndexPage* m = m_roles.menuOwner->GetPage();
+            key.homeLineBreak = (m && m->m_bVerticalMenu) || m_bMenuVertical;
+            key.scriptPrefix = m_strScriptPrefix;
+            key.pageFolder = m_strPageFolder;
+            const CImageSpacing& off = m_owner.m_menuSpacing;
+            const CImageSpacing& on = m_owner.m_menuOnSpacing;
+            key.spacing = {off.nHSpace, off.nVSpace, on.nHSpace, on.nVSpace};
+            m_menuKey = key;
+        }
+        return *m_menuKey;
+    }
+
+    // The top menu after the marker, at m_at: the text another page of the run wrote for the
+    // same menu when there is one (`keep`), else the entries built here.
+    void PlaceMenu(bool keep)
+    {
+        if (keep) {
+            if (std::shared_ptr<const CMenuBlock> block = m_pMenuBlocks->Find(MenuKey())) {
+                if (block->text.empty()) return;
+                auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+                chunk->m_bRaw = TRUE;
+                chunk->m_strText = block->text;
+                m_usedMenus.push_back({chunk.get(), std::move(block)});
+                m_doc.InsertAt(m_at++, std::move(chunk));
+                return;
+            }
+        }
+        BuildMenu(keep);
+    }
+
+    void BuildMenu(bool keep)
+    {
+        const int start = m_at;
+        m_bMenuImageMissing = false;
+        Collected([this] { InsertMenu(); });
+        // A menu whose images are not all there would try to make them again on every page.
+        if (!keep || m_bMenuImageMissing) return;
+        const size_t count = static_cast<size_t>(m_at - start);
+        m_builtMenus.push_back({count ? m_doc.m_arRecords[static_cast<size_t>(start)].get() : nullptr, count});
+    }
+
     void Insert(std::unique_ptr<CTagRecord> record)
     {
         if (m_collecting) {
@@ -310,6 +424,7 @@ private:
             if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &m_prompt)) m_bGraphicsChanged = true;
         }
         cache->Forget(m_web + image);
+        if (m_pMenuBlocks && !m_owner.WebFileExists(image)) m_bMenuImageMissing = true;
     }
 
     // One menu or submenu entry; returns whether it was an image entry.
@@ -399,11 +514,21 @@ private:
     {
         for (int i = start; i < m_doc.GetRecordCount(); ++i) {
             const CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
+            if (rec && rec->GetTagId() == TAG_TEXTCHUNK && KeptMenuLinksTo(rec, link)) return true;
             if (!rec || rec->GetTagId() != TAG_A || rec->m_bEnd) continue;
             CString href = static_cast<const CTagA*>(rec)->m_strHref;
             href.Trim();
             if (href == link) return true;
         }
+        return false;
+    }
+
+    // Whether the record stands for a kept menu with a link to `link`.
+    bool KeptMenuLinksTo(const CTagRecord* record, const CString& link) const
+    {
+        for (const UsedMenu& used : m_usedMenus)
+            if (used.chunk == record)
+                return std::find(used.block->links.begin(), used.block->links.end(), link) != used.block->links.end();
         return false;
     }
 
@@ -435,6 +560,10 @@ private:
     int m_at = 0; // where the next new record goes
     bool m_collecting = false;
     std::vector<std::unique_ptr<CTagRecord>> m_collected;
+    std::optional<CMenuBlockKey> m_menuKey;
+    std::vector<BuiltMenu> m_builtMenus; // menus built here that the run may keep
+    std::vector<UsedMenu> m_usedMenus;   // kept menus this page shows
+    bool m_bMenuImageMissing = false;    // an image of the menu being built is not there
 };
 
 } // namespace
@@ -451,11 +580,13 @@ CPageGenerator::~CPageGenerator() = default;
 void CPageGenerator::BeginRun()
 {
     m_pRunCache = std::make_unique<CStyleRunCache>();
+    m_pMenuBlocks = std::make_unique<CMenuBlockCache>();
 }
 
 void CPageGenerator::EndRun()
 {
     m_pRunCache.reset();
+    m_pMenuBlocks.reset();
 }
 
 bool CPageGenerator::WebFileExists(const CString& name) const
@@ -507,6 +638,10 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
 
     CGeneration run(*this, doc, item, roles, force, tell);
     run.m_strScriptPrefix = item == roles.root ? ScriptPrefixOf(m_strWebFolder, m_strInstallFolder) : CString();
+    // While the main window follows the drawing image by image, every page hands all its
+    // images to the graphics step: menus are then built page by page.
+    run.m_pMenuBlocks = m_pGraphicsProgress ? nullptr : m_pMenuBlocks.get();
+    run.m_strPageFolder = FolderOf(path);
     {
         CStyleRunCache once;
         CStyleRunCache& cache = m_pRunCache ? *m_pRunCache : once;
@@ -545,6 +680,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     }
     run.UpdateSecurity();
 
+    if (run.m_bGraphicsChanged && run.m_pMenuBlocks) run.BuildUndrawnMenus();
     if (run.m_bGraphicsChanged) {
         CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
         graphics.SetProgress(m_pGraphicsProgress);
@@ -556,6 +692,8 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
         graphics.m_arPageNames.clear();
         graphics.m_arPageFiles.clear();
     }
+    // The graphics step draws the images of a page file with an extension only.
+    if (run.m_pMenuBlocks) run.KeepBuiltMenus(run.m_bGraphicsChanged && page.GetHtmlFile().ReverseFind('.') >= 0);
     const BOOL saved = doc.SaveAs(path.c_str());
     for (const CTagDocMessage& m : doc.TakeMessages()) {
         if (!saved && saveError) {

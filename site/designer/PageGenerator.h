@@ -12,6 +12,7 @@
 #include "platform/core/UserPrompt.h"
 #include "site/SiteTree.h"
 
+class CMenuBlockCache;
 class CStyleGraphicsProgress;
 class CStyleRunCache;
 class CTagImg;
@@ -70,6 +71,8 @@ public:
     bool WebFileExists(const CString& name) const;
     // The run's cache; none outside a run.
     CStyleRunCache* GetRunCache() const { return m_pRunCache.get(); }
+    // The top menus the run has written, kept for its other pages; none outside a run.
+    CMenuBlockCache* GetMenuBlocks() const { return m_pMenuBlocks.get(); }
 
     // Spacing of menu, menu-on, submenu and submenu-on images, read from the style's page.
     CImageSpacing m_menuSpacing;
@@ -96,4 +99,5 @@ private:
     CString m_strStyleName;
     CStyleGraphicsProgress* m_pGraphicsProgress = nullptr;
     std::unique_ptr<CStyleRunCache> m_pRunCache;
+    std::unique_ptr<CMenuBlockCache> m_pMenuBlocks; // the run's top menus, as written
 };
