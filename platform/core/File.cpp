@@ -695,10 +695,14 @@ std::string ToCrLf(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
+    // Whole lines at a time: a page of many megabytes is written through here.
+    size_t start = 0;
+    for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+        out.append(text.substr(start, lf - start));
+        out += "\r\n";
+        start = lf + 1;
     }
+    out.append(text.substr(start));
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -32,6 +34,33 @@ TEST_F(PlatformFile, TextModeWritesCrLfAndReadsBothLineEnds)
     while (f.ReadString(line))
         lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<CString>{"a", "b", "c\rd"}));
+}
+
+TEST_F(PlatformFile, SpeedLineEndsAreConvertedWholeLinesAtATime)
+{
+    // Every line feed gets its carriage return, wherever it stands, and nothing else changes.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"no line end", "no line end"},
+        {"\n", "\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"a\nb", "a\r\nb"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\r\nb"},
+        {std::string("n\0l\n", 4), std::string("n\0l\r\n", 5)},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ToCrLf(text), expected);
+        EXPECT_EQ(FromCrLf(ToCrLf(text)), text);
+    }
+    // A long page: each of its many lines keeps its text.
+    std::string page, written;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = "<p>line " + std::to_string(i) + "</p>";
+        page += line + "\n";
+        written += line + "\r\n";
+    }
+    EXPECT_EQ(ToCrLf(page), written);
 }
 
 TEST_F(PlatformFile, TextModeReadTurnsCrLfIntoNewline)
