@@ -15,7 +15,6 @@
 #include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/HtmlParser.h"
 
-#include <algorithm>
 
 using namespace ElementType;
 
