@@ -1,11 +1,13 @@
 #include "platform/core/Process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -75,6 +77,19 @@ bool IsProcessRunning(pid_t pid)
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) return false;
     return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+int UsableProcessorCount()
+{
+    // std::thread::hardware_concurrency counts the machine's processors, also those this process
+    // may not use: threads beyond the usable ones only take turns on them.
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    if (::sched_getaffinity(0, sizeof mine, &mine) == 0) {
+        const int count = CPU_COUNT(&mine);
+        if (count > 0) return count;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 bool StopProcess(pid_t pid, int waitMs)

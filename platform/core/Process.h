@@ -12,6 +12,9 @@
 // /dev/null) in the given working folder. Returns its process id, or -1 when it could not start.
 pid_t StartDetachedProcess(const CString& program, const std::vector<CString>& args, const CString& workFolder);
 bool IsProcessRunning(pid_t pid);
+// The processors this process may run on (its affinity, as `nproc` counts them): fewer than the
+// machine has when it is pinned to some of them or confined by its container. At least 1.
+int UsableProcessorCount();
 // Asks the process to end (SIGTERM), waits up to `waitMs`, then kills it. True when it is gone.
 bool StopProcess(pid_t pid, int waitMs = 2000);
 // Runs an opener program (xdg-open) and waits up to `waitMs` for its answer: false when it could

@@ -308,7 +308,7 @@ bool CopyFromGd(gdImagePtr im, bool gif, CRasterImage& image, ImageTransparency*
         for (int x = 0; x < width; ++x) {
             const GdPixel p = PixelAt(im, x, y);
             if (p.a == 0) {
-                if (!gdImageTrueColor(im)) visible.emplace(Pack(p.r, p.g, p.b), 0);
+                if (!gdImageTrueColor(im)) visible.try_emplace(Pack(p.r, p.g, p.b), 0);
                 continue;
             }
             if (!clear) firstClear = Pack(p.r, p.g, p.b);
@@ -408,12 +408,18 @@ GdImage TrueColourCopy(const CRasterImage& image)
 // it by median cut, without dithering (which would speckle the flat areas of buttons).
 GdImage PaletteCopy(const CRasterImage& image, gdImagePtr trueColour)
 {
+    // Pictures are mostly runs of one colour: a pixel like the one before it needs no lookup.
+    // The palette's order is the table's, so the table is filled in the same order as ever.
     std::unordered_map<std::uint32_t, int> colours;
     bool exact = true;
     for (int y = 0; y < image.Height() && exact; ++y) {
         const std::uint32_t* row = image.Row(y);
+        std::uint32_t before = ~0u;
         for (int x = 0; x < image.Width(); ++x) {
-            colours.emplace(row[x] & 0xFFFFFF, 0);
+            const std::uint32_t colour = row[x] & 0xFFFFFF;
+            if (colour == before) continue;
+            before = colour;
+            colours.try_emplace(colour, 0);
             if (colours.size() > gdMaxColors) {
                 exact = false;
                 break;
@@ -428,8 +434,16 @@ GdImage PaletteCopy(const CRasterImage& image, gdImagePtr trueColour)
                                          int(colour & 0xFF));
         for (int y = 0; y < image.Height(); ++y) {
             const std::uint32_t* row = image.Row(y);
-            for (int x = 0; x < image.Width(); ++x)
-                pal->pixels[y][x] = static_cast<unsigned char>(colours[row[x] & 0xFFFFFF]);
+            std::uint32_t before = ~0u;
+            int index = 0;
+            for (int x = 0; x < image.Width(); ++x) {
+                const std::uint32_t colour = row[x] & 0xFFFFFF;
+                if (colour != before) {
+                    before = colour;
+                    index = colours.find(colour)->second;
+                }
+                pal->pixels[y][x] = static_cast<unsigned char>(index);
+            }
         }
         return pal;
     }
@@ -452,7 +466,7 @@ GdImage PaletteCopyWithClear(const CRasterImage& colours, const std::vector<std:
         const std::uint32_t* row = colours.Row(y);
         for (int x = 0; x < width; ++x) {
             if (isClear(x, y)) continue;
-            visible.emplace(row[x] & 0xFFFFFF, 0);
+            visible.try_emplace(row[x] & 0xFFFFFF, 0);
             if (visible.size() > gdMaxColors - 1) {
                 exact = false;
                 break;
@@ -517,7 +531,7 @@ void KeepKeyApartFrom(CRasterImage& image, ImageTransparency& transparency, COLO
     for (int y = 0; y < image.Height(); ++y) {
         const std::uint32_t* row = image.Row(y);
         for (int x = 0; x < image.Width(); ++x)
-            shown.emplace(row[x] & 0xFFFFFF, 0);
+            shown.try_emplace(row[x] & 0xFFFFFF, 0);
     }
     const std::uint32_t newKey = UnusedColour(shown, oldKey, ToPixel(drawColour));
     for (int y = 0; y < image.Height(); ++y) {

@@ -11,6 +11,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/CopyFile.h"
@@ -433,7 +434,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
             ++total;
             if (item->GetPage() && !item->GetPage()->GetHtmlFile().IsEmpty()) ++withFile;
         }
-        int workers = m_nWorkers > 0 ? m_nWorkers : static_cast<int>(std::thread::hardware_concurrency());
+        int workers = m_nWorkers > 0 ? m_nWorkers : UsableProcessorCount();
         workers = std::clamp(workers, 1, kMostWorkers);
         int done = workers > 1 && withFile >= kParallelFrom ? total : 0; // the serial loop's start
         if (done == total) {

@@ -1,8 +1,10 @@
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -126,4 +128,31 @@ TEST_F(SpeedProcessStart, ReturnsOnceTheProgramRuns)
         EXPECT_TRUE(StopProcess(pid));
     // A fixed wait of 20 ms after each start would show here.
     EXPECT_LT(fastest, TimeBound(0.018) * 1000.0) << "milliseconds per start: " << times;
+}
+
+// A process pinned to some processors (taskset, a container's cpuset) builds with as many
+// threads as it may run, not as many as the machine has.
+TEST(SpeedUsableProcessors, FollowTheAffinityNotTheMachine)
+{
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    EXPECT_EQ(UsableProcessorCount(), CPU_COUNT(&mine));
+    std::vector<int> usable;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mine)) usable.push_back(cpu);
+    ASSERT_FALSE(usable.empty());
+    // On a thread of its own, so the test's own thread keeps every processor.
+    for (size_t count : {size_t(1), std::min<size_t>(2, usable.size())}) {
+        int seen = 0;
+        std::thread pinned([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (size_t i = 0; i < count; ++i)
+                CPU_SET(usable[i], &some);
+            if (sched_setaffinity(0, sizeof some, &some) == 0) seen = UsableProcessorCount();
+        });
+        pinned.join();
+        EXPECT_EQ(seen, static_cast<int>(count));
+    }
 }
