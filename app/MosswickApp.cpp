@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "app/AboutDlg.h"
+#include "app/AfterFirstPaint.h"
 #include "app/AppEnvironment.h"
 #include "app/CommandIds.h"
 #include "app/FirstRunHelp.h"
@@ -302,8 +303,10 @@ BOOL CMosswickApp::InitInstance()
     frame->SetSize(wxGetClientDisplayRect());
     frame->Maximize(true);
     frame->Show(true);
-    // The splash goes over the frame once the frame is on screen, so that it is not covered.
-    CStartupSplashWnd::ShowSplashScreen(frame);
+    // The splash goes over the frame once the frame is on screen (drawn), so that it is not
+    // covered; from then on it shows for as long as ever.
+    m_afterFirstPaint = std::make_unique<CAfterFirstPaint>(frame);
+    m_afterFirstPaint->Add([frame] { CStartupSplashWnd::ShowSplashScreen(frame); });
     InstallHooks();
     WatchRaiseRequests(frame);
 
@@ -312,6 +315,7 @@ BOOL CMosswickApp::InitInstance()
         // Cancelling the search ends the program at once, with exit code 0, before the server
         // starts.
         s_cancelledAtStart = true;
+        m_afterFirstPaint.reset();
         CStartupSplashWnd::HideSplashScreen();
         frame->Destroy();
         GetAppEnvironment().CleanUp();
@@ -319,8 +323,11 @@ BOOL CMosswickApp::InitInstance()
         return FALSE;
     }
 
-    StartLocalServer();
-    m_firstRunHelpPending = true;
+    // The server and the tour wait for the first paint too: neither is needed to draw the
+    // window, and both would compete with that drawing for the processor.
+    m_serverWaiting = true;
+    m_afterFirstPaint->Add([this] { StartLocalServerIfWaiting(); });
+    m_afterFirstPaint->Add([this] { ShowFirstRunHelp(); });
 
     if (const char* ms = std::getenv(kTestExitAfterVariable); ms && *ms) {
         const int delay = std::atoi(ms);
@@ -335,6 +342,7 @@ BOOL CMosswickApp::InitInstance()
 
 int CMosswickApp::ExitInstance()
 {
+    m_afterFirstPaint.reset();
     GetAppEnvironment().CleanUp();
     if (!m_installFolder.IsEmpty()) ::ShowHelpTopic(m_installFolder, -1);
     if (m_serverPid > 0) {
@@ -347,23 +355,23 @@ int CMosswickApp::ExitInstance()
     return wxApp::OnExit();
 }
 
-void CMosswickApp::ShowFirstRunHelpOnceDrawn(const wxEvent& event)
+void CMosswickApp::ShowFirstRunHelp()
 {
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-    if (!window || wxGetTopLevelParent(window) != GetTopWindow()) return;
-    m_firstRunHelpPending = false;
-    // After the paint, so that the frame being drawn reaches the screen first.
-    CallAfter([this] {
-        // The tour nobody asked for says nothing when it cannot be shown; the user's own help
-        // requests do.
-        ShowFirstRunHelp(m_installFolder,
-                         [this](long topic) { ::ShowHelpTopic(m_installFolder, static_cast<int>(topic)); });
-    });
+    // The tour nobody asked for says nothing when it cannot be shown; the user's own help
+    // requests do.
+    ::ShowFirstRunHelp(m_installFolder,
+                       [this](long topic) { ::ShowHelpTopic(m_installFolder, static_cast<int>(topic)); });
+}
+
+void CMosswickApp::StartLocalServerIfWaiting()
+{
+    if (!m_serverWaiting) return;
+    m_serverWaiting = false;
+    StartLocalServer();
 }
 
 int CMosswickApp::FilterEvent(wxEvent& event)
 {
-    if (m_firstRunHelpPending && event.GetEventType() == wxEVT_PAINT) ShowFirstRunHelpOnceDrawn(event);
     if (CStartupSplashWnd::PreTranslateAppMessage(event)) return Event_Processed;
     // File > Close Web is taken here, before any window sees it: it ends in the close-web
     // prompt and nowhere else.
@@ -429,6 +437,7 @@ BOOL CMosswickApp::StartLocalServer()
 BOOL CMosswickApp::ConfirmLocalServer(CString& problem)
 {
     if (!m_portSuffix.IsEmpty()) return TRUE;
+    StartLocalServerIfWaiting();
     if (m_serverProblem.IsEmpty()) {
         const LocalServerProbe probe = WaitForLocalServer(kLocalServerPort, m_installFolder, m_serverPid, 3000);
         if (probe.answer == LocalServerAnswer::Ours) {

@@ -14,6 +14,7 @@
 #include "app/InstallFolder.h"
 #include "platform/core/CString.h"
 
+class CAfterFirstPaint;
 class CMultiDocTemplate;
 class IAppShell;
 class wxDocManager;
@@ -40,6 +41,9 @@ public:
     void ShowHelpTopic(long topic, const CString& installFolder);
 
     BOOL StartLocalServer();
+    // What the start leaves until the main window has first been drawn (the splash picture, the
+    // local server, the first-run tour); null before the start and once the program ends.
+    CAfterFirstPaint* GetAfterFirstPaint() const { return m_afterFirstPaint.get(); }
     // Before the first preview: waits a moment for the started server to answer on its port as
     // ours, then sets m_portSuffix. FALSE with the text of the problem when it does not (no
     // server, another program or another user's server on the port); the problem is shown in a
@@ -94,7 +98,9 @@ private:
     void InstallHooks();
     // The first start's tour opens in the desktop's browser once the main window has been drawn:
     // the opener can take seconds, which the user would otherwise wait for a window.
-    void ShowFirstRunHelpOnceDrawn(const wxEvent& event);
+    void ShowFirstRunHelp();
+    // The server is started once: after the first paint, or sooner when a preview needs it.
+    void StartLocalServerIfWaiting();
 
     void OnAppAbout(wxCommandEvent&);
     void OnHelpQuickTour(wxCommandEvent&);
@@ -120,8 +126,8 @@ private:
     pid_t m_serverPid = -1;
     std::unique_ptr<IAppShell> m_shell;
     CString m_serverProblem;
-    // The main window's first paint has yet to start the first-run tour.
-    bool m_firstRunHelpPending = false;
+    std::unique_ptr<CAfterFirstPaint> m_afterFirstPaint;
+    bool m_serverWaiting = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <memory>
 
 #include "platform/core/Paths.h"
 #include "platform/crypto/HexText.h"
@@ -46,10 +48,16 @@ bool CSha256::OfFile(const CString& path, std::string& hex)
     // that the hash, not the system calls, sets the pace.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     CSha256 h;
-    static thread_local unsigned char buffer[1 << 17];
+    // Made on a thread's first hash and kept for its next ones. Not the array itself as a
+    // thread-local: that would be part of every thread the program starts, toolkit threads
+    // included, each of them clearing it at its creation.
+    constexpr std::size_t kBufferSize = 1 << 17;
+    static thread_local std::unique_ptr<unsigned char[]> t_buffer;
+    if (!t_buffer) t_buffer = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+    unsigned char* const buffer = t_buffer.get();
     bool ok = true;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, kBufferSize);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;

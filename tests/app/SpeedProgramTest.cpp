@@ -5,6 +5,7 @@
 // platform/imaging), not by the dynamic loader at start.
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <string>
 
 #include "platform/core/Paths.h"
@@ -67,4 +68,24 @@ TEST(SpeedProgramLinks, LibcurlAndLibgdAreOpenedOnFirstUseNotAtStart)
         SCOPED_TRACE(loaded);
         EXPECT_EQ(std::string::npos, serverNeeds.find(loaded)) << serverNeeds;
     }
+}
+
+// Every thread the program starts (the toolkit starts several before the window is drawn) gets
+// its own copy of the program's thread-local block, cleared at the thread's creation: it holds
+// pointers and flags, not buffers.
+TEST(SpeedProgramLinks, TheThreadLocalBlockIsSmall)
+{
+    const CString program = BinaryDir() + "bin/tradewyn";
+    ASSERT_TRUE(FileExists(program));
+    std::string out;
+    ASSERT_EQ(0, RunCommand("readelf -lW '" + std::string(program.c_str()) + "'", &out)) << out;
+    // "  TLS  offset virtaddr physaddr filesize memsize flags align"
+    const size_t at = out.find("\n  TLS ");
+    ASSERT_NE(std::string::npos, at) << out;
+    std::istringstream line(out.substr(at + 1, out.find('\n', at + 1) - at - 1));
+    std::string type, offset, virt, phys, fileSize, memSize;
+    ASSERT_TRUE(line >> type >> offset >> virt >> phys >> fileSize >> memSize) << out;
+    const unsigned long bytes = std::stoul(memSize, nullptr, 16);
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LT(bytes, 4096u) << "thread-local block of " << bytes << " bytes";
 }

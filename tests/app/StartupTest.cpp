@@ -31,6 +31,8 @@ TEST_F(AppStartup, CancellingTheFolderSearchEndsBeforeTheServerStarts)
     EXPECT_EQ(app->GetLocalServerPid(), -1);
     EXPECT_EQ(app->m_portSuffix, "");
     EXPECT_EQ(app->m_installFolder, "");
+    // Nor is anything left waiting for the frame's first paint.
+    EXPECT_EQ(app->GetAfterFirstPaint(), nullptr);
     for (int i = 0; i < 5; ++i)
         wxTheApp->ProcessIdle();
     EXPECT_EQ(GetMainFrame(), nullptr);
