@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/UserPrompt.h"
 #include "site/IndexFormat.h"
 #include "site/SiteIndexFile.h"
 #include "site/SiteTree.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CIndexLineSource in;
     in.OpenText(std::string(bytes));
     CIndexEntryReader reader(IndexFileKind::Package);
-    for (int entries = 0; entries < 10000 && reader.Next(in); ++entries) {}
+    for (int entries = 0; entries < 10000 && reader.Next(in, DefaultAnswerPrompt()); ++entries) {}
     (void)reader.CopyList().size();
 
     fuzz::WriteScratchFile("web/package.web", bytes);
