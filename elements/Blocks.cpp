@@ -2,12 +2,16 @@
 
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
+#include "elements/Inline.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 using namespace ElementType;
 
@@ -471,8 +475,37 @@ CTextBlock::CTextBlock(const ParseNode& node) : CTextBlock(10, 0, 1, 0)
 
 CTextBlock::CTextBlock(const CTextBlock& other)
     : CText(other), m_nParaFormat(other.GetParaFormat()), m_nAlignment(other.m_nAlignment),
-      m_nWrap(other.GetWrapFlag()), m_nMerge(other.m_nMerge), m_strExtra(other.m_strExtra)
+      m_nWrap(other.GetWrapFlag()), m_nMerge(other.m_nMerge), m_strExtra(other.m_strExtra),
+      m_bOpenEnded(other.m_bOpenEnded)
 {
+}
+
+// Whether a start tag kept as written inside the paragraph is one at which a browser closes an
+// open paragraph (elements the editor keeps as tags: divisions, definition lists, sections).
+bool CTextBlock::HoldsParagraphClosingStart() const
+{
+    static const char* const kClosing[] = {"article", "aside",   "details", "dialog",  "dir",        "div",
+                                           "dl",      "dd",      "dt",      "fieldset", "figcaption", "figure",
+                                           "footer",  "header",  "hgroup",  "main",    "nav",        "search",
+                                           "section", "summary", "xmp",     "listing", "plaintext"};
+    std::vector<const CHtmlNode*> pending(GetChildren().begin(), GetChildren().end());
+    while (!pending.empty()) {
+        const CHtmlNode* node = pending.back();
+        pending.pop_back();
+        if (const auto* tag = dynamic_cast<const CUnknown*>(node)) {
+            if (tag->m_bEndTag || tag->m_bRaw) continue;
+            std::string name;
+            for (char c : tag->m_strText.view()) {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>') break;
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            for (const char* closing : kClosing)
+                if (name == closing) return true;
+        } else if (const auto* composite = dynamic_cast<const CComposite*>(node)) {
+            pending.insert(pending.end(), composite->GetChildren().begin(), composite->GetChildren().end());
+        }
+    }
+    return false;
 }
 
 int CTextBlock::GetAlignment() const
@@ -511,7 +544,8 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
     else
         WriteChildrenWithFonts(out, markedOnly);
     if (pre && page) page->m_bPreformatted = false;
-    if (!tagName.IsEmpty()) out.WriteString("</" + tagName + ">");
+    const bool closedByBrowser = m_nParaFormat == 0 && m_bOpenEnded && HoldsParagraphClosingStart();
+    if (!tagName.IsEmpty() && !closedByBrowser) out.WriteString("</" + tagName + ">");
 }
 
 bool CTextBlock::StartsWithLineFeed()

@@ -233,9 +233,14 @@ public:
     // Set on a paragraph the page held with nothing in it ("<p></p>"): a browser gives it no line,
     // only its margins, so it is written empty while it stays empty. Copies are the user's blocks.
     bool m_bReadEmpty = false;
+    // Set on a paragraph read from a "p" the page never closed. When it holds the start of a
+    // block a browser closes paragraphs at (a "div", a "dl"), the browser has closed it there: an
+    // end tag of ours would stand alone and make a second, empty paragraph.
+    bool m_bOpenEnded = false;
 
 protected:
     CTextBlock(const CTextBlock& other);
+    bool HoldsParagraphClosingStart() const;
 
 private:
     void WriteBlock(CHtmlFormatter& out, bool markedOnly);

@@ -250,6 +250,7 @@ void CHTMLDoc::Clear()
     m_strVersion.Empty();
     m_strDoctype.Empty();
     m_strHtmlTag.Empty();
+    m_strHeadTag.Empty();
     m_bFramesPage = false;
     DeleteAllChildren();
     m_pBody.reset();
@@ -305,6 +306,7 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
     if (head) {
         m_strTitle = head->title ? head->title : "";
         m_strDoctype = head->doctype ? head->doctype : "";
+        m_strHeadTag = head->headTag ? WithLfLineEnds(head->headTag) : CString();
         for (const MetaRecord* meta = head->firstMeta; meta; meta = meta->next) {
             auto tag =
                 std::make_unique<CMetaTag>(meta->httpEquiv ? meta->httpEquiv : "", meta->name ? meta->name : "",
@@ -402,7 +404,7 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
             out.WriteString("<" + m_strHtmlTag + ">\n");
         else
             out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
-        out.WriteString("<head>\n");
+        out.WriteString(m_strHeadTag.IsEmpty() ? CString("<head>\n") : "<" + m_strHeadTag + ">\n");
         if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle) + "</title>\n");
         for (const CHeadItem& item : m_headItems) {
             if (item.m_bRaw)

@@ -235,6 +235,7 @@ public:
     CString m_strVersion;
     CString m_strDoctype; // the document type declaration as the page wrote it (empty: none)
     CString m_strHtmlTag; // the text of the page's own "html" tag when it carries attributes
+    CString m_strHeadTag; // the text of its "head" tag when that carries attributes
     CString m_strTitle;
     std::vector<CHeadItem> m_headItems;
     std::vector<std::unique_ptr<CMetaTag>> m_metaTags;

@@ -362,6 +362,7 @@ void CBuilder::Block(ParseNode& node)
     m_state.m_nAlignment = alignment;
     auto* made = new CTextBlock(node);
     made->m_nAlignment = alignment;
+    made->m_bOpenEnded = node.code == HC_P;
     // An empty block of the same kind left open (a "<p>" with no end tag and no content yet) is
     // reused; a block with content is never joined with the next paragraph's.
     if (m_cursor->IsType(TextBlock)) {
@@ -393,6 +394,9 @@ void CBuilder::Block(ParseNode& node)
 
 void CBuilder::BlockEnd()
 {
+    // The page closed the paragraph itself: it is written with its end tag.
+    CComposite* block = m_cursor->IsType(TextBlock) ? m_cursor : m_cursor->FindAncestor(ElementType::TextBlock);
+    if (block) static_cast<CTextBlock*>(block)->m_bOpenEnded = false;
     m_state.m_nAlignment = m_state.m_bInCenter ? 3 : 0;
     CloseNearest(ElementType::Text);
 }

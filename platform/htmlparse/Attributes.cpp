@@ -234,6 +234,22 @@ int AttributeReader::ValueCode(const char* name, bool vertical)
     return attribute ? ValueCodeOf(attribute->value, vertical) : 0;
 }
 
+int AttributeReader::ValueCodeOneOf(const char* name, bool vertical, std::initializer_list<int> kept)
+{
+    for (TagAttribute& attribute : m_token.attributes) {
+        if (attribute.name != name) continue;
+        const int code = ValueCodeOf(attribute.value, vertical);
+        for (int k : kept) {
+            if (k == code) {
+                attribute.used = true;
+                return code;
+            }
+        }
+        return 0;
+    }
+    return 0;
+}
+
 void AttributeReader::Width(const char* name, int& value, int& unit)
 {
     value = 0;

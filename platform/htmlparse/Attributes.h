@@ -2,6 +2,7 @@
 // One tag as the parser cuts it out of the page, and the reading of its attributes into the
 // values the records hold.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     int Int(const char* name, int absent); // leading number; `absent` when absent or not a number
     COLORREF Color(const char* name);      // -1 when absent; an unreadable colour stays in Extra()
     int ValueCode(const char* name, bool vertical);
+    // The word's code when it is one of `kept`, else 0: a word the record has no code for (a
+    // row's valign "baseline") then stays in Extra() as written, since a browser knows it.
+    int ValueCodeOneOf(const char* name, bool vertical, std::initializer_list<int> kept);
     void Width(const char* name, int& value, int& unit);
     char* Extra();                     // null when every attribute was read
     std::string AllUnused() const;     // the attributes not read, as written

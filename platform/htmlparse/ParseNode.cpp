@@ -152,6 +152,7 @@ HeadRecord::~HeadRecord()
 {
     FreeParserBlock(title);
     FreeParserBlock(doctype);
+    FreeParserBlock(headTag);
     while (firstMeta) {
         MetaRecord* next = firstMeta->next;
         delete firstMeta;

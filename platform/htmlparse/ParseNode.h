@@ -535,4 +535,5 @@ struct HeadRecord
     char* title = nullptr;           // 0: null when the page has no title
     MetaRecord* firstMeta = nullptr; // 60: in the page's order
     char* doctype = nullptr;         // the page's document type declaration as written ("<!DOCTYPE ...>")
+    char* headTag = nullptr;         // the page's "head" tag as written, when it carries attributes
 };

@@ -210,6 +210,13 @@ void TreeMaker::OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) cons
     }
 }
 
+bool TreeMaker::OnlyCommentsSoFar() const
+{
+    for (const ParseNode* node = m_root->firstChild; node; node = node->next)
+        if (node->code != HC_COMMENT) return false;
+    return true;
+}
+
 void TreeMaker::Comment(std::string_view body)
 {
     m_preJustOpened = false;
@@ -336,7 +343,7 @@ void TreeMaker::Parse(std::string_view bytes)
             // a browser lays the page out); the others the page writer has no place for.
             size_t end = view.find('>', pos);
             size_t stop = end == std::string_view::npos ? view.size() : end + 1;
-            if (!m_parser.head->doctype && StartsWithNoCase(view, pos, "<!doctype") && !m_root->firstChild) {
+            if (!m_parser.head->doctype && StartsWithNoCase(view, pos, "<!doctype") && OnlyCommentsSoFar()) {
                 std::string_view declaration = view.substr(pos, stop - pos);
                 m_parser.head->doctype = NewParserText(declaration.data(), declaration.size());
             }

@@ -99,6 +99,10 @@ private:
     // The style bytes of the character formats open now, added to the ones given.
     void OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const;
     void Comment(std::string_view body);
+    // Whether the page has made nothing but comments so far: a document type declaration after
+    // them still counts (a browser takes it after comments too). Text not yet made into a node
+    // does not count against it, as before (a mail header above a page's doctype).
+    bool OnlyCommentsSoFar() const;
     void StartTag(TagToken& token, std::string_view text, size_t& pos);
     void EndTag(TagToken& token);
 

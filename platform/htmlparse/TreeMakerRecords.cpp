@@ -217,8 +217,8 @@ ParseRecord* ReadRow(AttributeReader& a, TagToken&)
 {
     RowRecord* r = new RowRecord;
     r->name = a.Text("name");
-    r->align = a.ValueCode("align", false);
-    r->valign = a.ValueCode("valign", true);
+    r->align = a.ValueCodeOneOf("align", false, {HV_LEFT, HV_CENTER, HV_RIGHT});
+    r->valign = a.ValueCodeOneOf("valign", true, {HV_TOP, HV_MIDDLE, HV_BOTTOM});
     r->height = a.Int("height", -1);
     r->wrap = a.Has("nowrap") ? 0 : 1;
     r->bgColor = a.Color("bgcolor");
@@ -230,8 +230,8 @@ ParseRecord* ReadCell(AttributeReader& a, TagToken&)
 {
     CellRecord* r = new CellRecord;
     r->name = a.Text("name");
-    r->align = a.ValueCode("align", false);
-    r->valign = a.ValueCode("valign", true);
+    r->align = a.ValueCodeOneOf("align", false, {HV_LEFT, HV_CENTER, HV_RIGHT});
+    r->valign = a.ValueCodeOneOf("valign", true, {HV_TOP, HV_MIDDLE, HV_BOTTOM});
     r->wrap = a.Has("nowrap") ? 0 : 1;
     r->height = a.Int("height", -1);
     r->bgColor = a.Color("bgcolor");

@@ -269,9 +269,12 @@ struct TreeMaker::Tags
     }
 
     // Start tags, in the head
-    static void Head(TreeMaker& m, int, TagToken&, std::string_view, size_t&)
+    static void Head(TreeMaker& m, int, TagToken& token, std::string_view, size_t&)
     {
         if (m.m_head == HeadState::Before) m.m_head = HeadState::In;
+        // Its attributes (a profile, a prefix) are written back with it.
+        if (!m.m_parser.head->headTag && !token.attributes.empty())
+            m.m_parser.head->headTag = NewParserText(token.rawText.c_str(), token.rawText.size());
     }
     static void Title(TreeMaker& m, int, TagToken&, std::string_view text, size_t& pos)
     {

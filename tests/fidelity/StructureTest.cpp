@@ -75,11 +75,23 @@ TEST_F(FidelityStructure, HeadCodeAndDoctypeAreKept)
          "<!doctype html><html lang=\"en\" xmlns=\"http://www.w3.org/1999/xhtml\"><body>x</body></html>",
          {"<!doctype html>", "<html lang=\"en\" xmlns=\"http://www.w3.org/1999/xhtml\">"},
          {}},
+        {"the head tag's attributes",
+         "<html><head profile=\"http://www.w3.org/2000/08/w3c-synd/#\"><title>T</title></head><body>x</body></html>",
+         {"<head profile=\"http://www.w3.org/2000/08/w3c-synd/#\">"},
+         {}},
+        {"the doctype after comments (a licence notice above it)",
+         "<!-- Copyright -->\n<!-- SPDX-License-Identifier: MPL-2.0 -->\n<!doctype html>\n<html><head><title>T</title>"
+         "</head><body>x</body></html>",
+         {"<!doctype html>", "<!-- Copyright -->", "<!-- SPDX-License-Identifier: MPL-2.0 -->"},
+         {}},
     };
     for (const Case& c : cases)
         Check(c);
     // Nothing comes before the doctype: a browser reads it only as the page's first thing.
     EXPECT_EQ(SaveThroughEditor("<!doctype html><p>x").rfind("<!doctype html>", 0), 0u);
+    EXPECT_EQ(SaveThroughEditor("<!-- c --><!doctype html><p>x").rfind("<!doctype html>", 0), 0u);
+    // After the page's first element a browser ignores it, and so does the editor.
+    EXPECT_EQ(SaveThroughEditor("<p>x</p><!doctype html><p>y").find("<!doctype"), std::string::npos);
 }
 
 TEST_F(FidelityStructure, EveryAttributeIsKept)
@@ -103,6 +115,11 @@ TEST_F(FidelityStructure, EveryAttributeIsKept)
         {"a middle cell stays middle", "<table><tr valign=\"middle\"><td valign=\"middle\">z</td></tr></table>",
          {"valign = middle"},
          {"valign = center"}},
+        {"row and cell alignments the model has no code for",
+         "<table><tr valign=\"baseline\"><td align=\"justify\" valign=top>a</td><td valign=baseline>b</td></tr>"
+         "</table>",
+         {"<tr  valign=\"baseline\">", "valign = top align=\"justify\">a", " valign=baseline>b"},
+         {"valign = middle", "valign = bottom"}},
     };
     for (const Case& c : cases)
         Check(c);
@@ -119,6 +136,24 @@ TEST_F(FidelityStructure, EmptyLinkTargetsStay)
          "<p>a</p><div><ul id=\"results\">\n</ul></div><ol class=\"k\"></ol><p>b</p>",
          {"<ul id=\"results\">", "<ol class=\"k\">"},
          {}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+// A browser closes an open paragraph at a division or a definition list the editor keeps as
+// tags; an end tag the page never wrote would then stand alone and make an empty paragraph.
+TEST_F(FidelityStructure, AParagraphABrowserClosesGetsNoEndTagOfOurs)
+{
+    const Case cases[] = {
+        {"a definition list after an open paragraph",
+         "<p>\n<dl><dt>A</dt><dd>The text.\n<ul><li>x</li></ul></dd></dl><p>after</p>",
+         {"<dd>The text.\r\n<ul>", "<p >after</p>"},
+         {"The text.</p>"}},
+        {"a division and a section", "<p>a<div>b</div>c<p>x<section>y</section>", {"<div>b</div>c"},
+         {"c</p>", "</section></p>"}},
+        {"the page's own end tag stays", "<p>a<div>b</div>c</p><p>d</p>", {"c</p>", "<p >d</p>"}, {}},
+        {"a paragraph without such a block", "<p>a<span>b</span>c<p>d", {"c</p>"}, {}},
     };
     for (const Case& c : cases)
         Check(c);
