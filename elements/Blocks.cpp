@@ -6,11 +6,11 @@
 #include "platform/html/HtmlFormatter.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
+#include "elements/TreeBuilder.h"
+#include "platform/htmlparse/HtmlParser.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string>
 #include <vector>
 
 using namespace ElementType;
@@ -484,23 +484,13 @@ CTextBlock::CTextBlock(const CTextBlock& other)
 // open paragraph (elements the editor keeps as tags: divisions, definition lists, sections).
 bool CTextBlock::HoldsParagraphClosingStart() const
 {
-    static const char* const kClosing[] = {"article", "aside",   "details", "dialog",  "dir",        "div",
-                                           "dl",      "dd",      "dt",      "fieldset", "figcaption", "figure",
-                                           "footer",  "header",  "hgroup",  "main",    "nav",        "search",
-                                           "section", "summary", "xmp",     "listing", "plaintext"};
     std::vector<const CHtmlNode*> pending(GetChildren().begin(), GetChildren().end());
     while (!pending.empty()) {
         const CHtmlNode* node = pending.back();
         pending.pop_back();
         if (const auto* tag = dynamic_cast<const CUnknown*>(node)) {
-            if (tag->m_bEndTag || tag->m_bRaw) continue;
-            std::string name;
-            for (char c : tag->m_strText.view()) {
-                if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>') break;
-                name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            }
-            for (const char* closing : kClosing)
-                if (name == closing) return true;
+            if (!tag->m_bEndTag && !tag->m_bRaw && ClosesOpenParagraph(TagNameOf(tag->m_strText.c_str())))
+                return true;
         } else if (const auto* composite = dynamic_cast<const CComposite*>(node)) {
             pending.insert(pending.end(), composite->GetChildren().begin(), composite->GetChildren().end());
         }

@@ -19,6 +19,14 @@
 
 using namespace ElementType;
 
+std::string TagNameOf(const char* text)
+{
+    std::string name;
+    for (const char* c = text; c && *c && !std::isspace(static_cast<unsigned char>(*c)) && *c != '/'; ++c)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return name;
+}
+
 namespace {
 CString Str(const char* text)
 {
@@ -71,15 +79,6 @@ bool ClosesParagraph(int code)
     case HC_NOFRAMES: return true;
     default: return false;
     }
-}
-
-// The lower-case name of a tag the parser does not model, from its text ("DIV class=x": "div").
-std::string TagNameOf(const char* text)
-{
-    std::string name;
-    for (const char* c = text; c && *c && !std::isspace(static_cast<unsigned char>(*c)) && *c != '/'; ++c)
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    return name;
 }
 
 // Raw-text elements: the text that follows their start tag is written back unchanged.

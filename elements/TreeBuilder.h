@@ -9,6 +9,7 @@
 // unmodelled tags and their content is built as any other content, so that a page keeps them.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/CString.h"
 
@@ -37,6 +38,9 @@ public:
 // A file error an element meets ends the walk (FileErrorText says which); the elements built so
 // far stay, and the answer is true. Neither is shown here: `page` keeps the message (see
 // CHTMLDoc::GetBuildMessages) for whoever loaded it to tell.
+// The lower-case name of a tag the parser does not model, from its text ("DIV class=x": "div").
+std::string TagNameOf(const char* text);
+
 bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
 
 // Marks the paragraphs a page, a table cell or a no-frames part was read with and that hold

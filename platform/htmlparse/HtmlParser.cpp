@@ -18,6 +18,17 @@ bool IsBlockName(const std::string& name)
     return false;
 }
 
+bool ClosesOpenParagraph(const std::string& name)
+{
+    static const char* const kNames[] = {"article", "aside",   "details", "dialog",  "dir",        "div",
+                                         "dl",      "dd",      "dt",      "fieldset", "figcaption", "figure",
+                                         "footer",  "header",  "hgroup",  "main",    "nav",        "search",
+                                         "section", "summary", "xmp",     "listing", "plaintext"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
 HtmlParser* CreateParser(int flags)
 {
     HtmlParser* parser = new (std::nothrow) HtmlParser;

@@ -47,6 +47,9 @@ enum : int { PS_OK = 0, PS_CANNOT_READ = 1, PS_BAD_ARGUMENTS = 2 };
 // Whether a tag the parser does not model ("div", "dl", "iframe"...) breaks the line, for the
 // handling of white space around it; the name in lower case.
 bool IsBlockName(const std::string& name);
+// Whether a browser closes an open paragraph at the start tag of this element, among those the
+// parser keeps as tags (divisions, definition lists, sections, ...).
+bool ClosesOpenParagraph(const std::string& name);
 
 // A new parser object, or null when it cannot be had.
 HtmlParser* CreateParser(int flags);

@@ -24,6 +24,7 @@
 #include "platform/core/Registry.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/app/StandInServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowCommands.h"
 
@@ -148,14 +149,8 @@ protected:
         app = GetMosswickApp();
         ASSERT_TRUE(app);
         inst = TempDir() + "inst/";
-        CreateFolder(inst + "server/help/GettingStarted");
+        ASSERT_TRUE(MakeStandInInstallation(inst));
         WriteTempFile("inst/server/help/topic1.html", "<html>Quick Tour</html>");
-        const CString server =
-            WriteTempFile("inst/server/tradewyn-server", "#!/bin/sh\necho $$ >> started.pids\nexec sleep 120\n");
-        ::chmod(FsPath(server).c_str(), 0755);
-        CRegKey key;
-        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAppPathsKey), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetStringValue(kAppPathsValue, RemoveTrailingSlash(inst)), ERROR_SUCCESS);
         previousOpener = SetHelpOpener([this](const CString& page) {
             opened.push_back(page);
             return true;
@@ -166,15 +161,7 @@ protected:
         SetHelpOpener(previousOpener);
         TwTest::TearDown();
     }
-    int ServerStarts()
-    {
-        std::string text;
-        ReadWholeFile(inst + "server/started.pids", text);
-        int lines = 0;
-        for (char c : text)
-            lines += c == '\n';
-        return lines;
-    }
+    int ServerStarts() { return static_cast<int>(StandInServerStarts(inst).size()); }
     CMosswickApp* app = nullptr;
     CString inst;
     HelpOpener previousOpener;

@@ -13,6 +13,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "tests/app/StandInServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -27,25 +28,9 @@ protected:
         program = BinaryDir() + "bin/tradewyn";
         ASSERT_TRUE(FileExists(program));
         inst = TempDir() + "inst/";
-        CreateFolder(inst + "server/help/GettingStarted");
-        // A stand-in server that records each start and then waits to be stopped.
-        const CString server =
-            WriteTempFile("inst/server/tradewyn-server", "#!/bin/sh\necho $$ >> started.pids\nexec sleep 120\n");
-        ::chmod(FsPath(server).c_str(), 0755);
-        CRegKey key;
-        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAppPathsKey), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetStringValue(kAppPathsValue, RemoveTrailingSlash(inst)), ERROR_SUCCESS);
+        ASSERT_TRUE(MakeStandInInstallation(inst));
     }
-    std::vector<int> ServerPids()
-    {
-        std::string text;
-        ReadWholeFile(inst + "server/started.pids", text);
-        std::istringstream in(text);
-        std::vector<int> pids;
-        for (int pid; in >> pid;)
-            pids.push_back(pid);
-        return pids;
-    }
+    std::vector<int> ServerPids() { return StandInServerStarts(inst); }
     std::string Run(int exitAfterMs, bool background = false)
     {
         std::string cmd = std::string(kTestExitAfterVariable) + "=" + std::to_string(exitAfterMs) + " '" +
