@@ -42,6 +42,7 @@
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/EditorWindowTest.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestSupport.h"
 #include "ui/base/AppShell.h"
 #include "view/ui/FormsView.h"
@@ -92,20 +93,35 @@ protected:
     // Lets the browser finish the page the switch to the Preview asked for, and the one reload
     // the preview owes it. Each completion selects that page in the tree and follows its script:
     // arriving in the middle of a test's own steps (on a slow machine, at any later yield) it
-    // would undo what the test set up.
+    // would undo what the test set up. Between the first load and the reload it asks for, the
+    // control is briefly not busy; only a load that asked for no further reload ends the wait.
     void SettlePreview(CEditorFrame* editor)
     {
         CBrowserFView* browser = editor->GetBrowser();
         wxWebView* view = browser ? browser->GetBrowser() : nullptr;
-        if (!view) return;
+        if (!view || !view->GetParent()) return;
+        const CRefreshOnce& refresh = browser->Controls().GetRefreshOnce();
+        int reloads = refresh.GetCount();
+        int finalLoads = 0;
+        // On the parent, so the pane has handled the load (and asked for its reload) first.
+        auto onLoaded = [&](wxWebViewEvent& event) {
+            event.Skip();
+            if (event.GetURL() == kBlankPageUrl) return;
+            if (refresh.GetCount() == reloads) ++finalLoads;
+            reloads = refresh.GetCount();
+        };
+        wxWindow* parent = view->GetParent();
+        parent->Bind(wxEVT_WEBVIEW_LOADED, onLoaded);
         int quiet = 0;
-        for (int i = 0; i < 1000 && quiet < 5; ++i) {
+        for (int i = 0; i < 1500 && quiet < 5; ++i) {
             wxYield();
             Flush();
-            const bool settled = !view->IsBusy() && !browser->Controls().GetRefreshOnce().IsPending();
+            const bool settled = finalLoads > 0 && !view->IsBusy() && !refresh.IsPending();
             quiet = settled ? quiet + 1 : 0;
             wxMilliSleep(10);
         }
+        parent->Unbind(wxEVT_WEBVIEW_LOADED, onLoaded);
+        EXPECT_GE(quiet, 5) << "the preview kept loading";
     }
     // An address of the local server, as the preview reports it.
     static CString Local(const char* path)
@@ -286,13 +302,10 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         // The pane paints as the program's own event loop would have it; the status bar then
         // tells where the caret is, at the end of the marked line (the control reports the
         // selection from inside its painting, and colours the text then, which is no edit).
-        for (int i = 0; i < 20; ++i) {
-            wxYield();
-            Flush();
-            wxMilliSleep(5);
-        }
+        // A loaded machine may take a while to paint; wait for it rather than for a fixed time.
         CString where;
         where.Format("Ln %d, col %d", line + 1, static_cast<int>(strlen(c.marked)) + 1);
+        PumpUntil([&] { return FromWx(frame->GetStatusBar()->GetStatusText(2)) == where; }, 5000);
         EXPECT_EQ(FromWx(frame->GetStatusBar()->GetStatusText(2)), where) << c.line;
     }
     for (const auto& shown : boxes.Shown())
