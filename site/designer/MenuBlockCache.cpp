@@ -41,6 +41,35 @@ void CMenuBlockCache::Keep(const CMenuBlockKey& key, std::shared_ptr<const CMenu
     if (!added && block->processed && !at->second->processed) at->second = std::move(block);
 }
 
+CMenuBlockKey EntryContextOf(const CMenuBlockKey& menu)
+{
+    CMenuBlockKey context = menu;
+    context.branch = nullptr;
+    context.homeEntry = false;
+    context.homeLineBreak = false;
+    return context;
+}
+
+std::shared_ptr<const CMenuBlock> CMenuBlockCache::FindEntry(const CMenuBlockKey& context, HSITEITEM page,
+                                                             bool highlighted) const
+{
+    std::shared_lock<std::shared_mutex> guard(m_lock);
+    const auto entries = m_entries.find(context);
+    if (entries == m_entries.end()) return nullptr;
+    const auto found = entries->second.find({page, highlighted});
+    if (found == entries->second.end()) return nullptr;
+    ++m_entryUses;
+    return found->second;
+}
+
+void CMenuBlockCache::KeepEntry(const CMenuBlockKey& context, HSITEITEM page, bool highlighted,
+                                std::shared_ptr<const CMenuBlock> entry)
+{
+    if (!entry || !entry->processed) return;
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    m_entries[context].emplace(std::make_pair(page, highlighted), std::move(entry));
+}
+
 std::shared_ptr<CMenuBlock> CMenuBlockCache::Written(CTagPageRecords& page, size_t first, size_t count)
 {
     CTagRecordList& records = page.m_arRecords;

@@ -56,6 +56,12 @@ struct CMenuBlock
     bool processed = false;
 };
 
+// The context of a menu's entries: a menu's key without what only the menu as a whole depends
+// on (which entry is highlighted, the home entry). An entry of a page, highlighted or not, is
+// written the same in every menu of one context, so a section's menu needs to build only the
+// entries no menu of the run has written yet.
+CMenuBlockKey EntryContextOf(const CMenuBlockKey& menu);
+
 class CMenuBlockCache
 {
 public:
@@ -67,6 +73,15 @@ public:
     // How many times Find gave a kept menu.
     int Uses() const { return m_uses.load(); }
 
+    // The written entry of `page` in menus of `context`, highlighted or not; none when no menu
+    // of the run wrote it with its images drawn.
+    std::shared_ptr<const CMenuBlock> FindEntry(const CMenuBlockKey& context, HSITEITEM page, bool highlighted) const;
+    // Keeps an entry whose images the graphics step drew in this run; the first kept stays.
+    void KeepEntry(const CMenuBlockKey& context, HSITEITEM page, bool highlighted,
+                   std::shared_ptr<const CMenuBlock> entry);
+    // How many times FindEntry gave a kept entry.
+    int EntryUses() const { return m_entryUses.load(); }
+
     // The text and links of the records [first, first + count) of the page, written as the saver
     // writes them anywhere outside preformatted text. The records stay where they are.
     static std::shared_ptr<CMenuBlock> Written(CTagPageRecords& page, size_t first, size_t count);
@@ -74,5 +89,8 @@ public:
 private:
     mutable std::shared_mutex m_lock;
     mutable std::atomic<int> m_uses{0};
+    mutable std::atomic<int> m_entryUses{0};
     std::map<CMenuBlockKey, std::shared_ptr<const CMenuBlock>> m_blocks;
+    using EntryMap = std::map<std::pair<HSITEITEM, bool>, std::shared_ptr<const CMenuBlock>>;
+    std::map<CMenuBlockKey, EntryMap> m_entries;
 };

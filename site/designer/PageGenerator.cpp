@@ -209,7 +209,7 @@ public:
         for (const BuiltMenu& built : m_builtMenus) {
             const int at = built.count == 0 ? 0 : IndexOf(built.first);
             if (at < 0) continue;
-            std::shared_ptr<CMenuBlock> block = CMenuBlockCache::Written(m_doc, static_cast<size_t>(at), built.count);
+            std::shared_ptr<CMenuBlock> block = WrittenByEntry(built, static_cast<size_t>(at), drawn);
             if (!block) continue;
             block->processed = drawn;
             if (built.count > 0) {
@@ -223,6 +223,7 @@ public:
             m_pMenuBlocks->Keep(MenuKey(), std::move(block));
         }
         m_builtMenus.clear();
+        m_writtenEntries.clear();
     }
 
     void InsertBodyLinks()
@@ -294,10 +295,21 @@ public:
     }
 
 private:
+    // The records of one entry of a menu being built, or the text chunk of an entry another menu
+    // of the run wrote.
+    struct MenuPiece
+    {
+        const CTagRecord* first;
+        size_t count;
+        HSITEITEM entry; // whose entry it is; none for the home entry
+        bool highlighted;
+        std::shared_ptr<const CMenuBlock> written; // the entry as another menu wrote it
+    };
     struct BuiltMenu
     {
         const CTagRecord* first; // its first record; none when it has none
         size_t count;
+        std::vector<MenuPiece> pieces; // in order, covering every record
     };
     struct UsedMenu
     {
@@ -348,11 +360,61 @@ private:
     {
         const int start = m_at;
         m_bMenuImageMissing = false;
+        // Entries written by other menus are written alike only where the menu itself could be kept.
+        m_reuseEntries = keep;
+        m_menuPieces.clear();
         Collected([this] { InsertMenu(); });
+        m_reuseEntries = false;
         // A menu whose images are not all there would try to make them again on every page.
         if (!keep || m_bMenuImageMissing) return;
         const size_t count = static_cast<size_t>(m_at - start);
-        m_builtMenus.push_back({count ? m_doc.m_arRecords[static_cast<size_t>(start)].get() : nullptr, count});
+        m_builtMenus.push_back(
+            {count ? m_doc.m_arRecords[static_cast<size_t>(start)].get() : nullptr, count, std::move(m_menuPieces)});
+        m_menuPieces.clear();
+    }
+
+    // The text of a built menu whose records start at `at`, entry by entry: an entry written
+    // here is kept for the other menus of its context once its images are drawn.
+    std::shared_ptr<CMenuBlock> WrittenByEntry(const BuiltMenu& built, size_t at, bool drawn)
+    {
+        if (built.pieces.empty()) return CMenuBlockCache::Written(m_doc, at, built.count);
+        const CMenuBlockKey context = EntryContextOf(MenuKey());
+        auto block = std::make_shared<CMenuBlock>();
+        size_t next = at;
+        for (const MenuPiece& piece : built.pieces) {
+            if (piece.count == 0 || next + piece.count > m_doc.m_arRecords.size() ||
+                m_doc.m_arRecords[next].get() != piece.first)
+                return nullptr;
+            std::shared_ptr<const CMenuBlock> part = piece.written;
+            if (!part) {
+                std::shared_ptr<CMenuBlock> made = CMenuBlockCache::Written(m_doc, next, piece.count);
+                if (!made) return nullptr;
+                made->processed = drawn;
+                if (piece.entry) m_pMenuBlocks->KeepEntry(context, piece.entry, piece.highlighted, made);
+                part = std::move(made);
+            }
+            block->text += part->text;
+            block->links.insert(block->links.end(), part->links.begin(), part->links.end());
+            next += piece.count;
+        }
+        return next == at + built.count ? block : nullptr;
+    }
+
+    // Puts in an entry of the top menu as another menu of the run wrote it with its images
+    // drawn; false when none did.
+    bool InsertWrittenEntry(HSITEITEM entry, bool highlighted)
+    {
+        if (!m_reuseEntries || !m_pMenuBlocks) return false;
+        if (!m_entryContext) m_entryContext = EntryContextOf(MenuKey());
+        std::shared_ptr<const CMenuBlock> written = m_pMenuBlocks->FindEntry(*m_entryContext, entry, highlighted);
+        if (!written) return false;
+        auto chunk = std::make_unique<CTagTextChunk>(FALSE);
+        chunk->m_bRaw = TRUE;
+        chunk->m_strText = written->text;
+        m_menuPieces.push_back({chunk.get(), 1, entry, highlighted, written});
+        m_writtenEntries.push_back({chunk.get(), std::move(written)});
+        Insert(std::move(chunk));
+        return true;
     }
 
     void Insert(std::unique_ptr<CTagRecord> record)
@@ -454,12 +516,19 @@ private:
             const CWebIndexPage* c = child->GetPage();
             if (!c || c->m_nMenuItem == 0) continue;
             const bool on = child == m_roles.branch;
+            if (InsertWrittenEntry(child, on)) {
+                lastWasImage = c->m_nMenuItem == 1;
+                continue;
+            }
+            const size_t first = m_collected.size();
             const char* suffix = on ? "_menuon.gif" : "_menu.gif";
             lastWasImage =
                 InsertEntry(*c, LinkOf(*c, m_strScriptPrefix), EntryNameOf(*c) + suffix, CString("default") + suffix,
                             on ? m_owner.m_menuOnSpacing : m_owner.m_menuSpacing, lineBreak);
+            NoteMenuPiece(first, child, on);
         }
         if (m_item == m_roles.root) return;
+        const size_t first = m_collected.size();
         InsertLinkStart("home.html");
         CTagImg* img = nullptr;
         if (lastWasImage)
@@ -471,6 +540,14 @@ private:
         if ((m && m->m_bVerticalMenu) || m_bMenuVertical) Insert(std::make_unique<CTagBr>(FALSE));
         CopyDefault("default_menu.gif", "home_menu.gif");
         if (img) m_owner.SetImageSizeFromFile(*img);
+        NoteMenuPiece(first, nullptr, false);
+    }
+
+    // The records collected since `first` are one entry of the menu being built.
+    void NoteMenuPiece(size_t first, HSITEITEM entry, bool highlighted)
+    {
+        if (!m_reuseEntries || !m_collecting || first >= m_collected.size()) return;
+        m_menuPieces.push_back({m_collected[first].get(), m_collected.size() - first, entry, highlighted, nullptr});
     }
 
     void InsertSubmenu()
@@ -526,9 +603,11 @@ private:
     // Whether the record stands for a kept menu with a link to `link`.
     bool KeptMenuLinksTo(const CTagRecord* record, const CString& link) const
     {
-        for (const UsedMenu& used : m_usedMenus)
-            if (used.chunk == record)
-                return std::find(used.block->links.begin(), used.block->links.end(), link) != used.block->links.end();
+        for (const std::vector<UsedMenu>* kept : {&m_usedMenus, &m_writtenEntries})
+            for (const UsedMenu& used : *kept)
+                if (used.chunk == record)
+                    return std::find(used.block->links.begin(), used.block->links.end(), link) !=
+                           used.block->links.end();
         return false;
     }
 
@@ -563,6 +642,10 @@ private:
     std::optional<CMenuBlockKey> m_menuKey;
     std::vector<BuiltMenu> m_builtMenus; // menus built here that the run may keep
     std::vector<UsedMenu> m_usedMenus;   // kept menus this page shows
+    std::vector<UsedMenu> m_writtenEntries; // entries of built menus as other menus wrote them
+    std::vector<MenuPiece> m_menuPieces;     // the entries of the menu being built
+    std::optional<CMenuBlockKey> m_entryContext;
+    bool m_reuseEntries = false; // the menu being built may take entries other menus wrote
     bool m_bMenuImageMissing = false;    // an image of the menu being built is not there
 };
 

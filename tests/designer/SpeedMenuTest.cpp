@@ -132,14 +132,16 @@ void BuildAlone(SpeedWeb& web, BOOL force, CUserPrompt& prompt = MessageBoxPromp
         ASSERT_EQ(generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force), GenerateResult::Saved);
 }
 
-// Every page in one run of `generator`; the number of menus the run took from those it kept.
-int BuildInRun(CPageGenerator& generator, SpeedWeb& web, BOOL force)
+// Every page in one run of `generator`; the number of menus the run took from those it kept
+// (and in `entryUses`, of entries a section's menu took from other sections' menus).
+int BuildInRun(CPageGenerator& generator, SpeedWeb& web, BOOL force, int* entryUses = nullptr)
 {
     CStyleApplier(generator).ReadImageSpacing();
     generator.BeginRun();
     for (HSITEITEM item : Pages(*web.tree))
         EXPECT_EQ(generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force), GenerateResult::Saved);
     const int uses = generator.GetMenuBlocks() ? generator.GetMenuBlocks()->Uses() : -1;
+    if (entryUses) *entryUses = generator.GetMenuBlocks() ? generator.GetMenuBlocks()->EntryUses() : -1;
     generator.EndRun();
     return uses;
 }
@@ -233,8 +235,12 @@ TEST_F(SpeedMenuTest, SpeedKeptMenusGiveTheBytesOfMenusBuiltPageByPage)
             Notices aloneNotices(alone.web), runNotices(inRun.web);
             BuildAlone(alone, force, aloneNotices);
             CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow", runNotices);
-            const int uses = BuildInRun(generator, inRun, force);
+            int entryUses = 0;
+            const int uses = BuildInRun(generator, inRun, force, &entryUses);
             EXPECT_EQ(uses > 0, c.kept) << "force " << force;
+            // Each build draws the menus' images: a section's menu takes the other sections'
+            // entries as an earlier menu wrote them.
+            EXPECT_EQ(entryUses > 0, c.kept) << "force " << force;
             ExpectSameFiles(alone.web, inRun.web);
             // The same notices, as often: a menu that fails to make an image is not kept.
             EXPECT_EQ(runNotices.texts, aloneNotices.texts);
