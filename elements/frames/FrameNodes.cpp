@@ -129,6 +129,7 @@ void CFramesetNode::BuildFromParse(const ParseNode* frameset)
 {
     auto* record = frameset ? dynamic_cast<const FramesetRecord*>(frameset->record) : nullptr;
     CFrameSizeList sizes(record && record->sizes ? CString(record->sizes) : CString(), frameset);
+    if (record && record->extraAttributes) m_strExtraAttributes = record->extraAttributes;
     int index = 0;
     for (const ParseNode* child = frameset ? frameset->firstChild : nullptr; child; child = child->next, ++index) {
         CFrameTreePtr<CFrameNode> content;
@@ -143,6 +144,7 @@ void CFramesetNode::BuildFromParse(const ParseNode* frameset)
                 attributes.resizable = frame->resizable != 0;
                 attributes.marginWidth = frame->marginWidth;
                 attributes.marginHeight = frame->marginHeight;
+                if (frame->extraAttributes) attributes.extraAttributes = frame->extraAttributes;
                 auto page = MakeFrameTreeItem<CFramePageNode>(m_pElement, attributes);
                 page->LoadFramePage(true);
                 content = std::move(page);
@@ -194,7 +196,7 @@ void CFramesetNode::WriteHtml(CHtmlFormatter& out)
         if (i) text += ",";
         text += CFrameSizeList::FormatEntry(m_panes[i]->m_entry);
     }
-    text += "\">\n";
+    text += "\"" + m_strExtraAttributes + ">\n";
     out.WriteString(text);
     for (const CFrameTreePtr<CFramePane>& pane : m_panes)
         pane->WriteHtml(out);

@@ -44,10 +44,12 @@ struct CFrameAttributes
     CString name;
     int scrolling = 0; // 0 auto, 1 yes, 2 no
     bool resizable = true;
-    int marginWidth = 0; // the two further words (the frame's margins)
-    int marginHeight = 0;
+    int marginWidth = -1; // the two further words (the frame's margins); -1 when not given
+    int marginHeight = -1;
+    // The frame tag's other attributes, as the page wrote them (" frameborder=0").
+    CString extraAttributes;
 
-    // Margins do not take part: they are carried, never edited.
+    // Margins and other attributes do not take part: they are carried, never edited.
     bool operator==(const CFrameAttributes& other) const
     {
         return source == other.source && name == other.name && scrolling == other.scrolling &&
@@ -176,6 +178,8 @@ public:
 
     int m_nOrientation;
     CFramePane* m_pParentPane = nullptr; // the pane that holds this node; null for the top frameset
+    // The frameset tag's other attributes as the page wrote them (" frameborder=0 border=0").
+    CString m_strExtraAttributes;
 
 private:
     std::vector<CFrameTreePtr<CFramePane>> m_panes; // in document order

@@ -148,15 +148,15 @@ void CFramePageNode::WriteHtml(CHtmlFormatter& out)
     if (!m_attributes.resizable) text += " noresize";
     // The margins are kept as the page had them.
     CString margin;
-    if (m_attributes.marginWidth) {
+    if (m_attributes.marginWidth >= 0) {
         margin.Format(" marginwidth=%d", m_attributes.marginWidth);
         text += margin;
     }
-    if (m_attributes.marginHeight) {
+    if (m_attributes.marginHeight >= 0) {
         margin.Format(" marginheight=%d", m_attributes.marginHeight);
         text += margin;
     }
-    text += ">\n";
+    text += m_attributes.extraAttributes + ">\n";
     out.WriteString(text);
 }
 
@@ -256,6 +256,7 @@ bool CFramePageNode::SetAttributes(const CFrameAttributes& attributes, CFrameset
     if (attributes == m_attributes) {
         m_attributes.marginWidth = attributes.marginWidth;
         m_attributes.marginHeight = attributes.marginHeight;
+        m_attributes.extraAttributes = attributes.extraAttributes;
         return true;
     }
     m_pElement->RequestRelayout();

@@ -506,8 +506,8 @@ struct FrameRecord : ParseRecord
     char* name = nullptr;
     int scrolling = 2;   // 0 no, 1 yes, 2 auto
     int resizable = 1;   // 0 for "noresize"
-    int marginWidth = 0; // the two further words
-    int marginHeight = 0;
+    int marginWidth = -1; // the two further words; -1 when not given (0 is a margin of its own)
+    int marginHeight = -1;
     int container = 0; // 1 when the frame carries the vzkcontainer attribute
     char* extraAttributes = nullptr;
 };

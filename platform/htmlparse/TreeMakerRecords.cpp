@@ -328,8 +328,8 @@ ParseRecord* ReadFrame(AttributeReader& a, TagToken&)
         r->scrolling = s == "no" ? 0 : s == "yes" ? 1 : 2;
     }
     r->resizable = a.Has("noresize") ? 0 : 1;
-    r->marginWidth = a.Int("marginwidth", 0);
-    r->marginHeight = a.Int("marginheight", 0);
+    r->marginWidth = a.Int("marginwidth", -1);
+    r->marginHeight = a.Int("marginheight", -1);
     r->container = a.Has("vzkcontainer") ? 1 : 0;
     r->extraAttributes = a.Extra();
     return r;

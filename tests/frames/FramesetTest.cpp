@@ -51,6 +51,11 @@ TEST_F(FramesFrameset, WritesFramesAsTheDesignerKeepsThem)
         {"<frameset cols=\"*\"><frame src='a\"b.htm' marginwidth=3 marginheight=5></frameset>",
          "<frameset cols=\"*\">\n<frame src=\"a&quot;b.htm\" scrolling=auto marginwidth=3 marginheight=5>\n"
          "</frameset>\n"},
+        // Attributes the designer does not edit stay as written, and a margin of 0 is a margin.
+        {"<frameset rows=\"100,*\" frameborder=0 framespacing=0 border=0><frame name=t marginwidth=0 "
+         "marginheight=0 src=t.htm scrolling=no><frame name=u frameborder=1></frameset>",
+         "<frameset rows=\"100,*\" frameborder=0 framespacing=0 border=0>\n<frame src=\"t.htm\" name=\"t\" "
+         "scrolling=no marginwidth=0 marginheight=0>\n<frame name=\"u\" scrolling=auto frameborder=1>\n</frameset>\n"},
         {"<frameset cols=\"*\"><frame name='q\"t'></frameset>",
          "<frameset cols=\"*\">\n<frame name=\"q&quot;t\" scrolling=auto>\n</frameset>\n"},
     };

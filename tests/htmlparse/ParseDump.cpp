@@ -353,8 +353,8 @@ std::string Describe(const ParseNode* node)
         l.Text("name", r->name);
         l.Int("scrolling", r->scrolling, 2);
         l.Int("resizable", r->resizable, 1);
-        l.Int("marginwidth", r->marginWidth, 0);
-        l.Int("marginheight", r->marginHeight, 0);
+        l.Int("marginwidth", r->marginWidth, -1);
+        l.Int("marginheight", r->marginHeight, -1);
         l.Int("container", r->container, 0);
         l.Text("extra", r->extraAttributes);
         break;
