@@ -478,17 +478,18 @@ bool isUnicodeCharset(PageCharset charset)
     return unitSize(charset) > 1;
 }
 
-// Whether a page's bytes (after any byte order mark) read as the charset and write back as the
-// same bytes: only then is the page read in it.
-bool readsBackTheSame(std::string_view bytes, PageCharset charset)
+// Whether a page's bytes (after any byte order mark) are valid in the charset and its characters
+// write back into it: only then is the page read in it. What is written back is the page's own
+// bytes but for the characters a charset has two spellings of (code page 932 has the IBM
+// characters in an NEC row as well), which come back in the spelling the charset writes: the
+// same characters.
+bool readsInto(std::string_view bytes, PageCharset charset)
 {
     std::string text;
-    if (isUnicodeCharset(charset)) {
-        // A valid UTF-16 or UTF-32 text is written back unit for unit.
-        return unicodeToUtf8(bytes, charset, text, true);
-    }
+    if (isUnicodeCharset(charset)) return unicodeToUtf8(bytes, charset, text, true);
     if (!multiByteToUtf8(bytes, charset, text, true)) return false;
-    return utf8ToMultiByte(text, charset) == bytes;
+    std::string again;
+    return multiByteToUtf8(utf8ToMultiByte(text, charset), charset, again, true) && again == text;
 }
 
 // The UTF-16 or UTF-32 form of a page without a byte order mark: its first characters are ASCII
@@ -595,24 +596,23 @@ PageEncoding DeclaredPageEncoding(std::string_view bytes)
          {PageCharset::Utf8, PageCharset::Utf32LE, PageCharset::Utf32BE, PageCharset::Utf16LE, PageCharset::Utf16BE}) {
         const std::string_view mark = byteOrderMarkOf(marked);
         if (bytes.substr(0, mark.size()) != mark) continue;
-        if (marked != PageCharset::Utf8 && !readsBackTheSame(bytes.substr(mark.size()), marked)) continue;
+        if (marked != PageCharset::Utf8 && !readsInto(bytes.substr(mark.size()), marked)) continue;
         encoding.charset = marked;
         encoding.byteOrderMark = true;
         return encoding;
     }
-    if (PageCharset unmarked; unmarkedUnicode(bytes, unmarked) && readsBackTheSame(bytes, unmarked)) {
+    if (PageCharset unmarked; unmarkedUnicode(bytes, unmarked) && readsInto(bytes, unmarked)) {
         encoding.charset = unmarked;
         return encoding;
     }
     if (const std::string_view label = declaredLabel(bytes); !label.empty()) {
         const PageCharset named = charsetOfLabel(label);
-        // A page whose bytes its named charset cannot read back is read as Windows-1252, which
-        // keeps every byte.
-        if (iconvName(named) == nullptr || readsBackTheSame(bytes, named)) encoding.charset = named;
+        // A page whose bytes its named charset cannot read is read as Windows-1252, which keeps
+        // every byte.
+        if (iconvName(named) == nullptr || readsInto(bytes, named)) encoding.charset = named;
         return encoding;
     }
-    if (PageCharset detected;
-        !IsAsciiText(bytes) && detectedMultiByte(bytes, detected) && readsBackTheSame(bytes, detected))
+    if (PageCharset detected; !IsAsciiText(bytes) && detectedMultiByte(bytes, detected) && readsInto(bytes, detected))
         encoding.charset = detected;
     return encoding;
 }

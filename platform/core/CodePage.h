@@ -23,8 +23,8 @@ std::string WideTo1252(std::wstring_view wide);
 // The charsets of the pages the editor opens. A page's charset is the one its byte order mark
 // names, else the one its first META tag names, else (for a page without either) the one its
 // bytes show. A page is read in a multi-byte or Unicode charset only when its bytes are valid in
-// it, so that writing the text back gives the same bytes; every other page is read as
-// Windows-1252, as pages that name another charset or none are.
+// it and its characters write back into it; every other page is read as Windows-1252, as pages
+// that name another charset or none are.
 enum class PageCharset {
     Windows1252,
     Utf8,

@@ -469,6 +469,26 @@ TEST_F(FidelityChars, EastAsianPagesAreReadInTheirCharset)
     }
 }
 
+// Code page 932 spells the IBM characters twice (the NEC row 0xED-0xEE and the IBM row 0xFA-0xFC):
+// such a page is still read as Shift_JIS, and each character comes back as itself, in the spelling
+// the charset writes; the rest of the page keeps its bytes.
+TEST_F(FidelityChars, ShiftJisCharactersWithTwoSpellingsStayTheSameCharacters)
+{
+    // "ⅰ" (U+2170) in the NEC row, "あ" (second byte 0xA0), and "纊" (U+7E8A) in the NEC row.
+    const std::string original = "<html><head><meta charset=\"shift_jis\"><title>T</title></head><body>"
+                                 "<p>\xEE\xEF \x82\xA0 \xED\x40</p></body></html>";
+    EXPECT_EQ(DeclaredPageEncoding(original).charset, PageCharset::ShiftJis);
+    CHTMLDoc page;
+    page.LoadBuffer(original);
+    EXPECT_EQ(TextOf(page), "\xE2\x85\xB0 \xE3\x81\x82 \xE7\xBA\x8A");
+    const std::string written = page.WritePageBytes();
+    EXPECT_NE(Converted(written, "UTF-8", "CP932").find(">\xE2\x85\xB0 \xE3\x81\x82 \xE7\xBA\x8A</p>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find(" \x82\xA0 "), std::string::npos) << written;
+    EXPECT_EQ(RoundTrip(written), written);
+}
+
 // What stays Windows-1252 (as such pages have always been read): pages with nothing a detector
 // takes for an East Asian charset, and pages whose bytes the charset they name or show cannot
 // read back.
