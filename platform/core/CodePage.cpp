@@ -307,10 +307,11 @@ public:
             out.append(buffer, static_cast<size_t>(dst - buffer));
             if (result == static_cast<size_t>(-1) && errno != E2BIG) break;
         }
-        // A stateful charset ends in its initial state.
+        // What the converter holds back (Big5-HKSCS waits to see whether a combining mark follows
+        // a letter) goes out before whatever the caller writes where the run stopped.
         char* dst = buffer;
         size_t room = sizeof buffer;
-        if (left == 0 && iconv(m_cd, nullptr, nullptr, &dst, &room) != static_cast<size_t>(-1))
+        if (iconv(m_cd, nullptr, nullptr, &dst, &room) != static_cast<size_t>(-1))
             out.append(buffer, static_cast<size_t>(dst - buffer));
         return in.size() - left;
     }

@@ -489,6 +489,34 @@ TEST_F(FidelityChars, ShiftJisCharactersWithTwoSpellingsStayTheSameCharacters)
     EXPECT_EQ(RoundTrip(written), written);
 }
 
+// A character the page's charset lacks becomes a reference where it stands, also after a
+// character the charset's converter holds back (Big5-HKSCS waits to see whether a combining mark
+// follows "Ê").
+TEST_F(FidelityChars, CharactersACharsetLacksBecomeReferencesInPlace)
+{
+    struct Case
+    {
+        PageCharset charset;
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {PageCharset::Big5, "\xC3\x8A\xE2\x9C\x93x", "\x88\x66&#10003;x"},
+        {PageCharset::Big5, "\xC3\x8A\xCC\x84\xC3\x8A", "\x88\x62\x88\x66"},
+        // A byte that is no UTF-8 is its Windows-1252 character ("\xFF" is "ÿ", which Big5 lacks).
+        {PageCharset::Big5, "\xC3\x8A\xFF", "\x88\x66&#255;"},
+        {PageCharset::ShiftJis, "\xE3\x81\x82\xE2\x82\xAC\xE3\x81\x82", "\x82\xA0&#8364;\x82\xA0"},
+        {PageCharset::EucKr, "\xEA\xB0\x80\xC3\xA9", "\xB0\xA1&#233;"},
+        {PageCharset::Gb18030, "\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xD6\xD0\x94\x39\xFC\x36"},
+        {PageCharset::EucJp, "\xE6\x97\xA5\xE2\x82\xAC", "\xC6\xFC&#8364;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PageEncoding encoding{c.charset, false};
+        EXPECT_EQ(Utf8ToPageBytes(c.text, encoding), c.bytes);
+        EXPECT_EQ(Utf8ToPageBytes(PageBytesToUtf8(c.bytes, encoding), encoding), c.bytes);
+    }
+}
+
 // What stays Windows-1252 (as such pages have always been read): pages with nothing a detector
 // takes for an East Asian charset, and pages whose bytes the charset they name or show cannot
 // read back.
