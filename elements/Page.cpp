@@ -282,6 +282,8 @@ void CHTMLDoc::InitEmpty()
 {
     Clear();
     m_encoding = PageEncoding();
+    m_readBytes.clear();
+    m_readWritten.clear();
     AppendRaw(new CEOD());
     m_bLoaded = true;
 }
@@ -301,6 +303,8 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
 {
     // Clear empties the name list; the builder lists each name as its element enters the page.
     Clear();
+    m_readBytes.clear();
+    m_readWritten.clear();
     if (root) BuildTree(root);
     if (!m_bNoEndMarker) AppendRaw(new CEOD());
     if (head) {
@@ -355,7 +359,7 @@ bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path
     // An ASCII page is UTF-8 as it stands: it is parsed where it lies.
     std::string converted;
     const std::string* utf8 = bytes;
-    if (!IsAsciiText(*bytes)) {
+    if (!IsAsciiCompatible(encoding.charset) || !IsAsciiText(*bytes)) {
         converted = PageBytesToUtf8(*bytes, encoding);
         utf8 = &converted;
     }
@@ -373,6 +377,10 @@ bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path
     const BOOL parsed = ParseBuffer(&root, &headItems, parser, *utf8, kHtmlTagTable, kHtmlTagTableRows);
     page.BuildFromParse(root, headItems, parser->head);
     page.SetEncoding(encoding);
+    if (!IsReadAsHtmlByBrowsers(encoding)) {
+        page.m_readWritten = page.WritePageBytes();
+        page.m_readBytes = *bytes;
+    }
     FreeParseSubtree(root);
     FreeParseSubtree(headItems);
     FreeParserBlock(parser);
@@ -464,9 +472,14 @@ std::string CHTMLDoc::WritePageBytes(bool scriptPage)
     text.m_bScriptPage = scriptPage;
     WriteHtml(text);
     std::string utf8 = text.Take();
-    // An ASCII page is its own bytes in either charset; only a byte order mark would be added.
-    if (IsAsciiText(utf8) && !(m_encoding.byteOrderMark && m_encoding.charset == PageCharset::Utf8)) return utf8;
-    return Utf8ToPageBytes(utf8, m_encoding);
+    // An ASCII page is its own bytes in every charset that keeps ASCII; only a byte order mark
+    // would be added.
+    if (IsAsciiText(utf8) && IsAsciiCompatible(m_encoding.charset) &&
+        !(m_encoding.byteOrderMark && m_encoding.charset == PageCharset::Utf8))
+        return utf8;
+    std::string bytes = Utf8ToPageBytes(utf8, m_encoding);
+    if (!m_readBytes.empty() && bytes == m_readWritten) return m_readBytes;
+    return bytes;
 }
 
 bool CHTMLDoc::SaveFile(const CString& path, CString* error)

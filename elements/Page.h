@@ -232,6 +232,11 @@ public:
     bool HasOwnUndoHistory() const { return !m_outerHistory; }
 
     PageEncoding m_encoding;
+    // A page in a form that browsers do not read as HTML (UTF-32, or UTF-16 without a byte order
+    // mark) shows its source as text there, so any other spelling of the same page looks
+    // different: written unedited, such a page is the bytes it was read from. Empty for others.
+    std::string m_readBytes;
+    std::string m_readWritten; // what writing the page gave right after it was read
     CString m_strVersion;
     CString m_strDoctype; // the document type declaration as the page wrote it (empty: none)
     CString m_strHtmlTag; // the text of the page's own "html" tag when it carries attributes

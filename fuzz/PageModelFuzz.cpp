@@ -1,6 +1,6 @@
 // A page read into the page editor's element model and written back as HTML, as opening and
-// saving a page in the editor does (in the charset the page declares, which the written page must
-// be valid in); then what was written is opened and saved once more.
+// saving a page in the editor does (in the charset the page declares or shows, which the written
+// page must be valid in); then what was written is opened and saved once more.
 //
 // Writing is not always stable on malformed pages (an image map with an unknown area shape next
 // to a default area comes back with its areas in another order), so the harness looks for
@@ -25,9 +25,19 @@ std::string LoadAndWrite(const std::string& html)
     auto page = std::make_unique<CHTMLDoc>();
     page->m_pFactory = &frames;
     page->LoadBuffer(html);
+    const PageEncoding& encoding = page->GetEncoding();
+    // A page is read in a charset other than UTF-8 and Windows-1252 only when its characters
+    // write back into it; and what is written is valid in it: read again, its characters are the
+    // same.
+    auto keepsCharacters = [&encoding](const std::string& bytes) {
+        const std::string text = PageBytesToUtf8(bytes, encoding);
+        return PageBytesToUtf8(Utf8ToPageBytes(text, encoding), encoding) == text;
+    };
+    const bool other = encoding.charset != PageCharset::Utf8 && encoding.charset != PageCharset::Windows1252;
+    if (other && !keepsCharacters(html)) __builtin_trap();
     std::string bytes = page->WritePageBytes();
-    // What is written is valid in the charset the page was read in.
-    if (page->GetEncoding().charset == PageCharset::Utf8) {
+    if (other && !keepsCharacters(bytes)) __builtin_trap();
+    if (encoding.charset == PageCharset::Utf8) {
         for (size_t at = 0; at < bytes.size();) {
             char32_t code = 0;
             const size_t length = DecodeUtf8At(bytes, at, code);

@@ -134,8 +134,11 @@ void CRawEditView1::SetPageText(const std::string& text)
     m_text->Freeze();
     // The page's bytes in the charset the page declares (a byte order mark stays in the text, as
     // an invisible character, so that it is written back).
-    const PageEncoding declared = DeclaredPageEncoding(text);
-    m_text->SetText(Utf8ToWx(CString(PageBytesToUtf8(text, PageEncoding{declared.charset, false}))));
+    m_textEncoding = DeclaredPageEncoding(text);
+    m_textEncoding.byteOrderMark = false;
+    const CString utf8(PageBytesToUtf8(text, m_textEncoding));
+    m_namedCharset = CharsetNamedInText(utf8.view());
+    m_text->SetText(Utf8ToWx(utf8));
     m_text->GotoPos(0);
     m_text->Thaw();
     history.SetChangeCount(changed);
@@ -155,11 +158,12 @@ std::string CRawEditView1::RawBytes() const
 
 std::string CRawEditView1::GetPageText() const
 {
-    // Back into the charset the text declares now; what that charset cannot hold becomes a
-    // numeric character reference.
+    // Back into the charset the text was read in, or the one its META tag names when the user
+    // changed that; what the charset cannot hold becomes a numeric character reference.
     const CString utf8 = Utf8FromWx(m_text->GetText());
-    const PageEncoding declared = DeclaredPageEncoding(utf8.view());
-    return FromCrLf(Utf8ToPageBytes(utf8.view(), PageEncoding{declared.charset, false}));
+    PageEncoding encoding = m_textEncoding;
+    if (const PageCharset named = CharsetNamedInText(utf8.view()); named != m_namedCharset) encoding.charset = named;
+    return Utf8ToPageBytes(FromCrLf(utf8.view()), encoding);
 }
 
 void CRawEditView1::SaveText()

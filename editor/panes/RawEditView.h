@@ -15,6 +15,7 @@
 
 #include "editor/panes/RawPageText.h"
 #include "platform/core/CString.h"
+#include "platform/core/CodePage.h"
 
 class CHTMLDoc;
 class wxFindDialogEvent;
@@ -112,6 +113,9 @@ private:
     std::size_t m_rangeFirst = 0;
     std::size_t m_rangeLast = std::string::npos;
     bool m_loading = false;
+    // The charset the text was read in, and the one its META tag named then.
+    PageEncoding m_textEncoding;
+    PageCharset m_namedCharset = PageCharset::Windows1252;
     bool m_statusPending = false; // the line and column go to the status bar after this event
     bool m_activating = false;
     CSelectionStatus m_selection;

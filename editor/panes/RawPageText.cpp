@@ -5,17 +5,29 @@
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/CString.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 
 // --- The temporary page file -----------------------------------------------------------------
+
+namespace {
+// Line ends change in the page's characters: in UTF-16 and UTF-32 a CR or LF byte may be a part
+// of another character, and the line end itself is more than one byte.
+std::string WithLineEndsChanged(const std::string& bytes, std::string (*change)(std::string_view))
+{
+    const PageEncoding encoding = DeclaredPageEncoding(bytes);
+    if (IsAsciiCompatible(encoding.charset)) return change(bytes);
+    return Utf8ToPageBytes(change(PageBytesToUtf8(bytes, encoding)), encoding);
+}
+} // namespace
 
 RawOpenResult OpenRawPageFile(const CString& tempFile, CHTMLDoc* page, std::string& text)
 {
     if (tempFile.IsEmpty()) return RawOpenResult::Failed;
     std::string bytes;
     if (ReadWholeFile(tempFile, bytes)) {
-        text = FromCrLf(bytes);
+        text = WithLineEndsChanged(bytes, FromCrLf);
         if (page) page->m_bLoaded = true;
         return RawOpenResult::Loaded;
     }
@@ -29,7 +41,7 @@ RawOpenResult OpenRawPageFile(const CString& tempFile, CHTMLDoc* page, std::stri
 bool SaveRawPageFile(const CString& tempFile, CHTMLDoc* page, const std::string& text, CString* error)
 {
     if (!page) return true;
-    if (!WriteWholeFile(tempFile, ToCrLf(text), error)) return false;
+    if (!WriteWholeFile(tempFile, WithLineEndsChanged(text, ToCrLf), error)) return false;
     page->m_bLoaded = true;
     return true;
 }

@@ -1,7 +1,11 @@
 #include "platform/core/CodePage.h"
 
+#include <iconv.h>
+#include <uchardet.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -186,11 +190,343 @@ size_t DecodeUtf8Or1252At(std::string_view text, size_t pos, char32_t& codePoint
 
 namespace {
 
+struct CharsetLabel
+{
+    const char* label;
+    PageCharset charset;
+};
+
+// The names pages give these charsets (as browsers read them: "gb2312" pages are read as GBK,
+// a part of GB18030, and "euc-kr" ones with the Windows additions).
+constexpr CharsetLabel kLabels[] = {
+    {"utf-8", PageCharset::Utf8},
+    {"utf8", PageCharset::Utf8},
+    {"unicode-1-1-utf-8", PageCharset::Utf8},
+    {"shift_jis", PageCharset::ShiftJis},
+    {"shift-jis", PageCharset::ShiftJis},
+    {"sjis", PageCharset::ShiftJis},
+    {"x-sjis", PageCharset::ShiftJis},
+    {"ms_kanji", PageCharset::ShiftJis},
+    {"ms932", PageCharset::ShiftJis},
+    {"windows-31j", PageCharset::ShiftJis},
+    {"csshiftjis", PageCharset::ShiftJis},
+    {"euc-jp", PageCharset::EucJp},
+    {"x-euc-jp", PageCharset::EucJp},
+    {"cseucpkdfmtjapanese", PageCharset::EucJp},
+    {"gb2312", PageCharset::Gb18030},
+    {"gb_2312", PageCharset::Gb18030},
+    {"gb_2312-80", PageCharset::Gb18030},
+    {"csgb2312", PageCharset::Gb18030},
+    {"csiso58gb231280", PageCharset::Gb18030},
+    {"iso-ir-58", PageCharset::Gb18030},
+    {"chinese", PageCharset::Gb18030},
+    {"gbk", PageCharset::Gb18030},
+    {"x-gbk", PageCharset::Gb18030},
+    {"gb18030", PageCharset::Gb18030},
+    {"big5", PageCharset::Big5},
+    {"big5-hkscs", PageCharset::Big5},
+    {"cn-big5", PageCharset::Big5},
+    {"csbig5", PageCharset::Big5},
+    {"x-x-big5", PageCharset::Big5},
+    {"euc-kr", PageCharset::EucKr},
+    {"cseuckr", PageCharset::EucKr},
+    {"csksc56011987", PageCharset::EucKr},
+    {"iso-ir-149", PageCharset::EucKr},
+    {"korean", PageCharset::EucKr},
+    {"ks_c_5601-1987", PageCharset::EucKr},
+    {"ks_c_5601-1989", PageCharset::EucKr},
+    {"ksc5601", PageCharset::EucKr},
+    {"ksc_5601", PageCharset::EucKr},
+    {"windows-949", PageCharset::EucKr},
+};
+
 PageCharset charsetOfLabel(std::string_view label)
 {
     const std::string name = AsciiLowered(label);
-    if (name == "utf-8" || name == "utf8" || name == "unicode-1-1-utf-8") return PageCharset::Utf8;
+    for (const CharsetLabel& known : kLabels)
+        if (name == known.label) return known.charset;
     return PageCharset::Windows1252;
+}
+
+// The charset a charset detector names, when it is one of the multi-byte charsets read through
+// iconv; a detector's guess at a single-byte charset is no better than reading the page as
+// Windows-1252, which keeps its bytes.
+bool charsetOfDetectorName(const char* name, PageCharset& charset)
+{
+    static constexpr CharsetLabel kDetected[] = {
+        {"shift_jis", PageCharset::ShiftJis}, {"euc-jp", PageCharset::EucJp}, {"gb18030", PageCharset::Gb18030},
+        {"big5", PageCharset::Big5},          {"euc-kr", PageCharset::EucKr}, {"uhc", PageCharset::EucKr},
+    };
+    const std::string lower = AsciiLowered(name ? name : "");
+    for (const CharsetLabel& known : kDetected) {
+        if (lower == known.label) {
+            charset = known.charset;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The charset's name for iconv, for the charsets iconv converts.
+const char* iconvName(PageCharset charset)
+{
+    switch (charset) {
+    case PageCharset::ShiftJis: return "CP932";
+    case PageCharset::EucJp: return "EUC-JP";
+    case PageCharset::Gb18030: return "GB18030";
+    case PageCharset::Big5: return "BIG5-HKSCS";
+    case PageCharset::EucKr: return "CP949";
+    default: return nullptr;
+    }
+}
+
+// One iconv conversion, closed when it goes out of scope.
+class Converter
+{
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (ok()) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts from `pos` on, appending to `out`, until the end or the first input it cannot
+    // convert; returns where it stopped.
+    size_t run(std::string_view in, size_t pos, std::string& out)
+    {
+        char buffer[4096];
+        char* src = const_cast<char*>(in.data()) + pos;
+        size_t left = in.size() - pos;
+        while (left > 0) {
+            char* dst = buffer;
+            size_t room = sizeof buffer;
+            const size_t result = iconv(m_cd, &src, &left, &dst, &room);
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+            if (result == static_cast<size_t>(-1) && errno != E2BIG) break;
+        }
+        // What the converter holds back (Big5-HKSCS waits to see whether a combining mark follows
+        // a letter) goes out before whatever the caller writes where the run stopped.
+        char* dst = buffer;
+        size_t room = sizeof buffer;
+        if (iconv(m_cd, nullptr, nullptr, &dst, &room) != static_cast<size_t>(-1))
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+        return in.size() - left;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// A multi-byte page's bytes as UTF-8. A byte the charset cannot read is taken as its
+// Windows-1252 character, unless `strict`, when the reading fails instead.
+bool multiByteToUtf8(std::string_view bytes, PageCharset charset, std::string& out, bool strict)
+{
+    Converter converter("UTF-8", iconvName(charset));
+    if (!converter.ok()) return false;
+    out.reserve(out.size() + bytes.size() + bytes.size() / 2);
+    size_t pos = 0;
+    while ((pos = converter.run(bytes, pos, out)) < bytes.size()) {
+        if (strict) return false;
+        appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
+    }
+    return true;
+}
+
+std::string utf8ToMultiByte(std::string_view utf8, PageCharset charset)
+{
+    std::string out;
+    Converter converter(iconvName(charset), "UTF-8");
+    if (!converter.ok()) return Utf8To1252(utf8);
+    out.reserve(utf8.size());
+    size_t pos = 0;
+    std::string one;
+    while ((pos = converter.run(utf8, pos, out)) < utf8.size()) {
+        // A character the charset has no bytes for, or a byte that is no UTF-8 (its 1252
+        // character, which the charset may hold).
+        char32_t cp = 0;
+        pos += DecodeUtf8Or1252At(utf8, pos, cp);
+        one.clear();
+        appendUtf8(one, cp);
+        std::string bytes;
+        if (Converter single(iconvName(charset), "UTF-8"); single.run(one, 0, bytes) == one.size() && !bytes.empty())
+            out += bytes;
+        else
+            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+    }
+    return out;
+}
+
+size_t unitSize(PageCharset charset)
+{
+    switch (charset) {
+    case PageCharset::Utf16LE:
+    case PageCharset::Utf16BE: return 2;
+    case PageCharset::Utf32LE:
+    case PageCharset::Utf32BE: return 4;
+    default: return 1;
+    }
+}
+
+bool bigEndian(PageCharset charset)
+{
+    return charset == PageCharset::Utf16BE || charset == PageCharset::Utf32BE;
+}
+
+char32_t unitAt(std::string_view bytes, size_t pos, size_t size, bool big)
+{
+    char32_t unit = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[pos + (big ? i : size - 1 - i)]);
+        unit = (unit << 8) | b;
+    }
+    return unit;
+}
+
+void appendUnit(std::string& out, char32_t unit, size_t size, bool big)
+{
+    for (size_t i = 0; i < size; ++i) {
+        const size_t shift = 8 * (big ? size - 1 - i : i);
+        out += static_cast<char>((unit >> shift) & 0xFF);
+    }
+}
+
+// A UTF-16 or UTF-32 page's bytes as UTF-8. The bytes of a code unit that is no part of a valid
+// character (and odd bytes at the end) are taken as their Windows-1252 characters, unless
+// `strict`, when the reading fails instead.
+bool unicodeToUtf8(std::string_view bytes, PageCharset charset, std::string& out, bool strict)
+{
+    const size_t size = unitSize(charset);
+    const bool big = bigEndian(charset);
+    out.reserve(out.size() + bytes.size() / size + bytes.size() / 8);
+    size_t pos = 0;
+    auto takeAs1252 = [&](size_t count) {
+        for (size_t i = 0; i < count && pos < bytes.size(); ++i)
+            appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
+    };
+    while (pos + size <= bytes.size()) {
+        const char32_t unit = unitAt(bytes, pos, size, big);
+        if (size == 4) {
+            if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF)) {
+                if (strict) return false;
+                takeAs1252(size);
+                continue;
+            }
+            appendUtf8(out, unit);
+            pos += size;
+            continue;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF && pos + 2 * size <= bytes.size()) {
+            const char32_t low = unitAt(bytes, pos + size, size, big);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                pos += 2 * size;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            if (strict) return false;
+            takeAs1252(size);
+            continue;
+        }
+        appendUtf8(out, unit);
+        pos += size;
+    }
+    if (pos < bytes.size()) {
+        if (strict) return false;
+        takeAs1252(bytes.size() - pos);
+    }
+    return true;
+}
+
+std::string utf8ToUnicode(std::string_view utf8, PageCharset charset)
+{
+    const size_t size = unitSize(charset);
+    const bool big = bigEndian(charset);
+    std::string out;
+    out.reserve(utf8.size() * size);
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp = 0;
+        pos += DecodeUtf8Or1252At(utf8, pos, cp);
+        if (size == 2 && cp >= 0x10000) {
+            appendUnit(out, 0xD800 + ((cp - 0x10000) >> 10), size, big);
+            appendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF), size, big);
+        } else {
+            appendUnit(out, cp, size, big);
+        }
+    }
+    return out;
+}
+
+std::string_view byteOrderMarkOf(PageCharset charset)
+{
+    using namespace std::string_view_literals;
+    switch (charset) {
+    case PageCharset::Utf8: return "\xEF\xBB\xBF"sv;
+    case PageCharset::Utf16LE: return "\xFF\xFE"sv;
+    case PageCharset::Utf16BE: return "\xFE\xFF"sv;
+    case PageCharset::Utf32LE: return "\xFF\xFE\x00\x00"sv;
+    case PageCharset::Utf32BE: return "\x00\x00\xFE\xFF"sv;
+    default: return {};
+    }
+}
+
+bool isUnicodeCharset(PageCharset charset)
+{
+    return unitSize(charset) > 1;
+}
+
+// Whether a page's bytes (after any byte order mark) are valid in the charset and its characters
+// write back into it: only then is the page read in it. What is written back is the page's own
+// bytes but for the characters a charset has two spellings of (code page 932 has the IBM
+// characters in an NEC row as well), which come back in the spelling the charset writes: the
+// same characters.
+bool readsInto(std::string_view bytes, PageCharset charset)
+{
+    std::string text;
+    if (isUnicodeCharset(charset)) return unicodeToUtf8(bytes, charset, text, true);
+    if (!multiByteToUtf8(bytes, charset, text, true)) return false;
+    std::string again;
+    return multiByteToUtf8(utf8ToMultiByte(text, charset), charset, again, true) && again == text;
+}
+
+// The UTF-16 or UTF-32 form of a page without a byte order mark: its first characters are ASCII
+// ones (a page starts with markup or white space), each in one code unit with zero bytes.
+bool unmarkedUnicode(std::string_view bytes, PageCharset& charset)
+{
+    constexpr size_t kCharacters = 4;
+    for (const PageCharset candidate :
+         {PageCharset::Utf32LE, PageCharset::Utf32BE, PageCharset::Utf16LE, PageCharset::Utf16BE}) {
+        const size_t size = unitSize(candidate);
+        if (bytes.size() < kCharacters * size || bytes.size() % size != 0) continue;
+        bool ascii = true;
+        for (size_t i = 0; i < kCharacters && ascii; ++i) {
+            const char32_t unit = unitAt(bytes, i * size, size, bigEndian(candidate));
+            ascii = unit != 0 && unit < 0x80;
+        }
+        if (ascii) {
+            charset = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The multi-byte charset a detector finds in a page's bytes, if any.
+bool detectedMultiByte(std::string_view bytes, PageCharset& charset)
+{
+    uchardet_t detector = uchardet_new();
+    if (!detector) return false;
+    bool found = false;
+    if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
+        uchardet_data_end(detector);
+        found = charsetOfDetectorName(uchardet_get_charset(detector), charset);
+    }
+    uchardet_delete(detector);
+    return found;
 }
 
 // The charset named by "charset=" inside one META tag's text, or "".
@@ -213,16 +549,9 @@ std::string_view charsetInTag(std::string_view tag)
     return tag.substr(start, i - start);
 }
 
-} // namespace
-
-PageEncoding DeclaredPageEncoding(std::string_view bytes)
+// The label of the first META tag before the body that names a charset, or "".
+std::string_view declaredLabel(std::string_view bytes)
 {
-    PageEncoding encoding;
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        encoding.charset = PageCharset::Utf8;
-        encoding.byteOrderMark = true;
-        return encoding;
-    }
     // The declaration stands in the head: the search ends at the body.
     const std::string lower = AsciiLowered(bytes.substr(0, std::min<size_t>(bytes.size(), 65536)));
     size_t end = lower.find("<body");
@@ -230,20 +559,81 @@ PageEncoding DeclaredPageEncoding(std::string_view bytes)
     for (size_t at = lower.find("<meta"); at < end; at = lower.find("<meta", at + 5)) {
         const size_t close = lower.find('>', at);
         if (close == std::string::npos) break;
-        const std::string_view label = charsetInTag(std::string_view(bytes).substr(at, close - at));
-        if (!label.empty()) {
-            encoding.charset = charsetOfLabel(label);
-            return encoding;
-        }
+        const std::string_view label = charsetInTag(bytes.substr(at, close - at));
+        if (!label.empty()) return label;
     }
+    return {};
+}
+
+} // namespace
+
+bool IsAsciiCompatible(PageCharset charset)
+{
+    return !isUnicodeCharset(charset);
+}
+
+bool IsReadAsHtmlByBrowsers(const PageEncoding& encoding)
+{
+    switch (encoding.charset) {
+    case PageCharset::Utf32LE:
+    case PageCharset::Utf32BE: return false;
+    case PageCharset::Utf16LE:
+    case PageCharset::Utf16BE: return encoding.byteOrderMark;
+    default: return true;
+    }
+}
+
+PageCharset CharsetNamedInText(std::string_view text)
+{
+    const std::string_view label = declaredLabel(text);
+    return label.empty() ? PageCharset::Windows1252 : charsetOfLabel(label);
+}
+
+PageEncoding DeclaredPageEncoding(std::string_view bytes)
+{
+    PageEncoding encoding;
+    // The longer marks first: UTF-32LE's begins with UTF-16LE's.
+    for (const PageCharset marked :
+         {PageCharset::Utf8, PageCharset::Utf32LE, PageCharset::Utf32BE, PageCharset::Utf16LE, PageCharset::Utf16BE}) {
+        const std::string_view mark = byteOrderMarkOf(marked);
+        if (bytes.substr(0, mark.size()) != mark) continue;
+        if (marked != PageCharset::Utf8 && !readsInto(bytes.substr(mark.size()), marked)) continue;
+        encoding.charset = marked;
+        encoding.byteOrderMark = true;
+        return encoding;
+    }
+    if (PageCharset unmarked; unmarkedUnicode(bytes, unmarked) && readsInto(bytes, unmarked)) {
+        encoding.charset = unmarked;
+        return encoding;
+    }
+    if (const std::string_view label = declaredLabel(bytes); !label.empty()) {
+        const PageCharset named = charsetOfLabel(label);
+        // A page whose bytes its named charset cannot read is read as Windows-1252, which keeps
+        // every byte.
+        if (iconvName(named) == nullptr || readsInto(bytes, named)) encoding.charset = named;
+        return encoding;
+    }
+    if (PageCharset detected; !IsAsciiText(bytes) && detectedMultiByte(bytes, detected) && readsInto(bytes, detected))
+        encoding.charset = detected;
     return encoding;
 }
 
 std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding)
 {
-    if (encoding.byteOrderMark && bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (encoding.byteOrderMark) {
+        const std::string_view mark = byteOrderMarkOf(encoding.charset);
+        if (!mark.empty() && bytes.substr(0, mark.size()) == mark) bytes.remove_prefix(mark.size());
+    }
     if (encoding.charset == PageCharset::Windows1252) return Utf8From1252(bytes);
     std::string out;
+    if (isUnicodeCharset(encoding.charset)) {
+        unicodeToUtf8(bytes, encoding.charset, out, false);
+        return out;
+    }
+    if (encoding.charset != PageCharset::Utf8) {
+        if (!multiByteToUtf8(bytes, encoding.charset, out, false)) return Utf8From1252(bytes);
+        return out;
+    }
     out.reserve(bytes.size());
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -266,6 +656,12 @@ std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding
 
 std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
 {
+    if (isUnicodeCharset(encoding.charset)) {
+        std::string out(encoding.byteOrderMark ? byteOrderMarkOf(encoding.charset) : std::string_view());
+        out += utf8ToUnicode(utf8, encoding.charset);
+        return out;
+    }
+    if (iconvName(encoding.charset)) return utf8ToMultiByte(utf8, encoding.charset);
     std::string out;
     out.reserve(utf8.size() + (encoding.byteOrderMark ? 3 : 0));
     if (encoding.byteOrderMark && encoding.charset == PageCharset::Utf8) out += "\xEF\xBB\xBF";

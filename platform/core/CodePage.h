@@ -20,27 +20,57 @@ std::string Utf8To1252(std::string_view utf8);
 std::wstring WideFrom1252(std::string_view bytes1252);
 std::string WideTo1252(std::wstring_view wide);
 
-// The charsets of the pages the editor opens. Every other charset a page may name is read as
-// Windows-1252, as pages without a declaration are.
-enum class PageCharset { Windows1252, Utf8 };
+// The charsets of the pages the editor opens. A page's charset is the one its byte order mark
+// names, else the one its first META tag names, else (for a page without either) the one its
+// bytes show. A page is read in a multi-byte or Unicode charset only when its bytes are valid in
+// it and its characters write back into it; every other page is read as Windows-1252, as pages
+// that name another charset or none are.
+enum class PageCharset {
+    Windows1252,
+    Utf8,
+    Utf16LE,
+    Utf16BE,
+    Utf32LE,
+    Utf32BE,
+    ShiftJis, // as Windows writes it (code page 932)
+    EucJp,
+    Gb18030, // GB2312 and GBK are parts of it
+    Big5,
+    EucKr, // with the Windows additions (code page 949)
+};
 
-// What a page declares about its bytes: a UTF-8 byte order mark, else the first META tag (before
-// the body) that names a charset ("<meta charset=...>" or an http-equiv Content-Type with
-// "charset=..."); Windows-1252 when it declares nothing this program reads.
+// What a page declares about its bytes: a byte order mark (UTF-8, UTF-16 or UTF-32), else the
+// first META tag (before the body) that names a charset ("<meta charset=...>" or an http-equiv
+// Content-Type with "charset=..."). A page that declares neither is UTF-16 or UTF-32 when its
+// first characters are ASCII ones in that form, else, when a charset detector finds one of the
+// multi-byte charsets above, that one; Windows-1252 otherwise.
 struct PageEncoding
 {
     PageCharset charset = PageCharset::Windows1252;
-    bool byteOrderMark = false; // the page starts with the UTF-8 byte order mark
+    bool byteOrderMark = false; // the page starts with the charset's byte order mark
 };
 PageEncoding DeclaredPageEncoding(std::string_view bytes);
 
+// The charset a META tag of a text names (the text's bytes are not looked at otherwise), when
+// it names one this program reads; Windows-1252 otherwise.
+PageCharset CharsetNamedInText(std::string_view text);
+
+// Whether the charset writes ASCII characters as their ASCII bytes (every charset above but
+// UTF-16 and UTF-32).
+bool IsAsciiCompatible(PageCharset charset);
+
+// Whether browsers read a page in this encoding as HTML: they know no UTF-32, and take UTF-16 for
+// UTF-16 only by its byte order mark. Other pages show their source as text there.
+bool IsReadAsHtmlByBrowsers(const PageEncoding& encoding);
+
 // A page's bytes as UTF-8 (a byte order mark dropped). In a UTF-8 page a byte that is no part of
-// a valid UTF-8 character is taken as its Windows-1252 character.
+// a valid UTF-8 character is taken as its Windows-1252 character; so is, in a page of another
+// charset, a byte (UTF-16 and UTF-32: each byte of a code unit) that its charset cannot read.
 std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding);
 
-// UTF-8 text as the page's bytes (a byte order mark put back). Into Windows-1252, a character
-// 1252 has no byte for becomes a numeric character reference ("&#10003;"). A byte that is no part
-// of a valid UTF-8 character is taken as its Windows-1252 character in either charset, so the
+// UTF-8 text as the page's bytes (a byte order mark put back). A character the page's charset
+// has no bytes for becomes a numeric character reference ("&#10003;"). A byte that is no part
+// of a valid UTF-8 character is taken as its Windows-1252 character in every charset, so the
 // result is always valid in the page's charset.
 std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding);
 

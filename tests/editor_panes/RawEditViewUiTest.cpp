@@ -136,6 +136,53 @@ TEST_F(EditorPanesRawView, EditsSetTheChangedFlagAndGoBackIntoTheFile)
     EXPECT_NE(std::string::npos, bytes.find("<b>warm</b>"));
 }
 
+class FidelityCharsRawView : public EditorPanesRawView
+{
+};
+
+// A page in UTF-16, or in Shift_JIS without a declaration, shows its characters and goes back as
+// the same bytes (line ends as LF, in the page's own charset).
+TEST_F(FidelityCharsRawView, PagesInOtherCharsetsShowTheirCharactersAndKeepTheirBytes)
+{
+    auto utf16le = [](const std::u16string& text) {
+        std::string out = "\xFF\xFE";
+        for (const char16_t unit : text) {
+            out += static_cast<char>(unit & 0xFF);
+            out += static_cast<char>(unit >> 8);
+        }
+        return out;
+    };
+    // "Japanese text is shown" in Japanese; in Shift_JIS two of its second bytes are "\" and 0xA0.
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x82\x92"
+                                 "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82\xE3\x82\xBD"
+                                 "\xE3\x83\x95\xE3\x83\x88\xE3\x81\x82\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82";
+    const std::string shiftJis = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD\x82\xF0\x95\x5C\x8E\xA6\x82\xB5\x82"
+                                 "\xDC\x82\xB7\x81\x42\x83\x5C\x83\x74\x83\x67\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42";
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        std::string text; // the page text the view gives back
+        std::string shown;
+    } cases[] = {
+        {"UTF-16LE", utf16le(u"<p>\u65E5\u672C</p>\r\n<p>\u0D15\u0A0A</p>\r\n"),
+         utf16le(u"<p>\u65E5\u672C</p>\n<p>\u0D15\u0A0A</p>\n"), "\xE6\x97\xA5\xE6\x9C\xAC</p>"},
+        {"Shift_JIS", "<html><body><p>" + shiftJis + "</p>\r\n" + "<p>" + shiftJis + "</p></body></html>\r\n",
+         "<html><body><p>" + shiftJis + "</p>\n" + "<p>" + shiftJis + "</p></body></html>\n", japanese},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_file = WriteTempFile("tradewyn-page.tmp", c.file);
+        m_view->OnActivateView(true);
+        EXPECT_NE(Utf8FromWx(Text().GetText()).str().find(c.shown), std::string::npos);
+        EXPECT_EQ(m_view->GetPageText(), c.text);
+        m_view->OnActivateView(false);
+        std::string saved;
+        ASSERT_TRUE(ReadWholeFile(m_file, saved));
+        EXPECT_EQ(saved, c.file);
+    }
+}
+
 TEST_F(EditorPanesRawView, WithoutATemporaryFileTheTextIsEmptyAndThePageNotLoaded)
 {
     RemoveFile(m_file);

@@ -32,6 +32,58 @@ protected:
     }
 };
 
+class FidelityCharsRawText : public TwTest
+{
+};
+
+// The line ends of a UTF-16 or UTF-32 page change as characters: a CR or LF byte inside another
+// character stays (in UTF-16LE U+0D15 U+0A0A are the bytes "\x15\r\n\n"), and a line end is its
+// charset's CR and LF.
+TEST_F(FidelityCharsRawText, LineEndsOfUnicodePagesChangeAsCharacters)
+{
+    // The pages' bytes, written out by hand (low byte first for LE).
+    auto utf16le = [](const std::u16string& text) {
+        std::string out = "\xFF\xFE";
+        for (const char16_t unit : text) {
+            out += static_cast<char>(unit & 0xFF);
+            out += static_cast<char>(unit >> 8);
+        }
+        return out;
+    };
+    auto utf32be = [](const std::u16string& text) {
+        std::string out("\0\0\xFE\xFF", 4);
+        for (const char16_t unit : text) {
+            out += std::string(2, '\0');
+            out += static_cast<char>(unit >> 8);
+            out += static_cast<char>(unit & 0xFF);
+        }
+        return out;
+    };
+    const std::u16string crLf = u"<p>\u0D15\u0A0A</p>\r\n<p>\u0D0D\u0A0A\r\n\u0D15</p>\r\n";
+    const std::u16string lf = u"<p>\u0D15\u0A0A</p>\n<p>\u0D0D\u0A0A\n\u0D15</p>\n";
+    struct Case
+    {
+        const char* name;
+        std::string file; // CR LF line ends
+        std::string text; // LF line ends
+    } cases[] = {
+        {"UTF-16LE", utf16le(crLf), utf16le(lf)},
+        {"UTF-32BE", utf32be(crLf), utf32be(lf)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString path = WriteTempFile("unicode.tmp", c.file);
+        CHTMLDoc page;
+        std::string text;
+        ASSERT_EQ(OpenRawPageFile(path, &page, text), RawOpenResult::Loaded);
+        EXPECT_EQ(text, c.text);
+        ASSERT_TRUE(SaveRawPageFile(path, &page, text));
+        std::string saved;
+        ASSERT_TRUE(ReadWholeFile(path, saved));
+        EXPECT_EQ(saved, c.file);
+    }
+}
+
 TEST_F(EditorPanesRawText, ActivationReadsOrMakesTheTemporaryFileAndSetsTheLoadedFlag)
 {
     struct Case

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -53,6 +55,53 @@ std::string PlainPage(const std::string& body)
 {
     return "<html><head><title>T</title></head><body>" + body + "</body></html>";
 }
+
+// UTF-8 text in another charset, by the C library's converter (not the program's own code); ""
+// when the converter cannot write or read all of it.
+std::string Converted(const std::string& text, const char* to, const char* from = "UTF-8")
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(text.size() * 4 + 16, '\0');
+    char* src = const_cast<char*>(text.data());
+    size_t left = text.size();
+    char* dst = out.data();
+    size_t room = out.size();
+    const size_t result = iconv(cd, &src, &left, &dst, &room);
+    iconv_close(cd);
+    if (result == static_cast<size_t>(-1) || left != 0) return {};
+    out.resize(out.size() - room);
+    return out;
+}
+
+// The text the page's runs hold, in UTF-8.
+std::string TextOf(CHTMLDoc& page)
+{
+    std::string text;
+    const CPageText pageText(page);
+    for (const char ch : pageText.Text().str())
+        if (ch != CPageText::Separator) text += ch;
+    return text;
+}
+
+// Text with characters beyond ASCII and beyond the Basic Multilingual Plane; in UTF-16LE two of
+// its characters (U+0D15 U+0A0A) stand as the bytes "\x15\r\n\n".
+const std::string kWideText =
+    "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E \xE0\xB4\x95\xE0\xA8\x8A \xE6\x97\xA5\xE6\x9C\xAC";
+
+// Japanese, Chinese and Korean sentences, long enough for their charset to show in their bytes. In
+// Shift_JIS some of their second bytes are "\\" and 0xA0 (the Windows-1252 no-break space).
+const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3"
+                              "\x83\x88\xE3\x82\x92\xE8\xA1\xA8"
+                              "\xE7\xA4\xBA\xE3\x81\x99\xE3\x82\x8B\xE8\x83\xBD\xE5\x8A\x9B\xE3\x81\x8C\xE3\x81\x82\xE3"
+                              "\x82\x8A\xE3\x81\xBE\xE3\x81\x99"
+                              "\xE3\x80\x82\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE3\x82\xA6\xE3\x82\xA7\xE3\x82\xA2\xE3"
+                              "\x81\xAE\xE6\xA8\xA9\xE5\x88\xA9"
+                              "\xE3\x81\xAF\xE4\xBF\x9D\xE8\xAD\xB7\xE3\x81\x95\xE3\x82\x8C\xE3\x81\xA6\xE3\x81\x84\xE3"
+                              "\x81\xBE\xE3\x81\x99\xE3\x80\x82"
+                              "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE3\x81\xAE\xE5\xA4\xA9\xE6\xB0\x97\xE3\x81\xAF\xE6"
+                              "\x99\xB4\xE3\x82\x8C\xE3\x81\xA7"
+                              "\xE3\x81\x99\xE3\x80\x82";
 
 class FidelityChars : public ::testing::Test
 {
@@ -200,6 +249,11 @@ TEST_F(FidelityChars, TypedCharactersAreWrittenInThePagesCharset)
     } cases[] = {
         {Utf8Page("<p>x</p>"), "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x82\xAC \xE2\x9C\x93x"},
         {PlainPage("<p>x</p>"), "&#380;\xF3&#322;&#263; \x80 &#10003;x"},
+        // Shift_JIS holds none of these characters: each becomes a reference.
+        {"<html><head><meta charset=\"shift_jis\"></head><body><p>x \x93\xFA\x96\x7B</p></body></html>",
+         "&#380;&#243;&#322;&#263; &#8364; &#10003;x \x93\xFA\x96\x7B"},
+        {"\xFF\xFE" + Converted(PlainPage("<p>x</p>"), "UTF-16LE"),
+         Converted("\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x82\xAC \xE2\x9C\x93x", "UTF-16LE")},
     };
     for (const Case& c : cases) {
         CViewHarness h(c.page, 500, 300);
@@ -280,6 +334,209 @@ TEST_F(FidelityChars, FindAndReplaceWorkOnCharacters)
         EXPECT_EQ(find.ReplaceAll({c.pattern, false, true}, c.replacement), c.count) << c.page;
         const std::string written = h.View().GetPage().WritePageBytes();
         EXPECT_NE(written.find(c.expected), std::string::npos) << written;
+    }
+}
+
+// UTF-16 and UTF-32 pages: their characters are read, and they are written back in their own
+// form. Browsers read UTF-16 with a byte order mark as HTML; a page they show as text (UTF-32,
+// UTF-16 without the mark) keeps its bytes unless it is edited.
+TEST_F(FidelityChars, UnicodePagesKeepTheirFormAndCharacters)
+{
+    struct Case
+    {
+        const char* charset; // the converter's name
+        std::string mark;
+        PageCharset expected;
+        bool readAsHtml;
+    } cases[] = {
+        {"UTF-16LE", "\xFF\xFE", PageCharset::Utf16LE, true},
+        {"UTF-16BE", "\xFE\xFF", PageCharset::Utf16BE, true},
+        {"UTF-32LE", std::string("\xFF\xFE\0\0", 4), PageCharset::Utf32LE, false},
+        {"UTF-32BE", std::string("\0\0\xFE\xFF", 4), PageCharset::Utf32BE, false},
+        {"UTF-16LE", "", PageCharset::Utf16LE, false},
+        {"UTF-16BE", "", PageCharset::Utf16BE, false},
+        {"UTF-32LE", "", PageCharset::Utf32LE, false},
+    };
+    const std::string utf8 = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-16\"><title>T</title></head>\n"
+                             "<body><p>" +
+                             kWideText + "</p>\n<p>two  spaces &amp; <b>bold</b></p></body></html>\n";
+    // The same page in UTF-8 with a byte order mark, as the program writes it.
+    const std::string writtenAsUtf8 = RoundTrip("\xEF\xBB\xBF" + utf8);
+    ASSERT_EQ(writtenAsUtf8.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + (c.mark.empty() ? " without a mark" : " with its mark"));
+        const std::string original = c.mark + Converted(utf8, c.charset);
+        ASSERT_GT(original.size(), c.mark.size());
+        const PageEncoding encoding = DeclaredPageEncoding(original);
+        EXPECT_EQ(encoding.charset, c.expected);
+        EXPECT_EQ(encoding.byteOrderMark, !c.mark.empty());
+        EXPECT_EQ(IsReadAsHtmlByBrowsers(encoding), c.readAsHtml);
+        CHTMLDoc page;
+        page.LoadBuffer(original);
+        EXPECT_NE(TextOf(page).find(kWideText), std::string::npos) << TextOf(page);
+        const std::string written = page.WritePageBytes();
+        if (c.readAsHtml)
+            EXPECT_EQ(written, c.mark + Converted(writtenAsUtf8.substr(3), c.charset));
+        else
+            EXPECT_EQ(written, original);
+        EXPECT_EQ(RoundTrip(written), written);
+    }
+}
+
+TEST_F(FidelityChars, TypingIntoAUnicodePageKeepsItsForm)
+{
+    struct Case
+    {
+        const char* charset;
+        std::string mark;
+    } cases[] = {
+        {"UTF-16LE", "\xFF\xFE"},
+        {"UTF-32BE", std::string("\0\0\xFE\xFF", 4)},
+        {"UTF-16BE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charset);
+        const std::string original = c.mark + Converted(PlainPage("<p>" + kWideText + " x</p>"), c.charset);
+        CViewHarness h(original, 500, 300);
+        const TextSpot spot = FindSpot(h.View(), "x");
+        ASSERT_NE(spot.run, nullptr);
+        h.Click(spot.client.x - 1, spot.client.y);
+        for (const unsigned code : {0x17Cu, 0x1F600u, 0x20u}) {
+            h.View().OnChar(code);
+            h.View().Update();
+        }
+        const std::string written = h.View().GetPage().WritePageBytes();
+        ASSERT_EQ(written.compare(0, c.mark.size(), c.mark), 0);
+        const std::string text = Converted(written.substr(c.mark.size()), "UTF-8", c.charset);
+        EXPECT_NE(text.find(kWideText + " \xC5\xBC\xF0\x9F\x98\x80 x"), std::string::npos) << text;
+        EXPECT_EQ(DeclaredPageEncoding(written).charset, DeclaredPageEncoding(original).charset);
+    }
+}
+
+// Pages in the multi-byte charsets of East Asia, declared or not: read as their characters (not as
+// Windows-1252 bytes, whose no-break space would be written as "&nbsp;" in the middle of a
+// character) and written back as the same bytes.
+TEST_F(FidelityChars, EastAsianPagesAreReadInTheirCharset)
+{
+    const std::string chinese =
+        "\xE4\xB8\xAD\xE5\x9B\xBD\xE5\x88\xB6\xE9\x80\xA0\xE7\x9A\x84\xE9\xA2\x86\xE5\x86\x9B\xE8\x80\x85\xEF\xBC\x8C"
+        "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80\xE4\xB8\xAA\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84"
+        "\xE7\xBD\x91\xE9\xA1\xB5\xE3\x80\x82\xE6\x88\x91\xE4\xBB\xAC\xE7\x9A\x84\xE4\xBA\xA7\xE5\x93\x81\xE8\xB4\xA8"
+        "\xE9\x87\x8F\xE5\xBE\x88\xE5\xA5\xBD\xEF\xBC\x8C\xE6\xAC\xA2\xE8\xBF\x8E\xE5\xA4\xA7\xE5\xAE\xB6\xE6\x9D\xA5"
+        "\xE5\x8F\x82\xE8\xA7\x82\xE3\x80\x82";
+    const std::string traditional =
+        "\xE9\x80\x99\xE6\x98\xAF\xE4\xB8\x80\xE5\x80\x8B\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84"
+        "\xE7\xB6\xB2\xE9\xA0\x81\xE3\x80\x82\xE6\x88\x91\xE5\x80\x91\xE7\x9A\x84\xE7\x94\xA2\xE5\x93\x81\xE5\x93\x81"
+        "\xE8\xB3\xAA\xE5\xBE\x88\xE5\xA5\xBD\xEF\xBC\x8C\xE6\xAD\xA1\xE8\xBF\x8E\xE5\xA4\xA7\xE5\xAE\xB6\xE4\xBE\x86"
+        "\xE5\x8F\x83\xE8\xA7\x80\xE3\x80\x82";
+    const std::string korean =
+        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEC\x9B\xB9 \xED\x8E\x98\xEC\x9D\xB4\xEC\xA7\x80\xEC\x9E\x85\xEB\x8B\x88"
+        "\xEB\x8B\xA4. \xEC\x9A\xB0\xEB\xA6\xAC\xEB\x8A\x94 \xEC\xA2\x8B\xEC\x9D\x80 "
+        "\xEC\xA0\x9C\xED\x92\x88\xEC\x9D\x84 "
+        "\xEB\xA7\x8C\xEB\x93\xA4\xEA\xB3\xA0 \xEC\x9E\x88\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4. "
+        "\xEC\x84\x9C\xEC\x9A\xB8"
+        "\xEC\x9D\x98 \xEB\x82\xA0\xEC\x94\xA8\xEB\x8A\x94 \xEB\xA7\x91\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4.";
+    struct Case
+    {
+        const char* charset; // the converter's name
+        std::string meta;    // "" for a page that declares nothing
+        std::string text;
+        PageCharset expected;
+    } cases[] = {
+        {"SHIFT_JIS", "", kJapanese, PageCharset::ShiftJis},
+        {"SHIFT_JIS", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">", kJapanese,
+         PageCharset::ShiftJis},
+        {"EUC-JP", "", kJapanese, PageCharset::EucJp},
+        {"GB2312", "", chinese, PageCharset::Gb18030},
+        {"GB2312", "<meta charset=\"gb2312\">", chinese, PageCharset::Gb18030},
+        {"BIG5", "", traditional, PageCharset::Big5},
+        {"EUC-KR", "", korean, PageCharset::EucKr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + " " + c.meta);
+        const std::string body = Converted(c.text, c.charset);
+        ASSERT_FALSE(body.empty());
+        const std::string original =
+            "<html><head>" + c.meta + "<title>T</title></head><body><p>" + body + "</p></body></html>";
+        EXPECT_EQ(DeclaredPageEncoding(original).charset, c.expected);
+        CHTMLDoc page;
+        page.LoadBuffer(original);
+        EXPECT_EQ(TextOf(page).find(c.text), 0u) << TextOf(page);
+        const std::string written = page.WritePageBytes();
+        EXPECT_NE(written.find(">" + body + "</p>"), std::string::npos) << written;
+        EXPECT_EQ(written.find('&'), std::string::npos) << written;
+        EXPECT_EQ(RoundTrip(written), written);
+    }
+}
+
+// Code page 932 spells the IBM characters twice (the NEC row 0xED-0xEE and the IBM row 0xFA-0xFC):
+// such a page is still read as Shift_JIS, and each character comes back as itself, in the spelling
+// the charset writes; the rest of the page keeps its bytes.
+TEST_F(FidelityChars, ShiftJisCharactersWithTwoSpellingsStayTheSameCharacters)
+{
+    // "ⅰ" (U+2170) in the NEC row, "あ" (second byte 0xA0), and "纊" (U+7E8A) in the NEC row.
+    const std::string original = "<html><head><meta charset=\"shift_jis\"><title>T</title></head><body>"
+                                 "<p>\xEE\xEF \x82\xA0 \xED\x40</p></body></html>";
+    EXPECT_EQ(DeclaredPageEncoding(original).charset, PageCharset::ShiftJis);
+    CHTMLDoc page;
+    page.LoadBuffer(original);
+    EXPECT_EQ(TextOf(page), "\xE2\x85\xB0 \xE3\x81\x82 \xE7\xBA\x8A");
+    const std::string written = page.WritePageBytes();
+    EXPECT_NE(Converted(written, "UTF-8", "CP932").find(">\xE2\x85\xB0 \xE3\x81\x82 \xE7\xBA\x8A</p>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find(" \x82\xA0 "), std::string::npos) << written;
+    EXPECT_EQ(RoundTrip(written), written);
+}
+
+// A character the page's charset lacks becomes a reference where it stands, also after a
+// character the charset's converter holds back (Big5-HKSCS waits to see whether a combining mark
+// follows "Ê").
+TEST_F(FidelityChars, CharactersACharsetLacksBecomeReferencesInPlace)
+{
+    struct Case
+    {
+        PageCharset charset;
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {PageCharset::Big5, "\xC3\x8A\xE2\x9C\x93x", "\x88\x66&#10003;x"},
+        {PageCharset::Big5, "\xC3\x8A\xCC\x84\xC3\x8A", "\x88\x62\x88\x66"},
+        // A byte that is no UTF-8 is its Windows-1252 character ("\xFF" is "ÿ", which Big5 lacks).
+        {PageCharset::Big5, "\xC3\x8A\xFF", "\x88\x66&#255;"},
+        {PageCharset::ShiftJis, "\xE3\x81\x82\xE2\x82\xAC\xE3\x81\x82", "\x82\xA0&#8364;\x82\xA0"},
+        {PageCharset::EucKr, "\xEA\xB0\x80\xC3\xA9", "\xB0\xA1&#233;"},
+        {PageCharset::Gb18030, "\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xD6\xD0\x94\x39\xFC\x36"},
+        {PageCharset::EucJp, "\xE6\x97\xA5\xE2\x82\xAC", "\xC6\xFC&#8364;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PageEncoding encoding{c.charset, false};
+        EXPECT_EQ(Utf8ToPageBytes(c.text, encoding), c.bytes);
+        EXPECT_EQ(Utf8ToPageBytes(PageBytesToUtf8(c.bytes, encoding), encoding), c.bytes);
+    }
+}
+
+// What stays Windows-1252 (as such pages have always been read): pages with nothing a detector
+// takes for an East Asian charset, and pages whose bytes the charset they name or show cannot
+// read back.
+TEST_F(FidelityChars, PagesNoOtherCharsetReadsStayWindows1252)
+{
+    const std::string japanese = Converted(kJapanese, "SHIFT_JIS");
+    const std::string cases[] = {
+        PlainPage("<p>caf\xE9 na\xEFve \x93quoted\x94 \xA9 2024 \x80 5</p>"),
+        PlainPage("<p>Caf\xC3\xA9 \xE2\x80\x94 UTF-8 that declares nothing</p>"),
+        // A lead byte with no second byte, in a page that names Shift_JIS.
+        "<html><head><meta charset=\"shift_jis\"></head><body><p>" + japanese + "\x82</p></body></html>",
+        // A UTF-16 mark before an odd number of bytes.
+        std::string("\xFF\xFE<\0p\0>\0x", 7),
+    };
+    for (const std::string& original : cases) {
+        SCOPED_TRACE(original);
+        EXPECT_EQ(DeclaredPageEncoding(original).charset, PageCharset::Windows1252);
+        CHTMLDoc page;
+        page.LoadBuffer(original);
+        EXPECT_EQ(page.GetEncoding().charset, PageCharset::Windows1252);
     }
 }
 
