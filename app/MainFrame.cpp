@@ -1,7 +1,6 @@
 #include "app/MainFrame.h"
 
 #include <wx/accel.h>
-#include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -100,9 +99,10 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
 
 void CMainFrame::MeasurePanes()
 {
-    wxClientDC dc(this);
-    dc.SetFont(GetStatusBar()->GetFont());
-    const auto width = [&dc](const wxString& text) { return dc.GetTextExtent(text).GetWidth() + 12; };
+    // Measured by the status bar itself, in its own font: the same widths as through a device
+    // context on the frame, without making one, which took longer than all the measuring.
+    wxStatusBar* status = GetStatusBar();
+    const auto width = [status](const wxString& text) { return status->GetTextExtent(text).GetWidth() + 12; };
     wxString fontSize = ToWx(LoadResString(ID_INDICATOR_FONT_SIZE)) + ":3";
     int widths[6] = {-1,
                      width("Mode:WYSIWYG"),
@@ -110,7 +110,7 @@ void CMainFrame::MeasurePanes()
                      width(kIndicatorTexts[0]),
                      width(kIndicatorTexts[1]),
                      width(kIndicatorTexts[2])};
-    GetStatusBar()->SetStatusWidths(6, widths);
+    status->SetStatusWidths(6, widths);
 }
 
 void CMainFrame::UpdateIndicators()
