@@ -84,10 +84,8 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
     wxStatusBar* status = CreateStatusBar(6, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
     if (!status) return false;
 
-    const int clientWidth = GetClientSize().GetWidth();
-    m_progress = new wxGauge(status, IDC_PROGRESS, 100, wxPoint(clientWidth / 2, 0), wxSize(clientWidth / 5, 20));
-    m_progress->Hide();
-
+    // The progress gauge is made when first needed (GetProgressCtrl): hidden, it is no part of
+    // the window's first drawing, and making it delayed that drawing.
     MeasurePanes();
 
     wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
@@ -131,24 +129,37 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+wxGauge* CMainFrame::GetProgressCtrl()
+{
+    wxStatusBar* status = GetStatusBar();
+    if (!m_progress && status) {
+        const int clientWidth = GetClientSize().GetWidth();
+        m_progress = new wxGauge(status, IDC_PROGRESS, 100, wxPoint(clientWidth / 2, 0), wxSize(clientWidth / 5, 20));
+        m_progress->Hide();
+    }
+    return m_progress;
+}
+
 void CMainFrame::ShowProgress(BOOL show)
 {
-    if (!m_progress) return;
+    wxGauge* progress = GetProgressCtrl();
+    if (!progress) return;
     if (show) {
         // Keep the gauge where the frame's width puts it, even after a resize.
         const int clientWidth = GetClientSize().GetWidth();
-        m_progress->SetSize(clientWidth / 2, 0, clientWidth / 5, 20);
+        progress->SetSize(clientWidth / 2, 0, clientWidth / 5, 20);
     }
-    m_progress->Show(show != FALSE);
+    progress->Show(show != FALSE);
 }
 
 void CMainFrame::StepProgress()
 {
-    if (!m_progress) return;
-    int value = m_progress->GetValue() + m_progressStep;
+    wxGauge* progress = GetProgressCtrl();
+    if (!progress) return;
+    int value = progress->GetValue() + m_progressStep;
     // Past the end it starts over from the beginning.
-    if (value > m_progress->GetRange()) value -= m_progress->GetRange();
-    m_progress->SetValue(value);
+    if (value > progress->GetRange()) value -= progress->GetRange();
+    progress->SetValue(value);
 }
 
 void CMainFrame::SetTitleText(const CString& text)

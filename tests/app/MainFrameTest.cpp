@@ -185,6 +185,31 @@ TEST_F(SpeedMainFrame, StatusPanesAreAsWideAsTheirTextsDrawn)
     EXPECT_GT(status->GetStatusWidth(2), 12 + 40);
 }
 
+// The hidden progress gauge is no part of the window's first drawing: it is made on first use,
+// once, in the status bar, and stepping it first makes it too.
+TEST_F(SpeedMainFrame, TheProgressGaugeIsMadeOnFirstUseOnly)
+{
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->FindWindow(IDC_PROGRESS), nullptr);
+    frame->StepProgress();
+    wxGauge* gauge = wxDynamicCast(status->FindWindow(IDC_PROGRESS), wxGauge);
+    ASSERT_TRUE(gauge);
+    EXPECT_FALSE(gauge->IsShown());
+    EXPECT_EQ(gauge->GetValue(), 10);
+    frame->ShowProgress(TRUE);
+    EXPECT_EQ(frame->GetProgressCtrl(), gauge);
+    EXPECT_TRUE(gauge->IsShown());
+    // Where the frame's width puts it.
+    const int clientWidth = frame->GetClientSize().GetWidth();
+    EXPECT_EQ(gauge->GetPosition().x, clientWidth / 2);
+    EXPECT_EQ(gauge->GetSize().GetWidth(), clientWidth / 5);
+    size_t gauges = 0;
+    for (wxWindow* child : status->GetChildren())
+        gauges += wxDynamicCast(child, wxGauge) != nullptr;
+    EXPECT_EQ(gauges, 1u);
+}
+
 TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
 {
     CMosswickApp* app = GetMosswickApp();
