@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <wx/accel.h>
+#include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -84,8 +85,10 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
     wxStatusBar* status = CreateStatusBar(6, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
     if (!status) return false;
 
-    // The progress gauge is made when first needed (GetProgressCtrl): hidden, it is no part of
-    // the window's first drawing, and making it delayed that drawing.
+    const int clientWidth = GetClientSize().GetWidth();
+    m_progress = new wxGauge(status, IDC_PROGRESS, 100, wxPoint(clientWidth / 2, 0), wxSize(clientWidth / 5, 20));
+    m_progress->Hide();
+
     MeasurePanes();
 
     wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
@@ -97,10 +100,9 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
 
 void CMainFrame::MeasurePanes()
 {
-    // Measured by the status bar itself, in its own font: the same widths as through a device
-    // context on the frame, without making one, which took longer than all the measuring.
-    wxStatusBar* status = GetStatusBar();
-    const auto width = [status](const wxString& text) { return status->GetTextExtent(text).GetWidth() + 12; };
+    wxClientDC dc(this);
+    dc.SetFont(GetStatusBar()->GetFont());
+    const auto width = [&dc](const wxString& text) { return dc.GetTextExtent(text).GetWidth() + 12; };
     wxString fontSize = ToWx(LoadResString(ID_INDICATOR_FONT_SIZE)) + ":3";
     int widths[6] = {-1,
                      width("Mode:WYSIWYG"),
@@ -108,7 +110,7 @@ void CMainFrame::MeasurePanes()
                      width(kIndicatorTexts[0]),
                      width(kIndicatorTexts[1]),
                      width(kIndicatorTexts[2])};
-    status->SetStatusWidths(6, widths);
+    GetStatusBar()->SetStatusWidths(6, widths);
 }
 
 void CMainFrame::UpdateIndicators()
@@ -129,37 +131,24 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     event.Skip();
 }
 
-wxGauge* CMainFrame::GetProgressCtrl()
-{
-    wxStatusBar* status = GetStatusBar();
-    if (!m_progress && status) {
-        const int clientWidth = GetClientSize().GetWidth();
-        m_progress = new wxGauge(status, IDC_PROGRESS, 100, wxPoint(clientWidth / 2, 0), wxSize(clientWidth / 5, 20));
-        m_progress->Hide();
-    }
-    return m_progress;
-}
-
 void CMainFrame::ShowProgress(BOOL show)
 {
-    wxGauge* progress = GetProgressCtrl();
-    if (!progress) return;
+    if (!m_progress) return;
     if (show) {
         // Keep the gauge where the frame's width puts it, even after a resize.
         const int clientWidth = GetClientSize().GetWidth();
-        progress->SetSize(clientWidth / 2, 0, clientWidth / 5, 20);
+        m_progress->SetSize(clientWidth / 2, 0, clientWidth / 5, 20);
     }
-    progress->Show(show != FALSE);
+    m_progress->Show(show != FALSE);
 }
 
 void CMainFrame::StepProgress()
 {
-    wxGauge* progress = GetProgressCtrl();
-    if (!progress) return;
-    int value = progress->GetValue() + m_progressStep;
+    if (!m_progress) return;
+    int value = m_progress->GetValue() + m_progressStep;
     // Past the end it starts over from the beginning.
-    if (value > progress->GetRange()) value -= progress->GetRange();
-    progress->SetValue(value);
+    if (value > m_progress->GetRange()) value -= m_progress->GetRange();
+    m_progress->SetValue(value);
 }
 
 void CMainFrame::SetTitleText(const CString& text)

@@ -18,16 +18,15 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Creates the window with its tool bar and status bar (the progress gauge comes with its
-    // first use); false when a part of it could not be made.
+    // Creates the window with its tool bar, status bar, progress gauge and splash; false when a
+    // part of it could not be made.
     bool LoadFrame(wxDocManager* manager, const wxString& title);
 
     // Status and progress services of long operations.
     int SetStatusMessage(const CString& text) { return m_messages.SetStatusMessage(text); }
     void ShowProgress(BOOL show);
     void StepProgress();
-    // The status bar's progress gauge, hidden until shown; made on the first call.
-    wxGauge* GetProgressCtrl();
+    wxGauge* GetProgressCtrl() const { return m_progress; }
 
     void SetTitleText(const CString& text);
     void UpdateTitle(const CString& text);

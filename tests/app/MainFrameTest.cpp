@@ -167,7 +167,9 @@ TEST_F(AppMainFrame, GoMenuToolBarStatusPanesAndProgress)
 using SpeedMainFrame = AppMainFrame;
 
 // The status bar's panes are as wide as their texts measured through a device context in the
-// status bar's font, plus the margin: the frame measures them without making one.
+// status bar's font, plus the margin. (The status bar's own text measure gives the same widths
+// without a device context, but the frame's first drawing then makes the drawing set-up that the
+// device context made before the window was shown, and is the later for it.)
 TEST_F(SpeedMainFrame, StatusPanesAreAsWideAsTheirTextsDrawn)
 {
     wxStatusBar* status = frame->GetStatusBar();
@@ -183,31 +185,6 @@ TEST_F(SpeedMainFrame, StatusPanesAreAsWideAsTheirTextsDrawn)
         EXPECT_EQ(status->GetStatusWidth(i), expected[i]) << "pane " << i;
     // Real text was measured: the widest indicator text is wider than the margin alone.
     EXPECT_GT(status->GetStatusWidth(2), 12 + 40);
-}
-
-// The hidden progress gauge is no part of the window's first drawing: it is made on first use,
-// once, in the status bar, and stepping it first makes it too.
-TEST_F(SpeedMainFrame, TheProgressGaugeIsMadeOnFirstUseOnly)
-{
-    wxStatusBar* status = frame->GetStatusBar();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->FindWindow(IDC_PROGRESS), nullptr);
-    frame->StepProgress();
-    wxGauge* gauge = wxDynamicCast(status->FindWindow(IDC_PROGRESS), wxGauge);
-    ASSERT_TRUE(gauge);
-    EXPECT_FALSE(gauge->IsShown());
-    EXPECT_EQ(gauge->GetValue(), 10);
-    frame->ShowProgress(TRUE);
-    EXPECT_EQ(frame->GetProgressCtrl(), gauge);
-    EXPECT_TRUE(gauge->IsShown());
-    // Where the frame's width puts it.
-    const int clientWidth = frame->GetClientSize().GetWidth();
-    EXPECT_EQ(gauge->GetPosition().x, clientWidth / 2);
-    EXPECT_EQ(gauge->GetSize().GetWidth(), clientWidth / 5);
-    size_t gauges = 0;
-    for (wxWindow* child : status->GetChildren())
-        gauges += wxDynamicCast(child, wxGauge) != nullptr;
-    EXPECT_EQ(gauges, 1u);
 }
 
 TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
