@@ -3,6 +3,7 @@
 #include <wx/docview.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/gauge.h>
@@ -27,6 +28,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/AppWindowTest.h"
@@ -160,6 +162,29 @@ TEST_F(AppMainFrame, GoMenuToolBarStatusPanesAndProgress)
 
     EXPECT_EQ(frame->SetStatusMessage("Generating pages"), 1);
     EXPECT_EQ(status->GetStatusText(0), "Generating pages");
+}
+
+using SpeedMainFrame = AppMainFrame;
+
+// The status bar's panes are as wide as their texts measured through a device context in the
+// status bar's font, plus the margin. (The status bar's own text measure gives the same widths
+// without a device context, but the frame's first drawing then makes the drawing set-up that the
+// device context made before the window was shown, and is the later for it.)
+TEST_F(SpeedMainFrame, StatusPanesAreAsWideAsTheirTextsDrawn)
+{
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->GetFieldsCount(), 6);
+    wxClientDC dc(frame);
+    dc.SetFont(status->GetFont());
+    const auto width = [&dc](const wxString& text) { return dc.GetTextExtent(text).GetWidth() + 12; };
+    const wxString fontSize = ToWx(LoadResString(ID_INDICATOR_FONT_SIZE)) + ":3";
+    const int expected[6] = {-1,          width("Mode:WYSIWYG"), std::max(width(fontSize), width("Ln 00000, Col 000")),
+                             width("CAP"), width("NUM"),          width("SCRL")};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(status->GetStatusWidth(i), expected[i]) << "pane " << i;
+    // Real text was measured: the widest indicator text is wider than the margin alone.
+    EXPECT_GT(status->GetStatusWidth(2), 12 + 40);
 }
 
 TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)

@@ -7,9 +7,16 @@
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <gtk/gtk.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
 
 #include "platform/core/Paths.h"
 #include "platform/core/SharedLibrary.h"
+#include "program/FontStart.h"
+#include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -88,4 +95,29 @@ TEST(SpeedProgramLinks, TheThreadLocalBlockIsSmall)
     const unsigned long bytes = std::stoul(memSize, nullptr, 16);
     EXPECT_GT(bytes, 0u);
     EXPECT_LT(bytes, 4096u) << "thread-local block of " << bytes << " bytes";
+}
+
+// The font set-up the program begins before the toolkit starts is the one its windows then use:
+// the font map made first on the windows' thread is the map their text is measured and drawn with.
+TEST(SpeedFontStart, TheWindowsMeasureTextWithTheMapStartedFirst)
+{
+    ASSERT_TRUE(AppTestReady()) << "wx did not start";
+    PangoFontMap* started = StartFontConfiguration();
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(StartFontConfiguration(), started) << "made once";
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Fonts");
+    auto* label = new wxStaticText(frame, wxID_ANY, "Build Web");
+    PangoContext* context = gtk_widget_get_pango_context(label->GetHandle());
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(pango_context_get_font_map(context), started);
+    // The text is really measured through it.
+    EXPECT_GT(label->GetTextExtent("Build Web").GetWidth(), 0);
+    frame->Destroy();
+
+    // Each thread has a default map of its own: the set-up must begin on the windows' thread.
+    PangoFontMap* elsewhere = nullptr;
+    std::thread([&elsewhere] { elsewhere = StartFontConfiguration(); }).join();
+    EXPECT_NE(elsewhere, nullptr);
+    EXPECT_NE(elsewhere, started);
 }
