@@ -10,6 +10,7 @@
 #include "elements/UndoHistory.h"
 #include "elements/table/Table1.h"
 #include "platform/html/HtmlFormatter.h"
+#include "platform/core/DeclaredEncoding.h"
 #include "platform/core/File.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/htmlparse/Entities.h"

@@ -12,6 +12,7 @@
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/DeclaredEncoding.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"

@@ -6,6 +6,7 @@
 #include "elements/UndoHistory.h"
 #include "platform/core/CString.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/DeclaredEncoding.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 

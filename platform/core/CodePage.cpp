@@ -1,7 +1,6 @@
 #include "platform/core/CodePage.h"
 
 #include <iconv.h>
-#include <uchardet.h>
 
 #include <algorithm>
 #include <array>
@@ -246,25 +245,6 @@ PageCharset charsetOfLabel(std::string_view label)
     for (const CharsetLabel& known : kLabels)
         if (name == known.label) return known.charset;
     return PageCharset::Windows1252;
-}
-
-// The charset a charset detector names, when it is one of the multi-byte charsets read through
-// iconv; a detector's guess at a single-byte charset is no better than reading the page as
-// Windows-1252, which keeps its bytes.
-bool charsetOfDetectorName(const char* name, PageCharset& charset)
-{
-    static constexpr CharsetLabel kDetected[] = {
-        {"shift_jis", PageCharset::ShiftJis}, {"euc-jp", PageCharset::EucJp}, {"gb18030", PageCharset::Gb18030},
-        {"big5", PageCharset::Big5},          {"euc-kr", PageCharset::EucKr}, {"uhc", PageCharset::EucKr},
-    };
-    const std::string lower = AsciiLowered(name ? name : "");
-    for (const CharsetLabel& known : kDetected) {
-        if (lower == known.label) {
-            charset = known.charset;
-            return true;
-        }
-    }
-    return false;
 }
 
 // The charset's name for iconv, for the charsets iconv converts.
@@ -515,20 +495,6 @@ bool unmarkedUnicode(std::string_view bytes, PageCharset& charset)
     return false;
 }
 
-// The multi-byte charset a detector finds in a page's bytes, if any.
-bool detectedMultiByte(std::string_view bytes, PageCharset& charset)
-{
-    uchardet_t detector = uchardet_new();
-    if (!detector) return false;
-    bool found = false;
-    if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
-        uchardet_data_end(detector);
-        found = charsetOfDetectorName(uchardet_get_charset(detector), charset);
-    }
-    uchardet_delete(detector);
-    return found;
-}
-
 // The charset named by "charset=" inside one META tag's text, or "".
 std::string_view charsetInTag(std::string_view tag)
 {
@@ -589,9 +555,14 @@ PageCharset CharsetNamedInText(std::string_view text)
     return label.empty() ? PageCharset::Windows1252 : charsetOfLabel(label);
 }
 
-PageEncoding DeclaredPageEncoding(std::string_view bytes)
+bool PageReadsInto(std::string_view bytes, PageCharset charset)
 {
-    PageEncoding encoding;
+    return readsInto(bytes, charset);
+}
+
+bool PageEncodingFromMarks(std::string_view bytes, PageEncoding& encoding)
+{
+    encoding = PageEncoding();
     // The longer marks first: UTF-32LE's begins with UTF-16LE's.
     for (const PageCharset marked :
          {PageCharset::Utf8, PageCharset::Utf32LE, PageCharset::Utf32BE, PageCharset::Utf16LE, PageCharset::Utf16BE}) {
@@ -600,22 +571,20 @@ PageEncoding DeclaredPageEncoding(std::string_view bytes)
         if (marked != PageCharset::Utf8 && !readsInto(bytes.substr(mark.size()), marked)) continue;
         encoding.charset = marked;
         encoding.byteOrderMark = true;
-        return encoding;
+        return true;
     }
     if (PageCharset unmarked; unmarkedUnicode(bytes, unmarked) && readsInto(bytes, unmarked)) {
         encoding.charset = unmarked;
-        return encoding;
+        return true;
     }
     if (const std::string_view label = declaredLabel(bytes); !label.empty()) {
         const PageCharset named = charsetOfLabel(label);
         // A page whose bytes its named charset cannot read is read as Windows-1252, which keeps
         // every byte.
         if (iconvName(named) == nullptr || readsInto(bytes, named)) encoding.charset = named;
-        return encoding;
+        return true;
     }
-    if (PageCharset detected; !IsAsciiText(bytes) && detectedMultiByte(bytes, detected) && readsInto(bytes, detected))
-        encoding.charset = detected;
-    return encoding;
+    return false;
 }
 
 std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding)

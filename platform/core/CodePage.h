@@ -39,17 +39,23 @@ enum class PageCharset {
     EucKr, // with the Windows additions (code page 949)
 };
 
-// What a page declares about its bytes: a byte order mark (UTF-8, UTF-16 or UTF-32), else the
-// first META tag (before the body) that names a charset ("<meta charset=...>" or an http-equiv
-// Content-Type with "charset=..."). A page that declares neither is UTF-16 or UTF-32 when its
-// first characters are ASCII ones in that form, else, when a charset detector finds one of the
-// multi-byte charsets above, that one; Windows-1252 otherwise.
+// A page's charset and whether its bytes begin with that charset's byte order mark. Which
+// encoding a page has is DeclaredPageEncoding's answer (DeclaredEncoding.h).
 struct PageEncoding
 {
     PageCharset charset = PageCharset::Windows1252;
     bool byteOrderMark = false; // the page starts with the charset's byte order mark
 };
-PageEncoding DeclaredPageEncoding(std::string_view bytes);
+
+// What a page's bytes say about their encoding without guessing: a byte order mark (UTF-8,
+// UTF-16 or UTF-32), else UTF-16 or UTF-32 when the first characters are ASCII ones in that form,
+// else the first META tag (before the body) that names a charset ("<meta charset=...>" or an
+// http-equiv Content-Type with "charset=..."). False when none of them says anything (`encoding`
+// is then Windows-1252).
+bool PageEncodingFromMarks(std::string_view bytes, PageEncoding& encoding);
+
+// Whether a page's bytes are valid in the charset and its characters write back into it.
+bool PageReadsInto(std::string_view bytes, PageCharset charset);
 
 // The charset a META tag of a text names (the text's bytes are not looked at otherwise), when
 // it names one this program reads; Windows-1252 otherwise.

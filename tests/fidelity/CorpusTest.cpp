@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/DeclaredEncoding.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/htmlparse/Entities.h"

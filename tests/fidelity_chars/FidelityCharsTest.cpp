@@ -17,6 +17,7 @@
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/DeclaredEncoding.h"
 #include "platform/gfx/Canvas.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/TestSupport.h"

@@ -1,0 +1,56 @@
+#include "platform/core/DeclaredEncoding.h"
+
+#include <uchardet.h>
+
+#include <string>
+
+namespace {
+
+// The charset a charset detector names, when it is one of the multi-byte charsets read through
+// iconv; a detector's guess at a single-byte charset is no better than reading the page as
+// Windows-1252, which keeps its bytes.
+bool charsetOfDetectorName(const char* name, PageCharset& charset)
+{
+    struct Detected
+    {
+        const char* name;
+        PageCharset charset;
+    };
+    static constexpr Detected kDetected[] = {
+        {"shift_jis", PageCharset::ShiftJis}, {"euc-jp", PageCharset::EucJp}, {"gb18030", PageCharset::Gb18030},
+        {"big5", PageCharset::Big5},          {"euc-kr", PageCharset::EucKr}, {"uhc", PageCharset::EucKr},
+    };
+    const std::string lower = AsciiLowered(name ? name : "");
+    for (const Detected& known : kDetected) {
+        if (lower == known.name) {
+            charset = known.charset;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The multi-byte charset a detector finds in a page's bytes, if any.
+bool detectedMultiByte(std::string_view bytes, PageCharset& charset)
+{
+    uchardet_t detector = uchardet_new();
+    if (!detector) return false;
+    bool found = false;
+    if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
+        uchardet_data_end(detector);
+        found = charsetOfDetectorName(uchardet_get_charset(detector), charset);
+    }
+    uchardet_delete(detector);
+    return found;
+}
+
+} // namespace
+
+PageEncoding DeclaredPageEncoding(std::string_view bytes)
+{
+    PageEncoding encoding;
+    if (PageEncodingFromMarks(bytes, encoding)) return encoding;
+    if (PageCharset detected; !IsAsciiText(bytes) && detectedMultiByte(bytes, detected) && PageReadsInto(bytes, detected))
+        encoding.charset = detected;
+    return encoding;
+}
