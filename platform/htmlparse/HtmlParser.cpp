@@ -7,15 +7,24 @@
 #include "platform/core/File.h"
 #include "platform/htmlparse/TreeMaker.h"
 
+namespace {
+
+template <size_t N> bool IsOneOf(const std::string& name, const char* const (&names)[N])
+{
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+} // namespace
+
 bool IsBlockName(const std::string& name)
 {
     static const char* const kNames[] = {"div",    "dl",       "dt",       "dd",       "html",    "script",
                                          "style",  "link",     "base",     "noscript", "object",  "embed",
                                          "iframe", "ins",      "del",      "thead",    "tbody",   "tfoot",
                                          "col",    "colgroup", "fieldset", "legend",   "optgroup"};
-    for (const char* n : kNames)
-        if (name == n) return true;
-    return false;
+    return IsOneOf(name, kNames);
 }
 
 bool ClosesOpenParagraph(const std::string& name)
@@ -24,9 +33,7 @@ bool ClosesOpenParagraph(const std::string& name)
                                          "dl",      "dd",      "dt",      "fieldset", "figcaption", "figure",
                                          "footer",  "header",  "hgroup",  "main",    "nav",        "search",
                                          "section", "summary", "xmp",     "listing", "plaintext"};
-    for (const char* n : kNames)
-        if (name == n) return true;
-    return false;
+    return IsOneOf(name, kNames);
 }
 
 HtmlParser* CreateParser(int flags)

@@ -144,14 +144,7 @@ class FidelityCharsRawView : public EditorPanesRawView
 // the same bytes (line ends as LF, in the page's own charset).
 TEST_F(FidelityCharsRawView, PagesInOtherCharsetsShowTheirCharactersAndKeepTheirBytes)
 {
-    auto utf16le = [](const std::u16string& text) {
-        std::string out = "\xFF\xFE";
-        for (const char16_t unit : text) {
-            out += static_cast<char>(unit & 0xFF);
-            out += static_cast<char>(unit >> 8);
-        }
-        return out;
-    };
+    auto utf16le = [](const std::string& utf8) { return "\xFF\xFE" + Converted(utf8, "UTF-16LE"); };
     // "Japanese text is shown" in Japanese; in Shift_JIS two of its second bytes are "\" and 0xA0.
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x82\x92"
                                  "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82\xE3\x82\xBD"
@@ -165,8 +158,8 @@ TEST_F(FidelityCharsRawView, PagesInOtherCharsetsShowTheirCharactersAndKeepTheir
         std::string text; // the page text the view gives back
         std::string shown;
     } cases[] = {
-        {"UTF-16LE", utf16le(u"<p>\u65E5\u672C</p>\r\n<p>\u0D15\u0A0A</p>\r\n"),
-         utf16le(u"<p>\u65E5\u672C</p>\n<p>\u0D15\u0A0A</p>\n"), "\xE6\x97\xA5\xE6\x9C\xAC</p>"},
+        {"UTF-16LE", utf16le("<p>\u65E5\u672C</p>\r\n<p>\u0D15\u0A0A</p>\r\n"),
+         utf16le("<p>\u65E5\u672C</p>\n<p>\u0D15\u0A0A</p>\n"), "\xE6\x97\xA5\xE6\x9C\xAC</p>"},
         {"Shift_JIS", "<html><body><p>" + shiftJis + "</p>\r\n" + "<p>" + shiftJis + "</p></body></html>\r\n",
          "<html><body><p>" + shiftJis + "</p>\n" + "<p>" + shiftJis + "</p></body></html>\n", japanese},
     };

@@ -41,26 +41,11 @@ class FidelityCharsRawText : public TwTest
 // charset's CR and LF.
 TEST_F(FidelityCharsRawText, LineEndsOfUnicodePagesChangeAsCharacters)
 {
-    // The pages' bytes, written out by hand (low byte first for LE).
-    auto utf16le = [](const std::u16string& text) {
-        std::string out = "\xFF\xFE";
-        for (const char16_t unit : text) {
-            out += static_cast<char>(unit & 0xFF);
-            out += static_cast<char>(unit >> 8);
-        }
-        return out;
-    };
-    auto utf32be = [](const std::u16string& text) {
-        std::string out("\0\0\xFE\xFF", 4);
-        for (const char16_t unit : text) {
-            out += std::string(2, '\0');
-            out += static_cast<char>(unit >> 8);
-            out += static_cast<char>(unit & 0xFF);
-        }
-        return out;
-    };
-    const std::u16string crLf = u"<p>\u0D15\u0A0A</p>\r\n<p>\u0D0D\u0A0A\r\n\u0D15</p>\r\n";
-    const std::u16string lf = u"<p>\u0D15\u0A0A</p>\n<p>\u0D0D\u0A0A\n\u0D15</p>\n";
+    // The pages' bytes, converted by iconv rather than by the code under test.
+    auto utf16le = [](const std::string& utf8) { return "\xFF\xFE" + Converted(utf8, "UTF-16LE"); };
+    auto utf32be = [](const std::string& utf8) { return std::string("\0\0\xFE\xFF", 4) + Converted(utf8, "UTF-32BE"); };
+    const std::string crLf = "<p>\u0D15\u0A0A</p>\r\n<p>\u0D0D\u0A0A\r\n\u0D15</p>\r\n";
+    const std::string lf = "<p>\u0D15\u0A0A</p>\n<p>\u0D0D\u0A0A\n\u0D15</p>\n";
     struct Case
     {
         const char* name;

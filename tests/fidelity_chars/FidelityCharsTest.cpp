@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -55,24 +53,6 @@ std::string Utf8Page(const std::string& body, const std::string& meta = "<meta c
 std::string PlainPage(const std::string& body)
 {
     return "<html><head><title>T</title></head><body>" + body + "</body></html>";
-}
-
-// UTF-8 text in another charset, by the C library's converter (not the program's own code); ""
-// when the converter cannot write or read all of it.
-std::string Converted(const std::string& text, const char* to, const char* from = "UTF-8")
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string out(text.size() * 4 + 16, '\0');
-    char* src = const_cast<char*>(text.data());
-    size_t left = text.size();
-    char* dst = out.data();
-    size_t room = out.size();
-    const size_t result = iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    if (result == static_cast<size_t>(-1) || left != 0) return {};
-    out.resize(out.size() - room);
-    return out;
 }
 
 // The text the page's runs hold, in UTF-8.

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <iconv.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,22 @@ CString BinaryDir()
 {
     const char* s = std::getenv("TW_BINARY_DIR");
     return AddTrailingSlash(s ? CString(s) : SourceDir() + "build");
+}
+
+std::string Converted(const std::string& text, const char* to, const char* from)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(text.size() * 4 + 16, '\0');
+    char* src = const_cast<char*>(text.data());
+    size_t left = text.size();
+    char* dst = out.data();
+    size_t room = out.size();
+    const size_t result = iconv(cd, &src, &left, &dst, &room);
+    iconv_close(cd);
+    if (result == static_cast<size_t>(-1) || left != 0) return {};
+    out.resize(out.size() - room);
+    return out;
 }
 
 CString FixturePath(const char* relative)

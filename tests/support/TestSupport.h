@@ -17,6 +17,10 @@ CString SourceDir();
 CString BinaryDir();
 CString FixturePath(const char* relative); // tests/fixtures/<relative>
 
+// A text converted by the C library's iconv (not by the program's own code) from one charset to
+// another, for pages in charsets a test writes out; empty when iconv cannot convert it all.
+std::string Converted(const std::string& text, const char* to, const char* from = "UTF-8");
+
 // Base fixture: TempDir() is a fresh folder (ending in "/"), removed after the test;
 // XDG_CONFIG_HOME points at TempDir() + "config/" for the test's length.
 class TwTest : public ::testing::Test
