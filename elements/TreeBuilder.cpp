@@ -202,8 +202,9 @@ bool CBuilder::InLinkWithoutOwnFont(const CComposite* container) const
     return link == m_pLink && m_state.m_fontStack.size() <= m_nFontsAtLink;
 }
 
-// A block that never got content ("<p><ol>", "<h2></h2>") takes no room in a browser; kept, it
-// would be written as a blank line. It goes when the next block arrives beside it.
+// A block that never got content ("<p><ol>", "<h2></h2>") takes no room in a browser's default
+// style; it goes when the next block arrives beside it. A paragraph the page closed ("<p></p>")
+// stays and is written back empty: the page's style may give its margins room.
 void DropEmptyBlockBefore(CComposite* parent)
 {
     CHtmlNode* last = parent->GetLastChild();
@@ -211,6 +212,7 @@ void DropEmptyBlockBefore(CComposite* parent)
     auto* block = static_cast<CTextBlock*>(last);
     if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() || block->m_nParaFormat == 10)
         return;
+    if (block->m_nParaFormat == 0 && !block->m_bOpenEnded) return;
     parent->RemoveChildAtIndex(parent->GetChildCount() - 1, nullptr);
     block->FreeIfUnreferenced();
 }

@@ -278,6 +278,11 @@ TEST_F(FidelityStructure, WhatABrowserDrawsAroundUnknownTagsFontsAndListsIsKept)
          "<html><body><h2>T</h2><p><ol><li>a</li></ol></p><h3></h3><p>x</p></body></html>",
          {"<h2 >T</h2>\r\n<ol>"},
          {"&nbsp;"}},
+        {"an empty paragraph the page closed keeps its margins (they can be wider than its neighbours')",
+         "<html><head><style>p{margin:0 0 18px}div{margin-bottom:16px}</style></head><body>"
+         "<div>note</div><p></p>\n<p>Source</p><p></p><p>next</p></body></html>",
+         {"</div><p ></p><p >Source</p><p ></p><p >next</p>"},
+         {"&nbsp;"}},
         {"a line feed after a tag that follows a pre start tag is a line of the block",
          "<html><body><pre><b>\n  </b>code</pre></body></html>",
          {"<pre >\r\n\r\n<b>  </b>code"},
