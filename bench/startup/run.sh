@@ -16,6 +16,11 @@
 # browser; here an opener that returns at once stands in for xdg-open, as on a desktop that hands
 # the page to a browser already running, so that no browser runs beside the measure. Rounds
 # alternate which program starts first; the first round of each only warms the caches.
+#
+# The virtual display is kept up between starts (-noreset), as a desktop's X server is: otherwise
+# it resets whenever the last program leaves, and every start pays again for what GTK learns once
+# per display (the GL visuals it stores on the root window), ~150 ms and 55 MB that a desktop
+# session pays once.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build-bench}" && pwd)
@@ -30,14 +35,16 @@ for dir in "$build" ${before:+"$before"}; do
     fi
   done
 done
-programs=(empty tradewyn)
+# "empty-max" is the same empty frame maximised, as tradewyn's main window starts: the ratio to it
+# leaves out what the X server takes to draw the larger window.
+programs=(empty empty-max tradewyn)
 if [[ -n $before ]]; then
   programs+=(before)
   # The sources the other build was made from: their installation folder goes with it.
   beforeTop=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$before/CMakeCache.txt")
 fi
 if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds" ${before:+"$before"}
+  exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "$0" "$build" "$rounds" ${before:+"$before"}
 fi
 
 work=$(mktemp -d)
@@ -58,6 +65,8 @@ start_once() {
     HOME="$home" PATH="$work/path:$PATH")
   if [[ $which == empty ]]; then
     "${run[@]}" "$bin/startup-watch" --title "Empty Frame" -- "$bin/startup-empty-frame"
+  elif [[ $which == empty-max ]]; then
+    "${run[@]}" "$bin/startup-watch" --title "Empty Frame" -- "$bin/startup-empty-frame" --maximised
   else
     local inst=$home/.local/share/tradewyn
     mkdir -p "$inst/server"
@@ -97,7 +106,7 @@ for ((i = 1; i <= rounds; ++i)); do
   done
 done
 echo "load after: $(uptime)"
-python3 - "$results" ${before:+before} <<'EOF'
+python3 - "$results" empty-max ${before:+before} <<'EOF'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 others = sys.argv[2:]
@@ -116,4 +125,6 @@ for column, name in names.items():
         o = med(other, column)
         line += f" {o:12.1f} {o / e:7.2f}"
     print(line)
+print("tradewyn against the maximised empty frame: " +
+      ", ".join(f"{names[c]} {med('tradewyn', c) / med('empty-max', c):.2f}" for c in (1, 2)))
 EOF
