@@ -501,8 +501,8 @@ void TreeMaker::Tags::OptionInSelect(TreeMaker& m, TagToken& token)
 void TreeMaker::Tags::UnknownStart(TreeMaker& m, TagToken& token, std::string_view text, size_t& pos)
 {
     if (token.name == "html") {
-        // The file's own html tag becomes the root, when nothing came before it.
-        if (!m.m_rootTaken && !m.m_root->firstChild && !m.m_headFirst) {
+        // The file's own html tag becomes the root, when nothing but comments came before it.
+        if (!m.m_rootTaken && m.OnlyCommentsSoFar() && !m.m_headFirst) {
             auto* record = static_cast<UnlistedTagRecord*>(m.m_root->record);
             FreeParserBlock(record->text);
             record->text = NewParserText(token.rawText.c_str(), token.rawText.size());

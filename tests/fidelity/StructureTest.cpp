@@ -84,6 +84,10 @@ TEST_F(FidelityStructure, HeadCodeAndDoctypeAreKept)
          "</head><body>x</body></html>",
          {"<!doctype html>", "<!-- Copyright -->", "<!-- SPDX-License-Identifier: MPL-2.0 -->"},
          {}},
+        {"the html tag's attributes after a comment (its language picks fonts and hyphenation)",
+         "<!DOCTYPE html>\n<!-- generated -->\n<html lang=\"ja\" dir=\"ltr\"><body><p>x</p></body></html>",
+         {"<html lang=\"ja\" dir=\"ltr\">", "<!-- generated -->"},
+         {}},
     };
     for (const Case& c : cases)
         Check(c);
