@@ -289,11 +289,20 @@ void CHTMLDoc::InitEmpty()
     m_bLoaded = true;
 }
 
+namespace {
+bool IsStyleSheetHeadItem(const CHeadItem& item)
+{
+    if (item.m_bComment || item.m_bEndTag || item.m_bRaw) return false;
+    return IsStyleSheetTag(item.m_strText);
+}
+} // namespace
+
 bool CHTMLDoc::BuildTree(ParseNode* root)
 {
     // The builder's state lives only while the tree is built: every table cell is a page too,
     // and a copy kept in each would hold its font stack long after.
     CParseState state;
+    state.m_bStyleSheet = std::any_of(m_headItems.begin(), m_headItems.end(), IsStyleSheetHeadItem);
     CComposite* cursor = this;
     const bool built = BuildElementTree(root, nullptr, *this, cursor, state);
     MarkParagraphsReadEmpty(*this);
@@ -306,6 +315,8 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
     Clear();
     m_readBytes.clear();
     m_readWritten.clear();
+    // The head first: whether the page has a style sheet decides what the builder keeps.
+    KeepHeadItems(headItems);
     if (root) BuildTree(root);
     if (!m_bNoEndMarker) AppendRaw(new CEOD());
     if (head) {
@@ -321,6 +332,11 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
             m_metaTags.push_back(std::move(tag));
         }
     }
+    m_bLoaded = true;
+}
+
+void CHTMLDoc::KeepHeadItems(const ParseNode* headItems)
+{
     for (const ParseNode* item = headItems; item; item = item->next) {
         CHeadItem kept;
         if (auto* tag = dynamic_cast<const UnlistedTagRecord*>(item->record)) {
@@ -338,7 +354,6 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
             continue;
         m_headItems.push_back(kept);
     }
-    m_bLoaded = true;
 }
 
 namespace {

@@ -110,6 +110,9 @@ struct CParseState
     CHtmlNode* m_pOpenForm = nullptr;
     CHtmlNode* m_pOpenSelect = nullptr;
     CImageMap* m_pOpenMap = nullptr;
+    // The page has a style sheet (in its head, or met so far in its body): a paragraph it holds
+    // empty may then take room in a browser, and is kept.
+    bool m_bStyleSheet = false;
 
     void Reset();
 };
@@ -150,6 +153,7 @@ public:
     // its end marker unless the view forbids one. The parse nodes stay the caller's.
     void BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head);
     bool BuildTree(ParseNode* root);
+    void KeepHeadItems(const ParseNode* headItems);
     void InitEmpty();
     // Empties the page for reuse (what its builds kept to tell stays until it is told).
     void Clear();

@@ -3,6 +3,8 @@
 // from the file gets no line in a browser and is written empty again.
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "elements/Blocks.h"
 #include "elements/TreeBuilder.h"
@@ -21,4 +23,31 @@ void MarkParagraphsReadEmpty(CComposite& container)
         }
         MarkParagraphsReadEmpty(*composite);
     }
+}
+
+bool IsStyleSheetTag(const char* text)
+{
+    const std::string name = TagNameOf(text);
+    if (name == "style") return true;
+    if (name != "link") return false;
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("stylesheet") != std::string::npos;
+}
+
+// A block that never got content ("<p><ol>", "<h2></h2>") takes no room with a browser's own
+// style; it goes when the next block arrives beside it. A paragraph the page itself closed
+// ("<p></p>") on a page with a style sheet stays: its margins may be wider than its neighbours',
+// and it is written back empty.
+void DropEmptyBlockBefore(CComposite* parent, bool pageHasStyleSheet)
+{
+    CHtmlNode* last = parent->GetLastChild();
+    if (!last || !last->IsType(ElementType::TextBlock)) return;
+    auto* block = static_cast<CTextBlock*>(last);
+    if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() || block->m_nParaFormat == 10)
+        return;
+    if (pageHasStyleSheet && block->m_nParaFormat == 0 && !block->m_bOpenEnded) return;
+    parent->RemoveChildAtIndex(parent->GetChildCount() - 1, nullptr);
+    block->FreeIfUnreferenced();
 }

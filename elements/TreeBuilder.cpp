@@ -202,21 +202,6 @@ bool CBuilder::InLinkWithoutOwnFont(const CComposite* container) const
     return link == m_pLink && m_state.m_fontStack.size() <= m_nFontsAtLink;
 }
 
-// A block that never got content ("<p><ol>", "<h2></h2>") takes no room in a browser's default
-// style; it goes when the next block arrives beside it. A paragraph the page closed ("<p></p>")
-// stays and is written back empty: the page's style may give its margins room.
-void DropEmptyBlockBefore(CComposite* parent)
-{
-    CHtmlNode* last = parent->GetLastChild();
-    if (!last || !last->IsType(ElementType::TextBlock)) return;
-    auto* block = static_cast<CTextBlock*>(last);
-    if (!IsBlank(*block) || !block->GetName().IsEmpty() || !block->m_strExtra.IsEmpty() || block->m_nParaFormat == 10)
-        return;
-    if (block->m_nParaFormat == 0 && !block->m_bOpenEnded) return;
-    parent->RemoveChildAtIndex(parent->GetChildCount() - 1, nullptr);
-    block->FreeIfUnreferenced();
-}
-
 void CBuilder::Append(CHtmlNode* element)
 {
     // Containers nest no deeper than a page can sensibly hold (and the writers' recursion can
@@ -232,10 +217,10 @@ void CBuilder::Append(CHtmlNode* element)
         // it as "<p></p><hr>" does: the paragraph goes.
         CComposite* parent = m_cursor->GetParent();
         const int count = parent->GetChildCount();
-        DropEmptyBlockBefore(parent);
+        DropEmptyBlockBefore(parent, m_state.m_bStyleSheet);
         if (parent->GetChildCount() != count) m_cursor = parent;
     }
-    if (element->IsBlockLevel() && m_cursor) DropEmptyBlockBefore(m_cursor);
+    if (element->IsBlockLevel() && m_cursor) DropEmptyBlockBefore(m_cursor, m_state.m_bStyleSheet);
     element->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
     Named(element);
@@ -379,7 +364,7 @@ void CBuilder::Block(ParseNode& node)
         CloseCurrentContainer(m_cursor);
         if (m_cursor->IsType(TextBlock) && m_cursor->GetParent()) m_cursor = m_cursor->GetParent();
     }
-    if (m_cursor) DropEmptyBlockBefore(m_cursor);
+    if (m_cursor) DropEmptyBlockBefore(m_cursor, m_state.m_bStyleSheet);
     const CComposite* list = m_cursor && IsListCursor(m_cursor) ? m_cursor : nullptr;
     made->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
@@ -652,6 +637,7 @@ void CBuilder::UnlistedTag(const ParseNode& node)
     auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
     CString text = record ? WithLfLineEnds(record->text) : CString();
     if (!record || !record->endTag) {
+        if (IsStyleSheetTag(text)) m_state.m_bStyleSheet = true;
         if (text.CompareNoCase("HTML") == 0) return;
         if (text.GetLength() >= 4 && CString(text.Left(4)).CompareNoCase("HTML") == 0 &&
             std::isspace(static_cast<unsigned char>(text[4]))) {

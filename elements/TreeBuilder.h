@@ -47,6 +47,11 @@ bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposi
 // nothing, so that they are written empty again (a filled-in space would give each a line a
 // browser does not show). Called once the container's tree is built.
 void MarkParagraphsReadEmpty(CComposite& container);
+// Removes the last child of `parent` when it is a block the page never gave content (see the
+// definition for which stay).
+void DropEmptyBlockBefore(CComposite* parent, bool pageHasStyleSheet);
+// Whether a tag's text ("style", "link rel=stylesheet href=...") brings the page a style sheet.
+bool IsStyleSheetTag(const char* text);
 
 // "Error::" followed by what went wrong with the file: "Cannot Access file", "Directory is Full",
 // "Cannot Access shared file", "Disk is Full ." or, for any other cause, "Cannot open file".
