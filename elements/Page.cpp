@@ -253,6 +253,8 @@ void CHTMLDoc::Clear()
     m_strHtmlTag.Empty();
     m_strHeadTag.Empty();
     m_bFramesPage = false;
+    m_readBytes.clear();
+    m_readWritten.clear();
     DeleteAllChildren();
     m_pBody.reset();
 }
@@ -283,8 +285,6 @@ void CHTMLDoc::InitEmpty()
 {
     Clear();
     m_encoding = PageEncoding();
-    m_readBytes.clear();
-    m_readWritten.clear();
     AppendRaw(new CEOD());
     m_bLoaded = true;
 }
@@ -313,8 +313,6 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
 {
     // Clear empties the name list; the builder lists each name as its element enters the page.
     Clear();
-    m_readBytes.clear();
-    m_readWritten.clear();
     // The head first: whether the page has a style sheet decides what the builder keeps.
     KeepHeadItems(headItems);
     if (root) BuildTree(root);

@@ -3,11 +3,11 @@
 // from the file gets no line in a browser and is written empty again.
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "elements/Blocks.h"
 #include "elements/TreeBuilder.h"
+#include "platform/core/CodePage.h"
 
 void MarkParagraphsReadEmpty(CComposite& container)
 {
@@ -29,11 +29,7 @@ bool IsStyleSheetTag(const char* text)
 {
     const std::string name = TagNameOf(text);
     if (name == "style") return true;
-    if (name != "link") return false;
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("stylesheet") != std::string::npos;
+    return name == "link" && AsciiLowered(text).find("stylesheet") != std::string::npos;
 }
 
 // A block that never got content ("<p><ol>", "<h2></h2>") takes no room with a browser's own

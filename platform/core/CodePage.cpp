@@ -331,7 +331,7 @@ std::string utf8ToMultiByte(std::string_view utf8, PageCharset charset)
         one.clear();
         appendUtf8(one, cp);
         std::string bytes;
-        if (Converter single(iconvName(charset), "UTF-8"); single.run(one, 0, bytes) == one.size() && !bytes.empty())
+        if (converter.run(one, 0, bytes) == one.size() && !bytes.empty())
             out += bytes;
         else
             out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
@@ -459,19 +459,28 @@ bool isUnicodeCharset(PageCharset charset)
     return unitSize(charset) > 1;
 }
 
-// Whether a page's bytes (after any byte order mark) are valid in the charset and its characters
-// write back into it: only then is the page read in it. What is written back is the page's own
-// bytes but for the characters a charset has two spellings of (code page 932 has the IBM
-// characters in an NEC row as well), which come back in the spelling the charset writes: the
-// same characters.
-bool readsInto(std::string_view bytes, PageCharset charset)
+} // namespace
+
+// What is written back is the page's own bytes but for the characters a charset has two
+// spellings of (code page 932 has the IBM characters in an NEC row as well), which come back in
+// the spelling the charset writes: the same characters.
+bool PageReadsInto(std::string_view bytes, PageCharset charset)
 {
+    if (charset == PageCharset::Windows1252) return true; // every byte is a character
+    if (charset == PageCharset::Utf8) {
+        char32_t cp = 0;
+        for (size_t pos = 0, length = 0; pos < bytes.size(); pos += length)
+            if ((length = DecodeUtf8At(bytes, pos, cp)) == 0) return false;
+        return true;
+    }
     std::string text;
     if (isUnicodeCharset(charset)) return unicodeToUtf8(bytes, charset, text, true);
     if (!multiByteToUtf8(bytes, charset, text, true)) return false;
     std::string again;
     return multiByteToUtf8(utf8ToMultiByte(text, charset), charset, again, true) && again == text;
 }
+
+namespace {
 
 // The UTF-16 or UTF-32 form of a page without a byte order mark: its first characters are ASCII
 // ones (a page starts with markup or white space), each in one code unit with zero bytes.
@@ -555,11 +564,6 @@ PageCharset CharsetNamedInText(std::string_view text)
     return label.empty() ? PageCharset::Windows1252 : charsetOfLabel(label);
 }
 
-bool PageReadsInto(std::string_view bytes, PageCharset charset)
-{
-    return readsInto(bytes, charset);
-}
-
 bool PageEncodingFromMarks(std::string_view bytes, PageEncoding& encoding)
 {
     encoding = PageEncoding();
@@ -568,12 +572,12 @@ bool PageEncodingFromMarks(std::string_view bytes, PageEncoding& encoding)
          {PageCharset::Utf8, PageCharset::Utf32LE, PageCharset::Utf32BE, PageCharset::Utf16LE, PageCharset::Utf16BE}) {
         const std::string_view mark = byteOrderMarkOf(marked);
         if (bytes.substr(0, mark.size()) != mark) continue;
-        if (marked != PageCharset::Utf8 && !readsInto(bytes.substr(mark.size()), marked)) continue;
+        if (marked != PageCharset::Utf8 && !PageReadsInto(bytes.substr(mark.size()), marked)) continue;
         encoding.charset = marked;
         encoding.byteOrderMark = true;
         return true;
     }
-    if (PageCharset unmarked; unmarkedUnicode(bytes, unmarked) && readsInto(bytes, unmarked)) {
+    if (PageCharset unmarked; unmarkedUnicode(bytes, unmarked) && PageReadsInto(bytes, unmarked)) {
         encoding.charset = unmarked;
         return true;
     }
@@ -581,7 +585,7 @@ bool PageEncodingFromMarks(std::string_view bytes, PageEncoding& encoding)
         const PageCharset named = charsetOfLabel(label);
         // A page whose bytes its named charset cannot read is read as Windows-1252, which keeps
         // every byte.
-        if (iconvName(named) == nullptr || readsInto(bytes, named)) encoding.charset = named;
+        if (iconvName(named) == nullptr || PageReadsInto(bytes, named)) encoding.charset = named;
         return true;
     }
     return false;

@@ -521,6 +521,32 @@ TEST_F(FidelityChars, PagesNoOtherCharsetReadsStayWindows1252)
     }
 }
 
+// Whether bytes read into a charset: every charset answers, the single-byte one always yes.
+TEST_F(FidelityChars, BytesReadIntoACharsetOnlyWhenValidInIt)
+{
+    const std::string japanese = Converted(kJapanese, "SHIFT_JIS");
+    const struct
+    {
+        std::string bytes;
+        PageCharset charset;
+        bool reads;
+    } cases[] = {
+        {"caf\xE9 \x81", PageCharset::Windows1252, true},
+        {kJapanese, PageCharset::Utf8, true},
+        {"caf\xE9", PageCharset::Utf8, false},
+        {japanese, PageCharset::ShiftJis, true},
+        {japanese + "\x82", PageCharset::ShiftJis, false},
+        {Converted(kJapanese, "UTF-16LE"), PageCharset::Utf16LE, true},
+        {std::string("\x00\xD8x\x00", 4), PageCharset::Utf16LE, false}, // a lone high surrogate
+        {Converted(kJapanese, "UTF-32BE"), PageCharset::Utf32BE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ASSERT_FALSE(c.bytes.empty());
+        EXPECT_EQ(PageReadsInto(c.bytes, c.charset), c.reads);
+    }
+}
+
 // Real pages of Debian's documentation packages (tests/fixtures/fidchars/README): after a load and
 // a save each stays valid UTF-8, as it declares, keeps every character it holds and writes every
 // entity of its body as it was written.
