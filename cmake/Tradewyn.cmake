@@ -33,9 +33,10 @@ endfunction()
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
 # TIMEOUT gives its tests longer than the suite's default: those that drive a browser through
 # whole visits take minutes on a loaded machine or in the sanitized build.
-# With ALONE, the tests of its suites whose name ends in "Focus" or "Screen" run alone: the suite
-# shares one virtual display, where a window another test shows meanwhile takes the keyboard
-# focus away or covers the pixels a test reads back from the screen.
+# With ALONE, the tests of its suites whose name ends in "Focus", "Screen" or "Clipboard" run
+# alone: the suite shares one virtual display, where a window another test shows meanwhile takes
+# the keyboard focus away or covers the pixels a test reads back from the screen, and a copy in
+# another test takes the clipboard.
 function(tw_test name)
   cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -55,9 +56,9 @@ function(tw_test name)
     return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    TEST_FILTER "-*Focus.*:*Screen.*" PROPERTIES ${env})
+    TEST_FILTER "-*Focus.*:*Screen.*:*Clipboard.*" PROPERTIES ${env})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    TEST_FILTER "*Focus.*:*Screen.*" PROPERTIES ${env} RUN_SERIAL TRUE)
+    TEST_FILTER "*Focus.*:*Screen.*:*Clipboard.*" PROPERTIES ${env} RUN_SERIAL TRUE)
 endfunction()
 
 # tw_test_helper(NAME SOURCES... [DEPS libs...]): a source that several test programs share,

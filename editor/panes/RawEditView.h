@@ -13,6 +13,7 @@
 
 #include <wx/panel.h>
 
+#include "editor/panes/ClipboardTextWatch.h"
 #include "editor/panes/RawPageText.h"
 #include "platform/core/CString.h"
 #include "platform/core/CodePage.h"
@@ -105,6 +106,7 @@ private:
 
     Host m_host;
     wxStyledTextCtrl* m_text = nullptr;
+    CClipboardTextWatch m_clipboard; // Paste is enabled while it offers text
     std::unique_ptr<wxFindReplaceData> m_findData;
     wxFindReplaceDialog* m_findDialog = nullptr;
     CString m_lastFind;

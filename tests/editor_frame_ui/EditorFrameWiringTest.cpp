@@ -259,8 +259,12 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
     CEditorFrame* editor = OpenPreview();
     ASSERT_TRUE(editor);
     CBrowserFView* browser = editor->GetBrowser();
-    browser->OnNavigateComplete(Local("products.html"));
-    Flush();
+    // The browser really goes to the products page: a load it still owes would otherwise arrive
+    // in the middle of the test's steps and take the tree back to the page it has.
+    browser->Controls().SetAddress(Local("products.html"));
+    browser->OnAddressEnter();
+    SettlePreview(editor);
+    ASSERT_EQ(SelectedPageFile(editor), CString("products.html"));
     ASSERT_EQ(editor->GetTabCount(), 3);
     // Showing and painting the script is no edit: going back to the Preview asks nothing.
     ScriptedMessageBoxes boxes;
@@ -303,6 +307,8 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         // tells where the caret is, at the end of the marked line (the control reports the
         // selection from inside its painting, and colours the text then, which is no edit).
         // A loaded machine may take a while to paint; wait for it rather than for a fixed time.
+        // Other tests' windows share the display: one on top would keep the pane from painting.
+        frame->Raise();
         CString where;
         where.Format("Ln %d, col %d", line + 1, static_cast<int>(strlen(c.marked)) + 1);
         PumpUntil([&] { return FromWx(frame->GetStatusBar()->GetStatusText(2)) == where; }, 5000);

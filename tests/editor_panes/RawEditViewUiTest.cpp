@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -11,6 +12,7 @@
 #include <wx/stc/stc.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -380,6 +384,61 @@ TEST_F(EditorPanesRawView, EditCommandsFollowTheSelection)
     EXPECT_TRUE(enabled(EditorPaneIds::ID_EDIT_UNDO));
     EXPECT_TRUE(m_view->HandlesCommand(EditorPaneIds::ID_RAW_FIND));
     EXPECT_FALSE(m_view->HandlesCommand(EditorPaneIds::ID_VIEW_WYSIWYG));
+}
+
+// The clipboard belongs to the whole display: these tests run while no other test does.
+class EditorPanesRawViewClipboard : public EditorPanesRawView
+{
+protected:
+    bool PasteEnabled()
+    {
+        wxUpdateUIEvent event(EditorPaneIds::ID_EDIT_PASTE);
+        event.SetEventObject(m_view);
+        m_view->GetEventHandler()->ProcessEvent(event);
+        return event.GetEnabled();
+    }
+};
+
+TEST_F(EditorPanesRawViewClipboard, PasteFollowsWhetherTheClipboardOffersText)
+{
+    m_view->OnActivateView(true);
+    Text().SetSelection(0, 6);
+    wxCommandEvent copy(wxEVT_MENU, EditorPaneIds::ID_EDIT_COPY);
+    m_view->GetEventHandler()->ProcessEvent(copy);
+    EXPECT_TRUE(PumpUntil([this] { return PasteEnabled(); }, 5000)) << "the copied text is offered";
+
+    {
+        wxClipboardLocker lock;
+        wxTheClipboard->Clear();
+    }
+    EXPECT_TRUE(PumpUntil([this] { return !PasteEnabled(); }, 5000)) << "an empty clipboard offers nothing";
+
+    m_view->GetEventHandler()->ProcessEvent(copy);
+    EXPECT_TRUE(PumpUntil([this] { return PasteEnabled(); }, 5000)) << "a later copy is seen too";
+}
+
+// A program that owns the clipboard and hangs does not stop the editor: the menus are updated on
+// every idle moment, and each would wait for the answer that never comes.
+TEST_F(EditorPanesRawViewClipboard, AClipboardOwnerThatNeverAnswersDoesNotStopTheEditor)
+{
+    m_view->OnActivateView(true);
+    const CString log = TempDir() + "owner.log";
+    const pid_t owner = Spawn({TW_SILENT_CLIPBOARD_OWNER}, log.str());
+    ASSERT_GT(owner, 0);
+    const auto held = [&] {
+        std::string said;
+        return ReadWholeFile(log, said) && said.rfind("held", 0) == 0;
+    };
+    EXPECT_TRUE(PumpUntil(held, 10000)) << "the owner took the clipboard";
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        PasteEnabled();
+        Pump();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the menus waited for the clipboard's owner";
+    StopGroup(owner);
 }
 
 // The program's command numbers lie above the limit wx checks menu items against in an assertion
