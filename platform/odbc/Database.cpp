@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/CodePage.h"
+#include "platform/odbc/OdbcOnDemand.h"
 #include "platform/odbc/OdbcText.h"
 
 CDBException::CDBException(SQLRETURN retCode, CString error, CString state)
@@ -53,7 +54,8 @@ BOOL CDatabase::OpenEx(const char* connect, DWORD)
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_henv);
     if (!SQL_SUCCEEDED(rc)) {
         m_henv = SQL_NULL_HENV;
-        throw CDBException(rc, "Unable to establish ODBC Environment.");
+        // Without the driver manager, the reason is that it cannot be loaded.
+        throw CDBException(rc, OdbcLibrary().Explain("Unable to establish ODBC Environment.").c_str());
     }
     SQLSetEnvAttr(m_henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     rc = SQLAllocHandle(SQL_HANDLE_DBC, m_henv, &m_hdbc);

@@ -1,6 +1,6 @@
 #include "platform/spell/Speller.h"
 
-#include <hunspell/hunspell.hxx>
+#include <hunspell/hunspell.h>
 
 #include <algorithm>
 
@@ -19,7 +19,18 @@ std::string Lines(const std::vector<std::string>& words)
     return text;
 }
 
+// A word in the dictionary's encoding, as hunspell takes it.
+bool Spelled(Hunhandle* handle, const std::string& word)
+{
+    return Hunspell_spell(handle, word.c_str()) != 0;
+}
+
 } // namespace
+
+void CSpeller::Release::operator()(Hunhandle* handle) const
+{
+    Hunspell_destroy(handle);
+}
 
 CSpeller::CSpeller() = default;
 CSpeller::~CSpeller() = default;
@@ -38,9 +49,11 @@ bool CSpeller::Start(const CString& affixPath, const CString& dictionaryPath, co
     m_strUserWordsPath = userWordsPath;
     // Hunspell reads the files itself and says nothing when they are missing: look first.
     if (!FileExists(affixPath) || !FileExists(dictionaryPath)) return false;
-    m_hunspell = std::make_unique<Hunspell>(Utf8From1252(affixPath.str()).c_str(),
-                                            Utf8From1252(dictionaryPath.str()).c_str());
-    m_bUtf8 = m_hunspell->get_dict_encoding() == "UTF-8";
+    // Without the library there is no speller, as without a dictionary.
+    m_hunspell.reset(Hunspell_create(Utf8From1252(affixPath.str()).c_str(), Utf8From1252(dictionaryPath.str()).c_str()));
+    if (!m_hunspell) return false;
+    const char* encoding = Hunspell_get_dic_encoding(m_hunspell.get());
+    m_bUtf8 = encoding && std::string(encoding) == "UTF-8";
 
     std::string text;
     if (!userWordsPath.IsEmpty() && ReadWholeFile(userWordsPath, text)) {
@@ -52,7 +65,7 @@ bool CSpeller::Start(const CString& affixPath, const CString& dictionaryPath, co
             while (!word.empty() && (word.back() == '\r' || word.back() == ' ')) word.pop_back();
             if (!word.empty() && std::find(m_userWords.begin(), m_userWords.end(), word) == m_userWords.end()) {
                 m_userWords.push_back(word);
-                m_hunspell->add(word);
+                Hunspell_add(m_hunspell.get(), word.c_str());
             }
             at = end + 1;
         }
@@ -69,8 +82,7 @@ bool CSpeller::Knows(const std::string& utf8) const
 {
     if (m_ignored.count(utf8)) return true;
     if (!m_hunspell) return true;
-    if (m_bUtf8) return m_hunspell->spell(utf8);
-    return m_hunspell->spell(Utf8To1252(utf8));
+    return Spelled(m_hunspell.get(), m_bUtf8 ? utf8 : Utf8To1252(utf8));
 }
 
 CSpeller::Verdict CSpeller::Check(const CString& word, CString* replacement) const
@@ -88,8 +100,13 @@ std::vector<CString> CSpeller::Suggest(const CString& word) const
 {
     std::vector<CString> out;
     if (!m_hunspell) return out;
-    const std::vector<std::string> found =
-        m_hunspell->suggest(m_bUtf8 ? Utf8From1252(word.str()) : std::string(word.str()));
+    const std::string asked = m_bUtf8 ? Utf8From1252(word.str()) : std::string(word.str());
+    char** list = nullptr;
+    const int count = Hunspell_suggest(m_hunspell.get(), &list, asked.c_str());
+    std::vector<std::string> found;
+    for (int i = 0; i < count; ++i)
+        if (list[i]) found.emplace_back(list[i]);
+    if (list) Hunspell_free_list(m_hunspell.get(), &list, count);
     for (const std::string& suggestion : found) {
         const std::string bytes = m_bUtf8 ? Utf8To1252(suggestion) : suggestion;
         // A suggestion the page's code page cannot hold would put '?' into the page.
@@ -113,7 +130,7 @@ bool CSpeller::AddToUserWords(const CString& word)
 {
     const std::string utf8 = Utf8From1252(word.str());
     if (utf8.empty() || utf8.find('\n') != std::string::npos) return false;
-    if (m_hunspell) m_hunspell->add(m_bUtf8 ? utf8 : std::string(word.str()));
+    if (m_hunspell) Hunspell_add(m_hunspell.get(), m_bUtf8 ? utf8.c_str() : word.c_str());
     if (std::find(m_userWords.begin(), m_userWords.end(), utf8) == m_userWords.end()) m_userWords.push_back(utf8);
     if (m_strUserWordsPath.IsEmpty()) return false;
     return WriteWholeFile(m_strUserWordsPath, Lines(m_userWords));

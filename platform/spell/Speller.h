@@ -1,5 +1,5 @@
 #pragma once
-// The spelling library of the page editor: hunspell over a main dictionary and the user's own
+// The spelling library of the page editor: hunspell (opened when the speller first starts) over a main dictionary and the user's own
 // word list. Words go in and come out as Windows-1252 bytes; the dictionaries may be in any
 // encoding hunspell knows (the US English one is UTF-8).
 //
@@ -14,7 +14,7 @@
 
 #include "platform/core/CString.h"
 
-class Hunspell;
+struct Hunhandle;
 
 class CSpeller
 {
@@ -50,7 +50,11 @@ public:
 private:
     bool Knows(const std::string& utf8) const;
 
-    std::unique_ptr<Hunspell> m_hunspell;
+    struct Release
+    {
+        void operator()(Hunhandle* handle) const;
+    };
+    std::unique_ptr<Hunhandle, Release> m_hunspell;
     bool m_bUtf8 = true;
     CString m_strUserWordsPath;
     std::vector<std::string> m_userWords; // in the file's order

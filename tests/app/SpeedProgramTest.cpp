@@ -2,8 +2,11 @@
 // the module the previews load when they first show a page. Linked into the program, binding its
 // symbols took more than half of the time to the first drawn window. libcurl and libgd, with the
 // twenty and more libraries each brings, are opened when first called (platform/net,
-// platform/imaging), not by the dynamic loader at start.
+// platform/imaging), not by the dynamic loader at start; so are hunspell, the charset detector and
+// the ODBC driver manager.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -14,7 +17,14 @@
 #include <wx/stattext.h>
 
 #include "platform/core/Paths.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DeclaredEncoding.h"
 #include "platform/core/SharedLibrary.h"
+#include "platform/core/UchardetOnDemand.h"
+#include "platform/odbc/Database.h"
+#include "platform/odbc/OdbcOnDemand.h"
+#include "platform/spell/HunspellOnDemand.h"
+#include "platform/spell/Speller.h"
 #include "program/FontStart.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
@@ -28,6 +38,17 @@ std::string NeededLibraries(const CString& file)
     EXPECT_EQ(0, RunCommand("ldd '" + std::string(file.c_str()) + "'", &out)) << out;
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
+}
+
+// A page's text in Shift_JIS, long enough for the charset detector to be sure.
+std::string JapanesePage()
+{
+    const std::string sentence =
+        Converted("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x81\xA7"
+                  "\xE3\x81\x99\xE3\x80\x82\xE4\xBB\x8A\xE6\x97\xA5\xE3\x81\xAF\xE8\x89\xAF\xE3\x81\x84"
+                  "\xE5\xA4\xA9\xE6\xB0\x97\xE3\x81\xA7\xE3\x81\x99\xE3\x81\xAD\xE3\x80\x82",
+                  "SHIFT_JIS");
+    return sentence + sentence + sentence;
 }
 
 } // namespace
@@ -75,6 +96,67 @@ TEST(SpeedProgramLinks, LibcurlAndLibgdAreOpenedOnFirstUseNotAtStart)
         SCOPED_TRACE(loaded);
         EXPECT_EQ(std::string::npos, serverNeeds.find(loaded)) << serverNeeds;
     }
+}
+
+TEST(SpeedProgramLinks, SpellingCharsetDetectionAndOdbcAreOpenedOnFirstUse)
+{
+    for (CSharedLibrary* library : {&HunspellLibrary(), &UchardetLibrary(), &OdbcLibrary()}) {
+        CSharedLibrary installed(library->FileName());
+        EXPECT_TRUE(installed.Load()) << installed.Problem();
+    }
+    const std::string programNeeds = NeededLibraries(BinaryDir() + "bin/tradewyn");
+    EXPECT_NE(std::string::npos, programNeeds.find("libwx_gtk3u_core")) << programNeeds;
+    // The driver manager's module loader (libltdl) comes only with it.
+    for (const char* loaded : {"libhunspell", "libuchardet", "libodbc", "libltdl"}) {
+        SCOPED_TRACE(loaded);
+        EXPECT_EQ(std::string::npos, programNeeds.find(loaded)) << programNeeds;
+    }
+    // Opened when first called, they do their work.
+    const std::string page = "<html><body><p>" + JapanesePage() + "</p></body></html>";
+    EXPECT_EQ(PageCharset::ShiftJis, DeclaredPageEncoding(page).charset);
+    CSpeller speller;
+    ASSERT_TRUE(speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", ""));
+    EXPECT_EQ(CSpeller::Verdict::Unknown, speller.Check("teh"));
+    EXPECT_EQ(CSpeller::Verdict::Known, speller.Check("the"));
+
+}
+
+// Where one cannot be opened, the work that needs it fails as the program's own failures do, and
+// the rest goes on. Each case runs in a new process whose library is a file that is not there
+// (nothing before it in this test has opened the real one).
+TEST(SpeedProgramLinks, WithoutSpellingCharsetDetectionOrOdbcTheirWorkFailsCleanly)
+{
+    const std::string page = "<html><body><p>" + JapanesePage() + "</p></body></html>";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HunspellLibrary().UseFile("libtw-missing-hunspell.so");
+            CSpeller missing;
+            const bool ok = !missing.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", "") &&
+                            !missing.IsStarted() && missing.Suggest("teh").empty();
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            UchardetLibrary().UseFile("libtw-missing-uchardet.so");
+            // Read as Windows-1252, which keeps the page's bytes.
+            std::exit(DeclaredPageEncoding(page).charset == PageCharset::Windows1252 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            OdbcLibrary().UseFile("libtw-missing-odbc.so");
+            CDatabase database;
+            try {
+                database.OpenEx("DSN=nowhere", 0);
+            } catch (const CDBException& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                std::exit(0);
+            }
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "Unable to establish ODBC Environment. \\(libtw-missing-odbc\\.so: cannot open");
 }
 
 // Every thread the program starts (the toolkit starts several before the window is drawn) gets
