@@ -6,7 +6,7 @@ struct CClipboardTextWatch::State
 {
     GtkClipboard* clipboard = nullptr;
     bool hasText = false;
-    bool asking = false; // an answer is on its way
+    bool asking = false;   // an answer is on its way
     bool askAgain = false; // the clipboard changed hands while it was
 };
 

@@ -307,7 +307,7 @@ void CRawEditView1::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_EDIT_CUT:
     case ID_EDIT_COPY:
     case ID_EDIT_CLEAR: event.Enable(selection); break;
-    case ID_EDIT_PASTE: event.Enable(!m_text->GetReadOnly() && m_clipboard.HasText()); break;
+    case ID_EDIT_PASTE: event.Enable(m_clipboard.HasText()); break;
     default: event.Enable(true); break;
     }
 }

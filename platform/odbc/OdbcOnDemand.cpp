@@ -11,7 +11,7 @@ CSharedLibrary& OdbcLibrary()
 // Each call goes to the driver manager's function of the same name; without the library, the
 // call fails.
 #define TW_ODBC_FORWARD(name, ...)                                                                                     \
-    static const auto real = TW_LIBRARY_FUNCTION(OdbcLibrary(), name);                                                \
+    static const auto real = TW_LIBRARY_FUNCTION(OdbcLibrary(), name);                                                 \
     return real ? real(__VA_ARGS__) : SQLRETURN(SQL_ERROR)
 
 extern "C" {
@@ -85,7 +85,8 @@ SQLRETURN SQL_API SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalog
                             SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* type,
                             SQLSMALLINT typeLength)
 {
-    TW_ODBC_FORWARD(SQLTables, stmt, catalog, catalogLength, schema, schemaLength, table, tableLength, type, typeLength);
+    TW_ODBC_FORWARD(SQLTables, stmt, catalog, catalogLength, schema, schemaLength, table, tableLength, type,
+                    typeLength);
 }
 
 SQLRETURN SQL_API SQLColumns(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,

@@ -19,12 +19,6 @@ std::string Lines(const std::vector<std::string>& words)
     return text;
 }
 
-// A word in the dictionary's encoding, as hunspell takes it.
-bool Spelled(Hunhandle* handle, const std::string& word)
-{
-    return Hunspell_spell(handle, word.c_str()) != 0;
-}
-
 } // namespace
 
 void CSpeller::Release::operator()(Hunhandle* handle) const
@@ -50,7 +44,8 @@ bool CSpeller::Start(const CString& affixPath, const CString& dictionaryPath, co
     // Hunspell reads the files itself and says nothing when they are missing: look first.
     if (!FileExists(affixPath) || !FileExists(dictionaryPath)) return false;
     // Without the library there is no speller, as without a dictionary.
-    m_hunspell.reset(Hunspell_create(Utf8From1252(affixPath.str()).c_str(), Utf8From1252(dictionaryPath.str()).c_str()));
+    m_hunspell.reset(
+        Hunspell_create(Utf8From1252(affixPath.str()).c_str(), Utf8From1252(dictionaryPath.str()).c_str()));
     if (!m_hunspell) return false;
     const char* encoding = Hunspell_get_dic_encoding(m_hunspell.get());
     m_bUtf8 = encoding && std::string(encoding) == "UTF-8";
@@ -62,7 +57,8 @@ bool CSpeller::Start(const CString& affixPath, const CString& dictionaryPath, co
             size_t end = text.find('\n', at);
             if (end == std::string::npos) end = text.size();
             std::string word = text.substr(at, end - at);
-            while (!word.empty() && (word.back() == '\r' || word.back() == ' ')) word.pop_back();
+            while (!word.empty() && (word.back() == '\r' || word.back() == ' '))
+                word.pop_back();
             if (!word.empty() && std::find(m_userWords.begin(), m_userWords.end(), word) == m_userWords.end()) {
                 m_userWords.push_back(word);
                 Hunspell_add(m_hunspell.get(), word.c_str());
@@ -82,7 +78,8 @@ bool CSpeller::Knows(const std::string& utf8) const
 {
     if (m_ignored.count(utf8)) return true;
     if (!m_hunspell) return true;
-    return Spelled(m_hunspell.get(), m_bUtf8 ? utf8 : Utf8To1252(utf8));
+    const std::string word = m_bUtf8 ? utf8 : Utf8To1252(utf8); // in the dictionary's encoding
+    return Hunspell_spell(m_hunspell.get(), word.c_str()) != 0;
 }
 
 CSpeller::Verdict CSpeller::Check(const CString& word, CString* replacement) const

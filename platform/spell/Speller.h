@@ -1,7 +1,7 @@
 #pragma once
-// The spelling library of the page editor: hunspell (opened when the speller first starts) over a main dictionary and the user's own
-// word list. Words go in and come out as Windows-1252 bytes; the dictionaries may be in any
-// encoding hunspell knows (the US English one is UTF-8).
+// The spelling library of the page editor: hunspell (opened when the speller first starts) over a
+// main dictionary and the user's own word list. Words go in and come out as Windows-1252 bytes;
+// the dictionaries may be in any encoding hunspell knows (the US English one is UTF-8).
 //
 // The user's words live in one file, one word a line (UTF-8), read when the speller starts and
 // written again (through a temporary file) each time a word is added. Words ignored or changed

@@ -5,9 +5,9 @@
 // platform/imaging), not by the dynamic loader at start; so are hunspell, the charset detector and
 // the ODBC driver manager.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,9 +16,9 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
-#include "platform/core/Paths.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/DeclaredEncoding.h"
+#include "platform/core/Paths.h"
 #include "platform/core/SharedLibrary.h"
 #include "platform/core/UchardetOnDemand.h"
 #include "platform/odbc/Database.h"
@@ -111,14 +111,11 @@ TEST(SpeedProgramLinks, SpellingCharsetDetectionAndOdbcAreOpenedOnFirstUse)
         SCOPED_TRACE(loaded);
         EXPECT_EQ(std::string::npos, programNeeds.find(loaded)) << programNeeds;
     }
-    // Opened when first called, they do their work.
-    const std::string page = "<html><body><p>" + JapanesePage() + "</p></body></html>";
-    EXPECT_EQ(PageCharset::ShiftJis, DeclaredPageEncoding(page).charset);
-    CSpeller speller;
-    ASSERT_TRUE(speller.Start("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic", ""));
-    EXPECT_EQ(CSpeller::Verdict::Unknown, speller.Check("teh"));
-    EXPECT_EQ(CSpeller::Verdict::Known, speller.Check("the"));
-
+    // Opened when first called, the detector finds the page's charset (the speller's and the
+    // driver manager's own tests go through the same forwarders), so that the case below, where
+    // it cannot be opened, shows the difference.
+    EXPECT_EQ(PageCharset::ShiftJis,
+              DeclaredPageEncoding("<html><body><p>" + JapanesePage() + "</p></body></html>").charset);
 }
 
 // Where one cannot be opened, the work that needs it fails as the program's own failures do, and
