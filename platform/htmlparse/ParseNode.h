@@ -128,6 +128,10 @@ struct ParseNode
     ParseNode* next = nullptr;       // 12: next sibling
     ParseNode* link = nullptr;       // 16: the node whose link holds this one (previous sibling or parent)
     ParseNode* firstChild = nullptr; // 20: first child
+    // A blank stood right before the node where the reader drops it (at the start of a line,
+    // before a block, or right after the start tag of an element it does not know): what a style
+    // sheet shows in one line, or keeps blanks in, shows that blank.
+    bool blankBefore = false;
 };
 
 // The parent: climb `link` while the node hangs from a sibling, then take the holder of the first

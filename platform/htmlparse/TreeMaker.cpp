@@ -111,7 +111,13 @@ void TreeMaker::Text(std::string_view raw)
         }
         if (!fromEntity && IsBlank(c)) {
             bool afterBlank = !m_text.empty() && m_text.back() == ' ' && m_entityBlank.back() == '0';
-            if (afterBlank || (m_text.empty() && (m_lineStart || m_afterBlank))) continue;
+            if (afterBlank || (m_text.empty() && (m_lineStart || m_afterBlank))) {
+                // Not one more blank in a row, but the one between what was shown and what comes,
+                // or the first one in an element.
+                if (m_text.empty() && m_lineStart && m_shownBefore) m_blankDropped = true;
+                if (m_text.empty() && m_afterInlineStart) m_blankAfterTag = true;
+                continue;
+            }
             m_text += ' ';
             m_entityBlank += '0';
             continue;
@@ -123,13 +129,22 @@ void TreeMaker::Text(std::string_view raw)
 
 void TreeMaker::FlushText(bool beforeBlock)
 {
+    bool dropped = false;
     if (beforeBlock && m_pre == 0) {
         while (!m_text.empty() && m_text.back() == ' ' && m_entityBlank.back() == '0') {
             m_text.pop_back();
             m_entityBlank.pop_back();
+            dropped = true;
         }
         if (m_text.empty() && m_afterBlank) DropBlankBeforeBody();
     }
+    PlaceText();
+    // Noted once the text is placed: the blank goes with what follows the text, not the text.
+    if (dropped && m_shownBefore) m_blankDropped = true;
+}
+
+void TreeMaker::PlaceText()
+{
     std::string spellings;
     spellings.swap(m_entityMarks);
     if (m_text.empty()) return;
@@ -169,9 +184,13 @@ void TreeMaker::FlushText(bool beforeBlock)
     record->spaceEntity = (text == " " && entityBlank == "1") ? 1 : 0;
     if (!spellings.empty()) record->entities = NewParserText(spellings.c_str(), spellings.size());
     OpenStyles(record->phraseStyle, record->strikeStyle, record->lineStyle);
+    // A text that starts with its own blank needs no dropped one put back.
+    if (text.front() == ' ' && entityBlank.front() == '0') m_blankDropped = false;
     Insert(NewNode(HC_TEXT, record));
     m_lineStart = false;
     m_afterBlank = text.back() == ' ' && entityBlank.back() == '0';
+    for (size_t i = 0; i < text.size() && !m_shownBefore; ++i)
+        m_shownBefore = !IsBlank(text[i]) || entityBlank[i] == '1';
 }
 
 // Text that began the body before its tag was written out at the tag with its last blank; when a
@@ -262,11 +281,15 @@ void TreeMaker::Unlisted(const TagToken& token, bool block)
     Insert(node);
     if (block) {
         m_lineStart = true;
+        if (!token.endTag) m_shownBefore = false;
     } else if (token.endTag) {
         // An element the parser does not know (an svg icon, a video) may draw something: a blank
         // after its end is a blank between it and what follows, as a browser shows it.
         m_lineStart = false;
         m_afterBlank = false;
+        m_shownBefore = true;
+    } else {
+        m_afterInlineStart = true;
     }
 }
 

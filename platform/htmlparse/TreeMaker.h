@@ -95,6 +95,8 @@ private:
     // Tokens
     void Text(std::string_view raw);
     void FlushText(bool beforeBlock);
+    // The pending text as a text node where it stands (none when nothing is pending).
+    void PlaceText();
     void DropBlankBeforeBody();
     // The style bytes of the character formats open now, added to the ones given.
     void OpenStyles(uint8_t& phrase, uint8_t& strike, uint8_t& line) const;
@@ -171,6 +173,18 @@ private:
     bool m_blankBeforeTag = false; // the byte before the tag being read is a blank
     bool m_lineStart = true;
     bool m_afterBlank = false; // the last text given ended in a collapsible blank
+    // Something a browser shows (text, a picture, a control) comes before this point with only
+    // end tags since. A blank dropped here stands between it and what follows: a style sheet that
+    // shows the blocks around it in one line shows that blank.
+    bool m_shownBefore = false;
+    // Such a blank was dropped: the next node that shows something, starts a block or is a tag
+    // the parser does not know takes it as its ParseNode::blankBefore.
+    bool m_blankDropped = false;
+    // The last node placed is the start tag of an inline element the parser does not know: a
+    // style may keep the blanks in it (pre-wrap), the first one too. When that one is dropped,
+    // the text that follows the tag right away takes it (m_blankAfterTag).
+    bool m_afterInlineStart = false;
+    bool m_blankAfterTag = false;
     // Pending text: bytes, and for each byte whether it is a collapsible blank.
     std::string m_text;
     std::string m_entityBlank; // '1' where the blank came from "&nbsp;"

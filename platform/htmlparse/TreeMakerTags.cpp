@@ -81,10 +81,27 @@ int TreeMaker::FindTable() const
     return -1;
 }
 
+// Whether the node takes a blank dropped before it: one that shows something or starts a block
+// does, and a tag the parser does not know (written back where it stands, its end too); the end
+// of a known block, a comment and the tags of a link or a character format draw nothing, and
+// leave the blank to what follows them.
+bool TakesDroppedBlank(const ParseNode& node)
+{
+    return node.code == HC_UNLISTED || (node.code >= 0 && node.code != HC_COMMENT && node.code != HC_A &&
+                                        node.code != HC_FONT && StyleIndex(node.code) < 0);
+}
+
 // Content met in a table outside any cell is moved in front of the table, where a browser shows
 // it; the table itself only holds rows, cells and its caption.
 void TreeMaker::Insert(ParseNode* node)
 {
+    if (m_blankDropped && TakesDroppedBlank(*node)) {
+        node->blankBefore = true;
+        m_blankDropped = false;
+    }
+    if (m_blankAfterTag && node->code == HC_TEXT) node->blankBefore = true;
+    m_blankAfterTag = false;
+    m_afterInlineStart = false;
     bool tablePart = node->code == HC_TR || node->code == HC_TD || node->code == HC_TH || node->code == HC_CAPTION;
     if (InTableContext() && !tablePart) {
         int table = FindTable();
@@ -127,6 +144,7 @@ void TreeMaker::OpenContainer(ParseNode* node, bool cell)
     if (IsScopeCode(node->code)) m_scopes.push_back(m_open.size() - 1);
     m_lineStart = true;
     m_afterBlank = false;
+    m_shownBefore = false;
 }
 
 void TreeMaker::CloseTo(size_t index)
@@ -149,6 +167,10 @@ void TreeMaker::CloseTo(size_t index)
             m_pre = closed.savedPre;
         }
         if (closed.node->code == HC_A) AppendChild(m_open.back(), NewNode(-HC_A, nullptr));
+        // A blank dropped before the end of a list, an item or a quote needs no node: these are
+        // written with a blank before their end tags. In a table it was never shown. A link
+        // leaves it to what follows.
+        if (closed.node->code != HC_A) m_blankDropped = false;
         if (closed.node->code == HC_TABLE && !closed.sectionText.empty())
             if (auto* table = dynamic_cast<TableRecord*>(closed.node->record)) table->sectionEnd += closed.sectionText;
         if (closed.node->code == HC_CAPTION) {
@@ -210,7 +232,11 @@ void TreeMaker::Leaf(int code, ParseRecord* record, bool block)
     if (InTableContext() && (code == HC_TD || code == HC_TH)) return FreeParseNode(node);
     Insert(node);
     m_lineStart = block;
-    if (code != HC_FONT && code != -HC_FONT && StyleIndex(code < 0 ? -code : code) < 0) m_afterBlank = false;
+    if (code != HC_FONT && code != -HC_FONT && StyleIndex(code < 0 ? -code : code) < 0) {
+        m_afterBlank = false;
+        // A block starts a line of its own; a picture or a control is shown.
+        if (code > 0) m_shownBefore = !block;
+    }
 }
 
 // What each tag does to the tree, by its code. A start tag's handler also gets the page and the
@@ -600,6 +626,7 @@ void TreeMaker::Tags::TextArea(TreeMaker& m, int code, TagToken& token, std::str
     }
     m.CloseTo(m.m_open.size() - 1);
     m.m_lineStart = false;
+    m.m_shownBefore = true;
 }
 
 void TreeMaker::Tags::Anchor(TreeMaker& m, int code, TagToken& token, std::string_view, size_t&)
@@ -609,11 +636,12 @@ void TreeMaker::Tags::Anchor(TreeMaker& m, int code, TagToken& token, std::strin
     if (open > 0) m.CloseTo(static_cast<size_t>(open));
     if (m.InTableContext()) m.EnsureCell();
     m.FlushText(false);
-    bool afterBlank = m.m_afterBlank, lineStart = m.m_lineStart;
+    bool afterBlank = m.m_afterBlank, lineStart = m.m_lineStart, shownBefore = m.m_shownBefore;
     ParseNode* anchor = m.NewNode(code, m.MakeRecord(code, token));
     m.OpenContainer(anchor);
     m.m_lineStart = lineStart;
     m.m_afterBlank = afterBlank;
+    m.m_shownBefore = shownBefore;
     // A link target written the XML way ("<a id=x/>") ends where it stands: without a link
     // it shows nothing, and content after it must not become its content.
     auto* record = static_cast<AnchorRecord*>(anchor->record);
@@ -742,6 +770,7 @@ void TreeMaker::EndTag(TagToken& token)
             // A select is an inline control: a blank after it separates it from what follows.
             m_lineStart = false;
             m_afterBlank = false;
+            m_shownBefore = true;
             return;
         }
     }
