@@ -507,6 +507,7 @@ int CTextBlock::GetAlignment() const
 
 void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
 {
+    WriteBlankBefore(out);
     CString tagName;
     if (m_nParaFormat != 10) {
         tagName = FormatParagraphTag(m_nParaFormat);

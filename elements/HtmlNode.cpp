@@ -6,6 +6,7 @@
 #include "elements/Blocks.h"
 #include "elements/Page.h"
 #include "platform/html/HtmlEntities.h"
+#include "platform/html/HtmlFormatter.h"
 #include "platform/htmlparse/Entities.h"
 
 #include <algorithm>
@@ -14,8 +15,8 @@
 using namespace ElementType;
 
 CHtmlNode::CHtmlNode(const CHtmlNode& other)
-    : CRefCounted(other), m_bMark(other.m_bMark), m_bDirty(other.m_bDirty), m_nFlags(other.m_nFlags),
-      m_pParent(other.m_pParent)
+    : CRefCounted(other), m_bMark(other.m_bMark), m_bDirty(other.m_bDirty), m_bBlankBefore(other.m_bBlankBefore),
+      m_nFlags(other.m_nFlags), m_pParent(other.m_pParent)
 {
     m_nType = other.m_nType;
     SetName(other.GetName());
@@ -24,6 +25,11 @@ CHtmlNode::CHtmlNode(const CHtmlNode& other)
 bool CHtmlNode::CanHaveName() const
 {
     return !IsType(EOD) && !IsType(HorRule) && !IsType(Comment);
+}
+
+void CHtmlNode::WriteBlankBefore(CHtmlFormatter& out) const
+{
+    if (m_bBlankBefore && !out.EndsWithBlank() && !IsWritingPreformatted(this)) out.WriteString("\n");
 }
 
 void CHtmlNode::WriteHtml(CHtmlFormatter&) {}

@@ -120,6 +120,13 @@ public:
     std::uint32_t GetFlags() const { return m_nFlags; }
     void SetFlags(std::uint32_t flags) { m_nFlags = flags; }
     bool TakesCaret() const { return (m_nFlags & FlagTakesCaret) != 0; }
+    // The page had a blank right before the element, which a style sheet may show (blocks it
+    // shows in one line): the element is written with a blank before it. Only set on a page with
+    // a style sheet, so that a plain page is written as it always was.
+    void SetBlankBefore(bool blank) { m_bBlankBefore = blank; }
+    // Writes that blank (a line end) unless a blank was written last or the element stands in
+    // preformatted text, where the page had none dropped.
+    void WriteBlankBefore(CHtmlFormatter& out) const;
 
     // --- Tree -----------------------------------------------------------------------------
     CComposite* GetParent() const { return m_pParent; }
@@ -197,7 +204,7 @@ public:
     };
 
 protected:
-    // Copies mark, dirty, flags and parent; the count starts at 0.
+    // Copies mark, dirty, the blank before, flags and parent; the count starts at 0.
     CHtmlNode(const CHtmlNode& other);
     // A node in a list belongs to that list.
     bool IsKeptByOwner() const override { return m_pParent != nullptr; }
@@ -206,6 +213,7 @@ private:
     std::uint32_t m_nType = 0;
     bool m_bMark = false;
     bool m_bDirty = false;
+    bool m_bBlankBefore = false;
     std::uint32_t m_nFlags = DefaultFlags;
     CComposite* m_pParent = nullptr;
     CString m_name;

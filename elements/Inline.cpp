@@ -269,6 +269,7 @@ CUnknown::CUnknown(const ParseNode& node) : CUnknown()
 
 void CUnknown::WriteHtml(CHtmlFormatter& out)
 {
+    WriteBlankBefore(out);
     if (m_bRaw) {
         out.WriteString(m_strText);
         return;

@@ -43,6 +43,12 @@ public:
         }
         if (runStart < count) m_text.append(bytes + runStart, count - runStart);
     }
+    bool EndsWithBlank() const override
+    {
+        if (m_text.empty()) return false;
+        const char last = m_text.back();
+        return last == ' ' || last == '\t' || last == '\r' || last == '\n';
+    }
     std::string Take()
     {
         // What comes after this starts a new text: a CR taken here pairs with nothing later.

@@ -151,7 +151,7 @@ private:
     // Adds a leaf to the container that takes inline content.
     void AddInline(CHtmlNode* element);
     // With the character formats open around the tag: they are written around it.
-    void AddUnknown(const CString& text, bool endTag, std::uint32_t attributes = 0);
+    void AddUnknown(const CString& text, bool endTag, std::uint32_t attributes = 0, bool blankBefore = false);
     void BuildText(const ParseNode& node);
     void Block(ParseNode& node);
     void BlockEnd();
@@ -270,10 +270,11 @@ void CBuilder::AddInline(CHtmlNode* element)
         Named(element);
 }
 
-void CBuilder::AddUnknown(const CString& text, bool endTag, std::uint32_t attributes)
+void CBuilder::AddUnknown(const CString& text, bool endTag, std::uint32_t attributes, bool blankBefore)
 {
     auto* unknown = new CUnknown(text, endTag);
     unknown->m_nAttributes = attributes;
+    unknown->SetBlankBefore(blankBefore);
     AddInline(unknown);
 }
 
@@ -300,6 +301,7 @@ void CBuilder::BuildText(const ParseNode& node)
         font = &linkFont;
     }
     CTString* run = CTString::CTStringFromRecord(record, font);
+    if (node.blankBefore && m_state.m_bStyleSheet) KeepBlankBeforeInline(*container, run);
     NoteFormatPlaces(*run);
     CComposite* block = container->IsType(TextBlock) ? container : container->FindAncestor(ElementType::TextBlock);
     if (!block || block->GetParaFormat() != 2) {
@@ -347,6 +349,7 @@ void CBuilder::Block(ParseNode& node)
         alignment = m_state.m_bInCenter ? 3 : 0;
     m_state.m_nAlignment = alignment;
     auto* made = new CTextBlock(node);
+    made->SetBlankBefore(node.blankBefore && m_state.m_bStyleSheet);
     made->m_nAlignment = alignment;
     made->m_bOpenEnded = node.code == HC_P;
     // An empty block of the same kind left open (a "<p>" with no end tag and no content yet) is
@@ -654,7 +657,8 @@ void CBuilder::UnlistedTag(const ParseNode& node)
         }
     }
     AddUnknown(text, record && record->endTag,
-               record ? CTString::AttributesOfStyles(record->phraseStyle, record->strikeStyle, record->lineStyle) : 0);
+               record ? CTString::AttributesOfStyles(record->phraseStyle, record->strikeStyle, record->lineStyle) : 0,
+               node.blankBefore && m_state.m_bStyleSheet);
     if (record && !record->endTag && IsRawTextTag(text)) m_bRawTextNext = true;
 }
 
@@ -794,7 +798,11 @@ bool CBuilder::Enter(ParseNode& node)
     case HC_LI: ListItem(node); return false;
     case HC_LIT: Append(new CUnknown(node)); return false;
     case HC_IMG:
-    case HC_IMAGE: AddInline(CImage::CreateFromTag(node)); return false;
+    case HC_IMAGE:
+        if (node.blankBefore && m_state.m_bStyleSheet)
+            KeepBlankBeforeInline(*EnsureInlineContainer(m_cursor, m_state, false), nullptr);
+        AddInline(CImage::CreateFromTag(node));
+        return false;
     case HC_BLOCKQUOTE: BlockQuoteTag(node); return false;
     case HC_NOTE:
     case HC_QUOTE: m_state.m_nNoteQuote = code; return false;

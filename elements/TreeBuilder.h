@@ -17,6 +17,7 @@ class CComposite;
 class CHtmlNode;
 class CFileException;
 class CHTMLDoc;
+class CTString;
 struct CParseState;
 struct ParseNode;
 
@@ -59,6 +60,10 @@ CString FileErrorText(const CFileException& problem);
 
 // The container that takes inline content at the cursor (making a text block when needed).
 CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool keepListCursor);
+// Gives back the blank the page had right before inline content the builder puts into
+// `container` (on a page with a style sheet): before the paragraph the content begins, or else in
+// front of the content when it is a text run, where an element whose style keeps blanks shows it.
+void KeepBlankBeforeInline(CComposite& container, CTString* run);
 // When the cursor is a list of the type that ends empty but with attributes of its own, the list
 // leaves the tree and the answer is the tags it was written with, as a tag the editor does not
 // model (a page's script fills "<ul id=results></ul>" as the visitor searches; dropped, the

@@ -11,6 +11,7 @@
 #include "elements/Lists.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
+#include "elements/TString.h"
 #include "platform/htmlparse/ParseNode.h"
 
 using namespace ElementType;
@@ -20,6 +21,16 @@ namespace {
 bool IsListCursor(const CComposite* cursor)
 {
     return cursor->IsType(UnNumList) || cursor->IsType(OrderList);
+}
+
+// Whether the container holds a leaf other than its markers (an empty link it holds is none).
+bool HoldsLeaf(const CComposite& container)
+{
+    for (const CHtmlNode* child : container.GetChildren()) {
+        if (child->IsStructuralMarker()) continue;
+        if (!child->IsType(Composite) || HoldsLeaf(*static_cast<const CComposite*>(child))) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -51,6 +62,21 @@ CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool 
     }
     cursor = block;
     return block;
+}
+
+void KeepBlankBeforeInline(CComposite& container, CTString* run)
+{
+    CComposite* block = container.IsType(TextBlock) ? &container : container.FindAncestor(TextBlock);
+    if (block && !HoldsLeaf(*block)) {
+        block->SetBlankBefore(true);
+        return;
+    }
+    if (!run) return;
+    std::vector<CTString::CEntityMark> marks = run->GetEntityMarks();
+    for (CTString::CEntityMark& mark : marks)
+        ++mark.m_nOffset;
+    run->SetText(CString(" ") + run->GetText());
+    run->SetEntityMarks(std::move(marks));
 }
 
 CHtmlNode* TakeEmptyListAsTags(CComposite*& cursor, std::uint32_t type)

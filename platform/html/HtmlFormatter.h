@@ -22,6 +22,11 @@ public:
         if (!text.IsEmpty()) Write(text.c_str(), static_cast<UINT>(text.GetLength()));
     }
 
+    // Whether the last byte written is a blank (a space or a line end), so that a writer that
+    // wants a blank before what it writes adds none to one already there. A stream that does not
+    // keep what it wrote answers false.
+    virtual bool EndsWithBlank() const { return false; }
+
     // The stream writes a server-script page: the writers leave texts and values unencoded, as
     // the page's scripts read them. Whoever opens the stream for a page says so.
     bool m_bScriptPage = false;

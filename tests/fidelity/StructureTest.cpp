@@ -564,3 +564,62 @@ TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
     for (const Case& c : cases)
         Check(c);
 }
+
+TEST_F(FidelityStructure, BlanksBetweenBlocksStayWhereAStyleSheetCanShowThem)
+{
+    // A style sheet may show blocks in one line (an admonition's title before its text, a menu's
+    // items, divisions) or keep the blanks in an element (white-space: pre-wrap): the blank the
+    // page had between them is then drawn, and a page with a style sheet keeps it. Without one
+    // the page saves as it always did. A blank at a line's start (right after a block's start
+    // tag, or after a block that shows nothing) is drawn by no style, and none is added there.
+    struct BlankCase
+    {
+        const char* what;
+        const char* body;
+        const char* styled; // the saved page with a style sheet holds this
+        const char* plain;  // and without one, this
+    };
+    const BlankCase cases[] = {
+        {"an admonition's title and its text", "<div class=\"a\"><p class=\"t\">Note</p>\n<p>May change.</p></div>",
+         "<p  class=\"t\">Note</p>\r\n<p >May change.</p></div>", "<p  class=\"t\">Note</p><p >May change.</p></div>"},
+        {"a blank before the end tag", "<p>Note\n</p><p>next</p>", "<p >Note</p>\r\n<p >next</p>",
+         "<p >Note</p><p >next</p>"},
+        {"a heading and a paragraph", "<h3>Title</h3>\n<p>text</p>", "<h3 >Title</h3>\r\n<p >text</p>",
+         "<h3 >Title</h3><p >text</p>"},
+        {"text after a block", "<p>Note</p>\nloose text", "<p >Note</p>\r\nloose text", "<p >Note</p>loose text"},
+        {"a link after a block", "<p>Note</p>\n<a href=\"x.html\">link</a> more",
+         "<p >Note</p>\r\n<a HREF=\"x.html\">link</a>", "<p >Note</p><a HREF=\"x.html\">link</a>"},
+        {"a picture after a block", "<p>Note</p>\n<img src=\"a.png\"> b", "<p >Note</p>\r\n<img src=\"a.png\">",
+         "<p >Note</p><img src=\"a.png\">"},
+        {"a comment between the blocks", "<p>Note</p>\n<!-- c -->\n<p>x</p>", "<!-- c -->\r\n<p >x</p>",
+         "<p >Note</p><!-- c --><p >x</p>"},
+        {"divisions the editor keeps as tags", "<span>a</span>\n<div class=\"i\">b</div>\n<div class=\"i\">c</div>",
+         "<span>a</span>\r\n<div class=\"i\">b</div>\r\n<div class=\"i\">c</div>",
+         "<span>a</span><div class=\"i\">b</div><div class=\"i\">c</div>"},
+        {"a section's end after a paragraph", "<p>Note.</p>\n</section><section><h3>T</h3>",
+         "<p >Note.</p>\r\n</section><section><h3 >T</h3>", "<p >Note.</p></section><section><h3 >T</h3>"},
+        {"a menu's items (written apart already)",
+         "<ul class=\"m\"><li><a href=\"a.html\">A</a> &#187;</li>\n<li>B</li></ul>", "&#187;</li>\r\n<li>B</li>",
+         "&#187;</li>\r\n<li>B</li>"},
+        {"a paragraph after a quote: one blank, not two", "<blockquote><p>q</p></blockquote>\n<p>x</p>",
+         "\r\n</blockquote>\r\n<p >x</p>", "\r\n</blockquote>\r\n<p >x</p>"},
+        {"the first blank in a command", "<p>Run <code class=\"command\"> dpkg</code> now</p>",
+         "<p >Run <code class=\"command\"> dpkg</code> now</p>", "<p >Run <code class=\"command\">dpkg</code> now</p>"},
+        {"the first blank in a command that starts its line", "<p><code class=\"command\"> dpkg -i</code></p>",
+         "<p ><code class=\"command\"> dpkg -i</code></p>", "<p ><code class=\"command\">dpkg -i</code></p>"},
+        {"the first blank before an entity", "<p>Run <code class=\"c\"> &rarr; x&amp;y</code></p>",
+         "<code class=\"c\"> &rarr; x&amp;y</code>", "<code class=\"c\">&rarr; x&amp;y</code>"},
+        {"right after a block's start tag", "<div class=\"n\">\n<p>x</p></div>", "<div class=\"n\"><p >x</p></div>",
+         "<div class=\"n\"><p >x</p></div>"},
+        {"after a paragraph that shows nothing", "<p></p>\n<p>x</p>", "<p ></p><p >x</p>", "<p >x</p>"},
+        {"after a line break", "<p>a<br>\nb</p>", "<p >a<br>b</p>", "<p >a<br>b</p>"},
+    };
+    const std::string styled = "<html><head><style>p,li,div.i{display:inline}code{white-space:pre-wrap}</style>"
+                               "</head><body>";
+    for (const BlankCase& c : cases) {
+        const std::string withSheet = styled + c.body + "</body></html>";
+        const std::string plain = std::string("<html><body>") + c.body + "</body></html>";
+        Check({c.what, withSheet.c_str(), {c.styled}, {}});
+        Check({c.what, plain.c_str(), {c.plain}, {}});
+    }
+}
