@@ -189,75 +189,60 @@ size_t DecodeUtf8Or1252At(std::string_view text, size_t pos, char32_t& codePoint
 
 namespace {
 
-struct CharsetLabel
+// One row per charset a page may name: the converter's name (none for the charsets converted
+// here) and the names pages give it, lower case and separated by blanks (as browsers read them:
+// "gb2312" pages are read as GBK, a part of GB18030, and "euc-kr" ones with the Windows
+// additions). A name no row has means Windows-1252.
+struct CharsetRow
 {
-    const char* label;
     PageCharset charset;
+    const char* iconvName;
+    const char* labels;
 };
 
-// The names pages give these charsets (as browsers read them: "gb2312" pages are read as GBK,
-// a part of GB18030, and "euc-kr" ones with the Windows additions).
-constexpr CharsetLabel kLabels[] = {
-    {"utf-8", PageCharset::Utf8},
-    {"utf8", PageCharset::Utf8},
-    {"unicode-1-1-utf-8", PageCharset::Utf8},
-    {"shift_jis", PageCharset::ShiftJis},
-    {"shift-jis", PageCharset::ShiftJis},
-    {"sjis", PageCharset::ShiftJis},
-    {"x-sjis", PageCharset::ShiftJis},
-    {"ms_kanji", PageCharset::ShiftJis},
-    {"ms932", PageCharset::ShiftJis},
-    {"windows-31j", PageCharset::ShiftJis},
-    {"csshiftjis", PageCharset::ShiftJis},
-    {"euc-jp", PageCharset::EucJp},
-    {"x-euc-jp", PageCharset::EucJp},
-    {"cseucpkdfmtjapanese", PageCharset::EucJp},
-    {"gb2312", PageCharset::Gb18030},
-    {"gb_2312", PageCharset::Gb18030},
-    {"gb_2312-80", PageCharset::Gb18030},
-    {"csgb2312", PageCharset::Gb18030},
-    {"csiso58gb231280", PageCharset::Gb18030},
-    {"iso-ir-58", PageCharset::Gb18030},
-    {"chinese", PageCharset::Gb18030},
-    {"gbk", PageCharset::Gb18030},
-    {"x-gbk", PageCharset::Gb18030},
-    {"gb18030", PageCharset::Gb18030},
-    {"big5", PageCharset::Big5},
-    {"big5-hkscs", PageCharset::Big5},
-    {"cn-big5", PageCharset::Big5},
-    {"csbig5", PageCharset::Big5},
-    {"x-x-big5", PageCharset::Big5},
-    {"euc-kr", PageCharset::EucKr},
-    {"cseuckr", PageCharset::EucKr},
-    {"csksc56011987", PageCharset::EucKr},
-    {"iso-ir-149", PageCharset::EucKr},
-    {"korean", PageCharset::EucKr},
-    {"ks_c_5601-1987", PageCharset::EucKr},
-    {"ks_c_5601-1989", PageCharset::EucKr},
-    {"ksc5601", PageCharset::EucKr},
-    {"ksc_5601", PageCharset::EucKr},
-    {"windows-949", PageCharset::EucKr},
+constexpr CharsetRow kCharsets[] = {
+    {PageCharset::Utf8, nullptr, "utf-8 utf8 unicode-1-1-utf-8"},
+    {PageCharset::ShiftJis, "CP932", "shift_jis shift-jis sjis x-sjis ms_kanji ms932 windows-31j csshiftjis"},
+    {PageCharset::EucJp, "EUC-JP", "euc-jp x-euc-jp cseucpkdfmtjapanese"},
+    {PageCharset::Gb18030, "GB18030",
+     "gb2312 gb_2312 gb_2312-80 csgb2312 csiso58gb231280 iso-ir-58 chinese gbk x-gbk gb18030"},
+    {PageCharset::Big5, "BIG5-HKSCS", "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
+    {PageCharset::EucKr, "CP949",
+     "euc-kr cseuckr csksc56011987 iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 ksc_5601 windows-949"},
 };
+
+const CharsetRow* rowOf(PageCharset charset)
+{
+    for (const CharsetRow& row : kCharsets)
+        if (row.charset == charset) return &row;
+    return nullptr;
+}
+
+// Whether a blank-separated list holds the word.
+bool listHolds(std::string_view list, std::string_view word)
+{
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == word) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 PageCharset charsetOfLabel(std::string_view label)
 {
     const std::string name = AsciiLowered(label);
-    for (const CharsetLabel& known : kLabels)
-        if (name == known.label) return known.charset;
+    for (const CharsetRow& row : kCharsets)
+        if (listHolds(row.labels, name)) return row.charset;
     return PageCharset::Windows1252;
 }
 
 // The charset's name for iconv, for the charsets iconv converts.
 const char* iconvName(PageCharset charset)
 {
-    switch (charset) {
-    case PageCharset::ShiftJis: return "CP932";
-    case PageCharset::EucJp: return "EUC-JP";
-    case PageCharset::Gb18030: return "GB18030";
-    case PageCharset::Big5: return "BIG5-HKSCS";
-    case PageCharset::EucKr: return "CP949";
-    default: return nullptr;
-    }
+    const CharsetRow* row = rowOf(charset);
+    return row ? row->iconvName : nullptr;
 }
 
 // One iconv conversion, closed when it goes out of scope.
