@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -189,75 +191,102 @@ size_t DecodeUtf8Or1252At(std::string_view text, size_t pos, char32_t& codePoint
 
 namespace {
 
-struct CharsetLabel
+// How many bytes a character of a charset that iconv converts takes.
+enum class Width { Several, One };
+
+// One row per charset a page may name: the converter's name (none for the charsets converted
+// here) and the names pages give it, lower case and separated by blanks (as browsers read them:
+// "gb2312" pages are read as GBK, a part of GB18030, "euc-kr" ones with the Windows additions,
+// "iso-8859-9" ones as Windows-1254 and "iso-8859-11" ones as Windows-874, the Windows charsets
+// that hold those). A name no row has means Windows-1252.
+struct CharsetRow
 {
-    const char* label;
     PageCharset charset;
+    const char* iconvName;
+    Width width;
+    const char* labels;
 };
 
-// The names pages give these charsets (as browsers read them: "gb2312" pages are read as GBK,
-// a part of GB18030, and "euc-kr" ones with the Windows additions).
-constexpr CharsetLabel kLabels[] = {
-    {"utf-8", PageCharset::Utf8},
-    {"utf8", PageCharset::Utf8},
-    {"unicode-1-1-utf-8", PageCharset::Utf8},
-    {"shift_jis", PageCharset::ShiftJis},
-    {"shift-jis", PageCharset::ShiftJis},
-    {"sjis", PageCharset::ShiftJis},
-    {"x-sjis", PageCharset::ShiftJis},
-    {"ms_kanji", PageCharset::ShiftJis},
-    {"ms932", PageCharset::ShiftJis},
-    {"windows-31j", PageCharset::ShiftJis},
-    {"csshiftjis", PageCharset::ShiftJis},
-    {"euc-jp", PageCharset::EucJp},
-    {"x-euc-jp", PageCharset::EucJp},
-    {"cseucpkdfmtjapanese", PageCharset::EucJp},
-    {"gb2312", PageCharset::Gb18030},
-    {"gb_2312", PageCharset::Gb18030},
-    {"gb_2312-80", PageCharset::Gb18030},
-    {"csgb2312", PageCharset::Gb18030},
-    {"csiso58gb231280", PageCharset::Gb18030},
-    {"iso-ir-58", PageCharset::Gb18030},
-    {"chinese", PageCharset::Gb18030},
-    {"gbk", PageCharset::Gb18030},
-    {"x-gbk", PageCharset::Gb18030},
-    {"gb18030", PageCharset::Gb18030},
-    {"big5", PageCharset::Big5},
-    {"big5-hkscs", PageCharset::Big5},
-    {"cn-big5", PageCharset::Big5},
-    {"csbig5", PageCharset::Big5},
-    {"x-x-big5", PageCharset::Big5},
-    {"euc-kr", PageCharset::EucKr},
-    {"cseuckr", PageCharset::EucKr},
-    {"csksc56011987", PageCharset::EucKr},
-    {"iso-ir-149", PageCharset::EucKr},
-    {"korean", PageCharset::EucKr},
-    {"ks_c_5601-1987", PageCharset::EucKr},
-    {"ks_c_5601-1989", PageCharset::EucKr},
-    {"ksc5601", PageCharset::EucKr},
-    {"ksc_5601", PageCharset::EucKr},
-    {"windows-949", PageCharset::EucKr},
+constexpr CharsetRow kCharsets[] = {
+    {PageCharset::Utf8, nullptr, Width::Several, "utf-8 utf8 unicode-1-1-utf-8"},
+    {PageCharset::ShiftJis, "CP932", Width::Several,
+     "shift_jis shift-jis sjis x-sjis ms_kanji ms932 windows-31j csshiftjis"},
+    {PageCharset::EucJp, "EUC-JP", Width::Several, "euc-jp x-euc-jp cseucpkdfmtjapanese"},
+    {PageCharset::Gb18030, "GB18030", Width::Several,
+     "gb2312 gb_2312 gb_2312-80 csgb2312 csiso58gb231280 iso-ir-58 chinese gbk x-gbk gb18030"},
+    {PageCharset::Big5, "BIG5-HKSCS", Width::Several, "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
+    {PageCharset::EucKr, "CP949", Width::Several,
+     "euc-kr cseuckr csksc56011987 iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 ksc_5601 windows-949"},
+    {PageCharset::Iso8859_2, "ISO-8859-2", Width::One,
+     "iso-8859-2 csisolatin2 iso-ir-101 iso8859-2 iso88592 iso_8859-2 iso_8859-2:1987 l2 latin2"},
+    {PageCharset::Iso8859_3, "ISO-8859-3", Width::One,
+     "iso-8859-3 csisolatin3 iso-ir-109 iso8859-3 iso88593 iso_8859-3 iso_8859-3:1988 l3 latin3"},
+    {PageCharset::Iso8859_4, "ISO-8859-4", Width::One,
+     "iso-8859-4 csisolatin4 iso-ir-110 iso8859-4 iso88594 iso_8859-4 iso_8859-4:1988 l4 latin4"},
+    {PageCharset::Iso8859_5, "ISO-8859-5", Width::One,
+     "iso-8859-5 csisolatincyrillic cyrillic iso-ir-144 iso8859-5 iso88595 iso_8859-5 iso_8859-5:1988"},
+    {PageCharset::Iso8859_6, "ISO-8859-6", Width::One,
+     "iso-8859-6 arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6-e iso-8859-6-i "
+     "iso-ir-127 iso8859-6 iso88596 iso_8859-6 iso_8859-6:1987"},
+    {PageCharset::Iso8859_7, "ISO-8859-7", Width::One,
+     "iso-8859-7 csisolatingreek ecma-118 elot_928 greek greek8 iso-ir-126 iso8859-7 iso88597 iso_8859-7 "
+     "iso_8859-7:1987 sun_eu_greek"},
+    {PageCharset::Iso8859_8, "ISO-8859-8", Width::One,
+     "iso-8859-8 csiso88598e csisolatinhebrew hebrew iso-8859-8-e iso-ir-138 iso8859-8 iso88598 iso_8859-8 "
+     "iso_8859-8:1988 visual iso-8859-8-i csiso88598i logical"},
+    {PageCharset::Iso8859_10, "ISO-8859-10", Width::One,
+     "iso-8859-10 csisolatin6 iso-ir-157 iso8859-10 iso885910 l6 latin6"},
+    {PageCharset::Iso8859_13, "ISO-8859-13", Width::One, "iso-8859-13 iso8859-13 iso885913"},
+    {PageCharset::Iso8859_14, "ISO-8859-14", Width::One, "iso-8859-14 iso8859-14 iso885914"},
+    {PageCharset::Iso8859_15, "ISO-8859-15", Width::One, "iso-8859-15 csisolatin9 iso8859-15 iso885915 iso_8859-15 l9"},
+    {PageCharset::Iso8859_16, "ISO-8859-16", Width::One, "iso-8859-16"},
+    {PageCharset::Windows874, "CP874", Width::One, "windows-874 dos-874 iso-8859-11 iso8859-11 iso885911 tis-620"},
+    {PageCharset::Windows1250, "CP1250", Width::One, "windows-1250 cp1250 x-cp1250"},
+    {PageCharset::Windows1251, "CP1251", Width::One, "windows-1251 cp1251 x-cp1251"},
+    {PageCharset::Windows1253, "CP1253", Width::One, "windows-1253 cp1253 x-cp1253"},
+    {PageCharset::Windows1254, "CP1254", Width::One,
+     "windows-1254 cp1254 x-cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso_8859-9 "
+     "iso_8859-9:1989 l5 latin5"},
+    {PageCharset::Windows1255, "CP1255", Width::One, "windows-1255 cp1255 x-cp1255"},
+    {PageCharset::Windows1256, "CP1256", Width::One, "windows-1256 cp1256 x-cp1256"},
+    {PageCharset::Windows1257, "CP1257", Width::One, "windows-1257 cp1257 x-cp1257"},
+    {PageCharset::Windows1258, "CP1258", Width::One, "windows-1258 cp1258 x-cp1258"},
+    {PageCharset::Koi8R, "KOI8-R", Width::One, "koi8-r cskoi8r koi koi8 koi8_r"},
+    {PageCharset::Koi8U, "KOI8-U", Width::One, "koi8-u koi8-ru"},
 };
+
+const CharsetRow* rowOf(PageCharset charset)
+{
+    for (const CharsetRow& row : kCharsets)
+        if (row.charset == charset) return &row;
+    return nullptr;
+}
+
+// Whether a blank-separated list holds the word.
+bool listHolds(std::string_view list, std::string_view word)
+{
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == word) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 PageCharset charsetOfLabel(std::string_view label)
 {
     const std::string name = AsciiLowered(label);
-    for (const CharsetLabel& known : kLabels)
-        if (name == known.label) return known.charset;
+    for (const CharsetRow& row : kCharsets)
+        if (listHolds(row.labels, name)) return row.charset;
     return PageCharset::Windows1252;
 }
 
 // The charset's name for iconv, for the charsets iconv converts.
 const char* iconvName(PageCharset charset)
 {
-    switch (charset) {
-    case PageCharset::ShiftJis: return "CP932";
-    case PageCharset::EucJp: return "EUC-JP";
-    case PageCharset::Gb18030: return "GB18030";
-    case PageCharset::Big5: return "BIG5-HKSCS";
-    case PageCharset::EucKr: return "CP949";
-    default: return nullptr;
-    }
+    const CharsetRow* row = rowOf(charset);
+    return row ? row->iconvName : nullptr;
 }
 
 // One iconv conversion, closed when it goes out of scope.
@@ -300,11 +329,64 @@ private:
     iconv_t m_cd;
 };
 
-// A multi-byte page's bytes as UTF-8. A byte the charset cannot read is taken as its
-// Windows-1252 character, unless `strict`, when the reading fails instead.
-bool multiByteToUtf8(std::string_view bytes, PageCharset charset, std::string& out, bool strict)
+// The characters of the bytes 0x80-0xFF of a single-byte charset (its ASCII bytes are ASCII),
+// each byte as the charset's converter reads it alone; kUndefined for a byte the charset leaves
+// undefined.
+constexpr char32_t kUndefined = 0xFFFFFFFF;
+using UpperHalf = std::array<char32_t, 128>;
+
+const UpperHalf& upperHalfOf(const CharsetRow& row)
 {
-    Converter converter("UTF-8", iconvName(charset));
+    static UpperHalf tables[std::size(kCharsets)];
+    static std::once_flag built[std::size(kCharsets)];
+    const auto index = static_cast<size_t>(&row - kCharsets);
+    std::call_once(built[index], [&row, &table = tables[index]] {
+        table.fill(kUndefined);
+        Converter converter("UTF-8", row.iconvName);
+        if (!converter.ok()) return;
+        std::string utf8;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const char byte = static_cast<char>(0x80 + i);
+            utf8.clear();
+            char32_t cp = 0;
+            if (converter.run(std::string_view(&byte, 1), 0, utf8) == 1 && !utf8.empty() &&
+                DecodeUtf8At(utf8, 0, cp) == utf8.size())
+                table[i] = cp;
+        }
+    });
+    return tables[index];
+}
+
+// A single-byte page's bytes as UTF-8, every byte its own character, as browsers read these
+// charsets: iconv's Vietnamese and Hebrew converters would join a letter and the accent after it
+// into one character, which goes back as other bytes than the page had.
+bool singleByteToUtf8(std::string_view bytes, const UpperHalf& upper, std::string& out, bool strict)
+{
+    out.reserve(out.size() + bytes.size() + bytes.size() / 2);
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t run = asciiRunEnd(bytes, pos);
+        out.append(bytes, pos, run - pos);
+        for (pos = run; pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) >= 0x80; ++pos) {
+            const auto byte = static_cast<unsigned char>(bytes[pos]);
+            char32_t cp = upper[byte - 0x80];
+            if (cp == kUndefined) {
+                if (strict) return false;
+                cp = CodePoint1252(byte);
+            }
+            appendUtf8(out, cp);
+        }
+    }
+    return true;
+}
+
+// The bytes of a page in a charset iconv converts, as UTF-8. A byte the charset cannot read is
+// taken as its Windows-1252 character, unless `strict`, when the reading fails instead.
+bool convertedToUtf8(std::string_view bytes, PageCharset charset, std::string& out, bool strict)
+{
+    const CharsetRow& row = *rowOf(charset);
+    if (row.width == Width::One) return singleByteToUtf8(bytes, upperHalfOf(row), out, strict);
+    Converter converter("UTF-8", row.iconvName);
     if (!converter.ok()) return false;
     out.reserve(out.size() + bytes.size() + bytes.size() / 2);
     size_t pos = 0;
@@ -315,7 +397,10 @@ bool multiByteToUtf8(std::string_view bytes, PageCharset charset, std::string& o
     return true;
 }
 
-std::string utf8ToMultiByte(std::string_view utf8, PageCharset charset)
+// UTF-8 text in a charset iconv converts, the single-byte ones too: there a letter the charset
+// has no byte for but has as a letter and an accent (Vietnamese "ệ", Hebrew letters with
+// points) goes out as those bytes rather than as a reference.
+std::string utf8ToConverted(std::string_view utf8, PageCharset charset)
 {
     std::string out;
     Converter converter(iconvName(charset), "UTF-8");
@@ -475,9 +560,9 @@ bool PageReadsInto(std::string_view bytes, PageCharset charset)
     }
     std::string text;
     if (isUnicodeCharset(charset)) return unicodeToUtf8(bytes, charset, text, true);
-    if (!multiByteToUtf8(bytes, charset, text, true)) return false;
+    if (!convertedToUtf8(bytes, charset, text, true)) return false;
     std::string again;
-    return multiByteToUtf8(utf8ToMultiByte(text, charset), charset, again, true) && again == text;
+    return convertedToUtf8(utf8ToConverted(text, charset), charset, again, true) && again == text;
 }
 
 namespace {
@@ -604,7 +689,7 @@ std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding
         return out;
     }
     if (encoding.charset != PageCharset::Utf8) {
-        if (!multiByteToUtf8(bytes, encoding.charset, out, false)) return Utf8From1252(bytes);
+        if (!convertedToUtf8(bytes, encoding.charset, out, false)) return Utf8From1252(bytes);
         return out;
     }
     out.reserve(bytes.size());
@@ -634,7 +719,7 @@ std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
         out += utf8ToUnicode(utf8, encoding.charset);
         return out;
     }
-    if (iconvName(encoding.charset)) return utf8ToMultiByte(utf8, encoding.charset);
+    if (iconvName(encoding.charset)) return utf8ToConverted(utf8, encoding.charset);
     std::string out;
     out.reserve(utf8.size() + (encoding.byteOrderMark ? 3 : 0));
     if (encoding.byteOrderMark && encoding.charset == PageCharset::Utf8) out += "\xEF\xBB\xBF";

@@ -21,10 +21,10 @@ std::wstring WideFrom1252(std::string_view bytes1252);
 std::string WideTo1252(std::wstring_view wide);
 
 // The charsets of the pages the editor opens. A page's charset is the one its byte order mark
-// names, else the one its first META tag names, else (for a page without either) the one its
-// bytes show. A page is read in a multi-byte or Unicode charset only when its bytes are valid in
-// it and its characters write back into it; every other page is read as Windows-1252, as pages
-// that name another charset or none are.
+// names, else the one its first META tag names, else (for a page without either) the Unicode or
+// multi-byte one its bytes show. A page is read in a charset other than Windows-1252 only when its
+// bytes are valid in it and its characters write back into it; every other page is read as
+// Windows-1252, as pages that name another charset or none are.
 enum class PageCharset {
     Windows1252,
     Utf8,
@@ -37,6 +37,30 @@ enum class PageCharset {
     Gb18030, // GB2312 and GBK are parts of it
     Big5,
     EucKr, // with the Windows additions (code page 949)
+    // Single-byte charsets: ASCII and up to 128 more characters, a byte each.
+    Iso8859_2,   // Central European (Latin 2)
+    Iso8859_3,   // South European (Latin 3)
+    Iso8859_4,   // North European (Latin 4)
+    Iso8859_5,   // Cyrillic
+    Iso8859_6,   // Arabic
+    Iso8859_7,   // Greek
+    Iso8859_8,   // Hebrew, in visual or logical order (the bytes are the same)
+    Iso8859_10,  // Nordic (Latin 6)
+    Iso8859_13,  // Baltic (Latin 7)
+    Iso8859_14,  // Celtic (Latin 8)
+    Iso8859_15,  // Latin 9
+    Iso8859_16,  // South-Eastern European (Latin 10)
+    Windows874,  // Thai; also what pages naming ISO-8859-11 or TIS-620 are read in, as browsers do
+    Windows1250, // Central European
+    Windows1251, // Cyrillic
+    Windows1253, // Greek
+    Windows1254, // Turkish; also what pages naming ISO-8859-9 are read in, as browsers do
+    Windows1255, // Hebrew
+    Windows1256, // Arabic
+    Windows1257, // Baltic
+    Windows1258, // Vietnamese
+    Koi8R,       // Russian
+    Koi8U,       // Ukrainian
 };
 
 // A page's charset and whether its bytes begin with that charset's byte order mark. Which

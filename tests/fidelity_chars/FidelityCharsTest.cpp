@@ -153,7 +153,9 @@ TEST_F(FidelityChars, PagesKeepTheirCharactersEntitiesAndCharsetWhenWrittenBack)
             EXPECT_NE(written.find(kept), std::string::npos) << "missing: " << kept << "\nin:\n" << written;
         for (const std::string& absent : c.absent)
             EXPECT_EQ(written.find(absent), std::string::npos) << "present: " << absent << "\nin:\n" << written;
-        if (c.utf8) { EXPECT_TRUE(IsValidUtf8(written)) << written; }
+        if (c.utf8) {
+            EXPECT_TRUE(IsValidUtf8(written)) << written;
+        }
         // Saving again changes nothing.
         EXPECT_EQ(RoundTrip(written), written);
     }
@@ -235,6 +237,9 @@ TEST_F(FidelityChars, TypedCharactersAreWrittenInThePagesCharset)
          "&#380;&#243;&#322;&#263; &#8364; &#10003;x \x93\xFA\x96\x7B"},
         {"\xFF\xFE" + Converted(PlainPage("<p>x</p>"), "UTF-16LE"),
          Converted("\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x82\xAC \xE2\x9C\x93x", "UTF-16LE")},
+        // Windows-1250 holds the Polish letters and the euro sign, ISO-8859-2 the letters only.
+        {Utf8Page("<p>x</p>", "<meta charset=\"windows-1250\">"), "\xBF\xF3\xB3\xE6 \x80 &#10003;x"},
+        {Utf8Page("<p>x</p>", "<meta charset=\"latin2\">"), "\xBF\xF3\xB3\xE6 &#8364; &#10003;x"},
     };
     for (const Case& c : cases) {
         CViewHarness h(c.page, 500, 300);
@@ -308,6 +313,9 @@ TEST_F(FidelityChars, FindAndReplaceWorkOnCharacters)
          "\xC5\xBC\xE2\x82\xAC\xC4\x87"},
         // A Windows-1252 page's letters, found by their characters, case folded.
         {PlainPage("<p>caf\xE9 CAF\xC9 cafe</p>"), "caf\xC3\xA9", "tea", 2, "tea tea cafe"},
+        // A KOI8-R page's letters: "мир" found in "Мир мир", case folded, and replaced by "дом".
+        {Utf8Page("<p>\xED\xC9\xD2 \xCD\xC9\xD2</p>", "<meta charset=\"koi8-r\">"), "\xD0\xBC\xD0\xB8\xD1\x80",
+         "\xD0\xB4\xD0\xBE\xD0\xBC", 2, "\xC4\xCF\xCD \xC4\xCF\xCD"},
     };
     for (const Case& c : cases) {
         CViewHarness h(c.page, 500, 300);
@@ -447,6 +455,87 @@ TEST_F(FidelityChars, EastAsianPagesAreReadInTheirCharset)
         EXPECT_NE(written.find(">" + body + "</p>"), std::string::npos) << written;
         EXPECT_EQ(written.find('&'), std::string::npos) << written;
         EXPECT_EQ(RoundTrip(written), written);
+    }
+}
+
+// Pages in a single-byte charset other than Windows-1252: read as their letters, which the view
+// shows, and written back as the same bytes.
+TEST_F(FidelityChars, SingleBytePagesAreReadInTheirCharset)
+{
+    // "Съешь же ещё этих мягких французских булок" and "Příliš žluťoučký kůň úpěl ďábelské ódy".
+    const std::string russian =
+        "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\xB5\xD1\x89\xD1\x91 "
+        "\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 \xD0\xBC\xD1\x8F\xD0\xB3\xD0\xBA\xD0\xB8\xD1\x85 "
+        "\xD1\x84\xD1\x80\xD0\xB0\xD0\xBD\xD1\x86\xD1\x83\xD0\xB7\xD1\x81\xD0\xBA\xD0\xB8\xD1\x85 "
+        "\xD0\xB1\xD1\x83\xD0\xBB\xD0\xBE\xD0\xBA";
+    const std::string czech = "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88 "
+                              "\xC3\xBAp\xC4\x9Bl \xC4\x8F\xC3\xA1"
+                              "belsk\xC3\xA9 \xC3\xB3"
+                              "dy";
+    struct Case
+    {
+        const char* charset; // the converter's name
+        std::string meta;
+        std::string text;
+        const char* word; // a word of the text, in UTF-8
+        PageCharset expected;
+    } cases[] = {
+        {"KOI8-R", "<meta charset=\"koi8-r\">", russian, "\xD0\xB6\xD0\xB5", PageCharset::Koi8R},
+        {"WINDOWS-1251", "<meta charset=\"cp1251\">", russian, "\xD0\xB6\xD0\xB5", PageCharset::Windows1251},
+        {"CP1250", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">", czech,
+         "k\xC5\xAF\xC5\x88", PageCharset::Windows1250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + " " + c.meta);
+        const std::string body = Converted(c.text, c.charset);
+        ASSERT_FALSE(body.empty());
+        const std::string original =
+            "<html><head>" + c.meta + "<title>T</title></head><body><p>" + body + "</p></body></html>";
+        EXPECT_EQ(DeclaredPageEncoding(original).charset, c.expected);
+        CHTMLDoc page;
+        page.LoadBuffer(original);
+        EXPECT_EQ(page.GetEncoding().charset, c.expected);
+        EXPECT_EQ(TextOf(page), c.text);
+        const std::string written = page.WritePageBytes();
+        EXPECT_NE(written.find(">" + body + "</p>"), std::string::npos) << written;
+        EXPECT_EQ(written.find('&'), std::string::npos) << written;
+        EXPECT_EQ(RoundTrip(written), written);
+        // The view lays out and shows the word's letters.
+        CViewHarness h(original, 800, 300);
+        EXPECT_NE(FindSpot(h.View(), c.word).run, nullptr);
+        EXPECT_EQ(h.View().GetPage().WritePageBytes(), written);
+    }
+}
+
+// Cyrillic letters typed into a Russian page go out as the bytes of the page's charset; a character
+// the charset lacks as a reference.
+TEST_F(FidelityChars, TypedCyrillicLettersAreWrittenAsThePagesBytes)
+{
+    struct Case
+    {
+        std::string page;
+        std::string expected;
+    } cases[] = {
+        // "x Мир" in KOI8-R and in Windows-1251; "Жё✓" is typed before the "x".
+        {Utf8Page("<p>x \xED\xC9\xD2</p>", "<meta charset=\"koi8-r\">"), ">\xF6\xA3&#10003;x \xED\xC9\xD2</p>"},
+        {Utf8Page("<p>x \xCC\xE8\xF0</p>", "<meta charset=\"windows-1251\">"), ">\xC6\xB8&#10003;x \xCC\xE8\xF0</p>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CViewHarness h(c.page, 500, 300);
+        const TextSpot spot = FindSpot(h.View(), "x");
+        ASSERT_NE(spot.run, nullptr);
+        h.Click(spot.client.x - 1, spot.client.y);
+        ASSERT_EQ(h.CaretPos().m_nOffset, 0);
+        for (const unsigned code : {0x416u, 0x451u, 0x2713u}) {
+            h.View().OnChar(code);
+            h.View().Update();
+        }
+        const std::string written = h.View().GetPage().WritePageBytes();
+        EXPECT_NE(written.find(c.expected), std::string::npos) << written;
+        CHTMLDoc again;
+        again.LoadBuffer(written);
+        EXPECT_EQ(TextOf(again), "\xD0\x96\xD1\x91\xE2\x9C\x93x \xD0\x9C\xD0\xB8\xD1\x80");
     }
 }
 
