@@ -65,6 +65,27 @@ std::string TextOf(CHTMLDoc& page)
     return text;
 }
 
+// A page of one paragraph whose bytes are `body` in a charset its head names in `meta` (or, with
+// no `meta`, that its bytes show): it is found to be in `expected`, read as letters that begin
+// with `text`, and written back with the paragraph's bytes as they were and no reference, the
+// same bytes again when read once more. Returns what was written.
+std::string CheckReadInItsCharset(const std::string& meta, const std::string& body, const std::string& text,
+                                  PageCharset expected)
+{
+    const std::string original =
+        "<html><head>" + meta + "<title>T</title></head><body><p>" + body + "</p></body></html>";
+    EXPECT_EQ(DeclaredPageEncoding(original).charset, expected);
+    CHTMLDoc page;
+    page.LoadBuffer(original);
+    EXPECT_EQ(page.GetEncoding().charset, expected);
+    EXPECT_EQ(TextOf(page).find(text), 0u) << TextOf(page);
+    const std::string written = page.WritePageBytes();
+    EXPECT_NE(written.find(">" + body + "</p>"), std::string::npos) << written;
+    EXPECT_EQ(written.find('&'), std::string::npos) << written;
+    EXPECT_EQ(RoundTrip(written), written);
+    return written;
+}
+
 // Text with characters beyond ASCII and beyond the Basic Multilingual Plane; in UTF-16LE two of
 // its characters (U+0D15 U+0A0A) stand as the bytes "\x15\r\n\n".
 const std::string kWideText =
@@ -445,16 +466,7 @@ TEST_F(FidelityChars, EastAsianPagesAreReadInTheirCharset)
         SCOPED_TRACE(std::string(c.charset) + " " + c.meta);
         const std::string body = Converted(c.text, c.charset);
         ASSERT_FALSE(body.empty());
-        const std::string original =
-            "<html><head>" + c.meta + "<title>T</title></head><body><p>" + body + "</p></body></html>";
-        EXPECT_EQ(DeclaredPageEncoding(original).charset, c.expected);
-        CHTMLDoc page;
-        page.LoadBuffer(original);
-        EXPECT_EQ(TextOf(page).find(c.text), 0u) << TextOf(page);
-        const std::string written = page.WritePageBytes();
-        EXPECT_NE(written.find(">" + body + "</p>"), std::string::npos) << written;
-        EXPECT_EQ(written.find('&'), std::string::npos) << written;
-        EXPECT_EQ(RoundTrip(written), written);
+        CheckReadInItsCharset(c.meta, body, c.text, c.expected);
     }
 }
 
@@ -489,17 +501,12 @@ TEST_F(FidelityChars, SingleBytePagesAreReadInTheirCharset)
         SCOPED_TRACE(std::string(c.charset) + " " + c.meta);
         const std::string body = Converted(c.text, c.charset);
         ASSERT_FALSE(body.empty());
+        const std::string written = CheckReadInItsCharset(c.meta, body, c.text, c.expected);
         const std::string original =
             "<html><head>" + c.meta + "<title>T</title></head><body><p>" + body + "</p></body></html>";
-        EXPECT_EQ(DeclaredPageEncoding(original).charset, c.expected);
         CHTMLDoc page;
         page.LoadBuffer(original);
-        EXPECT_EQ(page.GetEncoding().charset, c.expected);
         EXPECT_EQ(TextOf(page), c.text);
-        const std::string written = page.WritePageBytes();
-        EXPECT_NE(written.find(">" + body + "</p>"), std::string::npos) << written;
-        EXPECT_EQ(written.find('&'), std::string::npos) << written;
-        EXPECT_EQ(RoundTrip(written), written);
         // The view lays out and shows the word's letters.
         CViewHarness h(original, 800, 300);
         EXPECT_NE(FindSpot(h.View(), c.word).run, nullptr);
