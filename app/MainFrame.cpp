@@ -10,6 +10,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/CommandIds.h"
+#include "app/FontStart.h"
 #include "app/GoSteps.h"
 #include "app/GoWorkflow.h"
 #include "app/MosswickApp.h"
@@ -67,6 +68,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
                                      wxDEFAULT_FRAME_STYLE))
         return false;
     g_mainFrame = this;
+    StartFontConfiguration();
     // The closing flag must be up before the document manager closes the documents, so this
     // handler is bound after (and therefore runs before) the base frame's own.
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);

@@ -1,14 +1,12 @@
 // The desktop program: the application lives in tw_app, the subsystems' windows in their own
 // libraries; WireProgram connects them before the application starts.
 #include "app/MosswickApp.h"
-#include "program/FontStart.h"
 #include "program/ProgramWiring.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CMosswickApp);
 
 int main(int argc, char** argv)
 {
-    StartFontConfiguration();
     WireProgram();
     const int result = wxEntry(argc, argv);
     // Cancelling the search for the installation folder is a normal end, not a failed start;

@@ -25,7 +25,7 @@
 #include "platform/odbc/OdbcOnDemand.h"
 #include "platform/spell/HunspellOnDemand.h"
 #include "platform/spell/Speller.h"
-#include "program/FontStart.h"
+#include "app/FontStart.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -176,7 +176,7 @@ TEST(SpeedProgramLinks, TheThreadLocalBlockIsSmall)
     EXPECT_LT(bytes, 4096u) << "thread-local block of " << bytes << " bytes";
 }
 
-// The font set-up the program begins before the toolkit starts is the one its windows then use:
+// The font set-up the main frame begins while it is being built is the one its windows then use:
 // the font map made first on the windows' thread is the map their text is measured and drawn with.
 TEST(SpeedFontStart, TheWindowsMeasureTextWithTheMapStartedFirst)
 {

@@ -1,4 +1,4 @@
-#include "program/FontStart.h"
+#include "app/FontStart.h"
 
 #include <pango/pangocairo.h>
 
