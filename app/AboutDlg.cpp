@@ -6,9 +6,11 @@
 
 #include "app/MosswickApp.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/XrcResources.h"
 
 int CAboutDlg::DoModal()
 {
+    RegisterXrcHandlers();
     wxDialog dialog;
     if (!wxXmlResource::Get()->LoadDialog(&dialog, m_parent, "IDD_ABOUTBOX")) return wxID_CANCEL;
     CMosswickApp* app = GetMosswickApp();

@@ -44,6 +44,7 @@
 #include "ui/base/AppHooks.h"
 #include "ui/base/AppShell.h"
 #include "ui/base/BitmapResources.h"
+#include "ui/base/XrcResources.h"
 
 const char* const kTestExitAfterVariable = "TRADEWYN_TEST_EXIT_AFTER_MS";
 
@@ -306,6 +307,8 @@ BOOL CMosswickApp::InitInstance()
     // The splash goes over the frame once the frame is on screen (drawn), so that it is not
     // covered; from then on it shows for as long as ever.
     m_afterFirstPaint = std::make_unique<CAfterFirstPaint>(frame);
+    // The dialogs' XRC handlers, which the frame itself did not need.
+    m_afterFirstPaint->Add([] { RegisterXrcHandlers(); });
     m_afterFirstPaint->Add([frame] { CStartupSplashWnd::ShowSplashScreen(frame); });
     InstallHooks();
     WatchRaiseRequests(frame);

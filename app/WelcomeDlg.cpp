@@ -15,6 +15,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/XrcResources.h"
 
 CString WelcomeSettingsFile()
 {
@@ -40,6 +41,7 @@ CString WelcomePicturePath()
 CWelcomeDlg::CWelcomeDlg(wxWindow* parent, const CString& picturePath)
 {
     m_showAtStartup = ReadShowWelcomeAtStartup();
+    RegisterXrcHandlers();
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "IDD_WELCOME")) return;
     m_check = XRCCTRL(*this, "IDC_WELCOME_AT_STARTUP", wxCheckBox);
     if (m_check) m_check->SetValue(m_showAtStartup);

@@ -1,20 +1,16 @@
 #include "data/ui/DataUi.h"
 
-#include <wx/xrc/xmlres.h>
 
 #include "ui/base/DialogIds.h"
 #include "data/ui/DefineDataDlg.h"
 #include "platform/core/Paths.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitDataXmlResource();
 
 void InitDataDialogResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitDataXmlResource();
-    loaded = true;
+    LoadXrcResources(InitDataXmlResource);
 }
 
 bool RunDefineData(wxWindow* parent, const CString& webFolder)

@@ -11,7 +11,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/xrc/xmlres.h>
 
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitRecordsXmlResource();
 
@@ -37,11 +37,8 @@ CString CurrentDirectory()
 
 void LoadRecordsResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
     InitDataDialogResources();
-    InitRecordsXmlResource();
-    loaded = true;
+    LoadXrcResources(InitRecordsXmlResource);
 }
 
 } // namespace

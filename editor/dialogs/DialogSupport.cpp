@@ -2,21 +2,17 @@
 
 #include <wx/choice.h>
 #include <wx/colordlg.h>
-#include <wx/xrc/xmlres.h>
 
 #include "editor/dialogs/EditorDialogs.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitEditorDialogsXmlResource();
 
 void InitEditorDialogResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitEditorDialogsXmlResource();
-    loaded = true;
+    LoadXrcResources(InitEditorDialogsXmlResource);
 }
 
 wxColour ToWxColour(COLORREF colour)

@@ -3,19 +3,15 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include "platform/core/wx/WxText.h"
+#include "ui/base/XrcResources.h"
 
 void InitFindSpellXmlResource();
 
 void InitFindSpellResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitFindSpellXmlResource();
-    loaded = true;
+    LoadXrcResources(InitFindSpellXmlResource);
 }
 
 CSpellDlg::CSpellDlg(const CString& word, const std::vector<CString>& suggestions, wxWindow* parent)

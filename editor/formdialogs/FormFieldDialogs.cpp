@@ -10,21 +10,17 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
-#include <wx/xrc/xmlres.h>
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitFormDialogsXmlResource();
 
 void InitFormDialogResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitFormDialogsXmlResource();
-    loaded = true;
+    LoadXrcResources(InitFormDialogsXmlResource);
 }
 
 void ShowRefusal(wxWindow* dialog, const CDialogCheck& check)

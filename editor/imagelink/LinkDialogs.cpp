@@ -3,23 +3,19 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include "platform/core/wx/WxText.h"
 #include "site/tree_ui/BrowseUrlDlg.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/FilePickers.h"
 #include "ui/base/HelpRouting.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitImageLinkXmlResource();
 
 void InitImageLinkResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitImageLinkXmlResource();
-    loaded = true;
+    LoadXrcResources(InitImageLinkXmlResource);
 }
 
 namespace {

@@ -1,14 +1,9 @@
-#include <wx/xrc/xmlres.h>
-
 #include "editor/panes/PaneIds.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitEditorPanesXmlResource();
 
 void InitEditorPanesResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitEditorPanesXmlResource();
-    loaded = true;
+    LoadXrcResources(InitEditorPanesXmlResource);
 }

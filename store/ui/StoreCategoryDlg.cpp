@@ -2,7 +2,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include "platform/core/CopyFile.h"
 #include "platform/core/MessageBox.h"
@@ -12,16 +11,13 @@
 #include "store/StoreTableText.h"
 #include "store/ui/StoreResources.h"
 #include "ui/base/FilePickers.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitStoreXmlResource();
 
 void InitStoreDialogResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitStoreXmlResource();
-    loaded = true;
+    LoadXrcResources(InitStoreXmlResource);
 }
 
 namespace {

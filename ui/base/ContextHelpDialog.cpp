@@ -5,6 +5,7 @@
 
 #include "ui/base/DialogKeys.h"
 #include "ui/base/HelpRouting.h"
+#include "ui/base/XrcResources.h"
 
 int ToClassLibraryId(int wxId)
 {
@@ -28,6 +29,7 @@ bool CContextHelpDialog::BuildWindow(wxWindow* parent)
 
 bool CContextHelpDialog::LoadFromXrc(wxWindow* parent, const char* resourceName)
 {
+    RegisterXrcHandlers();
     return wxXmlResource::Get()->LoadDialog(this, parent, resourceName);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/base/PropertySheet.h"
 #include "platform/core/StringTable.h"
+#include "ui/base/XrcResources.h"
 
 CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : m_nIDTemplate(templateId)
 {
@@ -30,6 +31,7 @@ bool CPropertyPage::BuildPage(wxWindow* parent)
 
 bool CPropertyPage::LoadFromXrc(wxWindow* parent, const char* resourceName)
 {
+    RegisterXrcHandlers();
     m_pWnd = wxXmlResource::Get()->LoadPanel(parent, resourceName);
     return m_pWnd != nullptr;
 }

@@ -15,6 +15,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/XrcResources.h"
 
 extern void InitFramesXmlResource();
 
@@ -26,11 +27,7 @@ constexpr UINT kLocationCaption = 63819;
 
 void InitOnce()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitFramesXmlResource();
-    loaded = true;
+    LoadXrcResources(InitFramesXmlResource);
 }
 
 CString TextOf(wxWindow* dialog, int id)

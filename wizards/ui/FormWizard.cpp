@@ -19,17 +19,14 @@
 #include "platform/core/wx/WxText.h"
 #include "site/WebIndexPage.h"
 #include "ui/base/CWizardSheet.h"
+#include "ui/base/XrcResources.h"
 #include "wizards/WizardStrings.h"
 
 extern void InitFormWizardXmlResource();
 
 void InitFormWizardResources()
 {
-    static bool loaded = false;
-    if (loaded) return;
-    wxXmlResource::Get()->InitAllHandlers();
-    InitFormWizardXmlResource();
-    loaded = true;
+    LoadXrcResources(InitFormWizardXmlResource);
 }
 
 namespace {
