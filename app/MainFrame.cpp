@@ -68,6 +68,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
                                      wxDEFAULT_FRAME_STYLE))
         return false;
     g_mainFrame = this;
+    // The text library reads the font configuration while the menus and bars are built.
     StartFontConfiguration();
     // The closing flag must be up before the document manager closes the documents, so this
     // handler is bound after (and therefore runs before) the base frame's own.
@@ -84,13 +85,7 @@ bool CMainFrame::LoadFrame(wxDocManager* manager, const wxString& title)
     if (!m_goToolBar) return false;
     SetToolBar(m_goToolBar);
 
-    wxStatusBar* status = CreateStatusBar(6, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
-    if (!status) return false;
-
-    const int clientWidth = GetClientSize().GetWidth();
-    m_progress = new wxGauge(status, IDC_PROGRESS, 100, wxPoint(clientWidth / 2, 0), wxSize(clientWidth / 5, 20));
-    m_progress->Hide();
-
+    if (!CreateStatusBar(6, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR)) return false;
     MeasurePanes();
 
     wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, ID_HELP);
@@ -133,24 +128,39 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+wxGauge* CMainFrame::ProgressGauge()
+{
+    if (!m_progress) {
+        wxStatusBar* status = GetStatusBar();
+        if (!status) return nullptr;
+        const int clientWidth = GetClientSize().GetWidth();
+        m_progress = new wxGauge(status, IDC_PROGRESS, 100, wxPoint(clientWidth / 2, 0), wxSize(clientWidth / 5, 20));
+        m_progress->Hide();
+    }
+    return m_progress;
+}
+
 void CMainFrame::ShowProgress(BOOL show)
 {
-    if (!m_progress) return;
+    // Hiding a gauge never made needs none.
+    wxGauge* gauge = show ? ProgressGauge() : m_progress;
+    if (!gauge) return;
     if (show) {
         // Keep the gauge where the frame's width puts it, even after a resize.
         const int clientWidth = GetClientSize().GetWidth();
-        m_progress->SetSize(clientWidth / 2, 0, clientWidth / 5, 20);
+        gauge->SetSize(clientWidth / 2, 0, clientWidth / 5, 20);
     }
-    m_progress->Show(show != FALSE);
+    gauge->Show(show != FALSE);
 }
 
 void CMainFrame::StepProgress()
 {
-    if (!m_progress) return;
-    int value = m_progress->GetValue() + m_progressStep;
+    wxGauge* gauge = ProgressGauge();
+    if (!gauge) return;
+    int value = gauge->GetValue() + m_progressStep;
     // Past the end it starts over from the beginning.
-    if (value > m_progress->GetRange()) value -= m_progress->GetRange();
-    m_progress->SetValue(value);
+    if (value > gauge->GetRange()) value -= gauge->GetRange();
+    gauge->SetValue(value);
 }
 
 void CMainFrame::SetTitleText(const CString& text)

@@ -18,14 +18,17 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Creates the window with its tool bar, status bar, progress gauge and splash; false when a
-    // part of it could not be made.
+    // Creates the window with its tool bar and status bar; false when a part of it could not be
+    // made.
     bool LoadFrame(wxDocManager* manager, const wxString& title);
 
-    // Status and progress services of long operations.
+    // Status and progress services of long operations. The progress gauge, in the status bar,
+    // is made when a long operation first shows or steps it: none may run in a session, and
+    // making it at start would delay the window's first drawing.
     int SetStatusMessage(const CString& text) { return m_messages.SetStatusMessage(text); }
     void ShowProgress(BOOL show);
     void StepProgress();
+    // Null until a long operation first used it.
     wxGauge* GetProgressCtrl() const { return m_progress; }
 
     void SetTitleText(const CString& text);
@@ -63,6 +66,7 @@ private:
     void OnNoEffect(wxCommandEvent&) {}
     void OnFileExit(wxCommandEvent&) { Close(); }
     void MeasurePanes();
+    wxGauge* ProgressGauge();
     void UpdateIndicators();
 
     wxToolBar* m_goToolBar = nullptr;

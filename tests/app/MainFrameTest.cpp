@@ -146,13 +146,17 @@ TEST_F(AppMainFrame, GoMenuToolBarStatusPanesAndProgress)
     EXPECT_EQ(status->GetFieldsCount(), 6);
     EXPECT_EQ(status->GetStatusText(0), "Ready");
 
+    // The gauge is made by the first long operation that uses it; hiding it before then makes
+    // none.
+    EXPECT_FALSE(frame->GetProgressCtrl());
+    frame->ShowProgress(FALSE);
+    EXPECT_FALSE(frame->GetProgressCtrl());
+    frame->ShowProgress(TRUE);
     wxGauge* gauge = frame->GetProgressCtrl();
     ASSERT_TRUE(gauge);
     EXPECT_EQ(gauge->GetId(), IDC_PROGRESS);
     EXPECT_EQ(gauge->GetParent(), status);
-    EXPECT_FALSE(gauge->IsShown());
     EXPECT_EQ(gauge->GetRange(), 100);
-    frame->ShowProgress(TRUE);
     EXPECT_TRUE(gauge->IsShown());
     frame->StepProgress();
     frame->StepProgress();
