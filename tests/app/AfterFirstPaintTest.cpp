@@ -9,8 +9,11 @@
 #include <vector>
 
 #include <wx/dcclient.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/panel.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/AfterFirstPaint.h"
 #include "app/InstallFolder.h"
@@ -184,7 +187,13 @@ TEST_F(SpeedStartAfterFirstPaint, SplashServerAndTourWaitForTheMainWindowsFirstP
     EXPECT_FALSE(CStartupSplashWnd::GetSplash());
     EXPECT_EQ(app->GetLocalServerPid(), -1);
     EXPECT_FALSE(FileExists(FirstRunMarkerPath(inst)));
-    EXPECT_EQ(after->Waiting(), 3u);
+    // The dialogs' XRC handlers wait too: only the frame's menus, bars and pictures load yet.
+    EXPECT_EQ(after->Waiting(), 4u);
+    {
+        wxLogNull quiet;
+        wxDialog early;
+        EXPECT_FALSE(wxXmlResource::Get()->LoadDialog(&early, frame, "IDD_ABOUTBOX"));
+    }
 
     ASSERT_TRUE(PumpUntil([&] { return after->HasPainted() && after->Waiting() == 0; }, 5000))
         << "the main window was never drawn";
@@ -197,6 +206,10 @@ TEST_F(SpeedStartAfterFirstPaint, SplashServerAndTourWaitForTheMainWindowsFirstP
     EXPECT_GT(server, 0);
     EXPECT_TRUE(FileExists(FirstRunMarkerPath(inst)));
     EXPECT_EQ(opened.size(), 1u);
+    {
+        wxDialog about;
+        EXPECT_TRUE(wxXmlResource::Get()->LoadDialog(&about, frame, "IDD_ABOUTBOX"));
+    }
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     EXPECT_EQ(app->FilterEvent(click), wxEventFilter::Event_Processed);
     EXPECT_FALSE(CStartupSplashWnd::GetSplash());
