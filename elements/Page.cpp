@@ -239,6 +239,7 @@ void CHTMLDoc::ClearHead()
 {
     m_strTitle.Empty();
     m_headItems.clear();
+    m_leadComments.clear();
     m_metaTags.clear();
 }
 
@@ -297,12 +298,13 @@ bool IsStyleSheetHeadItem(const CHeadItem& item)
 }
 } // namespace
 
-bool CHTMLDoc::BuildTree(ParseNode* root)
+bool CHTMLDoc::BuildTree(ParseNode* root, bool lead)
 {
     // The builder's state lives only while the tree is built: every table cell is a page too,
     // and a copy kept in each would hold its font stack long after.
     CParseState state;
     state.m_bStyleSheet = std::any_of(m_headItems.begin(), m_headItems.end(), IsStyleSheetHeadItem);
+    state.m_bPageLead = lead;
     CComposite* cursor = this;
     const bool built = BuildElementTree(root, nullptr, *this, cursor, state);
     MarkParagraphsReadEmpty(*this);
@@ -315,7 +317,7 @@ void CHTMLDoc::BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadR
     Clear();
     // The head first: whether the page has a style sheet decides what the builder keeps.
     KeepHeadItems(headItems);
-    if (root) BuildTree(root);
+    if (root) BuildTree(root, head && head->htmlTag);
     if (!m_bNoEndMarker) AppendRaw(new CEOD());
     if (head) {
         m_strTitle = head->title ? head->title : "";
@@ -422,10 +424,12 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
     m_bPreformatted = false;
     if (headTags) {
         if (!m_strDoctype.IsEmpty()) out.WriteString(m_strDoctype + "\n");
+        WriteLeadComments(out, true);
         if (!m_strHtmlTag.IsEmpty())
             out.WriteString("<" + m_strHtmlTag + ">\n");
         else
             out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
+        WriteLeadComments(out, false);
         out.WriteString(m_strHeadTag.IsEmpty() ? CString("<head>\n") : "<" + m_strHeadTag + ">\n");
         if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle) + "</title>\n");
         for (const CHeadItem& item : m_headItems) {
@@ -457,6 +461,12 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
     else
         WriteChildren(out);
     if (headTags) out.WriteString("\n</html>\n");
+}
+
+void CHTMLDoc::WriteLeadComments(CHtmlFormatter& out, bool beforeHtmlTag)
+{
+    for (const CLeadComment& comment : m_leadComments)
+        if (comment.m_bBeforeHtmlTag == beforeHtmlTag) out.WriteString("<!-- " + comment.m_strText + " -->\n");
 }
 
 void CHTMLDoc::WriteBody(CHtmlFormatter& out)

@@ -57,6 +57,13 @@ struct CHeadItem
     CString m_strTagName; // a tag-name comment's name
 };
 
+// A comment the page's file has before its body begins (see PageLead.h).
+struct CLeadComment
+{
+    CString m_strText;
+    bool m_bBeforeHtmlTag = false; // else between the html tag and the head
+};
+
 // The attributes of the page's "body" tag: background image and five colours (-1 = not set).
 // Held by the page, never put in the tree.
 class CBody : public CElement
@@ -113,6 +120,9 @@ struct CParseState
     // The page has a style sheet (in its head, or met so far in its body): a paragraph it holds
     // empty may then take room in a browser, and is kept.
     bool m_bStyleSheet = false;
+    // Nothing of the page's body has begun yet (set only for a page with its own html tag, never
+    // for a table cell): a comment met now stands outside the body.
+    bool m_bPageLead = false;
 
     void Reset();
 };
@@ -152,7 +162,9 @@ public:
     // Builds the tree from a parse (null: nothing) and the head record, then ends the page with
     // its end marker unless the view forbids one. The parse nodes stay the caller's.
     void BuildFromParse(ParseNode* root, ParseNode* headItems, const HeadRecord* head);
-    bool BuildTree(ParseNode* root);
+    // `lead`: the file has its own html tag, so that a comment before the body's first content
+    // stands outside the body (see PageLead.h); without one, such a comment is the body's.
+    bool BuildTree(ParseNode* root, bool lead = false);
     void KeepHeadItems(const ParseNode* headItems);
     void InitEmpty();
     // Empties the page for reuse (what its builds kept to tell stays until it is told).
@@ -172,6 +184,8 @@ public:
 
     // --- Writing -----------------------------------------------------------------------------
     void WriteBody(CHtmlFormatter& out);
+    // The comments the file had before its body, those before the html tag or those after it.
+    void WriteLeadComments(CHtmlFormatter& out, bool beforeHtmlTag);
     void WriteChildren(CHtmlFormatter& out) { WriteChildrenHtml(out); }
     // The whole page as the bytes of its file: written, then turned into the page's charset.
     // A script page (.quib) is written without entity encoding.
@@ -247,6 +261,7 @@ public:
     CString m_strHeadTag; // the text of its "head" tag when that carries attributes
     CString m_strTitle;
     std::vector<CHeadItem> m_headItems;
+    std::vector<CLeadComment> m_leadComments;
     std::vector<std::unique_ptr<CMetaTag>> m_metaTags;
     bool m_bLoaded = false;
     // Set while a "pre" block writes its children.

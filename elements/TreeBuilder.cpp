@@ -5,6 +5,7 @@
 #include "elements/Inline.h"
 #include "elements/Lists.h"
 #include "elements/Page.h"
+#include "elements/PageLead.h"
 #include "elements/TString.h"
 #include "elements/table/Table1.h"
 #include "platform/core/File.h"
@@ -442,15 +443,6 @@ bool HoldsBlock(const ParseNode* first)
     return false;
 }
 
-bool IsBlankText(const ParseNode& node)
-{
-    auto* record = dynamic_cast<const TextRecord*>(node.record);
-    if (!record || !record->text) return true;
-    for (const char* c = record->text; *c; ++c)
-        if (!std::isspace(static_cast<unsigned char>(*c))) return false;
-    return true;
-}
-
 bool StartsBlock(const ParseNode& node)
 {
     if (node.code == HC_UNLISTED) {
@@ -763,6 +755,7 @@ bool CBuilder::Table(ParseNode& node)
 
 bool CBuilder::Enter(ParseNode& node)
 {
+    if (m_state.m_bPageLead && TakeLeadComment(node, m_page, m_state)) return false;
     int code = node.code;
     if (code != HC_TEXT) m_bRawTextNext = false;
     if (m_page.m_pFactory && (IsPassThroughCode(code) || code == HC_FRAMESET)) {

@@ -182,8 +182,9 @@ struct UnlistedTagRecord : ParseRecord
 struct CommentRecord : ParseRecord
 {
     ~CommentRecord() override;
-    char* text = nullptr;    // 0: the comment text without "<!--", "-->" and surrounding blanks
-    char* tagName = nullptr; // 4: the name of a comment written as <!-- tagname="name" -->, else null
+    char* text = nullptr;       // 0: the comment text without "<!--", "-->" and surrounding blanks
+    char* tagName = nullptr;    // 4: the name of a comment written as <!-- tagname="name" -->, else null
+    bool beforeHtmlTag = false; // the file has it before its own html tag
 };
 
 // Link attributes of an "a" tag.
@@ -540,4 +541,5 @@ struct HeadRecord
     MetaRecord* firstMeta = nullptr; // 60: in the page's order
     char* doctype = nullptr;         // the page's document type declaration as written ("<!DOCTYPE ...>")
     char* headTag = nullptr;         // the page's "head" tag as written, when it carries attributes
+    bool htmlTag = false;            // the page has its own html tag (the root node holds it)
 };

@@ -533,6 +533,9 @@ void TreeMaker::Tags::UnknownStart(TreeMaker& m, TagToken& token, std::string_vi
             FreeParserBlock(record->text);
             record->text = NewParserText(token.rawText.c_str(), token.rawText.size());
             m.m_rootTaken = true;
+            m.m_parser.head->htmlTag = true;
+            for (ParseNode* comment = m.m_root->firstChild; comment; comment = comment->next)
+                if (auto* said = dynamic_cast<CommentRecord*>(comment->record)) said->beforeHtmlTag = true;
         }
         return;
     }

@@ -36,7 +36,6 @@ const char* const kResources = R"(<?xml version="1.0" encoding="UTF-8"?>
 </resource>
 )";
 
-
 int g_firstLoads = 0;
 int g_secondLoads = 0;
 void FirstResources()

@@ -623,3 +623,40 @@ TEST_F(FidelityStructure, BlanksBetweenBlocksStayWhereAStyleSheetCanShowThem)
         Check({c.what, plain.c_str(), {c.plain}, {}});
     }
 }
+
+TEST_F(FidelityStructure, CommentsBeforeTheBodyStayOutsideIt)
+{
+    // A comment the file has before its body (GNU Texinfo writes its "Created by" line between
+    // the html tag and the head) is the page's own, written back where it stood; one in the
+    // head or the body stays there.
+    const Case cases[] = {
+        {"before the html tag",
+         "<!DOCTYPE html>\n<!-- top -->\n<html><head><title>T</title></head><body><p>x</p></body></html>",
+         {"<!DOCTYPE html>\r\n<!-- top -->\r\n<html>\r\n<head>"},
+         {"<p >x</p><!-- top -->", "<body>\r\n<!-- top -->"}},
+        {"between the html tag and the head",
+         "<html>\n<!-- Created by GNU Texinfo 6.8 -->\n<head><title>T</title></head>\n<body><p>x</p></body></html>",
+         {"<html>\r\n<!-- Created by GNU Texinfo 6.8 -->\r\n<head>"},
+         {"<body>\r\n<!-- Created"}},
+        {"on both sides of an html tag with attributes, and a page without a body tag",
+         "<!-- a --><html lang=\"en\"><!-- b\ncopying notice --><head><title>T</title></head><p>x</p>",
+         {"<!-- a -->\r\n<html lang=\"en\">\r\n<!-- b\r\ncopying notice -->\r\n<head>", "<p >x</p>"},
+         {}},
+        {"in the head",
+         "<html><head><title>T</title><!-- h --></head><body><p>x</p></body></html>",
+         {"<!-- h --></head>"},
+         {"<html>\r\n<!-- h -->"}},
+        {"first in the body",
+         "<html><head><title>T</title></head><body><!-- c --><p>x</p></body></html>",
+         {"<!-- c --><p >x</p>"},
+         {"<html>\r\n<!-- c -->"}},
+        {"first in a page without an html tag: the body's", "<!-- c --><p>x</p>", {"<!-- c --><p >x</p>"},
+         {"<html>\r\n<!-- c"}},
+        {"after the body's first text",
+         "<html><body>x<!-- c --> y</body></html>",
+         {"x<!-- c --> y"},
+         {"<html>\r\n<!-- c"}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
