@@ -1,7 +1,7 @@
 #include "elements/PageLead.h"
 
 #include <cctype>
-#include <cstring>
+#include <strings.h>
 
 #include "elements/Inline.h"
 #include "elements/Page.h"
