@@ -34,25 +34,31 @@ CMainFrame* GetMainFrame()
 
 void DeleteLocalUrlCacheEntries() {}
 
-wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame) EVT_MENU(ID_GO_SELECT_STYLE, CMainFrame::OnGoSelectStyle)
-    EVT_MENU(ID_GO_BUILD_WEB, CMainFrame::OnGoBuildWeb) EVT_MENU(ID_GO_DEFINE_DATA, CMainFrame::OnGoDefineData)
-        EVT_MENU(ID_GO_PREVIEW_WEB, CMainFrame::OnGoPreviewWeb) EVT_MENU(ID_WYSIWYG_EDITOR, CMainFrame::OnWysiwygEditor)
-            EVT_MENU(ID_GO_PUBLISH_WEB, CMainFrame::OnGoPublishWeb) EVT_MENU(ID_EDITOR_HELP, CMainFrame::OnEditorHelp)
-                EVT_MENU(ID_POPUP_WIZARD, CMainFrame::OnNoEffect)
-                    EVT_MENU(ID_INSERT_HORIZONTAL_LINE, CMainFrame::OnNoEffect) EVT_MENU(ID_APP_EXIT,
-                                                                                         CMainFrame::OnFileExit)
-                        EVT_UPDATE_UI_RANGE(ID_GO_BUILD_WEB, ID_WYSIWYG_EDITOR, CMainFrame::OnUpdateFrameCommand)
-                            EVT_UPDATE_UI(ID_FILE_WEB_PROPERTIES, CMainFrame::OnUpdateFrameCommand)
-                                EVT_UPDATE_UI_RANGE(ID_FILE_NEW_WEB, ID_FILE_SAVE_AS, CMainFrame::OnUpdateFrameCommand)
-                                    EVT_UPDATE_UI_RANGE(ID_HELP_FINDER, ID_DEFAULT_HELP,
-                                                        CMainFrame::OnUpdateFrameCommand)
-                                        EVT_TIMER(CStatusMessages::kTimerId, CMainFrame::OnTimer)
-                                            EVT_IDLE(CMainFrame::OnIdle) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
+    EVT_MENU(ID_GO_SELECT_STYLE, CMainFrame::OnGoSelectStyle)
+    EVT_MENU(ID_GO_BUILD_WEB, CMainFrame::OnGoBuildWeb)
+    EVT_MENU(ID_GO_DEFINE_DATA, CMainFrame::OnGoDefineData)
+    EVT_MENU(ID_GO_PREVIEW_WEB, CMainFrame::OnGoPreviewWeb)
+    EVT_MENU(ID_WYSIWYG_EDITOR, CMainFrame::OnWysiwygEditor)
+    EVT_MENU(ID_GO_PUBLISH_WEB, CMainFrame::OnGoPublishWeb)
+    EVT_MENU(ID_EDITOR_HELP, CMainFrame::OnEditorHelp)
+    EVT_MENU(ID_POPUP_WIZARD, CMainFrame::OnNoEffect)
+    EVT_MENU(ID_INSERT_HORIZONTAL_LINE, CMainFrame::OnNoEffect)
+    EVT_MENU(ID_APP_EXIT, CMainFrame::OnFileExit)
+    EVT_UPDATE_UI_RANGE(ID_GO_BUILD_WEB, ID_WYSIWYG_EDITOR, CMainFrame::OnUpdateFrameCommand)
+    EVT_UPDATE_UI(ID_FILE_WEB_PROPERTIES, CMainFrame::OnUpdateFrameCommand)
+    EVT_UPDATE_UI_RANGE(ID_FILE_NEW_WEB, ID_FILE_SAVE_AS, CMainFrame::OnUpdateFrameCommand)
+    EVT_UPDATE_UI_RANGE(ID_HELP_FINDER, ID_DEFAULT_HELP, CMainFrame::OnUpdateFrameCommand)
+    EVT_TIMER(CStatusMessages::kTimerId, CMainFrame::OnTimer)
+    EVT_IDLE(CMainFrame::OnIdle)
+wxEND_EVENT_TABLE()
 
-                                                CMainFrame::CMainFrame()
+CMainFrame::CMainFrame()
     : m_timer1(this, CStatusMessages::kTimerId), m_messages(*this)
 {
 }
+// clang-format on
 
 CMainFrame::~CMainFrame()
 {
