@@ -139,8 +139,8 @@ wxGauge* CMainFrame::ProgressGauge()
     if (!m_progress) {
         wxStatusBar* status = GetStatusBar();
         if (!status) return nullptr;
-        const int clientWidth = GetClientSize().GetWidth();
-        m_progress = new wxGauge(status, IDC_PROGRESS, 100, wxPoint(clientWidth / 2, 0), wxSize(clientWidth / 5, 20));
+        // Placed when it is shown.
+        m_progress = new wxGauge(status, IDC_PROGRESS, 100);
         m_progress->Hide();
     }
     return m_progress;

@@ -308,7 +308,7 @@ BOOL CMosswickApp::InitInstance()
     // covered; from then on it shows for as long as ever.
     m_afterFirstPaint = std::make_unique<CAfterFirstPaint>(frame);
     // The dialogs' XRC handlers, which the frame itself did not need.
-    m_afterFirstPaint->Add([] { RegisterXrcHandlers(); });
+    m_afterFirstPaint->Add(RegisterXrcHandlers);
     m_afterFirstPaint->Add([frame] { CStartupSplashWnd::ShowSplashScreen(frame); });
     InstallHooks();
     WatchRaiseRequests(frame);

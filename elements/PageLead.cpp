@@ -8,19 +8,11 @@
 #include "platform/htmlparse/HtmlParser.h"
 #include "platform/htmlparse/ParseNode.h"
 
-namespace {
-
-// "html", alone or with attributes: the root the reader makes, which holds the file's own html
-// tag when it has one.
-bool IsHtmlStartTag(const ParseNode& node)
+bool IsHtmlTagText(const char* text)
 {
-    auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
-    if (!record || record->endTag || !record->text) return false;
-    const char* text = record->text;
-    return strncasecmp(text, "html", 4) == 0 && (text[4] == '\0' || std::isspace(static_cast<unsigned char>(text[4])));
+    return text && strncasecmp(text, "html", 4) == 0 &&
+           (text[4] == '\0' || std::isspace(static_cast<unsigned char>(text[4])));
 }
-
-} // namespace
 
 bool IsBlankText(const ParseNode& node)
 {
@@ -45,9 +37,12 @@ bool TakeLeadComment(const ParseNode& node, CHTMLDoc& page, CParseState& state)
     case HC_TEXT:
         if (IsBlankText(node)) return false;
         break;
-    case HC_UNLISTED:
-        if (IsHtmlStartTag(node)) return false;
+    case HC_UNLISTED: {
+        // The root the reader makes, which holds the file's own html tag.
+        auto* record = dynamic_cast<const UnlistedTagRecord*>(node.record);
+        if (record && !record->endTag && IsHtmlTagText(record->text)) return false;
         break;
+    }
     default: break;
     }
     state.m_bPageLead = false;

@@ -7,6 +7,9 @@ struct CParseState;
 class CHTMLDoc;
 struct ParseNode;
 
+// True for the text of an html start tag: "html", alone or with attributes.
+bool IsHtmlTagText(const char* text);
+
 // True for a text node of nothing but blanks (or none).
 bool IsBlankText(const ParseNode& node);
 

@@ -634,8 +634,7 @@ void CBuilder::UnlistedTag(const ParseNode& node)
     if (!record || !record->endTag) {
         if (IsStyleSheetTag(text)) m_state.m_bStyleSheet = true;
         if (text.CompareNoCase("HTML") == 0) return;
-        if (text.GetLength() >= 4 && CString(text.Left(4)).CompareNoCase("HTML") == 0 &&
-            std::isspace(static_cast<unsigned char>(text[4]))) {
+        if (IsHtmlTagText(text)) {
             CString lower = text;
             lower.MakeLower();
             int at = lower.Find("version");
