@@ -354,11 +354,13 @@ void CBuilder::Block(ParseNode& node)
     made->m_nAlignment = alignment;
     made->m_bOpenEnded = node.code == HC_P;
     // An empty block of the same kind left open (a "<p>" with no end tag and no content yet) is
-    // reused; a block with content is never joined with the next paragraph's.
+    // reused when the new one says nothing more (its class, id or style would be lost with it); a
+    // block with content is never joined with the next paragraph's.
     if (m_cursor->IsType(TextBlock)) {
         auto* open = static_cast<CTextBlock*>(m_cursor);
         if (open->m_nParaFormat == made->m_nParaFormat && open->m_nAlignment == alignment && IsBlank(*open) &&
-            open->GetChildCount() <= 1 && open->GetName().IsEmpty() && made->GetName().IsEmpty()) {
+            open->GetChildCount() <= 1 && open->GetName().IsEmpty() && made->GetName().IsEmpty() &&
+            made->m_strExtra == open->m_strExtra && made->m_nWrap == open->m_nWrap) {
             made->FreeIfUnreferenced();
             return;
         }

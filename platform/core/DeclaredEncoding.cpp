@@ -50,7 +50,14 @@ PageEncoding DeclaredPageEncoding(std::string_view bytes)
 {
     PageEncoding encoding;
     if (PageEncodingFromMarks(bytes, encoding)) return encoding;
-    if (PageCharset detected; !IsAsciiText(bytes) && detectedMultiByte(bytes, detected) && PageReadsInto(bytes, detected))
+    if (IsAsciiText(bytes)) return encoding;
+    // Bytes beyond ASCII that are all valid UTF-8 are hardly ever anything else: browsers' detectors
+    // read such a page as UTF-8, and read as Windows-1252 its characters would come apart.
+    if (PageReadsInto(bytes, PageCharset::Utf8)) {
+        encoding.charset = PageCharset::Utf8;
+        return encoding;
+    }
+    if (PageCharset detected; detectedMultiByte(bytes, detected) && PageReadsInto(bytes, detected))
         encoding.charset = detected;
     return encoding;
 }

@@ -7,7 +7,7 @@
 
 #include "platform/core/CodePage.h"
 
-// What the page's bytes say (PageEncodingFromMarks); for a page that says nothing, the multi-byte
-// charset a charset detector finds in its bytes, when they are valid in it; Windows-1252
-// otherwise.
+// What the page's bytes say (PageEncodingFromMarks); for a page that says nothing, UTF-8 when its
+// bytes beyond ASCII are valid UTF-8, else the multi-byte charset a charset detector finds in its
+// bytes, when they are valid in it; Windows-1252 otherwise.
 PageEncoding DeclaredPageEncoding(std::string_view bytes);

@@ -101,22 +101,28 @@ TEST_F(FidelityStructure, HeadCodeAndDoctypeAreKept)
 TEST_F(FidelityStructure, EveryAttributeIsKept)
 {
     const Case cases[] = {
-        {"attributes of style tags", "<p>x <em class=\"e\">y</em> <b id=\"b1\" lang=\"de\">z</b> w</p>",
+        {"attributes of style tags",
+         "<p>x <em class=\"e\">y</em> <b id=\"b1\" lang=\"de\">z</b> w</p>",
          {"<em class=\"e\">y</em>", "<b id=\"b1\" lang=\"de\">z</b>"},
          {}},
-        {"attributes of rules and breaks", "<p>x<br class=\"k\">y</p><hr class=\"h\" id=\"r\">",
+        {"attributes of rules and breaks",
+         "<p>x<br class=\"k\">y</p><hr class=\"h\" id=\"r\">",
          {"<br class=\"k\">", " class=\"h\" id=\"r\">"},
          {}},
-        {"a clear word the model has no code for", "<p>x<br clear=\"both\">y<br clear=\"left\">z</p>",
+        {"a clear word the model has no code for",
+         "<p>x<br clear=\"both\">y<br clear=\"left\">z</p>",
          {"<br clear=\"both\">", "<br clear = left>"},
          {}},
-        {"a quote's attributes", "<blockquote class=\"blockquote\" id=q><p>q</p></blockquote><blockquote>r</blockquote>",
+        {"a quote's attributes",
+         "<blockquote class=\"blockquote\" id=q><p>q</p></blockquote><blockquote>r</blockquote>",
          {"\r\n<blockquote class=\"blockquote\" id=q>\r\n<p >q</p>", "\r\n<blockquote>\r\n"},
          {}},
-        {"an empty form action (the page itself)", "<form action=\"\" method=\"get\"><input name=q></form>",
+        {"an empty form action (the page itself)",
+         "<form action=\"\" method=\"get\"><input name=q></form>",
          {"action = \"\""},
          {}},
-        {"a middle cell stays middle", "<table><tr valign=\"middle\"><td valign=\"middle\">z</td></tr></table>",
+        {"a middle cell stays middle",
+         "<table><tr valign=\"middle\"><td valign=\"middle\">z</td></tr></table>",
          {"valign = middle"},
          {"valign = center"}},
         {"row and cell alignments the model has no code for",
@@ -124,6 +130,18 @@ TEST_F(FidelityStructure, EveryAttributeIsKept)
          "</table>",
          {"<tr  valign=\"baseline\">", "valign = top align=\"justify\">a", " valign=baseline>b"},
          {"valign = middle", "valign = bottom"}},
+        {"a paragraph's attributes after an empty paragraph left open",
+         "<p>\n   \n<p class=\"x\" id=\"y\" style=\"border: 1px solid\">boxed</p>",
+         {" class=\"x\" id=\"y\" style=\"border: 1px solid\">boxed</p>"},
+         {}},
+        {"a heading's attributes after an empty heading of its kind",
+         "<h2></h2><h2 class=\"t\">title</h2><p><p nowrap>one line",
+         {" class=\"t\">title</h2>", "nowrap"},
+         {}},
+        {"an empty paragraph's own attributes stay its own",
+         "<p class=\"a\">\n<p>text</p>",
+         {"class=\"a\"></p>"},
+         {"class=\"a\">text"}},
     };
     for (const Case& c : cases)
         Check(c);
@@ -154,7 +172,9 @@ TEST_F(FidelityStructure, AParagraphABrowserClosesGetsNoEndTagOfOurs)
          "<p>\n<dl><dt>A</dt><dd>The text.\n<ul><li>x</li></ul></dd></dl><p>after</p>",
          {"<dd>The text.\r\n<ul>", "<p >after</p>"},
          {"The text.</p>"}},
-        {"a division and a section", "<p>a<div>b</div>c<p>x<section>y</section>", {"<div>b</div>c"},
+        {"a division and a section",
+         "<p>a<div>b</div>c<p>x<section>y</section>",
+         {"<div>b</div>c"},
          {"c</p>", "</section></p>"}},
         {"the page's own end tag stays", "<p>a<div>b</div>c</p><p>d</p>", {"c</p>", "<p >d</p>"}, {}},
         {"a paragraph without such a block", "<p>a<span>b</span>c<p>d", {"c</p>"}, {}},
@@ -184,12 +204,11 @@ TEST_F(FidelityStructure, TableSectionsStayInPlace)
 TEST_F(FidelityStructure, LinkAroundBlocksAndBlanksAroundControls)
 {
     const Case cases[] = {
-        {"a link around a heading", "<a href=\"intro.html\"><h2>SQLite C Interface</h2></a><p>next</p>",
+        {"a link around a heading",
+         "<a href=\"intro.html\"><h2>SQLite C Interface</h2></a><p>next</p>",
          {"<a href=\"intro.html\"><h2 >SQLite C Interface</h2></a>"},
          {"<a HREF=\"intro.html\"></a>"}},
-        {"a blank after a list box", "<p><select name=s><option>a</select>\n<input name=q></p>",
-         {"</select> "},
-         {}},
+        {"a blank after a list box", "<p><select name=s><option>a</select>\n<input name=q></p>", {"</select> "}, {}},
     };
     for (const Case& c : cases)
         Check(c);
@@ -198,7 +217,8 @@ TEST_F(FidelityStructure, LinkAroundBlocksAndBlanksAroundControls)
 TEST_F(FidelityStructure, NoFormAroundALoneField)
 {
     const Case cases[] = {
-        {"a field in a paragraph", "<p>Find <input name=q></p><p>after</p><table><tr><td>x</td></tr></table>",
+        {"a field in a paragraph",
+         "<p>Find <input name=q></p><p>after</p><table><tr><td>x</td></tr></table>",
          {"<input", "after"},
          {"<form"}},
         {"a hidden field", "<p>Go <input type=hidden name=loose value=1> there</p>", {"loose"}, {"<form"}},
@@ -211,7 +231,8 @@ TEST_F(FidelityStructure, NoFormAroundALoneField)
 TEST_F(FidelityStructure, CenterStaysACenterElement)
 {
     const Case cases[] = {
-        {"around a table", "<center><table><tr><td><p>cell</p></td></tr></table><p>para</p></center>",
+        {"around a table",
+         "<center><table><tr><td><p>cell</p></td></tr></table><p>para</p></center>",
          {"<center>", "</center>", "cell", "para"},
          {"align=center", "align = center", "align=\"center\""}},
         {"its attributes", "<center id=\"c\">x</center>", {"<center id=\"c\">", "</center>"}, {}},
@@ -241,8 +262,8 @@ TEST_F(FidelityStructure, ListDirectlyInAListStaysWhereItStands)
     auto lists = [](const std::string& html) {
         std::vector<std::string> out;
         for (const std::string& item : ReadPageStream(html))
-            for (const char* kind : {"<ol", "</ol", "<ul", "</ul", "<li", "</li", "<dl", "</dl", "<dt", "</dt", "<dd",
-                                     "</dd", "text: "})
+            for (const char* kind :
+                 {"<ol", "</ol", "<ul", "</ul", "<li", "</li", "<dl", "</dl", "<dt", "</dt", "<dd", "</dd", "text: "})
                 if (item.rfind(kind, 0) == 0) {
                     out.push_back(item);
                     break;
@@ -349,7 +370,8 @@ TEST_F(FidelityStructure, WhatABrowserDrawsAroundUnknownTagsFontsAndListsIsKept)
          {"__CSS__ <a HREF=\"y.html\">l</a>"},
          {}},
     };
-    for (const Case& c : cases) Check(c);
+    for (const Case& c : cases)
+        Check(c);
 }
 
 TEST_F(FidelityStructure, FormatTagsNotHeldByAnUnknownTagKeepTheFixedOrder)
@@ -404,7 +426,8 @@ std::string FirstBadlyNestedEnd(const std::string& html)
         }
         if (open.empty() || open.back() != name) {
             std::string held;
-            for (const std::string& tag : open) held += "<" + tag + ">";
+            for (const std::string& tag : open)
+                held += "<" + tag + ">";
             return item + " inside " + held;
         }
         open.pop_back();
@@ -433,9 +456,11 @@ std::vector<std::string> FormatPlaces(const std::string& html)
             std::sort(outer.begin(), outer.end());
             std::sort(inner.begin(), inner.end());
             std::string place = item + " |";
-            for (const std::string& tag : outer) place += " " + tag;
+            for (const std::string& tag : outer)
+                place += " " + tag;
             if (font) place += " [font]";
-            for (const std::string& tag : inner) place += " " + tag;
+            for (const std::string& tag : inner)
+                place += " " + tag;
             out.push_back(place);
             continue;
         }
@@ -480,8 +505,11 @@ TEST_F(FidelityStructure, FontAndFormatTagsStayWellNestedInThePagesOrder)
     // Every order of two tags of a font and the formats around neighbouring texts: the saved page
     // closes each tag inside the one it opened in, and a font stays inside or outside a format as
     // the page had it.
-    const char* const tags[][2] = {
-        {"<font size=2 color=red>", "</font>"}, {"<sup>", "</sup>"}, {"<u>", "</u>"}, {"<em>", "</em>"}, {"<tt>", "</tt>"}};
+    const char* const tags[][2] = {{"<font size=2 color=red>", "</font>"},
+                                   {"<sup>", "</sup>"},
+                                   {"<u>", "</u>"},
+                                   {"<em>", "</em>"},
+                                   {"<tt>", "</tt>"}};
     int pages = 0;
     for (const auto& a : tags)
         for (const auto& b : tags) {
@@ -523,7 +551,8 @@ TEST_F(FidelityStructure, ListItemsEndAsThePageEndedThem)
 {
     // A style sheet may show a list in a line: a blank before an item's end tag is then drawn.
     const Case cases[] = {
-        {"an end tag right after the text", "<ul><li><a href=\"p.html\">Python</a> &#187;</li>\n<li>next</li></ul>",
+        {"an end tag right after the text",
+         "<ul><li><a href=\"p.html\">Python</a> &#187;</li>\n<li>next</li></ul>",
          {"</a> &#187;</li>\r\n<li>next</li>\r\n</ul>"},
          {"&#187;\r\n</li>"}},
         {"a blank before the end tag", "<ul><li>a\n</li><li>b </li></ul>", {"<li>a\r\n</li>", "<li>b\r\n</li>"}, {}},
@@ -650,7 +679,9 @@ TEST_F(FidelityStructure, CommentsBeforeTheBodyStayOutsideIt)
          "<html><head><title>T</title></head><body><!-- c --><p>x</p></body></html>",
          {"<!-- c --><p >x</p>"},
          {"<html>\r\n<!-- c -->"}},
-        {"first in a page without an html tag: the body's", "<!-- c --><p>x</p>", {"<!-- c --><p >x</p>"},
+        {"first in a page without an html tag: the body's",
+         "<!-- c --><p>x</p>",
+         {"<!-- c --><p >x</p>"},
          {"<html>\r\n<!-- c"}},
         {"after the body's first text",
          "<html><body>x<!-- c --> y</body></html>",

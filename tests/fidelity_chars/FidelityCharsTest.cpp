@@ -602,7 +602,8 @@ TEST_F(FidelityChars, PagesNoOtherCharsetReadsStayWindows1252)
     const std::string japanese = Converted(kJapanese, "SHIFT_JIS");
     const std::string cases[] = {
         PlainPage("<p>caf\xE9 na\xEFve \x93quoted\x94 \xA9 2024 \x80 5</p>"),
-        PlainPage("<p>Caf\xC3\xA9 \xE2\x80\x94 UTF-8 that declares nothing</p>"),
+        // Bytes beyond ASCII that are no valid UTF-8: a lone continuation byte after valid characters.
+        PlainPage("<p>Caf\xC3\xA9 \xE2\x80\x94 and a stray \xA0 byte</p>"),
         // A lead byte with no second byte, in a page that names Shift_JIS.
         "<html><head><meta charset=\"shift_jis\"></head><body><p>" + japanese + "\x82</p></body></html>",
         // A UTF-16 mark before an odd number of bytes.
@@ -614,6 +615,40 @@ TEST_F(FidelityChars, PagesNoOtherCharsetReadsStayWindows1252)
         CHTMLDoc page;
         page.LoadBuffer(original);
         EXPECT_EQ(page.GetEncoding().charset, PageCharset::Windows1252);
+    }
+}
+
+// A page that names no charset but whose bytes beyond ASCII are all valid UTF-8 is read as UTF-8, as
+// browsers' detectors read it: its characters stay whole, also those with an 0xA0 byte (the
+// Windows-1252 no-break space) inside them, and the page is written back as the same characters.
+TEST_F(FidelityChars, Utf8PagesThatNameNoCharsetAreReadAsUtf8)
+{
+    const struct
+    {
+        std::string body;
+        std::string text;    // what the runs hold
+        std::string written; // the paragraph as written back
+    } cases[] = {
+        // だ (E3 81 A0), à (C3 A0), é and a no-break space (C2 A0).
+        {"\xE3\x81\xA0 caf\xC3\xA9 \xC3\xA0 \xC2\xA0x", "\xE3\x81\xA0 caf\xC3\xA9 \xC3\xA0 \xC2\xA0x",
+         "\xE3\x81\xA0 caf\xC3\xA9 \xC3\xA0 &nbsp;x"},
+        {"Caf\xC3\xA9 \xE2\x80\x94 UTF-8 that declares nothing", "Caf\xC3\xA9 \xE2\x80\x94 UTF-8 that declares nothing",
+         "Caf\xC3\xA9 \xE2\x80\x94 UTF-8 that declares nothing"},
+        // 報 (E5 A0 B1) among Japanese.
+        {"\xE5\xA0\xB1" + kJapanese, "\xE5\xA0\xB1" + kJapanese, "\xE5\xA0\xB1" + kJapanese},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string original = PlainPage("<p>" + c.body + "</p>");
+        EXPECT_EQ(DeclaredPageEncoding(original).charset, PageCharset::Utf8);
+        CHTMLDoc page;
+        page.LoadBuffer(original);
+        EXPECT_EQ(page.GetEncoding().charset, PageCharset::Utf8);
+        EXPECT_EQ(TextOf(page), c.text);
+        const std::string written = page.WritePageBytes();
+        EXPECT_TRUE(IsValidUtf8(written)) << written;
+        EXPECT_NE(written.find(">" + c.written + "</p>"), std::string::npos) << written;
+        EXPECT_EQ(RoundTrip(written), written);
     }
 }
 
