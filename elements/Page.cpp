@@ -16,7 +16,6 @@
 #include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/HtmlParser.h"
 
-
 using namespace ElementType;
 
 // --- Body ------------------------------------------------------------------------------------------
@@ -431,6 +430,10 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
             out.WriteString(m_strVersion.IsEmpty() ? CString("<html>\n") : "<html version" + m_strVersion + ">\n");
         WriteLeadComments(out, false);
         out.WriteString(m_strHeadTag.IsEmpty() ? CString("<head>\n") : "<" + m_strHeadTag + ">\n");
+        // The charset declaration comes first: a browser looks for it only in the page's first
+        // 1,024 bytes, and a title and style sheets before it could push it past them.
+        const CMetaTag* charsetMeta = FirstCharsetMeta();
+        if (charsetMeta) WriteMeta(out, *charsetMeta);
         if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle) + "</title>\n");
         for (const CHeadItem& item : m_headItems) {
             if (item.m_bRaw)
@@ -442,18 +445,8 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
             else
                 out.WriteString("<!-- " + item.m_strText + " -->");
         }
-        for (const auto& meta : m_metaTags) {
-            CString tag = "<meta";
-            if (!meta->m_strHttpEquiv.IsEmpty())
-                tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta->m_strHttpEquiv) + "\"";
-            if (!meta->m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta->m_strName) + "\"";
-            if (!meta->m_strContent.IsEmpty() || meta->m_bHasContent)
-                tag += " content = \"" + EncodeForScriptPage(meta->m_strContent) + "\"";
-            if (!meta->m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta->m_strCharset) + "\"";
-            tag += meta->m_strExtra;
-            tag += ">\n";
-            out.WriteString(tag);
-        }
+        for (const auto& meta : m_metaTags)
+            if (meta.get() != charsetMeta) WriteMeta(out, *meta);
         out.WriteString("</head>\n");
     }
     if (bodyTags)
@@ -461,6 +454,30 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
     else
         WriteChildren(out);
     if (headTags) out.WriteString("\n</html>\n");
+}
+
+const CMetaTag* CHTMLDoc::FirstCharsetMeta() const
+{
+    for (const auto& meta : m_metaTags) {
+        if (!meta->m_strCharset.IsEmpty()) return meta.get();
+        if (AsciiLowered(meta->m_strHttpEquiv.view()) == "content-type" &&
+            AsciiLowered(meta->m_strContent.view()).find("charset") != std::string::npos)
+            return meta.get();
+    }
+    return nullptr;
+}
+
+void CHTMLDoc::WriteMeta(CHtmlFormatter& out, const CMetaTag& meta)
+{
+    CString tag = "<meta";
+    if (!meta.m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta.m_strHttpEquiv) + "\"";
+    if (!meta.m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta.m_strName) + "\"";
+    if (!meta.m_strContent.IsEmpty() || meta.m_bHasContent)
+        tag += " content = \"" + EncodeForScriptPage(meta.m_strContent) + "\"";
+    if (!meta.m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta.m_strCharset) + "\"";
+    tag += meta.m_strExtra;
+    tag += ">\n";
+    out.WriteString(tag);
 }
 
 void CHTMLDoc::WriteLeadComments(CHtmlFormatter& out, bool beforeHtmlTag)

@@ -186,6 +186,9 @@ public:
     void WriteBody(CHtmlFormatter& out);
     // The comments the file had before its body, those before the html tag or those after it.
     void WriteLeadComments(CHtmlFormatter& out, bool beforeHtmlTag);
+    // The META tag that names the page's charset (its own attribute or an http-equiv Content-Type), or null.
+    const CMetaTag* FirstCharsetMeta() const;
+    void WriteMeta(CHtmlFormatter& out, const CMetaTag& meta);
     void WriteChildren(CHtmlFormatter& out) { WriteChildrenHtml(out); }
     // The whole page as the bytes of its file: written, then turned into the page's charset.
     // A script page (.quib) is written without entity encoding.

@@ -98,6 +98,52 @@ TEST_F(FidelityStructure, HeadCodeAndDoctypeAreKept)
     EXPECT_EQ(SaveThroughEditor("<p>x</p><!doctype html><p>y").find("<!doctype"), std::string::npos);
 }
 
+// A browser looks for the charset declaration only in the page's first 1,024 bytes: it is written
+// first in the head, before the title and the style sheets, whatever its place in the page; the
+// other META tags keep their order after the head's other items.
+TEST_F(FidelityStructure, TheCharsetDeclarationIsWrittenFirstInTheHead)
+{
+    const std::string style = "<style>" + std::string(1200, ' ') + "p{color:red}</style>";
+    const struct
+    {
+        const char* what;
+        std::string page;
+        const char* declaration; // as written
+    } cases[] = {
+        {"a charset attribute after a long style sheet",
+         "<html><head><title>T</title>" + style +
+             "<meta name=\"a\" content=\"1\"><meta charset=\"utf-8\"><meta name=\"b\" content=\"2\"></head>"
+             "<body><p>caf\xC3\xA9</p></body></html>",
+         "<meta charset=\"utf-8\">"},
+        {"an http-equiv Content-Type after a long style sheet",
+         "<html><head><title>T</title>" + style +
+             "<meta name=\"a\" content=\"1\"><meta http-equiv=\"content-type\" content=\"text/html; "
+             "charset=iso-8859-15\"><meta name=\"b\" content=\"2\"></head><body><p>caf\xE9</p></body></html>",
+         "<meta HTTP-EQUIV = \"content-type\" content = \"text/html; charset=iso-8859-15\">"},
+    };
+    // Saved as the page's bytes, in its charset.
+    auto save = [](const std::string& bytes) {
+        CHTMLDoc page;
+        page.LoadBuffer(bytes);
+        return page.WritePageBytes();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string once = save(c.page);
+        const size_t declaration = once.find(c.declaration);
+        ASSERT_NE(declaration, std::string::npos) << once;
+        EXPECT_EQ(once.find("<meta"), declaration) << once;
+        EXPECT_LT(declaration, once.find("<title>")) << once;
+        EXPECT_LE(declaration + std::string(c.declaration).size(), 1024u) << once;
+        // The other META tags in their order, after the style sheet.
+        const size_t a = once.find("<meta name = \"a\"");
+        EXPECT_LT(once.find("</style>"), a);
+        EXPECT_LT(a, once.find("<meta name = \"b\""));
+        EXPECT_EQ(once.find(c.declaration, declaration + 1), std::string::npos) << "written twice:\n" << once;
+        EXPECT_EQ(save(once), once);
+    }
+}
+
 TEST_F(FidelityStructure, EveryAttributeIsKept)
 {
     const Case cases[] = {
