@@ -448,6 +448,13 @@ bool CHtmlNode::IsScriptPagePath(const CString& path)
     return true;
 }
 
+CString CHtmlNode::EncodeAttributeValue(const CString& value)
+{
+    CString text = EncodeForScriptPage(value);
+    if (t_scriptPage > 0) text.Replace("\"", "&quot;");
+    return text;
+}
+
 CString CHtmlNode::EncodeForScriptPage(const CString& text)
 {
     if (t_scriptPage > 0) return text;

@@ -186,6 +186,9 @@ public:
     // Text and attribute values on their way into a page: unchanged when the page being written
     // goes to a script-page stream, else entity-encoded.
     static CString EncodeForScriptPage(const CString& text);
+    // A value written between double quotes: as EncodeForScriptPage writes it, but a double quote
+    // is "&quot;" on a script page too, where it would otherwise end the value early.
+    static CString EncodeAttributeValue(const CString& value);
     // A page file whose name ends in "quib" (any case) is a script page.
     static bool IsScriptPagePath(const CString& path);
     // Open while a page is written: says whether its stream writes a script page. The outermost

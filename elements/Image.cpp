@@ -23,7 +23,7 @@ CString Str(const char* text)
 
 CString Quoted(const char* attribute, const CString& value)
 {
-    return CString(" ") + attribute + "=\"" + EncodeHtmlEntities(value) + "\"";
+    return CString(" ") + attribute + "=\"" + CHtmlNode::EncodeAttributeValue(value) + "\"";
 }
 
 // href or nohref, then alt, as every area writes them.
@@ -42,13 +42,6 @@ CString AreaWithShape(const CImageArea& area)
     return text + LinkAndAlt(area) + ">";
 }
 } // namespace
-
-CString EncodeLinkAttribute(const CString& value)
-{
-    CString text = CHtmlNode::EncodeForScriptPage(value);
-    text.Replace("\"", "&quot;");
-    return text;
-}
 
 // --- Maps ------------------------------------------------------------------------------------------
 
@@ -127,9 +120,9 @@ CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
 {
     CString text;
     if (!m_strSrc.IsEmpty()) {
-        text += "src=\"" + EncodeLinkAttribute(m_strSrc) + "\"";
+        text += "src=\"" + CHtmlNode::EncodeAttributeValue(m_strSrc) + "\"";
     }
-    if (!m_strAlt.IsEmpty() || m_bAltGiven) text += " alt=\"" + CHtmlNode::EncodeForScriptPage(m_strAlt) + "\"";
+    if (!m_strAlt.IsEmpty() || m_bAltGiven) text += " alt=\"" + CHtmlNode::EncodeAttributeValue(m_strAlt) + "\"";
     if (m_bIsMap) text += " ismap";
     // A map read with the page stays in the page, which writes it after the body's content: the
     // parser reads a map as a block, so one written here would change the spacing around the
@@ -209,7 +202,7 @@ void CImage::WriteHtml(CHtmlFormatter& out)
 {
     CString tag = m_bInputImage ? "\n<input type = image " : "<img ";
     CString name = GetName();
-    if (!name.IsEmpty()) tag += " name=\"" + EncodeForScriptPage(name) + "\" ";
+    if (!name.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(name) + "\" ";
     tag += m_attributes.WriteAttributes(GetPage());
     out.WriteString(tag);
 }

@@ -33,12 +33,6 @@ public:
     std::vector<CImageArea> m_areas;
 };
 
-// A link (an image source, a link's address or target) as it goes into a quoted attribute: with
-// HTML entities like every other value, and on a script page, whose text is written as it
-// stands, still without a bare quote mark, which would end the attribute early and let the rest
-// of the link be read as markup.
-CString EncodeLinkAttribute(const CString& value);
-
 class CImageAttributes
 {
 public:

@@ -49,7 +49,7 @@ void CGenericList::WriteList(CHtmlFormatter& out, const char* tag, const CString
     if (!markedOnly) {
         start += attributes;
         CString name = GetName();
-        if (!name.IsEmpty()) start += " name=\"" + EncodeForScriptPage(name) + "\"";
+        if (!name.IsEmpty()) start += " name=\"" + EncodeAttributeValue(name) + "\"";
     }
     start += ">";
     out.WriteString(start);
@@ -276,7 +276,7 @@ void CListItem::WriteHtml(CHtmlFormatter& out)
     if (m_bHasAttributes) start += m_strAttributes;
     CString name = GetName();
     // The attribute text already carries a name the tag was read with.
-    if (!name.IsEmpty() && !m_bHasAttributes) start += " name=\"" + EncodeForScriptPage(name) + "\"";
+    if (!name.IsEmpty() && !m_bHasAttributes) start += " name=\"" + EncodeAttributeValue(name) + "\"";
     start += ">";
     out.WriteString(start);
     WriteChildrenHtml(out);

@@ -39,7 +39,7 @@ void CBody::SetFromRecord(const BodyRecord* record)
 void CBody::WriteHtml(CHtmlFormatter& out)
 {
     CString tag = "<body ";
-    if (!m_strBackground.IsEmpty()) tag += "background=\"" + m_strBackground + "\" ";
+    if (!m_strBackground.IsEmpty()) tag += "background=\"" + EncodeAttributeValue(m_strBackground) + "\" ";
     const struct
     {
         const char* name;
@@ -470,11 +470,11 @@ const CMetaTag* CHTMLDoc::FirstCharsetMeta() const
 void CHTMLDoc::WriteMeta(CHtmlFormatter& out, const CMetaTag& meta)
 {
     CString tag = "<meta";
-    if (!meta.m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeForScriptPage(meta.m_strHttpEquiv) + "\"";
-    if (!meta.m_strName.IsEmpty()) tag += " name = \"" + EncodeForScriptPage(meta.m_strName) + "\"";
+    if (!meta.m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeAttributeValue(meta.m_strHttpEquiv) + "\"";
+    if (!meta.m_strName.IsEmpty()) tag += " name = \"" + EncodeAttributeValue(meta.m_strName) + "\"";
     if (!meta.m_strContent.IsEmpty() || meta.m_bHasContent)
-        tag += " content = \"" + EncodeForScriptPage(meta.m_strContent) + "\"";
-    if (!meta.m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeForScriptPage(meta.m_strCharset) + "\"";
+        tag += " content = \"" + EncodeAttributeValue(meta.m_strContent) + "\"";
+    if (!meta.m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeAttributeValue(meta.m_strCharset) + "\"";
     tag += meta.m_strExtra;
     tag += ">\n";
     out.WriteString(tag);

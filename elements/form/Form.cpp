@@ -259,13 +259,13 @@ void CForm::NotifyFormControlChanged(CFormControl* control, CHtmlNode** caretEle
 CString CForm::StartTag(bool lineBreak, bool named) const
 {
     CString tag = lineBreak ? "\n<form " : "<form ";
-    if (named && !GetName().IsEmpty()) tag += " name=\"" + EncodeForScriptPage(GetName()) + "\"";
+    if (named && !GetName().IsEmpty()) tag += " name=\"" + EncodeAttributeValue(GetName()) + "\"";
     if (!m_strAction.IsEmpty())
-        tag += " action = \"" + EncodeForScriptPage(m_strAction) + "\"";
+        tag += " action = \"" + EncodeAttributeValue(m_strAction) + "\"";
     else if (m_bEmptyAction)
         tag += " action = \"\"";
-    if (!m_strMethod.IsEmpty()) tag += " method = \"" + EncodeForScriptPage(m_strMethod) + "\"";
-    if (named && !m_strTarget.IsEmpty()) tag += " target = \"" + EncodeForScriptPage(m_strTarget) + "\"";
+    if (!m_strMethod.IsEmpty()) tag += " method = \"" + EncodeAttributeValue(m_strMethod) + "\"";
+    if (named && !m_strTarget.IsEmpty()) tag += " target = \"" + EncodeAttributeValue(m_strTarget) + "\"";
     tag += m_strExtra + ">";
     return tag;
 }
@@ -276,8 +276,8 @@ void CForm::WriteHiddenFields(CHtmlFormatter& out, bool lineBreak) const
     // otherwise end it early and the rest of the value would be lost on the next load.
     for (const auto& field : m_hiddenFields) {
         CString text = lineBreak ? "\n" : "";
-        text += "<input type=hidden name=\"" + EncodeForScriptPage(field->GetFieldName()) + "\"" + " value=\"" +
-                EncodeForScriptPage(field->GetFieldValue()) + "\">";
+        text += "<input type=hidden name=\"" + EncodeAttributeValue(field->GetFieldName()) + "\"" + " value=\"" +
+                EncodeAttributeValue(field->GetFieldValue()) + "\">";
         out.WriteString(text);
     }
 }

@@ -147,7 +147,7 @@ bool CFormControl::PlaceWindow(int x, int y)
 
 CString CFormControl::Quoted(const char* piece, const CString& value)
 {
-    return CString(piece) + "\"" + EncodeForScriptPage(value) + "\"";
+    return CString(piece) + "\"" + EncodeAttributeValue(value) + "\"";
 }
 
 CString CFormControl::IdPiece() const

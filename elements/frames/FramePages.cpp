@@ -138,9 +138,7 @@ void CFramePageNode::WriteHtml(CHtmlFormatter& out)
         text += " src=\"" + source + "\"";
     }
     if (!m_attributes.name.IsEmpty()) {
-        CString name = CHtmlNode::EncodeForScriptPage(m_attributes.name);
-        name.Replace("\"", "&quot;");
-        text += " name=\"" + name + "\"";
+        text += " name=\"" + CHtmlNode::EncodeAttributeValue(m_attributes.name) + "\"";
     }
     static const char* const kScrolling[] = {"auto", "yes", "no"};
     int scrolling = m_attributes.scrolling >= 0 && m_attributes.scrolling <= 2 ? m_attributes.scrolling : 0;

@@ -265,7 +265,7 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
 {
     CString line = IsWritingPreformatted(this) ? "<table " : "\n<table ";
     const CString name = CElement::GetName();
-    if (!name.IsEmpty()) line += " name=\"" + EncodeForScriptPage(name) + "\" ";
+    if (!name.IsEmpty()) line += " name=\"" + EncodeAttributeValue(name) + "\" ";
     CString number;
     if (m_nBorder >= 0) {
         number.Format(" border=%d ", m_nBorder);

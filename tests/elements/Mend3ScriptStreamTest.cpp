@@ -1,5 +1,5 @@
 // Whether a page is written as a script page is the output stream's to say, and every head value
-// is encoded on an HTML page.
+// is encoded on an HTML page (on a script page only its quotes).
 
 #include "PageTestUtil.h"
 
@@ -27,7 +27,9 @@ TEST_F(Mend3ScriptStream, SaveDecidesByTheFileItWrites)
     } cases[] = {
         {"page.htm", "<title>Fish & &lt;Chips&gt;</title>", "HTTP-EQUIV = \"a&quot;b\" content = \"x&quot;y\"",
          "say &quot;hi&quot;"},
-        {"page.QUIB", "<title>Fish & <Chips></title>", "HTTP-EQUIV = \"a\"b\" content = \"x\"y\"", "say \"hi\""},
+        // Text as it stands; a quote inside a quoted value still as an entity, or it would end the value.
+        {"page.QUIB", "<title>Fish & <Chips></title>", "HTTP-EQUIV = \"a&quot;b\" content = \"x&quot;y\"",
+         "say \"hi\""},
     };
     for (const auto& c : cases) {
         auto page = LoadPage(kPage);

@@ -9,7 +9,8 @@
 #include "elements/form/FormFactory.h"
 #include "elements/frames/FramesetElement.h"
 
-inline std::string SaveThroughEditor(const std::string& bytes)
+// `scriptPage`: written as a server-script page is, its text as it stands.
+inline std::string SaveThroughEditor(const std::string& bytes, bool scriptPage = false)
 {
     CHTMLDoc page;
     CFormElementFactory forms;
@@ -17,6 +18,7 @@ inline std::string SaveThroughEditor(const std::string& bytes)
     page.m_pFactory = &frames;
     page.LoadBuffer(bytes);
     CMemoryHtmlFormatter out;
+    out.m_bScriptPage = scriptPage;
     page.WriteHtml(out);
     return out.Take();
 }

@@ -144,6 +144,41 @@ TEST_F(FidelityStructure, TheCharsetDeclarationIsWrittenFirstInTheHead)
     }
 }
 
+// A server-script page keeps its text as it stands, but a double quote inside a double-quoted
+// attribute value is "&quot;" there too: written raw it would end the value, and the next read would
+// cut it. Values keep every character whole.
+TEST_F(FidelityStructure, AttributeValuesKeepTheirQuotesOnScriptPages)
+{
+    const struct
+    {
+        const char* what;
+        const char* page;
+        const char* kept; // in the saved script page
+    } cases[] = {
+        {"a link's address and title", "<p><a href='find.quib?q=\"x\"' title='say \"hi\"'>x</a></p>",
+         "title=\"say &quot;hi&quot;\" HREF=\"find.quib?q=&quot;x&quot;\""},
+        {"an image's alternative text", "<p><img src=\"a.gif\" alt='say \"hi\"'></p>", "alt=\"say &quot;hi&quot;\""},
+        {"a text field's value", "<form action=a.quib><input type=text name=n value='say \"hi\"'></form>",
+         "\"say &quot;hi&quot;\""},
+        {"a hidden field's value", "<form action=a.quib><input type=hidden name=h value='say \"hi\"'><p>x</p></form>",
+         "value=\"say &quot;hi&quot;\""},
+        {"an option's value", "<form><select name=s><option value='say \"hi\"'>t</option></select></form>",
+         "\"say &quot;hi&quot;\""},
+        {"an area's alternative text",
+         "<p><img src=a.gif usemap=\"#m\"></p><map name=m><area shape=rect coords=\"1,2,3,4\" href=x.html "
+         "alt='say \"hi\" caf\xC3\xA9 \xC2\xA9'></map>",
+         "alt=\"say &quot;hi&quot; caf\xC3\xA9 \xC2\xA9\""},
+        {"text keeps its quotes", "<p>a \"b\" & c</p>", "a \"b\" & c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string once = SaveThroughEditor(c.page, true);
+        EXPECT_NE(once.find(c.kept), std::string::npos) << once;
+        EXPECT_EQ(once.find("\"say \"hi"), std::string::npos) << once;
+        EXPECT_EQ(SaveThroughEditor(once, true), once);
+    }
+}
+
 TEST_F(FidelityStructure, EveryAttributeIsKept)
 {
     const Case cases[] = {

@@ -113,10 +113,11 @@ TEST_F(FormElementsWriter, PreformattedBlockWritesNoLineBreaks)
 
 TEST_F(FormElementsWriter, ScriptPageValuesAreNotEncoded)
 {
-    // A script page holds expressions the server fills in: they are written as they stand.
+    // A script page holds expressions the server fills in: they are written as they stand, but
+    // for a quote, which would end the value early.
     CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/web/order.quib"));
-    EXPECT_EQ(WriteOnlyControl("<input name=n value=\"*(name)&quot;\">"),
-              "\n<input type = text name = \"n\" value = \"*(name)\"\">");
+    EXPECT_EQ(WriteOnlyControl("<input name=n value=\"*(name)&lt;&amp;&quot;\">"),
+              "\n<input type = text name = \"n\" value = \"*(name)<&&quot;\">");
 }
 
 TEST_F(FormElementsWriter, IdAttributeBecomesTheElementName)
