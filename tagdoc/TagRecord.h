@@ -94,10 +94,17 @@ class CTagA : public CTagRecord
 public:
     using CTagRecord::CTagRecord;
     int GetTagId() const override { return TAG_A; }
-    void SetHref(const CString& href) { m_strHref = href; }
+    void SetHref(const CString& href)
+    {
+        m_strHref = href;
+        m_bWithoutHref = FALSE;
+    }
     void SetName(const CString& name) { m_strName = name; }
 
     CString m_strHref, m_strName, m_strRel, m_strRev, m_strTitle;
+    // Read from a page whose tag gave no href: a place to jump to, or a plain span, which an
+    // address (even an empty one, the page itself) would make a link.
+    BOOL m_bWithoutHref = 0;
     BOOL m_bHasHref = 0; // read from a page that gave an href, also an empty one
 };
 

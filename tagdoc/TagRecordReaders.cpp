@@ -78,9 +78,12 @@ struct CTagLoader::Readers
         auto r = std::make_unique<CTagA>(bEnd);
         if (bEnd) return r;
         CString v;
-        if (!(v = l.TakeAttribute("href")).IsEmpty()) r->SetHref(v);
-        // An empty href stays in the tag text.
-        r->m_bHasHref = !v.IsEmpty();
+        // An href, also an empty one, is written back in its place among the anchor's attributes.
+        if (l.HasAttribute("href")) {
+            r->SetHref(l.TakeWrittenAttribute("href"));
+            r->m_bHasHref = TRUE;
+        } else
+            r->m_bWithoutHref = TRUE;
         if (!(v = l.TakeAttribute("name")).IsEmpty()) r->SetName(v);
         if (!(v = l.TakeAttribute("rel")).IsEmpty()) r->m_strRel = v;
         if (!(v = l.TakeAttribute("rev")).IsEmpty()) r->m_strRev = v;
@@ -444,7 +447,8 @@ struct CTagLoader::Readers
         if (bEnd) return r;
         CString v;
         if (!(v = l.TakeAttribute("rel")).IsEmpty()) r->m_strRel = v;
-        if (!(v = l.TakeAttribute("href")).IsEmpty()) r->m_strHref = v;
+        // The saver always writes the href: an empty one is taken too, or it would be written twice.
+        r->m_strHref = l.TakeWrittenAttribute("href");
         if (!(v = l.TakeAttribute("title")).IsEmpty()) r->m_strTitle = v;
         return r;
     }
@@ -453,8 +457,8 @@ struct CTagLoader::Readers
     {
         auto r = std::make_unique<CTagBase>(bEnd);
         if (bEnd) return r;
-        const CString v = l.TakeAttribute("href");
-        if (!v.IsEmpty()) r->m_strHref = v;
+        // Always written, as the link's: an empty one is taken too.
+        r->m_strHref = l.TakeWrittenAttribute("href");
         return r;
     }
 

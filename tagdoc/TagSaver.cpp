@@ -414,9 +414,9 @@ using AttributeWriter = void (*)(const CTagRecord&, CString&);
 void AnchorAttributes(const CTagRecord& record, CString& line)
 {
     const auto& r = static_cast<const CTagA&>(record);
-    // An anchor read without an address (a place to jump to) stays without one: an empty
-    // address would make it a link to the page itself.
-    if (!r.m_strHref.IsEmpty() || r.m_bHasHref || (r.m_strName.IsEmpty() && r.m_strExtra.IsEmpty()))
+    // An anchor read without an address (a place to jump to) stays without one, and so does a named
+    // one made without: an empty address would make it a link to the page itself.
+    if (!r.m_bWithoutHref && (!r.m_strHref.IsEmpty() || r.m_bHasHref || r.m_strName.IsEmpty()))
         Quoted(line, "href", r.m_strHref);
     QuotedIfSet(line, "name", r.m_strName);
     QuotedIfSet(line, "rel", r.m_strRel);

@@ -382,6 +382,41 @@ TEST_F(TagDocSaver, RoundTripKeepsWhatThePageMeans)
     }
 }
 
+// An address the page gave, also an empty one, is written in its place among the tag's attributes,
+// once; an anchor without one stays without (an address would make it a link). A saved page then
+// saves to the same bytes again.
+TEST_F(TagDocSaver, AddressesKeepTheirPlaceAndASavedPageSavesTheSame)
+{
+    const struct
+    {
+        const char* page;
+        const char* saved;
+    } cases[] = {
+        {"<a href=\"\" title=\"Flota en el planeta\">x</a>", "<a href=\"\" title=\"Flota en el planeta\">x</a>"},
+        {"<a title=\"Flota en el planeta\" href=\"\">x</a>", "<a href=\"\" title=\"Flota en el planeta\">x</a>"},
+        {"<a href=\"\" class=\"c\">x</a>", "<a href=\"\" class=\"c\">x</a>"},
+        {"<a HREF rel=\"next\">x</a>", "<a href=\"\" rel=\"next\">x</a>"},
+        {"<a title=\"Flota\">x</a>", "<a title=\"Flota\">x</a>"},
+        {"<a rel=\"x\" class=\"c\">x</a>", "<a rel=\"x\" class=\"c\">x</a>"},
+        {"<a>x</a>", "<a>x</a>"},
+        {"<a name=\"n\" href=\"#top\">x</a>", "<a href=\"#top\" name=\"n\">x</a>"},
+        {"<link href=\"\" title=\"Flota\">", "<link href=\"\" title=\"Flota\">"},
+        {"<link rel=\"next\" href=\"b.html\">", "<link rel=\"next\" href=\"b.html\">"},
+        {"<base href=\"\" target=\"_top\">", "<base href=\"\" target=\"_top\">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ScriptedMessageBoxes boxes;
+        CTagDocument doc(TempDir() + "page.htm");
+        CTagLoader(doc).LoadBytes(c.page);
+        const std::string once = SaveToBytes(doc);
+        EXPECT_NE(once.find(c.saved), std::string::npos) << once;
+        CTagDocument again(TempDir() + "again.htm");
+        CTagLoader(again).LoadBytes(once);
+        EXPECT_TRUE(SameBytes(once, SaveToBytes(again)));
+    }
+}
+
 // Pages that leave out the end tags of cells and rows: the saved page grows with the page, and
 // deep nesting indents no further than a bound.
 TEST_F(TagDocSaver, OutputStaysLinearInThePage)
