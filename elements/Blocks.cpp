@@ -109,6 +109,7 @@ CLineBrk::CLineBrk()
 
 CLineBrk::CLineBrk(const ParseNode& node) : CLineBrk()
 {
+    m_bTag = true;
     if (auto* record = dynamic_cast<const BreakRecord*>(node.record)) {
         m_nClear = record->clear;
         m_strExtra = record->extraAttributes.c_str();
@@ -117,7 +118,7 @@ CLineBrk::CLineBrk(const ParseNode& node) : CLineBrk()
 
 void CLineBrk::WriteHtml(CHtmlFormatter& out)
 {
-    if (IsWritingPreformatted(this)) {
+    if (IsWritingPreformatted(this) && !m_bTag) {
         out.WriteString("\n");
         return;
     }
@@ -543,7 +544,7 @@ bool CTextBlock::StartsWithLineFeed()
 {
     const CHtmlNode* first = FirstLeaf();
     if (!first) return false;
-    if (first->IsType(ElementType::LineBrk)) return true;
+    if (first->IsType(ElementType::LineBrk)) return !static_cast<const CLineBrk*>(first)->m_bTag;
     if (!first->IsType(ElementType::TString)) return false;
     const CString& text = static_cast<const CTString*>(first)->GetText();
     return !text.IsEmpty() && (text[0] == '\n' || text[0] == '\r');

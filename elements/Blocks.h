@@ -57,6 +57,9 @@ public:
     // The parser's code of the clear attribute: 1 left, 4 right, 14 all, other none.
     int m_nClear = 0;
     CString m_strExtra; // attributes not modelled, as the page wrote them
+    // A "br" tag of the page: in preformatted text it stays a tag. A line end of the text, or one
+    // typed there, is written as the line end it is.
+    bool m_bTag = false;
 
 protected:
     CLineBrk(const CLineBrk& other) = default;

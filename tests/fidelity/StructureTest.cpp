@@ -179,6 +179,31 @@ TEST_F(FidelityStructure, AttributeValuesKeepTheirQuotesOnScriptPages)
     }
 }
 
+// A "br" tag in preformatted text stays a tag (the page is written with CR LF line ends): a browser
+// shows it and a line end after it as two line ends, and a break the page wrote as a tag keeps its attributes and its
+// place after the start tag (where a reader would drop a line end). Line ends of the text stay line ends.
+TEST_F(FidelityStructure, BreakTagsInPreformattedTextStayTags)
+{
+    const Case cases[] = {
+        {"a break before a line end, as generated reference pages write them",
+         "<pre class=\"synopsis\">int f(void);<br/>\nint g(void);<br>\n</pre>",
+         {"int f(void);<br>\r\nint g(void);<br>\r\n</pre>"},
+         {"(void);\r\n\r\n"}},
+        {"a break inside a line, before indentation",
+         "<pre>f(int a, <br/>\t\t int b);</pre>",
+         {"f(int a, <br>\t\t int b);"},
+         {}},
+        {"a break first in the block", "<pre><br>x\ny</pre>", {"<pre ><br>x\r\ny</pre>"}, {"<pre >\r\n"}},
+        {"a break with attributes",
+         "<pre>a<br class=\"k\" clear=\"all\">b</pre>",
+         {"a<br clear = all class=\"k\">b"},
+         {}},
+        {"line ends of the text", "<pre>a\nb\n\nc</pre>", {"a\r\nb\r\n\r\nc</pre>"}, {"<br"}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
 TEST_F(FidelityStructure, EveryAttributeIsKept)
 {
     const Case cases[] = {
