@@ -24,6 +24,7 @@
 #include "view/ImageRef.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
+#include "view/LineBreaks.h"
 #include "view/MarkerBitmaps.h"
 #include "view/MarkerLayout.h"
 #include "view/TablePaint.h"
@@ -255,8 +256,9 @@ bool IsSeparator(char c)
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-// A run is cut into words, each with the one blank, tab or line feed that follows it; the
-// context decides where lines break between them.
+// A run is cut into words, each with the one blank, tab or line feed that follows it, and words of
+// Chinese and Japanese text further where a line may break between their characters; the context
+// decides where lines break between them.
 // Measuring leaves the run's font selected: the next piece of text selects its own, and
 // selecting a font back and forth for every run would cost more than the measuring.
 void LayoutTextRun(CTString& run, CLayoutContext& context)
@@ -271,18 +273,26 @@ void LayoutTextRun(CTString& run, CLayoutContext& context)
     const char* bytes = text;
     const bool joinsBefore = !std::isspace(static_cast<unsigned char>(bytes[0]));
     const bool joinsAfter = !std::isspace(static_cast<unsigned char>(bytes[length - 1]));
-    int start = 0;
-    while (start < length) {
-        int end = start;
-        while (end < length && !IsSeparator(bytes[end]))
-            ++end;
-        if (end < length) ++end; // the separator goes with the word before it
+    auto add = [&](int start, int end) {
         const SIZE size = MeasureText(canvas, bytes + start, end - start, true);
         int flags = 0;
         if (start == 0 && joinsBefore) flags |= CLayoutContext::JoinPrevious;
         if (end == length && joinsAfter) flags |= CLayoutContext::JoinNext;
         context.AddText(&run, size.cx, size.cy, metrics.tmAscent, metrics.tmDescent, metrics.tmExternalLeading, start,
                         end, flags);
+    };
+    const std::string_view view(bytes, static_cast<size_t>(length));
+    int start = 0;
+    while (start < length) {
+        int end = start;
+        while (end < length && !IsSeparator(bytes[end]))
+            ++end;
+        ForEachBreakInside(view, start, end, [&](int at) {
+            add(start, at);
+            start = at;
+        });
+        if (end < length) ++end; // the separator goes with the word before it
+        add(start, end);
         start = end;
     }
 }

@@ -1,5 +1,7 @@
 #include "view/LayoutPosition.h"
 
+#include <algorithm>
+
 #include "elements/Element.h"
 #include "view/LineList.h"
 
@@ -137,7 +139,9 @@ bool CLayoutPosition::StepBackChar()
     }
     CLayoutBox* prev = GetLine()->GetPrevBox(m_pBox);
     if (!prev) return false;
-    Set(prev, prev->GetEnd() - 1);
+    // The start of the box's last character: a box of Chinese or Japanese text may end with a
+    // character of several bytes rather than with a blank.
+    Set(prev, std::max(prev->GetStart(), PrevChar(prev, prev->GetEnd())));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
@@ -273,6 +274,74 @@ TEST(PageViewHarness, AScriptReportsEachEvent)
     EXPECT_NE(report.find("selection \"be\""), std::string::npos) << report;
     EXPECT_NE(report.find("error: unknown key \"Sideways\""), std::string::npos) << report;
     EXPECT_NE(report.find("error: cannot read \"wiggle 3\""), std::string::npos) << report;
+}
+
+// Japanese text wraps between its characters; the caret walks across those line breaks a character
+// at a time, a click on a line's first character puts the caret there, and typing there is undone.
+TEST(PageViewMouse, CaretClicksAndUndoWorkAcrossLineBreaksInsideJapaneseText)
+{
+    std::string japanese;
+    for (int i = 0; i < 4; ++i)
+        japanese += "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\xE3\x82\x92\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x81\x99\xE3\x82\x8B\xE8\x83\xBD\xE5\x8A\x9B\xE3\x81\x8C\xE3\x81\x82\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE3\x82\xA6\xE3\x82\xA7\xE3\x82\xA2\xE3\x81\xAE\xE6\xA8\xA9\xE5\x88\xA9\xE3\x81\xAF\xE4\xBF\x9D\xE8\xAD\xB7\xE3\x81\x95\xE3\x82\x8C\xE3\x81\xA6\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x81\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE3\x81\xAE\xE5\xA4\xA9\xE6\xB0\x97\xE3\x81\xAF\xE6\x99\xB4\xE3\x82\x8C\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82";
+    const std::string page = "<html><head><meta charset=\"utf-8\"></head><body><p>" + japanese + "</p></body></html>";
+    CUndoHistory::Get().Clear();
+    CViewHarness h(page, 300, 400);
+    CPageView& v = h.View();
+    // The first text box of each line.
+    std::vector<CLayoutBox*> lineStarts;
+    std::vector<const CLayoutLine*> lines;
+    for (const auto& line : v.GetLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() && box->GetElement()->IsType(ElementType::TString)) {
+                lineStarts.push_back(box.get());
+                lines.push_back(line.get());
+                break;
+            }
+    ASSERT_GE(lineStarts.size(), 3u);
+    const std::string original = h.Html();
+
+    const TextSpot first = FindSpot(v, japanese.substr(0, 3));
+    ASSERT_NE(first.run, nullptr);
+    h.Click(first.client.x - 1, first.client.y);
+    ASSERT_EQ(h.CaretPos().m_nOffset, 0);
+    // Right steps one character (three bytes) at a time, down the lines.
+    const int characters = static_cast<int>(japanese.size()) / 3;
+    int lastY = h.CaretPoint().y;
+    for (int i = 1; i < characters; ++i) {
+        h.Key(PageKey::Right);
+        ASSERT_EQ(h.CaretPos().m_pElement, first.run);
+        ASSERT_EQ(h.CaretPos().m_nOffset, i * 3);
+        EXPECT_GE(h.CaretPoint().y, lastY);
+        lastY = h.CaretPoint().y;
+    }
+    EXPECT_GT(lastY, first.client.y + v.GetScrollPos().y);
+    for (int i = characters - 2; i >= 0; --i) {
+        h.Key(PageKey::Left);
+        ASSERT_EQ(h.CaretPos().m_nOffset, i * 3);
+    }
+
+    // A click one pixel into a line's first character puts the caret before it, on that line.
+    for (size_t i = 1; i < lineStarts.size(); ++i) {
+        const CLayoutBox* box = lineStarts[i];
+        const POINT client = v.PageToClient(POINT{box->m_x + 1, box->GetTop() + 2});
+        h.Click(client.x, client.y);
+        EXPECT_EQ(h.CaretPos().m_nOffset, box->GetStart()) << "line " << i;
+        EXPECT_GE(h.CaretPoint().y, lines[i]->GetTop()) << "line " << i;
+        EXPECT_LT(h.CaretPoint().y, lines[i]->GetTop() + lines[i]->m_nHeight) << "line " << i;
+    }
+
+    // Typed at the start of the second line, and undone.
+    const int at = lineStarts[1]->GetStart();
+    const POINT client = v.PageToClient(POINT{lineStarts[1]->m_x + 1, lineStarts[1]->GetTop() + 2});
+    h.Click(client.x, client.y);
+    h.Type("X");
+    std::string typed = japanese;
+    typed.insert(static_cast<size_t>(at), "X");
+    EXPECT_NE(h.Html().find(typed), std::string::npos) << h.Html();
+    h.Undo();
+    EXPECT_EQ(h.Html(), original);
+    EXPECT_EQ(h.CaretPos().m_nOffset, at);
+    CUndoHistory::Get().Clear();
 }
 
 } // namespace
