@@ -33,11 +33,17 @@ bool IsStyleSheetTag(const char* text)
 }
 
 // A block that never got content ("<p><ol>", "<h2></h2>") takes no room with a browser's own
-// style; it goes when the next block arrives beside it. A paragraph the page itself closed
+// style; it goes when the next block arrives beside it, unless that block's own margins are
+// narrower than a paragraph's (preformatted text in its smaller font; a rule, whose margins or
+// whole box a style sheet may take away): the empty paragraph's margins then set the gap in a
+// browser, and it stays. A paragraph the page itself closed
 // ("<p></p>") on a page with a style sheet stays: its margins may be wider than its neighbours',
 // and it is written back empty.
-void DropEmptyBlockBefore(CComposite* parent, bool pageHasStyleSheet)
+void DropEmptyBlockBefore(CComposite* parent, bool pageHasStyleSheet, const CHtmlNode* next)
 {
+    if (next && ((next->IsType(ElementType::HorRule) && pageHasStyleSheet) ||
+                 (next->IsType(ElementType::TextBlock) && static_cast<const CTextBlock*>(next)->m_nParaFormat == 2)))
+        return;
     CHtmlNode* last = parent->GetLastChild();
     if (!last || !last->IsType(ElementType::TextBlock)) return;
     auto* block = static_cast<CTextBlock*>(last);

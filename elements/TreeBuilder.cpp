@@ -214,14 +214,15 @@ void CBuilder::Append(CHtmlNode* element)
     }
     if (element->IsBlockLevel() && m_cursor && m_cursor->IsType(TextBlock) && m_cursor->GetParent() &&
         m_cursor->GetParent()->GetLastChild() == m_cursor) {
-        // A block that arrives while a paragraph that never got content is open ("<p><hr>") ends
-        // it as "<p></p><hr>" does: the paragraph goes.
+        // A block that arrives while a paragraph that never got content is open ("<p><ul>") ends
+        // it as "<p></p><ul>" does: the paragraph goes, unless it sets the gap (see
+        // DropEmptyBlockBefore).
         CComposite* parent = m_cursor->GetParent();
         const int count = parent->GetChildCount();
-        DropEmptyBlockBefore(parent, m_state.m_bStyleSheet);
+        DropEmptyBlockBefore(parent, m_state.m_bStyleSheet, element);
         if (parent->GetChildCount() != count) m_cursor = parent;
     }
-    if (element->IsBlockLevel() && m_cursor) DropEmptyBlockBefore(m_cursor, m_state.m_bStyleSheet);
+    if (element->IsBlockLevel() && m_cursor) DropEmptyBlockBefore(m_cursor, m_state.m_bStyleSheet, element);
     element->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;
     Named(element);
@@ -370,7 +371,7 @@ void CBuilder::Block(ParseNode& node)
         CloseCurrentContainer(m_cursor);
         if (m_cursor->IsType(TextBlock) && m_cursor->GetParent()) m_cursor = m_cursor->GetParent();
     }
-    if (m_cursor) DropEmptyBlockBefore(m_cursor, m_state.m_bStyleSheet);
+    if (m_cursor) DropEmptyBlockBefore(m_cursor, m_state.m_bStyleSheet, made);
     const CComposite* list = m_cursor && IsListCursor(m_cursor) ? m_cursor : nullptr;
     made->AppendTo(m_cursor);
     if (!m_cursor) m_cursor = &m_page;

@@ -50,7 +50,8 @@ bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposi
 void MarkParagraphsReadEmpty(CComposite& container);
 // Removes the last child of `parent` when it is a block the page never gave content (see the
 // definition for which stay).
-void DropEmptyBlockBefore(CComposite* parent, bool pageHasStyleSheet);
+// `next` is the block that arrives.
+void DropEmptyBlockBefore(CComposite* parent, bool pageHasStyleSheet, const CHtmlNode* next);
 // Whether a tag's text ("style", "link rel=stylesheet href=...") brings the page a style sheet.
 bool IsStyleSheetTag(const char* text);
 

@@ -691,6 +691,13 @@ TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
          "<p>There may be only one.\n\n<P>\n\n<HR>\n<A NAME=\"index\">&nbsp;</A><H2>Index</H2>",
          {"There may be only one.</p>"},
          {"<p ></p>"}},
+        {"a paragraph that never got content before preformatted text (its margins are the wider)",
+         "text\n<p>\n<pre>\n  code\n</pre>\n<P>\nnext", {"text<p ></p><pre >  code"}, {}},
+        {"a paragraph that never got content before a rule a style sheet hides",
+         "<html><head><style>hr{display:none}</style></head><body><blockquote>q</blockquote>\n<P>\n\n<HR>\n"
+         "<small>footer</small></body></html>",
+         {"<p ></p>\r\n<hr><small>"},
+         {}},
         {"a no-break space at a line's edges stays",
          "<p><b>y</b>  &nbsp;</p><p><b>z</b></p>&nbsp;<br>w",
          {"</b> &nbsp;</p>", "&nbsp;<br>w"},
