@@ -1,6 +1,6 @@
 #pragma once
 // A web with the shipped logon and admin packages for the package tests, the visitor's browser
-// (headless Chromium driven through the DevTools protocol by tests/runtime/cdp_steps.py), an SMTP
+// (headless Chromium driven through the DevTools protocol by tests/support/chromium.py), an SMTP
 // sink and the host processes the tests start.
 
 #include <dirent.h>
@@ -48,7 +48,7 @@ struct BrowserPage
     std::string html;
 };
 
-// Runs steps (JSON lines, see cdp_steps.py) in one headless Chromium tab.
+// Runs steps (JSON lines, see tests/support/chromium.py) in one headless Chromium tab.
 inline std::map<std::string, BrowserPage> RunBrowser(const std::string& folder, const std::vector<std::string>& steps,
                                                      std::string* raw = nullptr)
 {
@@ -58,7 +58,7 @@ inline std::map<std::string, BrowserPage> RunBrowser(const std::string& folder, 
     const std::string file = folder + "steps.txt";
     std::ofstream(file, std::ios::binary) << text;
     std::string out;
-    RunCommand("timeout 300 /usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/runtime/cdp_steps.py' '" +
+    RunCommand("timeout 300 /usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/support/chromium.py' lines '" +
                    file + "' 2>&1",
                &out);
     if (raw) *raw = out;

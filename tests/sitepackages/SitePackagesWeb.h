@@ -2,7 +2,7 @@
 // A web built as a user builds it (regen-web with a shipped style), with the Online Store,
 // Discussion Groups and admin packages added through the site index model and the style applied
 // again; a catalogue with options, payment methods, shipping and tax rates; a discussion topic
-// made with the discussion-group wizard's code. And headless Chromium driven by browser.py.
+// made with the discussion-group wizard's code. And headless Chromium driven by tests/support/chromium.py.
 
 #include <dirent.h>
 #include <signal.h>
@@ -211,7 +211,7 @@ inline BrowserRun RunBrowser(const std::string& workFolder, const std::string& s
     WriteWholeFile(CString(in.c_str()), steps);
     std::remove(out.c_str());
     std::string log;
-    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/sitepackages/browser.py' '" + in + "' '" +
+    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/support/chromium.py' steps '" + in + "' '" +
                    out + "' 2>&1",
                &log);
     BrowserRun run;
