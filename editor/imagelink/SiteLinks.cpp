@@ -192,6 +192,11 @@ void MakeSiteRelativeLink(CString& link)
 
 void MakeSiteRelativeLink(CString& link, const SiteLinkContext& context)
 {
+    // A path typed to a file on this computer ("/home/.../Brötchen mit Leerzeichen.jpg") is the
+    // file Browse would have chosen: it comes into the web the same way, or the published page
+    // would point at a file the server never gets.
+    if (GetUrlProtocolIndex(link) < 0 && link.GetLength() > 1 && link[0] == '/' && link[1] != '/' && FileExists(link))
+        link = kFilePrefix + link;
     if (GetUrlProtocolIndex(link) == kUrlProtocolFile) {
         const CString& web = context.webFolder;
         const CString styles = context.installFolder.IsEmpty() ? CString() : context.installFolder + "styles/";
