@@ -222,6 +222,9 @@ TEST_F(ImageLinkSiteRelative, ATypedPathToAPictureComesIntoTheWebAsABrowsedOneDo
         {Web() + "pic.gif", "pic.gif"},
         {"/cgi-bin/isapiquib/shop/sub/a.htm", "/cgi-bin/isapiquib/shop/sub/a.htm"},
         {"/nowhere/x.gif", "/nowhere/x.gif"},
+        // The same picture by the link a file manager copies, its name's bytes %-escaped.
+        {"file://" + CString(FsPath(TempDir()).c_str()) + "outside/Br%C3%B6tchen%20mit%20Leerzeichen.jpg",
+         "Br\xf6tchen_mit_Leerzeichen.jpg"},
     };
     ScriptedMessageBoxes boxes;
     for (const Case& c : cases)
