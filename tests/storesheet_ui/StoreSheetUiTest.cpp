@@ -229,7 +229,7 @@ TEST_F(StoreSheetUi, RatesTypedWithTheDecimalCommaAreKeptAndStrayTextIsRefusedBy
 {
     SetUserDecimalSeparator(',');
     ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    boxes.Answer(IDOK).Answer(IDOK);
     RunSheet([&](CStoreDefineData& sheet) {
         ASSERT_TRUE(sheet.SetActivePage(2));
         CStoreDataShipping& shipping = sheet.m_shipping;
