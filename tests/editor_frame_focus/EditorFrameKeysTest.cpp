@@ -12,6 +12,8 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -85,7 +87,9 @@ protected:
     // gives its window the keyboard.
     CPageWindow* Open(const char* name, const char* html = nullptr)
     {
-        if (html) { EXPECT_TRUE(WriteWholeFile(web.web + name, html)); }
+        if (html) {
+            EXPECT_TRUE(WriteWholeFile(web.web + name, html));
+        }
         if (!editor->OpenPage(FALSE, web.web + name)) {
             ADD_FAILURE() << "the page did not open: " << name;
             return nullptr;
@@ -168,7 +172,9 @@ TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
         KeysLater("ctrl+" + std::to_string(i + 1), 100);
         const size_t want = static_cast<size_t>(i) + 1;
         EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= want; }, 5000)) << "Ctrl+" << i + 1;
-        if (recorded.size() >= want) { EXPECT_EQ(recorded[want - 1], go[i]) << "Ctrl+" << i + 1; }
+        if (recorded.size() >= want) {
+            EXPECT_EQ(recorded[want - 1], go[i]) << "Ctrl+" << i + 1;
+        }
     }
     KeysLater("alt+f b");
     EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= 6; }, 5000)) << "File > Web Properties";
@@ -395,6 +401,22 @@ TEST_F(Mend3EditorFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
     }
 }
 
+// A right press of the pointer on a frame's page text opens the page's menu, whose loop runs until
+// the keys choose: they are sent in the background, a little later.
+void RightPressAndChoose(CPageWindow* window, const char* keys)
+{
+    Settle();
+    const TextSpot spot = FindSpot(window->GetView(), "frame", 2);
+    ASSERT_TRUE(spot.run);
+    const wxPoint at = window->ClientToScreen(wxPoint(spot.client.x, spot.client.y));
+    char command[256];
+    std::snprintf(command, sizeof command, "xdotool mousemove %d %d", at.x, at.y);
+    RunCommand(command);
+    Settle(300);
+    RunCommand("(sleep 0.3; xdotool click 3) >/dev/null 2>&1 &");
+    KeysLater(keys, 1800, 250);
+}
+
 // A frame's own menu (Properties, Insert, Delete Frame, Modify Size) comes with a right press on
 // the frame's page, after the page's own items: Delete Frame chosen there deletes the frame.
 class Mend3FramesFocus : public FramesWindowTest
@@ -414,24 +436,99 @@ TEST_F(Mend3FramesFocus, RightPressInAFramesPageOffersTheFramesMenu)
     ASSERT_TRUE(FocusIn(frame));
     CPageWindow* window = designer->GetFrameWindow(Top()->GetPanes()[1]->GetContent());
     ASSERT_TRUE(window);
-    Settle();
-    const TextSpot spot = FindSpot(window->GetView(), "frame", 2);
-    ASSERT_TRUE(spot.run);
-    const wxPoint at = window->ClientToScreen(wxPoint(spot.client.x, spot.client.y));
-    char command[256];
-    std::snprintf(command, sizeof command, "xdotool mousemove %d %d", at.x, at.y);
-    RunCommand(command);
-    Settle(300);
-    // The press opens the menu, whose loop runs until the keys choose: the last item (the frame's
-    // menu), into it, down to Delete Frame.
-    RunCommand("(sleep 0.3; xdotool click 3) >/dev/null 2>&1 &");
-    KeysLater("Up Right Down Down Down Return", 1800, 250);
+    // The last item (the frame's menu), into it, down to Delete Frame.
+    ASSERT_NO_FATAL_FAILURE(RightPressAndChoose(window, "Up Right Down Down Down Return"));
     EXPECT_TRUE(PumpUntil([this] { return designer->IsShown() && Top()->GetPanes().size() == 1; }, 10000))
         << "Delete Frame deleted the right frame";
     Settle();
     ASSERT_EQ(Top()->GetPanes().size(), 1u);
     EXPECT_EQ(static_cast<CFramePageNode*>(Top()->GetPanes()[0]->GetContent())->GetAttributes().name, "left");
     ScreenshotTo("TW_EDITOR_FOCUS_SCREENSHOT", ".frames.png");
+}
+
+} // namespace
+
+namespace {
+
+// Each item of a frame's own menu, chosen after a right press of the pointer on the frame's page,
+// does what it says, with text waiting on the clipboard: none of them pastes it.
+class FramesMenuFocus : public FramesWindowTest
+{
+};
+
+TEST_F(FramesMenuFocus, EachItemOfAFramesMenuDoesWhatItSays)
+{
+    ASSERT_TRUE(WriteWholeFile(web.web + "left.html", "<html><body><p>Left frame words</p></body></html>"));
+    ASSERT_TRUE(WriteWholeFile(web.web + "right.html", "<html><body><p>Right frame words</p></body></html>"));
+    NewFrameset("2", true);
+    CreateFrame(Top()->GetPanes()[0], "left.html", "left");
+    CreateFrame(Top()->GetPanes()[1], "right.html", "right");
+    ASSERT_EQ(Top()->GetPanes().size(), 2u);
+    struct Case
+    {
+        const char* item;
+        const char* keys;   // in the page's menu: its last item is the frame's menu
+        const char* dialog; // the title of the dialog the item opens, "" for none
+        size_t panes;       // after it
+    } cases[] = {
+        {"Properties...", "Up Right Return", "", 2},
+        {"Insert Column Before...", "Up Right Down Return", "Insert Column Before", 3},
+        {"Insert Column After...", "Up Right Down Down Return", "Insert Column After", 4},
+        {"Modify Size", "Up Right Down Down Down Down Return", "Modify Size", 4},
+        {"Delete Frame", "Up Right Down Down Down Return", "", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject("CLIPBOARD WORDS"));
+            wxTheClipboard->Close();
+        }
+        CFramePageNode* page = nullptr;
+        for (CFramePane* each : Top()->GetPanes())
+            if (each->GetContent()->GetKind() == CFrameNode::PageKind &&
+                static_cast<CFramePageNode*>(each->GetContent())->GetAttributes().name == "right")
+                page = static_cast<CFramePageNode*>(each->GetContent());
+        ASSERT_TRUE(page);
+        const size_t historyBefore = History().GetCount();
+        CString opened;
+        bool propertiesShown = false;
+        if (std::string(c.item) == "Properties...") {
+            WhenOpen<CFrameDialog>([&](CFrameDialog* sheet) {
+                propertiesShown = true;
+                ScreenshotTo("TW_EDITOR_FOCUS_SCREENSHOT", ".frame-properties.png");
+                EXPECT_TRUE(Click(sheet, IDCANCEL));
+            });
+        } else if (*c.dialog) {
+            WhenOpen<CFrameInputDlg>([&](CFrameInputDlg* dialog) {
+                opened = FromWx(dialog->GetTitle());
+                SetEdit(dialog, CFrameInputDlg::IDC_VALUE, "2");
+                EXPECT_TRUE(Click(dialog, wxID_OK));
+            });
+        }
+        frame->Raise();
+        CPageWindow* window = designer->GetFrameWindow(page);
+        ASSERT_TRUE(window);
+        ASSERT_NO_FATAL_FAILURE(RightPressAndChoose(window, c.keys));
+        if (std::string(c.item) == "Properties...") {
+            EXPECT_TRUE(PumpUntil([&] { return propertiesShown; }, 10000)) << "the frame's sheet opened";
+        } else if (*c.dialog) {
+            EXPECT_TRUE(PumpUntil([&] { return !opened.IsEmpty(); }, 10000)) << "the dialog opened";
+            EXPECT_EQ(opened, c.dialog);
+        } else {
+            EXPECT_TRUE(PumpUntil([&] { return Top()->GetPanes().size() == c.panes; }, 10000));
+        }
+        Settle();
+        EXPECT_EQ(Top()->GetPanes().size(), c.panes);
+        if (std::string(c.item) != "Properties...") {
+            EXPECT_GT(History().GetCount(), historyBefore) << "the item is one step to undo";
+        }
+        for (CFramePane* each : Top()->GetPanes())
+            if (each->GetContent()->GetKind() == CFrameNode::PageKind) {
+                EXPECT_EQ(static_cast<CFramePageNode*>(each->GetContent())->WritePageBytes().find("CLIPBOARD"),
+                          std::string::npos)
+                    << "nothing was pasted";
+            }
+    }
 }
 
 } // namespace

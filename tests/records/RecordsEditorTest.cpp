@@ -17,6 +17,7 @@
 #include "data/RecordEditor.h"
 #include "data/RecordValues.h"
 #include "platform/core/File.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -145,6 +146,53 @@ TEST_F(RecordsEditor, BrowseAddUpdateAndDeleteReachTheFile)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(TableRecordCount(t), 2) << "packed when the editor closed";
     TableClose(t);
+}
+
+// A number typed with the locale's decimal comma is stored as that number; one that cannot be read
+// is refused with a message naming the field and quoting the text, the text stays in the field
+// and the record stays as it was. Nothing typed is dropped or read up to a stray character.
+TEST_F(RecordsEditor, TypedNumbersAreStoredWithThePointOrRefusedByName)
+{
+    SetUserDecimalSeparator(',');
+    CString path = m_db + "prices.dbf";
+    MakeTable(path, {{"ITEM", 'C', 10}, {"PRICE", 'N', 12, 2}}, {{"Roll", "1.00"}}, "ITEM");
+    MakeDictionary(m_db + "prices_DEF.dbf", {{{"NAME", "PRICE"}, {"INTERNAL", "Price"}, {"TYPE", "Currency"}}});
+    struct Case
+    {
+        const char* typed;
+        const char* stored; // null: refused
+        const char* message;
+    } cases[] = {
+        {"3,50", "3.5", nullptr},
+        {"4.90", "4.9", nullptr},
+        {" 12 ", "12", nullptr},
+        {"drei,95", nullptr, "\"Price\" must be a number, such as 3.50 or 3,50; \"drei,95\" is not one."},
+        {"3,50 EUR", nullptr, "\"Price\" must be a number, such as 3.50 or 3,50; \"3,50 EUR\" is not one."},
+        {"2,505", nullptr, "\"Price\" takes at most 2 decimals; \"2,505\" has more."},
+    };
+    CString last = "1.0";
+    for (const auto& c : cases) {
+        {
+            CRecordEditor e(m_code);
+            Open(e, path);
+            CString typed = c.typed;
+            ASSERT_EQ(e.ValidateText(typed, 2), 1) << c.typed;
+            EXPECT_EQ(typed, c.typed) << "nothing typed is dropped";
+            e.SetFieldText(2, typed);
+            const RecordResult result = e.Update();
+            EXPECT_EQ(result.ok(), c.stored != nullptr) << c.typed;
+            if (c.message) {
+                EXPECT_EQ(result.message, CString(c.message) + "\nThe record was not changed.");
+                EXPECT_EQ(e.Fields()[2].strCurrent, c.typed) << "the text typed stays in the field";
+            }
+            CString why;
+            ASSERT_TRUE(e.Close(&why)) << why.c_str();
+        }
+        if (c.stored) last = c.stored;
+        EXPECT_EQ(Dump("prices.dbf"), "ITEM:C:10:0 PRICE:N:12:2\nITEM='Roll'|PRICE=" + std::string(last.str()) + "\n")
+            << c.typed;
+    }
+    SetUserDecimalSeparator(0);
 }
 
 TEST_F(RecordsEditor, AnUnchangedPasswordKeepsItsHashAndAnEmptyOneIsStoredEmpty)
@@ -388,7 +436,7 @@ TEST_F(RecordsEditor, Mend3PasswordChangesAreToldApartByExactText)
         const char c = other[i];
         if (std::isalpha(static_cast<unsigned char>(c)))
             other.SetAt(i, std::islower(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c))
-                                                                        : static_cast<char>(std::tolower(c)));
+                                                                       : static_cast<char>(std::tolower(c)));
     }
     ASSERT_NE(other, hash);
     e.SetFieldText(6, other);
@@ -421,8 +469,9 @@ TEST_F(RecordsEditor, Mend3DatesThatAreNoDayAreRefused)
         const RecordResult result = e.Update();
         EXPECT_EQ(result.ok(), c.taken) << result.message.c_str();
         if (!c.taken) {
-            EXPECT_EQ(result.message, "\"" + e.Fields()[3].strLabel +
-                                          "\" is not a date; please type it as MM/DD/YYYY.\nThe record was not changed.");
+            EXPECT_EQ(result.message,
+                      "\"" + e.Fields()[3].strLabel +
+                          "\" is not a date; please type it as MM/DD/YYYY.\nThe record was not changed.");
             EXPECT_EQ(Dump("contacts.dbf"), before);
         }
     }

@@ -2,7 +2,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -103,6 +107,37 @@ TEST_F(PlatformProcess, OpenerReportsFailureAndIsAlwaysReaped)
         EXPECT_EQ(state, 0) << "process " << pid;
     }
     EXPECT_FALSE(RunOpener(TempDir() + "no-such-opener", {}, 1000));
+}
+
+// An opener still at work when the wait ends is taken as started; when it then fails, it says so
+// through its callback; one that then succeeds, or that had already answered, never calls it.
+TEST_F(PlatformProcess, AnOpenerThatFailsAfterTheWaitIsToldLater)
+{
+    auto failed = std::make_shared<std::promise<void>>();
+    EXPECT_TRUE(RunOpener("/bin/sh", {"-c", "sleep 1.5; exit 4"}, 200, [failed] { failed->set_value(); }));
+    // The opener ends 1.5 s after its start: a minute is only there so that a lost call fails
+    // instead of hanging.
+    EXPECT_EQ(failed->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    struct Case
+    {
+        const char* script;
+        bool ok;
+    } cases[] = {{"sleep 1; exit 0", true}, {"exit 4", false}, {"exit 0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto told = std::make_shared<std::atomic<int>>(0);
+        const CString doneFile = TempDir() + "done";
+        std::remove(FsPath(doneFile).c_str());
+        const std::string script = std::string(c.script) == "sleep 1; exit 0"
+                                       ? "sleep 1; touch '" + FsPath(doneFile) + "'; exit 0"
+                                       : std::string("touch '") + FsPath(doneFile) + "'; " + c.script;
+        EXPECT_EQ(RunOpener("/bin/sh", {"-c", script.c_str()}, 200, [told] { ++*told; }), c.ok);
+        while (!FileExists(doneFile))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(told->load(), 0);
+    }
 }
 
 // A start returns as soon as the program runs (exec's own answer says whether it could), with no
