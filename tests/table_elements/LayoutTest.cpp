@@ -264,7 +264,7 @@ TEST_F(TableElementsLayout, PointsFindTheirCells)
     EXPECT_EQ(CTable1::s_pCurrentTable, nullptr);
 }
 
-TEST_F(TableElementsLayout, LeftoverTheCaptionIsNoCell)
+TEST_F(TableElementsLayout, TheCaptionIsNoCell)
 {
     // Above the grid or below it: a point on the caption hits no cell; a point in a row does.
     for (const char* align : {"top", "bottom"}) {
