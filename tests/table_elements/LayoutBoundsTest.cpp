@@ -13,7 +13,7 @@
 using namespace tabletest;
 
 namespace {
-class Mend3LayoutBounds : public TwTest
+class TableElementsLayoutBounds : public TwTest
 {
 protected:
     void SetUp() override
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(Mend3LayoutBounds, NestedPercentTablesAreClamped)
+TEST_F(TableElementsLayoutBounds, NestedPercentTablesAreClamped)
 {
     const struct
     {
