@@ -197,9 +197,10 @@ TEST(LayoutLongWord, FiveMegabyteWordIsShapedAPieceAtATime)
     CCanvas target(image);
     target.SetViewportOrg(-(x - 200), 0);
     PaintLines(list, target, RECT{x - 200, 0, x + 200, 40});
-    // Drawn are the pieces that reach into the 400 pixels shown, not the word's five megabytes.
+    // Measured and drawn are the few pieces that reach into the 400 pixels shown (the word repeats
+    // itself every 11 bytes, so eleven or so different ones), not the word's five megabytes.
     EXPECT_LE(target.GetTextWork().largestShaped, static_cast<std::size_t>(kTextPiece));
-    EXPECT_LE(target.GetTextWork().shapedBytes, static_cast<std::size_t>(8 * kTextPiece));
+    EXPECT_LE(target.GetTextWork().shapedBytes, static_cast<std::size_t>(16 * kTextPiece));
     int inked = 0;
     for (int py = 0; py < 40; ++py)
         for (int px = 0; px < 400; ++px)
