@@ -11,23 +11,14 @@
 
 #include "elements/Page.h"
 #include "platform/gfx/Canvas.h"
-#include "tests/support/TestSupport.h"
+#include "tests/layout/LongPages.h"
 #include "view/ElementLayout.h"
 #include "view/LineList.h"
 
 namespace {
 
-const std::string kHead =
-    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>";
-
-std::string Repeat(const std::string& unit, std::size_t count)
-{
-    std::string out;
-    out.reserve(unit.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        out += unit;
-    return out;
-}
+using longpages::kHead;
+using longpages::Repeat;
 
 // About `bytes` of one word.
 std::string LongWord(int bytes)

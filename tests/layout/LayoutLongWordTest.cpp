@@ -13,6 +13,7 @@
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
+#include "tests/layout/LongPages.h"
 #include "tests/support/TestSupport.h"
 #include "view/ElementLayout.h"
 #include "view/LayoutFonts.h"
@@ -22,18 +23,8 @@
 
 namespace {
 
-// The pages declare their bytes UTF-8, so that the text model holds them as they stand.
-const std::string kHead =
-    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>";
-
-std::string Repeat(const std::string& unit, std::size_t count)
-{
-    std::string out;
-    out.reserve(unit.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        out += unit;
-    return out;
-}
+using longpages::kHead;
+using longpages::Repeat;
 
 struct LaidOut
 {
