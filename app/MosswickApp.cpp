@@ -76,7 +76,7 @@ public:
         web.dataFolder = m_app.m_dataFolder;
         web.webName = m_app.m_webSiteName;
         web.styleName = m_app.m_styleName;
-        web.portSuffix = m_app.m_portSuffix.IsEmpty() ? CString(kLocalServerPortSuffix) : m_app.m_portSuffix;
+        web.portSuffix = m_app.m_portSuffix.IsEmpty() ? CString(LocalServerPortSuffix()) : m_app.m_portSuffix;
         web.isOpen = IsWebOpen(m_app.m_webFolder, m_app.m_styleName) != FALSE;
         return web;
     }
@@ -455,12 +455,12 @@ BOOL CMosswickApp::ConfirmLocalServer(CString& problem)
     if (!m_portSuffix.IsEmpty()) return TRUE;
     StartLocalServerIfWaiting();
     if (m_serverProblem.IsEmpty()) {
-        const LocalServerProbe probe = WaitForLocalServer(kLocalServerPort, m_installFolder, m_serverPid, 3000);
+        const LocalServerProbe probe = WaitForLocalServer(LocalServerPort(), m_installFolder, m_serverPid, 3000);
         if (probe.answer == LocalServerAnswer::Ours) {
-            m_portSuffix = kLocalServerPortSuffix;
+            m_portSuffix = LocalServerPortSuffix();
             return TRUE;
         }
-        m_serverProblem = LocalServerProblemText(probe, kLocalServerPort);
+        m_serverProblem = LocalServerProblemText(probe, LocalServerPort());
         // Said once, when the server the program started has not come up; the preview pane
         // keeps saying it.
         if (m_serverPid > 0) AfxMessageBox(m_serverProblem, MB_OK | MB_ICONEXCLAMATION);

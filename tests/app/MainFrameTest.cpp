@@ -225,7 +225,7 @@ TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
 
 // A step's tab names the open web (a document of its own has no name); once no page is shown any
 // more, the main window's title names the web alone.
-TEST_F(AppMainFrame, NewUser3StepTabNamesTheWebAndTheTitleDropsThePage)
+TEST_F(AppMainFrame, StepTabNamesTheWebAndTheTitleDropsThePage)
 {
     CMosswickApp* app = GetMosswickApp();
     ASSERT_TRUE(app);

@@ -71,7 +71,7 @@ void Settle(int ms = 400)
     PumpUntil([] { return false; }, ms);
 }
 
-class NewUser3EditorFocus : public EditorWindowTest
+class EditorFrameFocus : public EditorWindowTest
 {
 protected:
     void SetUp() override
@@ -119,7 +119,7 @@ protected:
 
 // File > Close of the editor closes the page and the editor, never the web: no close-web
 // question, the web stays open, and the main window's title no longer names the page.
-TEST_F(NewUser3EditorFocus, FileCloseClosesThePageAndKeepsTheWeb)
+TEST_F(EditorFrameFocus, FileCloseClosesThePageAndKeepsTheWeb)
 {
     ASSERT_TRUE(Open("home.html"));
     // The editor's tab names the page, not the program.
@@ -145,7 +145,7 @@ TEST_F(NewUser3EditorFocus, FileCloseClosesThePageAndKeepsTheWeb)
 
 // The main window's File commands are in the editor's File menu and reach the main window; the
 // Go steps' keys Ctrl+1..5 work while the page has the keyboard.
-TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
+TEST_F(EditorFrameFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
 {
     CPageWindow* window = Open("home.html");
     ASSERT_TRUE(window);
@@ -186,13 +186,13 @@ TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
     EXPECT_EQ(CEditorFrame::GetActive(), editor) << "the recorded commands did not run";
 }
 
-class Mend3EditorFocus : public NewUser3EditorFocus
+class EditorFrameMenusFocus : public EditorFrameFocus
 {
 };
 
 // View > HTML and back: the status bar's mode pane follows, and the raw view's line and column
 // go with it.
-TEST_F(Mend3EditorFocus, StatusBarShowsTheModeAfterHtmlAndBack)
+TEST_F(EditorFrameMenusFocus, StatusBarShowsTheModeAfterHtmlAndBack)
 {
     ASSERT_TRUE(Open("home.html"));
     EXPECT_EQ(StatusPane(1), "Mode:WYSIWYG");
@@ -218,7 +218,7 @@ std::uint32_t PixelAt(CPageWindow& window, int x, int y)
 
 // View > Background Image (Alt+F11) switches the page's background picture on and off; in the
 // raw view the item is greyed and the key does nothing.
-TEST_F(Mend3EditorFocus, BackgroundImageKeySwitchesThePicture)
+TEST_F(EditorFrameMenusFocus, BackgroundImageKeySwitchesThePicture)
 {
     wxImage tile(8, 8);
     tile.SetRGB(wxRect(0, 0, 8, 8), 0xC0, 0x20, 0x20);
@@ -268,7 +268,7 @@ TEST_F(Mend3EditorFocus, BackgroundImageKeySwitchesThePicture)
 
 // File > Print: the menu item and its key Ctrl+P, the Standard bar's button and Print Preview;
 // Ctrl+P through the print dialog to a file gives a PDF of the page.
-TEST_F(Mend3EditorFocus, CtrlPPrintsThePageToAPdfFile)
+TEST_F(EditorFrameMenusFocus, CtrlPPrintsThePageToAPdfFile)
 {
     ASSERT_TRUE(Open("home.html"));
     wxMenuBar* bar = editor->GetMenuBar();
@@ -317,7 +317,7 @@ TEST_F(Mend3EditorFocus, CtrlPPrintsThePageToAPdfFile)
 
 // The File menu lists the recent pages (the last opened first); choosing one by its number opens
 // it.
-TEST_F(Mend3EditorFocus, FileMenuListsTheRecentPagesAndOpensThem)
+TEST_F(EditorFrameMenusFocus, FileMenuListsTheRecentPagesAndOpensThem)
 {
     ASSERT_TRUE(Open("first.html", "<html><body><p>First page</p></body></html>"));
     ASSERT_TRUE(Open("second.html", "<html><body><p>Second page</p></body></html>"));
@@ -352,7 +352,7 @@ CHtmlNode* FindPicture(CPageView& view)
 
 // Insert > Break... shows the Insert Break menu at the caret: at a picture, Before Image and
 // After Image put a line break on that side of it; elsewhere Before List puts one at the caret.
-TEST_F(Mend3EditorFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
+TEST_F(EditorFrameMenusFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
 {
     WriteWholeFile(web.web + "pic.gif", FileBytes(FixturePath("addpage/import/images/logo.gif")));
     struct Case
@@ -419,11 +419,11 @@ void RightPressAndChoose(CPageWindow* window, const char* keys)
 
 // A frame's own menu (Properties, Insert, Delete Frame, Modify Size) comes with a right press on
 // the frame's page, after the page's own items: Delete Frame chosen there deletes the frame.
-class Mend3FramesFocus : public FramesWindowTest
+class EditorFramesFocus : public FramesWindowTest
 {
 };
 
-TEST_F(Mend3FramesFocus, RightPressInAFramesPageOffersTheFramesMenu)
+TEST_F(EditorFramesFocus, RightPressInAFramesPageOffersTheFramesMenu)
 {
     ASSERT_TRUE(WriteWholeFile(web.web + "left.html", "<html><body><p>Left frame words</p></body></html>"));
     ASSERT_TRUE(WriteWholeFile(web.web + "right.html", "<html><body><p>Right frame words</p></body></html>"));

@@ -146,13 +146,13 @@ CImage* FindImage(CHtmlNode* node, const char* src)
     return nullptr;
 }
 
-class NewUser3EditorFocus : public EditorOnGeneratedPage
+class EditorKeysPageFocus : public EditorOnGeneratedPage
 {
 protected:
     void InsertTableAndType(const char* clickFirst);
 };
 
-TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
+TEST_F(EditorKeysPageFocus, TheBannerShowsItsPictureInTheLayoutPane)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
@@ -195,7 +195,7 @@ TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
 
 // End, Enter, Table > Insert Table (2 by 2, OK), "Brezel", Tab, "0,90", Ctrl+S: the texts fill the
 // new table's first two cells; `clickFirst` puts the caret into that text first.
-void NewUser3EditorFocus::InsertTableAndType(const char* clickFirst)
+void EditorKeysPageFocus::InsertTableAndType(const char* clickFirst)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     if (clickFirst) {
@@ -244,22 +244,22 @@ void NewUser3EditorFocus::InsertTableAndType(const char* clickFirst)
         << saved.substr(lastP == std::string::npos ? 0 : lastP, open - (lastP == std::string::npos ? 0 : lastP) + 40);
 }
 
-TEST_F(NewUser3EditorFocus, TypingAfterInsertTableFillsTheTablesCells)
+TEST_F(EditorKeysPageFocus, TypingAfterInsertTableFillsTheTablesCells)
 {
     InsertTableAndType(nullptr);
 }
 
 // As the issue met it: in the footer's centred paragraph, inside the page's layout table.
-TEST_F(NewUser3EditorFocus, TypingAfterInsertTableInTheLayoutTableFillsTheNewTablesCells)
+TEST_F(EditorKeysPageFocus, TypingAfterInsertTableInTheLayoutTableFillsTheNewTablesCells)
 {
     InsertTableAndType("Copyright");
 }
 
-class Mend3EditorFocus : public EditorOnGeneratedPage
+class EditorKeysFocus : public EditorOnGeneratedPage
 {
 };
 
-TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
+TEST_F(EditorKeysFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
@@ -298,7 +298,7 @@ TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
     EXPECT_TRUE(isBold("text")) << saved;
 }
 
-TEST_F(Mend3EditorFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
+TEST_F(EditorKeysFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
@@ -319,7 +319,7 @@ TEST_F(Mend3EditorFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
     EXPECT_LT(saved.rfind("</table>"), z) << saved;
 }
 
-TEST_F(Mend3EditorFocus, CtrlAltArrowsMoveBetweenCells)
+TEST_F(EditorKeysFocus, CtrlAltArrowsMoveBetweenCells)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();

@@ -299,7 +299,7 @@ TEST_F(ImageLinkSiteRelative, ImportNeverWritesThroughALinkOutOfTheWeb)
 } // namespace
 
 namespace {
-class Mend3WebShell : public IAppShell
+class ActivePageShell : public IAppShell
 {
 public:
     OpenWebInfo GetOpenWeb() const override { return web; }
@@ -316,9 +316,9 @@ public:
 
 // A link browsed in a dialog of the editor is made for the page the editor has open: the page's
 // file comes from the source the editor installs, not from a setting only tests made.
-TEST_F(ImageLinkSiteRelative, Mend3LinksFollowTheEditorsActivePage)
+TEST_F(ImageLinkSiteRelative, LinksFollowTheEditorsActivePage)
 {
-    Mend3WebShell shell;
+    ActivePageShell shell;
     shell.web.webFolder = Web();
     shell.web.installFolder = m_context.installFolder;
     IAppShell* previous = SetAppShell(&shell);

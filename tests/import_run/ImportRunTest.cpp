@@ -310,7 +310,7 @@ TEST_F(ImportRun, RefusedRunsSayWhy)
 
 // Rows imported in the same second still get IDs of their own: a unique tag on the text ID
 // takes every one of them, also past a hundred rows in one second.
-TEST_F(ImportRun, Mend3TextIdsOfOneRunAllDiffer)
+TEST_F(ImportRun, TextIdsOfOneRunAllDiffer)
 {
     CString source = MakeDatabase("src.db", "create table s(v varchar(5));"
                                             "insert into s with recursive n(x) as (select 1 union all "
@@ -338,7 +338,7 @@ TEST_F(ImportRun, Mend3TextIdsOfOneRunAllDiffer)
 
 // A column whose name is longer than 255 characters is found by its whole name; a connected
 // column the source lacks fails the run; a refused record names its reason.
-TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
+TEST_F(ImportRun, ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
 {
     const std::string longName = "c" + std::string(299, 'x');
     CString source = MakeDatabase("src.db", "create table s(" + longName + " varchar(10), t varchar(20));"
@@ -383,7 +383,7 @@ TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
     EXPECT_EQ(Files("t"), before);
 }
 
-TEST_F(ImportRun, LeftoverAFullDiskIsNamedAsTheCause)
+TEST_F(ImportRun, AFullDiskIsNamedAsTheCause)
 {
     // The copy the records go into cannot be made on a full disk: the message names the
     // table as before and the system's reason on a second line, and the table stays as it was.
@@ -412,7 +412,7 @@ TEST_F(ImportRun, LeftoverAFullDiskIsNamedAsTheCause)
                         "t \nNo space left on device|kept");
 }
 
-TEST_F(ImportRun, LeftoverTheNextImportRemovesWhatAKilledImportLeft)
+TEST_F(ImportRun, TheNextImportRemovesWhatAKilledImportLeft)
 {
     // A killed import left its copy of ITEMS; one of another import of this run is still live.
     CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('new');");

@@ -239,7 +239,7 @@ TEST(LocalServerRequestPath, RuleCheckTakesAnyBytes)
 
 } // namespace
 
-TEST(LocalServerRequestPath, Mend3TheDataFolderIsRefusedWhole)
+TEST(LocalServerRequestPath, TheDataFolderIsRefusedWhole)
 {
     struct Case
     {
@@ -267,7 +267,7 @@ TEST(LocalServerRequestPath, Mend3TheDataFolderIsRefusedWhole)
     }
 }
 
-TEST(LocalServerRequestPath, Mend3OversizedHeadsEarnTheirStatus)
+TEST(LocalServerRequestPath, OversizedHeadsEarnTheirStatus)
 {
     const std::string line = "GET /shop/home.html HTTP/1.1\r\n";
     std::string manyLines;

@@ -114,19 +114,6 @@ RawResponse Get(int port, const std::string& target, const std::string& host)
     return SendRaw(port, request);
 }
 
-int FindFreePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 bool ServerProcess::Start(const std::string& root, int port, bool rootAsWorkingFolder)
 {
     std::string binary = ServerBinary();

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "tests/support/FreePort.h"
+
 struct RawResponse
 {
     int status = 0;   // 0 when the connection closed without a status line
@@ -21,7 +23,6 @@ RawResponse SendRaw(int port, const std::string& request, int waitSeconds = 5);
 // A GET with "Connection: close"; `host` empty means no Host header at all.
 RawResponse Get(int port, const std::string& target, const std::string& host);
 
-int FindFreePort();
 // A connection to 127.0.0.1:port whose reads wait at most `waitSeconds`; -1 when none is made.
 int ConnectLoopback(int port, int waitSeconds = 5);
 

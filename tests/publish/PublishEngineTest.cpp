@@ -582,7 +582,7 @@ TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
 
 // The manifest lives in the web folder, where anything may have written it: a name that leads
 // out of the published folder is never taken for a file that was sent there.
-TEST_F(PublishEngine, Mend3ManifestDropsNamesThatLeaveThePublishedFolder)
+TEST_F(PublishEngine, ManifestDropsNamesThatLeaveThePublishedFolder)
 {
     CreateFolder(Web());
     const std::string sha = CSha256::OfBytes("x");
@@ -621,7 +621,7 @@ TEST_F(PublishEngine, Mend3ManifestDropsNamesThatLeaveThePublishedFolder)
 }
 
 // The local-folder target refuses the same names on its own, whoever hands them over.
-TEST_F(PublishEngine, Mend3LocalFolderTargetRefusesNamesThatLeaveIt)
+TEST_F(PublishEngine, LocalFolderTargetRefusesNamesThatLeaveIt)
 {
     const CString root = TempDir() + "out/";
     const CString dest = root + "site/";

@@ -123,7 +123,7 @@ TEST_F(PublishSftp, RemovesWhatTheWebNoLongerHas)
     EXPECT_EQ(ReadTree(Root() + "site/"), expected);
 }
 
-TEST_F(PublishSftp, Mend3NamesOutsideTheRemoteFolderTouchNothing)
+TEST_F(PublishSftp, NamesOutsideTheRemoteFolderTouchNothing)
 {
     const CPublishProperties p = Props();
     ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);

@@ -415,7 +415,7 @@ TEST_F(RecordsEditor, ATableThatCannotBeOpenedGivesTheReason)
 namespace {
 
 // A new password that differs from the stored hash only in case is still a new password.
-TEST_F(RecordsEditor, Mend3PasswordChangesAreToldApartByExactText)
+TEST_F(RecordsEditor, PasswordChangesAreToldApartByExactText)
 {
     CString path = MakeContacts();
     CRecordEditor e(m_code);
@@ -445,7 +445,7 @@ TEST_F(RecordsEditor, Mend3PasswordChangesAreToldApartByExactText)
 }
 
 // A typed date that is no day of the calendar is refused with a message and stored nowhere.
-TEST_F(RecordsEditor, Mend3DatesThatAreNoDayAreRefused)
+TEST_F(RecordsEditor, DatesThatAreNoDayAreRefused)
 {
     CString path = MakeContacts();
     const struct
@@ -484,7 +484,7 @@ namespace {
 // A file picked with a field's Browse... button: one in the web is named by its place there, one
 // from a folder whose name merely starts like the web's is copied in, and a different file of
 // the same name in the web is replaced only when the user says so.
-TEST_F(RecordsEditor, Mend3BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
+TEST_F(RecordsEditor, BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
 {
     const CString base = TempDir() + "sites/";
     const CString web = base + "shop/";

@@ -36,6 +36,7 @@
 #include "tests/generator/DesignerWeb.h"
 #include "tests/site_tree_pane/PaneTestSupport.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "ui/base/AppHooks.h"
@@ -446,29 +447,12 @@ TEST_F(SiteTreePaneFetch, ServerPageWarningsReachTheWarningDialogUntilSwitchedOf
     EXPECT_EQ(m_shell.status.size(), 2u);
 }
 
-// A port of this machine on which nobody listens.
-int ClosedPort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        close(s);
-        return 0;
-    }
-    close(s);
-    return ntohs(addr.sin_port);
-}
-
 TEST_F(SiteTreePaneFetch, BrowseUrlShowsLocalPagesFollowsLinksAndReportsFailures)
 {
     ASSERT_TRUE(WriteWholeFile(m_web.web + "home.html",
                                std::string("<html><body><a href=\"about.html\">About</a></body></html>")));
     ASSERT_TRUE(WriteWholeFile(m_web.web + "about.html", std::string("<html><body>About us</body></html>")));
-    const int port = ClosedPort();
+    const int port = FindFreePort(); // nobody listens there
     ASSERT_GT(port, 0);
 
     CBrowseURLDlg dlg(frame);

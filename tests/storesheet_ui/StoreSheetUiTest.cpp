@@ -432,7 +432,7 @@ class StoreNamesFocus : public StoreSheetUi
 {
 };
 
-TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
+TEST_F(StoreNamesFocus, AnOptionNameKeepsItsAccentedLetters)
 {
     // "Größe" typed on the keyboard into the option name is stored and listed as typed.
     CreateMissingStoreTables(Db());
@@ -574,7 +574,7 @@ TEST_F(StoreNamesFocus, EscOnTheOptionsListWritesTheOptionWithItsValues)
     SetUserDecimalSeparator(0);
 }
 
-TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
+TEST_F(StoreNamesFocus, TheOptionSheetKeepsItsSizeOnEveryTab)
 {
     // The option sheet opens as large as its largest tab and stays so: showing "Option Values"
     // (a list with its buttons, wider than the name page) with the keyboard does not resize it,
@@ -631,7 +631,7 @@ TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
-TEST_F(StoreSheetUi, NewUser3TheSheetsListsAndTheProductsFormShowTheirTextsWhole)
+TEST_F(StoreSheetUi, TheSheetsListsAndTheProductsFormShowTheirTextsWhole)
 {
     // Nothing of the data sheet's pages or of the products form is cut off: the tax list's
     // headings, the product's image field with its Browse button.

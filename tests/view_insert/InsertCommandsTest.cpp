@@ -285,7 +285,7 @@ TEST_F(ViewCommandsInsert, ATableIsOneStepAndTheParagraphAfterItAnother)
     EXPECT_EQ(h.Html(), before);
 }
 
-TEST_F(ViewCommandsInsert, NewUser3TypingAfterInsertTableGoesIntoItsCells)
+TEST_F(ViewCommandsInsert, TypingAfterInsertTableGoesIntoItsCells)
 {
     ViewDialogHooks().insertTable = [](CTableAttributes& a) {
         a.m_nRows = 2, a.m_nColumns = 2;

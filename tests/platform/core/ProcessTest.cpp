@@ -141,28 +141,21 @@ TEST_F(PlatformProcess, AnOpenerThatFailsAfterTheWaitIsToldLater)
 }
 
 // A start returns as soon as the program runs (exec's own answer says whether it could), with no
-// fixed wait for a failing one to end: the program's start-up waits for its server's start.
-using SpeedProcessStart = TwTest;
+// fixed wait for a failing one to end: the program's start-up waits for its server's start. How
+// long a start takes is measured by bench/process.
+using PlatformProcessStart = TwTest;
 
-TEST_F(SpeedProcessStart, ReturnsOnceTheProgramRuns)
+TEST_F(PlatformProcessStart, ReturnsWhileTheProgramRuns)
 {
-    // The fastest of several starts: on a busy machine any one of them may wait for a processor.
     std::vector<pid_t> pids;
-    std::string times;
-    double fastest = 1e9;
     for (int i = 0; i < 10; ++i) {
-        const auto start = std::chrono::steady_clock::now();
         const pid_t pid = StartDetachedProcess("/bin/sleep", {"30"}, TempDir());
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ASSERT_GT(pid, 0);
+        EXPECT_TRUE(IsProcessRunning(pid)) << "started, not waited for";
         pids.push_back(pid);
-        fastest = std::min(fastest, ms);
-        times += std::to_string(ms) + " ";
     }
     for (pid_t pid : pids)
         EXPECT_TRUE(StopProcess(pid));
-    // A fixed wait of 20 ms after each start would show here.
-    EXPECT_LT(fastest, TimeBound(0.018) * 1000.0) << "milliseconds per start: " << times;
 }
 
 // A process pinned to some processors (taskset, a container's cpuset) builds with as many
