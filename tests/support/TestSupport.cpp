@@ -211,19 +211,3 @@ int RunCommand(const std::string& command, std::string* output)
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
 }
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double TimeBound(double plainBuildSeconds)
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    return plainBuildSeconds * 5;
-#else
-    return plainBuildSeconds;
-#endif
-}
