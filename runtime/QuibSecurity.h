@@ -10,7 +10,8 @@
 //                 by blanks or commas), STATUS ("active", "waiting" for the admin, "code" waiting
 //                 for the mailed code), CODE, CREATED
 //   sec_sess.dbf  SID (the cookie's 32 hex characters), USERID, EXPIRES (seconds since 1970)
-//   sec_fail.dbf  KEY ("u:<user id>" or "a:<address>"), FAILS, LAST (seconds since 1970)
+//   sec_fail.dbf  KEY ("u:<USER ID>@<address>" or "a:<address>"), FAILS, LAST (seconds since 1970):
+//                 attempts, counted before each password check
 
 #include <ctime>
 #include <string>

@@ -214,7 +214,6 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
     WriteSecuritySettings(web, "On", "On", "Off");
     SetUserPassword(web, "admin", "the right one");
     int wrong = 0, waited = 0, other = 0;
-    auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i) {
         RawResponse r;
         Logon("admin", "guess " + std::to_string(i), &r);
@@ -225,7 +224,6 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
         else
             ++other;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Five tries, then the user waits; nothing else answers.
     EXPECT_EQ(wrong, 5);
     EXPECT_EQ(waited, 995);
@@ -237,9 +235,8 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
     // The server still answers, at once, for everyone else.
     EXPECT_EQ(Request("GET", "/shop/home.html").status, 200);
     std::string fails = DbfreadRows(web + "db/sec_fail.dbf");
-    EXPECT_NE(fails.find("u:ADMIN|5|"), std::string::npos) << fails;
+    EXPECT_NE(fails.find("u:ADMIN@127.0.0.1|5|"), std::string::npos) << fails;
     EXPECT_NE(fails.find("a:127.0.0.1|5|"), std::string::npos) << fails;
-    RecordProperty("seconds", std::to_string(seconds));
 
     // Once the wait has passed, the right password opens the web and clears the user's count.
     long count = 0;
@@ -248,7 +245,10 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
                          QuibTableLimits(), count, error),
               0);
     EXPECT_NE(Logon("admin", "the right one", &r), "") << r.body;
-    EXPECT_EQ(DbfreadRows(web + "db/sec_fail.dbf").find("u:ADMIN"), std::string::npos);
+    fails = DbfreadRows(web + "db/sec_fail.dbf");
+    EXPECT_EQ(fails.find("u:ADMIN"), std::string::npos) << fails;
+    // The right password was no failure of the address either.
+    EXPECT_NE(fails.find("a:127.0.0.1|5|"), std::string::npos) << fails;
 }
 
 TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)

@@ -103,6 +103,29 @@ inline std::string Step(const std::string& kind, const std::string& a, const std
     return "{\"" + kind + "\": [" + quote(a) + ", " + quote(b) + "]}";
 }
 
+// A new web as the program builds it (regen-web, `style`, `pages` pages) at `web`, a folder of
+// `docroot`.
+inline void MakeNewWeb(const std::string& docroot, const std::string& web, const char* style, int pages)
+{
+    std::string out;
+    ASSERT_EQ(RunCommand("mkdir -p '" + docroot + "' && TRADEWYN_HOME='" + std::string(SourceDir().str()) +
+                             "install/' '" + BinaryDir().str() + "bin/regen-web' --new '" + web + "' --style " + style +
+                             " --pages " + std::to_string(pages) + " 2>&1",
+                         &out),
+              0)
+        << out;
+}
+
+// Whether a host answers on the port within ten seconds.
+inline bool WaitForHostPort(int port)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (Get(port, "/", "127.0.0.1").status != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // Copies the shipped packages' files into `web` (ending in "/") as adding the pages does.
 inline void InstallLogonPackages(const std::string& web)
 {
