@@ -17,6 +17,7 @@
 
 #include "platform/core/File.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/logon/AdminPassword.h"
 #include "runtime/QuibTables.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/localserver/ServerProcess.h"
@@ -157,9 +158,15 @@ inline void SetMailPort(const std::string& web, int smtpPort)
         << "[config.ini]\r\nDB_DIR=db\r\nSMTP_SERVER=127.0.0.1\r\nSMTP_PORT=" << smtpPort << "\r\n";
 }
 
-// The admin's password, stored as the admin page would store it.
+// A user's password, stored as the admin page would store it; the admin's as the program's Logon
+// page stores it.
 inline void SetUserPassword(const std::string& web, const std::string& user, const std::string& password)
 {
+    if (user == "admin") {
+        CString why;
+        ASSERT_TRUE(SetWebAdminPassword(CString(web.c_str()), CString(password.c_str()), why)) << why.str();
+        return;
+    }
     std::string hash = PasswordHash(password);
     long count = 0;
     std::string error;
