@@ -49,6 +49,16 @@ class PublishEngine : public TwTest
 {
 protected:
     CString Web() const { return TempDir() + "MyWeb/"; }
+    // The test web written, and publishing to a new local folder `dest`.
+    CPublishProperties WebAndLocalTarget(const CString& dest)
+    {
+        WriteTestWeb(Web());
+        CreateFolder(dest);
+        CPublishProperties p;
+        p.protocol = PublishProtocol::LocalFolder;
+        p.remoteFolder = dest;
+        return p;
+    }
 };
 
 } // namespace
@@ -230,12 +240,8 @@ TEST_F(PublishEngine, ManifestRoundTripAndTargetChange)
 
 TEST_F(PublishEngine, LocalFolderTargetPublishesOnlyWhatChanged)
 {
-    WriteTestWeb(Web());
     const CString dest = TempDir() + "dest/";
-    CreateFolder(dest);
-    CPublishProperties p;
-    p.protocol = PublishProtocol::LocalFolder;
-    p.remoteFolder = dest;
+    const CPublishProperties p = WebAndLocalTarget(dest);
 
     CPublishResult first = CPublisher(Web(), p).Run();
     EXPECT_EQ(first.outcome, CPublishResult::Done) << first.error.c_str();
@@ -259,12 +265,8 @@ TEST_F(PublishEngine, LocalFolderTargetPublishesOnlyWhatChanged)
 // on as admin, until the web has one.
 TEST_F(PublishEngine, SummarySaysWhenTheWebHasNoAdminPassword)
 {
-    WriteTestWeb(Web());
     const CString dest = TempDir() + "dest/";
-    CreateFolder(dest);
-    CPublishProperties p;
-    p.protocol = PublishProtocol::LocalFolder;
-    p.remoteFolder = dest;
+    const CPublishProperties p = WebAndLocalTarget(dest);
     CPublishResult plain = CPublisher(Web(), p).Run();
     ASSERT_EQ(plain.outcome, CPublishResult::Done) << plain.error.c_str();
     EXPECT_EQ(plain.Summary().Find("admin password"), -1) << "a web without logon pages has no admin";
@@ -331,12 +333,8 @@ TEST_F(PublishEngine, NameWithALineBreakFailsAloneAndTheManifestStaysReadable)
 
 TEST_F(PublishEngine, CancelBeforeTheThirdFileKeepsTheFirstTwoRecorded)
 {
-    WriteTestWeb(Web());
     const CString dest = TempDir() + "dest/";
-    CreateFolder(dest);
-    CPublishProperties p;
-    p.protocol = PublishProtocol::LocalFolder;
-    p.remoteFolder = dest;
+    const CPublishProperties p = WebAndLocalTarget(dest);
     const CPublishResult cancelled = CPublisher(Web(), p).Run(
         [](const CPublishProgress& s) { return !(s.stage == CPublishProgress::Sending && s.index == 3); });
     EXPECT_EQ(cancelled.outcome, CPublishResult::Cancelled);
