@@ -282,6 +282,66 @@ TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
     EXPECT_NE(Logon("dana", "second password"), "");
 }
 
+// A form that a page of another origin (another port or host of the same site, whose POSTs carry
+// the SameSite=Lax session cookie) makes the admin's browser send changes nothing; logging off
+// takes a POST.
+TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
+{
+    WriteSecuritySettings(web, "On", "On", "Off");
+    std::string admin = Logon("admin", "admin password 1");
+    ASSERT_FALSE(admin.empty());
+    const std::string users = DbfreadRows(web + "db/users.dbf");
+    const std::string own = "http://" + Host();
+    const std::string reset = "func=reset&USERID=admin&NEWPASSWORD=taken+over+1";
+    struct Case
+    {
+        const char* name;
+        std::string headers;
+        bool taken;
+    } cases[] = {
+        {"another port", "Origin: http://localhost:1\r\n", false},
+        {"another host of the site", "Origin: http://shop.localhost:" + std::to_string(port) + "\r\n", false},
+        {"another scheme", "Origin: https://" + Host() + "\r\n", false},
+        {"a sandboxed frame", "Origin: null\r\n", false},
+        {"a referring page elsewhere", "Referer: http://127.0.0.2:" + std::to_string(port) + "/x.html\r\n", false},
+        {"an origin that only begins alike", "Origin: " + own + "0\r\n", false},
+        {"its own origin, another referrer", "Origin: " + own + "\r\nReferer: http://localhost:1/x\r\n", true},
+        {"a referring page of its own", "Referer: " + own + "/shop/sec_users.html\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string head =
+            "POST /shop/sec_users.html HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\nCookie: " + admin +
+            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(reset.size()) +
+            "\r\n" + c.headers + "\r\n";
+        RawResponse r = SendRaw(port, head + reset);
+        if (c.taken) {
+            EXPECT_NE(r.body.find("The password of admin is changed"), std::string::npos) << r.body;
+            // The change ended the admin's sessions: back to the first password and a new one.
+            SetUserPassword(web, "admin", "admin password 1");
+            admin = Logon("admin", "admin password 1");
+        } else {
+            EXPECT_EQ(r.status, 403) << r.body;
+            EXPECT_EQ(r.body.find("is changed"), std::string::npos) << r.body;
+            EXPECT_EQ(DbfreadRows(web + "db/users.dbf"), users);
+        }
+    }
+    EXPECT_NE(Logon("admin", "admin password 1"), "");
+    // A visitor without a session (a registration, a cart) is not asked where the form was.
+    RawResponse r = SendRaw(port, "POST /shop/secure.html HTTP/1.1\r\nHost: " + Host() +
+                                      "\r\nConnection: close\r\nOrigin: http://localhost:1\r\nContent-Type: "
+                                      "application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\nfunc=none");
+    EXPECT_EQ(r.status, 200) << r.body;
+
+    // A link or a picture that logs off does nothing; the logoff form does.
+    r = Request("GET", "/shop/secure.html?func=logoff", "", admin);
+    EXPECT_EQ(r.Header("Set-Cookie"), "") << r.head;
+    EXPECT_EQ(Request("GET", "/shop/members.html", "", admin).status, 200);
+    r = Request("POST", "/shop/secure.html", "func=logoff", admin);
+    EXPECT_NE(r.body.find("You are logged off"), std::string::npos) << r.body;
+    EXPECT_EQ(Request("GET", "/shop/members.html", "", admin).status, 302);
+}
+
 } // namespace
 
 namespace {

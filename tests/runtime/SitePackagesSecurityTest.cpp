@@ -3,9 +3,11 @@
 
 #include <array>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "platform/crypto/PasswordHash.h"
+#include "runtime/QuibPage.h"
 #include "runtime/QuibSecurity.h"
 #include "tests/runtime/QuibTestWeb.h"
 
@@ -267,6 +269,74 @@ TEST(SitePackagesSecurity, SitePackagesLongAttemptKeysStayApart)
     EXPECT_EQ(wait, 0);
     std::string rows = DbfreadRows(web + "db/sec_fail.dbf");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2) << rows;
+    RunCommand(std::string("rm -rf '") + folder + "'");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SitePackagesSecurity, SitePackagesPostsFromTheirOwnOrigin)
+{
+    struct Case
+    {
+        const char* host;
+        const char* https;
+        const char* origin;
+        const char* referer;
+        bool own;
+    } cases[] = {
+        {"shop.example", "", "", "", true},
+        {"shop.example", "", "http://shop.example", "", true},
+        {"shop.example", "", "HTTP://Shop.Example", "", true},
+        {"shop.example:80", "", "http://shop.example", "", true},
+        {"shop.example", "on", "https://shop.example:443", "", true},
+        {"shop.example:8080", "", "http://shop.example:8080", "", true},
+        {"shop.example", "", "", "http://shop.example/shop/sec_users.html?x=1", true},
+        {"shop.example", "", "http://shop.example", "http://elsewhere.example/", true},
+        {"shop.example", "", "http://shop.example:8080", "", false},
+        {"shop.example", "", "https://shop.example", "", false},
+        {"shop.example", "on", "http://shop.example", "", false},
+        {"shop.example", "", "http://blog.shop.example", "", false},
+        {"shop.example", "", "http://shop.example.evil", "", false},
+        {"shop.example", "", "http://evil@shop.example", "", false},
+        {"shop.example", "", "null", "", false},
+        {"shop.example", "", "", "http://elsewhere.example/shop.example", false},
+        {"shop.example", "", "", "about:blank", false},
+        {"", "", "http://shop.example", "", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> env = {{"HTTP_HOST", c.host}, {"HTTPS", c.https}};
+        if (*c.origin) env.push_back({"HTTP_ORIGIN", c.origin});
+        if (*c.referer) env.push_back({"HTTP_REFERER", c.referer});
+        EXPECT_EQ(PostFromOwnOrigin(env), c.own) << c.host << " " << c.https << " " << c.origin << " " << c.referer;
+    }
+}
+
+// The cookies a script sets over HTTPS never travel unencrypted afterwards.
+TEST(SitePackagesSecurity, SitePackagesCookiesSetOverHttpsAreSecure)
+{
+    char folder[] = "/tmp/tw-https-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string web = std::string(folder) + "/";
+    std::ofstream(web + "page.html") << "<html><body>page</body></html>\n";
+    std::ofstream(web + "page.quib")
+        << "<html>\n<SERVER language=quib version=2.0>\n<!--\nmain()\n{\n\tsetcookie(\"cartid\", \"abc\", 60);\n"
+           "\tsetcookie(\"QUIBSID\", \"\", 0);\n}\n-->\n</SERVER>\n</html>\n";
+    for (const char* https : {"on", "ON", "1", "", "off"}) {
+        QuibRequest request;
+        request.environment = {{"HTTPS", https}, {"HTTP_HOST", "shop.example"}};
+        QuibResponse r = RunQuibPage(web + "page.quib", web + "page.html", request, QuibSiteOptions());
+        ASSERT_EQ(r.status, 200) << r.body;
+        const bool secure = std::string(https) != "" && std::string(https) != "off";
+        int cookies = 0;
+        for (const auto& [name, value] : r.headers)
+            if (name == "Set-Cookie") {
+                ++cookies;
+                EXPECT_EQ(value.find("; Secure") != std::string::npos, secure) << https << " " << value;
+            }
+        EXPECT_EQ(cookies, 2) << https;
+    }
     RunCommand(std::string("rm -rf '") + folder + "'");
 }
 
