@@ -147,4 +147,46 @@ TEST_F(SitePackagesApacheGuards, SitePackagesAStrangersGuessesNeverLockTheOwnerO
     EXPECT_NE(Logon("127.0.0.5", "admin", "guess").body.find("Too many failed logons"), std::string::npos);
 }
 
+// A page of another origin of the same site (here another port of the host) that the logged-on
+// admin opens in the browser: its form to the users page and its picture that logs off change
+// nothing.
+TEST_F(SitePackagesApacheGuards, SitePackagesAPageOfAnotherOriginCannotActAsTheAdmin)
+{
+    const std::string site = "http://127.0.0.1:" + std::to_string(port) + "/shop/";
+    const std::string other = base + "other/";
+    ASSERT_EQ(RunCommand("mkdir -p '" + other + "'"), 0);
+    std::ofstream(other + "prize.html")
+        << "<html><body><h1>You won</h1>\n<form method=\"post\" action=\"" << site
+        << "sec_users.html\"><input type=\"hidden\" name=\"func\" value=\"reset\">"
+           "<input type=\"hidden\" name=\"USERID\" value=\"admin\"><input type=\"hidden\" name=\"NEWPASSWORD\" "
+           "value=\"attacker pw 1\"><input type=\"submit\" id=\"claim\" value=\"Claim\"></form>\n</body></html>\n";
+    std::ofstream(other + "pixel.html") << "<html><body><img src=\"" << site
+                                        << "secure.html?func=logoff\" alt=\"\"></body></html>\n";
+    const int otherPort = FindFreePort();
+    const pid_t server = Spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(otherPort), "--bind",
+                                "127.0.0.1", "--directory", other},
+                               base + "other.log");
+    ASSERT_TRUE(WaitForHostPort(otherPort)) << SitePackagesRead(base + "other.log");
+    std::string raw;
+    auto pages =
+        RunBrowser(base,
+                   {Step("go", site + "secure.html"), Step("fill", "#logonform input[name=USERID]", "admin"),
+                    Step("fill", "#logonform input[name=PASSWORD]", "admin password 1"), Step("click", "#logon"),
+                    Step("dom", "welcome"), Step("go", "http://127.0.0.1:" + std::to_string(otherPort) + "/prize.html"),
+                    Step("dom", "prize"), Step("click", "#claim"), Step("dom", "claimed"),
+                    Step("go", "http://127.0.0.1:" + std::to_string(otherPort) + "/pixel.html"),
+                    Step("go", site + "sec_users.html"), Step("dom", "users")},
+                   &raw);
+    StopGroup(server);
+    EXPECT_NE(pages["welcome"].html.find("Welcome, Administrator."), std::string::npos) << raw;
+    EXPECT_NE(pages["prize"].html.find("You won"), std::string::npos) << raw;
+    EXPECT_EQ(pages["claimed"].html.find("is changed"), std::string::npos) << raw;
+    EXPECT_NE(pages["claimed"].html.find("another site"), std::string::npos) << raw;
+    // The picture did not log the admin off.
+    EXPECT_NE(pages["users"].html.find("id=\"user-admin\""), std::string::npos) << raw;
+    // The admin's password is the owner's still.
+    EXPECT_EQ(Logon("127.0.0.7", "admin", "attacker pw 1").body.find("Welcome"), std::string::npos);
+    EXPECT_NE(Logon("127.0.0.8", "admin", "admin password 1").body.find("Welcome, Administrator."), std::string::npos);
+}
+
 } // namespace

@@ -117,11 +117,15 @@ inline void MakeNewWeb(const std::string& docroot, const std::string& web, const
         << out;
 }
 
-// Whether a host answers on the port within ten seconds.
+// Whether a host takes connections on the port within ten seconds.
 inline bool WaitForHostPort(int port)
 {
     for (int i = 0; i < 200; ++i) {
-        if (Get(port, "/", "127.0.0.1").status != 0) return true;
+        const int fd = ConnectLoopback(port, 1);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
