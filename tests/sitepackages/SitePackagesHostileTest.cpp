@@ -565,6 +565,20 @@ TEST_F(SitePackagesHostile, SitePackagesAdminPagesAndSecureDiscussionsNeedALogon
     EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
     // Logged on, a GET does nothing either; a POST does.
     const std::string admin = AdminSession();
+    // A page of another origin of the site (another port here) that the logged-on owner opens
+    // sends its forms with the owner's session: they change nothing.
+    for (const auto& [page, form] : std::vector<std::pair<std::string, std::string>>{
+             {"st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}})},
+             {"dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}})}}) {
+        RawResponse r = SendRaw(port, "POST /cgi-bin/isapiquib/shop/" + page + " HTTP/1.1\r\nHost: localhost:" +
+                                          std::to_string(port) + "\r\nConnection: close\r\nCookie: " + admin +
+                                          "\r\nOrigin: http://localhost:" + std::to_string(port + 1) +
+                                          "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                          std::to_string(form.size()) + "\r\n\r\n" + form);
+        EXPECT_EQ(r.status, 403) << page << r.body;
+    }
+    EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
+    EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
     Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, false, admin);
     EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
     EXPECT_NE(Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, true, admin)
