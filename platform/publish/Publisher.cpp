@@ -12,6 +12,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/crypto/Sha256.h"
+#include "platform/logon/AdminPassword.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
 #include "platform/publish/PublishManifest.h"
@@ -84,6 +85,8 @@ CString CPublishResult::Summary() const
                         static_cast<int>(failedFiles.size()), error.c_str());
         break;
     }
+    if (noAdminPassword && (outcome == Done || outcome == UpToDate))
+        text += LoadResString(IDS_PUBLISH_NO_ADMIN_PASSWORD);
     return text;
 }
 
@@ -440,5 +443,7 @@ CPublishResult CPublisher::Run(const PublishProgressCallback& progress, const CP
     const CString web = AddTrailingSlash(resolved);
     if (!m_props.Validate(result.error)) return result;
     if (options.prepare && !options.prepare(result.error)) return result;
-    return CPublishRun(m_webFolder, web, m_props, progress, options).Execute();
+    CPublishResult done = CPublishRun(m_webFolder, web, m_props, progress, options).Execute();
+    done.noAdminPassword = WebLacksAdminPassword(web);
+    return done;
 }

@@ -58,6 +58,7 @@ struct CPublishResult
     std::vector<CString> removedFiles;
     int unchanged = 0;
     CString error; // the first failure, naming the file and the server's reply
+    bool noAdminPassword = false; // the web has logon pages but no admin who can log on
 
     // The text to show the user.
     CString Summary() const;

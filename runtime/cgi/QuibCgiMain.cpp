@@ -127,9 +127,9 @@ int main()
         AnswerError(400);
         return 0;
     }
-    for (const char* name : {"REMOTE_ADDR", "SERVER_NAME", "SERVER_PORT", "REQUEST_METHOD", "HTTP_HOST",
-                             "HTTP_USER_AGENT", "HTTP_REFERER", "HTTP_COOKIE", "QUERY_STRING", "SCRIPT_NAME",
-                             "PATH_INFO", "HTTPS"})
+    for (const char* name :
+         {"REMOTE_ADDR", "SERVER_NAME", "SERVER_PORT", "REQUEST_METHOD", "HTTP_HOST", "HTTP_USER_AGENT", "HTTP_REFERER",
+          "HTTP_ORIGIN", "HTTP_COOKIE", "QUERY_STRING", "SCRIPT_NAME", "PATH_INFO", "HTTPS"})
         request.environment.push_back({name, Env(name)});
     QuibResponse response = RunQuibPage(scriptPath, sectionsPath, request, options);
     Answer(response.status, response.contentType, response.body, response.headers);

@@ -10,6 +10,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/publish/FtpReply.h"
+#include "platform/logon/AdminPassword.h"
 #include "platform/publish/LocalFolderTarget.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
@@ -48,6 +49,16 @@ class PublishEngine : public TwTest
 {
 protected:
     CString Web() const { return TempDir() + "MyWeb/"; }
+    // The test web written, and publishing to a new local folder `dest`.
+    CPublishProperties WebAndLocalTarget(const CString& dest)
+    {
+        WriteTestWeb(Web());
+        CreateFolder(dest);
+        CPublishProperties p;
+        p.protocol = PublishProtocol::LocalFolder;
+        p.remoteFolder = dest;
+        return p;
+    }
 };
 
 } // namespace
@@ -229,12 +240,8 @@ TEST_F(PublishEngine, ManifestRoundTripAndTargetChange)
 
 TEST_F(PublishEngine, LocalFolderTargetPublishesOnlyWhatChanged)
 {
-    WriteTestWeb(Web());
     const CString dest = TempDir() + "dest/";
-    CreateFolder(dest);
-    CPublishProperties p;
-    p.protocol = PublishProtocol::LocalFolder;
-    p.remoteFolder = dest;
+    const CPublishProperties p = WebAndLocalTarget(dest);
 
     CPublishResult first = CPublisher(Web(), p).Run();
     EXPECT_EQ(first.outcome, CPublishResult::Done) << first.error.c_str();
@@ -252,6 +259,32 @@ TEST_F(PublishEngine, LocalFolderTargetPublishesOnlyWhatChanged)
     EXPECT_EQ(third.outcome, CPublishResult::Done);
     EXPECT_EQ(third.sentFiles, std::vector<CString>{"home.html"});
     EXPECT_EQ(ReadTree(dest)["home.html"], "<html>new home</html>");
+}
+
+// A web with the logon pages whose admin has no password: the summary says that nobody can log
+// on as admin, until the web has one.
+TEST_F(PublishEngine, SummarySaysWhenTheWebHasNoAdminPassword)
+{
+    const CString dest = TempDir() + "dest/";
+    const CPublishProperties p = WebAndLocalTarget(dest);
+    CPublishResult plain = CPublisher(Web(), p).Run();
+    ASSERT_EQ(plain.outcome, CPublishResult::Done) << plain.error.c_str();
+    EXPECT_EQ(plain.Summary().Find("admin password"), -1) << "a web without logon pages has no admin";
+
+    std::string users;
+    ASSERT_TRUE(ReadWholeFile(CString(SourceDir().str()) + "install/source/logon_20/db/users.dbf", users));
+    CreateFolder(Web() + "db");
+    ASSERT_TRUE(WriteWholeFile(Web() + "db/users.dbf", users));
+    CPublishResult lacking = CPublisher(Web(), p).Run();
+    ASSERT_EQ(lacking.outcome, CPublishResult::Done) << lacking.error.c_str();
+    EXPECT_NE(lacking.Summary().Find("The web has no admin password: nobody can log on as admin"), -1)
+        << lacking.Summary().str();
+
+    CString why;
+    ASSERT_TRUE(SetWebAdminPassword(Web(), "owner secret", why)) << why.str();
+    CPublishResult set = CPublisher(Web(), p).Run();
+    EXPECT_EQ(set.outcome, CPublishResult::Done) << set.error.c_str();
+    EXPECT_EQ(set.Summary().Find("admin password"), -1) << set.Summary().str();
 }
 
 TEST_F(PublishEngine, LocalFolderTargetRefusesMissingFolderAndTheWebItself)
@@ -300,12 +333,8 @@ TEST_F(PublishEngine, NameWithALineBreakFailsAloneAndTheManifestStaysReadable)
 
 TEST_F(PublishEngine, CancelBeforeTheThirdFileKeepsTheFirstTwoRecorded)
 {
-    WriteTestWeb(Web());
     const CString dest = TempDir() + "dest/";
-    CreateFolder(dest);
-    CPublishProperties p;
-    p.protocol = PublishProtocol::LocalFolder;
-    p.remoteFolder = dest;
+    const CPublishProperties p = WebAndLocalTarget(dest);
     const CPublishResult cancelled = CPublisher(Web(), p).Run(
         [](const CPublishProgress& s) { return !(s.stage == CPublishProgress::Sending && s.index == 3); });
     EXPECT_EQ(cancelled.outcome, CPublishResult::Cancelled);
