@@ -30,6 +30,7 @@
 #include "platform/core/StringTable.h"
 #include "runtime/QuibPage.h"
 #include "server/FileCaches.h"
+#include "server/RequestFraming.h"
 #include "server/RequestPath.h"
 #include "server/ScriptPages.h"
 
@@ -78,6 +79,18 @@ int ReadWholeBody(httplib::Request& req, httplib::Response& res, const httplib::
         req.headers.emplace(std::move(type));
     if (read) return 0;
     return tooLarge || res.status == 413 ? 413 : 400;
+}
+
+const char* RefusalReason(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 501: return "Not Implemented";
+    default: return "Request Header Fields Too Large";
+    }
 }
 
 const char* ReasonFor(int status)
@@ -438,6 +451,20 @@ struct Connection
 class ConnectionLoop
 {
 public:
+    // Answers a request that cannot be served (a head too large, a body whose end cannot be told)
+    // with its status, and starts the drain.
+    static void Refuse(Connection& c, int status)
+    {
+        const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + RefusalReason(status) +
+                                   "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+        (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        shutdown(c.sock, SHUT_WR);
+        c.answered = true;
+        c.received.clear();
+        c.received.shrink_to_fit();
+        c.deadline = std::chrono::steady_clock::now() + kDrainTime;
+    }
+
     // Serves the request whose head is whole at the start of `received` and leaves there what
     // followed it; false when the connection is to be closed.
     using ServeRequest = std::function<bool(Connection& c)>;
@@ -600,7 +627,14 @@ private:
                     Refuse(c, status);
                     break;
                 }
-                if (RequestHeadLength(c.received) == 0) break;
+                const size_t headLength = RequestHeadLength(c.received);
+                if (headLength == 0) break;
+                bool chunked = false;
+                if (const int status =
+                        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked)) {
+                    Refuse(c, status);
+                    break;
+                }
                 if (!m_serve(c)) return false;
                 served = true;
             }
@@ -611,20 +645,6 @@ private:
             // A short read took all there was: what comes next wakes the set again.
             if (static_cast<size_t>(n) < sizeof chunk) return true;
         }
-    }
-
-    // Answers a request head that is too large with its status, and starts the drain.
-    static void Refuse(Connection& c, int status)
-    {
-        const std::string answer = "HTTP/1.1 " + std::to_string(status) +
-                                   (status == 414 ? " URI Too Long" : " Request Header Fields Too Large") +
-                                   "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-        (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        shutdown(c.sock, SHUT_WR);
-        c.answered = true;
-        c.received.clear();
-        c.received.shrink_to_fit();
-        c.deadline = std::chrono::steady_clock::now() + kDrainTime;
     }
 
     // Closes the connections whose time is up; one worker at a time, every kSweepInterval.
@@ -722,6 +742,15 @@ private:
     // Serves the request whose head is whole at the start of the connection's bytes.
     bool Serve(Connection& c)
     {
+        bool chunked = false;
+        const size_t headLength = RequestHeadLength(c.received);
+        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked);
+        if (chunked) {
+            if (const int status = JoinChunks(c, headLength)) {
+                ConnectionLoop::Refuse(c, status);
+                return true;
+            }
+        }
         BoundedStream stream(c.sock, std::move(c.received), m_headLimit, write_timeout_sec_, c.addresses);
         BoundedStream::Serving serving(stream);
         bool closed = false;
@@ -731,6 +760,60 @@ private:
         --c.requestsLeft;
         c.received = stream.TakeUnread();
         return true;
+    }
+
+    // Reads a chunked body whole (within the time a request may take) and puts the request back
+    // into the connection's bytes with the chunks joined and its length in the head, so that the
+    // library reads one framing only. 0, or the status to refuse the request with.
+    int JoinChunks(Connection& c, size_t headLength)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + m_headLimit;
+        const std::string_view head = std::string_view(c.received).substr(0, headLength);
+        if (c.received.size() == headLength && HasExpectContinue(head)) {
+            static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            (void)!send(c.sock, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+        }
+        for (;;) {
+            std::string body;
+            size_t length = 0;
+            switch (DecodeChunkedBody(std::string_view(c.received).substr(headLength), kMaxBody, body, length)) {
+            case ChunkedBody::Complete: {
+                std::string request = HeadWithLength(std::string_view(c.received).substr(0, headLength), body.size());
+                request += body;
+                request.append(c.received, headLength + length, std::string::npos);
+                c.received = std::move(request);
+                return 0;
+            }
+            case ChunkedBody::Malformed: return 400;
+            case ChunkedBody::TooLarge: return 413;
+            case ChunkedBody::Incomplete: break;
+            }
+            if (c.received.size() - headLength > kMaxRequestBytes) return 413;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{c.sock, POLLIN, 0};
+            int ready;
+            do
+                ready = poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+            while (ready < 0 && errno == EINTR);
+            if (ready <= 0) return 408;
+            char chunk[16384];
+            ssize_t n;
+            do
+                n = recv(c.sock, chunk, sizeof chunk, 0);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) return 400;
+            c.received.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    static bool HasExpectContinue(std::string_view head)
+    {
+        std::string lower(head);
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return lower.find("\nexpect: 100-continue") != std::string::npos ||
+               lower.find("\nexpect:100-continue") != std::string::npos;
     }
 
     std::chrono::milliseconds m_headLimit;
