@@ -104,12 +104,15 @@ struct TableNames
 // the live ones that had no aside (they came with the new table), then the .dbf's aside.
 bool RestoreAsides(const TableNames& t)
 {
+    // Without a live .dbf this is what the earlier way of replacing left, which moved the files
+    // aside one by one: a memo or index without an aside was not moved yet and is the old one.
+    const bool marked = Exists(t.dbf);
     bool ok = true;
     for (const CString& live : {t.memo, t.index}) {
         const CString aside = AsidePathOf(live);
         if (Exists(aside))
             ok = (SameInode(aside, live) ? Remove(aside) : Rename(aside, live)) && ok;
-        else if (Exists(live))
+        else if (marked && Exists(live))
             ok = Remove(live) && ok;
     }
     if (!ok) return false;

@@ -188,27 +188,30 @@ TEST_F(DbfReplace, AFailingFileOperationLeavesTheOldTableOrTheNewOne)
     }
 }
 
-// What the earlier way of replacing left when killed between its renames: the live .dbf and
-// memo renamed aside, the new memo already in place, no .dbf.
-void MakeHalfReplaced(const CString& folder)
+// What the earlier way of replacing left when killed between its renames: the live .dbf, index
+// and memo renamed aside one after the other (`moved` of them), the new memo in place once all
+// three were; no .dbf.
+void MakeHalfReplaced(const CString& folder, int moved = 3)
 {
-    ASSERT_TRUE(RenameFile(folder + "Orders.dbf", folder + "Orders.dbf.old"));
-    ASSERT_TRUE(RenameFile(folder + "Orders.cdx", folder + "Orders.cdx.old"));
-    ASSERT_TRUE(RenameFile(folder + "Orders.fpt", folder + "Orders.fpt.old"));
-    ASSERT_TRUE(RenameFile(folder + "Orders_new.fpt", folder + "Orders.fpt"));
+    const char* const order[] = {"Orders.dbf", "Orders.cdx", "Orders.fpt"};
+    for (int i = 0; i < moved; ++i)
+        ASSERT_TRUE(RenameFile(folder + order[i], folder + order[i] + ".old"));
+    if (moved == 3) ASSERT_TRUE(RenameFile(folder + "Orders_new.fpt", folder + "Orders.fpt"));
 }
 
 TEST_F(DbfReplace, OpeningAHalfReplacedTableBringsTheOldRecordsBack)
 {
-    CString folder = MakeTables("half");
-    MakeHalfReplaced(folder);
-    ASSERT_FALSE(FileExists(folder + "Orders.dbf"));
-    EXPECT_TRUE(IsOld(Read(folder + "orders"))); // any case, as the scripts name it
-    EXPECT_TRUE(Asides(folder).empty());
-    // A new replacement after that goes through as usual.
-    std::string why;
-    Code4 code;
-    EXPECT_TRUE(SwapTableFiles(folder + "Orders_new.dbf", folder + "Orders.dbf", why)) << why;
+    for (int moved : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(moved) + " files moved aside");
+        CString folder = MakeTables("half" + std::to_string(moved));
+        MakeHalfReplaced(folder, moved);
+        ASSERT_FALSE(FileExists(folder + "Orders.dbf"));
+        EXPECT_TRUE(IsOld(Read(folder + "orders"))); // any case, as the scripts name it
+        EXPECT_TRUE(Asides(folder).empty());
+        // A new replacement after that goes through as usual.
+        std::string why;
+        EXPECT_TRUE(SwapTableFiles(folder + "Orders_new.dbf", folder + "Orders.dbf", why)) << why;
+    }
 }
 
 TEST_F(DbfReplace, NoTableIsCreatedWhileTheOldOneIsStillAside)
