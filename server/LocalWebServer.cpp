@@ -746,7 +746,7 @@ private:
         const size_t headLength = RequestHeadLength(c.received);
         RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked);
         if (chunked) {
-            if (const int status = JoinChunks(c, headLength)) {
+            if (const int status = JoinChunkedRequest(c.sock, c.received, headLength, kMaxBody, m_headLimit)) {
                 ConnectionLoop::Refuse(c, status);
                 return true;
             }
@@ -760,60 +760,6 @@ private:
         --c.requestsLeft;
         c.received = stream.TakeUnread();
         return true;
-    }
-
-    // Reads a chunked body whole (within the time a request may take) and puts the request back
-    // into the connection's bytes with the chunks joined and its length in the head, so that the
-    // library reads one framing only. 0, or the status to refuse the request with.
-    int JoinChunks(Connection& c, size_t headLength)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + m_headLimit;
-        const std::string_view head = std::string_view(c.received).substr(0, headLength);
-        if (c.received.size() == headLength && HasExpectContinue(head)) {
-            static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-            (void)!send(c.sock, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
-        }
-        for (;;) {
-            std::string body;
-            size_t length = 0;
-            switch (DecodeChunkedBody(std::string_view(c.received).substr(headLength), kMaxBody, body, length)) {
-            case ChunkedBody::Complete: {
-                std::string request = HeadWithLength(std::string_view(c.received).substr(0, headLength), body.size());
-                request += body;
-                request.append(c.received, headLength + length, std::string::npos);
-                c.received = std::move(request);
-                return 0;
-            }
-            case ChunkedBody::Malformed: return 400;
-            case ChunkedBody::TooLarge: return 413;
-            case ChunkedBody::Incomplete: break;
-            }
-            if (c.received.size() - headLength > kMaxRequestBytes) return 413;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{c.sock, POLLIN, 0};
-            int ready;
-            do
-                ready = poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
-            while (ready < 0 && errno == EINTR);
-            if (ready <= 0) return 408;
-            char chunk[16384];
-            ssize_t n;
-            do
-                n = recv(c.sock, chunk, sizeof chunk, 0);
-            while (n < 0 && errno == EINTR);
-            if (n <= 0) return 400;
-            c.received.append(chunk, static_cast<size_t>(n));
-        }
-    }
-
-    static bool HasExpectContinue(std::string_view head)
-    {
-        std::string lower(head);
-        for (char& ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return lower.find("\nexpect: 100-continue") != std::string::npos ||
-               lower.find("\nexpect:100-continue") != std::string::npos;
     }
 
     std::chrono::milliseconds m_headLimit;

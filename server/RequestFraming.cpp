@@ -1,6 +1,11 @@
 #include "server/RequestFraming.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace {
 
@@ -55,6 +60,15 @@ std::string_view WithoutLeadingZeros(std::string_view s)
     while (s.size() > 1 && s.front() == '0')
         s.remove_prefix(1);
     return s;
+}
+
+bool HasExpectContinue(std::string_view head)
+{
+    bool found = false;
+    ForEachHeader(head, [&](std::string_view name, std::string_view value, std::string_view) {
+        found = found || (EqualsNoCase(name, "Expect") && EqualsNoCase(value, "100-continue"));
+    });
+    return found;
 }
 
 constexpr size_t kMaxChunkLine = 1024;
@@ -153,4 +167,47 @@ std::string HeadWithLength(std::string_view head, size_t length)
     });
     out += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
     return out;
+}
+
+int JoinChunkedRequest(int sock, std::string& received, size_t headLength, size_t maxBody,
+                       std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (received.size() == headLength && HasExpectContinue(std::string_view(received).substr(0, headLength))) {
+        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        (void)!send(sock, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+    }
+    for (;;) {
+        std::string body;
+        size_t length = 0;
+        switch (DecodeChunkedBody(std::string_view(received).substr(headLength), maxBody, body, length)) {
+        case ChunkedBody::Complete: {
+            std::string request = HeadWithLength(std::string_view(received).substr(0, headLength), body.size());
+            request += body;
+            request.append(received, headLength + length, std::string::npos);
+            received = std::move(request);
+            return 0;
+        }
+        case ChunkedBody::Malformed: return 400;
+        case ChunkedBody::TooLarge: return 413;
+        case ChunkedBody::Incomplete: break;
+        }
+        // Even chunks of one byte each take only six bytes a byte of data: more is no browser's.
+        if (received.size() - headLength > 8 * maxBody + 4096) return 413;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{sock, POLLIN, 0};
+        int ready;
+        do
+            ready = poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        while (ready < 0 && errno == EINTR);
+        if (ready <= 0) return 408;
+        char chunk[16384];
+        ssize_t n;
+        do
+            n = recv(sock, chunk, sizeof chunk, 0);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return 400;
+        received.append(chunk, static_cast<size_t>(n));
+    }
 }

@@ -4,6 +4,7 @@
 // transfer coding it does not know, and takes chunk data not followed by its line end; a request
 // that two readers could split differently is refused here instead.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,3 +30,12 @@ ChunkedBody DecodeChunkedBody(std::string_view bytes, size_t maxBody, std::strin
 // The head with its Transfer-Encoding and Expect lines left out and "Content-Length: <length>"
 // added: the request as it reads once its chunks are joined.
 std::string HeadWithLength(std::string_view head, size_t length);
+
+// Reads the rest of a chunked body from the socket (within `limit`, and at most `maxBody` bytes of
+// data) into `received`, the connection's bytes with the request head (`headLength` bytes) at
+// their start, answering "100 Continue" first when the client waits for it; then rewrites the
+// request in `received` with its chunks joined and its length in the head, so that the HTTP
+// library reads one framing only. 0, or the status to refuse the request with: 400 for a broken
+// chunked form or a connection closed half-way, 408 when the time ran out, 413 for too much.
+int JoinChunkedRequest(int sock, std::string& received, size_t headLength, size_t maxBody,
+                       std::chrono::milliseconds limit);
