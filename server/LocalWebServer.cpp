@@ -455,8 +455,17 @@ public:
     // with its status, and starts the drain.
     static void Refuse(Connection& c, int status)
     {
-        const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + RefusalReason(status) +
-                                   "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+        // A request refused for its body gets the page the library's answers have; one refused
+        // for the size of its head only the status line.
+        const std::string reason = RefusalReason(status);
+        const std::string page = status == 414 || status == 431
+                                     ? std::string()
+                                     : "<html><head><title>" + reason + "</title></head><body><h1>" +
+                                           std::to_string(status) + " " + reason + "</h1></body></html>\n";
+        const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                                   "\r\nContent-Length: " + std::to_string(page.size()) +
+                                   (page.empty() ? "" : "\r\nContent-Type: text/html") +
+                                   "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + page;
         (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         shutdown(c.sock, SHUT_WR);
         c.answered = true;
