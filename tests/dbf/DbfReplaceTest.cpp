@@ -196,7 +196,9 @@ void MakeHalfReplaced(const CString& folder, int moved = 3)
     const char* const order[] = {"Orders.dbf", "Orders.cdx", "Orders.fpt"};
     for (int i = 0; i < moved; ++i)
         ASSERT_TRUE(RenameFile(folder + order[i], folder + order[i] + ".old"));
-    if (moved == 3) ASSERT_TRUE(RenameFile(folder + "Orders_new.fpt", folder + "Orders.fpt"));
+    if (moved == 3) {
+        ASSERT_TRUE(RenameFile(folder + "Orders_new.fpt", folder + "Orders.fpt"));
+    }
 }
 
 TEST_F(DbfReplace, OpeningAHalfReplacedTableBringsTheOldRecordsBack)

@@ -351,8 +351,7 @@ TEST_F(ImportRun, TextIdsGoOnAfterThoseOfTheSameSecondInTheTable)
         // Every second from a little before now to well after it has its first IDs taken.
         for (long long second = now - 2; taken > 0 && second < now + 60; ++second)
             for (int sequence = 0; sequence < taken; ++sequence) {
-                char digits[3];
-                std::snprintf(digits, sizeof digits, "%02d", sequence);
+                const std::string digits = (sequence < 10 ? "0" : "") + std::to_string(sequence);
                 AppendValues(table, {CDataImportRun::TimeStamp(second).str() + digits, "old"});
             }
         TableClose(table);
@@ -371,7 +370,9 @@ TEST_F(ImportRun, TextIdsGoOnAfterThoseOfTheSameSecondInTheTable)
             if (std::string(FieldData(TableField(table, 2)), 3) != "old") {
                 ++imported;
                 // Within a second someone else used, the new ones come after the taken ones.
-                if (taken > 0 && taken < 100) EXPECT_GE(std::stoi(id.substr(14)), taken) << id;
+                if (taken > 0 && taken < 100) {
+                    EXPECT_GE(std::stoi(id.substr(14)), taken) << id;
+                }
             }
         }
         TableClose(table);

@@ -126,7 +126,9 @@ void LeaveHalfReplaced(const CString& folder, const char* table)
 {
     const CString base = folder + table;
     for (const char* ext : {".dbf", ".cdx", ".fpt"})
-        if (FileExists(base + ext)) ASSERT_TRUE(RenameFile(base + ext, base + ext + ".old"));
+        if (FileExists(base + ext)) {
+            ASSERT_TRUE(RenameFile(base + ext, base + ext + ".old"));
+        }
     ASSERT_TRUE(WriteWholeFile(base + ".fpt", std::string(512, '\0')));
 }
 
