@@ -146,7 +146,10 @@ FieldFileTake TakeFieldFile(const CString& webFolder, const CString& chosen,
     const CString path = ToSlashes(chosen);
     CString web = ToSlashes(webFolder);
     if (!web.IsEmpty() && web[web.GetLength() - 1] != '/') web += "/";
-    if (!web.IsEmpty() && path.GetLength() > web.GetLength() && path.Left(web.GetLength()).CompareNoCase(web) == 0) {
+    // The web's own folder by its exact name: on this system "SHOP/" beside "shop/" is another
+    // folder, and "shop/../x" lies outside.
+    if (!web.IsEmpty() && path.GetLength() > web.GetLength() && path.Left(web.GetLength()) == web &&
+        IsInsideFolder(web, path.Mid(web.GetLength()))) {
         reference = path.Mid(web.GetLength());
         return FieldFileTake::kTaken;
     }

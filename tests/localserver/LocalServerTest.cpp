@@ -620,4 +620,48 @@ TEST_F(LocalServerTest, OversizedRequestsAreAnsweredWithTheirStatus)
     EXPECT_EQ(200, Fetch("/shop/home.html").status);
 }
 
+// A request whose body could end in two places (two lengths, a coding the server does not know,
+// chunks without their line ends) is refused at once; a sound chunked body is taken whole.
+TEST_F(LocalServerTest, BodiesWhoseEndIsUnclearAreRefused)
+{
+    const std::string start = "POST /shop/search.quib HTTP/1.1\r\nHost: " + Host() +
+                              "\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    const struct
+    {
+        const char* what;
+        std::string request;
+        int status;
+    } cases[] = {
+        {"two different lengths", start + "Content-Length: 10\r\nContent-Length: 4\r\n\r\nitem=abcde", 400},
+        {"two lengths in one line", start + "Content-Length: 10, 4\r\n\r\nitem=abcde", 400},
+        {"a length that is no number", start + "Content-Length: +10\r\n\r\nitem=abcde", 400},
+        {"an unknown coding", start + "Transfer-Encoding: xchunked\r\n\r\n5\r\nitem=\r\n0\r\n\r\n", 501},
+        {"a coding before chunked", start + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nitem=\r\n0\r\n\r\n", 501},
+        {"chunked beside a length",
+         start + "Transfer-Encoding: chunked\r\nContent-Length: 14\r\n\r\n5\r\nitem=\r\n0\r\n\r\n", 400},
+        {"chunk data without its line end", start + "Transfer-Encoding: chunked\r\n\r\n5\r\nitem=abc\r\n0\r\n\r\n",
+         400},
+        {"a chunk size that is no number", start + "Transfer-Encoding: chunked\r\n\r\nzz\r\nitem=\r\n0\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The client keeps its side open: the answer must come without the server waiting for more.
+        RawResponse r = SendRaw(m_port, c.request);
+        EXPECT_EQ(c.status, r.status) << r.head << r.body;
+        EXPECT_EQ(std::string::npos, r.body.find("item")) << r.body;
+    }
+    EXPECT_EQ(200, Fetch("/shop/home.html").status);
+}
+
+TEST_F(LocalServerTest, AChunkedBodyReachesTheScriptWhole)
+{
+    const std::string request = "POST /shop/search.quib HTTP/1.1\r\nHost: " + Host() +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: Chunked\r\n"
+                                "Connection: close\r\n\r\n"
+                                "5\r\nitem=\r\n3;note=x\r\nchu\r\nA\r\nnky%20pie!\r\n0\r\nX-Trailer: 1\r\n\r\n";
+    RawResponse r = SendRaw(m_port, request);
+    EXPECT_EQ(200, r.status) << r.head << r.body;
+    EXPECT_NE(std::string::npos, r.body.find("item chunky pie!")) << r.body;
+}
+
 } // namespace

@@ -493,6 +493,8 @@ TEST_F(RecordsEditor, BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
     WriteTempFile("sites/shop2/new.gif", "NEW");
     WriteTempFile("sites/shop2/logo.gif", "OTHER LOGO");
     WriteTempFile("sites/shop2/pic.gif", "PIC");
+    // On this system a folder whose name differs in case is another folder, not the web.
+    WriteTempFile("sites/SHOP/images/pic.gif", "PIC");
     const struct
     {
         const char* chosen;
@@ -504,7 +506,8 @@ TEST_F(RecordsEditor, BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
     } cases[] = {
         {"shop/logo.gif", -1, FieldFileTake::kTaken, "logo.gif", "logo.gif", "WEB LOGO"},
         {"shop/images/pic.gif", -1, FieldFileTake::kTaken, "images/pic.gif", "images/pic.gif", "PIC"},
-        {"SHOP/images/pic.gif", -1, FieldFileTake::kTaken, "images/pic.gif", "images/pic.gif", "PIC"},
+        {"SHOP/images/pic.gif", -1, FieldFileTake::kTaken, "pic.gif", "pic.gif", "PIC"},
+        {"shop/../shop2/new.gif", -1, FieldFileTake::kTaken, "new.gif", "new.gif", "NEW"},
         {"shop2/new.gif", -1, FieldFileTake::kTaken, "new.gif", "new.gif", "NEW"},
         {"shop2/logo.gif", 0, FieldFileTake::kDeclined, "", "logo.gif", "WEB LOGO"},
         {"shop2/logo.gif", 1, FieldFileTake::kTaken, "logo.gif", "logo.gif", "OTHER LOGO"},

@@ -156,6 +156,16 @@ TEST_F(QuibServer, QuibScriptErrorAnswers500WithFileLineAndDebugAddress)
     EXPECT_EQ(r.status, 500);
     EXPECT_NE(r.body.find("loop.quib line 4"), std::string::npos) << r.body;
     EXPECT_EQ(GetPage("/shop/plain.html").status, 200);
+    // An operator chain too long to evaluate is a script error, not the end of the server.
+    std::string chain = "1";
+    for (int i = 0; i < 50000; ++i)
+        chain += " + 1";
+    WriteTempFile("webs/shop/chain.quib",
+                  "<SERVER language=quib version=2.0>\n<!--\nmain() {\n a = " + chain + ";\n}\n-->\n</SERVER>");
+    r = GetPage("/shop/chain.quib");
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.body.find("chain.quib line 4"), std::string::npos) << r.body;
+    EXPECT_EQ(GetPage("/shop/plain.html").status, 200);
 }
 
 TEST_F(QuibServer, QuibHostileRequests)
