@@ -276,10 +276,8 @@ private:
     void ChooseRemovals()
     {
         const std::set<CString> inWeb(m_files.begin(), m_files.end());
-        for (const auto& [rel, entry] : m_manifest.Entries()) {
-            const std::string table = TableOfFile(rel.view());
-            if (!inWeb.count(rel) && !(m_visitorTables.count(table) && !table.empty())) m_toRemove.push_back(rel);
-        }
+        for (const auto& [rel, entry] : m_manifest.Entries())
+            if (!inWeb.count(rel) && !m_visitorTables.count(TableOfFile(rel.view()))) m_toRemove.push_back(rel);
         if (!m_toRemove.empty() && !(m_options.confirmRemoval && m_options.confirmRemoval(m_toRemove)))
             m_toRemove.clear();
     }
