@@ -192,6 +192,18 @@ int ReadCgiBody(std::string_view declaredLength, const std::function<size_t(char
     return 0;
 }
 
+size_t DrainCgiBody(const std::function<size_t(char* to, size_t n)>& read, size_t bound)
+{
+    char buffer[65536];
+    size_t thrown = 0;
+    while (thrown < bound) {
+        const size_t n = read(buffer, std::min(sizeof buffer, bound - thrown));
+        if (n == 0) break;
+        thrown += std::min(n, bound - thrown);
+    }
+    return thrown;
+}
+
 bool ParseMultipart(std::string_view body, std::string_view contentType, size_t max,
                     std::vector<std::pair<std::string, std::string>>& out)
 {

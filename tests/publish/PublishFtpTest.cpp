@@ -14,6 +14,7 @@
 #include "platform/publish/Publisher.h"
 #include "tests/publish/FtpTestServer.h"
 #include "tests/publish/OutsideNames.h"
+#include "tests/publish/PublishHostTables.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -487,4 +488,9 @@ TEST_F(PublishFtp, SpeedHostWithoutSizeStillGetsEveryFile)
     EXPECT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
     EXPECT_EQ(ReadTree(Site()), SiteFiles());
     EXPECT_EQ(Starting(Commands(m_server.CommandLog()), "SIZE"), static_cast<int>(SiteFiles().size()));
+}
+
+TEST_F(PublishFtp, TablesVisitorsWriteAreLeftAsTheHostHasThem)
+{
+    ExpectVisitorTablesLeftOnTheHost(Web(), Site(), Props());
 }

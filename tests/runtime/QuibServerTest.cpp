@@ -570,6 +570,29 @@ TEST(QuibRequestParsing, QuibCgiBodyIsWholeOrRefused)
     }
 }
 
+TEST(QuibRequestParsing, QuibRefusedBodyIsReadToItsEndWithinTheBound)
+{
+    // What is left of a body the runtime refused is read, so that the host passes the refusal on,
+    // but never more than the bound.
+    const struct
+    {
+        size_t left, bound, thrown, remaining;
+    } cases[] = {
+        {0, 100, 0, 0}, {7, 100, 7, 0}, {100, 100, 100, 0}, {250, 100, 100, 150}, {200000, 1 << 20, 200000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " / " + std::to_string(c.bound));
+        size_t left = c.left;
+        auto read = [&](char* to, size_t n) {
+            n = std::min<size_t>({n, 4096, left});
+            std::memset(to, 'x', n);
+            left -= n;
+            return n;
+        };
+        EXPECT_EQ(DrainCgiBody(read, c.bound), c.thrown);
+        EXPECT_EQ(left, c.remaining);
+    }
+}
+
 TEST(QuibRequestParsing, QuibUrlEncodedAndMultipartBodies)
 {
     std::vector<std::pair<std::string, std::string>> params;

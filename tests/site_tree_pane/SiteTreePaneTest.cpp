@@ -379,6 +379,28 @@ TEST_F(SiteTreePanePicker, ProgramWiringInstallsThePicker)
     EXPECT_EQ(path, m_web.web + "about.html");
 }
 
+TEST_F(SiteTreePanePicker, ProgramsPickerLinksAScriptPageThroughItsPage)
+{
+    // Insert > Hyperlink and every other Browse Web... button: a link to the script file would be
+    // refused by the host's rules, so the page's own file is handed back.
+    WireProgram();
+    const struct
+    {
+        const char* picked;
+        const char* expected;
+    } cases[] = {{"widgets.html", "widgets.html"}, {"about.html", "about.html"}};
+    for (const auto& c : cases) {
+        WhenOpen<CBrowseWebDlg>([&](CBrowseWebDlg* dlg) {
+            CSiteTree& tree = dlg->TreeCtrl()->Model();
+            tree.SelectItem(FindItem(tree, c.picked));
+            dlg->OnCommand(IDOK);
+        });
+        CString path;
+        EXPECT_TRUE(BrowseWebPage(path)) << c.picked;
+        EXPECT_EQ(path, m_web.web + c.expected);
+    }
+}
+
 // ---- fetching with the user's feedback ----
 
 // The main window's status line, written down.
