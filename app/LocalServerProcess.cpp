@@ -22,9 +22,6 @@
 #include "platform/core/StringTable.h"
 #include "platform/localserver/ServerIdentity.h"
 
-const int kLocalServerPort = 7011;
-const char* const kLocalServerPortSuffix = ":7011";
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

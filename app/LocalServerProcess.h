@@ -7,19 +7,16 @@
 #include <string_view>
 
 #include "platform/core/CString.h"
+#include "platform/localserver/ServerPort.h"
 
 // The server program below the installation folder, and the folder it runs in.
 CString LocalServerProgram(const CString& installFolder);
 CString LocalServerFolder(const CString& installFolder);
 
-// The port the program's server listens on, and its suffix for preview addresses (":7011").
-extern const int kLocalServerPort;
-extern const char* const kLocalServerPortSuffix;
-
 // Starts the server detached, in its own folder, serving the installation folder on `port`.
 // Returns its process id, or -1 when it could not be started (a missing program included);
 // nothing is reported.
-pid_t StartLocalServerProcess(const CString& installFolder, int port = kLocalServerPort);
+pid_t StartLocalServerProcess(const CString& installFolder, int port = LocalServerPort());
 // Asks the server started above to end (SIGTERM) and returns the moment it has, or kills it after
 // `waitMs`. True when it is gone.
 bool StopLocalServerProcess(pid_t pid, int waitMs = 2000);

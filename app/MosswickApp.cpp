@@ -76,7 +76,7 @@ public:
         web.dataFolder = m_app.m_dataFolder;
         web.webName = m_app.m_webSiteName;
         web.styleName = m_app.m_styleName;
-        web.portSuffix = m_app.m_portSuffix.IsEmpty() ? CString(kLocalServerPortSuffix) : m_app.m_portSuffix;
+        web.portSuffix = m_app.m_portSuffix.IsEmpty() ? CString(LocalServerPortSuffix()) : m_app.m_portSuffix;
         web.isOpen = IsWebOpen(m_app.m_webFolder, m_app.m_styleName) != FALSE;
         return web;
     }
@@ -175,6 +175,14 @@ CMosswickApp::CMosswickApp()
     // The subsystems' windows ask the application object for the open web from the moment it
     // exists (tests make one without starting it).
     SetAppShell(m_shell.get());
+    // The desktop's opener may give up on the browser only after it was taken as started (a
+    // browser that refuses to run as root): the user is told then, on the window thread.
+    SetHelpFailedLater([](const CString&) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (CMosswickApp* app = GetMosswickApp()) app->ReportHelpNotShown(app->m_installFolder);
+            });
+    });
 }
 
 bool CMosswickApp::OnInit()
@@ -185,6 +193,7 @@ bool CMosswickApp::OnInit()
 
 CMosswickApp::~CMosswickApp()
 {
+    SetHelpFailedLater({});
     if (GetAppShell() == m_shell.get()) SetAppShell(nullptr);
 }
 
@@ -360,10 +369,9 @@ int CMosswickApp::ExitInstance()
 
 void CMosswickApp::ShowFirstRunHelp()
 {
-    // The tour nobody asked for says nothing when it cannot be shown; the user's own help
-    // requests do.
-    ::ShowFirstRunHelp(m_installFolder,
-                       [this](long topic) { ::ShowHelpTopic(m_installFolder, static_cast<int>(topic)); });
+    // A tour that cannot be shown says so, as the user's own help requests do: a first start
+    // that shows nothing leaves the user waiting for it.
+    ::ShowFirstRunHelp(m_installFolder, [this](long topic) { ShowHelpTopic(topic, m_installFolder); });
 }
 
 void CMosswickApp::StartLocalServerIfWaiting()
@@ -413,6 +421,11 @@ void CMosswickApp::OnFileOpenWeb(wxCommandEvent&)
 void CMosswickApp::ShowHelpTopic(long topic, const CString& installFolder)
 {
     if (::ShowHelpTopic(installFolder, static_cast<int>(topic))) return;
+    ReportHelpNotShown(installFolder);
+}
+
+void CMosswickApp::ReportHelpNotShown(const CString& installFolder)
+{
     CString text;
     text.Format("The help could not be shown: there is no help page, or no web browser could be started "
                 "to show it.\n\nThe help pages are in %s; you can open index.html there with your web browser.",
@@ -442,12 +455,12 @@ BOOL CMosswickApp::ConfirmLocalServer(CString& problem)
     if (!m_portSuffix.IsEmpty()) return TRUE;
     StartLocalServerIfWaiting();
     if (m_serverProblem.IsEmpty()) {
-        const LocalServerProbe probe = WaitForLocalServer(kLocalServerPort, m_installFolder, m_serverPid, 3000);
+        const LocalServerProbe probe = WaitForLocalServer(LocalServerPort(), m_installFolder, m_serverPid, 3000);
         if (probe.answer == LocalServerAnswer::Ours) {
-            m_portSuffix = kLocalServerPortSuffix;
+            m_portSuffix = LocalServerPortSuffix();
             return TRUE;
         }
-        m_serverProblem = LocalServerProblemText(probe, kLocalServerPort);
+        m_serverProblem = LocalServerProblemText(probe, LocalServerPort());
         // Said once, when the server the program started has not come up; the preview pane
         // keeps saying it.
         if (m_serverPid > 0) AfxMessageBox(m_serverProblem, MB_OK | MB_ICONEXCLAMATION);

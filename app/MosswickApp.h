@@ -39,6 +39,8 @@ public:
     // program's own message boxes is up. The command is not used.
     void WinHelp(DWORD data, UINT command);
     void ShowHelpTopic(long topic, const CString& installFolder);
+    // The message that help could not be shown: no page, or no browser the opener could start.
+    void ReportHelpNotShown(const CString& installFolder);
 
     BOOL StartLocalServer();
     // What the start leaves until the main window has first been drawn (the splash picture, the

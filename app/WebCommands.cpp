@@ -9,6 +9,7 @@
 #include "app/WebDataSources.h"
 #include "app/WebFolders.h"
 #include "app/WebStrings.h"
+#include "data/TableFiles.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -156,6 +157,7 @@ void RunOpenWeb(CMosswickApp& app)
     // What saves killed half-way left behind (a crash, a power cut) goes before anything reads
     // the web's folders.
     RemoveStaleSaveFiles(app.m_webFolder);
+    RecoverTableReplacements(app.m_dataFolder);
     clearPerWebFlags(app);
     app.m_webSiteName = ReadWebSiteName(app.m_webFolder);
 

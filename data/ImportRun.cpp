@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "data/DataDictionary.h"
 #include "data/SharedCode4.h"
@@ -395,6 +396,33 @@ private:
         }
         m_idTarget = m_idField ? TableField(m_target, 1) : nullptr;
         m_stampTarget = m_stampField ? TableField(m_target, 2) : nullptr;
+        if (m_idTarget && m_idIsText) NoteTakenTextIds();
+    }
+
+    // The sequences of text IDs the table already holds, per second: an earlier import within
+    // the same second took them, and a new ID starts after the highest.
+    void NoteTakenTextIds()
+    {
+        m_takenSequence.clear();
+        for (int rc = TableTop(m_target); rc == 0 && !TableEof(m_target); rc = TableSkip(m_target, 1)) {
+            const std::string_view id(FieldData(m_idTarget), static_cast<size_t>(FieldLength(m_idTarget)));
+            if (id.size() < kStampLength + 2) continue;
+            bool digits = true;
+            for (size_t i = 0; i < kStampLength + 2; ++i)
+                digits = digits && id[i] >= '0' && id[i] <= '9';
+            if (!digits) continue;
+            const std::string second(id.substr(0, kStampLength));
+            const int sequence = (id[kStampLength] - '0') * 10 + (id[kStampLength + 1] - '0');
+            auto [it, added] = m_takenSequence.emplace(second, sequence);
+            if (!added && sequence > it->second) it->second = sequence;
+        }
+    }
+
+    // The first sequence of `second` no record holds yet: 0, or one past the highest taken.
+    int FirstFreeSequence(long long second) const
+    {
+        auto it = m_takenSequence.find(CDataImportRun::TimeStamp(second).str());
+        return it == m_takenSequence.end() ? 0 : it->second + 1;
     }
 
     CString ReadFailure()
@@ -466,12 +494,16 @@ private:
             // A text ID is the time stamp and a two-digit sequence within its second: rows written
             // in the same second differ. After the hundredth row of one second the IDs borrow the
             // next second, so that they stay distinct however fast the rows come.
+            // A second an earlier import used goes on after its highest ID.
             if (now > m_idSecond) {
                 m_idSecond = now;
-                m_idSequence = 0;
-            } else if (++m_idSequence > 99) {
+                m_idSequence = FirstFreeSequence(m_idSecond);
+            } else {
+                ++m_idSequence;
+            }
+            while (m_idSequence > 99) {
                 ++m_idSecond;
-                m_idSequence = 0;
+                m_idSequence = FirstFreeSequence(m_idSecond);
             }
             CString sequence;
             sequence.Format("%02d", m_idSequence);
@@ -525,6 +557,8 @@ private:
     long m_row = 0;
     long long m_idSecond = -1;
     int m_idSequence = 0;
+    static constexpr size_t kStampLength = 14; // "%04d%02d%02d%02d%02d%02d"
+    std::unordered_map<std::string, int> m_takenSequence;
     std::vector<CConversionNote> m_notes;
 };
 

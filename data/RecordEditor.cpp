@@ -10,6 +10,7 @@
 #include "data/FieldHash.h"
 #include "data/RecordValues.h"
 #include "data/TableFunctions.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/crypto/PasswordHash.h"
@@ -33,22 +34,11 @@ int TimeSeededRandom()
     return static_cast<int>(generator() % 32768);
 }
 
-bool IsNumberText(const CString& text)
+// A field whose text is a number: a numeric column, or one the dictionary calls Number or
+// Currency.
+bool IsNumberField(const CRecordField& field)
 {
-    const std::string& s = text.str();
-    size_t at = 0;
-    if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
-    bool digits = false;
-    bool point = false;
-    for (; at < s.size(); ++at) {
-        if (s[at] >= '0' && s[at] <= '9')
-            digits = true;
-        else if (s[at] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
+    return field.cType == 'N' || field.cType == 'F' || field.nKind == kFieldNumber || field.nKind == kFieldCurrency;
 }
 
 bool IsEightDigits(const CString& text)
@@ -329,16 +319,20 @@ std::vector<CString> CRecordEditor::ValuesToStore()
         if (userPassword) {
             if (value != field.strSaved && !value.IsEmpty() && !IsPasswordHash(value.view()))
                 value = CString(PasswordHash(value.view()).c_str());
-        } else switch (field.nKind) {
-        case kFieldPassword:
-            // Exactly the stored hash is the unchanged password; any other text, also one
-            // that differs only in case, is a new password.
-            if (value != field.strSaved && !value.IsEmpty()) value = HashedPassword(value);
-            break;
-        case kFieldDate: value = StoredDateOfShown(value, m_strCentury); break;
-        case kFieldCheckBox: value = value.IsEmpty() ? value : field.strValue; break;
-        default: break;
-        }
+        } else
+            switch (field.nKind) {
+            case kFieldPassword:
+                // Exactly the stored hash is the unchanged password; any other text, also one
+                // that differs only in case, is a new password.
+                if (value != field.strSaved && !value.IsEmpty()) value = HashedPassword(value);
+                break;
+            case kFieldDate: value = StoredDateOfShown(value, m_strCentury); break;
+            case kFieldCheckBox: value = value.IsEmpty() ? value : field.strValue; break;
+            default: break;
+            }
+        // A number typed with the user's decimal comma is stored with the point; one that is
+        // no number stays as typed, for the check before the store to refuse with its text.
+        if (IsNumberField(field)) StoredNumberText(value, value);
         if (m_bNewRecord && i == 1 && m_bAutoNumber) value.Format("%.0f", m_dNextNumber);
         if (m_bNewRecord && m_bTimestamp && (i == 1 || i == 2)) {
             value = stamp;
@@ -372,8 +366,13 @@ RecordResult CRecordEditor::CheckFits() const
         case 'N':
         case 'F': {
             if (trimmed.IsEmpty()) break;
-            if (!IsNumberText(trimmed)) {
-                why.Format("\"%s\" must be a number.", field.strLabel.c_str());
+            if (!StoredNumberText(trimmed, trimmed)) {
+                why = NotANumberMessage(field.strLabel, field.strCurrent);
+                break;
+            }
+            if (UserNumberDecimals(trimmed) > field.nFieldDecimals) {
+                why.Format("\"%s\" takes at most %d decimals; \"%s\" has more.", field.strLabel.c_str(),
+                           field.nFieldDecimals, field.strCurrent.c_str());
                 break;
             }
             char buffer[400];
@@ -387,13 +386,16 @@ RecordResult CRecordEditor::CheckFits() const
             if (!trimmed.IsEmpty() && !IsEightDigits(trimmed))
                 why.Format("\"%s\" is not a date; please type it as MM/DD/YYYY.", field.strLabel.c_str());
             break;
-        default: break;
+        default:
+            if (IsNumberField(field) && !trimmed.IsEmpty() && !StoredNumberText(trimmed, trimmed))
+                why = NotANumberMessage(field.strLabel, field.strCurrent);
+            break;
         }
         // A date typed must be a day of the calendar, also one kept in a text field (the
         // dictionary's "Date"); a value the record already held is not held against an edit of
         // another field.
-        if (why.IsEmpty() && (field.nKind == kFieldDate || field.cType == 'D') &&
-            field.strCurrent != field.strSaved && !trimmed.IsEmpty() && !IsCalendarDate(trimmed))
+        if (why.IsEmpty() && (field.nKind == kFieldDate || field.cType == 'D') && field.strCurrent != field.strSaved &&
+            !trimmed.IsEmpty() && !IsCalendarDate(trimmed))
             why.Format("\"%s\" is not a date; please type it as MM/DD/YYYY.", field.strLabel.c_str());
         if (!why.IsEmpty()) {
             result.kind = RecordResult::kRefused;

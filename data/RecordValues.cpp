@@ -100,21 +100,11 @@ CString FormatFieldText(const CRecordField& field, const CString& text, const CS
 int ValidateFieldText(CString& text, const CRecordField& field, const CString& century)
 {
     switch (field.nKind) {
+    // A number is taken as typed, whatever its characters: dropping one unseen turned "3,50"
+    // into 350. The check before the record is stored reads it, with the user's decimal
+    // separator, or refuses it with a message naming the field.
     case kFieldNumber:
-    case kFieldCurrency: {
-        const std::string& s = text.str();
-        size_t at = 0;
-        if (!s.empty() && (s[0] == '+' || s[0] == '-')) at = 1;
-        for (size_t k = at; k < s.size(); ++k)
-            if (!std::isdigit(static_cast<unsigned char>(s[k])) && s[k] != '.' && s[k] != ' ') return 0;
-        const int D = field.nFieldDecimals;
-        int M = field.nFieldLength - D - (D != 0 ? 1 : 0);
-        if (field.nKind == kFieldCurrency && M > 14) M = 14;
-        const size_t point = s.find('.');
-        const int before = static_cast<int>(point == std::string::npos ? s.size() : point);
-        const int after = point == std::string::npos ? 0 : static_cast<int>(s.size() - point - 1);
-        return before <= M && after <= D ? 1 : 0;
-    }
+    case kFieldCurrency: return 1;
     case kFieldDate: {
         for (char c : text.view())
             if (!std::isdigit(static_cast<unsigned char>(c)) && c != '/') return 0;
@@ -156,7 +146,10 @@ FieldFileTake TakeFieldFile(const CString& webFolder, const CString& chosen,
     const CString path = ToSlashes(chosen);
     CString web = ToSlashes(webFolder);
     if (!web.IsEmpty() && web[web.GetLength() - 1] != '/') web += "/";
-    if (!web.IsEmpty() && path.GetLength() > web.GetLength() && path.Left(web.GetLength()).CompareNoCase(web) == 0) {
+    // The web's own folder by its exact name: on this system "SHOP/" beside "shop/" is another
+    // folder, and "shop/../x" lies outside.
+    if (!web.IsEmpty() && path.GetLength() > web.GetLength() && path.Left(web.GetLength()) == web &&
+        IsInsideFolder(web, path.Mid(web.GetLength()))) {
         reference = path.Mid(web.GetLength());
         return FieldFileTake::kTaken;
     }

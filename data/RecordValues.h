@@ -39,8 +39,9 @@ enum class FieldFileTake {
     kDeclined, // the user kept the web's own file of that name: nothing is taken
     kFailed,   // the copy into the web failed: nothing is taken
 };
-// Takes `chosen` for a file or image field of a record. A file below the web folder itself (not
-// in a folder whose name merely starts alike) is named by its path from there. Any other file is
+// Takes `chosen` for a file or image field of a record. A file below the web folder itself (named
+// with the folder's own case, and not in a folder whose name merely starts alike) is named by its
+// path from there. Any other file is
 // copied into the web folder under its own name; a different file of that name already there is
 // replaced only when `replaceOther` (asked with the name) agrees, the same file is not copied.
 FieldFileTake TakeFieldFile(const CString& webFolder, const CString& chosen,

@@ -12,12 +12,11 @@ CString TableDbfPath(const CString& table);
 // Removes a table's .dbf, .fpt and .cdx (those that exist); true when none is left.
 bool RemoveTableFiles(const CString& table);
 
-// Replaces the old table's files with the new table's. The old files are moved aside first, the
-// new .fpt and .cdx go in before the new .dbf, and any failure puts the old files back, so the
-// old .dbf never ends up beside the new memo or index file (nor the new .dbf beside old ones).
-// Old memo or index files that the new table does not have are removed. False (with a reason)
-// when the old table is back as it was. `held` is the lock a rebuild took with
-// ShareTableForRebuild; it is made exclusive for the replacement.
+// Replaces the old table's files with the new table's (platform/dbase/TableReplace.h tells how a
+// crash at any moment leaves one whole table or the other). Old memo or index files that the new
+// table does not have are removed. False (with a reason) when the old table is back as it was.
+// `held` is the lock a rebuild took with ShareTableForRebuild; it is made exclusive for the
+// replacement.
 bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString* why = nullptr,
                        TableFileLock* held = nullptr);
 
@@ -27,3 +26,7 @@ bool ReplaceTableFiles(const CString& newTable, const CString& oldTable, CString
 // holding nothing, when the table does not exist yet; false with the reason when another
 // program kept it locked.
 bool ShareTableForRebuild(const CString& table, TableFileLock& lock, CString* why = nullptr);
+
+// Finishes or undoes every replacement a crash interrupted among the tables of a folder (those
+// whose old .dbf is still kept aside); the tables that a live program is replacing are left.
+void RecoverTableReplacements(const CString& folder);

@@ -1,7 +1,8 @@
 // The body quib-cgi takes from its host: the input's first part is CONTENT_LENGTH (empty: a body
 // sent in chunks), the second what the host writes to the program, the third the sizes of the
 // pieces the pipe gives it. A body taken is exactly the declared bytes (or all the input), never
-// more than the limit; anything else is refused with 400 or 413, and nothing is kept.
+// more than the limit; anything else is refused with 400 or 413, and nothing is kept; what is left
+// of a refused body is then read up to a bound.
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!body.empty() || (status != 400 && status != 413)) __builtin_trap();
         if (status == 413 && declared.empty() && input.size() <= limit) __builtin_trap();
         if (status == 400 && declared.empty()) __builtin_trap();
+        // What is left is read up to the bound and no further; short of it, to the end.
+        const std::size_t bound = 50, before = at;
+        const std::size_t thrown = DrainCgiBody(read, bound);
+        if (thrown > bound || thrown != at - before || (thrown < bound && at != input.size())) __builtin_trap();
     }
     return 0;
 }

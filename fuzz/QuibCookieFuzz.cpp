@@ -3,13 +3,15 @@
 // value a script would set (and a stored password hash). A value read back is a part of the
 // header; a Set-Cookie line made is either refused (empty) or one header line with exactly the
 // name and value given, never a line break or a second attribute from the input. A stored hash
-// that reads is checked without harm, and a fresh hash of the name checks against it.
+// that reads is checked without harm, and a fresh hash of the name checks against it. The three
+// parts as a POST's Host, Origin and Referer: a request whose Origin is its own host's passes.
 
 #include <cstring>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/crypto/PasswordHash.h"
 #include "runtime/QuibCookies.h"
+#include "runtime/QuibSecurity.h"
 #include "tagdoc/PageSecurityHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -33,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !(parts[2].size() >= 2 && parts[2].front() == '"' && parts[2].back() == '"'))
             __builtin_trap();
     }
+
+    const std::string host(parts[0]), origin(parts[1]), referer(parts[2]);
+    PostFromOwnOrigin({{"HTTP_HOST", host}, {"HTTP_ORIGIN", origin}, {"HTTP_REFERER", referer}, {"HTTPS", referer}});
+    if (host.find_first_of("/?#@ \t\r\n\f\v") == std::string::npos && !host.empty() &&
+        !PostFromOwnOrigin({{"HTTP_HOST", host}, {"HTTP_ORIGIN", "http://" + host}}))
+        __builtin_trap();
 
     PageSecurity security = ReadPageSecurityText(parts[0]);
     if (security.user.size() > parts[0].size() || security.group.size() > parts[0].size()) __builtin_trap();

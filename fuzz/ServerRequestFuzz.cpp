@@ -1,7 +1,8 @@
 // A request head for the local web server's request rules: CheckRequestRules takes the target,
-// the Host and Range lines and the head's length through the server's own rules and checks
-// their promises. Besides, the target goes the whole road to a file of a small installation
-// folder, and what is served must lie inside it and never be a private file.
+// the Host and Range lines, the head's length and its body's framing (what follows the head read
+// as chunks) through the server's own rules and checks their promises. Besides, the target goes
+// the whole road to a file of a small installation folder, and what is served must lie inside it
+// and never be a private file.
 
 #include <filesystem>
 #include <string>

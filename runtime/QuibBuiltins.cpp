@@ -41,6 +41,8 @@ const Impl::Builtin kBuiltins[] = {
     {"insert", 4, 4, &Impl::BuiltinInsert},
     {"update", 5, 5, &Impl::BuiltinUpdate},
     {"delete", 3, 3, &Impl::BuiltinDelete},
+    {"countattempt", 4, 6, &Impl::BuiltinCountAttempt},
+    {"forgetattempt", 3, 4, &Impl::BuiltinForgetAttempt},
     {"search", 3, 6, &Impl::BuiltinSearch},
     {"tmpnam", 0, 0, &Impl::BuiltinTmpnam},
     {"fopen", 2, 2, &Impl::BuiltinFopen},

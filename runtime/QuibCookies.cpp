@@ -63,13 +63,14 @@ bool CookieValueSafe(std::string_view text)
     return true;
 }
 
-std::string SetCookieLine(std::string_view name, std::string_view value, long seconds)
+std::string SetCookieLine(std::string_view name, std::string_view value, long seconds, bool secure)
 {
     if (!CookieNameSafe(name) || !CookieValueSafe(value)) return std::string();
     std::string line(name);
     line += '=';
     line += value;
     line += "; Path=/; HttpOnly; SameSite=Lax";
+    if (secure) line += "; Secure";
     if (seconds >= 0) line += "; Max-Age=" + std::to_string(seconds);
     return line;
 }

@@ -15,9 +15,10 @@ std::string CookieValue(std::string_view header, std::string_view name);
 bool CookieNameSafe(std::string_view text);
 bool CookieValueSafe(std::string_view text);
 
-// The Set-Cookie value: "name=value; Path=/; HttpOnly; SameSite=Lax" and, when seconds >= 0,
+// The Set-Cookie value: "name=value; Path=/; HttpOnly; SameSite=Lax", "; Secure" for an answer
+// over HTTPS (so that the cookie never travels unencrypted afterwards) and, when seconds >= 0,
 // "; Max-Age=seconds". Empty when the name or the value is not cookie-safe.
-std::string SetCookieLine(std::string_view name, std::string_view value, long seconds = -1);
+std::string SetCookieLine(std::string_view name, std::string_view value, long seconds = -1, bool secure = false);
 
 // 32 lowercase hex characters (128 bits) from getrandom(); empty only when the system has no
 // random source to give.

@@ -51,6 +51,7 @@ struct QuibContext
     QuibMailer* mailer = nullptr;
     std::string tempFolder;   // where tmpnam() makes files (empty: TMPDIR or /tmp)
     std::string cookieHeader; // the request's Cookie header, which cookie() reads
+    bool https = false;       // the request came over HTTPS: the cookies a script sets say Secure
 };
 
 class QuibInterpreter

@@ -138,6 +138,8 @@ struct QuibInterpreter::Impl
     QuibValue BuiltinInsert(int line, const std::vector<QuibValue>& a);
     QuibValue BuiltinUpdate(int line, const std::vector<QuibValue>& a);
     QuibValue BuiltinDelete(int line, const std::vector<QuibValue>& a);
+    QuibValue BuiltinCountAttempt(int line, const std::vector<QuibValue>& a);
+    QuibValue BuiltinForgetAttempt(int line, const std::vector<QuibValue>& a);
 
     // The request's temporary files, mail, cookies, passwords and logon.
     QuibValue BuiltinTmpnam(int line, const std::vector<QuibValue>& a);

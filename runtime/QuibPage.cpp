@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/core/CodePage.h"
+#include "runtime/QuibCookies.h"
 #include "runtime/QuibFileCache.h"
 #include "runtime/QuibSecurity.h"
 #include "tagdoc/TaggedSections.h"
@@ -191,6 +192,18 @@ int ReadCgiBody(std::string_view declaredLength, const std::function<size_t(char
     return 0;
 }
 
+size_t DrainCgiBody(const std::function<size_t(char* to, size_t n)>& read, size_t bound)
+{
+    char buffer[65536];
+    size_t thrown = 0;
+    while (thrown < bound) {
+        const size_t n = read(buffer, std::min(sizeof buffer, bound - thrown));
+        if (n == 0) break;
+        thrown += std::min(n, bound - thrown);
+    }
+    return thrown;
+}
+
 bool ParseMultipart(std::string_view body, std::string_view contentType, size_t max,
                     std::vector<std::pair<std::string, std::string>>& out)
 {
@@ -310,6 +323,11 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     bool privateAnswer = false;
     QuibResponse refusal;
     if (RefuseProtectedPage(sectionsPath, cookies, refusal, privateAnswer)) return refusal;
+    // A form that a page of another origin made the visitor's browser send, with the visitor's
+    // session, changes nothing: that page could otherwise act as the logged-on user.
+    if (request.method == "POST" && !CookieValue(cookies, kSessionCookie).empty() &&
+        !PostFromOwnOrigin(request.environment))
+        return Plain(403, "This form was sent from a page of another site; nothing was changed.");
 
     CachedScript loaded = LoadScript(scriptPath);
     if (!loaded.ok) return ErrorPage(loaded.error, options);
@@ -321,6 +339,7 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     ctx.limits = options.limits;
     ctx.mailer = options.mailer;
     ctx.cookieHeader = cookies;
+    ctx.https = RequestOverHttps(request.environment);
     QuibInterpreter interpreter(*loaded.program, ctx);
     for (const auto& [name, value] : request.environment)
         if (UsableName(name)) interpreter.SetVariable(name, QuibValue::Outside(value));

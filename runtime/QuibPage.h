@@ -60,6 +60,12 @@ bool ParseMultipart(std::string_view body, std::string_view contentType, size_t 
 int ReadCgiBody(std::string_view declaredLength, const std::function<size_t(char* to, size_t n)>& read, size_t maxBody,
                 std::string& body);
 
+// Reads and throws away what is left of a refused body, up to `bound` bytes: a host (Apache with
+// mod_cgid above all) that is still handing the body over when the program ends drops the
+// connection, and the visitor never sees the refusal. The number of bytes thrown away.
+inline constexpr size_t kQuibDrainBound = 64u * 1024 * 1024;
+size_t DrainCgiBody(const std::function<size_t(char* to, size_t n)>& read, size_t bound = kQuibDrainBound);
+
 // Runs a script page (FindQuibScript gives the two paths).
 QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& sectionsPath, const QuibRequest& request,
                          const QuibSiteOptions& options);

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
@@ -151,5 +152,36 @@ QuibValue Impl::BuiltinDelete(int, const std::vector<QuibValue>& a)
     int rc = QuibDelete(TableRef(a[0], a[1]), a[2].Str(), Binder(), TableLimits(), count, error);
     globals["SQLERROR"] = QuibValue::Text(error);
     SetSql(rc, count);
+    return QuibValue::Number(rc);
+}
+
+// countattempt(dir, table, key, limit [, key2, limit2]): 0 when one attempt was counted against
+// each key, else the seconds the longest wait still lasts (nothing counted). A table that cannot
+// be read lets no attempt through: it answers a minute and sets SQLCODE.
+QuibValue Impl::BuiltinCountAttempt(int line, const std::vector<QuibValue>& a)
+{
+    if (a.size() % 2 != 0) Fail(line, "countattempt() takes a limit after each key");
+    std::vector<QuibAttemptKey> keys;
+    for (size_t i = 2; i + 1 < a.size(); i += 2) {
+        const double limit = a[i + 1].Num();
+        if (limit < 1 || limit > 100000) Fail(line, "countattempt() takes limits from 1 to 100000");
+        keys.push_back({a[i].Str(), static_cast<int>(limit)});
+    }
+    std::string error;
+    long wait = 0;
+    int rc = QuibCountAttempt(TableRef(a[0], a[1]), keys, static_cast<long long>(std::time(nullptr)), TableLimits(),
+                              wait, error);
+    globals["SQLERROR"] = QuibValue::Text(error);
+    SetSql(rc, wait == 0 && rc == 0 ? 1 : 0);
+    return QuibValue::Number(rc != 0 ? 60 : static_cast<double>(wait));
+}
+
+// forgetattempt(dir, table, key [, all]): one counted attempt of the key given back, or all.
+QuibValue Impl::BuiltinForgetAttempt(int, const std::vector<QuibValue>& a)
+{
+    std::string error;
+    int rc = QuibForgetAttempt(TableRef(a[0], a[1]), a[2].Str(), a.size() > 3 && a[3].Num() != 0, TableLimits(), error);
+    globals["SQLERROR"] = QuibValue::Text(error);
+    SetSql(rc, 0);
     return QuibValue::Number(rc);
 }

@@ -139,7 +139,7 @@ QuibValue Impl::BuiltinSetCookie(int line, const std::vector<QuibValue>& a)
     if (!CookieNameSafe(a[0].Str())) Fail(line, "setcookie() names a cookie with characters a cookie name cannot hold");
     if (!CookieValueSafe(a[1].Str())) Fail(line, "setcookie() sets a value with characters a cookie cannot hold");
     if (headers.size() >= 20) Fail(line, "the page sets more cookies than a request may");
-    headers.push_back({"Set-Cookie", SetCookieLine(a[0].Str(), a[1].Str(), seconds)});
+    headers.push_back({"Set-Cookie", SetCookieLine(a[0].Str(), a[1].Str(), seconds, ctx.https)});
     return QuibValue::Number(0);
 }
 

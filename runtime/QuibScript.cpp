@@ -1,11 +1,16 @@
 #include "runtime/QuibScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kMaxNesting = 200;
+// The tallest expression tree a script may build. A flat chain of operators ("1 + 1 + ...")
+// nests no parentheses yet makes a tree as tall as it is long, and the interpreter, the checks
+// and freeing the tree all go down it recursively.
+constexpr int kMaxExpressionHeight = 1000;
 
 struct Token
 {
@@ -313,6 +318,16 @@ private:
         e->line = line;
         e->args.push_back(std::move(a));
         e->args.push_back(std::move(b));
+        return Measured(std::move(e));
+    }
+
+    // Gives a new inner node its height, failing a tree that would outgrow what evaluating it may
+    // recurse.
+    std::unique_ptr<QuibExpr> Measured(std::unique_ptr<QuibExpr> e)
+    {
+        for (const auto& arg : e->args)
+            e->height = std::max(e->height, arg->height + 1);
+        if (e->height > kMaxExpressionHeight) Fail("the expression is too long or nests too deeply");
         return e;
     }
 
@@ -386,7 +401,7 @@ private:
             e->name = t.text;
             e->line = t.line;
             e->args.push_back(Unary());
-            return e;
+            return Measured(std::move(e));
         }
         return Primary();
     }
@@ -420,7 +435,7 @@ private:
                     }
                 }
                 Expect(")");
-                return e;
+                return Measured(std::move(e));
             }
             e->kind = QuibExpr::Kind::Name;
             return e;

@@ -17,6 +17,7 @@ struct QuibExpr
     QuibValue literal;
     std::string name; // Name, Call: the name; Unary, Binary: the operator
     std::vector<std::unique_ptr<QuibExpr>> args; // Call: arguments; Unary: 1; Binary: 2
+    int height = 1; // the longest way down to a leaf: what evaluating (and freeing) it recurses
 };
 
 struct QuibStmt

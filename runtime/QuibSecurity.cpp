@@ -50,7 +50,48 @@ bool HasGroup(const std::string& groups, const std::string& group)
     return false;
 }
 
+std::string Variable(const std::vector<std::pair<std::string, std::string>>& environment, const char* name)
+{
+    for (const auto& [key, value] : environment)
+        if (key == name) return value;
+    return std::string();
+}
+
+// "scheme://host[:port]" in lower case, without the scheme's default port; empty when the text
+// does not start so.
+std::string OriginOf(std::string_view url)
+{
+    const size_t colon = url.find("://");
+    if (colon == std::string_view::npos || colon == 0) return std::string();
+    const std::string scheme = AsciiLowered(std::string(url.substr(0, colon)));
+    std::string_view rest = url.substr(colon + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    std::string host = AsciiLowered(std::string(rest));
+    if (host.empty() || host.find('@') != std::string::npos) return std::string();
+    if ((scheme == "http" && host.size() > 3 && host.compare(host.size() - 3, 3, ":80") == 0) ||
+        (scheme == "https" && host.size() > 4 && host.compare(host.size() - 4, 4, ":443") == 0))
+        host.resize(host.rfind(':'));
+    return scheme + "://" + host;
+}
+
 } // namespace
+
+bool RequestOverHttps(const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    const std::string https = AsciiLowered(Trim(Variable(environment, "HTTPS")));
+    return https == "on" || https == "1";
+}
+
+bool PostFromOwnOrigin(const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    const std::string host = Trim(Variable(environment, "HTTP_HOST"));
+    const std::string own = OriginOf((RequestOverHttps(environment) ? "https://" : "http://") + host);
+    std::string from = Trim(Variable(environment, "HTTP_ORIGIN"));
+    if (from.empty()) from = Trim(Variable(environment, "HTTP_REFERER"));
+    if (from.empty()) return true;
+    // "null" (a sandboxed frame, a data: page) and anything unreadable are another origin.
+    return !own.empty() && OriginOf(from) == own;
+}
 
 std::string SessionUser(const std::string& webFolder, const std::string& cookieHeader, std::string& groups,
                         std::time_t now)

@@ -10,11 +10,14 @@
 //                 by blanks or commas), STATUS ("active", "waiting" for the admin, "code" waiting
 //                 for the mailed code), CODE, CREATED
 //   sec_sess.dbf  SID (the cookie's 32 hex characters), USERID, EXPIRES (seconds since 1970)
-//   sec_fail.dbf  KEY ("u:<user id>" or "a:<address>"), FAILS, LAST (seconds since 1970)
+//   sec_fail.dbf  KEY ("u:<USER ID>@<address>" or "a:<address>"), FAILS, LAST (seconds since 1970):
+//                 attempts, counted before each password check
 
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "runtime/QuibPage.h"
 #include "tagdoc/PageSecurityHeader.h"
@@ -29,6 +32,16 @@ std::string SessionUser(const std::string& webFolder, const std::string& cookieH
 
 // Whether a user with these groups may see a page of this security.
 bool UserMaySee(const PageSecurity& security, const std::string& user, const std::string& groups);
+
+// Whether a POST came from a page of the web's own origin (scheme, host and port): its Origin
+// header, else its Referer, names the host the request was sent to (HTTP_HOST) over the same
+// scheme (HTTPS on or not). A request that names neither (not sent by a browser's form) passes.
+// A page of another port or host of the same site is another origin, although the browser sends
+// it the visitor's SameSite=Lax session cookie.
+bool PostFromOwnOrigin(const std::vector<std::pair<std::string, std::string>>& environment);
+
+// Whether the CGI variable HTTPS says the request came encrypted ("on" or "1").
+bool RequestOverHttps(const std::vector<std::pair<std::string, std::string>>& environment);
 
 // For a page about to be served (`pagePath`, in `webFolder`): true when the visitor may not see
 // it; `answer` then holds the way to the logon page (a 302 to "secure.html?ref=<page>") or, in a

@@ -474,3 +474,154 @@ int QuibDelete(const QuibTableRef& ref, const std::string& whereText, const Quib
     rc = TableClose(t.table);
     return rc < 0 ? rc : 0;
 }
+
+namespace {
+
+// A key as the KEY field holds it: one that does not fit keeps its start and a digest of the rest.
+std::string StoredAttemptKey(const std::string& key, int width)
+{
+    if (width <= 0 || static_cast<int>(key.size()) <= width) return key;
+    uint64_t digest = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : key) {
+        digest ^= c;
+        digest *= 1099511628211ull;
+    }
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "#%016llx", static_cast<unsigned long long>(digest));
+    return key.substr(0, static_cast<size_t>(width) - 17) + hex;
+}
+
+// The columns of a table of attempts, the record of each key (0 when it has none) and its count.
+struct AttemptRecords
+{
+    int key = -1, fails = -1, last = -1;
+    std::vector<std::string> stored;
+    std::vector<long> recno;
+    std::vector<long> counts;
+    std::vector<long long> lasts;
+};
+
+int ReadAttempts(ChangeTarget& target, const std::vector<std::string>& keys, AttemptRecords& a, std::string& error)
+{
+    OpenedTable& t = target.table;
+    for (size_t c = 0; c < t.names.size(); ++c) {
+        if (t.names[c] == "KEY") a.key = static_cast<int>(c);
+        if (t.names[c] == "FAILS") a.fails = static_cast<int>(c);
+        if (t.names[c] == "LAST") a.last = static_cast<int>(c);
+    }
+    if (a.key < 0 || a.fails < 0 || a.last < 0) {
+        error = "a table of attempts has the fields KEY, FAILS and LAST";
+        return kQuibSqlBadField;
+    }
+    const int width = static_cast<int>(t.table->header().fields[static_cast<size_t>(a.key)].length);
+    for (const std::string& k : keys)
+        a.stored.push_back(StoredAttemptKey(k, width));
+    a.recno.assign(keys.size(), 0);
+    a.counts.assign(keys.size(), 0);
+    a.lasts.assign(keys.size(), 0);
+    // Rows written twice by an older page count together.
+    return WalkMatches(t, target.where, [&](const std::vector<std::string>& row) {
+        for (size_t i = 0; i < a.stored.size(); ++i) {
+            if (row[static_cast<size_t>(a.key)] != a.stored[i]) continue;
+            if (a.recno[i] == 0) a.recno[i] = TableRecordNumber(t.table);
+            a.counts[i] += std::atol(row[static_cast<size_t>(a.fails)].c_str());
+            a.lasts[i] = std::max(a.lasts[i], std::atoll(row[static_cast<size_t>(a.last)].c_str()));
+        }
+        return true;
+    });
+}
+
+int OpenAttempts(const QuibTableRef& ref, const std::vector<std::string>& keys, const QuibTableLimits& limits,
+                 ChangeTarget& target, AttemptRecords& a, std::string& error)
+{
+    // Matched by the KEY field's own test in ReadAttempts: the clause only narrows the walk.
+    std::string where;
+    for (size_t i = 0; i < keys.size(); ++i)
+        where += (i ? " or KEY like :K" : "KEY like :K") + std::to_string(i);
+    auto binder = [&](const std::string& name) {
+        size_t i = static_cast<size_t>(std::atoi(name.c_str() + 1));
+        return i < keys.size() ? keys[i].substr(0, 40) + "*" : std::string();
+    };
+    if (int rc = OpenChangeTarget(ref, where, binder, limits, target, error)) return rc;
+    return ReadAttempts(target, keys, a, error);
+}
+
+int CloseAttempts(OpenedTable& t, std::string& error)
+{
+    int rc = TableFlush(t.table);
+    if (rc != 0) {
+        error = t.code.lastDetail();
+        return rc < 0 ? rc : -rc;
+    }
+    rc = TableClose(t.table);
+    t.table = nullptr;
+    return rc < 0 ? rc : 0;
+}
+
+} // namespace
+
+long QuibAttemptWait(long fails, int limit, long long last, long long now)
+{
+    if (fails < limit) return 0;
+    const long long wait = std::min<long long>(900, 60LL * (fails - limit + 1));
+    return now - last >= wait ? 0 : static_cast<long>(wait - (now - last));
+}
+
+int QuibCountAttempt(const QuibTableRef& ref, const std::vector<QuibAttemptKey>& keys, long long now,
+                     const QuibTableLimits& limits, long& waitSeconds, std::string& error)
+{
+    waitSeconds = 0;
+    std::vector<std::string> names;
+    for (const QuibAttemptKey& k : keys)
+        names.push_back(k.key);
+    ChangeTarget target;
+    AttemptRecords a;
+    if (int rc = OpenAttempts(ref, names, limits, target, a, error)) return rc;
+    for (size_t i = 0; i < keys.size(); ++i)
+        waitSeconds = std::max(waitSeconds, QuibAttemptWait(a.counts[i], keys[i].limit, a.lasts[i], now));
+    OpenedTable& t = target.table;
+    if (waitSeconds > 0) return CloseAttempts(t, error);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::vector<int> columns = {a.key, a.fails, a.last};
+        const std::vector<std::string> values = {a.stored[i], std::to_string(a.counts[i] + 1), std::to_string(now)};
+        int rc = 0;
+        if (a.recno[i] != 0) {
+            if ((rc = TableGo(t.table, a.recno[i])) != 0) return rc < 0 ? rc : -rc;
+        } else {
+            if ((rc = TableAppendStart(t.table)) < 0) return rc;
+            TableBlank(t.table);
+        }
+        if ((rc = AssignFields(t, columns, values, error)) < 0) return rc;
+        if (a.recno[i] == 0 && (rc = TableAppend(t.table)) != 0) {
+            error = t.code.lastDetail();
+            return rc < 0 ? rc : -rc;
+        }
+    }
+    return CloseAttempts(t, error);
+}
+
+int QuibForgetAttempt(const QuibTableRef& ref, const std::string& key, bool all, const QuibTableLimits& limits,
+                      std::string& error)
+{
+    ChangeTarget target;
+    AttemptRecords a;
+    if (int rc = OpenAttempts(ref, {key}, limits, target, a, error)) return rc;
+    OpenedTable& t = target.table;
+    // Every record of the key: the first keeps what is left, the others go.
+    std::vector<long> records;
+    int rc = WalkMatches(t, target.where, [&](const std::vector<std::string>& row) {
+        if (row[static_cast<size_t>(a.key)] == a.stored[0]) records.push_back(TableRecordNumber(t.table));
+        return true;
+    });
+    if (rc < 0) return rc;
+    const long left = all ? 0 : std::max(0L, a.counts[0] - 1);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if ((rc = TableGo(t.table, records[i])) != 0) return rc < 0 ? rc : -rc;
+        if (i == 0 && left > 0) {
+            if ((rc = AssignFields(t, {a.fails}, {std::to_string(left)}, error)) < 0) return rc;
+        } else {
+            TableDelete(t.table);
+        }
+    }
+    return CloseAttempts(t, error);
+}

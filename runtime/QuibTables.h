@@ -108,3 +108,28 @@ int QuibUpdate(const QuibTableRef& ref, const std::string& fields, const std::st
 // delete(dir, table, where): the matching records marked deleted; count set.
 int QuibDelete(const QuibTableRef& ref, const std::string& where, const QuibBinder& binder,
                const QuibTableLimits& limits, long& count, std::string& error);
+
+// A key of a table of attempts (KEY, FAILS, LAST: a user at an address, an address) and how many
+// attempts it may have before it waits.
+struct QuibAttemptKey
+{
+    std::string key;
+    int limit;
+};
+
+// How long a key that has had `fails` attempts, the last at `last`, still waits at `now`: nothing
+// below its limit, then one more minute for each attempt beyond it, at most a quarter of an hour.
+long QuibAttemptWait(long fails, int limit, long long last, long long now);
+
+// Counts one attempt against every key at once, under the table's write lock, unless one of them
+// still waits: then nothing is counted and `waitSeconds` says how long the longest wait lasts.
+// Counted before the slow check it guards, so that no number of requests at once gets more
+// checks through than the limits allow. A key longer than the KEY field is kept distinct by a
+// digest of its end.
+int QuibCountAttempt(const QuibTableRef& ref, const std::vector<QuibAttemptKey>& keys, long long now,
+                     const QuibTableLimits& limits, long& waitSeconds, std::string& error);
+
+// Gives back one counted attempt of a key (`all`: every one, the key's record removed): an
+// attempt that passed its check is no failure.
+int QuibForgetAttempt(const QuibTableRef& ref, const std::string& key, bool all, const QuibTableLimits& limits,
+                      std::string& error);

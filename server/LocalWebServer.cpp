@@ -30,6 +30,7 @@
 #include "platform/core/StringTable.h"
 #include "runtime/QuibPage.h"
 #include "server/FileCaches.h"
+#include "server/RequestFraming.h"
 #include "server/RequestPath.h"
 #include "server/ScriptPages.h"
 
@@ -78,6 +79,18 @@ int ReadWholeBody(httplib::Request& req, httplib::Response& res, const httplib::
         req.headers.emplace(std::move(type));
     if (read) return 0;
     return tooLarge || res.status == 413 ? 413 : 400;
+}
+
+const char* RefusalReason(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 501: return "Not Implemented";
+    default: return "Request Header Fields Too Large";
+    }
 }
 
 const char* ReasonFor(int status)
@@ -438,6 +451,29 @@ struct Connection
 class ConnectionLoop
 {
 public:
+    // Answers a request that cannot be served (a head too large, a body whose end cannot be told)
+    // with its status, and starts the drain.
+    static void Refuse(Connection& c, int status)
+    {
+        // A request refused for its body gets the page the library's answers have; one refused
+        // for the size of its head only the status line.
+        const std::string reason = RefusalReason(status);
+        const std::string page = status == 414 || status == 431
+                                     ? std::string()
+                                     : "<html><head><title>" + reason + "</title></head><body><h1>" +
+                                           std::to_string(status) + " " + reason + "</h1></body></html>\n";
+        const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                                   "\r\nContent-Length: " + std::to_string(page.size()) +
+                                   (page.empty() ? "" : "\r\nContent-Type: text/html") +
+                                   "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + page;
+        (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        shutdown(c.sock, SHUT_WR);
+        c.answered = true;
+        c.received.clear();
+        c.received.shrink_to_fit();
+        c.deadline = std::chrono::steady_clock::now() + kDrainTime;
+    }
+
     // Serves the request whose head is whole at the start of `received` and leaves there what
     // followed it; false when the connection is to be closed.
     using ServeRequest = std::function<bool(Connection& c)>;
@@ -600,7 +636,14 @@ private:
                     Refuse(c, status);
                     break;
                 }
-                if (RequestHeadLength(c.received) == 0) break;
+                const size_t headLength = RequestHeadLength(c.received);
+                if (headLength == 0) break;
+                bool chunked = false;
+                if (const int status =
+                        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked)) {
+                    Refuse(c, status);
+                    break;
+                }
                 if (!m_serve(c)) return false;
                 served = true;
             }
@@ -611,20 +654,6 @@ private:
             // A short read took all there was: what comes next wakes the set again.
             if (static_cast<size_t>(n) < sizeof chunk) return true;
         }
-    }
-
-    // Answers a request head that is too large with its status, and starts the drain.
-    static void Refuse(Connection& c, int status)
-    {
-        const std::string answer = "HTTP/1.1 " + std::to_string(status) +
-                                   (status == 414 ? " URI Too Long" : " Request Header Fields Too Large") +
-                                   "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-        (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        shutdown(c.sock, SHUT_WR);
-        c.answered = true;
-        c.received.clear();
-        c.received.shrink_to_fit();
-        c.deadline = std::chrono::steady_clock::now() + kDrainTime;
     }
 
     // Closes the connections whose time is up; one worker at a time, every kSweepInterval.
@@ -722,6 +751,15 @@ private:
     // Serves the request whose head is whole at the start of the connection's bytes.
     bool Serve(Connection& c)
     {
+        bool chunked = false;
+        const size_t headLength = RequestHeadLength(c.received);
+        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked);
+        if (chunked) {
+            if (const int status = JoinChunkedRequest(c.sock, c.received, headLength, kMaxBody, m_headLimit)) {
+                ConnectionLoop::Refuse(c, status);
+                return true;
+            }
+        }
         BoundedStream stream(c.sock, std::move(c.received), m_headLimit, write_timeout_sec_, c.addresses);
         BoundedStream::Serving serving(stream);
         bool closed = false;

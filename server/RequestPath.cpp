@@ -12,6 +12,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Paths.h"
+#include "platform/core/WebFileKinds.h"
 
 namespace {
 
@@ -124,20 +125,7 @@ bool NormalisePath(std::string_view decoded, std::vector<std::string>& component
 
 bool IsPrivateFileName(std::string_view name)
 {
-    if (name.empty()) return false;
-    // Hidden names: a safe save's temporary ".<name>.XXXXXX" among them.
-    if (name.front() == '.' || name.back() == '~') return true;
-    static const std::string_view names[] = {"webpublish.lst"};
-    for (std::string_view known : names)
-        if (EqualsNoCase(name, known)) return true;
-    size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string_view ext = name.substr(dot);
-    static const std::string_view extensions[] = {".dbf", ".fpt", ".cdx", ".ndx", ".mdx", ".dbt",
-                                                  ".ini", ".web", ".dat", ".bak", ".tmp", ".twpart"};
-    for (std::string_view known : extensions)
-        if (EqualsNoCase(ext, known)) return true;
-    return false;
+    return IsWebWorkingFileName(name);
 }
 
 bool IsInDataFolder(const std::vector<std::string>& components)
@@ -237,6 +225,64 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
     result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&
                     EqualsNoCase(std::string_view(real).substr(dot), ".quib");
     return result;
+}
+
+namespace {
+
+// True when `folder` holds a rules file that Publish wrote: a regular file (not a link) that
+// begins with the line it writes first.
+bool HoldsHostRules(const std::string& folder)
+{
+    const int fd = ::open((folder + "/" + kHostRulesFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    char head[128];
+    ssize_t got = 0;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    const std::string_view first = kHostRulesFirstLine;
+    return got > static_cast<ssize_t>(first.size()) && std::string_view(head, first.size()) == first &&
+           (head[first.size()] == '\n' || head[first.size()] == '\r');
+}
+
+// The kinds of file a web's visitors are sent: its pages, pictures and style files.
+bool IsWebPageOrPicture(std::string_view name)
+{
+    static const std::string_view extensions[] = {".html", ".htm", ".css", ".js",  ".gif",  ".jpg", ".jpeg", ".jpe",
+                                                  ".png",  ".bmp", ".ico", ".svg", ".webp", ".tif", ".tiff"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    for (std::string_view ext : extensions)
+        if (EqualsNoCase(name.substr(dot), ext)) return true;
+    return false;
+}
+
+} // namespace
+
+PathVerdict PublishedWebVerdict(const std::string& root, std::string_view target, const std::string& realFile)
+{
+    std::vector<std::string> components;
+    if (ClassifyRequestTarget(target, components) != PathVerdict::Serve) return PathVerdict::Forbidden;
+    // A file of the root itself belongs to no web.
+    if (components.size() < 2) return PathVerdict::Forbidden;
+    // The web's folder as the host has it: found without regard to case, as its files are.
+    std::string folder = root + "/" + components[0];
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0) {
+        CString resolved;
+        if (!ResolvePath(PathFromFs(folder), resolved)) return PathVerdict::NotFound;
+        folder = FsPath(resolved);
+    }
+    // The web is a folder of the root itself, never a link to one elsewhere.
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return PathVerdict::Forbidden;
+    if (folder.find('/', root.size() + 1) != std::string::npos) return PathVerdict::Forbidden;
+    if (!HoldsHostRules(folder)) return PathVerdict::Forbidden;
+    // A link in the web that leads out of it, to another folder of the host, is refused.
+    if (realFile.size() <= folder.size() + 1 || realFile.compare(0, folder.size(), folder) != 0 ||
+        realFile[folder.size()] != '/')
+        return PathVerdict::Forbidden;
+    if (!IsWebPageOrPicture(realFile.substr(realFile.rfind('/') + 1))) return PathVerdict::Forbidden;
+    return PathVerdict::Serve;
 }
 
 size_t RequestHeadLength(std::string_view received)

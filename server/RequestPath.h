@@ -43,10 +43,8 @@ bool PercentDecode(std::string_view text, std::string& decoded);
 // component before it. False when ".." would climb above the start.
 bool NormalisePath(std::string_view decoded, std::vector<std::string>& components);
 
-// True for the names of files that hold the program's own working data and never belong to a
-// published site: data tables with their memo and index files, INI files, the site index and other
-// ".web" files, page settings (".dat"), the publish manifest, and the leftovers of safe saves,
-// interrupted uploads and editors (hidden names, "~" backups, ".bak", ".tmp", ".twpart"). Any case.
+// True for the names of the web's working files, which no visitor is ever sent: the list the rules
+// file Publish writes and quib-cgi share (IsWebWorkingFileName, platform/core/WebFileKinds.h).
 bool IsPrivateFileName(std::string_view name);
 
 // True for a path below the root (its components) that lies in a web's data folder, "db" in any
@@ -66,6 +64,13 @@ PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::stri
 // that ignores case. The file's real path must stay inside the root, so a symbolic link that leads
 // out is refused.
 ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target);
+
+// What a host's runtime (quib-cgi) may answer for `target`, already resolved by ResolveRequestTarget
+// to `realFile`: only a file of a published web of this program, a folder directly below `root`
+// that holds the rules file Publish writes, and only that web's pages, pictures and style files
+// (the scripts of its pages run through them). Another application's files beside the webs, any
+// other kind of file, and a link that leads out of the web are Forbidden; Serve otherwise.
+PathVerdict PublishedWebVerdict(const std::string& root, std::string_view target, const std::string& realFile);
 
 // The length of the request head (request line and headers, up to and with the blank line that
 // ends them) at the start of `received`; 0 while that blank line has not arrived.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/RequestFraming.h"
 #include "server/RequestPath.h"
 
 namespace {
@@ -61,6 +62,25 @@ int CheckRequestRules(const uint8_t* data, size_t size)
     if (status == 0 && RequestHeadLength(head) == 0 && size > kMaxRequestHeadBytes) std::abort();
     if (status != 0 && RequestHeadLength(head) == 0 && OversizedRequestStatus(std::string(head) + "x") == 0)
         std::abort();
+
+    // The framing: what follows the head read as a chunked body; a joined body's head frames it by
+    // its length alone.
+    if (const size_t headLength = RequestHeadLength(head)) {
+        bool chunked = false;
+        const int framing = RequestFramingStatus(head.substr(0, headLength), chunked);
+        if (framing != 0 && framing != 400 && framing != 501) std::abort();
+        if (framing != 0 && chunked) std::abort();
+        std::string body;
+        size_t length = 0;
+        const std::string_view rest = head.substr(headLength);
+        if (DecodeChunkedBody(rest, 4096, body, length) == ChunkedBody::Complete && framing == 0 && chunked) {
+            if (length > rest.size() || body.size() > length || body.size() > 4096) std::abort();
+            const std::string joined = HeadWithLength(head.substr(0, headLength), body.size());
+            bool again = true;
+            if (RequestHeadLength(joined) != joined.size() || RequestFramingStatus(joined, again) != 0 || again)
+                std::abort();
+        }
+    }
 
     const std::vector<std::string> names = {"workstation"};
     while (lineEnd != std::string_view::npos) {

@@ -50,6 +50,7 @@ bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, ht
         {"HTTP_HOST", req.get_header_value("Host")},
         {"HTTP_USER_AGENT", req.get_header_value("User-Agent")},
         {"HTTP_REFERER", req.get_header_value("Referer")},
+        {"HTTP_ORIGIN", req.get_header_value("Origin")},
         {"HTTP_COOKIE", req.get_header_value("Cookie")},
         {"QUERY_STRING", request.query},
         {"SCRIPT_NAME", path},

@@ -1,6 +1,7 @@
 // tradewyn-server [--root DIR] [--port N]
-// Serves the webs below DIR (default: the working folder) on 127.0.0.1:N (default 7011) until it
-// receives SIGTERM, SIGINT or SIGHUP, and then ends as soon as the requests in hand are answered.
+// Serves the webs below DIR (default: the working folder) on 127.0.0.1:N (default 7011, or TRADEWYN_SERVER_PORT) until
+// it receives SIGTERM, SIGINT or SIGHUP, and then ends as soon as the requests in hand are answered (exit status 0);
+// when they are not done within kMostDrainTime it ends anyway, with status 3.
 
 #include <malloc.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/StringTable.h"
+#include "platform/localserver/ServerPort.h"
 #include "server/LocalWebServer.h"
 
 namespace {
@@ -31,6 +33,9 @@ bool ParsePort(const char* text, int& port)
 
 // Less than the desktop program waits for the server to end before it kills it.
 constexpr std::chrono::milliseconds kMostDrainTime{1500};
+// The exit status when the drain time ran out: whoever stopped the server can tell that something
+// held it (and was cut off) from an end that came as soon as it could.
+constexpr int kDrainCutOffStatus = 3;
 
 int Usage()
 {
@@ -43,7 +48,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     std::string root = ".";
-    int port = 7011;
+    int port = LocalServerPort();
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--root") && i + 1 < argc)
             root = argv[++i];
@@ -110,7 +115,7 @@ int main(int argc, char** argv)
     std::thread([] {
         std::this_thread::sleep_for(kMostDrainTime);
         std::fflush(nullptr);
-        _exit(0);
+        _exit(kDrainCutOffStatus);
     }).detach();
     owned.reset();
     std::fflush(nullptr);

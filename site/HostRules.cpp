@@ -28,11 +28,14 @@ CString HostRulesText(const CString& webName, const std::vector<CString>& secure
         pattern += (pattern.empty() ? "" : "|") + PagePattern(page);
 
     CString text;
-    text += "# Written by Tradewyn each time the web is published.\n";
-    text += "# The web's tables, settings, scripts and page definitions are never sent to a visitor.\n";
-    text += "<FilesMatch \"(?i)\\.(dbf|fpt|cdx|dbt|ndx|mdx|ini|quib|dat|web|lst|sty|bak|tmp|twpart)$\">\n";
+    text += CString(std::string(kHostRulesFirstLine).c_str()) + "\n";
+    text += "# The web's tables, settings, scripts, mail templates and page definitions are never sent to a visitor.\n";
+    text += "<FilesMatch \"" + CString(WorkingFilesPattern().c_str()) + "\">\n";
     text += "    Require all denied\n";
     text += "</FilesMatch>\n";
+    text += "# The web's address shows its home page, and no folder of it is ever listed.\n";
+    text += "DirectoryIndex home.html\n";
+    text += "Options -Indexes\n";
     text += "RedirectMatch 403 \"(?i)/db(/.*)?$\"\n";
     text += "<IfModule mod_rewrite.c>\n";
     text += "    RewriteEngine On\n";

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
-
-inline constexpr const char* kHostRulesFileName = ".htaccess";
+#include "platform/core/WebFileKinds.h"
 
 // The rules for a web whose folder on the host is named `webName`. Its secure pages (their file
 // names) go to the runtime whether or not they have a script page, and are refused outright where

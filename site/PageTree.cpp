@@ -118,6 +118,7 @@ bool CPageTree::ItemHasChildren(HSITEITEM item) const
 HSITEITEM CPageTree::GetNextItemDepthFirst(HSITEITEM item) const
 {
     if (!item) return nullptr;
+    ++m_nStepsWalked;
     if (!item->m_children.empty()) return item->m_children.front().get();
     for (HSITEITEM up = item; up; up = up->m_pParent) {
         if (HSITEITEM next = GetNextSiblingItem(up)) return next;

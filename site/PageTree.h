@@ -100,6 +100,8 @@ public:
     // same pages in the same places under the same file names, so what was learnt from them
     // still holds.
     std::uint64_t GetChangeCount() const { return m_nChangeCount; }
+    // Steps taken by GetNextItemDepthFirst on this tree so far: what walking it has cost.
+    std::uint64_t GetStepsWalked() const { return m_nStepsWalked; }
 
     // Image indices of the tree's image list.
     static constexpr int IMAGE_PAGE = 0;
@@ -127,4 +129,5 @@ private:
     std::vector<std::unique_ptr<CSiteTreeItem>> m_top;
     int m_nCount = 0;
     std::uint64_t m_nChangeCount = 0;
+    mutable std::uint64_t m_nStepsWalked = 0;
 };

@@ -1,5 +1,6 @@
 #include "store/ProductOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/SharedCode4.h"
@@ -143,7 +144,10 @@ int CProductOptions::Open()
         ShowCannotOpen(m_prompt, m_optionPath);
         return 0;
     }
-    m_nextOptionId = GetHighestFieldValue(m_optionPath, "ID", m_prompt);
+    // Values still naming an option id (of an option that was never written, or is gone) keep
+    // that id from a new option, which would otherwise show them as its own.
+    m_nextOptionId = std::max(GetHighestFieldValue(m_optionPath, "ID", m_prompt),
+                              GetHighestFieldValue(m_valuePath, "OID", m_prompt));
     m_nextValueId = GetHighestFieldValue(m_valuePath, "ID", m_prompt);
     int result = 0;
     Data4* table = OpenFourFieldTable(m_prompt, m_optionPath, kOptionFieldCount, result);
@@ -214,7 +218,8 @@ bool CProductOptions::Delete(int row)
 bool CProductOptions::DeleteAll()
 {
     if (m_rows.empty()) return false;
-    if (m_prompt.AskText("Please confirm deleting ALL The Current Product Options", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (m_prompt.AskText("Please confirm deleting ALL The Current Product Options", MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
         return false;
     m_changed = 1;
     {
@@ -256,8 +261,8 @@ int CProductOptions::Done()
 // ---------------------------------------------------------------------------------------------
 
 COptionValues::COptionValues(const CString& webFolder, double optionId, double nextValueId, CUserPrompt& prompt)
-    : m_webFolder(webFolder), m_prompt(prompt), m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_optionId(optionId),
-      m_nextValueId(nextValueId)
+    : m_webFolder(webFolder), m_prompt(prompt), m_valuePath(StoreTablePath(webFolder, kOptionValTable)),
+      m_optionId(optionId), m_nextValueId(nextValueId)
 {
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/NumberText.h"
 #include "store/StoreTableText.h"
 
 namespace {
@@ -165,9 +166,26 @@ CShippingRates::CShippingRates(const CString& webFolder)
 
 CString CShippingRates::Amount(const CString& text)
 {
+    // Typed with the user's decimal comma or the point; the table's own texts have the point.
+    double value = 0;
+    if (!ParseUserNumber(text, value)) value = std::atof(Trimmed(text));
     CString out;
-    out.Format("%8.2f", std::atof(Trimmed(text)));
+    out.Format("%8.2f", value);
     return Trimmed(out);
+}
+
+int CShippingRates::UnreadableNumber(const Entry& entry, CString& message)
+{
+    double value = 0;
+    if (!ParseUserNumber(entry.lessThan, value)) {
+        message = NotANumberMessage("Less Than", Trimmed(entry.lessThan));
+        return 3;
+    }
+    if (!ParseUserNumber(entry.rate, value)) {
+        message = NotANumberMessage("Rate", Trimmed(entry.rate));
+        return 4;
+    }
+    return 0;
 }
 
 bool CShippingRates::IsComplete(const Entry& entry)
@@ -182,7 +200,10 @@ bool CShippingRates::SameGroup(int row, const CString& shipBy) const
 
 CString CShippingRates::CheckEntry(const Entry& entry, int modifiedRow) const
 {
-    const double bound = std::atof(Trimmed(entry.lessThan));
+    CString unreadable;
+    if (UnreadableNumber(entry, unreadable)) return unreadable;
+    double bound = 0;
+    ParseUserNumber(entry.lessThan, bound);
     // Compared as the page stores it: a bound that rounds to 0.00 is no bound.
     const double stored = std::atof(Amount(entry.lessThan));
     if (!(stored > 0) || bound > 99999999.99) return "Please enter a value in the valid range:\n0.01 to 99999999.99.";

@@ -101,6 +101,9 @@ public:
     // row of the group with the same bound); otherwise the message the dialog shows.
     // `modifiedRow` is the row being modified (-1 when adding).
     CString CheckEntry(const Entry& entry, int modifiedRow) const;
+    // The column (3 "Less Than", 4 "Rate") of the first of the entry's numbers that cannot be
+    // read, 0 when both can; `message` then says which and quotes the text.
+    static int UnreadableNumber(const Entry& entry, CString& message);
     // Adds a checked entry in its group's order (a new group goes at the end) and gives the
     // group its closing row when it has none. Returns the new row's index.
     int Add(const Entry& entry);

@@ -216,6 +216,86 @@ BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path, CUser
     return FALSE;
 }
 
+// ---- the administration page ----
+
+std::string MakeFormAdminPage()
+{
+    return "<html>\n<head>\n<title>Form Entries</title>\n"
+           "<meta name=\"QUIB_SECURITY\" content=\"On\">\n<meta name=\"QUIB_USER\" content=\"\">\n"
+           "<meta name=\"QUIB_GROUP\" content=\"admin\">\n</head>\n<body>\n"
+           "<!-- MIRVAN: MENU BEGIN -->\n<!-- MIRVAN: MENU END -->\n\n"
+           "<!-- tagname=\"BODY\" -->\n<h2>Form Entries</h2>\n"
+           "<p>What visitors sent through the form, the newest first.</p>\n\n"
+           "<!-- tagname=\"NO_FORM\" -->\n<p><b>There is no form table of that name.</b></p>\n\n"
+           "<!-- tagname=\"NO_ENTRIES\" -->\n<p>No visitor has sent the form yet.</p>\n\n"
+           "<!-- tagname=\"ENTRY\" -->\n<hr noshade size=\"1\">\n"
+           "<table border=\"0\" cellspacing=\"0\" cellpadding=\"4\" class=\"entry\">\n"
+           "<tr valign=\"top\"><th align=\"right\">Sent</th><td><b>*(l_when)</b> (*(l_id))</td></tr>\n\n"
+           "<!-- tagname=\"FIELD\" -->\n<tr valign=\"top\"><th "
+           "align=\"right\">*(l_label)</th><td>*(l_value)</td></tr>\n\n"
+           "<!-- tagname=\"ENTRY_END\" -->\n</table>\n\n"
+           "<!-- tagname=\"FOOTER\" -->\n</body>\n</html>\n";
+}
+
+std::string MakeFormAdminScript()
+{
+    return "<html>\n<SERVER language=quib version=2.0>\n<!--\n"
+           "// What visitors sent through the form whose table p_formdb names, the newest first; every\n"
+           "// value is printed through the page's sections, which show it as text.\n"
+           "main()\n{\n"
+           "\tconfigread(\"config.ini\");\n"
+           "\tprinttag(\"HEADER\");\n"
+           "\tprinttag(\"BODY\");\n"
+           "\tl_table = toupper(strip(p_formdb));\n"
+           "\tl_names = \"\";\n"
+           "\tl_k = 0;\n"
+           "\t// A form's table has a dictionary of the fields visitors fill in.\n"
+           "\tif (l_table != \"\" && length(l_table) <= 60 && validate(l_table, \"T\", "
+           "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_\")) {\n"
+           "\t\tl_def = l_table & \"_DEF\";\n"
+           "\t\tsearch(DB_DIR, \"*\", l_def, \"INTERNAL = 'USER'\") {\n"
+           "\t\t\tl_k = l_k + 1;\n"
+           "\t\t\tl_names = l_names & strip(dbget(l_def & \".NAME\")) & \" \";\n"
+           "\t\t\tvarset(\"l_desc_\" & l_k, strip(dbget(l_def & \".DESC\")));\n"
+           "\t\t}\n"
+           "\t}\n"
+           "\tif (l_k == 0) {\n"
+           "\t\tprinttag(\"NO_FORM\");\n"
+           "\t\tprinttag(\"FOOTER\");\n"
+           "\t\treturn(0);\n"
+           "\t}\n"
+           "\tl_n = 0;\n"
+           "\tsearch(DB_DIR, \"*\", l_table, \"\", \"\", \"DATETIME DESCENDING\") {\n"
+           "\t\tl_n = l_n + 1;\n"
+           "\t\tl_id = strip(dbget(l_table & \".ID\"));\n"
+           "\t\tl_when = strip(dbget(l_table & \".DATETIME\"));\n"
+           "\t\tprinttag(\"ENTRY\");\n"
+           "\t\tl_f = 1;\n"
+           "\t\twhile (l_f <= l_k) {\n"
+           "\t\t\tl_label = parm(\"l_desc_\" & l_f);\n"
+           "\t\t\tl_value = strip(dbget(l_table & \".\" & subword(l_names, l_f, 1)));\n"
+           "\t\t\tprinttag(\"FIELD\");\n"
+           "\t\t\tl_f = l_f + 1;\n"
+           "\t\t}\n"
+           "\t\tprinttag(\"ENTRY_END\");\n"
+           "\t}\n"
+           "\tif (SQLCODE != 0) {\n"
+           "\t\tprinttag(\"NO_FORM\");\n"
+           "\t} else if (l_n == 0) {\n"
+           "\t\tprinttag(\"NO_ENTRIES\");\n"
+           "\t}\n"
+           "\tprinttag(\"FOOTER\");\n"
+           "}\n"
+           "-->\n</SERVER>\n</html>\n";
+}
+
+bool FormAdminPageWanted(const CString& web)
+{
+    std::string script, plain;
+    if (!ReadWholeFile(web + "fm_admin.quib", script)) return true;
+    return ReadWholeFile(web + "default.quib", plain) && plain == script;
+}
+
 // ---- the index file ----
 
 BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path)

@@ -61,6 +61,16 @@ BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path, CUser
 // used, the files to copy on publishing) at `path`. FALSE when it could not be written.
 BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path);
 
+// The administration page of the web's forms, "fm_admin.html" with its script "fm_admin.quib":
+// what visitors sent through the form whose table the address names (p_formdb), the newest first,
+// every value shown as text. One pair serves every form of the web; the page is for the web's
+// administrators only.
+std::string MakeFormAdminPage();
+std::string MakeFormAdminScript();
+// Whether the administration page's files at `web` (ending in "/") are to be written: they are
+// missing, or the script is the copy of "default.quib" that building the web put in its place.
+bool FormAdminPageWanted(const CString& web);
+
 // Brings the form block of an existing page (between the marker comments, or the form that
 // straddles them) in line with the fields: new fields go in front of the last SUBMIT button,
 // existing controls are updated, controls of fields that are gone are taken out (a p_formdb

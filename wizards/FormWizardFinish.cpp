@@ -186,6 +186,11 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUse
         definition.m_strPath = path;
         if (!ok) prompt.AskText(Formatted(IDS_SEARCH_FILE_FAILED, path), MB_OK);
     }
+    if (ok && form.database && FormAdminPageWanted(web)) {
+        ok = WriteWholeFile(staged.Stage(web + "fm_admin.html"), ToCrLf(MakeFormAdminPage())) &&
+             WriteWholeFile(staged.Stage(web + "fm_admin.quib"), ToCrLf(MakeFormAdminScript()));
+        if (!ok) prompt.AskText(Formatted(IDS_SEARCH_FILE_FAILED, web + "fm_admin.html"), MB_OK);
+    }
     if (ok) {
         const CString index = web + base + ".web";
         ok = WriteFormIndexFile(form, staged.Stage(index)) != FALSE;

@@ -1,8 +1,11 @@
 #include "wizards/SearchWizardModel.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "platform/core/Paths.h"
+#include "platform/core/WebFileKinds.h"
 #include "site/WebIndexPage.h"
 #include "tagdoc/PageDefinition.h"
 #include "wizards/ResultsPageSettings.h"
@@ -96,12 +99,18 @@ BOOL CSearchWizardModel::FillTableList()
     if (m_strDataFolder.IsEmpty()) return FALSE;
     const std::vector<CString> files = ListFolder(m_strDataFolder, "*.dbf");
     if (files.empty()) return FALSE;
-    m_tables = PairTables(files);
+    // A results page is public: the tables visitors write (orders, carts, users, sessions, form
+    // submissions) and the shop's payment methods are never offered, nor kept from older settings.
+    const std::set<std::string> visitorTables = VisitorTables(m_strWebFolder);
+    for (const CString& table : PairTables(files))
+        if (IsPublicContentTable(visitorTables, table.view())) m_tables.push_back(table);
 
     CPageDefinition settings;
     ReadSettings(settings);
     const CString stored = GetStoredTable(settings);
     if (!stored.IsEmpty()) m_choices.m_strTable = stored;
+    if (!m_choices.m_strTable.IsEmpty() && !IsPublicContentTable(visitorTables, m_choices.m_strTable.view()))
+        m_choices.m_strTable.Empty();
     // A list with nothing in it leaves the user nothing to choose, whatever the settings name.
     if (m_tables.empty()) return FALSE;
     if (!m_choices.m_strTable.IsEmpty()) {

@@ -21,6 +21,10 @@ struct CSecuritySettings
     SecuritySwitch securityRead = SecuritySwitch::Unknown;
 };
 
+// What the logon page says while the web's admin has no password.
+inline constexpr const char* kNoAdminPasswordText =
+    "This web has no admin password yet: nobody can log on as admin until you type one above.";
+
 // The longest sender address the file keeps.
 constexpr int kMaxFromEmailLength = 99;
 

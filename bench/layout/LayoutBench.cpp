@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "elements/Page.h"
@@ -136,5 +137,58 @@ void BM_OneLongWord(benchmark::State& state)
 }
 BENCHMARK(BM_OneLongWord)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
 
-} // namespace
+// Pages built to be slow, each read, laid out at a browser's width and written back: tens of
+// thousands of nested inline or block tags, and a table of 500 rows of 200 cells.
+std::string HostilePage(int kind)
+{
+    struct Nest
+    {
+        const char* open;
+        const char* close;
+        int count;
+    };
+    static const Nest nests[] = {{"<span>", "</span>", 20000},
+                                 {"<a href=\"x.html\">", "</a>", 20000},
+                                 {"<b><i>", "</i></b>", 10000},
+                                 {"<font size=2>", "</font>", 20000},
+                                 {"<blockquote>", "</blockquote>", 20000},
+                                 {"<ul><li>", "</li></ul>", 20000},
+                                 {"<table><tr><td>", "</td></tr></table>", 2000}};
+    std::string body;
+    if (kind < static_cast<int>(std::size(nests))) {
+        const Nest& n = nests[kind];
+        for (int i = 0; i < n.count; ++i)
+            body += std::string(n.open) + "a";
+        body += "z-end";
+        for (int i = 0; i < n.count; ++i)
+            body += n.close;
+    } else {
+        body = "<table border=1>";
+        for (int r = 0; r < 500; ++r) {
+            body += "<tr>";
+            for (int c = 0; c < 200; ++c)
+                body += "<td>r" + std::to_string(r) + "c" + std::to_string(c) + "</td>";
+            body += "</tr>";
+        }
+        body += "</table>";
+    }
+    return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>" + body +
+           "</body></html>";
+}
 
+void BM_HostilePage(benchmark::State& state)
+{
+    PinFonts();
+    const std::string html = HostilePage(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CHTMLDoc doc;
+        doc.LoadBuffer(html);
+        CCanvas canvas;
+        CLineList list;
+        LayoutInto(doc, list, canvas, 1024);
+        benchmark::DoNotOptimize(doc.WritePageBytes());
+    }
+}
+BENCHMARK(BM_HostilePage)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+} // namespace

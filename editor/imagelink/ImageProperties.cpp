@@ -1,6 +1,7 @@
 #include "editor/imagelink/ImageProperties.h"
 
 #include "editor/imagelink/ImageMapEditor.h"
+#include "editor/imagelink/SiteLinks.h"
 #include "elements/Inline.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -22,7 +23,7 @@ const char* const kNotAccessible = "File not accessible: %s";
 CString PictureFileOfLink(const CString& link, const CString& baseFolder)
 {
     CString path = link;
-    if (PathBeginsWith(path, "file://")) path = StripFileUrlPrefix(path);
+    if (PathBeginsWith(path, "file://")) path = FileOfUrlPath(StripFileUrlPrefix(path));
     if (path.IsEmpty() || path[0] == '/') return path;
     return baseFolder + path;
 }

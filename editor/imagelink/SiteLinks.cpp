@@ -128,6 +128,30 @@ void BuildUrl(CString& out, int index, const CString& part1, const CString& part
     out += part2;
 }
 
+CString FileOfUrlPath(const CString& path)
+{
+    if (path.Find('%') < 0 || FileExists(path)) return path;
+    const std::string& text = path.str();
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto hex = [](char c) {
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+        };
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            // The rest of the link is the program's own text: its name on disk.
+            bytes += FsPath(CString(text.substr(i, 1)));
+        }
+    }
+    const CString decoded = PathFromFs(bytes);
+    return FileExists(decoded) ? decoded : path;
+}
+
 bool PathBeginsWith(const CString& path, const CString& prefix)
 {
     return path.GetLength() >= prefix.GetLength() && path.Left(prefix.GetLength()).CompareNoCase(prefix) == 0;
@@ -192,11 +216,16 @@ void MakeSiteRelativeLink(CString& link)
 
 void MakeSiteRelativeLink(CString& link, const SiteLinkContext& context)
 {
+    // A path typed to a file on this computer ("/home/.../Brötchen mit Leerzeichen.jpg") is the
+    // file Browse would have chosen: it comes into the web the same way, or the published page
+    // would point at a file the server never gets.
+    if (GetUrlProtocolIndex(link) < 0 && link.GetLength() > 1 && link[0] == '/' && link[1] != '/' && FileExists(link))
+        link = kFilePrefix + link;
     if (GetUrlProtocolIndex(link) == kUrlProtocolFile) {
         const CString& web = context.webFolder;
         const CString styles = context.installFolder.IsEmpty() ? CString() : context.installFolder + "styles/";
         const CString& page = context.pagePath;
-        const CString path = link.Mid(7);
+        const CString path = FileOfUrlPath(link.Mid(7));
         const CString ext = ExtensionFromLastDot(path);
         // Without an open web (or style folder) nothing begins with the empty folder name.
         const bool pageInWeb = !web.IsEmpty() && PathBeginsWith(page, web);

@@ -63,6 +63,9 @@ void MakeSiteRelativeLink(CString& link);
 CString HomePageLinkPrefix(const CString& webFolder);
 // Whether `path` begins with `prefix`, compared without case.
 bool PathBeginsWith(const CString& path, const CString& prefix);
+// The file a "file://" link's path names: as it stands when that file exists, else with its
+// %-escapes read as the bytes of a UTF-8 name (a file manager copies "Br%C3%B6tchen%20x.jpg").
+CString FileOfUrlPath(const CString& path);
 // Whether the text from the last "." of `name` on is ".htm" or ".html" (any case).
 bool IsPageFileName(const CString& name);
 // The name an imported picture gets in the web: the file name of `path` with blanks and the

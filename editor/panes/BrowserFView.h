@@ -23,7 +23,7 @@ public:
     // What the pane needs of the editor around it. Unset functions do nothing.
     struct Host
     {
-        // The local server's ":port" (":7011" when empty).
+        // The local server's ":port" (the program's server's when empty).
         std::function<CString()> portSuffix;
         // Select the page tree's entry for the address (FindTreeItemForAddress) and show or
         // hide the Code tab with it; the preview does not start again for that selection.

@@ -5,6 +5,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "platform/localserver/ServerPort.h"
 
 // --- Addresses -------------------------------------------------------------------------------
 
@@ -17,7 +18,8 @@ BOOL IsLocalServerAddress(const CString& address)
 
 DebugAddress ParseDebugAddress(const CString& address, const CString& portSuffix, int& line, CString& fileName)
 {
-    const CString prefix = "http://localhost" + (portSuffix.IsEmpty() ? CString(":7011") : portSuffix) + "/quib_debug/";
+    const CString prefix =
+        "http://localhost" + (portSuffix.IsEmpty() ? CString(LocalServerPortSuffix()) : portSuffix) + "/quib_debug/";
     if (address.Find(prefix) < 0) return DebugAddress::None;
     const int lastSlash = address.ReverseFind('/');
     const CString lineText = address.Mid(lastSlash + 1);

@@ -22,7 +22,7 @@ enum class DebugAddress {
 };
 // The longest script name a debug request carries; longer names are cut to it.
 inline constexpr int kMaxDebugFileName = 127;
-// `portSuffix` is the local server's ":port" (":7011" when empty). For Line, `line` is the
+// `portSuffix` is the local server's ":port" (the program's server's when empty). For Line, `line` is the
 // number's value (atoi of the text after the last "/") and `fileName` the script's name.
 DebugAddress ParseDebugAddress(const CString& address, const CString& portSuffix, int& line, CString& fileName);
 

@@ -30,7 +30,7 @@ int show(const MessageBoxRequest& request)
         return DefaultMessageBoxAnswer(request.type);
     }
     ActiveGuard guard;
-    if (const auto& h = handlerSlot()) return h(request);
+    if (const auto& h = handlerSlot()) return AnswerOfClosedBox(request.type, h(request));
     std::fprintf(stderr, "%s\n", request.text.c_str());
     return DefaultMessageBoxAnswer(request.type);
 }
@@ -68,6 +68,14 @@ int DefaultMessageBoxAnswer(UINT type)
     const unsigned index = (type & MB_DEFMASK) >> 8;
     if (index < 3 && buttons[index]) return buttons[index];
     return buttons[0];
+}
+
+int AnswerOfClosedBox(UINT type, int answer)
+{
+    // A Yes/No box has no Cancel: Esc, the window's close button or a box that never answered
+    // declines, since every caller goes on with the change only on Yes.
+    if ((type & MB_TYPEMASK) == MB_YESNO && (answer == IDCANCEL || answer <= 0)) return IDNO;
+    return answer;
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT helpId)

@@ -52,5 +52,9 @@ private:
 // Shows a kept box as it would have been shown.
 int ShowMessageBoxRequest(const MessageBoxRequest& request);
 
+// The answer a box of `type` gives when it was closed with `answer`: on a Yes/No box, whatever
+// is not Yes (Esc, the close button) is No. Every shown box's answer passes through it.
+int AnswerOfClosedBox(UINT type, int answer);
+
 // The answer a box gives when nobody is asked: the default button of its type.
 int DefaultMessageBoxAnswer(UINT type);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/Paths.h"
@@ -109,7 +110,7 @@ bool StopProcess(pid_t pid, int waitMs)
     return false;
 }
 
-bool RunOpener(const CString& program, const std::vector<CString>& args, int waitMs)
+bool RunOpener(const CString& program, const std::vector<CString>& args, int waitMs, std::function<void()> failedLater)
 {
     int ended = -1;
     const pid_t pid = spawnDetached(program, args, CString(), &ended);
@@ -126,19 +127,36 @@ bool RunOpener(const CString& program, const std::vector<CString>& args, int wai
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // One that stays (it waits for the browser) is taken as started; it is reaped when it ends.
-    std::thread([pid] {
+    std::thread([pid, failedLater = std::move(failedLater)] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        pid_t r = -1;
+        while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+        if (r == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && failedLater) failedLater();
     }).detach();
     return true;
 }
 
 namespace {
 
+std::mutex g_failedLaterLock;
+
+HelpFailedLater& failedLaterSlot()
+{
+    static HelpFailedLater handler;
+    return handler;
+}
+
 HelpOpener& openerSlot()
 {
     static HelpOpener opener = [](const CString& page) {
-        return RunOpener("xdg-open", {CString("file://") + page}, 2000);
+        return RunOpener("xdg-open", {CString("file://") + page}, 2000, [page] {
+            HelpFailedLater handler;
+            {
+                std::lock_guard<std::mutex> hold(g_failedLaterLock);
+                handler = failedLaterSlot();
+            }
+            if (handler) handler(page);
+        });
     };
     return opener;
 }
@@ -167,5 +185,13 @@ HelpOpener SetHelpOpener(HelpOpener opener)
 {
     HelpOpener old = std::move(openerSlot());
     openerSlot() = std::move(opener);
+    return old;
+}
+
+HelpFailedLater SetHelpFailedLater(HelpFailedLater handler)
+{
+    std::lock_guard<std::mutex> hold(g_failedLaterLock);
+    HelpFailedLater old = std::move(failedLaterSlot());
+    failedLaterSlot() = std::move(handler);
     return old;
 }

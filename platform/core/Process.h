@@ -19,8 +19,11 @@ int UsableProcessorCount();
 bool StopProcess(pid_t pid, int waitMs = 2000);
 // Runs an opener program (xdg-open) and waits up to `waitMs` for its answer: false when it could
 // not start or ended with a failure, true when it succeeded or is still at work. It is always
-// reaped, also when it ends later.
-bool RunOpener(const CString& program, const std::vector<CString>& args, int waitMs);
+// reaped, also when it ends later; one still at work that then ends with a failure calls
+// `failedLater` (on the thread that reaps it), since the browser it started may refuse to run
+// only after the wait.
+bool RunOpener(const CString& program, const std::vector<CString>& args, int waitMs,
+               std::function<void()> failedLater = {});
 
 // The help launcher: shows help topic `topic` from <installFolder>server/help/ in the desktop's
 // browser ("topic<N>.html", or "index.html" when the topic has no page of its own). Topic -1
@@ -30,3 +33,8 @@ bool ShowHelpTopic(const CString& installFolder, int topic);
 // Tests replace the opener (default: xdg-open on the page's file URL) to see what would open.
 using HelpOpener = std::function<bool(const CString& pagePath)>;
 HelpOpener SetHelpOpener(HelpOpener opener);
+// Told, with the help page, when the default opener was taken as started but then failed: the
+// program shows its message then. Called on the thread that reaps the opener; returns the
+// previous one.
+using HelpFailedLater = std::function<void(const CString& pagePath)>;
+HelpFailedLater SetHelpFailedLater(HelpFailedLater handler);

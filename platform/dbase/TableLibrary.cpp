@@ -3,6 +3,7 @@
 #include "platform/core/Paths.h"
 #include "platform/dbase/CdxIndex.h"
 #include "platform/dbase/DbfShared.h"
+#include "platform/dbase/TableReplace.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ Data4* TableOpen(Code4& code, const char* file)
     // An old failure must not make this open look failed: the error code tells about this call.
     code.errorCode = 0;
     CString path = TablePath(file);
+    // A replacement a crash interrupted is finished or undone before anybody reads the table.
+    RecoverTableReplacement(path);
     int rc = 0;
     std::string error;
     auto shared = DbfShared::Acquire(path, code.autoOpen != 0, rc, error, Data4::LockingOf(code));
@@ -60,6 +63,13 @@ Data4* TableCreate(Code4& code, const char* file, const Field4info& fields, cons
 {
     code.errorCode = 0;
     CString path = TablePath(file);
+    // While an interrupted replacement keeps the old table aside, a table made under its name
+    // would stand over the old records' memo file, and the next recovery would be lost with it.
+    RecoverTableReplacement(path);
+    if (TableReplacementPending(path)) {
+        code.error(e4create, "the table's earlier replacement is not finished (" + std::string(path.str()) + ")");
+        return nullptr;
+    }
     CString existing;
     if (code.safety && ResolvePath(path, existing) && FileExists(existing)) {
         code.error(e4create, "the table exists already (" + std::string(path.str()) + ")");

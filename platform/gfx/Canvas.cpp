@@ -206,6 +206,9 @@ void CCanvas::PrepareLayout(const char* text, int length, bool utf8) const
     // Pango takes valid UTF-8 only: text that claims to be UTF-8 and is not is repaired (each
     // stray byte its Windows-1252 character), so that it never draws as nothing.
     std::string converted = utf8 ? Utf8ToPageBytes(bytes, PageEncoding{PageCharset::Utf8, false}) : Utf8From1252(bytes);
+    ++m_work.shaped;
+    m_work.shapedBytes += bytes.size();
+    m_work.largestShaped = std::max(m_work.largestShaped, bytes.size());
     pango_layout_set_text(m_layout, converted.data(), static_cast<int>(converted.size()));
 }
 
@@ -225,6 +228,7 @@ SIZE CCanvas::Extent(const char* text, int length, bool utf8) const
         length = 0;
     else if (length < 0)
         length = static_cast<int>(std::strlen(text));
+    ++m_work.measured;
     // Layout measures the same words in the same fonts again and again: a width is shaped once.
     std::string key = FontKey(m_font);
     if (utf8) key += '\x01';

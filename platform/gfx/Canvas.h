@@ -10,6 +10,7 @@
 // Coordinates are logical pixels: device pixel = logical + viewport origin. Right and bottom
 // edges of rectangles are exclusive.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -80,6 +81,18 @@ public:
     // Paints the image scaled into the rectangle.
     void DrawImage(const CRasterImage& image, const RECT& dest);
 
+    // What this canvas has done with text so far: every width asked for (answered from the
+    // canvas's memory or not), and every text handed to the shaper, which is what text costs.
+    // Layout and drawing are meant to do work in step with what a page holds and shows.
+    struct TextWork
+    {
+        std::size_t measured = 0;      // widths asked for
+        std::size_t shaped = 0;        // texts shaped (to measure or to draw)
+        std::size_t shapedBytes = 0;   // their bytes
+        std::size_t largestShaped = 0; // the most bytes shaped at once
+    };
+    const TextWork& GetTextWork() const { return m_work; }
+
     // Origin and clipping. The clip rectangle is given in logical pixels and kept in device
     // pixels, so a later change of origin does not move it; nullptr removes it.
     void SetViewportOrg(int x, int y);
@@ -123,4 +136,5 @@ private:
     };
     std::unordered_map<std::string, KnownFont> m_fonts;
     mutable std::unordered_map<std::string, LONG> m_widths;
+    mutable TextWork m_work;
 };

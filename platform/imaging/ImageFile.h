@@ -15,6 +15,8 @@ constexpr int kImageFormatUnknown = 0;
 constexpr int kImageFormatGif = 2;
 constexpr int kImageFormatJpeg = 10;
 constexpr int kImageFormatPng = 20;
+// A surface's default save format: the format the picture was read in (PNG for one that was not).
+constexpr int kImageFormatOwn = 5;
 
 // The JPEG quality the program writes with unless a caller asks for another.
 constexpr int kDefaultJpegQuality = 30;

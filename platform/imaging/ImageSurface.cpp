@@ -1,6 +1,7 @@
 #include "platform/imaging/ImageSurface.h"
 
 #include "platform/gfx/Canvas.h"
+#include "platform/imaging/BitmapFile.h"
 #include "platform/imaging/ImageFile.h"
 
 namespace {
@@ -141,10 +142,31 @@ BOOL CImageSurface::DrawFittedText(const CString& path, const CString& text, con
     return TRUE;
 }
 
+BOOL CImageSurface::DrawTextOnImage(const CString& path, const CString& text, const RECT& rect, const LOGFONT& font,
+                                    COLORREF colour, UINT format)
+{
+    if (!LoadImage(path)) return FALSE;
+    KeepKeyApartFrom(m_image, m_transparency, colour);
+    LOGFONT scaled = font;
+    if (scaled.lfHeight > 0) scaled.lfHeight = CCanvas::HeightFromPoints(scaled.lfHeight);
+    LOGFONT* const callers = m_pFont;
+    m_pFont = &scaled;
+    CCanvas canvas(m_image);
+    canvas.SelectFont(scaled);
+    canvas.SetBkMode(TRANSPARENT);
+    DrawTextPass(canvas, text, IsRectNull(rect) ? RECT{0, 0, m_image.Width(), m_image.Height()} : rect, format, colour);
+    m_pFont = callers;
+    return TRUE;
+}
+
 BOOL CImageSurface::Save(const CString& path) const
 {
-    if (path.IsEmpty() || m_image.IsNull()) return FALSE;
-    return SaveImageFile(path, m_image, m_transparency, m_format) == 1 ? TRUE : FALSE;
+    if (path.IsEmpty()) return FALSE;
+    if (m_pBitmap) return WriteBitmapFile(path, CreateBitmapInfo(*m_pBitmap, 24), *m_pBitmap) ? TRUE : FALSE;
+    if (m_image.IsNull()) return FALSE;
+    int format = m_formatFlag ? kImageFormatJpeg : m_saveFormat;
+    if (format == kImageFormatOwn) format = m_format != kImageFormatUnknown ? m_format : kImageFormatPng;
+    return SaveImageFile(path, m_image, m_transparency, format) == 1 ? TRUE : FALSE;
 }
 
 void CImageSurface::GetImageFileSize(const CString& path, SIZE& size)

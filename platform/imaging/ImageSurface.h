@@ -37,8 +37,29 @@ public:
     void DrawAlignedText(const CString& text, const RECT& rect, int hAlign, int vAlign, COLORREF colour, int shadowSize,
                          COLORREF shadowColour, bool shorten);
 
-    // Writes the picture in the format it was loaded from, its see-through parts kept; FALSE for an empty path, a
-    // surface without a picture, or a failed write (an existing file then stays as it was).
+    // Loads the picture as true colour and draws the text in the rectangle (all zeros: the whole
+    // picture) with the format flags (DT_* alignment, one line), the font (a positive height in
+    // points, scaled to the picture's pixels) and the colour, over a transparent background.
+    // FALSE, with nothing drawn, when the picture cannot be loaded.
+    BOOL DrawTextOnImage(const CString& path, const CString& text, const RECT& rect, const LOGFONT& font,
+                         COLORREF colour, UINT format);
+
+    // The format Save writes: kImageFormatOwn (at construction) the format the picture was
+    // loaded from, kImageFormatGif (8 bits a pixel), kImageFormatJpeg (24 bits a pixel) or
+    // kImageFormatPng. The format flag, while set, makes Save write JPEG whatever the format.
+    void SetSaveFormat(int format) { m_saveFormat = format; }
+    int GetSaveFormat() const { return m_saveFormat; }
+    void SetFormatFlag(BOOL set) { m_formatFlag = set; }
+    BOOL GetFormatFlag() const { return m_formatFlag; }
+
+    // A picture of the caller's (which must outlive the surface, or be taken back with null) that
+    // Save writes as a .bmp file instead of the loaded picture.
+    void SetBitmap(const CRasterImage* bitmap) { m_pBitmap = bitmap; }
+
+    // Writes the picture: with a bitmap set, that bitmap as a 24-bit .bmp file; otherwise the
+    // loaded picture in the save format (see SetSaveFormat), its see-through parts kept where the
+    // format has them. FALSE for an empty path, a surface without a picture, or a failed write
+    // (an existing file then stays as it was).
     BOOL Save(const CString& path) const;
 
     // Width and height of an image file from its header; (0, 0) when it cannot be read.
@@ -63,6 +84,9 @@ private:
     ImageTransparency m_transparency;
     int m_format;
     CString m_strError;
+    int m_saveFormat = kImageFormatOwn;
+    BOOL m_formatFlag = FALSE;
+    const CRasterImage* m_pBitmap = nullptr;
     LOGFONT* m_pFont = nullptr;
     LOGFONT m_defaultFont;
 };

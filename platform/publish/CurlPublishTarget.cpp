@@ -409,6 +409,21 @@ bool CCurlPublishTarget::IsRemoteFolder(const std::vector<std::string>& segments
     return Perform() == CURLE_OK;
 }
 
+CURLcode CCurlPublishTarget::LookUp(const std::vector<std::string>& segments, const std::string& name, long long& size,
+                                    bool& absent)
+{
+    const CURLcode code = RemoteSize(segments, name, size);
+    absent = code == CURLE_REMOTE_FILE_NOT_FOUND;
+    // A folder that is not there holds nothing (FTP says so by refusing to change into it).
+    if ((code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_QUOTE_ERROR) && !segments.empty()) {
+        std::vector<std::string> parent = segments;
+        const std::string folder = parent.back();
+        parent.pop_back();
+        absent = !IsRemoteFolder(parent, folder);
+    }
+    return code;
+}
+
 PublishStatus CCurlPublishTarget::DeleteFile(const CString& relativePath, const std::vector<std::string>& segments,
                                              const std::string& name)
 {
@@ -418,14 +433,9 @@ PublishStatus CCurlPublishTarget::DeleteFile(const CString& relativePath, const 
     if (code == CURLE_QUOTE_ERROR || code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_REMOTE_FILE_NOT_FOUND) {
         // Refused because it is not there (or its folder is not) is what was wanted.
         long long size = 0;
-        const CURLcode look = RemoteSize(segments, name, size);
-        if (look == CURLE_REMOTE_FILE_NOT_FOUND) return {};
-        if ((look == CURLE_REMOTE_ACCESS_DENIED || look == CURLE_QUOTE_ERROR) && !segments.empty()) {
-            std::vector<std::string> parent = segments;
-            const std::string folder = parent.back();
-            parent.pop_back();
-            if (!IsRemoteFolder(parent, folder)) return {};
-        }
+        bool absent = false;
+        LookUp(segments, name, size, absent);
+        if (absent) return {};
     }
     CString text;
     text.Format(LoadResString(IDS_PUBLISH_REMOVE_FAILED), relativePath.c_str(), reason.c_str());
@@ -463,6 +473,24 @@ PublishStatus CCurlPublishTarget::RemovePart(const CString& relativePath)
     const std::string name = "." + segments.back() + kPublishPartSuffix;
     segments.pop_back();
     return DeleteFile(relativePath, segments, name);
+}
+
+PublishStatus CCurlPublishTarget::Look(const CString& relativePath, bool& present, long long& size)
+{
+    present = false;
+    size = -1;
+    if (!IsSafePublishPath(relativePath)) return OutsideRefusal(IDS_PUBLISH_FILE_FAILED, relativePath);
+    std::vector<std::string> segments = SplitSegments(relativePath);
+    if (segments.empty() || relativePath.FindOneOf("\r\n") >= 0) return {};
+    const std::string name = segments.back();
+    segments.pop_back();
+    bool absent = false;
+    const CURLcode code = LookUp(segments, name, size, absent);
+    present = code == CURLE_OK;
+    if (present || absent) return {};
+    CString text;
+    text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), relativePath.c_str(), Describe(code).c_str());
+    return Fail(IsConnectionError(code) ? PublishError::Connect : PublishError::File, text);
 }
 
 PublishStatus CCurlPublishTarget::RenameIntoPlace(const CString& relativePath, const std::vector<std::string>& segments,

@@ -23,6 +23,7 @@ public:
                        const PublishTransferCallback& progress) override;
     PublishStatus Remove(const CString& relativePath) override;
     PublishStatus RemovePart(const CString& relativePath) override;
+    PublishStatus Look(const CString& relativePath, bool& present, long long& size) override;
 
     // The URL of a folder below the remote folder ("" = the remote folder), ending in "/".
     std::string FolderUrl(const std::vector<std::string>& segments) const;
@@ -43,6 +44,9 @@ private:
     // The size of a file as the host reports it (-1 when it does not say).
     CURLcode RemoteSize(const std::vector<std::string>& segments, const std::string& name, long long& size);
     bool IsRemoteFolder(const std::vector<std::string>& segments, const std::string& name);
+    // RemoteSize, and whether its failure means the file is not there (`absent`): not found, or
+    // its folder is not there.
+    CURLcode LookUp(const std::vector<std::string>& segments, const std::string& name, long long& size, bool& absent);
     // Removes the folders (deepest first, never the remote folder) that a removal left empty.
     void RemoveEmptiedFolders(std::vector<std::string> segments);
     // Deletes a file; one that is not there counts as deleted.

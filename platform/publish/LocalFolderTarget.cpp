@@ -143,6 +143,18 @@ PublishStatus CLocalFolderTarget::RemovePart(const CString& relativePath)
     return {};
 }
 
+PublishStatus CLocalFolderTarget::Look(const CString& relativePath, bool& present, long long& size)
+{
+    present = false;
+    size = -1;
+    if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
+    CString resolved;
+    present = ResolvePath(JoinPath(m_destination, relativePath), resolved);
+    struct stat info;
+    if (present && ::stat(FsPath(resolved).c_str(), &info) == 0) size = static_cast<long long>(info.st_size);
+    return {};
+}
+
 PublishStatus CLocalFolderTarget::Commit()
 {
     const int fd = ::open(FsPath(m_destination).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -16,6 +16,8 @@ public:
                        const PublishTransferCallback& progress) override;
     PublishStatus Remove(const CString& relativePath) override;
     PublishStatus RemovePart(const CString& relativePath) override;
+    // A file in another case counts: the runtime finds its tables without regard to case.
+    PublishStatus Look(const CString& relativePath, bool& present, long long& size) override;
     // One flush of the destination's file system for many files: a flush per file would cost
     // more than the copying.
     PublishStatus Commit() override;

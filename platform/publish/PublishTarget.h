@@ -48,6 +48,9 @@ public:
     virtual PublishStatus Remove(const CString& relativePath) = 0;
     // Removes the temporary copy a failed send of the file may have left; none is fine.
     virtual PublishStatus RemovePart(const CString& relativePath) = 0;
+    // Whether the target holds the file (`present`), and its size there (-1 when the target does
+    // not say); an error when it cannot tell.
+    virtual PublishStatus Look(const CString& relativePath, bool& present, long long& size) = 0;
     // Makes what was sent so far last through a power cut, where the target can tell; the
     // manifest records files only after this. Called every CommitBatch() files and at the end.
     virtual PublishStatus Commit() { return {}; }

@@ -5,13 +5,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/WebFileKinds.h"
 #include "platform/crypto/Sha256.h"
+#include "platform/logon/AdminPassword.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
 #include "platform/publish/PublishManifest.h"
@@ -77,13 +80,20 @@ CString CPublishResult::Summary() const
     case UpToDate: text = LoadResString(IDS_PUBLISH_NOTHING_TO_SEND); break;
     case Cancelled: text.Format(LoadResString(IDS_PUBLISH_CANCELLED), static_cast<int>(sentFiles.size())); break;
     case Failed:
-        if (sentFiles.empty() && failedFiles.empty())
+        if (sentFiles.empty() && failedFiles.empty() && keptFiles.empty())
             text = error;
         else
             text.Format(LoadResString(IDS_PUBLISH_FAILED_SUMMARY), static_cast<int>(sentFiles.size()),
                         static_cast<int>(failedFiles.size()), error.c_str());
         break;
     }
+    if (!keptFiles.empty() && outcome != Cancelled) {
+        CString kept;
+        kept.Format(LoadResString(IDS_PUBLISH_KEPT_ON_HOST), static_cast<int>(keptFiles.size()));
+        text += kept;
+    }
+    if (noAdminPassword && (outcome == Done || outcome == UpToDate))
+        text += LoadResString(IDS_PUBLISH_NO_ADMIN_PASSWORD);
     return text;
 }
 
@@ -108,12 +118,14 @@ public:
     CPublishResult Execute()
     {
         m_manifest.Load(m_web, m_props.TargetText());
+        m_visitorTables = VisitorTables(m_web);
         if (!CheckFiles()) {
             m_result.outcome = CPublishResult::Cancelled;
             return m_result;
         }
+        ChooseHostTables();
         ChooseRemovals();
-        if (m_pending.empty() && m_toRemove.empty()) {
+        if (m_pending.empty() && m_toRemove.empty() && m_hostTables.empty()) {
             m_result.outcome = m_result.failedFiles.empty() ? CPublishResult::UpToDate : CPublishResult::Failed;
             return m_result;
         }
@@ -122,7 +134,7 @@ public:
             ManifestFailure();
             return m_result;
         }
-        if (ClearPartsLeft() && SendPending() && RemoveGone())
+        if (AskHostForTables() && ClearPartsLeft() && SendPending() && RemoveGone())
             Finish(m_result.failedFiles.empty() ? CPublishResult::Done : CPublishResult::Failed);
         return m_result;
     }
@@ -191,18 +203,84 @@ private:
             m_result.failedFiles.push_back(rel);
             return;
         }
-        if (!m_options.sendAll && m_manifest.IsUnchanged(rel, f.size, f.sha256))
+        const std::string table = TableOfFile(rel.view());
+        if (!table.empty() && m_visitorTables.count(table))
+            m_hostTables[table].push_back(std::move(f));
+        else if (!m_options.sendAll && m_manifest.IsUnchanged(rel, f.size, f.sha256))
             ++m_result.unchanged;
         else
             m_pending.push_back(std::move(f));
     }
 
-    // What the site has that the web no longer has goes only when the caller agrees.
+    // A table visitors write goes to a host that has none of it, and is otherwise left as the host
+    // has it, memo and index files with it: its records are the visitors' orders, carts and
+    // accounts, which the web's copy would wipe out. A table the manifest says was sent is on the
+    // host; the others the host is asked about once connected (and so are all of them when
+    // everything goes again, for a host that lost files).
+    void ChooseHostTables()
+    {
+        for (auto it = m_hostTables.begin(); it != m_hostTables.end();) {
+            bool sent = false;
+            for (const PendingFile& f : it->second)
+                sent = sent || m_manifest.Entries().count(f.relative);
+            if (!m_options.sendAll && sent) {
+                for (const PendingFile& f : it->second)
+                    m_result.keptFiles.push_back(f.relative);
+                it = m_hostTables.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The file of a table that tells whether the host has it: its data file.
+    static const PendingFile& TableDataFile(const std::vector<PendingFile>& files)
+    {
+        for (const PendingFile& f : files) {
+            const int dot = f.relative.ReverseFind('.');
+            if (dot >= 0 && f.relative.Mid(dot).CompareNoCase(".dbf") == 0) return f;
+        }
+        return files.front();
+    }
+
+    // Asks the host about the tables visitors write that the manifest cannot vouch for; false with
+    // the outcome set when the run has to end.
+    bool AskHostForTables()
+    {
+        for (auto& [table, files] : m_hostTables) {
+            bool present = false;
+            long long size = -1;
+            const PublishStatus asked = m_target->Look(TableDataFile(files).relative, present, size);
+            if (!asked.ok()) {
+                // Not knowing, the host's table is left alone.
+                Fail(asked.message);
+                for (const PendingFile& f : files)
+                    m_result.failedFiles.push_back(f.relative);
+                if (asked.error != PublishError::File) {
+                    Finish(CPublishResult::Failed);
+                    return false;
+                }
+                continue;
+            }
+            for (PendingFile& f : files) {
+                if (present)
+                    m_result.keptFiles.push_back(f.relative);
+                else
+                    m_pending.push_back(std::move(f));
+            }
+        }
+        m_hostTables.clear();
+        m_state.count = static_cast<int>(m_pending.size());
+        return true;
+    }
+
+    // What the site has that the web no longer has goes only when the caller agrees; a table
+    // visitors write never goes.
     void ChooseRemovals()
     {
         const std::set<CString> inWeb(m_files.begin(), m_files.end());
         for (const auto& [rel, entry] : m_manifest.Entries())
-            if (!inWeb.count(rel)) m_toRemove.push_back(rel);
+            if (!inWeb.count(rel) && !m_visitorTables.count(TableOfFile(rel.view()))) m_toRemove.push_back(rel);
         if (!m_toRemove.empty() && !(m_options.confirmRemoval && m_options.confirmRemoval(m_toRemove)))
             m_toRemove.clear();
     }
@@ -376,10 +454,45 @@ private:
         return true;
     }
 
+    // The tables among the files to remove whose copy on the host is no longer the one sent: a
+    // page the web no longer has (a form removed with its table) wrote to them there, and what it
+    // wrote stays. A host that cannot say keeps its table too. False with the outcome set when the
+    // run has to end.
+    bool KeepTablesTheHostChanged()
+    {
+        std::set<std::string> changed;
+        for (const CString& rel : m_toRemove) {
+            const std::string table = TableOfFile(rel.view());
+            if (table.empty() || changed.count(table)) continue;
+            bool present = false;
+            long long size = -1;
+            const PublishStatus looked = m_target->Look(rel, present, size);
+            if (!looked.ok() && looked.error != PublishError::File) {
+                Fail(looked.message);
+                Finish(CPublishResult::Failed);
+                return false;
+            }
+            const auto entry = m_manifest.Entries().find(rel);
+            if (!looked.ok() ||
+                (present && (size < 0 || entry == m_manifest.Entries().end() || size != entry->second.size)))
+                changed.insert(table);
+        }
+        std::vector<CString> remove;
+        for (const CString& rel : m_toRemove) {
+            if (changed.count(TableOfFile(rel.view())))
+                m_result.keptFiles.push_back(rel);
+            else
+                remove.push_back(rel);
+        }
+        m_toRemove = std::move(remove);
+        return true;
+    }
+
     // Removes from the site the files the caller agreed to; false with the outcome set when the
     // run has to end.
     bool RemoveGone()
     {
+        if (!KeepTablesTheHostChanged()) return false;
         m_state = CPublishProgress();
         m_state.stage = CPublishProgress::Removing;
         m_state.count = static_cast<int>(m_toRemove.size());
@@ -421,6 +534,8 @@ private:
     CPublishProgress m_state;
     std::vector<CString> m_files;
     std::vector<PendingFile> m_pending;
+    std::set<std::string> m_visitorTables;
+    std::map<std::string, std::vector<PendingFile>> m_hostTables; // by table, until the host is asked
     std::vector<CString> m_toRemove;
     std::unique_ptr<CPublishTarget> m_target;
     std::vector<const PendingFile*> m_uncommitted;
@@ -440,5 +555,7 @@ CPublishResult CPublisher::Run(const PublishProgressCallback& progress, const CP
     const CString web = AddTrailingSlash(resolved);
     if (!m_props.Validate(result.error)) return result;
     if (options.prepare && !options.prepare(result.error)) return result;
-    return CPublishRun(m_webFolder, web, m_props, progress, options).Execute();
+    CPublishResult done = CPublishRun(m_webFolder, web, m_props, progress, options).Execute();
+    done.noAdminPassword = WebLacksAdminPassword(web);
+    return done;
 }

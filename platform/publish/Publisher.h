@@ -1,7 +1,9 @@
 #pragma once
 // Publishing a web without any window: finds the files that changed since the last publish,
 // sends them to the target, removes from it (when the caller agrees) the files the web no
-// longer has, and keeps the manifest in step with what is there. The dialogs of Publish Web sit
+// longer has, and keeps the manifest in step with what is there. The tables the web's visitors
+// write on the host (orders, carts, users, form tables: VisitorTables, platform/core/
+// WebFileKinds.h) go only to a host that has none of them, and are never removed. The dialogs of Publish Web sit
 // on top of this; so does the publish-web test tool.
 
 #include <functional>
@@ -56,8 +58,12 @@ struct CPublishResult
     std::vector<CString> sentFiles;
     std::vector<CString> failedFiles;
     std::vector<CString> removedFiles;
+    // Files of the tables visitors write that the host already has: never replaced by the web's
+    // copies, never removed.
+    std::vector<CString> keptFiles;
     int unchanged = 0;
     CString error; // the first failure, naming the file and the server's reply
+    bool noAdminPassword = false; // the web has logon pages but no admin who can log on
 
     // The text to show the user.
     CString Summary() const;

@@ -1,8 +1,8 @@
 // quib-cgi: the CGI program a host runs for a published web. The address
 // "/cgi-bin/isapiquib/<web>/<page>.html" arrives as PATH_INFO "/<web>/<page>.html"; the page is
 // looked up below QUIB_ROOT (else the server's DOCUMENT_ROOT) with the local server's own path
-// rules. A page with a script is run; any other page is sent as it is; the web's working files
-// (tables, settings, page settings) are refused.
+// rules. Only a published web's pages, pictures and style files answer: a page with a script is
+// run, any other is sent as it is; the web's working files and every other file are refused.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +88,13 @@ int main()
     case PathVerdict::NotFound: AnswerError(404); return 0;
     case PathVerdict::Serve: break;
     }
+    // The root is a host's document root, where other applications keep their files too: only a
+    // published web's pages and pictures come out through here.
+    switch (PublishedWebVerdict(root, std::string(kScriptPrefix) + pathInfo, found.file)) {
+    case PathVerdict::Serve: break;
+    case PathVerdict::NotFound: AnswerError(404); return 0;
+    default: AnswerError(403); return 0;
+    }
 
     std::string scriptPath, sectionsPath;
     if (!FindQuibScript(found.file, scriptPath, sectionsPath)) {
@@ -116,10 +123,11 @@ int main()
     if (request.method == "POST") {
         // A body sent in chunks comes without a length and runs to the end of the input; either
         // is held to the same limit, and one that ends before its length is not run cut short.
-        const int refused = ReadCgiBody(Env("CONTENT_LENGTH"),
-                                        [](char* to, size_t n) { return std::fread(to, 1, n, stdin); },
-                                        options.maxBody, request.body);
+        const auto readInput = [](char* to, size_t n) { return std::fread(to, 1, n, stdin); };
+        const int refused = ReadCgiBody(Env("CONTENT_LENGTH"), readInput, options.maxBody, request.body);
         if (refused) {
+            // The rest of the body is read first, so that the host passes the refusal on.
+            DrainCgiBody(readInput);
             AnswerError(refused);
             return 0;
         }
@@ -127,9 +135,9 @@ int main()
         AnswerError(400);
         return 0;
     }
-    for (const char* name : {"REMOTE_ADDR", "SERVER_NAME", "SERVER_PORT", "REQUEST_METHOD", "HTTP_HOST",
-                             "HTTP_USER_AGENT", "HTTP_REFERER", "HTTP_COOKIE", "QUERY_STRING", "SCRIPT_NAME",
-                             "PATH_INFO", "HTTPS"})
+    for (const char* name :
+         {"REMOTE_ADDR", "SERVER_NAME", "SERVER_PORT", "REQUEST_METHOD", "HTTP_HOST", "HTTP_USER_AGENT", "HTTP_REFERER",
+          "HTTP_ORIGIN", "HTTP_COOKIE", "QUERY_STRING", "SCRIPT_NAME", "PATH_INFO", "HTTPS"})
         request.environment.push_back({name, Env(name)});
     QuibResponse response = RunQuibPage(scriptPath, sectionsPath, request, options);
     Answer(response.status, response.contentType, response.body, response.headers);

@@ -110,6 +110,9 @@ bool RunBrowseWebDlg(CString& path)
     wxWindow* owner = wxGetActiveWindow();
     if (!owner && wxTheApp) owner = wxTheApp->GetTopWindow();
     CBrowseWebDlg dlg(owner ? wxGetTopLevelParent(owner) : nullptr);
+    // The picker chooses link targets: a script page is reached through its page, which the host's
+    // rules and the local server hand to the runtime; the script file itself is refused to visitors.
+    dlg.m_bPreferPageFile = TRUE;
     if (dlg.DoModal() != IDOK) return false;
     path = dlg.GetSelectedPath();
     return true;

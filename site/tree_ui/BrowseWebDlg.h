@@ -45,5 +45,5 @@ private:
 };
 
 // The program's page picker: runs "Browse WEB" over the open web, on top of the active window;
-// on OK the chosen page's full path is in `path`.
+// on OK the chosen page's full path is in `path` (the page file, also for a page with a script).
 bool RunBrowseWebDlg(CString& path);

@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/ui/StoreResources.h"
@@ -305,14 +306,15 @@ void COptionValueDlg::OnOK()
 {
     CString priceText = Text(this, IDC_PRICE);
     priceText.Trim();
-    char* end = nullptr;
-    const double price = priceText.IsEmpty() ? 0.0 : std::strtod(priceText, &end);
+    double price = 0.0;
     CString message;
     COptionValues::Check check = COptionValues::kBadPrice;
-    if (priceText.IsEmpty() || (end && *end == '\0'))
+    // The price with the user's decimal comma or the point; a text that is no number is refused
+    // by its name, not with the range it never left.
+    if (priceText.IsEmpty() || ParseUserNumber(priceText, price))
         check = m_values.CheckValue(Text(this, IDC_VALUE), price, m_original, message);
     else
-        m_values.CheckValue("", -1, m_original, message); // the range message for what is no number
+        message = NotANumberMessage("Price Adjustment", priceText);
     if (check != COptionValues::kValid) {
         if (!message.IsEmpty()) AfxMessageBox(message, MB_OK);
         const int focus = check == COptionValues::kBadPrice ? IDC_PRICE : IDC_VALUE;
@@ -432,4 +434,9 @@ void CStoreProductOptionsDlg::OnOK()
         AfxMessageBox("The product's options could not be written: the option table could not be opened.",
                       MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDOK);
+}
+
+void CStoreProductOptionsDlg::OnCancel()
+{
+    OnOK();
 }

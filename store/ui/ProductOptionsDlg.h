@@ -122,6 +122,9 @@ protected:
     bool BuildWindow(wxWindow* parent) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // The list has no Cancel, only Done: Esc and the close button do what Done does, so that an
+    // option is never left behind while its values are stored.
+    void OnCancel() override;
 
 private:
     void Fill();

@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/CheckStoreTables.h"
@@ -460,6 +461,15 @@ void CShippingUnitDlg::OnOK()
     if (!UpdateData(TRUE)) return;
     const CShippingRates::Entry entry{m_shipBy, m_lessThan, m_rate};
     if (!CShippingRates::IsComplete(entry)) return;
+    // A number that cannot be read is refused by its name and stays as typed.
+    CString unreadable;
+    if (const int column = CShippingRates::UnreadableNumber(entry, unreadable)) {
+        AfxMessageBox(unreadable, MB_OK);
+        wxTextCtrl* edit = Edit(this, column == 3 ? IDC_LESS_THAN : IDC_RATE);
+        edit->SetFocus();
+        edit->SelectAll();
+        return;
+    }
     const CString message = m_rates.CheckEntry(entry, m_modifiedRow);
     if (!message.IsEmpty()) {
         AfxMessageBox(message, MB_OK);
@@ -520,18 +530,16 @@ bool CTaxRateDlg::ReadRate(double& rate) const
 {
     CString text = EditText(const_cast<CTaxRateDlg*>(this), IDC_RATE);
     text.Trim();
-    char* end = nullptr;
-    rate = std::strtod(text, &end);
-    return !text.IsEmpty() && end && *end == '\0';
+    return ParseUserNumber(text, rate);
 }
 
 void CTaxRateDlg::UpdateOk()
 {
-    double rate = 0;
-    CString area = EditText(this, IDC_AREA);
+    CString area = EditText(this, IDC_AREA), rate = EditText(this, IDC_RATE);
     area.Trim();
-    // OK stays usable for an out-of-range rate so that pressing it says what the range is.
-    FindWindow(wxID_OK)->Enable(!area.IsEmpty() && ReadRate(rate));
+    rate.Trim();
+    // OK stays usable for a rate out of range or not a number, so that pressing it says why.
+    FindWindow(wxID_OK)->Enable(!area.IsEmpty() && !rate.IsEmpty());
 }
 
 void CTaxRateDlg::OnOK()
@@ -539,7 +547,9 @@ void CTaxRateDlg::OnOK()
     double rate = 0;
     m_area = EditText(this, IDC_AREA);
     m_area.Trim();
-    const CString message = ReadRate(rate) ? CTaxRates::CheckRate(rate) : CTaxRates::CheckRate(-1);
+    CString typed = EditText(this, IDC_RATE);
+    typed.Trim();
+    const CString message = ReadRate(rate) ? CTaxRates::CheckRate(rate) : NotANumberMessage("Rate (%)", typed);
     if (!message.IsEmpty()) {
         AfxMessageBox(message, MB_OK);
         Edit(this, IDC_RATE)->SetFocus();

@@ -633,7 +633,7 @@ TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
     EXPECT_TRUE(m_applier->IsModified());
 }
 
-TEST_F(AddPageTest, NewUser3AFormsAdminPageGoesUnderTheSecuredAdminHome)
+TEST_F(AddPageTest, AFormsAdminPageGoesUnderTheSecuredAdminHome)
 {
     // Every new web has the script page its pages' scripts start from.
     Touch(m_web.web + "default.quib", "script");

@@ -75,13 +75,6 @@ class SpeedPageNames : public TwTest
 {
 };
 
-double ThreadSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 TEST_F(SpeedPageNames, TreeCountsEveryChangeOfItsPagesAndFileNames)
 {
     struct Case
@@ -279,9 +272,9 @@ TEST_F(SpeedPageNames, IndexAnswersAsTheWalkAfterEveryChange)
 
 // Adding a page asks whether its file is a page of the tree already. Asked of the whole tree,
 // the question costs more with every page, and the last thousand of ten thousand pages took
-// many times as long as the first thousand. Measured in this thread's processor time, so that
-// other work on the machine does not count.
-TEST_F(SpeedPageNames, TheLastThousandPagesAddAsFastAsTheFirst)
+// many times as long as the first thousand. Counted in steps of walks through the tree: the last
+// thousand pages take no more of them than the first (bench/regen times the adding).
+TEST_F(SpeedPageNames, TheLastThousandPagesWalkTheTreeNoMoreThanTheFirst)
 {
     AdderWeb w;
     ASSERT_TRUE(w.Make(TempDir()));
@@ -290,13 +283,13 @@ TEST_F(SpeedPageNames, TheLastThousandPagesAddAsFastAsTheFirst)
     HSITEITEM section = root;
     constexpr int kPages = 10000;
     constexpr int kBlock = 1000;
-    double first = 0, last = 0, start = 0;
+    std::uint64_t first = 0, last = 0, start = 0;
     ScriptedMessageBoxes boxes;
     // As a new web's pages are added: the web folder listed once, the new files synced together.
     CFolderListingScope listings;
     CSafeSaveBatch batch;
     for (int i = 1; i <= kPages; ++i) {
-        if (i == 1 || i == kPages - kBlock + 1) start = ThreadSeconds();
+        if (i == 1 || i == kPages - kBlock + 1) start = tree.GetStepsWalked();
         // A section every 20 pages below the home page, the others below their section.
         const bool newSection = (i - 1) % 20 == 0;
         w.ui.title.Format("Page %d", i);
@@ -304,17 +297,16 @@ TEST_F(SpeedPageNames, TheLastThousandPagesAddAsFastAsTheFirst)
         tree.SelectItem(newSection ? root : section);
         ASSERT_TRUE(w.adder->AddPage(newSection ? PLACE_HOME : PLACE_CURRENT, PAGE_BLANK, CString(), CString())) << i;
         if (newSection) section = tree.GetSelectedItem();
-        if (i == kBlock) first = ThreadSeconds() - start;
-        if (i == kPages) last = ThreadSeconds() - start;
+        if (i == kBlock) first = tree.GetStepsWalked() - start;
+        if (i == kPages) last = tree.GetStepsWalked() - start;
     }
     EXPECT_TRUE(boxes.Texts().empty());
     // The same name is still refused at the end.
     w.ui.baseName = "PAGE5000";
     boxes.Answer(IDOK).Answer(IDOK);
     EXPECT_FALSE(w.adder->AddPage(PLACE_HOME, PAGE_BLANK, CString(), CString()));
-    // Loose: the first block may be quick enough for the clock's grain and the file system to
-    // count; a walk of the tree per page makes the last block take ten times as long and more.
-    EXPECT_LT(last, 3 * first + 0.1) << "first " << first << " s, last " << last << " s";
+    // A walk of the whole tree per page takes ten times the steps in the last block, and more.
+    EXPECT_LE(last, 2 * first + kBlock) << "first " << first << " steps, last " << last << " steps";
 }
 
 } // namespace

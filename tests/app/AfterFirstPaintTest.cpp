@@ -233,6 +233,30 @@ TEST_F(SpeedStartAfterFirstPaint, SplashServerAndTourWaitForTheMainWindowsFirstP
     EXPECT_EQ(app->GetLocalServerPid(), -1);
 }
 
+// A first-run tour that no browser can show says so, as Help > Quick Tour does, instead of leaving
+// the user waiting for it.
+TEST_F(SpeedStartAfterFirstPaint, AFirstRunTourThatCannotBeShownSaysSo)
+{
+    CStartupSplashWnd::EnableSplashScreen(FALSE);
+    SetHelpOpener([this](const CString& page) {
+        opened.push_back(page);
+        return false;
+    });
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame* frame = GetMainFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(PumpUntil([&] { return app->GetAfterFirstPaint()->Waiting() == 0; }, 5000));
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].Find("The help could not be shown"), 0) << boxes.Texts()[0].c_str();
+    EXPECT_TRUE(PumpUntil([&] { return ServerStarts() == 1; }, 3000));
+    frame->Destroy();
+    FlushQueued();
+    app->ExitInstance();
+}
+
 TEST_F(SpeedStartAfterFirstPaint, APreviewBeforeTheFirstPaintStartsTheServerItself)
 {
     CStartupSplashWnd::EnableSplashScreen(FALSE);

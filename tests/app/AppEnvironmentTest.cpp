@@ -200,7 +200,7 @@ TEST_F(AppEnvironment, TemporaryFilesStayInThePrivateFolder)
     EXPECT_FALSE(FolderExists(folder));
 }
 
-TEST_F(AppEnvironment, PurgeTouchesOnlyTheProgramsLeftovers)
+TEST_F(AppEnvironment, PurgeTouchesOnlyWhatTheProgramLeftBehind)
 {
     const CString folder = TempDir() + "private/";
     CreateFolder(folder);

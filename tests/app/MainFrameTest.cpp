@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <memory>
 
 #include <wx/docview.h>
@@ -32,6 +35,7 @@
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -183,7 +187,7 @@ TEST_F(SpeedMainFrame, StatusPanesAreAsWideAsTheirTextsDrawn)
     dc.SetFont(status->GetFont());
     const auto width = [&dc](const wxString& text) { return dc.GetTextExtent(text).GetWidth() + 12; };
     const wxString fontSize = ToWx(LoadResString(ID_INDICATOR_FONT_SIZE)) + ":3";
-    const int expected[6] = {-1,          width("Mode:WYSIWYG"), std::max(width(fontSize), width("Ln 00000, Col 000")),
+    const int expected[6] = {-1,           width("Mode:WYSIWYG"), std::max(width(fontSize), width("Ln 00000, Col 000")),
                              width("CAP"), width("NUM"),          width("SCRL")};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(status->GetStatusWidth(i), expected[i]) << "pane " << i;
@@ -221,7 +225,7 @@ TEST_F(AppMainFrame, TitlesAndDisabledGoButtons)
 
 // A step's tab names the open web (a document of its own has no name); once no page is shown any
 // more, the main window's title names the web alone.
-TEST_F(AppMainFrame, NewUser3StepTabNamesTheWebAndTheTitleDropsThePage)
+TEST_F(AppMainFrame, StepTabNamesTheWebAndTheTitleDropsThePage)
 {
     CMosswickApp* app = GetMosswickApp();
     ASSERT_TRUE(app);
@@ -379,6 +383,32 @@ TEST_F(AppMainFrame, HelpRequestsOpenTheTopicExceptOverTheProgramsMessageBoxes)
     }
 
     SetHelpOpener(previous);
+    app->m_installFolder.Empty();
+}
+
+// The desktop's opener still at work when its wait ends is taken as started; when it then gives
+// up (xdg-open ends with 4 when the browser refuses to start), the user is told all the same.
+TEST_F(AppMainFrame, AnOpenerThatGivesUpAfterItsWaitIsReported)
+{
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+    app->m_installFolder = TempDir() + "inst/";
+    WriteTempFile("inst/server/help/topic1.html", "<html>Quick Tour</html>");
+    WriteTempFile("bin/xdg-open", "#!/bin/sh\nsleep 3\nexit 4\n");
+    ASSERT_EQ(::chmod(FsPath(TempDir() + "bin/xdg-open").c_str(), 0755), 0);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (FsPath(TempDir() + "bin") + ":" + path).c_str(), 1);
+    // The opener the program starts with (tests put back what they replace).
+    HelpOpener standard = SetHelpOpener({});
+    SetHelpOpener(standard);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    app->WinHelp(1, 1);
+    EXPECT_TRUE(boxes.Texts().empty()) << "still at work when the wait ended";
+    EXPECT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 20000)) << "the failure was reported";
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].Find("The help could not be shown"), 0);
     app->m_installFolder.Empty();
 }
 

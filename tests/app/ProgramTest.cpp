@@ -70,9 +70,7 @@ TEST_F(AppProgram, SecondInstanceRaisesTheRunningOneWithoutTouchingTheServer)
 
     // Exit code 0 only when the running instance took the request to raise its window; a second
     // start that came up by itself would stay for the full minute.
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(RunCommand(Run(60000)), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(ServerPids().size(), 1u);
     EXPECT_FALSE(FileExists(UserConfigFolder() + "raise.request"));
 

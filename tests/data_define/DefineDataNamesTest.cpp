@@ -79,7 +79,7 @@ TEST_F(DefineDataNames, NewNamesAreCheckedAgainstTheFolder)
     EXPECT_EQ(CheckNewTableName(TempDir(), "").message, CString("Please enter table name."));
 }
 
-TEST_F(DefineDataNames, NewUser3AnAccentedTableNameIsRefusedWithTheRule)
+TEST_F(DefineDataNames, AnAccentedTableNameIsRefusedWithTheRule)
 {
     // Typed, the letters stay as they are; OK refuses the name and says which characters a
     // table name may hold, so nothing is lost or changed without the user seeing why.

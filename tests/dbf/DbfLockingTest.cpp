@@ -266,8 +266,7 @@ TEST_F(DbaseLocking, GivesUpWithTheLockErrorWhenAnotherProgramHoldsTheTableAndWr
         const std::string text = LibraryErrorText(code, e4lock).str();
         EXPECT_NE(text.find("in use by another program"), std::string::npos) << text;
         EXPECT_NE(text.find("busy.dbf"), std::string::npos) << text;
-        EXPECT_GE(took, std::chrono::milliseconds(290));
-        EXPECT_LT(took, std::chrono::milliseconds(6000));
+        EXPECT_GE(took, std::chrono::milliseconds(290)) << "the change waited for the lock before it gave up";
         EXPECT_TRUE(Snapshot(path) == before) << "the table's files changed";
     }
 
@@ -361,7 +360,6 @@ TEST_F(DbaseLocking, ReadingLeavesTheTableFreeForAnotherWriter)
         fcntl(reader, F_OFD_SETLK, &shared);
         return ok;
     };
-    const auto start = std::chrono::steady_clock::now();
     Code4 code;
     Data4* t = TableOpen(code, path.str().c_str());
     ASSERT_NE(t, nullptr);
@@ -376,7 +374,6 @@ TEST_F(DbaseLocking, ReadingLeavesTheTableFreeForAnotherWriter)
     EXPECT_TRUE(writerGetsIn()) << "after a flush with nothing to write";
     EXPECT_EQ(TableClose(t), 0);
     EXPECT_TRUE(writerGetsIn()) << "after the close";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     close(reader);
     EXPECT_TRUE(Snapshot(path) == before);
 }

@@ -144,7 +144,7 @@ TEST_F(DbfValue, MemosRewrittenInPlaceWhenTheyFitElseAppended)
     EXPECT_EQ(reread.text(), "");
 }
 
-TEST_F(DbfValue, LeftoverAFullDiskIsAWriteFailureWithItsReason)
+TEST_F(DbfValue, AFullDiskIsAWriteFailureWithItsReason)
 {
     // A record whose memo (or whose own bytes) the full disk refuses is reported as a write
     // failure with the system's reason, not as a damaged memo file.

@@ -105,7 +105,7 @@ TEST_F(DesignerDialogs, DesignerNewPageProposesAFreeNumberedName)
     EXPECT_EQ(file, "SearchPage5");
 }
 
-TEST_F(DesignerDialogs, NewUser3EachKindOfPageCountsItsOwnNames)
+TEST_F(DesignerDialogs, EachKindOfPageCountsItsOwnNames)
 {
     // Pages of other kinds added first do not raise a kind's numbers: the first Search Page of
     // the run is SearchPage1.

@@ -330,7 +330,7 @@ class RegenFullDisk : public RegenTest, public ::testing::WithParamInterface<int
 {
 };
 
-TEST_P(RegenFullDisk, Mend3FailedSaveStopsTheRunAndLeavesEveryPageWhole)
+TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
 {
     DesignerWeb web;
     MakeWeb("full", web);

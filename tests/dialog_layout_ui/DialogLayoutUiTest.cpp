@@ -111,7 +111,7 @@ protected:
     }
 };
 
-TEST_F(DialogLayout, NewUser3NoLayoutCutsOffAControl)
+TEST_F(DialogLayout, NoLayoutCutsOffAControl)
 {
     const std::vector<Resource> resources = AllResources();
     ASSERT_GT(resources.size(), 60u);

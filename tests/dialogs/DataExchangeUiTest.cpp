@@ -5,9 +5,11 @@
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "ui/base/ContextHelpDialog.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/wx/WxText.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/TestSupport.h"
@@ -25,6 +27,7 @@ public:
     int m_nArea = 1;
     int m_nUnit = 2;
     CString m_strShipBy = "UPS";
+    double m_dLessThan = 10;
 
     template <typename T> T* ctrl(int id) { return Control<T>(this, id); }
 
@@ -44,6 +47,8 @@ protected:
         col->Add(new wxChoice(this, 1030, wxDefaultPosition, wxDefaultSize, 3, units));
         wxString ways[] = {"FedEx", "UPS Ground", "Mail"};
         col->Add(new wxComboBox(this, 1231, "", wxDefaultPosition, wxDefaultSize, 3, ways));
+        col->Add(new wxStaticText(this, wxID_ANY, "&Less Than:"));
+        col->Add(new wxTextCtrl(this, 1225));
         col->Add(new wxButton(this, IDOK, "OK"));
         SetSizerAndFit(col);
         return true;
@@ -57,6 +62,7 @@ protected:
         DDX_Radio(pDX, 1222, m_nArea);
         DDX_CBIndex(pDX, 1030, m_nUnit);
         DDX_CBString(pDX, 1231, m_strShipBy);
+        DDX_Text(pDX, 1225, m_dLessThan);
         DDX_Text(pDX, 9999, m_strTableName); // no such control: skipped
     }
 };
@@ -128,4 +134,36 @@ TEST_F(DialogsDataExchange, BadNumberKeepsTheDialogAndItsMembers)
         EXPECT_EQ(dlg.m_nColumns, 3);
         EXPECT_DOUBLE_EQ(dlg.m_dRate, 7.25);
     }
+}
+
+// A number field reads the user's decimal comma as well as the point; one it cannot read is
+// refused with a message naming the field by its label, and the text typed stays.
+TEST_F(DialogsDataExchange, NumbersTakeTheDecimalCommaAndARefusalNamesTheField)
+{
+    SetUserDecimalSeparator(',');
+    struct Case
+    {
+        const char* text;
+        double value; // 10: refused
+        const char* message;
+    } cases[] = {
+        {"4,90", 4.9, nullptr},
+        {"4.90", 4.9, nullptr},
+        {"4,9x", 10, "\"Less Than\" must be a number, such as 3.50 or 3,50; \"4,9x\" is not one."},
+        {"1.000,50", 10, "\"Less Than\" must be a number, such as 3.50 or 3,50; \"1.000,50\" is not one."},
+    };
+    for (const Case& c : cases) {
+        TableNameDlg dlg;
+        ASSERT_TRUE(dlg.CreateDialogWindow());
+        dlg.ctrl<wxTextCtrl>(1225)->ChangeValue(c.text);
+        ScriptedMessageBoxes boxes;
+        if (c.message) boxes.Answer(IDOK);
+        dlg.SetReturnCode(0);
+        ASSERT_TRUE(Click(&dlg, IDOK));
+        EXPECT_DOUBLE_EQ(dlg.m_dLessThan, c.value) << c.text;
+        EXPECT_EQ(dlg.GetReturnCode(), c.message ? 0 : IDOK) << c.text;
+        EXPECT_EQ(boxes.Texts(), c.message ? std::vector<CString>{c.message} : std::vector<CString>{}) << c.text;
+        EXPECT_EQ(dlg.ctrl<wxTextCtrl>(1225)->GetValue(), c.text) << "the text typed stays";
+    }
+    SetUserDecimalSeparator(0);
 }

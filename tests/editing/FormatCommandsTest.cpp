@@ -387,7 +387,7 @@ TEST_F(EditingFormatBar, FontStyleDialogFillsFromTheBarAndAppliesItsChoiceToTheS
     EXPECT_EQ(UndoDepth(h.View()), 1);
 }
 
-TEST_F(EditingFormatBar, Mend3TheBarFollowsTheCaretAndTheSelection)
+TEST_F(EditingFormatBar, TheBarFollowsTheCaretAndTheSelection)
 {
     CViewHarness h("<p><b>bold</b> plain <i>lean</i></p><p align=right>right side</p>"
                    "<table><tr><th>head <i>cell</i></th><td>data <i>cell</i></td></tr></table>",
@@ -431,7 +431,7 @@ TEST_F(EditingFormatBar, Mend3TheBarFollowsTheCaretAndTheSelection)
     EXPECT_EQ(m_bar.m_nAttributes, CElement::AttrItalic);
 }
 
-TEST_F(EditingFormatBar, Mend3BoldAndCenterDecideFromTheTextNotFromTheBar)
+TEST_F(EditingFormatBar, BoldAndCenterDecideFromTheTextNotFromTheBar)
 {
     CViewHarness h("<p>one two three</p><p>second paragraph</p>", 500, 300);
     // Bold on one word, then a double click on another word and Bold again: it turns bold too.

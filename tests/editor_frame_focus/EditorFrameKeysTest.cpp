@@ -12,6 +12,8 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -69,7 +71,7 @@ void Settle(int ms = 400)
     PumpUntil([] { return false; }, ms);
 }
 
-class NewUser3EditorFocus : public EditorWindowTest
+class EditorFrameFocus : public EditorWindowTest
 {
 protected:
     void SetUp() override
@@ -85,7 +87,9 @@ protected:
     // gives its window the keyboard.
     CPageWindow* Open(const char* name, const char* html = nullptr)
     {
-        if (html) { EXPECT_TRUE(WriteWholeFile(web.web + name, html)); }
+        if (html) {
+            EXPECT_TRUE(WriteWholeFile(web.web + name, html));
+        }
         if (!editor->OpenPage(FALSE, web.web + name)) {
             ADD_FAILURE() << "the page did not open: " << name;
             return nullptr;
@@ -115,7 +119,7 @@ protected:
 
 // File > Close of the editor closes the page and the editor, never the web: no close-web
 // question, the web stays open, and the main window's title no longer names the page.
-TEST_F(NewUser3EditorFocus, FileCloseClosesThePageAndKeepsTheWeb)
+TEST_F(EditorFrameFocus, FileCloseClosesThePageAndKeepsTheWeb)
 {
     ASSERT_TRUE(Open("home.html"));
     // The editor's tab names the page, not the program.
@@ -141,7 +145,7 @@ TEST_F(NewUser3EditorFocus, FileCloseClosesThePageAndKeepsTheWeb)
 
 // The main window's File commands are in the editor's File menu and reach the main window; the
 // Go steps' keys Ctrl+1..5 work while the page has the keyboard.
-TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
+TEST_F(EditorFrameFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
 {
     CPageWindow* window = Open("home.html");
     ASSERT_TRUE(window);
@@ -168,7 +172,9 @@ TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
         KeysLater("ctrl+" + std::to_string(i + 1), 100);
         const size_t want = static_cast<size_t>(i) + 1;
         EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= want; }, 5000)) << "Ctrl+" << i + 1;
-        if (recorded.size() >= want) { EXPECT_EQ(recorded[want - 1], go[i]) << "Ctrl+" << i + 1; }
+        if (recorded.size() >= want) {
+            EXPECT_EQ(recorded[want - 1], go[i]) << "Ctrl+" << i + 1;
+        }
     }
     KeysLater("alt+f b");
     EXPECT_TRUE(PumpUntil([&] { return recorded.size() >= 6; }, 5000)) << "File > Web Properties";
@@ -180,13 +186,13 @@ TEST_F(NewUser3EditorFocus, MainWindowCommandsAndGoKeysReachTheMainWindow)
     EXPECT_EQ(CEditorFrame::GetActive(), editor) << "the recorded commands did not run";
 }
 
-class Mend3EditorFocus : public NewUser3EditorFocus
+class EditorFrameMenusFocus : public EditorFrameFocus
 {
 };
 
 // View > HTML and back: the status bar's mode pane follows, and the raw view's line and column
 // go with it.
-TEST_F(Mend3EditorFocus, StatusBarShowsTheModeAfterHtmlAndBack)
+TEST_F(EditorFrameMenusFocus, StatusBarShowsTheModeAfterHtmlAndBack)
 {
     ASSERT_TRUE(Open("home.html"));
     EXPECT_EQ(StatusPane(1), "Mode:WYSIWYG");
@@ -212,7 +218,7 @@ std::uint32_t PixelAt(CPageWindow& window, int x, int y)
 
 // View > Background Image (Alt+F11) switches the page's background picture on and off; in the
 // raw view the item is greyed and the key does nothing.
-TEST_F(Mend3EditorFocus, BackgroundImageKeySwitchesThePicture)
+TEST_F(EditorFrameMenusFocus, BackgroundImageKeySwitchesThePicture)
 {
     wxImage tile(8, 8);
     tile.SetRGB(wxRect(0, 0, 8, 8), 0xC0, 0x20, 0x20);
@@ -262,7 +268,7 @@ TEST_F(Mend3EditorFocus, BackgroundImageKeySwitchesThePicture)
 
 // File > Print: the menu item and its key Ctrl+P, the Standard bar's button and Print Preview;
 // Ctrl+P through the print dialog to a file gives a PDF of the page.
-TEST_F(Mend3EditorFocus, CtrlPPrintsThePageToAPdfFile)
+TEST_F(EditorFrameMenusFocus, CtrlPPrintsThePageToAPdfFile)
 {
     ASSERT_TRUE(Open("home.html"));
     wxMenuBar* bar = editor->GetMenuBar();
@@ -311,7 +317,7 @@ TEST_F(Mend3EditorFocus, CtrlPPrintsThePageToAPdfFile)
 
 // The File menu lists the recent pages (the last opened first); choosing one by its number opens
 // it.
-TEST_F(Mend3EditorFocus, FileMenuListsTheRecentPagesAndOpensThem)
+TEST_F(EditorFrameMenusFocus, FileMenuListsTheRecentPagesAndOpensThem)
 {
     ASSERT_TRUE(Open("first.html", "<html><body><p>First page</p></body></html>"));
     ASSERT_TRUE(Open("second.html", "<html><body><p>Second page</p></body></html>"));
@@ -346,7 +352,7 @@ CHtmlNode* FindPicture(CPageView& view)
 
 // Insert > Break... shows the Insert Break menu at the caret: at a picture, Before Image and
 // After Image put a line break on that side of it; elsewhere Before List puts one at the caret.
-TEST_F(Mend3EditorFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
+TEST_F(EditorFrameMenusFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
 {
     WriteWholeFile(web.web + "pic.gif", FileBytes(FixturePath("addpage/import/images/logo.gif")));
     struct Case
@@ -395,13 +401,29 @@ TEST_F(Mend3EditorFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
     }
 }
 
+// A right press of the pointer on a frame's page text opens the page's menu, whose loop runs until
+// the keys choose: they are sent in the background, a little later.
+void RightPressAndChoose(CPageWindow* window, const char* keys)
+{
+    Settle();
+    const TextSpot spot = FindSpot(window->GetView(), "frame", 2);
+    ASSERT_TRUE(spot.run);
+    const wxPoint at = window->ClientToScreen(wxPoint(spot.client.x, spot.client.y));
+    char command[256];
+    std::snprintf(command, sizeof command, "xdotool mousemove %d %d", at.x, at.y);
+    RunCommand(command);
+    Settle(300);
+    RunCommand("(sleep 0.3; xdotool click 3) >/dev/null 2>&1 &");
+    KeysLater(keys, 1800, 250);
+}
+
 // A frame's own menu (Properties, Insert, Delete Frame, Modify Size) comes with a right press on
 // the frame's page, after the page's own items: Delete Frame chosen there deletes the frame.
-class Mend3FramesFocus : public FramesWindowTest
+class EditorFramesFocus : public FramesWindowTest
 {
 };
 
-TEST_F(Mend3FramesFocus, RightPressInAFramesPageOffersTheFramesMenu)
+TEST_F(EditorFramesFocus, RightPressInAFramesPageOffersTheFramesMenu)
 {
     ASSERT_TRUE(WriteWholeFile(web.web + "left.html", "<html><body><p>Left frame words</p></body></html>"));
     ASSERT_TRUE(WriteWholeFile(web.web + "right.html", "<html><body><p>Right frame words</p></body></html>"));
@@ -414,24 +436,99 @@ TEST_F(Mend3FramesFocus, RightPressInAFramesPageOffersTheFramesMenu)
     ASSERT_TRUE(FocusIn(frame));
     CPageWindow* window = designer->GetFrameWindow(Top()->GetPanes()[1]->GetContent());
     ASSERT_TRUE(window);
-    Settle();
-    const TextSpot spot = FindSpot(window->GetView(), "frame", 2);
-    ASSERT_TRUE(spot.run);
-    const wxPoint at = window->ClientToScreen(wxPoint(spot.client.x, spot.client.y));
-    char command[256];
-    std::snprintf(command, sizeof command, "xdotool mousemove %d %d", at.x, at.y);
-    RunCommand(command);
-    Settle(300);
-    // The press opens the menu, whose loop runs until the keys choose: the last item (the frame's
-    // menu), into it, down to Delete Frame.
-    RunCommand("(sleep 0.3; xdotool click 3) >/dev/null 2>&1 &");
-    KeysLater("Up Right Down Down Down Return", 1800, 250);
+    // The last item (the frame's menu), into it, down to Delete Frame.
+    ASSERT_NO_FATAL_FAILURE(RightPressAndChoose(window, "Up Right Down Down Down Return"));
     EXPECT_TRUE(PumpUntil([this] { return designer->IsShown() && Top()->GetPanes().size() == 1; }, 10000))
         << "Delete Frame deleted the right frame";
     Settle();
     ASSERT_EQ(Top()->GetPanes().size(), 1u);
     EXPECT_EQ(static_cast<CFramePageNode*>(Top()->GetPanes()[0]->GetContent())->GetAttributes().name, "left");
     ScreenshotTo("TW_EDITOR_FOCUS_SCREENSHOT", ".frames.png");
+}
+
+} // namespace
+
+namespace {
+
+// Each item of a frame's own menu, chosen after a right press of the pointer on the frame's page,
+// does what it says, with text waiting on the clipboard: none of them pastes it.
+class FramesMenuFocus : public FramesWindowTest
+{
+};
+
+TEST_F(FramesMenuFocus, EachItemOfAFramesMenuDoesWhatItSays)
+{
+    ASSERT_TRUE(WriteWholeFile(web.web + "left.html", "<html><body><p>Left frame words</p></body></html>"));
+    ASSERT_TRUE(WriteWholeFile(web.web + "right.html", "<html><body><p>Right frame words</p></body></html>"));
+    NewFrameset("2", true);
+    CreateFrame(Top()->GetPanes()[0], "left.html", "left");
+    CreateFrame(Top()->GetPanes()[1], "right.html", "right");
+    ASSERT_EQ(Top()->GetPanes().size(), 2u);
+    struct Case
+    {
+        const char* item;
+        const char* keys;   // in the page's menu: its last item is the frame's menu
+        const char* dialog; // the title of the dialog the item opens, "" for none
+        size_t panes;       // after it
+    } cases[] = {
+        {"Properties...", "Up Right Return", "", 2},
+        {"Insert Column Before...", "Up Right Down Return", "Insert Column Before", 3},
+        {"Insert Column After...", "Up Right Down Down Return", "Insert Column After", 4},
+        {"Modify Size", "Up Right Down Down Down Down Return", "Modify Size", 4},
+        {"Delete Frame", "Up Right Down Down Down Return", "", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject("CLIPBOARD WORDS"));
+            wxTheClipboard->Close();
+        }
+        CFramePageNode* page = nullptr;
+        for (CFramePane* each : Top()->GetPanes())
+            if (each->GetContent()->GetKind() == CFrameNode::PageKind &&
+                static_cast<CFramePageNode*>(each->GetContent())->GetAttributes().name == "right")
+                page = static_cast<CFramePageNode*>(each->GetContent());
+        ASSERT_TRUE(page);
+        const size_t historyBefore = History().GetCount();
+        CString opened;
+        bool propertiesShown = false;
+        if (std::string(c.item) == "Properties...") {
+            WhenOpen<CFrameDialog>([&](CFrameDialog* sheet) {
+                propertiesShown = true;
+                ScreenshotTo("TW_EDITOR_FOCUS_SCREENSHOT", ".frame-properties.png");
+                EXPECT_TRUE(Click(sheet, IDCANCEL));
+            });
+        } else if (*c.dialog) {
+            WhenOpen<CFrameInputDlg>([&](CFrameInputDlg* dialog) {
+                opened = FromWx(dialog->GetTitle());
+                SetEdit(dialog, CFrameInputDlg::IDC_VALUE, "2");
+                EXPECT_TRUE(Click(dialog, wxID_OK));
+            });
+        }
+        frame->Raise();
+        CPageWindow* window = designer->GetFrameWindow(page);
+        ASSERT_TRUE(window);
+        ASSERT_NO_FATAL_FAILURE(RightPressAndChoose(window, c.keys));
+        if (std::string(c.item) == "Properties...") {
+            EXPECT_TRUE(PumpUntil([&] { return propertiesShown; }, 10000)) << "the frame's sheet opened";
+        } else if (*c.dialog) {
+            EXPECT_TRUE(PumpUntil([&] { return !opened.IsEmpty(); }, 10000)) << "the dialog opened";
+            EXPECT_EQ(opened, c.dialog);
+        } else {
+            EXPECT_TRUE(PumpUntil([&] { return Top()->GetPanes().size() == c.panes; }, 10000));
+        }
+        Settle();
+        EXPECT_EQ(Top()->GetPanes().size(), c.panes);
+        if (std::string(c.item) != "Properties...") {
+            EXPECT_GT(History().GetCount(), historyBefore) << "the item is one step to undo";
+        }
+        for (CFramePane* each : Top()->GetPanes())
+            if (each->GetContent()->GetKind() == CFrameNode::PageKind) {
+                EXPECT_EQ(static_cast<CFramePageNode*>(each->GetContent())->WritePageBytes().find("CLIPBOARD"),
+                          std::string::npos)
+                    << "nothing was pasted";
+            }
+    }
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
 #include "platform/core/wx/WxText.h"
+#include "platform/localserver/ServerPort.h"
 #include "site/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "tests/dialogs/WxTestApp.h"
@@ -128,7 +129,7 @@ protected:
     {
         IAppShell* shell = GetAppShell();
         CString port = shell ? shell->GetOpenWeb().portSuffix : CString();
-        if (port.IsEmpty()) port = ":7011";
+        if (port.IsEmpty()) port = LocalServerPortSuffix();
         return "http://localhost" + port + "/" + path;
     }
     static CString SelectedPageFile(CEditorFrame* editor)

@@ -12,10 +12,12 @@
 #include <wx/uiaction.h>
 
 #include "editor/dialogs/TablePropertySheet.h"
+#include "app/MainFrame.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/FormatBar.h"
 #include "elements/Image.h"
+#include "elements/MemoryFormatter.h"
 #include "elements/table/Table1.h"
 #include "elements/table/TableCell.h"
 #include "platform/core/CopyFile.h"
@@ -33,6 +35,7 @@
 #include "tests/table_elements/CellViewTestUtil.h"
 #include "view/ImageCache.h"
 #include "view/PageView.h"
+#include "view/commands/ViewCommandIds.h"
 #include "view/ui/FormsView.h"
 
 namespace {
@@ -143,13 +146,13 @@ CImage* FindImage(CHtmlNode* node, const char* src)
     return nullptr;
 }
 
-class NewUser3EditorFocus : public EditorOnGeneratedPage
+class EditorKeysPageFocus : public EditorOnGeneratedPage
 {
 protected:
     void InsertTableAndType(const char* clickFirst);
 };
 
-TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
+TEST_F(EditorKeysPageFocus, TheBannerShowsItsPictureInTheLayoutPane)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
@@ -192,7 +195,7 @@ TEST_F(NewUser3EditorFocus, TheBannerShowsItsPictureInTheLayoutPane)
 
 // End, Enter, Table > Insert Table (2 by 2, OK), "Brezel", Tab, "0,90", Ctrl+S: the texts fill the
 // new table's first two cells; `clickFirst` puts the caret into that text first.
-void NewUser3EditorFocus::InsertTableAndType(const char* clickFirst)
+void EditorKeysPageFocus::InsertTableAndType(const char* clickFirst)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     if (clickFirst) {
@@ -241,22 +244,22 @@ void NewUser3EditorFocus::InsertTableAndType(const char* clickFirst)
         << saved.substr(lastP == std::string::npos ? 0 : lastP, open - (lastP == std::string::npos ? 0 : lastP) + 40);
 }
 
-TEST_F(NewUser3EditorFocus, TypingAfterInsertTableFillsTheTablesCells)
+TEST_F(EditorKeysPageFocus, TypingAfterInsertTableFillsTheTablesCells)
 {
     InsertTableAndType(nullptr);
 }
 
 // As the issue met it: in the footer's centred paragraph, inside the page's layout table.
-TEST_F(NewUser3EditorFocus, TypingAfterInsertTableInTheLayoutTableFillsTheNewTablesCells)
+TEST_F(EditorKeysPageFocus, TypingAfterInsertTableInTheLayoutTableFillsTheNewTablesCells)
 {
     InsertTableAndType("Copyright");
 }
 
-class Mend3EditorFocus : public EditorOnGeneratedPage
+class EditorKeysFocus : public EditorOnGeneratedPage
 {
 };
 
-TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
+TEST_F(EditorKeysFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
@@ -295,7 +298,7 @@ TEST_F(Mend3EditorFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
     EXPECT_TRUE(isBold("text")) << saved;
 }
 
-TEST_F(Mend3EditorFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
+TEST_F(EditorKeysFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
@@ -316,7 +319,7 @@ TEST_F(Mend3EditorFocus, CtrlKeysMoveByWordsAndToThePagesEnds)
     EXPECT_LT(saved.rfind("</table>"), z) << saved;
 }
 
-TEST_F(Mend3EditorFocus, CtrlAltArrowsMoveBetweenCells)
+TEST_F(EditorKeysFocus, CtrlAltArrowsMoveBetweenCells)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
@@ -342,6 +345,136 @@ TEST_F(Mend3EditorFocus, CtrlAltArrowsMoveBetweenCells)
     ASSERT_NE(cell, std::string::npos) << saved;
     const size_t q = saved.find('Q', cell);
     EXPECT_LT(q, saved.find("</td>", cell)) << saved;
+}
+
+} // namespace
+
+namespace {
+
+// A page of two plain paragraphs, no table anywhere, in the editor through real keys.
+class EditorIndentAndTableFocus : public EditorOnGeneratedPage
+{
+protected:
+    void OpenPlain()
+    {
+        ASSERT_TRUE(WriteWholeFile(web.web + "plain.html",
+                                   "<html><body><p>first words here</p><p>second words</p></body></html>"));
+        editor = OpenEditor();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "plain.html"));
+        window = editor->GetPageWindow();
+        ASSERT_TRUE(window);
+        Flush();
+        window->SetFocus();
+        Settle();
+        ASSERT_EQ(FocusIn(wxGetTopLevelParent(window)), window);
+    }
+    std::string SavedPlain()
+    {
+        SendCommand(editor, ID_EDITOR_SAVE_PAGE);
+        Flush();
+        return FileBytes(web.web + "plain.html");
+    }
+    // The page's body as the editor holds it, without saving (a save ends the undo history).
+    std::string Body()
+    {
+        CMemoryHtmlFormatter out(false);
+        window->GetView().GetPage().WriteBody(out);
+        return out.Take();
+    }
+    void InsertTable();
+    void InsertTableThenUndo(const char* word);
+    void ClickIn(const char* word)
+    {
+        TextSpot spot;
+        ClickAt(tabletest::PointOnText(window->GetView(), word, 2, spot));
+    }
+};
+
+// Format > Increase Indent (Ctrl+Tab) and Decrease Indent (Shift+Tab), typed on the keyboard,
+// indent the caret's paragraph and take the indent back, as the menu items do.
+TEST_F(EditorIndentAndTableFocus, CtrlTabAndShiftTabIndentAndOutdentTheParagraph)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain());
+    const std::string before = SavedPlain();
+    ClickIn("first");
+    Press(WXK_TAB, wxMOD_CONTROL);
+    const std::string indented = SavedPlain();
+    EXPECT_NE(indented, before);
+    EXPECT_NE(indented.find("<blockquote"), std::string::npos) << indented;
+    // The same as the menu item makes of the same page.
+    Press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(SavedPlain(), before);
+    SendCommand(editor, ViewCmd::IncreaseIndent);
+    Flush();
+    EXPECT_EQ(SavedPlain(), indented);
+}
+
+// Table > Insert Table..., 2 by 2, OK.
+void EditorIndentAndTableFocus::InsertTable()
+{
+    bool shown = false;
+    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
+        shown = true;
+        for (int id : {TableControls::Rows, TableControls::Columns})
+            Control<wxTextCtrl>(dialog, id)->SetValue("2");
+        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
+    });
+    SendCommand(editor, ID_EDITOR_INSERT_TABLE);
+    ASSERT_TRUE(shown);
+    Settle();
+}
+
+// Undo right after Insert > Table takes back the insert's last step although the caret is in the
+// new table's first cell (the paragraph break after the table first, then the table); Edit > Undo
+// is enabled exactly then. The caret is at the end of the paragraph with `word`.
+void EditorIndentAndTableFocus::InsertTableThenUndo(const char* word)
+{
+    ClickIn(word);
+    Press(WXK_END);
+    const std::string before = Body();
+    ASSERT_NO_FATAL_FAILURE(InsertTable());
+    const std::string inserted = Body();
+    ASSERT_NE(inserted, before);
+    EXPECT_TRUE(IsCommandEnabled(editor, ID_EDITOR_UNDO));
+    for (int id = ID_EDITOR_TABLE_PROPERTIES; id <= ID_EDITOR_TABLE_PROPERTIES + 6; ++id)
+        EXPECT_TRUE(IsCommandEnabled(editor, id)) << "table item " << id << " with the caret in the new table";
+    window->SetFocus();
+    Settle();
+    Press('Z', wxMOD_CONTROL);
+    const std::string once = Body();
+    EXPECT_NE(once, inserted) << "the first Undo took something back";
+    Press('Z', wxMOD_CONTROL);
+    EXPECT_EQ(Body(), before) << "the second Undo took the table back";
+}
+
+TEST_F(EditorIndentAndTableFocus, UndoRightAfterInsertTableAndTheTableItemsOutsideATable)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain());
+    ClickIn("second");
+    // Asked of the main window, as its menu bar asks when the Table menu opens.
+    for (int id = ID_EDITOR_TABLE_PROPERTIES; id <= ID_EDITOR_TABLE_PROPERTIES + 6; ++id) {
+        EXPECT_FALSE(IsCommandEnabled(editor, id)) << "table item " << id << " with the caret in a paragraph";
+        EXPECT_FALSE(IsCommandEnabled(frame, id)) << "table item " << id << " with the caret in a paragraph";
+    }
+    EXPECT_FALSE(IsCommandEnabled(frame, ID_EDITOR_UNDO)) << "nothing to undo yet";
+    InsertTableThenUndo("second");
+    ShotOfPage("undo_after_insert_table.png");
+    // A table on the page, the caret moved out of it with the pointer: the items are greyed again.
+    ClickIn("second");
+    Press(WXK_END);
+    ASSERT_NO_FATAL_FAILURE(InsertTable());
+    ClickIn("first");
+    for (int id = ID_EDITOR_TABLE_PROPERTIES; id <= ID_EDITOR_TABLE_PROPERTIES + 6; ++id)
+        EXPECT_FALSE(IsCommandEnabled(frame, id)) << "table item " << id << " with the caret out of the table";
+}
+
+// The same in a cell of the page's layout table, where a new web's pages keep their text.
+TEST_F(EditorIndentAndTableFocus, UndoRightAfterInsertTableInALayoutTablesCell)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHome());
+    InsertTableThenUndo("Copyright");
+    ShotOfPage("undo_after_insert_table_in_cell.png");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "editor/panes/PreviewRules.h"
 #include "platform/core/Registry.h"
+#include "platform/localserver/ServerPort.h"
 #include "site/PageTree.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,6 +46,42 @@ TEST(EditorPanesPreviewRules, DebugAddressesNameALineOfAScript)
         EXPECT_EQ(c.line, line);
         EXPECT_EQ(c.file, file.str());
     }
+}
+
+// TRADEWYN_SERVER_PORT moves the program's server off the usual port (a second copy of the
+// program, a test): a debug address without a port of its own is then looked for there.
+TEST(EditorPanesPreviewRules, TheServerPortComesFromTheEnvironment)
+{
+    const char* had = std::getenv("TRADEWYN_SERVER_PORT");
+    const std::string old = had ? had : "";
+    const struct
+    {
+        const char* value; // nullptr: not set
+        int port;
+    } cases[] = {{nullptr, 7011}, {"8123", 8123}, {"1", 1},      {"65535", 65535}, {"0", 7011},
+                 {"65536", 7011}, {"", 7011},     {"80x", 7011}, {"-5", 7011}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            ::setenv("TRADEWYN_SERVER_PORT", c.value, 1);
+        else
+            ::unsetenv("TRADEWYN_SERVER_PORT");
+        EXPECT_EQ(LocalServerPort(), c.port);
+        EXPECT_EQ(LocalServerPortSuffix(), ":" + std::to_string(c.port));
+        const std::string at = "http://localhost:" + std::to_string(c.port) + "/quib_debug/shop.quibX/17";
+        int line = 0;
+        CString file;
+        EXPECT_EQ(ParseDebugAddress(at.c_str(), "", line, file), DebugAddress::Line);
+        EXPECT_EQ(line, 17);
+        line = 0;
+        const char* elsewhere = c.port == 7011 ? "http://localhost:8123/quib_debug/shop.quibX/17"
+                                               : "http://localhost:7011/quib_debug/shop.quibX/17";
+        EXPECT_EQ(ParseDebugAddress(elsewhere, "", line, file), DebugAddress::None);
+    }
+    if (had)
+        ::setenv("TRADEWYN_SERVER_PORT", old.c_str(), 1);
+    else
+        ::unsetenv("TRADEWYN_SERVER_PORT");
 }
 
 TEST(EditorPanesPreviewRules, TitleAndPageNamesComeFromTheAddressEnd)

@@ -425,19 +425,31 @@ TEST_F(EditorPanesRawViewClipboard, AClipboardOwnerThatNeverAnswersDoesNotStopTh
     const CString log = TempDir() + "owner.log";
     const pid_t owner = Spawn({TW_SILENT_CLIPBOARD_OWNER}, log.str());
     ASSERT_GT(owner, 0);
-    const auto held = [&] {
-        std::string said;
-        return ReadWholeFile(log, said) && said.rfind("held", 0) == 0;
+    // The owner's log: "held", then a line for each request it was sent (and never answered).
+    const auto said = [&] {
+        std::string text;
+        ReadWholeFile(log, text);
+        return text;
     };
-    EXPECT_TRUE(PumpUntil(held, 10000)) << "the owner took the clipboard";
+    const auto asked = [&] {
+        const std::string text = said();
+        int count = 0;
+        for (std::size_t at = text.find("asked"); at != std::string::npos; at = text.find("asked", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return said().rfind("held", 0) == 0; }, 10000)) << "the owner took the clipboard";
+    // The watch asks once when the clipboard changes hands, and waits for no answer.
+    EXPECT_TRUE(PumpUntil([&] { return asked() >= 1; }, 10000)) << "the clipboard's new owner was asked";
 
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
         PasteEnabled();
         Pump();
     }
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(3)) << "the menus waited for the clipboard's owner";
+    // Twenty menu updates later the owner has still been asked once: none of them asked it (and
+    // waited for its answer) again.
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(asked(), 1) << said();
     StopGroup(owner);
 }
 

@@ -1,10 +1,10 @@
 // Takes the desktop's clipboard and never answers a request for it, as a program that hangs
-// would. Prints "held" once it owns the clipboard, then waits until it is stopped.
+// would. Prints "held" once it owns the clipboard, then "asked" for every request it leaves
+// unanswered, until it is stopped.
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 int main()
 {
@@ -16,6 +16,12 @@ int main()
     if (XGetSelectionOwner(display, clipboard) != window) return 2;
     std::printf("held\n");
     std::fflush(stdout);
-    for (;;)
-        pause();
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == SelectionRequest) {
+            std::printf("asked\n");
+            std::fflush(stdout);
+        }
+    }
 }

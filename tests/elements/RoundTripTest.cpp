@@ -217,7 +217,7 @@ std::string AppletParams(CHTMLDoc& page)
 
 } // namespace
 
-TEST(LeftoverApplet, ParametersWithQuotesAndBracketsSurviveTwoRoundTrips)
+TEST(ElementsAppletRoundTrip, ParametersWithQuotesAndBracketsSurviveTwoRoundTrips)
 {
     // A quote, a ">" or a "<" in a parameter would end the attribute or the tag on the next read.
     const std::string page = "<p>before</p><applet code=\"T.class\" width=10 height=10>"

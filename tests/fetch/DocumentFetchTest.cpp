@@ -22,6 +22,7 @@
 #include "platform/localserver/HttpFetch.h"
 #include "platform/localserver/ServerSession.h"
 #include "platform/net/CurlOnDemand.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -134,18 +135,8 @@ TEST_F(FetchTest, HttpLocationIsFetchedIntoATemporaryFile)
 TEST_F(FetchTest, FailedFetchesReportTheirErrorAndLeaveNoFile)
 {
     // A port that was free a moment ago: nothing listens there.
-    int closedPort = 0;
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-        socklen_t length = sizeof addr;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-        closedPort = ntohs(addr.sin_port);
-        close(fd);
-    }
+    const int closedPort = FindFreePort();
+    ASSERT_GT(closedPort, 0);
     CString unreachable;
     unreachable.Format("http://127.0.0.1:%d/x.htm", closedPort);
     struct Case

@@ -1,9 +1,8 @@
 // Real pages (manuals from Debian documentation packages) and pages of the shipped styles, opened
-// and saved without an edit as the page editor does: the saved page keeps the page's doctype,
-// head scripts and styles and every attribute, saves again to the same bytes, and headless
-// Chromium shows it exactly as it showed the page.
+// and saved without an edit as the page editor does: the saved page keeps the page's charset,
+// doctype, head scripts and styles and every attribute, and saves again to the same bytes. How
+// Chromium shows the saved page is CorpusLookTest's to check.
 
-#include <gd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/htmlparse/Entities.h"
+#include "tests/fidelity/Corpus.h"
 #include "tests/fidelity/PageIo.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
@@ -28,44 +28,11 @@
 
 namespace {
 
-// Pages with a known difference, and which checks it waives: "s" the screenshots, "f" the second
-// save's bytes, "a" the attributes. Every other page must pass every check.
-struct Known
-{
-    const char* page;
-    const char* waives;
-    const char* reason;
-};
-const std::vector<Known> kKnown = {};
-
-const Known* KnownDifference(const std::string& page)
-{
-    for (const Known& k : kKnown)
-        if (page == k.page) return &k;
-    return nullptr;
-}
-
-bool Waives(const Known* known, char check)
-{
-    return known && std::strchr(known->waives, check) != nullptr;
-}
-
-// The corpus folder; TW_FIDELITY_PAGES names another one (ending in "/"), so that the same
-// checks run on pages no one has looked at before.
-CString CorpusFolder()
-{
-    const char* other = std::getenv("TW_FIDELITY_PAGES");
-    return other && *other ? CString(other) : CString(TW_FIDELITY_CORPUS);
-}
-
-std::vector<std::string> CorpusPages()
-{
-    std::vector<std::string> pages;
-    for (const CString& name : ListFolder(CorpusFolder(), "*.html", ListKind::Files))
-        pages.push_back(name.str());
-    std::sort(pages.begin(), pages.end());
-    return pages;
-}
+using corpus::CorpusFolder;
+using corpus::CorpusPages;
+using corpus::Known;
+using corpus::KnownDifference;
+using corpus::Waives;
 
 // The items of a page's stream of one kind ("raw: " script and style bodies, "doctype: ").
 std::vector<std::string> ItemsOf(const std::vector<std::string>& stream, const std::string& prefix)
@@ -101,16 +68,15 @@ std::string BrowserValue(const std::string& tag, const std::string& name, std::s
     for (char& c : value)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const char* const kColourNames[][2] = {
-        {"black", "#000000"}, {"silver", "#c0c0c0"}, {"gray", "#808080"},   {"white", "#ffffff"},
-        {"maroon", "#800000"}, {"red", "#ff0000"},   {"purple", "#800080"}, {"fuchsia", "#ff00ff"},
-        {"green", "#008000"}, {"lime", "#00ff00"},   {"olive", "#808000"},  {"yellow", "#ffff00"},
-        {"navy", "#000080"},  {"blue", "#0000ff"},   {"teal", "#008080"},   {"aqua", "#00ffff"}};
+        {"black", "#000000"},  {"silver", "#c0c0c0"}, {"gray", "#808080"},   {"white", "#ffffff"},
+        {"maroon", "#800000"}, {"red", "#ff0000"},    {"purple", "#800080"}, {"fuchsia", "#ff00ff"},
+        {"green", "#008000"},  {"lime", "#00ff00"},   {"olive", "#808000"},  {"yellow", "#ffff00"},
+        {"navy", "#000080"},   {"blue", "#0000ff"},   {"teal", "#008080"},   {"aqua", "#00ffff"}};
     if (name == "bgcolor" || name == "color" || name == "text" || name == "link" || name == "alink" ||
         name == "vlink") {
         for (const auto& colour : kColourNames)
             if (value == colour[0]) return colour[1];
-        if (value.size() == 6 && value.find_first_not_of("0123456789abcdef") == std::string::npos)
-            return "#" + value;
+        if (value.size() == 6 && value.find_first_not_of("0123456789abcdef") == std::string::npos) return "#" + value;
         return value;
     }
     if (tag == "table" && ((name == "cellpadding" && value == "1") || (name == "cellspacing" && value == "2")))
@@ -164,62 +130,13 @@ std::vector<std::string> ReadPageStreamAsCharacters(const std::string& bytes)
     return ReadPageStream(text);
 }
 
-bool TakeScreenshot(const CString& page, const CString& png, const CString& profile);
-
-// Chromium's picture of the page at 1024 pixels wide (the first 3000 pixels of its height).
-bool Screenshot(const CString& page, const CString& png, const CString& profile)
-{
-    // A browser start on a busy machine can take long: one more try before giving up.
-    for (int attempt = 0; attempt < 2; ++attempt)
-        if (TakeScreenshot(page, png, profile)) return true;
-    return false;
-}
-
-bool TakeScreenshot(const CString& page, const CString& png, const CString& profile)
-{
-    const std::string command = "timeout 180 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
-                                "--force-device-scale-factor=1 --user-data-dir='" +
-                                profile.str() + "' --window-size=1024,3000 --screenshot='" + png.str() +
-                                "' 'file://" + page.str() + "' >/dev/null 2>&1";
-    std::remove(png.c_str()); // a picture of an earlier try must not pass for this one's
-    return RunCommand(command) == 0 && FileExists(png);
-}
-
-struct GdImageDeleter
-{
-    void operator()(gdImagePtr image) const { gdImageDestroy(image); }
-};
-using Image = std::unique_ptr<gdImage, GdImageDeleter>;
-
-Image ReadPng(const CString& path)
-{
-    const std::string bytes = ReadBytes(path);
-    return Image(gdImageCreateFromPngPtr(static_cast<int>(bytes.size()), const_cast<char*>(bytes.data())));
-}
-
-// The number of pixels that differ (all of them when the sizes differ).
-long DifferentPixels(const Image& a, const Image& b)
-{
-    if (!a || !b) return -1;
-    if (gdImageSX(a.get()) != gdImageSX(b.get()) || gdImageSY(a.get()) != gdImageSY(b.get()))
-        return static_cast<long>(gdImageSX(a.get())) * gdImageSY(a.get());
-    long count = 0;
-    for (int y = 0; y < gdImageSY(a.get()); ++y)
-        for (int x = 0; x < gdImageSX(a.get()); ++x)
-            if (gdImageGetTrueColorPixel(a.get(), x, y) != gdImageGetTrueColorPixel(b.get(), x, y)) ++count;
-    return count;
-}
-
-// A few antialiased pixels at most.
-constexpr long kPixelTolerance = 40;
-
 } // namespace
 
 class FidelityCorpus : public TwTest, public ::testing::WithParamInterface<std::string>
 {
 };
 
-TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
+TEST_P(FidelityCorpus, SavedPageKeepsCharsetHeadCodeAndAttributes)
 {
     const std::string name = GetParam();
     const std::string original = ReadBytes(CorpusFolder() + name);
@@ -239,8 +156,12 @@ TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
     const PageEncoding declared = DeclaredPageEncoding(original);
     EXPECT_EQ(DeclaredPageEncoding(once).charset, declared.charset) << "the declared charset changed";
     EXPECT_EQ(DeclaredPageEncoding(once).byteOrderMark, declared.byteOrderMark);
-    if (declared.charset == PageCharset::Utf8) EXPECT_EQ(FirstInvalidUtf8(once), std::string::npos);
-    if (!Waives(known, 'f')) EXPECT_TRUE(SameBytes(once, ReadBytes(twice))) << "a second save writes other bytes";
+    if (declared.charset == PageCharset::Utf8) {
+        EXPECT_EQ(FirstInvalidUtf8(once), std::string::npos);
+    }
+    if (!Waives(known, 'f')) {
+        EXPECT_TRUE(SameBytes(once, ReadBytes(twice))) << "a second save writes other bytes";
+    }
 
     // Both pages read as a browser reads them: as characters of the charset each declares.
     const std::vector<std::string> before = ReadPageStreamAsCharacters(original);
@@ -256,28 +177,9 @@ TEST_P(FidelityCorpus, SavedPageKeepsHeadCodeAttributesAndLook)
         auto found = attributesAfter.find(attribute);
         EXPECT_GE(found == attributesAfter.end() ? 0 : found->second, count) << "attribute lost: " << attribute;
     }
-
-    if (Waives(known, 's')) return;
-    const CString pngBefore = TempDir() + "page.png";
-    const CString pngAfter = TempDir() + "saved.png";
-    // On a loaded machine Chromium has drawn the same page's svg diagrams differently between two
-    // runs; a difference the save made is there in every pair of pictures, so a differing pair
-    // is taken again before it counts.
-    long different = -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ASSERT_TRUE(Screenshot(page, pngBefore, TempDir() + "profile"));
-        ASSERT_TRUE(Screenshot(saved, pngAfter, TempDir() + "profile"));
-        different = DifferentPixels(ReadPng(pngBefore), ReadPng(pngAfter));
-        if (different >= 0 && different <= kPixelTolerance) break;
-    }
-    EXPECT_GE(different, 0) << "unreadable screenshot";
-    EXPECT_LE(different, kPixelTolerance) << "pixels that differ in Chromium's picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FidelityCorpus, ::testing::ValuesIn(CorpusPages()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return corpus::TestName(info.param);
                          });

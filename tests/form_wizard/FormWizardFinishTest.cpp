@@ -78,7 +78,7 @@ size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
-TEST_F(FormWizardFinish, NewUser3TheFormPageTakesTheStylesHeaderInsteadOfItsOwn)
+TEST_F(FormWizardFinish, TheFormPageTakesTheStylesHeaderInsteadOfItsOwn)
 {
     // The new form page carries a header of its own (body tag, banner, heading, ruler); built
     // with each shipped style, only the style's header is left: one banner, one body tag.
@@ -248,7 +248,7 @@ TEST_F(FormWizardFinish, SwitchingTheDatabaseOffAsksBeforeDeletingIt)
 
 // A form whose table has memo fields: deleting the table takes its memo file too, and every
 // file that cannot be deleted is named, the table's index among them.
-TEST_F(FormWizardFinish, Mend3DeletingTheTableTakesEveryFileAndNamesWhatStays)
+TEST_F(FormWizardFinish, DeletingTheTableTakesEveryFileAndNamesWhatStays)
 {
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "index blocked" : "all go");

@@ -264,7 +264,7 @@ TEST_F(FormWizardUi, RadioFieldNeedsItsOptions)
     EXPECT_FALSE(FileExists(m_web + "order.html"));
 }
 
-TEST_F(FormWizardUi, LeftoverValidationLabelsGreyWithTheirEdits)
+TEST_F(FormWizardUi, ValidationLabelsGreyWithTheirEdits)
 {
     // Error Text and Minimum Length (edits and labels alike) are off while the kind takes neither,
     // as GTK shows them, and on again for a kind that takes both.
@@ -312,7 +312,7 @@ class FormWizardUiFocus : public FormWizardUi
 {
 };
 
-TEST_F(FormWizardUiFocus, LeftoverOptionNameAndValueStopAtEightyCharacters)
+TEST_F(FormWizardUiFocus, OptionNameAndValueStopAtEightyCharacters)
 {
     // Typed through the keyboard into the real option dialog: the 81st character on of a name
     // or a value is refused, and the option keeps the first 80.
@@ -374,7 +374,7 @@ TEST_F(FormWizardUiFocus, LeftoverOptionNameAndValueStopAtEightyCharacters)
     EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
 }
 
-TEST_F(FormWizardUi, Mend3OptionsModifyRemoveAndMoveThroughTheButtons)
+TEST_F(FormWizardUi, OptionsModifyRemoveAndMoveThroughTheButtons)
 {
     CFormWizardPages pages;
     ScriptedMessageBoxes boxes;

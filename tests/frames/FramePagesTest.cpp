@@ -327,7 +327,7 @@ namespace {
 // How the save of a frame's page may end without writing it.
 enum class Unsaved { Cancel, WriteFails };
 
-class Mend3FramesKeepEdits : public FramesPages, public ::testing::WithParamInterface<Unsaved>
+class FramesKeepEdits : public FramesPages, public ::testing::WithParamInterface<Unsaved>
 {
 protected:
     // A frame on sub/right.html with an edit; for a failing write the folder goes away.
@@ -341,7 +341,7 @@ protected:
     }
 };
 
-TEST_P(Mend3FramesKeepEdits, NewSourceKeepsTheFrameAndItsEdits)
+TEST_P(FramesKeepEdits, NewSourceKeepsTheFrameAndItsEdits)
 {
     CFramesetElement* element = Open("index.html", "<frameset cols=\"*\"><frame src=sub/right.html name=f></frameset>");
     CFramePageNode* frame = Frame(element, 0);
@@ -358,7 +358,7 @@ TEST_P(Mend3FramesKeepEdits, NewSourceKeepsTheFrameAndItsEdits)
     EXPECT_EQ(frames.host.warnings.size(), GetParam() == Unsaved::WriteFails ? 1u : 0u);
 }
 
-TEST_P(Mend3FramesKeepEdits, DeleteFrameAndDeleteFramesetStop)
+TEST_P(FramesKeepEdits, DeleteFrameAndDeleteFramesetStop)
 {
     CFramesetElement* element = Open(
         "index.html", "<frameset cols=\"*,*,*\"><frame src=left.html><frame src=sub/right.html>"
@@ -386,5 +386,5 @@ TEST_P(Mend3FramesKeepEdits, DeleteFrameAndDeleteFramesetStop)
     EXPECT_TRUE(inner->IsModified());
 }
 
-INSTANTIATE_TEST_SUITE_P(Unsaved, Mend3FramesKeepEdits, ::testing::Values(Unsaved::Cancel, Unsaved::WriteFails));
+INSTANTIATE_TEST_SUITE_P(Unsaved, FramesKeepEdits, ::testing::Values(Unsaved::Cancel, Unsaved::WriteFails));
 } // namespace

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/Page.h"
@@ -24,6 +27,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowCommands.h"
 #include "view/frames_ui/FrameDialogs.h"
+#include "view/commands/PageCommandDispatcher.h"
 #include "view/frames_ui/FramesDesigner.h"
 #include "view/ui/FormsView.h"
 
@@ -340,4 +344,64 @@ TEST_F(FramesDesigner, PropertiesGiveTheFrameAnotherPage)
     EXPECT_NE(frame->WritePageBytes().find("Green Meadow"), std::string::npos);
     EXPECT_EQ(&window->GetView().GetPage(), &frame->GetPage());
 }
+} // namespace
+
+namespace {
+
+// Every item of a menu, submenus included: id and label.
+void CollectItems(const wxMenu& menu, std::multimap<int, wxString>& items)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        if (item->GetSubMenu())
+            CollectItems(*item->GetSubMenu(), items);
+        else
+            items.emplace(item->GetId(), item->GetItemLabelText());
+    }
+}
+
+// One command, one id: the menu bar gives each id one label, and no item of the frames designer's
+// menus (all four kinds of pane) has the id of a menu bar item or of a page view command, which
+// the frame's page window would run instead of the item.
+TEST_F(FramesDesigner, EveryCommandOfTheEditorsMenusHasAnIdOfItsOwn)
+{
+    std::multimap<int, wxString> bar;
+    wxMenuBar* menuBar = editor->GetMenuBar();
+    ASSERT_TRUE(menuBar);
+    for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
+        CollectItems(*menuBar->GetMenu(i), bar);
+    ASSERT_GT(bar.size(), 40u);
+    for (auto it = bar.begin(); it != bar.end(); ++it)
+        for (auto next = std::next(it); next != bar.end() && next->first == it->first; ++next)
+            EXPECT_EQ(next->second, it->second) << "menu bar id " << it->first << " has two commands";
+    std::set<int> taken;
+    for (const auto& [id, label] : bar)
+        taken.insert(id);
+    for (int id : EditorCommandDispatcher().GetIds())
+        taken.insert(id);
+
+    NewFrameset("2", true);
+    CFramePane* first = Top()->GetPanes()[0];
+    CFramePane* second = Top()->GetPanes()[1];
+    CreateFrame(first, "home.html", "main");
+    WhenOpen<CInsertFramesetDialog>([](CInsertFramesetDialog* dialog) {
+        SetEdit(dialog, CInsertFramesetDialog::IDC_COUNT, "2");
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    designer->RunCommand(second, CFramesDesigner::ID_EMPTY_CREATE_FRAMESET);
+    Flush();
+    ASSERT_EQ(second->GetContent()->GetKind(), CFrameNode::FramesetKind);
+    auto* inner = static_cast<CFramesetNode*>(second->GetContent());
+    ASSERT_FALSE(inner->GetPanes().empty());
+    std::multimap<int, wxString> designerItems;
+    for (CFramePane* pane : {first, second, inner->GetPanes()[0], static_cast<CFramePane*>(nullptr)}) {
+        const std::unique_ptr<wxMenu> menu = designer->BuildContextMenu(pane);
+        EXPECT_GT(menu->GetMenuItemCount(), 0u);
+        CollectItems(*menu, designerItems);
+    }
+    ASSERT_GE(designerItems.size(), 19u);
+    for (const auto& [id, label] : designerItems)
+        EXPECT_EQ(taken.count(id), 0u) << "\"" << label << "\" has id " << id << ", which an editor command has";
+}
+
 } // namespace

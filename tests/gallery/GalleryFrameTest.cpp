@@ -20,6 +20,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
+#include "platform/localserver/ServerPort.h"
 #include "platform/localserver/wx/BrowserView.h"
 #include "platform/core/CopyFile.h"
 #include "site/gallery/SplitterFrameStyle.h"
@@ -93,7 +94,10 @@ TEST_F(GalleryFrame, ListsStylesPreviewsAndCopiesTheChosenOne)
     const CString styles = app->m_installFolder + "styles/";
     EXPECT_TRUE(FileExists(styles + "preview_ember.html"));
     EXPECT_TRUE(list->GetSetDefaultButton()->IsEnabled());
-    EXPECT_EQ(list->GetPreviewUrl("ember").str(), "http://localhost:7011/cgi-bin/isapiquib/styles/preview_ember.html");
+    // The preview asks the program's server on the port the test gave it, not the usual one.
+    EXPECT_NE(LocalServerPortSuffix(), ":7011");
+    EXPECT_EQ(list->GetPreviewUrl("ember").str(),
+              "http://localhost" + LocalServerPortSuffix() + "/cgi-bin/isapiquib/styles/preview_ember.html");
 
     // Clicking meadow previews it; the earlier preview goes.
     list->GetList()->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,

@@ -9,6 +9,7 @@
 #include "elements/Inline.h"
 #include "elements/MemoryFormatter.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -260,6 +261,25 @@ TEST_F(ImageLinkImageFiles, MapPictureAndMeasuring)
     EXPECT_TRUE(MeasurePictureFile("file://" + gif, "/nowhere/", size));
     EXPECT_FALSE(MeasurePictureFile("dot.gif", TempDir(), size));
     EXPECT_FALSE(MeasurePictureFile("", TempDir() + "web/", size));
+}
+
+// A JPEG whose name has letters beyond ASCII and blanks is measured by any of the ways a user
+// names it: the path typed, a "file://" link, and the link a file manager copies (with %-escapes).
+TEST_F(ImageLinkImageFiles, APictureNamedWithUmlautsAndBlanksIsMeasured)
+{
+    std::string jpeg;
+    ASSERT_TRUE(ReadWholeFile(FixturePath("gfx/photo.jpg"), jpeg));
+    const CString photo = WriteTempFile("Bilder/Br\xf6tchen mit Leerzeichen.jpg", jpeg);
+    SIZE expected{0, 0};
+    ASSERT_TRUE(MeasurePictureFile(FixturePath("gfx/photo.jpg"), "/", expected));
+    const CString escaped =
+        CString("file://") + FsPath(TempDir()).c_str() + "Bilder/Br%C3%B6tchen%20mit%20Leerzeichen.jpg";
+    for (const CString& link : {photo, "file://" + photo, escaped}) {
+        SIZE size{0, 0};
+        EXPECT_TRUE(MeasurePictureFile(link, "/nowhere/", size)) << link.c_str();
+        EXPECT_EQ(size.cx, expected.cx) << link.c_str();
+        EXPECT_EQ(size.cy, expected.cy) << link.c_str();
+    }
 }
 
 TEST(ImageLinkWriters, QuotesAndLessThanInLinksAreEncoded)

@@ -207,6 +207,34 @@ TEST_F(ImageLinkSiteRelative, OutsidePictureIsCopiedOnceUnderASafeName)
     EXPECT_TRUE(FileExists(m_context.installFolder + "styles/my_pic_.gif"));
 }
 
+// A path typed to a file on this computer, without "file://", is taken as Browse would choose it:
+// an outside picture is copied into the web under a safe name, one in the web becomes relative;
+// a site path that names no file stays as typed.
+TEST_F(ImageLinkSiteRelative, ATypedPathToAPictureComesIntoTheWebAsABrowsedOneDoes)
+{
+    WriteTempFile("outside/Br\xf6tchen mit Leerzeichen.jpg", "JPEG bytes of rolls");
+    const CString page = Web() + "sub/other.htm";
+    struct Case
+    {
+        CString typed, expected;
+    } cases[] = {
+        {TempDir() + "outside/Br\xf6tchen mit Leerzeichen.jpg", "Br\xf6tchen_mit_Leerzeichen.jpg"},
+        {Web() + "pic.gif", "pic.gif"},
+        {"/cgi-bin/isapiquib/shop/sub/a.htm", "/cgi-bin/isapiquib/shop/sub/a.htm"},
+        {"/nowhere/x.gif", "/nowhere/x.gif"},
+        // The same picture by the link a file manager copies, its name's bytes %-escaped.
+        {"file://" + CString(FsPath(TempDir()).c_str()) + "outside/Br%C3%B6tchen%20mit%20Leerzeichen.jpg",
+         "Br\xf6tchen_mit_Leerzeichen.jpg"},
+    };
+    ScriptedMessageBoxes boxes;
+    for (const Case& c : cases)
+        EXPECT_EQ(Make(c.typed, page), c.expected) << c.typed;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Web() + "Br\xf6tchen_mit_Leerzeichen.jpg", bytes));
+    EXPECT_EQ(bytes, "JPEG bytes of rolls");
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(ImageLinkSiteRelative, DifferentFileOfTheSameNameIsReplacedOnlyOnYes)
 {
     const CString page = Web() + "sub/other.htm";
@@ -271,7 +299,7 @@ TEST_F(ImageLinkSiteRelative, ImportNeverWritesThroughALinkOutOfTheWeb)
 } // namespace
 
 namespace {
-class Mend3WebShell : public IAppShell
+class ActivePageShell : public IAppShell
 {
 public:
     OpenWebInfo GetOpenWeb() const override { return web; }
@@ -288,9 +316,9 @@ public:
 
 // A link browsed in a dialog of the editor is made for the page the editor has open: the page's
 // file comes from the source the editor installs, not from a setting only tests made.
-TEST_F(ImageLinkSiteRelative, Mend3LinksFollowTheEditorsActivePage)
+TEST_F(ImageLinkSiteRelative, LinksFollowTheEditorsActivePage)
 {
-    Mend3WebShell shell;
+    ActivePageShell shell;
     shell.web.webFolder = Web();
     shell.web.installFolder = m_context.installFolder;
     IAppShell* previous = SetAppShell(&shell);

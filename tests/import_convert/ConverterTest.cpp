@@ -354,7 +354,7 @@ namespace {
 
 // A NUL inside a source text would end the text for every reader of the field: it is left out,
 // and the user is told how many values of which column had one.
-TEST(ImportConvertValues, Mend3NulCharactersAreLeftOutWithANote)
+TEST(ImportConvertValues, NulCharactersAreLeftOutWithANote)
 {
     const struct
     {

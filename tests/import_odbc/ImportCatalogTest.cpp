@@ -171,7 +171,7 @@ namespace {
 
 // Define Data's Import Table reads a table by the name the catalogue listed: whatever the name
 // looks like, it is that table's rows that come, never a statement's.
-TEST_F(ImportCatalog, Mend3TableNamesAreAlwaysQuotedWithTheDriversQuote)
+TEST_F(ImportCatalog, TableNamesAreAlwaysQuotedWithTheDriversQuote)
 {
     CDatabase db;
     db.OpenEx(DriverConnect(MakeDatabase(

@@ -310,7 +310,7 @@ TEST_F(ImportRun, RefusedRunsSayWhy)
 
 // Rows imported in the same second still get IDs of their own: a unique tag on the text ID
 // takes every one of them, also past a hundred rows in one second.
-TEST_F(ImportRun, Mend3TextIdsOfOneRunAllDiffer)
+TEST_F(ImportRun, TextIdsOfOneRunAllDiffer)
 {
     CString source = MakeDatabase("src.db", "create table s(v varchar(5));"
                                             "insert into s with recursive n(x) as (select 1 union all "
@@ -336,9 +336,54 @@ TEST_F(ImportRun, Mend3TextIdsOfOneRunAllDiffer)
     EXPECT_EQ(ids.size(), 250u);
 }
 
+// Text IDs are the time stamp and a two-digit sequence: an import into a table that already holds
+// IDs of the same second (an import just before, or records stamped ahead) goes on after the
+// highest of them, also when that second is full.
+TEST_F(ImportRun, TextIdsGoOnAfterThoseOfTheSameSecondInTheTable)
+{
+    CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('a');"
+                                            "insert into s values('b'); insert into s values('c');");
+    const long long now = static_cast<long long>(std::time(nullptr));
+    for (int taken : {0, 5, 100}) {
+        SCOPED_TRACE("IDs taken per second: " + std::to_string(taken));
+        const std::string name = "ids" + std::to_string(taken);
+        Data4* table = MakeTable(name.c_str(), {{"ID", 'C', 16, 0}, {"V", 'C', 5, 0}}, "ID");
+        // Every second from a little before now to well after it has its first IDs taken.
+        for (long long second = now - 2; taken > 0 && second < now + 60; ++second)
+            for (int sequence = 0; sequence < taken; ++sequence) {
+                const std::string digits = (sequence < 10 ? "0" : "") + std::to_string(sequence);
+                AppendValues(table, {CDataImportRun::TimeStamp(second).str() + digits, "old"});
+            }
+        TableClose(table);
+        CDataImportRun run(m_db, MessageBoxPrompt());
+        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), name.c_str(), {"v <==> V"}));
+        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), name.c_str(), {"v <==> V"}));
+
+        table = TableOpen(GetSharedCode4(), m_db + name.c_str());
+        std::set<std::string> ids;
+        long records = 0, imported = 0;
+        for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
+            ++records;
+            const std::string id(FieldData(TableField(table, 1)), 16);
+            EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+            ids.insert(id);
+            if (std::string(FieldData(TableField(table, 2)), 3) != "old") {
+                ++imported;
+                // Within a second someone else used, the new ones come after the taken ones.
+                if (taken > 0 && taken < 100) {
+                    EXPECT_GE(std::stoi(id.substr(14)), taken) << id;
+                }
+            }
+        }
+        TableClose(table);
+        EXPECT_EQ(imported, 6);
+        EXPECT_EQ(ids.size(), static_cast<size_t>(records));
+    }
+}
+
 // A column whose name is longer than 255 characters is found by its whole name; a connected
 // column the source lacks fails the run; a refused record names its reason.
-TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
+TEST_F(ImportRun, ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
 {
     const std::string longName = "c" + std::string(299, 'x');
     CString source = MakeDatabase("src.db", "create table s(" + longName + " varchar(10), t varchar(20));"
@@ -383,7 +428,7 @@ TEST_F(ImportRun, Mend3ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
     EXPECT_EQ(Files("t"), before);
 }
 
-TEST_F(ImportRun, LeftoverAFullDiskIsNamedAsTheCause)
+TEST_F(ImportRun, AFullDiskIsNamedAsTheCause)
 {
     // The copy the records go into cannot be made on a full disk: the message names the
     // table as before and the system's reason on a second line, and the table stays as it was.
@@ -412,7 +457,7 @@ TEST_F(ImportRun, LeftoverAFullDiskIsNamedAsTheCause)
                         "t \nNo space left on device|kept");
 }
 
-TEST_F(ImportRun, LeftoverTheNextImportRemovesWhatAKilledImportLeft)
+TEST_F(ImportRun, TheNextImportRemovesWhatAKilledImportLeft)
 {
     // A killed import left its copy of ITEMS; one of another import of this run is still live.
     CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('new');");

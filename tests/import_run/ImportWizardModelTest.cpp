@@ -80,7 +80,7 @@ TEST_F(ImportWizardModel, SourceTablesFollowTheDataSource)
     EXPECT_TRUE(model.GetDatabase()->IsOpen());
 }
 
-TEST_F(ImportWizardModel, NewUser3ATypedConnectionOrADatabaseFileStandsInForADataSource)
+TEST_F(ImportWizardModel, ATypedConnectionOrADatabaseFileStandsInForADataSource)
 {
     // No data source is set up: the list is empty, and a connection string or a database file
     // that an installed driver opens still gives the tables.

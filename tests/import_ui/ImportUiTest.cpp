@@ -227,7 +227,7 @@ class ImportTableFocus : public ImportUi
 {
 };
 
-TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionString)
+TEST_F(ImportTableFocus, ImportTableWithoutDataSourcesTakesAConnectionString)
 {
     // No data source set up: "Select table" still opens, says why its list is empty, and the
     // connection string typed into it lists the database's tables.
@@ -283,7 +283,7 @@ TEST_F(ImportTableFocus, NewUser3ImportTableWithoutDataSourcesTakesAConnectionSt
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Are you sure you want to exit?"}));
 }
 
-TEST_F(ImportUi, NewUser3ImportTableRefusesAConnectionThatFailsWithTheReason)
+TEST_F(ImportUi, ImportTableRefusesAConnectionThatFailsWithTheReason)
 {
     WriteWholeFile(CString(std::getenv("ODBCINI")), "");
     CSelectOdbcTableDlg chooser(nullptr);

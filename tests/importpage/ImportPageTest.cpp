@@ -246,7 +246,7 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
 
 // Pictures the page takes from elsewhere are not files beside it: they stay as they are, with no
 // copy and no message, whatever their address's scheme; a drive letter is no scheme.
-TEST_F(ImportPageTest, Mend3ImportLeavesPicturesFromElsewhereAlone)
+TEST_F(ImportPageTest, ImportLeavesPicturesFromElsewhereAlone)
 {
     struct Case
     {

@@ -318,7 +318,7 @@ TEST_F(LayoutImagePaint, PagesPaintTheirBackgroundAndPictures)
     SetImageSite(CImageSite());
 }
 
-TEST_F(LayoutImagePaint, NewUser3AddressesResolveAsTheServerFindsThem)
+TEST_F(LayoutImagePaint, AddressesResolveAsTheServerFindsThem)
 {
     const CString install = TempDir() + "install/";
     const CString web = install + "shop/";
@@ -370,7 +370,7 @@ TEST_F(LayoutImagePaint, NewUser3AddressesResolveAsTheServerFindsThem)
     }
 }
 
-TEST_F(LayoutImagePaint, NewUser3AViewOfAPageFileShowsThePicturesNextToIt)
+TEST_F(LayoutImagePaint, AViewOfAPageFileShowsThePicturesNextToIt)
 {
     const CString folder = TempDir() + "web/";
     ASSERT_TRUE(CreateFolder(folder + "art/"));

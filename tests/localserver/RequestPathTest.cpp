@@ -113,14 +113,18 @@ TEST(LocalServerRequestPath, ContentTypesByExtensionInAnyCase)
 
 TEST(LocalServerRequestPath, WorkingFilesAreKnownByNameInAnyCase)
 {
-    const char* privateNames[] = {"orders.dbf",      "ORDERS.DBF",     "orders.Fpt",        "orders.cdx",
-                                  "security.ini",    "CONFIG.INI",     "webindex.web",      "shop.WEB",
-                                  "home.dat",        "WebPublish.LST", ".home.html.a1B2c3", ".htaccess",
-                                  "logo.gif.twpart", "home.html~",     "home.bak",          "www1A2B.tmp"};
+    const char* privateNames[] = {"orders.dbf", "ORDERS.DBF", "orders.Fpt", "orders.cdx", "security.ini", "CONFIG.INI",
+                                  "webindex.web", "shop.WEB", "home.dat", "WebPublish.LST", ".home.html.a1B2c3",
+                                  ".htaccess", "logo.gif.twpart", "home.html~", "home.bak", "www1A2B.tmp",
+                                  // The mail templates the scripts fill in with a buyer's details.
+                                  "st_ordermail.txt", "ST_ORDERMAIL.TXT", "secure_EMAIL.txt", "CONTACTS_email.TXT",
+                                  "ember.sty", "home.html.twold"};
     for (const char* name : privateNames)
         EXPECT_TRUE(IsPrivateFileName(name)) << name;
-    const char* publicNames[] = {"home.html", "HOME.HTM",      "style.css", "logo.gif", "search.quib", "data.json",
-                                 "dbf.html",  "webindex.html", "ini.gif",   "readme",   "web.dat.html"};
+    const char* publicNames[] = {"home.html",   "HOME.HTM",    "style.css",     "logo.gif",
+                                 "search.quib", "data.json",   "email.txt",     "st_ordermail.txt.html",
+                                 "readme.txt",  "dbf.html",    "webindex.html", "ini.gif",
+                                 "readme",      "web.dat.html"};
     for (const char* name : publicNames)
         EXPECT_FALSE(IsPrivateFileName(name)) << name;
 }
@@ -239,7 +243,7 @@ TEST(LocalServerRequestPath, RuleCheckTakesAnyBytes)
 
 } // namespace
 
-TEST(LocalServerRequestPath, Mend3TheDataFolderIsRefusedWhole)
+TEST(LocalServerRequestPath, TheDataFolderIsRefusedWhole)
 {
     struct Case
     {
@@ -267,7 +271,7 @@ TEST(LocalServerRequestPath, Mend3TheDataFolderIsRefusedWhole)
     }
 }
 
-TEST(LocalServerRequestPath, Mend3OversizedHeadsEarnTheirStatus)
+TEST(LocalServerRequestPath, OversizedHeadsEarnTheirStatus)
 {
     const std::string line = "GET /shop/home.html HTTP/1.1\r\n";
     std::string manyLines;

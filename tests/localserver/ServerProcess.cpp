@@ -39,10 +39,19 @@ std::string Lower(std::string text)
 
 } // namespace
 
-int ConnectLoopback(int port, int waitSeconds)
+int ConnectLoopback(int port, int waitSeconds, const std::string& fromAddress)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
+    if (!fromAddress.empty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, fromAddress.c_str(), &from.sin_addr) != 1 ||
+            bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -72,8 +81,13 @@ std::string RawResponse::Header(const std::string& name) const
 
 RawResponse SendRaw(int port, const std::string& request, int waitSeconds)
 {
+    return SendRawFrom(std::string(), port, request, waitSeconds);
+}
+
+RawResponse SendRawFrom(const std::string& fromAddress, int port, const std::string& request, int waitSeconds)
+{
     RawResponse response;
-    int fd = ConnectLoopback(port, waitSeconds);
+    int fd = ConnectLoopback(port, waitSeconds, fromAddress);
     if (fd < 0) return response;
     size_t sent = 0;
     while (sent < request.size()) {
@@ -112,19 +126,6 @@ RawResponse Get(int port, const std::string& target, const std::string& host)
     if (!host.empty()) request += "Host: " + host + "\r\n";
     request += "Connection: close\r\n\r\n";
     return SendRaw(port, request);
-}
-
-int FindFreePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
 }
 
 bool ServerProcess::Start(const std::string& root, int port, bool rootAsWorkingFolder)

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "tests/support/FreePort.h"
+
 struct RawResponse
 {
     int status = 0;   // 0 when the connection closed without a status line
@@ -18,12 +20,13 @@ struct RawResponse
 // Sends `request` (a complete request text) to 127.0.0.1:port and reads until the server closes.
 // A read that waits longer than `waitSeconds` ends the answer.
 RawResponse SendRaw(int port, const std::string& request, int waitSeconds = 5);
+// The same from another loopback address (127.x.y.z), as a visitor elsewhere would come.
+RawResponse SendRawFrom(const std::string& fromAddress, int port, const std::string& request, int waitSeconds = 5);
 // A GET with "Connection: close"; `host` empty means no Host header at all.
 RawResponse Get(int port, const std::string& target, const std::string& host);
 
-int FindFreePort();
 // A connection to 127.0.0.1:port whose reads wait at most `waitSeconds`; -1 when none is made.
-int ConnectLoopback(int port, int waitSeconds = 5);
+int ConnectLoopback(int port, int waitSeconds = 5, const std::string& fromAddress = std::string());
 
 class ServerProcess
 {

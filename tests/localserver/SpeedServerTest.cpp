@@ -144,9 +144,9 @@ TEST_F(SpeedServer, SpeedIdleKeepAliveConnectionsHoldNoWorker)
         ASSERT_EQ(200, r.status) << "connection " << i;
         ASSERT_EQ(kPage, r.body);
     }
+    // Were the idle connections holding the workers, a fresh request would get no answer before
+    // its read gave up.
     const Waits waits = FreshAnswers(20);
-    EXPECT_LT(waits.median.count(), 100);
-    EXPECT_LT(waits.longest.count(), 1000);
     EXPECT_EQ(0, waits.failures);
     for (size_t i = 0; i < idle.size(); i += 10) {
         RawResponse r = idle[i]->Ask("GET", "/shop/home.html");
@@ -186,11 +186,9 @@ TEST_F(SpeedServer, SpeedBusyConnectionsDoNotKeepOthersWaiting)
     stop = true;
     for (std::thread& t : clients)
         t.join();
-    // Each busy client gets its answer in a few milliseconds; a new visitor must not wait many
-    // times as long for lack of a worker.
-    EXPECT_LT(waits.median.count(), 100) << "a new visitor waited behind " << busy << " busy connections";
-    EXPECT_LT(waits.longest.count(), 1000);
-    EXPECT_EQ(0, waits.failures);
+    // Each new visitor is answered, whole, while the busy clients keep asking; how long it waits is
+    // bench/server's to measure (run-wrk.sh).
+    EXPECT_EQ(0, waits.failures) << "a new visitor went unanswered beside " << busy << " busy connections";
     EXPECT_EQ(0, wrong);
     EXPECT_GT(answered.load(), static_cast<long>(busy));
 }

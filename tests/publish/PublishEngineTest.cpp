@@ -9,7 +9,9 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/core/WebFileKinds.h"
 #include "platform/publish/FtpReply.h"
+#include "platform/logon/AdminPassword.h"
 #include "platform/publish/LocalFolderTarget.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
@@ -48,6 +50,16 @@ class PublishEngine : public TwTest
 {
 protected:
     CString Web() const { return TempDir() + "MyWeb/"; }
+    // The test web written, and publishing to a new local folder `dest`.
+    CPublishProperties WebAndLocalTarget(const CString& dest)
+    {
+        WriteTestWeb(Web());
+        CreateFolder(dest);
+        CPublishProperties p;
+        p.protocol = PublishProtocol::LocalFolder;
+        p.remoteFolder = dest;
+        return p;
+    }
 };
 
 } // namespace
@@ -229,12 +241,8 @@ TEST_F(PublishEngine, ManifestRoundTripAndTargetChange)
 
 TEST_F(PublishEngine, LocalFolderTargetPublishesOnlyWhatChanged)
 {
-    WriteTestWeb(Web());
     const CString dest = TempDir() + "dest/";
-    CreateFolder(dest);
-    CPublishProperties p;
-    p.protocol = PublishProtocol::LocalFolder;
-    p.remoteFolder = dest;
+    const CPublishProperties p = WebAndLocalTarget(dest);
 
     CPublishResult first = CPublisher(Web(), p).Run();
     EXPECT_EQ(first.outcome, CPublishResult::Done) << first.error.c_str();
@@ -252,6 +260,32 @@ TEST_F(PublishEngine, LocalFolderTargetPublishesOnlyWhatChanged)
     EXPECT_EQ(third.outcome, CPublishResult::Done);
     EXPECT_EQ(third.sentFiles, std::vector<CString>{"home.html"});
     EXPECT_EQ(ReadTree(dest)["home.html"], "<html>new home</html>");
+}
+
+// A web with the logon pages whose admin has no password: the summary says that nobody can log
+// on as admin, until the web has one.
+TEST_F(PublishEngine, SummarySaysWhenTheWebHasNoAdminPassword)
+{
+    const CString dest = TempDir() + "dest/";
+    const CPublishProperties p = WebAndLocalTarget(dest);
+    CPublishResult plain = CPublisher(Web(), p).Run();
+    ASSERT_EQ(plain.outcome, CPublishResult::Done) << plain.error.c_str();
+    EXPECT_EQ(plain.Summary().Find("admin password"), -1) << "a web without logon pages has no admin";
+
+    std::string users;
+    ASSERT_TRUE(ReadWholeFile(CString(SourceDir().str()) + "install/source/logon_20/db/users.dbf", users));
+    CreateFolder(Web() + "db");
+    ASSERT_TRUE(WriteWholeFile(Web() + "db/users.dbf", users));
+    CPublishResult lacking = CPublisher(Web(), p).Run();
+    ASSERT_EQ(lacking.outcome, CPublishResult::Done) << lacking.error.c_str();
+    EXPECT_NE(lacking.Summary().Find("The web has no admin password: nobody can log on as admin"), -1)
+        << lacking.Summary().str();
+
+    CString why;
+    ASSERT_TRUE(SetWebAdminPassword(Web(), "owner secret", why)) << why.str();
+    CPublishResult set = CPublisher(Web(), p).Run();
+    EXPECT_EQ(set.outcome, CPublishResult::Done) << set.error.c_str();
+    EXPECT_EQ(set.Summary().Find("admin password"), -1) << set.Summary().str();
 }
 
 TEST_F(PublishEngine, LocalFolderTargetRefusesMissingFolderAndTheWebItself)
@@ -300,12 +334,8 @@ TEST_F(PublishEngine, NameWithALineBreakFailsAloneAndTheManifestStaysReadable)
 
 TEST_F(PublishEngine, CancelBeforeTheThirdFileKeepsTheFirstTwoRecorded)
 {
-    WriteTestWeb(Web());
     const CString dest = TempDir() + "dest/";
-    CreateFolder(dest);
-    CPublishProperties p;
-    p.protocol = PublishProtocol::LocalFolder;
-    p.remoteFolder = dest;
+    const CPublishProperties p = WebAndLocalTarget(dest);
     const CPublishResult cancelled = CPublisher(Web(), p).Run(
         [](const CPublishProgress& s) { return !(s.stage == CPublishProgress::Sending && s.index == 3); });
     EXPECT_EQ(cancelled.outcome, CPublishResult::Cancelled);
@@ -582,7 +612,7 @@ TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
 
 // The manifest lives in the web folder, where anything may have written it: a name that leads
 // out of the published folder is never taken for a file that was sent there.
-TEST_F(PublishEngine, Mend3ManifestDropsNamesThatLeaveThePublishedFolder)
+TEST_F(PublishEngine, ManifestDropsNamesThatLeaveThePublishedFolder)
 {
     CreateFolder(Web());
     const std::string sha = CSha256::OfBytes("x");
@@ -621,7 +651,7 @@ TEST_F(PublishEngine, Mend3ManifestDropsNamesThatLeaveThePublishedFolder)
 }
 
 // The local-folder target refuses the same names on its own, whoever hands them over.
-TEST_F(PublishEngine, Mend3LocalFolderTargetRefusesNamesThatLeaveIt)
+TEST_F(PublishEngine, LocalFolderTargetRefusesNamesThatLeaveIt)
 {
     const CString root = TempDir() + "out/";
     const CString dest = root + "site/";
@@ -732,4 +762,81 @@ TEST(PublishFtpReply, SpeedSizeReplyIsReadFromTheFinalLineOnly)
         EXPECT_EQ(ParseFtpSizeReply(c.line, size), c.parsed);
         EXPECT_EQ(size, c.parsed ? c.size : -7) << "left alone unless read";
     }
+}
+
+TEST_F(PublishLocal, TablesVisitorsWriteAreNeverReplacedOrRemoved)
+{
+    // A shop and a form: the order table with its memo and index, a form table its page writes,
+    // the cart, and the product table the owner edits.
+    WriteWholeFile(Web() + "db/ST_ORDER.dbf", "orders of the desktop");
+    WriteWholeFile(Web() + "db/ST_ORDER.fpt", "memo of the desktop");
+    WriteWholeFile(Web() + "db/ST_ORDER.cdx", "index of the desktop");
+    WriteWholeFile(Web() + "db/GUESTS.dbf", "guests of the desktop");
+    WriteWholeFile(Web() + "db/st_cart.dbf", "cart of the desktop");
+    WriteWholeFile(Web() + "guests.quib", "p_formdb = \"GUESTS\";\ninsert(DB_DIR, p_formdb, FIELDS, VALUES);\n");
+    // The host already has an order table (another machine published it) and a cart in another case.
+    ASSERT_TRUE(CreateFolder(Dest() + "db"));
+    WriteWholeFile(Dest() + "db/ST_ORDER.dbf", "orders of the host");
+    WriteWholeFile(Dest() + "db/ST_ORDER.fpt", "memo of the host");
+    WriteWholeFile(Dest() + "db/ST_CART.DBF", "cart of the host");
+
+    CPublishResult first = Run();
+    ASSERT_EQ(first.outcome, CPublishResult::Done) << first.error.c_str();
+    const auto host = [&](const char* rel) {
+        std::string bytes;
+        ReadWholeFile(Dest() + rel, bytes);
+        return bytes;
+    };
+    // What the host had stays; a table it lacked arrives once.
+    EXPECT_EQ(host("db/ST_ORDER.dbf"), "orders of the host");
+    EXPECT_EQ(host("db/ST_ORDER.fpt"), "memo of the host");
+    EXPECT_EQ(host("db/ST_ORDER.cdx"), "") << "an index goes with its table";
+    EXPECT_EQ(host("db/ST_CART.DBF"), "cart of the host");
+    EXPECT_EQ(ReadTree(Dest()).count("db/st_cart.dbf"), 0u) << "no second cart beside the host's";
+    EXPECT_EQ(host("db/GUESTS.dbf"), "guests of the desktop");
+    EXPECT_EQ(Sorted(first.keptFiles),
+              (std::vector<CString>{"db/ST_ORDER.cdx", "db/ST_ORDER.dbf", "db/ST_ORDER.fpt", "db/st_cart.dbf"}));
+    EXPECT_NE(first.Summary().Find("4 file(s) of the tables visitors write"), -1) << first.Summary().c_str();
+
+    // Visitors write on the host; the owner tries the shop in Preview and edits a product.
+    WriteWholeFile(Dest() + "db/GUESTS.dbf", "guests of the host");
+    WriteWholeFile(Web() + "db/GUESTS.dbf", "guests tried in preview");
+    WriteWholeFile(Web() + "db/ST_ORDER.dbf", "orders tried in preview");
+    WriteWholeFile(Web() + "db/st_prod.dbf", "a new price");
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "everything again" : "what changed");
+        CPublishOptions options;
+        options.sendAll = all;
+        const CPublishResult again = Run(options);
+        EXPECT_EQ(again.outcome, CPublishResult::Done) << again.error.c_str();
+        EXPECT_EQ(host("db/GUESTS.dbf"), "guests of the host");
+        EXPECT_EQ(host("db/ST_ORDER.dbf"), "orders of the host");
+        EXPECT_EQ(host("db/st_prod.dbf"), "a new price") << "the owner's own table still goes";
+        for (const CString& sent : again.sentFiles)
+            EXPECT_TRUE(TableOfFile(sent.view()) != "GUESTS" && TableOfFile(sent.view()) != "ST_ORDER") << sent.c_str();
+    }
+
+    // The web drops the form and the store, and an index of the owner's table: the store's tables
+    // are not even offered for removal; the form's, which its visitors wrote on the host, stays
+    // when it is; the owner's index goes.
+    for (const char* rel : {"guests.quib", "db/GUESTS.dbf", "db/ST_ORDER.dbf", "db/ST_ORDER.fpt", "db/ST_ORDER.cdx",
+                            "db/st_cart.dbf", "db/st_prod.cdx", "search.html"})
+        ASSERT_TRUE(RemoveFile(Web() + rel)) << rel;
+    std::vector<CString> asked;
+    CPublishOptions remove;
+    remove.confirmRemoval = [&](const std::vector<CString>& files) {
+        asked = files;
+        return true;
+    };
+    const CPublishResult removed = Run(remove);
+    EXPECT_EQ(removed.outcome, CPublishResult::Done) << removed.error.c_str();
+    EXPECT_EQ(Sorted(asked), (std::vector<CString>{"db/GUESTS.dbf", "db/st_prod.cdx", "guests.quib", "search.html"}));
+    EXPECT_EQ(Sorted(removed.removedFiles), (std::vector<CString>{"db/st_prod.cdx", "guests.quib", "search.html"}));
+    EXPECT_EQ(removed.keptFiles, std::vector<CString>{"db/GUESTS.dbf"});
+    EXPECT_EQ(host("db/GUESTS.dbf"), "guests of the host");
+    EXPECT_EQ(host("db/ST_ORDER.dbf"), "orders of the host");
+    EXPECT_EQ(host("db/ST_ORDER.fpt"), "memo of the host");
+    EXPECT_EQ(host("db/ST_CART.DBF"), "cart of the host");
+    EXPECT_FALSE(FileExists(Dest() + "db/st_prod.cdx"));
+    EXPECT_FALSE(FileExists(Dest() + "search.html"));
 }

@@ -8,6 +8,7 @@
 #include "platform/publish/Publisher.h"
 #include "tests/publish/FtpTestServer.h"
 #include "tests/publish/OutsideNames.h"
+#include "tests/publish/PublishHostTables.h"
 #include "tests/publish/PublishTestWeb.h"
 #include "tests/support/TestSupport.h"
 
@@ -123,9 +124,14 @@ TEST_F(PublishSftp, RemovesWhatTheWebNoLongerHas)
     EXPECT_EQ(ReadTree(Root() + "site/"), expected);
 }
 
-TEST_F(PublishSftp, Mend3NamesOutsideTheRemoteFolderTouchNothing)
+TEST_F(PublishSftp, NamesOutsideTheRemoteFolderTouchNothing)
 {
     const CPublishProperties p = Props();
     ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
     ExpectNamesOutsideTheFolderLeftAlone(Web(), p, Root(), Root() + "site/");
+}
+
+TEST_F(PublishSftp, TablesVisitorsWriteAreLeftAsTheHostHasThem)
+{
+    ExpectVisitorTablesLeftOnTheHost(Web(), Root() + "site/", Props());
 }

@@ -104,7 +104,7 @@ TEST_F(PublishTool, FailureGivesNonZeroStatus)
     EXPECT_NE(out.find("No publishing target"), std::string::npos) << out;
 }
 
-TEST_F(PublishTool, LeftoverSizeChecksPrintNothing)
+TEST_F(PublishTool, SizeChecksPrintNothing)
 {
     // Each file sent to an FTP host has its size checked: the host's answers stay out of the
     // tool's output, which lists what was sent and nothing else.

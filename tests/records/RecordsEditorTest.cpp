@@ -17,6 +17,7 @@
 #include "data/RecordEditor.h"
 #include "data/RecordValues.h"
 #include "platform/core/File.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -145,6 +146,53 @@ TEST_F(RecordsEditor, BrowseAddUpdateAndDeleteReachTheFile)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(TableRecordCount(t), 2) << "packed when the editor closed";
     TableClose(t);
+}
+
+// A number typed with the locale's decimal comma is stored as that number; one that cannot be read
+// is refused with a message naming the field and quoting the text, the text stays in the field
+// and the record stays as it was. Nothing typed is dropped or read up to a stray character.
+TEST_F(RecordsEditor, TypedNumbersAreStoredWithThePointOrRefusedByName)
+{
+    SetUserDecimalSeparator(',');
+    CString path = m_db + "prices.dbf";
+    MakeTable(path, {{"ITEM", 'C', 10}, {"PRICE", 'N', 12, 2}}, {{"Roll", "1.00"}}, "ITEM");
+    MakeDictionary(m_db + "prices_DEF.dbf", {{{"NAME", "PRICE"}, {"INTERNAL", "Price"}, {"TYPE", "Currency"}}});
+    struct Case
+    {
+        const char* typed;
+        const char* stored; // null: refused
+        const char* message;
+    } cases[] = {
+        {"3,50", "3.5", nullptr},
+        {"4.90", "4.9", nullptr},
+        {" 12 ", "12", nullptr},
+        {"drei,95", nullptr, "\"Price\" must be a number, such as 3.50 or 3,50; \"drei,95\" is not one."},
+        {"3,50 EUR", nullptr, "\"Price\" must be a number, such as 3.50 or 3,50; \"3,50 EUR\" is not one."},
+        {"2,505", nullptr, "\"Price\" takes at most 2 decimals; \"2,505\" has more."},
+    };
+    CString last = "1.0";
+    for (const auto& c : cases) {
+        {
+            CRecordEditor e(m_code);
+            Open(e, path);
+            CString typed = c.typed;
+            ASSERT_EQ(e.ValidateText(typed, 2), 1) << c.typed;
+            EXPECT_EQ(typed, c.typed) << "nothing typed is dropped";
+            e.SetFieldText(2, typed);
+            const RecordResult result = e.Update();
+            EXPECT_EQ(result.ok(), c.stored != nullptr) << c.typed;
+            if (c.message) {
+                EXPECT_EQ(result.message, CString(c.message) + "\nThe record was not changed.");
+                EXPECT_EQ(e.Fields()[2].strCurrent, c.typed) << "the text typed stays in the field";
+            }
+            CString why;
+            ASSERT_TRUE(e.Close(&why)) << why.c_str();
+        }
+        if (c.stored) last = c.stored;
+        EXPECT_EQ(Dump("prices.dbf"), "ITEM:C:10:0 PRICE:N:12:2\nITEM='Roll'|PRICE=" + std::string(last.str()) + "\n")
+            << c.typed;
+    }
+    SetUserDecimalSeparator(0);
 }
 
 TEST_F(RecordsEditor, AnUnchangedPasswordKeepsItsHashAndAnEmptyOneIsStoredEmpty)
@@ -367,7 +415,7 @@ TEST_F(RecordsEditor, ATableThatCannotBeOpenedGivesTheReason)
 namespace {
 
 // A new password that differs from the stored hash only in case is still a new password.
-TEST_F(RecordsEditor, Mend3PasswordChangesAreToldApartByExactText)
+TEST_F(RecordsEditor, PasswordChangesAreToldApartByExactText)
 {
     CString path = MakeContacts();
     CRecordEditor e(m_code);
@@ -388,7 +436,7 @@ TEST_F(RecordsEditor, Mend3PasswordChangesAreToldApartByExactText)
         const char c = other[i];
         if (std::isalpha(static_cast<unsigned char>(c)))
             other.SetAt(i, std::islower(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c))
-                                                                        : static_cast<char>(std::tolower(c)));
+                                                                       : static_cast<char>(std::tolower(c)));
     }
     ASSERT_NE(other, hash);
     e.SetFieldText(6, other);
@@ -397,7 +445,7 @@ TEST_F(RecordsEditor, Mend3PasswordChangesAreToldApartByExactText)
 }
 
 // A typed date that is no day of the calendar is refused with a message and stored nowhere.
-TEST_F(RecordsEditor, Mend3DatesThatAreNoDayAreRefused)
+TEST_F(RecordsEditor, DatesThatAreNoDayAreRefused)
 {
     CString path = MakeContacts();
     const struct
@@ -421,8 +469,9 @@ TEST_F(RecordsEditor, Mend3DatesThatAreNoDayAreRefused)
         const RecordResult result = e.Update();
         EXPECT_EQ(result.ok(), c.taken) << result.message.c_str();
         if (!c.taken) {
-            EXPECT_EQ(result.message, "\"" + e.Fields()[3].strLabel +
-                                          "\" is not a date; please type it as MM/DD/YYYY.\nThe record was not changed.");
+            EXPECT_EQ(result.message,
+                      "\"" + e.Fields()[3].strLabel +
+                          "\" is not a date; please type it as MM/DD/YYYY.\nThe record was not changed.");
             EXPECT_EQ(Dump("contacts.dbf"), before);
         }
     }
@@ -435,7 +484,7 @@ namespace {
 // A file picked with a field's Browse... button: one in the web is named by its place there, one
 // from a folder whose name merely starts like the web's is copied in, and a different file of
 // the same name in the web is replaced only when the user says so.
-TEST_F(RecordsEditor, Mend3BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
+TEST_F(RecordsEditor, BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
 {
     const CString base = TempDir() + "sites/";
     const CString web = base + "shop/";
@@ -444,6 +493,8 @@ TEST_F(RecordsEditor, Mend3BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
     WriteTempFile("sites/shop2/new.gif", "NEW");
     WriteTempFile("sites/shop2/logo.gif", "OTHER LOGO");
     WriteTempFile("sites/shop2/pic.gif", "PIC");
+    // On this system a folder whose name differs in case is another folder, not the web.
+    WriteTempFile("sites/SHOP/images/pic.gif", "PIC");
     const struct
     {
         const char* chosen;
@@ -455,7 +506,8 @@ TEST_F(RecordsEditor, Mend3BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
     } cases[] = {
         {"shop/logo.gif", -1, FieldFileTake::kTaken, "logo.gif", "logo.gif", "WEB LOGO"},
         {"shop/images/pic.gif", -1, FieldFileTake::kTaken, "images/pic.gif", "images/pic.gif", "PIC"},
-        {"SHOP/images/pic.gif", -1, FieldFileTake::kTaken, "images/pic.gif", "images/pic.gif", "PIC"},
+        {"SHOP/images/pic.gif", -1, FieldFileTake::kTaken, "pic.gif", "pic.gif", "PIC"},
+        {"shop/../shop2/new.gif", -1, FieldFileTake::kTaken, "new.gif", "new.gif", "NEW"},
         {"shop2/new.gif", -1, FieldFileTake::kTaken, "new.gif", "new.gif", "NEW"},
         {"shop2/logo.gif", 0, FieldFileTake::kDeclined, "", "logo.gif", "WEB LOGO"},
         {"shop2/logo.gif", 1, FieldFileTake::kTaken, "logo.gif", "logo.gif", "OTHER LOGO"},

@@ -116,11 +116,14 @@ TEST(RecordsValues, TypedTextIsCheckedAndRewritten)
         const char* after;
     } cases[] = {
         {Typed(kFieldNumber, 'N', 6, 2), "-12.50", 1, "-12.50"},
-        {Typed(kFieldNumber, 'N', 6, 2), "1234.5", 0, ""},
-        {Typed(kFieldNumber, 'N', 6, 2), "1.234", 0, ""},
-        {Typed(kFieldNumber, 'N', 6, 2), "12a", 0, ""},
+        // A number is kept as typed, every character of it: the store reads it or refuses it
+        // with a message (RecordsEditor.TypedNumbersAreStoredWithThePointOrRefusedByName).
+        {Typed(kFieldNumber, 'N', 6, 2), "1234.5", 1, "1234.5"},
+        {Typed(kFieldNumber, 'N', 6, 2), "1.234", 1, "1.234"},
+        {Typed(kFieldNumber, 'N', 6, 2), "12a", 1, "12a"},
+        {Typed(kFieldNumber, 'N', 6, 2), "3,50", 1, "3,50"},
         {Typed(kFieldNumber, 'N', 5, 0), "+1234", 1, "+1234"},
-        {Typed(kFieldCurrency, 'N', 20, 2), "123456789012345", 0, ""}, // at most 14 before the point
+        {Typed(kFieldCurrency, 'N', 20, 2), "drei,95", 1, "drei,95"},
         {Typed(kFieldDate, 'D', 8), "01152026", 1, "01/15/2026"},
         {Typed(kFieldDate, 'D', 8), "20260115", 1, "01/15/2026"},
         {Typed(kFieldDate, 'D', 8), "011526", 1, "01/15/2026"},

@@ -187,10 +187,16 @@ TEST_F(RecordsUi, ButtonsFollowTheRecordAndTypedTextIsChecked)
     EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_SEARCH)->IsShown());
     EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
 
-    // A letter in the number field is refused; the previous text comes back.
+    // A letter in the number field stays as typed, nothing of it dropped unseen; storing it is
+    // refused with a message that names the field and quotes the text, which stays in its box.
     Edit(&d, 2)->SetValue("3x");
-    EXPECT_EQ(Edit(&d, 2)->GetValue(), "31");
-    EXPECT_FALSE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
+    EXPECT_EQ(Edit(&d, 2)->GetValue(), "3x");
+    boxes.Answer(IDOK);
+    EXPECT_TRUE(Click(&d, CUpdateRecordsDlg::IDC_UPDATE));
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_GE(boxes.Texts().back().Find("must be a number"), 0) << boxes.Texts().back().c_str();
+    EXPECT_GE(boxes.Texts().back().Find("\"3x\""), 0) << boxes.Texts().back().c_str();
+    EXPECT_EQ(Edit(&d, 2)->GetValue(), "3x");
     Edit(&d, 2)->SetValue("32");
     EXPECT_TRUE(Control<wxWindow>(&d, CUpdateRecordsDlg::IDC_UPDATE)->IsEnabled());
 
@@ -241,7 +247,9 @@ bool PressKey(wxWindow* target, int key)
 }
 
 // Keyboard focus tests run alone on the shared display.
-class RecordsUiFocus : public RecordsUi {};
+class RecordsUiFocus : public RecordsUi
+{
+};
 
 TEST_F(RecordsUiFocus, EnterMovesToTheNextFieldAndEscapeDoesNothing)
 {

@@ -269,3 +269,117 @@ TEST_F(QuibApache, QuibConcurrentSubmitsOnTheHost)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuibApache, QuibAnswersOnlyForThePagesAndPicturesOfAPublishedWeb)
+{
+    // Another application beside the web, a folder that is no published web, files of kinds no
+    // page needs, the mail templates, and links that lead out of the web.
+    WriteTempFile("htdocs/private/config.php", "<?php $password = 'SECRET-PHP'; ?>");
+    WriteTempFile("htdocs/private/.htaccess", "Require all denied\n");
+    WriteTempFile("htdocs/notes.txt", "SECRET-NOTES");
+    WriteTempFile("htdocs/other/page.html", "<p>SECRET-OTHER</p>");
+    WriteTempFile("htdocs/shop/dump.sql", "SECRET-SQL");
+    WriteTempFile("htdocs/shop/backup.zip", "SECRET-ZIP");
+    WriteTempFile("htdocs/shop/notes.txt", "SECRET-TXT");
+    WriteTempFile("htdocs/shop/st_ordermail.txt", "SECRET-ORDERMAIL *(NAME)");
+    WriteTempFile("htdocs/shop/secure_EMAIL.txt", "SECRET-SECUREMAIL *(PASSWORD)");
+    // A folder that only pretends to be a web: its rules file was not written by Publish.
+    WriteTempFile("htdocs/fake/.htaccess", "# rules\n");
+    WriteTempFile("htdocs/fake/page.html", "<p>SECRET-FAKE</p>");
+    ASSERT_EQ(symlink((docroot + "/private/config.php").c_str(), (web + "leak.html").c_str()), 0);
+    ASSERT_EQ(symlink((docroot + "/other").c_str(), (web + "linked").c_str()), 0);
+    ASSERT_EQ(symlink(web.c_str(), (docroot + "/alias").c_str()), 0);
+    ASSERT_TRUE(OpenToApacheUser(docroot));
+
+    const char* refused[] = {
+        "/cgi-bin/isapiquib/private/config.php",
+        "/cgi-bin/isapiquib/private/CONFIG.PHP",
+        "/cgi-bin/isapiquib/shop/../private/config.php",
+        "/cgi-bin/isapiquib/shop/%2e%2e/private/config.php",
+        "/cgi-bin/isapiquib/shop%2f..%2fprivate%2fconfig.php",
+        "/cgi-bin/isapiquib//private//config.php",
+        "/cgi-bin/isapiquib/notes.txt",
+        "/cgi-bin/isapiquib/other/page.html",
+        "/cgi-bin/isapiquib/fake/page.html",
+        "/cgi-bin/isapiquib/shop/dump.sql",
+        "/cgi-bin/isapiquib/shop/backup.zip",
+        "/cgi-bin/isapiquib/shop/notes.txt",
+        "/cgi-bin/isapiquib/shop/st_ordermail.txt",
+        "/cgi-bin/isapiquib/shop/ST_ORDERMAIL.TXT",
+        "/cgi-bin/isapiquib/shop/st_ordermail.txt.",
+        "/cgi-bin/isapiquib/shop/secure_EMAIL.txt",
+        "/cgi-bin/isapiquib/shop/secure_email.txt",
+        "/cgi-bin/isapiquib/shop/leak.html",
+        "/cgi-bin/isapiquib/shop/linked/page.html",
+        "/cgi-bin/isapiquib/alias/home.html",
+        "/cgi-bin/isapiquib/shop/DB/ST_ORDER.DBF",
+        "/shop/st_ordermail.txt",
+        "/shop/ST_ORDERMAIL.TXT",
+        "/shop/secure_EMAIL.txt",
+        "/shop/dump.sql.quib",
+    };
+    for (const char* target : refused) {
+        RawResponse r = Fetch(target);
+        EXPECT_TRUE(r.status == 403 || r.status == 404 || r.status == 400) << target << " " << r.status;
+        EXPECT_EQ(r.body.find("SECRET"), std::string::npos) << target << "\n" << r.body;
+    }
+
+    // The web's pages, pictures and style files still come out through the runtime.
+    RawResponse home = Fetch("/cgi-bin/isapiquib/shop/home.html");
+    EXPECT_EQ(home.status, 200) << home.body;
+    EXPECT_NE(home.body.find("<html"), std::string::npos);
+    std::regex picture("src\\s*=\\s*\"([^\"]+\\.gif)\"", std::regex::icase);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(home.body, found, picture)) << home.body;
+    EXPECT_EQ(Fetch("/cgi-bin/isapiquib/shop/" + found[1].str()).status, 200) << found[1];
+    EXPECT_EQ(Fetch("/cgi-bin/isapiquib/SHOP/HOME.HTML").status, 200);
+}
+
+TEST_F(QuibApache, QuibWebAddressShowsTheHomePageAndNoFolderIsListed)
+{
+    // Debian's own DirectoryIndex names no home.html, and its folders are listed by default.
+    mkdir((web + "pictures").c_str(), 0777);
+    WriteTempFile("htdocs/shop/pictures/logo.gif", "GIF89a");
+    ASSERT_TRUE(OpenToApacheUser(docroot));
+    std::string home;
+    ASSERT_TRUE(ReadWholeFile(CString((web + "home.html").c_str()), home));
+    const std::regex title("<title>([^<]*)</title>", std::regex::icase);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(home, found, title)) << home;
+
+    RawResponse r = Fetch("/shop/");
+    EXPECT_EQ(r.status, 200) << r.body << ReadLog("apache-error.log");
+    EXPECT_NE(r.body.find(found[0].str()), std::string::npos) << r.body;
+    EXPECT_EQ(r.body.find("Index of"), std::string::npos) << r.body;
+    for (const char* folder : {"/shop/pictures/", "/shop/db/", "/shop/pictures"}) {
+        RawResponse listing = Fetch(folder);
+        EXPECT_EQ(listing.body.find("Index of"), std::string::npos) << folder << "\n" << listing.body;
+        EXPECT_EQ(listing.body.find("logo.gif"), std::string::npos) << folder << "\n" << listing.body;
+    }
+}
+
+TEST_F(QuibApache, QuibBodyOverTheLimitIsAnsweredWithTheRefusalPage)
+{
+    // 20 MB where the runtime takes 1 MB: the visitor gets the 413 page, not a reset connection,
+    // by either of the two addresses of a form page.
+    const std::string big(20 * 1024 * 1024, 'a');
+    const CString file = WriteTempFile("big.txt", "STORY____M=" + big);
+    for (const char* target : {"/cgi-bin/isapiquib/shop/both.html", "/shop/both.html"}) {
+        std::string out;
+        const int exit =
+            RunCommand("curl -s --max-time 120 -o '" + base + "answer.html' -w '%{http_code}' " +
+                           "-H 'Content-Type: application/x-www-form-urlencoded' --data-binary @'" +
+                           std::string(file.str()) + "' 'http://127.0.0.1:" + std::to_string(port) + target + "'",
+                       &out);
+        EXPECT_EQ(exit, 0) << target << ": curl saw no answer\n" << ReadLog("apache-error.log");
+        EXPECT_EQ(out, "413") << target << "\n" << ReadLog("apache-error.log");
+        std::string page;
+        ReadWholeFile(CString((base + "answer.html").c_str()), page);
+        EXPECT_NE(page.find("413"), std::string::npos) << target << "\n" << page;
+    }
+    EXPECT_EQ(DbfreadRows(web + "db/GUESTS.dbf", {"NAME__NICK"}), "");
+}
+
+} // namespace

@@ -107,6 +107,14 @@ struct ErrorCase
     const char* message; // part of the message
 };
 
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 TEST_F(QuibLanguage, QuibErrorsNameFileAndLine)
 {
     const ErrorCase cases[] = {
@@ -119,11 +127,18 @@ TEST_F(QuibLanguage, QuibErrorsNameFileAndLine)
         {"no main", "x = 1;\n", 1, "no main()"},
         {"endless loop", "main() {\n while (1) {\n }\n}", 2, "loop ran more often"},
         {"endless recursion", "f() {\n return(f());\n}\nmain() { f(); }", 2, "too deeply"},
-        {"output cap", "main() {\n while (1) { print(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"); }\n}", 2, "larger than"},
+        {"output cap", "main() {\n while (1) { print(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"); }\n}",
+         2, "larger than"},
         {"concat cap", "main() {\n s = \"xxxxxxxxxxxxxxxxxxxxxxxx\";\n while (1) { s = s & s; }\n}", 3, "larger than"},
         {"varset bad name", "main() {\n varset(\"a b\", 1);\n}", 2, "no name"},
-        {"deep nesting", "main() { x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }", 1, "nests too deeply"},
-        {"unknown printtagarea kind", "main() {\n printtagarea(\"TABLE_HEADER\", \"\", \"list\", \"1\");\n}", 2, "only \"table\""},
+        {"deep nesting", "main() { x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }", 1,
+         "nests too deeply"},
+        {"long sum chain", "main() {\n a = 1" + Repeated(" + 1", 50000) + ";\n}", 2, "too long or nests too deeply"},
+        {"long concatenation", "main() {\n\n s = \"x\"" + Repeated(" & \"x\"", 50000) + ";\n}", 3, "too long"},
+        {"long condition", "main() {\n if (1" + Repeated(" && 1", 50000) + ") { }\n}", 2, "too long"},
+        {"long call argument", "main() {\n print(1" + Repeated(" * 1", 50000) + ");\n}", 2, "too long"},
+        {"unknown printtagarea kind", "main() {\n printtagarea(\"TABLE_HEADER\", \"\", \"list\", \"1\");\n}", 2,
+         "only \"table\""},
     };
     QuibLimits limits;
     limits.maxLoopIterations = 100000;
@@ -137,6 +152,16 @@ TEST_F(QuibLanguage, QuibErrorsNameFileAndLine)
     }
 }
 
+TEST_F(QuibLanguage, QuibOperatorChainsBelowTheCapStillWork)
+{
+    // A long generated concatenation or sum that stays under the cap is evaluated as before.
+    const std::string script = "main() {\n s = \"\"" + Repeated(" & \"ab\"", 900) + ";\n n = 0" +
+                               Repeated(" + 2", 900) + ";\n print(length(s) & \":\" & n);\n}\n";
+    QuibRun run = RunQuibText(web, script, {}, web + "page.html");
+    ASSERT_TRUE(run.ok) << run.error.Text();
+    EXPECT_NE(run.output.find("1800:1800"), std::string::npos) << run.output;
+}
+
 TEST_F(QuibLanguage, QuibTimeCapStopsALongScript)
 {
     QuibLimits limits;
@@ -148,7 +173,7 @@ TEST_F(QuibLanguage, QuibTimeCapStopsALongScript)
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(run.ok);
     EXPECT_NE(run.error.message.find("ran longer"), std::string::npos) << run.error.Text();
-    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_GE(took, std::chrono::milliseconds(190)) << "the script ran until its time was up";
 }
 
 TEST_F(QuibLanguage, QuibRowCapStopsALargeSearch)

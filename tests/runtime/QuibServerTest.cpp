@@ -156,6 +156,16 @@ TEST_F(QuibServer, QuibScriptErrorAnswers500WithFileLineAndDebugAddress)
     EXPECT_EQ(r.status, 500);
     EXPECT_NE(r.body.find("loop.quib line 4"), std::string::npos) << r.body;
     EXPECT_EQ(GetPage("/shop/plain.html").status, 200);
+    // An operator chain too long to evaluate is a script error, not the end of the server.
+    std::string chain = "1";
+    for (int i = 0; i < 50000; ++i)
+        chain += " + 1";
+    WriteTempFile("webs/shop/chain.quib",
+                  "<SERVER language=quib version=2.0>\n<!--\nmain() {\n a = " + chain + ";\n}\n-->\n</SERVER>");
+    r = GetPage("/shop/chain.quib");
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.body.find("chain.quib line 4"), std::string::npos) << r.body;
+    EXPECT_EQ(GetPage("/shop/plain.html").status, 200);
 }
 
 TEST_F(QuibServer, QuibHostileRequests)
@@ -557,6 +567,29 @@ TEST(QuibRequestParsing, QuibCgiBodyIsWholeOrRefused)
         std::string body = "stale";
         EXPECT_EQ(ReadCgiBody(c.declared, read, 10, body), c.status);
         EXPECT_EQ(body, c.body);
+    }
+}
+
+TEST(QuibRequestParsing, QuibRefusedBodyIsReadToItsEndWithinTheBound)
+{
+    // What is left of a body the runtime refused is read, so that the host passes the refusal on,
+    // but never more than the bound.
+    const struct
+    {
+        size_t left, bound, thrown, remaining;
+    } cases[] = {
+        {0, 100, 0, 0}, {7, 100, 7, 0}, {100, 100, 100, 0}, {250, 100, 100, 150}, {200000, 1 << 20, 200000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " / " + std::to_string(c.bound));
+        size_t left = c.left;
+        auto read = [&](char* to, size_t n) {
+            n = std::min<size_t>({n, 4096, left});
+            std::memset(to, 'x', n);
+            left -= n;
+            return n;
+        };
+        EXPECT_EQ(DrainCgiBody(read, c.bound), c.thrown);
+        EXPECT_EQ(left, c.remaining);
     }
 }
 

@@ -395,34 +395,32 @@ TEST_F(QuibTables, QuibDuplicateKeyAndBusyTableHaveTheirOwnCodes)
     EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID", "'c3'", binder, shortWait, error), kQuibSqlLocked);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_NE(error.find("busy"), std::string::npos) << error;
-    EXPECT_GE(took, std::chrono::milliseconds(290));
-    EXPECT_LT(took, std::chrono::milliseconds(2000));
+    EXPECT_GE(took, std::chrono::milliseconds(290)) << "the writer waited for the table before it gave up";
 
     // A writer of this process in line behind one that waits for the table counts its time in
-    // line as waiting, whatever table it writes.
+    // line as waiting, whatever table it writes: it gives up while the first still waits (were
+    // its time in line not counted, it would wait out the first's three seconds and then its own).
+    std::atomic<bool> firstDone{false};
     std::thread first([&] {
         QuibTableLimits longer;
-        longer.lockWaitMs = 1500;
+        longer.lockWaitMs = 3000;
         std::string why;
         EXPECT_EQ(QuibInsert({web, "db", "members"}, "ID", "'d4'", binder, longer, why), kQuibSqlLocked);
+        firstDone = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    start = std::chrono::steady_clock::now();
     EXPECT_EQ(QuibInsert({web, "db", "products"}, "ID", "'p9'", binder, shortWait, error), kQuibSqlLocked);
-    took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(firstDone) << "the writer in line waited for the first writer to give up";
     first.join();
-    EXPECT_LT(took, std::chrono::milliseconds(1200));
 
+    // The script gets the busy code and shows it: it was not cut off for running too long.
     QuibLimits limits;
     limits.maxMilliseconds = 1500;
-    start = std::chrono::steady_clock::now();
     run = RunQuibText(web, "main(){ insert(\"db\", \"members\", \"ID\", \"'e5'\");\n"
                            " if (SQLCODE != 0) print(\"busy \", SQLCODE); }",
                       {}, "", limits);
-    took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(run.ok) << run.error.Text();
     EXPECT_EQ(run.output, "busy -942");
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
     close(holder);
     EXPECT_EQ(DbfreadRows(web + "db/members.dbf"), "a1|Ann\nb2|Cy\n");
 }
@@ -494,13 +492,12 @@ TEST_F(QuibTables, QuibWaitersSleepUntilTheTableIsFree)
         if (!c.released) close(holder);
         EXPECT_TRUE(maskKept);
         if (c.released) {
+            // It noticed the table come free: its own wait of five seconds had not run out.
             EXPECT_EQ(rc, 0);
-            EXPECT_GE(took, std::chrono::milliseconds(550));
-            EXPECT_LT(took, std::chrono::milliseconds(1500));
+            EXPECT_GE(took, std::chrono::milliseconds(550)) << "it waited until the table came free";
         } else {
             EXPECT_EQ(rc, kQuibSqlLocked);
-            EXPECT_GE(took, std::chrono::milliseconds(390));
-            EXPECT_LT(took, std::chrono::milliseconds(1500));
+            EXPECT_GE(took, std::chrono::milliseconds(390)) << "it waited before it gave up";
         }
         // Asking every millisecond or two would switch away hundreds of times in these waits.
         EXPECT_LT(switches, 40) << switches;

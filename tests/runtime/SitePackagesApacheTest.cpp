@@ -7,15 +7,6 @@
 
 namespace {
 
-bool WaitForPort(int port)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (Get(port, "/", "127.0.0.1").status != 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
 class SitePackagesApache : public TwTest
 {
 protected:
@@ -27,12 +18,7 @@ protected:
         docroot = base + "htdocs";
         web = docroot + "/shop/";
         const std::string bin = BinaryDir().str() + std::string("bin/");
-        std::string out;
-        ASSERT_EQ(RunCommand("mkdir -p '" + docroot + "' && TRADEWYN_HOME='" + std::string(SourceDir().str()) +
-                                 "install/' '" + bin + "regen-web' --new '" + web + "' --style meadow --pages 3 2>&1",
-                             &out),
-                  0)
-            << out;
+        MakeNewWeb(docroot, web, "meadow", 3);
         InstallLogonPackages(web);
         WriteProtectedPages(web);
         SetUserPassword(web, "admin", "admin password 1");
@@ -47,7 +33,7 @@ protected:
         ASSERT_TRUE(OpenToApacheUser(docroot));
         WriteTempFile("apache.conf", ApacheConfig(base, docroot, bin, port, 5));
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
-        ASSERT_TRUE(WaitForPort(port)) << ReadLog("apache.log") << ReadLog("apache-error.log");
+        ASSERT_TRUE(WaitForHostPort(port)) << ReadLog("apache.log") << ReadLog("apache-error.log");
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "runtime/QuibCookies.h"
+#include "site/HostRules.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
 
@@ -170,7 +171,10 @@ TEST_F(SitePackagesCookiePage, SitePackagesCookiesThroughTheServerAndTheCgiProgr
     EXPECT_NE(r.head.find("Set-Cookie: a=1; Path=/"), std::string::npos) << r.head;
     EXPECT_NE(r.head.find("Set-Cookie: b=2; Path=/"), std::string::npos) << r.head;
 
-    // quib-cgi as a host runs it: the CGI answer carries the same lines.
+    // quib-cgi as a host runs it, on the web as Publish sends it (with its rules file): the CGI
+    // answer carries the same lines.
+    CString rulesError;
+    ASSERT_TRUE(WriteHostRules(CString((root + "/shop").c_str()), rulesError)) << rulesError.str();
     std::string cgi = TW_QUIB_CGI_PROGRAM;
     std::string out;
     ASSERT_EQ(RunCommand("env -i QUIB_ROOT='" + root + "' PATH_INFO=/shop/c.html REQUEST_METHOD=GET "

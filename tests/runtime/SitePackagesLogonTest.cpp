@@ -214,7 +214,6 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
     WriteSecuritySettings(web, "On", "On", "Off");
     SetUserPassword(web, "admin", "the right one");
     int wrong = 0, waited = 0, other = 0;
-    auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i) {
         RawResponse r;
         Logon("admin", "guess " + std::to_string(i), &r);
@@ -225,7 +224,6 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
         else
             ++other;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Five tries, then the user waits; nothing else answers.
     EXPECT_EQ(wrong, 5);
     EXPECT_EQ(waited, 995);
@@ -237,9 +235,8 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
     // The server still answers, at once, for everyone else.
     EXPECT_EQ(Request("GET", "/shop/home.html").status, 200);
     std::string fails = DbfreadRows(web + "db/sec_fail.dbf");
-    EXPECT_NE(fails.find("u:ADMIN|5|"), std::string::npos) << fails;
+    EXPECT_NE(fails.find("u:ADMIN@127.0.0.1|5|"), std::string::npos) << fails;
     EXPECT_NE(fails.find("a:127.0.0.1|5|"), std::string::npos) << fails;
-    RecordProperty("seconds", std::to_string(seconds));
 
     // Once the wait has passed, the right password opens the web and clears the user's count.
     long count = 0;
@@ -248,7 +245,10 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
                          QuibTableLimits(), count, error),
               0);
     EXPECT_NE(Logon("admin", "the right one", &r), "") << r.body;
-    EXPECT_EQ(DbfreadRows(web + "db/sec_fail.dbf").find("u:ADMIN"), std::string::npos);
+    fails = DbfreadRows(web + "db/sec_fail.dbf");
+    EXPECT_EQ(fails.find("u:ADMIN"), std::string::npos) << fails;
+    // The right password was no failure of the address either.
+    EXPECT_NE(fails.find("a:127.0.0.1|5|"), std::string::npos) << fails;
 }
 
 TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
@@ -280,6 +280,66 @@ TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
     EXPECT_EQ(Request("GET", "/shop/members.html", "", user).status, 302);
     EXPECT_EQ(Logon("dana", "first password"), "");
     EXPECT_NE(Logon("dana", "second password"), "");
+}
+
+// A form that a page of another origin (another port or host of the same site, whose POSTs carry
+// the SameSite=Lax session cookie) makes the admin's browser send changes nothing; logging off
+// takes a POST.
+TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
+{
+    WriteSecuritySettings(web, "On", "On", "Off");
+    std::string admin = Logon("admin", "admin password 1");
+    ASSERT_FALSE(admin.empty());
+    const std::string users = DbfreadRows(web + "db/users.dbf");
+    const std::string own = "http://" + Host();
+    const std::string reset = "func=reset&USERID=admin&NEWPASSWORD=taken+over+1";
+    struct Case
+    {
+        const char* name;
+        std::string headers;
+        bool taken;
+    } cases[] = {
+        {"another port", "Origin: http://localhost:1\r\n", false},
+        {"another host of the site", "Origin: http://shop.localhost:" + std::to_string(port) + "\r\n", false},
+        {"another scheme", "Origin: https://" + Host() + "\r\n", false},
+        {"a sandboxed frame", "Origin: null\r\n", false},
+        {"a referring page elsewhere", "Referer: http://127.0.0.2:" + std::to_string(port) + "/x.html\r\n", false},
+        {"an origin that only begins alike", "Origin: " + own + "0\r\n", false},
+        {"its own origin, another referrer", "Origin: " + own + "\r\nReferer: http://localhost:1/x\r\n", true},
+        {"a referring page of its own", "Referer: " + own + "/shop/sec_users.html\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string head =
+            "POST /shop/sec_users.html HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\nCookie: " + admin +
+            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(reset.size()) +
+            "\r\n" + c.headers + "\r\n";
+        RawResponse r = SendRaw(port, head + reset);
+        if (c.taken) {
+            EXPECT_NE(r.body.find("The password of admin is changed"), std::string::npos) << r.body;
+            // The change ended the admin's sessions: back to the first password and a new one.
+            SetUserPassword(web, "admin", "admin password 1");
+            admin = Logon("admin", "admin password 1");
+        } else {
+            EXPECT_EQ(r.status, 403) << r.body;
+            EXPECT_EQ(r.body.find("is changed"), std::string::npos) << r.body;
+            EXPECT_EQ(DbfreadRows(web + "db/users.dbf"), users);
+        }
+    }
+    EXPECT_NE(Logon("admin", "admin password 1"), "");
+    // A visitor without a session (a registration, a cart) is not asked where the form was.
+    RawResponse r = SendRaw(port, "POST /shop/secure.html HTTP/1.1\r\nHost: " + Host() +
+                                      "\r\nConnection: close\r\nOrigin: http://localhost:1\r\nContent-Type: "
+                                      "application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\nfunc=none");
+    EXPECT_EQ(r.status, 200) << r.body;
+
+    // A link or a picture that logs off does nothing; the logoff form does.
+    r = Request("GET", "/shop/secure.html?func=logoff", "", admin);
+    EXPECT_EQ(r.Header("Set-Cookie"), "") << r.head;
+    EXPECT_EQ(Request("GET", "/shop/members.html", "", admin).status, 200);
+    r = Request("POST", "/shop/secure.html", "func=logoff", admin);
+    EXPECT_NE(r.body.find("You are logged off"), std::string::npos) << r.body;
+    EXPECT_EQ(Request("GET", "/shop/members.html", "", admin).status, 302);
 }
 
 } // namespace

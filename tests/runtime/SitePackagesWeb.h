@@ -1,6 +1,6 @@
 #pragma once
 // A web with the shipped logon and admin packages for the package tests, the visitor's browser
-// (headless Chromium driven through the DevTools protocol by tests/runtime/cdp_steps.py), an SMTP
+// (headless Chromium driven through the DevTools protocol by tests/support/chromium.py), an SMTP
 // sink and the host processes the tests start.
 
 #include <dirent.h>
@@ -17,6 +17,7 @@
 
 #include "platform/core/File.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/logon/AdminPassword.h"
 #include "runtime/QuibTables.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/localserver/ServerProcess.h"
@@ -48,7 +49,7 @@ struct BrowserPage
     std::string html;
 };
 
-// Runs steps (JSON lines, see cdp_steps.py) in one headless Chromium tab.
+// Runs steps (JSON lines, see tests/support/chromium.py) in one headless Chromium tab.
 inline std::map<std::string, BrowserPage> RunBrowser(const std::string& folder, const std::vector<std::string>& steps,
                                                      std::string* raw = nullptr)
 {
@@ -58,7 +59,7 @@ inline std::map<std::string, BrowserPage> RunBrowser(const std::string& folder, 
     const std::string file = folder + "steps.txt";
     std::ofstream(file, std::ios::binary) << text;
     std::string out;
-    RunCommand("timeout 300 /usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/runtime/cdp_steps.py' '" +
+    RunCommand("timeout 300 /usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/support/chromium.py' lines '" +
                    file + "' 2>&1",
                &out);
     if (raw) *raw = out;
@@ -103,6 +104,33 @@ inline std::string Step(const std::string& kind, const std::string& a, const std
     return "{\"" + kind + "\": [" + quote(a) + ", " + quote(b) + "]}";
 }
 
+// A new web as the program builds it (regen-web, `style`, `pages` pages) at `web`, a folder of
+// `docroot`.
+inline void MakeNewWeb(const std::string& docroot, const std::string& web, const char* style, int pages)
+{
+    std::string out;
+    ASSERT_EQ(RunCommand("mkdir -p '" + docroot + "' && TRADEWYN_HOME='" + std::string(SourceDir().str()) +
+                             "install/' '" + BinaryDir().str() + "bin/regen-web' --new '" + web + "' --style " + style +
+                             " --pages " + std::to_string(pages) + " 2>&1",
+                         &out),
+              0)
+        << out;
+}
+
+// Whether a host takes connections on the port within ten seconds.
+inline bool WaitForHostPort(int port)
+{
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ConnectLoopback(port, 1);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // Copies the shipped packages' files into `web` (ending in "/") as adding the pages does.
 inline void InstallLogonPackages(const std::string& web)
 {
@@ -134,9 +162,15 @@ inline void SetMailPort(const std::string& web, int smtpPort)
         << "[config.ini]\r\nDB_DIR=db\r\nSMTP_SERVER=127.0.0.1\r\nSMTP_PORT=" << smtpPort << "\r\n";
 }
 
-// The admin's password, stored as the admin page would store it.
+// A user's password, stored as the admin page would store it; the admin's as the program's Logon
+// page stores it.
 inline void SetUserPassword(const std::string& web, const std::string& user, const std::string& password)
 {
+    if (user == "admin") {
+        CString why;
+        ASSERT_TRUE(SetWebAdminPassword(CString(web.c_str()), CString(password.c_str()), why)) << why.str();
+        return;
+    }
     std::string hash = PasswordHash(password);
     long count = 0;
     std::string error;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -403,3 +404,24 @@ TEST_F(SearchWizardModel, ReopeningShowsTheStoredChoices)
 }
 
 } // namespace
+
+TEST_F(SearchWizardModel, TablesWithBuyersUsersOrFormSubmissionsAreNotOffered)
+{
+    // A web with the store's, the logon's and a form's tables beside its own products.
+    for (const char* table : {"ST_ORDER", "ST_ORDERITEM", "ST_CART", "ST_CC", "users", "sec_sess", "sec_fail",
+                              "dg_posts", "GUESTS", "st_category"})
+        ASSERT_TRUE(MakeSearchTable(m_data, table, kProductFields)) << table;
+    WriteTempFile("web/guests.quib", "p_formdb = \"GUESTS\";\ninsert(DB_DIR, p_formdb, FIELDS, VALUES);\n");
+    CSearchWizardModel model;
+    StartRun(model);
+    std::vector<std::string> offered = Texts(model.Tables());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"products", "st_category"}));
+
+    // Settings an older run stored for the order table do not choose it again.
+    WriteTempFile("web/find.dat", "PAGETYPE=0\nBEGINGROUP=TABLE_INFO\nTABLE=ST_ORDER\nENDGROUP=TABLE_INFO\n");
+    CSearchWizardModel again;
+    StartRun(again);
+    EXPECT_EQ(again.TableSelection(), -1);
+    EXPECT_FALSE(again.CanLeaveTablePage());
+}

@@ -36,6 +36,7 @@
 #include "tests/generator/DesignerWeb.h"
 #include "tests/site_tree_pane/PaneTestSupport.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "ui/base/AppHooks.h"
@@ -378,6 +379,28 @@ TEST_F(SiteTreePanePicker, ProgramWiringInstallsThePicker)
     EXPECT_EQ(path, m_web.web + "about.html");
 }
 
+TEST_F(SiteTreePanePicker, ProgramsPickerLinksAScriptPageThroughItsPage)
+{
+    // Insert > Hyperlink and every other Browse Web... button: a link to the script file would be
+    // refused by the host's rules, so the page's own file is handed back.
+    WireProgram();
+    const struct
+    {
+        const char* picked;
+        const char* expected;
+    } cases[] = {{"widgets.html", "widgets.html"}, {"about.html", "about.html"}};
+    for (const auto& c : cases) {
+        WhenOpen<CBrowseWebDlg>([&](CBrowseWebDlg* dlg) {
+            CSiteTree& tree = dlg->TreeCtrl()->Model();
+            tree.SelectItem(FindItem(tree, c.picked));
+            dlg->OnCommand(IDOK);
+        });
+        CString path;
+        EXPECT_TRUE(BrowseWebPage(path)) << c.picked;
+        EXPECT_EQ(path, m_web.web + c.expected);
+    }
+}
+
 // ---- fetching with the user's feedback ----
 
 // The main window's status line, written down.
@@ -446,29 +469,12 @@ TEST_F(SiteTreePaneFetch, ServerPageWarningsReachTheWarningDialogUntilSwitchedOf
     EXPECT_EQ(m_shell.status.size(), 2u);
 }
 
-// A port of this machine on which nobody listens.
-int ClosedPort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        close(s);
-        return 0;
-    }
-    close(s);
-    return ntohs(addr.sin_port);
-}
-
 TEST_F(SiteTreePaneFetch, BrowseUrlShowsLocalPagesFollowsLinksAndReportsFailures)
 {
     ASSERT_TRUE(WriteWholeFile(m_web.web + "home.html",
                                std::string("<html><body><a href=\"about.html\">About</a></body></html>")));
     ASSERT_TRUE(WriteWholeFile(m_web.web + "about.html", std::string("<html><body>About us</body></html>")));
-    const int port = ClosedPort();
+    const int port = FindFreePort(); // nobody listens there
     ASSERT_GT(port, 0);
 
     CBrowseURLDlg dlg(frame);

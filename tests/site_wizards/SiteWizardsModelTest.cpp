@@ -11,7 +11,9 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/dbase/TableLibrary.h"
+#include "platform/logon/AdminPassword.h"
 #include "tests/records/RecordsTestTables.h"
 #include "tests/support/TestSupport.h"
 #include "wizards/DiscussionTopics.h"
@@ -240,6 +242,93 @@ TEST_F(SiteWizards, EnablingFollowsSecurityThenRegistration)
     EXPECT_EQ(text(e), "xxx...");
     EnableRegistrationControls(e, true);
     EXPECT_EQ(text(e), "xxxxxx");
+}
+
+// The users table the logon pages bring, copied into a folder of the web.
+void CopyShippedUsers(const CString& folder)
+{
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(CString(SourceDir().str()) + "install/source/logon_20/db/users.dbf", bytes));
+    CreateFolder(folder);
+    ASSERT_TRUE(WriteWholeFile(folder + "users.dbf", bytes));
+}
+
+// The admin's row as python3-dbfread reads it ("" when there is none).
+std::string AdminRow(const CString& work, const CString& table)
+{
+    const std::string dump = DbfreadDump(work, table);
+    const size_t at = dump.find("admin");
+    return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+}
+
+TEST_F(SiteWizards, TheAdminPasswordIsStoredAsTheAdminsSaltedHash)
+{
+    // The logon pages bring an admin without a password: nobody can log on as admin.
+    CopyShippedUsers(Web() + "db/");
+    const CString table = Web() + "db/users.dbf";
+    EXPECT_TRUE(WebLacksAdminPassword(Web()));
+    CString why;
+    ASSERT_TRUE(SetWebAdminPassword(Web(), "owner's \"pass\" 1", why)) << why.str();
+    EXPECT_FALSE(WebLacksAdminPassword(Web()));
+    std::string row = AdminRow(TempDir(), table);
+    const size_t hash = row.find("pbkdf2-sha256$600000$");
+    ASSERT_NE(hash, std::string::npos) << row;
+    const std::string stored = row.substr(hash, row.find_first_of(" |'\",", hash) - hash);
+    EXPECT_TRUE(PasswordCheck("owner's \"pass\" 1", stored)) << stored;
+    EXPECT_FALSE(PasswordCheck("owner's pass 1", stored));
+    EXPECT_EQ(row.find("owner"), std::string::npos) << "only the hash is stored";
+    EXPECT_NE(row.find("active"), std::string::npos) << row;
+    // A new password takes the old one's place; nothing else of the table changes.
+    ASSERT_TRUE(SetWebAdminPassword(Web(), "second", why)) << why.str();
+    row = AdminRow(TempDir(), table);
+    EXPECT_EQ(row.find(stored), std::string::npos) << row;
+    EXPECT_EQ(DbfreadDump(TempDir(), table).find("owner"), std::string::npos);
+    // Nothing of the copy the change was made on stays beside the table.
+    int files = 0;
+    for (const CString& name : ListFolder(Web() + "db/", "*", ListKind::Files)) {
+        (void)name;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+
+    // Refused, and the table kept as it was: no password, one too long.
+    const std::string before = DbfreadDump(TempDir(), table);
+    EXPECT_FALSE(SetWebAdminPassword(Web(), "", why));
+    EXPECT_FALSE(SetWebAdminPassword(Web(), CString(std::string(kPasswordMaxLength + 1, 'x')), why));
+    EXPECT_EQ(DbfreadDump(TempDir(), table), before);
+}
+
+TEST_F(SiteWizards, TheAdminPasswordGoesToTheWebsOwnUsersTable)
+{
+    // A web without logon pages has no admin to lack a password, and none is made.
+    CString why;
+    EXPECT_FALSE(WebLacksAdminPassword(Web()));
+    EXPECT_FALSE(SetWebAdminPassword(Web(), "secret", why));
+    EXPECT_NE(why.Find("no users table"), -1) << why.str();
+
+    // The users folder named by its full path on the machine that built the web is the web's
+    // own folder of that name.
+    ASSERT_TRUE(WriteWholeFile(Web() + "security.ini", "[security.ini]\r\nUSER_DB_DIR=C:\\Webs\\shop\\members\\\r\n"));
+    CopyShippedUsers(Web() + "members/");
+    EXPECT_TRUE(WebLacksAdminPassword(Web()));
+    ASSERT_TRUE(SetWebAdminPassword(Web(), "secret", why)) << why.str();
+    EXPECT_FALSE(WebLacksAdminPassword(Web()));
+
+    // A users table without an admin gets one, active and in the group admin.
+    {
+        Code4 code;
+        Data4* t = TableOpen(code, Web() + "members/users.dbf");
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(TableGo(t, 1), 0);
+        TableDelete(t);
+        TableClose(t);
+    }
+    EXPECT_TRUE(WebLacksAdminPassword(Web()));
+    ASSERT_TRUE(SetWebAdminPassword(Web(), "secret", why)) << why.str();
+    EXPECT_FALSE(WebLacksAdminPassword(Web()));
+    const std::string row = AdminRow(TempDir(), Web() + "members/users.dbf");
+    EXPECT_NE(row.find("Administrator"), std::string::npos) << row;
+    EXPECT_NE(row.find("active"), std::string::npos) << row;
 }
 
 } // namespace

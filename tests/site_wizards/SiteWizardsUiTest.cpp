@@ -17,6 +17,8 @@
 #include "platform/core/File.h"
 #include "platform/core/Profile.h"
 #include "platform/core/wx/WxText.h"
+#include "platform/crypto/PasswordHash.h"
+#include "platform/logon/AdminPassword.h"
 #include "site/SiteTree.h"
 #include "site/WebIndexPage.h"
 #include "site/designer_ui/DesignWebForm.h"
@@ -163,9 +165,18 @@ TEST_F(SiteWizardsUi, LogonPageShowsTheSwitchesEnablesAndWritesThem)
 {
     const CString file = Web() + "security.ini";
     ASSERT_TRUE(WriteWholeFile(file, "[security.ini]\r\nUSER_DB_DIR=/x/db\r\nSECURITY=Off\r\nNEWUSER_STATUS=on\r\n"));
+    // The logon pages' users table, whose admin has no password yet.
+    std::string users;
+    ASSERT_TRUE(ReadWholeFile(CString(SourceDir().str()) + "install/source/logon_20/db/users.dbf", users));
+    ASSERT_TRUE(WriteWholeFile(Web() + "db/users.dbf", users));
     CSecurityPage page;
     WhenOpen<CCWizardSheet>([&](CCWizardSheet* sheet) {
         using P = CSecurityPage;
+        // The page says that nobody can log on as admin.
+        wxWindow* note = page.GetDlgItem(P::IDC_ADMIN_PASSWORD_NOTE);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->IsShown());
+        EXPECT_EQ(FromWx(note->GetLabel()), kNoAdminPasswordText);
         EXPECT_FALSE(Ticked(page, P::IDC_SECURITY));
         EXPECT_TRUE(Ticked(page, P::IDC_NEW_USERS_ACTIVE));
         for (int id : {P::IDC_ADMIN_PASSWORD, P::IDC_NCSA_ONLY, P::IDC_REGISTRATION, P::IDC_EMAIL_VALIDATION,
@@ -191,7 +202,24 @@ TEST_F(SiteWizardsUi, LogonPageShowsTheSwitchesEnablesAndWritesThem)
     ASSERT_TRUE(ReadWholeFile(file, bytes));
     EXPECT_EQ(bytes, "[security.ini]\r\nUSER_DB_DIR=/x/db\r\nSECURITY=On\r\nNEWUSER_STATUS=On\r\n"
                      "NCSA_SECURITY_ONLY=Off\r\nNEWUSER_CODE=On\r\nNEWUSER_FROM_EMAIL=shop@example.com\r\n");
-    EXPECT_EQ(bytes.find("secret"), std::string::npos); // the password only steers the enabling
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+    // The typed password is the admin's now, kept as its salted hash in the users table.
+    EXPECT_FALSE(WebLacksAdminPassword(Web()));
+    ASSERT_TRUE(ReadWholeFile(Web() + "db/users.dbf", users));
+    const size_t hash = users.find("pbkdf2-sha256$");
+    ASSERT_NE(hash, std::string::npos);
+    EXPECT_TRUE(PasswordCheck("secret", users.substr(hash, users.find(' ', hash) - hash)));
+    EXPECT_EQ(users.find("secret"), std::string::npos);
+
+    // Opened again, the page no longer warns; an empty field keeps the stored password.
+    WhenOpen<CCWizardSheet>([&](CCWizardSheet* sheet) {
+        EXPECT_FALSE(page.GetDlgItem(CSecurityPage::IDC_ADMIN_PASSWORD_NOTE)->IsShown());
+        sheet->PressButton(PSBTN_FINISH);
+    });
+    EXPECT_EQ(RunSecurityWizard(nullptr, Web(), page), ID_WIZFINISH);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(Web() + "db/users.dbf", after));
+    EXPECT_EQ(after, users);
 }
 
 TEST_F(SiteWizardsUi, DesignerStartsEachWizardForItsPageKind)

@@ -293,6 +293,89 @@ TEST_F(SitePackagesHostile, SitePackagesOrdersAreWholeOrNotAtAll)
     }
 }
 
+// An option takes the values its kind allows, each once: radio buttons and lists one, check boxes
+// each of theirs at most once. Price cuts of the values never take a line, or an order, below
+// nothing.
+TEST_F(SitePackagesHostile, SitePackagesOptionValuesAreTakenOnceAndNothingCostsLessThanNothing)
+{
+    // Cheaper sizes and socks with check boxes of discounts.
+    ASSERT_TRUE(AppendRows(web + "db/st_option.dbf", {{"4", "3", "Discounts", "CHECKBOX"}}));
+    ASSERT_TRUE(AppendRows(web + "db/st_optionval.dbf", {{"5", "4", "Plain", "-1.00"},
+                                                         {"6", "4", "Sale", "-2.50"},
+                                                         {"7", "1", "Sample", "-30.00"},
+                                                         {"8", "4", "Gift wrap", "0.50"}}));
+    std::string forty;
+    for (int i = 0; i < 40; ++i)
+        forty += i ? ",2" : "2";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> form;
+    } refused[] = {
+        {"two sizes at once", {{"p_prodid", "1"}, {"p_opt_1", "1,2"}}},
+        {"one size twice", {{"p_prodid", "1"}, {"p_opt_1", "2,2"}}},
+        {"one size forty times", {{"p_prodid", "1"}, {"p_opt_1", forty}}},
+        {"no size", {{"p_prodid", "1"}, {"p_opt_1", ""}}},
+        {"two colours of a list", {{"p_prodid", "2"}, {"p_opt_3", "3,4"}}},
+        {"one check box twice", {{"p_prodid", "3"}, {"p_opt_4", "6,6"}}},
+        {"a price cut ten times", {{"p_prodid", "3"}, {"p_opt_4", "5,5,5,5,5,5,5,5,5,5"}}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::string cookie;
+        std::vector<std::pair<std::string, std::string>> form = {{"func", "Order"}};
+        form.insert(form.end(), c.form.begin(), c.form.end());
+        RawResponse r = Send("st_orderview.html", QuibForm(form), &cookie);
+        EXPECT_NE(r.body.find("choose the product"), std::string::npos) << r.body;
+        EXPECT_TRUE(Table("ST_CART.dbf").empty());
+    }
+    // Check boxes each once are taken; a line whose cuts pass its price costs nothing.
+    struct Priced
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> form;
+        const char* price;
+    } taken[] = {
+        {"socks, plain and gift wrapped", {{"p_prodid", "3"}, {"p_opt_4", "5,8"}}, ">2.50<"},
+        {"socks, every discount", {{"p_prodid", "3"}, {"p_opt_4", "5,6"}}, ">0.00<"},
+        {"a sample shirt", {{"p_prodid", "1"}, {"p_opt_1", "7"}}, ">0.00<"},
+    };
+    for (const Priced& c : taken) {
+        SCOPED_TRACE(c.name);
+        std::string cookie;
+        std::vector<std::pair<std::string, std::string>> form = {{"func", "Order"}, {"p_quantity", "3"}};
+        form.insert(form.end(), c.form.begin(), c.form.end());
+        RawResponse r = Send("st_orderview.html", QuibForm(form), &cookie);
+        EXPECT_EQ(r.body.find("choose the product"), std::string::npos) << r.body;
+        EXPECT_NE(r.body.find(c.price), std::string::npos) << r.body;
+        EXPECT_EQ(r.body.find(">-"), std::string::npos) << r.body;
+        r = Send("st_orderconfirm.html", OrderBody(), &cookie);
+        EXPECT_NE(r.body.find("Thank You for Your Order"), std::string::npos) << r.body;
+    }
+    const std::vector<std::string> orders = Table("ST_ORDER.dbf");
+    ASSERT_EQ(orders.size(), 3u);
+    for (const std::string& row : orders) {
+        EXPECT_EQ(row.find(": -"), std::string::npos) << row;
+        EXPECT_NE(row.find("\"SUBTOTAL\": "), std::string::npos) << row;
+    }
+    for (const std::string& row : Table("ST_ORDERITEM.dbf"))
+        EXPECT_EQ(row.find(": -"), std::string::npos) << row;
+
+    // A line a cart kept from before, with a value twice or two sizes, cannot be ordered as it is.
+    for (const char* options : {"2 2 2", "1 2", "5 5"}) {
+        SCOPED_TRACE(options);
+        const std::string cart(32, options[0] == '5' ? 'c' : options[2] == '2' ? 'a' : 'b');
+        ASSERT_TRUE(AppendRows(web + "db/ST_CART.dbf", {{cart, "line000000000001", options[0] == '5' ? "3" : "1", "1",
+                                                         options, "", "20260101000000", "", "0"}}));
+        std::string cookie = cart;
+        RawResponse r = Send("st_orderview.html", "", &cookie, false);
+        EXPECT_NE(r.body.find("no longer in our catalogue"), std::string::npos) << r.body;
+        r = Send("st_orderconfirm.html", OrderBody(), &cookie);
+        EXPECT_EQ(r.body.find("Thank You for Your Order"), std::string::npos) << r.body;
+    }
+    EXPECT_EQ(Table("ST_ORDER.dbf").size(), 3u);
+}
+
 TEST_F(SitePackagesHostile, SitePackagesOrderAgainstALockedTableKeepsTheCart)
 {
     std::string mine = ShirtCart();
@@ -482,6 +565,20 @@ TEST_F(SitePackagesHostile, SitePackagesAdminPagesAndSecureDiscussionsNeedALogon
     EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
     // Logged on, a GET does nothing either; a POST does.
     const std::string admin = AdminSession();
+    // A page of another origin of the site (another port here) that the logged-on owner opens
+    // sends its forms with the owner's session: they change nothing.
+    for (const auto& [page, form] : std::vector<std::pair<std::string, std::string>>{
+             {"st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}})},
+             {"dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}})}}) {
+        RawResponse r = SendRaw(port, "POST /cgi-bin/isapiquib/shop/" + page + " HTTP/1.1\r\nHost: localhost:" +
+                                          std::to_string(port) + "\r\nConnection: close\r\nCookie: " + admin +
+                                          "\r\nOrigin: http://localhost:" + std::to_string(port + 1) +
+                                          "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                          std::to_string(form.size()) + "\r\n\r\n" + form);
+        EXPECT_EQ(r.status, 403) << page << r.body;
+    }
+    EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
+    EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
     Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, false, admin);
     EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
     EXPECT_NE(Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, true, admin)

@@ -104,12 +104,7 @@ protected:
         ASSERT_TRUE(OpenToApacheUser(docroot));
         WriteTempFile("apache.conf", ApacheConfig(base, docroot, Bin(), port, 4));
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
-        bool up = false;
-        for (int i = 0; i < 200 && !up; ++i) {
-            up = Get(port, "/", "127.0.0.1").status != 0;
-            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ASSERT_TRUE(up) << ReadText(base + "apache-error.log");
+        ASSERT_TRUE(WaitForApache(port)) << ReadText(base + "apache-error.log");
     }
 
     // The visit, in the browser; `site` is the address of the web's script pages.

@@ -2,7 +2,7 @@
 // A web built as a user builds it (regen-web with a shipped style), with the Online Store,
 // Discussion Groups and admin packages added through the site index model and the style applied
 // again; a catalogue with options, payment methods, shipping and tax rates; a discussion topic
-// made with the discussion-group wizard's code. And headless Chromium driven by browser.py.
+// made with the discussion-group wizard's code. And headless Chromium driven by tests/support/chromium.py.
 
 #include <dirent.h>
 #include <signal.h>
@@ -18,6 +18,7 @@
 
 #include "platform/core/File.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/logon/AdminPassword.h"
 #include "platform/dbase/TableLibrary.h"
 #include "site/SiteTree.h"
 #include "site/WebIndex.h"
@@ -122,22 +123,11 @@ inline std::string FillWeb(const std::string& web)
 // The shop owner's password for the admin pages (the logon package's "admin" user).
 constexpr char kAdminPassword[] = "owner secret 42";
 
+// Set as the program's Logon page sets it.
 inline bool SetAdminPassword(const std::string& web)
 {
-    Code4 code;
-    Data4* t = TableOpen(code, (web + "db/users.dbf").c_str());
-    if (!t) return false;
-    bool set = false;
-    for (int r = 1; r <= TableRecordCount(t) && !set; ++r) {
-        if (TableGo(t, r) != 0) break;
-        Field4* id = TableFieldByName(t, "USERID");
-        if (std::string(FieldData(id), FieldLength(id)).rfind("admin ", 0) == 0) {
-            TableFieldByName(t, "PASSWORD")->assign(PasswordHash(kAdminPassword).c_str());
-            set = TableFlush(t) == 0;
-        }
-    }
-    TableClose(t);
-    return set;
+    CString why;
+    return SetWebAdminPassword(CString(web.c_str()), kAdminPassword, why);
 }
 
 // Browser steps that log the shop owner on through the logon page.
@@ -211,7 +201,7 @@ inline BrowserRun RunBrowser(const std::string& workFolder, const std::string& s
     WriteWholeFile(CString(in.c_str()), steps);
     std::remove(out.c_str());
     std::string log;
-    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/sitepackages/browser.py' '" + in + "' '" +
+    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/support/chromium.py' steps '" + in + "' '" +
                    out + "' 2>&1",
                &log);
     BrowserRun run;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/TableFiles.h"
+#include "platform/core/NumberText.h"
 #include "store/StoreDataLists.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
@@ -57,7 +58,12 @@ TEST_F(StoreSheetLists, ShippingBoundsAreCheckedAgainstTheRangeAndTheGroup)
         {"Weight", "0.004", -1, range}, // stored as 0.00
         {"Weight", "-3", -1, range},
         {"Weight", "100000000.00", -1, range},
-        {"Weight", "abc", -1, range},
+        // A text that is no number is refused by the field's name, not with a range it never
+        // left; the locale's decimal comma reads as the point.
+        {"Weight", "abc", -1, "\"Less Than\" must be a number, such as 3.50 or 3,50; \"abc\" is not one."},
+        {"Weight", "10,5x", -1, "\"Less Than\" must be a number, such as 3.50 or 3,50; \"10,5x\" is not one."},
+        {"Weight", "10,00", -1, duplicate},
+        {"Weight", "20,5", -1, ""},
         {"Weight", "0.01", -1, ""},
         {"Weight", "10", -1, duplicate},
         {"weight", "10.001", -1, duplicate}, // the group ignores case; the bound is compared as stored
@@ -65,9 +71,13 @@ TEST_F(StoreSheetLists, ShippingBoundsAreCheckedAgainstTheRangeAndTheGroup)
         {"Weight", "10.00", 0, ""}, // the row itself
         {"Volume", "10.00", -1, ""},
     };
+    SetUserDecimalSeparator(',');
     for (const Case& c : cases)
         EXPECT_EQ(rates.CheckEntry({c.shipBy, c.lessThan, "1"}, c.modifiedRow).str(), c.message)
             << c.shipBy << " " << c.lessThan;
+    EXPECT_EQ(rates.CheckEntry({"Weight", "20", "4,9x"}, -1).str(),
+              "\"Rate\" must be a number, such as 3.50 or 3,50; \"4,9x\" is not one.");
+    SetUserDecimalSeparator(0);
     EXPECT_FALSE(CShippingRates::IsComplete({"Weight", "", "1"}));
     EXPECT_FALSE(CShippingRates::IsComplete({" ", "3", "1"}));
     EXPECT_TRUE(CShippingRates::IsComplete({"Weight", "3", "0"}));

@@ -119,6 +119,36 @@ TEST_F(StoreSheetOptions, OptionsAddedModifiedAndDeleted)
                                      "[7, 9, 'Engraving', 'TEXT']\n");
 }
 
+// Values whose option record is missing (an option never written) still hold their option id: a
+// new option takes an id above theirs instead of showing them as its own.
+TEST_F(StoreSheetOptions, ANewOptionNeverTakesTheIdOfStoredValues)
+{
+    struct Case
+    {
+        std::vector<std::vector<std::string>> options, values;
+        double next;
+    } cases[] = {
+        {{}, {{"1", "1", "Gro\xc3\x9f", "0.50"}}, 2},
+        {{{"2", "9", "Size", "RADIO"}}, {{"1", "7", "Left", "0.00"}, {"2", "2", "Small", "0.00"}}, 8},
+        {{{"6", "9", "Size", "RADIO"}}, {{"1", "3", "Left", "0.00"}}, 7},
+        {{}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        RemoveTableFiles(Db() + "st_option.dbf");
+        RemoveTableFiles(Db() + "st_optionval.dbf");
+        Create("st_option.dbf");
+        Create("st_optionval.dbf");
+        if (!c.options.empty()) Append("st_option.dbf", c.options);
+        if (!c.values.empty()) Append("st_optionval.dbf", c.values);
+        CProductOptions options(Web(), 9, MessageBoxPrompt());
+        ASSERT_EQ(options.Open(), 1);
+        EXPECT_EQ(options.GetNextOptionId(), c.next);
+        options.Add("Farbe", "LISTBOX", 3);
+        EXPECT_EQ(QueryOptionTablesById(Web(), options.GetOptionId(options.GetRowCount() - 1)), 0)
+            << "the new option starts without values";
+    }
+}
+
 TEST_F(StoreSheetOptions, DeleteAllAsksOnce)
 {
     Append("st_option.dbf", {{"1", "9", "Size", "RADIO"}, {"2", "9", "Colour", "RADIO"}});

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/core/NumberText.h"
 #include "platform/core/wx/WxText.h"
 #include "data/TableFiles.h"
 #include "store/ui/ProductOptionRecordsDlg.h"
@@ -23,6 +24,7 @@
 #include "tests/support/ModalScript.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/PumpUntil.h"
 
 namespace {
 
@@ -95,50 +97,49 @@ protected:
 TEST_F(StoreSheetUi, ANewWebKeepsAShippingRangeAndATaxRate)
 {
     // A new web has no store tables: the sheet makes them and opens on the catalogue.
-    EXPECT_EQ(
-        RunSheet([&](CStoreDefineData& sheet) {
-            EXPECT_EQ(FromWx(sheet.GetTitle()), "Online Store Data Definition");
-            EXPECT_EQ(sheet.GetActiveIndex(), 0);
-            EXPECT_NE(sheet.m_catalog.GetPanel(), nullptr);
-            SaveScreenshot("sheet-catalogue.png");
+    EXPECT_EQ(RunSheet([&](CStoreDefineData& sheet) {
+                  EXPECT_EQ(FromWx(sheet.GetTitle()), "Online Store Data Definition");
+                  EXPECT_EQ(sheet.GetActiveIndex(), 0);
+                  EXPECT_NE(sheet.m_catalog.GetPanel(), nullptr);
+                  SaveScreenshot("sheet-catalogue.png");
 
-            ASSERT_TRUE(sheet.SetActivePage(2));
-            CStoreDataShipping& shipping = sheet.m_shipping;
-            EXPECT_FALSE(shipping.GetDlgItem(1111)->IsEnabled()); // Modify, with no row
-            InDialog<CShippingUnitDlg>(
-                [&] { Click(shipping.GetWnd(), 1226); },
-                [&](CShippingUnitDlg& dialog) {
-                    EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Shipping Unit");
-                    // No row selected: the closing bound is offered.
-                    EXPECT_EQ(FromWx(Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->GetValue()),
-                              "99999999.99");
-                    EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
-                    SetText(&dialog, CShippingUnitDlg::IDC_SHIP_BY, "Weight");
-                    SetText(&dialog, CShippingUnitDlg::IDC_LESS_THAN, "10");
-                    SetText(&dialog, CShippingUnitDlg::IDC_RATE, "5");
-                    SaveScreenshot("shipping-dialog.png");
-                    EXPECT_TRUE(Click(&dialog, wxID_OK));
-                });
-            EXPECT_EQ(ListText(shipping.GetList(), 3), "Weight 10.00 5.00|Weight 99999999.99 5.00");
-            SaveScreenshot("sheet-shipping.png");
+                  ASSERT_TRUE(sheet.SetActivePage(2));
+                  CStoreDataShipping& shipping = sheet.m_shipping;
+                  EXPECT_FALSE(shipping.GetDlgItem(1111)->IsEnabled()); // Modify, with no row
+                  InDialog<CShippingUnitDlg>(
+                      [&] { Click(shipping.GetWnd(), 1226); },
+                      [&](CShippingUnitDlg& dialog) {
+                          EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Shipping Unit");
+                          // No row selected: the closing bound is offered.
+                          EXPECT_EQ(FromWx(Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_LESS_THAN)->GetValue()),
+                                    "99999999.99");
+                          EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
+                          SetText(&dialog, CShippingUnitDlg::IDC_SHIP_BY, "Weight");
+                          SetText(&dialog, CShippingUnitDlg::IDC_LESS_THAN, "10");
+                          SetText(&dialog, CShippingUnitDlg::IDC_RATE, "5");
+                          SaveScreenshot("shipping-dialog.png");
+                          EXPECT_TRUE(Click(&dialog, wxID_OK));
+                      });
+                  EXPECT_EQ(ListText(shipping.GetList(), 3), "Weight 10.00 5.00|Weight 99999999.99 5.00");
+                  SaveScreenshot("sheet-shipping.png");
 
-            ASSERT_TRUE(sheet.SetActivePage(3));
-            CStoreDataTax& tax = sheet.m_tax;
-            InDialog<CTaxRateDlg>(
-                [&] { Click(tax.GetWnd(), 1217); },
-                [&](CTaxRateDlg& dialog) {
-                    EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Tax/VAT/GST Rate");
-                    EXPECT_TRUE(Control<wxRadioButton>(&dialog, CTaxRateDlg::IDC_STATE)->GetValue());
-                    SetText(&dialog, CTaxRateDlg::IDC_AREA, "ca");
-                    SetText(&dialog, CTaxRateDlg::IDC_RATE, "7.25");
-                    SaveScreenshot("tax-dialog.png");
-                    EXPECT_TRUE(Click(&dialog, wxID_OK));
-                });
-            EXPECT_EQ(ListText(tax.GetList(), 3), "STATE CA 7.2500");
-            SaveScreenshot("sheet-tax.png");
-            EXPECT_TRUE(Click(&sheet, IDOK));
-        }),
-        IDOK);
+                  ASSERT_TRUE(sheet.SetActivePage(3));
+                  CStoreDataTax& tax = sheet.m_tax;
+                  InDialog<CTaxRateDlg>([&] { Click(tax.GetWnd(), 1217); },
+                                        [&](CTaxRateDlg& dialog) {
+                                            EXPECT_EQ(FromWx(dialog.GetTitle()), "Add Tax/VAT/GST Rate");
+                                            EXPECT_TRUE(
+                                                Control<wxRadioButton>(&dialog, CTaxRateDlg::IDC_STATE)->GetValue());
+                                            SetText(&dialog, CTaxRateDlg::IDC_AREA, "ca");
+                                            SetText(&dialog, CTaxRateDlg::IDC_RATE, "7.25");
+                                            SaveScreenshot("tax-dialog.png");
+                                            EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                        });
+                  EXPECT_EQ(ListText(tax.GetList(), 3), "STATE CA 7.2500");
+                  SaveScreenshot("sheet-tax.png");
+                  EXPECT_TRUE(Click(&sheet, IDOK));
+              }),
+              IDOK);
 
     // Opened again (a restart reads the same tables): the rows are there.
     RunSheet([&](CStoreDefineData& sheet) {
@@ -175,22 +176,21 @@ TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
         shipping.OnModify();
 
         ASSERT_TRUE(sheet.SetActivePage(3));
-        InDialog<CTaxRateDlg>([&] { sheet.m_tax.OnAdd(); },
-                              [&](CTaxRateDlg& dialog) {
-                                  SetText(&dialog, CTaxRateDlg::IDC_AREA, "94043");
-                                  Control<wxRadioButton>(&dialog, CTaxRateDlg::IDC_ZIP)->SetValue(true);
-                                  wxCommandEvent picked(wxEVT_RADIOBUTTON, CTaxRateDlg::IDC_ZIP);
-                                  Control<wxWindow>(&dialog, CTaxRateDlg::IDC_ZIP)
-                                      ->GetEventHandler()
-                                      ->ProcessEvent(picked);
-                                  EXPECT_EQ(FromWx(Control<wxWindow>(&dialog, CTaxRateDlg::IDC_PROMPT)->GetLabel()),
-                                            "&Enter Zip/Postal Code:");
-                                  SetText(&dialog, CTaxRateDlg::IDC_RATE, "100.01");
-                                  EXPECT_TRUE(Click(&dialog, wxID_OK));
-                                  EXPECT_TRUE(dialog.IsShown());
-                                  SetText(&dialog, CTaxRateDlg::IDC_RATE, "100");
-                                  EXPECT_TRUE(Click(&dialog, wxID_OK));
-                              });
+        InDialog<CTaxRateDlg>(
+            [&] { sheet.m_tax.OnAdd(); },
+            [&](CTaxRateDlg& dialog) {
+                SetText(&dialog, CTaxRateDlg::IDC_AREA, "94043");
+                Control<wxRadioButton>(&dialog, CTaxRateDlg::IDC_ZIP)->SetValue(true);
+                wxCommandEvent picked(wxEVT_RADIOBUTTON, CTaxRateDlg::IDC_ZIP);
+                Control<wxWindow>(&dialog, CTaxRateDlg::IDC_ZIP)->GetEventHandler()->ProcessEvent(picked);
+                EXPECT_EQ(FromWx(Control<wxWindow>(&dialog, CTaxRateDlg::IDC_PROMPT)->GetLabel()),
+                          "&Enter Zip/Postal Code:");
+                SetText(&dialog, CTaxRateDlg::IDC_RATE, "100.01");
+                EXPECT_TRUE(Click(&dialog, wxID_OK));
+                EXPECT_TRUE(dialog.IsShown());
+                SetText(&dialog, CTaxRateDlg::IDC_RATE, "100");
+                EXPECT_TRUE(Click(&dialog, wxID_OK));
+            });
         EXPECT_EQ(ListText(sheet.m_tax.GetList(), 3), "ZIPCODE 94043 100.0000");
 
         ASSERT_TRUE(sheet.SetActivePage(1));
@@ -221,6 +221,100 @@ TEST_F(StoreSheetUi, BadEntriesAreRefusedAndCancelWritesNothing)
     EXPECT_EQ(Count("ST_TAX.dbf"), 0);
     EXPECT_EQ(Count("ST_CC.dbf"), 0);
     EXPECT_EQ(Count("ST_SHIPPING.dbf"), 0);
+}
+
+// Numbers typed with the decimal comma are stored as those numbers; one that cannot be read is
+// refused by its field's name, and the text typed stays in its box.
+TEST_F(StoreSheetUi, RatesTypedWithTheDecimalCommaAreKeptAndStrayTextIsRefusedByName)
+{
+    SetUserDecimalSeparator(',');
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    RunSheet([&](CStoreDefineData& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        CStoreDataShipping& shipping = sheet.m_shipping;
+        InDialog<CShippingUnitDlg>([&] { shipping.OnAdd(); },
+                                   [&](CShippingUnitDlg& dialog) {
+                                       SetText(&dialog, CShippingUnitDlg::IDC_SHIP_BY, "DHL");
+                                       SetText(&dialog, CShippingUnitDlg::IDC_LESS_THAN, "10,5");
+                                       SetText(&dialog, CShippingUnitDlg::IDC_RATE, "4,9x");
+                                       EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                       EXPECT_TRUE(dialog.IsShown());
+                                       auto* rate = Control<wxTextCtrl>(&dialog, CShippingUnitDlg::IDC_RATE);
+                                       EXPECT_EQ(rate->GetValue(), "4,9x") << "the text typed stays";
+                                       EXPECT_EQ(FocusIn(&dialog), rate);
+                                       SetText(&dialog, CShippingUnitDlg::IDC_RATE, "4,90");
+                                       EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                   });
+        // The closing row the group needs comes with the rate the user typed.
+        EXPECT_EQ(ListText(shipping.GetList(), 3), "DHL 10.50 4.90|DHL 99999999.99 4.90");
+
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        InDialog<CTaxRateDlg>([&] { sheet.m_tax.OnAdd(); },
+                              [&](CTaxRateDlg& dialog) {
+                                  SetText(&dialog, CTaxRateDlg::IDC_AREA, "BY");
+                                  SetText(&dialog, CTaxRateDlg::IDC_RATE, "sieben");
+                                  EXPECT_TRUE(Click(&dialog, wxID_OK));
+                                  EXPECT_TRUE(dialog.IsShown());
+                                  SetText(&dialog, CTaxRateDlg::IDC_RATE, "7,5");
+                                  EXPECT_TRUE(Click(&dialog, wxID_OK));
+                              });
+        EXPECT_EQ(ListText(sheet.m_tax.GetList(), 3), "STATE BY 7.5000");
+        EXPECT_TRUE(Click(&sheet, IDOK));
+    });
+    SetUserDecimalSeparator(0);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{
+                                 "\"Rate\" must be a number, such as 3.50 or 3,50; \"4,9x\" is not one.",
+                                 "\"Rate (%)\" must be a number, such as 3.50 or 3,50; \"sieben\" is not one.",
+                             }));
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for r in dbfread.DBF('" +
+                     std::string((Db() + "ST_SHIPPING.dbf").str()) +
+                     "'):\n"
+                     "    print(r['SHIPBY'], r['LESSTHAN'], r['RATE'])\n"),
+              "DHL 10.5 4.9\nDHL 99999999.99 4.9\n");
+}
+
+TEST_F(StoreSheetUi, APriceTypedWithTheDecimalCommaIsStoredAsThatPrice)
+{
+    SetUserDecimalSeparator(',');
+    CreateMissingStoreTables(Db());
+    Append("st_products.dbf", {{"7", "0", "Ranger"}});
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    bool ran = false;
+    WhenModal([&] {
+        CStoreProductsDlg* products = OpenDialog<CStoreProductsDlg>();
+        ASSERT_NE(products, nullptr);
+        ran = true;
+        auto* price = Control<wxTextCtrl>(products, 106);
+        auto* shipUnits = Control<wxTextCtrl>(products, 109);
+        price->SetValue("drei,95");
+        EXPECT_EQ(price->GetValue(), "drei,95") << "no character of a number is dropped";
+        EXPECT_TRUE(Click(products, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_EQ(price->GetValue(), "drei,95") << "the refused text stays in its box";
+        SaveScreenshot("products-price-refused.png");
+        price->SetValue("3,50");
+        shipUnits->SetValue("1,5");
+        EXPECT_TRUE(Click(products, CUpdateRecordsDlg::IDC_UPDATE));
+        EXPECT_TRUE(Click(products, wxID_OK));
+        if (products->IsModal()) products->EndModal(wxID_CANCEL);
+    });
+    StoreProductsStart start;
+    start.productId = "7";
+    RunStoreProductsDialog(nullptr, Web(), start, nullptr);
+    SetUserDecimalSeparator(0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(
+        boxes.Texts(),
+        (std::vector<CString>{
+            "\"Price\" must be a number, such as 3.50 or 3,50; \"drei,95\" is not one.\nThe record was not changed."}));
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for r in dbfread.DBF('" +
+                     std::string((Db() + "st_products.dbf").str()) +
+                     "'):\n"
+                     "    print(r['NAME'], r['PRICE'], r['SHIPUNITS'])\n"),
+              "Ranger 3.5 1.5\n");
 }
 
 TEST_F(StoreSheetUi, AWebThatLostRequiredTablesGetsNoSheet)
@@ -338,7 +432,7 @@ class StoreNamesFocus : public StoreSheetUi
 {
 };
 
-TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
+TEST_F(StoreNamesFocus, AnOptionNameKeepsItsAccentedLetters)
 {
     // "Größe" typed on the keyboard into the option name is stored and listed as typed.
     CreateMissingStoreTables(Db());
@@ -362,7 +456,8 @@ TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
                 wxUIActionSimulator pointer;
                 pointer.MouseMove(name->ClientToScreen(wxPoint(name->GetSize().x / 2, name->GetSize().y / 2)));
                 Pump();
-                TypeOnKeyboard("Gr\xc3\xb6\xc3\x9f" "e");
+                TypeOnKeyboard("Gr\xc3\xb6\xc3\x9f"
+                               "e");
                 typed = name->GetValue();
                 if (auto* text = wxDynamicCast(wizard->m_option.GetDlgItem(COptionPage::IDC_TEXT), wxRadioButton))
                     text->SetValue(true);
@@ -373,7 +468,8 @@ TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
             if (wizard->IsModal()) wizard->EndModal(wxID_CANCEL);
         });
         Click(dialog, CStoreProductOptionsDlg::IDC_ADD);
-        EXPECT_EQ(ListText(dialog->GetList(), 1), "Gr\xf6\xdf" "e");
+        EXPECT_EQ(ListText(dialog->GetList(), 1), "Gr\xf6\xdf"
+                                                  "e");
         SaveScreenshot("option-name-listed.png");
         Click(dialog, wxID_OK);
         if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
@@ -382,11 +478,103 @@ TEST_F(StoreNamesFocus, NewUser3AnOptionNameKeepsItsAccentedLetters)
     dialog.DoModal();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(nameHadFocus) << "the option name is the sheet's first field";
-    EXPECT_EQ(typed, wxString::FromUTF8("Gr\xc3\xb6\xc3\x9f" "e"));
-    EXPECT_EQ(Dump("st_option.dbf"), "[1, 3, 'Gr\xc3\xb6\xc3\x9f" "e', 'TEXT']\n");
+    EXPECT_EQ(typed, wxString::FromUTF8("Gr\xc3\xb6\xc3\x9f"
+                                        "e"));
+    EXPECT_EQ(Dump("st_option.dbf"), "[1, 3, 'Gr\xc3\xb6\xc3\x9f"
+                                     "e', 'TEXT']\n");
 }
 
-TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
+// Presses a key on the X server's keyboard with the pointer over `over` and the focus in it, as a
+// user does.
+void PressKey(wxWindow* over, int key)
+{
+    over->SetFocus();
+    wxUIActionSimulator keys;
+    keys.MouseMove(over->ClientToScreen(wxPoint(over->GetSize().x / 2, over->GetSize().y / 2)));
+    Pump();
+    keys.Char(key);
+}
+
+// The option wizard run from the options list's Add: `name` with one value of `price`, OK.
+void AddOptionWithValue(CStoreProductOptionsDlg& dialog, const char* name, const char* value, const char* price)
+{
+    WhenModal([&] {
+        CStoreProductOptionWizard* wizard = OpenDialog<CStoreProductOptionWizard>();
+        ASSERT_NE(wizard, nullptr);
+        Control<wxTextCtrl>(wizard->m_option.GetWnd(), COptionPage::IDC_NAME)->SetValue(wxString::FromUTF8(name));
+        EXPECT_TRUE(Click(wizard, IDOK)); // on to the values: a list option needs one
+        ASSERT_EQ(wizard->GetActiveIndex(), 1);
+        WhenModal([&] {
+            COptionValueDlg* valueDialog = OpenDialog<COptionValueDlg>();
+            ASSERT_NE(valueDialog, nullptr);
+            Control<wxTextCtrl>(valueDialog, COptionValueDlg::IDC_VALUE)->SetValue(wxString::FromUTF8(value));
+            Control<wxTextCtrl>(valueDialog, COptionValueDlg::IDC_PRICE)->SetValue(price);
+            EXPECT_TRUE(Click(valueDialog, wxID_OK));
+            if (valueDialog->IsModal()) valueDialog->EndModal(wxID_CANCEL);
+        });
+        EXPECT_TRUE(Click(wizard->m_values.GetWnd(), COptionValuesPage::IDC_ADD));
+        EXPECT_TRUE(Click(wizard, IDOK));
+        if (wizard->IsModal()) wizard->EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(Click(&dialog, CStoreProductOptionsDlg::IDC_ADD));
+}
+
+TEST_F(StoreNamesFocus, EscOnTheOptionsListWritesTheOptionWithItsValues)
+{
+    // The options list has only Done and Help: Esc there is Done. The option added is written
+    // with its value (its price typed with the decimal comma), and the next option added starts
+    // with no values and an id of its own.
+    SetUserDecimalSeparator(',');
+    CreateMissingStoreTables(Db());
+    ScriptedMessageBoxes boxes;
+    bool escaped = false;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* dialog = OpenDialog<CStoreProductOptionsDlg>();
+        ASSERT_NE(dialog, nullptr);
+        AddOptionWithValue(*dialog,
+                           "Gr\xc3\xb6\xc3\x9f"
+                           "e",
+                           "Gro\xc3\x9f", "0,50");
+        EXPECT_EQ(ListText(dialog->GetList(), 1), "Gr\xf6\xdf"
+                                                  "e");
+        SaveScreenshot("options-before-esc.png");
+        PressKey(dialog->GetList(), WXK_ESCAPE);
+        PumpUntil([&] { return !dialog->IsModal(); });
+        escaped = !dialog->IsModal();
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    CStoreProductOptionsDlg dialog(nullptr, Web(), 3, "Ranger");
+    EXPECT_EQ(dialog.DoModal(), IDOK) << "Esc is Done";
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(Dump("st_option.dbf"), "[1, 3, 'Gr\xc3\xb6\xc3\x9f"
+                                     "e', 'RADIO']\n");
+    EXPECT_EQ(Dump("st_optionval.dbf"), "[1, 1, 'Gro\xc3\x9f', 0.5]\n");
+
+    // The next option: id 2, and its values page starts empty.
+    int valuesShown = -1;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* list = OpenDialog<CStoreProductOptionsDlg>();
+        ASSERT_NE(list, nullptr);
+        WhenModal([&] {
+            CStoreProductOptionWizard* wizard = OpenDialog<CStoreProductOptionWizard>();
+            ASSERT_NE(wizard, nullptr);
+            Control<wxTextCtrl>(wizard->m_option.GetWnd(), COptionPage::IDC_NAME)->SetValue("Farbe");
+            EXPECT_TRUE(Click(wizard, IDOK));
+            valuesShown = Control<wxListCtrl>(wizard->m_values.GetWnd(), COptionValuesPage::IDC_LIST)->GetItemCount();
+            EXPECT_TRUE(Click(wizard, IDCANCEL));
+            if (wizard->IsModal()) wizard->EndModal(wxID_CANCEL);
+        });
+        EXPECT_TRUE(Click(list, CStoreProductOptionsDlg::IDC_ADD));
+        EXPECT_TRUE(Click(list, wxID_OK));
+        if (list->IsModal()) list->EndModal(wxID_CANCEL);
+    });
+    CStoreProductOptionsDlg again(nullptr, Web(), 4, "Beach");
+    again.DoModal();
+    EXPECT_EQ(valuesShown, 0) << "another option's value is not shown as the new one's";
+    SetUserDecimalSeparator(0);
+}
+
+TEST_F(StoreNamesFocus, TheOptionSheetKeepsItsSizeOnEveryTab)
 {
     // The option sheet opens as large as its largest tab and stays so: showing "Option Values"
     // (a list with its buttons, wider than the name page) with the keyboard does not resize it,
@@ -406,7 +594,8 @@ TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
             ran = true;
             Pump();
             opened = sheet->GetSize();
-            for (const std::string& fault : CutOffControls(sheet)) faults.push_back("Option: " + fault);
+            for (const std::string& fault : CutOffControls(sheet))
+                faults.push_back("Option: " + fault);
             SaveScreenshot("option-sheet-name.png");
             auto* name = wxDynamicCast(sheet->m_option.GetDlgItem(COptionPage::IDC_NAME), wxTextCtrl);
             if (name) {
@@ -414,8 +603,7 @@ TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
                 name->ChangeValue("Size");
             }
             wxUIActionSimulator keys;
-            if (name)
-                keys.MouseMove(name->ClientToScreen(wxPoint(name->GetSize().x / 2, name->GetSize().y / 2)));
+            if (name) keys.MouseMove(name->ClientToScreen(wxPoint(name->GetSize().x / 2, name->GetSize().y / 2)));
             Pump();
             keys.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
             for (int i = 0; i < 30 && sheet->GetActiveIndex() != 1; ++i) {
@@ -425,7 +613,8 @@ TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
             shownTab = sheet->GetActiveIndex();
             Pump();
             onValues = sheet->GetSize();
-            for (const std::string& fault : CutOffControls(sheet)) faults.push_back("Option Values: " + fault);
+            for (const std::string& fault : CutOffControls(sheet))
+                faults.push_back("Option Values: " + fault);
             SaveScreenshot("option-sheet-values.png");
             Click(sheet, IDCANCEL);
             if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
@@ -442,7 +631,7 @@ TEST_F(StoreNamesFocus, NewUser3TheOptionSheetKeepsItsSizeOnEveryTab)
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
-TEST_F(StoreSheetUi, NewUser3TheSheetsListsAndTheProductsFormShowTheirTextsWhole)
+TEST_F(StoreSheetUi, TheSheetsListsAndTheProductsFormShowTheirTextsWhole)
 {
     // Nothing of the data sheet's pages or of the products form is cut off: the tax list's
     // headings, the product's image field with its Browse button.

@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+#include "tests/localserver/ServerProcess.h"
 
 // Apache serves as www-data when the tests run as root: the document root becomes theirs to read
 // and write, and every folder above it theirs to pass through. False when that failed.
@@ -21,32 +26,55 @@ inline bool OpenToApacheUser(const std::string& docroot)
     return true;
 }
 
-// The host's configuration: logs, pid and locks in `base`, the web's rules files obeyed,
-// ".ht" files refused, quib-cgi from `bin` under /cgi-bin/isapiquib. `servers` prefork servers
-// wait from the start; a `limit` above 0 caps the workers (and the servers) at that.
+// The host's configuration as a stock Debian Apache has it, with the lines the README adds: the
+// event MPM with mod_cgid (Debian's default), folder listings on and Debian's own DirectoryIndex,
+// logs, pid, locks and the CGI daemon's socket in `base`, the web's rules files obeyed as far as
+// the README's AllowOverride lets them, ".ht" files refused, quib-cgi from `bin` under
+// /cgi-bin/isapiquib. `servers` request workers wait from the start; a `limit` above 0 caps them.
 inline std::string ApacheConfig(const std::string& base, const std::string& docroot, const std::string& bin, int port,
                                 int servers, int limit = 0)
 {
     std::string conf;
     conf += "ServerRoot /usr/lib/apache2\nListen 127.0.0.1:" + std::to_string(port) + "\n";
     conf += "ServerName 127.0.0.1\nPidFile " + base + "apache.pid\nErrorLog " + base + "apache-error.log\n";
-    conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\n";
-    for (const char* m : {"mpm_prefork", "authz_core", "alias", "rewrite", "cgi", "mime", "dir", "env", "authz_host"})
+    conf += "DefaultRuntimeDir " + base + "\nMutex file:" + base + "\nScriptSock " + base + "cgid.sock\n";
+    for (const char* m :
+         {"mpm_event", "authz_core", "alias", "rewrite", "cgid", "mime", "dir", "autoindex", "env", "authz_host"})
         conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
     if (geteuid() == 0) conf += "User www-data\nGroup www-data\n";
     conf += "TypesConfig /etc/mime.types\nDocumentRoot " + docroot + "\n";
+    conf += "DirectoryIndex index.html index.cgi index.pl index.php index.xhtml index.htm\n";
     conf += "<Directory />\n  AllowOverride None\n  Require all denied\n</Directory>\n";
-    conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo\n  Require all granted\n</Directory>\n";
+    conf += "<Directory " + docroot + ">\n  Options Indexes FollowSymLinks\n  Require all granted\n</Directory>\n";
     conf += "<FilesMatch \"^\\.ht\">\n  Require all denied\n</FilesMatch>\n";
+    // The README's lines.
     conf += "ScriptAlias /cgi-bin/isapiquib " + bin + "quib-cgi\n";
-    conf += "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n</Location>\n";
+    conf +=
+        "<Location /cgi-bin/isapiquib>\n  SetEnv QUIB_ROOT " + docroot + "\n  LimitRequestBody 33554432\n</Location>\n";
+    conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo Indexes Options=Indexes\n</Directory>\n";
     conf += "<Directory " + bin + ">\n  Require all granted\n</Directory>\n";
     // The host gives its programs none of its own environment: a sanitized build's quib-cgi runs
     // with the suite's sanitizer options (without them, every run ends in a leak scan of its own).
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (std::getenv(name)) conf += std::string("PassEnv ") + name + "\n";
-    const std::string n = std::to_string(servers), spare = std::to_string(servers + 5);
-    conf += "DirectoryIndex home.html\nStartServers " + n + "\nMinSpareServers " + n + "\nMaxSpareServers " + spare + "\n";
-    if (limit > 0) conf += "MaxRequestWorkers " + std::to_string(limit) + "\nServerLimit " + std::to_string(limit) + "\n";
+    // Each server process of the event MPM runs ThreadsPerChild workers.
+    const int threads = 25;
+    const int wanted = std::max(servers, limit);
+    const int processes = std::max(1, (wanted + threads - 1) / threads);
+    conf += "ThreadsPerChild " + std::to_string(threads) + "\nStartServers " + std::to_string(processes) + "\n";
+    conf += "MinSpareThreads " + std::to_string(std::max(servers, 1)) + "\nMaxSpareThreads " +
+            std::to_string(processes * threads + threads) + "\n";
+    conf += "ServerLimit " + std::to_string(processes + 1) + "\nMaxRequestWorkers " +
+            std::to_string(limit > 0 ? processes * threads : (processes + 1) * threads) + "\n";
     return conf;
+}
+
+// Waits until the host started on `port` answers; false when it never does.
+inline bool WaitForApache(int port)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (Get(port, "/", "127.0.0.1").status != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }

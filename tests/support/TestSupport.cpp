@@ -4,17 +4,48 @@
 
 #include <iconv.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "tests/support/FreePort.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// The caller's TRADEWYN_SERVER_PORT while a test runs with a port of its own (tests of one program
+// run one at a time).
+std::optional<std::string>& SavedServerPort()
+{
+    static std::optional<std::string> saved;
+    return saved;
+}
+} // namespace
+
+int FindFreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+        port = ntohs(addr.sin_port);
+    if (fd >= 0) ::close(fd);
+    return port;
+}
 
 CString SourceDir()
 {
@@ -60,6 +91,11 @@ void TwTest::SetUp()
     const std::string config = tmpl + "/config";
     fs::create_directories(config);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The program's local server, when a test starts it, listens on a port nothing else holds:
+    // another copy of the program may serve on the usual one.
+    const char* oldPort = std::getenv("TRADEWYN_SERVER_PORT");
+    SavedServerPort() = oldPort ? std::optional<std::string>(oldPort) : std::nullopt;
+    ::setenv("TRADEWYN_SERVER_PORT", std::to_string(FindFreePort()).c_str(), 1);
 }
 
 void TwTest::TearDown()
@@ -69,6 +105,10 @@ void TwTest::TearDown()
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
     }
+    if (SavedServerPort())
+        ::setenv("TRADEWYN_SERVER_PORT", SavedServerPort()->c_str(), 1);
+    else
+        ::unsetenv("TRADEWYN_SERVER_PORT");
     if (!m_temp.IsEmpty()) {
         std::error_code ec;
         // Make read-only folders left by a test removable first.
@@ -170,20 +210,4 @@ int RunCommand(const std::string& command, std::string* output)
     if (output) *output = out;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double TimeBound(double plainBuildSeconds)
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    return plainBuildSeconds * 5;
-#else
-    return plainBuildSeconds;
-#endif
 }

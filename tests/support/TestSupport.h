@@ -79,9 +79,3 @@ private:
 
 // Runs a command through the shell; returns its exit status and fills its standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
-
-// Bounds on how long work may take, for tests that catch work growing out of proportion: the
-// time the calling thread ran on a processor (what else the machine runs does not count), and a
-// bound given for a plain build widened for a sanitized one, whose code runs several times slower.
-double ThreadCpuSeconds();
-double TimeBound(double plainBuildSeconds);

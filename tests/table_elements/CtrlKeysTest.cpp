@@ -21,13 +21,13 @@ const char* const kUtf8Words = "<html><head><meta charset=\"utf-8\"></head><body
                                "<p>\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xe2\x82\xac \xe2\x9c\x93 "
                                "\xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe&nbsp;na\xc3\xafve</p></body></html>";
 
-class Mend3CtrlKeys : public ::testing::Test
+class TableElementsCtrlKeys : public ::testing::Test
 {
 protected:
     void SetUp() override { CUndoHistory::Get().Clear(); }
     void TearDown() override { CUndoHistory::Get().Clear(); }
 };
-class FidelityCtrlKeys : public Mend3CtrlKeys
+class FidelityCtrlKeys : public TableElementsCtrlKeys
 {
 };
 
@@ -75,7 +75,7 @@ void ExpectWordSteps(const char* page, const std::vector<WordCase>& cases)
     }
 }
 
-TEST_F(Mend3CtrlKeys, CtrlLeftAndRightMoveByWords)
+TEST_F(TableElementsCtrlKeys, CtrlLeftAndRightMoveByWords)
 {
     ExpectWordSteps(kWords,
                     {
@@ -114,7 +114,7 @@ TEST_F(FidelityCtrlKeys, WordsOfEveryScriptAreWholeAndSymbolsAreNoWords)
                     });
 }
 
-TEST_F(Mend3CtrlKeys, CtrlLeftCrossesIntoTheParagraphBeforeAndCtrlRightOutOfIt)
+TEST_F(TableElementsCtrlKeys, CtrlLeftCrossesIntoTheParagraphBeforeAndCtrlRightOutOfIt)
 {
     CViewHarness h(kWords, 600, 300);
     const TextSpot the = FindSpot(h.View(), "the", 0);
@@ -128,7 +128,7 @@ TEST_F(Mend3CtrlKeys, CtrlLeftCrossesIntoTheParagraphBeforeAndCtrlRightOutOfIt)
     EXPECT_EQ(h.SelectedText().substr(0, 4), "here");
 }
 
-TEST_F(Mend3CtrlKeys, CtrlHomeAndEndGoToThePagesEnds)
+TEST_F(TableElementsCtrlKeys, CtrlHomeAndEndGoToThePagesEnds)
 {
     std::string page;
     for (int i = 0; i < 60; ++i)
@@ -153,7 +153,7 @@ TEST_F(Mend3CtrlKeys, CtrlHomeAndEndGoToThePagesEnds)
     EXPECT_TRUE(h.View().GetSelection().IsNonEmpty());
 }
 
-TEST_F(Mend3CtrlKeys, KeysThatActWithCtrlAsWithout)
+TEST_F(TableElementsCtrlKeys, KeysThatActWithCtrlAsWithout)
 {
     std::string page;
     for (int i = 0; i < 40; ++i)
@@ -181,7 +181,7 @@ const char* const kTable = "<p>before the table</p>"
                            "<tr><td>gamma three</td><td>delta four</td></tr></table>"
                            "<p>after the table</p>";
 
-TEST_F(Mend3CtrlKeys, CtrlAltArrowsGoToTheNeighbouringCell)
+TEST_F(TableElementsCtrlKeys, CtrlAltArrowsGoToTheNeighbouringCell)
 {
     struct Case
     {
@@ -207,7 +207,7 @@ TEST_F(Mend3CtrlKeys, CtrlAltArrowsGoToTheNeighbouringCell)
     }
 }
 
-TEST_F(Mend3CtrlKeys, CtrlAltWithAnyOtherKeyInACellDoesNothing)
+TEST_F(TableElementsCtrlKeys, CtrlAltWithAnyOtherKeyInACellDoesNothing)
 {
     for (int key : {PageKey::Delete, PageKey::Home, PageKey::End, PageKey::PageDown}) {
         SCOPED_TRACE(key);
@@ -223,7 +223,7 @@ TEST_F(Mend3CtrlKeys, CtrlAltWithAnyOtherKeyInACellDoesNothing)
     }
 }
 
-TEST_F(Mend3CtrlKeys, CtrlHomeAndEndLeaveTheCell)
+TEST_F(TableElementsCtrlKeys, CtrlHomeAndEndLeaveTheCell)
 {
     // A cell of the page's table, and a cell of a table inside a cell: both leave for the page.
     const std::string nested = std::string("<p>before the table</p><table border=1><tr><td>outer<table border=1><tr>"
@@ -252,7 +252,7 @@ TEST_F(Mend3CtrlKeys, CtrlHomeAndEndLeaveTheCell)
         }
 }
 
-TEST_F(Mend3CtrlKeys, CtrlWordMovesInACellGoOnIntoTheNextCell)
+TEST_F(TableElementsCtrlKeys, CtrlWordMovesInACellGoOnIntoTheNextCell)
 {
     CViewHarness h(kTable, 600, 400);
     TextSpot spot;

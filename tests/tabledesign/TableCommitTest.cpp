@@ -6,6 +6,8 @@
 #include "tests/tabledesign/TableDesignTestSupport.h"
 
 #include "data/SharedCode4.h"
+#include "data/TableFiles.h"
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 
@@ -116,6 +118,55 @@ TEST_F(TableDesignCommit, ModifiedTableKeepsItsRecords)
               "ID=2|TOWN='Lyon'|NOTE='secon'|MEMO=None|EXTRA=''\n");
     EXPECT_EQ(DictionaryNames("orders_DEF.dbf"), "ID/Number/6 TOWN/Text/20 NOTE/Text/5 MEMO/Memo/10 EXTRA/Text/4\n");
     EXPECT_FALSE(FileExists(TempDir() + "ordersTempTbl.dbf"));
+}
+
+// What a kill between the renames of an earlier replacement left: the table's files renamed
+// aside, the rebuilt memo already in place, no .dbf.
+void LeaveHalfReplaced(const CString& folder, const char* table)
+{
+    const CString base = folder + table;
+    for (const char* ext : {".dbf", ".cdx", ".fpt"})
+        if (FileExists(base + ext)) {
+            ASSERT_TRUE(RenameFile(base + ext, base + ext + ".old"));
+        }
+    ASSERT_TRUE(WriteWholeFile(base + ".fpt", std::string(512, '\0')));
+}
+
+TEST_F(TableDesignCommit, ATableLeftHalfReplacedKeepsItsRecordsThroughTheNextDesignSave)
+{
+    CreateThroughDesign("orders", {Entry("ID", "Number", 6, 1, 0), Entry("MEMO", "Memo", 10)});
+    Data4* t = TableOpen(GetSharedCode4(), TempDir() + "orders");
+    ASSERT_NE(t, nullptr);
+    for (int i = 1; i <= 50; ++i)
+        ASSERT_EQ(AppendValues(t, {std::to_string(i), "memo of order " + std::to_string(i)}), 0);
+    TableClose(t);
+    LeaveHalfReplaced(TempDir(), "orders");
+
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
+    ASSERT_EQ(design.OpenOwnDictionary("orders"), 1);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).AllowUnused();
+        CFieldEntry extra = Entry("EXTRA", "Text", 4);
+        ASSERT_EQ(design.OnAdd(extra), 1);
+        EXPECT_EQ(design.OnOK(), 1) << (boxes.Texts().empty() ? "" : boxes.Texts()[0].c_str());
+    }
+    const std::string dump = DbfreadDump(TempDir(), TempDir() + "orders.dbf");
+    EXPECT_EQ(dump.substr(0, dump.find('\n')), "ID:N:6:0 MEMO:M:10:0 EXTRA:C:4:0");
+    EXPECT_NE(dump.find("ID=1|MEMO='memo of order 1'|EXTRA=''"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("ID=50|MEMO='memo of order 50'|EXTRA=''"), std::string::npos) << dump;
+    EXPECT_TRUE(ListFolder(TempDir(), "*.old").empty());
+
+    // Opening the web settles every table of its data folder left so.
+    CreateThroughDesign("stock", {Entry("NAME", "Text", 10), Entry("NOTE", "Memo", 10)});
+    t = TableOpen(GetSharedCode4(), TempDir() + "stock");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(AppendValues(t, {"flour", "keep dry"}), 0);
+    TableClose(t);
+    LeaveHalfReplaced(TempDir(), "stock");
+    RecoverTableReplacements(TempDir());
+    EXPECT_TRUE(ListFolder(TempDir(), "*.old").empty());
+    EXPECT_NE(DbfreadDump(TempDir(), TempDir() + "stock.dbf").find("NAME='flour'|NOTE='keep dry'"), std::string::npos);
 }
 
 TEST_F(TableDesignCommit, FailedRebuildLeavesTableAndDictionaryAsTheyWere)

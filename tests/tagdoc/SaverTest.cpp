@@ -300,7 +300,7 @@ TEST_F(TagDocSaver, FailedSaveKeepsTheOldPage)
     EXPECT_GT(ReadBytes(path).size(), 100000u);
 }
 
-TEST_F(TagDocSaver, LeftoverAFullDiskIsNamedAsTheCause)
+TEST_F(TagDocSaver, AFullDiskIsNamedAsTheCause)
 {
     // On a full disk the save keeps its own message and names the system's reason on a second
     // line; the page that was there stays as it was.
@@ -324,7 +324,7 @@ TEST_F(TagDocSaver, LeftoverAFullDiskIsNamedAsTheCause)
     EXPECT_EQ(seen, "refused|Could not open HTML file\nNo space left on device|size 0");
 }
 
-TEST_F(TagDocSaver, LeftoverTextareaAttributesAreSeparatedByOneBlank)
+TEST_F(TagDocSaver, TextareaAttributesAreSeparatedByOneBlank)
 {
     const struct
     {

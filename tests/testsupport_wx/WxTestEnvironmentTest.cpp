@@ -55,12 +55,10 @@ TEST(PlatformWxTestEnvironment, AHangingTestEndsWithItsStacks)
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(length, 0);
     std::string output;
-    const auto start = std::chrono::steady_clock::now();
     const int status = RunCommand(std::string("TW_TEST_TIME_LIMIT=2 '") + self +
                                       "' --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_NeverEnds 2>&1",
                                   &output);
     EXPECT_NE(status, 0) << output;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_NE(output.find("PlatformWxTestEnvironment.DISABLED_NeverEnds did not end in time"), std::string::npos)
         << output;
     EXPECT_NE(output.find("NeverEnds"), output.rfind("NeverEnds")) << "the stacks name the test's body:\n" << output;

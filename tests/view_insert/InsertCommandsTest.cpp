@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "tests/table_elements/CellViewTestUtil.h"
+#include "view/commands/ClipboardCommands.h"
 #include "view/commands/PageCommandDispatcher.h"
+#include "view/commands/ViewCommandIds.h"
 #include "tests/view_insert/ViewInsertTestUtil.h"
 
 namespace {
@@ -283,7 +285,7 @@ TEST_F(ViewCommandsInsert, ATableIsOneStepAndTheParagraphAfterItAnother)
     EXPECT_EQ(h.Html(), before);
 }
 
-TEST_F(ViewCommandsInsert, NewUser3TypingAfterInsertTableGoesIntoItsCells)
+TEST_F(ViewCommandsInsert, TypingAfterInsertTableGoesIntoItsCells)
 {
     ViewDialogHooks().insertTable = [](CTableAttributes& a) {
         a.m_nRows = 2, a.m_nColumns = 2;
@@ -336,6 +338,40 @@ TEST_F(ViewCommandsInsert, NewUser3TypingAfterInsertTableGoesIntoItsCells)
         // The paragraph's own text stays in order around it.
         EXPECT_TRUE(InOrder(html, {"alpha", "last"})) << html;
     }
+}
+
+// Right after Insert Table the caret is in the new table's first cell: Edit > Undo, run and asked
+// about as the dispatcher does (on that cell's view), takes back the insert's last step, and a
+// second Undo the table.
+TEST_F(ViewCommandsInsert, UndoRightAfterInsertTableWorksFromTheNewTablesFirstCell)
+{
+    ViewDialogHooks().insertTable = [](CTableAttributes& a) {
+        a.m_nRows = 2, a.m_nColumns = 2;
+        return true;
+    };
+    CViewHarness h("<p>alpha beta</p>", 600, 400);
+    Caret(h, "beta");
+    h.Key(PageKey::End);
+    const std::string before = h.Html();
+    FindCommand(AllGroups(), InsertTable)->run(CommandTargetView(h.View()));
+    h.View().Update();
+    const std::string inserted = h.Html();
+    ASSERT_TRUE(Holds(inserted, "<table"));
+    ASSERT_NE(&CommandTargetView(h.View()), &h.View()) << "the caret is in a cell";
+    const CPageCommandList edit = GetEditCommands();
+    const CPageCommand* undo = FindCommand(edit, ViewCmd::Undo);
+    ASSERT_TRUE(undo);
+    CCommandState state;
+    GetStandardRule(ViewCmd::Undo)(CommandTargetView(h.View()), state);
+    EXPECT_TRUE(state.enabled);
+    undo->run(CommandTargetView(h.View()));
+    h.View().Update();
+    const std::string once = h.Html();
+    EXPECT_NE(once, inserted) << "the first Undo took something back";
+    EXPECT_TRUE(Holds(once, "<table"));
+    undo->run(CommandTargetView(h.View()));
+    h.View().Update();
+    EXPECT_EQ(h.Html(), before);
 }
 
 TEST_F(ViewCommandsInsert, AnImageInTheSameLinkDoesNotNestASecondLink)

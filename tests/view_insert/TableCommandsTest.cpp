@@ -119,7 +119,7 @@ TEST_F(ViewCommandsTable, DeletingTheOnlyRowOrColumnDeletesTheTable)
     }
 }
 
-TEST_F(ViewCommandsTable, LeftoverTheCurrentTableGoesWithItsPage)
+TEST_F(ViewCommandsTable, TheCurrentTableGoesWithItsPage)
 {
     // A table made current, then its page goes: closed with its view, closed after a table step
     // (which holds the table), closed while the table is the menu's target, or replaced by

@@ -269,7 +269,7 @@ TEST_F(WebsCommands, OpenWebWithoutStyleAsksForOneAndRegistersItsDataSource)
     EXPECT_TRUE(FindWebDataSource(inst + "Bare/db/"));
 }
 
-TEST_F(WebsCommands, LeftoverOpeningAWebRemovesWhatKilledSavesLeft)
+TEST_F(WebsCommands, OpeningAWebRemovesWhatKilledSavesLeft)
 {
     MakeListedWeb("Bare", false);
     const CString web = inst + "Bare/";
@@ -392,7 +392,7 @@ class NewWebFocus : public WebsCommands
 {
 };
 
-TEST_F(NewWebFocus, NewUser3NewWebTakesTheTypedNameFromTheKeyboard)
+TEST_F(NewWebFocus, NewWebTakesTheTypedNameFromTheKeyboard)
 {
     // Ctrl+N, type a name, Enter: the name field has the keyboard focus with the proposal
     // selected, so the typed name replaces it and the web is made under that name.

@@ -8,9 +8,11 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/wx/WxText.h"
 
 void CDataExchange::Fail(int id)
@@ -77,6 +79,17 @@ void writeText(wxWindow* w, const CString& value)
         w->SetLabel(ExchangeToWx(value));
 }
 
+// The label a dialog puts just before a field ("&Rate:" reads "Rate"), empty without one.
+CString LabelOf(wxWindow* w)
+{
+    auto* label = wxDynamicCast(w->GetPrevSibling(), wxStaticText);
+    if (!label) return CString();
+    CString text = FromWx(label->GetLabelText());
+    text.Trim();
+    if (!text.IsEmpty() && text[text.GetLength() - 1] == ':') text = text.Left(text.GetLength() - 1);
+    return text;
+}
+
 template <typename T> void exchangeNumber(CDataExchange* pDX, int id, T& value, bool whole, const char* format)
 {
     wxWindow* w = pDX->Control(id);
@@ -98,12 +111,17 @@ template <typename T> void exchangeNumber(CDataExchange* pDX, int id, T& value, 
         ok = ok && errno == 0 && end && *end == '\0';
         if (ok) value = static_cast<T>(n);
     } else {
-        const double d = std::strtod(text, &end);
-        ok = ok && errno == 0 && end && *end == '\0';
+        // With the user's decimal comma as well as the point.
+        double d = 0;
+        ok = ok && ParseUserNumber(text, d);
         if (ok) value = static_cast<T>(d);
     }
     if (!ok) {
-        AfxMessageBox(whole ? "Please enter an integer." : "Please enter a number.", MB_OK | MB_ICONEXCLAMATION);
+        const CString label = LabelOf(w);
+        if (!whole && !label.IsEmpty())
+            AfxMessageBox(NotANumberMessage(label, text), MB_OK | MB_ICONEXCLAMATION);
+        else
+            AfxMessageBox(whole ? "Please enter an integer." : "Please enter a number.", MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail(id);
     }
 }

@@ -61,27 +61,29 @@ private:
 class CFramesDesigner : public IFramesHost
 {
 public:
-    // Context menu commands.
+    // Context menu commands. Their numbers are their own, shared with no command of the editor's
+    // menus: the page window a frame shows takes those first, so a shared number (Paste
+    // PlainText's 40003 and 40004) would paste instead of doing what the item says.
     enum {
-        ID_FRAME_PROPERTIES = 40003,
-        ID_FRAME_INSERT_BEFORE = 40004,
-        ID_FRAME_INSERT_AFTER = 40005,
-        ID_FRAME_DELETE = 40006,
-        ID_FRAMESET_INSERT_BEFORE = 40007,
-        ID_FRAMESET_INSERT_AFTER = 40008,
-        ID_FRAMESET_DELETE = 40009,
-        ID_EMPTY_CREATE_FRAME = 40010,
-        ID_EMPTY_INSERT_BEFORE = 40014,
-        ID_EMPTY_INSERT_AFTER = 40015,
-        ID_EMPTY_DELETE = 40016,
-        ID_FRAME_MODIFY_SIZE = 40017,
-        ID_FRAMESET_MODIFY_SIZE = 40019,
-        ID_EMPTY_MODIFY_SIZE = 40021,
-        ID_NOFRAMES_ADD = 40025,
-        ID_NOFRAMES_DELETE = 40026,
-        ID_NOFRAMES_SHOW = 40027,
-        ID_NOFRAMES_HIDE = 40028,
-        ID_EMPTY_CREATE_FRAMESET = 40045
+        ID_FRAME_PROPERTIES = 41003,
+        ID_FRAME_INSERT_BEFORE = 41004,
+        ID_FRAME_INSERT_AFTER = 41005,
+        ID_FRAME_DELETE = 41006,
+        ID_FRAMESET_INSERT_BEFORE = 41007,
+        ID_FRAMESET_INSERT_AFTER = 41008,
+        ID_FRAMESET_DELETE = 41009,
+        ID_EMPTY_CREATE_FRAME = 41010,
+        ID_EMPTY_INSERT_BEFORE = 41014,
+        ID_EMPTY_INSERT_AFTER = 41015,
+        ID_EMPTY_DELETE = 41016,
+        ID_FRAME_MODIFY_SIZE = 41017,
+        ID_FRAMESET_MODIFY_SIZE = 41019,
+        ID_EMPTY_MODIFY_SIZE = 41021,
+        ID_NOFRAMES_ADD = 41025,
+        ID_NOFRAMES_DELETE = 41026,
+        ID_NOFRAMES_SHOW = 41027,
+        ID_NOFRAMES_HIDE = 41028,
+        ID_EMPTY_CREATE_FRAMESET = 41045
     };
     // Space around the panes, and the width of a bar between two panes.
     static constexpr int Margin = 4, BarWidth = 6;

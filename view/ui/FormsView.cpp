@@ -16,6 +16,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
+#include "view/commands/ViewCommandIds.h"
 
 namespace {
 
@@ -244,6 +245,23 @@ void CPageWindow::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 void CPageWindow::OnKeyDown(wxKeyEvent& event)
 {
+    // The toolkit refuses Tab chords as menu accelerators, so the Format menu's Increase Indent
+    // (Ctrl+Tab) and Decrease Indent (Shift+Tab) are the view's own keys. In a table cell
+    // Shift+Tab keeps going back a cell.
+    if (event.GetKeyCode() == WXK_TAB && !event.AltDown()) {
+        int command = 0;
+        if (event.ControlDown() && !event.ShiftDown())
+            command = ViewCmd::IncreaseIndent;
+        else if (event.ShiftDown() && !event.ControlDown() && !m_view.GetActiveCellView())
+            command = ViewCmd::DecreaseIndent;
+        if (command) {
+            wxCommandEvent indent(wxEVT_MENU, command);
+            indent.SetEventObject(this);
+            GetEventHandler()->ProcessEvent(indent);
+            Sync();
+            return;
+        }
+    }
     const int key = KeyOf(event.GetKeyCode());
     // Alt alone belongs to the menus; Ctrl and Ctrl+Alt move by words, pages and cells.
     if (key && (!event.AltDown() || event.ControlDown())) {

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/logon/AdminPassword.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/CWizardSheet.h"
 
@@ -45,6 +46,10 @@ bool CSecurityPage::BuildPage(wxWindow* parent)
     fields->Add(new wxTextCtrl(w, IDC_ADMIN_PASSWORD, wxString(), wxDefaultPosition, wxSize(220, -1), wxTE_PASSWORD), 1,
                 wxEXPAND);
     top->Add(fields, 0, wxEXPAND | wxLEFT | wxRIGHT, 30);
+    auto* note = new wxStaticText(w, IDC_ADMIN_PASSWORD_NOTE, kNoAdminPasswordText);
+    note->Hide();
+    top->AddSpacer(6);
+    top->Add(note, 0, wxLEFT | wxRIGHT, 30);
     top->AddSpacer(8);
     top->Add(new wxCheckBox(w, IDC_NCSA_ONLY, "&NCSA Security"), 0, wxLEFT, 30);
 
@@ -75,7 +80,12 @@ BOOL CSecurityPage::OnInitDialog()
     CCWizardPage::OnInitDialog();
     if (CCWizardSheet* sheet = GetSheet()) sheet->SetWizardButtons(PSWIZB_FINISH);
     const CString web = m_strWebFolder.IsEmpty() ? GetOpenWebFolder() : m_strWebFolder;
+    m_strWeb = web;
     m_strPath = SecurityFilePath(web);
+    if (wxWindow* note = GetDlgItem(IDC_ADMIN_PASSWORD_NOTE)) {
+        note->Show(WebLacksAdminPassword(web));
+        if (m_pWnd) m_pWnd->Layout();
+    }
     // What the file does not settle stays as the page shows it: unticked boxes, an empty sender.
     m_settings = CSecuritySettings();
     ReadSecuritySettings(m_strPath, m_settings);
@@ -133,6 +143,16 @@ void CSecurityPage::EnableRegistrationControls(bool enable)
 BOOL CSecurityPage::OnWizardFinish()
 {
     UpdateData(TRUE);
+    // A password typed in is the admin's from now on; an empty field keeps the one stored.
+    auto* password = wxDynamicCast(GetDlgItem(IDC_ADMIN_PASSWORD), wxTextCtrl);
+    if (password && password->IsEnabled() && !password->GetValue().empty()) {
+        CString why;
+        if (!SetWebAdminPassword(m_strWeb, CString(password->GetValue().utf8_str().data()), why)) {
+            AfxMessageBox("The admin password was not saved. " + why, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        password->Clear();
+    }
     if (WriteSecuritySettings(m_strPath, m_settings)) return TRUE;
     AfxMessageBox("The logon settings could not be saved in " + m_strPath + ".", MB_OK | MB_ICONEXCLAMATION);
     return FALSE;

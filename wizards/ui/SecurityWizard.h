@@ -1,7 +1,9 @@
 #pragma once
 // The logon page ("Logon"): the web's security and user-registration switches of its
 // "security.ini". The page reads the file each time it opens and writes it on Finish; the
-// enabling of its controls follows the security and registration boxes.
+// enabling of its controls follows the security and registration boxes. A typed admin password
+// becomes the admin's salted hash in the web's users table; while the web has none, the page
+// says that nobody can log on as admin.
 
 #include "ui/base/CWizardPage.h"
 #include "wizards/SecuritySettings.h"
@@ -18,7 +20,8 @@ public:
         IDC_NCSA_ONLY = 1098,
         IDC_ADMIN_PASSWORD = 1003,
         IDC_FROM_EMAIL = 1101,
-        IDC_EMAIL_VALIDATION = 1102
+        IDC_EMAIL_VALIDATION = 1102,
+        IDC_ADMIN_PASSWORD_NOTE = 1106
     };
     explicit CSecurityPage(UINT captionId = 0);
 
@@ -40,6 +43,7 @@ private:
     void Apply(const CSecurityEnabling& enabling);
 
     CString m_strPath;
+    CString m_strWeb;
     CSecuritySettings m_settings;
 };
 

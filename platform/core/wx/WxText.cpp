@@ -90,8 +90,8 @@ int showWxBox(const MessageBoxRequest& r)
     case wxID_OK: return type == MB_RETRYCANCEL ? IDRETRY : IDOK;
     case wxID_YES: return type == MB_ABORTRETRYIGNORE ? IDABORT : IDYES;
     case wxID_NO: return type == MB_ABORTRETRYIGNORE ? IDRETRY : IDNO;
-    case wxID_CANCEL: return type == MB_ABORTRETRYIGNORE ? IDIGNORE : IDCANCEL;
-    default: return IDCANCEL;
+    case wxID_CANCEL: return AnswerOfClosedBox(r.type, type == MB_ABORTRETRYIGNORE ? IDIGNORE : IDCANCEL);
+    default: return AnswerOfClosedBox(r.type, IDCANCEL);
     }
 }
 

@@ -89,3 +89,30 @@ TEST(PlatformMessageBox, SpeedHeldBoxesOnAWorkerAreKeptInOrderAndShownLater)
     std::thread([] { AfxMessageBox("after", MB_OK); }).join();
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"first", "after"}));
 }
+
+// A Yes/No box closed without a button (Esc, the window's close button) answers No: callers go on
+// only on Yes, and one that tested for No alone took Esc for Yes. Boxes with a Cancel button keep
+// it; a real answer passes unchanged.
+TEST(PlatformMessageBox, AYesNoBoxClosedWithoutAButtonAnswersNo)
+{
+    struct Case
+    {
+        UINT type;
+        int closedWith;
+        int answer;
+    } cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, IDCANCEL, IDNO},
+        {MB_YESNO | MB_DEFBUTTON2, 0, IDNO},
+        {MB_YESNO, IDYES, IDYES},
+        {MB_YESNO, IDNO, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL, IDCANCEL},
+        {MB_OKCANCEL, IDCANCEL, IDCANCEL},
+        {MB_OK, IDOK, IDOK},
+    };
+    for (const auto& c : cases) {
+        auto previous = SetMessageBoxHandler([&](const MessageBoxRequest&) { return c.closedWith; });
+        EXPECT_EQ(AfxMessageBox("Continue?", c.type), c.answer) << c.type << " closed with " << c.closedWith;
+        SetMessageBoxHandler(std::move(previous));
+        EXPECT_EQ(AnswerOfClosedBox(c.type, c.closedWith), c.answer);
+    }
+}

@@ -2,7 +2,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -105,29 +109,53 @@ TEST_F(PlatformProcess, OpenerReportsFailureAndIsAlwaysReaped)
     EXPECT_FALSE(RunOpener(TempDir() + "no-such-opener", {}, 1000));
 }
 
-// A start returns as soon as the program runs (exec's own answer says whether it could), with no
-// fixed wait for a failing one to end: the program's start-up waits for its server's start.
-using SpeedProcessStart = TwTest;
-
-TEST_F(SpeedProcessStart, ReturnsOnceTheProgramRuns)
+// An opener still at work when the wait ends is taken as started; when it then fails, it says so
+// through its callback; one that then succeeds, or that had already answered, never calls it.
+TEST_F(PlatformProcess, AnOpenerThatFailsAfterTheWaitIsToldLater)
 {
-    // The fastest of several starts: on a busy machine any one of them may wait for a processor.
+    auto failed = std::make_shared<std::promise<void>>();
+    EXPECT_TRUE(RunOpener("/bin/sh", {"-c", "sleep 1.5; exit 4"}, 200, [failed] { failed->set_value(); }));
+    // The opener ends 1.5 s after its start: a minute is only there so that a lost call fails
+    // instead of hanging.
+    EXPECT_EQ(failed->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    struct Case
+    {
+        const char* script;
+        bool ok;
+    } cases[] = {{"sleep 1; exit 0", true}, {"exit 4", false}, {"exit 0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto told = std::make_shared<std::atomic<int>>(0);
+        const CString doneFile = TempDir() + "done";
+        std::remove(FsPath(doneFile).c_str());
+        const std::string script = std::string(c.script) == "sleep 1; exit 0"
+                                       ? "sleep 1; touch '" + FsPath(doneFile) + "'; exit 0"
+                                       : std::string("touch '") + FsPath(doneFile) + "'; " + c.script;
+        EXPECT_EQ(RunOpener("/bin/sh", {"-c", script.c_str()}, 200, [told] { ++*told; }), c.ok);
+        while (!FileExists(doneFile))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(told->load(), 0);
+    }
+}
+
+// A start returns as soon as the program runs (exec's own answer says whether it could), with no
+// fixed wait for a failing one to end: the program's start-up waits for its server's start. How
+// long a start takes is measured by bench/process.
+using PlatformProcessStart = TwTest;
+
+TEST_F(PlatformProcessStart, ReturnsWhileTheProgramRuns)
+{
     std::vector<pid_t> pids;
-    std::string times;
-    double fastest = 1e9;
     for (int i = 0; i < 10; ++i) {
-        const auto start = std::chrono::steady_clock::now();
         const pid_t pid = StartDetachedProcess("/bin/sleep", {"30"}, TempDir());
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ASSERT_GT(pid, 0);
+        EXPECT_TRUE(IsProcessRunning(pid)) << "started, not waited for";
         pids.push_back(pid);
-        fastest = std::min(fastest, ms);
-        times += std::to_string(ms) + " ";
     }
     for (pid_t pid : pids)
         EXPECT_TRUE(StopProcess(pid));
-    // A fixed wait of 20 ms after each start would show here.
-    EXPECT_LT(fastest, TimeBound(0.018) * 1000.0) << "milliseconds per start: " << times;
 }
 
 // A process pinned to some processors (taskset, a container's cpuset) builds with as many

@@ -33,7 +33,7 @@ TEST(PlatformStringTable, IdsAreUniqueAndTextsFit)
     }
 }
 
-TEST(LeftoverStringTable, TextsStayValidAndWholeAfterAnyNumberOfLoads)
+TEST(PlatformStringTable, TextsStayValidAndWholeAfterAnyNumberOfLoads)
 {
     // Three texts held at once, then many more loads: every held text is still its own, and it is
     // the table's own text, not a copy that a later load may overwrite.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t Strike = 1, Underline = 2, Bold = 4, Italic = 8, Sup = 16, Em = 0x200;
 
-TEST(Mend3CharFormat, TransitionsWriteOnlyWhatChangesAndNestWell)
+TEST(ElementsCharFormatRecord, TransitionsWriteOnlyWhatChangesAndNestWell)
 {
     struct Case
     {
@@ -36,7 +36,7 @@ TEST(Mend3CharFormat, TransitionsWriteOnlyWhatChangesAndNestWell)
     EXPECT_EQ(CCharFormat::GetCloseTags(0), CString());
 }
 
-TEST(Mend3CharFormat, EqualFormatsDifferAtMostInTheFaceCase)
+TEST(ElementsCharFormatRecord, EqualFormatsDifferAtMostInTheFaceCase)
 {
     CCharFormat base;
     base.m_face = "Arial";
@@ -63,7 +63,7 @@ TEST(Mend3CharFormat, EqualFormatsDifferAtMostInTheFaceCase)
     }
 }
 
-TEST(Mend3CharFormat, AlignmentWordsKeepLeftCentreAndRightOnly)
+TEST(ElementsCharFormatRecord, AlignmentWordsKeepLeftCentreAndRightOnly)
 {
     const std::uint16_t kept[] = {HV_LEFT, HV_CENTER, HV_RIGHT};
     for (std::uint16_t code : kept) {
@@ -79,7 +79,7 @@ TEST(Mend3CharFormat, AlignmentWordsKeepLeftCentreAndRightOnly)
     }
 }
 
-TEST(Mend3CharFormat, ParagraphTagsAndAlignAttributes)
+TEST(ElementsCharFormatRecord, ParagraphTagsAndAlignAttributes)
 {
     const char* tags[] = {"p", "address", "pre", "h1", "h2", "h3", "h4", "h5", "h6", "", ""};
     for (int i = 0; i < 11; ++i)

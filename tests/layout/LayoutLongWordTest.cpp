@@ -13,6 +13,7 @@
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
+#include "tests/layout/LongPages.h"
 #include "tests/support/TestSupport.h"
 #include "view/ElementLayout.h"
 #include "view/LayoutFonts.h"
@@ -22,23 +23,8 @@
 
 namespace {
 
-
-// The pages declare their bytes UTF-8, so that the text model holds them as they stand.
-const std::string kHead = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>";
-
-double SecondsSince(double start)
-{
-    return ThreadCpuSeconds() - start;
-}
-
-std::string Repeat(const std::string& unit, std::size_t count)
-{
-    std::string out;
-    out.reserve(unit.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        out += unit;
-    return out;
-}
+using longpages::kHead;
+using longpages::Repeat;
 
 struct LaidOut
 {
@@ -70,7 +56,7 @@ struct LaidOut
 // Words a few pieces long, measured whole by the canvas and by the layout: the same width, the
 // same caret x at each offset, the word alone on its overflowing line, the text after it on the
 // next. Characters of two, three and four bytes and combining accents fall on the piece edges.
-TEST(Mend3LongWord, PiecesMeasureAsTheWholeWord)
+TEST(LayoutLongWord, PiecesMeasureAsTheWholeWord)
 {
     const struct
     {
@@ -118,7 +104,7 @@ TEST(Mend3LongWord, PiecesMeasureAsTheWholeWord)
 }
 
 // Drawn in pieces, the word looks as it does drawn in one go.
-TEST(Mend3LongWord, PiecesDrawAsTheWholeWord)
+TEST(LayoutLongWord, PiecesDrawAsTheWholeWord)
 {
     const std::string word = Repeat("Draw\xC3\xA9_AVAV", 150);
     LaidOut laid("<p>" + word + "</p>", 300);
@@ -152,20 +138,24 @@ TEST(Mend3LongWord, PiecesDrawAsTheWholeWord)
 }
 
 // A page of one five-megabyte word: laid out, hit by a click in its middle and drawn where it
-// shows, each in a bounded time (shaped in one go it took seconds, hundreds of megabytes, and
-// came out zero pixels wide: its width overflowed the shaper's units).
-TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
+// shows, each shaping no more than a piece at a time, and a click and a paint only the few pieces
+// they reach (shaped in one go it took seconds, hundreds of megabytes, and came out zero pixels
+// wide: its width overflowed the shaper's units). bench_layout's BM_OneLongWord times it.
+TEST(LayoutLongWord, FiveMegabyteWordIsShapedAPieceAtATime)
 {
-    const std::string unit = "abcd\xC3\xA9" "fghij";
+    const std::string unit = "abcd\xC3\xA9"
+                             "fghij";
     const std::size_t count = 5'000'000 / unit.size();
     CHTMLDoc page;
     ASSERT_TRUE(page.LoadBuffer(kHead + "<p>" + Repeat(unit, count) + "</p>"));
     CCanvas canvas;
     CLineList list;
-    double start = ThreadCpuSeconds();
     LayoutInto(page, list, canvas, 760);
-    const double layout = SecondsSince(start);
-    EXPECT_LT(layout, TimeBound(2.0));
+    const std::size_t pieces = unit.size() * count / (kTextPiece / 2) + 1; // pieces are at least half a piece long
+    const CCanvas::TextWork laidOut = canvas.GetTextWork();
+    EXPECT_LE(laidOut.largestShaped, static_cast<std::size_t>(kTextPiece));
+    EXPECT_GT(laidOut.measured, 0u);
+    EXPECT_LE(laidOut.measured, 4 * pieces) << "the word's pieces are measured a bounded number of times";
 
     CLayoutBox* box = nullptr;
     for (const auto& b : list.FirstLine()->GetBoxes())
@@ -179,13 +169,16 @@ TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
     EXPECT_EQ(box->m_nWidth, unitWidth * static_cast<long long>(count));
 
     // A click in the middle finds the character under it.
-    start = ThreadCpuSeconds();
+    const CCanvas::TextWork beforeClick = canvas.GetTextWork();
     const int x = box->m_x + box->m_nWidth / 2 + 3;
     CLayoutPosition pos;
     TextCaretAtX(canvas, *box, x, pos);
     const int left = TextCaretX(canvas, *box, pos.m_nOffset);
     const int right = TextCaretX(canvas, *box, run.NextCharOffset(pos.m_nOffset));
-    EXPECT_LT(SecondsSince(start), TimeBound(1.0));
+    const CCanvas::TextWork afterClick = canvas.GetTextWork();
+    EXPECT_LE(afterClick.largestShaped, static_cast<std::size_t>(kTextPiece));
+    EXPECT_LE(afterClick.measured - beforeClick.measured, 6 * pieces)
+        << "a click measures the word's pieces a few times";
     EXPECT_LE(left, x);
     EXPECT_GT(right, x);
     EXPECT_NEAR(pos.m_nOffset, (box->GetEnd() - box->GetStart()) / 2, 20);
@@ -194,9 +187,11 @@ TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
     CRasterImage image(400, 40);
     CCanvas target(image);
     target.SetViewportOrg(-(x - 200), 0);
-    start = ThreadCpuSeconds();
     PaintLines(list, target, RECT{x - 200, 0, x + 200, 40});
-    EXPECT_LT(SecondsSince(start), TimeBound(1.0));
+    // Measured and drawn are the few pieces that reach into the 400 pixels shown (the word repeats
+    // itself every 11 bytes, so eleven or so different ones), not the word's five megabytes.
+    EXPECT_LE(target.GetTextWork().largestShaped, static_cast<std::size_t>(kTextPiece));
+    EXPECT_LE(target.GetTextWork().shapedBytes, static_cast<std::size_t>(16 * kTextPiece));
     int inked = 0;
     for (int py = 0; py < 40; ++py)
         for (int px = 0; px < 400; ++px)
@@ -207,7 +202,7 @@ TEST(Mend3LongWord, FiveMegabyteWordStaysQuick)
 // Short words of printable ASCII are measured by their characters added up: in every face, size
 // and style the sum is the width the canvas gives the whole word, pairs that kerning or ligatures
 // would join included.
-TEST(Mend3LongWord, ShortWordsMeasureAsTheCanvasDoes)
+TEST(LayoutLongWord, ShortWordsMeasureAsTheCanvasDoes)
 {
     std::mt19937 random(51);
     std::vector<std::string> words = {"AV", "ffi", "fl", "Ta.", "W,", "Yo", "->", "<<", "1/2", "--", "LT", "\"\"", " "};

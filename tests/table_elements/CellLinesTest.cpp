@@ -25,7 +25,7 @@
 using namespace tabletest;
 
 namespace {
-class Mend3CellLines : public TwTest
+class TableElementsCellLines : public TwTest
 {
 protected:
     void SetUp() override
@@ -91,7 +91,7 @@ std::vector<std::string> CellDumps(const CTable1& table)
 
 // A laid-out table keeps no lines for its cells until somebody asks for a cell's; before the
 // table is laid out there are none to give.
-TEST_F(Mend3CellLines, LayoutKeepsNoLinesForCellsNobodyAsksFor)
+TEST_F(TableElementsCellLines, LayoutKeepsNoLinesForCellsNobodyAsksFor)
 {
     auto page = Load(GridPage(20, 10));
     CTable1* table = FirstTable(*page);
@@ -119,7 +119,7 @@ TEST_F(Mend3CellLines, LayoutKeepsNoLinesForCellsNobodyAsksFor)
 
 // Lines laid out on asking are the lines the table's layout lays into a cell that keeps them:
 // wrapped text at a narrow width, aligned and unwrapped cells, spans, a nested table.
-TEST_F(Mend3CellLines, LinesAskedForAreTheLinesTheLayoutKeeps)
+TEST_F(TableElementsCellLines, LinesAskedForAreTheLinesTheLayoutKeeps)
 {
     const struct
     {
@@ -158,7 +158,7 @@ TEST_F(Mend3CellLines, LinesAskedForAreTheLinesTheLayoutKeeps)
 
 // A table laid out for paper gives its cells' lines as paper has them (a list box as tall as
 // the options it prints), though they are asked for after printing ended.
-TEST_F(Mend3CellLines, LinesAskedForAfterPrintingAreThePrintedLines)
+TEST_F(TableElementsCellLines, LinesAskedForAfterPrintingAreThePrintedLines)
 {
     const std::string html = "<form><table border=1><tr><td>pick<select size=2><option>first<option>second"
                              "<option>third<option>fourth</select><td>text</table></form>";
@@ -185,7 +185,7 @@ TEST_F(Mend3CellLines, LinesAskedForAfterPrintingAreThePrintedLines)
 
 // A repaint of part of the page draws there what a whole paint draws, and lays out only the
 // cells it reaches.
-TEST_F(Mend3CellLines, PartialPaintDrawsTheSameAndLaysOutOnlyTheCellsItReaches)
+TEST_F(TableElementsCellLines, PartialPaintDrawsTheSameAndLaysOutOnlyTheCellsItReaches)
 {
     const std::string html = GridPage(12, 6);
     auto whole = Load(html);
@@ -232,7 +232,7 @@ TEST_F(Mend3CellLines, PartialPaintDrawsTheSameAndLaysOutOnlyTheCellsItReaches)
 
 // The search for form controls looks into the cells that may show one (a control, a nested
 // table, or lines already kept) and finds every control, without laying out the others.
-TEST_F(Mend3CellLines, ControlSearchLaysOutOnlyCellsThatMayShowControls)
+TEST_F(TableElementsCellLines, ControlSearchLaysOutOnlyCellsThatMayShowControls)
 {
     auto page = Load("<form><table border=1><tr><td>plain<td><input type=text name=a><td>more text"
                      "<tr><td><table><tr><td><input type=checkbox name=b></table><td>words<td>end</table></form>");

@@ -16,7 +16,7 @@
 using namespace tabletest;
 
 namespace {
-class Mend3LargeTable : public TwTest
+class TableElementsLargeTable : public TwTest
 {
 protected:
     void SetUp() override
@@ -48,7 +48,7 @@ std::string TablePage(int rows, int columns)
 
 // Each cell's narrowest width is its word measured whole by the canvas (the slow way) and its
 // two borders; the columns are as wide as their widest cell needs.
-TEST_F(Mend3LargeTable, CellsMeasureAsTheirWholeWords)
+TEST_F(TableElementsLargeTable, CellsMeasureAsTheirWholeWords)
 {
     const int rows = 30, columns = 12;
     auto page = LoadPage(TablePage(rows, columns));
@@ -76,17 +76,28 @@ TEST_F(Mend3LargeTable, CellsMeasureAsTheirWholeWords)
         }
 }
 
-// 500 rows of 200 cells: the layout takes a bounded time. It measured 0.16-0.18 s of processor
-// time on a loaded machine: the bound leaves about three times that.
-TEST_F(Mend3LargeTable, HundredThousandCellsLayOutInBoundedTime)
+// 500 rows of 200 cells: the layout's work grows in step with the cells. Their hundred thousand
+// different words are not shaped one by one (their characters' widths are added up), and twice
+// the rows ask for at most about twice the widths. bench_tables times such tables.
+TEST_F(TableElementsLargeTable, HundredThousandCellsLayOutInWorkInStepWithTheCells)
 {
     const int rows = 500, columns = 200;
+    CCanvas::TextWork half;
+    {
+        auto halfPage = LoadPage(TablePage(rows / 2, columns));
+        CCanvas canvas;
+        CLineList lines;
+        LayoutInto(*halfPage, lines, canvas, 760);
+        half = canvas.GetTextWork();
+    }
     auto page = LoadPage(TablePage(rows, columns));
     CCanvas canvas;
     CLineList lines;
-    const double start = ThreadCpuSeconds();
     LayoutInto(*page, lines, canvas, 760);
-    EXPECT_LT(ThreadCpuSeconds() - start, TimeBound(0.5));
+    const CCanvas::TextWork work = canvas.GetTextWork();
+    EXPECT_LT(work.shaped, static_cast<std::size_t>(rows * columns / 20)) << "the cells' words were shaped one by one";
+    EXPECT_LE(work.measured, 2 * half.measured + half.measured / 4) << "half the rows asked for " << half.measured;
+    EXPECT_LE(work.shaped, 2 * half.shaped + 100) << "half the rows shaped " << half.shaped;
     CTable1* table = FirstTable(*page);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetRowCount(), rows);

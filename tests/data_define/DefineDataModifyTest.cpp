@@ -11,7 +11,7 @@
 
 namespace {
 
-class DefineDataMends : public TwTest
+class DefineDataModify : public TwTest
 {
 protected:
     // A table made by the engine alone (no dictionary): ID, NAME, CITY, NOTES (memo), PRICE.
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(DefineDataMends, ATableWithoutDictionaryKeepsEveryColumnWhenAFieldIsAdded)
+TEST_F(DefineDataModify, ATableWithoutDictionaryKeepsEveryColumnWhenAFieldIsAdded)
 {
     MakeBareTable();
     CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
@@ -73,7 +73,7 @@ TEST_F(DefineDataMends, ATableWithoutDictionaryKeepsEveryColumnWhenAFieldIsAdded
     EXPECT_NE(records.find("COLOUR|The COLOUR|USER|Text|8|"), std::string::npos) << records;
 }
 
-TEST_F(DefineDataMends, CancelRemovesTheDictionaryMadeAtOpening)
+TEST_F(DefineDataModify, CancelRemovesTheDictionaryMadeAtOpening)
 {
     MakeBareTable();
     {
@@ -87,7 +87,7 @@ TEST_F(DefineDataMends, CancelRemovesTheDictionaryMadeAtOpening)
     EXPECT_TRUE(FileExists(TempDir() + "stock.dbf"));
 }
 
-TEST_F(DefineDataMends, ARebuildThatWouldDropAnUnlistedColumnIsRefused)
+TEST_F(DefineDataModify, ARebuildThatWouldDropAnUnlistedColumnIsRefused)
 {
     MakeBareTable();
     // A dictionary that describes only three of the five columns.
@@ -118,7 +118,7 @@ TEST_F(DefineDataMends, ARebuildThatWouldDropAnUnlistedColumnIsRefused)
     EXPECT_FALSE(FileExists(TempDir() + "stockTempTbl.dbf"));
 }
 
-TEST_F(DefineDataMends, DictionaryRowsFindTheirColumnByName)
+TEST_F(DefineDataModify, DictionaryRowsFindTheirColumnByName)
 {
     MakeBareTable();
     // The dictionary lists the columns in another order than the table holds them.
@@ -155,7 +155,7 @@ TEST_F(DefineDataMends, DictionaryRowsFindTheirColumnByName)
                                                                "PRICE=99.0|TOWN='Lyon'|NAME='Desk'|ID=2\n");
 }
 
-TEST_F(DefineDataMends, ATableThatDoesNotOpenIsNeverDesignedOver)
+TEST_F(DefineDataModify, ATableThatDoesNotOpenIsNeverDesignedOver)
 {
     WriteTempFile("broken.dbf", "this is not a table");
     const std::string before = Bytes("broken.dbf");
@@ -170,7 +170,7 @@ TEST_F(DefineDataMends, ATableThatDoesNotOpenIsNeverDesignedOver)
     EXPECT_FALSE(FileExists(TempDir() + "broken_DEF.dbf"));
 }
 
-TEST_F(DefineDataMends, AFolderThatCannotBeWrittenReportsTheFailure)
+TEST_F(DefineDataModify, AFolderThatCannotBeWrittenReportsTheFailure)
 {
     // Nothing can be created below /proc, not even by root.
     CTableDesign design("/proc/self/", CTableDesign::kCreateNew, MessageBoxPrompt());

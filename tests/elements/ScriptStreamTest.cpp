@@ -12,11 +12,11 @@ namespace {
 const char kPage[] = "<html><head><title>Fish &amp; &lt;Chips&gt;</title>"
                      "<meta http-equiv=\"a&quot;b\" content=\"x&quot;y\"></head><body><p>1 &lt; 2, say \"hi\"</p></body></html>";
 
-class Mend3ScriptStream : public TwTest
+class ElementsScriptStream : public TwTest
 {
 };
 
-TEST_F(Mend3ScriptStream, SaveDecidesByTheFileItWrites)
+TEST_F(ElementsScriptStream, SaveDecidesByTheFileItWrites)
 {
     const struct
     {
@@ -43,7 +43,7 @@ TEST_F(Mend3ScriptStream, SaveDecidesByTheFileItWrites)
     }
 }
 
-TEST_F(Mend3ScriptStream, MemoryStreamCarriesTheFlag)
+TEST_F(ElementsScriptStream, MemoryStreamCarriesTheFlag)
 {
     auto page = LoadPage(kPage);
     for (bool script : {false, true}) {
@@ -58,7 +58,7 @@ TEST_F(Mend3ScriptStream, MemoryStreamCarriesTheFlag)
     }
 }
 
-TEST_F(Mend3ScriptStream, HttpEquivValueReadsBackAsWritten)
+TEST_F(ElementsScriptStream, HttpEquivValueReadsBackAsWritten)
 {
     auto page = LoadPage(kPage);
     ASSERT_EQ(page->m_metaTags.size(), 1u);

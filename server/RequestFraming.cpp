@@ -1,0 +1,213 @@
+#include "server/RequestFraming.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Calls `each(name, value, line)` for every header line of the head (the request line and the
+// blank line left out); lines end in LF with or without CR.
+template <typename Each> void ForEachHeader(std::string_view head, Each each)
+{
+    size_t start = head.find('\n');
+    while (start != std::string_view::npos) {
+        ++start;
+        const size_t end = head.find('\n', start);
+        std::string_view line = head.substr(start, end == std::string_view::npos ? end : end - start + 1);
+        std::string_view text = line;
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        const size_t colon = text.find(':');
+        if (colon != std::string_view::npos)
+            each(Trimmed(text.substr(0, colon)), Trimmed(text.substr(colon + 1)), line);
+        start = end;
+    }
+}
+
+bool IsDecimal(std::string_view s)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The value with its leading zeros gone, so that "05" and "5" are one length.
+std::string_view WithoutLeadingZeros(std::string_view s)
+{
+    while (s.size() > 1 && s.front() == '0')
+        s.remove_prefix(1);
+    return s;
+}
+
+bool HasExpectContinue(std::string_view head)
+{
+    bool found = false;
+    ForEachHeader(head, [&](std::string_view name, std::string_view value, std::string_view) {
+        found = found || (EqualsNoCase(name, "Expect") && EqualsNoCase(value, "100-continue"));
+    });
+    return found;
+}
+
+constexpr size_t kMaxChunkLine = 1024;
+constexpr size_t kMaxTrailer = 8192;
+
+} // namespace
+
+int RequestFramingStatus(std::string_view head, bool& chunked)
+{
+    chunked = false;
+    bool haveLength = false, badLength = false, haveCoding = false;
+    std::string length;
+    std::string coding;
+    ForEachHeader(head, [&](std::string_view name, std::string_view value, std::string_view) {
+        if (EqualsNoCase(name, "Content-Length")) {
+            // One value, or a list of the same value ("5, 5"), however many lines carry it.
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = value.find(',', start);
+                std::string_view item =
+                    Trimmed(value.substr(start, comma == std::string_view::npos ? comma : comma - start));
+                if (!IsDecimal(item) || (haveLength && WithoutLeadingZeros(item) != length)) badLength = true;
+                length = std::string(WithoutLeadingZeros(item));
+                haveLength = true;
+                if (comma == std::string_view::npos) break;
+                start = comma + 1;
+            }
+        } else if (EqualsNoCase(name, "Transfer-Encoding")) {
+            if (haveCoding) coding += ",";
+            coding += std::string(value);
+            haveCoding = true;
+        }
+    });
+    if (badLength) return 400;
+    if (!haveCoding) return 0;
+    if (haveLength) return 400;
+    if (Trimmed(coding).empty()) return 400;
+    if (!EqualsNoCase(Trimmed(coding), "chunked")) return 501;
+    chunked = true;
+    return 0;
+}
+
+ChunkedBody DecodeChunkedBody(std::string_view bytes, size_t maxBody, std::string& body, size_t& length)
+{
+    body.clear();
+    size_t at = 0;
+    for (;;) {
+        const size_t end = bytes.find("\r\n", at);
+        if (end == std::string_view::npos)
+            return bytes.size() - at > kMaxChunkLine ? ChunkedBody::Malformed : ChunkedBody::Incomplete;
+        if (end - at > kMaxChunkLine) return ChunkedBody::Malformed;
+        // The size in hex, then perhaps ";name=value" extensions, which say nothing to us.
+        std::string_view line = bytes.substr(at, end - at);
+        line = Trimmed(line.substr(0, line.find(';')));
+        if (line.empty() || line.size() > 15) return ChunkedBody::Malformed;
+        size_t size = 0;
+        for (char c : line) {
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return ChunkedBody::Malformed;
+            size = size * 16 + static_cast<size_t>(std::isdigit(static_cast<unsigned char>(c))
+                                                       ? c - '0'
+                                                       : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+        }
+        at = end + 2;
+        if (size == 0) break;
+        if (size > maxBody - body.size()) return ChunkedBody::TooLarge;
+        // The data, then its CR LF; what has come of that line end must be it.
+        const size_t after = at + size;
+        if (bytes.size() > after && bytes[after] != '\r') return ChunkedBody::Malformed;
+        if (bytes.size() > after + 1 && bytes[after + 1] != '\n') return ChunkedBody::Malformed;
+        if (bytes.size() < after + 2) return ChunkedBody::Incomplete;
+        body.append(bytes.substr(at, size));
+        at = after + 2;
+    }
+    // The trailer: header lines up to a blank line. They are not used.
+    const size_t trailerStart = at;
+    for (;;) {
+        const size_t end = bytes.find("\r\n", at);
+        if (end == std::string_view::npos)
+            return bytes.size() - trailerStart > kMaxTrailer ? ChunkedBody::Malformed : ChunkedBody::Incomplete;
+        if (end == at) {
+            length = end + 2;
+            return ChunkedBody::Complete;
+        }
+        if (bytes.substr(at, end - at).find(':') == std::string_view::npos || end - trailerStart > kMaxTrailer)
+            return ChunkedBody::Malformed;
+        at = end + 2;
+    }
+}
+
+std::string HeadWithLength(std::string_view head, size_t length)
+{
+    const size_t firstEnd = head.find('\n');
+    std::string out(head.substr(0, firstEnd == std::string_view::npos ? head.size() : firstEnd + 1));
+    ForEachHeader(head, [&](std::string_view name, std::string_view, std::string_view line) {
+        if (!EqualsNoCase(name, "Transfer-Encoding") && !EqualsNoCase(name, "Expect")) out += line;
+    });
+    out += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+    return out;
+}
+
+int JoinChunkedRequest(int sock, std::string& received, size_t headLength, size_t maxBody,
+                       std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (received.size() == headLength && HasExpectContinue(std::string_view(received).substr(0, headLength))) {
+        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        (void)!send(sock, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+    }
+    for (;;) {
+        std::string body;
+        size_t length = 0;
+        switch (DecodeChunkedBody(std::string_view(received).substr(headLength), maxBody, body, length)) {
+        case ChunkedBody::Complete: {
+            std::string request = HeadWithLength(std::string_view(received).substr(0, headLength), body.size());
+            request += body;
+            request.append(received, headLength + length, std::string::npos);
+            received = std::move(request);
+            return 0;
+        }
+        case ChunkedBody::Malformed: return 400;
+        case ChunkedBody::TooLarge: return 413;
+        case ChunkedBody::Incomplete: break;
+        }
+        // Even chunks of one byte each take only six bytes a byte of data: more is no browser's.
+        if (received.size() - headLength > 8 * maxBody + 4096) return 413;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{sock, POLLIN, 0};
+        int ready;
+        do
+            ready = poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        while (ready < 0 && errno == EINTR);
+        if (ready <= 0) return 408;
+        char chunk[16384];
+        ssize_t n;
+        do
+            n = recv(sock, chunk, sizeof chunk, 0);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return 400;
+        received.append(chunk, static_cast<size_t>(n));
+    }
+}
