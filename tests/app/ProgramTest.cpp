@@ -29,12 +29,16 @@ protected:
         ASSERT_TRUE(FileExists(program));
         inst = TempDir() + "inst/";
         ASSERT_TRUE(MakeStandInInstallation(inst));
+        // The first start shows its tour through the desktop's opener; one that takes the page
+        // keeps a failed browser start (and the box that reports it) out of these tests.
+        WriteTempFile("bin/xdg-open", "#!/bin/sh\nexit 0\n");
+        ASSERT_EQ(::chmod(FsPath(TempDir() + "bin/xdg-open").c_str(), 0755), 0);
     }
     std::vector<int> ServerPids() { return StandInServerStarts(inst); }
     std::string Run(int exitAfterMs, bool background = false)
     {
-        std::string cmd = std::string(kTestExitAfterVariable) + "=" + std::to_string(exitAfterMs) + " '" +
-                          FsPath(program) + "' >/dev/null 2>&1";
+        std::string cmd = "PATH='" + FsPath(TempDir() + "bin") + "':\"$PATH\" " + std::string(kTestExitAfterVariable) +
+                          "=" + std::to_string(exitAfterMs) + " '" + FsPath(program) + "' >/dev/null 2>&1";
         if (background) cmd += " &";
         return cmd;
     }

@@ -18,6 +18,8 @@
 inline bool MakeStandInInstallation(const CString& inst)
 {
     CreateFolder(inst + "server/help/GettingStarted");
+    // The first start's tour opens a help page; an installation without one says so in a box.
+    if (!WriteWholeFile(inst + "server/help/index.html", "<html><body>Help</body></html>")) return false;
     const CString server = inst + "server/tradewyn-server";
     if (!WriteWholeFile(server, "#!/bin/sh\necho $$ >> started.pids\nexec sleep 120\n")) return false;
     if (::chmod(FsPath(server).c_str(), 0755) != 0) return false;

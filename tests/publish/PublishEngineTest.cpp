@@ -283,8 +283,9 @@ TEST_F(PublishEngine, SummarySaysWhenTheWebHasNoAdminPassword)
 
     CString why;
     ASSERT_TRUE(SetWebAdminPassword(Web(), "owner secret", why)) << why.str();
+    // The users table is one visitors write: the host's copy stays, so nothing else is sent.
     CPublishResult set = CPublisher(Web(), p).Run();
-    EXPECT_EQ(set.outcome, CPublishResult::Done) << set.error.c_str();
+    EXPECT_EQ(set.outcome, CPublishResult::UpToDate) << set.error.c_str();
     EXPECT_EQ(set.Summary().Find("admin password"), -1) << set.Summary().str();
 }
 
