@@ -10,23 +10,6 @@
 
 namespace {
 
-// The host's configuration with Debian's default modules: the event MPM and mod_cgid, whose
-// daemon runs quib-cgi.
-std::string EventApacheConfig(const std::string& base, const std::string& docroot, const std::string& bin, int port)
-{
-    std::istringstream in(ApacheConfig(base, docroot, bin, port, 2));
-    std::string conf, line;
-    while (std::getline(in, line)) {
-        if (line.rfind("MinSpareServers", 0) == 0 || line.rfind("MaxSpareServers", 0) == 0) continue;
-        if (line == "LoadModule mpm_prefork_module modules/mod_mpm_prefork.so")
-            line = "LoadModule mpm_event_module modules/mod_mpm_event.so";
-        if (line == "LoadModule cgi_module modules/mod_cgi.so")
-            line = "LoadModule cgid_module modules/mod_cgid.so\nScriptSock " + base + "cgid.sock";
-        conf += line + "\n";
-    }
-    return conf;
-}
-
 class SitePackagesApacheGuards : public TwTest
 {
 protected:
@@ -48,7 +31,7 @@ protected:
         ASSERT_TRUE(WriteHostRules(CString(web.c_str()), error)) << error.str();
         port = FindFreePort();
         ASSERT_TRUE(OpenToApacheUser(docroot));
-        WriteTempFile("apache.conf", EventApacheConfig(base, docroot, bin, port));
+        WriteTempFile("apache.conf", ApacheConfig(base, docroot, bin, port, 2));
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
         ASSERT_TRUE(WaitForHostPort(port))
             << SitePackagesRead(base + "apache.log") << SitePackagesRead(base + "apache-error.log");
