@@ -368,6 +368,9 @@ def run_pictures(list_file, out_file):
 
 
 def draw(entries, width, height, cache, result, tab_count):
+    """Draws the pages in a few windows at once. No call waits for its answer: each window goes
+    through its steps (load, two frames, picture) as the browser answers, so that one window's
+    picture is encoded while the others load or draw."""
     browser = Browser(width, height)
     try:
         tabs = [browser.new_tab(network=True) for _ in range(max(1, min(tab_count, len(entries))))]
@@ -376,31 +379,40 @@ def draw(entries, width, height, cache, result, tab_count):
                          {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}, session)
             browser.call("Emulation.setScrollbarsHidden", {"hidden": True}, session)
         waiting = list(entries)
-        busy = {}  # session -> (entry, key, addresses)
+        busy = {}  # session -> the page being drawn there and its step
         while waiting or busy:
             for session in tabs:
                 if session not in busy and waiting:
                     entry, key = waiting.pop(0)
                     browser.events.pop(session, None)
                     url = "file://" + urllib.request.pathname2url(os.path.abspath(entry["page"]))
-                    browser.call("Page.navigate", {"url": url}, session)
-                    busy[session] = (entry, key, [], time.time() + 120)
+                    busy[session] = {"entry": entry, "key": key, "addresses": [], "loaded": False,
+                                     "step": "load", "calls": [browser.send("Page.navigate", {"url": url}, session)],
+                                     "deadline": time.time() + 120}
             progressed = False
             for session in list(busy):
-                entry, key, addresses, deadline = busy[session]
+                job = busy[session]
                 for event in browser.events.pop(session, []):
                     if event.get("method") == "Network.requestWillBeSent":
-                        addresses.append(event["params"]["request"]["url"])
+                        job["addresses"].append(event["params"]["request"]["url"])
                     elif event.get("method") == "Page.loadEventFired":
-                        busy[session] = (entry, key, addresses, 0)
-                if busy[session][3] == 0:
+                        job["loaded"] = True
+                try:
+                    if advance(browser, session, job, width, height):
+                        progressed = True
+                        if job["step"] == "done":
+                            keep(job["entry"], job["key"], job["addresses"], cache, result)
+                except Exception as e:
+                    progressed = True
+                    job["step"] = "done"
+                    result["errors"].append("%s: %s" % (job["entry"]["page"], e))
+                if job["step"] == "done":
+                    del busy[session]
+                    continue
+                if time.time() > job["deadline"]:
                     progressed = True
                     del busy[session]
-                    finish(browser, session, entry, key, addresses, width, height, cache, result)
-                elif time.time() > deadline:
-                    progressed = True
-                    del busy[session]
-                    result["errors"].append(entry["page"] + ": the page did not finish loading")
+                    result["errors"].append(job["entry"]["page"] + ": the page did not finish loading")
             if busy and not progressed:
                 try:
                     browser.pump(time.time() + 120)
@@ -410,22 +422,65 @@ def draw(entries, width, height, cache, result, tab_count):
         browser.close()
 
 
-def finish(browser, session, entry, key, addresses, width, height, cache, result):
-    try:
+def answers(browser, calls):
+    """The results of the calls once all are answered (None before); raises on an error."""
+    if any(c not in browser.replies for c in calls):
+        return None
+    results = []
+    for c in calls:
+        reply = browser.replies.pop(c)
+        if "error" in reply:
+            raise RuntimeError(json.dumps(reply["error"]))
+        results.append(reply.get("result", {}))
+    return results
+
+
+def advance(browser, session, job, width, height):
+    """Takes a window one step on if the browser has answered its last calls; True if it moved."""
+    step = job["step"]
+    if step == "load":
+        if not job["loaded"] or answers(browser, job["calls"]) is None:
+            return False
         # Two frames after the load, so that what the load event's handlers changed is drawn.
-        browser.js(session, "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
-        browser.capture(session, entry["png"], width, height)
-        files = loaded_files(entry["page"], addresses)
-        # A file that changed while the page was drawn leaves the picture uncached.
-        if files_unchanged(entry["page"], files):
-            shutil.copyfile(entry["png"], os.path.join(cache, key + ".png.tmp"))
-            os.replace(os.path.join(cache, key + ".png.tmp"), os.path.join(cache, key + ".png"))
-            with open(os.path.join(cache, key + ".json.tmp"), "w") as f:
-                json.dump({"page": entry["page"], "files": files}, f)
-            os.replace(os.path.join(cache, key + ".json.tmp"), os.path.join(cache, key + ".json"))
-        result["pictures"].append({"page": entry["page"], "png": entry["png"], "cached": False})
-    except Exception as e:
-        result["errors"].append("%s: %s" % (entry["page"], e))
+        job["calls"] = [browser.send("Runtime.evaluate", {
+            "expression": "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+            "returnByValue": True, "awaitPromise": True}, session)]
+        job["step"] = "frames"
+        return True
+    if step == "frames":
+        done = answers(browser, job["calls"])
+        if done is None:
+            return False
+        if "exceptionDetails" in done[0]:
+            raise RuntimeError("script failed: " + json.dumps(done[0]["exceptionDetails"])[:400])
+        # Calls of one window are carried out in the order sent.
+        job["calls"] = [browser.send("Emulation.setDeviceMetricsOverride",
+                                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
+                                     session),
+                        browser.send("Page.captureScreenshot", {"format": "png"}, session)]
+        job["step"] = "picture"
+        return True
+    if step == "picture":
+        done = answers(browser, job["calls"])
+        if done is None:
+            return False
+        with open(job["entry"]["png"], "wb") as f:
+            f.write(base64.b64decode(done[1]["data"]))
+        job["step"] = "done"
+        return True
+    return False
+
+
+def keep(entry, key, addresses, cache, result):
+    """Records a drawn picture, and keeps it in the cache unless a file it loaded changed."""
+    files = loaded_files(entry["page"], addresses)
+    if files_unchanged(entry["page"], files):
+        shutil.copyfile(entry["png"], os.path.join(cache, key + ".png.tmp"))
+        os.replace(os.path.join(cache, key + ".png.tmp"), os.path.join(cache, key + ".png"))
+        with open(os.path.join(cache, key + ".json.tmp"), "w") as f:
+            json.dump({"page": entry["page"], "files": files}, f)
+        os.replace(os.path.join(cache, key + ".json.tmp"), os.path.join(cache, key + ".json"))
+    result["pictures"].append({"page": entry["page"], "png": entry["png"], "cached": False})
 
 
 def prune(cache, keep_days=30):
