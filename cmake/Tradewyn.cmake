@@ -1,10 +1,68 @@
 # Helpers shared by the folders' CMakeLists.
 
+# Batched compiles (on unless cmake -DTW_UNITY=OFF). Most of a file's compile time here is the
+# wxWidgets, GTK and GoogleTest headers it includes, not its own code: compiling a target's files
+# in batches of TW_UNITY_BATCH, each batch one translation unit that includes them, parses those
+# headers once a batch and takes about a third of the processor time of a clean build. The batch
+# files name their members relative to the source folder, so that clones in other folders still
+# share the compiler cache. A file listed in TW_UNITY_ALONE (paths from the source folder) keeps
+# a translation unit of its own: it defines file-local names another member defines too, or
+# relies on being compiled alone.
+option(TW_UNITY "Compile each target's files in batches" ON)
+set(TW_UNITY_BATCH 8 CACHE STRING "Files per batch when TW_UNITY is on")
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+
+# tw_unity_sources(OUTVAR TARGET SOURCES...): the sources to compile for TARGET: batch files for
+# the C++ files of the source folder, the other sources as they are.
+function(tw_unity_sources outvar target)
+  if(NOT TW_UNITY)
+    set(${outvar} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(kept "")
+  set(members "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    if(NOT abs MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\./" OR abs MATCHES "^${CMAKE_BINARY_DIR}/"
+       OR rel IN_LIST TW_UNITY_ALONE)
+      list(APPEND kept ${src})
+    else()
+      list(APPEND members ${rel})
+    endif()
+  endforeach()
+  list(LENGTH members count)
+  if(count LESS 2)
+    set(${outvar} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(index 0)
+  set(batch 0)
+  set(text "")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
+  foreach(rel IN LISTS members)
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR index "${index} + 1")
+    math(EXPR left "${index} % ${TW_UNITY_BATCH}")
+    if(left EQUAL 0 OR index EQUAL count)
+      set(file ${dir}/${target}_${batch}.cpp)
+      # Written only when it changes, so that a new configure does not recompile the batch.
+      file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+      list(APPEND kept ${file})
+      set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS "-Wno-subobject-linkage")
+      set(text "")
+      math(EXPR batch "${batch} + 1")
+    endif()
+  endforeach()
+  set(${outvar} ${kept} PARENT_SCOPE)
+endfunction()
+
 # tw_library(NAME SOURCES... [DEPS libs...])
 # One static library per folder; its headers are included as "folder/File.h" from the top.
 function(tw_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  tw_unity_sources(sources ${name} ${ARG_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -39,7 +97,8 @@ endfunction()
 # another test takes the clipboard.
 function(tw_test name)
   cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  tw_unity_sources(sources ${name} ${ARG_SOURCES})
+  add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE tw_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   tw_share_precompiled_headers(${name} TEST)
@@ -66,7 +125,8 @@ endfunction()
 # some only register a test environment when the program starts, and nothing calls into them.
 function(tw_test_helper name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} OBJECT ${ARG_SOURCES})
+  tw_unity_sources(sources ${name} ${ARG_SOURCES})
+  add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PUBLIC tw_testsupport ${ARG_DEPS})
   tw_test_code(${name})
 endfunction()
@@ -74,7 +134,8 @@ endfunction()
 # tw_tool(NAME SOURCES... [DEPS libs...]): a small test tool, built to build/bin.
 function(tw_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  tw_unity_sources(sources ${name} ${ARG_SOURCES})
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   tw_test_code(${name})
 endfunction()
