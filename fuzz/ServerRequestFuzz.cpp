@@ -2,7 +2,10 @@
 // the Host and Range lines, the head's length and its body's framing (what follows the head read
 // as chunks) through the server's own rules and checks their promises. Besides, the target goes
 // the whole road to a file of a small installation folder, and what is served must lie inside it
-// and never be a private file.
+// and never be a private file; a file opened on the way is handed out only when it is served.
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -52,9 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string_view head(reinterpret_cast<const char*>(data), size);
     const std::string_view target = TargetOf(head);
-    const ResolvedRequest resolved = ResolveRequestTarget(Root(), target);
+    int opened = -1;
+    const ResolvedRequest resolved = ResolveRequestTarget(Root(), target, &opened);
     std::vector<std::string> components;
     const PathVerdict verdict = ClassifyRequestTarget(target, components);
+    // A file is handed out only for a target to serve, and it is the file that was checked.
+    if (opened >= 0) {
+        struct stat info;
+        if (resolved.verdict != PathVerdict::Serve || fstat(opened, &info) != 0 || info.st_ino != resolved.inode)
+            __builtin_trap();
+        close(opened);
+    }
     if (resolved.verdict == PathVerdict::Serve) {
         // Whatever is served lies inside the root, is no private file, and the rules without a
         // file system agree that it may be served.

@@ -164,7 +164,7 @@ struct OpenFile
 {
     int fd = -1;
     size_t size = 0;
-    struct stat info = {};
+    FileStamp stamp; // what the file was when it was opened
     ~OpenFile()
     {
         if (fd >= 0) close(fd);
@@ -192,9 +192,10 @@ std::shared_ptr<OpenFile> OpenCheckedFile(const ResolvedRequest& found, const st
     // Non-blocking, so that a pipe put in the file's place cannot hold the thread.
     file->fd = open(found.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file->fd < 0) return nullptr;
-    struct stat& info = file->info;
+    struct stat info;
     if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
     file->size = static_cast<size_t>(info.st_size);
+    file->stamp = FileStamp::Of(info);
     // The very file that was checked, unchanged since.
     if (info.st_dev == found.device && info.st_ino == found.inode && info.st_ctim.tv_sec == found.changed.tv_sec &&
         info.st_ctim.tv_nsec == found.changed.tv_nsec && info.st_nlink > 0)
@@ -787,7 +788,11 @@ bool SentFromMemory(size_t size, const httplib::Request& req)
 void ServeFile(const std::string& root, int port, FileMemory& memory, const httplib::Request& req,
                httplib::Response& res)
 {
-    ResolvedRequest found = ResolveRequestTarget(root, req.target);
+    const struct timespec opened = FileClockNow();
+    // A file reached without a link on the way is opened by the look that checks it: it is the
+    // very file checked, and needs neither a second open nor a second look.
+    auto file = std::make_shared<OpenFile>();
+    ResolvedRequest found = ResolveRequestTarget(root, req.target, &file->fd);
     if (!Servable(found.verdict, res)) return;
     SetCommonHeaders(res);
     FileStamp checked;
@@ -796,17 +801,21 @@ void ServeFile(const std::string& root, int port, FileMemory& memory, const http
     checked.size = found.size;
     checked.modified = found.modified;
     checked.changed = found.changed;
+    file->size = static_cast<size_t>(found.size);
+    file->stamp = checked;
     // The bytes of the very file checked just now, when they were read before and it has not
     // changed since.
     std::shared_ptr<const std::string> kept;
     if (SentFromMemory(static_cast<size_t>(found.size), req)) kept = memory.keptFiles.Find(found.file, checked);
-    const struct timespec opened = FileClockNow();
-    std::shared_ptr<OpenFile> file;
-    // The name was checked a moment ago, but a link may have taken its place since: the file
-    // opened is checked once more, by what was really opened.
-    if (!kept) file = OpenCheckedFile(found, root);
-    const bool known = kept ? memory.plainPages.Known(found.file, checked)
-                            : file && memory.plainPages.Known(found.file, FileStamp::Of(file->info));
+    if (kept) {
+        file.reset();
+    } else if (file->fd < 0) {
+        // Found by the full road: the name was checked a moment ago, but a link may have taken its
+        // place since. The file opened is checked once more, by what was really opened.
+        file = OpenCheckedFile(found, root);
+    }
+    const bool known =
+        kept ? memory.plainPages.Known(found.file, checked) : file && memory.plainPages.Known(found.file, file->stamp);
     if (!known) {
         const struct timespec asked = FileClockNow();
         bool secured = false;
@@ -842,7 +851,7 @@ void ServeFile(const std::string& root, int port, FileMemory& memory, const http
     if (SentFromMemory(size, req)) {
         std::string body(size, '\0');
         body.resize(file->Read(0, body.data(), size));
-        memory.keptFiles.Keep(found.file, FileStamp::Of(file->info), opened, body);
+        memory.keptFiles.Keep(found.file, file->stamp, opened, body);
         // What set_content does, without copying the page.
         res.body = std::move(body);
         res.set_header("Content-Type", type);

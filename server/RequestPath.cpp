@@ -68,18 +68,24 @@ std::string RealPath(const std::string& path, struct stat& info)
 // The common case in one step: every component names an entry by its exact name and no entry on
 // the whole way, the folders above the root included, is a symbolic link. The kernel refuses any
 // link on the way, so the path, which holds no "..", is then the entry's real path itself; `info`
-// is what the entry is. Only the path is opened, as RealPath does. False when the full road must
-// decide (a link or a name in another case on the way, or a system without this kind of open).
-bool StatWithoutLinks(const std::string& path, struct stat& info)
+// is what the entry is. With `reading`, the entry is opened for reading and the descriptor kept
+// there (the file sent is then the very one checked); otherwise only the path is opened, as
+// RealPath does. False when the full road must decide (a link or a name in another case on the
+// way, an entry that cannot be read, or a system without this kind of open).
+bool StatWithoutLinks(const std::string& path, struct stat& info, int* reading)
 {
     open_how how{};
-    how.flags = O_PATH | O_CLOEXEC;
+    // Non-blocking, so that a pipe put in a page's place cannot hold the thread.
+    how.flags = reading ? O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC : O_PATH | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
     const int fd = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
     if (fd < 0) return false;
     // An entry removed meanwhile is left to the full road, which finds it gone.
     const bool found = fstat(fd, &info) == 0 && info.st_nlink > 0;
-    close(fd);
+    if (found && reading && S_ISREG(info.st_mode))
+        *reading = fd;
+    else
+        close(fd);
     return found;
 }
 
@@ -160,7 +166,10 @@ PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::stri
     return PathVerdict::Serve;
 }
 
-ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target)
+namespace {
+
+// ResolveRequestTarget, which closes the file it may have opened for a refused target.
+ResolvedRequest ResolveTarget(const std::string& root, std::string_view target, int* opened)
 {
     ResolvedRequest result;
     std::vector<std::string> components;
@@ -173,7 +182,7 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
 
     struct stat info;
     std::string real;
-    if (StatWithoutLinks(full, info))
+    if (StatWithoutLinks(full, info, opened))
         real = full;
     else {
         if (lstat(full.c_str(), &info) != 0) {
@@ -224,6 +233,19 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
     size_t dot = real.rfind('.');
     result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&
                     EqualsNoCase(std::string_view(real).substr(dot), ".quib");
+    return result;
+}
+
+} // namespace
+
+ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target, int* opened)
+{
+    if (opened) *opened = -1;
+    ResolvedRequest result = ResolveTarget(root, target, opened);
+    if (opened && *opened >= 0 && result.verdict != PathVerdict::Serve) {
+        close(*opened);
+        *opened = -1;
+    }
     return result;
 }
 

@@ -62,8 +62,10 @@ PathVerdict ClassifyRequestTarget(std::string_view target, std::vector<std::stri
 // `root`, which must be the canonical (link-free) folder without a trailing "/". Missing names are
 // looked up once more without regard to case, as the pages' links were written for a file system
 // that ignores case. The file's real path must stay inside the root, so a symbolic link that leads
-// out is refused.
-ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target);
+// out is refused. With `opened`, the file of a target to serve that was found without a link on
+// the way is opened for reading by the same look and handed there (the caller closes it); -1
+// otherwise, when the caller opens the file itself and makes sure it is the one checked.
+ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view target, int* opened = nullptr);
 
 // What a host's runtime (quib-cgi) may answer for `target`, already resolved by ResolveRequestTarget
 // to `realFile`: only a file of a published web of this program, a folder directly below `root`

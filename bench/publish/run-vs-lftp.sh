@@ -7,7 +7,9 @@
 # the tests' FTP server (pyftpdlib, 127.0.0.1 only), then, ROUNDS times each, publishes the web
 # with build/bin/publish-web into an empty folder of the server and mirrors it with
 # `lftp -e "mirror -R"` into another; prints the median of each and their ratio, then the time of
-# a second publish with nothing changed. Aim: at most 2x lftp.
+# a second publish with nothing changed. Aim: at most 2x lftp. COUNTED=1 has the server end each
+# upload with a reply that names the bytes it took, as some hosts do: the publish then sends no
+# SIZE, four commands a file.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
@@ -49,7 +51,10 @@ for i in range(files):
         f.write(data)
 PY
 
-/usr/bin/python3 "$server" --root "$work/root" --user bench --password secret --port-file "$work/port" 2>"$work/server.log" &
+counted=()
+[[ "${COUNTED:-0}" == 1 ]] && counted=(--count-in-reply)
+/usr/bin/python3 "$server" --root "$work/root" --user bench --password secret --port-file "$work/port" "${counted[@]}" \
+  2>"$work/server.log" &
 pid=$!
 for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.05; done
 port=$(cat "$work/port")

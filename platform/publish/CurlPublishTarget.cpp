@@ -55,9 +55,19 @@ Slist MakeList(const std::vector<std::string>& lines)
     return Slist(list);
 }
 
+// The file being sent, and where its bytes are hashed on their way out.
+struct Upload
+{
+    std::FILE* in = nullptr;
+    PublishDigest* digest = nullptr;
+};
+
 size_t ReadFromFile(char* buffer, size_t size, size_t count, void* stream)
 {
-    return std::fread(buffer, size, count, static_cast<std::FILE*>(stream));
+    auto* upload = static_cast<Upload*>(stream);
+    const size_t got = std::fread(buffer, size, count, upload->in);
+    if (upload->digest && got > 0) upload->digest->Add(buffer, got * size);
+    return got;
 }
 
 size_t DiscardBody(char*, size_t size, size_t count, void*)
@@ -228,6 +238,11 @@ void CCurlPublishTarget::Prepare(const std::string& url)
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CCurlPublishTarget::ProgressCallback);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    // The sockets libcurl opens and closes are followed, for the wait in WaitForProgress.
+    curl_easy_setopt(m_curl, CURLOPT_SOCKOPTFUNCTION, &CCurlPublishTarget::SocketOpened);
+    curl_easy_setopt(m_curl, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETFUNCTION, &CCurlPublishTarget::SocketClosed);
+    curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETDATA, this);
     if (m_props.protocol == PublishProtocol::Ftps)
         curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!m_props.passive && !IsSftp()) curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
@@ -257,6 +272,7 @@ CURLcode CCurlPublishTarget::PerformOnMulti()
 {
     if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode result = CURLE_OK;
+    int blindTurns = 0;
     for (bool done = false; !done;) {
         int running = 0;
         if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
@@ -275,24 +291,58 @@ CURLcode CCurlPublishTarget::PerformOnMulti()
             result = CURLE_FAILED_INIT;
             break;
         }
-        // libcurl may have a step to take with no socket to wait on and no timer set: after
-        // EPSV it opens the data connection only when asked again, and a plain wait would sleep
-        // its default second, for every file. With nothing to wait on it is asked again at once
-        // (after a millisecond); otherwise it wakes on its sockets or its own timer.
-        fd_set reads, writes, errors;
-        FD_ZERO(&reads);
-        FD_ZERO(&writes);
-        FD_ZERO(&errors);
-        int highest = -1;
-        curl_multi_fdset(m_multi, &reads, &writes, &errors, &highest);
-        long timer = -1;
-        curl_multi_timeout(m_multi, &timer);
-        int wait = highest < 0 ? 1 : 1000;
-        if (timer >= 0 && timer < wait) wait = static_cast<int>(timer);
-        if (wait > 0) curl_multi_poll(m_multi, nullptr, 0, wait, nullptr);
+        WaitForProgress(blindTurns);
     }
     curl_multi_remove_handle(m_multi, m_curl);
     return result;
+}
+
+void CCurlPublishTarget::WaitForProgress(int& blindTurns)
+{
+    fd_set reads, writes, errors;
+    FD_ZERO(&reads);
+    FD_ZERO(&writes);
+    FD_ZERO(&errors);
+    int highest = -1;
+    curl_multi_fdset(m_multi, &reads, &writes, &errors, &highest);
+    long timer = -1;
+    curl_multi_timeout(m_multi, &timer);
+    if (timer == 0) return; // a step is due now
+    const int wait = timer < 0 || timer > 1000 ? 1000 : static_cast<int>(timer);
+    if (highest >= 0) {
+        blindTurns = 0;
+        curl_multi_poll(m_multi, nullptr, 0, wait, nullptr);
+        return;
+    }
+    // After the reply to EPSV libcurl names no socket and sets no timer of its own (only the
+    // connection's time limit): it opens the data connection when next asked, and names no socket
+    // either while that connection is being made. A plain wait would sleep a second for every
+    // file. So the first time it names none it is asked again at once; then the wait is for the
+    // connection it opened last (the data connection) to be made.
+    ++blindTurns;
+    if (blindTurns == 1) return;
+    if (m_newestSocket >= 0 && blindTurns <= 4) {
+        curl_waitfd connecting{m_newestSocket, CURL_WAIT_POLLOUT, 0};
+        curl_multi_poll(m_multi, &connecting, 1, wait, nullptr);
+        return;
+    }
+    // Nothing at all to wait on: asked again after a millisecond. Counted, since a transfer that
+    // comes here once per file waits for nothing once per file.
+    ++m_idleWaits;
+    curl_multi_poll(m_multi, nullptr, 0, 1, nullptr);
+}
+
+int CCurlPublishTarget::SocketOpened(void* self, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN) static_cast<CCurlPublishTarget*>(self)->m_newestSocket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+int CCurlPublishTarget::SocketClosed(void* self, curl_socket_t socket)
+{
+    auto* target = static_cast<CCurlPublishTarget*>(self);
+    if (target->m_newestSocket == socket) target->m_newestSocket = -1;
+    return ::close(socket);
 }
 
 CString CCurlPublishTarget::ReplyText() const
@@ -525,8 +575,30 @@ PublishStatus CCurlPublishTarget::RenameIntoPlace(const CString& relativePath, c
     return {};
 }
 
+bool CCurlPublishTarget::HostTookWholeUpload(long long size) const
+{
+    if (IsSftp()) return false;
+    curl_off_t sent = -1;
+    long long stated = -1;
+    return curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent == size &&
+           ParseFtpTransferBytes(m_lastReply, stated) && stated == size;
+}
+
+CURLcode CCurlPublishTarget::HeldSize(const std::vector<std::string>& segments, const std::string& name,
+                                      long long& size)
+{
+    if (IsSftp()) return RemoteSize(segments, name, size);
+    // SIZE as a command of its own in the folder the upload went to, so that nothing else is
+    // sent ("*": a host without SIZE fails it and is taken at its word).
+    m_sizeAsked = false;
+    m_sizeHeld = -1;
+    const CURLcode code = Quote(segments, {"*SIZE " + name});
+    size = m_sizeHeld;
+    return code;
+}
+
 PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& relativePath,
-                                       const PublishTransferCallback& progress)
+                                       const PublishTransferCallback& progress, PublishDigest* digest)
 {
     auto fileFailure = [&](PublishError error, const CString& reason) {
         CString text;
@@ -559,20 +631,10 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
     // The file goes up under its temporary name (over a copy a failed send left, if any).
     Prepare(folderUrl + Escape(m_curl, part));
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    Upload upload{in, digest};
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadFromFile);
-    curl_easy_setopt(m_curl, CURLOPT_READDATA, in);
+    curl_easy_setopt(m_curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    // A host that is out of room or quota may answer "done" and keep only part of the file:
-    // what it holds must be the whole file before it replaces the live one. Over FTP the size is
-    // asked right after the upload, in the same request ("*": a host without SIZE still takes
-    // the file, and is taken at its word).
-    Slist sizeCheck;
-    if (!IsSftp()) {
-        sizeCheck = MakeList({"*SIZE " + part});
-        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, sizeCheck.get());
-    }
-    m_sizeAsked = false;
-    m_sizeHeld = -1;
     m_progress = &progress;
     CURLcode code = Perform();
     m_progress = nullptr;
@@ -581,9 +643,11 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
     if (code != CURLE_OK)
         return fileFailure(IsConnectionError(code) ? PublishError::Connect : PublishError::File, Describe(code));
 
-    long long held = m_sizeHeld;
-    if (IsSftp()) {
-        code = RemoteSize(segments, part, held);
+    // A host that is out of room or quota may answer "done" and keep only part of the file: what
+    // it holds must be the whole file before it replaces the live one.
+    long long held = -1;
+    if (!HostTookWholeUpload(size)) {
+        code = HeldSize(segments, part, held);
         // A host that cannot say the size is taken at its word; one that is gone is not.
         if (code != CURLE_OK && IsLostConnection(code)) return fileFailure(PublishError::Connect, Describe(code));
         if (code != CURLE_OK) held = -1;

@@ -1,7 +1,8 @@
 #pragma once
 // A host reached over FTP, FTPS (explicit TLS, certificate checked) or SFTP (host key checked
 // against the user's ~/.ssh/known_hosts), through libcurl. One connection serves every file.
-// Over FTP a file costs five commands (EPSV, STOR, SIZE, RNFR, RNTO); "TYPE I" goes once.
+// Over FTP a file costs four commands (EPSV, STOR, RNFR, RNTO), and SIZE as a fifth when the
+// host's reply to the upload does not say how many bytes it took; "TYPE I" goes once.
 
 #include <curl/curl.h>
 
@@ -19,11 +20,12 @@ public:
     CCurlPublishTarget& operator=(const CCurlPublishTarget&) = delete;
 
     PublishStatus Open(const PublishTransferCallback& progress) override;
-    PublishStatus Send(const CString& localPath, const CString& relativePath,
-                       const PublishTransferCallback& progress) override;
+    PublishStatus Send(const CString& localPath, const CString& relativePath, const PublishTransferCallback& progress,
+                       PublishDigest* digest = nullptr) override;
     PublishStatus Remove(const CString& relativePath) override;
     PublishStatus RemovePart(const CString& relativePath) override;
     PublishStatus Look(const CString& relativePath, bool& present, long long& size) override;
+    long long IdleWaits() const override { return m_idleWaits; }
 
     // The URL of a folder below the remote folder ("" = the remote folder), ending in "/".
     std::string FolderUrl(const std::vector<std::string>& segments) const;
@@ -36,6 +38,9 @@ private:
     CURLcode Perform();
     // Runs the prepared request through the target's multi handle until it is done.
     CURLcode PerformOnMulti();
+    // Waits until libcurl has something to do: a socket of its own, the connection it is making,
+    // or its timer. `blindTurns` counts the turns in a row that it named no socket.
+    void WaitForProgress(int& blindTurns);
     // Runs protocol commands in the folder below the remote folder (never creating it).
     CURLcode Quote(const std::vector<std::string>& segments, const std::vector<std::string>& commands);
     std::vector<std::string> RenameCommands(const std::vector<std::string>& segments, const std::string& from,
@@ -43,6 +48,12 @@ private:
     std::vector<std::string> DeleteCommands(const std::vector<std::string>& segments, const std::string& name) const;
     // The size of a file as the host reports it (-1 when it does not say).
     CURLcode RemoteSize(const std::vector<std::string>& segments, const std::string& name, long long& size);
+    // Whether the reply to the upload just made states a byte count and it, the bytes the data
+    // connection carried and the file's size agree: then asking the size again tells nothing new.
+    bool HostTookWholeUpload(long long size) const;
+    // The size of a file the host now holds (-1 when it does not say), asked as cheaply as the
+    // protocol allows.
+    CURLcode HeldSize(const std::vector<std::string>& segments, const std::string& name, long long& size);
     bool IsRemoteFolder(const std::vector<std::string>& segments, const std::string& name);
     // RemoteSize, and whether its failure means the file is not there (`absent`): not found, or
     // its folder is not there.
@@ -62,6 +73,8 @@ private:
     CString ReplyText() const;
     PublishStatus Fail(PublishError error, const CString& text) const { return PublishStatus{error, text}; }
 
+    static int SocketOpened(void* self, curl_socket_t socket, curlsocktype purpose);
+    static int SocketClosed(void* self, curl_socket_t socket);
     static int DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self);
     static int ProgressCallback(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
 
@@ -71,8 +84,10 @@ private:
     std::vector<std::string> m_baseSegments; // remote folder, UTF-8, one entry per component
     bool m_absolute = false;                 // the remote folder began with "/"
     std::string m_lastReply;
-    bool m_sizeAsked = false;   // a SIZE went out and its reply has not come yet
-    long long m_sizeHeld = -1;  // what the last reply to SIZE said (-1: nothing readable)
+    bool m_sizeAsked = false;          // a SIZE went out and its reply has not come yet
+    long long m_sizeHeld = -1;         // what the last reply to SIZE said (-1: nothing readable)
+    curl_socket_t m_newestSocket = -1; // the connection libcurl opened last, while it is open
+    long long m_idleWaits = 0;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     const PublishTransferCallback* m_progress = nullptr;
 };

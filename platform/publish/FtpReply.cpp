@@ -39,3 +39,41 @@ bool ParseFtpSizeReply(std::string_view line, long long& size)
     size = value;
     return true;
 }
+
+bool ParseFtpTransferBytes(std::string_view line, long long& bytes)
+{
+    line = WithoutLineEnd(line);
+    if (!IsFinalFtpReplyLine(line) || line[0] != '2' || line.size() < 5) return false;
+    const std::string_view text = line.substr(4);
+    bool found = false;
+    long long count = -1;
+    for (std::size_t at = text.find("bytes"); at != std::string_view::npos; at = text.find("bytes", at + 1)) {
+        // "bytes" as a word of its own: a speed such as "9.8 Kbytes per second" is no count.
+        const std::size_t after = at + 5;
+        if (after < text.size() &&
+            ((text[after] >= 'a' && text[after] <= 'z') || (text[after] >= 'A' && text[after] <= 'Z')))
+            continue;
+        if (at < 2 || text[at - 1] != ' ' || !IsDigit(text[at - 2])) continue;
+        // The number before it, thousands separated by commas or not; a fraction is no count.
+        std::size_t start = at - 1;
+        int digits = 0;
+        long long value = 0, scale = 1;
+        bool tooLong = false;
+        while (start > 0 && (IsDigit(text[start - 1]) || text[start - 1] == ',')) {
+            --start;
+            if (text[start] == ',') continue;
+            if (++digits > 18) {
+                tooLong = true;
+                break;
+            }
+            value += (text[start] - '0') * scale;
+            scale *= 10;
+        }
+        if (tooLong || text[start] == ',' || (start > 0 && text[start - 1] == '.')) return false;
+        if (found && value != count) return false;
+        found = true;
+        count = value;
+    }
+    if (found) bytes = count;
+    return found;
+}

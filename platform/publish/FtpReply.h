@@ -10,3 +10,7 @@ bool IsFinalFtpReplyLine(std::string_view line);
 // that does not fit. Servers that put words before the number are read as libcurl reads them:
 // the digits that end the line.
 bool ParseFtpSizeReply(std::string_view line, long long& size);
+// The byte count a final reply to a transfer states ("226 Transfer complete: 1,234 bytes
+// received."): the whole number that stands right before the word "bytes". False for another
+// reply, one that names no such count, or names two that differ.
+bool ParseFtpTransferBytes(std::string_view line, long long& bytes);

@@ -58,7 +58,7 @@ bool CLocalFolderTarget::Inside(const CString& relativePath)
 }
 
 PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& relativePath,
-                                       const PublishTransferCallback& progress)
+                                       const PublishTransferCallback& progress, PublishDigest* digest)
 {
     if (!Inside(relativePath))
         return FileFailure(relativePath, "outside the destination");
@@ -99,6 +99,7 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
             err = errno ? errno : EIO;
             break;
         }
+        if (digest) digest->Add(buffer, got);
         sent += static_cast<long long>(got);
         if (progress && !progress(sent, total)) {
             cancelled = true;

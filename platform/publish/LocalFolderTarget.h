@@ -12,8 +12,8 @@ class CLocalFolderTarget : public CPublishTarget
 public:
     CLocalFolderTarget(const CString& destination, const CString& webFolder);
     PublishStatus Open(const PublishTransferCallback& progress) override;
-    PublishStatus Send(const CString& localPath, const CString& relativePath,
-                       const PublishTransferCallback& progress) override;
+    PublishStatus Send(const CString& localPath, const CString& relativePath, const PublishTransferCallback& progress,
+                       PublishDigest* digest = nullptr) override;
     PublishStatus Remove(const CString& relativePath) override;
     PublishStatus RemovePart(const CString& relativePath) override;
     // A file in another case counts: the runtime finds its tables without regard to case.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/CString.h"
+#include "platform/crypto/Sha256.h"
 #include "platform/publish/PublishProperties.h"
 
 enum class PublishError {
@@ -29,6 +30,19 @@ struct PublishStatus
 // returning false cancels.
 using PublishTransferCallback = std::function<bool(long long sent, long long total)>;
 
+// The bytes of a file as a target read them to send it. The manifest records the hash and
+// length of what was sent from this one reading rather than reading the file a second time.
+struct PublishDigest
+{
+    CSha256 sha256;
+    long long bytes = 0;
+    void Add(const void* data, std::size_t length)
+    {
+        sha256.Update(data, length);
+        bytes += static_cast<long long>(length);
+    }
+};
+
 class CPublishTarget
 {
 public:
@@ -41,9 +55,9 @@ public:
     // The file arrives under a temporary name ("." + name + ".twpart") and is renamed into place
     // only when the whole of it is there; the file it replaces stays live until then. A send
     // that fails may leave the temporary copy behind: the next send of the file reuses it, and
-    // RemovePart clears it.
+    // RemovePart clears it. Every byte read of the file goes into `digest` as well, when given.
     virtual PublishStatus Send(const CString& localPath, const CString& relativePath,
-                               const PublishTransferCallback& progress) = 0;
+                               const PublishTransferCallback& progress, PublishDigest* digest = nullptr) = 0;
     // Removes a published file; one that is already gone counts as removed.
     virtual PublishStatus Remove(const CString& relativePath) = 0;
     // Removes the temporary copy a failed send of the file may have left; none is fine.
@@ -55,6 +69,9 @@ public:
     // manifest records files only after this. Called every CommitBatch() files and at the end.
     virtual PublishStatus Commit() { return {}; }
     virtual int CommitBatch() const { return 1; }
+    // How often the target, waiting for the host, had nothing to wait on and slept blind: each is
+    // a stall of its own, and one per file adds up over a whole web.
+    virtual long long IdleWaits() const { return 0; }
 
     // The target the properties describe (FTP/FTPS/SFTP over libcurl, or a local folder).
     static std::unique_ptr<CPublishTarget> Create(const CPublishProperties& properties, const CString& webFolder);

@@ -136,6 +136,7 @@ public:
         }
         if (AskHostForTables() && ClearPartsLeft() && SendPending() && RemoveGone())
             Finish(m_result.failedFiles.empty() ? CPublishResult::Done : CPublishResult::Failed);
+        m_result.idleWaits = m_target->IdleWaits();
         return m_result;
     }
 
@@ -192,8 +193,8 @@ private:
                 f.size = static_cast<long long>(f.hostBytes.size());
                 f.sha256 = CSha256::OfBytes(f.hostBytes);
             }
-        } else {
-            read = GetFileInfo(path, f.size, mtime) && CSha256::OfFile(path, f.sha256);
+        } else if ((read = GetFileInfo(path, f.size, mtime)) && NeedsHashToDecide(rel, f.size)) {
+            read = CSha256::OfFile(path, f.sha256);
         }
         if (!read) {
             CString reason, text;
@@ -210,6 +211,15 @@ private:
             ++m_result.unchanged;
         else
             m_pending.push_back(std::move(f));
+    }
+
+    // Only a file the manifest holds at the same size needs its hash to tell whether it changed;
+    // the others go anyway, and are hashed by the target as it reads them to send them.
+    bool NeedsHashToDecide(const CString& rel, long long size) const
+    {
+        if (m_options.sendAll) return false;
+        const auto entry = m_manifest.Entries().find(rel);
+        return entry != m_manifest.Entries().end() && entry->second.size == size;
     }
 
     // A table visitors write goes to a host that has none of it, and is otherwise left as the host
@@ -379,7 +389,7 @@ private:
         CHostCopyFolder copies;
         m_state.stage = CPublishProgress::Sending;
         const int batch = std::max(1, m_target->CommitBatch());
-        for (const PendingFile& f : m_pending)
+        for (PendingFile& f : m_pending)
             if (!SendFile(f, copies, batch)) return false;
         if (!Commit()) {
             Finish(CPublishResult::Failed);
@@ -390,7 +400,7 @@ private:
 
     // False with the outcome set when the run has to end; a file the server refused does not
     // end it.
-    bool SendFile(const PendingFile& f, CHostCopyFolder& copies, int batch)
+    bool SendFile(PendingFile& f, CHostCopyFolder& copies, int batch)
     {
         ++m_state.index;
         m_state.file = f.relative;
@@ -423,7 +433,10 @@ private:
             if (total > 0) m_state.fileBytes = total;
             return Report();
         };
-        const PublishStatus status = m_target->Send(source, f.relative, onBytes);
+        // A file not hashed yet is hashed from the very bytes that are sent.
+        PublishDigest digest;
+        const bool hashing = f.sha256.empty();
+        const PublishStatus status = m_target->Send(source, f.relative, onBytes, hashing ? &digest : nullptr);
         if (status.error == PublishError::Cancelled) {
             Finish(CPublishResult::Cancelled);
             return false;
@@ -443,6 +456,10 @@ private:
                 return false;
             }
             return true;
+        }
+        if (hashing) {
+            f.size = digest.bytes;
+            f.sha256 = digest.sha256.FinishHex();
         }
         m_result.sentFiles.push_back(f.relative);
         ++m_state.sent;

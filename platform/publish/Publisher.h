@@ -64,6 +64,8 @@ struct CPublishResult
     int unchanged = 0;
     CString error; // the first failure, naming the file and the server's reply
     bool noAdminPassword = false; // the web has logon pages but no admin who can log on
+    // How often the target waited for the host with nothing to wait on (CPublishTarget::IdleWaits).
+    long long idleWaits = 0;
 
     // The text to show the user.
     CString Summary() const;

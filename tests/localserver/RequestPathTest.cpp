@@ -1,11 +1,17 @@
 // The request rules of the local web server, without a socket.
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <random>
 
 #include "server/RequestPath.h"
 #include "server/RequestRulesCheck.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -298,4 +304,80 @@ TEST(LocalServerRequestPath, OversizedHeadsEarnTheirStatus)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(OversizedRequestStatus(c.received), c.status);
     }
+}
+
+namespace {
+
+class LocalServerRequestPathFiles : public TwTest
+{
+protected:
+    // The canonical root, as the server has it.
+    std::string Root()
+    {
+        char real[PATH_MAX];
+        return realpath((std::string(TempDir().c_str()) + "install").c_str(), real) ? real : "";
+    }
+};
+
+} // namespace
+
+// A page reached without a link on the way is opened by the look that checks it, and handed out:
+// what is read through it is the file checked, even once a link to a file outside has taken its
+// name. Every other target hands out nothing (a file reached through a link is for the caller to
+// open and check, a refused one is never opened).
+TEST_F(LocalServerRequestPathFiles, ThePageCheckedIsTheFileOpened)
+{
+    WriteTempFile("install/shop/home.html", "the shop");
+    WriteTempFile("install/shop/db/orders.txt", "orders");
+    WriteTempFile("secret.txt", "secret");
+    const std::string root = Root();
+    ASSERT_FALSE(root.empty());
+    ASSERT_EQ(0, symlink((root + "/shop/home.html").c_str(), (root + "/shop/alias.html").c_str()));
+    ASSERT_EQ(0, symlink((std::string(TempDir().c_str()) + "secret.txt").c_str(), (root + "/shop/out.html").c_str()));
+    ASSERT_EQ(0, mkfifo((root + "/shop/pipe.html").c_str(), 0600));
+
+    const struct
+    {
+        const char* target;
+        PathVerdict verdict;
+        bool opened;
+    } cases[] = {
+        {"/shop/home.html", PathVerdict::Serve, true},
+        {"/cgi-bin/isapiquib/shop/home.html?x=1", PathVerdict::Serve, true},
+        {"/shop/HOME.html", PathVerdict::Serve, false},  // found without regard to case
+        {"/shop/alias.html", PathVerdict::Serve, false}, // through a link
+        {"/shop/out.html", PathVerdict::Forbidden, false},
+        {"/shop", PathVerdict::Forbidden, false},
+        {"/shop/pipe.html", PathVerdict::Forbidden, false},
+        {"/shop/db/orders.txt", PathVerdict::Forbidden, false},
+        {"/shop/none.html", PathVerdict::NotFound, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        int fd = -7;
+        const ResolvedRequest found = ResolveRequestTarget(root, c.target, &fd);
+        EXPECT_EQ(found.verdict, c.verdict);
+        EXPECT_EQ(fd >= 0, c.opened) << fd;
+        if (fd < 0) {
+            EXPECT_EQ(fd, -1);
+            continue;
+        }
+        struct stat info;
+        ASSERT_EQ(0, fstat(fd, &info));
+        EXPECT_EQ(info.st_ino, found.inode);
+        EXPECT_EQ(info.st_size, found.size);
+        close(fd);
+    }
+
+    // The name swapped for a link to the secret after the look: the descriptor still reads the page.
+    int fd = -1;
+    const ResolvedRequest found = ResolveRequestTarget(root, "/shop/home.html", &fd);
+    ASSERT_EQ(found.verdict, PathVerdict::Serve);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, symlink((std::string(TempDir().c_str()) + "secret.txt").c_str(), (root + "/shop/swap").c_str()));
+    ASSERT_EQ(0, std::rename((root + "/shop/swap").c_str(), (root + "/shop/home.html").c_str()));
+    char bytes[32] = {};
+    EXPECT_EQ(pread(fd, bytes, sizeof bytes, 0), 8);
+    EXPECT_STREQ(bytes, "the shop");
+    close(fd);
 }

@@ -34,6 +34,7 @@ bool CFtpTestServer::Start(const std::string& root, const std::string& user, con
     if (quirks.refuseRenameOver) args.push_back("--no-rename-over");
     if (quirks.refuseRenameFromPart) args.push_back("--no-rename-from-part");
     if (quirks.refuseSize) args.push_back("--no-size");
+    if (quirks.countInReply) args.push_back("--count-in-reply");
     m_commands = root + ".commands";
     ::unlink(m_commands.c_str());
     args.push_back("--command-log");

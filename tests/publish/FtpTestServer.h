@@ -14,6 +14,7 @@ struct FtpServerQuirks
     bool refuseRenameFromPart = false; // no rename of an uploaded temporary copy at all
     int truncateTo = -1;               // keeps only so many bytes of an upload, yet says "done"
     bool refuseSize = false;           // does not know the SIZE command
+    bool countInReply = false;         // ends an upload saying how many bytes the file has
 };
 
 class CFtpTestServer

@@ -611,6 +611,67 @@ TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
     EXPECT_EQ(Manifest().size(), SiteFiles().size() + 600);
 }
 
+namespace {
+
+// Bytes this process has read through the system so far (the kernel's count in /proc/self/io).
+long long BytesReadSoFar()
+{
+    std::string io;
+    if (!ReadWholeFile("/proc/self/io", io)) return -1;
+    const std::size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+} // namespace
+
+// A file that goes is read once: hashed for the manifest from the bytes that were copied, so a
+// large web costs one reading of its files, not two. What arrives and what is recorded are the
+// file's bytes and their hash, whether the file is new, edited to another size or to the same one.
+TEST_F(PublishLocal, EachFileIsReadOnceAndRecordedWithTheHashOfWhatArrived)
+{
+    const std::size_t big = 8 * 1024 * 1024;
+    std::string bytes(big, '\0');
+    for (std::size_t i = 0; i < big; ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(WriteWholeFile(Web() + "images/big.gif", bytes));
+    const long long before = BytesReadSoFar();
+    ASSERT_GE(before, 0) << "the kernel counts no reads here";
+    ASSERT_EQ(Run().outcome, CPublishResult::Done);
+    const long long read = BytesReadSoFar() - before;
+    EXPECT_GE(read, static_cast<long long>(big));
+    EXPECT_LT(read, static_cast<long long>(big + big / 2)) << "the large file was read more than once";
+
+    const auto manifest = Manifest();
+    for (const auto& [name, content] : SiteFiles()) {
+        EXPECT_EQ(ReadBytes(Dest() + CString(name)), content) << name;
+        const auto entry = manifest.find(CString(name));
+        ASSERT_NE(entry, manifest.end()) << name;
+        EXPECT_EQ(entry->second.size, static_cast<long long>(content.size())) << name;
+        EXPECT_EQ(entry->second.sha256, CSha256::OfBytes(content)) << name;
+    }
+    ASSERT_EQ(manifest.count("images/big.gif"), 1u);
+    EXPECT_EQ(manifest.at("images/big.gif").sha256, CSha256::OfBytes(bytes));
+    EXPECT_EQ(manifest.at("images/big.gif").size, static_cast<long long>(big));
+    EXPECT_EQ(ReadBytes(Dest() + "images/big.gif"), bytes);
+
+    // A page edited to another size (sent without a look at its hash first) and the picture edited
+    // to the same size (its hash tells): both arrive, and the manifest holds their new hashes.
+    bytes[10] ^= 1;
+    ASSERT_TRUE(WriteWholeFile(Web() + "images/big.gif", bytes));
+    const std::string search = ReadBytes(Web() + "search.html") + "<p>more</p>";
+    ASSERT_TRUE(WriteWholeFile(Web() + "search.html", search));
+    const CPublishResult again = Run();
+    ASSERT_EQ(again.outcome, CPublishResult::Done) << again.error.c_str();
+    EXPECT_EQ(Sorted(again.sentFiles), (std::vector<CString>{"images/big.gif", "search.html"}));
+    const auto after = Manifest();
+    EXPECT_EQ(after.at("search.html").sha256, CSha256::OfBytes(search));
+    EXPECT_EQ(after.at("search.html").size, static_cast<long long>(search.size()));
+    EXPECT_EQ(after.at("images/big.gif").sha256, CSha256::OfBytes(bytes));
+    EXPECT_EQ(ReadBytes(Dest() + "search.html"), search);
+    EXPECT_EQ(ReadBytes(Dest() + "images/big.gif"), bytes);
+    EXPECT_EQ(Run().outcome, CPublishResult::UpToDate);
+}
+
 // The manifest lives in the web folder, where anything may have written it: a name that leads
 // out of the published folder is never taken for a file that was sent there.
 TEST_F(PublishEngine, ManifestDropsNamesThatLeaveThePublishedFolder)
@@ -762,6 +823,44 @@ TEST(PublishFtpReply, SpeedSizeReplyIsReadFromTheFinalLineOnly)
         long long size = -7;
         EXPECT_EQ(ParseFtpSizeReply(c.line, size), c.parsed);
         EXPECT_EQ(size, c.parsed ? c.size : -7) << "left alone unless read";
+    }
+}
+
+// The reply that ends an upload may say how many bytes the host took; only a whole number that
+// stands before the word "bytes", in a final positive reply, is such a count, and a reply that
+// names two different ones says nothing certain.
+TEST(PublishFtpReply, TransferCountIsReadOnlyWhereTheReplyStatesIt)
+{
+    const struct
+    {
+        const char* line;
+        bool parsed;
+        long long bytes;
+    } cases[] = {
+        {"226 Transfer complete: 1234 bytes received.", true, 1234},
+        {"226 Transfer complete: 1234 bytes received.\r\n", true, 1234},
+        {"226 Closing data connection. Transferred 1,234,567 bytes", true, 1234567},
+        {"250 0 bytes", true, 0},
+        {"226 1 bytes (1 bytes)", true, 1},
+        {"226 12 bytes then 13 bytes", false, 0},
+        {"226 Transfer complete.", false, 0},
+        {"226 0.000 seconds (measured here), 9.80 Kbytes per second", false, 0},
+        {"226 took 2.5 bytes", false, 0},
+        {"226 took ,5 bytes", false, 0},
+        {"226 12bytes", false, 0},
+        {"226 12 bytesize", false, 0},
+        {"226-1234 bytes", false, 0},
+        {"451 1234 bytes lost", false, 0},
+        {"226 1234567890123456789 bytes", false, 0},
+        {"226 123456789012345678 bytes", true, 123456789012345678LL},
+        {"226", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        long long bytes = -7;
+        EXPECT_EQ(ParseFtpTransferBytes(c.line, bytes), c.parsed);
+        EXPECT_EQ(bytes, c.parsed ? c.bytes : -7) << "left alone unless read";
     }
 }
 

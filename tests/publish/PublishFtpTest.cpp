@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <set>
 #include <sstream>
 
@@ -316,31 +315,40 @@ TEST_F(PublishFtp, CopiesLeftOnTheHostAreClearedWhenTheirFileIsGone)
     EXPECT_TRUE(m.PartsLeft().empty());
 }
 
+// A host that keeps only part of each upload and still says "done": only whole files go live and
+// are recorded, whether the host's reply names the bytes it kept (enough to tell) or not (its
+// answer to SIZE tells).
 TEST_F(PublishFtp, HostThatKeepsPartOfAnUploadIsNoticed)
 {
-    m_server.Stop();
-    CFtpTestServer::Quirks quirks;
-    quirks.truncateTo = 12;
-    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
-    const CPublishProperties p = Props();
-    const CPublishResult r = CPublisher(Web(), p).Run();
-    EXPECT_EQ(r.outcome, CPublishResult::Failed);
-    std::vector<CString> whole, cut;
-    for (const auto& [name, content] : SiteFiles())
-        (content.size() <= 12 ? whole : cut).push_back(CString(name));
-    ASSERT_FALSE(whole.empty());
-    ASSERT_FALSE(cut.empty());
-    EXPECT_EQ(Sorted(r.sentFiles), whole);
-    EXPECT_EQ(Sorted(r.failedFiles), cut);
-    EXPECT_NE(r.error.Find("kept 12 of"), -1) << r.error.c_str();
-    // Only whole files are on the site under their names, and only they are recorded.
-    const auto site = ReadTree(Site());
-    for (const CString& f : cut)
-        EXPECT_EQ(site.count(f.str()), 0u) << f.c_str();
-    const auto manifest = Manifest(p);
-    EXPECT_EQ(manifest.size(), whole.size());
-    for (const CString& f : cut)
-        EXPECT_EQ(manifest.count(f), 0u) << f.c_str();
+    for (const bool countInReply : {false, true}) {
+        SCOPED_TRACE(countInReply ? "the reply names the bytes kept" : "the reply names no count");
+        m_server.Stop();
+        CFtpTestServer::Quirks quirks;
+        quirks.truncateTo = 12;
+        quirks.countInReply = countInReply;
+        const CString folder = countInReply ? "counted" : "site";
+        ASSERT_TRUE(CreateFolder(Root() + folder + "/"));
+        ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
+        const CPublishProperties p = Props("s3cret", folder.c_str());
+        const CPublishResult r = CPublisher(Web(), p).Run();
+        EXPECT_EQ(r.outcome, CPublishResult::Failed);
+        std::vector<CString> whole, cut;
+        for (const auto& [name, content] : SiteFiles())
+            (content.size() <= 12 ? whole : cut).push_back(CString(name));
+        ASSERT_FALSE(whole.empty());
+        ASSERT_FALSE(cut.empty());
+        EXPECT_EQ(Sorted(r.sentFiles), whole);
+        EXPECT_EQ(Sorted(r.failedFiles), cut);
+        EXPECT_NE(r.error.Find("kept 12 of"), -1) << r.error.c_str();
+        // Only whole files are on the site under their names, and only they are recorded.
+        const auto site = ReadTree(Root() + folder + "/");
+        for (const CString& f : cut)
+            EXPECT_EQ(site.count(f.str()), 0u) << f.c_str();
+        const auto manifest = Manifest(p);
+        EXPECT_EQ(manifest.size(), whole.size());
+        for (const CString& f : cut)
+            EXPECT_EQ(manifest.count(f), 0u) << f.c_str();
+    }
 }
 
 TEST_F(PublishFtp, RemovesWhatTheWebNoLongerHasEvenWhenTheHostLostItFirst)
@@ -403,8 +411,7 @@ TEST_F(PublishFtp, RemovalTakesTheFoldersItEmptiedAlong)
 namespace {
 
 // The command lines of a command log (time and client's port taken off).
-std::vector<std::string> Commands(const std::string& log, std::set<std::string>* ports = nullptr,
-                                  std::vector<double>* times = nullptr)
+std::vector<std::string> Commands(const std::string& log, std::set<std::string>* ports = nullptr)
 {
     std::vector<std::string> lines;
     std::istringstream in(log);
@@ -415,7 +422,6 @@ std::vector<std::string> Commands(const std::string& log, std::set<std::string>*
         fields >> when >> port;
         std::getline(fields >> std::ws, command);
         if (ports) ports->insert(port);
-        if (times) times->push_back(when);
         lines.push_back(command);
     }
     return lines;
@@ -428,10 +434,28 @@ int Starting(const std::vector<std::string>& lines, const std::string& verb)
     }));
 }
 
+// Whether the command at `i` follows EPSV with nothing between them but the transfer type, which
+// goes before the first file only.
+bool RightAfterEpsv(const std::vector<std::string>& lines, std::size_t i)
+{
+    if (i >= 1 && lines[i - 1] == "EPSV") return true;
+    return i >= 2 && lines[i - 1] == "TYPE I" && lines[i - 2] == "EPSV";
+}
+
+// The commands of a log that serve the files one by one: all but the login, the moves between
+// folders and the folders made, and the transfer type.
+int PerFileCommands(const std::vector<std::string>& lines)
+{
+    int fixed = 0;
+    for (const char* verb : {"USER", "PASS", "PWD", "TYPE", "CWD", "MKD", "QUIT"})
+        fixed += Starting(lines, verb);
+    return static_cast<int>(lines.size()) - fixed;
+}
+
 } // namespace
 
 // Each file costs a fixed few commands on one connection: the transfer type is set once, nothing
-// asks the host to resume, and no file waits for a timer before its data connection opens.
+// asks the host to resume, and no file waits on nothing before its data connection opens.
 TEST_F(PublishFtp, SpeedOneConnectionTypeOnceNoRestAndNoWaitPerFile)
 {
     ASSERT_TRUE(CreateFolder(Web() + "more/") && CreateFolder(Web() + "docs/"));
@@ -445,14 +469,13 @@ TEST_F(PublishFtp, SpeedOneConnectionTypeOnceNoRestAndNoWaitPerFile)
     ASSERT_EQ(files, static_cast<int>(SiteFiles().size()) + 30);
 
     std::set<std::string> ports;
-    std::vector<double> times;
-    const std::vector<std::string> sent = Commands(m_server.CommandLog(), &ports, &times);
+    const std::vector<std::string> sent = Commands(m_server.CommandLog(), &ports);
     EXPECT_EQ(ports.size(), 1u) << "one connection for the whole publish";
     EXPECT_EQ(Starting(sent, "USER"), 1);
     EXPECT_EQ(Starting(sent, "TYPE"), 1);
     EXPECT_EQ(Starting(sent, "REST"), 0);
     EXPECT_EQ(Starting(sent, "STOR"), files);
-    EXPECT_EQ(Starting(sent, "SIZE"), files);
+    EXPECT_EQ(Starting(sent, "SIZE"), files) << "the host's reply to an upload names no count: SIZE asks";
     EXPECT_EQ(Starting(sent, "EPSV") + Starting(sent, "PASV"), files);
     EXPECT_EQ(Starting(sent, "RNFR"), files);
     EXPECT_EQ(Starting(sent, "RNTO"), files);
@@ -461,19 +484,48 @@ TEST_F(PublishFtp, SpeedOneConnectionTypeOnceNoRestAndNoWaitPerFile)
         if (sent[i].rfind("STOR ", 0) != 0) continue;
         const std::string part = sent[i].substr(5);
         ASSERT_LT(i + 3, sent.size());
+        EXPECT_TRUE(RightAfterEpsv(sent, i)) << sent[i];
         EXPECT_EQ(sent[i + 1], "SIZE " + part);
         EXPECT_EQ(sent[i + 2], "RNFR " + part);
         EXPECT_EQ(sent[i + 3].rfind("RNTO ", 0), 0u) << sent[i + 3];
     }
-    // libcurl, left to wait for itself, slept a second before opening the data connection whenever
-    // the reply to EPSV came back at once (how often depends on the two sides' speed): no file
-    // may wait that long between EPSV and its STOR.
-    for (std::size_t i = 0; i + 1 < sent.size(); ++i) {
-        if (sent[i] == "EPSV") {
-            EXPECT_LT(times[i + 1] - times[i], 0.9) << "before " << sent[i + 1];
-        }
-    }
+    // libcurl names no socket to wait on while it makes the data connection after EPSV; a loop
+    // that then slept blind (a second, as a plain wait does) stalled every file. The transfer
+    // waits on that connection instead, and never on nothing.
+    EXPECT_EQ(r.idleWaits, 0LL);
     EXPECT_EQ(ReadTree(Site()).size(), static_cast<std::size_t>(files));
+}
+
+// A host whose reply to an upload names the bytes it took is not asked the size again: when that
+// count, the bytes the data connection carried and the file's size agree, a file costs four
+// commands, with nothing between EPSV and STOR.
+TEST_F(PublishFtp, SpeedHostThatCountsEachUploadIsAskedNoSize)
+{
+    m_server.Stop();
+    CFtpTestServer::Quirks quirks;
+    quirks.countInReply = true;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
+    ASSERT_TRUE(WriteWholeFile(Web() + "images/empty.gif", ""));
+    const CPublishProperties p = Props();
+    const CPublishResult r = CPublisher(Web(), p).Run();
+    ASSERT_EQ(r.outcome, CPublishResult::Done) << r.error.c_str();
+    auto expected = SiteFiles();
+    expected["images/empty.gif"] = "";
+    EXPECT_EQ(ReadTree(Site()), expected);
+    const int files = static_cast<int>(expected.size());
+    ASSERT_EQ(static_cast<int>(r.sentFiles.size()), files);
+
+    const std::vector<std::string> sent = Commands(m_server.CommandLog());
+    EXPECT_EQ(Starting(sent, "SIZE"), 0);
+    EXPECT_EQ(PerFileCommands(sent), 4 * files);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].rfind("STOR ", 0) != 0) continue;
+        ASSERT_LT(i + 2, sent.size());
+        EXPECT_TRUE(RightAfterEpsv(sent, i)) << sent[i];
+        EXPECT_EQ(sent[i + 1], "RNFR " + sent[i].substr(5));
+        EXPECT_EQ(sent[i + 2].rfind("RNTO ", 0), 0u) << sent[i + 2];
+    }
+    EXPECT_EQ(r.idleWaits, 0LL);
 }
 
 // A host that does not know SIZE still gets every file, taken at its word.
