@@ -204,6 +204,40 @@ TEST_F(DbaseBatch, ABatchLocksOnceAndWritesTheCountNowAndThen)
     }
 }
 
+// Records a batch still holds are there for this process: read back, changed and walked through
+// before the batch ends, and every handle on the table sees them.
+TEST_F(DbaseBatch, RecordsHeldByABatchReadAndChangeLikeWrittenOnes)
+{
+    CString path = MakeTable("held.dbf", 3);
+    Code4 code;
+    Data4* t = TableOpen(code, path);
+    Data4* other = TableOpen(code, path);
+    ASSERT_TRUE(t && other) << code.lastDetail();
+    {
+        TableBatch batch(t);
+        ASSERT_EQ(batch.Result(), 0);
+        for (long id = 4; id <= 10; ++id)
+            ASSERT_EQ(AppendRow(t, {std::to_string(id), NameOf(id)}), 0);
+        EXPECT_EQ(HeaderOnDisk(path).count, 3u) << "held, not yet counted";
+        ASSERT_EQ(TableGo(other, 6), 0);
+        EXPECT_EQ(Trimmed(FieldText(other, 2)), NameOf(6));
+        ASSERT_EQ(TableGo(t, 8), 0);
+        ASSERT_EQ(TableField(t, 2)->assign("changed in the batch"), 0);
+        ASSERT_EQ(TableGo(t, 9), 0); // writes record 8 back
+        ASSERT_EQ(AppendRow(t, {"11", NameOf(11)}), 0);
+        EXPECT_EQ(batch.End(), 0);
+    }
+    ASSERT_EQ(TableClose(other), 0);
+    ASSERT_EQ(TableClose(t), 0);
+    std::string expected = ExpectedRecords(11);
+    const std::string eighth = "8 " + NameOf(8) + "\n";
+    expected.replace(expected.find(eighth), eighth.size(), "8 changed in the batch\n");
+    EXPECT_EQ(ReadByDbfread(path), expected);
+    long count = 0;
+    EXPECT_EQ(ReadByLibrary(code, path, count), expected);
+    EXPECT_EQ(count, 11);
+}
+
 struct KillCase
 {
     const char* name;
