@@ -420,6 +420,8 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
                     break;
                 }
         }
+        // Nobody else has the new table yet: one lock for the whole copy.
+        TableBatch batch(target);
         for (int rc = TableTop(source); rc == 0 && !TableEof(source); rc = TableSkip(source, 1)) {
             TableAppendStart(target, 0);
             TableBlank(target);
@@ -433,6 +435,7 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
             if (TableIsDeleted(source)) TableDelete(target);
             if (TableAppend(target) != 0) complete = false;
         }
+        if (batch.End() < 0) complete = false;
     }
     long copied = TableRecordCount(target);
     long original = TableRecordCount(source);

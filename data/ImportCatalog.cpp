@@ -20,33 +20,52 @@ struct Filter
     bool empty;
 };
 
-BOOL Walk(const std::vector<CString>& names, int& cursor, CString& out, int step)
-{
-    out.Empty();
-    if (cursor < 0) return FALSE;
-    int next = cursor + step;
-    if (next < 0 || next >= static_cast<int>(names.size())) {
-        cursor = -1;
-        return FALSE;
-    }
-    cursor = next;
-    out = names[static_cast<size_t>(cursor)];
-    return TRUE;
-}
-
-BOOL Edge(const std::vector<CString>& names, int& cursor, CString& out, bool last)
-{
-    out.Empty();
-    if (names.empty()) {
-        cursor = -1;
-        return FALSE;
-    }
-    cursor = last ? static_cast<int>(names.size()) - 1 : 0;
-    out = names[static_cast<size_t>(cursor)];
-    return TRUE;
-}
-
 } // namespace
+
+// ---- listed names ----
+
+BOOL CListedNames::Walk(CString& out, int step)
+{
+    out.Empty();
+    if (m_cursor < 0) return FALSE;
+    int next = m_cursor + step;
+    if (next < 0 || next >= static_cast<int>(m_names.size())) {
+        m_cursor = -1;
+        return FALSE;
+    }
+    m_cursor = next;
+    out = m_names[static_cast<size_t>(m_cursor)];
+    return TRUE;
+}
+
+BOOL CListedNames::Edge(CString& out, bool last)
+{
+    out.Empty();
+    if (m_names.empty()) {
+        m_cursor = -1;
+        return FALSE;
+    }
+    m_cursor = last ? static_cast<int>(m_names.size()) - 1 : 0;
+    out = m_names[static_cast<size_t>(m_cursor)];
+    return TRUE;
+}
+
+BOOL CListedNames::GetFirst(CString& out)
+{
+    return Edge(out, false);
+}
+BOOL CListedNames::GetLast(CString& out)
+{
+    return Edge(out, true);
+}
+BOOL CListedNames::GetNext(CString& out)
+{
+    return Walk(out, 1);
+}
+BOOL CListedNames::GetPrev(CString& out)
+{
+    return Walk(out, -1);
+}
 
 // ---- data sources ----
 
@@ -57,23 +76,6 @@ CDataSourceList::CDataSourceList()
         m_descriptions.push_back(source.description);
     }
     if (!m_names.empty()) m_cursor = 0;
-}
-
-BOOL CDataSourceList::GetFirst(CString& out)
-{
-    return Edge(m_names, m_cursor, out, false);
-}
-BOOL CDataSourceList::GetLast(CString& out)
-{
-    return Edge(m_names, m_cursor, out, true);
-}
-BOOL CDataSourceList::GetNext(CString& out)
-{
-    return Walk(m_names, m_cursor, out, 1);
-}
-BOOL CDataSourceList::GetPrev(CString& out)
-{
-    return Walk(m_names, m_cursor, out, -1);
 }
 
 CString CDataSourceList::GetDescription(const CString& name) const
@@ -235,23 +237,6 @@ void CTableList::ListTables()
     m_tables->m_strOwner = owner;
     m_tables->m_strName = name;
     m_cursor = m_names.empty() ? -1 : 0;
-}
-
-BOOL CTableList::GetFirst(CString& out)
-{
-    return Edge(m_names, m_cursor, out, false);
-}
-BOOL CTableList::GetLast(CString& out)
-{
-    return Edge(m_names, m_cursor, out, true);
-}
-BOOL CTableList::GetNext(CString& out)
-{
-    return Walk(m_names, m_cursor, out, 1);
-}
-BOOL CTableList::GetPrev(CString& out)
-{
-    return Walk(m_names, m_cursor, out, -1);
 }
 
 CString CTableList::GetTableQualifier() const

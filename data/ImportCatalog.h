@@ -16,24 +16,36 @@
 
 class CUserPrompt;
 
-class CDataSourceList
+// Listed names and a cursor over them: first and last set it, next and previous move it, and a
+// move past either end leaves it unset (then only first or last give a name again).
+class CListedNames
 {
 public:
-    // Lists every data source the driver manager knows, in its order.
-    CDataSourceList();
-
     BOOL GetFirst(CString& out);
     BOOL GetLast(CString& out);
     BOOL GetNext(CString& out);
     BOOL GetPrev(CString& out);
     int GetCount() const { return static_cast<int>(m_names.size()); }
+
+protected:
+    BOOL Edge(CString& out, bool last);
+    BOOL Walk(CString& out, int step);
+
+    std::vector<CString> m_names;
+    int m_cursor = -1; // -1: unset
+};
+
+class CDataSourceList : public CListedNames
+{
+public:
+    // Lists every data source the driver manager knows, in its order.
+    CDataSourceList();
+
     // The driver's description of a listed data source (empty for another name).
     CString GetDescription(const CString& name) const;
 
 private:
-    std::vector<CString> m_names;
     std::vector<CString> m_descriptions;
-    int m_cursor = -1; // -1: unset
 };
 
 // The catalogue of a data source's tables (SQLTables), five text columns.
@@ -92,7 +104,7 @@ protected:
 
 // A data source's table names; the connection it opens stays with the list until a caller
 // takes it over (ReleaseDatabase).
-class CTableList
+class CTableList : public CListedNames
 {
 public:
     // A data source name ("orders"), or a whole connect string ("DRIVER=...;Database=..."),
@@ -103,12 +115,6 @@ public:
     ~CTableList();
     CTableList(const CTableList&) = delete;
     CTableList& operator=(const CTableList&) = delete;
-
-    BOOL GetFirst(CString& out);
-    BOOL GetLast(CString& out);
-    BOOL GetNext(CString& out);
-    BOOL GetPrev(CString& out);
-    int GetCount() const { return static_cast<int>(m_names.size()); }
 
     CString GetTableQualifier() const;
     CString GetTableOwner() const;
@@ -127,8 +133,6 @@ public:
 private:
     void ListTables();
 
-    std::vector<CString> m_names;
-    int m_cursor = -1;
     std::unique_ptr<CDatabase> m_database;
     std::unique_ptr<CTableset> m_tables;
     CString m_strConnect;

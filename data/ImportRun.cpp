@@ -435,6 +435,8 @@ private:
     // Every row of the source into a new record of the copy, until the rows end or one fails.
     void CopyRows()
     {
+        // One lock of the copy for all its rows; the count it ends with is checked by the flush.
+        TableBatch batch(m_target);
         while (m_failure.IsEmpty()) {
             SQLRETURN rc = SQLFetch(m_odbc.stmt);
             if (rc == SQL_NO_DATA) break;

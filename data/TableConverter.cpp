@@ -410,6 +410,8 @@ int CTableConverter::RestructureFrom(const char* newPath, const char* oldPath)
     }
     const int newFields = TableFieldCount(m_table);
     bool complete = true;
+    // Nobody else has the new table yet: one lock for the whole copy.
+    TableBatch batch(m_table);
     for (int rc = TableTop(source); rc == 0 && !TableEof(source); rc = TableSkip(source, 1)) {
         TableAppendStart(m_table, 0);
         TableBlank(m_table);
@@ -436,6 +438,7 @@ int CTableConverter::RestructureFrom(const char* newPath, const char* oldPath)
         if (TableIsDeleted(source)) TableDelete(m_table);
         if (TableAppend(m_table) != 0) complete = false;
     }
+    if (batch.End() < 0) complete = false;
     long newCount = TableRecordCount(m_table);
     long oldCount = TableRecordCount(source);
     if (LibraryFlushAll(code) < 0) complete = false;
@@ -472,6 +475,7 @@ int CTableConverter::CopyRecordsFromRecordset(CFldContent& recordset)
             targets[c] = TableField(m_table, number);
     }
     long row = 0;
+    TableBatch batch(m_table);
     for (recordset.MoveFirst(); !recordset.IsEOF(); recordset.MoveNext()) {
         ++row;
         if (columns == 0) continue;
@@ -501,6 +505,7 @@ int CTableConverter::CopyRecordsFromRecordset(CFldContent& recordset)
         }
         TableAppend(m_table);
     }
+    batch.End();
     TableClose(m_table);
     m_table = nullptr;
     return 1;

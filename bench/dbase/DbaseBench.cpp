@@ -1,6 +1,6 @@
 // Table engine throughput: a sequential walk over a 100 MB table, and appending 100,000 records
-// (without and with two index tags, closing the table at the end). The files live in a
-// temporary folder that is removed at exit.
+// (without and with two index tags, record by record or in one batch, closing the table at the
+// end). The files live in a temporary folder that is removed at exit.
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "platform/dbase/DbfShared.h"
 #include "platform/dbase/TableLibrary.h"
 
 namespace {
@@ -109,28 +111,47 @@ void BM_SequentialRead100MB(benchmark::State& state)
 }
 BENCHMARK(BM_SequentialRead100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void AppendAndClose(benchmark::State& state, bool withTags)
+void AppendAndClose(benchmark::State& state, bool withTags, bool inBatch)
 {
+    double locks = 0, countWrites = 0;
     for (auto _ : state) {
         Code4 code;
         std::string path = Folder().path + (withTags ? "tagged.dbf" : "plain.dbf");
         Data4* t = CreateSample(code, path, withTags);
-        AppendRecords(t, 100000);
+        const DbfShared::WriteCounts before = t->shared().Counts();
+        {
+            std::unique_ptr<TableBatch> batch;
+            if (inBatch) batch = std::make_unique<TableBatch>(t);
+            AppendRecords(t, 100000);
+        }
+        const DbfShared::WriteCounts& after = t->shared().Counts();
+        locks = static_cast<double>(after.locks - before.locks);
+        countWrites = static_cast<double>(after.countWrites - before.countWrites);
         TableClose(t);
     }
+    // Per 100,000 records, from the last round.
+    state.counters["locks"] = locks;
+    state.counters["count_writes"] = countWrites;
 }
 
 void BM_Append100k(benchmark::State& state)
 {
-    AppendAndClose(state, false);
+    AppendAndClose(state, false, false);
 }
 BENCHMARK(BM_Append100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Append100kTwoTagsAndClose(benchmark::State& state)
 {
-    AppendAndClose(state, true);
+    AppendAndClose(state, true, false);
 }
 BENCHMARK(BM_Append100kTwoTagsAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same appends as one batch, as an import or a copy into a new table makes them.
+void BM_Append100kTwoTagsInABatchAndClose(benchmark::State& state)
+{
+    AppendAndClose(state, true, true);
+}
+BENCHMARK(BM_Append100kTwoTagsInABatchAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Open a tagged table of `records` records, append one record, close (the index brought up to
 // date): what a record editor's or a form's single insert costs. The table grows by one record

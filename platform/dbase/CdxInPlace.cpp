@@ -463,5 +463,9 @@ void CdxIndex::Written(const DbfHeader& header, uint32_t recno, const unsigned c
         if (is) m_pending[i].push_back({true, std::move(newKey), recno});
         m_pendingCount += (was ? 1 : 0) + (is ? 1 : 0);
     }
+    // Past the limit the save rebuilds the file: keeping every key of a bulk append until then
+    // cost more than the appends themselves. (Only appends that no tag takes could bring the
+    // limit back above the count; they then get a rebuild, which is never wrong.)
+    if (m_inStep && m_pendingCount > InPlaceLimit(header.recordCount)) m_inStep = false;
     if (!m_inStep) ForgetPending();
 }

@@ -318,8 +318,7 @@ int CdxIndex::Save(DbfShared& shared, std::string& error)
     if (m_pending.size() != m_tags.size()) ForgetPending();
     // A few changes to a file that agreed with the records: only the pages they touch. Many
     // changes are cheaper written as a new file.
-    const size_t many = std::max<size_t>(64, shared.RecordCount() / 16);
-    if (m_inStep && m_pendingCount <= many) {
+    if (m_inStep && m_pendingCount <= InPlaceLimit(shared.RecordCount())) {
         int rc = SaveInPlace(shared, error);
         if (rc < 0) return rc;
         if (rc > 0) {

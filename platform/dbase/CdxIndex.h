@@ -11,6 +11,7 @@
 // back with the new record count. An index found marked, or covering another record count, is
 // rebuilt on the next change and is not sought through by the server scripts until then.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -109,6 +110,8 @@ private:
     };
 
     CdxIndex() = default;
+    // How many key changes a save writes in place; more are cheaper written as a new file.
+    static size_t InPlaceLimit(uint32_t recordCount) { return std::max<size_t>(64, recordCount / 16); }
     bool CollectKeys(DbfShared& shared);
     int Rebuild(DbfShared& shared, std::string& error);
     // r4unique or 0 by the index's pages and the pending changes; -1 when they cannot tell.

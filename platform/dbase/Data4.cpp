@@ -293,26 +293,23 @@ int Data4::write(long recno)
     if (rc < 0) return rc;
     errno = 0;
     rc = sh.WriteRecord(static_cast<uint32_t>(recno), m_record.data(), index ? before.data() : nullptr);
-    if (rc < 0) return m_code->error(rc, "the record cannot be written to " + std::string(sh.Path().str()) + Reason(errno));
+    if (rc < 0)
+        return m_code->error(rc, "the record cannot be written to " + std::string(sh.Path().str()) + Reason(errno));
     if (recno == m_recno) m_changed = false;
     return 0;
 }
 
 int Data4::top()
 {
-    int wb = writeBack();
-    if (wb < 0) return wb;
-    m_appending = false;
-    m_shared->Refresh(locking());
-    if (recCount() == 0) {
-        setEof();
-        return r4eof;
-    }
-    int rc = moveTo(1);
-    return rc != 0 ? rc : wb;
+    return toEnd(false);
 }
 
 int Data4::bottom()
+{
+    return toEnd(true);
+}
+
+int Data4::toEnd(bool last)
 {
     int wb = writeBack();
     if (wb < 0) return wb;
@@ -322,7 +319,7 @@ int Data4::bottom()
         setEof();
         return r4eof;
     }
-    int rc = moveTo(recCount());
+    int rc = moveTo(last ? recCount() : 1);
     return rc != 0 ? rc : wb;
 }
 
@@ -440,7 +437,8 @@ int Data4::append()
     if (rc < 0) return rc;
     errno = 0;
     rc = sh.AppendRecord(m_record.data());
-    if (rc < 0) return m_code->error(rc, "a record cannot be appended to " + std::string(sh.Path().str()) + Reason(errno));
+    if (rc < 0)
+        return m_code->error(rc, "a record cannot be appended to " + std::string(sh.Path().str()) + Reason(errno));
     m_recno = recCount();
     m_eof = false;
     m_bof = false;

@@ -28,6 +28,7 @@ public:
 
     Code4& code() const { return *m_code; }
     DbfShared& shared() const { return *m_shared; }
+    const std::shared_ptr<DbfShared>& sharedState() const { return m_shared; }
     const DbfHeader& header() const;
     CString alias() const;    // the file name without folder and extension
     CString fileName() const; // the resolved path of the .dbf
@@ -90,6 +91,7 @@ public:
 
 private:
     int moveTo(long recno); // loads a record (1..count) after writing back a changed buffer
+    int toEnd(bool last);   // top and bottom
     void setEof();
     int writeBack();
     void blankRecord();

@@ -278,6 +278,7 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
 void DbfShared::ReadHeaderAgain(int readWaitMs)
 {
     if (m_headerDirty || m_fd < 0) return;
+    ++m_counts.headerReads;
     struct stat onDisk
     {
     }, ours{};
@@ -348,6 +349,7 @@ int DbfShared::BeginWrite(const DbfLocking& locking, std::string& error)
                 error = TableBusyReason(m_path, locking.waitMs);
                 return e4lock;
             }
+            ++m_counts.locks;
             // The other writer's records are counted before any of ours is placed. Should another
             // program have put a new file in the table's place meanwhile, it is followed, and the
             // lock that keeps that program out is the new file's (the old one's went with its
@@ -367,21 +369,59 @@ int DbfShared::BeginWrite(const DbfLocking& locking, std::string& error)
 int DbfShared::EndWrite()
 {
     if (m_lockDepth == 0 || --m_lockDepth > 0) return 0;
-    if (!m_ownLock) return 0;
-    // Only the count: the date is stamped by the flush.
-    int rc = 0;
-    if (m_headerDirty) {
-        unsigned char count[4];
-        for (int i = 0; i < 4; ++i)
-            count[i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
-        if (PwriteAll(m_fd, count, sizeof count, 4))
-            m_headerDirty = false;
-        else
-            rc = e4write;
-    }
+    m_batchDepth = 0;
+    // A batch's last records reach the file while nobody else may write it, and before the count.
+    int rc = WriteHeld();
+    if (!m_ownLock) return rc;
+    if (rc == 0 && m_headerDirty) rc = WriteCount();
     UnlockWholeFile(m_fd);
     m_ownLock = false;
     return rc;
+}
+
+int DbfShared::BeginBatch(const DbfLocking& locking, std::string& error)
+{
+    int rc = BeginWrite(locking, error);
+    if (rc < 0) return rc;
+    // A batch inside another is part of it: the outer one's end writes the count.
+    if (m_batchDepth == 0) {
+        m_batchDepth = m_lockDepth;
+        m_uncounted = 0;
+    }
+    return 0;
+}
+
+int DbfShared::EndBatch()
+{
+    if (m_batchDepth == m_lockDepth) m_batchDepth = 0;
+    return EndWrite();
+}
+
+int DbfShared::WriteHeld()
+{
+    if (m_held.empty()) return 0;
+    const long long off = m_header.headerLength + static_cast<long long>(m_heldFirst - 1) * m_header.recordLength;
+    m_held.push_back(0x1A);
+    ++m_counts.dataWrites;
+    const bool written = PwriteAll(m_fd, m_held.data(), m_held.size(), off);
+    m_held.clear();
+    if (written) return 0;
+    m_header.recordCount = m_heldFirst - 1;
+    ++m_generation;
+    if (m_index) m_index->Invalidate();
+    return e4write;
+}
+
+int DbfShared::WriteCount()
+{
+    unsigned char count[4];
+    for (int i = 0; i < 4; ++i)
+        count[i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
+    ++m_counts.countWrites;
+    if (!PwriteAll(m_fd, count, sizeof count, 4)) return e4write;
+    m_headerDirty = false;
+    m_uncounted = 0;
+    return 0;
 }
 
 bool DbfShared::Pending() const
@@ -391,6 +431,8 @@ bool DbfShared::Pending() const
 
 uint32_t DbfShared::ReadRecords(uint32_t first, uint32_t count, unsigned char* out)
 {
+    // A failure here shows as records that are not there; the batch's end reports it.
+    if (!m_held.empty() && static_cast<uint64_t>(first) + count > m_heldFirst) WriteHeld();
     if (first < 1 || first > m_header.recordCount) return 0;
     count = std::min(count, m_header.recordCount - first + 1);
     long long off = m_header.headerLength + static_cast<long long>(first - 1) * m_header.recordLength;
@@ -405,9 +447,11 @@ int DbfShared::WriteRecord(uint32_t recno, const unsigned char* record, const un
     std::string why;
     DbfWriteScope scope(*this, m_locking);
     if (scope.Result() < 0) return scope.Result();
+    if (int rc = WriteHeld(); rc < 0) return rc;
     if (recno < 1 || recno > m_header.recordCount) return e4entry;
     if (m_index && !m_index->BeforeChange(why)) return e4write;
     long long off = m_header.headerLength + static_cast<long long>(recno - 1) * m_header.recordLength;
+    ++m_counts.dataWrites;
     if (!PwriteAll(m_fd, record, static_cast<size_t>(m_header.recordLength), off)) return e4write;
     ++m_generation;
     m_dataChanged = true;
@@ -426,13 +470,19 @@ int DbfShared::AppendRecord(const unsigned char* record)
     if (m_header.recordCount == 0xFFFFFFFFu) return e4append;
     const size_t rl = static_cast<size_t>(m_header.recordLength);
     long long off = m_header.headerLength + static_cast<long long>(m_header.recordCount) * m_header.recordLength;
-    // The record and a new end-of-file mark in one write: the file stays well formed for
-    // readers that trust the header's count, which is brought up to date on flush.
-    std::vector<unsigned char> bytes(record, record + rl);
-    bytes.push_back(0x1A);
     std::string why;
     if (m_index && !m_index->BeforeChange(why)) return e4write;
-    if (!PwriteAll(m_fd, bytes.data(), bytes.size(), off)) return e4write;
+    if (InBatch()) {
+        if (m_held.empty()) m_heldFirst = m_header.recordCount + 1;
+        m_held.insert(m_held.end(), record, record + rl);
+    } else {
+        // The record and a new end-of-file mark in one write: the file stays well formed for
+        // readers that trust the header's count, which is brought up to date on flush.
+        m_appendBytes.assign(record, record + rl);
+        m_appendBytes.push_back(0x1A);
+        ++m_counts.dataWrites;
+        if (!PwriteAll(m_fd, m_appendBytes.data(), m_appendBytes.size(), off)) return e4write;
+    }
     ++m_header.recordCount;
     m_headerDirty = true;
     m_dataChanged = true;
@@ -440,12 +490,21 @@ int DbfShared::AppendRecord(const unsigned char* record)
         m_index->Written(m_header, m_header.recordCount, nullptr, record);
         m_index->MarkDirty();
     }
+    // Inside a batch the records go to the file now and then, the count after them: readers see
+    // the batch grow, and one stopped half-way keeps most of what it wrote. A count that cannot be
+    // written stays pending, for the batch's end to write again and report.
+    if (InBatch() && (++m_uncounted >= kBatchCountEvery || m_held.size() >= kBatchHeldBytes)) {
+        if (int rc = WriteHeld(); rc < 0) return rc;
+        if (m_ownLock) WriteCount();
+        m_uncounted = 0;
+    }
     return scope.End();
 }
 
 int DbfShared::WriteHeader()
 {
     if (m_readOnly) return e4write;
+    if (int rc = WriteHeld(); rc < 0) return rc;
     StampToday(m_header);
     unsigned char head[8];
     head[0] = m_header.version;
@@ -454,13 +513,16 @@ int DbfShared::WriteHeader()
     head[3] = static_cast<unsigned char>(m_header.day);
     for (int i = 0; i < 4; ++i)
         head[4 + i] = static_cast<unsigned char>(m_header.recordCount >> (8 * i));
+    ++m_counts.countWrites;
     if (!PwriteAll(m_fd, head, sizeof head, 0)) return e4write;
     m_headerDirty = false;
+    m_uncounted = 0;
     return 0;
 }
 
 bool DbfShared::SyncData()
 {
+    if (WriteHeld() < 0) return false;
     return m_fd < 0 || m_readOnly || ::fdatasync(m_fd) == 0;
 }
 
@@ -500,6 +562,10 @@ int DbfShared::RewriteKeeping(const std::vector<bool>& keep, std::string& error)
     // Every handle's pending change goes to disk before the records are renumbered.
     for (Data4* h : m_handles)
         h->flushRecord();
+    if (int rc = WriteHeld(); rc < 0) {
+        error = "the records cannot be written";
+        return rc;
+    }
     // The index no longer agrees with the records from the moment the new file takes the old
     // one's place until it is rebuilt.
     if (m_index) {

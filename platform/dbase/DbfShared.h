@@ -35,6 +35,9 @@ struct DbfLocking
 class DbfShared
 {
 public:
+    static constexpr uint32_t kBatchCountEvery = 1024;
+    static constexpr size_t kBatchHeldBytes = 1 << 20; // written sooner when the records held fill it
+
     ~DbfShared();
     DbfShared(const DbfShared&) = delete;
     DbfShared& operator=(const DbfShared&) = delete;
@@ -70,6 +73,16 @@ public:
     // header before it gives the lock up, so the next writer appends after our records.
     int BeginWrite(const DbfLocking& locking, std::string& error);
     int EndWrite();
+    // A batch of changes (an import, a copy into a new table) is one BeginWrite around all of
+    // them: the lock is taken once, and the records appended are held and written together with
+    // one write every kBatchCountEvery records (or kBatchHeldBytes), followed by the record count,
+    // and at EndBatch, instead of two writes for each record. The count is written only after the
+    // records it counts, so a batch stopped half-way (killed, crashed) leaves a table that opens
+    // with the records counted so far. A write that fails drops the records held and fails the
+    // batch. Another program waits for the batch's end (or gives up after its lock wait).
+    int BeginBatch(const DbfLocking& locking, std::string& error);
+    int EndBatch();
+    bool InBatch() const { return m_batchDepth > 0; }
     // Whether a flush has anything to write.
     bool Pending() const;
 
@@ -90,6 +103,16 @@ public:
     const std::set<Data4*>& Handles() const { return m_handles; }
     bool ReadOnly() const { return m_readOnly; }
 
+    // What the changes cost in system calls, counted as they are made (for tests and benchmarks).
+    struct WriteCounts
+    {
+        uint64_t locks = 0;       // exclusive locks taken
+        uint64_t countWrites = 0; // record counts (or whole fixed headers) written
+        uint64_t headerReads = 0; // looks at the file's header for another writer's changes
+        uint64_t dataWrites = 0;  // writes of record bytes (one for many records in a batch)
+    };
+    const WriteCounts& Counts() const { return m_counts; }
+
     // For the index: every live record, read in blocks.
     template <class Visit> bool ForEachRecord(Visit visit);
 
@@ -98,13 +121,18 @@ private:
     // Opens the file and reads its header; under a shared lock when readWaitMs >= 0.
     bool OpenFile(std::string& error, int readWaitMs = -1);
     int WriteHeader();
+    // The record count alone (the date is stamped by the flush).
+    int WriteCount();
+    // The records a batch holds, written after the ones on disk; when that fails they are
+    // forgotten (the count goes back, the index learns them no more) and e4write is returned.
+    int WriteHeld();
     // Takes the header on disk (the caller keeps other writers out, or reads under a lock), or
     // follows a new file another writer put in the table's place.
     void ReadHeaderAgain(int readWaitMs);
 
     CString m_path;
     std::string m_fsPath; // m_path as the system names it
-    std::string m_key; // where the registry of open files keeps this state
+    std::string m_key;    // where the registry of open files keeps this state
     int m_fd = -1;
     bool m_readOnly = false;
     DbfHeader m_header;
@@ -114,9 +142,15 @@ private:
     std::unique_ptr<MemoFile> m_memo;
     std::unique_ptr<CdxIndex> m_index;
     std::set<Data4*> m_handles;
-    DbfLocking m_locking;   // of the latest change: a flush at the end follows it
-    int m_lockDepth = 0;    // BeginWrite calls not yet ended
-    bool m_ownLock = false; // this object holds the file's exclusive lock
+    DbfLocking m_locking;     // of the latest change: a flush at the end follows it
+    int m_lockDepth = 0;      // BeginWrite calls not yet ended
+    bool m_ownLock = false;   // this object holds the file's exclusive lock
+    int m_batchDepth = 0;     // the lock depth the outermost batch began at; 0 outside batches
+    uint32_t m_uncounted = 0; // appends of the batch the header does not count yet
+    std::vector<unsigned char> m_appendBytes;
+    std::vector<unsigned char> m_held; // records appended in a batch, not yet written
+    uint32_t m_heldFirst = 0;          // the record number of the first of them
+    WriteCounts m_counts;
 };
 
 // BeginWrite and EndWrite for one scope. End gives the lock up early and says whether the record

@@ -199,6 +199,28 @@ int TableFlush(Data4* table)
     return table ? table->flush() : e4parmNull;
 }
 
+TableBatch::TableBatch(Data4* table)
+{
+    if (!table) {
+        m_result = e4parmNull;
+        return;
+    }
+    std::string error;
+    m_result = table->shared().BeginBatch(table->locking(), error);
+    if (m_result < 0)
+        table->code().error(m_result, error);
+    else
+        m_shared = table->sharedState();
+}
+
+int TableBatch::End()
+{
+    if (!m_shared) return 0;
+    int rc = m_shared->EndBatch();
+    m_shared.reset();
+    return rc;
+}
+
 int TableDelete(Data4* table)
 {
     if (!table) return e4parmNull;

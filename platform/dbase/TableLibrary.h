@@ -59,6 +59,31 @@ int TableAppend(Data4* table);
 int TableWriteRecord(Data4* table, long recno, int unlock = 0);
 int TableFlush(Data4* table);
 
+// Appends and record writes made while a TableBatch lives take the table file's lock once instead
+// of once each, and the record count reaches the header every so many records and at the end,
+// never ahead of the records written: an import or a copy stopped half-way leaves a table that
+// opens whole with the records counted so far. Another program that wants to change the table
+// waits for the end (or gives up after its lock wait), so a batch is for bulk work only. When the
+// lock is not had, each change takes it itself, as without the batch.
+class TableBatch
+{
+public:
+    explicit TableBatch(Data4* table);
+    ~TableBatch() { End(); }
+    TableBatch(const TableBatch&) = delete;
+    TableBatch& operator=(const TableBatch&) = delete;
+
+    // 0, or e4lock when another program kept the table locked.
+    int Result() const { return m_result; }
+    // The count written and the lock given up; negative when the count cannot be written (it
+    // stays pending for the table's next flush).
+    int End();
+
+private:
+    std::shared_ptr<DbfShared> m_shared; // kept until the end, should the table close first
+    int m_result = 0;
+};
+
 int TableDelete(Data4* table);
 int TableRecall(Data4* table);
 int TableIsDeleted(Data4* table);

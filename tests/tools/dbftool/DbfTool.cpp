@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,10 +33,10 @@ std::vector<std::string> Split(const std::string& s, char sep)
     return parts;
 }
 
-// Splits CSV text into records of values ("" quoting, line breaks inside quotes kept).
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
+// Splits CSV text into records of values ("" quoting, line breaks inside quotes kept) and hands
+// each to `take` as it is read (a large input is not held twice), until take says false.
+template <class Take> void ForEachCsvRow(const std::string& text, Take take)
 {
-    std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string value;
     bool quoted = false, any = false;
@@ -69,7 +67,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
         } else if (c == '\n') {
             if (any || !value.empty()) {
                 row.push_back(value);
-                rows.push_back(row);
+                if (!take(row)) return;
             }
             row.clear();
             value.clear();
@@ -81,9 +79,17 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
     }
     if (any || !value.empty()) {
         row.push_back(value);
-        rows.push_back(row);
+        take(row);
     }
-    return rows;
+}
+
+std::string ReadStandardInput()
+{
+    std::string text;
+    char buffer[1 << 16];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        text.append(buffer, got);
+    return text;
 }
 
 std::string CsvValue(const std::string& v)
@@ -145,10 +151,12 @@ int Create(Code4& code, const std::string& table, const std::vector<std::string>
 
 int Append(Code4& code, Data4* t)
 {
-    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::string input = ReadStandardInput();
     int status = 0;
     int line = 0;
-    for (const auto& row : ParseCsv(input)) {
+    bool failed = false;
+    TableBatch batch(t);
+    ForEachCsvRow(input, [&](const std::vector<std::string>& row) {
         ++line;
         TableAppendStart(t, 0);
         TableBlank(t);
@@ -172,8 +180,14 @@ int Append(Code4& code, Data4* t)
             std::fprintf(stderr, "dbftool: line %d: refused by a unique tag\n", line);
             status = status ? status : 3;
         } else if (rc != 0) {
-            return Fail(code, "append line " + std::to_string(line));
+            failed = true;
         }
+        return !failed;
+    });
+    if (failed) return Fail(code, "append line " + std::to_string(line));
+    if (int rc = batch.End(); rc < 0) {
+        code.error(rc, "the record count cannot be written");
+        return Fail(code, "append");
     }
     return status;
 }
