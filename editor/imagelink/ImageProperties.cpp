@@ -98,7 +98,7 @@ CImagePropertiesModel::Check CImagePropertiesModel::CheckOK(CUserRequests& reque
             CLinkNotPageRequest request;
             request.link = m_strHyperlink;
             switch (Decide(requests, request)) {
-            case LinkNotPage::CancelSheet: return {SheetEnd::Cancel};
+            case LinkNotPage::CancelSheet: return {SheetEnd::Cancel, UrlPage, {}};
             case LinkNotPage::Change: return stay(ActivationPage);
             case LinkNotPage::Keep: break;
             }
@@ -106,22 +106,22 @@ CImagePropertiesModel::Check CImagePropertiesModel::CheckOK(CUserRequests& reque
     }
     SIZE size{0, 0};
     if (!m_measure || !m_measure(m_urlPage.m_strLink, size)) {
-        if (m_urlPage.m_bLock) return {SheetEnd::Apply};
+        if (m_urlPage.m_bLock) return {SheetEnd::Apply, UrlPage, {}};
         CPictureNotShownRequest request;
         request.link = m_urlPage.m_strLink;
-        if (Decide(requests, request) == PictureNotShown::Keep) return {SheetEnd::Apply};
+        if (Decide(requests, request) == PictureNotShown::Keep) return {SheetEnd::Apply, UrlPage, {}};
         return stay(UrlPage);
     }
     if (m_nWidth > kMaxImageSide || m_nHeight > kMaxImageSide) {
         CPictureTooBigRequest request;
         request.width = m_nWidth;
         request.height = m_nHeight;
-        if (Decide(requests, request) == PictureTooBig::CancelSheet) return {SheetEnd::Cancel};
+        if (Decide(requests, request) == PictureTooBig::CancelSheet) return {SheetEnd::Cancel, UrlPage, {}};
         return stay(PropertiesPage);
     }
     if (m_nWidth < 1) m_nWidth = size.cx;
     if (m_nHeight < 1) m_nHeight = size.cy;
-    return {SheetEnd::Apply};
+    return {SheetEnd::Apply, UrlPage, {}};
 }
 
 CUserResult CImagePropertiesModel::GetAttributes(CImageAttributes& out, CString& link, CString& target,

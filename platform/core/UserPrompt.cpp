@@ -67,7 +67,7 @@ CUserPrompt& DefaultAnswerPrompt()
 
 CString CUserNotice::Text() const
 {
-    return stringId ? LoadResString(stringId) : text;
+    return stringId ? CString(LoadResString(stringId)) : text;
 }
 
 MessageBoxRequest CUserNotice::Box() const
@@ -83,12 +83,12 @@ MessageBoxRequest CUserNotice::Box() const
 
 CUserResult& CUserResult::Tell(const CString& text, NoticeKind kind)
 {
-    return Tell(CUserNotice{kind, text});
+    return Tell(CUserNotice{kind, text, 0, CString()});
 }
 
 CUserResult& CUserResult::TellString(UINT stringId, NoticeKind kind)
 {
-    return Tell(CUserNotice{kind, CString(), stringId});
+    return Tell(CUserNotice{kind, CString(), stringId, CString()});
 }
 
 CUserResult& CUserResult::Tell(CUserNotice notice)

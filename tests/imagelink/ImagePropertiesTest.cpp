@@ -56,7 +56,7 @@ TEST(ImageLinkImageSheet, OkChecksTable)
         int answer;
         End end;
         Model::Page stayOn;
-        const char* notice;
+        const char* notice = nullptr;
     } cases[] = {
         {"empty new link", false, "", Model::NoActivation, "", 0, Asked::Nothing, 0, End::Stay, Model::UrlPage,
          "URL not specified"},
@@ -98,7 +98,9 @@ TEST(ImageLinkImageSheet, OkChecksTable)
         Script(requests, c.asked, c.answer);
         const Model::Check check = model.CheckOK(requests);
         EXPECT_EQ(check.end, c.end) << c.name;
-        if (c.end == End::Stay) EXPECT_EQ(check.stayOn, c.stayOn) << c.name;
+        if (c.end == End::Stay) {
+            EXPECT_EQ(check.stayOn, c.stayOn) << c.name;
+        }
         EXPECT_EQ(requests.Count(), c.asked == Asked::Nothing ? 0u : 1u) << c.name;
         if (c.asked == Asked::LinkNotPage) {
             if (auto* r = requests.Made<CLinkNotPageRequest>(0)) {
