@@ -44,8 +44,6 @@ BOXES_LEFT = {
     "tests/importpage/ImportPageTest.cpp": 14,
     "tests/pagefiles/PageWriterTest.cpp": 1,
     "tests/pageprops/PagePropsRulesTest.cpp": 3,
-    "tests/searchgen/SearchGenTest.cpp": 16,
-    "tests/searchwizard/SearchWizardModelTest.cpp": 4,
     "tests/siteindex/SiteIndexCopyTest.cpp": 10,
     "tests/siteindex/SiteIndexFileTest.cpp": 2,
     "tests/siteindex/SiteIndexPackageTest.cpp": 1,
@@ -71,7 +69,7 @@ BOXES_LEFT = {
     "tests/webs/WebFoldersTest.cpp": 19,
 }
 # The tests of the message box and of the prompt types themselves.
-HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp"}
+HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}
 
 
 def read_cmake(top):

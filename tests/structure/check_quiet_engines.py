@@ -64,9 +64,6 @@ FLAGS_LEFT = {
     "wizards/FormGenerators.cpp": 4,
     "wizards/FormScriptGenerators.cpp": 3,
     "wizards/FormWizardFinish.cpp": 16,
-    "wizards/SearchPageGenerator.cpp": 4,
-    "wizards/SearchResultsFinish.cpp": 4,
-    "wizards/SearchScriptGenerator.cpp": 4,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")
