@@ -14,20 +14,15 @@
 
 namespace {
 
-// Keeps what a step tells, as the dictionary's notices, for its caller to tell the user.
-class CNoticeKeeper final : public CUserPrompt
+// The table's base name; a missing name is kept as a notice of the dictionary.
+CString BaseNameKeepingNotice(const char* tableName, std::vector<CString>& notices)
 {
-public:
-    explicit CNoticeKeeper(std::vector<CString>& notices) : m_notices(notices) {}
-    int Ask(const MessageBoxRequest& request) override
-    {
-        m_notices.push_back(request.text);
-        return DefaultMessageBoxAnswer(request.type);
-    }
-
-private:
-    std::vector<CString>& m_notices;
-};
+    CUserResult told;
+    CString base = GetBaseTableName(tableName, told);
+    for (const CString& text : told.Texts())
+        notices.push_back(text);
+    return base;
+}
 
 const char* const kTempTableSuffix = "TempTbl";
 // A dictionary being rewritten: still a "_def.dbf" name, so table listings leave it out.
@@ -247,8 +242,7 @@ int CDataDictionary::CreateDictionaryTable(const CString& base)
 int CDataDictionary::CreateDictionaryFile(const char* tableName)
 {
     if (m_dictionaryFile) return -1;
-    CNoticeKeeper keep(m_notices);
-    CString base = GetBaseTableName(tableName, keep);
+    CString base = BaseNameKeepingNotice(tableName, m_notices);
     if (base.IsEmpty()) return -1;
     if (!CreateDictionaryTable(base)) return 2;
     if (!WriteRows(base + "_DEF.dbf")) return 1;
@@ -258,8 +252,7 @@ int CDataDictionary::CreateDictionaryFile(const char* tableName)
 
 int CDataDictionary::SaveDictionary(const char* tableName)
 {
-    CNoticeKeeper keep(m_notices);
-    CString base = GetBaseTableName(tableName, keep);
+    CString base = BaseNameKeepingNotice(tableName, m_notices);
     if (base.IsEmpty()) return -1;
     if (!m_dictionaryFile && CreateDictionaryTable(base)) m_dictionaryFile = 1;
     return WriteRows(base + "_DEF.dbf") ? 0 : 1;
@@ -347,8 +340,7 @@ int CDataDictionary::WriteRows(const char* fileName)
 
 int CDataDictionary::CreateDataTable(const char* tableName)
 {
-    CNoticeKeeper keep(m_notices);
-    CString base = GetBaseTableName(tableName, keep);
+    CString base = BaseNameKeepingNotice(tableName, m_notices);
     if (base.IsEmpty()) return -1;
     Code4& code = GetSharedCode4();
     int savedSafety = code.safety;
@@ -478,8 +470,7 @@ std::vector<CString> CDataDictionary::OldColumnNames(Data4* source, std::vector<
 std::vector<CString> CDataDictionary::ColumnsDroppedWithoutDelete(const char* tableName)
 {
     std::vector<CString> dropped;
-    CNoticeKeeper keep(m_notices);
-    CString base = GetBaseTableName(tableName, keep);
+    CString base = BaseNameKeepingNotice(tableName, m_notices);
     if (base.IsEmpty() || !CanOpenDbfTable(base)) return dropped;
     Data4* source = TableOpen(GetSharedCode4(), base);
     if (!source) return dropped;
@@ -510,12 +501,13 @@ int CDataDictionary::CommitTableAndDictionary(const char* tableName, int& dictio
     return tableResult;
 }
 
-void CDataDictionary::TellNotices(CUserPrompt& prompt)
+CUserResult CDataDictionary::TakeNotices()
 {
-    std::vector<CString> notices;
-    notices.swap(m_notices);
-    for (const CString& text : notices)
-        prompt.AskText(text, MB_OK);
+    CUserResult told;
+    for (const CString& text : m_notices)
+        told.Tell(text);
+    m_notices.clear();
+    return told;
 }
 
 int CDataDictionary::GetFieldRow(std::vector<CString>& record, int i) const

@@ -7,8 +7,8 @@
 
 #include "data/DataDictionaryRow.h"
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
-class CUserPrompt;
 class Data4;
 
 class CDataDictionaryBase
@@ -78,10 +78,10 @@ public:
     void RemoveAllRows();
 
     // What the user is to read of the dictionary's reading and writing, in the order it happened:
-    // a table that would not load, a row the file refused, a table name that was missing. Telling
-    // them to `prompt` (each a notice with an OK button) empties the list.
+    // a table that would not load, a row the file refused, a table name that was missing. Taking
+    // them (as the notices of the step that read or wrote) empties the list.
     const std::vector<CString>& Notices() const { return m_notices; }
-    void TellNotices(CUserPrompt& prompt);
+    CUserResult TakeNotices();
 
     // Slot of one of the 23 file columns (0 for any other name); no regard to case.
     int GetColumnIndex(const char* column) const;

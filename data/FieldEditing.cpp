@@ -149,15 +149,19 @@ int CTableDesign::LoadSelectedRow(CFieldEntry& entry) const
     return 1;
 }
 
-int CTableDesign::OnRemove()
+bool CTableDesign::OnRemove()
 {
-    if (m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return 0;
-    if (m_prompt.AskText(LoadResString(61544), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    if (m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return false;
     const CDataDictionaryRow item = m_list[static_cast<size_t>(m_selected)];
     const CString name = Trimmed(item[DD_NAME]);
     const CString number = Trimmed(item[DD_FIELDNUMBER]);
+    // Everything that makes the removal weigh more is decided at once, before any row changes.
+    CRemoveFieldRequest remove(name);
+    remove.stored = std::atoi(number) != 0;
+    remove.formField = remove.stored && IsFormFieldWithOptions(item);
+    if (Decide(m_requests, remove) != RemoveField::Remove) return false;
 
-    if (std::atoi(number) == 0) {
+    if (!remove.stored) {
         // A field added in this run: it leaves no trace in the rows.
         for (size_t i = m_pFieldRows->size() - 1; i >= 1; --i) {
             CDataDictionaryRow& row = *(*m_pFieldRows)[i];
@@ -172,16 +176,7 @@ int CTableDesign::OnRemove()
                 row[DD_FIELDSTATUS] = "NewMarkedAsDeleted";
         }
     } else {
-        CString text;
-        text.Format("WARNING:  Your Web Site may rely on the current field name (%s).\nDo you really want to delete "
-                    "this field name?",
-                    name.c_str());
-        if (m_prompt.AskText(text, MB_YESNO | MB_ICONSTOP) != IDYES) return 0;
-        if (IsFormFieldWithOptions(item)) {
-            text.Format("WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name (%s).\nDo "
-                        "you really want to delete this field name?",
-                        name.c_str());
-            if (m_prompt.AskText(text, MB_YESNO | MB_ICONSTOP) != IDYES) return 0;
+        if (remove.formField) {
             for (size_t i = m_pFieldRows->size() - 1; i >= 1; --i)
                 if (IsOptionRow(*(*m_pFieldRows)[i]) &&
                     Trimmed((*(*m_pFieldRows)[i])[DD_NAME]).CompareNoCase(name) == 0)
@@ -197,7 +192,7 @@ int CTableDesign::OnRemove()
     m_list.erase(m_list.begin() + m_selected);
     m_selected = -1;
     m_bEditingNewField = 1;
-    return 1;
+    return true;
 }
 
 int CTableDesign::SwapListRows(int from, int to)

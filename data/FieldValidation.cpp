@@ -32,11 +32,6 @@ bool IsType(const CString& type, const char* name)
     return Trimmed(type).CompareNoCase(name) == 0;
 }
 
-int Box(CUserPrompt& prompt, const char* text, UINT type = MB_OK)
-{
-    return prompt.AskText(text, type);
-}
-
 CString Number(int value)
 {
     CString text;
@@ -53,9 +48,9 @@ int IsAllDigits(const char* text)
     return 1;
 }
 
-int CleanFieldNameEntry(CString& name, CUserPrompt& prompt)
+CUserResult CleanFieldNameEntry(CString& name)
 {
-    if (name.IsEmpty()) return 1;
+    if (name.IsEmpty()) return {};
     name.Trim();
     // A letter beyond A to Z (an accented one) has no place in a dBase field name; replacing it
     // would change the name behind the user's back, so the name is refused as typed.
@@ -65,17 +60,15 @@ int CleanFieldNameEntry(CString& name, CUserPrompt& prompt)
         text.Format("The field name %s can't be used: a field name is made of the letters A to Z, the digits 0 to 9 "
                     "and \"_\".\nPlease re-enter a valid Name.",
                     name.c_str());
-        Box(prompt, text);
-        return 0;
+        return CUserResult().Tell(text).Fail();
     }
     name.MakeUpper();
     ReplaceNameChars(name, "_", kFieldNameChars);
     if (IsAllDigits(name)) {
         name.Empty();
-        Box(prompt, "Table Name can't be a number.\nPlease re-enter a valid Name.");
-        return 0;
+        return CUserResult().Tell("Table Name can't be a number.\nPlease re-enter a valid Name.").Fail();
     }
-    return 1;
+    return {};
 }
 
 int IsValidFieldName(const CString& name)
@@ -145,37 +138,37 @@ int CTableDesign::HasAutoNumberField() const
     return 0;
 }
 
-int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
+CUserResult CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
 {
-    if (m_bImporting) return 1;
+    if (m_bImporting) return {};
     const bool modify = mode == 1;
     const CDataDictionaryRow* selected = modify && m_selected >= 0 && m_selected < static_cast<int>(m_list.size())
                                              ? &m_list[static_cast<size_t>(m_selected)]
                                              : nullptr;
     CString oldName = selected ? Trimmed((*selected)[DD_NAME]) : CString();
     int result = 1;
+    CUserResult told;
+    const auto refuse = [&](const CString& text) {
+        told.Tell(text);
+        result = 0;
+    };
 
     if (entry.name.IsEmpty()) {
-        Box(m_prompt, "Please make sure to enter the field name.");
-        result = 0;
+        refuse("Please make sure to enter the field name.");
     } else if (!IsValidFieldName(entry.name)) {
         // A longer name would be cut by the table library and could then clash with another.
-        Box(m_prompt, LoadResString(61700));
-        result = 0;
+        refuse(LoadResString(61700));
     } else if (entry.display.IsEmpty()) {
-        Box(m_prompt, "Please make sure to enter the display name.");
-        result = 0;
+        refuse("Please make sure to enter the display name.");
     } else if (FieldNameExists(entry.name) && (!modify || entry.name.CompareNoCase(oldName) != 0)) {
-        Box(m_prompt, "Duplicate field names are not allowed.");
-        result = 0;
+        refuse("Duplicate field names are not allowed.");
     } else {
         bool autoNumberKept = false;
         if (IsType(entry.type, "AutoNumber") && HasAutoNumberField()) {
             if (modify && selected && IsType((*selected)[DD_TYPE], "AutoNumber")) {
                 autoNumberKept = true;
             } else {
-                Box(m_prompt, "Table already contains field of AutoNumber type.");
-                result = 0;
+                refuse("Table already contains field of AutoNumber type.");
             }
         }
         if (result && !autoNumberKept) {
@@ -186,12 +179,10 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
                     if (!(modify && static_cast<int>(i) == m_selected) && IsPrimaryKeyText(m_list[i][DD_KEYTYPE]))
                         taken = true;
                 if (taken) {
-                    Box(m_prompt, "Table already contains a primary key.");
-                    result = 0;
+                    refuse("Table already contains a primary key.");
                 }
             } else if (entry.width < 1) {
-                Box(m_prompt, "Width must be > 0.");
-                result = 0;
+                refuse("Width must be > 0.");
             }
         }
     }
@@ -199,49 +190,36 @@ int CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
     // Changes to a field that holds data are confirmed; after a refusal there is nothing to
     // confirm.
     if (result && modify && selected && std::atoi(Trimmed((*selected)[DD_FIELDNUMBER])) != 0) {
-        CString text;
-        if (entry.name.CompareNoCase(oldName) != 0) {
-            text.Format("WARNING:  Your Web Site may rely on the current field name (%s).\nDo you really want to "
-                        "rename to the field name(%s)?",
-                        oldName.str().c_str(), entry.name.str().c_str());
-            if (Box(m_prompt, text, MB_YESNO | MB_ICONSTOP) == IDNO) result = 0;
-        }
-        if (Trimmed(entry.type).CompareNoCase(Trimmed((*selected)[DD_TYPE])) != 0) {
-            if (Box(m_prompt,
-                    "WARNING:  Your about to alter the field type, which may affect your Web Site or any current "
-                    "data.\nDo you really want to modify the field type?",
-                    MB_YESNO | MB_ICONSTOP) == IDNO)
-                result = 0;
-        }
-        if (entry.width < std::atoi(Trimmed((*selected)[DD_LENGTH]))) {
-            if (Box(m_prompt,
-                    "WARNING:  Your about to reduce the size of the field.\nYou could loose data from currently "
-                    "stored records in the database.\nDo you really want to reduce the field width?",
-                    MB_YESNO | MB_ICONSTOP) == IDNO)
-                result = 0;
-        }
+        CChangeStoredFieldRequest change(oldName, entry.name);
+        change.renamed = entry.name.CompareNoCase(oldName) != 0;
+        change.retyped = Trimmed(entry.type).CompareNoCase(Trimmed((*selected)[DD_TYPE])) != 0;
+        change.narrowed = entry.width < std::atoi(Trimmed((*selected)[DD_LENGTH]));
+        if ((change.renamed || change.retyped || change.narrowed) &&
+            Decide(m_requests, change, told) != ChangeField::Change)
+            result = 0;
     }
 
     if (IsType(entry.type, "Number")) {
         if (entry.width > 15) {
-            Box(m_prompt, "WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum.");
+            told.Tell("WARNING:  Numberic fields are limited to 15 digits.  Resetting to maximum.");
             entry.width = 15;
         }
     } else if (IsType(entry.type, "Password")) {
         if (entry.width != 10) {
-            Box(m_prompt, "WARNING:  Password fields are set to 10 digits.");
+            told.Tell("WARNING:  Password fields are set to 10 digits.");
             entry.width = 10;
         }
     } else if (IsType(entry.type, "Currency")) {
         if (entry.width > 16) {
-            Box(m_prompt, "WARNING:  Currency fields are limited to 16 digits.  Resetting to maximum.");
+            told.Tell("WARNING:  Currency fields are limited to 16 digits.  Resetting to maximum.");
             entry.width = 16;
         } else if (entry.width < 6) {
-            Box(m_prompt, "WARNING:  Currency fields must be at least 6 digits.  Resetting to minimum.");
+            told.Tell("WARNING:  Currency fields must be at least 6 digits.  Resetting to minimum.");
             entry.width = 6;
         }
     }
-    return result;
+    if (!result) told.Fail();
+    return told;
 }
 
 void CTableDesign::WriteEntryColumns(CDataDictionaryRow& row, CFieldEntry& entry)
@@ -275,9 +253,10 @@ void CTableDesign::WriteEntryColumns(CDataDictionaryRow& row, CFieldEntry& entry
     row[DD_SORTORDER] = entry.sortOrder == -1 ? CString() : Number(entry.sortOrder);
 }
 
-int CTableDesign::OnAdd(CFieldEntry& entry)
+CUserResult CTableDesign::OnAdd(CFieldEntry& entry)
 {
-    if (!ValidateFieldEntry(entry, 0)) return 0;
+    CUserResult told = ValidateFieldEntry(entry, 0);
+    if (!told.ok()) return told;
     CDataDictionaryRow row;
     for (int c = 0; c < DD_COLUMN_COUNT; ++c)
         row[c] = CString();
@@ -295,27 +274,23 @@ int CTableDesign::OnAdd(CFieldEntry& entry)
     entry.sortOrder = 0;
     m_selected = -1;
     m_bEditingNewField = 1;
-    return 1;
+    return told;
 }
 
-int CTableDesign::OnModify(CFieldEntry& entry)
+CUserResult CTableDesign::OnModify(CFieldEntry& entry)
 {
-    if (m_list.empty() || m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return 0;
+    if (m_list.empty() || m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return CUserResult().Fail();
     CDataDictionaryRow& row = m_list[static_cast<size_t>(m_selected)];
     CString oldName = Trimmed(row[DD_NAME]);
-    if (!ValidateFieldEntry(entry, 1)) return 0;
+    CUserResult told = ValidateFieldEntry(entry, 1);
+    if (!told.ok()) return told;
 
     CString formType = Trimmed(row[DD_FORMTYPE]);
     formType.MakeLower();
     bool formField = !Trimmed(row[DD_FORMLEN]).IsEmpty() && !formType.IsEmpty() &&
                      CString("dropdown listbox radio").Find(formType) >= 0;
-    if (formField) {
-        CString text;
-        text.Format("WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name (%s).\nYou "
-                    "should really change any field information in the Form Wizard!",
-                    entry.name.str().c_str());
-        if (m_prompt.AskText(text, MB_YESNO | MB_ICONSTOP) == IDNO) return 0;
-    }
+    if (formField && Decide(m_requests, CChangeFormFieldRequest(entry.name), told) != ChangeField::Change)
+        return told.Fail();
     WriteEntryColumns(row, entry);
     CString newName = row[DD_NAME];
 
@@ -332,7 +307,7 @@ int CTableDesign::OnModify(CFieldEntry& entry)
     entry = CFieldEntry();
     entry.sortOrder = 0;
     m_bEditingNewField = 1;
-    return 1;
+    return told;
 }
 
 void CTableDesign::RenameOptionRows(int listRow, const CString& oldName, const CString& newName)

@@ -3,9 +3,8 @@
 // sort order) and the clean-up it gets while it is typed.
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/WinTypes.h"
-
-class CUserPrompt;
 
 struct CFieldEntry
 {
@@ -30,9 +29,9 @@ enum { kMaxFieldNameLength = 10 };
 int IsAllDigits(const char* text);
 
 // What the Name edit does when it loses the focus: trimmed, upper case, characters outside the
-// allowed set become "_" (a first one "A"). A name of digits only is emptied and refused (0),
-// with the reason told to `prompt`; 1 otherwise.
-int CleanFieldNameEntry(CString& name, CUserPrompt& prompt);
+// allowed set become "_" (a first one "A"). A name of digits only is emptied and refused, and
+// so is one with a letter beyond A to Z: the result fails, telling why.
+CUserResult CleanFieldNameEntry(CString& name);
 
 // 1 when the name can be a dBase field name: 1 to 10 allowed characters.
 int IsValidFieldName(const CString& name);

@@ -345,11 +345,9 @@ CString DesignTypeNameFromSqlType(int sqlType)
     return description == "Date/Time" ? CString("Date") : description;
 }
 
-bool AskLongerColumn(CUserPrompt& prompt, const CString& columnName)
+bool AskLongerColumn(CUserRequests& requests, const CString& columnName)
 {
-    CString text;
-    text.Format(LoadResString(61567), columnName.c_str());
-    return prompt.AskText(text, MB_YESNO) == IDYES;
+    return Decide(requests, CLongerColumnRequest(columnName)) == LongerColumn::Cut;
 }
 
 int ImportColumnWidth(int sqlType, const CString& columnName, long precision, long length,

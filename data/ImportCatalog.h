@@ -14,7 +14,7 @@
 #include "platform/odbc/Database.h"
 #include "platform/odbc/Recordset.h"
 
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 // Listed names and a cursor over them: first and last set it, next and previous move it, and a
 // move past either end leaves it unset (then only first or last give a name again).
@@ -175,5 +175,12 @@ bool IsLongTextType(int sqlType);
 // (false, the result is then -1).
 int ImportColumnWidth(int sqlType, const CString& columnName, long precision, long length,
                       const std::function<bool(const CString& columnName)>& askLonger);
-// Asks `prompt` string 61567 about a text column longer than a field can be (Yes/No).
-bool AskLongerColumn(CUserPrompt& prompt, const CString& columnName);
+// A text column is longer than a field can be: whether it comes in cut to a field's width.
+enum class LongerColumn { Cut, Stop };
+struct CLongerColumnRequest : CUserDecision<CLongerColumnRequest, LongerColumn>
+{
+    explicit CLongerColumnRequest(const CString& name) : CUserDecision(LongerColumn::Stop), column(name) {}
+    CString column;
+};
+// Puts that decision to `requests`: true to cut.
+bool AskLongerColumn(CUserRequests& requests, const CString& columnName);

@@ -26,7 +26,7 @@ int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const
         fieldName.MakeUpper();
         if (content) content->AddColumn(name, fieldName, columns.m_nDataType, columns.m_strTypeName);
         int width = ImportColumnWidth(columns.m_nDataType, name, columns.m_nPrecision, columns.m_nLength,
-                                      [this](const CString& column) { return AskLongerColumn(m_prompt, column); });
+                                      [this](const CString& column) { return AskLongerColumn(m_requests, column); });
         if (width < 0) {
             loaded = 0;
             break;
@@ -43,22 +43,22 @@ int CTableDesign::LoadOdbcColumns(CColumns& columns, CFldContent* content, const
     return loaded;
 }
 
-int CTableDesign::ImportSourceRows(CFldContent& content, const CString& folder, const CString& table,
-                                   CUserPrompt& prompt)
+CUserResult CTableDesign::ImportSourceRows(CFldContent& content, const CString& folder, const CString& table,
+                                           CUserRequests& requests)
 {
     try {
         content.Open(CRecordset::snapshot);
     } catch (const CDBException& e) {
-        prompt.AskText(CString(LoadResString(61569)) + "\n" + e.m_strError, MB_OK);
-        return 0;
+        return CUserResult().Tell(CString(LoadResString(61569)) + "\n" + e.m_strError).Fail();
     }
     CTableConverter converter(table, folder);
-    converter.SetPrompt(&prompt);
+    converter.SetRequests(&requests);
     int copied = converter.CopyRecordsFromRecordset(content);
     content.Close();
-    if (!copied) return 0;
-    prompt.AskText("Data was imported successfully.", MB_OK);
+    CUserResult told = converter.TakeNotices();
+    if (!copied) return told.Fail();
+    told.Tell("Data was imported successfully.");
     for (const CString& message : ConversionMessages(converter.GetConversionNotes()))
-        prompt.AskText(message, MB_OK | MB_ICONINFORMATION);
-    return 1;
+        told.Tell(message, NoticeKind::Information);
+    return told;
 }

@@ -31,19 +31,19 @@ namespace {
 const char* const kSideSuffix = "_IMP_DEF";
 
 // Tells ODBC diagnostics, joined into texts of at most 79 characters.
-void ShowSqlErrors(CUserPrompt& prompt, SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
+void TellSqlErrors(CUserResult& told, SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
 {
     std::vector<CString> records = OdbcDiagnostics(handleType, handle);
     CString text;
-    UINT icon = rc == SQL_SUCCESS_WITH_INFO ? MB_ICONINFORMATION : MB_ICONEXCLAMATION;
+    const NoticeKind kind = rc == SQL_SUCCESS_WITH_INFO ? NoticeKind::Information : NoticeKind::Warning;
     for (const CString& record : records) {
         if (!text.IsEmpty() && text.GetLength() + 1 + record.GetLength() > 79) {
-            prompt.AskText(text, MB_OK | icon);
+            told.Tell(text, kind);
             text.Empty();
         }
         text += (text.IsEmpty() ? "" : "\n") + record;
     }
-    if (!text.IsEmpty()) prompt.AskText(text, MB_OK | icon);
+    if (!text.IsEmpty()) told.Tell(text, kind);
 }
 
 CString DiagnosticText(SQLSMALLINT handleType, SQLHANDLE handle)
@@ -141,8 +141,8 @@ CString AppendFailureReason(Code4& code, int result)
 
 } // namespace
 
-CDataImportRun::CDataImportRun(const CString& dataFolder, CUserPrompt& prompt)
-    : m_strDataFolder(dataFolder), m_prompt(prompt)
+CDataImportRun::CDataImportRun(const CString& dataFolder, CUserRequests& requests)
+    : m_strDataFolder(dataFolder), m_requests(requests)
 {
 }
 
@@ -171,14 +171,14 @@ CString CDataImportRun::TimeStamp(long long secondsSinceEpoch)
 namespace {
 
 // One import from the opening of the target to the copy taking its place. Each phase that can
-// end the import tells the user why and returns false.
+// end the import tells the user why (in m_told) and returns false.
 class CImportJob
 {
 public:
-    CImportJob(const CString& dataFolder, const CString& targetTable, CUserPrompt& prompt, bool deleteAll,
+    CImportJob(const CString& dataFolder, const CString& targetTable, CUserRequests& requests, bool deleteAll,
                const std::function<void(long)>& progress)
         : m_dataFolder(dataFolder), m_targetTable(targetTable), m_targetPath(dataFolder + targetTable),
-          m_prompt(prompt), m_deleteAll(deleteAll), m_progress(progress), m_code(GetSharedCode4())
+          m_requests(requests), m_deleteAll(deleteAll), m_progress(progress), m_code(GetSharedCode4())
     {
     }
 
@@ -194,6 +194,8 @@ public:
     }
 
     long Written() const { return m_row; }
+    // What the run has told so far, handed over.
+    CUserResult TakeTold() { return std::move(m_told); }
     // The messages about values that were cut or left out.
     std::vector<CString> Messages() const { return ConversionMessages(m_notes); }
 
@@ -215,25 +217,20 @@ private:
         if (!table || m_code.errorCode < 0) {
             CString text;
             text.Format("Can not open database file: %s ", m_targetPath.c_str());
-            m_prompt.AskText(text, MB_OK);
+            m_told.Tell(text);
             return false;
         }
-        if (m_deleteAll && TableRecordCount(table) > 0) {
-            CString text;
-            text.Format("The file \"%s\" contains data.\nDo you really want to remove all the records\nbefore the new "
-                        "records are copied?",
-                        m_targetPath.c_str());
-            m_empty = m_prompt.AskText(text, MB_YESNO) == IDYES;
-        }
+        if (m_deleteAll && TableRecordCount(table) > 0)
+            m_empty = Decide(m_requests, CEmptyTableRequest(m_targetPath), m_told) == EmptyTable::Empty;
         if (connections.empty()) {
             TableClose(table);
-            m_prompt.AskText("User didn't assign any fields to import.", MB_OK);
+            m_told.Tell("User didn't assign any fields to import.");
             return false;
         }
         ReadConnections(connections);
         FindConventionFields(table);
         TableClose(table);
-        if (m_idField && !m_idIsText && !m_empty) m_nextId = GetHighestFieldValue(m_targetPath, "ID", m_prompt);
+        if (m_idField && !m_idIsText && !m_empty) m_nextId = GetHighestFieldValue(m_targetPath, "ID", m_told);
         if (m_nextId < 1) m_nextId = 1;
         m_dateFields = DateFieldsOf(m_targetPath);
         return true;
@@ -277,7 +274,7 @@ private:
     {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_odbc.env))) {
             m_odbc.env = SQL_NULL_HENV;
-            m_prompt.AskText("Unable to establish ODBC Environment.  Exiting.", MB_OK);
+            m_told.Tell("Unable to establish ODBC Environment.  Exiting.");
             return false;
         }
         SQLSetEnvAttr(m_odbc.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -297,7 +294,7 @@ private:
                                   &outLength, SQL_DRIVER_NOPROMPT);
         }
         if (!SQL_SUCCEEDED(rc)) {
-            ShowSqlErrors(m_prompt, rc, SQL_HANDLE_DBC, m_odbc.dbc);
+            TellSqlErrors(m_told, rc, SQL_HANDLE_DBC, m_odbc.dbc);
             return false;
         }
         m_odbc.connected = true;
@@ -309,12 +306,12 @@ private:
     {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_odbc.dbc, &m_odbc.stmt))) {
             m_odbc.stmt = SQL_NULL_HSTMT;
-            ShowSqlErrors(m_prompt, SQL_ERROR, SQL_HANDLE_DBC, m_odbc.dbc);
+            TellSqlErrors(m_told, SQL_ERROR, SQL_HANDLE_DBC, m_odbc.dbc);
             return false;
         }
         std::string statement = OdbcOutgoing("select * from " + QuoteOdbcIdentifier(m_odbc.dbc, sourceTable));
         SQLRETURN rc = SQLExecDirect(m_odbc.stmt, reinterpret_cast<SQLCHAR*>(statement.data()), SQL_NTS);
-        if (rc != SQL_SUCCESS) ShowSqlErrors(m_prompt, rc, SQL_HANDLE_STMT, m_odbc.stmt);
+        if (rc != SQL_SUCCESS) TellSqlErrors(m_told, rc, SQL_HANDLE_STMT, m_odbc.stmt);
         return SQL_SUCCEEDED(rc);
     }
 
@@ -326,7 +323,7 @@ private:
         // A script's change made while the rows go into the copy would be lost with the table.
         CString busy;
         if (!ShareTableForRebuild(m_targetPath, m_hold, &busy)) {
-            m_prompt.AskText(busy, MB_OK | MB_ICONEXCLAMATION);
+            m_told.Tell(busy, NoticeKind::Warning);
             return false;
         }
         errno = 0;
@@ -338,13 +335,13 @@ private:
             CString text;
             text.Format("Can not open database file: %s ", m_targetPath.c_str());
             if (err) text += CString("\n") + std::strerror(err);
-            m_prompt.AskText(text, MB_OK);
+            m_told.Tell(text);
             return false;
         }
         m_target = TableOpen(m_code, m_side);
         if (!m_target) {
             RemoveTableFiles(m_side);
-            m_prompt.AskText(LibraryErrorText(m_code, m_code.errorCode), MB_OK);
+            m_told.Tell(LibraryErrorText(m_code, m_code.errorCode));
             return false;
         }
         if (m_empty) {
@@ -524,7 +521,7 @@ private:
         if (m_failure.IsEmpty() && !ReplaceTableFiles(m_side, m_targetPath, &why, &m_hold)) m_failure = why;
         if (!m_failure.IsEmpty()) {
             RemoveTableFiles(m_side);
-            m_prompt.AskText(m_failure, MB_OK | MB_ICONEXCLAMATION);
+            m_told.Tell(m_failure, NoticeKind::Warning);
             return false;
         }
         return true;
@@ -533,7 +530,8 @@ private:
     const CString& m_dataFolder;
     const CString& m_targetTable;
     const CString m_targetPath;
-    CUserPrompt& m_prompt;
+    CUserRequests& m_requests;
+    CUserResult m_told;
     const bool m_deleteAll;
     const std::function<void(long)>& m_progress;
     Code4& m_code;
@@ -566,18 +564,20 @@ private:
 
 } // namespace
 
-BOOL CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString connect, const CString& targetTable,
-                                const std::vector<CString>& connections)
+CUserResult CDataImportRun::ImportData(CString dataSource, CString sourceTable, CString connect,
+                                       const CString& targetTable, const std::vector<CString>& connections)
 {
     m_written = 0;
     m_conversionMessages.clear();
-    CImportJob job(m_strDataFolder, targetTable, m_prompt, m_bDeleteAll, m_progress);
-    if (!job.Run(dataSource, sourceTable, connect, connections)) return FALSE;
+    CImportJob job(m_strDataFolder, targetTable, m_requests, m_bDeleteAll, m_progress);
+    const bool imported = job.Run(dataSource, sourceTable, connect, connections);
+    CUserResult told = job.TakeTold();
+    if (!imported) return told.Fail();
     m_written = job.Written();
     m_conversionMessages = job.Messages();
     for (const CString& message : m_conversionMessages)
-        m_prompt.AskText(message, MB_OK | MB_ICONINFORMATION);
-    return TRUE;
+        told.Tell(message, NoticeKind::Information);
+    return told;
 }
 
 std::vector<CString> MapExactFields(const std::vector<CString>& sourceColumns, const std::vector<CString>& targetFields)

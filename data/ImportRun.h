@@ -13,29 +13,37 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
-class CUserPrompt;
+// The target table holds records and the run was to empty it first: whether it does.
+enum class EmptyTable { Empty, Keep };
+struct CEmptyTableRequest : CUserDecision<CEmptyTableRequest, EmptyTable>
+{
+    explicit CEmptyTableRequest(const CString& path) : CUserDecision(EmptyTable::Keep), table(path) {}
+    CString table; // the table's path
+};
 
 class CDataImportRun
 {
 public:
-    // `dataFolder` is the web's table folder, ending in "/". The run's questions (empty the
-    // table first?) and messages go to `prompt`, which outlives the run.
-    CDataImportRun(const CString& dataFolder, CUserPrompt& prompt);
+    // `dataFolder` is the web's table folder, ending in "/". Whether to empty the table first is
+    // decided by `requests`, which outlive the run; what it tells comes back from ImportData.
+    CDataImportRun(const CString& dataFolder, CUserRequests& requests);
 
     // The check box "Delete All Records From Destination Table Before Adding Records From Import
-    // Table": the run asks before it empties the table.
+    // Table": the run decides before it empties the table.
     void SetDeleteAllFirst(bool deleteAll) { m_bDeleteAll = deleteAll; }
     // Called once per record read, with the count so far (the progress bar steps with it).
     void SetProgress(std::function<void(long)> progress) { m_progress = std::move(progress); }
 
     // Connects to the data source by name, or by the connect string when the name does not
-    // connect (or is empty). TRUE when every row was imported.
-    BOOL ImportData(CString dataSource, CString sourceTable, CString connect, const CString& targetTable,
-                    const std::vector<CString>& connections);
+    // connect (or is empty). ok when every row was imported; its notices say why not, and which
+    // values were cut or left out.
+    CUserResult ImportData(CString dataSource, CString sourceTable, CString connect, const CString& targetTable,
+                           const std::vector<CString>& connections);
 
     long GetRecordsWritten() const { return m_written; }
-    // The messages about values that were cut or left out (already told).
+    // The messages about values that were cut or left out (also among ImportData's notices).
     const std::vector<CString>& GetConversionMessages() const { return m_conversionMessages; }
 
     // A connection line's source and target names; false for a line without "<".
@@ -45,7 +53,7 @@ public:
 
 private:
     CString m_strDataFolder;
-    CUserPrompt& m_prompt;
+    CUserRequests& m_requests;
     bool m_bDeleteAll = false;
     std::function<void(long)> m_progress;
     long m_written = 0;

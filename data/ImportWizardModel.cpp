@@ -75,15 +75,17 @@ CString CImportSourceModel::ConnectionForDatabaseFile(const CString& path, const
 
 // ---- target ----
 
-void CImportTargetModel::Fill(CUserPrompt& prompt)
+CUserResult CImportTargetModel::Fill()
 {
+    CUserResult told;
     m_tables = ListTablesInFolder(m_strFolder);
     if (m_tables.empty() && !FolderHasTables(m_strFolder)) {
         CString text;
         text.Format("No database files found in %s", m_strFolder.c_str());
-        prompt.AskText(text, MB_OK);
+        told.Tell(text);
     }
     m_table = m_tables.empty() ? CString() : m_tables.front();
+    return told;
 }
 
 CString CImportTargetModel::GetDataSourceName() const
@@ -109,7 +111,7 @@ CString CImportMappingModel::TypeOfLetter(char letter)
 }
 
 void CImportMappingModel::Refresh(const CImportSourceModel& source, const CImportTargetModel& target,
-                                  CUserPrompt& prompt)
+                                  CUserRequests& requests)
 {
     const CString keys[5] = {source.GetDataSourceName(), source.GetTableQualifier(), source.GetTableName(),
                              target.GetDataSourceName(), target.GetTableName()};
@@ -123,7 +125,7 @@ void CImportMappingModel::Refresh(const CImportSourceModel& source, const CImpor
     for (int i = 0; i < 5; ++i)
         m_keys[i] = keys[i];
     m_loaded = true;
-    if (!sourceSame) LoadSource(source, prompt);
+    if (!sourceSame) LoadSource(source, requests);
     if (!targetSame) LoadTarget(target);
     m_connections.clear();
     ClearSelection();
@@ -131,7 +133,7 @@ void CImportMappingModel::Refresh(const CImportSourceModel& source, const CImpor
     m_canAdd = m_canRemove = false;
 }
 
-bool CImportMappingModel::LoadSource(const CImportSourceModel& source, CUserPrompt& prompt)
+bool CImportMappingModel::LoadSource(const CImportSourceModel& source, CUserRequests& requests)
 {
     m_source.clear();
     CDatabase* database = source.GetDatabase();
@@ -154,7 +156,7 @@ bool CImportMappingModel::LoadSource(const CImportSourceModel& source, CUserProm
             for (columns.MoveFirst(); !columns.IsEOF(); columns.MoveNext()) {
                 int width =
                     ImportColumnWidth(columns.m_nDataType, columns.m_strColumnName, 0, columns.m_nLength,
-                                      [&prompt](const CString& column) { return AskLongerColumn(prompt, column); });
+                                      [&requests](const CString& column) { return AskLongerColumn(requests, column); });
                 if (width < 0) return false;
                 m_source.push_back({columns.m_strColumnName, ImportTypeDescription(columns.m_nDataType), width});
             }

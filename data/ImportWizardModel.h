@@ -8,8 +8,7 @@
 
 #include "data/ImportCatalog.h"
 #include "platform/core/CString.h"
-
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 // One listed column: name, type description and width.
 struct CImportColumn
@@ -63,8 +62,8 @@ public:
     // `dataFolder` is the web's table folder, ending in "/".
     explicit CImportTargetModel(const CString& dataFolder) : m_strFolder(dataFolder) {}
     // Lists the data tables; "No database files found in %s" when the folder has no table file
-    // at all (told to `prompt`). The first is chosen.
-    void Fill(CUserPrompt& prompt);
+    // at all (the result tells it). The first is chosen.
+    CUserResult Fill();
     void SelectTable(const CString& name) { m_table = name; }
 
     const std::vector<CString>& Tables() const { return m_tables; }
@@ -85,7 +84,8 @@ class CImportMappingModel
 public:
     // Reloads what the choices of the first two pages changed (all lists the first time). A
     // reloaded list empties the connections.
-    void Refresh(const CImportSourceModel& source, const CImportTargetModel& target, CUserPrompt& prompt);
+    // A source column longer than a field is cut only as `requests` decide.
+    void Refresh(const CImportSourceModel& source, const CImportTargetModel& target, CUserRequests& requests);
 
     const std::vector<CImportColumn>& SourceColumns() const { return m_source; }
     const std::vector<CImportColumn>& TargetFields() const { return m_target; }
@@ -109,7 +109,7 @@ public:
     static CString TypeOfLetter(char letter);
 
 private:
-    bool LoadSource(const CImportSourceModel& source, CUserPrompt& prompt);
+    bool LoadSource(const CImportSourceModel& source, CUserRequests& requests);
     void LoadTarget(const CImportTargetModel& target);
     void ClearSelection();
     void Recompose();

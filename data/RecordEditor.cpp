@@ -65,11 +65,6 @@ bool IsCalendarDate(const CString& text)
 
 } // namespace
 
-CUserPrompt& CRecordEditorHooks::Prompt()
-{
-    return DefaultAnswerPrompt();
-}
-
 CRecordEditor::CRecordEditor(Code4& code, CRecordEditorHooks* hooks)
     : m_code(&code), m_hooks(hooks ? hooks : &m_defaultHooks), m_clock(LocalNow), m_random(TimeSeededRandom)
 {
@@ -102,8 +97,14 @@ bool CRecordEditor::Open(const CString& tablePath, const CString& tableName, con
     if (dot > 6) m_strCaption = m_strCaption.Left(dot);
     char today[40];
     std::snprintf(today, sizeof today, "%04d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    const size_t warningsBefore = warnings ? warnings->size() : 0;
     m_fields = DescribeTableFields(m_table, tablePath, dbFolder, today, m_hooks, warnings);
-    SettleSystemFields();
+    // A next number that cannot be read was always told first, while the table opened.
+    const CUserResult told = SettleSystemFields();
+    if (warnings) {
+        const std::vector<CString> texts = told.Texts();
+        warnings->insert(warnings->begin() + static_cast<long>(warningsBefore), texts.begin(), texts.end());
+    }
     m_nRecordCount = TableRecordCount(m_table);
     if (m_nRecordCount > 0)
         First();
@@ -128,8 +129,9 @@ bool CRecordEditor::Close(CString* why)
     return ok;
 }
 
-void CRecordEditor::SettleSystemFields()
+CUserResult CRecordEditor::SettleSystemFields()
 {
+    CUserResult told;
     auto isSystem = [this](int i, const char* name) {
         return FieldCount() >= i && m_fields[static_cast<size_t>(i)].bSystem &&
                m_fields[static_cast<size_t>(i)].strFieldName.CompareNoCase(name) == 0;
@@ -141,8 +143,9 @@ void CRecordEditor::SettleSystemFields()
     } else if (m_bTimestamp) {
         m_bAutoNumber = false;
     } else {
-        m_dNextNumber = GetHighestFieldValue(m_strTablePath, "ID", m_hooks->Prompt());
+        m_dNextNumber = GetHighestFieldValue(m_strTablePath, "ID", told);
     }
+    return told;
 }
 
 const CString& CRecordEditor::GetCheckedValue(int i) const

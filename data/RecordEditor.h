@@ -9,7 +9,7 @@
 
 #include "data/RecordFields.h"
 
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 class Code4;
 class Data4;
 
@@ -23,8 +23,6 @@ public:
     virtual int CanDeleteRecord() { return 1; }
     // A field's checked or default value; null for the field's own.
     virtual const CString* GetCheckedValue(int /*field*/) { return nullptr; }
-    // Who is told when the table's next number cannot be read; by default nobody.
-    virtual CUserPrompt& Prompt();
 };
 
 // The outcome of a write or delete, with the reason shown to the user when it did not happen.
@@ -51,7 +49,8 @@ public:
 
     // Opens the table at `tablePath` and describes its fields; `tableName` is the name the user
     // chose (the users-table rules test it), `dbFolder` the web's table folder. False with the
-    // library's reason in `why`. Warnings (an option table that cannot be read) go to `warnings`.
+    // library's reason in `why`. Warnings (a next number that cannot be read, an option table that
+    // cannot be read) go to `warnings`.
     bool Open(const CString& tablePath, const CString& tableName, const CString& dbFolder, CString* why,
               std::vector<CString>* warnings = nullptr);
     // Packs the table when records were marked for deletion, then closes it. A failed pack keeps
@@ -115,7 +114,7 @@ public:
     CString DeletedText() const; // the deletion marker, or empty
 
 private:
-    void SettleSystemFields();
+    CUserResult SettleSystemFields();
     // Checks every value against its field and stores it in the record buffer. Nothing is
     // stored when a value does not fit.
     RecordResult StoreFieldsInRecord();

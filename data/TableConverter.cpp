@@ -366,10 +366,15 @@ int CTableConverter::TableExists()
 
 int CTableConverter::ConfirmOverwrite()
 {
-    CString file = GetFolder() + GetName() + "." + LoadResString(304);
-    CString text;
-    text.Format(LoadResString(61473), file.c_str());
-    return m_pPrompt && m_pPrompt->AskText(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
+    const CString file = GetFolder() + GetName() + "." + LoadResString(304);
+    return m_pRequests && Decide(*m_pRequests, COverwriteTableRequest(file), m_told) == OverwriteTable::Replace ? 1 : 0;
+}
+
+CUserResult CTableConverter::TakeNotices()
+{
+    CUserResult told = std::move(m_told);
+    m_told = CUserResult();
+    return told;
 }
 
 int CTableConverter::CreateTable(const char* folder, int mode)
@@ -446,7 +451,7 @@ int CTableConverter::RestructureFrom(const char* newPath, const char* oldPath)
     TableClose(source);
     m_table = nullptr;
     if (!complete || newCount != oldCount || !ReplaceTableFiles(newPath, oldPath, nullptr, &hold)) {
-        if (m_pPrompt) m_pPrompt->AskText(LoadResString(61474), MB_OK);
+        m_told.Tell(LoadResString(61474));
         return 0;
     }
     return 1;
@@ -460,7 +465,7 @@ int CTableConverter::CopyRecordsFromRecordset(CFldContent& recordset)
     m_table = TableOpen(code, TablePath());
     if (code.errorCode < 0 || !m_table) {
         m_table = nullptr;
-        if (m_pPrompt) m_pPrompt->AskText(LoadResString(61472), MB_OK);
+        m_told.Tell(LoadResString(61472));
         return 0;
     }
     // Each column goes to the field its companion names, when the table has one.

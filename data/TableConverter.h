@@ -14,9 +14,9 @@
 
 #include "data/TableDef.h"
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 class CFldContent;
-class CUserPrompt;
 class Data4;
 class Field4;
 class Field4info;
@@ -74,6 +74,14 @@ void NoteStoredValue(std::vector<CConversionNote>& notes, const CString& column,
 // The messages of the notes, one text per column that had any.
 std::vector<CString> ConversionMessages(const std::vector<CConversionNote>& notes);
 
+// A table of the converter's name stands in the folder: whether it is replaced.
+enum class OverwriteTable { Replace, Keep };
+struct COverwriteTableRequest : CUserDecision<COverwriteTableRequest, OverwriteTable>
+{
+    explicit COverwriteTableRequest(const CString& path) : CUserDecision(OverwriteTable::Keep), file(path) {}
+    CString file; // the table's file
+};
+
 class CTableConverter : public CTableDef
 {
 public:
@@ -86,10 +94,11 @@ public:
 
     CFieldDef& FieldAt(int i) { return GetField(i); }
 
-    // Who is asked before an existing table is replaced, and told when records cannot be
-    // carried over or the table does not open. Without one nothing is told and an existing
-    // table is never replaced.
-    void SetPrompt(CUserPrompt* prompt) { m_pPrompt = prompt; }
+    // Who decides whether an existing table is replaced; without one it never is.
+    void SetRequests(CUserRequests* requests) { m_pRequests = requests; }
+    // What the steps so far have to tell (records that could not be carried over, a table that
+    // does not open), handed over.
+    CUserResult TakeNotices();
     // Mode 2 rebuilds the existing table in the folder to the definition; any other mode
     // creates it (asking before an existing table is replaced). 1 on success.
     virtual int CreateTable(const char* folder, int mode);
@@ -118,5 +127,6 @@ private:
 
     Data4* m_table = nullptr;
     std::vector<CConversionNote> m_notes;
-    CUserPrompt* m_pPrompt = nullptr;
+    CUserRequests* m_pRequests = nullptr;
+    CUserResult m_told;
 };

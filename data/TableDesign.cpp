@@ -33,65 +33,60 @@ bool IsKindKeptBySystem(const CDataDictionaryRow& row)
     return kind.CompareNoCase("System") == 0 || kind.CompareNoCase("Query") == 0 || kind.CompareNoCase("Hidden") == 0;
 }
 
-void Report(CUserPrompt& prompt, const char* format, const CString& value)
+CString Formatted(const char* format, const CString& value)
 {
     CString text;
     text.Format(format, value.str().c_str());
-    prompt.AskText(text, MB_OK);
+    return text;
 }
 
 } // namespace
 
-CTableDesign::CTableDesign(const CString& folder, int mode, CUserPrompt& prompt)
-    : m_strFolder(folder), m_nMode(mode), m_prompt(prompt)
+CTableDesign::CTableDesign(const CString& folder, int mode, CUserRequests& requests)
+    : m_strFolder(folder), m_nMode(mode), m_requests(requests)
 {
     if (!m_strFolder.IsEmpty() && m_strFolder.Right(1) != "/") m_strFolder += "/";
 }
 
 CTableDesign::~CTableDesign() = default;
 
-int CTableDesign::OpenOwnDictionary(const CString& tableName)
+CUserResult CTableDesign::OpenOwnDictionary(const CString& tableName)
 {
+    CUserResult told;
     if (m_nMode == kModifyExisting) {
-        CString base = GetBaseTableName(tableName, m_prompt);
-        if (base.IsEmpty()) return 0;
+        CString base = GetBaseTableName(tableName, told);
+        if (base.IsEmpty()) return told.Fail();
         m_strDictionaryPath = m_strFolder + base + "_DEF.dbf";
     } else {
         m_strDictionaryPath = m_strFolder + "TEMP_DEF_DEF.dbf";
     }
     m_ownedRows = std::make_unique<CDataDictionaryRowArray>();
     m_ownedDictionary = std::make_unique<CDataDictionary>(m_ownedRows.get(), m_strDictionaryPath);
-    m_ownedDictionary->TellNotices(m_prompt);
+    told.Take(m_ownedDictionary->TakeNotices());
     m_pFieldRows = m_ownedRows.get();
     m_pDictionary = m_ownedDictionary.get();
     m_bDictionaryPresent = m_pDictionary->HasDictionaryFile();
     m_bDictionaryBacked = 1;
     if (m_nMode == kModifyExisting) {
-        CString tablePath = m_strFolder + GetBaseTableName(tableName, m_prompt) + ".dbf";
+        CString tablePath = m_strFolder + GetBaseTableName(tableName) + ".dbf";
         // A table that does not open is never designed over: its rebuild could carry nothing.
-        if (!CanOpenDbfTable(tablePath)) {
-            Report(m_prompt, LoadResString(61712), tablePath);
-            return 0;
-        }
+        if (!CanOpenDbfTable(tablePath)) return told.Tell(Formatted(LoadResString(61712), tablePath)).Fail();
         if (!m_bDictionaryPresent) {
             // Without a dictionary the design starts from the table's own columns, so a rebuild
             // keeps every one of them; the dictionary is written at once.
-            if (!BuildRowsFromTable(tablePath)) {
-                Report(m_prompt, LoadResString(61712), tablePath);
-                return 0;
-            }
+            if (!BuildRowsFromTable(tablePath)) return told.Tell(Formatted(LoadResString(61712), tablePath)).Fail();
             const int created = m_pDictionary->CreateDictionaryFile(tablePath);
-            m_pDictionary->TellNotices(m_prompt);
+            told.Take(m_pDictionary->TakeNotices());
             if (created == 0) {
                 m_bDictionaryCreatedHere = 1;
                 m_bDictionaryPresent = 1;
             } else {
-                Report(m_prompt, "Unable to create and fill datadictionary file:\n(%s)", m_strDictionaryPath);
+                told.Tell(Formatted("Unable to create and fill datadictionary file:\n(%s)", m_strDictionaryPath));
             }
         }
     }
     FillFieldList();
-    return 1;
+    return told;
 }
 
 int CTableDesign::BuildRowsFromTable(const CString& tablePath)
@@ -130,14 +125,14 @@ int CTableDesign::BuildRowsFromTable(const CString& tablePath)
 void CTableDesign::OnCancel()
 {
     if (!m_bDictionaryCreatedHere) return;
-    RemoveTableFiles(GetBaseTableName(m_strDictionaryPath, m_prompt) + "_DEF");
+    RemoveTableFiles(GetBaseTableName(m_strDictionaryPath) + "_DEF");
     m_bDictionaryCreatedHere = 0;
 }
 
 CString CTableDesign::GetTableName() const
 {
     if (m_nMode != kModifyExisting || m_strDictionaryPath.IsEmpty()) return CString();
-    return FileNameOf(GetBaseTableName(m_strDictionaryPath, m_prompt));
+    return FileNameOf(GetBaseTableName(m_strDictionaryPath));
 }
 
 void CTableDesign::UseSuppliedRows(CDataDictionaryRowArray* rows, CDataDictionary* dictionary, int dictionaryPresent)
@@ -251,36 +246,31 @@ void CTableDesign::ListOptionRows()
         if (IsOptionRow(*(*m_pFieldRows)[i])) m_list.push_back(*(*m_pFieldRows)[i]);
 }
 
-int CTableDesign::OnOK(const CString& tableName)
+CUserResult CTableDesign::OnOK(const CString& tableName)
 {
     PromoteAddedRows();
     ApplyRowStatuses();
     ApplyFieldOrder();
     ListOptionRows();
-    if (!m_bDictionaryBacked) return 0;
+    if (!m_bDictionaryBacked) return CUserResult().Fail();
 
     if (m_nMode != kModifyExisting) {
         CString name = Trimmed(tableName);
-        if (name.IsEmpty()) return 0;
+        if (name.IsEmpty()) return CUserResult().Fail();
         // The name becomes a file name beside the other tables. A new design never takes the
         // name of a table that exists: it would rebuild that table from the new fields.
         TableNameCheck check = CheckNewTableName(m_strFolder, name);
-        if (check.result == TableNameCheck::kReserved) {
-            Report(m_prompt, LoadResString(61701), name);
-            return 0;
-        }
-        if (check.result != TableNameCheck::kAccepted) {
-            m_prompt.AskText(check.message, MB_OK);
-            return 0;
-        }
+        if (check.result == TableNameCheck::kReserved)
+            return CUserResult().Tell(Formatted(LoadResString(61701), name)).Fail();
+        if (check.result != TableNameCheck::kAccepted) return CUserResult().Tell(check.message).Fail();
         m_strDictionaryPath = m_strFolder + name + ".dbf";
     }
-    int committed = CommitDesign();
-    if (committed && m_nMode == kCreateNew) m_prompt.AskText("Table was created successfully.", MB_OK);
+    CUserResult committed = CommitDesign();
+    if (committed.ok() && m_nMode == kCreateNew) committed.Tell("Table was created successfully.");
     return committed;
 }
 
-int CTableDesign::CheckDesignNames()
+CUserResult CTableDesign::CheckDesignNames()
 {
     std::vector<CString> names;
     for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
@@ -290,33 +280,31 @@ int CTableDesign::CheckDesignNames()
         bool twice = false;
         for (const CString& seen : names)
             if (seen.CompareNoCase(name) == 0) twice = true;
-        if (twice || !IsValidFieldName(name)) {
-            Report(m_prompt, LoadResString(61702), name);
-            return 0;
-        }
+        if (twice || !IsValidFieldName(name)) return CUserResult().Tell(Formatted(LoadResString(61702), name)).Fail();
         names.push_back(name);
     }
-    return 1;
+    return {};
 }
 
-int CTableDesign::CommitDesign()
+CUserResult CTableDesign::CommitDesign()
 {
+    CUserResult told;
     CString path = m_strDictionaryPath;
-    CString base = GetBaseTableName(path, m_prompt);
-    if (base.IsEmpty()) return 0;
-    if (!CheckDesignNames()) return 0;
+    CString base = GetBaseTableName(path, told);
+    if (base.IsEmpty()) return told.Fail();
+    told.Take(CheckDesignNames());
+    if (!told.ok()) return told;
     bool existed = TableExists(base) != 0;
     if (existed) {
         // A column leaves the table only through a "Delete" row: a design that does not list a
         // column (a dictionary that does not match its table) would silently lose its data.
         std::vector<CString> lost = m_pDictionary->ColumnsDroppedWithoutDelete(path);
-        m_pDictionary->TellNotices(m_prompt);
+        told.Take(m_pDictionary->TakeNotices());
         if (!lost.empty()) {
             CString names;
             for (const CString& name : lost)
                 names += (names.IsEmpty() ? "" : ", ") + name;
-            Report(m_prompt, LoadResString(61713), names);
-            return 0;
+            return told.Tell(Formatted(LoadResString(61713), names)).Fail();
         }
     }
 
@@ -324,25 +312,24 @@ int CTableDesign::CommitDesign()
     // rebuild leaves the old table and the dictionary that describes it.
     int dictionaryResult = 0;
     int tableResult = m_pDictionary->CommitTableAndDictionary(path, dictionaryResult);
-    m_pDictionary->TellNotices(m_prompt);
+    told.Take(m_pDictionary->TakeNotices());
     if (tableResult == 3) {
-        m_prompt.AskText("Can not modify table, a problem occurred when copying records.", MB_OK);
-        m_prompt.AskText("Unable to copy old records into new database. Severe", MB_OK);
+        told.Tell("Can not modify table, a problem occurred when copying records.");
+        told.Tell("Unable to copy old records into new database. Severe");
     } else if (tableResult != 0 && tableResult != -1) {
-        Report(m_prompt, "Unable to create and fill database file:\n(%s)", path);
+        told.Tell(Formatted("Unable to create and fill database file:\n(%s)", path));
     }
     if (dictionaryResult != 0 && dictionaryResult != CDataDictionary::kDictionaryNotWritten)
-        Report(m_prompt,
-               m_bDictionaryPresent ? "Unable to modify and fill datadictionary file:\n(%s)"
-                                    : "Unable to create and fill datadictionary file:\n(%s)",
-               path);
-    if (tableResult != 0 || dictionaryResult != 0) return 0;
+        told.Tell(Formatted(m_bDictionaryPresent ? "Unable to modify and fill datadictionary file:\n(%s)"
+                                                 : "Unable to create and fill datadictionary file:\n(%s)",
+                            path));
+    if (tableResult != 0 || dictionaryResult != 0) return told.Fail();
     m_bDictionaryPresent = 1;
     if (!existed && (m_nMode == kUseAsTemplate || m_nMode == kImport))
-        m_prompt.AskText("Table was created successfully.", MB_OK);
+        told.Tell("Table was created successfully.");
     else if (existed && m_nMode == kImport)
-        m_prompt.AskText("Table was imported successfully.", MB_OK);
-    return 1;
+        told.Tell("Table was imported successfully.");
+    return told;
 }
 
 int CTableDesign::TableExists(const CString& name)

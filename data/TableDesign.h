@@ -12,27 +12,60 @@
 #include "data/DataDictionaryRow.h"
 #include "data/FieldValidation.h"
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 class CColumns;
 class CFldContent;
-class CUserPrompt;
+
+// Removing the selected field: whether it goes. `stored` for a field of the stored table (the
+// web may rely on its name), `formField` for one a form offers choices of (only when stored).
+enum class RemoveField { Remove, Keep };
+struct CRemoveFieldRequest : CUserDecision<CRemoveFieldRequest, RemoveField>
+{
+    explicit CRemoveFieldRequest(const CString& name) : CUserDecision(RemoveField::Keep), field(name) {}
+    CString field;
+    bool stored = false;
+    bool formField = false;
+};
+
+// Modify of a field that holds data, or of a form's field: whether the change is made.
+enum class ChangeField { Change, Keep };
+// A stored field's change: which of its renaming, retyping and narrowing it makes.
+struct CChangeStoredFieldRequest : CUserDecision<CChangeStoredFieldRequest, ChangeField>
+{
+    CChangeStoredFieldRequest(const CString& from, const CString& to)
+        : CUserDecision(ChangeField::Keep), oldName(from), newName(to)
+    {
+    }
+    CString oldName, newName;
+    bool renamed = false;
+    bool retyped = false;
+    bool narrowed = false;
+};
+// A field a form offers choices of (its options rows follow a rename), named as it is entered.
+struct CChangeFormFieldRequest : CUserDecision<CChangeFormFieldRequest, ChangeField>
+{
+    explicit CChangeFormFieldRequest(const CString& name) : CUserDecision(ChangeField::Keep), field(name) {}
+    CString field;
+};
 
 class CTableDesign
 {
 public:
     enum Mode { kUseAsTemplate = 0, kCreateNew = 1, kModifyExisting = 2, kImport = 3 };
 
-    // folder ends in "/". What the design reports and asks (Remove's questions, a refused entry,
-    // the outcome of OK) goes to `prompt`, which outlives the design.
-    CTableDesign(const CString& folder, int mode, CUserPrompt& prompt);
+    // folder ends in "/". What the design cannot decide alone (Remove and Modify of a field that
+    // holds data) goes to `requests`, which outlive the design; what it tells comes back in the
+    // result of each step.
+    CTableDesign(const CString& folder, int mode, CUserRequests& requests);
     ~CTableDesign();
     CTableDesign(const CTableDesign&) = delete;
     CTableDesign& operator=(const CTableDesign&) = delete;
 
     // Opening a design on the dialog's own dictionary: mode 2 reads <table>_DEF.dbf of an
     // existing table; the other modes start from an empty design. The field list is filled
-    // from the rows.
-    int OpenOwnDictionary(const CString& tableName);
+    // from the rows. Fails when there is nothing to design over.
+    CUserResult OpenOwnDictionary(const CString& tableName);
     // Mode 2 on a table without a dictionary: one row per column of the table (ID and DATETIME
     // kept by the system, the others the user's), numbered by their column so that changes carry
     // the data over. 0 when the table does not open.
@@ -56,28 +89,29 @@ public:
     int FieldNameExists(const CString& name) const;
     int HasPrimaryKey() const;
     int HasAutoNumberField() const;
-    // mode 0 Add, 1 Modify (of the selected list row); 1 when the entry may be taken.
-    int ValidateFieldEntry(CFieldEntry& entry, int mode);
+    // mode 0 Add, 1 Modify (of the selected list row); ok when the entry may be taken.
+    CUserResult ValidateFieldEntry(CFieldEntry& entry, int mode);
 
     // Add: appends the entry as a list row (and a mirrored field row when the design is backed
-    // by the dialog's own dictionary); 1 when it was taken.
-    int OnAdd(CFieldEntry& entry);
+    // by the dialog's own dictionary); ok when it was taken.
+    CUserResult OnAdd(CFieldEntry& entry);
     // Use Table As Template and Import Table: one field per column of an ODBC table's column
     // catalogue (opened), in its order. A column whose name cannot be a field name (too long, or
     // with other characters) is renamed through `rename` (false cancels the whole load); a text
     // column longer than a field is cut after asking. `content` records each column with its
     // field name for the import of the data. 1 when every column was loaded.
     int LoadOdbcColumns(CColumns& columns, CFldContent* content, const std::function<bool(CString&)>& rename);
-    // Import Table, once the table is made: the source's rows into it, with the messages of the
-    // import told to `prompt`. 1 when the rows were copied.
-    static int ImportSourceRows(CFldContent& content, const CString& folder, const CString& table, CUserPrompt& prompt);
-    // Modify: writes the entry back into the selected list row; 1 when it was taken.
-    int OnModify(CFieldEntry& entry);
+    // Import Table, once the table is made: the source's rows into it (a table of the name is
+    // replaced only as `requests` decide); ok when the rows were copied.
+    static CUserResult ImportSourceRows(CFldContent& content, const CString& folder, const CString& table,
+                                        CUserRequests& requests);
+    // Modify: writes the entry back into the selected list row; ok when it was taken.
+    CUserResult OnModify(CFieldEntry& entry);
     // Selecting a list row loads its field into the entry; a row the user may not alter
     // (system, option, hidden, query) clears the entry instead and gives 0.
     int LoadSelectedRow(CFieldEntry& entry) const;
-    // Remove: asks, marks the field's rows and takes it out of the list; 1 when removed.
-    int OnRemove();
+    // Remove: decides, then marks the field's rows and takes it out of the list; true when removed.
+    bool OnRemove();
     // Move Up and Move Down of the selected list row; 1 when it moved (it stays selected).
     int OnMoveUp();
     int OnMoveDown();
@@ -107,10 +141,10 @@ public:
 
     // OK: folds the list into the rows and, for a design on the dialog's own dictionary,
     // commits it; `tableName` is the name given in the Table Name dialog (modes 0, 1, 3; an
-    // empty one writes nothing). 1 when the design was committed.
-    int OnOK(const CString& tableName = CString());
-    // Writes the table and its dictionary; reports failures. 1 when both were written.
-    int CommitDesign();
+    // empty one writes nothing). ok when the design was committed.
+    CUserResult OnOK(const CString& tableName = CString());
+    // Writes the table and its dictionary; ok when both were written.
+    CUserResult CommitDesign();
     static int TableExists(const CString& name);
 
     // Access for the dialog and for tests.
@@ -132,12 +166,12 @@ private:
     int FindListRowFor(const CDataDictionaryRow& row) const;
     void WriteEntryColumns(CDataDictionaryRow& row, CFieldEntry& entry);
     // Names that would break the table: empty, too long, outside the allowed characters, twice.
-    int CheckDesignNames();
+    CUserResult CheckDesignNames();
     int SwapListRows(int from, int to);
 
     CString m_strFolder;
     int m_nMode;
-    CUserPrompt& m_prompt;
+    CUserRequests& m_requests;
     int m_bDictionaryBacked = 0;
     int m_bDictionaryPresent = 0;
     int m_bImporting = 0;

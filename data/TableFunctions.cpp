@@ -30,10 +30,10 @@ CString GetBaseTableName(const char* name)
     return text;
 }
 
-CString GetBaseTableName(const char* name, CUserPrompt& prompt)
+CString GetBaseTableName(const char* name, CUserResult& told)
 {
     if (!name || !*name) {
-        prompt.AskText("Unable to locate internal filename for database modification. Severe", MB_OK);
+        told.Tell("Unable to locate internal filename for database modification. Severe");
         return CString();
     }
     return GetBaseTableName(name);
@@ -106,18 +106,26 @@ void AssignField4Value(Field4* field, const char* text)
 
 double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserPrompt& prompt)
 {
+    CUserResult told;
+    const double value = GetHighestFieldValue(tableName, fieldName, told);
+    prompt.Tell(told);
+    return value;
+}
+
+double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserResult& told)
+{
     CString name(tableName);
     if (!EndsWithNoCase(name, ".dbf")) name.Format("%s.dbf", tableName ? tableName : "");
     Code4 code;
     LibraryInit(code, 0, 6200);
     Data4* table = TableOpen(code, name);
     if (!table) {
-        prompt.AskText(LibraryErrorText(code, code.errorCode), MB_OK);
+        told.Tell(LibraryErrorText(code, code.errorCode));
         return 0;
     }
     Field4* field = TableFieldByName(table, fieldName);
     if (!field) {
-        prompt.AskText(LibraryErrorText(code, code.errorCode), MB_OK);
+        told.Tell(LibraryErrorText(code, code.errorCode));
         TableClose(table);
         return 0;
     }

@@ -4,7 +4,7 @@
 
 #include "platform/core/CString.h"
 
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 class Field4;
 
@@ -14,8 +14,9 @@ extern const char* const kAllowedNameChars;
 // The table name without ".dbf", "_def.dbf" or "_def" (any case). An empty name gives the empty
 // text.
 CString GetBaseTableName(const char* name);
-// The same, for a name the caller must have: an empty one is told to `prompt` as a severe fault.
-CString GetBaseTableName(const char* name, CUserPrompt& prompt);
+// The same, for a name the caller must have: an empty one adds a severe fault to the notices of
+// the caller's step.
+CString GetBaseTableName(const char* name, CUserResult& told);
 // 1 when the name ends in "_def" or "_def.dbf" (any case).
 int IsDictionaryName(const char* name);
 // 1 when the table opens on the shared library object (used as "the table exists").
@@ -29,7 +30,9 @@ char GetTypeLetterOfName(const char* typeName);
 void AssignField4Value(Field4* field, const char* text);
 
 // The next free number of a counter column: one more than the highest value the column holds
-// (1 for an empty table); 0 after a failure, which is told to `prompt`.
+// (1 for an empty table); 0 after a failure, which is added to the notices of the caller's step.
+double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserResult& told);
+// The same, telling a failure to `prompt` (for callers still speaking through one).
 double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserPrompt& prompt);
 
 // Replaces the characters of `name` outside `charSet` (inside it when the set is exactly "^") by

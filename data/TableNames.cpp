@@ -107,10 +107,10 @@ CString TableOfFile(const CString& fileName)
 
 } // namespace
 
-CString TableNameFromFile(const CString& fileName, CUserPrompt& prompt)
+CString TableNameFromFile(const CString& fileName, CUserResult& told)
 {
     if (fileName.IsEmpty()) {
-        prompt.AskText("Unable to locate internal filename for database modification. Severe", MB_OK);
+        told.Tell("Unable to locate internal filename for database modification. Severe");
         return CString();
     }
     return TableOfFile(fileName);

@@ -8,7 +8,7 @@
 
 #include "platform/core/CString.h"
 
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 // Longest path (folder and name, without extension) a table may have.
 enum { kMaxTablePathLength = 128 };
@@ -38,8 +38,9 @@ struct TableNameCheck
 TableNameCheck CheckNewTableName(const CString& folder, const CString& name);
 
 // The table name of a file name: "x.dbf" gives "x", "x_def.dbf" and "x_def" give "x" (any case),
-// anything else is unchanged. An empty name is told to `prompt` and gives the empty text.
-CString TableNameFromFile(const CString& fileName, CUserPrompt& prompt);
+// anything else is unchanged. An empty name gives the empty text and adds a severe fault to the
+// notices of the caller's step.
+CString TableNameFromFile(const CString& fileName, CUserResult& told);
 
 // The tables of a folder: the names of its "*.dbf" files without extension, dictionaries left
 // out, sorted without regard to case.

@@ -86,7 +86,7 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     }
 
     m_dictionary = std::make_unique<CDataDictionary>(&m_rows, dataFolder + TableName() + "_def.dbf");
-    m_dictionary->TellNotices(prompt);
+    prompt.Tell(m_dictionary->TakeNotices());
     LoadFieldList();
     return TRUE;
 }
@@ -370,7 +370,7 @@ BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName, CUserP
     m_dictionary->SetDictionaryFile(CanOpenDbfTable(dictionaryPath));
     if (tableName.IsEmpty()) {
         const int result = m_dictionary->SaveDictionary(m_strDataFolder + base);
-        m_dictionary->TellNotices(prompt);
+        prompt.Tell(m_dictionary->TakeNotices());
         if (result == 0) return TRUE;
         CString text;
         text.Format(LoadResString(IDS_FORM_DICTIONARY_FAILED), dictionaryPath.c_str(), result);
@@ -381,7 +381,7 @@ BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName, CUserP
     // failure never leaves a dictionary that describes columns the table lacks.
     int dictionaryResult = 0;
     const int tableResult = m_dictionary->CommitTableAndDictionary(m_strDataFolder + base, dictionaryResult);
-    m_dictionary->TellNotices(prompt);
+    prompt.Tell(m_dictionary->TakeNotices());
     CString text;
     if (tableResult != 0) {
         text.Format(LoadResString(IDS_FORM_TABLE_FAILED), (m_strDataFolder + base + ".dbf").c_str(), tableResult);

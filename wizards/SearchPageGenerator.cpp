@@ -85,15 +85,12 @@ void WriteListSections(CPageWriter& out, const CSearchResultsChoices& choices)
 
 } // namespace
 
-int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                    const CWebIndexPage& page, CUserPrompt& prompt)
+CUserResult WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition& settings,
+                            const CString& webFolder, const CWebIndexPage& page)
 {
     CPageWriter out;
-    if (!out.Open(webFolder + page.GetHtmlFile(), FALSE)) {
-        prompt.AskText(out.GetError(), MB_OK);
-        prompt.AskString(IDS_SEARCH_PAGE_FAILED, MB_OK);
-        return 0;
-    }
+    if (!out.Open(webFolder + page.GetHtmlFile(), FALSE))
+        return CUserResult().Tell(out.GetError()).TellString(IDS_SEARCH_PAGE_FAILED).Fail();
 
     out.WriteHeaderMarker();
     out.WriteBody(kWhite);
@@ -138,11 +135,7 @@ int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition&
     out.WriteEndTag(kTagP);
     out.WriteLink(page.GetHtmlFile(), page.m_strTitle);
 
-    if (!out.Close()) {
-        // A page cut short by a failed write is not put in place; say why before the summary.
-        prompt.AskText(out.GetError(), MB_OK);
-        prompt.AskString(IDS_SEARCH_PAGE_FAILED, MB_OK);
-        return 0;
-    }
-    return 1;
+    // A page cut short by a failed write is not put in place; say why before the summary.
+    if (!out.Close()) return CUserResult().Tell(out.GetError()).TellString(IDS_SEARCH_PAGE_FAILED).Fail();
+    return {};
 }

@@ -9,10 +9,10 @@
 class CPageDefinition;
 class CSearchResultsChoices;
 class CWebIndexPage;
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 // Writes webFolder + the page's HTML file name, replacing it. The results format comes from the
-// settings object. Returns 1 when the page was written; 0, after the message "Failed to create
-// search HTML page" to `prompt`, when it could not be.
-int WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                    const CWebIndexPage& page, CUserPrompt& prompt);
+// settings object. Fails, telling why and then "Failed to create search HTML page", when the page
+// could not be written.
+CUserResult WriteSearchPage(const CSearchResultsChoices& choices, const CPageDefinition& settings,
+                            const CString& webFolder, const CWebIndexPage& page);

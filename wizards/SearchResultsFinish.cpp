@@ -10,51 +10,49 @@
 #include "wizards/SearchScriptGenerator.h"
 #include "wizards/WizardStrings.h"
 
-int GenerateSearchPages(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                        const CWebIndexPage& page, CUserPrompt& prompt)
+CUserResult GenerateSearchPages(const CSearchResultsChoices& choices, const CPageDefinition& settings,
+                                const CString& webFolder, const CWebIndexPage& page)
 {
-    const int pageWritten = WriteSearchPage(choices, settings, webFolder, page, prompt);
-    const int scriptWritten = WriteSearchScript(choices, settings, webFolder, page, prompt);
-    return pageWritten && scriptWritten ? 1 : 0;
+    CUserResult told = WriteSearchPage(choices, settings, webFolder, page);
+    return told.Take(WriteSearchScript(choices, settings, webFolder, page));
 }
 
 namespace {
 
-BOOL ReportWriteFailure(const CString& path, CUserPrompt& prompt)
+CUserResult WriteFailure(const CString& path)
 {
     CString text;
     text.Format(LoadResString(IDS_SEARCH_FILE_FAILED), path.c_str());
-    prompt.AskText(text, MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    return CUserResult().Tell(text, NoticeKind::Warning).Fail();
 }
 
 } // namespace
 
-BOOL CheckResultsPageName(const CWebIndexPage& page, CUserPrompt& prompt)
+CUserResult CheckResultsPageName(const CWebIndexPage& page)
 {
-    if (!GetResultsPageBase(page).IsEmpty()) return TRUE;
+    if (!GetResultsPageBase(page).IsEmpty()) return {};
     CString text;
     text.Format(LoadResString(IDS_SEARCH_NO_BASE), page.GetHtmlFile().c_str());
-    prompt.AskText(text, MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    return CUserResult().Tell(text, NoticeKind::Warning).Fail();
 }
 
-BOOL FinishSearchResults(CSearchResultsChoices& choices, const CString& webFolder, CWebIndexPage& page,
-                         CUserPrompt& prompt)
+CUserResult FinishSearchResults(CSearchResultsChoices& choices, const CString& webFolder, CWebIndexPage& page)
 {
-    if (!CheckResultsPageName(page, prompt)) return FALSE;
+    CUserResult named = CheckResultsPageName(page);
+    if (!named.ok()) return named;
     CPageDefinition settings(GetPageDataFileName(webFolder, page));
     SaveTableSettings(choices, settings);
     SaveFieldsSettings(choices, settings);
     SaveSortAndTotalsSettings(choices, settings);
-    if (!settings.Write()) return ReportWriteFailure(settings.m_strPath, prompt);
+    if (!settings.Write()) return WriteFailure(settings.m_strPath);
     // A page whose files are not all there is not made a results page; the generators have
     // said what failed.
-    if (!GenerateSearchPages(choices, settings, webFolder, page, prompt)) return FALSE;
+    CUserResult generated = GenerateSearchPages(choices, settings, webFolder, page);
+    if (!generated.ok()) return generated;
     const CWebIndexPage before = page;
     if (!RegisterResultsPages(webFolder, page)) {
         page = before;
-        return ReportWriteFailure(GetResultsIndexFileName(webFolder, page), prompt);
+        return generated.Take(WriteFailure(GetResultsIndexFileName(webFolder, page)));
     }
-    return TRUE;
+    return generated;
 }

@@ -192,24 +192,17 @@ void WriteGoSearch(CPageWriter& out, const CSearchResultsChoices& choices, BOOL 
 
 } // namespace
 
-int WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                      const CWebIndexPage& page, CUserPrompt& prompt)
+CUserResult WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinition& settings,
+                              const CString& webFolder, const CWebIndexPage& page)
 {
     CPageWriter out;
-    if (!out.Open(GetResultsScriptFileName(webFolder, page), FALSE)) {
-        prompt.AskText(out.GetError(), MB_OK);
-        prompt.AskString(IDS_RESULTS_SCRIPT_FAILED, MB_OK);
-        return 0;
-    }
+    if (!out.Open(GetResultsScriptFileName(webFolder, page), FALSE))
+        return CUserResult().Tell(out.GetError()).TellString(IDS_RESULTS_SCRIPT_FAILED).Fail();
     out.BeginServerBlock();
     WriteMain(out);
     WriteGoSearch(out, choices, GetResultsFormat(settings) == FORMAT_TABLE);
     out.EndServerBlock();
-    if (!out.Close()) {
-        // A script cut short by a failed write is not put in place; say why before the summary.
-        prompt.AskText(out.GetError(), MB_OK);
-        prompt.AskString(IDS_RESULTS_SCRIPT_FAILED, MB_OK);
-        return 0;
-    }
-    return 1;
+    // A script cut short by a failed write is not put in place; say why before the summary.
+    if (!out.Close()) return CUserResult().Tell(out.GetError()).TellString(IDS_RESULTS_SCRIPT_FAILED).Fail();
+    return {};
 }

@@ -8,10 +8,10 @@
 class CPageDefinition;
 class CSearchResultsChoices;
 class CWebIndexPage;
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 // Writes webFolder + the page's base name + ".quib", replacing it. The results format comes from
-// the settings object. Returns 1 when the script was written; 0, after the message "Failed to
-// create results HTML page", when it could not be.
-int WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinition& settings, const CString& webFolder,
-                      const CWebIndexPage& page, CUserPrompt& prompt);
+// the settings object. Fails, telling why and then "Failed to create results HTML page", when the
+// script could not be written.
+CUserResult WriteSearchScript(const CSearchResultsChoices& choices, const CPageDefinition& settings,
+                              const CString& webFolder, const CWebIndexPage& page);

@@ -183,8 +183,8 @@ CSortControls CSearchWizardModel::SortControls() const
     return SortControlsOf(m_choices);
 }
 
-BOOL CSearchWizardModel::Finish(CUserPrompt& prompt)
+CUserResult CSearchWizardModel::Finish()
 {
-    if (!m_pPage) return FALSE;
-    return FinishSearchResults(m_choices, m_strWebFolder, *m_pPage, prompt);
+    if (!m_pPage) return CUserResult().Fail();
+    return FinishSearchResults(m_choices, m_strWebFolder, *m_pPage);
 }

@@ -11,7 +11,7 @@
 
 class CPageDefinition;
 class CWebIndexPage;
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 // The tables a folder's "*.dbf" files make: a data file pairs with the dictionary whose name is
 // its own with "_def" before ".dbf", compared without regard to case. The result holds each
@@ -78,9 +78,9 @@ public:
     BOOL TotalsOptionsEnabled() const { return m_choices.HasTotals(); }
 
     // ---- finish ----
-    // The settings file, the page, its script and the page's registration. FALSE, with the
-    // failure told to `prompt` and the page not registered, when a file could not be written.
-    BOOL Finish(CUserPrompt& prompt);
+    // The settings file, the page, its script and the page's registration. Fails, telling why,
+    // with the page not registered, when a file could not be written.
+    CUserResult Finish();
 
 private:
     // The page's settings file, read afresh; FALSE when there is none.

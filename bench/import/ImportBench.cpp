@@ -77,16 +77,16 @@ void ImportNewTable(benchmark::State& state, const char* source)
         CColumns columns(&database);
         columns.m_strTableNameParam = source;
         columns.Open(CRecordset::forwardOnly);
-        CTableDesign design(data, CTableDesign::kImport, MessageBoxPrompt());
+        CTableDesign design(data, CTableDesign::kImport, UnansweredRequests());
         design.OpenOwnDictionary(CString());
         CFldContent content(source, &database);
         design.LoadOdbcColumns(columns, &content, [](CString&) { return false; });
-        if (!design.OnOK(source)) state.SkipWithError("the table was not created");
+        if (!design.OnOK(source).ok()) state.SkipWithError("the table was not created");
         std::vector<CString> lines;
         for (const CString& column : content.m_columnNames)
             lines.push_back(column + " <==> " + content.m_companions[column]);
-        CDataImportRun run(data, DefaultAnswerPrompt());
-        if (!run.ImportData("", source, connect, source, lines)) state.SkipWithError("the import failed");
+        CDataImportRun run(data, UnansweredRequests());
+        if (!run.ImportData("", source, connect, source, lines).ok()) state.SkipWithError("the import failed");
         written = run.GetRecordsWritten();
     }
     if (written != kRows) state.SkipWithError("not every row was imported");

@@ -1,5 +1,7 @@
 #include "data/ui/DataImportWizard.h"
 
+#include "data/ui/DataBoxes.h"
+
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -328,7 +330,7 @@ bool CDataImportTarget::BuildPage(wxWindow* parent)
 BOOL CDataImportTarget::OnInitDialog()
 {
     CCWizardPage::OnInitDialog();
-    m_model.Fill(MessageBoxPrompt());
+    ShowUserResult(m_model.Fill());
     FillListBox(ListBox(m_pWnd, IDC_TARGET_TABLES), m_model.Tables(), m_model.GetTableName());
     return TRUE;
 }
@@ -438,7 +440,7 @@ BOOL CDataImportInterface::OnSetActive()
     if (CCWizardSheet* sheet = GetSheet()) sheet->ShowFinishButton(TRUE);
     {
         wxBusyCursor wait;
-        m_model.Refresh(m_source.Model(), m_target.Model(), MessageBoxPrompt());
+        m_model.Refresh(m_source.Model(), m_target.Model(), DataBoxes());
     }
     ShowLists();
     return CCWizardPage::OnSetActive();
@@ -525,7 +527,7 @@ BOOL CDataImportProgress::RunImport()
 {
     auto* gauge = wxDynamicCast(GetDlgItem(IDC_PROGRESS), wxGauge);
     auto* deleteAll = wxDynamicCast(GetDlgItem(IDC_DELETE_ALL), wxCheckBox);
-    CDataImportRun run(m_strFolder, MessageBoxPrompt());
+    CDataImportRun run(m_strFolder, DataBoxes());
     run.SetDeleteAllFirst(deleteAll && deleteAll->GetValue());
     run.SetProgress([gauge](long row) {
         // The bar goes round, as the row count is not known before the end.
@@ -534,12 +536,13 @@ BOOL CDataImportProgress::RunImport()
             wxYieldIfNeeded();
         }
     });
-    BOOL imported;
+    CUserResult outcome;
     {
         wxBusyCursor wait;
-        imported = run.ImportData(m_source.GetDataSourceName(), m_source.GetTableName(), m_source.GetConnect(),
-                                  m_target.GetTableName(), m_mapping.GetConnections());
+        outcome = run.ImportData(m_source.GetDataSourceName(), m_source.GetTableName(), m_source.GetConnect(),
+                                 m_target.GetTableName(), m_mapping.GetConnections());
     }
+    const BOOL imported = ShowUserResult(outcome) ? TRUE : FALSE;
     if (gauge) gauge->SetValue(imported ? 100 : 0);
     m_written = run.GetRecordsWritten();
     AfxMessageBox(imported ? "Data was imported successfully." : "Error: Data was not imported successfully.", MB_OK);

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "data/FieldValidation.h"
+#include "data/ui/DataBoxes.h"
 #include "data/ui/DataImportWizard.h"
 #include "data/ui/DataUi.h"
 #include "data/ui/NewFieldNameDlg.h"
@@ -188,7 +189,7 @@ bool CDesignDatabaseDlg::OpenDesign()
 {
     if (m_pSuppliedRows) {
         // The caller's rows: no table of the folder is opened or committed.
-        m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode, MessageBoxPrompt());
+        m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode, DataBoxes());
         m_pDesign->UseSuppliedRows(m_pSuppliedRows, nullptr, 1);
         return true;
     }
@@ -203,13 +204,13 @@ bool CDesignDatabaseDlg::OpenDesign()
             return false;
         }
     }
-    m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode, MessageBoxPrompt());
+    m_pDesign = std::make_unique<CTableDesign>(m_strFolder, m_nMode, DataBoxes());
     if (m_nMode == CTableDesign::kModifyExisting) {
         CString table;
         if (!PickTable(table)) return false;
-        return m_pDesign->OpenOwnDictionary(table) != 0;
+        return ShowUserResult(m_pDesign->OpenOwnDictionary(table));
     }
-    if (!m_pDesign->OpenOwnDictionary("")) return false;
+    if (!ShowUserResult(m_pDesign->OpenOwnDictionary(""))) return false;
     if (m_nMode == CTableDesign::kUseAsTemplate || m_nMode == CTableDesign::kImport) {
         m_pDesign->SetImporting(1);
         if (!LoadOdbcColumns()) return false;
@@ -453,7 +454,7 @@ void CDesignDatabaseDlg::OnAdd()
         return;
     }
     ReadEntry();
-    if (!m_pDesign->OnAdd(m_entry)) {
+    if (!ShowUserResult(m_pDesign->OnAdd(m_entry))) {
         ShowEntry();
         RefreshFieldButtons();
         return;
@@ -467,7 +468,7 @@ void CDesignDatabaseDlg::OnModify()
 {
     if (m_pDesign->GetSelectedListRow() < 0) return;
     ReadEntry();
-    if (!m_pDesign->OnModify(m_entry)) {
+    if (!ShowUserResult(m_pDesign->OnModify(m_entry))) {
         ShowEntry();
         RefreshFieldButtons();
         return;
@@ -553,7 +554,7 @@ void CDesignDatabaseDlg::OnKillFocusFieldName()
     if (!m_pDesign || m_bUpdating) return;
     ReadEntry();
     if (m_entry.name.IsEmpty()) return;
-    int accepted = CleanFieldNameEntry(m_entry.name, MessageBoxPrompt());
+    const bool accepted = ShowUserResult(CleanFieldNameEntry(m_entry.name));
     ShowEntry();
     if (!accepted) CallAfter([this] { FocusName(); });
     RefreshFieldButtons();
@@ -574,10 +575,10 @@ void CDesignDatabaseDlg::OnOK()
     CString name;
     // A cancelled name keeps the design open: nothing the user entered is lost.
     if (m_nMode != CTableDesign::kModifyExisting && !AskTableName(name)) return;
-    int committed = m_pDesign->OnOK(name);
+    const bool committed = ShowUserResult(m_pDesign->OnOK(name));
     if (committed && m_nMode == CTableDesign::kImport && m_pImportContent) {
         wxBusyCursor wait;
-        CTableDesign::ImportSourceRows(*m_pImportContent, m_strFolder, name, MessageBoxPrompt());
+        ShowUserResult(CTableDesign::ImportSourceRows(*m_pImportContent, m_strFolder, name, DataBoxes()));
     }
     EndDialog(IDOK);
 }

@@ -10,7 +10,10 @@ CSelectDatabaseDlg::CSelectDatabaseDlg(int mode, wxWindow* parent) : CContextHel
 
 CString CSelectDatabaseDlg::TableNameFromFile(const CString& fileName)
 {
-    return ::TableNameFromFile(fileName, MessageBoxPrompt());
+    CUserResult told;
+    const CString name = ::TableNameFromFile(fileName, told);
+    ShowUserResult(told);
+    return name;
 }
 
 bool CSelectDatabaseDlg::BuildWindow(wxWindow* parent)

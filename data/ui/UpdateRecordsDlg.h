@@ -57,7 +57,6 @@ public:
     int CanDeleteRecord() override { return 1; }
     virtual void ExtraNotify(int) {}
     const CString* GetCheckedValue(int field) override;
-    CUserPrompt& Prompt() override { return MessageBoxPrompt(); }
 
     // Field texts and controls.
     CString GetSavedFieldText(int field) const;

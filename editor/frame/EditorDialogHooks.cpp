@@ -207,7 +207,7 @@ void ConnectLinkDialogs(CViewDialogHooks& hooks)
         const bool existing = !values.m_link.m_strHref.IsEmpty();
         CHyperlinkSheetModel model(existing ? &values.m_link : nullptr, values.m_bSelectionEmpty && !existing);
         if (!RunHyperlinkSheet(EditorDialogParent(), model)) return false;
-        model.GetLink(&values.m_link);
+        ShowUserResult(model.GetLink(&values.m_link, CurrentSiteLinkContext(), ImageLinkBoxes()));
         values.m_strAnchorText = model.GetAnchorText();
         return true;
     };
@@ -219,7 +219,8 @@ void ConnectLinkDialogs(CViewDialogHooks& hooks)
         if (!values.m_strLink.IsEmpty()) anchor = std::make_unique<CAnchor>(values.m_strLink, values.m_strTarget);
         CImagePropertiesModel model(image.get(), anchor.get());
         if (!RunImagePropertiesDialog(EditorDialogParent(), model)) return false;
-        model.GetAttributes(values.m_attributes, values.m_strLink, values.m_strTarget);
+        ShowUserResult(model.GetAttributes(values.m_attributes, values.m_strLink, values.m_strTarget,
+                                           CurrentSiteLinkContext(), ImageLinkBoxes()));
         return true;
     };
 }
@@ -280,7 +281,7 @@ public:
     CString MakeSiteRelative(const CString& location) override
     {
         CString link = location;
-        MakeSiteRelativeLink(link);
+        ShowUserResult(MakeSiteRelativeLink(link, CurrentSiteLinkContext(), ImageLinkBoxes()));
         return link;
     }
 

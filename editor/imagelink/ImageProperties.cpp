@@ -3,7 +3,6 @@
 #include "editor/imagelink/ImageMapEditor.h"
 #include "editor/imagelink/SiteLinks.h"
 #include "elements/Inline.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/imaging/ImageFile.h"
@@ -16,7 +15,6 @@ const ImageAlignButton kImageAlignButtons[6] = {
 
 namespace {
 constexpr int kMaxImageSide = 10000;
-const char* const kTooBig = "Image size is too big. The limits are 10000 x 10000";
 const char* const kNotAccessible = "File not accessible: %s";
 } // namespace
 
@@ -88,48 +86,48 @@ void CImagePropertiesModel::OnPropertiesActive()
     if (m_nHeight < 1) m_nHeight = size.cy;
 }
 
-int CImagePropertiesModel::CheckOK(Page& stayOn)
+CImagePropertiesModel::Check CImagePropertiesModel::CheckOK(CUserRequests& requests)
 {
-    if (m_urlPage.m_strLink.IsEmpty() && !m_urlPage.m_bLock) {
-        ShowMessageBox(LoadResString(LinkStrings::UrlNotSpecified), kEditorCaption, MB_OK | MB_ICONSTOP);
-        stayOn = UrlPage;
-        return 0;
-    }
+    const auto stay = [](Page page, CUserResult told = {}) { return Check{SheetEnd::Stay, page, std::move(told)}; };
+    if (m_urlPage.m_strLink.IsEmpty() && !m_urlPage.m_bLock)
+        return stay(UrlPage, CUserResult().Tell(CUserNotice{
+                                 NoticeKind::Stop, LoadResString(LinkStrings::UrlNotSpecified), 0, kEditorCaption}));
     if (HasActivationPage() && m_nActivation == Hyperlink) {
         int dot = m_strHyperlink.ReverseFind('.');
         if (dot < 0 || m_strHyperlink.Mid(dot).CompareNoCase(".htm") != 0) {
-            int answer = ShowMessageBox(LoadResString(ImageStrings::HyperlinkWarning), kEditorCaption,
-                                        MB_YESNOCANCEL | MB_ICONQUESTION);
-            if (answer == IDCANCEL) return IDCANCEL;
-            if (answer != IDYES) {
-                stayOn = ActivationPage;
-                return 0;
+            CLinkNotPageRequest request;
+            request.link = m_strHyperlink;
+            switch (Decide(requests, request)) {
+            case LinkNotPage::CancelSheet: return {SheetEnd::Cancel, UrlPage, {}};
+            case LinkNotPage::Change: return stay(ActivationPage);
+            case LinkNotPage::Keep: break;
             }
         }
     }
     SIZE size{0, 0};
     if (!m_measure || !m_measure(m_urlPage.m_strLink, size)) {
-        if (m_urlPage.m_bLock) return IDOK;
-        if (ShowMessageBox(LoadResString(ImageStrings::CannotDisplay), kEditorCaption, MB_YESNO | MB_ICONQUESTION) ==
-            IDYES)
-            return IDOK;
-        stayOn = UrlPage;
-        return 0;
+        if (m_urlPage.m_bLock) return {SheetEnd::Apply, UrlPage, {}};
+        CPictureNotShownRequest request;
+        request.link = m_urlPage.m_strLink;
+        if (Decide(requests, request) == PictureNotShown::Keep) return {SheetEnd::Apply, UrlPage, {}};
+        return stay(UrlPage);
     }
     if (m_nWidth > kMaxImageSide || m_nHeight > kMaxImageSide) {
-        if (ShowMessageBox(kTooBig, kEditorCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return IDCANCEL;
-        stayOn = PropertiesPage;
-        return 0;
+        CPictureTooBigRequest request;
+        request.width = m_nWidth;
+        request.height = m_nHeight;
+        if (Decide(requests, request) == PictureTooBig::CancelSheet) return {SheetEnd::Cancel, UrlPage, {}};
+        return stay(PropertiesPage);
     }
     if (m_nWidth < 1) m_nWidth = size.cx;
     if (m_nHeight < 1) m_nHeight = size.cy;
-    return IDOK;
+    return {SheetEnd::Apply, UrlPage, {}};
 }
 
-void CImagePropertiesModel::GetAttributes(CImageAttributes& out, CString& link, CString& target,
-                                          const SiteLinkContext& context)
+CUserResult CImagePropertiesModel::GetAttributes(CImageAttributes& out, CString& link, CString& target,
+                                                 const SiteLinkContext& context, CUserRequests& requests)
 {
-    MakeSiteRelativeLink(m_urlPage.m_strLink, context);
+    CUserResult told = MakeSiteRelativeLink(m_urlPage.m_strLink, context, requests);
     out = CImageAttributes();
     out.m_strSrc = m_urlPage.m_strLink;
     out.m_nAlign = m_nAlign;
@@ -150,19 +148,20 @@ void CImagePropertiesModel::GetAttributes(CImageAttributes& out, CString& link, 
             link = m_strHyperlink;
     }
     target = m_urlPage.m_strTargetFrame;
+    return told;
 }
 
-CString CImagePropertiesModel::MapPictureFile(const CString& baseFolder) const
+CUserResult CImagePropertiesModel::MapPictureFile(const CString& baseFolder, CString& file) const
 {
     const CString& link = m_urlPage.m_strLink;
-    CString file = PictureFileOfLink(link, baseFolder);
+    file = PictureFileOfLink(link, baseFolder);
     if (!FileExists(file)) {
+        file.Empty();
         CString text;
         text.Format(kNotAccessible, link.c_str());
-        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
-        return CString();
+        return CUserResult().Tell(text, NoticeKind::Stop).Fail();
     }
-    return file;
+    return {};
 }
 
 void CImagePropertiesModel::TakeEditedMap(std::unique_ptr<CImageMap> map, const CString& pictureFile)
@@ -171,8 +170,9 @@ void CImagePropertiesModel::TakeEditedMap(std::unique_ptr<CImageMap> map, const 
     if (m_pMap) m_pMap->m_strName = MapNameForPicture(pictureFile);
 }
 
-void CImagePropertiesModel::SetHyperlinkFromSheet(const CString& link, const SiteLinkContext& context)
+CUserResult CImagePropertiesModel::SetHyperlinkFromSheet(const CString& link, const SiteLinkContext& context,
+                                                         CUserRequests& requests)
 {
     m_strHyperlink = link;
-    MakeSiteRelativeLink(m_strHyperlink, context);
+    return MakeSiteRelativeLink(m_strHyperlink, context, requests);
 }

@@ -36,6 +36,30 @@ struct ImageAlignButton
 };
 extern const ImageAlignButton kImageAlignButtons[6];
 
+// What OK asks when the sheet's values may not be what the user meant.
+// The Activation page's hyperlink does not name a page (".htm"): keep it, change it (back to that
+// page) or cancel the sheet.
+enum class LinkNotPage { Keep, Change, CancelSheet };
+struct CLinkNotPageRequest : CUserDecision<CLinkNotPageRequest, LinkNotPage>
+{
+    CLinkNotPageRequest() : CUserDecision(LinkNotPage::Change) {}
+    CString link;
+};
+// The picture cannot be shown (missing or unreadable): keep it, or change it on the URL page.
+enum class PictureNotShown { Keep, Change };
+struct CPictureNotShownRequest : CUserDecision<CPictureNotShownRequest, PictureNotShown>
+{
+    CPictureNotShownRequest() : CUserDecision(PictureNotShown::Change) {}
+    CString link;
+};
+// The size is above the limit: change it on the Properties page, or cancel the sheet.
+enum class PictureTooBig { Change, CancelSheet };
+struct CPictureTooBigRequest : CUserDecision<CPictureTooBigRequest, PictureTooBig>
+{
+    CPictureTooBigRequest() : CUserDecision(PictureTooBig::Change) {}
+    int width = 0, height = 0;
+};
+
 class CImagePropertiesModel
 {
 public:
@@ -55,22 +79,26 @@ public:
 
     // The Properties page becomes active: unset sizes take the picture's.
     void OnPropertiesActive();
-    // OK pressed (after the active page agreed to be left): IDOK or IDCANCEL end the sheet; 0 keeps
-    // it open on `stayOn`.
-    int CheckOK(Page& stayOn);
-    // The result (after OK).
-    void GetAttributes(CImageAttributes& out, CString& link, CString& target, const SiteLinkContext& context);
-    void GetAttributes(CImageAttributes& out, CString& link, CString& target)
+    // What OK pressed (after the active page agreed to be left) comes to: the sheet applies its
+    // values, is cancelled, or stays open on `stayOn`, with what the user is told.
+    enum class SheetEnd { Stay, Apply, Cancel };
+    struct Check
     {
-        GetAttributes(out, link, target, CurrentSiteLinkContext());
-    }
+        SheetEnd end = SheetEnd::Apply;
+        Page stayOn = UrlPage;
+        CUserResult told;
+    };
+    Check CheckOK(CUserRequests& requests);
+    // The result (after OK).
+    CUserResult GetAttributes(CImageAttributes& out, CString& link, CString& target, const SiteLinkContext& context,
+                              CUserRequests& requests);
 
-    // The picture the map editor draws over: empty (after telling the user) when it is missing.
-    CString MapPictureFile(const CString& baseFolder) const;
+    // The picture the map editor draws over; fails, telling so, when it is missing.
+    CUserResult MapPictureFile(const CString& baseFolder, CString& file) const;
     // The map editor's result, named after the picture file.
     void TakeEditedMap(std::unique_ptr<CImageMap> map, const CString& pictureFile);
     // The hyperlink chosen with the Activation page's button, made site-relative.
-    void SetHyperlinkFromSheet(const CString& link, const SiteLinkContext& context);
+    CUserResult SetHyperlinkFromSheet(const CString& link, const SiteLinkContext& context, CUserRequests& requests);
 
     bool m_bInputImage;
     bool m_bExisting;

@@ -139,7 +139,7 @@ bool CImageActivatePage::BuildPage(wxWindow* parent)
             SaveTexts();
             CString link = m_model.m_strHyperlink;
             if (RunUrlEntrySheet(GetWnd(), &link, true, "*.htm") != IDOK) return;
-            m_model.SetHyperlinkFromSheet(link, CurrentSiteLinkContext());
+            ShowUserResult(m_model.SetHyperlinkFromSheet(link, CurrentSiteLinkContext(), ImageLinkBoxes()));
             static_cast<wxTextCtrl*>(GetDlgItem(IDC_HYPERLINK_TEXT))->ChangeValue(ToWx(m_model.m_strHyperlink));
         },
         IDC_BROWSE_HYPERLINK);
@@ -185,8 +185,10 @@ BOOL CImageActivatePage::OnKillActive()
 
 void CImageActivatePage::OnEditImageMap()
 {
-    const CString picture = m_model.MapPictureFile(ActivePageFolder());
-    if (picture.IsEmpty()) return;
+    CString picture;
+    const CUserResult found = m_model.MapPictureFile(ActivePageFolder(), picture);
+    ShowUserResult(found);
+    if (!found.ok()) return;
     CImageMapEditor editor(m_model.m_pMap.get());
     editor.m_strPictureFile = picture;
     if (RunImageMapDialog(GetWnd(), editor)) m_model.TakeEditedMap(std::move(editor.m_pResult), picture);
@@ -217,12 +219,12 @@ BOOL CImagePropertySheet::OnCommand(int id)
 {
     if (id != IDOK) return CNoApplyPropertySheet::OnCommand(id);
     if (GetActivePage() && !GetActivePage()->OnKillActive()) return TRUE;
-    CImagePropertiesModel::Page stayOn = CImagePropertiesModel::UrlPage;
-    int result = m_model.CheckOK(stayOn);
-    if (result == 0)
-        SetActivePage(m_model.PageIndex(stayOn));
+    const CImagePropertiesModel::Check check = m_model.CheckOK(ImageLinkBoxes());
+    ShowUserResult(check.told);
+    if (check.end == CImagePropertiesModel::SheetEnd::Stay)
+        SetActivePage(m_model.PageIndex(check.stayOn));
     else
-        EndDialog(result);
+        EndDialog(check.end == CImagePropertiesModel::SheetEnd::Apply ? IDOK : IDCANCEL);
     return TRUE;
 }
 

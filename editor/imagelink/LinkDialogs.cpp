@@ -131,7 +131,7 @@ void CURLPage::OnBrowseFile()
     if (!BrowseForFile(CUrlPageModel::FilterForPattern(pattern), dot >= 0 ? pattern.Mid(dot + 1).c_str() : "",
                        OFN_FILEMUSTEXIST, path, GetWnd()))
         return;
-    m_model.OnBrowsedFile(path, CurrentSiteLinkContext());
+    ShowUserResult(m_model.OnBrowsedFile(path, CurrentSiteLinkContext(), ImageLinkBoxes()));
     EnableBrowseFile();
     if (!m_model.m_bLinkMode && m_onImageChosen) m_onImageChosen(m_model.m_strLink);
     GetWnd()->SetFocus();
@@ -143,7 +143,7 @@ void CURLPage::OnBrowseWeb()
     UpdateData(TRUE);
     CString page;
     if (!RunWebPagePicker(page)) return;
-    m_model.OnBrowsedWebPage(page, CurrentSiteLinkContext());
+    ShowUserResult(m_model.OnBrowsedWebPage(page, CurrentSiteLinkContext(), ImageLinkBoxes()));
     EnableBrowseFile();
     UpdateData(FALSE);
 }
@@ -172,7 +172,9 @@ BOOL CURLSpecSheet::OnCommand(int id)
 {
     if (id != IDOK) return CNoApplyPropertySheet::OnCommand(id);
     if (GetActivePage() && !GetActivePage()->OnKillActive()) return TRUE;
-    if (!m_model.CheckOK()) {
+    const CUserResult checked = m_model.CheckOK();
+    ShowUserResult(checked);
+    if (!checked.ok()) {
         SetActivePage(0);
         return TRUE;
     }
@@ -183,7 +185,7 @@ BOOL CURLSpecSheet::OnCommand(int id)
 int CURLSpecSheet::DoModal()
 {
     if (CNoApplyPropertySheet::DoModal() != IDOK) return IDCANCEL;
-    if (m_pLink) *m_pLink = m_model.Result(CurrentSiteLinkContext());
+    if (m_pLink) ShowUserResult(m_model.Result(*m_pLink, CurrentSiteLinkContext(), ImageLinkBoxes()));
     return IDOK;
 }
 
@@ -233,7 +235,8 @@ BOOL CHyperlinkSheet::OnCommand(int id)
 {
     if (id != IDOK) return CNoApplyPropertySheet::OnCommand(id);
     if (GetActivePage() && !GetActivePage()->OnKillActive()) return TRUE;
-    int page = m_model.CheckOK();
+    int page = -1;
+    ShowUserResult(m_model.CheckOK(page));
     if (page >= 0) {
         SetActivePage(page);
         return TRUE;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/imagelink/LinkBoxes.h"
 #include "editor/imagelink/LinkModels.h"
 #include "ui/base/ContextHelpDialog.h"
 #include "ui/base/NoApplyPropertySheet.h"

@@ -2,7 +2,6 @@
 
 #include "elements/Inline.h"
 #include "elements/frames/NameRefList.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/localserver/Location.h"
 
@@ -10,9 +9,10 @@ const char* const kEditorCaption = "Stavemark";
 
 namespace {
 
-void ShowError(UINT stringId)
+// A check that stops OK, told with the editor's caption.
+CUserResult Stop(UINT stringId)
 {
-    ShowMessageBox(LoadResString(stringId), kEditorCaption, MB_OK | MB_ICONSTOP);
+    return CUserResult().Tell(CUserNotice{NoticeKind::Stop, LoadResString(stringId), 0, kEditorCaption}).Fail();
 }
 
 } // namespace
@@ -59,20 +59,21 @@ void CUrlPageModel::OnSelChangeProtocol(int index)
     SetUrlProtocol(m_strLink, GetUrlProtocolName(index));
 }
 
-void CUrlPageModel::OnBrowsedFile(const CString& path, const SiteLinkContext& context)
+CUserResult CUrlPageModel::OnBrowsedFile(const CString& path, const SiteLinkContext& context, CUserRequests& requests)
 {
     // A file chosen on disk is a "file" link whatever the box showed (a link without a protocol
     // shows none): built without its protocol, the local path would stay in the page unchanged.
     m_nProtocol = kUrlProtocolFile;
     BuildUrl(m_strLink, m_nProtocol, CString(), path);
-    MakeSiteRelativeLink(m_strLink, context);
+    return MakeSiteRelativeLink(m_strLink, context, requests);
 }
 
-void CUrlPageModel::OnBrowsedWebPage(const CString& pagePath, const SiteLinkContext& context)
+CUserResult CUrlPageModel::OnBrowsedWebPage(const CString& pagePath, const SiteLinkContext& context,
+                                            CUserRequests& requests)
 {
     m_nProtocol = kUrlProtocolFile;
     BuildUrl(m_strLink, kUrlProtocolFile, CString(), pagePath);
-    MakeSiteRelativeLink(m_strLink, context);
+    return MakeSiteRelativeLink(m_strLink, context, requests);
 }
 
 void CUrlPageModel::OnBrowsedNet(const CString& address)
@@ -112,18 +113,16 @@ CUrlEntryModel::CUrlEntryModel(const CString& link, bool hideTarget, const CStri
 {
 }
 
-bool CUrlEntryModel::CheckOK() const
+CUserResult CUrlEntryModel::CheckOK() const
 {
-    if (!m_page.m_strLink.IsEmpty()) return true;
-    ShowError(LinkStrings::UrlNotSpecified);
-    return false;
+    if (!m_page.m_strLink.IsEmpty()) return {};
+    return Stop(LinkStrings::UrlNotSpecified);
 }
 
-CString CUrlEntryModel::Result(const SiteLinkContext& context) const
+CUserResult CUrlEntryModel::Result(CString& link, const SiteLinkContext& context, CUserRequests& requests) const
 {
-    CString link = m_page.m_strLink;
-    MakeSiteRelativeLink(link, context);
-    return link;
+    link = m_page.m_strLink;
+    return MakeSiteRelativeLink(link, context, requests);
 }
 
 // --- Hyperlink sheet ---------------------------------------------------------------------------------
@@ -135,26 +134,29 @@ CHyperlinkSheetModel::CHyperlinkSheetModel(const CLinkAttributes* link, bool anc
 {
 }
 
-int CHyperlinkSheetModel::CheckOK() const
+CUserResult CHyperlinkSheetModel::CheckOK(int& page) const
 {
+    page = -1;
     if (m_urlPage.m_strLink.IsEmpty()) {
-        ShowError(LinkStrings::UrlNotSpecified);
-        return 0;
+        page = 0;
+        return Stop(LinkStrings::UrlNotSpecified);
     }
     if (m_bAnchorTextWanted && m_strAnchorText.IsEmpty()) {
-        ShowError(LinkStrings::HyperlinkTextMissing);
-        return 1;
+        page = 1;
+        return Stop(LinkStrings::HyperlinkTextMissing);
     }
-    return -1;
+    return {};
 }
 
-void CHyperlinkSheetModel::GetLink(CLinkAttributes* link, const SiteLinkContext& context) const
+CUserResult CHyperlinkSheetModel::GetLink(CLinkAttributes* link, const SiteLinkContext& context,
+                                          CUserRequests& requests) const
 {
-    if (!link) return;
+    if (!link) return {};
     CString href = m_urlPage.m_strLink;
-    MakeSiteRelativeLink(href, context);
+    CUserResult told = MakeSiteRelativeLink(href, context, requests);
     link->m_strHref = href;
     link->m_strTarget = m_urlPage.m_strTargetFrame;
+    return told;
 }
 
 // --- Hyperlink dialog --------------------------------------------------------------------------------

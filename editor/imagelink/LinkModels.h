@@ -37,8 +37,9 @@ public:
     // Another protocol chosen in the combo box (a row of the protocol table).
     void OnSelChangeProtocol(int index);
     // Browse File, Browse Web and Browse Net results.
-    void OnBrowsedFile(const CString& path, const SiteLinkContext& context);
-    void OnBrowsedWebPage(const CString& pagePath, const SiteLinkContext& context);
+    // (Site-relative links: see MakeSiteRelativeLink.)
+    CUserResult OnBrowsedFile(const CString& path, const SiteLinkContext& context, CUserRequests& requests);
+    CUserResult OnBrowsedWebPage(const CString& pagePath, const SiteLinkContext& context, CUserRequests& requests);
     void OnBrowsedNet(const CString& address);
 
     // Whether the path, the protocol and Browse File are disabled.
@@ -71,10 +72,10 @@ class CUrlEntryModel
 {
 public:
     CUrlEntryModel(const CString& link, bool hideTarget, const CString& filePattern);
-    // OK: false (after "URL not specified") while the link is empty.
-    bool CheckOK() const;
+    // OK: fails (telling "URL not specified") while the link is empty.
+    CUserResult CheckOK() const;
     // After OK: the link made site-relative.
-    CString Result(const SiteLinkContext& context) const;
+    CUserResult Result(CString& link, const SiteLinkContext& context, CUserRequests& requests) const;
 
     CUrlPageModel m_page;
 };
@@ -84,11 +85,11 @@ class CHyperlinkSheetModel
 {
 public:
     CHyperlinkSheetModel(const CLinkAttributes* link, bool anchorTextWanted);
-    // OK: -1 when the sheet may end; else (after telling the user) the index of the page to show.
-    int CheckOK() const;
+    // OK: page -1 when the sheet may end; else the check fails, telling why, and page is the index
+    // of the page to show.
+    CUserResult CheckOK(int& page) const;
     // After OK: the link made site-relative and the target frame into the record.
-    void GetLink(CLinkAttributes* link, const SiteLinkContext& context) const;
-    void GetLink(CLinkAttributes* link) const { GetLink(link, CurrentSiteLinkContext()); }
+    CUserResult GetLink(CLinkAttributes* link, const SiteLinkContext& context, CUserRequests& requests) const;
     CString GetAnchorText() const { return m_bAnchorTextWanted ? m_strAnchorText : CString(); }
 
     CUrlPageModel m_urlPage;

@@ -1,9 +1,7 @@
 #include "editor/imagelink/SiteLinks.h"
 
 #include "platform/core/CopyFile.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
-#include "ui/base/AppShell.h"
 
 #include <utility>
 
@@ -15,15 +13,14 @@ const UrlProtocolRow UrlProtocolTable[kUrlProtocolCount] = {
 namespace {
 
 const char* const kNotAccessible = "If you publish this page the link: %s will not be accessible";
-const char* const kOverwrite = "The file \"%s\" already exists and is different.  Overwrite this with the new file?";
 const char* const kCopyFailed = "An error occurred while copying the image - operation aborted";
 const char* const kFilePrefix = "file://";
 
-void TellNotAccessible(const CString& link)
+CUserResult NotAccessible(const CString& link)
 {
     CString text;
     text.Format(kNotAccessible, link.c_str());
-    AfxMessageBox(text, MB_OK);
+    return CUserResult().Tell(text);
 }
 
 // The extension of a path: from its last "." on, or the whole path when it has none.
@@ -49,36 +46,29 @@ void TrimWebsiteMarker(CString& link)
 }
 
 // Copies the outside picture into the web as `name`. The copy goes to a temporary file that is
-// renamed into place, so a failure never leaves half a picture in the web.
-bool ImportImage(const CString& source, const CString& folder, const CString& name, CString& link)
+// renamed into place, so a failure never leaves half a picture in the web. Fails (the link left
+// to lose its markers only) when the picture is not copied and the link is not taken either.
+CUserResult ImportImage(const CString& source, const CString& folder, const CString& name, CString& link,
+                        CUserRequests& requests)
 {
     // A name that would lead out of the folder (through a link already standing there) is never
     // written to.
-    if (!IsInsideFolder(folder, name)) {
-        TellNotAccessible(link);
-        return false;
-    }
+    if (!IsInsideFolder(folder, name)) return NotAccessible(link).Fail();
     const CString target = folder + name;
     if (FileExists(target)) {
         long long targetSize = 0, targetTime = 0, sourceSize = 0, sourceTime = 0;
         if (GetFileInfo(target, targetSize, targetTime) && GetFileInfo(source, sourceSize, sourceTime) &&
             targetSize == sourceSize && targetTime == sourceTime) {
             link = name; // the same picture is already there
-            return true;
+            return {};
         }
-        CString question;
-        question.Format(kOverwrite, target.c_str());
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            TellNotAccessible(link);
-            return false;
-        }
+        if (Decide(requests, CReplacePictureRequest(target)) != ReplacePicture::Replace)
+            return NotAccessible(link).Fail();
     }
-    if (!FileExists(source) || !CopyFileKeepStatus(source, target, FALSE, FALSE, COPY_KEEP_SOURCE_TIMES)) {
-        AfxMessageBox(kCopyFailed, MB_OK);
-        return true; // the link stays as it was, and no marker is trimmed
-    }
+    if (!FileExists(source) || !CopyFileKeepStatus(source, target, FALSE, FALSE, COPY_KEEP_SOURCE_TIMES))
+        return CUserResult().Tell(kCopyFailed); // the link stays as it was, and no marker is trimmed
     link = name;
-    return true;
+    return {};
 }
 
 } // namespace
@@ -197,24 +187,16 @@ ActivePageSource SetActivePageSource(ActivePageSource source)
     return source;
 }
 
-SiteLinkContext CurrentSiteLinkContext()
+SiteLinkContext SiteLinkContextFor(const CString& webFolder, const CString& installFolder)
 {
     SiteLinkContext context;
-    if (IAppShell* shell = GetAppShell()) {
-        OpenWebInfo web = shell->GetOpenWeb();
-        context.webFolder = web.webFolder;
-        context.installFolder = web.installFolder;
-    }
+    context.webFolder = webFolder;
+    context.installFolder = installFolder;
     if (ActivePage()) context.pagePath = ActivePage()();
     return context;
 }
 
-void MakeSiteRelativeLink(CString& link)
-{
-    MakeSiteRelativeLink(link, CurrentSiteLinkContext());
-}
-
-void MakeSiteRelativeLink(CString& link, const SiteLinkContext& context)
+CUserResult MakeSiteRelativeLink(CString& link, const SiteLinkContext& context, CUserRequests& requests)
 {
     // A path typed to a file on this computer ("/home/.../Brötchen mit Leerzeichen.jpg") is the
     // file Browse would have chosen: it comes into the web the same way, or the published page
@@ -238,14 +220,22 @@ void MakeSiteRelativeLink(CString& link, const SiteLinkContext& context)
         } else if (!web.IsEmpty() && PathBeginsWith(path, web)) {
             link = path.Mid(web.GetLength());
             if (pageIsHome && targetIsPage) link = HomePageLinkPrefix(web) + link;
-            return;
+            return {};
         } else if (pageInStyles && PathBeginsWith(path, styles)) {
             link = path.Mid(styles.GetLength());
-            return;
+            return {};
         } else if (ext.CompareNoCase(".gif") != 0 && ext.CompareNoCase(".jpg") != 0) {
-            TellNotAccessible(link);
-        } else if (ImportImage(path, pageInWeb ? web : styles, ImportedImageName(path), link))
-            return;
+            CUserResult told = NotAccessible(link);
+            TrimWebsiteMarker(link);
+            return told;
+        } else {
+            CUserResult imported = ImportImage(path, pageInWeb ? web : styles, ImportedImageName(path), link, requests);
+            if (imported.ok()) return imported;
+            TrimWebsiteMarker(link);
+            imported.code = 0; // the link is kept, as told
+            return imported;
+        }
     }
     TrimWebsiteMarker(link);
+    return {};
 }

@@ -5,6 +5,7 @@
 // published (relative to the web folder, or with an outside picture copied into the web).
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 #include <functional>
 
@@ -42,21 +43,31 @@ struct SiteLinkContext
     CString pagePath;      // the page being edited
 };
 
-// The open web, the installation folder and the active page, as the program holds them now.
-SiteLinkContext CurrentSiteLinkContext();
+// The context for an open web's folders and the page the editor has active now (the window
+// layer reads the folders from the application).
+SiteLinkContext SiteLinkContextFor(const CString& webFolder, const CString& installFolder);
 
 // Answers the file of the page the user edits now ("" for none or a new, unsaved page); the page
 // editor installs it. Returns the source it replaces (none installed: no active page).
 using ActivePageSource = std::function<CString()>;
 ActivePageSource SetActivePageSource(ActivePageSource source);
 
+// An outside picture is to be copied into the web, where a different file of its name stands:
+// whether that file is replaced.
+enum class ReplacePicture { Replace, Keep };
+struct CReplacePictureRequest : CUserDecision<CReplacePictureRequest, ReplacePicture>
+{
+    explicit CReplacePictureRequest(const CString& existing) : CUserDecision(ReplacePicture::Keep), file(existing) {}
+    CString file; // the full path of the file standing there
+};
+
 // Rewrites a browsed "file://" link in place so that it works from the published web: a file of
 // the web becomes relative to the web folder (a page linked from the home page goes through the
 // server's script runtime), a file of the style folder relative to it, and an outside ".gif" or
-// ".jpg" picture is copied into the web (asking before a different file of the same name is
-// replaced). A link that cannot be made to work is kept, after telling the user once.
-void MakeSiteRelativeLink(CString& link, const SiteLinkContext& context);
-void MakeSiteRelativeLink(CString& link);
+// ".jpg" picture is copied into the web (deciding through `requests` before a different file of
+// the same name is replaced). A link that cannot be made to work is kept, and the result tells the
+// user once.
+CUserResult MakeSiteRelativeLink(CString& link, const SiteLinkContext& context, CUserRequests& requests);
 
 // The prefix a page of the web is reached through from the home page: "/cgi-bin/isapiquib/"
 // followed by the web folder's last name and "/".

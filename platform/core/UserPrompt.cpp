@@ -2,6 +2,9 @@
 
 #include "platform/core/StringTable.h"
 
+#include <cstdio>
+#include <typeinfo>
+
 int CUserPrompt::AskText(const CString& text, UINT type)
 {
     MessageBoxRequest r;
@@ -26,6 +29,12 @@ int CUserPrompt::AskCaptioned(const CString& text, const CString& caption, UINT 
     r.caption = caption;
     r.type = type;
     return Ask(r);
+}
+
+void CUserPrompt::Tell(const CUserResult& result)
+{
+    for (const CUserNotice& n : result.notices)
+        Ask(n.Box());
 }
 
 namespace {
@@ -54,4 +63,86 @@ CUserPrompt& DefaultAnswerPrompt()
 {
     static CDefaultAnswerPrompt prompt;
     return prompt;
+}
+
+CString CUserNotice::Text() const
+{
+    return stringId ? CString(LoadResString(stringId)) : text;
+}
+
+MessageBoxRequest CUserNotice::Box() const
+{
+    static constexpr UINT kIcons[] = {0, MB_ICONINFORMATION, MB_ICONEXCLAMATION, MB_ICONSTOP};
+    MessageBoxRequest r;
+    r.text = Text();
+    r.caption = caption;
+    r.type = MB_OK | kIcons[static_cast<int>(kind)];
+    r.helpId = stringId;
+    return r;
+}
+
+CUserResult& CUserResult::Tell(const CString& text, NoticeKind kind)
+{
+    return Tell(CUserNotice{kind, text, 0, CString()});
+}
+
+CUserResult& CUserResult::TellString(UINT stringId, NoticeKind kind)
+{
+    return Tell(CUserNotice{kind, CString(), stringId, CString()});
+}
+
+CUserResult& CUserResult::Tell(CUserNotice notice)
+{
+    notices.push_back(std::move(notice));
+    return *this;
+}
+
+CUserResult& CUserResult::Fail(int failure)
+{
+    code = failure;
+    return *this;
+}
+
+CUserResult& CUserResult::Take(CUserResult inner)
+{
+    for (CUserNotice& n : inner.notices)
+        notices.push_back(std::move(n));
+    if (code == 0) code = inner.code;
+    return *this;
+}
+
+std::vector<CString> CUserResult::Texts() const
+{
+    std::vector<CString> out;
+    for (const CUserNotice& n : notices)
+        out.push_back(n.Text());
+    return out;
+}
+
+bool ShowUserResult(const CUserResult& result)
+{
+    for (const CUserNotice& n : result.notices)
+        ShowMessageBoxRequest(n.Box());
+    return result.ok();
+}
+
+void CBoxRequests::Decide(CUserRequest& request)
+{
+    for (const CUserNotice& n : request.toldBefore)
+        ShowMessageBoxRequest(n.Box());
+    if (!Ask(request)) std::fprintf(stderr, "a decision nobody answers: %s\n", typeid(request).name());
+}
+
+namespace {
+class CUnansweredRequests final : public CUserRequests
+{
+public:
+    void Decide(CUserRequest&) override {}
+};
+} // namespace
+
+CUserRequests& UnansweredRequests()
+{
+    static CUnansweredRequests requests;
+    return requests;
 }

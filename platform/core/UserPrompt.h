@@ -1,23 +1,119 @@
 #pragma once
 // How the window-free libraries speak to the user without showing anything themselves: what a
-// step has to say comes back as a CUserResult, and what it must ask (or tell while it goes on)
-// goes through the CUserPrompt its caller hands in. The window layer answers with message
-// boxes (MessageBoxPrompt()); a test answers from a table and keeps the questions; work off the
-// window's thread keeps them for later.
+// step has to tell comes back as the notices of its CUserResult, and each decision it cannot take
+// alone is a typed request (a CUserDecision) put to the CUserRequests its caller hands in. The
+// window layer turns both into message boxes; a test answers the requests from a script and reads
+// the result. CUserPrompt is the older, untyped way (a box's flags and buttons), still used by the
+// libraries not yet moved over.
+
+#include <memory>
+#include <vector>
 
 #include "platform/core/CString.h"
 #include "platform/core/MessageBox.h"
 
-// The outcome of a step: a code (0 done; any other is the step's own reason) and the text the
-// user is to read (may be empty, also when done).
+// How a notice reads: the icon its box shows.
+enum class NoticeKind { Plain, Information, Warning, Stop };
+
+// One thing a step tells the user and nobody answers: its text, or the string table's id of it
+// (which is then its help id too), and the caption when it is not the program's name.
+struct CUserNotice
+{
+    NoticeKind kind = NoticeKind::Plain;
+    CString text;
+    UINT stringId = 0;
+    CString caption;
+
+    // The text the user reads (the string table's when an id is given).
+    CString Text() const;
+    // The box it is shown in: an OK button, the kind's icon.
+    MessageBoxRequest Box() const;
+};
+
+// The outcome of a step: a code (0 done; any other is the step's own reason) and the notices it
+// has for the user, in their order. The window layer shows them (ShowUserResult) once the step
+// is back; a test reads them.
 struct CUserResult
 {
     int code = 0;
-    CString text;
+    std::vector<CUserNotice> notices;
 
     bool ok() const { return code == 0; }
-    static CUserResult Done(const CString& text = CString()) { return {0, text}; }
-    static CUserResult Failed(const CString& text, int code = 1) { return {code, text}; }
+    // Adds a notice (a text, or a string of the table).
+    CUserResult& Tell(const CString& text, NoticeKind kind = NoticeKind::Plain);
+    CUserResult& TellString(UINT stringId, NoticeKind kind = NoticeKind::Plain);
+    CUserResult& Tell(CUserNotice notice);
+    // A failure with `code`, keeping the notices so far.
+    CUserResult& Fail(int failure = 1);
+    // Takes over the notices of a step run within this one (and its failure, if this one had none).
+    CUserResult& Take(CUserResult inner);
+    // The notices' texts, in order.
+    std::vector<CString> Texts() const;
+};
+
+// A decision a step cannot take alone. Each kind of decision is a type of its own, derived
+// through CUserDecision: its members say what is decided, its `answer` is one of its own enum
+// (never a button). The window layer puts it to the user as a box; a test answers from a script.
+class CUserRequest
+{
+public:
+    virtual ~CUserRequest() = default;
+    virtual std::unique_ptr<CUserRequest> Clone() const = 0;
+    // What the step had told before it came to this decision: the user reads it first.
+    std::vector<CUserNotice> toldBefore;
+};
+
+template <class Self, class AnswerType> class CUserDecision : public CUserRequest
+{
+public:
+    using Answer = AnswerType;
+    explicit CUserDecision(Answer unanswered) : answer(unanswered) {}
+    std::unique_ptr<CUserRequest> Clone() const override
+    {
+        return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+    Answer answer;
+};
+
+// Whoever answers a step's decisions: sets the request's answer (or leaves its unanswered one).
+class CUserRequests
+{
+public:
+    virtual ~CUserRequests() = default;
+    virtual void Decide(CUserRequest& request) = 0;
+};
+
+// Puts the decision to `requests` and returns its answer.
+template <class Request> typename Request::Answer Decide(CUserRequests& requests, Request request)
+{
+    requests.Decide(request);
+    return request.answer;
+}
+// The same, in a step that has told things already: they go with the request (and leave `told`),
+// so the user reads them before the question, in the order the step came to them.
+template <class Request> typename Request::Answer Decide(CUserRequests& requests, Request request, CUserResult& told)
+{
+    request.toldBefore = std::move(told.notices);
+    told.notices.clear();
+    requests.Decide(request);
+    return request.answer;
+}
+
+// Answers nothing: every decision keeps the answer it was made with (the cautious one). For
+// callers with nobody to ask.
+CUserRequests& UnansweredRequests();
+
+// The window layer's base for answering decisions with message boxes: shows what was told
+// before, then asks the decision's own box(es). Not for the window-free libraries.
+class CBoxRequests : public CUserRequests
+{
+public:
+    void Decide(CUserRequest& request) final;
+
+protected:
+    // Asks the request's box(es) and sets its answer; false for a request this answerer does not
+    // know (it then keeps its unanswered value).
+    virtual bool Ask(CUserRequest& request) = 0;
 };
 
 // Puts a question or a notice to the user: the request carries the text, the caption, the
@@ -35,11 +131,17 @@ public:
     int AskString(UINT stringId, UINT type = MB_OK);
     // With a caption of its own.
     int AskCaptioned(const CString& text, const CString& caption, UINT type = MB_OK);
+    // Tells a step's notices, in order (for callers still speaking through a prompt).
+    void Tell(const CUserResult& result);
 };
 
 // The window layer's prompt: each request becomes a message box (through the handler the
 // program installs), with the button pressed as the answer. Not for the window-free libraries.
 CUserPrompt& MessageBoxPrompt();
+
+// Shows a step's notices as message boxes, in their order; returns whether the step was done.
+// Not for the window-free libraries.
+bool ShowUserResult(const CUserResult& result);
 
 // Answers every request with its default button and keeps nothing: for callers with nobody to
 // ask (a tool's run, or a step whose notices are not wanted).

@@ -37,7 +37,7 @@ protected:
             ASSERT_EQ(dictionary.CreateDataTable(at + "people"), 0);
             ASSERT_EQ(dictionary.CreateDictionaryFile(at + "people"), 0);
         }
-        ASSERT_EQ(design.OpenOwnDictionary("people"), 1);
+        ASSERT_TRUE(design.OpenOwnDictionary("people").ok());
     }
 
     static int OptionRows(CTableDesign& design)
@@ -95,16 +95,17 @@ TEST_F(DefineDataEditing, KeyChoicesSetRequiredAndTheKeyType)
     EXPECT_EQ(std::tuple(e.key, e.keyState, e.keyKind), std::tuple(0, 0, -1));
 
     // What the entry's key becomes in the list row.
-    CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary(""), 1);
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kCreateNew, requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("").ok());
     CFieldEntry primary = Entry("CODE", "Text", 8);
     SetEntryKey(primary, true);
     SetEntryPrimaryKey(primary);
-    ASSERT_EQ(design.OnAdd(primary), 1);
+    ASSERT_TRUE(design.OnAdd(primary).ok());
     CFieldEntry dup = Entry("CITY", "Text", 8);
     SetEntryKey(dup, true);
     dup.sortOrder = 1;
-    ASSERT_EQ(design.OnAdd(dup), 1);
+    ASSERT_TRUE(design.OnAdd(dup).ok());
     EXPECT_EQ(design.List()[0][DD_KEYTYPE], CString("1"));
     EXPECT_EQ(design.List()[1][DD_KEYTYPE], CString("3"));
     EXPECT_EQ(design.List()[1][DD_SORTORDER], CString("1"));
@@ -113,7 +114,8 @@ TEST_F(DefineDataEditing, KeyChoicesSetRequiredAndTheKeyType)
 
 TEST_F(DefineDataEditing, SelectingARowLoadsItUnlessTheSystemKeepsIt)
 {
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, requests);
     OpenPeople(design);
     ASSERT_EQ(design.List().size(), 4u); // option rows are not listed
 
@@ -129,45 +131,60 @@ TEST_F(DefineDataEditing, SelectingARowLoadsItUnlessTheSystemKeepsIt)
     EXPECT_EQ(e.width, 1);
 }
 
-TEST_F(DefineDataEditing, RemoveAsksOnceForANewFieldAndMoreForStoredOnes)
+// Remove decides once, before any row changes, naming what makes the field weigh more: stored in
+// the table (the web may rely on its name) and offered by a form with choices. Keep leaves the
+// list and every row as they were.
+TEST_F(DefineDataEditing, RemoveDecidesOnceWhatTheFieldIsAndKeepChangesNothing)
 {
     struct Case
     {
         const char* field;
-        std::vector<int> answers;
-        int removed;
+        RemoveField answer;
+        bool stored, formField;
         int optionRowsLeft;
     } cases[] = {
-        {"NEWONE", {IDYES}, 1, 2},
-        {"NEWONE", {IDNO}, 0, 2},
-        {"CITY", {IDYES, IDYES}, 1, 2},
-        {"CITY", {IDYES, IDNO}, 0, 2},
-        {"COLOUR", {IDYES, IDYES, IDYES}, 1, 0},
-        {"COLOUR", {IDYES, IDYES, IDNO}, 0, 2},
+        {"NEWONE", RemoveField::Remove, false, false, 2}, {"NEWONE", RemoveField::Keep, false, false, 2},
+        {"CITY", RemoveField::Remove, true, false, 2},    {"CITY", RemoveField::Keep, true, false, 2},
+        {"COLOUR", RemoveField::Remove, true, true, 0},   {"COLOUR", RemoveField::Keep, true, true, 2},
     };
     int run = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << (c.answer == RemoveField::Remove ? " removed" : " kept"));
         CString folder;
         folder.Format("%scase%d/", TempDir().c_str(), run++);
-        CTableDesign design(folder, CTableDesign::kModifyExisting, MessageBoxPrompt());
+        ScriptedRequests requests;
+        CTableDesign design(folder, CTableDesign::kModifyExisting, requests);
         OpenPeople(design, folder);
         CFieldEntry added = Entry("NEWONE", "Text", 5);
-        ASSERT_EQ(design.OnAdd(added), 1);
+        ASSERT_TRUE(design.OnAdd(added).ok());
+        ASSERT_EQ(requests.Count(), 0u);
         const size_t rowsBefore = design.FieldRows().size();
-        ScriptedMessageBoxes boxes;
-        for (int answer : c.answers)
-            boxes.Answer(answer);
+        std::vector<CString> statusesBefore;
+        for (size_t i = 1; i < rowsBefore; ++i)
+            statusesBefore.push_back((*design.FieldRows()[i])[DD_FIELDSTATUS]);
+        const size_t listedBefore = design.List().size();
+
+        requests.Answer<CRemoveFieldRequest>(c.answer);
         design.SelectListRow(ListRowNamed(design, c.field));
-        EXPECT_EQ(design.OnRemove(), c.removed) << c.field;
-        EXPECT_EQ(boxes.Texts().size(), c.answers.size()) << c.field;
-        EXPECT_EQ(boxes.Texts()[0], LoadResString(61544));
-        EXPECT_EQ(OptionRows(design), c.optionRowsLeft) << c.field;
+        const bool removed = design.OnRemove();
+        EXPECT_EQ(removed, c.answer == RemoveField::Remove);
+        ASSERT_EQ(requests.Count(), 1u);
+        if (auto* r = requests.Made<CRemoveFieldRequest>(0)) {
+            EXPECT_EQ(r->field, CString(c.field));
+            EXPECT_EQ(r->stored, c.stored);
+            EXPECT_EQ(r->formField, c.formField);
+        }
+        EXPECT_EQ(OptionRows(design), c.optionRowsLeft);
         bool listed = false;
         for (const CDataDictionaryRow& row : design.List())
             if (row[DD_NAME] == c.field) listed = true;
-        EXPECT_EQ(listed, !c.removed) << c.field;
-        if (!c.removed) continue;
-        if (CString(c.field) == "NEWONE") {
+        EXPECT_EQ(listed, !removed);
+        if (!removed) {
+            EXPECT_EQ(design.List().size(), listedBefore);
+            ASSERT_EQ(design.FieldRows().size(), rowsBefore);
+            for (size_t i = 1; i < rowsBefore; ++i)
+                EXPECT_EQ((*design.FieldRows()[i])[DD_FIELDSTATUS], statusesBefore[i - 1]) << i;
+        } else if (!c.stored) {
             // A field added in this run leaves no row behind.
             EXPECT_EQ(design.FieldRows().size(), rowsBefore - 1);
         } else {
@@ -179,73 +196,10 @@ TEST_F(DefineDataEditing, RemoveAsksOnceForANewFieldAndMoreForStoredOnes)
     }
 }
 
-// Remove puts its questions to the prompt the design was given, in their order, with their
-// buttons; it never shows a message box of its own.
-using StructureQuietTableDesign = DefineDataEditing;
-
-TEST_F(StructureQuietTableDesign, RemoveAsksItsPromptNeverABox)
-{
-    const CString asked = LoadResString(61544);
-    const CString stored = "WARNING:  Your Web Site may rely on the current field name (%s).\nDo you really want to "
-                           "delete this field name?";
-    const CString form = "WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name "
-                         "(%s).\nDo you really want to delete this field name?";
-    const UINT question = MB_YESNO | MB_ICONQUESTION, stop = MB_YESNO | MB_ICONSTOP;
-    struct Question
-    {
-        CString text; // "%s" stands for the field's name
-        UINT type;
-        int answer;
-    };
-    struct Case
-    {
-        const char* field;
-        std::vector<Question> questions;
-        int removed;
-    } cases[] = {
-        {"NEWONE", {{asked, question, IDYES}}, 1},
-        {"NEWONE", {{asked, question, IDNO}}, 0},
-        {"NAME", {{asked, question, IDYES}, {stored, stop, IDYES}}, 1},
-        {"NAME", {{asked, question, IDYES}, {stored, stop, IDNO}}, 0},
-        {"COLOUR", {{asked, question, IDYES}, {stored, stop, IDYES}, {form, stop, IDYES}}, 1},
-        {"COLOUR", {{asked, question, IDYES}, {stored, stop, IDYES}, {form, stop, IDNO}}, 0},
-        {"COLOUR", {{asked, question, IDNO}}, 0},
-    };
-    int run = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.field << " with " << c.questions.size() << " question(s)");
-        CString folder;
-        folder.Format("%squiet%d/", TempDir().c_str(), run++);
-        ScriptedPrompt prompt;
-        CTableDesign design(folder, CTableDesign::kModifyExisting, prompt);
-        OpenPeople(design, folder);
-        CFieldEntry added = Entry("NEWONE", "Text", 5);
-        ASSERT_EQ(design.OnAdd(added), 1);
-        ASSERT_TRUE(prompt.Shown().empty());
-        for (const Question& q : c.questions)
-            prompt.Answer(q.answer);
-        ScriptedMessageBoxes boxes; // none expected: any box fails the test
-        design.SelectListRow(ListRowNamed(design, c.field));
-        EXPECT_EQ(design.OnRemove(), c.removed);
-        ASSERT_EQ(prompt.Shown().size(), c.questions.size());
-        for (size_t i = 0; i < c.questions.size(); ++i) {
-            CString text = c.questions[i].text;
-            text.Replace("%s", c.field);
-            EXPECT_EQ(prompt.Shown()[i].text, text) << i;
-            EXPECT_EQ(prompt.Shown()[i].type, c.questions[i].type) << i;
-            EXPECT_EQ(prompt.Shown()[i].helpId, 0u) << i;
-            EXPECT_TRUE(prompt.Shown()[i].caption.IsEmpty()) << i;
-        }
-        bool listed = false;
-        for (const CDataDictionaryRow& row : design.List())
-            if (row[DD_NAME] == c.field) listed = true;
-        EXPECT_EQ(listed, !c.removed);
-    }
-}
-
 TEST_F(DefineDataEditing, MovesSwapNeighboursAndNoteTheirPlaces)
 {
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, requests);
     OpenPeople(design);
     auto names = [&design] {
         std::string out;
@@ -271,8 +225,9 @@ TEST_F(DefineDataEditing, MovesSwapNeighboursAndNoteTheirPlaces)
 
 TEST_F(DefineDataEditing, ButtonsFollowTheListAndTheEntry)
 {
-    CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary(""), 1);
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kCreateNew, requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("").ok());
     using B = CTableDesign::FieldButtons;
     auto state = [&design](const CFieldEntry& e) {
         B b = design.GetFieldButtons(e);
@@ -289,9 +244,9 @@ TEST_F(DefineDataEditing, ButtonsFollowTheListAndTheEntry)
     noType.type = "Unknown Type";
     EXPECT_FALSE(design.GetFieldButtons(noType).add);
 
-    ASSERT_EQ(design.OnAdd(a), 1);
+    ASSERT_TRUE(design.OnAdd(a).ok());
     CFieldEntry b = Entry("B", "Text", 5);
-    ASSERT_EQ(design.OnAdd(b), 1);
+    ASSERT_TRUE(design.OnAdd(b).ok());
     EXPECT_EQ(state(CFieldEntry()), std::tuple(false, false, false, false, false, true, int(B::kOK)));
     design.SelectListRow(0);
     CFieldEntry loaded;

@@ -31,6 +31,9 @@ protected:
         TableClose(t);
     }
 
+    // Nothing is decided unless a test scripts it.
+    ScriptedRequests m_requests;
+
     std::string Bytes(const char* file)
     {
         std::string bytes;
@@ -42,8 +45,8 @@ protected:
 TEST_F(DefineDataModify, ATableWithoutDictionaryKeepsEveryColumnWhenAFieldIsAdded)
 {
     MakeBareTable();
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("stock").ok());
     EXPECT_TRUE(design.IsDictionaryCreatedHere());
     ASSERT_EQ(design.List().size(), 5u);
     std::string listed;
@@ -54,14 +57,13 @@ TEST_F(DefineDataModify, ATableWithoutDictionaryKeepsEveryColumnWhenAFieldIsAdde
                       "PRICE/USER/Number/8/5 ");
     EXPECT_TRUE(FileExists(TempDir() + "stock_DEF.dbf"));
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES); // the rename of CITY
+    m_requests.Answer<CChangeStoredFieldRequest>(ChangeField::Change); // the rename of CITY
     design.SelectListRow(ListRowNamed(design, "CITY"));
     CFieldEntry town = Entry("TOWN", "Text", 10);
-    ASSERT_EQ(design.OnModify(town), 1);
+    ASSERT_TRUE(design.OnModify(town).ok());
     CFieldEntry colour = Entry("COLOUR", "Text", 8);
-    ASSERT_EQ(design.OnAdd(colour), 1);
-    EXPECT_EQ(design.OnOK(), 1);
+    ASSERT_TRUE(design.OnAdd(colour).ok());
+    EXPECT_TRUE(design.OnOK().ok());
 
     EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "stock.dbf"),
               "ID:N:6:0 NAME:C:12:0 TOWN:C:10:0 NOTES:M:10:0 PRICE:N:8:2 COLOUR:C:8:0\n"
@@ -77,8 +79,8 @@ TEST_F(DefineDataModify, CancelRemovesTheDictionaryMadeAtOpening)
 {
     MakeBareTable();
     {
-        CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-        ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
+        CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+        ASSERT_TRUE(design.OpenOwnDictionary("stock").ok());
         ASSERT_TRUE(FileExists(TempDir() + "stock_DEF.dbf"));
         design.OnCancel();
     }
@@ -103,16 +105,15 @@ TEST_F(DefineDataModify, ARebuildThatWouldDropAnUnlistedColumnIsRefused)
     const std::string dbfBefore = Bytes("stock.dbf");
     const std::string dictionaryBefore = Bytes("stock_DEF.dbf");
 
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("stock").ok());
     CFieldEntry colour = Entry("COLOUR", "Text", 8);
-    ASSERT_EQ(design.OnAdd(colour), 1);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(design.OnOK(), 0);
+    ASSERT_TRUE(design.OnAdd(colour).ok());
+    const CUserResult refused = design.OnOK();
+    EXPECT_FALSE(refused.ok());
     CString expected;
     expected.Format(LoadResString(61713), "CITY, NOTES");
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{expected});
+    EXPECT_EQ(refused.Texts(), std::vector<CString>{expected});
     EXPECT_EQ(Bytes("stock.dbf"), dbfBefore);
     EXPECT_EQ(Bytes("stock_DEF.dbf"), dictionaryBefore);
     EXPECT_FALSE(FileExists(TempDir() + "stockTempTbl.dbf"));
@@ -132,21 +133,20 @@ TEST_F(DefineDataModify, DictionaryRowsFindTheirColumnByName)
             dictionary.AddRow(RowTexts(spec));
         ASSERT_EQ(dictionary.CreateDictionaryFile(TempDir() + "stock"), 0);
     }
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("stock").ok());
     EXPECT_EQ(design.List()[0][DD_NAME], CString("PRICE"));
     EXPECT_EQ(design.List()[0][DD_FIELDNUMBER], CString("5"));
     EXPECT_EQ(design.List()[2][DD_FIELDNUMBER], CString("3"));
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDYES);
+    m_requests.Answer<CRemoveFieldRequest>(RemoveField::Remove);
     design.SelectListRow(ListRowNamed(design, "NOTES"));
-    ASSERT_EQ(design.OnRemove(), 1);
-    boxes.Answer(IDYES);
+    ASSERT_TRUE(design.OnRemove());
+    m_requests.Answer<CChangeStoredFieldRequest>(ChangeField::Change);
     design.SelectListRow(ListRowNamed(design, "CITY"));
     CFieldEntry town = Entry("TOWN", "Text", 10);
-    ASSERT_EQ(design.OnModify(town), 1);
-    EXPECT_EQ(design.OnOK(), 1);
+    ASSERT_TRUE(design.OnModify(town).ok());
+    EXPECT_TRUE(design.OnOK().ok());
 
     // Deleting the second row's column (NOTES, column 4) drops NOTES alone; the renamed CITY
     // keeps its values although it is the third row and not the third column's row by order.
@@ -159,13 +159,12 @@ TEST_F(DefineDataModify, ATableThatDoesNotOpenIsNeverDesignedOver)
 {
     WriteTempFile("broken.dbf", "this is not a table");
     const std::string before = Bytes("broken.dbf");
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(design.OpenOwnDictionary("broken"), 0);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+    const CUserResult refused = design.OpenOwnDictionary("broken");
+    EXPECT_FALSE(refused.ok());
     CString expected;
     expected.Format(LoadResString(61712), (TempDir() + "broken.dbf").c_str());
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{expected});
+    EXPECT_EQ(refused.Texts(), std::vector<CString>{expected});
     EXPECT_EQ(Bytes("broken.dbf"), before);
     EXPECT_FALSE(FileExists(TempDir() + "broken_DEF.dbf"));
 }
@@ -173,14 +172,13 @@ TEST_F(DefineDataModify, ATableThatDoesNotOpenIsNeverDesignedOver)
 TEST_F(DefineDataModify, AFolderThatCannotBeWrittenReportsTheFailure)
 {
     // Nothing can be created below /proc, not even by root.
-    CTableDesign design("/proc/self/", CTableDesign::kCreateNew, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary(""), 1);
+    CTableDesign design("/proc/self/", CTableDesign::kCreateNew, m_requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("").ok());
     CFieldEntry name = Entry("NAME", "Text", 10);
-    ASSERT_EQ(design.OnAdd(name), 1);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(design.OnOK("shop"), 0);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Unable to create and fill database file:\n(/proc/self/shop.dbf)"});
+    ASSERT_TRUE(design.OnAdd(name).ok());
+    const CUserResult failed = design.OnOK("shop");
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.Texts(), std::vector<CString>{"Unable to create and fill database file:\n(/proc/self/shop.dbf)"});
     EXPECT_FALSE(FileExists("/proc/self/shop.dbf"));
 }
 

@@ -66,7 +66,9 @@ TEST_F(DefineDataNames, NewNamesAreCheckedAgainstTheFolder)
         {"my shop", TableNameCheck::kReserved},
         {"../shop", TableNameCheck::kReserved},
         {"shop.dbf", TableNameCheck::kReserved},
-        {"Gr\xf6\xdf" "e", TableNameCheck::kReserved},
+        {"Gr\xf6\xdf"
+         "e",
+         TableNameCheck::kReserved},
     };
     for (const Case& c : cases) {
         TableNameCheck check = CheckNewTableName(TempDir(), c.name);
@@ -83,13 +85,16 @@ TEST_F(DefineDataNames, AnAccentedTableNameIsRefusedWithTheRule)
 {
     // Typed, the letters stay as they are; OK refuses the name and says which characters a
     // table name may hold, so nothing is lost or changed without the user seeing why.
-    CString typed = "Gr\xf6\xdf" "e";
+    CString typed = "Gr\xf6\xdf"
+                    "e";
     int caret = 0;
     EXPECT_FALSE(FilterTableNameChars(typed, &caret));
-    EXPECT_EQ(typed, CString("Gr\xf6\xdf" "e"));
+    EXPECT_EQ(typed, CString("Gr\xf6\xdf"
+                             "e"));
     const TableNameCheck check = CheckNewTableName(TempDir(), typed);
     EXPECT_EQ(check.result, TableNameCheck::kReserved);
-    EXPECT_EQ(check.message, CString("The table name (Gr\xf6\xdf" "e) can't be used: a table name is made of the "
+    EXPECT_EQ(check.message, CString("The table name (Gr\xf6\xdf"
+                                     "e) can't be used: a table name is made of the "
                                      "letters A to Z, the digits 0 to 9 and \"_\", and does not end in \"_DEF\" or "
                                      "\"TempTbl\".\nPlease choose another name."));
 }
@@ -136,13 +141,14 @@ TEST_F(DefineDataNames, FoldersListTheirTablesWithoutDictionaries)
                  {"orders_def", "orders"},
                  {"orders", "orders"},
                  {"a.dbf.txt", "a.dbf.txt"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TableNameFromFile(c.file, DefaultAnswerPrompt()), CString(c.table)) << c.file;
-    ScriptedMessageBoxes boxes; // told to the prompt, never as a box
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    EXPECT_EQ(TableNameFromFile("", prompt), CString());
-    EXPECT_EQ(prompt.Texts(),
+    for (const Case& c : cases) {
+        CUserResult told;
+        EXPECT_EQ(TableNameFromFile(c.file, told), CString(c.table)) << c.file;
+        EXPECT_TRUE(told.notices.empty()) << c.file;
+    }
+    CUserResult told;
+    EXPECT_EQ(TableNameFromFile("", told), CString());
+    EXPECT_EQ(told.Texts(),
               std::vector<CString>{"Unable to locate internal filename for database modification. Severe"});
 }
 

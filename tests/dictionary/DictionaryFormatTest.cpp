@@ -68,7 +68,6 @@ TEST_F(DictionaryFormat, KeyTypeAndSortOrder)
 
 TEST_F(DictionaryFormat, BaseNamesAndDictionaryNames)
 {
-    ScriptedMessageBoxes boxes;
     const std::pair<const char*, const char*> cases[] = {
         {"orders", "orders"},           {"orders.dbf", "orders"},     {"orders_def", "orders"},
         {"orders_DEF.dbf", "orders"},   {"Orders_DEF.DBF", "Orders"}, {"ORDERS.DBF", "ORDERS"},
@@ -83,11 +82,14 @@ TEST_F(DictionaryFormat, BaseNamesAndDictionaryNames)
     EXPECT_EQ(IsDictionaryName("orders.dbf"), 0);
     EXPECT_EQ(IsDictionaryName("undef.txt"), 0);
 
-    boxes.Answer(IDOK);
-    EXPECT_EQ(GetBaseTableName("", MessageBoxPrompt()), "");
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "Unable to locate internal filename for database modification. Severe");
-    EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OK));
+    // A name the caller must have: its absence is a notice of the caller's step.
+    CUserResult told;
+    EXPECT_EQ(GetBaseTableName("orders.dbf", told), "orders");
+    EXPECT_TRUE(told.notices.empty());
+    EXPECT_EQ(GetBaseTableName("", told), "");
+    EXPECT_EQ(told.Texts(),
+              std::vector<CString>{"Unable to locate internal filename for database modification. Severe"});
+    EXPECT_EQ(told.notices[0].kind, NoticeKind::Plain);
 }
 
 TEST_F(DictionaryFormat, TypeNamesOfLettersAndBack)

@@ -17,8 +17,6 @@ namespace {
 
 class DictionaryLoad : public TwTest
 {
-protected:
-    ScriptedMessageBoxes m_boxes; // any box not expected fails the test
 };
 
 std::vector<std::string> Column(const CDataDictionaryRowArray& rows, int column)
@@ -41,9 +39,9 @@ TEST_F(DictionaryLoad, MissingTableGivesTheHeaderRowOnlyAndNoMessage)
         EXPECT_EQ(dictionary.GetColumnIndex("NAME"), 1);
         EXPECT_EQ(dictionary.GetColumnIndex("optiondb"), 23);
         EXPECT_EQ(dictionary.GetColumnIndex("Field Number"), 0);
+        EXPECT_TRUE(dictionary.Notices().empty());
     }
     EXPECT_TRUE(rows.empty()); // the dictionary deletes its rows
-    EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 TEST_F(DictionaryLoad, TableWithoutDictionaryGivesSystemRowsWithKeysFromTags)
@@ -323,17 +321,12 @@ TEST_F(StructureQuietDataDictionary, StepsWithoutATableNameKeepTheirNoticeForThe
         EXPECT_EQ(dictionary.Notices(), std::vector<CString>(++kept, kNoTableName));
     }
 
-    ScriptedPrompt prompt;
-    for (size_t i = 0; i < kept; ++i)
-        prompt.Answer(IDOK);
-    dictionary.TellNotices(prompt);
-    EXPECT_EQ(prompt.Texts(), std::vector<CString>(kept, kNoTableName));
-    for (const MessageBoxRequest& request : prompt.Shown())
-        EXPECT_EQ(request.type, UINT(MB_OK));
+    const CUserResult told = dictionary.TakeNotices();
+    EXPECT_EQ(told.Texts(), std::vector<CString>(kept, kNoTableName));
+    for (const CUserNotice& notice : told.notices)
+        EXPECT_EQ(notice.kind, NoticeKind::Plain);
     EXPECT_TRUE(dictionary.Notices().empty());
-    ScriptedPrompt again; // each notice is told once
-    dictionary.TellNotices(again);
-    EXPECT_TRUE(again.Shown().empty());
+    EXPECT_TRUE(dictionary.TakeNotices().notices.empty()); // each notice is handed over once
 
     // Steps that have their name keep nothing.
     ASSERT_EQ(dictionary.CreateDataTable(TempDir() + "people"), 0);
@@ -345,21 +338,21 @@ TEST_F(StructureQuietDataDictionary, StepsWithoutATableNameKeepTheirNoticeForThe
     EXPECT_TRUE(loaded.Notices().empty());
 }
 
-TEST_F(StructureQuietDataDictionary, AMissingNameIsToldOnlyWhereTheCallerHandsAPrompt)
+TEST_F(StructureQuietDataDictionary, AMissingNameIsToldOnlyWhereTheCallerKeepsTheNotices)
 {
-    EXPECT_EQ(GetBaseTableName(""), CString()); // quiet: the fixture fails on any box
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    EXPECT_EQ(GetBaseTableName("", prompt), CString());
-    EXPECT_EQ(GetBaseTableName("orders_DEF.dbf", prompt), CString("orders"));
-    EXPECT_EQ(prompt.Texts(), std::vector<CString>{kNoTableName});
+    EXPECT_EQ(GetBaseTableName(""), CString());
+    CUserResult told;
+    EXPECT_EQ(GetBaseTableName("", told), CString());
+    EXPECT_EQ(GetBaseTableName("orders_DEF.dbf", told), CString("orders"));
+    EXPECT_EQ(told.Texts(), std::vector<CString>{kNoTableName});
 
-    // Define Data's table design tells it through the prompt it was given, and stops.
-    ScriptedPrompt designPrompt;
-    designPrompt.Answer(IDOK);
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, designPrompt);
-    EXPECT_EQ(design.OpenOwnDictionary(""), 0);
-    EXPECT_EQ(designPrompt.Texts(), std::vector<CString>{kNoTableName});
+    // Define Data's table design tells it in the result of its opening, and stops.
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, requests);
+    const CUserResult opened = design.OpenOwnDictionary("");
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(opened.Texts(), std::vector<CString>{kNoTableName});
+    EXPECT_EQ(requests.Count(), 0u);
 }
 
 } // namespace

@@ -32,8 +32,6 @@ protected:
             names.push_back(name.str());
         return names;
     }
-
-    ScriptedMessageBoxes m_boxes;
 };
 
 CDataDictionaryRow& RowNamed(CDataDictionaryRowArray& rows, const char* name)
@@ -74,10 +72,11 @@ TEST_F(DictionaryRebuild, NewTableFollowsTheRows)
     EXPECT_EQ(tags, (std::vector<std::string>{"BORN_TAG:0:1", "ID_TAG:20:0", "SKU_TAG:20:0"}));
     TableClose(t);
 
-    m_boxes.Answer(IDOK);
     EXPECT_EQ(dictionary.CreateDataTable(""), -1);
-    dictionary.TellNotices(MessageBoxPrompt()); // as the window path tells what it kept
-    EXPECT_EQ(m_boxes.Texts().size(), 1u);
+    const CUserResult told = dictionary.TakeNotices();
+    EXPECT_EQ(told.Texts(),
+              std::vector<CString>{"Unable to locate internal filename for database modification. Severe"});
+    EXPECT_TRUE(dictionary.TakeNotices().notices.empty()); // each notice is handed over once
 }
 
 TEST_F(DictionaryRebuild, RebuildKeepsDataThroughRenameDropNarrowNewAndMemo)
@@ -322,14 +321,21 @@ TEST_F(DictionaryRebuild, HighestFieldValue)
             ASSERT_EQ(TableAppend(t), 0);
         }
         TableClose(t);
-        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name, "ID", MessageBoxPrompt()), c.next) << c.name;
-        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name + ".DBF", "id", MessageBoxPrompt()), c.next) << c.name;
+        CUserResult told;
+        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name, "ID", told), c.next) << c.name;
+        EXPECT_EQ(GetHighestFieldValue(TempDir() + c.name + ".DBF", "id", told), c.next) << c.name;
+        EXPECT_TRUE(told.notices.empty()) << c.name;
     }
 
-    m_boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(GetHighestFieldValue(TempDir() + "absent", "ID", MessageBoxPrompt()), 0);
-    EXPECT_EQ(GetHighestFieldValue(TempDir() + "numbers", "NOPE", MessageBoxPrompt()), 0);
-    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    CUserResult told;
+    EXPECT_EQ(GetHighestFieldValue(TempDir() + "absent", "ID", told), 0);
+    EXPECT_EQ(GetHighestFieldValue(TempDir() + "numbers", "NOPE", told), 0);
+    EXPECT_EQ(told.notices.size(), 2u);
+    // A caller still speaking through a prompt is told the same.
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    EXPECT_EQ(GetHighestFieldValue(TempDir() + "absent", "ID", prompt), 0);
+    EXPECT_EQ(prompt.Texts(), std::vector<CString>{told.Texts()[0]});
 }
 
 TEST_F(DictionaryRebuild, AssignField4ValueByType)

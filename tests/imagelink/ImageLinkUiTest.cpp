@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/testing.h>
@@ -31,6 +33,7 @@
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
+#include "ui/base/AppShell.h"
 #include "ui/base/FilePickers.h"
 #include "ui/base/HelpRouting.h"
 
@@ -157,7 +160,7 @@ TEST_F(ImageLinkDialogs, ImageSheetRefusesAMissingLocationThenImportsTheOutsideP
         EXPECT_TRUE(sheet->IsModal());
         EXPECT_EQ(sheet->GetActiveIndex(), 0);
         // Browsing the outside picture: what Browse File gives the page.
-        sheet->m_urlPage.m_model.OnBrowsedFile(outside, context);
+        EXPECT_TRUE(sheet->m_urlPage.m_model.OnBrowsedFile(outside, context, ImageLinkBoxes()).notices.empty());
         sheet->m_urlPage.UpdateData(FALSE);
         EXPECT_EQ(Text(url, CURLPage::IDC_PATH), CString("shop_front.gif"));
         ASSERT_TRUE(sheet->SetActivePage(3));
@@ -173,7 +176,7 @@ TEST_F(ImageLinkDialogs, ImageSheetRefusesAMissingLocationThenImportsTheOutsideP
     EXPECT_TRUE(FileExists(web + "shop_front.gif"));
     CImageAttributes attributes;
     CString link, target;
-    model.GetAttributes(attributes, link, target, context);
+    EXPECT_TRUE(model.GetAttributes(attributes, link, target, context, ImageLinkBoxes()).notices.empty());
     EXPECT_EQ(attributes.m_strSrc, CString("shop_front.gif"));
     EXPECT_EQ(attributes.m_strAlt, CString("Our shop"));
     EXPECT_EQ(attributes.m_nWidth, 160);
@@ -210,7 +213,7 @@ TEST_F(ImageLinkDialogs, UnsetSpacingsShowEmptyAndStayUnset)
     EXPECT_EQ(boxes.Shown().size(), 1u);
     CImageAttributes out;
     CString link, target;
-    model.GetAttributes(out, link, target, {});
+    model.GetAttributes(out, link, target, {}, ImageLinkBoxes());
     EXPECT_EQ(out.m_nHSpace, 5);
     EXPECT_EQ(out.m_nVSpace, -1);
     EXPECT_EQ(out.m_nBorder, -1);
@@ -247,6 +250,93 @@ private:
     int* m_filterIndex;
     CString m_path;
 };
+
+// The models' decisions reach the user as the boxes they always were: the same text, caption,
+// buttons and icon, each button read as the decision's answer.
+TEST_F(ImageLinkDialogs, DecisionsAreAskedInTheirBoxes)
+{
+    const CString stavemark = "Stavemark", program;
+    const CString linkWarning = "Warning: URL may be incorrect for a hyperlink image\nDo you want to continue?";
+    const CString notShown = "Cannot display this image. The image file may be invalid. Do you want to continue ?";
+    const CString tooBig = "Image size is too big. The limits are 10000 x 10000";
+    const CString overwrite =
+        "The file \"/web/a.gif\" already exists and is different.  Overwrite this with the new file?";
+    struct Case
+    {
+        std::function<int()> decide; // puts the decision, gives its answer as a number
+        int button;
+        int answer;
+        CString text, caption;
+        UINT type;
+    } cases[] = {
+        {[] { return int(Decide(ImageLinkBoxes(), CLinkNotPageRequest())); }, IDYES, int(LinkNotPage::Keep),
+         linkWarning, stavemark, MB_YESNOCANCEL | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CLinkNotPageRequest())); }, IDNO, int(LinkNotPage::Change),
+         linkWarning, stavemark, MB_YESNOCANCEL | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CLinkNotPageRequest())); }, IDCANCEL, int(LinkNotPage::CancelSheet),
+         linkWarning, stavemark, MB_YESNOCANCEL | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CPictureNotShownRequest())); }, IDYES, int(PictureNotShown::Keep),
+         notShown, stavemark, MB_YESNO | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CPictureNotShownRequest())); }, IDNO, int(PictureNotShown::Change),
+         notShown, stavemark, MB_YESNO | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CPictureTooBigRequest())); }, IDOK, int(PictureTooBig::Change),
+         tooBig, stavemark, MB_OKCANCEL | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CPictureTooBigRequest())); }, IDCANCEL,
+         int(PictureTooBig::CancelSheet), tooBig, stavemark, MB_OKCANCEL | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CReplacePictureRequest("/web/a.gif"))); }, IDYES,
+         int(ReplacePicture::Replace), overwrite, program, MB_YESNO | MB_ICONQUESTION},
+        {[] { return int(Decide(ImageLinkBoxes(), CReplacePictureRequest("/web/a.gif"))); }, IDNO,
+         int(ReplacePicture::Keep), overwrite, program, MB_YESNO | MB_ICONQUESTION},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(c.button);
+        EXPECT_EQ(c.decide(), c.answer) << c.text << " / " << c.button;
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, c.text);
+        EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
+        EXPECT_EQ(boxes.Shown()[0].type, c.type) << c.text;
+    }
+    // A notice of a model shows as its box too.
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    CUrlEntryModel entry("", true, "*.htm");
+    ShowUserResult(entry.CheckOK());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("URL not specified"));
+    EXPECT_EQ(boxes.Shown()[0].caption, stavemark);
+    EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OK | MB_ICONSTOP));
+}
+
+// The dialogs work in the web the application has open, for the page the editor has active.
+class OpenWebShell : public IAppShell
+{
+public:
+    OpenWebInfo GetOpenWeb() const override { return web; }
+    void SetWebStyle(const CString&) override {}
+    bool ConfirmLocalServer(CString&) override { return true; }
+    void ShowProgress(bool) override {}
+    void StepProgress() override {}
+    void SetStatusMessage(const CString&) override {}
+    void SetGalleryOpen(bool) override {}
+    void OnFirstStyleChosen() override {}
+    wxFrame* CreateDocumentFrame(wxDocument*, wxView*) override { return nullptr; }
+    OpenWebInfo web;
+};
+
+TEST_F(ImageLinkDialogs, LinksAreMadeInTheOpenWebForTheActivePage)
+{
+    OpenWebShell shell;
+    shell.web.webFolder = TempDir() + "web/";
+    shell.web.installFolder = TempDir() + "install/";
+    IAppShell* previous = SetAppShell(&shell);
+    SetActivePageSource([page = CString(TempDir() + "web/sub/a.htm")] { return page; });
+    const SiteLinkContext context = CurrentSiteLinkContext();
+    SetAppShell(previous);
+    EXPECT_EQ(context.webFolder, TempDir() + "web/");
+    EXPECT_EQ(context.installFolder, TempDir() + "install/");
+    EXPECT_EQ(context.pagePath, TempDir() + "web/sub/a.htm");
+}
 
 TEST_F(ImageLinkDialogs, ImageFileDialogOffersGifAndJpegPictures)
 {

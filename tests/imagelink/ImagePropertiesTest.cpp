@@ -8,7 +8,6 @@
 #include "editor/imagelink/ImageProperties.h"
 #include "elements/Inline.h"
 #include "elements/MemoryFormatter.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,8 +26,24 @@ PictureMeasurer Knows(const char* link, int width, int height)
     };
 }
 
+// Which decision OK puts, if any, and the answer the user gives (as the number of the enum's
+// value).
+enum class Asked { Nothing, LinkNotPage, PictureNotShown, PictureTooBig };
+
+void Script(ScriptedRequests& requests, Asked asked, int answer)
+{
+    switch (asked) {
+    case Asked::Nothing: break;
+    case Asked::LinkNotPage: requests.Answer<CLinkNotPageRequest>(LinkNotPage(answer)); break;
+    case Asked::PictureNotShown: requests.Answer<CPictureNotShownRequest>(PictureNotShown(answer)); break;
+    case Asked::PictureTooBig: requests.Answer<CPictureTooBigRequest>(PictureTooBig(answer)); break;
+    }
+}
+
 TEST(ImageLinkImageSheet, OkChecksTable)
 {
+    using End = Model::SheetEnd;
+    constexpr int keep = 0, change = 1, cancel = 2, tooBigChange = 0, tooBigCancel = 1;
     struct Case
     {
         const char* name;
@@ -37,88 +52,36 @@ TEST(ImageLinkImageSheet, OkChecksTable)
         int activation;
         const char* hyperlink;
         int width;
-        std::vector<int> answers;
-        int result;
+        Asked asked;
+        int answer;
+        End end;
         Model::Page stayOn;
-        std::vector<const char*> messages;
+        const char* notice = nullptr;
     } cases[] = {
-        {"empty new link", false, "", Model::NoActivation, "", 0, {IDOK}, 0, Model::UrlPage, {"URL not specified"}},
+        {"empty new link", false, "", Model::NoActivation, "", 0, Asked::Nothing, 0, End::Stay, Model::UrlPage,
+         "URL not specified"},
         // An existing image with an empty source passes (its page is locked) and is not measured.
-        {"empty locked link", true, "", Model::NoActivation, "", 0, {}, IDOK, Model::UrlPage, {}},
-        {"hyperlink .htm", false, "pic.gif", Model::Hyperlink, "a.HTM", 0, {}, IDOK, Model::UrlPage, {}},
-        {"hyperlink .html, Yes",
-         false,
-         "pic.gif",
-         Model::Hyperlink,
-         "a.html",
-         0,
-         {IDYES},
-         IDOK,
-         Model::UrlPage,
-         {"Warning: URL may be incorrect for a hyperlink image\nDo you want to continue?"}},
-        {"hyperlink no dot, No",
-         false,
-         "pic.gif",
-         Model::Hyperlink,
-         "page",
-         0,
-         {IDNO},
-         0,
-         Model::ActivationPage,
-         {"Warning: URL may be incorrect for a hyperlink image\nDo you want to continue?"}},
-        {"hyperlink empty, Cancel",
-         false,
-         "pic.gif",
-         Model::Hyperlink,
-         "",
-         0,
-         {IDCANCEL},
-         IDCANCEL,
-         Model::UrlPage,
-         {"Warning: URL may be incorrect for a hyperlink image\nDo you want to continue?"}},
-        {"unloadable, No",
-         false,
-         "bad.gif",
-         Model::NoActivation,
-         "",
-         0,
-         {IDNO},
-         0,
-         Model::UrlPage,
-         {"Cannot display this image. The image file may be invalid. Do you want to continue ?"}},
-        // Unloadable and accepted: the size check does not run.
-        {"unloadable, Yes, huge",
-         false,
-         "bad.gif",
-         Model::NoActivation,
-         "",
-         10001,
-         {IDYES},
-         IDOK,
-         Model::UrlPage,
-         {"Cannot display this image. The image file may be invalid. Do you want to continue ?"}},
-        {"unloadable locked", true, "bad.gif", Model::NoActivation, "", 0, {}, IDOK, Model::UrlPage, {}},
-        {"too big, OK",
-         false,
-         "pic.gif",
-         Model::NoActivation,
-         "",
-         10001,
-         {IDOK},
-         0,
-         Model::PropertiesPage,
-         {"Image size is too big. The limits are 10000 x 10000"}},
-        {"too big, Cancel",
-         false,
-         "pic.gif",
-         Model::NoActivation,
-         "",
-         10001,
-         {IDCANCEL},
-         IDCANCEL,
-         Model::UrlPage,
-         {"Image size is too big. The limits are 10000 x 10000"}},
-        {"limit", false, "pic.gif", Model::NoActivation, "", 10000, {}, IDOK, Model::UrlPage, {}},
+        {"empty locked link", true, "", Model::NoActivation, "", 0, Asked::Nothing, 0, End::Apply, Model::UrlPage},
+        {"hyperlink .htm", false, "pic.gif", Model::Hyperlink, "a.HTM", 0, Asked::Nothing, 0, End::Apply,
+         Model::UrlPage},
+        {"hyperlink .html, kept", false, "pic.gif", Model::Hyperlink, "a.html", 0, Asked::LinkNotPage, keep, End::Apply,
+         Model::UrlPage},
+        {"hyperlink no dot, changed", false, "pic.gif", Model::Hyperlink, "page", 0, Asked::LinkNotPage, change,
+         End::Stay, Model::ActivationPage},
+        {"hyperlink empty, cancelled", false, "pic.gif", Model::Hyperlink, "", 0, Asked::LinkNotPage, cancel,
+         End::Cancel, Model::UrlPage},
+        {"unloadable, changed", false, "bad.gif", Model::NoActivation, "", 0, Asked::PictureNotShown, change, End::Stay,
+         Model::UrlPage},
+        // Unloadable and kept: the size check does not run.
+        {"unloadable, kept, huge", false, "bad.gif", Model::NoActivation, "", 10001, Asked::PictureNotShown, keep,
+         End::Apply, Model::UrlPage},
+        {"unloadable locked", true, "bad.gif", Model::NoActivation, "", 0, Asked::Nothing, 0, End::Apply,
+         Model::UrlPage},
+        {"too big, changed", false, "pic.gif", Model::NoActivation, "", 10001, Asked::PictureTooBig, tooBigChange,
+         End::Stay, Model::PropertiesPage},
+        {"too big, cancelled", false, "pic.gif", Model::NoActivation, "", 10001, Asked::PictureTooBig, tooBigCancel,
+         End::Cancel, Model::UrlPage},
+        {"limit", false, "pic.gif", Model::NoActivation, "", 10000, Asked::Nothing, 0, End::Apply, Model::UrlPage},
     };
     for (const Case& c : cases) {
         CImage image;
@@ -131,18 +94,34 @@ TEST(ImageLinkImageSheet, OkChecksTable)
         model.m_strHyperlink = c.hyperlink;
         model.m_nWidth = c.width;
         model.m_measure = Knows("pic.gif", 120, 60);
-        ScriptedMessageBoxes boxes;
-        for (int answer : c.answers)
-            boxes.Answer(answer);
-        Model::Page stayOn = Model::UrlPage;
-        EXPECT_EQ(model.CheckOK(stayOn), c.result) << c.name;
-        if (c.result == 0) {
-            EXPECT_EQ(stayOn, c.stayOn) << c.name;
+        ScriptedRequests requests;
+        Script(requests, c.asked, c.answer);
+        const Model::Check check = model.CheckOK(requests);
+        EXPECT_EQ(check.end, c.end) << c.name;
+        if (c.end == End::Stay) {
+            EXPECT_EQ(check.stayOn, c.stayOn) << c.name;
         }
-        ASSERT_EQ(boxes.Shown().size(), c.messages.size()) << c.name;
-        for (size_t i = 0; i < c.messages.size(); ++i) {
-            EXPECT_EQ(boxes.Shown()[i].text, CString(c.messages[i])) << c.name;
-            EXPECT_EQ(boxes.Shown()[i].caption, CString("Stavemark")) << c.name;
+        EXPECT_EQ(requests.Count(), c.asked == Asked::Nothing ? 0u : 1u) << c.name;
+        if (c.asked == Asked::LinkNotPage) {
+            if (auto* r = requests.Made<CLinkNotPageRequest>(0)) {
+                EXPECT_EQ(r->link, CString(c.hyperlink)) << c.name;
+            }
+        } else if (c.asked == Asked::PictureNotShown) {
+            if (auto* r = requests.Made<CPictureNotShownRequest>(0)) {
+                EXPECT_EQ(r->link, CString(c.link)) << c.name;
+            }
+        } else if (c.asked == Asked::PictureTooBig) {
+            if (auto* r = requests.Made<CPictureTooBigRequest>(0)) {
+                EXPECT_EQ(r->width, c.width) << c.name;
+            }
+        }
+        if (c.notice) {
+            ASSERT_EQ(check.told.notices.size(), 1u) << c.name;
+            EXPECT_EQ(check.told.notices[0].Text(), CString(c.notice)) << c.name;
+            EXPECT_EQ(check.told.notices[0].caption, CString("Stavemark")) << c.name;
+            EXPECT_EQ(check.told.notices[0].kind, NoticeKind::Stop) << c.name;
+        } else {
+            EXPECT_TRUE(check.told.notices.empty()) << c.name;
         }
     }
 }
@@ -156,11 +135,11 @@ TEST(ImageLinkImageSheet, NewImageTakesThePicturesSizeAndWritesZeroSpacings)
     model.m_urlPage.m_strLink = "pic.gif";
     model.m_measure = Knows("pic.gif", 120, 60);
     model.m_nHeight = 30; // a declared size stays
-    Model::Page stayOn;
-    ASSERT_EQ(model.CheckOK(stayOn), IDOK);
+    ScriptedRequests requests;
+    ASSERT_EQ(model.CheckOK(requests).end, Model::SheetEnd::Apply);
     CImageAttributes a;
     CString link = "stale", target = "stale";
-    model.GetAttributes(a, link, target, {});
+    EXPECT_TRUE(model.GetAttributes(a, link, target, {}, requests).notices.empty());
     EXPECT_EQ(a.m_strSrc, CString("pic.gif"));
     EXPECT_EQ(a.m_nWidth, 120);
     EXPECT_EQ(a.m_nHeight, 30);
@@ -193,7 +172,8 @@ TEST(ImageLinkImageSheet, ExistingImageLinkAndMapModes)
     EXPECT_EQ(linked.m_strHyperlink, CString("about.htm"));
     CImageAttributes out;
     CString link, target;
-    linked.GetAttributes(out, link, target, {});
+    ScriptedRequests requests;
+    linked.GetAttributes(out, link, target, {}, requests);
     EXPECT_EQ(link, CString("about.htm"));
     EXPECT_EQ(out.m_strAlt, CString("Logo"));
     EXPECT_EQ(out.m_nAlign, 6);
@@ -213,7 +193,7 @@ TEST(ImageLinkImageSheet, ExistingImageLinkAndMapModes)
     editor.m_strLink = "x.htm";
     linked.TakeEditedMap(editor.BuildMap(), "/web/logo.gif");
     linked.m_nActivation = Model::MappedImage;
-    linked.GetAttributes(out, link, target, {});
+    linked.GetAttributes(out, link, target, {}, requests);
     EXPECT_EQ(link, CString());
     ASSERT_NE(out.m_pMap, nullptr);
     EXPECT_EQ(out.m_strUseMap, CString("logo_map"));
@@ -227,7 +207,7 @@ TEST(ImageLinkImageSheet, ExistingImageLinkAndMapModes)
     EXPECT_FALSE(inputModel.HasActivationPage());
     EXPECT_EQ(inputModel.PageIndex(Model::PropertiesPage), 2);
     EXPECT_EQ(inputModel.PageIndex(Model::ActivationPage), -1);
-    inputModel.GetAttributes(out, link, target, {});
+    inputModel.GetAttributes(out, link, target, {}, requests);
     EXPECT_EQ(link, CString());
     EXPECT_EQ(out.m_pMap, nullptr);
 }
@@ -240,11 +220,11 @@ TEST_F(ImageLinkImageFiles, MapPictureAndMeasuring)
 {
     Model model(nullptr, nullptr);
     model.m_urlPage.m_strLink = "missing.gif";
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(model.MapPictureFile(TempDir()), CString());
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, CString("File not accessible: missing.gif"));
+    CString picture = "stale";
+    const CUserResult missing = model.MapPictureFile(TempDir(), picture);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(picture, CString());
+    EXPECT_EQ(missing.Texts(), std::vector<CString>{"File not accessible: missing.gif"});
 
     // A real one-pixel GIF beside the page, and the same named by an absolute "file://" link.
     static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x80, 0x00,
@@ -253,7 +233,8 @@ TEST_F(ImageLinkImageFiles, MapPictureAndMeasuring)
     const CString gif =
         WriteTempFile("web/dot.gif", std::string_view(reinterpret_cast<const char*>(kGif), sizeof kGif));
     model.m_urlPage.m_strLink = "dot.gif";
-    EXPECT_EQ(model.MapPictureFile(TempDir() + "web/"), gif);
+    EXPECT_TRUE(model.MapPictureFile(TempDir() + "web/", picture).ok());
+    EXPECT_EQ(picture, gif);
     SIZE size{0, 0};
     EXPECT_TRUE(MeasurePictureFile("dot.gif", TempDir() + "web/", size));
     EXPECT_EQ(size.cx, 3);

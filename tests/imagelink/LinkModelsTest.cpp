@@ -204,28 +204,33 @@ TEST_F(ImageLinkSheets, LinkSelectionSheetStartsFreshAndRefusesAnEmptyLink)
     CUrlEntryModel sheet("current.htm", true, "*.htm");
     sheet.m_page.OnInitDialog();
     EXPECT_EQ(sheet.m_page.m_strLink, CString("file://"));
-    EXPECT_TRUE(sheet.CheckOK()); // "file://" is a link
+    const CUserResult filled = sheet.CheckOK(); // "file://" is a link
+    EXPECT_TRUE(filled.ok());
+    EXPECT_TRUE(filled.notices.empty());
     sheet.m_page.m_strLink.Empty();
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(sheet.CheckOK());
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, CString("URL not specified"));
-    EXPECT_EQ(boxes.Shown()[0].caption, CString("Stavemark"));
+    const CUserResult empty = sheet.CheckOK();
+    EXPECT_FALSE(empty.ok());
+    ASSERT_EQ(empty.notices.size(), 1u);
+    EXPECT_EQ(empty.notices[0].Text(), CString("URL not specified"));
+    EXPECT_EQ(empty.notices[0].caption, CString("Stavemark"));
+    EXPECT_EQ(empty.notices[0].kind, NoticeKind::Stop);
 
     const CString web = TempDir() + "web/";
     WriteTempFile("web/sub/a.htm", "a");
-    sheet.m_page.OnBrowsedFile(web + "sub/a.htm", {web, "", web + "page.htm"});
+    ScriptedRequests requests; // a page of the web asks nothing
+    EXPECT_TRUE(sheet.m_page.OnBrowsedFile(web + "sub/a.htm", {web, "", web + "page.htm"}, requests).notices.empty());
     EXPECT_EQ(sheet.m_page.m_strLink, CString("sub/a.htm"));
     // A page showing a link without a protocol browses a file all the same.
     CUrlPageModel given(true, true, "about.htm", "*.htm", CString(), false, true);
     given.OnInitDialog();
     EXPECT_EQ(given.m_nProtocol, -1);
-    given.OnBrowsedFile(web + "sub/a.htm", {web, "", web + "page.htm"});
+    given.OnBrowsedFile(web + "sub/a.htm", {web, "", web + "page.htm"}, requests);
     EXPECT_EQ(given.m_strLink, CString("sub/a.htm"));
     EXPECT_EQ(given.m_nProtocol, 0);
     sheet.m_page.m_strLink = "file://" + web + "sub/a.htm";
-    EXPECT_EQ(sheet.Result({web, "", web + "home.html"}), "/cgi-bin/isapiquib/web/sub/a.htm");
+    CString result;
+    EXPECT_TRUE(sheet.Result(result, {web, "", web + "home.html"}, requests).notices.empty());
+    EXPECT_EQ(result, "/cgi-bin/isapiquib/web/sub/a.htm");
 }
 
 TEST_F(ImageLinkSheets, HyperlinkSheetChecksAndResult)
@@ -253,12 +258,15 @@ TEST_F(ImageLinkSheets, HyperlinkSheetChecksAndResult)
         EXPECT_EQ(sheet.m_urlPage.m_strLink, CString(c.wantText ? "file://" : "old.htm#x"));
         sheet.m_urlPage.m_strLink = c.url;
         sheet.m_strAnchorText = c.text;
-        ScriptedMessageBoxes boxes;
-        if (c.message) boxes.Answer(IDOK);
-        EXPECT_EQ(sheet.CheckOK(), c.page) << c.url << "/" << c.text;
+        int page = -2;
+        const CUserResult checked = sheet.CheckOK(page);
+        EXPECT_EQ(page, c.page) << c.url << "/" << c.text;
+        EXPECT_EQ(checked.ok(), c.message == nullptr) << c.url << "/" << c.text;
         if (c.message) {
-            ASSERT_EQ(boxes.Shown().size(), 1u);
-            EXPECT_EQ(boxes.Shown()[0].text, CString(c.message));
+            ASSERT_EQ(checked.notices.size(), 1u);
+            EXPECT_EQ(checked.notices[0].Text(), CString(c.message));
+        } else {
+            EXPECT_TRUE(checked.notices.empty());
         }
         EXPECT_EQ(sheet.GetAnchorText(), CString(c.wantText ? c.text : ""));
     }
@@ -267,11 +275,12 @@ TEST_F(ImageLinkSheets, HyperlinkSheetChecksAndResult)
     sheet.m_urlPage.m_strLink = "file://" + TempDir() + "web/b.htm";
     sheet.m_urlPage.m_strTargetFrame = "main";
     CLinkAttributes result = link;
-    sheet.GetLink(&result, {TempDir() + "web/", "", TempDir() + "web/a.htm"});
+    ScriptedRequests requests;
+    sheet.GetLink(&result, {TempDir() + "web/", "", TempDir() + "web/a.htm"}, requests);
     EXPECT_EQ(result.m_strHref, CString("b.htm"));
     EXPECT_EQ(result.m_strTarget, CString("main"));
     EXPECT_EQ(result.m_strTitle, CString("kept"));
-    sheet.GetLink(nullptr, {}); // nothing to write into
+    sheet.GetLink(nullptr, {}, requests); // nothing to write into
     CHyperlinkSheetModel fresh(nullptr, true);
     fresh.m_urlPage.OnInitDialog();
     EXPECT_EQ(fresh.m_urlPage.m_strTargetFrame, CString());

@@ -62,7 +62,8 @@ TEST_F(ImageLinkServedMap, AreasOfAnImportedPictureLinkThroughTheLocalServer)
     // The picture chosen on disk: copied into the web, the link site-relative.
     CUrlPageModel url(true, false, CString(), "*.gif", CString(), false, false);
     url.OnInitDialog();
-    url.OnBrowsedFile(outside, {web, root, page});
+    ScriptedRequests requests;
+    EXPECT_TRUE(url.OnBrowsedFile(outside, {web, root, page}, requests).notices.empty());
     ASSERT_EQ(url.m_strLink, CString("front_door.gif"));
 
     // The map drawn over it and the page saved.

@@ -15,7 +15,6 @@
 #include "platform/core/Paths.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
-#include "ui/base/AppShell.h"
 
 namespace {
 
@@ -115,14 +114,17 @@ protected:
         WriteTempFile("outside/photo.jpeg", "JPEG bytes");
     }
     CString Web() const { return m_context.webFolder; }
+    // The link made site-relative from `page`; what the user is told stays in m_told.
     CString Make(CString link, const CString& page)
     {
         SiteLinkContext context = m_context;
         context.pagePath = page;
-        MakeSiteRelativeLink(link, context);
+        m_told = MakeSiteRelativeLink(link, context, m_requests);
         return link;
     }
     SiteLinkContext m_context;
+    ScriptedRequests m_requests;
+    CUserResult m_told;
 };
 
 TEST_F(ImageLinkSiteRelative, LinksWithoutImport)
@@ -162,24 +164,23 @@ TEST_F(ImageLinkSiteRelative, LinksWithoutImport)
         {"c:\\\\website\\x.htm", other, "\\x.htm"},
         {"website/x.htm", other, "/x.htm"},
     };
-    ScriptedMessageBoxes boxes;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Make(c.link, c.page), c.expected) << c.link << " from " << c.page;
-    EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_TRUE(m_told.ok() && m_told.notices.empty()) << c.link << " from " << c.page;
+    }
+    EXPECT_EQ(m_requests.Count(), 0u);
 }
 
 TEST_F(ImageLinkSiteRelative, LinksThatCannotBeMadeToWorkAreKeptAfterTellingOnce)
 {
     const CString page = Web() + "sub/other.htm";
     for (const char* name : {"outside/photo.png", "outside/photo.jpeg", "outside/page.htm"}) {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
         const CString link = "file://" + TempDir() + name;
         EXPECT_EQ(Make(link, page), link);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text,
-                  CString("If you publish this page the link: ") + link + " will not be accessible");
+        EXPECT_EQ(m_told.Texts(), std::vector<CString>{CString("If you publish this page the link: ") + link +
+                                                       " will not be accessible"});
     }
+    EXPECT_EQ(m_requests.Count(), 0u);
     EXPECT_FALSE(FileExists(Web() + "photo.png"));
 }
 
@@ -187,8 +188,8 @@ TEST_F(ImageLinkSiteRelative, OutsidePictureIsCopiedOnceUnderASafeName)
 {
     const CString page = Web() + "sub/other.htm";
     const CString link = "file://" + TempDir() + "outside/my pic!.gif";
-    ScriptedMessageBoxes boxes;
     EXPECT_EQ(Make(link, page), CString("my_pic_.gif"));
+    EXPECT_TRUE(m_told.notices.empty());
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(Web() + "my_pic_.gif", bytes));
     EXPECT_EQ(bytes, "GIF89a outside");
@@ -201,7 +202,8 @@ TEST_F(ImageLinkSiteRelative, OutsidePictureIsCopiedOnceUnderASafeName)
     // Upper-case extension counts; the picture goes to the web folder even from a sub-folder page.
     EXPECT_EQ(Make("file://" + TempDir() + "outside/photo.JPG", page), CString("photo.JPG"));
     EXPECT_TRUE(FileExists(Web() + "photo.JPG"));
-    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(m_told.notices.empty());
+    EXPECT_EQ(m_requests.Count(), 0u);
     // From a style page the picture goes into the style folder.
     EXPECT_EQ(Make(link, m_context.installFolder + "styles/meadow/page.htm"), CString("my_pic_.gif"));
     EXPECT_TRUE(FileExists(m_context.installFolder + "styles/my_pic_.gif"));
@@ -226,13 +228,14 @@ TEST_F(ImageLinkSiteRelative, ATypedPathToAPictureComesIntoTheWebAsABrowsedOneDo
         {"file://" + CString(FsPath(TempDir()).c_str()) + "outside/Br%C3%B6tchen%20mit%20Leerzeichen.jpg",
          "Br\xf6tchen_mit_Leerzeichen.jpg"},
     };
-    ScriptedMessageBoxes boxes;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Make(c.typed, page), c.expected) << c.typed;
+        EXPECT_TRUE(m_told.notices.empty()) << c.typed;
+    }
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(Web() + "Br\xf6tchen_mit_Leerzeichen.jpg", bytes));
     EXPECT_EQ(bytes, "JPEG bytes of rolls");
-    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(m_requests.Count(), 0u);
 }
 
 TEST_F(ImageLinkSiteRelative, DifferentFileOfTheSameNameIsReplacedOnlyOnYes)
@@ -240,20 +243,20 @@ TEST_F(ImageLinkSiteRelative, DifferentFileOfTheSameNameIsReplacedOnlyOnYes)
     const CString page = Web() + "sub/other.htm";
     const CString link = "file://" + TempDir() + "outside/my pic!.gif";
     WriteTempFile("webs/shop/my_pic_.gif", "older picture");
-    {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDNO).Answer(IDOK);
-        EXPECT_EQ(Make(link, page), link);
-        ASSERT_EQ(boxes.Shown().size(), 2u);
-        EXPECT_EQ(boxes.Shown()[0].text, "The file \"" + Web() +
-                                             "my_pic_.gif\" already exists and is different.  Overwrite this with "
-                                             "the new file?");
-        EXPECT_EQ(boxes.Shown()[0].type & 0xF, UINT(MB_YESNO));
-        EXPECT_EQ(ReadBytes(Web() + "my_pic_.gif"), "older picture");
+    m_requests.Answer<CReplacePictureRequest>(ReplacePicture::Keep);
+    EXPECT_EQ(Make(link, page), link);
+    ASSERT_EQ(m_requests.Count(), 1u);
+    if (auto* asked = m_requests.Made<CReplacePictureRequest>(0)) {
+        EXPECT_EQ(asked->file, Web() + "my_pic_.gif");
     }
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
+    EXPECT_EQ(m_told.Texts(),
+              std::vector<CString>{CString("If you publish this page the link: ") + link + " will not be accessible"});
+    EXPECT_EQ(ReadBytes(Web() + "my_pic_.gif"), "older picture");
+
+    m_requests.Answer<CReplacePictureRequest>(ReplacePicture::Replace);
     EXPECT_EQ(Make(link, page), CString("my_pic_.gif"));
+    EXPECT_EQ(m_requests.Count(), 2u);
+    EXPECT_TRUE(m_told.notices.empty());
     EXPECT_EQ(ReadBytes(Web() + "my_pic_.gif"), "GIF89a outside");
 }
 
@@ -261,11 +264,8 @@ TEST_F(ImageLinkSiteRelative, FailedCopyLeavesNoFileAndTheLinkAsItWas)
 {
     const CString page = Web() + "sub/other.htm";
     const CString link = "file://" + TempDir() + "outside/missing.gif";
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
     EXPECT_EQ(Make(link, page), link);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, CString("An error occurred while copying the image - operation aborted"));
+    EXPECT_EQ(m_told.Texts(), std::vector<CString>{"An error occurred while copying the image - operation aborted"});
     EXPECT_FALSE(FileExists(Web() + "missing.gif"));
     for (const CString& name : ListFolder(Web()))
         EXPECT_EQ(name.Find("missing"), -1) << name; // no temporary or partial file either
@@ -273,11 +273,9 @@ TEST_F(ImageLinkSiteRelative, FailedCopyLeavesNoFileAndTheLinkAsItWas)
     // A read-only web folder: the copy fails and nothing is left behind.
     ASSERT_EQ(chmod(FsPath(Web()).c_str(), 0555), 0);
     if (access(FsPath(Web()).c_str(), W_OK) != 0) { // (root may write anyway)
-        ScriptedMessageBoxes again;
-        again.Answer(IDOK);
         const CString outside = "file://" + TempDir() + "outside/photo.JPG";
         EXPECT_EQ(Make(outside, page), outside);
-        EXPECT_EQ(again.Shown().size(), 1u);
+        EXPECT_EQ(m_told.notices.size(), 1u);
         EXPECT_FALSE(FileExists(Web() + "photo.JPG"));
     }
     chmod(FsPath(Web()).c_str(), 0755);
@@ -288,40 +286,20 @@ TEST_F(ImageLinkSiteRelative, ImportNeverWritesThroughALinkOutOfTheWeb)
     // A link standing in the web under the picture's name, leading out of it.
     WriteTempFile("victim/my_pic_.gif", "not to be touched");
     std::filesystem::create_symlink(FsPath(TempDir() + "victim/my_pic_.gif"), FsPath(Web() + "my_pic_.gif"));
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
     const CString link = "file://" + TempDir() + "outside/my pic!.gif";
     EXPECT_EQ(Make(link, Web() + "home.html"), link);
-    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_told.notices.size(), 1u);
+    EXPECT_EQ(m_requests.Count(), 0u);
     EXPECT_EQ(ReadBytes(TempDir() + "victim/my_pic_.gif"), "not to be touched");
 }
 
 } // namespace
 
 namespace {
-class ActivePageShell : public IAppShell
-{
-public:
-    OpenWebInfo GetOpenWeb() const override { return web; }
-    void SetWebStyle(const CString&) override {}
-    bool ConfirmLocalServer(CString&) override { return true; }
-    void ShowProgress(bool) override {}
-    void StepProgress() override {}
-    void SetStatusMessage(const CString&) override {}
-    void SetGalleryOpen(bool) override {}
-    void OnFirstStyleChosen() override {}
-    wxFrame* CreateDocumentFrame(wxDocument*, wxView*) override { return nullptr; }
-    OpenWebInfo web;
-};
-
 // A link browsed in a dialog of the editor is made for the page the editor has open: the page's
 // file comes from the source the editor installs, not from a setting only tests made.
 TEST_F(ImageLinkSiteRelative, LinksFollowTheEditorsActivePage)
 {
-    ActivePageShell shell;
-    shell.web.webFolder = Web();
-    shell.web.installFolder = m_context.installFolder;
-    IAppShell* previous = SetAppShell(&shell);
     const CString page = Web() + "sub/a.htm";
     const struct
     {
@@ -333,12 +311,14 @@ TEST_F(ImageLinkSiteRelative, LinksFollowTheEditorsActivePage)
     };
     for (const auto& c : cases) {
         SetActivePageSource(c.installed ? ActivePageSource([page] { return page; }) : nullptr);
-        EXPECT_EQ(CurrentSiteLinkContext().pagePath, c.expectedPage);
+        const SiteLinkContext context = SiteLinkContextFor(Web(), m_context.installFolder);
+        EXPECT_EQ(context.webFolder, Web());
+        EXPECT_EQ(context.installFolder, m_context.installFolder);
+        EXPECT_EQ(context.pagePath, c.expectedPage);
         CString link = "file://" + Web() + "pic.gif";
-        MakeSiteRelativeLink(link);
+        MakeSiteRelativeLink(link, context, m_requests);
         EXPECT_EQ(link, c.expectedLink);
     }
     SetActivePageSource(nullptr);
-    SetAppShell(previous);
 }
 } // namespace

@@ -195,19 +195,26 @@ TEST_F(ImportConvert, CreatesWithTagsAndAsksBeforeReplacing)
     AppendValues(table, {"A1", "Oslo", "kept"});
     TableClose(table);
 
-    // No keeps the table and its record; so does a converter with nobody to ask. The question
-    // goes to the converter's prompt, never to a box.
-    ScriptedMessageBoxes boxes;
+    // Keep keeps the table and its record; so does a converter with nobody to decide.
     EXPECT_EQ(converter.CreateTable("", 1), 0);
-    ScriptedPrompt prompt;
-    prompt.Answer(IDNO);
-    converter.SetPrompt(&prompt);
+    ScriptedRequests requests;
+    requests.Answer<COverwriteTableRequest>(OverwriteTable::Keep);
+    converter.SetRequests(&requests);
     EXPECT_EQ(converter.CreateTable("", 1), 0);
-    ASSERT_EQ(prompt.Texts().size(), 1u);
-    EXPECT_NE(prompt.Texts()[0].Find("keyed.dbf"), -1) << prompt.Texts()[0].c_str();
-    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+    ASSERT_EQ(requests.Count(), 1u);
+    if (auto* asked = requests.Made<COverwriteTableRequest>(0)) {
+        EXPECT_NE(asked->file.Find("keyed.dbf"), -1) << asked->file.c_str();
+    }
     table = TableOpen(GetSharedCode4(), TempDir() + "keyed");
     EXPECT_EQ(TableRecordCount(table), 1);
+    TableClose(table);
+    EXPECT_TRUE(converter.TakeNotices().notices.empty());
+
+    // Replace makes the table anew.
+    requests.Answer<COverwriteTableRequest>(OverwriteTable::Replace);
+    EXPECT_EQ(converter.CreateTable("", 1), 1);
+    table = TableOpen(GetSharedCode4(), TempDir() + "keyed");
+    EXPECT_EQ(TableRecordCount(table), 0);
     TableClose(table);
 }
 
@@ -272,9 +279,8 @@ TEST_F(ImportConvert, CopiesRowsOfAnOdbcTable)
     rows.AddColumn("note", "NOTE", SQL_LONGVARCHAR, "Memo");
     rows.AddColumn("born", "BORN", SQL_TYPE_DATE, "Date/Time");
     rows.Open();
-    ScriptedMessageBoxes boxes;
     EXPECT_EQ(converter.CopyRecordsFromRecordset(rows), 1);
-    EXPECT_TRUE(boxes.Texts().empty()) << "a column without its field is left out quietly";
+    EXPECT_TRUE(converter.TakeNotices().notices.empty()) << "a column without its field is left out quietly";
     EXPECT_TRUE(rows.m_companions["skipped"].IsEmpty());
     std::vector<CString> messages = ConversionMessages(converter.GetConversionNotes());
     ASSERT_EQ(messages.size(), 1u);

@@ -154,14 +154,16 @@ TEST_F(ImportCatalog, TypeNamesAndWidthsOfSourceColumns)
 
 TEST_F(ImportCatalog, LongTextColumnIsAskedAbout)
 {
-    for (int answer : {IDYES, IDNO}) {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(answer);
+    for (LongerColumn answer : {LongerColumn::Cut, LongerColumn::Stop}) {
+        ScriptedRequests requests;
+        requests.Answer<CLongerColumnRequest>(answer);
         int width = ImportColumnWidth(SQL_VARCHAR, "remarks", 300, 300,
-                                      [](const CString& c) { return AskLongerColumn(MessageBoxPrompt(), c); });
-        EXPECT_EQ(width, answer == IDYES ? 254 : -1);
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_NE(boxes.Texts()[0].Find("remarks"), -1);
+                                      [&requests](const CString& c) { return AskLongerColumn(requests, c); });
+        EXPECT_EQ(width, answer == LongerColumn::Cut ? 254 : -1);
+        ASSERT_EQ(requests.Count(), 1u);
+        if (auto* asked = requests.Made<CLongerColumnRequest>(0)) {
+            EXPECT_EQ(asked->column, CString("remarks"));
+        }
     }
 }
 

@@ -29,8 +29,9 @@ TEST_F(ImportDesign, TemplateRowsComeFromTheColumns)
     CColumns columns(&db);
     columns.m_strTableNameParam = "items";
     columns.Open();
-    CTableDesign design(TempDir(), CTableDesign::kUseAsTemplate, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary(CString()), 1);
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kUseAsTemplate, requests);
+    ASSERT_TRUE(design.OpenOwnDictionary(CString()).ok());
     std::vector<CString> asked;
     ASSERT_EQ(design.LoadOdbcColumns(columns, nullptr,
                                      [&asked](CString& name) {
@@ -54,7 +55,8 @@ TEST_F(ImportDesign, RefusedRenameCancelsTheLoad)
     CColumns columns(&db);
     columns.m_strTableNameParam = "items";
     columns.Open();
-    CTableDesign design(TempDir(), CTableDesign::kImport, MessageBoxPrompt());
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kImport, requests);
     design.OpenOwnDictionary(CString());
     EXPECT_EQ(design.LoadOdbcColumns(columns, nullptr, [](CString&) { return false; }), 0);
     EXPECT_EQ(design.List().size(), 1u) << "the columns before the refused one stay";
@@ -67,11 +69,10 @@ TEST_F(ImportDesign, ImportTableCreatesThenCopiesTheRows)
     CColumns columns(&db);
     columns.m_strTableNameParam = "items";
     columns.Open();
-    CTableDesign design(TempDir(), CTableDesign::kImport, MessageBoxPrompt());
+    ScriptedRequests requests;
+    CTableDesign design(TempDir(), CTableDesign::kImport, requests);
     design.OpenOwnDictionary(CString());
     CFldContent content("items", &db);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
     ASSERT_EQ(design.LoadOdbcColumns(columns, &content,
                                      [](CString& name) {
                                          name = "DESCR";
@@ -79,11 +80,14 @@ TEST_F(ImportDesign, ImportTableCreatesThenCopiesTheRows)
                                      }),
               1);
     EXPECT_EQ(content.m_companions["description"], CString("DESCR"));
-    ASSERT_EQ(design.OnOK("stock"), 1);
-    content.Open();
-    CTableConverter converter("stock", TempDir());
-    ASSERT_EQ(converter.CopyRecordsFromRecordset(content), 1);
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Table was created successfully."}));
+    const CUserResult created = design.OnOK("stock");
+    ASSERT_TRUE(created.ok());
+    EXPECT_EQ(created.Texts(), (std::vector<CString>{"Table was created successfully."}));
+    const CUserResult imported = CTableDesign::ImportSourceRows(content, TempDir(), "stock", requests);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_FALSE(imported.notices.empty());
+    EXPECT_EQ(imported.Texts()[0], CString("Data was imported successfully."));
+    EXPECT_EQ(requests.Count(), 0u);
     std::string dump = DbfreadDump(TempDir(), TempDir() + "stock.dbf");
     EXPECT_NE(dump.find("CODE='A1'|DESCR='First'|PRICE=2.5|ADDED='20200102'|STOCK=4|NOTE='n1'"), std::string::npos)
         << dump;

@@ -23,6 +23,9 @@ namespace {
 class ImportRun : public ImportOdbcTest
 {
 protected:
+    // Nothing is decided unless a test scripts it.
+    ScriptedRequests m_requests;
+
     void SetUp() override
     {
         ImportOdbcTest::SetUp();
@@ -124,9 +127,12 @@ TEST_F(ImportRun, ConnectionLinesFeedTheirFields)
     CString source = MakeDatabase("src.db", "create table people(NAME varchar(10), CITY varchar(10));"
                                             "insert into people values('Ann', 'Oslo');");
     TableClose(MakeTable("target", {{"CUSTNAME", 'C', 10, 0}, {"ALIAS", 'C', 10, 0}, {"CITY", 'C', 10, 0}}));
-    CDataImportRun run(m_db, MessageBoxPrompt());
-    ASSERT_TRUE(run.ImportData("", "people", DriverConnect(source), "target",
-                               {"NAME <==> CUSTNAME", "NAME <==> ALIAS", "no arrow here", "CITY <==> NOSUCH"}));
+    CDataImportRun run(m_db, m_requests);
+    const CUserResult imported =
+        run.ImportData("", "people", DriverConnect(source), "target",
+                       {"NAME <==> CUSTNAME", "NAME <==> ALIAS", "no arrow here", "CITY <==> NOSUCH"});
+    ASSERT_TRUE(imported.ok());
+    EXPECT_TRUE(imported.notices.empty());
     EXPECT_EQ(run.GetRecordsWritten(), 1);
     std::string dump = DbfreadDump(TempDir(), m_db + "target.dbf");
     EXPECT_NE(dump.find("CUSTNAME='Ann'|ALIAS='Ann'|CITY=''"), std::string::npos) << dump;
@@ -153,9 +159,9 @@ TEST_F(ImportRun, ConventionFieldsNumberAndStamp)
     TableClose(MakeTable("stamped", {{"ID", 'C', 16, 0}, {"V", 'C', 5, 0}, {"DATETIME", 'C', 14, 0}}));
 
     long long before = static_cast<long long>(std::time(nullptr));
-    CDataImportRun run(m_db, MessageBoxPrompt());
-    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "numbered", {"v <==> V"}));
-    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "stamped", {"v <==> V"}));
+    CDataImportRun run(m_db, m_requests);
+    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "numbered", {"v <==> V"}).ok());
+    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "stamped", {"v <==> V"}).ok());
     long long after = static_cast<long long>(std::time(nullptr));
 
     Data4* table = TableOpen(GetSharedCode4(), m_db + "numbered");
@@ -195,12 +201,13 @@ TEST_F(ImportRun, FailureHalfWayLeavesTheTableAsItWas)
     TableClose(table);
     std::string before = Files("keyed");
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).AllowUnused();
-    CDataImportRun run(m_db, MessageBoxPrompt());
-    EXPECT_FALSE(run.ImportData("", "s", DriverConnect(source), "keyed", {"code <==> CODE", "note <==> NOTE"}));
-    ASSERT_FALSE(boxes.Texts().empty());
-    EXPECT_NE(boxes.Texts().back().Find("Record 3"), -1) << boxes.Texts().back().c_str();
+    CDataImportRun run(m_db, m_requests);
+    const CUserResult refused =
+        run.ImportData("", "s", DriverConnect(source), "keyed", {"code <==> CODE", "note <==> NOTE"});
+    EXPECT_FALSE(refused.ok());
+    ASSERT_FALSE(refused.notices.empty());
+    EXPECT_NE(refused.Texts().back().Find("Record 3"), -1) << refused.Texts().back().c_str();
+    EXPECT_EQ(refused.notices.back().kind, NoticeKind::Warning);
     EXPECT_EQ(Files("keyed"), before);
     EXPECT_FALSE(FileExists(m_db + "keyed_IMP_DEF.dbf"));
 
@@ -209,10 +216,9 @@ TEST_F(ImportRun, FailureHalfWayLeavesTheTableAsItWas)
                                               "insert into s values(2); insert into s values(3);"
                                               "create view bad as select case when n = 3 then "
                                               "abs(-9223372036854775807 - 1) else n end as code from s;");
-    ScriptedMessageBoxes more;
-    more.Answer(IDOK).Answer(IDOK).Answer(IDOK).AllowUnused();
-    EXPECT_FALSE(run.ImportData("", "bad", DriverConnect(failing), "keyed", {"code <==> CODE"}));
-    EXPECT_FALSE(more.Texts().empty());
+    const CUserResult failed = run.ImportData("", "bad", DriverConnect(failing), "keyed", {"code <==> CODE"});
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.notices.empty());
     EXPECT_EQ(Files("keyed"), before);
 }
 
@@ -222,23 +228,26 @@ TEST_F(ImportRun, EmptyingFirstOnlyAfterYes)
     Data4* table = MakeTable("t", {{"V", 'C', 5, 0}});
     AppendValues(table, {"old"});
     TableClose(table);
-    for (int answer : {IDNO, IDYES}) {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(answer);
-        CDataImportRun run(m_db, MessageBoxPrompt());
+    for (EmptyTable answer : {EmptyTable::Keep, EmptyTable::Empty}) {
+        ScriptedRequests requests;
+        requests.Answer<CEmptyTableRequest>(answer);
+        CDataImportRun run(m_db, requests);
         run.SetDeleteAllFirst(true);
-        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}));
-        EXPECT_NE(boxes.Texts()[0].Find("contains data"), -1);
+        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}).ok());
+        ASSERT_EQ(requests.Count(), 1u);
+        if (auto* asked = requests.Made<CEmptyTableRequest>(0)) {
+            EXPECT_EQ(asked->table, m_db + "t");
+        }
     }
     std::string dump = DbfreadDump(TempDir(), m_db + "t.dbf");
     EXPECT_EQ(dump, "V:C:5:0\nV='new'\n");
 }
 
-// The run's question and its refusals go to the prompt it was given, with their buttons, and
-// never to a message box.
+// The run decides whether to empty the table through the requests it was given, and tells its
+// refusals in its result.
 using StructureQuietImportRun = ImportRun;
 
-TEST_F(StructureQuietImportRun, AsksItsPromptNeverABox)
+TEST_F(StructureQuietImportRun, DecidesThroughItsRequestsAndTellsInItsResult)
 {
     CString source = MakeDatabase("src.db", "create table s(v varchar(5)); insert into s values('new');");
     const struct
@@ -246,36 +255,42 @@ TEST_F(StructureQuietImportRun, AsksItsPromptNeverABox)
         bool missingTarget;
         bool deleteAll;
         std::vector<CString> connections;
-        int answer;
-        BOOL imported;
-        const char* text; // the start of the one request
-        UINT type;
-        const char* after; // the table's records afterwards
+        bool asked;
+        EmptyTable answer;
+        bool imported;
+        const char* notice; // the start of the one notice, if any
+        const char* after;  // the table's records afterwards
     } cases[] = {
-        {false, true, {"v <==> V"}, IDNO, TRUE, "The file \"", MB_YESNO, "V='old'\nV='new'\n"},
-        {false, true, {"v <==> V"}, IDYES, TRUE, "The file \"", MB_YESNO, "V='new'\n"},
-        {false, false, {}, IDOK, FALSE, "User didn't assign any fields to import.", MB_OK, "V='old'\n"},
-        {true, false, {"v <==> V"}, IDOK, FALSE, "Can not open database file: ", MB_OK, nullptr},
+        {false, true, {"v <==> V"}, true, EmptyTable::Keep, true, nullptr, "V='old'\nV='new'\n"},
+        {false, true, {"v <==> V"}, true, EmptyTable::Empty, true, nullptr, "V='new'\n"},
+        {false, false, {}, false, EmptyTable::Keep, false, "User didn't assign any fields to import.", "V='old'\n"},
+        {true, false, {"v <==> V"}, false, EmptyTable::Keep, false, "Can not open database file: ", nullptr},
+        // Asked first, then refused: the notice comes back in the result all the same.
+        {false, true, {}, true, EmptyTable::Empty, false, "User didn't assign any fields to import.", "V='old'\n"},
     };
     int run = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "case " << run << ": " << c.text);
+        SCOPED_TRACE(testing::Message() << "case " << run);
         CString target;
         target.Format("t%d", run++);
         Data4* table = MakeTable(target.c_str(), {{"V", 'C', 5, 0}});
         AppendValues(table, {"old"});
         TableClose(table);
-        ScriptedMessageBoxes boxes; // none expected: any box fails the test
-        ScriptedPrompt prompt;
-        prompt.Answer(c.answer);
-        CDataImportRun importRun(m_db, prompt);
+        ScriptedRequests requests;
+        if (c.asked) requests.Answer<CEmptyTableRequest>(c.answer);
+        CDataImportRun importRun(m_db, requests);
         importRun.SetDeleteAllFirst(c.deleteAll);
-        EXPECT_EQ(importRun.ImportData("", "s", DriverConnect(source), c.missingTarget ? CString("missing") : target,
-                                       c.connections),
-                  c.imported);
-        ASSERT_EQ(prompt.Shown().size(), 1u);
-        EXPECT_EQ(prompt.Shown()[0].text.Find(c.text), 0) << prompt.Shown()[0].text.c_str();
-        EXPECT_EQ(prompt.Shown()[0].type, c.type);
+        const CUserResult result = importRun.ImportData("", "s", DriverConnect(source),
+                                                        c.missingTarget ? CString("missing") : target, c.connections);
+        EXPECT_EQ(result.ok(), c.imported);
+        EXPECT_EQ(requests.Count(), c.asked ? 1u : 0u);
+        if (c.notice) {
+            ASSERT_EQ(result.notices.size(), 1u);
+            EXPECT_EQ(result.Texts()[0].Find(c.notice), 0) << result.Texts()[0].c_str();
+            EXPECT_EQ(result.notices[0].kind, NoticeKind::Plain);
+        } else {
+            EXPECT_TRUE(result.notices.empty());
+        }
         if (c.after) {
             EXPECT_EQ(DbfreadDump(TempDir(), m_db + target + ".dbf"), std::string("V:C:5:0\n") + c.after);
         }
@@ -299,12 +314,11 @@ TEST_F(ImportRun, RefusedRunsSayWhy)
         {"t", {"v <==> V"}, DriverConnect(source + "x") + ";NoCreat=1", "SQL Error State:"},
     };
     for (const auto& c : cases) {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK).AllowUnused();
-        CDataImportRun run(m_db, MessageBoxPrompt());
-        EXPECT_FALSE(run.ImportData("", "s", c.connect, c.target, c.connections)) << c.message;
-        ASSERT_FALSE(boxes.Texts().empty()) << c.message;
-        EXPECT_NE(boxes.Texts()[0].Find(c.message), -1) << boxes.Texts()[0].c_str();
+        CDataImportRun run(m_db, m_requests);
+        const CUserResult refused = run.ImportData("", "s", c.connect, c.target, c.connections);
+        EXPECT_FALSE(refused.ok()) << c.message;
+        ASSERT_FALSE(refused.notices.empty()) << c.message;
+        EXPECT_NE(refused.Texts()[0].Find(c.message), -1) << refused.Texts()[0].c_str();
     }
 }
 
@@ -316,11 +330,9 @@ TEST_F(ImportRun, TextIdsOfOneRunAllDiffer)
                                             "insert into s with recursive n(x) as (select 1 union all "
                                             "select x + 1 from n where x < 250) select x from n;");
     TableClose(MakeTable("keyed", {{"ID", 'C', 16, 0}, {"DATETIME", 'C', 14, 0}, {"V", 'C', 5, 0}}, "ID"));
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).AllowUnused();
-    CDataImportRun run(m_db, MessageBoxPrompt());
-    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "keyed", {"v <==> V"}))
-        << (boxes.Texts().empty() ? "" : boxes.Texts()[0].c_str());
+    CDataImportRun run(m_db, m_requests);
+    const CUserResult imported = run.ImportData("", "s", DriverConnect(source), "keyed", {"v <==> V"});
+    ASSERT_TRUE(imported.ok()) << (imported.notices.empty() ? "" : imported.Texts()[0].c_str());
     EXPECT_EQ(run.GetRecordsWritten(), 250);
     Data4* table = TableOpen(GetSharedCode4(), m_db + "keyed");
     std::set<std::string> ids;
@@ -355,9 +367,9 @@ TEST_F(ImportRun, TextIdsGoOnAfterThoseOfTheSameSecondInTheTable)
                 AppendValues(table, {CDataImportRun::TimeStamp(second).str() + digits, "old"});
             }
         TableClose(table);
-        CDataImportRun run(m_db, MessageBoxPrompt());
-        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), name.c_str(), {"v <==> V"}));
-        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), name.c_str(), {"v <==> V"}));
+        CDataImportRun run(m_db, m_requests);
+        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), name.c_str(), {"v <==> V"}).ok());
+        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), name.c_str(), {"v <==> V"}).ok());
 
         table = TableOpen(GetSharedCode4(), m_db + name.c_str());
         std::set<std::string> ids;
@@ -386,19 +398,19 @@ TEST_F(ImportRun, TextIdsGoOnAfterThoseOfTheSameSecondInTheTable)
 TEST_F(ImportRun, ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
 {
     const std::string longName = "c" + std::string(299, 'x');
-    CString source = MakeDatabase("src.db", "create table s(" + longName + " varchar(10), t varchar(20));"
-                                            "insert into s values('long', 'text');"
-                                            "insert into s values('long2', 'plain');"
-                                            "create table d(k varchar(4)); insert into d values('A');"
-                                            "insert into d values('A');");
+    CString source = MakeDatabase("src.db", "create table s(" + longName +
+                                                " varchar(10), t varchar(20));"
+                                                "insert into s values('long', 'text');"
+                                                "insert into s values('long2', 'plain');"
+                                                "create table d(k varchar(4)); insert into d values('A');"
+                                                "insert into d values('A');");
     TableClose(MakeTable("t", {{"LONGF", 'C', 10, 0}, {"T", 'C', 20, 0}}));
     TableClose(MakeTable("u", {{"K", 'C', 4, 0}}, "K"));
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK).Answer(IDOK).AllowUnused();
-        CDataImportRun run(m_db, MessageBoxPrompt());
-        ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {CString(longName) + " <==> LONGF", "t <==> T"}))
-            << (boxes.Texts().empty() ? "" : boxes.Texts().back().c_str());
+        CDataImportRun run(m_db, m_requests);
+        const CUserResult imported =
+            run.ImportData("", "s", DriverConnect(source), "t", {CString(longName) + " <==> LONGF", "t <==> T"});
+        ASSERT_TRUE(imported.ok()) << (imported.notices.empty() ? "" : imported.Texts().back().c_str());
         std::string dump = DbfreadDump(TempDir(), m_db + "t.dbf");
         EXPECT_NE(dump.find("LONGF='long'|T='text'"), std::string::npos) << dump;
         EXPECT_NE(dump.find("LONGF='long2'|T='plain'"), std::string::npos) << dump;
@@ -417,13 +429,12 @@ TEST_F(ImportRun, ColumnsByTheirWholeNameAndEveryFailureSaysWhy)
     };
     for (const auto& c : failures) {
         SCOPED_TRACE(c.message);
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK).Answer(IDOK).AllowUnused();
-        CDataImportRun run(m_db, MessageBoxPrompt());
-        EXPECT_FALSE(run.ImportData("", c.table, DriverConnect(source), c.target, c.connections));
-        ASSERT_FALSE(boxes.Texts().empty());
-        EXPECT_EQ(boxes.Texts().back().Find(c.message), 0) << boxes.Texts().back().c_str();
-        EXPECT_EQ(boxes.Texts().back().Find("No error"), -1);
+        CDataImportRun run(m_db, m_requests);
+        const CUserResult refused = run.ImportData("", c.table, DriverConnect(source), c.target, c.connections);
+        EXPECT_FALSE(refused.ok());
+        ASSERT_FALSE(refused.notices.empty());
+        EXPECT_EQ(refused.Texts().back().Find(c.message), 0) << refused.Texts().back().c_str();
+        EXPECT_EQ(refused.Texts().back().Find("No error"), -1);
     }
     EXPECT_EQ(Files("t"), before);
 }
@@ -444,17 +455,16 @@ TEST_F(ImportRun, AFullDiskIsNamedAsTheCause)
         },
         [&] {
             const std::string before = Files("t");
-            ScriptedMessageBoxes boxes;
-            boxes.Answer(IDOK).AllowUnused();
-            CDataImportRun run(m_db, MessageBoxPrompt());
-            std::string out = run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}) ? "imported" : "refused";
-            for (const CString& text : boxes.Texts())
+            CDataImportRun run(m_db, m_requests);
+            const CUserResult result = run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"});
+            std::string out = result.ok() ? "imported" : "refused";
+            for (const CString& text : result.Texts())
                 out += "|" + std::string(text.c_str());
             out += Files("t") == before ? "|kept" : "|changed";
             return out;
         });
-    EXPECT_EQ(seen, "refused|Can not open database file: " + std::string(m_db.c_str()) +
-                        "t \nNo space left on device|kept");
+    EXPECT_EQ(seen,
+              "refused|Can not open database file: " + std::string(m_db.c_str()) + "t \nNo space left on device|kept");
 }
 
 TEST_F(ImportRun, TheNextImportRemovesWhatAKilledImportLeft)
@@ -469,10 +479,8 @@ TEST_F(ImportRun, TheNextImportRemovesWhatAKilledImportLeft)
     }
     WriteTempFile("web/db/OTHER_IMP_DEF.dbf", "live");
     WriteTempFile("web/db/ITEMS_IMP_DEF.txt", "not a table");
-    ScriptedMessageBoxes boxes;
-    boxes.AllowUnused();
-    CDataImportRun run(m_db, MessageBoxPrompt());
-    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}));
+    CDataImportRun run(m_db, m_requests);
+    ASSERT_TRUE(run.ImportData("", "s", DriverConnect(source), "t", {"v <==> V"}).ok());
     for (const char* name : {"ITEMS_IMP_DEF.dbf", "ITEMS_IMP_DEF.fpt", "items_imp_def.cdx"})
         EXPECT_FALSE(FileExists(m_db + name)) << name;
     EXPECT_TRUE(FileExists(m_db + "OTHER_IMP_DEF.dbf"));

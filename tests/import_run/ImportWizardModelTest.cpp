@@ -38,25 +38,21 @@ TEST_F(ImportWizardModel, TargetTablesLeaveOutDictionaries)
     CString db = web + "db/";
     CreateFolder(db);
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
         CImportTargetModel empty(db);
-        empty.Fill(MessageBoxPrompt());
+        const CUserResult filled = empty.Fill();
         EXPECT_TRUE(empty.Tables().empty());
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], "No database files found in " + db);
+        EXPECT_EQ(filled.Texts(), std::vector<CString>{"No database files found in " + db});
     }
     MakeTable(db + "ORDERS_DEF.DBF", {{"NAME", 'C'}});
     {
-        ScriptedMessageBoxes quiet;
         CImportTargetModel onlyDictionaries(db);
-        onlyDictionaries.Fill(MessageBoxPrompt());
+        EXPECT_TRUE(onlyDictionaries.Fill().notices.empty());
         EXPECT_TRUE(onlyDictionaries.Tables().empty());
     }
     MakeTable(db + "orders.dbf", {{"NAME", 'C'}});
     MakeTable(db + "Stock.DBF", {{"NAME", 'C'}});
     CImportTargetModel model(db);
-    model.Fill(MessageBoxPrompt());
+    EXPECT_TRUE(model.Fill().notices.empty());
     EXPECT_EQ(model.Tables(), (std::vector<CString>{"orders", "Stock"}));
     EXPECT_EQ(model.GetTableName(), CString("orders"));
     EXPECT_EQ(model.GetDataSourceName(), CString("shopWeb"));
@@ -140,9 +136,10 @@ TEST_F(ImportWizardModel, ConnectionsComeAndGo)
     CImportSourceModel source;
     ASSERT_TRUE(source.FillDataSources());
     CImportTargetModel target(db);
-    target.Fill(MessageBoxPrompt());
+    EXPECT_TRUE(target.Fill().notices.empty());
     CImportMappingModel mapping;
-    mapping.Refresh(source, target, MessageBoxPrompt());
+    ScriptedRequests requests; // no column is longer than a field: nothing is decided
+    mapping.Refresh(source, target, requests);
     EXPECT_EQ(Names(mapping.SourceColumns()), (std::vector<CString>{"NAME", "Zip", "Alias"}));
     EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"ALIAS", "NAME", "CITY"}));
     EXPECT_EQ(mapping.WizardButtons(), 1u);
@@ -176,11 +173,11 @@ TEST_F(ImportWizardModel, ConnectionsComeAndGo)
     EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"CITY"}));
 
     // The same choices keep the lists; another target table reloads them and drops the lines.
-    mapping.Refresh(source, target, MessageBoxPrompt());
+    mapping.Refresh(source, target, requests);
     EXPECT_EQ(mapping.Connections().size(), 2u);
     MakeTable(db + "another.dbf", {{"ZIP", 'C'}});
     target.SelectTable("another");
-    mapping.Refresh(source, target, MessageBoxPrompt());
+    mapping.Refresh(source, target, requests);
     EXPECT_TRUE(mapping.Connections().empty());
     EXPECT_EQ(Names(mapping.TargetFields()), (std::vector<CString>{"ZIP"}));
 }

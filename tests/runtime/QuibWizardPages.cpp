@@ -30,8 +30,8 @@ struct DictionaryField
 void DescribeProducts(const CString& web)
 {
     const DictionaryField fields[] = {
-        {"ID", "Record Id", "SYSTEM", "Text", "6"},    {"TITLE", "Title", "USER", "Text", "30"},
-        {"QTY", "Quantity", "USER", "Number", "5"},    {"PHOTO", "Photo", "USER", "Imagename", "20"},
+        {"ID", "Record Id", "SYSTEM", "Text", "6"}, {"TITLE", "Title", "USER", "Text", "30"},
+        {"QTY", "Quantity", "USER", "Number", "5"}, {"PHOTO", "Photo", "USER", "Imagename", "20"},
         {"NOTE", "Note", "USER", "Text", "30"},
     };
     // Opened over the existing table, the dictionary starts from its fields (after the header
@@ -88,18 +88,17 @@ void AddSearchPage(const CString& web)
     page.SetHtmlFile("search.html");
     page.m_nPageType = PAGE_BLANK;
     page.m_nLevel = 1;
-    ASSERT_TRUE(FinishSearchResults(choices, web, page, MessageBoxPrompt()));
+    ASSERT_TRUE(FinishSearchResults(choices, web, page).ok());
 }
 
 void AddFormPage(const CString& web)
 {
     CFormDesignModel model;
     ASSERT_TRUE(model.BeginRun(web, web + "db/", "Say \"Hi\" & <Bye>", "both.html", MessageBoxPrompt()));
-    AddFields(model,
-              {{FIELD_TEXT, "Name \"nick\" \\ <b>", "20", "", "", "a&b <c>", true, false, VALID_CUSTOM,
-                "Bad \"x\" \\ </h3>", "", "", "", VK_SPECIAL, "\"\\"},
-               {FIELD_TEXTAREA, "Story & <more>", "40", "", "3", "Once \"upon\""},
-               Choice(FIELD_RADIO, "Pick <one>", {{"A & B", "a\"b", false}, {"<C>", "", false}})});
+    AddFields(model, {{FIELD_TEXT, "Name \"nick\" \\ <b>", "20", "", "", "a&b <c>", true, false, VALID_CUSTOM,
+                       "Bad \"x\" \\ </h3>", "", "", "", VK_SPECIAL, "\"\\"},
+                      {FIELD_TEXTAREA, "Story & <more>", "40", "", "3", "Once \"upon\""},
+                      Choice(FIELD_RADIO, "Pick <one>", {{"A & B", "a\"b", false}, {"<C>", "", false}})});
     CFormSaveSettings save;
     save.saveToDatabase = TRUE;
     save.databaseName = "guests";
@@ -218,7 +217,7 @@ bool StoredLongPosts(const std::string& web, const std::string& story, int count
     for (int i = 0; i < count; ++i)
         expected += "\\|" + story + "\n";
     if (rows == expected) return true;
-    ADD_FAILURE() << "the table holds " << rows.size() << " bytes of records, not the " << expected.size() << " sent: "
-                  << rows.substr(0, 300);
+    ADD_FAILURE() << "the table holds " << rows.size() << " bytes of records, not the " << expected.size()
+                  << " sent: " << rows.substr(0, 300);
     return false;
 }

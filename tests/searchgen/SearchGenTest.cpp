@@ -191,18 +191,18 @@ const FinishCase kFinishCases[] = {
 
 TEST_F(SearchGen, FinishWritesGoldenFiles)
 {
-    ScriptedMessageBoxes boxes;
     for (const FinishCase& c : kFinishCases) {
         SCOPED_TRACE(c.golden);
         CSearchResultsChoices choices = Fresh();
         c.setup(choices);
         CWebIndexPage page = m_page;
-        EXPECT_TRUE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt()));
+        const CUserResult finished = FinishSearchResults(choices, m_web, page);
+        EXPECT_TRUE(finished.ok());
+        EXPECT_TRUE(finished.notices.empty());
         for (const char* extension : {".dat", ".html", ".quib", ".web"}) {
             ExpectMatchesGolden(Written(extension), FixturePath("searchgen/") + c.golden + extension);
         }
     }
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(SearchGen, OffersUserAndSystemFieldsInDictionaryOrder)
@@ -297,13 +297,14 @@ TEST_F(SearchGen, ResultsFormatOfGeneratorsDefaultsToTable)
 
 TEST_F(SearchGen, SettingsReadBackIntoThePages)
 {
-    ScriptedMessageBoxes boxes;
     CSearchResultsChoices written = Fresh();
     for (const FinishCase& c : kFinishCases) // table, entire phrase, all selected, all fields, descending
         if (std::string(c.golden) == "table_phrase_all") c.setup(written);
     ASSERT_EQ(written.m_nFormat, FORMAT_TABLE);
     CWebIndexPage page = m_page;
-    ASSERT_TRUE(FinishSearchResults(written, m_web, page, MessageBoxPrompt()));
+    const CUserResult finished = FinishSearchResults(written, m_web, page);
+    ASSERT_TRUE(finished.ok());
+    EXPECT_TRUE(finished.notices.empty());
 
     CPageDefinition stored;
     ASSERT_TRUE(stored.Read(GetPageDataFileName(m_web, page), FALSE));
@@ -342,7 +343,6 @@ TEST_F(SearchGen, SettingsReadBackIntoThePages)
     EXPECT_TRUE(other.m_strSortField.IsEmpty());
     for (const CSearchFieldEntry& e : other.m_fields)
         EXPECT_FALSE(e.bSearch || e.bDisplay || e.bSort || e.bTotal) << e.Name().c_str();
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 // How each stored value sets a page's choice: only "YES" (with case) means yes, RESULTS_FORMAT
@@ -523,7 +523,6 @@ TEST_F(SearchGen, RegistrationMakesAResultsPage)
 
 TEST_F(SearchGen, UserTextsAreEncodedInThePage)
 {
-    ScriptedMessageBoxes boxes;
     CSearchResultsChoices c = Fresh();
     Tick(c, &CSearchFieldEntry::bSearch, {F_NOTE});
     Tick(c, &CSearchFieldEntry::bDisplay, {F_NOTE});
@@ -538,7 +537,9 @@ TEST_F(SearchGen, UserTextsAreEncodedInThePage)
         settings.BeginGroup("RESULTS_INFO");
         settings.AddPair("RESULTS_FORMAT", format);
         settings.EndGroup("RESULTS_INFO");
-        ASSERT_EQ(WriteSearchPage(c, settings, m_web, m_page, MessageBoxPrompt()), 1);
+        const CUserResult written = WriteSearchPage(c, settings, m_web, m_page);
+        ASSERT_TRUE(written.ok());
+        EXPECT_TRUE(written.notices.empty());
         const std::string html = Written(".html");
         EXPECT_EQ(html.find("<cm>"), std::string::npos);
         EXPECT_EQ(html.find("</title> "), std::string::npos);
@@ -553,7 +554,6 @@ TEST_F(SearchGen, UserTextsAreEncodedInThePage)
             EXPECT_NE(html.find("<b>" + std::string(encoded.c_str()) + "</b> = *(subtot_NOTE)<br>"), std::string::npos);
         }
     }
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 // The search call's sort arguments and the key-break code follow whether the sort text finds a
@@ -582,7 +582,9 @@ TEST_F(SearchGen, ScriptSortArgumentsFollowTheSortField)
         choices.m_nSortOption = c.option;
         choices.m_bGrouped = c.grouped;
         CPageDefinition settings;
-        ASSERT_EQ(WriteSearchScript(choices, settings, m_web, m_page, MessageBoxPrompt()), 1);
+        const CUserResult written = WriteSearchScript(choices, settings, m_web, m_page);
+        ASSERT_TRUE(written.ok());
+        EXPECT_TRUE(written.notices.empty());
         const std::string script = Written(".quib");
         const std::string call = "\t\t\"products\",\r\n" + std::string(c.call);
         EXPECT_NE(script.find(call), std::string::npos) << script;
@@ -620,13 +622,11 @@ TEST_F(SearchGen, FilesThatCannotBeWrittenAreReported)
         Tick(choices, &CSearchFieldEntry::bSearch, {F_TITLE});
         Tick(choices, &CSearchFieldEntry::bDisplay, {F_TITLE});
         CPageDefinition settings;
-        ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            boxes.Answer(IDOK);
         CWebIndexPage page = m_page;
         page.SetHtmlFile("search.html");
-        EXPECT_EQ(GenerateSearchPages(choices, settings, folder, page, MessageBoxPrompt()), 0);
-        const std::vector<CString> texts = boxes.Texts();
+        const CUserResult generated = GenerateSearchPages(choices, settings, folder, page);
+        EXPECT_FALSE(generated.ok());
+        const std::vector<CString> texts = generated.Texts();
         ASSERT_EQ(texts.size(), c.texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
             if (c.texts[i].IsEmpty())
@@ -647,7 +647,7 @@ TEST_F(SearchGen, FinishRegistersNothingWhenAWriteFails)
     const struct
     {
         const char* blocker; // a folder standing where the file should go
-        size_t boxes;        // messages shown
+        size_t told;         // notices told
         const char* last;    // the start of the last one
     } cases[] = {
         {"search.dat/", 1, "Could not write the file "},
@@ -663,12 +663,10 @@ TEST_F(SearchGen, FinishRegistersNothingWhenAWriteFails)
         ASSERT_TRUE(CreateFolder(web + c.blocker));
         CSearchResultsChoices choices = Fresh();
         CWebIndexPage page = m_page;
-        ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.boxes; ++i)
-            boxes.Answer(IDOK);
-        EXPECT_FALSE(FinishSearchResults(choices, web, page, MessageBoxPrompt()));
-        const std::vector<CString> texts = boxes.Texts();
-        ASSERT_EQ(texts.size(), c.boxes);
+        const CUserResult finished = FinishSearchResults(choices, web, page);
+        EXPECT_FALSE(finished.ok());
+        const std::vector<CString> texts = finished.Texts();
+        ASSERT_EQ(texts.size(), c.told);
         EXPECT_EQ(texts.back().Find(c.last), 0) << texts.back().c_str();
         EXPECT_EQ(page.m_nPageType, PAGE_BLANK);
         EXPECT_EQ(page.m_nLevel, 1);
@@ -685,11 +683,11 @@ TEST_F(SearchGen, FinishRefusesAPageNameWithoutBase)
         CSearchResultsChoices choices = Fresh();
         CWebIndexPage page = m_page;
         page.SetHtmlFile(name);
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_FALSE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt()));
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_NE(boxes.Texts()[0].Find("does not end in"), -1);
+        const CUserResult refused = FinishSearchResults(choices, m_web, page);
+        EXPECT_FALSE(refused.ok());
+        ASSERT_EQ(refused.notices.size(), 1u);
+        EXPECT_NE(refused.Texts()[0].Find("does not end in"), -1);
+        EXPECT_EQ(refused.notices[0].kind, NoticeKind::Warning);
         EXPECT_EQ(page.m_nPageType, PAGE_BLANK);
         EXPECT_TRUE(ListFolder(m_web, "*").empty());
     }
@@ -698,12 +696,13 @@ TEST_F(SearchGen, FinishRefusesAPageNameWithoutBase)
 // Pages whose names differ only in how ".html" is spelt keep companion files of their own.
 TEST_F(SearchGen, CompanionFilesFollowThePageNameWhateverItsCase)
 {
-    ScriptedMessageBoxes boxes;
     for (const char* name : {"Find.HTML", "list.htm"}) {
         CSearchResultsChoices choices = Fresh();
         CWebIndexPage page = m_page;
         page.SetHtmlFile(name);
-        ASSERT_TRUE(FinishSearchResults(choices, m_web, page, MessageBoxPrompt())) << name;
+        const CUserResult finished = FinishSearchResults(choices, m_web, page);
+        ASSERT_TRUE(finished.ok()) << name;
+        EXPECT_TRUE(finished.notices.empty()) << name;
     }
     for (const char* file :
          {"Find.HTML", "Find.dat", "Find.quib", "Find.web", "list.htm", "list.dat", "list.quib", "list.web"})
@@ -711,7 +710,6 @@ TEST_F(SearchGen, CompanionFilesFollowThePageNameWhateverItsCase)
     EXPECT_FALSE(FileExists(m_web + ".quib"));
     // The form posts back to the page under its own name.
     EXPECT_NE(ReadBytes(m_web + "Find.HTML").find("<form action=\"Find.HTML\""), std::string::npos);
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 // Whatever a visitor posts as OPERATOR, only " and " or " or " reaches the query.
@@ -723,7 +721,9 @@ TEST_F(SearchGen, ScriptLetsOnlyTheTwoJoinsThroughOperator)
         choices.m_nMatch = MATCH_ENTIRE_PHRASE;
         Tick(choices, &CSearchFieldEntry::bSearch, {F_TITLE, F_PRICE});
         CPageDefinition settings;
-        ASSERT_EQ(WriteSearchScript(choices, settings, m_web, m_page, MessageBoxPrompt()), 1);
+        const CUserResult written = WriteSearchScript(choices, settings, m_web, m_page);
+        ASSERT_TRUE(written.ok());
+        EXPECT_TRUE(written.notices.empty());
         const std::string script = Written(".quib");
         const std::string guard = "\tif ( (OPERATOR!=\" and \") && (OPERATOR!=\" or \") ) {\r\n"
                                   "\t\tOPERATOR = \" and \";\r\n\t}\r\n";

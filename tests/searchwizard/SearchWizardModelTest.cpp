@@ -340,8 +340,9 @@ TEST_F(SearchWizardModel, FinishWithoutSortFieldGroupsNothing)
     SetTicks(c, &CSearchFieldEntry::bDisplay, ".xx..");
     c.m_bGrouped = TRUE;
     c.m_nSortOption = SORT_ASCENDING;
-    ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(model.Finish(MessageBoxPrompt()));
+    const CUserResult finished = model.Finish();
+    ASSERT_TRUE(finished.ok());
+    EXPECT_TRUE(finished.notices.empty());
     const std::string settings = ReadBytes(m_web + "find.dat");
     EXPECT_NE(settings.find("BEGINGROUP=SORT_OPTION\r\nINPUTFIELDS=NO_SORT\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("BEGINGROUP=SORT_GROUP\r\nINPUTFIELDS=NO\r\n"), std::string::npos) << settings;
@@ -373,8 +374,9 @@ TEST_F(SearchWizardModel, ReopeningShowsTheStoredChoices)
     c.m_bGrouped = TRUE;
     c.m_bSubtotals = TRUE;
     c.m_bCount = TRUE;
-    ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(model.Finish(MessageBoxPrompt()));
+    const CUserResult finished = model.Finish();
+    ASSERT_TRUE(finished.ok());
+    EXPECT_TRUE(finished.notices.empty());
     const CSearchResultsChoices stored = c;
 
     // Everything turned the other way, and the lists left on another table.

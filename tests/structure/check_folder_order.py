@@ -8,6 +8,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_free import WINDOW_FREE_LIBRARIES, WINDOW_LIBRARIES  # noqa: E402
+
 # Layers, from the bottom up, with the layers each may use directly; what those may use follows.
 # A folder belongs to the layer of its longest matching prefix.
 LAYERS = {
@@ -70,13 +73,6 @@ KNOWN_INCLUDES = {
 KNOWN_LINKS = {
     # The same editor session, at link level (see KNOWN_INCLUDES).
     ("tw_editor_core", "tw_appcore"),
-}
-# Window-free libraries (named *_core, and the model libraries below) link no window library.
-WINDOW_LIBRARIES = {"tw_wx", "tw_uibase", "tw_core_wx"}
-KNOWN_WINDOW_LINKS = {
-    # The image and link models ask for the open web through GetAppShell(), which lives with the
-    # window bases in tw_uibase; they are to get it handed in by the dialogs over them.
-    ("tw_editor_imagelink_core", "tw_uibase"),
 }
 SOURCE_TOPS = ["res", "platform", "ui", "tagdoc", "elements", "data", "site", "wizards", "store",
                "view", "editor", "runtime", "server", "app", "program"]
@@ -188,11 +184,14 @@ def check_links(top, offences, edges):
                     seen.add(link)
                     todo.append(link)
         return seen
-    window_free = [n for n in targets if n.endswith("_core") and n != "tw_core"]
-    for name in sorted(window_free):
+    # The window-free libraries (window_free.py) link no window library, directly or through
+    # another; a library named like one (*_core) is to be listed there.
+    for name in sorted(set(WINDOW_FREE_LIBRARIES) - set(targets)):
+        offences.append(f"{name} is listed as window-free but no target of the program's folders")
+    for name in sorted(n for n in targets if n.endswith("_core") and n not in WINDOW_FREE_LIBRARIES):
+        offences.append(f"{name} is named as window-free logic but not listed in window_free.py")
+    for name in sorted(set(WINDOW_FREE_LIBRARIES) & set(targets)):
         for link in targets[name]["links"]:
-            if (name, link) in KNOWN_WINDOW_LINKS:
-                continue
             reached = ({link} | closure(link)) & WINDOW_LIBRARIES
             if reached:
                 offences.append(f"{name} is window-free but links {link} (which brings {sorted(reached)})")

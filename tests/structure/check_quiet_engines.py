@@ -1,67 +1,99 @@
 #!/usr/bin/env python3
-"""Checks that the window-free libraries show no message box: logic returns its text or asks
-through the CUserPrompt its caller hands in (platform/core/UserPrompt.h); only the window layer
-turns that into a message box.
+"""Checks that the window-free libraries show no message box: logic returns its notices in its
+result and puts its decisions as typed requests (platform/core/UserPrompt.h); only the window
+layer turns them into message boxes.
 
-A library is window-free when its sources are compiled without the wxWidgets headers, as the
-build's compile_commands.json records (a library that links wx gets its headers with the link).
-Every source of such a library is searched, comments and string literals left out, for a call
-that shows a box or for the window layer's prompt. The files still allowed one are listed below,
-each with its count: a file with more fails, and so does a file with fewer until its entry is
-lowered (the list only shrinks). Prints each offence; exits 1 when there is one.
-Usage: check_quiet_engines.py SOURCE_DIR BUILD_DIR"""
+The window-free libraries are the ones window_free.py lists. Each must be compiled without the
+wxWidgets headers, as the build's compile_commands.json records (a library that links wx gets
+its headers with the link), and a library compiled without them must be listed there. Every source
+of a listed library (and every header beside them) is searched, comments and string literals left
+out, for a call that shows a box or for the window layer's prompt: there may be none. The box
+flags and button answers (MB_*, IDYES ...) of the untyped prompt are counted too: the files that
+still use them are listed below with their counts, which only go down (a file with more fails, and
+so does a file with fewer until its entry is lowered). Prints each offence; exits 1 when there is
+one. Usage: check_quiet_engines.py SOURCE_DIR BUILD_DIR"""
 
 import json
 import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_free import WINDOW_FREE_LIBRARIES, program_libraries  # noqa: E402
+
 # What shows a box from a window-free library: the message box functions and the prompt that
 # turns a request into one.
-SHOWS_BOX = re.compile(r"\b(AfxMessageBox|ShowMessageBox|ShowMessageBoxRequest|MessageBox|MessageBoxPrompt)\s*\(")
+SHOWS_BOX = re.compile(
+    r"\b(AfxMessageBox|ShowMessageBox|ShowMessageBoxRequest|MessageBox|MessageBoxPrompt|ShowUserResult)\s*\(")
+# What words a question as a box: its flags and the buttons that answer it.
+BOX_FLAGS = re.compile(r"\b(MB_[A-Z]+|ID(?:YES|NO|OK|CANCEL|ABORT|RETRY|IGNORE))\b")
 # The message box itself and the window layer's prompt are defined here (no call of their own).
 HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp", "platform/core/UserPrompt.h",
-                   "platform/core/UserPrompt.cpp"}
-# Files that still show boxes, with how many calls each has; each is to ask its caller instead.
-ALLOWED = {
+                   "platform/core/UserPrompt.cpp", "platform/core/WinTypes.h"}
+# Files that still word their questions and notices as boxes (through CUserPrompt), with how many
+# flags and answers each has; each is to return its notices and put typed requests instead.
+FLAGS_LEFT = {
+    "app/AppEnvironment.cpp": 4,
+    "app/InstallFolder.cpp": 1,
+    "app/WebFolders.cpp": 4,
+    "editor/frame/PageFileSession.cpp": 17,
+    "elements/Page.cpp": 1,
+    "platform/core/CopyFile.cpp": 1,
+    "platform/localserver/ServerSession.cpp": 1,
+    "site/IndexFormat.cpp": 1,
+    "site/SiteTree.cpp": 3,
+    "site/WebAssets.cpp": 2,
+    "site/WebIndex.cpp": 2,
+    "site/designer/PageAdder.cpp": 20,
+    "site/designer/PageGenerator.cpp": 5,
+    "site/designer/PageImporter.cpp": 9,
+    "site/designer/StyleApplier.cpp": 7,
+    "site/gallery/StyleGallery.cpp": 7,
+    "site/styles/StyleGraphics.cpp": 1,
+    "store/CheckStoreTables.cpp": 1,
+    "store/ProductOptionRecords.cpp": 3,
+    "store/ProductOptions.cpp": 9,
+    "store/StoreOptionTables.cpp": 1,
+    "store/StoreTableText.cpp": 5,
+    "store/StoreWizardModel.cpp": 2,
+    "store/StoreWizardTables.cpp": 2,
+    "view/insert/ElementCommands.cpp": 2,
+    "view/insert/TableCommands.cpp": 3,
+    "wizards/FormBlockGenerators.cpp": 3,
+    "wizards/FormDesignModel.cpp": 6,
+    "wizards/FormGenerators.cpp": 4,
+    "wizards/FormScriptGenerators.cpp": 3,
+    "wizards/FormWizardFinish.cpp": 16,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")
 OBJECT_OF = re.compile(r"CMakeFiles/([^/\s]+)\.dir/")
-LIBRARY_CALL = re.compile(r"\b(?:tw_library|add_library)\s*\(\s*([A-Za-z0-9_]+)")
 
 
-def libraries(top):
-    """The names of the program's libraries, from its CMake files (tests, fuzzing and benchmarks
-    have their own)."""
-    names = set()
-    for root, dirs, files in os.walk(top):
-        rel = os.path.relpath(root, top)
-        first = rel.split(os.sep)[0]
-        if rel != "." and (first.startswith(("build", ".")) or first in ("tests", "fuzz", "bench")):
-            dirs[:] = []
-            continue
-        if "CMakeLists.txt" in files:
-            with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
-                text = re.sub(r"#[^\n]*", "", f.read())
-            names.update(LIBRARY_CALL.findall(text))
-    return names
-
-
-def window_free_sources(top, build):
-    """The sources of the window-free libraries (relative to top), and of the others."""
+def window_free_sources(top, build, offences):
+    """The sources of the listed window-free libraries (relative to top), and of the others;
+    a listed library compiled with wx, or one compiled without it and not listed, is an offence."""
     path = os.path.join(build, "compile_commands.json")
     with open(path, encoding="utf-8") as f:
         entries = json.load(f)
-    libs = libraries(top)
+    libs = program_libraries(top)
+    for name in sorted(set(WINDOW_FREE_LIBRARIES) - libs):
+        offences.append(f"{name}: listed as window-free in window_free.py but no library of the program")
     quiet, windowed = set(), set()
+    with_wx, without_wx = set(), set()
     for entry in entries:
         command = entry.get("command") or " ".join(entry.get("arguments", []))
         m = OBJECT_OF.search(command)
         if not m or m.group(1) not in libs:
             continue
+        library = m.group(1)
         source = os.path.relpath(os.path.join(entry.get("directory", ""), entry["file"]), top)
-        (windowed if WITH_WX.search(command) else quiet).add(source)
+        (with_wx if WITH_WX.search(command) else without_wx).add(library)
+        (quiet if library in WINDOW_FREE_LIBRARIES else windowed).add(source)
+    for name in sorted(with_wx & set(WINDOW_FREE_LIBRARIES)):
+        offences.append(f"{name}: listed as window-free but compiled with the wxWidgets headers (what links them?)")
+    for name in sorted(without_wx - with_wx - set(WINDOW_FREE_LIBRARIES)):
+        offences.append(f"{name}: compiled without the wxWidgets headers but not listed in window_free.py")
     return quiet, windowed
 
 
@@ -83,44 +115,55 @@ def code_only(text):
     return pattern.sub(lambda m: "\n" * m.group(0).count("\n"), text)
 
 
+def count_in(top, sources, pattern):
+    """For each source with a match of the pattern (code only), the lines of its matches."""
+    counts = {}
+    for source in sorted(sources):
+        if source in HOME_OF_THE_BOX:
+            continue
+        with open(os.path.join(top, source), encoding="utf-8", errors="replace") as f:
+            code = code_only(f.read())
+        lines = [code.count("\n", 0, m.start()) + 1 for m in pattern.finditer(code)]
+        if lines:
+            counts[source] = lines
+    return counts
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
     top, build = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    quiet, windowed = window_free_sources(top, build)
+    offences = []
+    quiet, windowed = window_free_sources(top, build, offences)
     if not quiet:
         print("no window-free library sources found in " + os.path.join(build, "compile_commands.json"))
         return 1
-    offences, total = [], 0
-    counts = {}
-    for source in sorted(quiet | headers_beside(top, quiet, windowed)):
-        if source in HOME_OF_THE_BOX:
-            continue
-        with open(os.path.join(top, source), encoding="utf-8", errors="replace") as f:
-            code = code_only(f.read())
-        lines = [code.count("\n", 0, m.start()) + 1 for m in SHOWS_BOX.finditer(code)]
-        if lines:
-            counts[source] = lines
-    for source, lines in sorted(counts.items()):
-        total += len(lines)
-        allowed = ALLOWED.get(source, 0)
+    searched = quiet | headers_beside(top, quiet, windowed)
+    boxes = count_in(top, searched, SHOWS_BOX)
+    for source, lines in sorted(boxes.items()):
+        where = ", ".join(str(n) for n in lines)
+        offences.append(f"{source}: {len(lines)} message box call(s) (lines {where}): "
+                        "return the notices in the step's result or put a typed request")
+    flags = count_in(top, searched, BOX_FLAGS)
+    for source, lines in sorted(flags.items()):
+        allowed = FLAGS_LEFT.get(source, 0)
         if len(lines) > allowed:
             where = ", ".join(str(n) for n in lines)
-            offences.append(f"{source}: {len(lines)} message box call(s) (lines {where}), {allowed} allowed: "
-                            "return the text or ask through the caller's CUserPrompt")
+            offences.append(f"{source}: {len(lines)} box flag(s) or answer(s) (lines {where}), {allowed} allowed: "
+                            "return the notices in the step's result or put a typed request")
         elif len(lines) < allowed:
-            offences.append(f"{source}: {len(lines)} message box call(s) left, {allowed} allowed: lower its entry")
-    for source, allowed in sorted(ALLOWED.items()):
-        if source not in counts:
-            if source in quiet or os.path.exists(os.path.join(top, source)):
-                offences.append(f"{source}: no message box left, {allowed} allowed: remove its entry")
+            offences.append(f"{source}: {len(lines)} box flag(s) or answer(s) left, {allowed} allowed: lower its entry")
+    for source, allowed in sorted(FLAGS_LEFT.items()):
+        if source not in flags:
+            if source in searched:
+                offences.append(f"{source}: no box flag left, {allowed} allowed: remove its entry")
             else:
                 offences.append(f"{source}: listed but not a window-free library source: remove its entry")
     for offence in offences:
         print(offence)
-    print(f"{total} message box call(s) in {len(counts)} file(s) of {len(quiet)} window-free library sources; "
-          f"{len(offences)} offence(s)")
+    print(f"{sum(len(v) for v in boxes.values())} message box call(s) and {sum(len(v) for v in flags.values())} "
+          f"box flag(s) in {len(searched)} window-free library files; {len(offences)} offence(s)")
     return 1 if offences else 0
 
 

@@ -197,6 +197,32 @@ std::vector<CString> ScriptedPrompt::Texts() const
     return out;
 }
 
+ScriptedRequests::~ScriptedRequests()
+{
+    if (!m_allowUnused && !m_answers.empty()) {
+        ADD_FAILURE() << m_answers.size() << " scripted decision(s) were not asked for";
+    }
+}
+
+void ScriptedRequests::Decide(CUserRequest& request)
+{
+    m_made.push_back(request.Clone());
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected decision: " << typeid(request).name();
+        return;
+    }
+    Scripted next = std::move(m_answers.front());
+    m_answers.pop_front();
+    if (*next.type != typeid(request)) {
+        ADD_FAILURE() << "decision " << typeid(request).name() << " asked where " << next.type->name()
+                      << " was scripted";
+        return;
+    }
+    next.set(request);
+    // The copy kept shows the answer given.
+    next.set(*m_made.back());
+}
+
 int RunCommand(const std::string& command, std::string* output)
 {
     std::FILE* p = ::popen(command.c_str(), "r");

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,42 @@ public:
 private:
     std::deque<int> m_answers;
     std::vector<MessageBoxRequest> m_shown;
+    bool m_allowUnused = false;
+};
+
+// The request handler a window-free step is handed in a test: answers its typed decisions from
+// a script, in order, and keeps a copy of each. A decision of another type than the next answer,
+// or with no answer left, fails the test (and keeps its unanswered value); unused answers fail it
+// too. No message box is involved.
+class ScriptedRequests : public CUserRequests
+{
+public:
+    ~ScriptedRequests() override;
+    template <class Request> ScriptedRequests& Answer(typename Request::Answer answer)
+    {
+        m_answers.push_back(
+            {&typeid(Request), [answer](CUserRequest& r) { static_cast<Request&>(r).answer = answer; }});
+        return *this;
+    }
+    void Decide(CUserRequest& request) override;
+    size_t Count() const { return m_made.size(); }
+    // The i-th decision put, when it is of type Request (else the test fails and null comes back).
+    template <class Request> const Request* Made(size_t i) const
+    {
+        const Request* r = i < m_made.size() ? dynamic_cast<const Request*>(m_made[i].get()) : nullptr;
+        if (!r) ADD_FAILURE() << "decision " << i << " is not a " << typeid(Request).name();
+        return r;
+    }
+    void AllowUnused() { m_allowUnused = true; }
+
+private:
+    struct Scripted
+    {
+        const std::type_info* type;
+        std::function<void(CUserRequest&)> set;
+    };
+    std::deque<Scripted> m_answers;
+    std::vector<std::unique_ptr<CUserRequest>> m_made;
     bool m_allowUnused = false;
 };
 

@@ -19,24 +19,33 @@ TEST_F(TableDesignValidation, NamesAreCleanedAsTheyLeaveTheEdit)
         const char* cleaned;
         int result;
     } cases[] = {
-        {" my-field 2", "MY_FIELD_2", 1}, {"-ABC", "AABC", 1}, {"", "", 1}, {"123", "", 0},
+        {" my-field 2", "MY_FIELD_2", 1},
+        {"-ABC", "AABC", 1},
+        {"", "", 1},
+        {"123", "", 0},
         // An accented letter is refused, the name kept as typed: the dialog goes back to it.
-        {"price\xE9", "price\xE9", 0}, {" Gr\xF6\xDF" "e ", "Gr\xF6\xDF" "e", 0},
+        {"price\xE9", "price\xE9", 0},
+        {" Gr\xF6\xDF"
+         "e ",
+         "Gr\xF6\xDF"
+         "e",
+         0},
     };
     for (const Case& c : cases) {
-        ScriptedMessageBoxes boxes;
-        if (!c.result) boxes.Answer(IDOK);
         CString name = c.typed;
-        EXPECT_EQ(CleanFieldNameEntry(name, MessageBoxPrompt()), c.result) << c.typed;
+        const CUserResult cleaned = CleanFieldNameEntry(name);
+        EXPECT_EQ(cleaned.ok(), c.result == 1) << c.typed;
         EXPECT_EQ(name, CString(c.cleaned)) << c.typed;
         if (!c.result) {
-            ASSERT_EQ(boxes.Texts().size(), 1u);
+            ASSERT_EQ(cleaned.notices.size(), 1u);
             if (CString(c.typed) == "123")
-                EXPECT_EQ(boxes.Texts()[0], CString("Table Name can't be a number.\nPlease re-enter a valid Name."));
+                EXPECT_EQ(cleaned.Texts()[0], CString("Table Name can't be a number.\nPlease re-enter a valid Name."));
             else
-                EXPECT_EQ(boxes.Texts()[0], "The field name " + CString(c.cleaned) +
-                                                " can't be used: a field name is made of the letters A to Z, the "
-                                                "digits 0 to 9 and \"_\".\nPlease re-enter a valid Name.");
+                EXPECT_EQ(cleaned.Texts()[0], "The field name " + CString(c.cleaned) +
+                                                  " can't be used: a field name is made of the letters A to Z, the "
+                                                  "digits 0 to 9 and \"_\".\nPlease re-enter a valid Name.");
+        } else {
+            EXPECT_TRUE(cleaned.notices.empty()) << c.typed;
         }
     }
 }
@@ -90,7 +99,8 @@ protected:
     }
 
     CDataDictionaryRowArray m_rows;
-    CTableDesign m_design{"", CTableDesign::kModifyExisting, MessageBoxPrompt()};
+    ScriptedRequests m_requests;
+    CTableDesign m_design{"", CTableDesign::kModifyExisting, m_requests};
 };
 
 TEST_F(TableDesignEntry, AddRefusesWhatWouldBreakTheTable)
@@ -140,69 +150,85 @@ TEST_F(TableDesignEntry, AddRefusesWhatWouldBreakTheTable)
          15},
     };
     for (Case& c : cases) {
-        ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            boxes.Answer(IDOK);
-        EXPECT_EQ(m_design.ValidateFieldEntry(c.entry, 0), c.result) << c.entry.name.str();
-        EXPECT_EQ(boxes.Texts(), c.texts) << c.entry.name.str();
+        const CUserResult checked = m_design.ValidateFieldEntry(c.entry, 0);
+        EXPECT_EQ(checked.ok(), c.result == 1) << c.entry.name.str();
+        EXPECT_EQ(checked.Texts(), c.texts) << c.entry.name.str();
         EXPECT_EQ(c.entry.width, c.widthAfter) << c.entry.name.str();
     }
+    EXPECT_EQ(m_requests.Count(), 0u); // an added field decides nothing
 }
 
 TEST_F(TableDesignEntry, PrimaryKeyWithoutWidthPassesWhenNoneExists)
 {
     m_design.List()[0][DD_KEYTYPE] = "0";
     CFieldEntry e = Entry("CODE", "Text", 0, 1, 0);
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(m_design.ValidateFieldEntry(e, 0), 1);
-    EXPECT_TRUE(boxes.Texts().empty());
+    const CUserResult checked = m_design.ValidateFieldEntry(e, 0);
+    EXPECT_TRUE(checked.ok());
+    EXPECT_TRUE(checked.notices.empty());
 }
 
 TEST_F(TableDesignEntry, ModifyKeepsItsOwnAutoNumberAndPrimaryKey)
 {
     m_design.SelectListRow(ListRowNamed(m_design, "ID"));
     CFieldEntry e = Entry("ID", "AutoNumber", 8, 1, 0);
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(m_design.OnModify(e), 1);
-    EXPECT_TRUE(boxes.Texts().empty());
+    const CUserResult kept = m_design.OnModify(e);
+    EXPECT_TRUE(kept.ok());
+    EXPECT_TRUE(kept.notices.empty());
     EXPECT_EQ(m_design.List()[0][DD_LENGTH], CString("8"));
 
-    // Another field may not take the primary key.
+    // Another field may not take the primary key: refused before anything is decided.
     m_design.SelectListRow(ListRowNamed(m_design, "CITY"));
     CFieldEntry city = Entry("CITY", "Text", 20, 1, 0);
-    boxes.Answer(IDOK);
-    EXPECT_EQ(m_design.OnModify(city), 0);
-    EXPECT_EQ(boxes.Texts().back(), CString("Table already contains a primary key."));
+    const CUserResult refused = m_design.OnModify(city);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.Texts(), std::vector<CString>{"Table already contains a primary key."});
+    EXPECT_EQ(m_requests.Count(), 0u);
 }
 
-TEST_F(TableDesignEntry, ChangesToStoredFieldsAreConfirmedAndNoLeavesTheRowAlone)
+TEST_F(TableDesignEntry, ChangesToStoredFieldsAreDecidedAndKeepLeavesTheRowAlone)
 {
-    const char* rename = "WARNING:  Your Web Site may rely on the current field name (CITY).\nDo you really want to "
-                         "rename to the field name(TOWN)?";
-    const char* retype = "WARNING:  Your about to alter the field type, which may affect your Web Site or any current "
-                         "data.\nDo you really want to modify the field type?";
-    const char* narrow = "WARNING:  Your about to reduce the size of the field.\nYou could loose data from currently "
-                         "stored records in the database.\nDo you really want to reduce the field width?";
-    for (int no = 0; no < 3; ++no) {
+    // Which of the changes the decision names, for entries that change CITY (Text, 20).
+    struct Case
+    {
+        CFieldEntry entry;
+        bool renamed, retyped, narrowed;
+    } cases[] = {
+        {Entry("TOWN", "Email", 10), true, true, true},
+        {Entry("TOWN", "Text", 20), true, false, false},
+        {Entry("CITY", "Email", 30), false, true, false},
+        {Entry("CITY", "Text", 12), false, false, true},
+    };
+    size_t asked = 0;
+    for (Case& c : cases) {
         int city = ListRowNamed(m_design, "CITY");
         CDataDictionaryRow before = m_design.List()[static_cast<size_t>(city)];
         m_design.SelectListRow(city);
-        ScriptedMessageBoxes boxes;
-        for (int i = 0; i < 3; ++i)
-            boxes.Answer(i == no ? IDNO : IDYES);
-        CFieldEntry e = Entry("TOWN", "Email", 10);
-        EXPECT_EQ(m_design.OnModify(e), 0);
-        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{rename, retype, narrow}));
-        for (int c = 0; c < DD_COLUMN_COUNT; ++c)
-            EXPECT_EQ(m_design.List()[static_cast<size_t>(city)][c], before[c]) << c;
-        EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_YESNO | MB_ICONSTOP));
+        m_requests.Answer<CChangeStoredFieldRequest>(ChangeField::Keep);
+        const CString name = c.entry.name;
+        const CUserResult kept = m_design.OnModify(c.entry);
+        EXPECT_FALSE(kept.ok()) << name.str();
+        EXPECT_TRUE(kept.notices.empty()) << name.str();
+        ASSERT_EQ(m_requests.Count(), ++asked);
+        if (auto* r = m_requests.Made<CChangeStoredFieldRequest>(asked - 1)) {
+            EXPECT_EQ(r->oldName, CString("CITY"));
+            EXPECT_EQ(r->newName, name);
+            EXPECT_EQ(r->renamed, c.renamed) << name.str();
+            EXPECT_EQ(r->retyped, c.retyped) << name.str();
+            EXPECT_EQ(r->narrowed, c.narrowed) << name.str();
+        }
+        for (int col = 0; col < DD_COLUMN_COUNT; ++col)
+            EXPECT_EQ(m_design.List()[static_cast<size_t>(city)][col], before[col]) << col;
     }
+    // The same field unchanged decides nothing.
+    m_design.SelectListRow(ListRowNamed(m_design, "CITY"));
+    CFieldEntry same = Entry("CITY", "Text", 20);
+    EXPECT_TRUE(m_design.OnModify(same).ok());
+    EXPECT_EQ(m_requests.Count(), asked);
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDYES).Answer(IDYES);
+    m_requests.Answer<CChangeStoredFieldRequest>(ChangeField::Change);
     m_design.SelectListRow(1);
     CFieldEntry e = Entry("town", "Email", 10);
-    EXPECT_EQ(m_design.OnModify(e), 1);
+    EXPECT_TRUE(m_design.OnModify(e).ok());
     const CDataDictionaryRow& row = m_design.List()[1];
     EXPECT_EQ(row[DD_NAME], CString("TOWN"));
     EXPECT_EQ(row[DD_TYPE], CString("Email"));
@@ -229,9 +255,8 @@ TEST_F(TableDesignEntry, AddedFieldsGetTheirFormColumns)
         {Entry("BORN", "Date", 8), "Date", "8", "", "0"},
     };
     for (Case& c : cases) {
-        ScriptedMessageBoxes boxes;
         CString name = c.entry.name;
-        ASSERT_EQ(m_design.OnAdd(c.entry), 1) << name.str();
+        ASSERT_TRUE(m_design.OnAdd(c.entry).ok()) << name.str();
         const CDataDictionaryRow& row = m_design.List().back();
         name.MakeUpper();
         EXPECT_EQ(row[DD_NAME], name);
@@ -258,22 +283,21 @@ TEST_F(TableDesignEntry, RenamingAFormFieldAsksAndTakesItsOptionsAlong)
     m_rows.push_back(std::make_unique<CDataDictionaryRow>(kind));
     m_rows.push_back(std::make_unique<CDataDictionaryRow>(RowTexts({"KIND", "", "", "", "", "Option"}, "Read", "0")));
     m_design.FillFieldList();
-    const char* warning = "WARNING:  This is a FORM FIELD!\nYour Web Site may rely on the current field name (SORT).\n"
-                          "You should really change any field information in the Form Wizard!";
-
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDNO);
+    m_requests.Answer<CChangeFormFieldRequest>(ChangeField::Keep);
     m_design.SelectListRow(ListRowNamed(m_design, "KIND"));
     CFieldEntry e = Entry("SORT", "Text", 4);
-    EXPECT_EQ(m_design.OnModify(e), 0);
+    EXPECT_FALSE(m_design.OnModify(e).ok());
     EXPECT_EQ(m_design.List()[2][DD_NAME], CString("KIND"));
     EXPECT_EQ((*m_rows[4])[DD_NAME], CString("KIND"));
 
-    boxes.Answer(IDYES);
+    m_requests.Answer<CChangeFormFieldRequest>(ChangeField::Change);
     e = Entry("SORT", "Text", 4);
-    EXPECT_EQ(m_design.OnModify(e), 1);
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{warning, warning}));
-    EXPECT_EQ(boxes.Shown()[1].type, UINT(MB_YESNO | MB_ICONSTOP));
+    EXPECT_TRUE(m_design.OnModify(e).ok());
+    ASSERT_EQ(m_requests.Count(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        if (auto* r = m_requests.Made<CChangeFormFieldRequest>(i)) {
+            EXPECT_EQ(r->field, CString("SORT"));
+        }
     EXPECT_EQ(m_design.List()[2][DD_NAME], CString("SORT"));
     EXPECT_EQ((*m_rows[4])[DD_NAME], CString("SORT"));
     EXPECT_EQ((*m_rows[4])[DD_FIELDSTATUS], CString("Modify"));

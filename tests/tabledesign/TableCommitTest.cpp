@@ -19,17 +19,17 @@ protected:
     // Creates <folder>name through the design, as Create New Table does.
     void CreateThroughDesign(const char* name, std::vector<CFieldEntry> entries)
     {
-        CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
-        ASSERT_EQ(design.OpenOwnDictionary(""), 1);
-        for (CFieldEntry& e : entries) {
-            ScriptedMessageBoxes boxes;
-            ASSERT_EQ(design.OnAdd(e), 1) << e.name.str();
-        }
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        ASSERT_EQ(design.OnOK(name), 1);
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Table was created successfully."});
+        CTableDesign design(TempDir(), CTableDesign::kCreateNew, m_requests);
+        ASSERT_TRUE(design.OpenOwnDictionary("").ok());
+        for (CFieldEntry& e : entries)
+            ASSERT_TRUE(design.OnAdd(e).ok()) << e.name.str();
+        const CUserResult created = design.OnOK(name);
+        ASSERT_TRUE(created.ok());
+        EXPECT_EQ(created.Texts(), std::vector<CString>{"Table was created successfully."});
     }
+
+    // Nothing is decided unless a test scripts it.
+    ScriptedRequests m_requests;
 
     std::string Bytes(const char* file)
     {
@@ -86,30 +86,37 @@ TEST_F(TableDesignCommit, ModifiedTableKeepsItsRecords)
     ASSERT_EQ(AppendValues(t, {"2", "Lyon", "second", "69001", ""}), 0);
     TableClose(t);
 
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary("orders"), 1);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("orders").ok());
     ASSERT_EQ(design.List().size(), 5u);
     EXPECT_EQ(design.List()[1][DD_FIELDNUMBER], CString("2"));
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES);
+        m_requests.Answer<CChangeStoredFieldRequest>(ChangeField::Change);
         design.SelectListRow(ListRowNamed(design, "CITY"));
         CFieldEntry town = Entry("TOWN", "Text", 20);
-        ASSERT_EQ(design.OnModify(town), 1);
-        boxes.Answer(IDYES);
+        ASSERT_TRUE(design.OnModify(town).ok());
+        m_requests.Answer<CChangeStoredFieldRequest>(ChangeField::Change);
         design.SelectListRow(ListRowNamed(design, "NOTE"));
         CFieldEntry note = Entry("NOTE", "Text", 5);
-        ASSERT_EQ(design.OnModify(note), 1);
+        ASSERT_TRUE(design.OnModify(note).ok());
         RemoveStoredField(design, "ZIP");
         CFieldEntry extra = Entry("EXTRA", "Text", 4);
-        ASSERT_EQ(design.OnAdd(extra), 1);
+        ASSERT_TRUE(design.OnAdd(extra).ok());
         // A field added and removed again leaves no trace.
         CFieldEntry gone = Entry("GONE", "Text", 4);
-        ASSERT_EQ(design.OnAdd(gone), 1);
+        ASSERT_TRUE(design.OnAdd(gone).ok());
         design.List().pop_back();
         design.FieldRows().pop_back();
-        EXPECT_EQ(design.OnOK(), 1);
-        EXPECT_TRUE(boxes.Texts().size() == 2u) << boxes.Texts().size();
+        const CUserResult committed = design.OnOK();
+        EXPECT_TRUE(committed.ok());
+        EXPECT_TRUE(committed.notices.empty()) << committed.Texts()[0].str();
+        ASSERT_EQ(m_requests.Count(), 2u);
+        if (auto* renamed = m_requests.Made<CChangeStoredFieldRequest>(0)) {
+            EXPECT_TRUE(renamed->renamed);
+        }
+        if (auto* narrowed = m_requests.Made<CChangeStoredFieldRequest>(1)) {
+            EXPECT_TRUE(narrowed->narrowed);
+        }
     }
 
     EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "orders.dbf"),
@@ -142,14 +149,13 @@ TEST_F(TableDesignCommit, ATableLeftHalfReplacedKeepsItsRecordsThroughTheNextDes
     TableClose(t);
     LeaveHalfReplaced(TempDir(), "orders");
 
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary("orders"), 1);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("orders").ok());
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK).AllowUnused();
         CFieldEntry extra = Entry("EXTRA", "Text", 4);
-        ASSERT_EQ(design.OnAdd(extra), 1);
-        EXPECT_EQ(design.OnOK(), 1) << (boxes.Texts().empty() ? "" : boxes.Texts()[0].c_str());
+        ASSERT_TRUE(design.OnAdd(extra).ok());
+        const CUserResult committed = design.OnOK();
+        EXPECT_TRUE(committed.ok()) << (committed.notices.empty() ? "" : committed.Texts()[0].c_str());
     }
     const std::string dump = DbfreadDump(TempDir(), TempDir() + "orders.dbf");
     EXPECT_EQ(dump.substr(0, dump.find('\n')), "ID:N:6:0 MEMO:M:10:0 EXTRA:C:4:0");
@@ -181,16 +187,15 @@ TEST_F(TableDesignCommit, FailedRebuildLeavesTableAndDictionaryAsTheyWere)
     const std::string dictionaryBefore = Bytes("people_DEF.dbf");
 
     // CITY as primary key while two records share a city: the records cannot be carried over.
-    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-    ASSERT_EQ(design.OpenOwnDictionary("people.dbf"), 1);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK);
+    CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+    ASSERT_TRUE(design.OpenOwnDictionary("people.dbf").ok());
     design.SelectListRow(ListRowNamed(design, "CITY"));
     CFieldEntry city = Entry("CITY", "Text", 10, 1, 0);
-    ASSERT_EQ(design.OnModify(city), 1);
-    EXPECT_EQ(design.OnOK(), 0);
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Can not modify table, a problem occurred when copying records.",
-                                                   "Unable to copy old records into new database. Severe"}));
+    ASSERT_TRUE(design.OnModify(city).ok());
+    const CUserResult committed = design.OnOK();
+    EXPECT_FALSE(committed.ok());
+    EXPECT_EQ(committed.Texts(), (std::vector<CString>{"Can not modify table, a problem occurred when copying records.",
+                                                       "Unable to copy old records into new database. Severe"}));
     EXPECT_EQ(Bytes("people.dbf"), dbfBefore);
     EXPECT_EQ(Bytes("people_DEF.dbf"), dictionaryBefore);
     EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "people.dbf"),
@@ -203,16 +208,15 @@ TEST_F(TableDesignCommit, TableNamesThatBreakFilesAreRefused)
     const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
     for (const char* name : {"orders_DEF", "Orders_def.dbf", "../up", "sub/orders", ".hidden", "x.dbf", "ordersTempTbl",
                              "my table", "caf\xe9"}) {
-        CTableDesign design(TempDir(), CTableDesign::kCreateNew, MessageBoxPrompt());
-        ASSERT_EQ(design.OpenOwnDictionary(""), 1);
-        ScriptedMessageBoxes boxes;
+        CTableDesign design(TempDir(), CTableDesign::kCreateNew, m_requests);
+        ASSERT_TRUE(design.OpenOwnDictionary("").ok());
         CFieldEntry e = Entry("NAME", "Text", 10);
-        ASSERT_EQ(design.OnAdd(e), 1);
-        boxes.Answer(IDOK);
-        EXPECT_EQ(design.OnOK(name), 0) << name;
+        ASSERT_TRUE(design.OnAdd(e).ok());
+        const CUserResult refused = design.OnOK(name);
+        EXPECT_FALSE(refused.ok()) << name;
         CString expected;
         expected.Format(LoadResString(61701), name);
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{expected}) << name;
+        EXPECT_EQ(refused.Texts(), std::vector<CString>{expected}) << name;
     }
     EXPECT_EQ(Bytes("orders_DEF.dbf"), dictionaryBefore);
     EXPECT_EQ(DbfreadDump(TempDir(), TempDir() + "orders.dbf"), "ID:N:6:0\n");
@@ -223,17 +227,16 @@ TEST_F(TableDesignCommit, SuppliedFieldNamesThatBreakTheTableStopTheCommit)
     CreateThroughDesign("stock", {Entry("ITEM", "Text", 10)});
     const std::string before = Bytes("stock.dbf");
     for (const char* name : {"ITEM", "ABCDEFGHIJKL"}) {
-        CTableDesign design(TempDir(), CTableDesign::kModifyExisting, MessageBoxPrompt());
-        ASSERT_EQ(design.OpenOwnDictionary("stock"), 1);
+        CTableDesign design(TempDir(), CTableDesign::kModifyExisting, m_requests);
+        ASSERT_TRUE(design.OpenOwnDictionary("stock").ok());
         design.FieldRows().push_back(
             std::make_unique<CDataDictionaryRow>(RowTexts({name, "Text", "10", "", "", "USER"}, "New")));
         design.FillFieldList();
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_EQ(design.OnOK(), 0) << name;
+        const CUserResult refused = design.OnOK();
+        EXPECT_FALSE(refused.ok()) << name;
         CString expected;
         expected.Format(LoadResString(61702), name);
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{expected});
+        EXPECT_EQ(refused.Texts(), std::vector<CString>{expected});
     }
     EXPECT_EQ(Bytes("stock.dbf"), before);
 }
@@ -249,15 +252,14 @@ TEST_F(TableDesignCommit, CreateModesRefuseTheNameOfAnExistingTable)
     const std::string dictionaryBefore = Bytes("orders_DEF.dbf");
     for (int mode : {CTableDesign::kUseAsTemplate, CTableDesign::kCreateNew, CTableDesign::kImport}) {
         for (const char* name : {"orders", "ORDERS", " Orders "}) {
-            CTableDesign design(TempDir(), mode, MessageBoxPrompt());
-            ASSERT_EQ(design.OpenOwnDictionary(""), 1);
-            ScriptedMessageBoxes boxes;
+            CTableDesign design(TempDir(), mode, m_requests);
+            ASSERT_TRUE(design.OpenOwnDictionary("").ok());
             CFieldEntry e = Entry("NAME", "Text", 12);
-            ASSERT_EQ(design.OnAdd(e), 1);
-            boxes.Answer(IDOK);
-            EXPECT_EQ(design.OnOK(name), 0) << mode << " " << name;
-            ASSERT_EQ(boxes.Texts().size(), 1u);
-            EXPECT_NE(boxes.Texts()[0].Find("already exists"), -1) << boxes.Texts()[0].str();
+            ASSERT_TRUE(design.OnAdd(e).ok());
+            const CUserResult refused = design.OnOK(name);
+            EXPECT_FALSE(refused.ok()) << mode << " " << name;
+            ASSERT_EQ(refused.notices.size(), 1u);
+            EXPECT_NE(refused.Texts()[0].Find("already exists"), -1) << refused.Texts()[0].str();
         }
     }
     EXPECT_EQ(Bytes("orders.dbf"), dbfBefore);

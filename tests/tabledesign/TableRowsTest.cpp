@@ -29,7 +29,8 @@ TEST_F(TableDesignRows, ChangedRowsFindTheirListRowAfterARemoval)
     Add(RowTexts({"B", "Text", "5"}, "Read", "2"));
     Add(RowTexts({"C", "Text", "5"}, "Read", "3"));
     Add(RowTexts({"D", "Text", "5"}, "NEW", "0"));
-    CTableDesign design("", CTableDesign::kModifyExisting, MessageBoxPrompt());
+    ScriptedRequests requests;
+    CTableDesign design("", CTableDesign::kModifyExisting, requests);
     design.UseSuppliedRows(&m_rows, nullptr, 1);
 
     // B removed; C and D changed in the list without being moved.
@@ -53,7 +54,8 @@ TEST_F(TableDesignRows, FieldsAddedAndRemovedAgainLeaveNoRow)
     Add(RowTexts({"TEMP", "Text", "5"}, "NewMarkedAsDeleted", "0"));
     Add(RowTexts({"B", "Text", "5"}, "Read", "2"));
     Add(RowTexts({"TEMP2", "Text", "5"}, "NewMarkedAsDeleted", "0"));
-    CTableDesign design("", CTableDesign::kModifyExisting, MessageBoxPrompt());
+    ScriptedRequests requests;
+    CTableDesign design("", CTableDesign::kModifyExisting, requests);
     design.UseSuppliedRows(&m_rows, nullptr, 1);
     design.List().erase(design.List().begin() + 3);
     design.List().erase(design.List().begin() + 1);
@@ -69,7 +71,8 @@ TEST_F(TableDesignRows, MovedFieldsTakeTheirOptionsAlongAndOrphanOptionsGo)
     Add(RowTexts({"KIND", "", "", "", "", "Option"}, "Read", "3"));
     Add(RowTexts({"OLD", "", "", "", "", "Option"}, "Read", "4"));
     Add(RowTexts({"COLOR", "Text", "6"}, "Read", "5"));
-    CTableDesign design("", CTableDesign::kModifyExisting, MessageBoxPrompt());
+    ScriptedRequests requests;
+    CTableDesign design("", CTableDesign::kModifyExisting, requests);
     design.UseSuppliedRows(&m_rows, nullptr, 1);
     ASSERT_EQ(design.List().size(), 2u);
 

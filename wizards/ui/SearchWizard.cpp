@@ -267,7 +267,7 @@ LRESULT CCWizPage3::OnWizardNext()
 
 BOOL CCWizPage3::OnWizardFinish()
 {
-    return m_model.Finish(MessageBoxPrompt());
+    return ShowUserResult(m_model.Finish()) ? TRUE : FALSE;
 }
 
 // ---- sort-and-totals page ----
@@ -440,7 +440,7 @@ CSearchWizardPages& GetSearchWizardPages()
 
 int RunSearchWizard(wxWindow* parent, CWebIndexPage& page, const CSearchWizardSetup& setup, CSearchWizardPages& pages)
 {
-    if (!CheckResultsPageName(page, MessageBoxPrompt())) return IDCANCEL;
+    if (!ShowUserResult(CheckResultsPageName(page))) return IDCANCEL;
     pages.m_model.BeginRun(&page, setup.webFolder, setup.dataFolder, setup.webName);
     if (!pages.m_model.FillTableList()) {
         CString text;

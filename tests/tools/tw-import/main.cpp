@@ -24,13 +24,29 @@ namespace {
 
 std::string g_messages;
 
-int RecordMessage(const MessageBoxRequest& request)
+void RecordMessage(const CString& text)
 {
     if (!g_messages.empty()) g_messages += "\n";
-    g_messages += request.text.str();
-    // Yes to every question: widen nothing, cut long texts, keep the existing records.
-    return DefaultMessageBoxAnswer(request.type);
+    g_messages += text.str();
 }
+
+void RecordNotices(const CUserResult& result)
+{
+    for (const CString& text : result.Texts())
+        RecordMessage(text);
+}
+
+// Nobody to ask: long texts are cut, and any other decision keeps its cautious answer.
+class CToolRequests final : public CUserRequests
+{
+public:
+    void Decide(CUserRequest& request) override
+    {
+        if (auto* longer = dynamic_cast<CLongerColumnRequest*>(&request)) longer->answer = LongerColumn::Cut;
+        for (const CUserNotice& notice : request.toldBefore)
+            RecordMessage(notice.Text());
+    }
+};
 
 int Usage()
 {
@@ -88,7 +104,7 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (argc % 2 == 0 || connect.IsEmpty() || source.IsEmpty() || web.IsEmpty() || target.IsEmpty()) return Usage();
-    SetMessageBoxHandler(RecordMessage);
+    CToolRequests requests;
     LibraryInit(GetSharedCode4());
     const CString dataFolder = AddTrailingSlash(PathFromFs(web.c_str())) + "db/";
     if (!FolderExists(dataFolder)) return Fail("no data folder " + dataFolder.str());
@@ -102,14 +118,16 @@ int main(int argc, char** argv)
         columns.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly);
         if (columns.IsEOF()) return Fail("the source has no table " + source.str());
         if (!CanOpenDbfTable(dataFolder + target)) {
-            CTableDesign design(dataFolder, CTableDesign::kImport, MessageBoxPrompt());
-            design.OpenOwnDictionary(CString());
+            CTableDesign design(dataFolder, CTableDesign::kImport, requests);
+            RecordNotices(design.OpenOwnDictionary(CString()));
             CFldContent content(source, &database);
             std::vector<CString> taken;
             if (!design.LoadOdbcColumns(columns, &content,
                                         [&taken](CString& name) { return AutoFieldName(name, taken); }))
                 return Fail("the source's columns could not be taken");
-            if (!design.OnOK(target))
+            const CUserResult created = design.OnOK(target);
+            RecordNotices(created);
+            if (!created.ok())
                 return Fail("the table " + target.str() + " could not be created: " + GetSharedCode4().lastDetail());
             for (const CString& column : content.m_columnNames) {
                 CString line;
@@ -132,9 +150,11 @@ int main(int argc, char** argv)
     database.Close();
 
     g_messages.clear();
-    CDataImportRun run(dataFolder, MessageBoxPrompt());
-    if (!run.ImportData(CString(), source, CTableList::ConnectStringOf(connect), target, connections))
-        return Fail("nothing was imported");
+    CDataImportRun run(dataFolder, requests);
+    const CUserResult imported =
+        run.ImportData(CString(), source, CTableList::ConnectStringOf(connect), target, connections);
+    RecordNotices(imported);
+    if (!imported.ok()) return Fail("nothing was imported");
     std::printf("%ld\n", run.GetRecordsWritten());
     std::fflush(stdout);
     if (!g_messages.empty()) std::fprintf(stderr, "%s\n", g_messages.c_str());

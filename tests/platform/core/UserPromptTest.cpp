@@ -1,0 +1,128 @@
+// The shapes the window-free logic speaks in: a step's result with its notices, typed decisions
+// and who answers them, and how the window layer shows them.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/StringTable.h"
+#include "platform/core/UserPrompt.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+enum class Colour { Red, Green, Blue };
+struct CColourRequest : CUserDecision<CColourRequest, Colour>
+{
+    explicit CColourRequest(const CString& what) : CUserDecision(Colour::Red), thing(what) {}
+    CString thing;
+};
+enum class Go { Yes, No };
+struct CGoRequest : CUserDecision<CGoRequest, Go>
+{
+    CGoRequest() : CUserDecision(Go::No) {}
+};
+
+TEST(PlatformUserPrompt, ResultsKeepTheirNoticesInOrderAndTheFirstFailure)
+{
+    CUserResult outer;
+    outer.Tell("first");
+    CUserResult inner;
+    inner.Tell("second", NoticeKind::Warning).Fail(3);
+    outer.Take(inner);
+    CUserResult later;
+    later.Tell("third").Fail(7);
+    outer.Take(later);
+    EXPECT_EQ(outer.Texts(), (std::vector<CString>{"first", "second", "third"}));
+    EXPECT_FALSE(outer.ok());
+    EXPECT_EQ(outer.code, 3); // the step's own reason is the first failure's
+    CUserResult done;
+    done.Take(CUserResult().Tell("told, and done"));
+    EXPECT_TRUE(done.ok());
+}
+
+TEST(PlatformUserPrompt, NoticesAreShownAsTheBoxesOfTheirKind)
+{
+    const UINT id = 61544;
+    struct Case
+    {
+        CUserNotice notice;
+        CString text, caption;
+        UINT type, helpId;
+    } cases[] = {
+        {{NoticeKind::Plain, "plain", 0, CString()}, "plain", "", MB_OK, 0},
+        {{NoticeKind::Information, "info", 0, CString()}, "info", "", MB_OK | MB_ICONINFORMATION, 0},
+        {{NoticeKind::Warning, "warn", 0, "Stavemark"}, "warn", "Stavemark", MB_OK | MB_ICONEXCLAMATION, 0},
+        {{NoticeKind::Stop, "stop", 0, CString()}, "stop", "", MB_OK | MB_ICONSTOP, 0},
+        // A string of the table is read from it and is its own help id, as a box of it always was.
+        {{NoticeKind::Plain, CString(), id, CString()}, LoadResString(id), "", MB_OK, id},
+    };
+    CUserResult all;
+    for (const Case& c : cases) {
+        const MessageBoxRequest box = c.notice.Box();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.type, c.type) << c.text.c_str();
+        EXPECT_EQ(box.helpId, c.helpId);
+        all.Tell(c.notice);
+    }
+    ScriptedMessageBoxes boxes;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        boxes.Answer(IDOK);
+    EXPECT_TRUE(ShowUserResult(all)); // a result with notices may still be done
+    ASSERT_EQ(boxes.Shown().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(boxes.Shown()[i].type, cases[i].type);
+    // A prompt is told the same notices, each as its box.
+    ScriptedPrompt prompt;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        prompt.Answer(IDOK);
+    prompt.Tell(all);
+    EXPECT_EQ(prompt.Texts(), all.Texts());
+}
+
+TEST(PlatformUserPrompt, DecisionsAreAnsweredByTypeAndKeepWhatWasToldBefore)
+{
+    ScriptedRequests requests;
+    requests.Answer<CColourRequest>(Colour::Blue).Answer<CGoRequest>(Go::Yes);
+    CUserResult told;
+    told.Tell("before the colour");
+    EXPECT_EQ(Decide(requests, CColourRequest("the sky"), told), Colour::Blue);
+    EXPECT_TRUE(told.notices.empty()); // handed on with the decision
+    EXPECT_EQ(Decide(requests, CGoRequest()), Go::Yes);
+    ASSERT_EQ(requests.Count(), 2u);
+    if (const auto* colour = requests.Made<CColourRequest>(0)) {
+        EXPECT_EQ(colour->thing, CString("the sky"));
+        EXPECT_EQ(colour->answer, Colour::Blue);
+        ASSERT_EQ(colour->toldBefore.size(), 1u);
+        EXPECT_EQ(colour->toldBefore[0].text, CString("before the colour"));
+    }
+
+    // Nobody to ask: the cautious answer each decision was made with.
+    EXPECT_EQ(Decide(UnansweredRequests(), CColourRequest("x")), Colour::Red);
+    EXPECT_EQ(Decide(UnansweredRequests(), CGoRequest()), Go::No);
+}
+
+TEST(PlatformUserPrompt, AScriptOfAnotherDecisionFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedRequests requests;
+            requests.Answer<CGoRequest>(Go::Yes);
+            EXPECT_EQ(Decide(requests, CColourRequest("x")), Colour::Red); // kept unanswered
+        },
+        "asked where");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedRequests requests;
+            Decide(requests, CGoRequest());
+        },
+        "unexpected decision");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedRequests requests;
+            requests.Answer<CGoRequest>(Go::Yes);
+        },
+        "were not asked for");
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Checks that the tests of window-free logic test it as an engine: they hand it a scripted
+request handler (ScriptedRequests) and read the results it returns, never the window layer's
+message boxes. A test program whose links reach no window library (window_free.py) may not script
+the global box queue (ScriptedMessageBoxes, SetMessageBoxHandler) nor hand an engine the window
+layer's prompt (MessageBoxPrompt()). The files that still do are listed below with their counts,
+which only go down (a file with more fails, and so does one with fewer until its entry is
+lowered). Prints each offence; exits 1 when there is one. Usage: check_engine_tests.py SOURCE_DIR"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_free import WINDOW_LIBRARIES  # noqa: E402
+from check_quiet_engines import code_only  # noqa: E402
+
+USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|MessageBoxPrompt\s*\()")
+CALL = re.compile(r"\b(tw_library|tw_test|tw_test_helper|tw_tool|add_library|add_executable|target_link_libraries)"
+                  r"\s*\(([^)]*)\)", re.S)
+KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "ALONE", "TIMEOUT"}
+
+# Test files of window-free logic that still script boxes, with their counts; each is to script
+# the requests of the logic it tests and read its results instead.
+BOXES_LEFT = {
+    "tests/addpage/AddPageTest.cpp": 25,
+    "tests/addpage/SitePackagesAddPageTest.cpp": 5,
+    "tests/addpage/SpeedPageNamesTest.cpp": 5,
+    "tests/app/AppEnvironmentTest.cpp": 1,
+    "tests/app/InstallFolderTest.cpp": 9,
+    "tests/applystyle/ApplyStyleTest.cpp": 11,
+    "tests/designer/RegenTest.cpp": 20,
+    "tests/designer/SpeedMenuTest.cpp": 5,
+    "tests/editing/ClipboardCommandsTest.cpp": 1,
+    "tests/editor/PageFileSessionTest.cpp": 10,
+    "tests/elements/BuilderMessagesTest.cpp": 3,
+    "tests/form_wizard/FormWizardFieldsTest.cpp": 1,
+    "tests/form_wizard/FormWizardFinishTest.cpp": 33,
+    "tests/form_wizard/FormWizardGenTest.cpp": 12,
+    "tests/formdialogs/InsertOrderModelTest.cpp": 1,
+    "tests/gallery/StyleGalleryTest.cpp": 16,
+    "tests/generator/GeneratorTest.cpp": 16,
+    "tests/imaging/ImageSurfaceTest.cpp": 5,
+    "tests/importpage/ImportPageTest.cpp": 14,
+    "tests/pagefiles/PageWriterTest.cpp": 1,
+    "tests/pageprops/PagePropsRulesTest.cpp": 3,
+    "tests/siteindex/SiteIndexCopyTest.cpp": 10,
+    "tests/siteindex/SiteIndexFileTest.cpp": 2,
+    "tests/siteindex/SiteIndexPackageTest.cpp": 1,
+    "tests/sitepackages/SitePackagesTablesTest.cpp": 3,
+    "tests/store_wizard/StoreWizardTest.cpp": 13,
+    "tests/storesheet/StoreSheetListsTest.cpp": 8,
+    "tests/storesheet/StoreSheetOptionsTest.cpp": 13,
+    "tests/storetables/CatalogTablesTest.cpp": 14,
+    "tests/storetables/CatalogTreeTest.cpp": 5,
+    "tests/storetables/OptionTablesTest.cpp": 13,
+    "tests/storetables/StoreListTableTest.cpp": 9,
+    "tests/storetables/StoreTableDefsTest.cpp": 4,
+    "tests/style_editor/StyleSheetModelTest.cpp": 7,
+    "tests/styles/ShippedStylesTest.cpp": 2,
+    "tests/styles/StyleGraphicsTest.cpp": 4,
+    "tests/table_cell_commands/CellCommandsTest.cpp": 5,
+    "tests/tagdoc/CorpusTest.cpp": 2,
+    "tests/tagdoc/EditingTest.cpp": 1,
+    "tests/tagdoc/LoaderTest.cpp": 2,
+    "tests/tagdoc/SaverTest.cpp": 3,
+    "tests/view_insert/ElementCommandsTest.cpp": 1,
+    "tests/view_insert/TableCommandsTest.cpp": 1,
+    "tests/webs/WebFoldersTest.cpp": 19,
+}
+# The tests of the message box and of the prompt types themselves.
+HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}
+
+
+def read_cmake(top):
+    """Every target of the tree: the targets it links, and for test programs their sources."""
+    targets, tests = {}, {}
+    for root, dirs, files in os.walk(top):
+        rel = os.path.relpath(root, top)
+        if rel != "." and rel.split(os.sep)[0].startswith(("build", ".")):
+            dirs[:] = []
+            continue
+        if "CMakeLists.txt" not in files:
+            continue
+        with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
+            text = re.sub(r"#[^\n]*", "", f.read())
+        for kind, body in CALL.findall(text):
+            words = body.split()
+            if not words or "$" in words[0]:
+                continue
+            links = targets.setdefault(words[0], set())
+            if kind == "target_link_libraries":
+                links.update(w for w in words[1:] if w not in KEYWORDS)
+            elif "DEPS" in words:
+                after = words[words.index("DEPS") + 1:]
+                for stop in ("SOURCES", "ALONE", "TIMEOUT"):
+                    if stop in after:
+                        after = after[:after.index(stop)]
+                links.update(after)
+            if kind == "tw_test":
+                sources = words[words.index("SOURCES") + 1:] if "SOURCES" in words else []
+                sources = [w for w in sources if w.endswith((".cpp", ".h"))]
+                tests[words[0]] = [os.path.normpath(os.path.join(rel, w.replace("${CMAKE_SOURCE_DIR}/", "../" * (
+                    rel.count(os.sep) + 1) if rel != "." else ""))) for w in sources]
+                links.add("tw_testsupport")
+    return targets, tests
+
+
+def closure(targets, name):
+    seen, todo = set(), [name]
+    while todo:
+        for link in targets.get(todo.pop(), ()):
+            if link not in seen:
+                seen.add(link)
+                todo.append(link)
+    return seen
+
+
+def main():
+    top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+    targets, tests = read_cmake(top)
+    counts = {}
+    engine_programs = 0
+    for name, sources in sorted(tests.items()):
+        if closure(targets, name) & WINDOW_LIBRARIES:
+            continue
+        engine_programs += 1
+        for source in sources:
+            if source in HOME_OF_THE_BOX:
+                continue
+            path = os.path.join(top, source)
+            if not os.path.exists(path):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                code = code_only(f.read())
+            lines = [code.count("\n", 0, m.start()) + 1 for m in USES_BOXES.finditer(code)]
+            if lines:
+                counts[source] = lines
+    offences = []
+    for source, lines in sorted(counts.items()):
+        allowed = BOXES_LEFT.get(source, 0)
+        if len(lines) > allowed:
+            where = ", ".join(str(n) for n in lines)
+            offences.append(f"{source}: {len(lines)} use(s) of the message boxes (lines {where}), {allowed} allowed: "
+                            "script the logic's requests (ScriptedRequests) and read its result")
+        elif len(lines) < allowed:
+            offences.append(f"{source}: {len(lines)} use(s) of the message boxes left, {allowed} allowed: "
+                            "lower its entry")
+    for source, allowed in sorted(BOXES_LEFT.items()):
+        if source not in counts:
+            offences.append(f"{source}: no use of the message boxes left, {allowed} allowed: remove its entry")
+    for offence in offences:
+        print(offence)
+    print(f"{sum(len(v) for v in counts.values())} use(s) of the message boxes in {len(counts)} file(s) of "
+          f"{engine_programs} test programs of window-free logic; {len(offences)} offence(s)")
+    return 1 if offences else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
