@@ -133,26 +133,6 @@ int CAppEnvironment::FindFontSizeIndex(short points) const
     return 0;
 }
 
-int CAppEnvironment::GetPrintScaleX() const
-{
-    return m_screenPpiX ? m_printerPpiX / m_screenPpiX : 0;
-}
-
-int CAppEnvironment::GetPrintScaleY() const
-{
-    return m_screenPpiY ? m_printerPpiY / m_screenPpiY : 0;
-}
-
-int CAppEnvironment::GetScreenScaleX() const
-{
-    return m_printerPpiX ? m_screenPpiX / m_printerPpiX : 0;
-}
-
-int CAppEnvironment::GetScreenScaleY() const
-{
-    return m_printerPpiY ? m_screenPpiY / m_printerPpiY : 0;
-}
-
 BOOL CAppEnvironment::CopyToTempFile(const char* source)
 {
     m_tempFileCopy = m_tempFileName;
@@ -181,23 +161,6 @@ CAppEnvironment& GetAppEnvironment()
     return environment;
 }
 
-BOOL CopyFileContents(const char* source, const char* destination)
-{
-    CString resolved(source ? source : "");
-    ResolvePath(resolved, resolved);
-    const int from = ::open(FsPath(resolved).c_str(), O_RDONLY);
-    if (from < 0) return FALSE;
-    const int to =
-        ::open(FsPath(ResolveForCreate(destination ? destination : "")).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (to < 0) {
-        ::close(from);
-        return FALSE;
-    }
-    const bool ok = copyStream(from, to);
-    ::close(from);
-    return (::close(to) == 0 && ok) ? TRUE : FALSE;
-}
-
 BOOL MakeTempFileNameIn(const CString& folder, CString& out, const char* prefix)
 {
     if (folder.IsEmpty()) return FALSE;
@@ -216,11 +179,6 @@ BOOL MakeTempFileNameIn(const CString& folder, CString& out, const char* prefix)
         if (errno != EEXIST) return FALSE;
     }
     return FALSE;
-}
-
-BOOL MakeTempFileName(CString& out, const char* prefix)
-{
-    return MakeTempFileNameIn(GetAppEnvironment().GetTempFolder(), out, prefix);
 }
 
 void PurgeTempFiles(const CString& folder)

@@ -42,11 +42,6 @@ public:
     int FindFontSizeIndex(short points) const;
     const std::vector<WORD>& GetPointSizes() const { return m_pointSizes; }
 
-    int GetPrintScaleX() const;
-    int GetPrintScaleY() const;
-    int GetScreenScaleX() const;
-    int GetScreenScaleY() const;
-
     // Copies the source file into the environment's temporary file (empty when no source).
     BOOL CopyToTempFile(const char* source);
     const CString& GetTempFileName() const { return m_tempFileName; }
@@ -103,11 +98,6 @@ CString TutorialScriptFor(int serverMode, bool remoteSession);
 // The program's one environment object.
 CAppEnvironment& GetAppEnvironment();
 
-// Copies a file's bytes into a new (or truncated) destination file.
-BOOL CopyFileContents(const char* source, const char* destination);
-// Makes a new empty file "<prefix><4 hex digits>.tmp" in the environment's private temporary
-// folder and returns its path in `out`; FALSE when no file could be made.
-BOOL MakeTempFileName(CString& out, const char* prefix);
 // The same in a given folder.
 BOOL MakeTempFileNameIn(const CString& folder, CString& out, const char* prefix);
 

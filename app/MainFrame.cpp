@@ -32,8 +32,6 @@ CMainFrame* GetMainFrame()
     return g_mainFrame;
 }
 
-void DeleteLocalUrlCacheEntries() {}
-
 // clang-format off
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
     EVT_MENU(ID_GO_SELECT_STYLE, CMainFrame::OnGoSelectStyle)

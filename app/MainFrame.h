@@ -82,8 +82,3 @@ private:
 
 // The program's main frame, null before it exists and after it is gone.
 CMainFrame* GetMainFrame();
-
-// Called by the page editor's frame when its page closes, so that no stale copy of a local
-// page is shown later. The local server sends every page with "no-store", so the web view
-// keeps no copies of them and there is nothing to remove.
-void DeleteLocalUrlCacheEntries();

@@ -13,11 +13,6 @@ void CStartupSplashWnd::EnableSplashScreen(BOOL enable)
     s_enabled = enable != FALSE;
 }
 
-bool CStartupSplashWnd::IsSplashEnabled()
-{
-    return s_enabled;
-}
-
 void CStartupSplashWnd::ShowSplashScreen(wxWindow* parent)
 {
     if (!s_enabled || s_splash) return;

@@ -13,7 +13,6 @@ class CStartupSplashWnd : public wxSplashScreen
 {
 public:
     static void EnableSplashScreen(BOOL enable);
-    static bool IsSplashEnabled();
     // Does nothing when the splash is disabled or already shown.
     static void ShowSplashScreen(wxWindow* parent);
     // TRUE when the event hid the splash and is to be eaten.

@@ -213,13 +213,6 @@ bool CFlowStart::DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CE
     return true;
 }
 
-bool CFlowStart::CanTakeCaret() const
-{
-    CElement* previous = GetPrevLeaf();
-    if (!previous) return true;
-    return !previous->IsType(ParaBrk) && !previous->IsType(FlowStart);
-}
-
 // --- Rules -----------------------------------------------------------------------------------------
 
 CHorRule::CHorRule()
@@ -490,8 +483,7 @@ bool CTextBlock::HoldsParagraphClosingStart() const
         const CHtmlNode* node = pending.back();
         pending.pop_back();
         if (const auto* tag = dynamic_cast<const CUnknown*>(node)) {
-            if (!tag->m_bEndTag && !tag->m_bRaw && ClosesOpenParagraph(TagNameOf(tag->m_strText.c_str())))
-                return true;
+            if (!tag->m_bEndTag && !tag->m_bRaw && ClosesOpenParagraph(TagNameOf(tag->m_strText.c_str()))) return true;
         } else if (const auto* composite = dynamic_cast<const CComposite*>(node)) {
             pending.insert(pending.end(), composite->GetChildren().begin(), composite->GetChildren().end());
         }
@@ -529,8 +521,9 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
     CHTMLDoc* page = GetPage();
     bool pre = m_nParaFormat == 2;
     if (pre && page) page->m_bPreformatted = true;
-    if (m_bReadEmpty && !pre && std::all_of(GetChildren().begin(), GetChildren().end(),
-                                             [](const CHtmlNode* child) { return child->IsStructuralMarker(); })) {
+    if (m_bReadEmpty && !pre && std::all_of(GetChildren().begin(), GetChildren().end(), [](const CHtmlNode* child) {
+            return child->IsStructuralMarker();
+        })) {
     } else if (IsBlank(*this) && !IsWritingPreformatted(this) && !(pre && !page))
         out.WriteString("&nbsp;");
     else

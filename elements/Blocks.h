@@ -93,8 +93,6 @@ public:
     bool CanDeleteWithSelection() const override { return false; }
     bool IsEmpty() const override;
     bool DeleteSelf(CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2) override;
-    // Whether the caret may rest here: not right after a paragraph break or another flow start.
-    bool CanTakeCaret() const;
 
     CHtmlNode* m_pInner = nullptr;
 };
@@ -114,7 +112,7 @@ public:
     int m_nNoShade = 0;   // non-zero: NOSHADE
     int m_nWidthKind = 0; // 1 pixels, 2 percent, other not given
     int m_nWidth = 0;
-    int m_nAlign = 0; // parser code: 1 left, 3 center, 4 right
+    int m_nAlign = 0;   // parser code: 1 left, 3 center, 4 right
     CString m_strExtra; // attributes not modelled, as the page wrote them
 
 protected:

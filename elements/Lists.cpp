@@ -403,12 +403,6 @@ void CListItem::MovePositionsOffEnds(CElementPos* pos)
     if (CHtmlNode* last = GetLastChild()) last->MovePositionOff(pos);
 }
 
-CBullet* CListItem::GetBullet() const
-{
-    CHtmlNode* first = GetFirstChild();
-    return first && first->IsType(Bullet) ? static_cast<CBullet*>(first) : nullptr;
-}
-
 // --- Bullets ---------------------------------------------------------------------------------------
 
 CBullet::CBullet()

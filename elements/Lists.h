@@ -122,7 +122,6 @@ public:
     int GetItemNumber() const;
     bool GetFirstPositionAfterBullet(CElementPos& pos);
     void MovePositionsOffEnds(CElementPos* pos);
-    CBullet* GetBullet() const;
 
     CString m_strAttributes; // the "li" tag's attributes as written
     bool m_bHasAttributes = false;

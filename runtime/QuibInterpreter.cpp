@@ -57,9 +57,9 @@ std::string FillSection(std::string_view text, const std::function<std::string(c
         while (end < text.size() && end - open < 80 &&
                (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' || text[end] == '.'))
             ++end;
-        bool closed = end > open && (closeLength == 1 ? text.compare(end, 1, ")") == 0
-                                                      : text.size() >= end + 3 &&
-                                                            strncasecmp(text.data() + end, "%29", 3) == 0);
+        bool closed =
+            end > open && (closeLength == 1 ? text.compare(end, 1, ")") == 0
+                                            : text.size() >= end + 3 && strncasecmp(text.data() + end, "%29", 3) == 0);
         if (!closed) {
             out.append(text.substr(at, star + 1 - at));
             at = star + 1;
@@ -192,7 +192,9 @@ SectionTable* Impl::Sections(int line, const std::string& file)
         }
         return table;
     };
-    struct stat info {};
+    struct stat info
+    {
+    };
     std::shared_ptr<SectionTable> table =
         !path.empty() && ::stat(path.c_str(), &info) == 0 ? shared.Get(path, info, read) : read();
     SectionTable* raw = table.get();
@@ -210,7 +212,8 @@ const char* Impl::SectionText(int line, const std::string& name, const std::stri
 
 std::string Impl::Filled(std::string_view text, bool escape)
 {
-    return FillSection(text, [this](const std::string& name) { return Lookup(name).Str(); }, escape);
+    return FillSection(
+        text, [this](const std::string& name) { return Lookup(name).Str(); }, escape);
 }
 
 // ---- statements ----
@@ -237,9 +240,7 @@ Impl::Flow Impl::Exec(const QuibStmt& s)
             if (Exec(*s.body[0]) == Flow::Return) return Flow::Return;
         }
         return Flow::Normal;
-    case QuibStmt::Kind::Return:
-        returned = s.expr ? Eval(*s.expr) : QuibValue();
-        return Flow::Return;
+    case QuibStmt::Kind::Return: returned = s.expr ? Eval(*s.expr) : QuibValue(); return Flow::Return;
     case QuibStmt::Kind::SearchBlock: return SearchBlock(*s.expr, s.body[0].get());
     }
     return Flow::Normal;
@@ -301,12 +302,18 @@ QuibValue Impl::Binary(const QuibExpr& e)
         cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     bool result = false;
-    if (op == "==") result = cmp == 0;
-    else if (op == "!=") result = cmp != 0;
-    else if (op == "<") result = cmp < 0;
-    else if (op == ">") result = cmp > 0;
-    else if (op == "<=") result = cmp <= 0;
-    else if (op == ">=") result = cmp >= 0;
+    if (op == "==")
+        result = cmp == 0;
+    else if (op == "!=")
+        result = cmp != 0;
+    else if (op == "<")
+        result = cmp < 0;
+    else if (op == ">")
+        result = cmp > 0;
+    else if (op == "<=")
+        result = cmp <= 0;
+    else if (op == ">=")
+        result = cmp >= 0;
     return QuibValue::Number(result ? 1 : 0);
 }
 
@@ -445,16 +452,6 @@ const std::vector<std::pair<std::string, std::string>>& QuibInterpreter::Headers
 void QuibInterpreter::SetVariable(const std::string& name, QuibValue value)
 {
     m_impl->globals[name] = std::move(value);
-}
-
-QuibValue QuibInterpreter::GetVariable(const std::string& name) const
-{
-    return m_impl->Lookup(name);
-}
-
-bool QuibInterpreter::IsBuiltin(const std::string& name)
-{
-    return Impl::FindBuiltin(name) != nullptr;
 }
 
 bool QuibInterpreter::Run(QuibError& error)

@@ -19,7 +19,7 @@ struct SectionTable;
 
 struct QuibLimits
 {
-    int maxMilliseconds = 10000;        // run time of one request
+    int maxMilliseconds = 10000; // run time of one request
     // How long one table operation waits for another writer: inside the run time, so that a
     // request that finds its table busy gets the table's own error (SQLCODE, the script's error
     // section) rather than being cut off for running too long; and long enough for a burst of
@@ -61,16 +61,12 @@ public:
     ~QuibInterpreter();
 
     void SetVariable(const std::string& name, QuibValue value);
-    QuibValue GetVariable(const std::string& name) const;
     // Runs the globals, then main(). False with the error (file and line) when the script failed
     // or hit a limit; the page made so far stays in Output().
     bool Run(QuibError& error);
     const std::string& Output() const;
     // Headers the script added to its answer (Set-Cookie lines), in order.
     const std::vector<std::pair<std::string, std::string>>& Headers() const;
-
-    // The names a script may call besides its own functions.
-    static bool IsBuiltin(const std::string& name);
 
     struct Impl;
 

@@ -37,8 +37,6 @@ public:
 
     // False with a reason for a clause that does not read. An empty clause matches every row.
     bool Parse(const std::string& text, std::string& error);
-    // The ":NAME"s the clause uses, in order of appearance.
-    const std::vector<std::string>& Params() const;
 
     // Binds field names (case ignored) to the columns of a table and the parameters to values;
     // false with a reason when a field does not exist.
@@ -91,8 +89,8 @@ struct QuibRows
 
 struct QuibTableLimits
 {
-    size_t maxRows = 100000;         // rows one search may give
-    int lockWaitMs = 8000;           // how long a reader or writer waits for the table
+    size_t maxRows = 100000; // rows one search may give
+    int lockWaitMs = 8000;   // how long a reader or writer waits for the table
 };
 
 // search(dir, columns, table, where, group, order): the matching rows in order. Returns the

@@ -432,11 +432,6 @@ bool QuibWhere::Parse(const std::string& text, std::string& error)
     }
 }
 
-const std::vector<std::string>& QuibWhere::Params() const
-{
-    return m_params;
-}
-
 bool QuibWhere::Bind(const std::vector<std::string>& fieldNames, const std::vector<char>& fieldTypes,
                      const QuibBinder& binder, std::string& error)
 {

@@ -10,10 +10,11 @@ namespace {
 
 // Ids of orders and posts are 16 hexadecimal digits of a random token; a cart's id is a whole
 // token. Money has two decimals and room for the largest price the products dialog accepts.
-std::vector<PackageTableSpec> MakeStoreSpecs()
+std::vector<TableSpec> MakeStoreSpecs()
 {
     const char* sys = "SYSTEM";
     const char* hidden = "Hidden";
+    const TableDictionary form = TableDictionary::OrderForm;
     return {
         {"ST_ORDER.dbf",
          {{"ID", "Text", 16, 0, "ID", sys, hidden},
@@ -31,7 +32,8 @@ std::vector<PackageTableSpec> MakeStoreSpecs()
           {"SHIPPING", "Number", 14, 2, "Shipping", sys, hidden},
           {"TAX", "Number", 14, 2, "Tax", sys, hidden},
           {"TOTAL", "Number", 14, 2, "Total", sys, hidden},
-          {"STATUS", "Text", 10, 0, "Status", sys, hidden}}},
+          {"STATUS", "Text", 10, 0, "Status", sys, hidden}},
+         form},
         {"ST_ORDERITEM.dbf",
          {{"ORDERID", "Text", 16, 0, "Order ID"},
           {"LINE", "Number", 4, 0, "Line"},
@@ -40,7 +42,8 @@ std::vector<PackageTableSpec> MakeStoreSpecs()
           {"OPTIONS", "Text", 254, 0, "Options"},
           {"QTY", "Number", 5, 0, "Quantity"},
           {"PRICE", "Number", 14, 2, "Unit Price"},
-          {"AMOUNT", "Number", 14, 2, "Amount"}}},
+          {"AMOUNT", "Number", 14, 2, "Amount"}},
+         form},
         {"ST_CART.dbf",
          {{"CARTID", "Text", 32, 0, "Cart ID"},
           {"LINEID", "Text", 16, 0, "Line ID"},
@@ -50,14 +53,16 @@ std::vector<PackageTableSpec> MakeStoreSpecs()
           {"OPTTEXT", "Text", 200, 0, "Option Texts"},
           {"ADDED", "Text", 14, 0, "Added"},
           {"ORDERID", "Text", 16, 0, "Order ID"},
-          {"CLAIMED", "Number", 12, 0, "Taken for the order at"}}},
+          {"CLAIMED", "Number", 12, 0, "Taken for the order at"}},
+         form},
     };
 }
 
-std::vector<PackageTableSpec> MakeDiscussionSpecs()
+std::vector<TableSpec> MakeDiscussionSpecs()
 {
+    const TableDictionary form = TableDictionary::OrderForm;
     return {
-        {"dg_category.dbf", {{"CATID", "Number", 10, 0, "Topic ID"}, {"NAME", "Text", 31, 0, "Topic"}}},
+        {"dg_category.dbf", {{"CATID", "Number", 10, 0, "Topic ID"}, {"NAME", "Text", 31, 0, "Topic"}}, form},
         {"dg_posts.dbf",
          {{"ID", "Text", 16, 0, "ID"},
           {"CATID", "Number", 10, 0, "Topic ID"},
@@ -66,48 +71,23 @@ std::vector<PackageTableSpec> MakeDiscussionSpecs()
           {"NAME", "Text", 40, 0, "Name"},
           {"TEXT", "Memo", 10, 0, "Text"},
           {"POSTED", "Text", 14, 0, "Posted"},
-          {"POSTEDAT", "Text", 16, 0, "Posted at"}}},
+          {"POSTEDAT", "Text", 16, 0, "Posted at"}},
+         form},
     };
-}
-
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
 }
 
 } // namespace
 
-const std::vector<PackageTableSpec>& StorePackageTables()
+const std::vector<TableSpec>& StorePackageTables()
 {
-    static const std::vector<PackageTableSpec> specs = MakeStoreSpecs();
+    static const std::vector<TableSpec> specs = MakeStoreSpecs();
     return specs;
 }
 
-const std::vector<PackageTableSpec>& DiscussionPackageTables()
+const std::vector<TableSpec>& DiscussionPackageTables()
 {
-    static const std::vector<PackageTableSpec> specs = MakeDiscussionSpecs();
+    static const std::vector<TableSpec> specs = MakeDiscussionSpecs();
     return specs;
-}
-
-int CreatePackageTable(const CString& dataFolder, const PackageTableSpec& spec)
-{
-    std::vector<std::vector<CString>> rows;
-    for (const PackageColumnSpec& column : spec.columns) {
-        std::vector<CString> texts(DD_COLUMN_COUNT);
-        texts[DD_NAME] = column.name;
-        texts[DD_DESC] = column.description;
-        texts[DD_INTERNAL] = column.internal;
-        texts[DD_TYPE] = column.type;
-        texts[DD_LENGTH] = Number(column.length);
-        texts[DD_DECIMAL] = Number(column.decimals);
-        texts[DD_FORMTYPE] = column.formType;
-        texts[DD_FORMLEN] = Number(column.length < 40 ? column.length : 40);
-        texts[DD_REQUIRED] = column.required ? "Y" : "N";
-        rows.push_back(std::move(texts));
-    }
-    return CreateTableWithDictionary(dataFolder, dataFolder + spec.file, std::move(rows));
 }
 
 bool AddDiscussionTopic(const CString& dataFolder, long id, const CString& name)

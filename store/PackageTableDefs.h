@@ -8,33 +8,12 @@
 #include <vector>
 
 #include "platform/core/CString.h"
-
-struct PackageColumnSpec
-{
-    const char* name;
-    const char* type; // dictionary type name ("Text", "Number", "Memo")
-    int length;
-    int decimals;
-    const char* description;
-    const char* internal = "USER"; // "USER" or "SYSTEM"
-    const char* formType = "Text"; // the order form's control
-    bool required = false;
-};
-
-struct PackageTableSpec
-{
-    const char* file; // inside "db/"
-    std::vector<PackageColumnSpec> columns;
-};
+#include "store/StoreTableDefs.h"
 
 // ST_ORDER, ST_ORDERITEM, ST_CART.
-const std::vector<PackageTableSpec>& StorePackageTables();
+const std::vector<TableSpec>& StorePackageTables();
 // dg_category, dg_posts.
-const std::vector<PackageTableSpec>& DiscussionPackageTables();
-
-// Creates the table and its dictionary in `dataFolder` (ending in "/"). 0 done, 1 already there
-// (left alone), -2 the table, -3 the dictionary could not be written.
-int CreatePackageTable(const CString& dataFolder, const PackageTableSpec& spec);
+const std::vector<TableSpec>& DiscussionPackageTables();
 
 // Appends one topic to the discussion topics of `dataFolder`.
 bool AddDiscussionTopic(const CString& dataFolder, long id, const CString& name);

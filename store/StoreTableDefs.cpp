@@ -12,7 +12,7 @@ namespace {
 // Widths the store's pages rely on: ids as whole numbers of up to 10 digits, the category name
 // as the 48 characters the catalogue tree keeps, prices and rates wide enough for the largest
 // value their dialogs accept (9999999999999.99, 99999999.99, 100.0000).
-std::vector<StoreTableSpec> MakeSpecs()
+std::vector<TableSpec> MakeSpecs()
 {
     return {
         {"st_category.dbf",
@@ -73,39 +73,27 @@ CString Number(int value)
 
 } // namespace
 
-const std::vector<StoreTableSpec>& StoreTableSpecs()
+const std::vector<TableSpec>& StoreTableSpecs()
 {
-    static const std::vector<StoreTableSpec> specs = MakeSpecs();
+    static const std::vector<TableSpec> specs = MakeSpecs();
     return specs;
 }
 
-const StoreTableSpec* FindStoreTableSpec(const char* file)
+const TableSpec* FindStoreTableSpec(const char* file)
 {
     CString wanted(file);
-    for (const StoreTableSpec& spec : StoreTableSpecs())
+    for (const TableSpec& spec : StoreTableSpecs())
         if (wanted.CompareNoCase(spec.file) == 0) return &spec;
     return nullptr;
 }
 
 int CreateStoreTable(const CString& dataFolder, const char* file, CUserPrompt& prompt)
 {
-    const StoreTableSpec* spec = FindStoreTableSpec(file);
+    const TableSpec* spec = FindStoreTableSpec(file);
     if (!spec) return -1;
     CString folder = dataFolder;
     if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += "/";
-    CString path = folder + spec->file;
-    std::vector<std::vector<CString>> rows;
-    for (const StoreColumnSpec& column : spec->columns) {
-        std::vector<CString> texts(DD_COLUMN_COUNT);
-        texts[DD_NAME] = column.name;
-        texts[DD_DESC] = column.description;
-        texts[DD_INTERNAL] = "User";
-        texts[DD_TYPE] = column.type;
-        texts[DD_LENGTH] = Number(column.length);
-        texts[DD_DECIMAL] = Number(column.decimals);
-        rows.push_back(std::move(texts));
-    }
-    if (const int rc = CreateTableWithDictionary(folder, path, std::move(rows)); rc != 0) return rc;
+    if (const int rc = CreateSpecTable(folder, *spec); rc != 0) return rc;
 
     if (CString(spec->file).CompareNoCase(kCategoryTable) == 0) {
         // The web folder is the data folder's parent.
@@ -114,6 +102,28 @@ int CreateStoreTable(const CString& dataFolder, const char* file, CUserPrompt& p
         CCatalogTables(web, prompt).EnsureRootRecord();
     }
     return 0;
+}
+
+int CreateSpecTable(const CString& folder, const TableSpec& spec)
+{
+    const bool orderForm = spec.dictionary == TableDictionary::OrderForm;
+    std::vector<std::vector<CString>> rows;
+    for (const TableColumnSpec& column : spec.columns) {
+        std::vector<CString> texts(DD_COLUMN_COUNT);
+        texts[DD_NAME] = column.name;
+        texts[DD_DESC] = column.description;
+        texts[DD_INTERNAL] = orderForm ? column.internal : "User";
+        texts[DD_TYPE] = column.type;
+        texts[DD_LENGTH] = Number(column.length);
+        texts[DD_DECIMAL] = Number(column.decimals);
+        if (orderForm) {
+            texts[DD_FORMTYPE] = column.formType;
+            texts[DD_FORMLEN] = Number(column.length < 40 ? column.length : 40);
+            texts[DD_REQUIRED] = column.required ? "Y" : "N";
+        }
+        rows.push_back(std::move(texts));
+    }
+    return CreateTableWithDictionary(folder, folder + spec.file, std::move(rows));
 }
 
 int CreateTableWithDictionary(const CString& folder, const CString& path, std::vector<std::vector<CString>> rows)
@@ -148,7 +158,7 @@ std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, CUserPr
                                               std::vector<CString>* failed)
 {
     std::vector<CString> created;
-    for (const StoreTableSpec& spec : StoreTableSpecs()) {
+    for (const TableSpec& spec : StoreTableSpecs()) {
         if (!withProdOpt && CString(spec.file).CompareNoCase(kProdOptTable) == 0) continue;
         int rc = CreateStoreTable(dataFolder, spec.file, prompt);
         if (rc == 0)

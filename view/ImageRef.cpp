@@ -133,21 +133,6 @@ void CImageRef::Paint(CCanvas& canvas, const RECT& rect) const
     canvas.FrameRect(rect, RGB(128, 128, 128));
 }
 
-void CImageRef::PaintScaled(CCanvas& canvas, const RECT& rect, double scaleX, double scaleY) const
-{
-    if (m_pInfo && m_pInfo->m_bMeasured) {
-        try {
-            Cache().PaintCachedImageScaled(canvas, m_pInfo->m_strName, POINT{rect.left, rect.top}, scaleX, scaleY);
-            return;
-        } catch (const CBmpCacheException&) {
-        }
-    }
-    const RECT scaled{rect.left, rect.top, static_cast<LONG>(rect.left + RectWidth(rect) * scaleX),
-                      static_cast<LONG>(rect.top + RectHeight(rect) * scaleY)};
-    canvas.FillRect(scaled, RGB(255, 255, 255));
-    canvas.FrameRect(scaled, RGB(128, 128, 128));
-}
-
 void CImageRef::SetPlaceholderName(const CString& name)
 {
     PlaceholderName() = name;

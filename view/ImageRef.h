@@ -66,7 +66,6 @@ public:
     // Paints the picture into the rectangle; a missing picture whose placeholder cannot be
     // painted either is drawn as an empty frame, so the user sees where it stands.
     void Paint(CCanvas& canvas, const RECT& rect) const;
-    void PaintScaled(CCanvas& canvas, const RECT& rect, double scaleX, double scaleY) const;
 
     const CImageInfo* GetInfo() const { return m_pInfo.get(); }
     const CString& GetName() const { return m_strName; }

@@ -218,11 +218,6 @@ const CMarkerBitmap& MarkerCommentImage()
     return Loaded(Markers().markerComment);
 }
 
-const CMarkerBitmap& CommentOutlineImage()
-{
-    return Loaded(Markers().outline);
-}
-
 void DrawNameMarker(CCanvas& canvas, int x, int y)
 {
     NameMarker().Draw(canvas, x, y);

@@ -41,7 +41,6 @@ const CMarkerBitmap& NameMarker();
 const CMarkerBitmap& TargetMarker();
 const CMarkerBitmap& CommentImage();
 const CMarkerBitmap& MarkerCommentImage();
-const CMarkerBitmap& CommentOutlineImage();
 
 // The name marker at (x, y), the way a named element's box shows it.
 void DrawNameMarker(CCanvas& canvas, int x, int y);

@@ -8,7 +8,6 @@
 #include "platform/core/WinTypes.h"
 
 class wxWindow;
-struct CAddListItemModel;
 struct CAnchorModel;
 struct CAppletModel;
 struct CCommentModel;
@@ -29,7 +28,6 @@ bool RunTagnameDialog(wxWindow* parent, CTagnameModel& model);
 bool RunAnchorDialog(wxWindow* parent, CAnchorModel& model);
 bool RunHorRuleDialog(wxWindow* parent, CHorRuleModel& model);
 bool RunFontStyleDialog(wxWindow* parent, CFontStyleModel& model);
-bool RunAddListItemDialog(wxWindow* parent, CAddListItemModel& model);
 bool RunPagePropertiesDialog(wxWindow* parent, CPagePropertiesModel& model);
 
 // The colour picker the dialogs open (the standard colour dialog, starting at `colour` when it

@@ -133,9 +133,3 @@ void CAddListItemDlg::OnOK()
     m_model = m_work;
     EndDialog(IDOK);
 }
-
-bool RunAddListItemDialog(wxWindow* parent, CAddListItemModel& model)
-{
-    CAddListItemDlg dialog(model, parent);
-    return dialog.DoModal() == IDOK;
-}

@@ -87,19 +87,6 @@ void CBrowserFView::OnAddressEnter()
     m_controls.Navigate(address, FALSE);
 }
 
-bool CBrowserFView::HandlesCommand(int id) const
-{
-    switch (id) {
-    case ID_EDIT_UNDO:
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-    case ID_VIEW_STATUS_LINE:
-    case ID_VIEW_BUTTON_ROW: return true;
-    default: return false;
-    }
-}
-
 void CBrowserFView::OnCommand(wxCommandEvent& event)
 {
     switch (event.GetId()) {

@@ -53,8 +53,6 @@ public:
     // Enter in the address box.
     void OnAddressEnter();
 
-    // The frame forwards menu and update-UI events of the commands the pane answers.
-    bool HandlesCommand(int id) const;
 
     CBrowserControls& Controls() { return m_controls; }
     // The browser control; null until the initial update, or without the browser engine.

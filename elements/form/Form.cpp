@@ -315,35 +315,3 @@ CForm* GetParentForm(const CHtmlNode* node)
     if (!node) return nullptr;
     return static_cast<CForm*>(node->FindAncestor(Form));
 }
-
-void WrapInImplicitForm(CHTMLDoc& page, CComposite*& cursor)
-{
-    if (!cursor || cursor->IsType(Form) || cursor->GetEnclosingForm()) return;
-    auto* form = new CForm(&page, static_cast<const CFormAttributes*>(nullptr));
-    // In a line of text the form takes in the whole block, so that the line stays one line: the
-    // cursor stays where it is, inside the form.
-    CComposite* block = cursor;
-    while ((block->IsType(Anchor) || block->IsType(TextBlock)) && block->GetParent() &&
-           (block->GetParent()->IsType(Anchor) || block->GetParent()->IsType(TextBlock)))
-        block = block->GetParent();
-    CComposite* parent = block->GetParent();
-    if (block->IsType(TextBlock) && HoldsPassedTableTag(block)) {
-        // Such a control stays outside any form, as a browser lets it.
-        form->DeleteAllChildren();
-        form->FreeIfUnreferenced();
-        return;
-    }
-    if (block->IsType(TextBlock) && parent && parent->CanContain(form)) {
-        parent->InsertChildAfter(block, form, nullptr);
-        parent->RemoveChildAt(block, nullptr);
-        form->AddChild(block, nullptr);
-        return;
-    }
-    form->AppendTo(cursor);
-    if (!form->HasParent()) {
-        form->DeleteAllChildren();
-        form->FreeIfUnreferenced();
-    } else
-        cursor = form; // wherever the container put it (a list puts it into a new item)
-    if (!cursor) cursor = &page;
-}

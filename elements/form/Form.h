@@ -134,8 +134,3 @@ private:
 // The nearest form among the node's ancestors, from its parent on; unlike the enclosing form it
 // does not go on from a table cell's table.
 CForm* GetParentForm(const CHtmlNode* node);
-
-// A control built from a parsed tag outside any form tag: when the cursor has no enclosing
-// form, a new unnamed form is appended at the cursor and becomes the cursor, so that this and
-// the following loose controls share it.
-void WrapInImplicitForm(CHTMLDoc& page, CComposite*& cursor);

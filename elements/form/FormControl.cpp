@@ -542,12 +542,6 @@ void CFormSelect::AddOption(const COptionDefinition& option)
     UpdateWindowFromElement();
 }
 
-void CFormSelect::ClearOptionDefinitions()
-{
-    m_options.clear();
-    UpdateWindowFromElement();
-}
-
 void CFormSelect::TakeOptionDefinitions(std::vector<COptionDefinition> options)
 {
     for (COptionDefinition& option : options)

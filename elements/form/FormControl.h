@@ -316,7 +316,6 @@ public:
     // Appends an option (the tree builder, one per parsed "option"); the select widens for a
     // longer text, never beyond the widest a select may be.
     void AddOption(const COptionDefinition& option);
-    void ClearOptionDefinitions();
     void TakeOptionDefinitions(std::vector<COptionDefinition> options);
 
     int m_nWidestOption = 0; // in characters

@@ -88,7 +88,6 @@ public:
 
     CTableCell* FindCoveringCell(int row, int column) const;
     CTableCell* FindRealCellAbove(int row, int column, int* foundRow = nullptr) const;
-    CTableCell* FindRealCellLeft(int row, int column, int* foundColumn = nullptr) const;
     // The neighbour searches of the arrow keys: the next (previous) real cell in reading order.
     CTableCell* GetFirstCell() const { return GetCell(0, 0); }
     CTableCell* GetNextRealCell(const CTableCell* cell) const;

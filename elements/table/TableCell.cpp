@@ -142,14 +142,6 @@ void CTableCell::SetWidth(int width, CUndoRecord* undo)
 {
     ChangeOne(*this, undo, [&](CCellAttributes& r) { r.m_nWidth = width; });
 }
-void CTableCell::SetVerticalAlign(int align, CUndoRecord* undo)
-{
-    ChangeOne(*this, undo, [&](CCellAttributes& r) { r.m_nVerticalAlign = align; });
-}
-void CTableCell::SetHeader(int header, CUndoRecord* undo)
-{
-    ChangeOne(*this, undo, [&](CCellAttributes& r) { r.m_nHeader = header; });
-}
 void CTableCell::SetAttributeFromView(const CString& name, CUndoRecord* undo)
 {
     ChangeOne(*this, undo, [&](CCellAttributes& r) { r.m_strName = name; });
@@ -245,11 +237,6 @@ int CTableCell::GetBorderPitch() const
 {
     const CTable1* table = GetTable();
     return table ? std::max(table->m_nBorder, 1) : 1;
-}
-
-int CTableCell::GetSpannedOuterHeight() const
-{
-    return m_nSpannedHeight + 2 * GetBorderPitch();
 }
 
 int CTableCell::GetWindowOuterWidth() const
@@ -391,4 +378,13 @@ void CTableCell::WriteHtml(CHtmlFormatter& out)
     out.WriteString(line);
     m_pPage->WriteChildren(out);
     out.WriteString(m_nHeader ? "</th>" : "</td>");
+}
+
+bool CellHoldsContent(const CTableCell& cell)
+{
+    const CHTMLDoc* page = cell.GetPage();
+    if (!page) return false;
+    for (const CHtmlNode* child : page->GetChildren())
+        if (!child->IsType(ElementType::EOD)) return true;
+    return false;
 }

@@ -88,8 +88,6 @@ public:
     void SetColumnSpan(int span, CUndoRecord* undo);
     void SetWidthMode(int mode, CUndoRecord* undo);
     void SetWidth(int width, CUndoRecord* undo);
-    void SetVerticalAlign(int align, CUndoRecord* undo);
-    void SetHeader(int header, CUndoRecord* undo);
     // Names the cell (Insert / Rename / Delete Anchor of the table popup; "" deletes).
     void SetAttributeFromView(const CString& name, CUndoRecord* undo);
     // From a parsed "td" or "th"; a name enters the page's list.
@@ -108,7 +106,6 @@ public:
     int GetEffectiveBackground() const;
     // The table's border as the cell frames use it (at least 1).
     int GetBorderPitch() const;
-    int GetSpannedOuterHeight() const;
     int GetWindowOuterWidth() const;
     int GetWindowOuterHeight() const;
 
@@ -176,3 +173,6 @@ int ConvertVAlignCode(int parserCode);
 // The anchor-name list of a page: the old name out (exact comparison) when present, the new one
 // in when not empty.
 void ReplaceRegisteredName(CHTMLDoc* page, const CString& oldName, const CString& newName);
+
+// Whether the cell's page holds anything besides its end marker.
+bool CellHoldsContent(const CTableCell& cell);

@@ -126,44 +126,11 @@ void CTableRow::SetAttributes(const CRowAttributes& record, CUndoRecord* undo)
     }
 }
 
-int CTableRow::GetRowWidth() const
-{
-    int width = 0;
-    for (const CTableCell* cell : m_cells)
-        if (!cell->IsPlaceholder()) width += cell->m_nSpannedWidth + 2 * cell->GetBorderPitch();
-    return width;
-}
-
 int CTableRow::GetRowHeight() const
 {
     if (m_cells.empty()) return 0;
     const CTableCell* first = m_cells.front();
     return first->m_nSpannedHeight + 2 * first->GetBorderPitch();
-}
-
-int CTableRow::GetRealRowHeight() const
-{
-    if (m_cells.empty() || m_cells.front()->IsPlaceholder()) return 0;
-    return GetRowHeight();
-}
-
-void CTableRow::SetCellWidth(int column, int width)
-{
-    CTableCell* cell = GetCell(column);
-    if (!cell) return;
-    cell->m_nContentWidth = cell->m_nSpannedWidth = width - 2 * cell->GetBorderPitch();
-}
-
-void CTableRow::MoveCellsDown(int delta)
-{
-    for (CTableCell* cell : m_cells)
-        cell->m_nOffsetY += delta;
-}
-
-void CTableRow::MoveCellsRight(int column, int delta)
-{
-    for (int i = column + 1; i < GetCellCount(); ++i)
-        m_cells[static_cast<size_t>(i)]->m_nOffsetX += delta;
 }
 
 bool CTableRow::HitTest(int x, int y, CTableCell*& cell, int& index) const
@@ -231,12 +198,6 @@ int CTableRows::HitTest(int x, int y, CTableCell*& cell, int& column) const
     for (int r = 0; r < GetRowCount(); ++r)
         if (m_rows[static_cast<size_t>(r)]->HitTest(x, y, cell, column)) return r;
     return GetRowCount();
-}
-
-void CTableRows::SetColumnWidth(int column, int width)
-{
-    for (CTableRow* row : m_rows)
-        row->SetCellWidth(column, width);
 }
 
 void CTableRows::InsertRaw(int index, CTableRow* row)

@@ -58,12 +58,7 @@ public:
     void SetName(const CString& name) { m_strName = name; }
 
     // --- Geometry ---------------------------------------------------------------------------
-    int GetRowWidth() const;
     int GetRowHeight() const;
-    int GetRealRowHeight() const;
-    void SetCellWidth(int column, int width);
-    void MoveCellsDown(int delta);
-    void MoveCellsRight(int column, int delta);
     // The first real cell whose rectangle (bounds included) holds the point.
     bool HitTest(int x, int y, CTableCell*& cell, int& index) const;
 
@@ -121,7 +116,6 @@ public:
     int IndexOfRow(const CTableRow* row) const;
     // The row index of the first row whose hit test succeeds (the row count when none).
     int HitTest(int x, int y, CTableCell*& cell, int& column) const;
-    void SetColumnWidth(int column, int width);
 
     // Raw list edits (the table's primitives record and mark).
     void InsertRaw(int index, CTableRow* row);

@@ -41,25 +41,6 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes one UTF-8 sequence at pos; returns its length, 0 when the bytes there are not valid UTF-8.
 size_t decodeUtf8(std::string_view s, size_t pos, char32_t& cp)
 {
@@ -96,6 +77,25 @@ size_t decodeUtf8(std::string_view s, size_t pos, char32_t& cp)
 
 } // namespace
 
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 char32_t CodePoint1252(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0) return kHigh[byte - 0x80];
@@ -127,7 +127,7 @@ std::string Utf8From1252(std::string_view bytes)
         const size_t run = asciiRunEnd(bytes, pos);
         out.append(bytes, pos, run - pos);
         for (pos = run; pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) >= 0x80; ++pos)
-            appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos])));
+            AppendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos])));
     }
     return out;
 }
@@ -374,7 +374,7 @@ bool singleByteToUtf8(std::string_view bytes, const UpperHalf& upper, std::strin
                 if (strict) return false;
                 cp = CodePoint1252(byte);
             }
-            appendUtf8(out, cp);
+            AppendUtf8(out, cp);
         }
     }
     return true;
@@ -392,7 +392,7 @@ bool convertedToUtf8(std::string_view bytes, PageCharset charset, std::string& o
     size_t pos = 0;
     while ((pos = converter.run(bytes, pos, out)) < bytes.size()) {
         if (strict) return false;
-        appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
+        AppendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
     }
     return true;
 }
@@ -414,7 +414,7 @@ std::string utf8ToConverted(std::string_view utf8, PageCharset charset)
         char32_t cp = 0;
         pos += DecodeUtf8Or1252At(utf8, pos, cp);
         one.clear();
-        appendUtf8(one, cp);
+        AppendUtf8(one, cp);
         std::string bytes;
         if (converter.run(one, 0, bytes) == one.size() && !bytes.empty())
             out += bytes;
@@ -469,7 +469,7 @@ bool unicodeToUtf8(std::string_view bytes, PageCharset charset, std::string& out
     size_t pos = 0;
     auto takeAs1252 = [&](size_t count) {
         for (size_t i = 0; i < count && pos < bytes.size(); ++i)
-            appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
+            AppendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
     };
     while (pos + size <= bytes.size()) {
         const char32_t unit = unitAt(bytes, pos, size, big);
@@ -479,14 +479,14 @@ bool unicodeToUtf8(std::string_view bytes, PageCharset charset, std::string& out
                 takeAs1252(size);
                 continue;
             }
-            appendUtf8(out, unit);
+            AppendUtf8(out, unit);
             pos += size;
             continue;
         }
         if (unit >= 0xD800 && unit <= 0xDBFF && pos + 2 * size <= bytes.size()) {
             const char32_t low = unitAt(bytes, pos + size, size, big);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 pos += 2 * size;
                 continue;
             }
@@ -496,7 +496,7 @@ bool unicodeToUtf8(std::string_view bytes, PageCharset charset, std::string& out
             takeAs1252(size);
             continue;
         }
-        appendUtf8(out, unit);
+        AppendUtf8(out, unit);
         pos += size;
     }
     if (pos < bytes.size()) {
@@ -703,7 +703,7 @@ std::string PageBytesToUtf8(std::string_view bytes, const PageEncoding& encoding
         char32_t cp = 0;
         const size_t len = decodeUtf8(bytes, pos, cp);
         if (len == 0) {
-            appendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
+            AppendUtf8(out, CodePoint1252(static_cast<unsigned char>(bytes[pos++])));
             continue;
         }
         out.append(bytes, pos, len);
@@ -732,7 +732,7 @@ std::string Utf8ToPageBytes(std::string_view utf8, const PageEncoding& encoding)
         char32_t cp = 0;
         pos += DecodeUtf8Or1252At(utf8, pos, cp);
         if (encoding.charset == PageCharset::Utf8) {
-            appendUtf8(out, cp);
+            AppendUtf8(out, cp);
             continue;
         }
         unsigned char byte = 0;

@@ -13,6 +13,9 @@ char32_t CodePoint1252(unsigned char byte);
 // The 1252 byte of a code point; false when 1252 has none.
 bool ByteOf1252(char32_t codePoint, unsigned char& byte);
 
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 std::string Utf8From1252(std::string_view bytes1252);
 // Characters that Windows-1252 cannot hold become '?'; invalid UTF-8 bytes are taken as 1252 bytes.
 std::string Utf8To1252(std::string_view utf8);

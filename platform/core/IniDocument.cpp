@@ -122,11 +122,6 @@ std::vector<CString> CIniDocument::SectionNames() const
     return out;
 }
 
-bool CIniDocument::HasSection(const char* section) const
-{
-    return FindSection(section) >= 0;
-}
-
 std::vector<CString> CIniDocument::KeyNames(const char* section) const
 {
     std::vector<CString> out;

@@ -20,7 +20,6 @@ public:
     const CString& Path() const { return m_path; }
 
     std::vector<CString> SectionNames() const;
-    bool HasSection(const char* section) const;
     std::vector<CString> KeyNames(const char* section) const;
     // The raw value (blanks around it and one pair of enclosing quotes removed); false when missing.
     bool GetValue(const char* section, const char* key, CString& value) const;

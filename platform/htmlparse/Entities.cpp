@@ -65,7 +65,8 @@ const NamedEntity kNamed[] = {
 // characters of the markup, and a few in capitals.
 char32_t LegacyEntity(std::string_view name)
 {
-    static const NamedEntity kCapitals[] = {{"AMP", 38}, {"LT", 60}, {"GT", 62}, {"QUOT", 34}, {"COPY", 169}, {"REG", 174}};
+    static const NamedEntity kCapitals[] = {{"AMP", 38},  {"LT", 60},    {"GT", 62},
+                                            {"QUOT", 34}, {"COPY", 169}, {"REG", 174}};
     for (const NamedEntity& entity : kCapitals)
         if (name == entity.name) return entity.codePoint;
     for (const NamedEntity& entity : kNamed) {
@@ -121,25 +122,6 @@ Utf8EntityScope::Utf8EntityScope(bool utf8) : m_bPrevious(t_bUtf8)
 Utf8EntityScope::~Utf8EntityScope()
 {
     t_bUtf8 = m_bPrevious;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 void AppendDecodedEntity(std::string& out, const DecodedEntity& entity)

@@ -18,9 +18,9 @@ struct DecodedEntity
 
 // The entity that starts at `pos` (which holds "&"): a named entity with its ";", one of the
 // Latin-1 names browsers read without it (not in an attribute value where a letter, digit or "="
-// follows), or a numeric one (";" optional). With Windows-1252 decoding, an entity with no Windows-1252 character stays in
-// the text as written; with UTF-8 decoding every named entity of HTML 4 and every numeric one of
-// a character is read. NUL and surrogates are never decoded.
+// follows), or a numeric one (";" optional). With Windows-1252 decoding, an entity with no Windows-1252 character stays
+// in the text as written; with UTF-8 decoding every named entity of HTML 4 and every numeric one of a character is
+// read. NUL and surrogates are never decoded.
 DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, bool inAttribute = false);
 
 // Whether entities decode into UTF-8 in this thread (the parse of a page in the editor).
@@ -41,6 +41,3 @@ private:
 
 // Appends the entity's character in the decoding of this thread.
 void AppendDecodedEntity(std::string& out, const DecodedEntity& entity);
-
-// Appends the UTF-8 bytes of a code point.
-void AppendUtf8(std::string& out, char32_t codePoint);

@@ -166,14 +166,6 @@ void CRecordset::MoveFirst()
     Arrive();
 }
 
-void CRecordset::MoveLast()
-{
-    if (m_rows.empty()) return;
-    m_current = static_cast<long>(m_rows.size()) - 1;
-    m_bBOF = m_bEOF = FALSE;
-    Arrive();
-}
-
 void CRecordset::MoveNext()
 {
     if (m_bEOF) return;
@@ -182,19 +174,6 @@ void CRecordset::MoveNext()
     if (m_current >= static_cast<long>(m_rows.size())) {
         m_current = static_cast<long>(m_rows.size());
         m_bEOF = TRUE;
-        return;
-    }
-    Arrive();
-}
-
-void CRecordset::MovePrev()
-{
-    if (m_bBOF) return;
-    --m_current;
-    m_bEOF = FALSE;
-    if (m_current < 0) {
-        m_current = -1;
-        m_bBOF = TRUE;
         return;
     }
     Arrive();

@@ -38,8 +38,6 @@ public:
     BOOL IsEOF() const { return m_bEOF; }
     void MoveFirst();
     void MoveNext();
-    void MovePrev();
-    void MoveLast();
     long GetRecordCount() const { return static_cast<long>(m_rows.size()); }
 
     short GetODBCFieldCount() const { return static_cast<short>(m_columnNames.size()); }

@@ -24,13 +24,3 @@ void CDesignProgressDlg::SetTexts(const CString& caption, const CString& detail)
     m_pCaption->SetLabel(ToWx(caption));
     m_pDetail->SetLabel(ToWx(detail));
 }
-
-CString CDesignProgressDlg::GetCaptionText() const
-{
-    return FromWx(m_pCaption->GetLabel());
-}
-
-CString CDesignProgressDlg::GetDetailText() const
-{
-    return FromWx(m_pDetail->GetLabel());
-}

@@ -15,8 +15,6 @@ public:
 
     explicit CDesignProgressDlg(wxWindow* owner);
     void SetTexts(const CString& caption, const CString& detail);
-    CString GetCaptionText() const;
-    CString GetDetailText() const;
 
 private:
     wxStaticText* m_pCaption = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/PageAdder.h"
 #include "site/designer/PageGenerator.h"

@@ -351,11 +351,6 @@ CString CStyleSheetModel::CheckStyleName(const CString& name)
     return CString();
 }
 
-bool CStyleSheetModel::StyleExists(const CString& name) const
-{
-    return FileExists(m_strStylesFolder + name + ".html");
-}
-
 CString CStyleSheetModel::ImageExtension(const CString& path)
 {
     CString file = FileNameOf(ToSlashes(path));

@@ -85,8 +85,6 @@ public:
     // style's, a preview or an image of a style. Empty text when the name is fine.
     static CString CheckStyleName(const CString& name);
     static constexpr int kMaxStyleName = 40;
-    // Whether a style of that name (its page) exists in the folder.
-    bool StyleExists(const CString& name) const;
 
     // The image's extension: the file name's text from its last "." (".gif" of "a.b/c.gif"),
     // lower case; empty when the file name has no ".".

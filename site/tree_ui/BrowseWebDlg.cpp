@@ -9,7 +9,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/designer/WebTreeRules.h"
 #include "site/tree_ui/TreeUiStrings.h"
 #include "ui/base/AppHooks.h"

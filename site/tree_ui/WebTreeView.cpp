@@ -5,7 +5,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/WebTreeRules.h"
 #include "site/tree_ui/TreeUiStrings.h"

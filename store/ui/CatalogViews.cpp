@@ -126,12 +126,6 @@ void CDataTreeView::Refill()
     if (m_list) m_list->Reload();
 }
 
-void CDataTreeView::SelectModelItem(int item)
-{
-    m_model.Select(item);
-    Refill();
-}
-
 void CDataTreeView::DoCommand(int command)
 {
     CCatalogTree::Result result = m_model.DoCommand(command);

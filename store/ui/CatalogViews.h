@@ -53,7 +53,6 @@ private:
     void OnMenu(wxTreeEvent& event);
     void OnKeyDown(wxTreeEvent& event);
     void OnActivated(wxTreeEvent& event);
-    void SelectModelItem(int item);
 
     CCatalogTree& m_model;
     CDataListView* m_list;

@@ -20,7 +20,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
 #include "app/DocumentClose.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/StyleApplier.h"
 #include "site/styles/StyleGraphics.h"

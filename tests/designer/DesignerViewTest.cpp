@@ -12,7 +12,7 @@
 #include "app/MultiDocTemplate.h"
 #include "platform/core/File.h"
 #include "platform/core/wx/WxText.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/designer_ui/DesignWebForm.h"
 #include "tests/site_tree_pane/PaneTestSupport.h"

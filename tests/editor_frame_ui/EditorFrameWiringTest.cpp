@@ -38,7 +38,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/ServerPort.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/EditorWindowTest.h"

@@ -36,7 +36,7 @@
 #include "platform/core/File.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "platform/core/wx/WxText.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/dialogs/WxTestApp.h"

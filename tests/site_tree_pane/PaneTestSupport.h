@@ -7,7 +7,7 @@
 
 #include "platform/core/wx/WxText.h"
 #include "site/SiteTree.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 
 // The control's items as "A(B,C),D", read from the control itself.
 inline std::string ShapeBelow(const CSiteTreeCtrl& ctrl, const wxTreeItemId& parent)

@@ -17,7 +17,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/wx/WxText.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/WebIndexPage.h"
 #include "site/designer_ui/DesignWebForm.h"
 #include "site/designer_ui/DesignWebPageProps.h"

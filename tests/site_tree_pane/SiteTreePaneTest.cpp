@@ -24,7 +24,7 @@
 #include "app/Resources.h"
 #include "platform/localserver/ServerSession.h"
 #include "program/ProgramWiring.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "site/WebIndex.h"
 #include "site/WebIndexPage.h"
 #include "site/tree_ui/BrowseUrlDlg.h"

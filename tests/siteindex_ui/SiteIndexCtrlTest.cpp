@@ -9,7 +9,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/wx/WxText.h"
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 #include "tests/site_tree_pane/PaneTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"

@@ -42,10 +42,10 @@ TEST(SitePackagesTables, SitePackagesShippedTablesHoldTheScriptsLayouts)
     struct Shipped
     {
         const char* package;
-        const std::vector<PackageTableSpec>* specs;
+        const std::vector<TableSpec>* specs;
     } shipped[] = {{"store_20", &StorePackageTables()}, {"dg_20", &DiscussionPackageTables()}};
     for (const Shipped& s : shipped) {
-        for (const PackageTableSpec& spec : *s.specs) {
+        for (const TableSpec& spec : *s.specs) {
             SCOPED_TRACE(spec.file);
             const std::string path = Package(s.package) + "db/" + spec.file;
             Code4 code;
@@ -68,7 +68,7 @@ TEST(SitePackagesTables, SitePackagesShippedTablesHoldTheScriptsLayouts)
         }
     }
     // The catalogue's tables are the ones the data sheet makes for a web that has none.
-    for (const StoreTableSpec& spec : StoreTableSpecs()) {
+    for (const TableSpec& spec : StoreTableSpecs()) {
         if (std::string(spec.file) == "st_prodopt.dbf") continue;
         SCOPED_TRACE(spec.file);
         Code4 code;

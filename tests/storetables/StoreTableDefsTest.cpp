@@ -5,6 +5,7 @@
 #include "data/TableFiles.h"
 #include "store/CatalogTables.h"
 #include "store/CheckStoreTables.h"
+#include "store/PackageTableDefs.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
 namespace {
@@ -69,6 +70,49 @@ TEST_F(StoreTablesDefs, TheDictionaryDescribesTheTable)
     EXPECT_EQ(rows[2]->GetAt(DD_DESC), "Category");
     EXPECT_EQ(CreateStoreTable(Db(), "st_products.dbf", MessageBoxPrompt()), 1);
     EXPECT_EQ(CreateStoreTable(Db(), "st_unknown.dbf", MessageBoxPrompt()), -1);
+}
+
+// The store's own tables get a dictionary as the table designer makes one; the tables the
+// Online Store package brings say how its order form shows each column.
+TEST_F(StoreTablesDefs, PackageDictionariesDescribeTheOrderFormAndStoreOnesDoNot)
+{
+    ASSERT_EQ(CreateStoreTable(Db(), "ST_TAX.dbf", MessageBoxPrompt()), 0);
+    const TableSpec* order = nullptr;
+    for (const TableSpec& spec : StorePackageTables())
+        if (CString(spec.file) == "ST_ORDER.dbf") order = &spec;
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(CreateSpecTable(Db(), *order), 0);
+    EXPECT_EQ(CreateSpecTable(Db(), *order), 1) << "an existing table is left alone";
+
+    struct Case
+    {
+        const char* dictionary;
+        size_t row;
+        const char* name;
+        const char* internal;
+        const char* formType;
+        const char* formLength;
+        const char* required; // a logical column: read back as "T" or "F"
+    } cases[] = {
+        {"ST_TAX_DEF.dbf", 3, "AREA", "User", "", "", ""},
+        {"ST_TAX_DEF.dbf", 4, "RATE", "User", "", "", ""},
+        {"ST_ORDER_DEF.dbf", 1, "ID", "SYSTEM", "Hidden", "16", "F"},
+        {"ST_ORDER_DEF.dbf", 3, "NAME", "USER", "Text", "40", "T"},
+        {"ST_ORDER_DEF.dbf", 4, "EMAIL", "USER", "Text", "40", "F"},
+        {"ST_ORDER_DEF.dbf", 8, "ZIP", "USER", "Text", "12", "F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dictionary) + " " + c.name);
+        CDataDictionaryRowArray rows;
+        CDataDictionary dictionary(&rows, Db() + c.dictionary);
+        ASSERT_GT(rows.size(), c.row);
+        const auto& row = *rows[c.row];
+        EXPECT_EQ(row.GetAt(DD_NAME), c.name);
+        EXPECT_EQ(row.GetAt(DD_INTERNAL), c.internal);
+        EXPECT_EQ(row.GetAt(DD_FORMTYPE), c.formType);
+        EXPECT_EQ(row.GetAt(DD_FORMLEN), c.formLength);
+        EXPECT_EQ(row.GetAt(DD_REQUIRED), c.required);
+    }
 }
 
 TEST_F(StoreTablesDefs, ADamagedTableIsNeverReplaced)

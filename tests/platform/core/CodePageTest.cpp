@@ -35,6 +35,35 @@ TEST(PlatformCodePage, MapsTheWindowsCharactersAndTheUndefinedBytes)
               "b"); // invalid UTF-8 taken as bytes
 }
 
+// The one UTF-8 encoder the page reader and the code page share: each length's first and last
+// character, read back by the decoder as the same character.
+TEST(PlatformCodePage, EncodesEachUtf8LengthAtItsBorders)
+{
+    struct Case
+    {
+        char32_t cp;
+        const char* bytes;
+    } cases[] = {
+        {0x41, "A"},
+        {0x7F, "\x7f"},
+        {0x80, "\xc2\x80"},
+        {0x7FF, "\xdf\xbf"},
+        {0x800, "\xe0\xa0\x80"},
+        {0x20AC, "\xe2\x82\xac"},
+        {0xFFFF, "\xef\xbf\xbf"},
+        {0x10000, "\xf0\x90\x80\x80"},
+        {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        AppendUtf8(out, c.cp);
+        EXPECT_EQ(out, std::string("x") + c.bytes) << std::hex << static_cast<unsigned>(c.cp);
+        char32_t back = 0;
+        EXPECT_EQ(DecodeUtf8At(out, 1, back), out.size() - 1);
+        EXPECT_EQ(back, c.cp);
+    }
+}
+
 // A character read for editing is always at least one byte long: valid UTF-8 gives its
 // character, any other byte its Windows-1252 character.
 TEST(StructureCodePageReads, Utf8OrWindows1252Character)

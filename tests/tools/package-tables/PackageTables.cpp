@@ -30,11 +30,11 @@ int main(int argc, char** argv)
         std::vector<CString> failed;
         CreateMissingStoreTables(folder, false, &failed);
         failures += static_cast<int>(failed.size());
-        for (const PackageTableSpec& spec : StorePackageTables())
-            if (CreatePackageTable(folder, spec) < 0) ++failures;
+        for (const TableSpec& spec : StorePackageTables())
+            if (CreateSpecTable(folder, spec) < 0) ++failures;
     } else {
-        for (const PackageTableSpec& spec : DiscussionPackageTables())
-            if (CreatePackageTable(folder, spec) < 0) ++failures;
+        for (const TableSpec& spec : DiscussionPackageTables())
+            if (CreateSpecTable(folder, spec) < 0) ++failures;
         if (!AddDiscussionTopic(folder, 1, "General Discussion")) ++failures;
     }
     if (failures) std::fprintf(stderr, "package-tables: %d table(s) could not be written\n", failures);

@@ -1,4 +1,4 @@
-#include "site/SiteTreeCtrl.h"
+#include "site/tree_ui/SiteTreeCtrl.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
