@@ -175,6 +175,7 @@ void CLayoutLine::Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare)
     m_bRightFloat = false;
     m_nBoxCounter = 0;
     m_nDescriptionIndents = 0;
+    m_pDefinitionLists.reset();
     m_nSpacingBelow = 0;
 }
 
@@ -385,9 +386,12 @@ void CLineList::ForgetElementIndex() const
 
 void CLineList::IndexLine(CLayoutLine* line) const
 {
+    // A run's words follow one another on a line: one look-up for each run, not for each word.
+    const CHtmlNode* previous = nullptr;
     for (const auto& box : line->GetBoxes()) {
         const CHtmlNode* element = box->GetElement();
-        if (!element) continue;
+        if (!element || element == previous) continue;
+        previous = element;
         auto [it, added] = m_elementLines.try_emplace(element, ElementLines{line, line});
         if (added) continue;
         if (line->m_nIndex < it->second.first->m_nIndex) it->second.first = line;
@@ -453,7 +457,6 @@ CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
     line->m_y = y;
     line->m_nCreationY = y;
     line->m_nIndex = GetLineCount();
-    ForgetElementIndex();
     m_lines.push_back(std::move(line));
     return m_lines.back().get();
 }
@@ -461,6 +464,9 @@ CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
 int CLineList::AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing)
 {
     line->Finish(softBreak, spacing);
+    // A line gets no boxes once it is finished: the index takes it in now, while the layout
+    // walks the page anyway, so that the first keystroke on a long page finds it built.
+    if (m_bElementIndex) IndexLine(line);
     const int advance = line->GetAdvance();
     m_nContentWidth = std::max(m_nContentWidth, line->m_x + line->m_nWidth - m_margins.m_nLeftEdge);
     m_nContentHeight += advance;
@@ -577,7 +583,9 @@ std::unique_ptr<CLayoutBox> CLineList::NewBox(CHtmlNode* element, int start, int
 void CLineList::RemoveAll()
 {
     ++m_nGeneration;
-    ForgetElementIndex();
+    // An empty list's index is complete; the lines laid out from here on are added as they close.
+    m_elementLines.clear();
+    m_bElementIndex = true;
     for (auto& line : m_lines) {
         if (!line) continue;
         line->Recycle(m_spareBoxes);
@@ -589,6 +597,7 @@ void CLineList::RemoveAll()
     m_nTallestAdvance = 0;
     m_nTallestReach = 0;
     m_bTagIndents = false;
+    m_bTagCentres = false;
 }
 
 int CLineList::Reach(const CLayoutLine& line)
@@ -600,8 +609,9 @@ int CLineList::FirstLineReaching(int y) const
 {
     // Lines stand in the order of their tops; none reaches further down than the tallest reach.
     const int from = y - m_nTallestReach;
-    const auto it = std::partition_point(m_lines.begin(), m_lines.end(),
-                                         [from](const std::unique_ptr<CLayoutLine>& line) { return line->GetTop() < from; });
+    const auto it =
+        std::partition_point(m_lines.begin(), m_lines.end(),
+                             [from](const std::unique_ptr<CLayoutLine>& line) { return line->GetTop() < from; });
     return static_cast<int>(it - m_lines.begin());
 }
 
