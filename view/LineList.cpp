@@ -485,13 +485,6 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
 {
     first = std::clamp(first, 0, GetLineCount());
     last = std::clamp(last, first - 1, GetLineCount() - 1);
-    // Typing that keeps the paragraph's height moves nothing and touches only the paragraph's
-    // lines: the list's work stays the same however long the page is.
-    if (shift != 0)
-        for (int i = last + 1; i < GetLineCount(); ++i) {
-            m_lines[static_cast<std::size_t>(i)]->m_y += shift;
-            m_lines[static_cast<std::size_t>(i)]->m_nCreationY += shift;
-        }
     // The extents are widened by the incoming lines; only when a line that goes held one of them
     // and no incoming line reaches it must every line be looked at again.
     const auto widthOf = [this](const CLayoutLine& line) { return line.m_x + line.m_nWidth - m_margins.m_nLeftEdge; };
@@ -528,11 +521,20 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
     m_lines.erase(at, m_lines.begin() + last + 1);
     m_lines.insert(m_lines.begin() + first, std::make_move_iterator(incoming.begin()),
                    std::make_move_iterator(incoming.end()));
-    const int renumberTo = static_cast<int>(incoming.size()) == last - first + 1
-                               ? first + static_cast<int>(incoming.size())
-                               : GetLineCount();
-    for (int i = first; i < renumberTo; ++i)
+    const int after = first + static_cast<int>(incoming.size());
+    for (int i = first; i < after; ++i)
         m_lines[static_cast<std::size_t>(i)]->m_nIndex = i;
+    // Typing that keeps the paragraph's height and line count moves nothing and touches only the
+    // paragraph's lines: the list's work stays the same however long the page is. Otherwise the
+    // lines after it move and take their new places in one pass.
+    const bool renumber = static_cast<int>(incoming.size()) != last - first + 1;
+    if (shift != 0 || renumber)
+        for (int i = after; i < GetLineCount(); ++i) {
+            CLayoutLine& line = *m_lines[static_cast<std::size_t>(i)];
+            line.m_y += shift;
+            line.m_nCreationY += shift;
+            line.m_nIndex = i;
+        }
     if (m_bElementIndex)
         for (std::size_t i = 0; i < incoming.size(); ++i)
             IndexLine(m_lines[static_cast<std::size_t>(first) + i].get());

@@ -211,8 +211,10 @@ bool FindOwnLines(const CLineList& list, const CHtmlNode* container, int& first,
     first = range.first;
     last = range.last;
     // On a page whose tags align lines, the first line tells the alignment around the container
-    // unless a paragraph inside it set one of its own there.
+    // unless a paragraph inside it set one of its own there; where "center" tags align them, the
+    // container's own tags would take an alignment along that no line records.
     if (selfContained && list.m_bTagIndents) {
+        if (list.m_bTagCentres && HoldsShapingTag(container)) return false;
         const CHtmlNode* own = OwnAlignmentOnLine(*list.GetLines()[static_cast<std::size_t>(first)], run);
         if (own && own != container) return false;
     }
@@ -231,10 +233,9 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
         if (!IsRunParent(page, parent)) continue;
         const NodeRun blocks = SiblingsFromTo(ChildHolding(parent, from), ChildHolding(parent, to));
         if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
-        // A tag kept as a tag that indents or centres the lines after it shapes what follows
-        // the blocks (an edit that takes it away moves those lines), whether or not it indented
-        // anything yet.
-        if (std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
+        // Where "center" tags align lines, the blocks' tags would take with them an alignment
+        // no line records.
+        if (list.m_bTagCentres && std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
         bool selfContained = false;
         const LineRange range = LinesOf(list, blocks, selfContained);
         if (!selfContained) continue;
@@ -267,29 +268,35 @@ bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& fir
 
 namespace {
 
-// The nearest node beside a run, in the page's order, that the lines show: where the run's tags
-// take over what is open from the lines before it and hand it on to the lines after it. Refused
-// when a tag that opens or closes a definition list or a description stands in between (it
-// changes what is open without showing on a line), or when more nodes lie in between than are
-// worth a look.
+// The nearest node beside a run, in the page's order, that the lines show, and the tags that
+// open or close definition lists and descriptions on the way there (nearest first): with what
+// the line of that node had open, they tell what is open where the run begins, or what the line
+// after it must begin with. Refused when a "center" tag stands in between or more nodes lie in
+// between than are worth a look.
 struct Beside
 {
     enum Kind { Shown, PageEdge, Refused } kind = Refused;
     const CHtmlNode* node = nullptr;
+    std::vector<CHtmlNode*> tags;
 };
 
 constexpr int kBesideLook = 256;
 
 // 1: found a shown node; 0: nothing in this subtree; -1: refused.
-int LookInto(const CLineList& list, const CHtmlNode* node, bool forward, int& budget, Beside& beside)
+int LookInto(const CLineList& list, CHtmlNode* node, bool forward, int& budget, Beside& beside)
 {
     if (--budget < 0) return -1;
     if (list.FindLineOfElementBox(node)) {
-        beside = Beside{Beside::Shown, node};
+        beside.kind = Beside::Shown;
+        beside.node = node;
         return 1;
     }
-    if (!node->IsType(Composite))
-        return node->IsType(Element) && TagShapesFollowingLines(*static_cast<const CElement*>(node)) ? -1 : 0;
+    if (!node->IsType(Composite)) {
+        if (!node->IsType(Element) || !TagShapesFollowingLines(*static_cast<const CElement*>(node))) return 0;
+        if (TagCentresFollowingLines(*static_cast<const CElement*>(node))) return -1;
+        beside.tags.push_back(node);
+        return 0;
+    }
     const auto& children = static_cast<const CComposite*>(node)->GetChildren();
     for (std::size_t i = 0; i < children.size(); ++i)
         if (const int found = LookInto(list, children[forward ? i : children.size() - 1 - i], forward, budget, beside))
@@ -315,7 +322,20 @@ Beside ShownBeside(const CHTMLDoc& page, const CLineList& list, const CHtmlNode*
             if (found < 0) return Beside{};
         }
     }
-    return Beside{Beside::PageEdge};
+    beside.kind = Beside::PageEdge;
+    return beside;
+}
+
+// What is open after the tags (in the page's order), from what was open before them: the tags
+// are laid out as a flow lays them out, into one that only measures.
+std::vector<bool> AfterTags(const std::vector<bool>& open, const std::vector<CHtmlNode*>& tags, CCanvas& canvas)
+{
+    if (tags.empty()) return open;
+    CMeasureFlow flow(0, 0, true, false, &canvas);
+    flow.StartInsideDefinitionLists(open);
+    for (CHtmlNode* tag : tags)
+        tag->Layout(flow);
+    return flow.GetDefinitionLists();
 }
 
 // The definition lists a line records as open.
@@ -339,24 +359,32 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     // The definition lists open where the run begins.
     std::vector<bool> definitionLists;
     const bool holdsTags = std::any_of(run.begin(), run.end(), HoldsShapingTag);
-    if (holdsTags) {
-        // Its tags open and close them: it starts with what the line before it had, and must
-        // leave what the line after it began with. The alignment a "center" tag leaves behind
-        // no line records: on a page with such tags the run is not laid out alone.
-        if (split || list.m_bTagCentres) return false;
-        const Beside before = ShownBeside(page, list, run.front(), false);
+    // A run whose tags open and close them, or that took the place of blocks (whose tags went
+    // with them), starts with what the line before it had and must leave what the line after it
+    // began with: a tag an edit took away or brought in reaches beyond the run when it changes
+    // that. The lines around the run show elements the edit left as they were.
+    const bool byNeighbours = holdsTags || (split && !list.m_bTagCentres);
+    if (byNeighbours) {
+        // The alignment a "center" tag leaves behind no line records: on a page with such tags a
+        // run holding tags is not laid out alone (nor one that replaced blocks holding some: the
+        // edit's start refused those).
+        if (list.m_bTagCentres) return false;
+        Beside before = ShownBeside(page, list, run.front(), false);
         if (before.kind == Beside::Refused) return false;
+        std::vector<bool> open;
         if (before.kind == Beside::Shown) {
             const CLayoutLine* line = list.FindLastLineOfElementBox(before.node);
             if (!line || list.IndexOf(line) != range.first - 1) return false;
-            definitionLists = ListsOf(*line);
+            open = ListsOf(*line);
         } else if (range.first != 0)
             return false;
+        std::reverse(before.tags.begin(), before.tags.end());
+        definitionLists = AfterTags(open, before.tags, canvas);
     } else {
         // Nothing in the run opens or closes one: its first line tells what is open all through it.
         definitionLists = ListsOf(firstOld);
     }
-    if (!holdsTags && list.m_bTagIndents) {
+    if (!byNeighbours && list.m_bTagIndents) {
         if (split) {
             // The old lines showed the paragraph the run was made of, with the same alignment as
             // the run's first paragraph: without one of its own, the first line shows the tags'.
@@ -401,13 +429,15 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     fresh.m_yOrigin = list.m_yOrigin;
     // A run that leaves its last line open (an edit took away what closed it, or it never
     // closed it itself) lets the following content join that line.
-    if (openAtEnd) return false;
-    if (holdsTags) {
+    if (openAtEnd || fresh.m_bTagCentres) return false;
+    if (byNeighbours) {
         const Beside after = ShownBeside(page, list, run.back(), true);
         if (after.kind == Beside::Refused) return false;
         if (after.kind == Beside::Shown) {
             const CLayoutLine* line = list.FindLineOfElementBox(after.node);
-            if (!line || list.IndexOf(line) != range.last + 1 || ListsOf(*line) != listsAfter) return false;
+            if (!line || list.IndexOf(line) != range.last + 1 ||
+                ListsOf(*line) != AfterTags(listsAfter, after.tags, canvas))
+                return false;
         } else if (range.last + 1 != list.GetLineCount())
             return false;
     }
@@ -496,9 +526,6 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         const NodeRun run = SiblingsFromTo(changed, split->runEnd);
         if (run.empty() || split->first < 0 || split->last < split->first || split->last >= list.GetLineCount())
             return WholePage(page, list, canvas);
-        // A tag the edit brought in that indents or centres the lines after it reaches beyond
-        // the blocks (the page may have had no such tag before).
-        if (std::any_of(run.begin(), run.end(), HoldsShapingTag)) return WholePage(page, list, canvas);
         if (SpliceRun(page, list, canvas, run, LineRange{split->first, split->last}, true, result)) return result;
         return WholePage(page, list, canvas);
     }

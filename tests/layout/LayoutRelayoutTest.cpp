@@ -4,6 +4,7 @@
 #include "elements/Page.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tools/layout-dump/LayoutDump.h"
 #include "view/ElementLayout.h"
 #include "view/LineList.h"
@@ -258,6 +259,43 @@ TEST(LayoutRelayout, RetypedRunsOnTagShapedPagesEqualAFullLayout)
         }
         // Even with "center" tags, what stands between them is laid out alone.
         EXPECT_GT(splices, 0);
+    }
+}
+
+// Manual pages whose definition lists stand as tags, with lists, code and tables: every text run
+// the page's lines show grown by a few words and put back. After each edit the lines and what
+// they keep equal a full layout, and no edit lays out the whole page.
+TEST(LayoutRelayout, RetypingEveryRunOfRealPagesEqualsAFullLayout)
+{
+    for (const char* name : {"corpus/python3.11--html--library--tkinter.font.html"}) {
+        SCOPED_TRACE(name);
+        CHTMLDoc page;
+        ASSERT_TRUE(page.LoadFile(FixturePath(name)));
+        CCanvas canvas;
+        CLineList list;
+        const int width = 700;
+        LayoutInto(page, list, canvas, width);
+        ASSERT_TRUE(list.m_bTagIndents);
+        std::vector<CTString*> runs;
+        CollectRuns(&page, runs);
+        int edited = 0, whole = 0;
+        for (CTString* run : runs) {
+            int first = -1, last = -1;
+            // A table cell's runs stand on the cell's own lines.
+            if (!list.FindLinesInside(run, first, last)) continue;
+            const std::string text(run->GetText());
+            for (const std::string& now : {text + " grows by a few words", text}) {
+                run->SetText(now.c_str());
+                whole += RelayoutElement(page, list, canvas, run).m_bWholePage ? 1 : 0;
+                ++edited;
+                CLineList full;
+                LayoutInto(page, full, canvas, width);
+                ASSERT_EQ(DumpLineList(list), DumpLineList(full)) << text;
+                ASSERT_EQ(DumpLineState(list), DumpLineState(full)) << text;
+            }
+        }
+        EXPECT_GT(edited, 100);
+        EXPECT_EQ(whole, 0);
     }
 }
 

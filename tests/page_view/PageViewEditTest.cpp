@@ -261,11 +261,11 @@ TEST_F(PageViewEdit, EditsOnTagShapedPagesEqualAFullLayout)
     } cases[] = {
         {definitions, "the description", 3, "type abc", true},
         {definitions, "the description", 3, "enter", true},
-        {definitions, "the description", 0, "backspace", false}, // joins it to the term's block
+        {definitions, "the description", 0, "backspace", true}, // joins it to the term's block
         {definitions, "the description", 14, "key Delete", true},
         {definitions, "second term", 3, "type abc", true},
         {definitions, "loose words", 5, "type abc", true},
-        {definitions, "loose words", 5, "enter", false}, // the new paragraph holds the tags
+        {definitions, "loose words", 5, "enter", true},
         {definitions, "second point", 3, "type abc", true},
         {definitions, "second point", 3, "enter", true},
         {definitions, "cell words", 4, "type abc\ntick 1000", true},
