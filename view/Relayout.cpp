@@ -345,6 +345,45 @@ const std::vector<bool>& ListsOf(const CLayoutLine& line)
     return line.m_pDefinitionLists ? *line.m_pDefinitionLists : none;
 }
 
+// The rectangle that looks different once the new lines take the old ones' place: from the
+// first pair of lines that differs to the last (counted from the end), or down to the lower of
+// the two page ends when what follows moves; empty when nothing differs. After an edit that
+// replaced blocks, the old lines may show elements that are gone (and whose place in memory a
+// new element took): all of their lines are painted anew.
+RECT ChangedRect(const std::vector<const CLayoutLine*>& oldRun, const std::vector<const CLayoutLine*>& newRun,
+                 bool split, int shift, int top, int contentHeight, int width)
+{
+    std::size_t head = 0;
+    while (!split && head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
+           oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
+        ++head;
+    std::size_t tail = 0;
+    while (!split && tail < oldRun.size() - head && tail < newRun.size() - head &&
+           oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
+           oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
+        ++tail;
+    if (head >= newRun.size() && head >= oldRun.size()) return RECT{};
+    const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
+    const std::size_t lastOld = oldRun.size() - tail;
+    const int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
+    int changedBottom = std::max(
+        lastNew > head
+            ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
+            : changedTop,
+        lastOld > head
+            ? RunBottom({oldRun.begin() + static_cast<long>(head), oldRun.begin() + static_cast<long>(lastOld)})
+            : changedTop);
+    int left = 0;
+    if (shift != 0)
+        // What follows moved: everything from the change down to the lower of the two page ends.
+        changedBottom = std::max(contentHeight, contentHeight + shift);
+    else if (lastNew == head + 1 && lastOld == head + 1 && newRun[head]->m_nAlignment <= 1 &&
+             newRun[head]->m_nHeight == oldRun[head]->m_nHeight)
+        // One left-aligned line of the same height: from the first box that differs.
+        left = newRun[head]->FirstDifferentX(*oldRun[head]);
+    return RECT{left, changedTop, width, changedBottom};
+}
+
 // Lays the run out again in place of the lines [range.first, range.last] and splices the new
 // lines in; false, with nothing changed, when the run cannot be laid out on its own after all.
 bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const NodeRun& run, LineRange range, bool split,
@@ -464,45 +503,11 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
             if (!placedAbove(*f) && f->Bottom() > newNext) return false;
     if (intrudes && shift != 0) return false;
 
-    // The first and last pairs of lines that differ, from the start and from the end. After an
-    // edit that replaced blocks, the old lines may show elements that are gone (and whose place
-    // in memory a new element took): all of their lines are painted anew.
-    std::size_t head = 0;
-    while (!split && head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
-           oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
-        ++head;
-    std::size_t tail = 0;
-    while (!split && tail < oldRun.size() - head && tail < newRun.size() - head &&
-           oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
-           oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
-        ++tail;
-
     result = CRelayoutResult();
     result.m_nShift = shift;
     result.m_nFirstLine = range.first;
     result.m_nLineCount = static_cast<int>(newRun.size());
-    const int width = margins.m_nRightEdge;
-    if (head < newRun.size() || head < oldRun.size()) {
-        const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
-        const std::size_t lastOldDiff = oldRun.size() - tail;
-        int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
-        int changedBottom = std::max(
-            lastNew > head
-                ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
-                : changedTop,
-            lastOldDiff > head
-                ? RunBottom({oldRun.begin() + static_cast<long>(head), oldRun.begin() + static_cast<long>(lastOldDiff)})
-                : changedTop);
-        int left = 0;
-        if (shift != 0)
-            // What follows moved: everything from the change down to the lower of the two page ends.
-            changedBottom = std::max(list.m_nContentHeight, list.m_nContentHeight + shift);
-        else if (lastNew == head + 1 && lastOldDiff == head + 1 && newRun[head]->m_nAlignment <= 1 &&
-                 newRun[head]->m_nHeight == oldRun[head]->m_nHeight)
-            // One left-aligned line of the same height: from the first box that differs.
-            left = newRun[head]->FirstDifferentX(*oldRun[head]);
-        result.m_changed = RECT{left, changedTop, width, changedBottom};
-    }
+    result.m_changed = ChangedRect(oldRun, newRun, split, shift, top, list.m_nContentHeight, margins.m_nRightEdge);
 
     margins.RemoveFloatsPlacedIn(firstOld.m_y, lastOld.m_y);
     margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
