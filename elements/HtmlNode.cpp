@@ -372,8 +372,12 @@ void CHtmlNode::UpdateRegisteredName(const CHtmlNode& oldNode)
     std::list<CString>& names = page->GetNameList();
     CString oldName = oldNode.GetName();
     CString name = GetName();
-    auto it = std::find_if(names.begin(), names.end(), [&](const CString& s) { return s.Compare(oldName) == 0; });
-    if (it != names.end()) names.erase(it);
+    // The list holds no empty names: an unnamed node (most of those a container replaced in a
+    // split holds) has nothing to look for among a long page's names.
+    if (!oldName.IsEmpty()) {
+        auto it = std::find_if(names.begin(), names.end(), [&](const CString& s) { return s.Compare(oldName) == 0; });
+        if (it != names.end()) names.erase(it);
+    }
     if (!name.IsEmpty()) names.push_back(name);
 }
 

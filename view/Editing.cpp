@@ -29,6 +29,18 @@ CElement* LeafOf(const CElementPos& pos)
     return node && node->IsType(Element) ? static_cast<CElement*>(node) : nullptr;
 }
 
+// The first place from `pos` on whose leaf takes the caret (the leaf's start when that is
+// another leaf): where the caret goes after an edit took content away or put some in.
+CElementPos FirstCaretPlaceFrom(CElementPos pos)
+{
+    CElement* leaf = LeafOf(pos);
+    if (leaf && !leaf->GetParent()) leaf = nullptr;
+    while (leaf && !leaf->TakesCaret())
+        leaf = leaf->GetNextLeaf();
+    if (leaf && leaf != pos.m_pElement) pos = CElementPos(leaf, 0);
+    return pos;
+}
+
 // Whether the element under a place has something there that Delete removes.
 bool CanDeleteAt(const CLayoutPosition& place)
 {
@@ -490,11 +502,7 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
     // The content lands in the block at the caret or in new blocks next to it.
     EndBlockEdit(transaction, run);
     // The caret goes to the first place after the inserted content that takes it.
-    CElement* leaf = LeafOf(pos);
-    if (leaf && !leaf->GetParent()) leaf = nullptr;
-    while (leaf && !leaf->TakesCaret())
-        leaf = leaf->GetNextLeaf();
-    if (leaf && leaf != pos.m_pElement) pos = CElementPos(leaf, 0);
+    pos = FirstCaretPlaceFrom(pos);
     if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     m_caret.ShowCaretScrolled();
     RequestRelayout();
@@ -600,11 +608,7 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* 
     page.ClearMark();
     EndBlockEdit(transaction, run);
     // The caret goes to the first place after the deleted range that takes it.
-    CElement* leaf = LeafOf(pos);
-    if (leaf && !leaf->GetParent()) leaf = nullptr;
-    while (leaf && !leaf->TakesCaret())
-        leaf = leaf->GetNextLeaf();
-    if (leaf && leaf != pos.m_pElement) pos = CElementPos(leaf, 0);
+    pos = FirstCaretPlaceFrom(pos);
     if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     m_caret.ShowCaretScrolled();
     return true;

@@ -659,6 +659,11 @@ bool TagShapesFollowingLines(const CElement& leaf)
     return name == "dl" || name == "dd" || name == "dt" || name == "center";
 }
 
+bool TagCentresFollowingLines(const CElement& leaf)
+{
+    return leaf.IsType(Unknown) && UnknownTagName(static_cast<const CUnknown&>(leaf)) == "center";
+}
+
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width)
 {
     InstallElementLayout();

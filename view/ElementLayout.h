@@ -54,6 +54,8 @@ void AddAlignedBox(CHtmlNode* element, int w, int h, int align, CLayoutContext& 
 // Whether a tag the element model keeps as written changes how the lines after it are indented
 // or aligned (a definition list's tags, "center").
 bool TagShapesFollowingLines(const CElement& leaf);
+// Whether it is one of those that centres them ("center").
+bool TagCentresFollowingLines(const CElement& leaf);
 
 // Lays the whole page out into the list at the given width, measuring with the canvas.
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);

@@ -28,12 +28,14 @@ void CLayoutContext::OpenDefinitionList()
     EndLine();
     // Bounded like the element tree's own nesting: deeper lists add no more levels.
     if (m_descriptionOpen.size() < 256) m_descriptionOpen.push_back(false);
+    DefinitionListsChanged();
 }
 
 void CLayoutContext::CloseDefinitionList()
 {
     CloseDescription();
     if (!m_descriptionOpen.empty()) m_descriptionOpen.pop_back();
+    DefinitionListsChanged();
 }
 
 void CLayoutContext::OpenCenter()
@@ -42,6 +44,7 @@ void CLayoutContext::OpenCenter()
     if (m_centerOuter.size() >= 256) return;
     m_centerOuter.push_back(SetAlignment(3));
     NoteTagIndent();
+    NoteTagCentre();
 }
 
 void CLayoutContext::CloseCenter()
@@ -59,6 +62,7 @@ void CLayoutContext::OpenDescription()
     if (m_descriptionOpen.empty()) m_descriptionOpen.push_back(false);
     Indent(kDescriptionIndent, true);
     m_descriptionOpen.back() = true;
+    DefinitionListsChanged();
     NoteTagIndent();
 }
 
@@ -68,6 +72,7 @@ void CLayoutContext::CloseDescription()
     if (m_descriptionOpen.empty() || !m_descriptionOpen.back()) return;
     Outdent(kDescriptionIndent);
     m_descriptionOpen.back() = false;
+    DefinitionListsChanged();
 }
 
 int CLayoutContext::GetDescriptionIndents() const
@@ -78,6 +83,13 @@ int CLayoutContext::GetDescriptionIndents() const
 void CLayoutContext::StartInsideDescriptions(int count)
 {
     m_descriptionOpen.assign(static_cast<std::size_t>(std::max(count, 0)), true);
+    DefinitionListsChanged();
+}
+
+void CLayoutContext::StartInsideDefinitionLists(const std::vector<bool>& lists)
+{
+    m_descriptionOpen = lists;
+    DefinitionListsChanged();
 }
 
 bool CLayoutContext::AddParagraphBreak(CHtmlNode* element, int w, int h, int ascent, int descent, int extra)
@@ -131,6 +143,11 @@ void CLineFlow::NoteTagIndent()
     if (m_pList) m_pList->m_bTagIndents = true;
 }
 
+void CLineFlow::NoteTagCentre()
+{
+    if (m_pList) m_pList->m_bTagCentres = true;
+}
+
 void CLineFlow::AddLineSpacing(int height)
 {
     if (m_pLine) m_pLine->m_nSpacingBelow += height;
@@ -165,6 +182,9 @@ void CLineFlow::StartLine(int width)
     m_x = GetLineStartX();
     m_pLine = m_pList->NewLine(m_nAlignment, m_x, m_y);
     m_pLine->m_nDescriptionIndents = GetDescriptionIndents();
+    if (!m_pDefinitionLists && !GetDefinitionLists().empty())
+        m_pDefinitionLists = std::make_shared<const std::vector<bool>>(GetDefinitionLists());
+    m_pLine->m_pDefinitionLists = m_pDefinitionLists;
 }
 
 bool CLineFlow::NeedsBreak(int width) const

@@ -79,6 +79,10 @@ public:
     // A flow that lays out part of a page from the middle starts inside that many descriptions
     // (the flow's indent already holds their width).
     void StartInsideDescriptions(int count);
+    // Or inside these definition lists (each: whether a description of it indents), when what it
+    // lays out opens or closes some of them.
+    void StartInsideDefinitionLists(const std::vector<bool>& lists);
+    const std::vector<bool>& GetDefinitionLists() const { return m_descriptionOpen; }
     // A "center" element the page keeps as its tags: what stands between them is centred; a
     // table's cells are laid out in flows of their own and keep their own alignment, as in a
     // browser showing a page without a doctype.
@@ -98,6 +102,9 @@ protected:
 
 private:
     virtual void NoteTagIndent() {}
+    virtual void NoteTagCentre() {}
+    // The open definition lists changed.
+    virtual void DefinitionListsChanged() {}
     std::vector<bool> m_descriptionOpen; // per open definition list: whether a "dd" indents now
     std::vector<int> m_centerOuter;      // per open "center": the alignment outside it
 };
@@ -130,6 +137,8 @@ public:
 
 private:
     void NoteTagIndent() override;
+    void NoteTagCentre() override;
+    void DefinitionListsChanged() override { m_pDefinitionLists.reset(); }
     void StartLine(int width);
     bool NeedsBreak(int width) const;
     void BreakLine(int width);
@@ -144,6 +153,8 @@ private:
     std::vector<std::unique_ptr<CLayoutBox>> m_pending;
     int m_nPendingWidth = 0;
     int m_nPendingStartX = 0;
+    // The open definition lists as the lines record them; made again after they change.
+    std::shared_ptr<const std::vector<bool>> m_pDefinitionLists;
 };
 
 class CMeasureFlow : public CLayoutContext

@@ -175,6 +175,7 @@ void CLayoutLine::Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare)
     m_bRightFloat = false;
     m_nBoxCounter = 0;
     m_nDescriptionIndents = 0;
+    m_pDefinitionLists.reset();
     m_nSpacingBelow = 0;
 }
 
@@ -385,9 +386,12 @@ void CLineList::ForgetElementIndex() const
 
 void CLineList::IndexLine(CLayoutLine* line) const
 {
+    // A run's words follow one another on a line: one look-up for each run, not for each word.
+    const CHtmlNode* previous = nullptr;
     for (const auto& box : line->GetBoxes()) {
         const CHtmlNode* element = box->GetElement();
-        if (!element) continue;
+        if (!element || element == previous) continue;
+        previous = element;
         auto [it, added] = m_elementLines.try_emplace(element, ElementLines{line, line});
         if (added) continue;
         if (line->m_nIndex < it->second.first->m_nIndex) it->second.first = line;
@@ -453,7 +457,6 @@ CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
     line->m_y = y;
     line->m_nCreationY = y;
     line->m_nIndex = GetLineCount();
-    ForgetElementIndex();
     m_lines.push_back(std::move(line));
     return m_lines.back().get();
 }
@@ -461,6 +464,9 @@ CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
 int CLineList::AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing)
 {
     line->Finish(softBreak, spacing);
+    // A line gets no boxes once it is finished: the index takes it in now, while the layout
+    // walks the page anyway, so that the first keystroke on a long page finds it built.
+    if (m_bElementIndex) IndexLine(line);
     const int advance = line->GetAdvance();
     m_nContentWidth = std::max(m_nContentWidth, line->m_x + line->m_nWidth - m_margins.m_nLeftEdge);
     m_nContentHeight += advance;
@@ -479,13 +485,6 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
 {
     first = std::clamp(first, 0, GetLineCount());
     last = std::clamp(last, first - 1, GetLineCount() - 1);
-    // Typing that keeps the paragraph's height moves nothing and touches only the paragraph's
-    // lines: the list's work stays the same however long the page is.
-    if (shift != 0)
-        for (int i = last + 1; i < GetLineCount(); ++i) {
-            m_lines[static_cast<std::size_t>(i)]->m_y += shift;
-            m_lines[static_cast<std::size_t>(i)]->m_nCreationY += shift;
-        }
     // The extents are widened by the incoming lines; only when a line that goes held one of them
     // and no incoming line reaches it must every line be looked at again.
     const auto widthOf = [this](const CLayoutLine& line) { return line.m_x + line.m_nWidth - m_margins.m_nLeftEdge; };
@@ -522,11 +521,20 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
     m_lines.erase(at, m_lines.begin() + last + 1);
     m_lines.insert(m_lines.begin() + first, std::make_move_iterator(incoming.begin()),
                    std::make_move_iterator(incoming.end()));
-    const int renumberTo = static_cast<int>(incoming.size()) == last - first + 1
-                               ? first + static_cast<int>(incoming.size())
-                               : GetLineCount();
-    for (int i = first; i < renumberTo; ++i)
+    const int after = first + static_cast<int>(incoming.size());
+    for (int i = first; i < after; ++i)
         m_lines[static_cast<std::size_t>(i)]->m_nIndex = i;
+    // Typing that keeps the paragraph's height and line count moves nothing and touches only the
+    // paragraph's lines: the list's work stays the same however long the page is. Otherwise the
+    // lines after it move and take their new places in one pass.
+    const bool renumber = static_cast<int>(incoming.size()) != last - first + 1;
+    if (shift != 0 || renumber)
+        for (int i = after; i < GetLineCount(); ++i) {
+            CLayoutLine& line = *m_lines[static_cast<std::size_t>(i)];
+            line.m_y += shift;
+            line.m_nCreationY += shift;
+            line.m_nIndex = i;
+        }
     if (m_bElementIndex)
         for (std::size_t i = 0; i < incoming.size(); ++i)
             IndexLine(m_lines[static_cast<std::size_t>(first) + i].get());
@@ -577,7 +585,9 @@ std::unique_ptr<CLayoutBox> CLineList::NewBox(CHtmlNode* element, int start, int
 void CLineList::RemoveAll()
 {
     ++m_nGeneration;
-    ForgetElementIndex();
+    // An empty list's index is complete; the lines laid out from here on are added as they close.
+    m_elementLines.clear();
+    m_bElementIndex = true;
     for (auto& line : m_lines) {
         if (!line) continue;
         line->Recycle(m_spareBoxes);
@@ -589,6 +599,7 @@ void CLineList::RemoveAll()
     m_nTallestAdvance = 0;
     m_nTallestReach = 0;
     m_bTagIndents = false;
+    m_bTagCentres = false;
 }
 
 int CLineList::Reach(const CLayoutLine& line)
@@ -600,8 +611,9 @@ int CLineList::FirstLineReaching(int y) const
 {
     // Lines stand in the order of their tops; none reaches further down than the tallest reach.
     const int from = y - m_nTallestReach;
-    const auto it = std::partition_point(m_lines.begin(), m_lines.end(),
-                                         [from](const std::unique_ptr<CLayoutLine>& line) { return line->GetTop() < from; });
+    const auto it =
+        std::partition_point(m_lines.begin(), m_lines.end(),
+                             [from](const std::unique_ptr<CLayoutLine>& line) { return line->GetTop() < from; });
     return static_cast<int>(it - m_lines.begin());
 }
 

@@ -135,6 +135,10 @@ public:
     int m_nSpacingBelow = 0;
     // The open descriptions (tags of a definition list) that indented the flow when the line began.
     int m_nDescriptionIndents = 0;
+    // The definition lists open when the line began, each with whether a description of it
+    // indents (null: none open). Tags close the open line before they change these, so they hold
+    // all through the line; lines between the same tags share one record.
+    std::shared_ptr<const std::vector<bool>> m_pDefinitionLists;
 
 private:
     friend class CLineList;
@@ -296,14 +300,18 @@ public:
     // The most any line's height or tallest box reaches below its top.
     int m_nTallestReach = 0;
     // Lines were indented or centred by tags (leaves, not containers: definition lists, centre):
-    // a relayout of one container cannot know that from its ancestors and lays out the whole
-    // flow instead.
+    // a relayout of one container cannot know that from its ancestors; it reads what the tags
+    // opened from the lines around it.
     bool m_bTagIndents = false;
+    // A "center" tag centred lines: the alignment it leaves behind depends on the paragraphs it
+    // crossed, which no line records.
+    bool m_bTagCentres = false;
 
 private:
     // The first and last line that show an element. A keystroke on a long page asks where the
-    // caret's element and the changed paragraph are shown: the answers come from this index, built
-    // once after a layout and kept by the splices of a relayout, not from a walk over every line.
+    // caret's element and the changed paragraph are shown: the answers come from this index, not
+    // from a walk over every line. A layout fills it line by line as it closes them (from an empty
+    // list), the splices of a relayout keep it, and a list that has none builds it when first asked.
     struct ElementLines
     {
         CLayoutLine* first;

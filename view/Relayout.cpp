@@ -28,14 +28,6 @@ struct LineRange
     int first = -1, last = -1;
 };
 
-// Whether the box's element closes its line itself (what follows it always starts a new line).
-bool ClosesItsLine(const CLayoutBox* box)
-{
-    const CHtmlNode* e = box ? box->GetElement() : nullptr;
-    return e &&
-           (e->IsType(ParaBrk) || e->IsType(LineBrk) || e->IsType(EOD) || (e->IsType(HorRule) && !e->IsType(Border)));
-}
-
 // Nodes laid out again together: one container, or a run of siblings an edit made out of one
 // (a paragraph split in two).
 using NodeRun = std::vector<CHtmlNode*>;
@@ -49,8 +41,9 @@ bool InsideRun(const CHtmlNode* node, const NodeRun& run)
 
 // The lines that show anything of the run. They can be laid out on their own when they show
 // nothing else, the line before them was closed for good (not broken because the run's first
-// word did not fit: a shorter word might fit there now) and the run closes its last line itself
-// (else what follows might join that line).
+// word did not fit: a shorter word might fit there now) and so was their last line (not broken
+// because what follows did not fit on it). Whether the run closes its last line itself shows
+// only when it is laid out again: what follows might join a line it leaves open.
 LineRange LinesOf(const CLineList& list, const NodeRun& run, bool& selfContained)
 {
     LineRange range;
@@ -64,7 +57,7 @@ LineRange LinesOf(const CLineList& list, const NodeRun& run, bool& selfContained
     selfContained = range.first >= 0;
     if (!selfContained) return range;
     if (range.first > 0 && lines[static_cast<std::size_t>(range.first - 1)]->m_bSoftBreak) selfContained = false;
-    if (!ClosesItsLine(lines[static_cast<std::size_t>(range.last)]->LastBox())) selfContained = false;
+    if (lines[static_cast<std::size_t>(range.last)]->m_bSoftBreak) selfContained = false;
     for (int i = range.first; i <= range.last && selfContained; ++i)
         for (const auto& box : lines[static_cast<std::size_t>(i)]->GetBoxes())
             if (!InsideRun(box->GetElement(), run)) {
@@ -131,27 +124,23 @@ Inherited InheritedFor(const CHtmlNode* container, const CLineList& list)
     return in;
 }
 
-// Whether a paragraph can be laid out again on its own on a page where tags kept as tags (a
-// definition list's descriptions, "center") indent or centre lines: it holds no such tag and no
-// block of its own, so the flow's indent and alignment are the same all through it, and its
-// first line tells them.
-bool LaysOutBetweenTags(const CHtmlNode* container)
+// The paragraph with an alignment of its own, at or below the run's nodes, that holds a box of
+// the line; null when the line's boxes take the alignment around the run. A line's alignment is
+// the flow's when it began: without such a paragraph that is the alignment the run starts with
+// (on a page where "center" tags set it, the one thing that tells it).
+const CHtmlNode* OwnAlignmentOnLine(const CLayoutLine& line, const NodeRun& run)
 {
-    if (!container->IsType(TextBlock)) return false;
-    std::vector<const CHtmlNode*> pending{container};
-    while (!pending.empty()) {
-        const CHtmlNode* node = pending.back();
-        pending.pop_back();
-        if (node->IsType(Element) && TagShapesFollowingLines(*static_cast<const CElement*>(node))) return false;
-        if (node->IsType(Composite)) {
-            if (node != container && (node->IsType(TextBlock) || node->IsType(GenericList) || node->IsType(BlockQuote) ||
-                                      node->IsType(ListItem)))
-                return false;
-            for (const CHtmlNode* child : static_cast<const CComposite*>(node)->GetChildren())
-                pending.push_back(child);
+    for (const auto& box : line.GetBoxes())
+        for (const CHtmlNode* n = box->GetElement(); n; n = n->GetParent()) {
+            if (n->IsType(TextBlock) && static_cast<const CTextBlock*>(n)->m_nAlignment != 0) return n;
+            if (std::find(run.begin(), run.end(), n) != run.end()) break;
         }
-    }
-    return true;
+    return nullptr;
+}
+
+bool HasOwnAlignment(const CHtmlNode* node)
+{
+    return node->IsType(TextBlock) && static_cast<const CTextBlock*>(node)->m_nAlignment != 0;
 }
 
 // Whether the node holds a tag kept as a tag that indents or centres the lines after it.
@@ -217,9 +206,18 @@ CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 bool FindOwnLines(const CLineList& list, const CHtmlNode* container, int& first, int& last)
 {
     bool selfContained = false;
-    const LineRange range = LinesOf(list, NodeRun{const_cast<CHtmlNode*>(container)}, selfContained);
+    const NodeRun run{const_cast<CHtmlNode*>(container)};
+    const LineRange range = LinesOf(list, run, selfContained);
     first = range.first;
     last = range.last;
+    // On a page whose tags align lines, the first line tells the alignment around the container
+    // unless a paragraph inside it set one of its own there; where "center" tags align them, the
+    // container's own tags would take an alignment along that no line records.
+    if (selfContained && list.m_bTagIndents) {
+        if (list.m_bTagCentres && HoldsShapingTag(container)) return false;
+        const CHtmlNode* own = OwnAlignmentOnLine(*list.GetLines()[static_cast<std::size_t>(first)], run);
+        if (own && own != container) return false;
+    }
     return selfContained;
 }
 
@@ -235,18 +233,16 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
         if (!IsRunParent(page, parent)) continue;
         const NodeRun blocks = SiblingsFromTo(ChildHolding(parent, from), ChildHolding(parent, to));
         if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
-        // A tag kept as a tag that indents or centres the lines after it shapes what follows
-        // the blocks (an edit that takes it away moves those lines), whether or not it indented
-        // anything yet. On a page with such tags, the first line's alignment stands for the
-        // tags' only when the first block has none of its own (what the edit puts first may
-        // have another).
-        if (std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
-        if (list.m_bTagIndents && (!std::all_of(blocks.begin(), blocks.end(), LaysOutBetweenTags) ||
-                                   static_cast<const CTextBlock*>(blocks.front())->m_nAlignment != 0))
-            return false;
+        // Where "center" tags align lines, the blocks' tags would take with them an alignment
+        // no line records.
+        if (list.m_bTagCentres && std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
         bool selfContained = false;
         const LineRange range = LinesOf(list, blocks, selfContained);
         if (!selfContained) continue;
+        // On a page with such tags, the first line's alignment stands for the tags' only when no
+        // block of the run gave it one of its own (what the edit puts first may have another).
+        if (list.m_bTagIndents && OwnAlignmentOnLine(*list.GetLines()[static_cast<std::size_t>(range.first)], blocks))
+            return false;
         run.parent = parent;
         run.before = blocks.front()->GetPrevSibling();
         run.after = blocks.back()->GetNextSibling();
@@ -270,46 +266,179 @@ bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& fir
     return !blocks.empty() && std::all_of(blocks.begin(), blocks.end(), IsRunBlock);
 }
 
-CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
-                                const CSplitLines* split)
-{
-    if (!changed || list.GetLineCount() == 0) return WholePage(page, list, canvas);
-    NodeRun run;
-    LineRange range;
-    if (split) {
-        // The lines are those the paragraph showed before the split: what the split took out of
-        // it still stands on them.
-        run = SiblingsFromTo(changed, split->runEnd);
-        if (run.empty() || split->first < 0 || split->last < split->first || split->last >= list.GetLineCount())
-            return WholePage(page, list, canvas);
-        range.first = split->first;
-        range.last = split->last;
-        // A tag the edit brought in that indents or centres the lines after it reaches beyond
-        // the blocks (the page may have had no such tag before).
-        for (const CHtmlNode* node : run)
-            if (HoldsShapingTag(node)) return WholePage(page, list, canvas);
-    } else {
-        CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
-        for (; container && container != &page; container = container->GetParent()) {
-            bool selfContained = false;
-            range = LinesOf(list, NodeRun{container}, selfContained);
-            if (selfContained) break;
-        }
-        if (!container || container == &page) return WholePage(page, list, canvas);
-        run = NodeRun{container};
-    }
-    if (list.m_bTagIndents) {
-        for (const CHtmlNode* node : run)
-            if (!LaysOutBetweenTags(node)) return WholePage(page, list, canvas);
-        // Only a first paragraph without an alignment of its own shows the alignment around it.
-        if (run.size() > 1 && static_cast<const CTextBlock*>(run.front())->m_nAlignment != 0)
-            return WholePage(page, list, canvas);
-    }
+namespace {
 
+// The nearest node beside a run, in the page's order, that the lines show, and the tags that
+// open or close definition lists and descriptions on the way there (nearest first): with what
+// the line of that node had open, they tell what is open where the run begins, or what the line
+// after it must begin with. Refused when a "center" tag stands in between or more nodes lie in
+// between than are worth a look.
+struct Beside
+{
+    enum Kind { Shown, PageEdge, Refused } kind = Refused;
+    const CHtmlNode* node = nullptr;
+    std::vector<CHtmlNode*> tags;
+};
+
+constexpr int kBesideLook = 256;
+
+// 1: found a shown node; 0: nothing in this subtree; -1: refused.
+int LookInto(const CLineList& list, CHtmlNode* node, bool forward, int& budget, Beside& beside)
+{
+    if (--budget < 0) return -1;
+    if (list.FindLineOfElementBox(node)) {
+        beside.kind = Beside::Shown;
+        beside.node = node;
+        return 1;
+    }
+    if (!node->IsType(Composite)) {
+        if (!node->IsType(Element) || !TagShapesFollowingLines(*static_cast<const CElement*>(node))) return 0;
+        if (TagCentresFollowingLines(*static_cast<const CElement*>(node))) return -1;
+        beside.tags.push_back(node);
+        return 0;
+    }
+    const auto& children = static_cast<const CComposite*>(node)->GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (const int found = LookInto(list, children[forward ? i : children.size() - 1 - i], forward, budget, beside))
+            return found;
+    return 0;
+}
+
+Beside ShownBeside(const CHTMLDoc& page, const CLineList& list, const CHtmlNode* node, bool forward)
+{
+    int budget = kBesideLook;
+    Beside beside;
+    for (const CHtmlNode* at = node; at != &page; at = at->GetParent()) {
+        const CComposite* parent = at->GetParent();
+        if (!parent) return Beside{};
+        const auto& siblings = parent->GetChildren();
+        const auto it = std::find(siblings.begin(), siblings.end(), at);
+        if (it == siblings.end()) return Beside{};
+        const std::size_t index = static_cast<std::size_t>(it - siblings.begin());
+        const std::size_t count = forward ? siblings.size() - index - 1 : index;
+        for (std::size_t k = 1; k <= count; ++k) {
+            const int found = LookInto(list, siblings[forward ? index + k : index - k], forward, budget, beside);
+            if (found > 0) return beside;
+            if (found < 0) return Beside{};
+        }
+    }
+    beside.kind = Beside::PageEdge;
+    return beside;
+}
+
+// What is open after the tags (in the page's order), from what was open before them: the tags
+// are laid out as a flow lays them out, into one that only measures.
+std::vector<bool> AfterTags(const std::vector<bool>& open, const std::vector<CHtmlNode*>& tags, CCanvas& canvas)
+{
+    if (tags.empty()) return open;
+    CMeasureFlow flow(0, 0, true, false, &canvas);
+    flow.StartInsideDefinitionLists(open);
+    for (CHtmlNode* tag : tags)
+        tag->Layout(flow);
+    return flow.GetDefinitionLists();
+}
+
+// The definition lists a line records as open.
+const std::vector<bool>& ListsOf(const CLayoutLine& line)
+{
+    static const std::vector<bool> none;
+    return line.m_pDefinitionLists ? *line.m_pDefinitionLists : none;
+}
+
+// The rectangle that looks different once the new lines take the old ones' place: from the
+// first pair of lines that differs to the last (counted from the end), or down to the lower of
+// the two page ends when what follows moves; empty when nothing differs. After an edit that
+// replaced blocks, the old lines may show elements that are gone (and whose place in memory a
+// new element took): all of their lines are painted anew.
+RECT ChangedRect(const std::vector<const CLayoutLine*>& oldRun, const std::vector<const CLayoutLine*>& newRun,
+                 bool split, int shift, int top, int contentHeight, int width)
+{
+    std::size_t head = 0;
+    while (!split && head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
+           oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
+        ++head;
+    std::size_t tail = 0;
+    while (!split && tail < oldRun.size() - head && tail < newRun.size() - head &&
+           oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
+           oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
+        ++tail;
+    if (head >= newRun.size() && head >= oldRun.size()) return RECT{};
+    const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
+    const std::size_t lastOld = oldRun.size() - tail;
+    const int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
+    int changedBottom = std::max(
+        lastNew > head
+            ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
+            : changedTop,
+        lastOld > head
+            ? RunBottom({oldRun.begin() + static_cast<long>(head), oldRun.begin() + static_cast<long>(lastOld)})
+            : changedTop);
+    int left = 0;
+    if (shift != 0)
+        // What follows moved: everything from the change down to the lower of the two page ends.
+        changedBottom = std::max(contentHeight, contentHeight + shift);
+    else if (lastNew == head + 1 && lastOld == head + 1 && newRun[head]->m_nAlignment <= 1 &&
+             newRun[head]->m_nHeight == oldRun[head]->m_nHeight)
+        // One left-aligned line of the same height: from the first box that differs.
+        left = newRun[head]->FirstDifferentX(*oldRun[head]);
+    return RECT{left, changedTop, width, changedBottom};
+}
+
+// Lays the run out again in place of the lines [range.first, range.last] and splices the new
+// lines in; false, with nothing changed, when the run cannot be laid out on its own after all.
+bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const NodeRun& run, LineRange range, bool split,
+               CRelayoutResult& result)
+{
     const auto& lines = list.GetLines();
     const CLayoutLine& firstOld = *lines[static_cast<std::size_t>(range.first)];
     const CLayoutLine& lastOld = *lines[static_cast<std::size_t>(range.last)];
     CFloatMargins& margins = list.GetMargins();
+
+    Inherited in = InheritedFor(run.front(), list);
+    // The definition lists open where the run begins.
+    std::vector<bool> definitionLists;
+    const bool holdsTags = std::any_of(run.begin(), run.end(), HoldsShapingTag);
+    // A run whose tags open and close them, or that took the place of blocks (whose tags went
+    // with them), starts with what the line before it had and must leave what the line after it
+    // began with: a tag an edit took away or brought in reaches beyond the run when it changes
+    // that. The lines around the run show elements the edit left as they were.
+    const bool byNeighbours = holdsTags || (split && !list.m_bTagCentres);
+    if (byNeighbours) {
+        // The alignment a "center" tag leaves behind no line records: on a page with such tags a
+        // run holding tags is not laid out alone (nor one that replaced blocks holding some: the
+        // edit's start refused those).
+        if (list.m_bTagCentres) return false;
+        Beside before = ShownBeside(page, list, run.front(), false);
+        if (before.kind == Beside::Refused) return false;
+        std::vector<bool> open;
+        if (before.kind == Beside::Shown) {
+            const CLayoutLine* line = list.FindLastLineOfElementBox(before.node);
+            if (!line || list.IndexOf(line) != range.first - 1) return false;
+            open = ListsOf(*line);
+        } else if (range.first != 0)
+            return false;
+        std::reverse(before.tags.begin(), before.tags.end());
+        definitionLists = AfterTags(open, before.tags, canvas);
+    } else {
+        // Nothing in the run opens or closes one: its first line tells what is open all through it.
+        definitionLists = ListsOf(firstOld);
+    }
+    if (!byNeighbours && list.m_bTagIndents) {
+        if (split) {
+            // The old lines showed the paragraph the run was made of, with the same alignment as
+            // the run's first paragraph: without one of its own, the first line shows the tags'.
+            if (!HasOwnAlignment(run.front()))
+                in.alignment = firstOld.m_nAlignment;
+            else if (run.size() > 1)
+                return false;
+        } else if (const CHtmlNode* own = OwnAlignmentOnLine(firstOld, run); !own)
+            in.alignment = firstOld.m_nAlignment;
+        else if (own != run.front())
+            return false; // the alignment around the run is nowhere to be read
+    }
+    const int open = static_cast<int>(std::count(definitionLists.begin(), definitionLists.end(), true));
+    in.level += open;
+    in.indent += open * CLayoutContext::kDescriptionIndent;
 
     // The range is laid out beside the floats placed above it; its own floats are made anew.
     CLineList fresh;
@@ -323,26 +452,34 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         for (const auto& f : *floats)
             intrudes = intrudes || f->Bottom() > rangeTop;
 
-    Inherited in = InheritedFor(run.front(), list);
-    const int descriptions = list.m_bTagIndents ? firstOld.m_nDescriptionIndents : 0;
-    if (list.m_bTagIndents) {
-        // The tags before the paragraph set the indent and alignment its lines began with.
-        in.level += descriptions;
-        in.indent += descriptions * CLayoutContext::kDescriptionIndent;
-        if (static_cast<const CTextBlock*>(run.front())->m_nAlignment == 0) in.alignment = firstOld.m_nAlignment;
-    }
     fresh.m_yOrigin = list.m_yOrigin;
+    bool openAtEnd = false;
+    std::vector<bool> listsAfter;
     {
         CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
                        false, &canvas);
-        if (descriptions > 0) flow.StartInsideDescriptions(descriptions);
+        if (!definitionLists.empty()) flow.StartInsideDefinitionLists(definitionLists);
         for (CHtmlNode* node : run)
             node->Layout(flow);
+        openAtEnd = flow.HasOpenLine();
+        listsAfter = flow.GetDefinitionLists();
         flow.Finish();
     }
     fresh.m_yOrigin = list.m_yOrigin;
-    // An edit that took away what closed the last line lets the following content join it.
-    if (!ClosesItsLine(fresh.LastLine() ? fresh.LastLine()->LastBox() : nullptr)) return WholePage(page, list, canvas);
+    // A run that leaves its last line open (an edit took away what closed it, or it never
+    // closed it itself) lets the following content join that line.
+    if (openAtEnd || fresh.m_bTagCentres) return false;
+    if (byNeighbours) {
+        const Beside after = ShownBeside(page, list, run.back(), true);
+        if (after.kind == Beside::Refused) return false;
+        if (after.kind == Beside::Shown) {
+            const CLayoutLine* line = list.FindLineOfElementBox(after.node);
+            if (!line || list.IndexOf(line) != range.last + 1 ||
+                ListsOf(*line) != AfterTags(listsAfter, after.tags, canvas))
+                return false;
+        } else if (range.last + 1 != list.GetLineCount())
+            return false;
+    }
 
     std::vector<const CLayoutLine*> oldRun, newRun;
     for (int i = range.first; i <= range.last; ++i)
@@ -357,60 +494,54 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
     const int shift = newNext - oldNext;
 
     // Floats of the range that reach below it, or a float from above that reaches into a range
-    // whose height changed, move the lines that follow against their floats: the whole page is
-    // laid out again.
+    // whose height changed, move the lines that follow against their floats.
     for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()})
         for (const auto& f : *floats)
-            if (f->placementY >= firstOld.m_y && f->placementY <= lastOld.m_y && f->Bottom() > oldNext)
-                return WholePage(page, list, canvas);
+            if (f->placementY >= firstOld.m_y && f->placementY <= lastOld.m_y && f->Bottom() > oldNext) return false;
     for (const auto* floats : {&fresh.GetMargins().GetLeftFloats(), &fresh.GetMargins().GetRightFloats()})
         for (const auto& f : *floats)
-            if (!placedAbove(*f) && f->Bottom() > newNext) return WholePage(page, list, canvas);
-    if (intrudes && shift != 0) return WholePage(page, list, canvas);
+            if (!placedAbove(*f) && f->Bottom() > newNext) return false;
+    if (intrudes && shift != 0) return false;
 
-    // The first and last pairs of lines that differ, from the start and from the end. After an
-    // edit that replaced blocks, the old lines may show elements that are gone (and whose place
-    // in memory a new element took): all of their lines are painted anew.
-    std::size_t head = 0;
-    while (!split && head < oldRun.size() && head < newRun.size() && oldRun[head]->SameBoxes(*newRun[head]) &&
-           oldRun[head]->m_nHeight == newRun[head]->m_nHeight)
-        ++head;
-    std::size_t tail = 0;
-    while (!split && tail < oldRun.size() - head && tail < newRun.size() - head &&
-           oldRun[oldRun.size() - 1 - tail]->m_nHeight == newRun[newRun.size() - 1 - tail]->m_nHeight && shift == 0 &&
-           oldRun[oldRun.size() - 1 - tail]->SameBoxes(*newRun[newRun.size() - 1 - tail]))
-        ++tail;
-
-    CRelayoutResult result;
+    result = CRelayoutResult();
     result.m_nShift = shift;
     result.m_nFirstLine = range.first;
     result.m_nLineCount = static_cast<int>(newRun.size());
-    const int width = margins.m_nRightEdge;
-    if (head < newRun.size() || head < oldRun.size()) {
-        const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
-        const std::size_t lastOld = oldRun.size() - tail;
-        int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
-        int changedBottom = std::max(
-            lastNew > head
-                ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
-                : changedTop,
-            lastOld > head
-                ? RunBottom({oldRun.begin() + static_cast<long>(head), oldRun.begin() + static_cast<long>(lastOld)})
-                : changedTop);
-        int left = 0;
-        if (shift != 0)
-            // What follows moved: everything from the change down to the lower of the two page ends.
-            changedBottom = std::max(list.m_nContentHeight, list.m_nContentHeight + shift);
-        else if (lastNew == head + 1 && lastOld == head + 1 && newRun[head]->m_nAlignment <= 1 &&
-                 newRun[head]->m_nHeight == oldRun[head]->m_nHeight)
-            // One left-aligned line of the same height: from the first box that differs.
-            left = newRun[head]->FirstDifferentX(*oldRun[head]);
-        result.m_changed = RECT{left, changedTop, width, changedBottom};
-    }
+    result.m_changed = ChangedRect(oldRun, newRun, split, shift, top, list.m_nContentHeight, margins.m_nRightEdge);
 
     margins.RemoveFloatsPlacedIn(firstOld.m_y, lastOld.m_y);
     margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
     margins.AddFloatsFrom(fresh.GetMargins(), [&](const CFloatMargins::Float& f) { return !placedAbove(f); });
+    list.m_bTagIndents = list.m_bTagIndents || fresh.m_bTagIndents;
+    list.m_bTagCentres = list.m_bTagCentres || fresh.m_bTagCentres;
     list.SpliceLines(range.first, range.last, fresh, shift);
-    return result;
+    return true;
+}
+
+} // namespace
+
+CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
+                                const CSplitLines* split)
+{
+    if (!changed || list.GetLineCount() == 0) return WholePage(page, list, canvas);
+    CRelayoutResult result;
+    if (split) {
+        // The lines are those the paragraph showed before the split: what the split took out of
+        // it still stands on them.
+        const NodeRun run = SiblingsFromTo(changed, split->runEnd);
+        if (run.empty() || split->first < 0 || split->last < split->first || split->last >= list.GetLineCount())
+            return WholePage(page, list, canvas);
+        if (SpliceRun(page, list, canvas, run, LineRange{split->first, split->last}, true, result)) return result;
+        return WholePage(page, list, canvas);
+    }
+    // The smallest container around the change that can be laid out on its own, else the next
+    // larger one.
+    for (CHtmlNode* container = changed->IsType(Composite) ? changed : changed->GetParent();
+         container && container != &page; container = container->GetParent()) {
+        bool selfContained = false;
+        const NodeRun run{container};
+        const LineRange range = LinesOf(list, run, selfContained);
+        if (selfContained && SpliceRun(page, list, canvas, run, range, false, result)) return result;
+    }
+    return WholePage(page, list, canvas);
 }

@@ -39,8 +39,10 @@ struct CSplitLines
 };
 
 // Lays out again the lines of the smallest container around `changed` whose lines show nothing
-// else, at the list's width, and splices them in. With `split` the siblings from `changed` to
-// its run end take the place of the lines the split paragraph showed instead.
+// else and that can be laid out on its own (it closes its last line, and what tags kept as tags
+// open around it is known from the lines before and after it), at the list's width, and splices
+// them in. With `split` the siblings from `changed` to its run end take the place of the lines
+// the split paragraph showed instead.
 CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
                                 const CSplitLines* split = nullptr);
 

@@ -1,13 +1,16 @@
 // The page view while the user works: one character typed into a 100 KB page (relayout of the
 // changed lines and their repaint into the backing store; the budget is 5 ms), the same into real
-// documentation pages of about 60 KB, 600 KB and 6 MB (a keystroke must not cost in proportion to
-// the page), the window resized on those pages, and a 1 MB page scrolled by a screen (the backing
-// store's move and the band it uncovers; the budget is 16 ms).
+// documentation pages of about 60 KB, 600 KB and 6 MB and into a manual page with definition
+// lists repeated to those sizes (a keystroke must not cost in proportion to the page), the first
+// keystroke after opening each, the window resized on those pages, and a 1 MB page scrolled by a
+// screen (the backing store's move and the band it uncovers; the budget is 16 ms).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,28 +93,62 @@ std::string RealPageOf(benchmark::State& state)
     return bytes;
 }
 
-// The caret in the middle of the first longer run of words in sight.
-bool ClickIntoWords(CPageView& view)
+// The middle of the first longer run of words in sight, in client coordinates; false when there
+// is none.
+bool FindWordsInSight(CPageView& view, POINT& client)
 {
     for (const auto& line : view.GetLines().GetLines())
         for (const auto& box : line->GetBoxes())
             if (box->GetElement() && box->GetElement()->IsType(ElementType::TString) && box->m_nWidth > 60 &&
                 box->GetTop() > view.GetScrollPos().y + 100) {
-                const POINT c = view.PageToClient(POINT{box->m_x + box->m_nWidth / 2, box->GetTop() + 2});
-                view.OnLButtonDown(c.x, c.y, false);
-                view.OnLButtonUp(c.x, c.y);
-                view.Update();
+                client = view.PageToClient(POINT{box->m_x + box->m_nWidth / 2, box->GetTop() + 2});
                 return true;
             }
     return false;
 }
 
-// A key typed into the middle of a real page: a letter (0) or Enter, splitting the paragraph (1);
-// Backspace takes it away again untimed.
-void TypeIntoRealPage(benchmark::State& state, int key)
+void Click(CPageView& view, POINT client)
+{
+    view.OnLButtonDown(client.x, client.y, false);
+    view.OnLButtonUp(client.x, client.y);
+    view.Update();
+}
+
+// The caret in the middle of the first longer run of words in sight.
+bool ClickIntoWords(CPageView& view)
+{
+    POINT client;
+    if (!FindWordsInSight(view, client)) return false;
+    Click(view, client);
+    return true;
+}
+
+// A manual page whose definition lists the page keeps as tags, with its body repeated as many
+// times as the benchmark's argument says (TW_BENCH_REPEATED names another page); empty (and the
+// run skipped) when it is not installed.
+std::string RepeatedPageOf(benchmark::State& state)
+{
+    const char* path = std::getenv("TW_BENCH_REPEATED") ? std::getenv("TW_BENCH_REPEATED")
+                                                        : "/usr/share/doc/valgrind/html/cg-manual.html";
+    const std::string page = ReadPage(path);
+    const std::size_t open = page.find("<body");
+    const std::size_t start = open == std::string::npos ? std::string::npos : page.find('>', open);
+    const std::size_t end = page.rfind("</body>");
+    if (start == std::string::npos || end == std::string::npos || end <= start) {
+        state.SkipWithError("page not installed");
+        return {};
+    }
+    std::string bytes = page.substr(0, start + 1);
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        bytes.append(page, start + 1, end - start - 1);
+    return bytes + page.substr(end);
+}
+
+// A key typed into the middle of a page: a letter or Enter, splitting the paragraph; Backspace
+// takes it away again untimed.
+void TypeIntoPage(benchmark::State& state, const std::string& bytes, int key)
 {
     PinFonts();
-    const std::string bytes = RealPageOf(state);
     if (bytes.empty()) return;
     CPageView view;
     view.Resize(1024, 768);
@@ -137,23 +174,77 @@ void TypeIntoRealPage(benchmark::State& state, int key)
 
 void BM_TypeIntoRealPage(benchmark::State& state)
 {
-    TypeIntoRealPage(state, 'x');
+    TypeIntoPage(state, RealPageOf(state), 'x');
 }
 BENCHMARK(BM_TypeIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_EnterIntoRealPage(benchmark::State& state)
 {
-    TypeIntoRealPage(state, 13);
+    TypeIntoPage(state, RealPageOf(state), 13);
 }
 BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_TypeIntoRepeatedPage(benchmark::State& state)
+{
+    TypeIntoPage(state, RepeatedPageOf(state), 'x');
+}
+BENCHMARK(BM_TypeIntoRepeatedPage)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoRepeatedPage(benchmark::State& state)
+{
+    TypeIntoPage(state, RepeatedPageOf(state), 13);
+}
+BENCHMARK(BM_EnterIntoRepeatedPage)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The first click and key typed after a page was opened: whatever the view builds on the first
+// edit rather than with the layout is paid here. Opening is untimed.
+void FirstKeystroke(benchmark::State& state, const std::string& bytes)
+{
+    PinFonts();
+    if (bytes.empty()) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<CPageView>();
+        view->Resize(1024, 768);
+        view->LoadBuffer(bytes);
+        view->ScrollTo(0, view->GetScrollSize().cy / 2);
+        view->SetFocus(true);
+        view->Update();
+        POINT client;
+        if (!FindWordsInSight(*view, client)) {
+            state.SkipWithError("no words in sight");
+            return;
+        }
+        state.ResumeTiming();
+        Click(*view, client);
+        view->OnChar('x');
+        benchmark::DoNotOptimize(view->Update());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+}
+
+void BM_FirstKeystrokeRealPage(benchmark::State& state)
+{
+    FirstKeystroke(state, RealPageOf(state));
+}
+BENCHMARK(BM_FirstKeystrokeRealPage)->DenseRange(0, 2)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_FirstKeystrokeRepeatedPage(benchmark::State& state)
+{
+    FirstKeystroke(state, RepeatedPageOf(state));
+}
+BENCHMARK(BM_FirstKeystrokeRepeatedPage)->Arg(1)->Arg(10)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Two paragraphs next to each other in sight, each starting with a run of words: the edits that
 // join, paste into or format them find their places there.
 struct ParagraphPair
 {
-    CTString* firstRun = nullptr;  // the longest run of the first paragraph
+    CTString* firstRun = nullptr;    // the longest run of the first paragraph
     CHtmlNode* firstBreak = nullptr; // the first paragraph's closing break
-    CTString* secondRun = nullptr; // the second paragraph's first child
+    CTString* secondRun = nullptr;   // the second paragraph's first child
 };
 
 ParagraphPair FindParagraphPair(CPageView& view)
@@ -237,7 +328,9 @@ void EditRealPage(benchmark::State& state, Edit edit)
         case Edit::DeleteJoin: view.DeleteForward(); break;
         case Edit::BackspaceJoin: view.OnChar(8); break;
         case Edit::PasteLine: view.InsertPlainText("one pasted line of words"); break;
-        case Edit::PasteParagraphs: view.InsertHtml("<p>first pasted</p><p>second pasted</p><p>third pasted</p>"); break;
+        case Edit::PasteParagraphs:
+            view.InsertHtml("<p>first pasted</p><p>second pasted</p><p>third pasted</p>");
+            break;
         case Edit::BoldWord:
         case Edit::BoldAcross: ToggleCharStyle(view, 0); break;
         }

@@ -221,14 +221,20 @@ TEST(FidelityView, DescriptionsAreIndentedAndTermsBeginTheirOwnLines)
             EXPECT_GT(line, previousLine) << word;
             previousLine = line;
         }
-        // An edit lays the whole page out again: one paragraph's ancestors do not say how far
-        // the tags before it indent it.
+        // One paragraph's ancestors do not say how far the tags before it indent it: an edit of
+        // the first words, which stands among such tags, still leaves the lines a full layout makes.
         EXPECT_TRUE(laid.list.m_bTagIndents || std::string(c.html).find("dd") == std::string::npos);
         if (laid.list.m_bTagIndents) {
-            const CHtmlNode* first = laid.list.GetLines().front()->GetBoxes().front()->GetElement();
-            const CRelayoutResult result =
-                RelayoutElement(laid.page, laid.list, laid.canvas, const_cast<CHtmlNode*>(first));
-            EXPECT_TRUE(result.m_bWholePage);
+            CTString* run = nullptr;
+            for (const auto& box : laid.list.GetLines().front()->GetBoxes())
+                if (!run && box->GetElement()->IsType(ElementType::TString))
+                    run = static_cast<CTString*>(box->GetElement());
+            ASSERT_NE(run, nullptr);
+            run->SetText(std::string(run->GetText()).append(" grows into several words").c_str());
+            RelayoutElement(laid.page, laid.list, laid.canvas, run);
+            CLineList full;
+            LayoutInto(laid.page, full, laid.canvas, 400);
+            EXPECT_EQ(DumpLineList(laid.list), DumpLineList(full));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "elements/Page.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tools/layout-dump/LayoutDump.h"
 #include "view/ElementLayout.h"
 #include "view/LineList.h"
@@ -64,13 +65,18 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
          "centred words that wrap over more than one line of the page", true, false},
         {"<dl><dt>term<dd><p>described</p><p>more</p></dl><p>after</p>", "described",
          "described in words that wrap over more than one line", true, false},
-        {"<dl><dd><dl><dd><p>deeper <span>x</span> still</p></dl></dl><p>after</p>", "deeper",
-         "deeper and wider words", true, false},
+        {"<dl><dd><dl><dd><p>deeper <span>x</span> still</p></dl></dl><p>after</p>", "deeper", "deeper and wider words",
+         true, false},
         {"<center><p align=left>left words</p></center><p>after</p>", "left", "left wordz", false, false},
         // Text right after such a tag stands in no paragraph of its own; a paragraph that holds
-        // such a tag changes the lines after it: the whole page.
-        {"<dl><dt>term<dd>description words</dl><p>after</p>", "description", "description wordz", false, true},
-        {"<p>before<dd>inside</p><p>after</p>", "before", "befores", false, true},
+        // such a tag starts with what the line before it had open and leaves what the line after
+        // it began with.
+        {"<dl><dt>term<dd>description words</dl><p>after</p>", "description", "description wordz", false, false},
+        {"<p>before<dd>inside</p><p>after</p>", "before", "befores", false, false},
+        {"<p>first</p><p>before<dd>inside words</p><p>after</p>", "inside", "inside words that wrap over more lines",
+         true, false},
+        // With "center" tags on the page, what the tags leave behind is not recorded: the whole page.
+        {"<center><p>a</p></center><p>before<dd>inside</p><p>after</p>", "before", "befores", false, true},
         {"<p align=right>right words</p><p>x</p>", "right", "right wordsss", false, false},
         // A float from above that reaches into the range narrows its lines; while the range keeps its
         // height the lines below stay as they are.
@@ -129,14 +135,167 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
                 << i;
         EXPECT_LT(count, list.GetLineCount());
 
-        // The changed rectangle starts at the changed line; without a move it ends with it.
-        const CLayoutLine& changedLine = *list.GetLines()[static_cast<std::size_t>(first)];
+        // The changed rectangle starts in the range; without a move it ends with it.
+        const CLayoutLine& firstLine = *list.GetLines()[static_cast<std::size_t>(first)];
+        const CLayoutLine& lastLine = *list.GetLines()[static_cast<std::size_t>(first + count - 1)];
         ASSERT_FALSE(IsRectEmpty(result.m_changed));
-        EXPECT_GE(result.m_changed.top, changedLine.m_y);
+        EXPECT_GE(result.m_changed.top, firstLine.m_y);
         if (!c.moves)
-            EXPECT_LE(result.m_changed.bottom, changedLine.m_y + changedLine.GetAdvance());
+            EXPECT_LE(result.m_changed.bottom, lastLine.m_y + lastLine.GetAdvance());
         else
             EXPECT_GE(result.m_changed.bottom, std::max(oldHeight, list.m_nContentHeight));
+    }
+}
+
+// The text runs of a page in the page's order.
+void CollectRuns(CHtmlNode* node, std::vector<CTString*>& runs)
+{
+    if (node->IsType(ElementType::TString)) runs.push_back(static_cast<CTString*>(node));
+    if (!node->IsType(ElementType::Composite)) return;
+    for (CHtmlNode* child : static_cast<CComposite*>(node)->GetChildren())
+        CollectRuns(child, runs);
+}
+
+// What a line keeps for the relayouts after this one beside its boxes: where its flow began,
+// its alignment and the definition lists open there; and the index's first and last line of
+// each element its boxes show.
+std::string DumpLineState(const CLineList& list)
+{
+    std::string out;
+    for (const auto& line : list.GetLines()) {
+        out += "y0=" + std::to_string(line->m_nCreationY) + " align=" + std::to_string(line->m_nAlignment) +
+               " dd=" + std::to_string(line->m_nDescriptionIndents) + " lists=";
+        if (line->m_pDefinitionLists)
+            for (const bool open : *line->m_pDefinitionLists)
+                out += open ? '1' : '0';
+        for (const auto& box : line->GetBoxes()) {
+            const CLayoutLine* first = list.FindLineOfElementBox(box->GetElement());
+            const CLayoutLine* last = list.FindLastLineOfElementBox(box->GetElement());
+            out += " " + std::to_string(first ? list.IndexOf(first) : -1) + "-" +
+                   std::to_string(last ? list.IndexOf(last) : -1);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// Every text run of pages whose tags indent or centre lines (a definition list's, "center"),
+// with lists, quotes and the page's end: made longer (wrapping), then another run made shorter
+// on the same lines. After each the lines, what they keep for later relayouts and the floats
+// equal a full layout of the same text; on the pages marked so, no edit lays out the whole page.
+TEST(LayoutRelayout, RetypedRunsOnTagShapedPagesEqualAFullLayout)
+{
+    struct Page
+    {
+        const char* html;
+        bool spliced; // every edit lays out only the lines around it
+    } pages[] = {
+        // Terms and descriptions, with and without paragraphs, then lines after the list.
+        {"<dl><dt>term one<dd><p>described in a paragraph</p><dt>term two<dd>loose description words</dl>"
+         "<p>after the list</p><ul><li>item one<li>item two words</ul><p>end words</p>",
+         true},
+        // Lists, list items and quotes inside a description.
+        {"<p>before</p><dl><dt>options<dd><ul><li>point one words<li>point <b>two</b> words</ul>"
+         "<blockquote><p>quoted words</p></blockquote><ol><li><p>numbered paragraph</p></ol></dl><p>tail words</p>",
+         true},
+        // Lists nested in descriptions nested in lists; text loose after a closed inner list.
+        {"<dl><dd><dl><dt>inner term<dd>inner words</dl>outer words<dt>next term</dl><p>after</p>"
+         "<dl><dd><p>second list</p></dl>",
+         true},
+        // Descriptions that run to the page's end.
+        {"<p>first</p><dl><dt>last term<dd>words at the very end", true},
+        {"<p>first</p><dl><dd><ul><li>an item at the very end</ul>", true},
+        // Centred content: the paragraphs and lists between the tags are laid out alone, what holds
+        // a "center" tag is laid out with the page.
+        {"<center><p>centred paragraph</p>loose centred words<ul><li>centred item</ul></center><p>after centre</p>"
+         "<ul><li><p align=left>left item</p><p>plain item</p></ul>",
+         false},
+        {"<center><ul><li><p align=right>right words</p><p>more words</p></ul></center><dl><dd>indented</dl>", false},
+    };
+    CCanvas canvas;
+    const int width = 160;
+    const char* longer = " with words enough to wrap onto another line of the page";
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.html);
+        CHTMLDoc probe;
+        ASSERT_TRUE(probe.LoadBuffer(page.html));
+        std::vector<CTString*> probeRuns;
+        CollectRuns(&probe, probeRuns);
+        const std::size_t count = probeRuns.size();
+        ASSERT_GE(count, 2u);
+        int splices = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            CHTMLDoc edited, full;
+            ASSERT_TRUE(edited.LoadBuffer(page.html));
+            ASSERT_TRUE(full.LoadBuffer(page.html));
+            std::vector<CTString*> runs, fullRuns;
+            CollectRuns(&edited, runs);
+            CollectRuns(&full, fullRuns);
+            CLineList list;
+            LayoutInto(edited, list, canvas, width);
+            const std::size_t other = (k + 1) % count;
+            const struct
+            {
+                std::size_t run;
+                std::string text;
+            } edits[] = {{k, std::string(runs[k]->GetText()) + longer}, {other, "x"}};
+            for (const auto& edit : edits) {
+                SCOPED_TRACE("run " + std::to_string(edit.run) + " \"" + std::string(runs[edit.run]->GetText()) +
+                             "\" -> \"" + edit.text + "\"");
+                runs[edit.run]->SetText(edit.text.c_str());
+                fullRuns[edit.run]->SetText(edit.text.c_str());
+                const CRelayoutResult result = RelayoutElement(edited, list, canvas, runs[edit.run]);
+                CLineList fresh;
+                LayoutInto(full, fresh, canvas, width);
+                ASSERT_EQ(DumpLineList(list), DumpLineList(fresh));
+                ASSERT_EQ(DumpLineState(list), DumpLineState(fresh));
+                EXPECT_EQ(DumpFloats(list.GetMargins()), DumpFloats(fresh.GetMargins()));
+                EXPECT_EQ(list.m_bTagIndents, fresh.m_bTagIndents);
+                if (page.spliced) {
+                    EXPECT_FALSE(result.m_bWholePage);
+                }
+                splices += result.m_bWholePage ? 0 : 1;
+            }
+        }
+        // Even with "center" tags, what stands between them is laid out alone.
+        EXPECT_GT(splices, 0);
+    }
+}
+
+// Manual pages whose definition lists stand as tags, with lists, code and tables: every text run
+// the page's lines show grown by a few words and put back. After each edit the lines and what
+// they keep equal a full layout, and no edit lays out the whole page.
+TEST(LayoutRelayout, RetypingEveryRunOfRealPagesEqualsAFullLayout)
+{
+    for (const char* name : {"corpus/python3.11--html--library--tkinter.font.html"}) {
+        SCOPED_TRACE(name);
+        CHTMLDoc page;
+        ASSERT_TRUE(page.LoadFile(FixturePath(name)));
+        CCanvas canvas;
+        CLineList list;
+        const int width = 700;
+        LayoutInto(page, list, canvas, width);
+        ASSERT_TRUE(list.m_bTagIndents);
+        std::vector<CTString*> runs;
+        CollectRuns(&page, runs);
+        int edited = 0, whole = 0;
+        for (CTString* run : runs) {
+            int first = -1, last = -1;
+            // A table cell's runs stand on the cell's own lines.
+            if (!list.FindLinesInside(run, first, last)) continue;
+            const std::string text(run->GetText());
+            for (const std::string& now : {text + " grows by a few words", text}) {
+                run->SetText(now.c_str());
+                whole += RelayoutElement(page, list, canvas, run).m_bWholePage ? 1 : 0;
+                ++edited;
+                CLineList full;
+                LayoutInto(page, full, canvas, width);
+                ASSERT_EQ(DumpLineList(list), DumpLineList(full)) << text;
+                ASSERT_EQ(DumpLineState(list), DumpLineState(full)) << text;
+            }
+        }
+        EXPECT_GT(edited, 100);
+        EXPECT_EQ(whole, 0);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/tools/layout-dump/LayoutDump.h"
+#include "view/ElementLayout.h"
 #include "view/ViewHarness.h"
 
 namespace {
@@ -235,6 +237,81 @@ TEST_F(PageViewEdit, TheTransactionLaysOutTheRightContainer)
         empty.End();
     }
     EXPECT_EQ(v.GetUndoHistory().GetCount(), 0);
+}
+
+// Typing, Enter, Backspace and Delete on pages whose tags indent or centre lines, in a list, in a
+// table's cell and at the page's end: each edit leaves the lines a full layout of the page makes
+// and paints what a full repaint paints; where marked, it lays out only the lines around it (the
+// view's count of whole layouts stays).
+TEST_F(PageViewEdit, EditsOnTagShapedPagesEqualAFullLayout)
+{
+    const char* const definitions =
+        "<p>opening words</p><dl><dt>a term<dd><p>the description</p><dt>second term<dd>loose words here</dl>"
+        "<ul><li>first point<li>second point</ul><div><table border=1><tr><td>cell words</td></tr></table></div>"
+        "<dl><dd><p>closing words</p>";
+    const char* const centred = "<p>opening words</p><center><p>centred words</p>loose centred</center>"
+                                "<ul><li><p>a point</p></ul><p>closing words</p>";
+    struct Case
+    {
+        const char* page;
+        const char* needle;
+        int skip;
+        const char* script;
+        bool spliced;
+    } cases[] = {
+        {definitions, "the description", 3, "type abc", true},
+        {definitions, "the description", 3, "enter", true},
+        {definitions, "the description", 0, "backspace", true}, // joins it to the term's block
+        {definitions, "the description", 14, "key Delete", true},
+        {definitions, "second term", 3, "type abc", true},
+        {definitions, "loose words", 5, "type abc", true},
+        {definitions, "loose words", 5, "enter", true},
+        {definitions, "second point", 3, "type abc", true},
+        {definitions, "second point", 3, "enter", true},
+        {definitions, "cell words", 4, "type abc\ntick 1000", true},
+        {definitions, "closing words", 12, "type abc", true},
+        {definitions, "closing words", 12, "enter", true},
+        {centred, "centred words", 3, "type abc", true},
+        {centred, "centred words", 3, "enter", true},
+        {centred, "a point", 2, "type abc", true},
+        {centred, "a point", 2, "enter", true},
+        {centred, "loose centred", 3, "type abc", false}, // the block holds the closing tag
+        {centred, "closing words", 12, "type abc", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.needle) + " + " + c.script);
+        CUndoHistory::Get().Clear();
+        CViewHarness h(c.page, 300, 400);
+        CPageView& v = h.View();
+        POINT click{-1, -1};
+        if (c.needle == std::string("cell words")) {
+            // The cell's text stands on the cell's own lines: a click into the table's box.
+            for (const auto& line : v.GetLines().GetLines())
+                for (const auto& box : line->GetBoxes())
+                    if (box->GetElement() && box->GetElement()->IsType(ElementType::Table1))
+                        click = v.PageToClient(POINT{box->m_x + 12, box->GetTop() + 8});
+        } else {
+            const TextSpot spot = FindSpot(v, c.needle, c.skip);
+            ASSERT_NE(spot.run, nullptr);
+            click = spot.client;
+        }
+        ASSERT_GE(click.x, 0);
+        h.Click(click.x, click.y);
+        if (c.needle == std::string("cell words")) {
+            ASSERT_NE(&h.Active(), &v);
+        }
+        const int layouts = v.GetLayoutCount();
+        const std::string report = h.Run(c.script);
+        EXPECT_EQ(report.find("error"), std::string::npos) << report;
+        CLineList fresh;
+        LayoutInto(v.GetPage(), fresh, v.GetMeasureCanvas(), v.GetLines().GetMargins().m_nRightEdge);
+        EXPECT_EQ(DumpLineList(v.GetLines()), DumpLineList(fresh));
+        EXPECT_TRUE(SameAsFullRepaint(v));
+        if (c.spliced) {
+            EXPECT_EQ(v.GetLayoutCount(), layouts);
+        }
+    }
+    CUndoHistory::Get().Clear();
 }
 
 TEST_F(PageViewEdit, TypedTextInsideALinkLaysOutTheParagraph)

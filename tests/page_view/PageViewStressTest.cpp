@@ -16,14 +16,25 @@ namespace {
 
 // Random clicks, drags, keys, typing, undo and redo: after every event the incremental layout
 // equals a fresh layout of the same tree, and the incremental repaint equals a full one.
-TEST(PageViewStress, EveryEventLeavesTheSameLinesAndPixelsAsAFullLayout)
+// The pages: one of paragraphs, lists and pictures; one whose definition lists stand as tags
+// around paragraphs, lists and loose text.
+const char* const kStressPages[] = {
+    "<h2>Heading</h2><p>plain <b>bold</b> and <a href=x.htm>a link</a> words</p>"
+    "<ul><li>first item<li>second <i>item</i></ul><p align=center>centred text here</p>"
+    "<p>a <img src=a.gif width=30 height=20> picture</p>"
+    "<p><img src=b.gif width=40 height=60 align=left>text that flows beside a picture</p><p>tail</p>",
+    "<p>opening words</p><dl><dt>a term<dd><p>the description here</p><dt>second term<dd>loose words "
+    "here<dl><dt>inner<dd><ul><li>first item<li>second item</ul></dl>after inner</dl><p>closing words</p>",
+};
+
+class PageViewStress : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PageViewStress, EveryEventLeavesTheSameLinesAndPixelsAsAFullLayout)
 {
     CUndoHistory::Get().Clear();
-    CViewHarness h("<h2>Heading</h2><p>plain <b>bold</b> and <a href=x.htm>a link</a> words</p>"
-                   "<ul><li>first item<li>second <i>item</i></ul><p align=center>centred text here</p>"
-                   "<p>a <img src=a.gif width=30 height=20> picture</p>"
-                   "<p><img src=b.gif width=40 height=60 align=left>text that flows beside a picture</p><p>tail</p>",
-                   300, 220);
+    CViewHarness h(GetParam(), 300, 220);
     CPageView& v = h.View();
     const char* seeds = std::getenv("TW_PAGE_VIEW_SEEDS");
     const int rounds = seeds ? std::atoi(seeds) : 5;
@@ -63,5 +74,7 @@ TEST(PageViewStress, EveryEventLeavesTheSameLinesAndPixelsAsAFullLayout)
     }
     CUndoHistory::Get().Clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageViewStress, ::testing::ValuesIn(kStressPages));
 
 } // namespace
