@@ -148,7 +148,7 @@ TEST_F(SitePackagesLogon, SitePackagesSessionCookieAndProtectedPages)
     EXPECT_EQ(Request("GET", "/shop/vip.html", "", cookie).status, 200);
 
     // Logging off ends the session on the server: the old cookie opens nothing any more.
-    r = Request("POST", "/shop/secure.html", "func=logoff", cookie);
+    r = Request("POST", "/shop/secure.html", WithToken("func=logoff", cookie), cookie);
     EXPECT_NE(r.Header("Set-Cookie").find("QUIBSID=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0"), std::string::npos)
         << r.head;
     EXPECT_EQ(Request("GET", "/shop/members.html", "", cookie).status, 302);
