@@ -697,7 +697,9 @@ TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
          {"There may be only one.</p>"},
          {"<p ></p>"}},
         {"a paragraph that never got content before preformatted text (its margins are the wider)",
-         "text\n<p>\n<pre>\n  code\n</pre>\n<P>\nnext", {"text<p ></p><pre >  code"}, {}},
+         "text\n<p>\n<pre>\n  code\n</pre>\n<P>\nnext",
+         {"text<p ></p><pre >  code"},
+         {}},
         {"a paragraph that never got content before a rule a style sheet hides",
          "<html><head><style>hr{display:none}</style></head><body><blockquote>q</blockquote>\n<P>\n\n<HR>\n"
          "<small>footer</small></body></html>",
