@@ -5,6 +5,9 @@
 // name and value given, never a line break or a second attribute from the input. A stored hash
 // that reads is checked without harm, and a fresh hash of the name checks against it. The three
 // parts as a POST's Host, Origin and Referer: a request whose Origin is its own host's passes.
+// The first part as a page a session is served: the session's form tokens go into its forms and
+// nowhere else (the page is the same once they are taken out), and only the session's own token
+// matches.
 
 #include <cstring>
 
@@ -28,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string expected = std::string(parts[1]) + "=" + std::string(parts[2]) + "; Path=/; HttpOnly; SameSite=Lax";
         if (line.compare(0, expected.size(), expected) != 0) __builtin_trap();
         // The name and value hold no ';', so the attributes are ours alone.
-        if (std::string(parts[1]).find(';') != std::string::npos || std::string(parts[2]).find(';') != std::string::npos)
+        if (std::string(parts[1]).find(';') != std::string::npos ||
+            std::string(parts[2]).find(';') != std::string::npos)
             __builtin_trap();
         // What the script set, the next request reads back unchanged.
         if (CookieValue(line.substr(0, line.find(';')), parts[1]) != std::string(parts[2]) &&
@@ -41,6 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (host.find_first_of("/?#@ \t\r\n\f\v") == std::string::npos && !host.empty() &&
         !PostFromOwnOrigin({{"HTTP_HOST", host}, {"HTTP_ORIGIN", "http://" + host}}))
         __builtin_trap();
+
+    {
+        const std::string sid(parts[1]);
+        const std::string token = SessionFormToken(sid);
+        if (token.size() != 32 || !FormTokenMatches(sid, token)) __builtin_trap();
+        if (FormTokenMatches(sid, std::string(parts[2])) && std::string(parts[2]) != token) __builtin_trap();
+        std::string page(parts[0]);
+        AddFormTokens(page, token);
+        const std::string field =
+            std::string("<input type=\"hidden\" name=\"") + kFormTokenField + "\" value=\"" + token + "\">";
+        std::string stripped = page;
+        for (size_t at; (at = stripped.find(field)) != std::string::npos;)
+            stripped.erase(at, field.size());
+        if (stripped != std::string(parts[0]) && std::string(parts[0]).find(field) == std::string::npos)
+            __builtin_trap();
+    }
 
     PageSecurity security = ReadPageSecurityText(parts[0]);
     if (security.user.size() > parts[0].size() || security.group.size() > parts[0].size()) __builtin_trap();

@@ -78,7 +78,29 @@ struct CachedScript
     std::shared_ptr<const QuibProgram> program;
     QuibError error;
     bool ok = false;
+    bool readsSession = false; // the script acts as the logged-on visitor
 };
+
+// Whether a script asks who is logged on, or reads the session cookie itself: a form sent to it
+// in a session acts as that visitor.
+bool ReadsSession(const std::string& script)
+{
+    const std::string lower = AsciiLowered(script);
+    for (const char* word : {"logonuser", "logongroups", "quibsid"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// The session a response starts or ends with its cookie: the new id, "" when it ends the
+// session; `sid` unchanged when the response says nothing of it.
+void SessionAfter(const std::vector<std::pair<std::string, std::string>>& headers, std::string& sid)
+{
+    const std::string prefix = std::string(kSessionCookie) + "=";
+    for (const auto& [name, value] : headers)
+        if (strcasecmp(name.c_str(), "Set-Cookie") == 0 && value.compare(0, prefix.size(), prefix) == 0)
+            sid = value.substr(prefix.size(), value.find(';') == std::string::npos ? std::string::npos
+                                                                                   : value.find(';') - prefix.size());
+}
 
 std::string BaseName(const std::string& path)
 {
@@ -90,7 +112,9 @@ std::string BaseName(const std::string& path)
 CachedScript LoadScript(const std::string& path)
 {
     static QuibFileCache<CachedScript> cache;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (stat(path.c_str(), &info) != 0) {
         CachedScript entry;
         entry.error = {BaseName(path), 0, "the script file cannot be read"};
@@ -106,6 +130,7 @@ CachedScript LoadScript(const std::string& path)
         } else if (ParseQuibScript(script, BaseName(path), firstLine, *program, entry.error)) {
             entry.ok = true;
             entry.program = program;
+            entry.readsSession = ReadsSession(script);
         }
         return entry;
     });
@@ -166,8 +191,7 @@ int ReadCgiBody(std::string_view declaredLength, const std::function<size_t(char
     // Without a length the input is read one byte past the limit, to know whether it is over.
     size_t want = maxBody + 1;
     if (!declaredLength.empty()) {
-        if (declaredLength.size() > 19 ||
-            declaredLength.find_first_not_of("0123456789") != std::string_view::npos)
+        if (declaredLength.size() > 19 || declaredLength.find_first_not_of("0123456789") != std::string_view::npos)
             return 400;
         const unsigned long long length = std::strtoull(std::string(declaredLength).c_str(), nullptr, 10);
         if (length > maxBody) return 413;
@@ -254,8 +278,8 @@ bool ParseMultipart(std::string_view body, std::string_view contentType, size_t 
         if (!name.empty()) {
             if (out.size() >= max) return false;
             size_t start = headEnd + skip;
-            out.push_back({name, hasFile ? filename
-                                         : std::string(body.substr(start, valueEnd > start ? valueEnd - start : 0))});
+            out.push_back(
+                {name, hasFile ? filename : std::string(body.substr(start, valueEnd > start ? valueEnd - start : 0))});
         }
         at = next;
     }
@@ -325,8 +349,8 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     if (RefuseProtectedPage(sectionsPath, cookies, refusal, privateAnswer)) return refusal;
     // A form that a page of another origin made the visitor's browser send, with the visitor's
     // session, changes nothing: that page could otherwise act as the logged-on user.
-    if (request.method == "POST" && !CookieValue(cookies, kSessionCookie).empty() &&
-        !PostFromOwnOrigin(request.environment))
+    std::string sid = CookieValue(cookies, kSessionCookie);
+    if (request.method == "POST" && !sid.empty() && !PostFromOwnOrigin(request.environment))
         return Plain(403, "This form was sent from a page of another site; nothing was changed.");
 
     CachedScript loaded = LoadScript(scriptPath);
@@ -335,6 +359,18 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     QuibContext ctx;
     size_t slash = scriptPath.rfind('/');
     ctx.webFolder = slash == std::string::npos ? "." : scriptPath.substr(0, slash);
+    // In a live session, a form to a page that acts as the visitor must be one this web gave the
+    // visitor in this session: a request without an Origin or Referer passes the check above.
+    std::string groups;
+    if (!sid.empty() && SessionUser(ctx.webFolder, cookies, groups).empty()) sid.clear();
+    if (request.method == "POST" && !sid.empty() && (privateAnswer || loaded.readsSession)) {
+        std::string sent;
+        for (const auto& [name, value] : params)
+            if (name == kFormTokenField) sent = value;
+        if (!FormTokenMatches(sid, sent))
+            return Plain(403, "This form is not one this web gave you in this session; nothing was changed. "
+                              "Open the page again and send the form from there.");
+    }
     ctx.sectionsFile = sectionsPath;
     ctx.limits = options.limits;
     ctx.mailer = options.mailer;
@@ -348,7 +384,7 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     std::map<std::string, std::string> joined;
     std::vector<std::string> order;
     for (const auto& [name, value] : params) {
-        if (!UsableName(name)) continue;
+        if (!UsableName(name) || name == kFormTokenField) continue;
         bool fromEnvironment = false;
         for (const auto& env : request.environment)
             if (env.first == name) fromEnvironment = true;
@@ -370,6 +406,9 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     QuibResponse r;
     r.body = interpreter.Output();
     r.headers = interpreter.Headers();
-    if (privateAnswer) r.headers.push_back({"Cache-Control", "no-store"});
+    SessionAfter(r.headers, sid);
+    if (!sid.empty()) AddFormTokens(r.body, SessionFormToken(sid));
+    // A page with a session's tokens is that visitor's alone.
+    if (privateAnswer || !sid.empty()) r.headers.push_back({"Cache-Control", "no-store"});
     return r;
 }

@@ -7,9 +7,11 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
+#include "platform/crypto/Sha256.h"
 #include "runtime/QuibCookies.h"
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibTables.h"
+#include "runtime/QuibValue.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ std::string SetupValue(const std::string& webFolder, const char* key, const char
     if (!ResolveWebFile(webFolder, "security.ini", path, error)) return fallback;
     CIniDocument ini;
     CString value;
-    if (ini.Load(CString(path.c_str())) != CIniDocument::LoadResult::Loaded || !ini.GetValue("security.ini", key, value) ||
-        value.IsEmpty())
+    if (ini.Load(CString(path.c_str())) != CIniDocument::LoadResult::Loaded ||
+        !ini.GetValue("security.ini", key, value) || value.IsEmpty())
         return fallback;
     return value.str();
 }
@@ -74,7 +76,108 @@ std::string OriginOf(std::string_view url)
     return scheme + "://" + host;
 }
 
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Reads the attributes of the tag whose name ends at `at`, up to its closing ">" (quoted values
+// may hold one); `at` ends past it. False when the tag never closes.
+bool ReadTagAttributes(std::string_view html, size_t& at, std::vector<std::pair<std::string, std::string>>& attributes)
+{
+    attributes.clear();
+    while (at < html.size()) {
+        while (at < html.size() && (IsSpace(html[at]) || html[at] == '/'))
+            ++at;
+        if (at >= html.size()) return false;
+        if (html[at] == '>') {
+            ++at;
+            return true;
+        }
+        const size_t nameStart = at;
+        while (at < html.size() && !IsSpace(html[at]) && html[at] != '=' && html[at] != '>' && html[at] != '/')
+            ++at;
+        std::string name = AsciiLowered(std::string(html.substr(nameStart, at - nameStart)));
+        while (at < html.size() && IsSpace(html[at]))
+            ++at;
+        std::string value;
+        if (at < html.size() && html[at] == '=') {
+            ++at;
+            while (at < html.size() && IsSpace(html[at]))
+                ++at;
+            if (at < html.size() && (html[at] == '"' || html[at] == '\'')) {
+                const size_t close = html.find(html[at], at + 1);
+                if (close == std::string_view::npos) return false;
+                value = std::string(html.substr(at + 1, close - at - 1));
+                at = close + 1;
+            } else {
+                const size_t start = at;
+                while (at < html.size() && !IsSpace(html[at]) && html[at] != '>')
+                    ++at;
+                value = std::string(html.substr(start, at - start));
+            }
+        }
+        if (!name.empty()) attributes.emplace_back(std::move(name), std::move(value));
+    }
+    return false;
+}
+
+// Whether a form's action stays on this web: no scheme ("https:", "mailto:") and no other host.
+bool ActionStaysHome(std::string_view action)
+{
+    while (!action.empty() && IsSpace(action.front()))
+        action.remove_prefix(1);
+    if (action.size() >= 2 && (action[0] == '/' || action[0] == '\\') && (action[1] == '/' || action[1] == '\\'))
+        return false;
+    for (char c : action) {
+        if (c == ':') return false;
+        if (c == '/' || c == '?' || c == '#') break;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string SessionFormToken(const std::string& sessionId)
+{
+    return CSha256::OfBytes("form token of session " + sessionId).substr(0, 32);
+}
+
+bool FormTokenMatches(const std::string& sessionId, const std::string& sent)
+{
+    const std::string token = SessionFormToken(sessionId);
+    if (sent.size() != token.size()) return false;
+    // Every character compared, so that the time taken tells nothing of where they differ.
+    unsigned char differ = 0;
+    for (size_t i = 0; i < token.size(); ++i)
+        differ |= static_cast<unsigned char>(token[i] ^ sent[i]);
+    return differ == 0;
+}
+
+void AddFormTokens(std::string& html, const std::string& token)
+{
+    const std::string field =
+        std::string("<input type=\"hidden\" name=\"") + kFormTokenField + "\" value=\"" + HtmlEscape(token) + "\">";
+    std::vector<std::pair<std::string, std::string>> attributes;
+    size_t at = 0;
+    while ((at = html.find('<', at)) != std::string::npos) {
+        ++at;
+        if (html.size() - at < 4 || strncasecmp(html.c_str() + at, "form", 4) != 0) continue;
+        size_t end = at + 4;
+        if (end < html.size() && !IsSpace(html[end]) && html[end] != '>' && html[end] != '/') continue;
+        if (!ReadTagAttributes(html, end, attributes)) return;
+        bool post = false, home = true;
+        for (const auto& [name, value] : attributes) {
+            if (name == "method") post = AsciiLowered(Trim(value)) == "post";
+            if (name == "action") home = ActionStaysHome(value);
+        }
+        if (post && home) {
+            html.insert(end, field);
+            end += field.size();
+        }
+        at = end;
+    }
+}
 
 bool RequestOverHttps(const std::vector<std::pair<std::string, std::string>>& environment)
 {
@@ -182,7 +285,8 @@ bool RefuseProtectedPage(const std::string& pagePath, const std::string& cookieH
                       std::string(kLogonPage) + "?ref=" + ref + "\">log on</a>.</p></body></html>\n";
     } else {
         answer.status = 403;
-        answer.body = "<html><head><title>403</title></head><body><p>This page is for logged-on users.</p></body></html>\n";
+        answer.body =
+            "<html><head><title>403</title></head><body><p>This page is for logged-on users.</p></body></html>\n";
     }
     return true;
 }

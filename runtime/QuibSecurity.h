@@ -40,6 +40,21 @@ bool UserMaySee(const PageSecurity& security, const std::string& user, const std
 // it the visitor's SameSite=Lax session cookie.
 bool PostFromOwnOrigin(const std::vector<std::pair<std::string, std::string>>& environment);
 
+// The hidden field every form that posts back to the web carries on a page served in a session,
+// and the token it holds: the session's own, which a page of another origin cannot read (the
+// cookie is not its to read, nor the pages the web serves it). A POST in a live session to a
+// page that acts as the logged-on user is refused without it.
+inline constexpr const char* kFormTokenField = "QUIBTOKEN";
+std::string SessionFormToken(const std::string& sessionId);
+
+// Whether `sent` is the token of the session `sessionId`.
+bool FormTokenMatches(const std::string& sessionId, const std::string& sent);
+
+// Puts the token's hidden field first in every form of `html` that posts back to this web: its
+// method is POST and its action names no other site (no scheme, no "//"). A form that posts
+// elsewhere (a payment provider's) is left alone, so that the token never leaves the web.
+void AddFormTokens(std::string& html, const std::string& token);
+
 // Whether the CGI variable HTTPS says the request came encrypted ("on" or "1").
 bool RequestOverHttps(const std::vector<std::pair<std::string, std::string>>& environment);
 

@@ -1,6 +1,8 @@
 #include "data/ui/DesignDatabaseDlg.h"
 
+#include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -20,6 +22,7 @@
 #include "data/ui/SelectDatabaseDlg.h"
 #include "data/ui/TableNameDlg.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
@@ -282,8 +285,11 @@ void CDesignDatabaseDlg::ReadEntry()
     m_entry.display = FromWx(wxDynamicCast(FindWindow(IDC_DISPLAY), wxTextCtrl)->GetValue());
     auto* type = wxDynamicCast(FindWindow(IDC_TYPE), wxChoice);
     m_entry.type = type->GetSelection() == wxNOT_FOUND ? CString("Unknown Type") : FromWx(type->GetStringSelection());
-    m_entry.width = std::atoi(FromWx(wxDynamicCast(FindWindow(IDC_WIDTH), wxTextCtrl)->GetValue()));
-    m_entry.decimals = std::atoi(FromWx(wxDynamicCast(FindWindow(IDC_DECIMAL), wxTextCtrl)->GetValue()));
+    // A box that holds no whole number leaves the entry's number as it was: Add and Modify refuse
+    // it (CheckTypedNumbers), and until then the user's text stays in the box.
+    int number = 0;
+    if (ReadTypedNumber(IDC_WIDTH, number)) m_entry.width = number;
+    if (ReadTypedNumber(IDC_DECIMAL, number)) m_entry.decimals = number;
     m_entry.required = wxDynamicCast(FindWindow(IDC_REQUIRED), wxCheckBox)->GetValue() ? 1 : 0;
     m_entry.key = wxDynamicCast(FindWindow(IDC_KEY), wxCheckBox)->GetValue() ? 1 : 0;
     if (m_entry.key) {
@@ -298,7 +304,34 @@ void CDesignDatabaseDlg::ReadEntry()
     }
 }
 
-void CDesignDatabaseDlg::ShowEntry()
+bool CDesignDatabaseDlg::ReadTypedNumber(int id, int& value) const
+{
+    CString text = FromWx(wxDynamicCast(FindWindow(id), wxTextCtrl)->GetValue());
+    text.Trim();
+    long long parsed = 0;
+    if (text.IsEmpty())
+        parsed = 0;
+    else if (!ParseUserWholeNumber(text, parsed) || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool CDesignDatabaseDlg::CheckTypedNumbers()
+{
+    for (const auto& [id, label] : {std::pair<int, const char*>{IDC_WIDTH, "Width"}, {IDC_DECIMAL, "Decimal"}}) {
+        int value = 0;
+        wxWindow* box = FindWindow(id);
+        if (!box->IsEnabled() || ReadTypedNumber(id, value)) continue;
+        AfxMessageBox(NotAWholeNumberMessage(label, FromWx(wxDynamicCast(box, wxTextCtrl)->GetValue())),
+                      MB_OK | MB_ICONEXCLAMATION);
+        box->SetFocus();
+        return false;
+    }
+    return true;
+}
+
+void CDesignDatabaseDlg::ShowEntry(bool keepTypedNumbers)
 {
     m_bUpdating = true;
     wxDynamicCast(FindWindow(IDC_NAME), wxTextCtrl)->ChangeValue(ToWx(m_entry.name));
@@ -306,8 +339,11 @@ void CDesignDatabaseDlg::ShowEntry()
     auto* type = wxDynamicCast(FindWindow(IDC_TYPE), wxChoice);
     int index = type->FindString(ToWx(m_entry.type));
     type->SetSelection(index);
-    wxDynamicCast(FindWindow(IDC_WIDTH), wxTextCtrl)->ChangeValue(ToWx(Number(m_entry.width)));
-    wxDynamicCast(FindWindow(IDC_DECIMAL), wxTextCtrl)->ChangeValue(ToWx(Number(m_entry.decimals)));
+    for (const auto& [id, value] : {std::pair<int, int>{IDC_WIDTH, m_entry.width}, {IDC_DECIMAL, m_entry.decimals}}) {
+        int typed = 0;
+        if (keepTypedNumbers && !ReadTypedNumber(id, typed)) continue;
+        wxDynamicCast(FindWindow(id), wxTextCtrl)->ChangeValue(ToWx(Number(value)));
+    }
     wxDynamicCast(FindWindow(IDC_REQUIRED), wxCheckBox)->SetValue(m_entry.required != 0);
     wxDynamicCast(FindWindow(IDC_KEY), wxCheckBox)->SetValue(m_entry.key != 0);
     wxDynamicCast(m_entry.keyState == 1 ? FindWindow(IDC_PRIMARY_KEY) : FindWindow(IDC_DUPLICATES), wxRadioButton)
@@ -453,6 +489,7 @@ void CDesignDatabaseDlg::OnAdd()
         FocusName();
         return;
     }
+    if (!CheckTypedNumbers()) return;
     ReadEntry();
     if (!ShowUserResult(m_pDesign->OnAdd(m_entry))) {
         ShowEntry();
@@ -467,6 +504,7 @@ void CDesignDatabaseDlg::OnAdd()
 void CDesignDatabaseDlg::OnModify()
 {
     if (m_pDesign->GetSelectedListRow() < 0) return;
+    if (!CheckTypedNumbers()) return;
     ReadEntry();
     if (!ShowUserResult(m_pDesign->OnModify(m_entry))) {
         ShowEntry();
@@ -512,7 +550,7 @@ void CDesignDatabaseDlg::OnKey()
 {
     ReadEntry();
     SetEntryKey(m_entry, m_entry.key != 0);
-    ShowEntry();
+    ShowEntry(true);
     RefreshFieldButtons();
 }
 
@@ -520,7 +558,7 @@ void CDesignDatabaseDlg::OnPrimaryKey()
 {
     ReadEntry();
     SetEntryPrimaryKey(m_entry);
-    ShowEntry();
+    ShowEntry(true);
     RefreshFieldButtons();
 }
 
@@ -528,7 +566,7 @@ void CDesignDatabaseDlg::OnDuplicates()
 {
     ReadEntry();
     SetEntryDuplicates(m_entry);
-    ShowEntry();
+    ShowEntry(true);
     RefreshFieldButtons();
 }
 
@@ -555,7 +593,7 @@ void CDesignDatabaseDlg::OnKillFocusFieldName()
     ReadEntry();
     if (m_entry.name.IsEmpty()) return;
     const bool accepted = ShowUserResult(CleanFieldNameEntry(m_entry.name));
-    ShowEntry();
+    ShowEntry(true);
     if (!accepted) CallAfter([this] { FocusName(); });
     RefreshFieldButtons();
 }
@@ -565,7 +603,7 @@ void CDesignDatabaseDlg::OnKillFocusDisplayName()
     if (!m_pDesign || m_bUpdating) return;
     ReadEntry();
     m_entry.display.Trim();
-    ShowEntry();
+    ShowEntry(true);
     RefreshFieldButtons();
 }
 

@@ -96,7 +96,14 @@ private:
     bool OpenDesign();
     void FillFieldList();
     void ReadEntry();
-    void ShowEntry();
+    // The entry into the controls; with `keepTypedNumbers`, a Width or Decimal box whose text is
+    // no number keeps it (the entry's number did not change, and the user's text is not lost).
+    void ShowEntry(bool keepTypedNumbers = false);
+    // The whole number in the box `id` (an empty box is 0); false when its text is none.
+    bool ReadTypedNumber(int id, int& value) const;
+    // Before Add and Modify: false, after saying so and focusing the box, when an enabled Width or
+    // Decimal box holds something other than a whole number.
+    bool CheckTypedNumbers();
     void ResetFieldEntry();
     void RefreshFieldButtons();
     void UpdateKeyControls();

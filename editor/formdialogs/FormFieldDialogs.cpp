@@ -171,7 +171,12 @@ void CTextBoxDlg::OnOK()
     m_model.m_strName = name;
     m_model.m_strValue =
         EditText(this, m_model.IsMultiLine() ? CTextBoxModel::IDC_VALUE_MULTI : CTextBoxModel::IDC_VALUE);
-    m_model.TakeNumbers(EditText(this, CTextBoxModel::IDC_WIDTH), EditText(this, CTextBoxModel::IDC_LENGTH));
+    const CDialogCheck numbers =
+        m_model.TakeNumbers(EditText(this, CTextBoxModel::IDC_WIDTH), EditText(this, CTextBoxModel::IDC_LENGTH));
+    if (!numbers.ok) {
+        ShowRefusal(this, numbers);
+        return;
+    }
     EndDialog(IDOK);
 }
 

@@ -7,6 +7,7 @@
 
 #include "elements/ElementTypes.h"
 #include "elements/form/ControlEdits.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/StringTable.h"
 
 const char* const kFormDialogCaption = "Stavemark";
@@ -49,23 +50,10 @@ CString CDialogCheck::Text() const
     return messageId ? CString(LoadResString(messageId)) : message;
 }
 
-int ReadDecimal(const CString& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
-
 bool IsWholeNumber(const CString& text, int* value)
 {
-    CString trimmed = text;
-    trimmed.Trim();
-    if (trimmed.IsEmpty()) return false;
-    int i = (trimmed[0] == '-' || trimmed[0] == '+') ? 1 : 0;
-    if (i >= trimmed.GetLength()) return false;
-    for (int k = i; k < trimmed.GetLength(); ++k)
-        if (!std::isdigit(static_cast<unsigned char>(trimmed[k]))) return false;
-    const long parsed = std::strtol(trimmed.c_str(), nullptr, 10);
-    if (parsed < INT_MIN || parsed > INT_MAX) return false;
+    long long parsed = 0;
+    if (!ParseUserWholeNumber(text, parsed) || parsed < INT_MIN || parsed > INT_MAX) return false;
     if (value) *value = static_cast<int>(parsed);
     return true;
 }
@@ -101,10 +89,31 @@ void CTextBoxModel::LoadFrom(const CFormControl& control)
     LockType();
 }
 
-void CTextBoxModel::TakeNumbers(const CString& width, const CString& length)
+CDialogCheck CTextBoxModel::TakeNumbers(const CString& width, const CString& length)
 {
-    m_nWidth = AttributeNumber(ReadDecimal(width));
-    m_nLength = AttributeNumber(ReadDecimal(length));
+    // An empty box says "none", as it always did; anything else is a number or is refused whole,
+    // never read up to its first stray character.
+    auto read = [](const CString& text, int& value) {
+        CString trimmed = text;
+        trimmed.Trim();
+        if (trimmed.IsEmpty()) {
+            value = 0;
+            return true;
+        }
+        long long parsed = 0;
+        if (!ParseUserWholeNumber(trimmed, parsed)) return false;
+        value = static_cast<int>(std::clamp<long long>(parsed, INT_MIN, INT_MAX));
+        return true;
+    };
+    int newWidth = 0, newLength = 0;
+    if (!read(width, newWidth))
+        return CDialogCheck::Refuse(NotAWholeNumberMessage("Character Width", width), IDC_WIDTH);
+    if (!read(length, newLength))
+        return CDialogCheck::Refuse(
+            NotAWholeNumberMessage(IsMultiLine() ? "Number of Lines" : "Maximum Length", length), IDC_LENGTH);
+    m_nWidth = AttributeNumber(newWidth);
+    m_nLength = AttributeNumber(newLength);
+    return CDialogCheck::Accept();
 }
 
 CControlAttributes CTextBoxModel::ToAttributes() const

@@ -50,10 +50,8 @@ struct CDialogCheck
 // A question with OK and Cancel: true when the user answers OK.
 using ConfirmRoutine = std::function<bool(UINT textId)>;
 
-// A decimal number read as the C library reads one (leading blanks, a sign, digits; anything
-// else ends it; no digits give 0).
-int ReadDecimal(const CString& text);
-// True when the text (blanks around it allowed) is a whole signed decimal number.
+// True when the text (blanks around it allowed) is a whole signed decimal number that an int
+// holds, read as every number field of the program reads one.
 bool IsWholeNumber(const CString& text, int* value = nullptr);
 
 // ---- "Text Box Properties" (dialog 155) -------------------------------------------------------
@@ -93,9 +91,10 @@ public:
 
     // Takes the values of a text box or text area and locks the type.
     void LoadFrom(const CFormControl& control);
-    // OK: the typed width and length are read as numbers. Negative or huge values are kept within
-    // what an attribute may say (0 .. 65535).
-    void TakeNumbers(const CString& width, const CString& length);
+    // OK: the typed width and length are read as whole numbers (an empty box is 0, none). Negative
+    // or huge values are kept within what an attribute may say (0 .. 65535). Text that is no
+    // number is refused with a message naming its field, and nothing is taken.
+    CDialogCheck TakeNumbers(const CString& width, const CString& length);
 
     // The values of the element this dialog describes.
     CControlAttributes ToAttributes() const;

@@ -64,7 +64,11 @@ public:
     static CString RowText(const CListBoxItem& item);
     // Several selections can be chosen only for a height of 2 or more (a list box).
     bool MultipleEnabled() const { return m_bListBox && m_nHeight >= 2; }
-    static bool MultipleEnabledFor(const CString& heightText) { return ReadDecimal(heightText) >= 2; }
+    static bool MultipleEnabledFor(const CString& heightText)
+    {
+        int rows = 0;
+        return IsWholeNumber(heightText, &rows) && rows >= 2;
+    }
     CListBoxButtons Buttons(int selected) const;
     bool CanOK(const CString& name) const { return !name.IsEmpty() && !m_items.empty(); }
 

@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -97,5 +98,24 @@ CString NotANumberMessage(const CString& label, const CString& text)
     CString message;
     message.Format("\"%s\" must be a number, such as %s; \"%s\" is not one.", label.c_str(), example.c_str(),
                    text.c_str());
+    return message;
+}
+
+bool ParseUserWholeNumber(const CString& text, long long& value)
+{
+    std::string core;
+    size_t separatorAt = 0;
+    if (!SplitNumber(text, core, separatorAt) || separatorAt != std::string::npos) return false;
+    errno = 0;
+    const long long parsed = std::strtoll(core.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
+    value = parsed;
+    return true;
+}
+
+CString NotAWholeNumberMessage(const CString& label, const CString& text)
+{
+    CString message;
+    message.Format("\"%s\" must be a whole number, such as 10; \"%s\" is not one.", label.c_str(), text.c_str());
     return message;
 }

@@ -24,3 +24,10 @@ bool StoredNumberText(const CString& text, CString& stored);
 int UserNumberDecimals(const CString& text);
 // The message that refuses a text in the field labelled `label` which is no number, quoting it.
 CString NotANumberMessage(const CString& label, const CString& text);
+
+// Reads a count typed into a field (a width, a number of decimals or lines): blanks around it
+// allowed, an optional sign, then digits only. False, with `value` untouched, for anything else
+// (an empty text, a separator, a letter) and for a number beyond what a long long holds.
+bool ParseUserWholeNumber(const CString& text, long long& value);
+// The message that refuses a text in the field labelled `label` which is no whole number.
+CString NotAWholeNumberMessage(const CString& label, const CString& text);

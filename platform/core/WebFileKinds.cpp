@@ -34,8 +34,9 @@ constexpr std::string_view kWorkingEndings[] = {"_email.txt"};
 // logon's users, sessions and failure counts; the discussion posts.
 constexpr std::string_view kPackageVisitorTables[] = {"ST_ORDER", "ST_ORDERITEM", "ST_CART", "USERS",
                                                       "SEC_SESS", "SEC_FAIL",     "DG_POSTS"};
-// Tables no visitor writes that still are nobody's business but the shop's: its payment methods.
-constexpr std::string_view kPrivateStoreTables[] = {"ST_CC"};
+// Tables no visitor writes that still are nobody's business but the web's owner's: the shop's
+// payment methods, and the passwords the owner sets in the program for the logon page.
+constexpr std::string_view kPrivateTables[] = {"ST_CC", "SEC_ADMIN"};
 
 std::string Upper(std::string_view text)
 {
@@ -260,7 +261,7 @@ bool IsPublicContentTable(const std::set<std::string>& visitorTables, std::strin
 {
     const std::string name = Upper(table);
     if (visitorTables.count(name)) return false;
-    for (std::string_view known : kPrivateStoreTables)
+    for (std::string_view known : kPrivateTables)
         if (name == known) return false;
     return true;
 }

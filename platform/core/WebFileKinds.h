@@ -46,5 +46,6 @@ std::set<std::string> VisitorTablesOfScripts(const std::vector<std::string>& scr
 std::string TableOfFile(std::string_view relativePath);
 
 // True for a table the search pages may show: none that visitors write, and none that holds what
-// the shop takes from its buyers or the logon its users (payment methods included).
+// the shop takes from its buyers or the logon its users (payment methods and the owner's
+// passwords included).
 bool IsPublicContentTable(const std::set<std::string>& visitorTables, std::string_view table);

@@ -725,8 +725,15 @@ void TreeMaker::Tags::ContainerEnd(TreeMaker& m, int code, TagToken&)
             item->tightEnd = true;
     if (code == HC_A) m.FlushText(false); // a blank before "</a>" still parts the link from what follows
     bool afterBlank = m.m_afterBlank;
+    // An anchor opened around a list item closes the item with it: what follows starts a line, as
+    // after the item's own end tag, and a blank there is shown by no browser (nor kept by the next
+    // read of the page this one saves).
+    bool closesBlock = false;
+    if (code == HC_A && open > 0)
+        for (size_t i = static_cast<size_t>(open) + 1; i < m.m_open.size(); ++i)
+            if (m.m_open[i].node->code != HC_A) closesBlock = true;
     if (open > 0) m.CloseTo(static_cast<size_t>(open));
-    if (code == HC_A) {
+    if (code == HC_A && !closesBlock) {
         m.m_lineStart = false;
         m.m_afterBlank = afterBlank;
     }

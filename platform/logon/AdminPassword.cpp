@@ -16,6 +16,7 @@
 #include "platform/dbase/Code4.h"
 #include "platform/dbase/Data4.h"
 #include "platform/dbase/Field4.h"
+#include "platform/dbase/Field4info.h"
 #include "platform/dbase/TableLibrary.h"
 
 namespace {
@@ -48,6 +49,63 @@ bool FindAdmin(Data4* table)
     return false;
 }
 
+// The admin's stored hash in the table at `path`; empty when there is none. `found` tells whether
+// the table has the admin at all.
+std::string AdminHashIn(const CString& path, bool* found = nullptr)
+{
+    if (found) *found = false;
+    if (!FileExists(path)) return std::string();
+    Code4 code;
+    LibraryInit(code);
+    code.errOpen = 0;
+    Data4* table = TableOpen(code, path.c_str());
+    if (!table) return std::string();
+    const bool admin = FindAdmin(table);
+    std::string hash = admin ? FieldText(table, "PASSWORD") : std::string();
+    TableClose(table);
+    if (found) *found = admin;
+    return IsPasswordHash(hash) ? hash : std::string();
+}
+
+// The owner's table made anew with the admin's hash as its one row: in a folder of its own beside
+// the old one, then renamed over it, so that a logon reading it never meets half a table.
+bool WriteOwnerPasswords(const CString& path, const std::string& hash, CString& why)
+{
+    std::string temp = (FolderOf(path) + ".sec_admin.XXXXXX").str();
+    if (!mkdtemp(temp.data())) {
+        why = "The admin password table cannot be made: " + CString(std::strerror(errno));
+        return false;
+    }
+    const CString made = CString(temp.c_str()) + "/" + FileNameOf(path);
+    bool ok = false;
+    {
+        Code4 code;
+        LibraryInit(code);
+        code.errOpen = 0;
+        Field4info fields(code);
+        fields.add("USERID", 'C', 30);
+        fields.add("PASSWORD", 'C', 128);
+        Data4* table = TableCreate(code, made.c_str(), fields);
+        if (table) {
+            ok = TableAppendStart(table) == 0 && TableBlank(table) == 0;
+            Field4* user = TableFieldByName(table, "USERID");
+            Field4* password = TableFieldByName(table, "PASSWORD");
+            ok = ok && user && password && user->assign("admin") >= 0 && password->assign(hash) >= 0;
+            ok = ok && TableAppend(table) == 0;
+            ok = TableFlush(table) == 0 && ok;
+            ok = TableClose(table) >= 0 && ok;
+        }
+    }
+    if (!ok) why = "The admin password table " + path + " could not be written.";
+    if (ok && std::rename(made.c_str(), path.c_str()) != 0) {
+        why = "The admin password table " + path + " could not be replaced: " + CString(std::strerror(errno));
+        ok = false;
+    }
+    std::remove(made.c_str());
+    ::rmdir(temp.c_str());
+    return ok;
+}
+
 } // namespace
 
 CString WebUsersTable(const CString& webFolder)
@@ -71,18 +129,24 @@ CString WebUsersTable(const CString& webFolder)
     return FileExists(web + dir + "/users.dbf") && ResolvePath(web + dir + "/users.dbf", path) ? path : CString();
 }
 
+CString WebOwnerPasswordsTable(const CString& webFolder)
+{
+    const CString users = WebUsersTable(webFolder);
+    if (users.IsEmpty()) return CString();
+    CString path = FolderOf(users) + "sec_admin.dbf";
+    CString existing;
+    if (FileExists(path) && ResolvePath(path, existing)) path = existing;
+    return path;
+}
+
 bool WebLacksAdminPassword(const CString& webFolder)
 {
     const CString path = WebUsersTable(webFolder);
     if (path.IsEmpty()) return false;
-    Code4 code;
-    LibraryInit(code);
-    code.errOpen = 0;
-    Data4* table = TableOpen(code, path.c_str());
-    if (!table) return false;
-    const bool lacks = !FindAdmin(table) || !IsPasswordHash(FieldText(table, "PASSWORD"));
-    TableClose(table);
-    return lacks;
+    // The logon page looks the admin up among the users and takes the owner's hash before theirs.
+    bool listed = false;
+    const bool usersHash = !AdminHashIn(path, &listed).empty();
+    return !listed || (!usersHash && AdminHashIn(WebOwnerPasswordsTable(webFolder)).empty());
 }
 
 bool SetWebAdminPassword(const CString& webFolder, const CString& password, CString& why)
@@ -102,10 +166,12 @@ bool SetWebAdminPassword(const CString& webFolder, const CString& password, CStr
         why = "The users table " + path + " cannot be read.";
         return false;
     }
+    // The owner's table first: the logon page takes the admin's password from it before the
+    // users table, so a failure below still leaves the two saying the same for the admin.
+    if (!WriteOwnerPasswords(WebOwnerPasswordsTable(webFolder), hash, why)) return false;
     // The change is made on a copy beside the table, which then takes its place: a visitor's
     // request reading the table never meets a half-written record, and a failure leaves it whole.
-    const CString folder = path.Left(path.ReverseFind('/') + 1);
-    std::string temp = (folder + ".users.dbf.XXXXXX").str();
+    std::string temp = (FolderOf(path) + ".users.dbf.XXXXXX").str();
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         why = "The users table cannot be copied: " + CString(std::strerror(errno));

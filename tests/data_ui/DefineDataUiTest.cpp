@@ -20,6 +20,7 @@
 #include <typeinfo>
 
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "data/DefineDataFlow.h"
 #include "data/SharedCode4.h"
@@ -459,3 +460,122 @@ TEST_F(DefineDataUi, DesignDialogLayoutHoldsTogether)
 }
 
 } // namespace
+
+namespace {
+
+// Typed keys go to the window that has the display's focus: these run alone.
+class DefineDataNumbersFocus : public DefineDataUi
+{
+protected:
+    // Replaces the text of the box `id` by typing `text` on the X server's keyboard, with the
+    // pointer over the box and the focus in it, as a user does.
+    static void TypeInto(wxWindow* dialog, int id, const char* text)
+    {
+        auto* box = Control<wxTextCtrl>(dialog, id);
+        wxUIActionSimulator keys;
+        keys.MouseMove(box->ClientToScreen(wxPoint(box->GetSize().x / 2, box->GetSize().y / 2)));
+        Pump();
+        keys.MouseClick();
+        for (int i = 0; i < 200 && wxWindow::FindFocus() != box; ++i) {
+            Pump();
+            wxMilliSleep(10);
+        }
+        ASSERT_EQ(wxWindow::FindFocus(), box) << "the click gave the box the focus";
+        for (int i = 0; i < 20; ++i) {
+            Pump();
+            wxMilliSleep(10);
+        }
+        // Ctrl+A takes the box's whole text, which the typing then replaces.
+        keys.Char('a', wxMOD_CONTROL);
+        for (int i = 0; i < 20; ++i) {
+            Pump();
+            wxMilliSleep(10);
+        }
+        // xdotool sends each key through the server's XTEST extension, as a keyboard does.
+        std::string out;
+        ASSERT_EQ(RunCommand(std::string("xdotool type --delay 60 -- '") + text + "' 2>&1", &out), 0) << out;
+        // The server delivers the keys in its own time.
+        for (int i = 0; i < 300 && box->GetValue() != text; ++i) {
+            Pump();
+            wxMilliSleep(10);
+        }
+    }
+    // A click of the real pointer on the button `id`.
+    static void ClickWithPointer(wxWindow* dialog, int id)
+    {
+        wxWindow* button = Control<wxButton>(dialog, id);
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+        Pump();
+        pointer.MouseClick();
+        for (int i = 0; i < 30; ++i) {
+            Pump();
+            wxMilliSleep(10);
+        }
+    }
+};
+
+} // namespace
+
+// A Width or Decimal typed with a stray character is refused whole, naming the field, and the
+// text stays in the box; the number the user then types is the field's width.
+TEST_F(DefineDataNumbersFocus, WidthAndDecimalAreReadWholeOrRefused)
+{
+    CDesignDatabaseDlg design(Db(), 1, nullptr);
+    ASSERT_TRUE(design.CreateDialogWindow());
+    design.Show();
+    ASSERT_NE(FocusIn(&design), nullptr);
+    SetText(&design, CDesignDatabaseDlg::IDC_NAME, "price");
+    design.OnKillFocusFieldName();
+    SetText(&design, CDesignDatabaseDlg::IDC_DISPLAY, "Price");
+    Control<wxChoice>(&design, CDesignDatabaseDlg::IDC_TYPE)->SetStringSelection("Number");
+    design.OnTypeChange();
+
+    const struct
+    {
+        const char* width;
+        const char* decimals;
+        const char* refusal; // empty: the field is added
+    } cases[] = {
+        {"1x", "2", "\"Width\" must be a whole number, such as 10; \"1x\" is not one."},
+        {"12", ",5", "\"Decimal\" must be a whole number, such as 10; \",5\" is not one."},
+        {"8.5", "2", "\"Width\" must be a whole number, such as 10; \"8.5\" is not one."},
+        {"12", "3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " / " + c.decimals);
+        TypeInto(&design, CDesignDatabaseDlg::IDC_WIDTH, c.width);
+        TypeInto(&design, CDesignDatabaseDlg::IDC_DECIMAL, c.decimals);
+        ASSERT_EQ(FromWx(Control<wxTextCtrl>(&design, CDesignDatabaseDlg::IDC_WIDTH)->GetValue()), CString(c.width));
+        ScriptedMessageBoxes boxes;
+        if (*c.refusal) boxes.Answer(IDOK);
+        if (*c.refusal) SaveScreenshot(&design, "define-data-width-typed.png");
+        ClickWithPointer(&design, CDesignDatabaseDlg::IDC_ADD);
+        if (*c.refusal) {
+            EXPECT_EQ(boxes.Texts(), std::vector<CString>{c.refusal});
+            EXPECT_TRUE(design.GetDesign().List().empty());
+            // What the user typed is there to mend.
+            EXPECT_EQ(FromWx(Control<wxTextCtrl>(&design, CDesignDatabaseDlg::IDC_WIDTH)->GetValue()),
+                      CString(c.width));
+            EXPECT_EQ(FromWx(Control<wxTextCtrl>(&design, CDesignDatabaseDlg::IDC_DECIMAL)->GetValue()),
+                      CString(c.decimals));
+            // Ticking Key in between keeps the typed text too.
+            auto* key = Control<wxCheckBox>(&design, CDesignDatabaseDlg::IDC_KEY);
+            key->SetValue(!key->GetValue());
+            design.OnKey();
+            key->SetValue(!key->GetValue());
+            design.OnKey();
+            EXPECT_EQ(FromWx(Control<wxTextCtrl>(&design, CDesignDatabaseDlg::IDC_WIDTH)->GetValue()),
+                      CString(c.width));
+        } else {
+            EXPECT_TRUE(boxes.Texts().empty());
+            ASSERT_EQ(design.GetDesign().List().size(), 1u);
+        }
+    }
+    const CDataDictionaryRow& row = design.GetDesign().List()[0];
+    SaveScreenshot(&design, "define-data-width-added.png");
+    EXPECT_EQ(CString(row[DD_NAME]).Trim(), CString("PRICE"));
+    EXPECT_EQ(CString(row[DD_LENGTH]).Trim(), CString("12"));
+    EXPECT_EQ(CString(row[DD_DECIMAL]).Trim(), CString("3"));
+    design.Destroy();
+}

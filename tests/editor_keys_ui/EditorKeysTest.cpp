@@ -9,6 +9,7 @@
 #include <string>
 
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include "editor/dialogs/TablePropertySheet.h"
@@ -467,6 +468,59 @@ TEST_F(EditorIndentAndTableFocus, UndoRightAfterInsertTableAndTheTableItemsOutsi
     ClickIn("first");
     for (int id = ID_EDITOR_TABLE_PROPERTIES; id <= ID_EDITOR_TABLE_PROPERTIES + 6; ++id)
         EXPECT_FALSE(IsCommandEnabled(frame, id)) << "table item " << id << " with the caret out of the table";
+}
+
+// The same through the menu bar as a user opens it with its keys: Table (Alt+T) shows its items
+// greyed with the caret in a paragraph; Insert Table... (T) inserts; Edit (Alt+E) > Undo (U) takes
+// back the paragraph break after the table first, then the table.
+TEST_F(EditorIndentAndTableFocus, TheTableAndEditMenusThroughTheirKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain());
+    // The editor's own menu bar, which the main window shows while the editor is active.
+    wxMenuBar* bar = editor->GetMenuBar();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->FindItem(ID_EDITOR_INSERT_TABLE));
+    ASSERT_TRUE(bar->FindItem(ID_EDITOR_UNDO));
+    // The Table menu's items as the opened menu shows them.
+    auto tableItems = [&] {
+        Press('t', wxMOD_ALT);
+        std::string shown;
+        for (int id = ID_EDITOR_TABLE_PROPERTIES; id <= ID_EDITOR_TABLE_PROPERTIES + 6; ++id)
+            shown += bar->IsEnabled(id) ? 'x' : '.';
+        Press(WXK_ESCAPE);
+        return shown;
+    };
+    ClickIn("second");
+    Press(WXK_END);
+    EXPECT_EQ(tableItems(), ".......") << "the caret is in a paragraph";
+    const std::string before = Body();
+    bool shown = false;
+    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
+        shown = true;
+        for (int id : {TableControls::Rows, TableControls::Columns})
+            Control<wxTextCtrl>(dialog, id)->SetValue("2");
+        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
+    });
+    Press('t', wxMOD_ALT);
+    Press('t');
+    ASSERT_TRUE(shown) << "Table > Insert Table... opened the dialog";
+    Settle();
+    const std::string inserted = Body();
+    ASSERT_NE(inserted, before);
+    EXPECT_EQ(tableItems(), "xxxxxxx") << "the caret is in the new table's first cell";
+    window->SetFocus();
+    Settle();
+    Press('e', wxMOD_ALT);
+    EXPECT_TRUE(bar->IsEnabled(ID_EDITOR_UNDO));
+    Press('u');
+    const std::string once = Body();
+    EXPECT_NE(once, inserted) << "the first Undo took the paragraph break after the table back";
+    EXPECT_NE(once.find("<table"), std::string::npos) << once;
+    ShotOfPage("undo_once_through_the_edit_menu.png");
+    Press('e', wxMOD_ALT);
+    Press('u');
+    EXPECT_EQ(Body(), before) << "the second Undo took the table back";
+    ShotOfPage("undo_through_the_edit_menu.png");
 }
 
 // The same in a cell of the page's layout table, where a new web's pages keep their text.

@@ -664,6 +664,11 @@ TEST_F(FidelityStructure, ListItemsEndAsThePageEndedThem)
         {"a blank before the end tag", "<ul><li>a\n</li><li>b </li></ul>", {"<li>a\r\n</li>", "<li>b\r\n</li>"}, {}},
         {"no end tag", "<ol><li>a<li>b</ol>", {"<li>a\r\n</li>\r\n<li>b\r\n</li>"}, {}},
         {"after a nested list", "<ul><li>a<ul><li>b</li></ul></li></ul>", {"<li>b</li>\r\n</ul></li>"}, {}},
+        // The anchor's end closes the item it was opened around; the text after it starts a line.
+        {"an anchor around an item that ends with a heading",
+         "<ul>\n<a name=\"run\">\n<li> <h3> How to run </h3>\n</a>\n\tWhen you run it,\n\tsay so.\n</ul>",
+         {"</li>When you run it, say so."},
+         {"</li> When"}},
     };
     for (const Case& c : cases)
         Check(c);
@@ -692,7 +697,9 @@ TEST_F(FidelityStructure, BlanksAndFontEndsAtLineEdgesSaveToTheSameBytesAgain)
          {"There may be only one.</p>"},
          {"<p ></p>"}},
         {"a paragraph that never got content before preformatted text (its margins are the wider)",
-         "text\n<p>\n<pre>\n  code\n</pre>\n<P>\nnext", {"text<p ></p><pre >  code"}, {}},
+         "text\n<p>\n<pre>\n  code\n</pre>\n<P>\nnext",
+         {"text<p ></p><pre >  code"},
+         {}},
         {"a paragraph that never got content before a rule a style sheet hides",
          "<html><head><style>hr{display:none}</style></head><body><blockquote>q</blockquote>\n<P>\n\n<HR>\n"
          "<small>footer</small></body></html>",

@@ -22,10 +22,7 @@ namespace {
 class EditorDialogsModels : public TwTest
 {
 protected:
-    void TearDown() override
-    {
-        TwTest::TearDown();
-    }
+    void TearDown() override { TwTest::TearDown(); }
 };
 
 CString Golden(const char* name)
@@ -104,22 +101,39 @@ TEST_F(EditorDialogsModels, TextBoxTypesAnExistingFieldMayTake)
     EXPECT_TRUE(fresh.CanOK("email"));
 }
 
-TEST_F(EditorDialogsModels, TextBoxNumbersAreReadAsTheyAreTypedAndKeptInRange)
+TEST_F(EditorDialogsModels, TextBoxNumbersAreReadWholeAndKeptInRange)
 {
     const struct
     {
         const char* width;
         const char* length;
-        int wantWidth, wantLength;
+        bool multi;
+        int wantWidth, wantLength; // what the model holds afterwards (30 and 30 when refused)
+        const char* refusal;       // the message, empty when taken
+        int focus;
     } cases[] = {
-        {"40", "12", 40, 12},
-        {" 7x", "abc", 7, 0},
-        {"", "-3", 0, 0},
-        {"99999", "+65", 65535, 65},
+        {"40", "12", false, 40, 12, "", 0},
+        {"", "-3", false, 0, 0, "", 0},
+        {"99999", "+65", false, 65535, 65, "", 0},
+        {" 8 ", "99999999999999999999", false, 30, 30,
+         "\"Maximum Length\" must be a whole number, such as 10; \"99999999999999999999\" is not one.",
+         CTextBoxModel::IDC_LENGTH},
+        {" 7x", "12", false, 30, 30, "\"Character Width\" must be a whole number, such as 10; \" 7x\" is not one.",
+         CTextBoxModel::IDC_WIDTH},
+        {"7", "abc", false, 30, 30, "\"Maximum Length\" must be a whole number, such as 10; \"abc\" is not one.",
+         CTextBoxModel::IDC_LENGTH},
+        {"7", "4,5", true, 30, 30, "\"Number of Lines\" must be a whole number, such as 10; \"4,5\" is not one.",
+         CTextBoxModel::IDC_LENGTH},
+        {"1.5", "4", true, 30, 30, "\"Character Width\" must be a whole number, such as 10; \"1.5\" is not one.",
+         CTextBoxModel::IDC_WIDTH},
     };
     for (const auto& c : cases) {
         CTextBoxModel model;
-        model.TakeNumbers(c.width, c.length);
+        if (c.multi) model.SetType(CTextBoxModel::MultipleLine);
+        const CDialogCheck check = model.TakeNumbers(c.width, c.length);
+        EXPECT_EQ(check.ok, c.refusal[0] == 0) << c.width << " " << c.length;
+        EXPECT_EQ(check.Text(), CString(c.refusal)) << c.width << " " << c.length;
+        EXPECT_EQ(check.focusId, c.focus) << c.width << " " << c.length;
         EXPECT_EQ(model.m_nWidth, c.wantWidth) << c.width;
         EXPECT_EQ(model.m_nLength, c.wantLength) << c.length;
     }
@@ -403,6 +417,8 @@ TEST_F(EditorDialogsModels, ListBoxButtonsRowsAndOk)
     EXPECT_TRUE(CListBoxModel::MultipleEnabledFor("2"));
     EXPECT_FALSE(CListBoxModel::MultipleEnabledFor("1"));
     EXPECT_FALSE(CListBoxModel::MultipleEnabledFor("x"));
+    EXPECT_FALSE(CListBoxModel::MultipleEnabledFor("3x"));
+    EXPECT_FALSE(CListBoxModel::MultipleEnabledFor("5,5"));
 }
 
 TEST_F(EditorDialogsModels, ListBoxHeightDecidesTheKind)

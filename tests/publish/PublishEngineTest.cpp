@@ -281,12 +281,22 @@ TEST_F(PublishEngine, SummarySaysWhenTheWebHasNoAdminPassword)
     EXPECT_NE(lacking.Summary().Find("The web has no admin password: nobody can log on as admin"), -1)
         << lacking.Summary().str();
 
+    // The users table is one visitors write: the host's copy stays. The password reaches the host
+    // in the owner's table beside it, each time it changes.
     CString why;
-    ASSERT_TRUE(SetWebAdminPassword(Web(), "owner secret", why)) << why.str();
-    // The users table is one visitors write: the host's copy stays, so nothing else is sent.
-    CPublishResult set = CPublisher(Web(), p).Run();
-    EXPECT_EQ(set.outcome, CPublishResult::UpToDate) << set.error.c_str();
-    EXPECT_EQ(set.Summary().Find("admin password"), -1) << set.Summary().str();
+    for (const char* password : {"owner secret", "another secret"}) {
+        ASSERT_TRUE(SetWebAdminPassword(Web(), password, why)) << why.str();
+        CPublishResult set = CPublisher(Web(), p).Run();
+        ASSERT_EQ(set.outcome, CPublishResult::Done) << set.error.c_str();
+        EXPECT_EQ(set.sentFiles, std::vector<CString>{"db/sec_admin.dbf"}) << set.Summary().str();
+        EXPECT_EQ(set.Summary().Find("admin password"), -1) << set.Summary().str();
+        std::string sent, kept;
+        ASSERT_TRUE(ReadWholeFile(dest + "db/sec_admin.dbf", sent));
+        ASSERT_TRUE(ReadWholeFile(Web() + "db/sec_admin.dbf", kept));
+        EXPECT_EQ(sent, kept) << password;
+        ASSERT_TRUE(ReadWholeFile(dest + "db/users.dbf", kept));
+        EXPECT_EQ(kept, users) << "the host's users table stays as it was";
+    }
 }
 
 TEST_F(PublishEngine, LocalFolderTargetRefusesMissingFolderAndTheWebItself)
@@ -683,11 +693,24 @@ TEST_F(PublishEngine, ManifestDropsNamesThatLeaveThePublishedFolder)
         const char* path;
         bool safe;
     } cases[] = {
-        {"home.html", true},       {"images/logo.gif", true}, {"my page.html", true}, {"..foo.html", true},
-        {"a..b/c.html", true},     {".htaccess", true},       {"../victim.htm", false}, {"a/../../x.htm", false},
-        {"a/./b.htm", false},      {"./b.htm", false},        {"a//b.htm", false},      {"/etc/passwd", false},
-        {"a\\..\\x.htm", false},   {"images/", false},        {"..", false},            {".", false},
-        {"a/..", false},           {"tab\there.htm", false},
+        {"home.html", true},
+        {"images/logo.gif", true},
+        {"my page.html", true},
+        {"..foo.html", true},
+        {"a..b/c.html", true},
+        {".htaccess", true},
+        {"../victim.htm", false},
+        {"a/../../x.htm", false},
+        {"a/./b.htm", false},
+        {"./b.htm", false},
+        {"a//b.htm", false},
+        {"/etc/passwd", false},
+        {"a\\..\\x.htm", false},
+        {"images/", false},
+        {"..", false},
+        {".", false},
+        {"a/..", false},
+        {"tab\there.htm", false},
     };
     std::string body;
     std::map<CString, long long> kept;
@@ -701,8 +724,8 @@ TEST_F(PublishEngine, ManifestDropsNamesThatLeaveThePublishedFolder)
         }
     }
     EXPECT_FALSE(IsSafePublishPath(""));
-    ASSERT_TRUE(WriteWholeFile(Web() + kPublishManifestName,
-                               "TRADEWYN PUBLISH MANIFEST 1\r\nTARGET=ftp://u@h:21/\r\n" + body));
+    ASSERT_TRUE(
+        WriteWholeFile(Web() + kPublishManifestName, "TRADEWYN PUBLISH MANIFEST 1\r\nTARGET=ftp://u@h:21/\r\n" + body));
     CPublishManifest m;
     m.Load(Web(), "ftp://u@h:21/");
     std::map<CString, long long> sizes;
@@ -753,10 +776,10 @@ TEST_F(PublishEngine, SpeedLocalFolderTargetFollowsNoLinkOutOfTheDestination)
     auto link = [&](const CString& target, const char* name) {
         ASSERT_EQ(::symlink(FsPath(target).c_str(), FsPath(dest + name).c_str()), 0) << name;
     };
-    link(RemoveTrailingSlash(outside), "img");                  // a folder that leads out
-    link(outside + "victim.htm", ".page.html.twpart");          // a left copy's name that leads out
-    link(outside + "victim.htm", "home.html");                  // a published name that leads out
-    link(dest + "real", "docs");                                // a folder that stays inside
+    link(RemoveTrailingSlash(outside), "img");         // a folder that leads out
+    link(outside + "victim.htm", ".page.html.twpart"); // a left copy's name that leads out
+    link(outside + "victim.htm", "home.html");         // a published name that leads out
+    link(dest + "real", "docs");                       // a folder that stays inside
 
     CLocalFolderTarget target(dest, Web());
     ASSERT_TRUE(target.Open({}).ok());

@@ -145,6 +145,16 @@ TEST_F(SitePackagesApacheGuards, SitePackagesAPageOfAnotherOriginCannotActAsTheA
            "value=\"attacker pw 1\"><input type=\"submit\" id=\"claim\" value=\"Claim\"></form>\n</body></html>\n";
     std::ofstream(other + "pixel.html") << "<html><body><img src=\"" << site
                                         << "secure.html?func=logoff\" alt=\"\"></body></html>\n";
+    // A visitor the admin gives a new password through the users page's own form.
+    ASSERT_NE(Post("127.0.0.9", "/shop/secure.html",
+                   QuibForm({{"func", "register"},
+                             {"USERID", "dana"},
+                             {"NAME", "Dana"},
+                             {"EMAIL", "d@example.com"},
+                             {"PASSWORD", "first password"},
+                             {"PASSWORD2", "first password"}}))
+                  .body.find("Your registration is active"),
+              std::string::npos);
     const int otherPort = FindFreePort();
     const pid_t server = Spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(otherPort), "--bind",
                                 "127.0.0.1", "--directory", other},
@@ -158,7 +168,9 @@ TEST_F(SitePackagesApacheGuards, SitePackagesAPageOfAnotherOriginCannotActAsTheA
                     Step("dom", "welcome"), Step("go", "http://127.0.0.1:" + std::to_string(otherPort) + "/prize.html"),
                     Step("dom", "prize"), Step("click", "#claim"), Step("dom", "claimed"),
                     Step("go", "http://127.0.0.1:" + std::to_string(otherPort) + "/pixel.html"),
-                    Step("go", site + "sec_users.html"), Step("dom", "users")},
+                    Step("go", site + "sec_users.html"), Step("dom", "users"),
+                    Step("fill", "#user-dana input[name=NEWPASSWORD]", "dana second password"),
+                    Step("click", "#user-dana input.reset"), Step("dom", "reset")},
                    &raw);
     StopGroup(server);
     EXPECT_NE(pages["welcome"].html.find("Welcome, Administrator."), std::string::npos) << raw;
@@ -167,9 +179,85 @@ TEST_F(SitePackagesApacheGuards, SitePackagesAPageOfAnotherOriginCannotActAsTheA
     EXPECT_NE(pages["claimed"].html.find("another site"), std::string::npos) << raw;
     // The picture did not log the admin off.
     EXPECT_NE(pages["users"].html.find("id=\"user-admin\""), std::string::npos) << raw;
+    // The users page's own form, which carries the session's token, still works.
+    EXPECT_NE(pages["users"].html.find("name=\"QUIBTOKEN\""), std::string::npos) << raw;
+    EXPECT_NE(pages["reset"].html.find("The password of dana is changed"), std::string::npos) << raw;
+    EXPECT_NE(Logon("127.0.0.9", "dana", "dana second password").body.find("Welcome"), std::string::npos);
     // The admin's password is the owner's still.
     EXPECT_EQ(Logon("127.0.0.7", "admin", "attacker pw 1").body.find("Welcome"), std::string::npos);
     EXPECT_NE(Logon("127.0.0.8", "admin", "admin password 1").body.find("Welcome, Administrator."), std::string::npos);
+}
+
+// A form sent with the admin's session but without the token the web's own pages carry (a request
+// no browser marks with an Origin or a Referer, as curl sends it) changes nothing; with the token
+// the page gave this session, it does.
+TEST_F(SitePackagesApacheGuards, SitePackagesAFormWithoutTheSessionsTokenChangesNothing)
+{
+    ASSERT_NE(Post("127.0.0.9", "/shop/secure.html",
+                   QuibForm({{"func", "register"},
+                             {"USERID", "dana"},
+                             {"NAME", "Dana"},
+                             {"EMAIL", "d@example.com"},
+                             {"PASSWORD", "first password"},
+                             {"PASSWORD2", "first password"}}))
+                  .body.find("Your registration is active"),
+              std::string::npos);
+    auto sessionOf = [](const RawResponse& r) {
+        const std::string line = r.Header("Set-Cookie");
+        return line.rfind("QUIBSID=", 0) == 0 ? line.substr(0, line.find(';')) : std::string();
+    };
+    const std::string admin = sessionOf(Logon("127.0.0.6", "admin", "admin password 1"));
+    const std::string other = sessionOf(Logon("127.0.0.6", "admin", "admin password 1"));
+    ASSERT_FALSE(admin.empty());
+    ASSERT_FALSE(other.empty());
+    const std::string site = "http://127.0.0.1:" + std::to_string(port) + "/shop/";
+    auto curl = [&](const std::string& cookie, const std::string& form) {
+        std::string out;
+        RunCommand("curl -s -S --max-time 60 -b '" + cookie + "' --data '" + form + "' '" + site +
+                       "sec_users.html' 2>&1",
+                   &out);
+        return out;
+    };
+    // The token the users page gives each session, in each of its forms.
+    auto tokenOf = [&](const std::string& cookie) {
+        std::string page;
+        RunCommand("curl -s -S --max-time 60 -b '" + cookie + "' '" + site + "sec_users.html' 2>&1", &page);
+        const std::string field = "name=\"QUIBTOKEN\" value=\"";
+        const size_t at = page.find(field);
+        return at == std::string::npos ? std::string() : page.substr(at + field.size(), 32);
+    };
+    const std::string token = tokenOf(admin);
+    ASSERT_EQ(token.size(), 32u);
+    EXPECT_NE(token, tokenOf(other)) << "each session has its own";
+    const std::string users = DbfreadRows(web + "db/users.dbf");
+    const std::string reset = "func=reset&USERID=dana&NEWPASSWORD=taken+over+1";
+    const struct
+    {
+        const char* name;
+        std::string form;
+    } refused[] = {
+        {"no token", reset},
+        {"an empty token", reset + "&QUIBTOKEN="},
+        {"a made-up token", reset + "&QUIBTOKEN=" + std::string(32, '0')},
+        {"another session's token", reset + "&QUIBTOKEN=" + tokenOf(other)},
+        {"the token cut short", reset + "&QUIBTOKEN=" + token.substr(0, 31)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = curl(admin, c.form);
+        EXPECT_NE(answer.find("nothing was changed"), std::string::npos) << answer;
+        EXPECT_EQ(answer.find("is changed"), std::string::npos) << answer;
+        EXPECT_EQ(DbfreadRows(web + "db/users.dbf"), users);
+    }
+    // Logging off is a form of the logon page: without the token the session stays.
+    std::string out;
+    RunCommand("curl -s -S --max-time 60 -b '" + admin + "' --data 'func=logoff' '" + site + "secure.html' 2>&1", &out);
+    EXPECT_EQ(out.find("logged off"), std::string::npos) << out;
+    EXPECT_EQ(tokenOf(admin), token) << "the session is live still";
+
+    const std::string answer = curl(admin, reset + "&QUIBTOKEN=" + token);
+    EXPECT_NE(answer.find("The password of dana is changed"), std::string::npos) << answer;
+    EXPECT_NE(Logon("127.0.0.9", "dana", "taken over 1").body.find("Welcome"), std::string::npos);
 }
 
 } // namespace

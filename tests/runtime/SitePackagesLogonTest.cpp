@@ -42,9 +42,24 @@ protected:
         std::string head = method + " " + target + " HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\n";
         if (!cookie.empty()) head += "Cookie: " + cookie + "\r\n";
         if (method == "POST")
-            head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\n";
+            head +=
+                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\n";
         return SendRaw(port, head + "\r\n" + body);
+    }
+    // The token the web's pages carry in their forms for the session of `cookie` (empty when the
+    // logon page shows none).
+    std::string Token(const std::string& cookie)
+    {
+        const std::string page = Request("GET", "/shop/secure.html", "", cookie).body;
+        const std::string field = "name=\"QUIBTOKEN\" value=\"";
+        const size_t at = page.find(field);
+        return at == std::string::npos ? std::string() : page.substr(at + field.size(), 32);
+    }
+    // A form's fields with the session's token, as the web's own page sends them.
+    std::string WithToken(const std::string& form, const std::string& cookie)
+    {
+        return form + "&QUIBTOKEN=" + Token(cookie);
     }
     // Logs on; the session cookie ("QUIBSID=...") or empty.
     std::string Logon(const std::string& user, const std::string& password, RawResponse* answer = nullptr)
@@ -100,12 +115,15 @@ TEST_F(SitePackagesLogon, SitePackagesSessionCookieAndProtectedPages)
         {"the session among others", "a=1; " + cookie + "; b=2", true},
         {"a guessed session", "QUIBSID=" + std::string(32, '0'), false},
         {"a session one digit off", cookie.substr(0, cookie.size() - 1) + (cookie.back() == 'a' ? "b" : "a"), false},
-        {"the session in upper case", "QUIBSID=" + [&] {
-             std::string s = cookie.substr(8);
-             for (char& ch : s)
-                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-             return s;
-         }(), false},
+        {"the session in upper case",
+         "QUIBSID=" +
+             [&] {
+                 std::string s = cookie.substr(8);
+                 for (char& ch : s)
+                     ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                 return s;
+             }(),
+         false},
         {"SQL in the cookie", "QUIBSID=' or '1'='1", false},
         {"a user name as session", "QUIBSID=admin", false},
     };
@@ -130,7 +148,7 @@ TEST_F(SitePackagesLogon, SitePackagesSessionCookieAndProtectedPages)
     EXPECT_EQ(Request("GET", "/shop/vip.html", "", cookie).status, 200);
 
     // Logging off ends the session on the server: the old cookie opens nothing any more.
-    r = Request("POST", "/shop/secure.html", "func=logoff", cookie);
+    r = Request("POST", "/shop/secure.html", WithToken("func=logoff", cookie), cookie);
     EXPECT_NE(r.Header("Set-Cookie").find("QUIBSID=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0"), std::string::npos)
         << r.head;
     EXPECT_EQ(Request("GET", "/shop/members.html", "", cookie).status, 302);
@@ -141,8 +159,9 @@ TEST_F(SitePackagesLogon, SitePackagesSessionCookieAndProtectedPages)
     ASSERT_FALSE(cookie.empty());
     long count = 0;
     std::string error, sid = cookie.substr(8);
-    ASSERT_EQ(QuibUpdate({web, "db", "sec_sess"}, "EXPIRES", "1000", "SID = :S",
-                         [&](const std::string&) { return sid; }, QuibTableLimits(), count, error),
+    ASSERT_EQ(QuibUpdate(
+                  {web, "db", "sec_sess"}, "EXPIRES", "1000", "SID = :S", [&](const std::string&) { return sid; },
+                  QuibTableLimits(), count, error),
               0);
     EXPECT_EQ(Request("GET", "/shop/members.html", "", cookie).status, 302);
 }
@@ -150,13 +169,14 @@ TEST_F(SitePackagesLogon, SitePackagesSessionCookieAndProtectedPages)
 TEST_F(SitePackagesLogon, SitePackagesHostileLogonAndRegistrationInput)
 {
     WriteSecuritySettings(web, "On", "On", "Off");
-    const std::string markup[] = {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>", "'><svg onload=alert(1)>"};
+    const std::string markup[] = {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>",
+                                  "'><svg onload=alert(1)>"};
     // Script in every text field of every form is shown as text or refused, never as markup.
     for (const std::string& m : markup) {
         for (const char* field : {"USERID", "NAME", "EMAIL", "PASSWORD", "PASSWORD2", "CODE", "ref", "func"}) {
             std::vector<std::pair<std::string, std::string>> form = {
-                {"func", "register"}, {"USERID", "hostile1"}, {"NAME", "N"}, {"EMAIL", "h@example.com"},
-                {"PASSWORD", "password1"}, {"PASSWORD2", "password1"}};
+                {"func", "register"},       {"USERID", "hostile1"},    {"NAME", "N"},
+                {"EMAIL", "h@example.com"}, {"PASSWORD", "password1"}, {"PASSWORD2", "password1"}};
             bool replaced = false;
             for (auto& [n, v] : form)
                 if (n == field) {
@@ -193,11 +213,17 @@ TEST_F(SitePackagesLogon, SitePackagesHostileLogonAndRegistrationInput)
     // The failures above count against this address; the logons below start afresh.
     long cleared = 0;
     std::string error;
-    ASSERT_EQ(QuibDelete({web, "db", "sec_fail"}, "", [](const std::string&) { return std::string(); },
-                         QuibTableLimits(), cleared, error),
+    ASSERT_EQ(QuibDelete(
+                  {web, "db", "sec_fail"}, "", [](const std::string&) { return std::string(); }, QuibTableLimits(),
+                  cleared, error),
               0);
     // Logons with SQL words: bound as values, no user found, no error, nothing changed.
-    const char* sql[] = {"' or '1'='1", "admin' --", "admin\" or \"1\"=\"1", "*", "%", "admin' or USERID like '%",
+    const char* sql[] = {"' or '1'='1",
+                         "admin' --",
+                         "admin\" or \"1\"=\"1",
+                         "*",
+                         "%",
+                         "admin' or USERID like '%",
                          "x'); delete from users; --"};
     for (const char* s : sql) {
         RawResponse r;
@@ -241,8 +267,9 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
     // Once the wait has passed, the right password opens the web and clears the user's count.
     long count = 0;
     std::string error;
-    ASSERT_EQ(QuibUpdate({web, "db", "sec_fail"}, "LAST", "1000", "", [](const std::string&) { return std::string(); },
-                         QuibTableLimits(), count, error),
+    ASSERT_EQ(QuibUpdate(
+                  {web, "db", "sec_fail"}, "LAST", "1000", "", [](const std::string&) { return std::string(); },
+                  QuibTableLimits(), count, error),
               0);
     EXPECT_NE(Logon("admin", "the right one", &r), "") << r.body;
     fails = DbfreadRows(web + "db/sec_fail.dbf");
@@ -255,8 +282,12 @@ TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
 {
     WriteSecuritySettings(web, "On", "On", "Off");
     ASSERT_NE(Request("POST", "/shop/secure.html",
-                      QuibForm({{"func", "register"}, {"USERID", "dana"}, {"NAME", "Dana"}, {"EMAIL", "d@example.com"},
-                                {"PASSWORD", "first password"}, {"PASSWORD2", "first password"}}))
+                      QuibForm({{"func", "register"},
+                                {"USERID", "dana"},
+                                {"NAME", "Dana"},
+                                {"EMAIL", "d@example.com"},
+                                {"PASSWORD", "first password"},
+                                {"PASSWORD2", "first password"}}))
                   .body.find("Your registration is active"),
               std::string::npos);
     std::string user = Logon("dana", "first password");
@@ -272,9 +303,17 @@ TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
     r = Request("GET", "/shop/sec_users.html?func=reset&USERID=dana&NEWPASSWORD=by+a+link", "", admin);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body.find("is changed"), std::string::npos);
-    r = Request("POST", "/shop/sec_users.html", "func=reset&USERID=dana&NEWPASSWORD=short", admin);
+    r = Request("POST", "/shop/sec_users.html", WithToken("func=reset&USERID=dana&NEWPASSWORD=short", admin), admin);
     EXPECT_NE(r.body.find("A password needs 8 to 128 characters"), std::string::npos) << r.body;
-    r = Request("POST", "/shop/sec_users.html", "func=reset&USERID=dana&NEWPASSWORD=second+password", admin);
+    // The admin's own password is the one the owner set in the program, which publishing brings:
+    // a new one here would be shown as changed and never work.
+    r = Request("POST", "/shop/sec_users.html", WithToken("func=reset&USERID=Admin&NEWPASSWORD=set+on+the+host", admin),
+                admin);
+    EXPECT_NE(r.body.find("is set on the Logon page of the program"), std::string::npos) << r.body;
+    EXPECT_EQ(r.body.find("is changed"), std::string::npos) << r.body;
+    EXPECT_EQ(Logon("admin", "set on the host"), "");
+    r = Request("POST", "/shop/sec_users.html", WithToken("func=reset&USERID=dana&NEWPASSWORD=second+password", admin),
+                admin);
     EXPECT_NE(r.body.find("The password of dana is changed"), std::string::npos) << r.body;
     // The user's sessions ended with the change; the new password works, the old one not.
     EXPECT_EQ(Request("GET", "/shop/members.html", "", user).status, 302);
@@ -288,11 +327,20 @@ TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
 TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
 {
     WriteSecuritySettings(web, "On", "On", "Off");
+    ASSERT_NE(Request("POST", "/shop/secure.html",
+                      QuibForm({{"func", "register"},
+                                {"USERID", "dana"},
+                                {"NAME", "Dana"},
+                                {"EMAIL", "d@example.com"},
+                                {"PASSWORD", "first password"},
+                                {"PASSWORD2", "first password"}}))
+                  .body.find("Your registration is active"),
+              std::string::npos);
     std::string admin = Logon("admin", "admin password 1");
     ASSERT_FALSE(admin.empty());
     const std::string users = DbfreadRows(web + "db/users.dbf");
     const std::string own = "http://" + Host();
-    const std::string reset = "func=reset&USERID=admin&NEWPASSWORD=taken+over+1";
+    const std::string reset = WithToken("func=reset&USERID=dana&NEWPASSWORD=taken+over+1", admin);
     struct Case
     {
         const char* name;
@@ -316,10 +364,8 @@ TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
             "\r\n" + c.headers + "\r\n";
         RawResponse r = SendRaw(port, head + reset);
         if (c.taken) {
-            EXPECT_NE(r.body.find("The password of admin is changed"), std::string::npos) << r.body;
-            // The change ended the admin's sessions: back to the first password and a new one.
-            SetUserPassword(web, "admin", "admin password 1");
-            admin = Logon("admin", "admin password 1");
+            EXPECT_NE(r.body.find("The password of dana is changed"), std::string::npos) << r.body;
+            SetUserPassword(web, "dana", "first password");
         } else {
             EXPECT_EQ(r.status, 403) << r.body;
             EXPECT_EQ(r.body.find("is changed"), std::string::npos) << r.body;
@@ -337,7 +383,7 @@ TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
     r = Request("GET", "/shop/secure.html?func=logoff", "", admin);
     EXPECT_EQ(r.Header("Set-Cookie"), "") << r.head;
     EXPECT_EQ(Request("GET", "/shop/members.html", "", admin).status, 200);
-    r = Request("POST", "/shop/secure.html", "func=logoff", admin);
+    r = Request("POST", "/shop/secure.html", WithToken("func=logoff", admin), admin);
     EXPECT_NE(r.body.find("You are logged off"), std::string::npos) << r.body;
     EXPECT_EQ(Request("GET", "/shop/members.html", "", admin).status, 302);
 }

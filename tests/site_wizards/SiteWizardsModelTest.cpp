@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,13 +284,22 @@ TEST_F(SiteWizards, TheAdminPasswordIsStoredAsTheAdminsSaltedHash)
     row = AdminRow(TempDir(), table);
     EXPECT_EQ(row.find(stored), std::string::npos) << row;
     EXPECT_EQ(DbfreadDump(TempDir(), table).find("owner"), std::string::npos);
-    // Nothing of the copy the change was made on stays beside the table.
-    int files = 0;
-    for (const CString& name : ListFolder(Web() + "db/", "*", ListKind::Files)) {
-        (void)name;
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
+    // Nothing of the copies the changes were made on stays beside the tables; the owner's table
+    // holds the admin's hash alone.
+    std::vector<std::string> files;
+    for (const CString& name : ListFolder(Web() + "db/", "*", ListKind::Files))
+        files.push_back(name.str());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"sec_admin.dbf", "users.dbf"}));
+    EXPECT_TRUE(ListFolder(Web() + "db/", "*", ListKind::Folders).empty());
+    const std::string owner = DbfreadDump(TempDir(), Web() + "db/sec_admin.dbf");
+    EXPECT_EQ(owner.find("owner"), std::string::npos) << owner;
+    ASSERT_EQ(std::count(owner.begin(), owner.end(), '\n'), 2) << owner;
+    const size_t ownerHash = owner.find("pbkdf2-sha256$600000$");
+    ASSERT_NE(ownerHash, std::string::npos) << owner;
+    const std::string second = owner.substr(ownerHash, owner.find_first_of(" |'\",", ownerHash) - ownerHash);
+    EXPECT_TRUE(PasswordCheck("second", second)) << owner;
+    EXPECT_NE(owner.find("USERID='admin'"), std::string::npos) << owner;
 
     // Refused, and the table kept as it was: no password, one too long.
     const std::string before = DbfreadDump(TempDir(), table);

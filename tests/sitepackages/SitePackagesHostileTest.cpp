@@ -52,6 +52,14 @@ protected:
         if (cookie && set.rfind("cartid=", 0) == 0) *cookie = set.substr(7, set.find(';') - 7);
         return r;
     }
+    // A form's fields with the token the web's pages carry for `session`, as its own page sends them.
+    std::string WithToken(const std::string& form, const std::string& session)
+    {
+        const std::string page = Send("secure.html", "", nullptr, false, session).body;
+        const std::string field = "name=\"QUIBTOKEN\" value=\"";
+        const size_t at = page.find(field);
+        return form + "&QUIBTOKEN=" + (at == std::string::npos ? std::string() : page.substr(at + field.size(), 32));
+    }
     // The shop owner's session cookie ("QUIBSID=...").
     std::string AdminSession()
     {
@@ -581,11 +589,17 @@ TEST_F(SitePackagesHostile, SitePackagesAdminPagesAndSecureDiscussionsNeedALogon
     EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
     Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, false, admin);
     EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
-    EXPECT_NE(Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, true, admin)
-                  .body.find("marked shipped"),
-              std::string::npos);
+    // Without the token the session's pages carry, a form sent with the session changes nothing.
+    EXPECT_EQ(Send("st_admin_orders.html", QuibForm({{"func", "Ship"}, {"p_id", id}}), nullptr, true, admin).status,
+              403);
+    EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"NEW\""), std::string::npos);
+    EXPECT_NE(
+        Send("st_admin_orders.html", WithToken(QuibForm({{"func", "Ship"}, {"p_id", id}}), admin), nullptr, true, admin)
+            .body.find("marked shipped"),
+        std::string::npos);
     EXPECT_NE(Table("ST_ORDER.dbf")[0].find("\"STATUS\": \"SHIPPED\""), std::string::npos);
-    EXPECT_NE(Send("dg_admin_posts.html", QuibForm({{"func", "Delete"}, {"p_id", postId}}), nullptr, true, admin)
+    EXPECT_NE(Send("dg_admin_posts.html", WithToken(QuibForm({{"func", "Delete"}, {"p_id", postId}}), admin), nullptr,
+                   true, admin)
                   .body.find("1 post(s) deleted."),
               std::string::npos);
     EXPECT_TRUE(Table("dg_posts.dbf").empty());
@@ -603,7 +617,7 @@ TEST_F(SitePackagesHostile, SitePackagesAdminPagesAndSecureDiscussionsNeedALogon
         EXPECT_NE(r.body.find("Please <a href=\"secure.html\">log on</a>"), std::string::npos) << page << r.body;
     }
     EXPECT_TRUE(Table("dg_posts.dbf").empty());
-    RawResponse r = Send("dg_topic.html", form, nullptr, true, admin);
+    RawResponse r = Send("dg_topic.html", WithToken(form, admin), nullptr, true, admin);
     EXPECT_EQ(r.body.find("log on</a>"), std::string::npos) << r.body;
     EXPECT_EQ(Table("dg_posts.dbf").size(), 1u);
 }

@@ -1,7 +1,12 @@
 // A shop published to a real Apache 2.4 host (Debian's event MPM with mod_cgid), where visitors
 // order; the owner tries the shop in Preview and changes the catalogue; the shop is published
 // again. Every order the host took is still there, read back with python3-dbfread, and the new
-// catalogue arrived.
+// catalogue arrived. And an admin password set in the program after the first publish reaches the
+// host, while every visitor's account there stays.
+
+#include <fstream>
+#include <map>
+#include <set>
 
 #include "platform/core/Paths.h"
 #include "platform/publish/Publisher.h"
@@ -97,6 +102,25 @@ protected:
         return r.body.find("Thank You") != std::string::npos;
     }
 
+    // A visitor's form to the logon page on the host; the page's answer.
+    std::string LogonPage(const std::map<std::string, std::string>& fields)
+    {
+        std::vector<std::pair<std::string, std::string>> form(fields.begin(), fields.end());
+        const std::string body = QuibForm(form);
+        return SendRaw(port,
+                       "POST /shop/secure.html HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                           "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                           "Content-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body,
+                       60)
+            .body;
+    }
+    bool LogsOn(const std::string& user, const std::string& password)
+    {
+        return LogonPage({{"func", "logon"}, {"USERID", user}, {"PASSWORD", password}}).find("Welcome") !=
+               std::string::npos;
+    }
+
     std::string base, desk, web, docroot, host;
     CPublishProperties props;
     int port = 0;
@@ -143,6 +167,59 @@ TEST_F(SitePackagesRepublish, SitePackagesPublishingAgainKeepsEveryOrderTheHostT
     ASSERT_TRUE(Order(port, "Host buyer four")) << ReadText(base + "apache-error.log");
     EXPECT_EQ(DbfreadRows(host + "db/ST_ORDER.dbf", {"NAME"}),
               "Host buyer one\nHost buyer two\nHost buyer three\nHost buyer four\n");
+}
+
+// The owner changes the admin's password in the program after the web went to the host and
+// visitors registered there, and changes it again. Each publish brings the password the owner set; the
+// host's users table, which the visitors write, is never replaced, and every account stays.
+TEST_F(SitePackagesRepublish, SitePackagesAnAdminPasswordSetAfterPublishingReachesTheHost)
+{
+    std::ofstream(web + "security.ini", std::ios::binary)
+        << "[security.ini]\r\nSECURITY=On\r\nNCSA_SECURITY_ONLY=Off\r\nNEWUSER_CODE=Off\r\n"
+           "NEWUSER_FROM_EMAIL=shop@example.com\r\nNEWUSER_STATUS=On\r\nUSER_DB_DIR=db\r\n";
+    CPublishResult first = Publish();
+    ASSERT_EQ(first.outcome, CPublishResult::Done) << first.error.str();
+    StartApache();
+    ASSERT_TRUE(LogsOn("admin", kAdminPassword)) << ReadText(base + "apache-error.log");
+
+    const std::vector<std::string> visitors = {"anna", "bruno", "chiara"};
+    auto registers = [&](const std::string& user) {
+        const std::string page = LogonPage({{"func", "register"},
+                                            {"USERID", user},
+                                            {"NAME", user + " Visitor"},
+                                            {"EMAIL", user + "@example.com"},
+                                            {"PASSWORD", user + " password"},
+                                            {"PASSWORD2", user + " password"}});
+        EXPECT_NE(page.find("Your registration is active"), std::string::npos) << user << "\n" << page;
+    };
+    registers(visitors[0]);
+    registers(visitors[1]);
+
+    CString why;
+    const char* passwords[] = {kAdminPassword, "first owner password", "second owner password"};
+    for (int round = 1; round < 3; ++round) {
+        SCOPED_TRACE(passwords[round]);
+        ASSERT_TRUE(SetWebAdminPassword(CString(web.c_str()), passwords[round], why)) << why.str();
+        const CPublishResult again = Publish();
+        ASSERT_EQ(again.outcome, CPublishResult::Done) << again.error.str();
+        EXPECT_EQ(again.Summary().Find("admin password"), -1) << again.Summary().str();
+        std::set<std::string> sent;
+        for (const CString& file : again.sentFiles)
+            sent.insert(file.str());
+        EXPECT_FALSE(sent.count("db/users.dbf")) << again.Summary().str();
+
+        EXPECT_TRUE(LogsOn("admin", passwords[round])) << ReadText(base + "apache-error.log");
+        EXPECT_FALSE(LogsOn("admin", passwords[round - 1]));
+        // Every visitor who registered on the host is there still, and logs on.
+        EXPECT_EQ(DbfreadRows(host + "db/users.dbf", {"USERID"}),
+                  round == 1 ? "admin\nanna\nbruno\n" : "admin\nanna\nbruno\nchiara\n");
+        for (const std::string& user : visitors) {
+            if (round == 2 || user != visitors[2]) {
+                EXPECT_TRUE(LogsOn(user, user + " password")) << user;
+            }
+        }
+        if (round == 1) registers(visitors[2]);
+    }
 }
 
 } // namespace

@@ -55,3 +55,38 @@ TEST(PlatformNumberText, TheRefusalNamesTheFieldTheTextAndTheSeparators)
     SeparatorScope scope('.');
     EXPECT_EQ(NotANumberMessage("Rate", "4,90"), "\"Rate\" must be a number, such as 3.50; \"4,90\" is not one.");
 }
+
+// A count (a width, a number of decimals) is digits only: no separator of either kind, no
+// stray character read up to, nothing a long long cannot hold.
+TEST(PlatformNumberText, CountsAreReadWholeOrRefused)
+{
+    SeparatorScope scope(',');
+    const struct
+    {
+        const char* typed;
+        bool read;
+        long long value;
+    } cases[] = {
+        {"12", true, 12},
+        {" 7 ", true, 7},
+        {"+65", true, 65},
+        {"-3", true, -3},
+        {"007", true, 7},
+        {"9223372036854775807", true, 9223372036854775807LL},
+        {"9223372036854775808", false, 0},
+        {"1x", false, 0},
+        {"x1", false, 0},
+        {"1,5", false, 0},
+        {"1.5", false, 0},
+        {"1 000", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+    };
+    for (const auto& c : cases) {
+        long long value = -99;
+        EXPECT_EQ(ParseUserWholeNumber(c.typed, value), c.read) << c.typed;
+        EXPECT_EQ(value, c.read ? c.value : -99) << c.typed;
+    }
+    EXPECT_EQ(NotAWholeNumberMessage("Width", "1x"),
+              "\"Width\" must be a whole number, such as 10; \"1x\" is not one.");
+}
