@@ -238,6 +238,32 @@ bool ResolvePath(const CString& path, CString& resolved)
 
 namespace {
 
+// Where the walk of a missing path starts: just past the deepest folder of it that exists as
+// spelt, found from the end. A file about to be made, in a folder that is there, then costs a
+// look at that folder instead of one at every folder from "/" down. Paths with an empty
+// component ("a//b") start at the top, since the walk writes them without it.
+size_t ExistingPrefix(const std::string& fs, std::string& current)
+{
+    if (fs.find("//") == std::string::npos) {
+        for (size_t end = fs.size(); end > 0;) {
+            const size_t slash = fs.rfind('/', end - 1);
+            if (slash == std::string::npos) break;
+            const std::string folder = slash == 0 ? std::string("/") : fs.substr(0, slash);
+            if (slash + 1 < fs.size() && lexists(folder)) {
+                current = fs.substr(0, slash + 1);
+                return slash + 1;
+            }
+            end = slash;
+        }
+    }
+    current.clear();
+    if (fs[0] == '/') {
+        current = "/";
+        return 1;
+    }
+    return 0;
+}
+
 bool ResolveOnDisk(const CString& path, CString& resolved)
 {
     if (path.IsEmpty()) return false;
@@ -248,11 +274,7 @@ bool ResolveOnDisk(const CString& path, CString& resolved)
     }
     // Walk component by component from the longest existing prefix.
     std::string current;
-    size_t pos = 0;
-    if (fs[0] == '/') {
-        current = "/";
-        pos = 1;
-    }
+    size_t pos = ExistingPrefix(fs, current);
     while (pos <= fs.size()) {
         size_t next = fs.find('/', pos);
         if (next == std::string::npos) next = fs.size();
@@ -292,6 +314,11 @@ CString ResolveForCreate(const CString& path)
 
 bool FileExists(const CString& path)
 {
+    // A file there under the exact name is what the lookup would find: one look at the disk.
+    if (!HasPendingSaves()) {
+        struct stat st;
+        if (::stat(FsPath(path).c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    }
     CString r;
     if (!ResolvePath(path, r)) return false;
     struct stat st;
@@ -593,6 +620,15 @@ bool GetFileInfo(const CString& path, long long& size, long long& mtime)
     size = static_cast<long long>(st.st_size);
     mtime = static_cast<long long>(st.st_mtime);
     return true;
+}
+
+CString UserCacheFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return AddTrailingSlash(PathFromFs(xdg)) + "tradewyn/";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return AddTrailingSlash(PathFromFs(home)) + ".cache/tradewyn/";
+    return CString();
 }
 
 CString MakePrivateTempFolder(const char* prefix)
