@@ -1,6 +1,7 @@
 #include "site/SiteIndexFile.h"
 
 #include "platform/core/Paths.h"
+#include "platform/crypto/Sha256.h"
 
 const char kIndexMkdirPrefix[] = "MKDIR:";
 
@@ -93,11 +94,12 @@ std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in, CUs
     return nullptr;
 }
 
-bool WriteSiteIndex(const CString& path, const CPageTree& tree)
+namespace {
+
+// Depth-first, as the index lists the pages; the depth of the walk is the page's level (top
+// level 1), which is set on the page before it is handed on.
+template <class Visit> void ForEachIndexEntry(const CPageTree& tree, Visit visit)
 {
-    CIndexWriter out;
-    if (!out.Open(path)) return false;
-    // Depth-first; the depth of the walk is the page's level (top level 1).
     std::vector<std::pair<const std::vector<std::unique_ptr<CSiteTreeItem>>*, size_t>> stack;
     stack.push_back({&tree.TopItems(), 0});
     while (!stack.empty()) {
@@ -109,11 +111,32 @@ bool WriteSiteIndex(const CString& path, const CPageTree& tree)
         const CSiteTreeItem* item = (*list)[pos++].get();
         if (CWebIndexPage* page = item->GetPage()) {
             page->m_nLevel = static_cast<int>(stack.size());
-            out.WritePageEntry(*page);
+            visit(*page);
         }
         if (item->GetChildCount() > 0) stack.push_back({&item->Children(), 0});
     }
+}
+
+} // namespace
+
+bool WriteSiteIndex(const CString& path, const CPageTree& tree)
+{
+    CIndexWriter out;
+    if (!out.Open(path)) return false;
+    ForEachIndexEntry(tree, [&](const CWebIndexPage& page) { out.WritePageEntry(page); });
     return out.Close();
+}
+
+std::string SiteIndexDigest(const CPageTree& tree)
+{
+    CSha256 digest;
+    std::string entry;
+    ForEachIndexEntry(tree, [&](const CWebIndexPage& page) {
+        entry.clear();
+        FormatPageEntry(page, entry);
+        digest.Update(entry.data(), entry.size());
+    });
+    return digest.FinishHex();
 }
 
 void NoteSiteFeatures(const CPageTree& tree, CSiteAppFlags& flags)

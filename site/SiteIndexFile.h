@@ -4,6 +4,7 @@
 // one and reports each faulty line; the writer puts a page tree into a site index.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -55,6 +56,10 @@ extern const char kIndexMkdirPrefix[];
 // pages' level fields are set to it); false when the file could not be written, which leaves
 // an existing file as it was.
 bool WriteSiteIndex(const CString& path, const CPageTree& tree);
+// A digest of the text WriteSiteIndex would write for the tree (levels set alike): equal
+// digests, equal indexes. A rebuild compares it with the last build's to tell whether the tree
+// any page's menus and links come from is still the same.
+std::string SiteIndexDigest(const CPageTree& tree);
 
 // Flags of the application that the pages of a site index set: they are only ever set.
 struct CSiteAppFlags

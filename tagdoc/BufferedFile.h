@@ -2,6 +2,7 @@
 // The loader's input: a binary file read one byte at a time through a 4,000-byte buffer.
 
 #include <memory>
+#include <string_view>
 
 #include "platform/core/File.h"
 
@@ -23,6 +24,16 @@ public:
         *ch = m_pBuffer[m_nReadPos++];
         return n;
     }
+
+    // The bytes read into the buffer and not yet taken (none before the first ReadByte), and
+    // taking `n` of them: the loader takes a run of plain bytes at once.
+    std::string_view Buffered() const
+    {
+        return m_pBuffer
+                   ? std::string_view(m_pBuffer.get() + m_nReadPos, static_cast<size_t>(m_nBufferLength - m_nReadPos))
+                   : std::string_view();
+    }
+    void Take(size_t n) { m_nReadPos += static_cast<int>(n); }
 
 private:
     bool Refill();

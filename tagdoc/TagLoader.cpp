@@ -1,5 +1,5 @@
-// The loader: cuts a page file into tags, comments and text, one byte at a time, and builds a
-// record for every tag from the attributes its class models.
+// The loader: cuts a page file into tags, comments and text, byte by byte (plain runs at once),
+// and builds a record for every tag from the attributes its class models.
 
 #include <array>
 #include <cctype>
@@ -66,6 +66,8 @@ public:
         *ch = m_bytes[m_pos++];
         return n;
     }
+    std::string_view Buffered() const { return m_bytes.substr(m_pos); }
+    void Take(size_t n) { m_pos += n; }
 
 private:
     std::string_view m_bytes;
@@ -106,6 +108,20 @@ public:
         m_afterCr = *ch == '\r';
         if (m_afterCr) *ch = '\n';
         return n;
+    }
+    // Takes the bytes up to the first of `stops` or of a line end (which ReadByte turns into
+    // "\n"), as far as the source has them at hand; possibly none. Text and tags are mostly
+    // runs of bytes nothing is decided on, and taking them whole spares a call and an append
+    // for every byte.
+    std::string_view TakeRun(const char* stops)
+    {
+        if (m_afterCr) return {}; // the LF of a CR LF is ReadByte's to drop
+        const std::string_view at = m_source.Buffered();
+        size_t n = 0;
+        while (n < at.size() && at[n] != '\r' && at[n] != '\n' && !std::strchr(stops, at[n]))
+            ++n;
+        m_source.Take(n);
+        return at.substr(0, n);
     }
 
 private:
@@ -274,6 +290,10 @@ template <class Source> void CTagLoader::LoadHtml(Source& file)
             // and line ends in it belong to the value.
             if (c == m_cQuote) m_cQuote = 0;
             if (c != '\r') m_strTagText += c;
+            if (m_cQuote) {
+                const char stops[2] = {m_cQuote, 0};
+                m_strTagText.str() += file.TakeRun(stops);
+            }
             continue;
         }
         if (c == '<') {
@@ -331,10 +351,14 @@ template <class Source> void CTagLoader::LoadHtml(Source& file)
                 m_bAfterEquals = true;
             } else if (!IsWhite(c)) {
                 m_bAfterEquals = false;
+                // The rest of a name or a bare value: bytes that decide nothing.
+                m_strTagText.str() += file.TakeRun("<>\"'= \t\v\f");
             }
             continue;
         }
         AppendText(c);
+        // A word: AppendText only appends bytes other than blanks and line ends.
+        if (c != ' ' && c != '\r' && c != '\n') m_strPendingText.str() += file.TakeRun("<> ");
     }
     FlushPendingText();
     if (m_cQuote) {
@@ -707,7 +731,6 @@ BOOL CTagLoader::TakeFlagAttribute(const char* name)
     EraseAttribute(span);
     return TRUE;
 }
-
 
 // Moves every record after the owner's slot into the owner's list. Text chunks are deleted from
 // a select (a browser shows none there) and kept in an applet, where they are what a browser

@@ -57,7 +57,9 @@ BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL 
     struct stat after
     {
     };
-    if (report && !statOf(destination, after)) {
+    // A copy just made, or a file that was there and is kept, is there: only a failed copy
+    // needs a look.
+    if (report && !copied && !destExists && !statOf(destination, after)) {
         tellCopyFailure(*report, 3010, destination);
         return FALSE;
     }

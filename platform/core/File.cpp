@@ -448,6 +448,32 @@ CSafeFile::~CSafeFile()
     Abort();
 }
 
+namespace {
+
+// The process's file-creation mask, read once. Reading it by setting it (umask(0), then back)
+// would leave it cleared for a moment, in which a file another thread makes gets no mask at
+// all; the kernel tells it in /proc. The program never changes its mask.
+mode_t CreationMask()
+{
+    static const mode_t mask = [] {
+        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            unsigned value = 0;
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, status))
+                found = std::sscanf(line, "Umask: %o", &value) == 1;
+            std::fclose(status);
+            if (found) return static_cast<mode_t>(value);
+        }
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+} // namespace
+
 BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
 {
     Abort();
@@ -475,9 +501,7 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
     if (::stat(m_targetFs.c_str(), &st) == 0) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, 0666 & ~CreationMask());
     }
     m_fp = ::fdopen(fd, "w+b");
     if (!m_fp) {

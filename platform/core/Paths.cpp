@@ -120,6 +120,9 @@ struct FolderListings
     int scopes = 0;
     // Name folded without case -> the byte-wise smallest name with that folding.
     std::map<std::pair<dev_t, ino_t>, std::unordered_map<std::string, std::string>> folders;
+    // The identity of each folder looked up, by its path as spelt (without a closing "/"): a
+    // build looks names up in the same few folders thousands of times.
+    std::unordered_map<std::string, std::pair<dev_t, ino_t>> identities;
 };
 
 FolderListings& Listings()
@@ -142,12 +145,42 @@ void AddToListing(std::unordered_map<std::string, std::string>& listing, const s
     if (!added && name < at->second) at->second = name;
 }
 
-bool FolderIdentity(const std::string& folder, std::pair<dev_t, ino_t>& id)
+std::string IdentityKey(const std::string& folder)
+{
+    if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+bool StatFolder(const std::string& folder, std::pair<dev_t, ino_t>& id)
 {
     struct stat st;
     if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     id = {st.st_dev, st.st_ino};
     return true;
+}
+
+// With the listings' lock held.
+bool FolderIdentity(FolderListings& kept, const std::string& folder, std::pair<dev_t, ino_t>& id)
+{
+    std::string key = IdentityKey(folder);
+    if (const auto known = kept.identities.find(key); known != kept.identities.end()) {
+        id = known->second;
+        return true;
+    }
+    if (!StatFolder(folder, id)) return false;
+    kept.identities.emplace(std::move(key), id);
+    return true;
+}
+
+// Whether a folder exists as spelt: known to the open scope, else looked at.
+bool FolderThere(const std::string& folder)
+{
+    FolderListings& kept = Listings();
+    {
+        std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.scopes > 0 && kept.identities.count(IdentityKey(folder))) return true;
+    }
+    return lexists(folder);
 }
 
 // Matches one component without regard to case; the byte-wise smallest of several wins.
@@ -157,7 +190,7 @@ bool matchComponent(const std::string& folder, const std::string& component, std
     {
         std::lock_guard<std::mutex> guard(kept.lock);
         std::pair<dev_t, ino_t> id;
-        if (kept.scopes > 0 && FolderIdentity(folder, id)) {
+        if (kept.scopes > 0 && FolderIdentity(kept, folder, id)) {
             auto listing = kept.folders.find(id);
             if (listing == kept.folders.end()) {
                 std::unordered_map<std::string, std::string> names;
@@ -198,7 +231,10 @@ CFolderListingScope::~CFolderListingScope()
 {
     FolderListings& kept = Listings();
     std::lock_guard<std::mutex> guard(kept.lock);
-    if (--kept.scopes == 0) kept.folders.clear();
+    if (--kept.scopes == 0) {
+        kept.folders.clear();
+        kept.identities.clear();
+    }
 }
 
 void NoteCreatedFsPath(const std::string& fsPath)
@@ -210,7 +246,7 @@ void NoteCreatedFsPath(const std::string& fsPath)
     const std::string folder = slash == std::string::npos ? std::string() : fsPath.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? fsPath : fsPath.substr(slash + 1);
     std::pair<dev_t, ino_t> id;
-    if (name.empty() || !FolderIdentity(folder, id)) return;
+    if (name.empty() || !FolderIdentity(kept, folder, id)) return;
     auto listing = kept.folders.find(id);
     if (listing != kept.folders.end()) AddToListing(listing->second, name);
 }
@@ -238,6 +274,32 @@ bool ResolvePath(const CString& path, CString& resolved)
 
 namespace {
 
+// Where the walk of a missing path starts: just past the deepest folder of it that exists as
+// spelt, found from the end. A file about to be made, in a folder that is there, then costs a
+// look at that folder instead of one at every folder from "/" down. Paths with an empty
+// component ("a//b") start at the top, since the walk writes them without it.
+size_t ExistingPrefix(const std::string& fs, std::string& current)
+{
+    if (fs.find("//") == std::string::npos) {
+        for (size_t end = fs.size(); end > 0;) {
+            const size_t slash = fs.rfind('/', end - 1);
+            if (slash == std::string::npos) break;
+            const std::string folder = slash == 0 ? std::string("/") : fs.substr(0, slash);
+            if (slash + 1 < fs.size() && FolderThere(folder)) {
+                current = fs.substr(0, slash + 1);
+                return slash + 1;
+            }
+            end = slash;
+        }
+    }
+    current.clear();
+    if (fs[0] == '/') {
+        current = "/";
+        return 1;
+    }
+    return 0;
+}
+
 bool ResolveOnDisk(const CString& path, CString& resolved)
 {
     if (path.IsEmpty()) return false;
@@ -248,11 +310,7 @@ bool ResolveOnDisk(const CString& path, CString& resolved)
     }
     // Walk component by component from the longest existing prefix.
     std::string current;
-    size_t pos = 0;
-    if (fs[0] == '/') {
-        current = "/";
-        pos = 1;
-    }
+    size_t pos = ExistingPrefix(fs, current);
     while (pos <= fs.size()) {
         size_t next = fs.find('/', pos);
         if (next == std::string::npos) next = fs.size();
@@ -292,6 +350,11 @@ CString ResolveForCreate(const CString& path)
 
 bool FileExists(const CString& path)
 {
+    // A file there under the exact name is what the lookup would find: one look at the disk.
+    if (!HasPendingSaves()) {
+        struct stat st;
+        if (::stat(FsPath(path).c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    }
     CString r;
     if (!ResolvePath(path, r)) return false;
     struct stat st;
@@ -593,6 +656,15 @@ bool GetFileInfo(const CString& path, long long& size, long long& mtime)
     size = static_cast<long long>(st.st_size);
     mtime = static_cast<long long>(st.st_mtime);
     return true;
+}
+
+CString UserCacheFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return AddTrailingSlash(PathFromFs(xdg)) + "tradewyn/";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return AddTrailingSlash(PathFromFs(home)) + ".cache/tradewyn/";
+    return CString();
 }
 
 CString MakePrivateTempFolder(const char* prefix)

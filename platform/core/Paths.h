@@ -103,6 +103,11 @@ bool RenameFile(const CString& from, const CString& to);
 // Size in bytes and modification time (seconds since 1970); false when the file is missing.
 bool GetFileInfo(const CString& path, long long& size, long long& mtime);
 
+// The program's folder for what it keeps only to save work ($XDG_CACHE_HOME/tradewyn/, else
+// ~/.cache/tradewyn/), ending in "/"; empty when neither tells where. Nothing in it is anybody's
+// data: a file lost from it only costs the work it saved.
+CString UserCacheFolder();
+
 // Makes a new folder "<prefix>XXXXXX" in $TMPDIR (or /tmp) that only this user can open; its
 // path ends in "/". Empty when it cannot be made.
 CString MakePrivateTempFolder(const char* prefix);

@@ -640,13 +640,13 @@ private:
     bool m_collecting = false;
     std::vector<std::unique_ptr<CTagRecord>> m_collected;
     std::optional<CMenuBlockKey> m_menuKey;
-    std::vector<BuiltMenu> m_builtMenus; // menus built here that the run may keep
-    std::vector<UsedMenu> m_usedMenus;   // kept menus this page shows
+    std::vector<BuiltMenu> m_builtMenus;    // menus built here that the run may keep
+    std::vector<UsedMenu> m_usedMenus;      // kept menus this page shows
     std::vector<UsedMenu> m_writtenEntries; // entries of built menus as other menus wrote them
-    std::vector<MenuPiece> m_menuPieces;     // the entries of the menu being built
+    std::vector<MenuPiece> m_menuPieces;    // the entries of the menu being built
     std::optional<CMenuBlockKey> m_entryContext;
-    bool m_reuseEntries = false; // the menu being built may take entries other menus wrote
-    bool m_bMenuImageMissing = false;    // an image of the menu being built is not there
+    bool m_reuseEntries = false;      // the menu being built may take entries other menus wrote
+    bool m_bMenuImageMissing = false; // an image of the menu being built is not there
 };
 
 } // namespace
@@ -706,6 +706,7 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
 {
     if (!item || !item->GetPage()) return GenerateResult::NoRoot;
     CUserPrompt& tell = prompt ? *prompt : m_prompt;
+    m_nPagesBuilt.fetch_add(1, std::memory_order_relaxed);
     CTagDocument doc(path.c_str());
     // The text as it would have been read back from the file it stands for.
     if (text) CTagLoader(doc).LoadBytes(ToCrLf(*text));

@@ -5,6 +5,7 @@
 // else on the page stays as the user made it. The site designer view owns one and forwards to
 // it; the folders and the style name are the application's.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,8 @@ public:
     BOOL SetImageSizeFromFile(CTagImg& img) const;
     // Whether the web's file exists (remembered during a run).
     bool WebFileExists(const CString& name) const;
+    // How many pages GeneratePage has read and built so far.
+    int GetPagesBuilt() const { return m_nPagesBuilt.load(std::memory_order_relaxed); }
     // The run's cache; none outside a run.
     CStyleRunCache* GetRunCache() const { return m_pRunCache.get(); }
     // The top menus the run has written, kept for its other pages; none outside a run.
@@ -100,4 +103,5 @@ private:
     CStyleGraphicsProgress* m_pGraphicsProgress = nullptr;
     std::unique_ptr<CStyleRunCache> m_pRunCache;
     std::unique_ptr<CMenuBlockCache> m_pMenuBlocks; // the run's top menus, as written
+    std::atomic<int> m_nPagesBuilt{0};
 };

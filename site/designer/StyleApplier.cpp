@@ -17,6 +17,7 @@
 #include "platform/core/CopyFile.h"
 #include "platform/core/UserPrompt.h"
 #include "site/WebIndex.h"
+#include "site/designer/BuildRecord.h"
 #include "site/designer/DesignProgress.h"
 #include "site/designer/DesignerStrings.h"
 #include "site/designer/PageGenerator.h"
@@ -326,9 +327,9 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
 }
 
 bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
-                                         const std::unordered_set<HSITEITEM>& deferred, int workers, int total,
-                                         BOOL force, const std::string* header, const std::string* footer,
-                                         bool& failed)
+                                         const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
+                                         int workers, int total, BOOL force, const std::string* header,
+                                         const std::string* footer, bool& failed)
 {
     CSiteTree& tree = m_generator.GetTree();
     // The same choices the loop on one thread makes, page by page in tree order.
@@ -340,6 +341,12 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         if (!page || page->GetHtmlFile().IsEmpty()) {
             // An entry without a page file (a link entry) has nothing to regenerate.
             if (page) page->m_nDirty = 0;
+            ++skipped;
+            continue;
+        }
+        // Nothing it is built from changed: it already is what building it would make it. Its
+        // entry in the tree is final too, so a page below it need not wait for it.
+        if (deferred.count(item) == 0 && record.IsUnchanged(*page)) {
             ++skipped;
             continue;
         }
@@ -381,8 +388,7 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
             page->m_nDirty = 0;
         } else if (job.ran) {
             if (marked.count(job.item) || job.withTemplate) page->m_nDirty = 1;
-        } else if (marked.count(job.item) || deferred.count(job.item) ||
-                   (failed && force && page->m_nStyleMode == 0)) {
+        } else if (marked.count(job.item) || deferred.count(job.item) || (failed && force && page->m_nStyleMode == 0)) {
             // Not rebuilt: as the loop on one thread leaves a page it did not reach.
             page->m_nDirty = 1;
         }
@@ -422,13 +428,17 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
 
     bool cancelled = false;
     bool failed = false;
+    CBuildRecord record(m_generator, GetTemplatePath());
     if (regenerate) {
+        // A forced run, or one with pages marked (whose tree is not the last build's), reads
+        // every page; otherwise the pages the last build left as they are need not be read.
+        if (!force && marked.empty()) record.CompareWithLastBuild();
+        record.NoteTreeBeforeBuild();
         const CString templatePath = GetTemplatePath();
         // The template is read once for the run; one that cannot be used leaves every page's
         // header and footer as they are, as rewriting the page from it would.
         std::string header, footer;
-        const bool haveTemplate =
-            ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
+        const bool haveTemplate = ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
         int total = 0, withFile = 0;
         for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
             ++total;
@@ -438,9 +448,9 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
         workers = std::clamp(workers, 1, kMostWorkers);
         int done = workers > 1 && withFile >= kParallelFrom ? total : 0; // the serial loop's start
         if (done == total) {
-            cancelled = BuildPagesInParallel(marked, deferred, workers, total, force,
-                                             haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr,
-                                             failed);
+            cancelled =
+                BuildPagesInParallel(marked, deferred, record, workers, total, force, haveTemplate ? &header : nullptr,
+                                     haveTemplate ? &footer : nullptr, failed);
         }
         for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
              item = tree.GetNextItemDepthFirst(item), ++done) {
@@ -457,6 +467,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
                 continue;
             }
             bool withTemplate = deferred.count(item) != 0;
+            if (!withTemplate && record.IsUnchanged(*page)) continue;
             if ((force && page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) || page->m_nDirty) {
                 Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
                 withTemplate = true;
@@ -467,7 +478,8 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
             std::string text;
             bool rewritten = false;
             if (withTemplate && haveTemplate && !outsideLink && !page->GetHtmlFile().IsEmpty())
-                rewritten = RewritePageFile((web + page->GetHtmlFile()).c_str(), &header, &footer, text) == REPLACE_DONE;
+                rewritten =
+                    RewritePageFile((web + page->GetHtmlFile()).c_str(), &header, &footer, text) == REPLACE_DONE;
             // An entry without a page file (a link entry) has nothing to regenerate.
             if (page->GetHtmlFile().IsEmpty()) {
                 page->m_nDirty = 0;
@@ -501,6 +513,15 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     tree.SaveIndex(m_generator.GetPrompt());
+    if (regenerate) {
+        // Recorded once the pages and the index are in place: a crash before leaves the old
+        // record, whose stamps the pages built since no longer match.
+        CSafeSaveBatch::Commit();
+        if (cancelled || failed)
+            record.Forget();
+        else
+            record.RecordBuild();
+    }
     m_pProgress->HideProgress();
     if (failed) m_generator.GetPrompt().AskText(m_strLastError, MB_OK | MB_ICONSTOP);
     return !cancelled && !failed;

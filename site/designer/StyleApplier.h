@@ -15,6 +15,7 @@
 #include "site/SiteTree.h"
 #include "site/designer/DesignProgress.h"
 
+class CBuildRecord;
 class CPageGenerator;
 class CWebPageKind;
 
@@ -35,7 +36,9 @@ public:
     void SetPageKinds(const std::vector<std::unique_ptr<CWebPageKind>>* kinds) { m_pPageKinds = kinds; }
 
     // The whole run. `regenerate` clear: only the dirty pages are prepared and the profiles and
-    // the index written; set: every page is regenerated. `force` is handed to the generator and
+    // the index written; set: every page is regenerated, but for the pages the last whole run
+    // left as they are when nothing they are built from changed since (see BuildRecord.h),
+    // which are not read. `force` is handed to the generator and
     // gives every page that keeps the style's look the template's header and footer again.
     // False when the progress asked to stop: the pages not yet regenerated keep their old files;
     // those that came marked as new or changed stay marked in the index, so the next run
@@ -74,9 +77,11 @@ private:
                          const std::string* header, const std::string* footer);
     // The page loop of a whole run on worker threads, with the marks and the message a page
     // that cannot be saved leaves, as the loop on one thread leaves them. True when cancelled.
+    // Pages the record finds unchanged are not built.
     bool BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
-                              const std::unordered_set<HSITEITEM>& deferred, int workers, int total, BOOL force,
-                              const std::string* header, const std::string* footer, bool& failed);
+                              const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record, int workers,
+                              int total, BOOL force, const std::string* header, const std::string* footer,
+                              bool& failed);
     // Copies `source` to `target` when the target is missing (an existing file is never replaced).
     void CopyIfMissing(const CString& source, const CString& target);
 

@@ -91,6 +91,10 @@ void TwTest::SetUp()
     const std::string config = tmpl + "/config";
     fs::create_directories(config);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // What the program keeps to save work (a web's build record) stays with the test too.
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    m_oldCache = oldCache ? std::optional<std::string>(oldCache) : std::nullopt;
+    ::setenv("XDG_CACHE_HOME", (tmpl + "/cache").c_str(), 1);
     // The program's local server, when a test starts it, listens on a port nothing else holds:
     // another copy of the program may serve on the usual one.
     const char* oldPort = std::getenv("TRADEWYN_SERVER_PORT");
@@ -105,6 +109,10 @@ void TwTest::TearDown()
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
     }
+    if (m_oldCache)
+        ::setenv("XDG_CACHE_HOME", m_oldCache->c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
     if (SavedServerPort())
         ::setenv("TRADEWYN_SERVER_PORT", SavedServerPort()->c_str(), 1);
     else

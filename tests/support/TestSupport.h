@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ CString FixturePath(const char* relative); // tests/fixtures/<relative>
 std::string Converted(const std::string& text, const char* to, const char* from = "UTF-8");
 
 // Base fixture: TempDir() is a fresh folder (ending in "/"), removed after the test;
-// XDG_CONFIG_HOME points at TempDir() + "config/" for the test's length.
+// XDG_CONFIG_HOME points at TempDir() + "config/" and XDG_CACHE_HOME at TempDir() + "cache/"
+// for the test's length.
 class TwTest : public ::testing::Test
 {
 protected:
@@ -39,6 +41,7 @@ private:
     CString m_temp;
     std::string m_oldConfig;
     bool m_hadConfig = false;
+    std::optional<std::string> m_oldCache;
 };
 
 // Answers message boxes from a queue and records every text. A box with no answer left fails
