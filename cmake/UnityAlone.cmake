@@ -13,6 +13,7 @@ set(TW_UNITY_ALONE
   editor/dialogs/JavaAppletDlg.cpp
   editor/dialogs/PagePropertiesDlg.cpp
   editor/imagelink/ImageProperties.cpp
+  elements/Image.cpp
   elements/TreeBuilder.cpp
   elements/TreeBuilderCursor.cpp
   elements/form/FormFactory.cpp

@@ -27,7 +27,7 @@ struct TableColumnSpec
 enum class TableDictionary {
     // The column's use and form left as the table designer leaves them for a new field.
     AsDesigned,
-    // The order form's part of each column (use, control, width, required) as the spec gives it.
+    // The order form's part of each column (use, control, width, required), as the table description gives it.
     OrderForm,
 };
 

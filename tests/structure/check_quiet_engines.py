@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_free import WINDOW_FREE_LIBRARIES, program_libraries  # noqa: E402
+from compile_units import members  # noqa: E402
 
 # What shows a box from a window-free library: the message box functions and the prompt that
 # turns a request into one.
@@ -87,9 +88,9 @@ def window_free_sources(top, build, offences):
         if not m or m.group(1) not in libs:
             continue
         library = m.group(1)
-        source = os.path.relpath(os.path.join(entry.get("directory", ""), entry["file"]), top)
         (with_wx if WITH_WX.search(command) else without_wx).add(library)
-        (quiet if library in WINDOW_FREE_LIBRARIES else windowed).add(source)
+        for source in members(top, entry.get("directory", ""), entry["file"]):
+            (quiet if library in WINDOW_FREE_LIBRARIES else windowed).add(source)
     for name in sorted(with_wx & set(WINDOW_FREE_LIBRARIES)):
         offences.append(f"{name}: listed as window-free but compiled with the wxWidgets headers (what links them?)")
     for name in sorted(without_wx - with_wx - set(WINDOW_FREE_LIBRARIES)):

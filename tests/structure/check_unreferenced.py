@@ -27,6 +27,9 @@ import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from compile_units import members  # noqa: E402
+
 # Files whose functions only tests and test tools call, with why those stay in the program's
 # libraries (a function of another file that only tests call fails).
 TEST_HELPERS = {
@@ -329,7 +332,8 @@ CHUNK = 64
 
 
 def objects(top, build):
-    """(object path, source path relative to top, is it a test's) of every compiled source."""
+    """(object path, the sources it was compiled from relative to top, is it a test's) of every
+    compiled file."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     found = []
@@ -342,9 +346,9 @@ def objects(top, build):
             if not m:
                 continue
             output = m.group(1)
-        source = os.path.relpath(os.path.join(directory, entry["file"]), top)
-        first = source.split(os.sep)[0]
-        found.append((os.path.normpath(os.path.join(directory, output)), source, first in TEST_FOLDERS))
+        sources = members(top, directory, entry["file"])
+        first = sources[0].split(os.sep)[0]
+        found.append((os.path.normpath(os.path.join(directory, output)), sources, first in TEST_FOLDERS))
     return found
 
 
@@ -444,15 +448,36 @@ def base_name(demangled):
     return re.split(r"::|\s", head)[-1].lstrip("~")
 
 
-def used_again_in_file(top, source, name):
-    """Whether the name appears more than once in its own source file, comments left out."""
+def qualified_name(demangled):
+    """"A::B::f" of a function's demangled name (arguments and template arguments left out)."""
+    head = demangled.split("(")[0]
+    while re.search(r"<[^<>]*>", head):
+        head = re.sub(r"<[^<>]*>", "", head)
+    return head.split(" ")[-1].split("[")[0]
+
+
+def defines(top, source, qualified):
+    """Whether the source writes the function's definition by its class-qualified name."""
+    tail = "::".join(qualified.split("::")[-2:])
     try:
         with open(os.path.join(top, source), encoding="utf-8", errors="replace") as f:
-            text = f.read()
+            return re.search(re.escape(tail) + r"\s*\(", f.read()) is not None
     except OSError:
         return False
-    text = re.sub(r"//[^\n]*|/\*.*?\*/", "", text, flags=re.S)
-    return len(re.findall(r"\b" + re.escape(name) + r"\b", text)) > 1
+
+
+def uses_in_files(top, sources, name):
+    """How often the name appears in each of the sources, comments left out."""
+    counts = []
+    for source in sources:
+        try:
+            with open(os.path.join(top, source), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            text = ""
+        text = re.sub(r"//[^\n]*|/\*.*?\*/", "", text, flags=re.S)
+        counts.append(len(re.findall(r"\b" + re.escape(name) + r"\b", text)))
+    return counts
 
 
 def main():
@@ -461,7 +486,7 @@ def main():
         return 2
     top, build = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     listed = objects(top, build)
-    missing = [source for path, source, _ in listed if not os.path.exists(path)]
+    missing = [sources[0] for path, sources, _ in listed if not os.path.exists(path)]
     if missing:
         print(f"{len(missing)} object files are not built (first: {missing[0]}): build every target first")
         return 1
@@ -499,10 +524,17 @@ def main():
     helpers_used = set()
     for definition in sorted(unused, key=lambda d: (source_of[d[1]], names.get(d[0], d[0]))):
         pretty = names.get(definition[0], definition[0])
-        source = source_of[definition[1]]
+        # A batch of sources compiles to one object: the function is the one of the source that
+        # defines it (by its class-qualified name) or else names it.
+        sources = source_of[definition[1]]
+        counts = uses_in_files(top, sources, base_name(pretty))
+        source = next((s for s, n in zip(sources, counts) if n), sources[0])
+        qualified = qualified_name(pretty)
+        if len(sources) > 1 and "::" in qualified:
+            source = next((s for s in sources if defines(top, s, qualified)), source)
         # An assignment operator defined out of line keeps the class's value semantics whole,
         # called or not.
-        if "::operator=(" in pretty or used_again_in_file(top, source, base_name(pretty)):
+        if "::operator=(" in pretty or counts[sources.index(source)] > 1:
             continue
         if used(definition, by_tests):
             if source in TEST_HELPERS:
