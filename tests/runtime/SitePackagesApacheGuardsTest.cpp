@@ -146,14 +146,7 @@ TEST_F(SitePackagesApacheGuards, SitePackagesAPageOfAnotherOriginCannotActAsTheA
     std::ofstream(other + "pixel.html") << "<html><body><img src=\"" << site
                                         << "secure.html?func=logoff\" alt=\"\"></body></html>\n";
     // A visitor the admin gives a new password through the users page's own form.
-    ASSERT_NE(Post("127.0.0.9", "/shop/secure.html",
-                   QuibForm({{"func", "register"},
-                             {"USERID", "dana"},
-                             {"NAME", "Dana"},
-                             {"EMAIL", "d@example.com"},
-                             {"PASSWORD", "first password"},
-                             {"PASSWORD2", "first password"}}))
-                  .body.find("Your registration is active"),
+    ASSERT_NE(Post("127.0.0.9", "/shop/secure.html", DanaRegistration()).body.find("Your registration is active"),
               std::string::npos);
     const int otherPort = FindFreePort();
     const pid_t server = Spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(otherPort), "--bind",
@@ -193,14 +186,7 @@ TEST_F(SitePackagesApacheGuards, SitePackagesAPageOfAnotherOriginCannotActAsTheA
 // the page gave this session, it does.
 TEST_F(SitePackagesApacheGuards, SitePackagesAFormWithoutTheSessionsTokenChangesNothing)
 {
-    ASSERT_NE(Post("127.0.0.9", "/shop/secure.html",
-                   QuibForm({{"func", "register"},
-                             {"USERID", "dana"},
-                             {"NAME", "Dana"},
-                             {"EMAIL", "d@example.com"},
-                             {"PASSWORD", "first password"},
-                             {"PASSWORD2", "first password"}}))
-                  .body.find("Your registration is active"),
+    ASSERT_NE(Post("127.0.0.9", "/shop/secure.html", DanaRegistration()).body.find("Your registration is active"),
               std::string::npos);
     auto sessionOf = [](const RawResponse& r) {
         const std::string line = r.Header("Set-Cookie");

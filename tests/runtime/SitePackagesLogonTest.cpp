@@ -281,14 +281,7 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
 TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
 {
     WriteSecuritySettings(web, "On", "On", "Off");
-    ASSERT_NE(Request("POST", "/shop/secure.html",
-                      QuibForm({{"func", "register"},
-                                {"USERID", "dana"},
-                                {"NAME", "Dana"},
-                                {"EMAIL", "d@example.com"},
-                                {"PASSWORD", "first password"},
-                                {"PASSWORD2", "first password"}}))
-                  .body.find("Your registration is active"),
+    ASSERT_NE(Request("POST", "/shop/secure.html", DanaRegistration()).body.find("Your registration is active"),
               std::string::npos);
     std::string user = Logon("dana", "first password");
     ASSERT_FALSE(user.empty());
@@ -327,14 +320,7 @@ TEST_F(SitePackagesLogon, SitePackagesAdminResetsAPassword)
 TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
 {
     WriteSecuritySettings(web, "On", "On", "Off");
-    ASSERT_NE(Request("POST", "/shop/secure.html",
-                      QuibForm({{"func", "register"},
-                                {"USERID", "dana"},
-                                {"NAME", "Dana"},
-                                {"EMAIL", "d@example.com"},
-                                {"PASSWORD", "first password"},
-                                {"PASSWORD2", "first password"}}))
-                  .body.find("Your registration is active"),
+    ASSERT_NE(Request("POST", "/shop/secure.html", DanaRegistration()).body.find("Your registration is active"),
               std::string::npos);
     std::string admin = Logon("admin", "admin password 1");
     ASSERT_FALSE(admin.empty());

@@ -59,8 +59,8 @@ inline std::map<std::string, BrowserPage> RunBrowser(const std::string& folder, 
     const std::string file = folder + "steps.txt";
     std::ofstream(file, std::ios::binary) << text;
     std::string out;
-    RunCommand("timeout 300 /usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/support/chromium.py' lines '" +
-                   file + "' 2>&1",
+    RunCommand("timeout 300 /usr/bin/python3 '" + std::string(SourceDir().str()) +
+                   "tests/support/chromium.py' lines '" + file + "' 2>&1",
                &out);
     if (raw) *raw = out;
     std::map<std::string, BrowserPage> pages;
@@ -141,10 +141,22 @@ inline void InstallLogonPackages(const std::string& web)
                              "admin_20/admin.html' '" + source + "admin_20/sec_users.html' '" + source +
                              "admin_20/sec_users.quib' '" + web + "' && cp '" + source + "logon_20/db/'*.dbf '" + web +
                              "db/' && for f in defaults/config.ini defaults/err.html defaults/default.quib; do "
-                             "[ -f '" + web + "'$(basename $f) ] || cp '" + source + "'$f '" + web + "'; done 2>&1",
+                             "[ -f '" +
+                             web + "'$(basename $f) ] || cp '" + source + "'$f '" + web + "'; done 2>&1",
                          &out),
               0)
         << out;
+}
+
+// The logon page's registration of the visitor "dana" (Dana, first password), as a POST body.
+inline std::string DanaRegistration()
+{
+    return QuibForm({{"func", "register"},
+                     {"USERID", "dana"},
+                     {"NAME", "Dana"},
+                     {"EMAIL", "d@example.com"},
+                     {"PASSWORD", "first password"},
+                     {"PASSWORD2", "first password"}});
 }
 
 // The switches of the logon page, and the SMTP sink's port in the web's settings.
@@ -175,7 +187,8 @@ inline void SetUserPassword(const std::string& web, const std::string& user, con
     long count = 0;
     std::string error;
     auto bind = [&](const std::string& name) { return name == "H" ? hash : user; };
-    ASSERT_EQ(QuibUpdate({web, "db", "users"}, "PASSWORD", ":H", "USERID = :U", bind, QuibTableLimits(), count, error), 0)
+    ASSERT_EQ(QuibUpdate({web, "db", "users"}, "PASSWORD", ":H", "USERID = :U", bind, QuibTableLimits(), count, error),
+              0)
         << error;
     ASSERT_EQ(count, 1);
 }
@@ -192,15 +205,16 @@ inline void WriteProtectedPages(const std::string& web)
            "<meta name=\"QUIB_USER\" content=\"\">\n<meta name=\"QUIB_GROUP\" content=\"vip\">\n</head>\n"
            "<body><p id=\"vip\">VIP only</p></body>\n</html>\n";
     if (access((web + "home.html").c_str(), F_OK) != 0)
-        std::ofstream(web + "home.html", std::ios::binary) << "<html><head><title>Home</title></head><body>home</body></html>\n";
+        std::ofstream(web + "home.html", std::ios::binary)
+            << "<html><head><title>Home</title></head><body>home</body></html>\n";
 }
 
 // The SMTP sink: each message a file of `folder`/new.
 inline pid_t StartSmtpSink(int port, const std::string& folder, const std::string& log)
 {
-    pid_t pid = Spawn({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port),
-                                   "-c", "aiosmtpd.handlers.Mailbox", folder},
-                                  log);
+    pid_t pid = Spawn({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port), "-c",
+                       "aiosmtpd.handlers.Mailbox", folder},
+                      log);
     for (int i = 0; i < 100; ++i) {
         if (RunCommand("python3 -c \"import socket; socket.create_connection(('127.0.0.1', " + std::to_string(port) +
                        "), 1).close()\" 2>/dev/null") == 0)
@@ -234,7 +248,9 @@ enum class Registration { Active, Waiting, Code };
 
 inline const char* RegistrationName(Registration r)
 {
-    return r == Registration::Active ? "active at once" : r == Registration::Waiting ? "waiting for the admin" : "mailed code";
+    return r == Registration::Active    ? "active at once"
+           : r == Registration::Waiting ? "waiting for the admin"
+                                        : "mailed code";
 }
 
 // The logon page's three ways of making a new user active, each with the settings that choose it
@@ -315,25 +331,24 @@ inline void VisitorRegistersAndLogsOn(const std::string& base, const std::string
             ASSERT_EQ(code.size(), 10u) << message;
             EXPECT_NE(message.find("From: shop@example.com"), std::string::npos) << message;
             EXPECT_NE(message.find("To: " + user + "@example.com"), std::string::npos) << message;
-            pages = RunBrowser(folder, {Step("go", base + "secure.html"),
-                                        Step("fill", "#codeform input[name=USERID]", user),
-                                        Step("fill", "#codeform input[name=CODE]", "0000000000"),
-                                        Step("click", "#validate"), Step("dom", "wrong"),
-                                        Step("fill", "#codeform input[name=USERID]", user),
-                                        Step("fill", "#codeform input[name=CODE]", code),
-                                        Step("click", "#validate"), Step("dom", "right")},
+            pages = RunBrowser(folder,
+                               {Step("go", base + "secure.html"), Step("fill", "#codeform input[name=USERID]", user),
+                                Step("fill", "#codeform input[name=CODE]", "0000000000"), Step("click", "#validate"),
+                                Step("dom", "wrong"), Step("fill", "#codeform input[name=USERID]", user),
+                                Step("fill", "#codeform input[name=CODE]", code), Step("click", "#validate"),
+                                Step("dom", "right")},
                                &raw);
             EXPECT_NE(pages["wrong"].html.find("the code is not right"), std::string::npos) << raw;
             EXPECT_NE(pages["right"].html.find("Your code is right"), std::string::npos) << raw;
         } else {
             // The admin logs on, approves the user on the users page and logs off.
-            pages = RunBrowser(folder, {Step("go", base + "sec_users.html"), Step("dom", "refused"),
-                                        Step("fill", "#logonform input[name=USERID]", "admin"),
-                                        Step("fill", "#logonform input[name=PASSWORD]", "admin password 1"),
-                                        Step("click", "#logon"), Step("go", base + "sec_users.html"),
-                                        Step("dom", "users"), Step("click", "#user-" + user + " .approve"),
-                                        Step("dom", "approved"), Step("go", base + "secure.html"),
-                                        Step("click", "#logoff"), Step("dom", "off")},
+            pages = RunBrowser(folder,
+                               {Step("go", base + "sec_users.html"), Step("dom", "refused"),
+                                Step("fill", "#logonform input[name=USERID]", "admin"),
+                                Step("fill", "#logonform input[name=PASSWORD]", "admin password 1"),
+                                Step("click", "#logon"), Step("go", base + "sec_users.html"), Step("dom", "users"),
+                                Step("click", "#user-" + user + " .approve"), Step("dom", "approved"),
+                                Step("go", base + "secure.html"), Step("click", "#logoff"), Step("dom", "off")},
                                &raw);
             EXPECT_NE(pages["refused"].url.find("secure.html?ref=sec_users.html"), std::string::npos) << raw;
             EXPECT_NE(pages["users"].html.find("id=\"user-" + user + "\""), std::string::npos) << raw;
@@ -343,10 +358,9 @@ inline void VisitorRegistersAndLogsOn(const std::string& base, const std::string
             EXPECT_NE(pages["off"].html.find("You are logged off"), std::string::npos) << raw;
         }
     }
-    logon.insert(logon.end(), {Step("go", base + "members.html"), Step("dom", "members"),
-                               Step("go", base + "vip.html"), Step("dom", "vip"),
-                               Step("go", base + "secure.html"), Step("click", "#logoff"), Step("dom", "off"),
-                               Step("go", base + "members.html"), Step("dom", "after")});
+    logon.insert(logon.end(), {Step("go", base + "members.html"), Step("dom", "members"), Step("go", base + "vip.html"),
+                               Step("dom", "vip"), Step("go", base + "secure.html"), Step("click", "#logoff"),
+                               Step("dom", "off"), Step("go", base + "members.html"), Step("dom", "after")});
     pages = RunBrowser(folder, logon, &raw);
     EXPECT_NE(pages["logon"].html.find("Welcome, Ann &lt;i&gt;Lee&lt;/i&gt;."), std::string::npos) << raw;
     EXPECT_NE(pages["members"].html.find("Members only"), std::string::npos) << raw;
@@ -368,8 +382,8 @@ inline void MakeStyledLogonWeb(const std::string& web, const std::string& style)
     const std::string install = std::string(SourceDir().str()) + "install/";
     std::string out;
     const std::string parent = web.substr(0, web.rfind('/', web.size() - 2));
-    ASSERT_EQ(RunCommand("mkdir -p '" + parent + "' && TRADEWYN_HOME='" + install + "' '" + bin + "regen-web' --new '" + web + "' --style " + style +
-                             " --pages 2 2>&1",
+    ASSERT_EQ(RunCommand("mkdir -p '" + parent + "' && TRADEWYN_HOME='" + install + "' '" + bin + "regen-web' --new '" +
+                             web + "' --style " + style + " --pages 2 2>&1",
                          &out),
               0)
         << out;
