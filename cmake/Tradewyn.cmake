@@ -80,23 +80,22 @@ function(tw_test_code name)
 endfunction()
 
 # tw_test_program_code(TARGET): a test program's own files (its cases and their checks) are not
-# optimised at all: the work they test runs in the libraries, and optimising the cases, mostly
-# expanded assertion macros, was a third of their compile time. The helpers they share stay -O1:
-# some compare whole pictures or walk every line of a page.
+# optimised at all, in the sanitized build too: the work they test runs in the libraries, and
+# optimising the cases, mostly expanded assertion macros, was a third of their compile time (and
+# up to half of it with the sanitizers' checks). The helpers they share stay -O1: some compare
+# whole pictures or walk every line of a page.
 function(tw_test_program_code name)
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Asan>:-O0> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
-# tw_test(NAME SOURCES... [DEPS libs...] [ALONE] [TIMEOUT seconds])
+# tw_test(NAME SOURCES... [DEPS libs...] [TIMEOUT seconds])
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
 # TIMEOUT gives its tests longer than the suite's default: those that drive a browser through
 # whole visits take minutes on a loaded machine or in the sanitized build.
-# With ALONE, the tests of its suites whose name ends in "Focus", "Screen" or "Clipboard" run
-# alone: the suite shares one virtual display, where a window another test shows meanwhile takes
-# the keyboard focus away or covers the pixels a test reads back from the screen, and a copy in
-# another test takes the clipboard.
+# A test of a suite whose name ends in "Focus", "Screen" or "Clipboard" runs on a virtual display
+# of its own (tests/support/WxTestEnvironment.cpp starts it), so that it runs beside the others.
 function(tw_test name)
-  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   tw_unity_sources(sources ${name} ${ARG_SOURCES})
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -109,15 +108,8 @@ function(tw_test name)
   if(ARG_TIMEOUT)
     list(APPEND env TIMEOUT ${ARG_TIMEOUT})
   endif()
-  if(NOT ARG_ALONE)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      PROPERTIES ${env})
-    return()
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    TEST_FILTER "-*Focus.*:*Screen.*:*Clipboard.*" PROPERTIES ${env})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    TEST_FILTER "*Focus.*:*Screen.*:*Clipboard.*" PROPERTIES ${env} RUN_SERIAL TRUE)
+    PROPERTIES ${env})
 endfunction()
 
 # tw_test_helper(NAME SOURCES... [DEPS libs...]): a source that several test programs share,

@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -124,6 +129,67 @@ private:
     HangWatch& m_watch;
 };
 
+// True when every test this run will run belongs to a suite that needs the display to itself: one
+// of the keyboard focus, of the pixels on the screen or of the clipboard. On a display that other
+// tests share, a window another test shows meanwhile takes the focus away or covers the pixels,
+// and a copy in another test takes the clipboard.
+bool NeedsADisplayOfItsOwn()
+{
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    bool any = false;
+    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+        const ::testing::TestSuite* suite = unit->GetTestSuite(i);
+        const std::string name = suite->name();
+        const auto endsWith = [&](const std::string& tail) {
+            return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        const bool own = endsWith("Focus") || endsWith("Screen") || endsWith("Clipboard");
+        for (int j = 0; j < suite->total_test_count(); ++j) {
+            if (!suite->GetTestInfo(j)->should_run()) continue;
+            if (!own) return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Starts a virtual X server on the first free display number (Xvfb finds it and writes it to the
+// descriptor -displayfd names) and points DISPLAY at it. The server ends with this program, however
+// the program ends: it is told to when the thread that started it dies.
+pid_t StartOwnDisplay()
+{
+    int number[2];
+    if (pipe2(number, O_CLOEXEC) != 0) failProgram("no pipe for the virtual display's number");
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) failProgram("could not start a virtual display");
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
+        dup2(number[1], 3);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
+    }
+    close(number[1]);
+    std::string text;
+    pollfd wait{number[0], POLLIN, 0};
+    char buffer[32];
+    while (text.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
+        const ssize_t got = read(number[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(number[0]);
+    if (text.empty() || text.find('\n') == std::string::npos) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        failProgram("the virtual display did not start (is Xvfb installed?)");
+    }
+    text.erase(text.find('\n'));
+    setenv("DISPLAY", (":" + text).c_str(), 1);
+    return pid;
+}
+
 class WxEnvironment : public ::testing::Environment
 {
 public:
@@ -134,6 +200,7 @@ public:
 
     void SetUp() override
     {
+        if (NeedsADisplayOfItsOwn()) m_ownDisplay = StartOwnDisplay();
         const char* display = std::getenv("DISPLAY");
         if (!display && !std::getenv("WAYLAND_DISPLAY"))
             failProgram("window tests need a display: run them under xvfb-run (scripts/test does)");
@@ -167,6 +234,10 @@ public:
         if (!m_started) return;
         if (wxTheApp && m_callOnInit) wxTheApp->OnExit();
         wxEntryCleanup();
+        if (m_ownDisplay > 0) {
+            kill(m_ownDisplay, SIGTERM);
+            waitpid(m_ownDisplay, nullptr, 0);
+        }
     }
 
 private:
@@ -174,6 +245,7 @@ private:
     std::function<void()> m_afterStart;
     bool m_callOnInit;
     bool m_started = false;
+    pid_t m_ownDisplay = 0;
     HangWatch m_watch;
 };
 
