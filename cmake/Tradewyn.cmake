@@ -88,14 +88,17 @@ function(tw_test_program_code name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Asan>:-O0> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
-# tw_test(NAME SOURCES... [DEPS libs...] [TIMEOUT seconds])
+# tw_test(NAME SOURCES... [DEPS libs...] [TIMEOUT seconds] [LEAK_CHECKED])
 # A GoogleTest program; its tests are listed when ctest runs (under the virtual display).
 # TIMEOUT gives its tests longer than the suite's default: those that drive a browser through
 # whole visits take minutes on a loaded machine or in the sanitized build.
 # A test of a suite whose name ends in "Focus", "Screen" or "Clipboard" runs on a virtual display
 # of its own (tests/support/WxTestEnvironment.cpp starts it), so that it runs beside the others.
+# LEAK_CHECKED: in the sanitized build its tests also check that they free what they made (every
+# edit, undo and redo); scripts/lsan.supp holds the few process-lifetime allocations of
+# fontconfig, GTK and GLib. The other programs leave leaks unchecked, for those libraries' caches.
 function(tw_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "LEAK_CHECKED" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   tw_unity_sources(sources ${name} ${ARG_SOURCES})
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -107,6 +110,12 @@ function(tw_test name)
           ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
   if(ARG_TIMEOUT)
     list(APPEND env TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(ARG_LEAK_CHECKED AND CMAKE_BUILD_TYPE STREQUAL "Asan")
+    # Each test's command starts with this (ctest's environment properties cannot carry two
+    # variables through the test listing).
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+      "env;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ${env})
