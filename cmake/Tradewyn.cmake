@@ -109,7 +109,10 @@ function(tw_test name)
   set(env ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           ENVIRONMENT_MODIFICATION "TW_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
   if(ARG_TIMEOUT)
-    list(APPEND env TIMEOUT ${ARG_TIMEOUT})
+    # The programs given longer hold the suite's longest tests: ctest starts them first, so that
+    # one does not run on alone at the end while the other processors wait. (A build folder that
+    # has run the suite once knows each test's time and orders by that instead.)
+    list(APPEND env TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
   endif()
   if(ARG_LEAK_CHECKED AND CMAKE_BUILD_TYPE STREQUAL "Asan")
     # Each test's command starts with this (ctest's environment properties cannot carry two
