@@ -170,7 +170,9 @@ int ServerProcess::Stop(std::chrono::milliseconds* took)
     kill(m_pid, SIGTERM);
     int status = 0;
     bool ended = false;
-    const auto deadline = start + std::chrono::seconds(5);
+    // Long enough for a loaded machine and the sanitized build: what is checked is that the
+    // server ends on SIGTERM by itself, not how fast.
+    const auto deadline = start + std::chrono::seconds(60);
     while (!ended && std::chrono::steady_clock::now() < deadline) {
         ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
         if (ended) break;
