@@ -3,8 +3,9 @@
 // view that shows its table. This part of a view knows the cell it shows (for a cell view) and its
 // host, which cell view down from it is active, where the cell sits in the host's page, and
 // carries the caret into, out of and between cells; after a cell's content changed it has the
-// cell's table checked again. It reaches the view it belongs to (and, through them, the views up
-// and down the chain) by reference.
+// cell's table checked again. It reaches the view it belongs to by reference; what has to happen
+// to a view up or down the chain (hand its active cell on, give its caret up, keep the caret across
+// a relayout, lay a table out again) it asks of that view's own cell part, which does it there.
 
 #include "elements/ElementPos.h"
 #include "platform/gfx/GdiTypes.h"
