@@ -5,6 +5,7 @@
 #include "view/CellViews.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "elements/Page.h"
@@ -36,7 +37,7 @@ CCellViews::CCellViews(CPageView& view, CTableCell* cell, CPageView* host) : m_v
 
 bool CCellViews::IsHostedCell() const
 {
-    return m_view.m_nKind == CPageView::CellView && m_pHost && m_pCell;
+    return m_view.GetKind() == CPageView::CellView && m_pHost && m_pCell;
 }
 
 void CCellViews::Reset()
@@ -48,56 +49,85 @@ void CCellViews::Reset()
 
 void CCellViews::RecheckCell(CPageView& cellView)
 {
-    if (!IsLive(&cellView) || !cellView.m_cells.IsHostedCell()) return;
-    CTableCell* cell = cellView.m_cells.m_pCell;
-    CPageView* host = cellView.m_cells.m_pHost;
-    CTable1* table = cell->GetTable();
-    if (!table || !cell->GetPage() || !FindBoxOf(host->m_lines, table)) return;
-    const int height = CTableLayout::ContentHeight(cellView.m_lines);
-    const int minimum = cell->m_nMinWidth, maximum = cell->m_nMaxWidth;
-    CTableLayout(*table, &host->m_measure).MeasureCell(*cell);
-    if (height == cell->m_nLastContentHeight && minimum == cell->m_nMinWidth && maximum == cell->m_nMaxWidth) return;
+    if (IsLive(&cellView)) cellView.Cells().Recheck();
+}
+
+void CCellViews::Recheck()
+{
+    if (!IsHostedCell()) return;
+    CTable1* table = m_pCell->GetTable();
+    if (!table || !m_pCell->GetPage() || !FindBoxOf(m_pHost->GetLines(), table)) return;
+    const int height = CTableLayout::ContentHeight(m_view.GetLines());
+    const int minimum = m_pCell->m_nMinWidth, maximum = m_pCell->m_nMaxWidth;
+    CTableLayout(*table, &m_pHost->GetMeasureCanvas()).MeasureCell(*m_pCell);
+    if (height == m_pCell->m_nLastContentHeight && minimum == m_pCell->m_nMinWidth && maximum == m_pCell->m_nMaxWidth)
+        return;
+    m_pHost->Cells().RelayoutTable(table);
+}
+
+void CCellViews::RelayoutTable(CTable1* table)
+{
     // The table is laid out again around the cell's new content, and what follows it moves.
-    // The host's own caret (not shown while the cell is active) may stand in the lines that go.
-    const CElementPos hostCaret = host->GetCaretElementPos();
-    host->m_caret.DropCaret();
-    host->RelayoutChanged(table, true);
-    if (!(hostCaret.IsSet() && host->PlaceCaret(hostCaret)) && !host->m_caret.Place().IsSet())
-        host->m_caret.RelocateAfterLayout(CElementPos());
-    if (host->m_cells.IsHostedCell()) RecheckCell(*host);
+    // The view's own caret (not shown while the cell is active) may stand in the lines that go.
+    CPageCaret& caret = m_view.Caret();
+    const CElementPos kept = m_view.GetCaretElementPos();
+    caret.DropCaret();
+    m_view.RelayoutChanged(table, true);
+    if (!(kept.IsSet() && m_view.PlaceCaret(kept)) && !caret.Place().IsSet()) caret.RelocateAfterLayout(CElementPos());
+    Recheck();
+}
+
+void CCellViews::DeferRecheckOf(CPageView* cellView)
+{
+    m_pPendingCell = cellView;
+    m_view.Presenter().Timers().Arm(CViewTimers::Relayout, CPageView::RelayoutDelay);
+}
+
+void CCellViews::RecheckNowIfPending(CPageView* cellView)
+{
+    CViewTimers& timers = m_view.Presenter().Timers();
+    if (m_pPendingCell != cellView || !timers.IsArmed(CViewTimers::Relayout)) return;
+    timers.Disarm(CViewTimers::Relayout);
+    m_pPendingCell = nullptr;
+    RecheckCell(*cellView);
+}
+
+CPageView* CCellViews::TakePendingCell()
+{
+    return std::exchange(m_pPendingCell, nullptr);
 }
 
 CPageView* CCellViews::GetTopLevelView() const
 {
     CPageView* view = &m_view;
     // Bounded: a host chain never loops back, but a wrong one must not hang the editor.
-    for (int depth = 0; view && view->m_nKind == CPageView::CellView && depth < 1000; ++depth)
-        view = view->m_cells.m_pHost;
-    return view && view->m_nKind != CPageView::CellView ? view : nullptr;
+    for (int depth = 0; view && view->GetKind() == CPageView::CellView && depth < 1000; ++depth)
+        view = view->Cells().GetHost();
+    return view && view->GetKind() != CPageView::CellView ? view : nullptr;
 }
 
 int CCellViews::GetCellDefaultAlign() const
 {
-    return m_view.m_nKind == CPageView::CellView && m_pCell ? m_pCell->GetEffectiveAlign() : 0;
+    return m_view.GetKind() == CPageView::CellView && m_pCell ? m_pCell->GetEffectiveAlign() : 0;
 }
 
 bool CCellViews::QueryCellLayoutFlag() const
 {
-    return m_view.m_nKind == CPageView::CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
+    return m_view.GetKind() == CPageView::CellView && m_pCell ? m_pCell->IsWrapEnabled() : true;
 }
 
 CPageView* CCellViews::FindCellParentView() const
 {
     int depth = 0;
-    for (CPageView* view = m_pHost; view && depth < 1000; view = view->m_cells.m_pHost, ++depth)
-        if (view->m_nKind == CPageView::CellView) return view;
+    for (CPageView* view = m_pHost; view && depth < 1000; view = view->Cells().GetHost(), ++depth)
+        if (view->GetKind() == CPageView::CellView) return view;
     return nullptr;
 }
 
 bool CCellViews::CanEdit() const
 {
     const CPageView* top = IsHostedCell() ? GetTopLevelView() : &m_view;
-    return !m_view.m_bNoEdit && !(top && top->m_bNoEdit);
+    return !m_view.IsDisplayOnly() && !(top && top->IsDisplayOnly());
 }
 
 void CCellViews::ClearOtherSelections()
@@ -114,10 +144,10 @@ CPageView* CCellViews::CellContentAt(int& x, int& y)
     if (!cell) return nullptr;
     // The point is taken in the cell as it showed: leaving another cell may re-lay the table out.
     cell->UpdateCellGeometry();
-    const POINT origin = cell->m_cells.m_cellOrigin;
+    const POINT origin = cell->Cells().GetCellOrigin();
     const POINT at{page.x - origin.x, page.y - origin.y};
     // The cell's frame is the table's, not the cell page's.
-    if (at.x < 0 || at.y < 0 || at.x >= cell->m_client.cx || at.y >= cell->m_client.cy) return nullptr;
+    if (at.x < 0 || at.y < 0 || at.x >= cell->GetClientSize().cx || at.y >= cell->GetClientSize().cy) return nullptr;
     x = at.x;
     y = at.y;
     return cell;
@@ -135,7 +165,7 @@ CPageView& CCellViews::ViewAtPoint(int& x, int& y)
     CPageView* view = &m_view;
     // Bounded: cells nest only as deep as the page's tables do.
     for (int depth = 0; depth < 100; ++depth) {
-        CPageView* cell = view->m_cells.CellContentAt(x, y);
+        CPageView* cell = view->Cells().CellContentAt(x, y);
         if (!cell) break;
         view = cell;
     }
@@ -156,7 +186,7 @@ bool CCellViews::IsCellEnd(const CLayoutPosition& pos) const
     // caret stops before it unless the page holds nothing else.
     if (!IsHostedCell() || !pos.m_pBox) return false;
     const CHtmlNode* element = pos.GetElement();
-    const CLineList& lines = m_view.m_lines;
+    const CLineList& lines = m_view.GetLines();
     if (element && element->IsType(EOD)) return lines.GetPrevBox(pos.m_pBox) != nullptr;
     // The place behind the last box before the marker is the marker's place too.
     const CLayoutBox* next = lines.GetNextBox(pos.m_pBox);
@@ -167,22 +197,26 @@ void CCellViews::StepBeforeCellEnd(CLayoutPosition& pos) const
 {
     if (!IsCellEnd(pos)) return;
     CLayoutBox* box = pos.m_pBox;
-    if (box->GetElement() && box->GetElement()->IsType(EOD)) box = m_view.m_lines.GetPrevBox(box);
+    if (box->GetElement() && box->GetElement()->IsType(EOD)) box = m_view.GetLines().GetPrevBox(box);
     pos.Set(box, std::max(box->GetStart(), box->GetEnd() - 1));
 }
 
 CPageView* CCellViews::GetActiveCellView() const
 {
     CPageView* cell = IsLive(m_pActiveCell) ? m_pActiveCell : nullptr;
-    if (cell && !cell->m_caret.SawLines()) {
-        // The cell's page was laid out elsewhere (printing, a fresh layout of the whole page):
-        // its caret goes back to its element position; a selection is dropped.
-        cell->m_caret.Place() = CPagePlace();
-        cell->m_caret.Selection() = CPageSelection();
-        cell->UpdateCellGeometry();
-        cell->m_caret.RelocateAfterLayout(cell->m_cells.m_savedCaret);
-    }
+    if (cell) cell->Cells().CatchUpWithLines();
     return cell;
+}
+
+void CCellViews::CatchUpWithLines()
+{
+    CPageCaret& caret = m_view.Caret();
+    if (caret.SawLines()) return;
+    // The cell's page was laid out elsewhere (printing, a fresh layout of the whole page): its
+    // caret goes back to its element position; a selection is dropped.
+    caret.Forget();
+    UpdateCellGeometry();
+    caret.RelocateAfterLayout(m_savedCaret);
 }
 
 CPageView* CCellViews::GetActiveView()
@@ -196,46 +230,48 @@ CPageView* CCellViews::GetActiveView()
 POINT CCellViews::PageToTopClient(POINT pt) const
 {
     if (IsHostedCell())
-        return m_pHost->PageToTopClient(POINT{pt.x + m_cellOrigin.x, pt.y + m_view.m_nTopInset + m_cellOrigin.y});
+        return m_pHost->PageToTopClient(POINT{pt.x + m_cellOrigin.x, pt.y + m_view.GetTopInset() + m_cellOrigin.y});
     return m_view.PageToClient(pt);
 }
 
 bool CCellViews::GetCaretClientRect(RECT& rect)
 {
     const CPageView* view = GetActiveView();
-    if (!view->m_caret.Place().IsSet()) return false;
+    if (!view->GetCaret().IsSet()) return false;
     const int top = view->GetCaretTop();
-    const POINT at = view->PageToTopClient(POINT{view->m_caret.Place().m_pt.x, top});
+    const POINT at = view->PageToTopClient(POINT{view->GetCaret().m_pt.x, top});
     rect = RECT{at.x, at.y, at.x + 2, at.y + view->GetCaretHeight()};
     return true;
 }
 
 void CCellViews::InvalidateShownCaret()
 {
-    GetActiveView()->m_caret.InvalidateCaret();
+    GetActiveView()->Caret().InvalidateCaret();
 }
 
 void CCellViews::UpdateCellGeometry()
 {
     if (!IsHostedCell()) return;
     const CTable1* table = m_pCell->GetTable();
-    const CLayoutBox* box = table ? FindBoxOf(m_pHost->m_lines, table) : nullptr;
+    const CLayoutBox* box = table ? FindBoxOf(m_pHost->GetLines(), table) : nullptr;
     if (!box) return;
     // A named table's box also holds its name marker above the grid.
     const RECT r = box->GetElementRect();
     const int border = std::max(table->m_nBorder, 1);
     m_cellOrigin = POINT{r.left + m_pCell->m_nOffsetX + border,
                          r.top + table->GetCaptionHeightAbove() + m_pCell->m_nOffsetY + border};
-    m_view.m_client = SIZE{std::max(m_pCell->m_nSpannedWidth, 1), std::max(m_pCell->m_nSpannedHeight, 1)};
     // The content hangs from the top, the bottom or the middle of the cell, as the table paints it.
     const int free = std::max(m_pCell->m_nSpannedHeight - m_pCell->m_nLastContentHeight, 0);
     const int align = m_pCell->m_nVerticalAlign;
-    m_view.m_nTopInset = align == 0 ? 0 : align == 1 ? free : free / 2;
+    m_view.Presenter().SetCellArea(SIZE{std::max(m_pCell->m_nSpannedWidth, 1), std::max(m_pCell->m_nSpannedHeight, 1)},
+                                   align == 0   ? 0
+                                   : align == 1 ? free
+                                                : free / 2);
 }
 
 CPageView* CCellViews::CellViewAt(POINT page)
 {
-    const CLayoutLine* line = m_view.m_lines.FindLineAtY(page.y);
+    const CLayoutLine* line = m_view.GetLines().FindLineAtY(page.y);
     if (!line) return nullptr;
     for (const auto& box : line->GetBoxes()) {
         const CHtmlNode* element = box->GetElement();
@@ -260,30 +296,42 @@ CPageView* CCellViews::CellViewAt(POINT page)
 
 void CCellViews::SaveCellChain()
 {
-    for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView()) {
-        if (!v->m_caret.Place().IsSet()) continue; // saved already
-        v->m_cells.m_savedCaret = v->GetCaretElementPos();
-        v->m_caret.SaveSelectionPos();
-        v->m_caret.Place() = CPagePlace();
-        v->m_caret.Selection().m_anchor = CPagePlace();
-        v->m_caret.Selection().m_extent = CPagePlace();
-    }
+    for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView())
+        v->Cells().DetachCaret();
+}
+
+void CCellViews::DetachCaret()
+{
+    CPageCaret& caret = m_view.Caret();
+    if (!caret.Place().IsSet()) return; // saved already
+    m_savedCaret = m_view.GetCaretElementPos();
+    caret.DetachFromLines();
+}
+
+void CCellViews::ReattachCaret()
+{
+    UpdateCellGeometry();
+    if (!m_view.GetCaret().IsSet()) m_view.Caret().RelocateAfterLayout(m_savedCaret);
+}
+
+void CCellViews::LoseActiveCell()
+{
+    m_pActiveCell = nullptr;
+    m_view.Caret().InvalidateCaret();
 }
 
 void CCellViews::RestoreCellChain()
 {
     CPageView* host = &m_view;
     for (CPageView* v = GetActiveCellView(); v; host = v, v = v->GetActiveCellView()) {
-        CTableCell* cell = v->m_cells.m_pCell;
+        CTableCell* cell = v->GetCell();
         // A cell whose row or column went, or whose table left the page, is no longer active.
         if (!cell->IsInService() || cell->IsRemoved() || !cell->GetTable() ||
-            !FindBoxOf(host->m_lines, cell->GetTable())) {
-            host->m_cells.m_pActiveCell = nullptr;
-            host->m_caret.InvalidateCaret();
+            !FindBoxOf(host->GetLines(), cell->GetTable())) {
+            host->Cells().LoseActiveCell();
             return;
         }
-        v->UpdateCellGeometry();
-        if (!v->m_caret.Place().IsSet()) v->m_caret.RelocateAfterLayout(v->m_cells.m_savedCaret);
+        v->Cells().ReattachCaret();
     }
 }
 
@@ -291,27 +339,39 @@ void CCellViews::MakeActiveChain(CPageView* cellView)
 {
     if (!cellView || !IsLive(cellView)) return;
     std::vector<CPageView*> chain;
-    for (CPageView* v = cellView; v && v != &m_view && v->m_cells.IsHostedCell(); v = v->m_cells.m_pHost)
+    for (CPageView* v = cellView; v && v != &m_view && v->Cells().IsHostedCell(); v = v->Cells().GetHost())
         chain.push_back(v);
     cellView->DeactivateCell();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         CPageView* cell = *it;
-        CPageView* host = cell->m_cells.m_pHost;
-        if (host->GetActiveCellView() != cell) {
-            // Only one view of the page shows a selection: the others lose theirs.
-            host->DeactivateCell();
-            host->ClearSelection();
-            host->m_caret.InvalidateCaret();
-            host->m_cells.m_pActiveCell = cell;
-            // Places the cell kept from before its lines were last rebuilt go; what it is given
-            // from now on comes from its present lines.
-            cell->m_caret.DropStalePlaces();
-            cell->m_caret.NoteLinesSeen();
-        }
+        CPageView* host = cell->Cells().GetHost();
+        if (host->GetActiveCellView() != cell) host->Cells().HandActiveTo(cell);
         cell->UpdateCellGeometry();
     }
-    CTableCell* shown = cellView->m_cells.m_pCell;
+    CTableCell* shown = cellView->GetCell();
     if (CTable1* table = shown ? shown->GetTable() : nullptr) table->SetCurrentCell(shown);
+}
+
+void CCellViews::HandActiveTo(CPageView* cellView)
+{
+    // Only one view of the page shows a selection: the others lose theirs.
+    DeactivateCell();
+    m_view.ClearSelection();
+    m_view.Caret().InvalidateCaret();
+    m_pActiveCell = cellView;
+    // Places the cell kept from before its lines were last rebuilt go; what it is given from now
+    // on comes from its present lines.
+    cellView->Caret().StartOnPresentLines();
+}
+
+void CCellViews::GiveUpCaret()
+{
+    m_view.ClearSelection();
+    CPageCaret& caret = m_view.Caret();
+    caret.InvalidateCaret();
+    caret.Forget();
+    m_pActiveCell = nullptr;
+    m_bMouseInCell = false;
 }
 
 void CCellViews::DeactivateCell()
@@ -325,15 +385,9 @@ void CCellViews::DeactivateCell()
     std::vector<CPageView*> chain;
     for (CPageView* v = cell; v; v = v->GetActiveCellView())
         chain.push_back(v);
-    for (CPageView* v : chain) {
-        v->ClearSelection();
-        v->m_caret.InvalidateCaret();
-        v->m_caret.Place() = CPagePlace();
-        v->m_caret.Selection() = CPageSelection();
-        v->m_cells.m_pActiveCell = nullptr;
-        v->m_cells.m_bMouseInCell = false;
-    }
-    m_view.m_caret.InvalidateCaret();
+    for (CPageView* v : chain)
+        v->Cells().GiveUpCaret();
+    m_view.Caret().InvalidateCaret();
     // Then the pending re-checks run, the innermost cell first (they may lay this page out).
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         (*it)->OnDeactivate();
@@ -344,16 +398,23 @@ bool CCellViews::ActivateCell(CTableCell* cell, bool atEnd)
     if (!cell || !cell->IsInService()) return false;
     CPageView* view = CTableLayout::GetCellView(*cell, m_view);
     if (!view) return false;
-    if (IsHostedCell() && m_pHost->GetActiveView() != &m_view) m_pHost->m_cells.MakeActiveChain(&m_view);
+    if (IsHostedCell() && m_pHost->GetActiveView() != &m_view) m_pHost->Cells().MakeActiveChain(&m_view);
     MakeActiveChain(view);
-    CLayoutPosition pos;
-    view->ClearSelection();
-    if (atEnd ? view->m_lines.PlaceAtListEnd(pos) : view->m_lines.PlaceAtListStart(pos)) {
-        view->m_cells.StepBeforeCellEnd(pos);
-        view->m_caret.SetCaret(pos);
-    }
-    view->m_caret.ShowCaretScrolled();
+    view->Cells().PutCaretAtEdge(atEnd);
     return true;
+}
+
+void CCellViews::PutCaretAtEdge(bool atEnd)
+{
+    CLayoutPosition pos;
+    m_view.ClearSelection();
+    CPageCaret& caret = m_view.Caret();
+    const CLineList& lines = m_view.GetLines();
+    if (atEnd ? lines.PlaceAtListEnd(pos) : lines.PlaceAtListStart(pos)) {
+        StepBeforeCellEnd(pos);
+        caret.SetCaret(pos);
+    }
+    caret.ShowCaretScrolled();
 }
 
 bool CCellViews::MoveOutOfCell(CTableCell* cell, int key)
@@ -383,15 +444,15 @@ bool CCellViews::MoveOutOfCell(CTableCell* cell, int key)
     // Past the first or the last cell: before or after the table in this view's page (found
     // after the cell's pending re-check, which may lay the page out again).
     DeactivateCell();
-    if (IsHostedCell() && m_pHost->GetActiveView() != &m_view) m_pHost->m_cells.MakeActiveChain(&m_view);
-    const CLayoutBox* box = FindBoxOf(m_view.m_lines, table);
+    if (IsHostedCell() && m_pHost->GetActiveView() != &m_view) m_pHost->Cells().MakeActiveChain(&m_view);
+    const CLayoutBox* box = FindBoxOf(m_view.GetLines(), table);
     if (!box) return false;
     CLayoutPosition pos;
     auto* tableBox = const_cast<CLayoutBox*>(box);
     pos.Set(tableBox, key == PageKey::Left ? tableBox->GetStart() : tableBox->GetEnd());
     m_view.ClearSelection();
-    m_view.m_caret.SetCaret(pos);
-    m_view.m_caret.ShowCaretScrolled();
+    m_view.Caret().SetCaret(pos);
+    m_view.Caret().ShowCaretScrolled();
     return true;
 }
 
@@ -399,7 +460,7 @@ CPageView* CCellViews::ViewOfElement(const CHtmlNode* element)
 {
     const CHtmlNode* root = RootOf(element);
     if (!root) return nullptr;
-    if (root == m_view.m_page) return &m_view;
+    if (root == &m_view.GetPage()) return &m_view;
     const auto* page = dynamic_cast<const CTableCellPage*>(root);
     CTableCell* cell = page ? page->GetCell() : nullptr;
     CTable1* table = cell ? cell->GetTable() : nullptr;

@@ -3,8 +3,9 @@
 // view that shows its table. This part of a view knows the cell it shows (for a cell view) and its
 // host, which cell view down from it is active, where the cell sits in the host's page, and
 // carries the caret into, out of and between cells; after a cell's content changed it has the
-// cell's table checked again. It reaches the view it belongs to (and, through them, the views up
-// and down the chain) by reference.
+// cell's table checked again. It reaches the view it belongs to by reference; what has to happen
+// to a view up or down the chain (hand its active cell on, give its caret up, keep the caret across
+// a relayout, lay a table out again) it asks of that view's own cell part, which does it there.
 
 #include "elements/ElementPos.h"
 #include "platform/gfx/GdiTypes.h"
@@ -12,6 +13,7 @@
 class CHtmlNode;
 class CLayoutPosition;
 class CPageView;
+class CTable1;
 class CTableCell;
 
 class CCellViews
@@ -51,16 +53,33 @@ public:
     // and the view whose caret the keys move, down the active cells.
     CPageView* GetActiveCellView() const;
     CPageView* GetActiveView();
+    // The cell view, once its cell's page was laid out elsewhere, puts its caret back on the
+    // present lines (a selection goes).
+    void CatchUpWithLines();
     // Makes `cellView` (hosted somewhere below the view) the active one down the chain.
     void MakeActiveChain(CPageView* cellView);
+    // The view's active cell becomes `cellView`, a cell view it hosts: the view's own caret and
+    // selection, and any cell active before, give way.
+    void HandActiveTo(CPageView* cellView);
+    // The cell view stops being active: its caret, selection and active cell go.
+    void GiveUpCaret();
+    // The view's active cell left its page (its row, column or table went).
+    void LoseActiveCell();
     // `view` (the view, or a cell view below it) gets the caret.
     void ActivateView(CPageView* view);
     bool ActivateCell(CTableCell* cell, bool atEnd);
+    // The cell view's caret goes to the first or the last place of its page, in sight.
+    void PutCaretAtEdge(bool atEnd);
     // The caret leaves the active cells, the innermost first, for the view's page.
     void DeactivateCell();
     bool MoveOutOfCell(CTableCell* cell, int key);
     CPageView* ViewOfElement(const CHtmlNode* element);
+    // After a cell's content changed: its table is measured again, and when the cell's size
+    // changed the host lays the table out again (and so on up the hosts).
     static void RecheckCell(CPageView& cellView);
+    void Recheck();
+    // The view lays the table out again, its own caret kept.
+    void RelayoutTable(CTable1* table);
 
     // Points: the cell view at a page point; the one whose content area holds a client point
     // (which becomes its client point), made active or not.
@@ -83,6 +102,10 @@ public:
     // selections as element positions.
     void SaveCellChain();
     void RestoreCellChain();
+    // The cell view's side of those: its caret and selection kept as element positions, and
+    // put back on its new lines.
+    void DetachCaret();
+    void ReattachCaret();
 
     // The caret a cell view had, as an element position (kept while its lines are rebuilt).
     const CElementPos& GetSavedCaret() const { return m_savedCaret; }
@@ -90,9 +113,12 @@ public:
     // A press that went into a cell: the cell has the mouse until the button comes up.
     bool IsMouseInCell() const { return m_bMouseInCell; }
     void SetMouseInCell(bool in) { m_bMouseInCell = in; }
-    // The top-level view's cell view waiting for its deferred re-check.
-    CPageView* GetPendingCell() const { return m_pPendingCell; }
-    void SetPendingCell(CPageView* cell) { m_pPendingCell = cell; }
+    // The top-level view's cell view waiting for its deferred re-check, which runs on the view's
+    // timer: a burst of edits leads to one re-check of the last cell that asked. A cell that
+    // loses the activation while it waits is checked at once.
+    void DeferRecheckOf(CPageView* cellView);
+    void RecheckNowIfPending(CPageView* cellView);
+    CPageView* TakePendingCell();
 
 private:
     CPageView& m_view;

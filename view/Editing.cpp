@@ -1,7 +1,7 @@
-// Typing, Enter, Backspace, Delete and deleting the selection in the page view. Every edit turns
-// the caret into an element position before the tree changes, lets the element model do the
-// change inside one view edit transaction (one undo step, the changed lines laid out again) and
-// places the caret again from the element position the model hands back.
+// The page editor: typing, Enter, Backspace, Delete, deleting the selection and putting content in
+// at the caret. Every edit turns the caret into an element position before the tree changes, lets
+// the element model do the change inside one view edit transaction (one undo step, the changed
+// lines laid out again) and places the caret again from the element position the model hands back.
 
 #include <algorithm>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "elements/MemoryFormatter.h"
 #include "elements/UndoRecord.h"
 #include "elements/form/Form.h"
+#include "view/PageEditor.h"
 #include "view/PageView.h"
 #include "view/Relayout.h"
 
@@ -151,7 +152,7 @@ void MakeTaggedParagraph(CElement* leaf, CEditTransaction& transaction)
 
 } // namespace
 
-CCharFormat CPageView::TypingFormat(const CElement& at) const
+CCharFormat CPageEditor::TypingFormat(const CElement& at) const
 {
     if (m_caret.GetTypingFormat()) return *m_caret.GetTypingFormat();
     CCharFormat format;
@@ -159,41 +160,41 @@ CCharFormat CPageView::TypingFormat(const CElement& at) const
     return format;
 }
 
-void CPageView::EndWhole(CViewEditTransaction& transaction)
+void CPageEditor::EndWhole(CViewEditTransaction& transaction)
 {
     transaction.End();
     // The selection's places point into the old lines; what is left of it is an empty anchor.
-    ClearSelection();
+    m_caret.ClearSelection();
     m_caret.Selection() = CPageSelection();
-    LayoutWhole();
+    m_view.LayoutWhole();
 }
 
-void CPageView::EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine,
-                         int lastLine)
+void CPageEditor::EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine,
+                           int lastLine)
 {
     transaction.ForgetNoted();
     transaction.End();
-    ClearSelection();
+    m_caret.ClearSelection();
     m_caret.Selection() = CPageSelection();
-    RequestRelayout();
+    m_view.RequestRelayout();
     const CSplitLines split{second, firstLine, lastLine};
-    RelayoutChanged(first, false, &split);
+    m_view.RelayoutChanged(first, false, &split);
 }
 
-CBlockRun CPageView::BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const
+CBlockRun CPageEditor::BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const
 {
     CBlockRun run;
     // A cell's page is laid out whole anyway.
-    if (!IsHostedCell()) FindBlockRun(*m_page, m_lines, from, to, run);
+    if (!m_view.IsHostedCell()) FindBlockRun(m_view.GetPage(), m_view.GetLines(), from, to, run);
     return run;
 }
 
-void CPageView::EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run)
+void CPageEditor::EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run)
 {
     CHtmlNode *first = nullptr, *last = nullptr;
     // What the edit changed lies inside the blocks between the neighbours (or is their list).
     bool inside = false;
-    if (!IsHostedCell() && BlocksAfterEdit(*m_page, run, first, last)) {
+    if (!m_view.IsHostedCell() && BlocksAfterEdit(m_view.GetPage(), run, first, last)) {
         const CHtmlNode* noted = transaction.GetNotedElement();
         inside = !noted || noted == run.parent;
         for (CHtmlNode* block = first; block && !inside; block = block == last ? nullptr : block->GetNextSibling())
@@ -207,13 +208,13 @@ void CPageView::EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun&
     EndSplit(transaction, first, last, run.first, run.last);
 }
 
-bool CPageView::InsertChar(unsigned code)
+bool CPageEditor::InsertChar(unsigned code)
 {
     // A selection the new text replaces goes first, in the same undo step.
-    CViewEditTransaction transaction(*this, true);
+    CViewEditTransaction transaction(m_view, true);
     const bool replacing = m_caret.Selection().IsNonEmpty();
     if (replacing) DeleteSelection(transaction);
-    const CElementPos caret = GetCaretElementPos();
+    const CElementPos caret = m_caret.GetCaretElementPos();
     // The caret's own place, while the lines are still the ones it was placed in: at the end of
     // a line its element position names the start of the next line, and text typed at the end
     // of a wrapped line would go into a run of its own there.
@@ -221,7 +222,7 @@ bool CPageView::InsertChar(unsigned code)
     m_caret.DropCaret();
     transaction.Flush();
     CLayoutPosition pos = placed;
-    if (!pos.m_pBox && !pos.FromElementPos(m_lines, caret)) return false;
+    if (!pos.m_pBox && !pos.FromElementPos(m_view.GetLines(), caret)) return false;
     // The place before the caret: typing continues the text the caret follows.
     CLayoutPosition before = pos;
     bool stepped = !pos.IsAtLineStart() && before.StepBackChar();
@@ -231,7 +232,7 @@ bool CPageView::InsertChar(unsigned code)
     // On a break or a marker with text before it on the same line, the text goes on at the end
     // of that run (a new run there would only repeat its format).
     if (element && !element->IsType(TString) && at.m_nOffset == 0 && before.m_pBox) {
-        const CLayoutBox* prev = m_lines.GetPrevBox(before.m_pBox);
+        const CLayoutBox* prev = m_view.GetLines().GetPrevBox(before.m_pBox);
         CHtmlNode* prevNode = prev ? prev->GetElement() : nullptr;
         if (prevNode && prevNode->IsType(TString) && prev->GetLine() == before.m_pBox->GetLine() &&
             prev->GetEnd() == prevNode->GetTextLength() && !m_caret.GetTypingFormat()) {
@@ -241,13 +242,13 @@ bool CPageView::InsertChar(unsigned code)
         }
     }
     if (!element || !element->GetParent()) {
-        PlaceCaret(caret);
+        m_caret.PlaceCaret(caret);
         return false;
     }
     element->InsertTextAtPosition(code, at, stepped ? 1 : 0, &transaction, TypingFormat(*element));
     CElement* target = LeafOf(at);
     if (!target || !target->GetParent()) {
-        PlaceCaret(caret);
+        m_caret.PlaceCaret(caret);
         return false;
     }
     // A character joining a run changes that run's lines alone; a new run (or a new paragraph)
@@ -257,14 +258,14 @@ bool CPageView::InsertChar(unsigned code)
     else
         EndWhole(transaction);
     // Right after the typed character, even when a table or another object follows.
-    if (!PlaceCaret(CElementPos(target, target->NextCharOffset(at.m_nOffset)))) PlaceCaret(at);
+    if (!m_caret.PlaceCaret(CElementPos(target, target->NextCharOffset(at.m_nOffset)))) m_caret.PlaceCaret(at);
     m_caret.ShowCaretScrolled();
     return true;
 }
 
-bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition place)
+bool CPageEditor::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition place)
 {
-    if (m_lines.GetLines().empty()) return false;
+    if (m_view.GetLines().GetLines().empty()) return false;
     const CHtmlNode* start = place.GetElement();
     while (!CanDeleteAt(place)) {
         if (!place.StepForward() || place.GetElement() == start) return false;
@@ -281,7 +282,7 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
         pos = CElementPos(next, 0);
         quote->ReleaseChild(child, &transaction, &pos, nullptr);
         EndWhole(transaction);
-        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+        if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
         return true;
     }
     // A character out of a longer run changes the run's lines only; anything else (a merge, an
@@ -296,22 +297,23 @@ bool CPageView::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition plac
         transaction.End();
     else
         EndBlockEdit(transaction, run);
-    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     return true;
 }
 
-bool CPageView::DeleteForward()
+bool CPageEditor::DeleteForward()
 {
     if (!m_caret.Place().IsSet()) return false;
-    CViewEditTransaction transaction(*this, true);
+    CViewEditTransaction transaction(m_view, true);
     if (!DeleteAt(transaction, m_caret.Place().m_pos)) return false;
     m_caret.ShowCaretScrolled();
     return true;
 }
 
-bool CPageView::Backspace()
+bool CPageEditor::Backspace()
 {
-    if (!m_caret.Place().IsSet() || m_lines.GetLines().empty() || m_caret.Place().m_pos.IsAtListStart()) return false;
+    if (!m_caret.Place().IsSet() || m_view.GetLines().GetLines().empty() || m_caret.Place().m_pos.IsAtListStart())
+        return false;
     CLayoutPosition place = m_caret.Place().m_pos;
     if (!place.StepBackChar()) return false;
     const CLayoutPosition first = place;
@@ -320,7 +322,7 @@ bool CPageView::Backspace()
             m_caret.SetCaret(first);
             return false;
         }
-    CViewEditTransaction transaction(*this, true);
+    CViewEditTransaction transaction(m_view, true);
     if (!DeleteAt(transaction, place)) {
         m_caret.SetCaret(place);
         return false;
@@ -376,7 +378,7 @@ static void SplitRange(CElementPos from, const CElementPos& to, CEditTransaction
     if (startSplits && startLeaf == last) last = first;
 }
 
-bool CPageView::GetSelectionRange(CElementPos& from, CElementPos& to)
+bool CPageEditor::GetSelectionRange(CElementPos& from, CElementPos& to)
 {
     if (!m_caret.Selection().IsNonEmpty()) return false;
     m_caret.SaveSelectionPos();
@@ -387,7 +389,7 @@ bool CPageView::GetSelectionRange(CElementPos& from, CElementPos& to)
     return !(from == to);
 }
 
-std::string CPageView::GetSelectionHtml()
+std::string CPageEditor::GetSelectionHtml()
 {
     CElementPos from, to;
     if (!GetSelectionRange(from, to)) return std::string();
@@ -414,13 +416,13 @@ std::string CPageView::GetSelectionHtml()
                 common->WriteMarkedHtml(out);
             html = out.Take();
         }
-        m_page->ClearMark();
+        m_view.GetPage().ClearMark();
     }
     splits.Undo(nullptr);
     return html;
 }
 
-std::string CPageView::GetSelectionText()
+std::string CPageEditor::GetSelectionText()
 {
     CElementPos from, to;
     if (!GetSelectionRange(from, to)) return std::string();
@@ -439,16 +441,16 @@ std::string CPageView::GetSelectionText()
     return text;
 }
 
-bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
+bool CPageEditor::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
 {
     if (fragment.IsEmpty() || !m_caret.Place().IsSet()) return false;
     std::optional<CViewEditTransaction> own;
-    if (!outer) own.emplace(*this, true);
+    if (!outer) own.emplace(m_view, true);
     CViewEditTransaction& transaction = outer ? *outer : *own;
     // A selection the content replaces goes first, in the same step.
     if (m_caret.Selection().IsNonEmpty()) DeleteSelection(transaction);
-    ClearSelection();
-    CElementPos pos = GetCaretElementPos();
+    m_caret.ClearSelection();
+    CElementPos pos = m_caret.GetCaretElementPos();
     CElement* element = LeafOf(pos);
     if (!element || !element->GetParent()) return false;
     m_caret.DropCaret();
@@ -456,7 +458,7 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
     // Ends an attempt that could not put the content in: what it split stays one step.
     auto refuse = [&] {
         EndWhole(transaction);
-        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+        if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
         return false;
     };
     // The content goes into or next to the block at the caret.
@@ -497,31 +499,31 @@ bool CPageView::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
     }
     if (!pos.m_pElement) {
         CElementPos last;
-        if (m_page->GetLastPosition(last)) pos = last;
+        if (m_view.GetPage().GetLastPosition(last)) pos = last;
     }
     // The content lands in the block at the caret or in new blocks next to it.
     EndBlockEdit(transaction, run);
     // The caret goes to the first place after the inserted content that takes it.
     pos = FirstCaretPlaceFrom(pos);
-    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     m_caret.ShowCaretScrolled();
-    RequestRelayout();
+    m_view.RequestRelayout();
     return true;
 }
 
-bool CPageView::InsertHtml(const std::string& html, CViewEditTransaction* outer)
+bool CPageEditor::InsertHtml(const std::string& html, CViewEditTransaction* outer)
 {
     // The content is built as a page of its own (with this page's factory for tables, forms and
     // frame sets, and its base sizes), without its end marker, and its elements move into the page.
     CHTMLDoc fragment;
-    fragment.m_pFactory = m_page->m_pFactory;
-    fragment.SetStyleSizes(m_page->GetStyleSizes());
+    fragment.m_pFactory = m_view.GetPage().m_pFactory;
+    fragment.SetStyleSizes(m_view.GetPage().GetStyleSizes());
     // The editor's own HTML is UTF-8, as the page's text.
     const PageEncoding utf8{PageCharset::Utf8, false};
     const bool loaded = fragment.LoadBuffer(html, &utf8);
     // What its build kept to tell goes to the page on screen, whose window tells it.
-    CPageView* top = GetTopLevelView();
-    (top ? top : this)->GetPage().KeepBuildMessages(fragment.TakeBuildMessages());
+    CPageView* top = m_view.GetTopLevelView();
+    (top ? top : &m_view)->GetPage().KeepBuildMessages(fragment.TakeBuildMessages());
     if (!loaded) return false;
     if (CHtmlNode* end = fragment.GetLastChild(); end && end->IsType(EOD)) {
         fragment.RemoveChildAt(end, nullptr);
@@ -530,7 +532,7 @@ bool CPageView::InsertHtml(const std::string& html, CViewEditTransaction* outer)
     return InsertFragment(fragment, outer);
 }
 
-CTextBlock* CPageView::PlainTextBlock(const std::string& text, int paragraphFormat, bool merge)
+CTextBlock* CPageEditor::PlainTextBlock(const std::string& text, int paragraphFormat, bool merge)
 {
     // The text's lines joined by line breaks, tabs as four spaces; the block's paragraph break
     // stays last.
@@ -561,7 +563,7 @@ CTextBlock* CPageView::PlainTextBlock(const std::string& text, int paragraphForm
     return block;
 }
 
-bool CPageView::InsertPlainText(const std::string& text, CViewEditTransaction* outer, int paragraphFormat)
+bool CPageEditor::InsertPlainText(const std::string& text, CViewEditTransaction* outer, int paragraphFormat)
 {
     // Without a format of its own, one paragraph that merges into the paragraph at the caret.
     CTextBlock* block = PlainTextBlock(text, paragraphFormat < 0 ? 10 : paragraphFormat, paragraphFormat < 0);
@@ -571,24 +573,24 @@ bool CPageView::InsertPlainText(const std::string& text, CViewEditTransaction* o
     return InsertFragment(fragment, outer);
 }
 
-bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep)
+bool CPageEditor::DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep)
 {
     if (!m_caret.Selection().IsNonEmpty()) return false;
     CElementPos from, to;
     const bool has = GetSelectionRange(from, to);
-    ClearSelection();
+    m_caret.ClearSelection();
     if (!has) return false;
     m_caret.DropCaret();
     // The blocks the range touches, while the lines still show them.
     const CBlockRun run = BeginBlockEdit(from.m_pElement, to.m_pElement);
     CElement *first = nullptr, *last = nullptr;
     SplitRange(from, to, transaction, first, last, keep);
-    CHTMLDoc& page = *m_page;
+    CHTMLDoc& page = m_view.GetPage();
     CHtmlNode* common = first && last ? first->MarkPathTo(last) : nullptr;
     if (!common) {
         page.ClearMark();
         EndWhole(transaction);
-        if (!PlaceCaret(from)) m_caret.RelocateAfterLayout(from);
+        if (!m_caret.PlaceCaret(from)) m_caret.RelocateAfterLayout(from);
         return false;
     }
     common->MarkAncestorsBelow(&page);
@@ -609,29 +611,29 @@ bool CPageView::DeleteSelection(CViewEditTransaction& transaction, CElementPos* 
     EndBlockEdit(transaction, run);
     // The caret goes to the first place after the deleted range that takes it.
     pos = FirstCaretPlaceFrom(pos);
-    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     m_caret.ShowCaretScrolled();
     return true;
 }
 
-bool CPageView::DeleteSelectedRange()
+bool CPageEditor::DeleteSelectedRange()
 {
-    if (m_bNoEdit || !m_caret.Selection().IsNonEmpty()) return false;
-    CViewEditTransaction transaction(*this, true);
+    if (m_view.IsDisplayOnly() || !m_caret.Selection().IsNonEmpty()) return false;
+    CViewEditTransaction transaction(m_view, true);
     return DeleteSelection(transaction);
 }
 
-int CPageView::OnEnter(bool shift, bool ctrl)
+int CPageEditor::OnEnter(bool shift, bool ctrl)
 {
     // A selection the new text replaces goes first, in the same undo step.
-    CViewEditTransaction transaction(*this, true);
+    CViewEditTransaction transaction(m_view, true);
     if (m_caret.Selection().IsNonEmpty()) DeleteSelection(transaction);
-    CElementPos pos = GetCaretElementPos();
+    CElementPos pos = m_caret.GetCaretElementPos();
     m_caret.DropCaret();
     transaction.Flush();
     CElement* element = LeafOf(pos);
     if (!element || !element->GetParent()) {
-        PlaceCaret(pos);
+        m_caret.PlaceCaret(pos);
         return -1;
     }
     if (shift) {
@@ -641,13 +643,13 @@ int CPageView::OnEnter(bool shift, bool ctrl)
             // Nothing here takes a line break (the place's container refused it).
             lineBreak->FreeIfUnreferenced();
             EndWhole(transaction);
-            if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+            if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
             return -1;
         }
         EndWhole(transaction);
         CElement* after = LeafOf(pos);
         if (after && after->IsType(LineBrk)) pos = CElementPos(after->GetNextLeaf(), 0);
-        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+        if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
         m_caret.ShowCaretScrolled();
         return 0;
     }
@@ -669,7 +671,7 @@ int CPageView::OnEnter(bool shift, bool ctrl)
             top = item;
             result = 1;
         } else if (!text || (text->GetFirstChild() == element && pos.m_nOffset == 0)) {
-            PlaceCaret(pos);
+            m_caret.PlaceCaret(pos);
             return 1;
         }
     }
@@ -682,7 +684,7 @@ int CPageView::OnEnter(bool shift, bool ctrl)
             parent->InsertNodeNextTo(block, element, false, &pos, &transaction);
         if (!block->GetParent()) block->FreeIfUnreferenced(); // nothing here took it
         EndWhole(transaction);
-        if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+        if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
         m_caret.ShowCaretScrolled();
         return 0;
     }
@@ -690,8 +692,8 @@ int CPageView::OnEnter(bool shift, bool ctrl)
     CComposite* parent = top->GetParent();
     // A paragraph whose own lines show nothing else can take the two parts' lines in their place.
     int firstLine = -1, lastLine = -1;
-    const bool ownLines =
-        top == text && top->IsType(TextBlock) && !IsHostedCell() && FindOwnLines(m_lines, top, firstLine, lastLine);
+    const bool ownLines = top == text && top->IsType(TextBlock) && !m_view.IsHostedCell() &&
+                          FindOwnLines(m_view.GetLines(), top, firstLine, lastLine);
     CHtmlNode* const before = ownLines ? top->GetPrevSibling() : nullptr;
     CHtmlNode* const after = ownLines ? top->GetNextSibling() : nullptr;
     // Else the blocks around it whose lines do (a list item's paragraph: the list).
@@ -712,25 +714,25 @@ int CPageView::OnEnter(bool shift, bool ctrl)
         EndSplit(transaction, first, second, firstLine, lastLine);
     else
         EndBlockEdit(transaction, run);
-    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     m_caret.ShowCaretScrolled();
     return result;
 }
 
-bool CPageView::LeaveList()
+bool CPageEditor::LeaveList()
 {
-    CViewEditTransaction transaction(*this, true);
-    CElementPos pos = GetCaretElementPos();
+    CViewEditTransaction transaction(m_view, true);
+    CElementPos pos = m_caret.GetCaretElementPos();
     CElement* element = LeafOf(pos);
     if (!element) return false;
     if (element->IsType(Bullet) && pos.m_nOffset == 1) pos.m_nOffset = 0;
     m_caret.DropCaret();
     if (!element->LeaveList(&pos, nullptr, &transaction)) {
-        PlaceCaret(pos);
+        m_caret.PlaceCaret(pos);
         return false;
     }
     EndWhole(transaction);
-    if (!PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
+    if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
     m_caret.ShowCaretScrolled();
     return true;
 }

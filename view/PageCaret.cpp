@@ -39,14 +39,40 @@ const CPagePlace& CPageSelection::GetEnd() const
     return PointBefore(m_extent.m_pt, m_anchor.m_pt) ? m_anchor : m_extent;
 }
 
+void CPageCaret::RestartBlink()
+{
+    m_bBlinkOn = true;
+    m_view.Presenter().RestartBlink();
+}
+
+void CPageCaret::Forget()
+{
+    m_place = CPagePlace();
+    m_selection = CPageSelection();
+}
+
+void CPageCaret::DetachFromLines()
+{
+    SaveSelectionPos();
+    m_place = CPagePlace();
+    m_selection.m_anchor = CPagePlace();
+    m_selection.m_extent = CPagePlace();
+}
+
+void CPageCaret::StartOnPresentLines()
+{
+    DropStalePlaces();
+    NoteLinesSeen();
+}
+
 void CPageCaret::NoteLinesSeen()
 {
-    m_nLinesSeen = m_view.m_lines.GetGeneration();
+    m_nLinesSeen = m_view.GetLines().GetGeneration();
 }
 
 bool CPageCaret::SawLines() const
 {
-    return m_nLinesSeen == m_view.m_lines.GetGeneration();
+    return m_nLinesSeen == m_view.GetLines().GetGeneration();
 }
 
 POINT CPageCaret::PointOf(const CLayoutPosition& pos) const
@@ -55,7 +81,7 @@ POINT CPageCaret::PointOf(const CLayoutPosition& pos) const
     if (!box) return POINT{0, 0};
     int x;
     if (RunOf(box))
-        x = TextCaretX(m_view.m_measure, *box, pos.m_nOffset);
+        x = TextCaretX(m_view.GetMeasureCanvas(), *box, pos.m_nOffset);
     else
         x = pos.m_nOffset >= box->GetEnd() && box->GetEnd() > box->GetStart() ? box->m_x + box->m_nWidth : box->m_x;
     return POINT{x, box->GetLine() ? box->GetLine()->GetTop() : box->GetTop()};
@@ -63,7 +89,7 @@ POINT CPageCaret::PointOf(const CLayoutPosition& pos) const
 
 bool CPageCaret::PlaceAtPoint(POINT page, CPagePlace& place) const
 {
-    const auto& lines = m_view.m_lines.GetLines();
+    const auto& lines = m_view.GetLines().GetLines();
     if (lines.empty()) return false;
     // The line whose bottom lies below y; below every line, the last; then the next ones down
     // when a line holds no place.
@@ -75,8 +101,8 @@ bool CPageCaret::PlaceAtPoint(POINT page, CPagePlace& place) const
         }
     for (; index < lines.size(); ++index) {
         CLayoutPosition pos;
-        if (LineCaretAtX(m_view.m_measure, *lines[index], page.x, pos) && pos.m_pBox) {
-            m_view.m_cells.StepBeforeCellEnd(pos);
+        if (LineCaretAtX(m_view.GetMeasureCanvas(), *lines[index], page.x, pos) && pos.m_pBox) {
+            m_view.Cells().StepBeforeCellEnd(pos);
             place.m_pos = pos;
             place.m_pt = PointOf(pos);
             return true;
@@ -91,16 +117,14 @@ void CPageCaret::SetCaret(const CLayoutPosition& pos)
     m_place.m_pos = pos;
     m_place.m_pt = PointOf(pos);
     if (m_view.IsHostedCell()) {
-        m_view.m_cells.SetSavedCaret(pos.GetElementPos());
+        m_view.Cells().SetSavedCaret(pos.GetElementPos());
         NoteLinesSeen();
     }
-    m_bBlinkOn = true;
-    if (m_view.m_bFocus) m_view.m_timers.Arm(CViewTimers::Blink, CPageView::CaretBlink);
+    RestartBlink();
     if (m_view.IsHostedCell())
         if (CPageView* top = m_view.GetTopLevelView()) {
             // The caret of a cell blinks on the top-level view's timer.
-            top->m_caret.m_bBlinkOn = true;
-            if (top->m_bFocus) top->m_timers.Arm(CViewTimers::Blink, CPageView::CaretBlink);
+            top->Caret().RestartBlink();
         }
     InvalidateCaret();
     NotifyFormat();
@@ -144,9 +168,9 @@ CCharFormat CPageCaret::GetTextFormat() const
         format = *m_typingFormat;
     else
         FormatAt(m_place.m_pos, true, format);
-    const CHTMLDoc* page = m_view.m_page;
+    const CHTMLDoc* page = &m_view.GetPage();
     const auto* cellPage = page && page->IsTableCellPage() ? dynamic_cast<const CTableCellPage*>(page) : nullptr;
-    const CTableCell* cell = cellPage ? cellPage->GetCell() : m_view.m_cells.GetCell();
+    const CTableCell* cell = cellPage ? cellPage->GetCell() : m_view.Cells().GetCell();
     if (cell && cell->m_nHeader != 0) {
         format.m_nAttributes = CElement::AttrBold;
         format.m_nAlignment = 3;
@@ -184,14 +208,14 @@ int CPageCaret::GetCaretHeight() const
 CElementPos CPageCaret::GetCaretElementPos() const
 {
     if (const_cast<CPageCaret*>(this)->DropStalePlaces())
-        return m_view.IsHostedCell() ? m_view.m_cells.GetSavedCaret() : CElementPos();
+        return m_view.IsHostedCell() ? m_view.Cells().GetSavedCaret() : CElementPos();
     return m_place.IsSet() ? m_place.m_pos.GetElementPos() : CElementPos();
 }
 
 bool CPageCaret::PlaceCaret(const CElementPos& pos)
 {
     CLayoutPosition place;
-    if (!place.FromElementPos(m_view.m_lines, pos)) return false;
+    if (!place.FromElementPos(m_view.GetLines(), pos)) return false;
     SetCaret(place);
     return true;
 }
@@ -232,12 +256,12 @@ std::vector<RECT> CPageCaret::RangeRects(POINT from, POINT to) const
 {
     std::vector<RECT> rects;
     if (PointBefore(to, from)) std::swap(from, to);
-    const CLineList& lines = m_view.m_lines;
+    const CLineList& lines = m_view.GetLines();
     const CLayoutLine* first = lines.FindLineAtY(from.y);
     const CLayoutLine* last = lines.FindLineAtY(to.y);
     if (!first || !last) return rects;
     const int left = lines.GetMargins().m_nLeftEdge;
-    const int clientRight = m_view.m_scroll.x + m_view.m_client.cx;
+    const int clientRight = m_view.GetScrollPos().x + m_view.GetClientSize().cx;
     auto lineRight = [](const CLayoutLine* line) {
         const CLayoutBox* b = line->LastBox();
         return b ? b->m_x + b->m_nWidth : line->m_x;
@@ -273,7 +297,7 @@ void CPageCaret::ClearSelection()
 bool CPageCaret::SetSelection(const CElementPos& from, const CElementPos& to)
 {
     CLayoutPosition a, e;
-    if (!a.FromElementPos(m_view.m_lines, from) || !e.FromElementPos(m_view.m_lines, to)) return false;
+    if (!a.FromElementPos(m_view.GetLines(), from) || !e.FromElementPos(m_view.GetLines(), to)) return false;
     ClearSelection();
     m_selection.m_anchor = CPagePlace{a, PointOf(a)};
     m_selection.m_extent = CPagePlace{e, PointOf(e)};
@@ -318,7 +342,7 @@ void CPageCaret::SaveSelectionPos()
 void CPageCaret::RelocateAfterLayout(const CElementPos& caret)
 {
     NoteLinesSeen();
-    const CLineList& lines = m_view.m_lines;
+    const CLineList& lines = m_view.GetLines();
     CLayoutPosition pos;
     if (caret.IsSet() && pos.FromElementPos(lines, caret))
         SetCaret(pos);
@@ -416,10 +440,11 @@ bool CPageCaret::PageEnds(bool end)
     if (!m_view.IsHostedCell() || !page) return false;
     DropCaret();
     page->DeactivateCell();
-    page->ScrollTo(page->m_scroll.x, end ? page->GetScrollSize().cy : 0);
+    page->ScrollTo(page->GetScrollPos().x, end ? page->GetScrollSize().cy : 0);
     CLayoutPosition pos;
-    if (!(end ? page->m_lines.PlaceAtListEnd(pos) : page->m_lines.PlaceAtListStart(pos)) || !pos.m_pBox) return false;
-    CPageCaret& caret = page->m_caret;
+    const CLineList& lines = page->GetLines();
+    if (!(end ? lines.PlaceAtListEnd(pos) : lines.PlaceAtListStart(pos)) || !pos.m_pBox) return false;
+    CPageCaret& caret = page->Caret();
     caret.ClearSelection();
     caret.SetCaret(pos);
     caret.ShowCaretScrolled();
@@ -428,8 +453,8 @@ bool CPageCaret::PageEnds(bool end)
 
 bool CPageCaret::MoveCaret(int key, bool ctrl)
 {
-    const CLineList& lines = m_view.m_lines;
-    const CCellViews& cells = m_view.m_cells;
+    const CLineList& lines = m_view.GetLines();
+    const CCellViews& cells = m_view.Cells();
     CLayoutPosition pos = m_place.m_pos;
     bool ok = false;
     switch (key) {
@@ -440,7 +465,7 @@ bool CPageCaret::MoveCaret(int key, bool ctrl)
         if (ctrl) {
             // The page's first or last place, its top or bottom scrolled into the view.
             const bool end = key == PageKey::End;
-            m_view.ScrollTo(m_view.m_scroll.x, end ? m_view.GetScrollSize().cy : 0);
+            m_view.ScrollTo(m_view.GetScrollPos().x, end ? m_view.GetScrollSize().cy : 0);
             ok = end ? lines.PlaceAtListEnd(pos) : lines.PlaceAtListStart(pos);
         } else if (key == PageKey::Home)
             ok = pos.GetLine() && pos.GetLine()->PlaceAtLineStart(pos);
@@ -453,7 +478,7 @@ bool CPageCaret::MoveCaret(int key, bool ctrl)
         const CLayoutLine* line = pos.GetLine();
         while (line && !ok) {
             line = key == PageKey::Up ? lines.PrevLine(line) : lines.NextLine(line);
-            ok = line && LineCaretAtX(m_view.m_measure, *line, m_place.m_pt.x, pos) && !cells.IsCellEnd(pos);
+            ok = line && LineCaretAtX(m_view.GetMeasureCanvas(), *line, m_place.m_pt.x, pos) && !cells.IsCellEnd(pos);
         }
         break;
     }
@@ -473,13 +498,13 @@ bool CPageCaret::MoveCaret(int key, bool ctrl)
 
 bool CPageCaret::PageMove(bool down)
 {
-    const CLineList& lines = m_view.m_lines;
+    const CLineList& lines = m_view.GetLines();
     // The middle of the caret's line, so that paging down and back up returns to the same line.
     const CLayoutLine* caretLine = m_place.m_pos.GetLine();
     const POINT client = m_view.PageToClient(
         POINT{m_place.m_pt.x, caretLine ? caretLine->GetTop() + caretLine->m_nHeight / 2 : m_place.m_pt.y});
     const CLayoutPosition old = m_place.m_pos;
-    const int page = std::max(1, static_cast<int>(m_view.m_client.cy) - m_view.GetLineStep());
+    const int page = std::max(1, static_cast<int>(m_view.GetClientSize().cy) - m_view.GetLineStep());
     m_view.ScrollBy(0, down ? page : -page);
     // The caret goes to the place that now shows at its old client point, or the nearest line
     // beyond it that has one.
@@ -487,7 +512,7 @@ bool CPageCaret::PageMove(bool down)
     CLayoutPosition pos;
     const CLayoutLine* line = lines.FindLineAtY(pt.y);
     if (!line) line = down ? lines.LastLine() : lines.FirstLine();
-    while (line && !LineCaretAtX(m_view.m_measure, *line, pt.x, pos))
+    while (line && !LineCaretAtX(m_view.GetMeasureCanvas(), *line, pt.x, pos))
         line = down ? lines.NextLine(line) : lines.PrevLine(line);
     // No move: the first place of the page (Page Up) or the last (Page Down).
     if (!pos.m_pBox || pos.IsSame(old)) {

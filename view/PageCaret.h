@@ -65,6 +65,16 @@ public:
     // The blink: whether the caret shows in this half of its period.
     bool IsBlinkOn() const { return m_bBlinkOn; }
     void SetBlinkOn(bool on) { m_bBlinkOn = on; }
+    // The caret was put somewhere: it shows at once, for a whole blink period.
+    void RestartBlink();
+    // No caret and no selection (the lines they pointed into are gone, or another view has them).
+    void Forget();
+    // The caret's and the selection's places go with the lines they point into; the selection's
+    // ends are kept as element positions for RelocateAfterLayout.
+    void DetachFromLines();
+    // A cell view that becomes active: places from before its lines were last rebuilt go, and
+    // the places it gets from now on come from its present lines.
+    void StartOnPresentLines();
     // A cell view: the places were made from the lines as they are now.
     void NoteLinesSeen();
     bool SawLines() const;

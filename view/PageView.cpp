@@ -40,13 +40,14 @@ bool PageViewDetail::IsLive(const CPageView* view)
 
 CPageView::CPageView(int kind)
     : m_nKind(kind), m_ownPage(std::make_unique<CHTMLDoc>()), m_page(m_ownPage.get()), m_lines(m_ownLines),
-      m_cells(*this), m_caret(*this)
+      m_cells(*this), m_caret(*this), m_editor(*this, m_caret)
 {
     InstallElementLayout();
 }
 
 CPageView::CPageView(CTableCell& cell, CHTMLDoc& page, CLineList& lines, CPageView& host)
-    : m_nKind(CellView), m_page(&page), m_lines(lines), m_bLoaded(true), m_cells(*this, &cell, &host), m_caret(*this)
+    : m_nKind(CellView), m_page(&page), m_lines(lines), m_bLoaded(true), m_cells(*this, &cell, &host), m_caret(*this),
+      m_editor(*this, m_caret)
 {
     InstallElementLayout();
     LiveCellViews().insert(this);
@@ -142,7 +143,7 @@ void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
     m_ownPage = std::move(page);
     m_page = m_ownPage.get();
     m_bLoaded = true;
-    m_scroll = {0, 0};
+    m_presenter.ResetScroll();
     LayoutWhole();
     m_caret.RelocateAfterLayout(CElementPos());
 }
@@ -157,7 +158,8 @@ void CPageView::NewPage()
 void CPageView::LayoutWhole()
 {
     const ImageSiteScope images(*this);
-    const int width = std::max(1, (m_nKind == CellView ? m_client.cx : m_client.cx - RightGap));
+    const int clientWidth = GetClientSize().cx;
+    const int width = std::max(1, (m_nKind == CellView ? clientWidth : clientWidth - RightGap));
     m_caret.DropCaret(); // its box goes with the old lines
     m_cells.SaveCellChain();
     if (IsHostedCell()) {
@@ -168,7 +170,7 @@ void CPageView::LayoutWhole()
     } else
         LayoutInto(*m_page, m_lines, m_measure, width);
     ++m_nLayouts;
-    ScrollTo(m_scroll.x, m_scroll.y);
+    ScrollTo(GetScrollPos().x, GetScrollPos().y);
     InvalidateAll();
     m_cells.RestoreCellChain();
 }
@@ -177,14 +179,12 @@ void CPageView::Resize(int cx, int cy)
 {
     cx = std::max(cx, 0);
     cy = std::max(cy, 0);
-    if (cx == m_client.cx && cy == m_client.cy) return;
-    const bool widthChanged = cx != m_client.cx;
-    m_client = {cx, cy};
-    m_store.Resize(m_client);
+    if (cx == GetClientSize().cx && cy == GetClientSize().cy) return;
+    const bool widthChanged = m_presenter.Resize(cx, cy);
     if (widthChanged && m_bLoaded)
         RelayoutWhole();
     else
-        ScrollTo(m_scroll.x, m_scroll.y);
+        ScrollTo(GetScrollPos().x, GetScrollPos().y);
     InvalidateAll();
 }
 
@@ -202,9 +202,9 @@ void CPageView::RelayoutWhole()
     };
     std::vector<CellSelection> cells;
     for (CPageView* v = GetActiveCellView(); v; v = v->GetActiveCellView())
-        if (v->m_caret.Selection().IsNonEmpty())
-            cells.push_back({v, v->m_caret.Selection().m_anchor.m_pos.GetElementPos(),
-                             v->m_caret.Selection().m_extent.m_pos.GetElementPos()});
+        if (v->GetSelection().IsNonEmpty())
+            cells.push_back({v, v->GetSelection().m_anchor.m_pos.GetElementPos(),
+                             v->GetSelection().m_extent.m_pos.GetElementPos()});
     LayoutWhole();
     m_caret.RelocateAfterLayout(caret);
     for (const CellSelection& kept : cells) {
@@ -242,25 +242,25 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
                 m_lines.GetLines()[static_cast<std::size_t>(result.m_nFirstLine + result.m_nLineCount - 1)].get();
             const int newNext = lastNew->m_y + lastNew->GetAdvance();
             const int oldNext = newNext - result.m_nShift;
-            const RECT client = PageToClient(RECT{0, std::min(oldNext, newNext), 0, 0});
-            m_store.Scroll(result.m_nShift, client.top, m_client.cy);
+            m_presenter.MoveRowsBelow(std::min(oldNext, newNext), result.m_nShift);
             changedRect.bottom = std::max(oldNext, newNext);
         }
         // Glyphs may ink a little outside their boxes: the row just below (a descender of a line
         // that grew; the painter draws a line into that row too) and a few pixels left of the
         // first changed box (the hook of a "j"). Both are repainted with the range.
         InvalidatePage(RECT{std::max<LONG>(0, changedRect.left - GlyphOverhang), changedRect.top,
-                            std::max(changedRect.right, m_scroll.x + m_client.cx), changedRect.bottom + 1});
+                            std::max(changedRect.right, GetScrollPos().x + GetClientSize().cx),
+                            changedRect.bottom + 1});
     }
     if (wholeLines && !result.m_bWholePage && result.m_nLineCount > 0) {
         const auto& lines = m_lines.GetLines();
         const CLayoutLine* first = lines[static_cast<std::size_t>(result.m_nFirstLine)].get();
         const CLayoutLine* last = lines[static_cast<std::size_t>(result.m_nFirstLine + result.m_nLineCount - 1)].get();
-        InvalidatePage(RECT{m_scroll.x, first->GetTop(), m_scroll.x + m_client.cx,
+        InvalidatePage(RECT{GetScrollPos().x, first->GetTop(), GetScrollPos().x + GetClientSize().cx,
                             last->GetTop() + std::max(last->GetAdvance(), last->m_nBoxHeight)});
     }
     // The scroll range may have shrunk under the scroll position.
-    ScrollTo(m_scroll.x, m_scroll.y);
+    ScrollTo(GetScrollPos().x, GetScrollPos().y);
     if (m_caret.Selection().m_bActive) {
         // An empty selection (a click's anchor) has nothing to carry over: its two ends could come
         // back apart (a line's end and the next line's start are one element position).

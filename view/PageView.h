@@ -18,13 +18,13 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
-#include "view/BackingStore.h"
 #include "view/CellViews.h"
 #include "view/PageCaret.h"
+#include "view/PageEditor.h"
+#include "view/PagePresenter.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
-#include "view/ViewTimers.h"
 
 class CElement;
 class CHTMLDoc;
@@ -73,10 +73,12 @@ private:
     CHtmlNode* m_pNoted = nullptr;
 };
 
-// The view is a facade over parts with jobs of their own: CCellViews (the table cells' views, the
-// active cell), CPageCaret (the caret, the selection and their moves); the view itself lays the
-// page out, presents it (client size, scrolling, the backing store, the timers), takes the input
-// and runs the edits and their undo.
+// The view is a facade over parts with jobs of their own: CPagePresenter (client size, scrolling,
+// the backing store, the focus and the timers), CCellViews (the table cells' views, the active
+// cell), CPageCaret (the caret, the selection and their moves) and CPageEditor (typing, deleting,
+// content in and out). Each part calls the others, and the parts of the views up and down the
+// cells, through their interfaces. The view itself lays the page out, paints it, takes the input
+// and steps the undo history.
 class CPageView
 {
 public:
@@ -86,7 +88,7 @@ public:
     // The deferred table update and the caret blink run on timers of this view.
     static constexpr int RelayoutTimer = 5;
     static constexpr int RelayoutDelay = 500;
-    static constexpr int CaretBlink = 530;
+    static constexpr int CaretBlink = CPagePresenter::CaretBlink;
     // Space right of the page's text.
     static constexpr int RightGap = 20;
     // How far the pointer moves with the button held before a press in the selection drags it.
@@ -119,29 +121,44 @@ public:
     CHTMLDoc& GetPage() { return *m_page; }
     const CHTMLDoc& GetPage() const { return *m_page; }
     CLineList& GetLines() { return m_lines; }
-    CCanvas& GetMeasureCanvas() { return m_measure; }
+    CCanvas& GetMeasureCanvas() const { return m_measure; }
     int GetKind() const { return m_nKind; }
     int GetLayoutCount() const { return m_nLayouts; }
 
+    // The view's parts, each with the calls the other parts (of this view and of the views up and
+    // down its cells) make: how the page is shown, the table cells, the caret and the selection.
+    CPagePresenter& Presenter() { return m_presenter; }
+    CCellViews& Cells() { return m_cells; }
+    const CCellViews& Cells() const { return m_cells; }
+    CPageCaret& Caret() { return m_caret; }
+    const CPageCaret& Caret() const { return m_caret; }
+
     // Client area and scrolling.
-    SIZE GetClientSize() const { return m_client; }
-    POINT GetScrollPos() const { return m_scroll; }
-    int GetTopInset() const { return m_nTopInset; }
+    SIZE GetClientSize() const { return m_presenter.GetClientSize(); }
+    POINT GetScrollPos() const { return m_presenter.GetScrollPos(); }
+    int GetTopInset() const { return m_presenter.GetTopInset(); }
     // The scroll range: content size (plus one text line below an editable page).
     SIZE GetScrollSize() const;
     int GetLineStep() const;
     // Scrolls to the position (clamped); moves the backing store and repaints the band uncovered.
     void ScrollTo(int x, int y);
-    void ScrollBy(int dx, int dy) { ScrollTo(m_scroll.x + dx, m_scroll.y + dy); }
-    POINT PageToClient(POINT pt) const { return {pt.x - m_scroll.x, pt.y - m_scroll.y + m_nTopInset}; }
-    POINT ClientToPage(POINT pt) const { return {pt.x + m_scroll.x, pt.y + m_scroll.y - m_nTopInset}; }
-    RECT PageToClient(const RECT& r) const;
+    void ScrollBy(int dx, int dy) { ScrollTo(GetScrollPos().x + dx, GetScrollPos().y + dy); }
+    POINT PageToClient(POINT pt) const { return m_presenter.PageToClient(pt); }
+    POINT ClientToPage(POINT pt) const { return m_presenter.ClientToPage(pt); }
+    RECT PageToClient(const RECT& r) const { return m_presenter.PageToClient(r); }
+
+    // Brings a caret at page point (x, y), on a line of the given top and height, into sight (a
+    // cell view scrolls the view that shows its table).
+    void ScrollToShow(int x, int y, int lineTop, int lineHeight);
 
     // A new client size: the page is laid out again when the width changed.
     void Resize(int cx, int cy);
     // The request to lay the page out again whatever the size (a table whose columns or cells
     // changed outside the view's edits): caret and selection keep their element positions.
     void RelayoutWhole();
+    // Lays the page out whole (a cell's page at the cell's width): the caret's place goes with
+    // the old lines, the active cells' carets and selections are kept.
+    void LayoutWhole();
 
     // Mouse (client coordinates).
     void OnLButtonDown(int x, int y, bool shift);
@@ -169,10 +186,10 @@ public:
     }
     // Enter: splits the paragraph (or the list item with Ctrl). Answers 1 when the item at the
     // caret is to leave its list next (LeaveList), 0 after a split, -1 when nothing could be done.
-    int OnEnter(bool shift, bool ctrl);
-    bool LeaveList();
+    int OnEnter(bool shift, bool ctrl) { return m_editor.OnEnter(shift, ctrl); }
+    bool LeaveList() { return m_editor.LeaveList(); }
     // Delete without a selection; false when nothing was deleted.
-    bool DeleteForward();
+    bool DeleteForward() { return m_editor.DeleteForward(); }
     // The format the next typed character takes (the Format bar's); until the caret moves.
     // Without one, typing takes the format of the text before the caret.
     void SetTypingFormat(const CCharFormat& format) { m_caret.SetTypingFormat(format); }
@@ -194,7 +211,7 @@ public:
     // An edit or a command that could not be done (the window sounds the bell).
     void Beep();
     // Deletes the non-empty selection as one undo step; false when there was none.
-    bool DeleteSelectedRange();
+    bool DeleteSelectedRange() { return m_editor.DeleteSelectedRange(); }
 
     // The history the view's steps go into: its page's (for a cell view, the page that holds the
     // cell's table), which a frame's page shares with its frameset page.
@@ -216,7 +233,7 @@ public:
 
     // Focus: the caret blinks while the view has it.
     void SetFocus(bool focus);
-    bool HasFocus() const { return m_bFocus; }
+    bool HasFocus() const { return m_presenter.HasFocus(); }
     // The editor frame shows this view (its view mode is WYSIWYG): only then do the caret, keys
     // and the mouse act.
     bool IsShownForEditing() const;
@@ -226,10 +243,10 @@ public:
 
     // The virtual clock: runs every timer that falls due up to `now` (milliseconds).
     void Tick(long now);
-    long Now() const { return m_timers.Now(); }
+    long Now() const { return m_presenter.Timers().Now(); }
     // The next time a timer falls due; -1 when none is armed.
-    long NextTimerDue() const { return m_timers.NextDue(); }
-    bool IsRelayoutTimerArmed() const { return m_timers.IsArmed(CViewTimers::Relayout); }
+    long NextTimerDue() const { return m_presenter.Timers().NextDue(); }
+    bool IsRelayoutTimerArmed() const { return m_presenter.Timers().IsArmed(CViewTimers::Relayout); }
     // What the deferred update does when it runs (a table re-checks the cell).
     void SetDeferredUpdate(std::function<void()> update) { m_deferredUpdate = std::move(update); }
     // Marks the page as changed; a cell view (re-)arms the deferred update.
@@ -239,6 +256,8 @@ public:
     // (the work is the cell-view part's, CCellViews; these are the calls the editor makes)
     // The cell a cell view shows, and the view that hosts it.
     void SetCell(CTableCell* cell, CPageView* host) { m_cells.SetCell(cell, host); }
+    // A cell view with its cell and host set.
+    bool IsHostedCell() const { return m_cells.IsHostedCell(); }
     CTableCell* GetCell() const { return m_cells.GetCell(); }
     // This view unless it is a cell view; else the first view up its hosts that is not one.
     CPageView* GetTopLevelView() { return m_cells.GetTopLevelView(); }
@@ -298,7 +317,7 @@ public:
     int GetCaretTop() const { return m_caret.GetCaretTop(); }
     bool IsCaretShown() const
     {
-        return m_bFocus && m_caret.IsBlinkOn() && m_caret.Place().IsSet() && IsShownForEditing();
+        return HasFocus() && m_caret.IsBlinkOn() && m_caret.Place().IsSet() && IsShownForEditing();
     }
     CElementPos GetCaretElementPos() const { return m_caret.GetCaretElementPos(); }
     // Puts the caret at an element position (after an edit or an undo); false when no line shows it.
@@ -320,31 +339,49 @@ public:
     // The selected part of the page as the page writer writes it (inside a form, wrapped in the
     // form's tags), and as plain text (paragraphs and line breaks as line ends); empty without a
     // selection. The page is left as it was.
-    std::string GetSelectionHtml();
-    std::string GetSelectionText();
+    std::string GetSelectionHtml() { return m_editor.GetSelectionHtml(); }
+    std::string GetSelectionText() { return m_editor.GetSelectionText(); }
     // Inserts HTML (built as a page is built) or plain text (one paragraph, a line break for each
     // line end) at the caret, replacing a selection, as one undo step, or inside `outer`; false
     // when there was nothing to insert. Plain text merges into the paragraph at the caret, or
     // with `paragraphFormat` >= 0 is a paragraph of its own in that format.
-    bool InsertHtml(const std::string& html, CViewEditTransaction* outer = nullptr);
-    bool InsertPlainText(const std::string& text, CViewEditTransaction* outer = nullptr, int paragraphFormat = -1);
+    bool InsertHtml(const std::string& html, CViewEditTransaction* outer = nullptr)
+    {
+        return m_editor.InsertHtml(html, outer);
+    }
+    bool InsertPlainText(const std::string& text, CViewEditTransaction* outer = nullptr, int paragraphFormat = -1)
+    {
+        return m_editor.InsertPlainText(text, outer, paragraphFormat);
+    }
     // The one way content comes in at the caret (drops, pastes): the fragment page's nodes, inline
     // content into the text at the caret, blocks between paragraphs; the caret ends after them.
-    bool InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer);
+    bool InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer)
+    {
+        return m_editor.InsertFragment(fragment, outer);
+    }
     // The paragraph plain text becomes: runs and line breaks (a tab as four spaces, carriage
     // returns and zero bytes skipped) before its paragraph break; null when no text is left.
-    static CTextBlock* PlainTextBlock(const std::string& text, int paragraphFormat, bool merge);
+    static CTextBlock* PlainTextBlock(const std::string& text, int paragraphFormat, bool merge)
+    {
+        return CPageEditor::PlainTextBlock(text, paragraphFormat, merge);
+    }
     // Deletes the selection inside the transaction; `keep`, an element position outside the
     // selection, is carried across the deletion (runs split at the selection's ends).
-    bool DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep = nullptr);
+    bool DeleteSelection(CViewEditTransaction& transaction, CElementPos* keep = nullptr)
+    {
+        return m_editor.DeleteSelection(transaction, keep);
+    }
     // An edit about to change the blocks from the one that holds `from` to the one that holds
     // `to` (joining, pasting into or re-formatting paragraphs): their lines are found now, while
     // they still show them, so that EndBlockEdit lays out only what stands in their place after.
-    CBlockRun BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const;
+    CBlockRun BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const { return m_editor.BeginBlockEdit(from, to); }
     // Ends the edit: the blocks between the run's neighbours are laid out in place of its lines
     // (the whole page when the edit reached beyond them); the selection goes, as after any edit
     // that moves elements.
-    void EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run);
+    void EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run)
+    {
+        m_editor.EndBlockEdit(transaction, run);
+    }
     // Called when a press inside the selection turns into a drag (the pointer moved away with
     // the button held), with the press point; a press released in place instead clears the
     // selection and puts the caret there.
@@ -353,13 +390,14 @@ public:
     // Painting: pending rectangles (client coordinates) and the backing store.
     void Invalidate(const RECT& clientRect);
     void InvalidateAll();
+    void InvalidatePage(const RECT& pageRect);
     // Paints what is pending into the backing store and answers those rectangles.
     std::vector<RECT> Update();
-    const std::vector<RECT>& GetPending() const { return m_store.GetPending(); }
-    const CRasterImage& GetBackingStore() const { return m_store.GetImage(); }
+    const std::vector<RECT>& GetPending() const { return m_presenter.GetPending(); }
+    const CRasterImage& GetBackingStore() const { return m_presenter.GetImage(); }
     // The rectangle of the last backing-store scroll (client) and its vertical move, for the window
     // to move its own pixels the same way.
-    int GetLastScrollDy() const { return m_store.GetLastScrollDy(); }
+    int GetLastScrollDy() const { return m_presenter.GetLastScrollDy(); }
 
     // For commands that rebuild elements outside an edit transaction's reach (table commands,
     // printing): the whole page laid out again, the selection dropped and the caret kept at its
@@ -378,29 +416,10 @@ public:
     void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false, const CSplitLines* split = nullptr);
 
 private:
-    friend class CViewEditTransaction;
-    friend class CCellViews;
-    friend class CPageCaret;
     class ImageSiteScope;
-    void LayoutWhole();
     void PaintRect(const RECT& clientRect);
-    void InvalidatePage(const RECT& pageRect);
-    bool Backspace();
-    bool GetSelectionRange(CElementPos& from, CElementPos& to);
-    bool InsertChar(unsigned code);
-    // The common step of Delete and Backspace: deletes at the first place from `place` on that
-    // has something to delete.
-    bool DeleteAt(CViewEditTransaction& transaction, CLayoutPosition place);
-    CCharFormat TypingFormat(const CElement& at) const;
-    // Ends an edit that moved elements between containers: the page is laid out whole.
-    void EndWhole(CViewEditTransaction& transaction);
-    // Ends an edit that split one paragraph, whose own lines were [firstLine, lastLine], into the
-    // two given siblings.
-    void EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine, int lastLine);
-    bool IsHostedCell() const { return m_cells.IsHostedCell(); }
     // The drag handler of the page view (a cell's selection is dragged by its page view's).
     const std::function<void(int, int)>& DragHandler();
-    void ScrollToShow(int x, int y, int lineTop, int lineHeight);
     void RunDeferredUpdate();
 
     int m_nKind;
@@ -409,24 +428,22 @@ private:
     CLineList m_ownLines;
     CLineList& m_lines;
     mutable CCanvas m_measure;
-    SIZE m_client{0, 0};
-    POINT m_scroll{0, 0};
-    int m_nTopInset = 0;
     int m_nLayouts = 0;
     bool m_bLoaded = false;
     CString m_strPageFolder;
     bool m_bNoEdit = false;
     bool m_bShiftDown = false, m_bCtrlDown = false;
-    bool m_bFocus = false;
     int m_nBeeps = 0;
-    CBackingStore m_store;
-    CViewTimers m_timers;
+    // Client size, scrolling, the backing store, the focus and the timers.
+    CPagePresenter m_presenter;
     std::function<void()> m_deferredUpdate;
     std::function<void(int, int)> m_dragHandler;
     // The table cells: the cell a cell view shows, its host, the active cell view.
     CCellViews m_cells;
     // The caret, the selection, the typing format and the blink.
     CPageCaret m_caret;
+    // The edits: typing, deleting, content in and out.
+    CPageEditor m_editor;
     // A press inside the selection waiting to become a drag.
     std::optional<POINT> m_pendingDrag;
 };

@@ -56,9 +56,9 @@ CViewEditTransaction::CViewEditTransaction(CPageView& view, bool record, CUndoRe
     if (m_pRecord) {
         const CElementPos caret = view.GetCaretElementPos();
         m_pRecord->SetCaretBefore(caret.m_pElement, caret.m_nOffset);
-        view.m_caret.SaveSelectionPos();
-        const auto [start, end] = OrderedEnds(view.m_caret.Selection());
-        m_pRecord->SaveSelectionBefore(start, end, view.m_caret.Selection().IsNonEmpty());
+        view.Caret().SaveSelectionPos();
+        const auto [start, end] = OrderedEnds(view.GetSelection());
+        m_pRecord->SaveSelectionBefore(start, end, view.GetSelection().IsNonEmpty());
     }
 }
 
@@ -67,9 +67,9 @@ CViewEditTransaction::~CViewEditTransaction()
     if (!m_record) return;
     const CElementPos caret = m_view.GetCaretElementPos();
     m_pRecord->SetCaretAfter(caret.m_pElement, caret.m_nOffset);
-    m_view.m_caret.SaveSelectionPos();
-    const auto [start, end] = OrderedEnds(m_view.m_caret.Selection());
-    m_pRecord->SaveSelectionAfter(start, end, m_view.m_caret.Selection().IsNonEmpty());
+    m_view.Caret().SaveSelectionPos();
+    const auto [start, end] = OrderedEnds(m_view.GetSelection());
+    m_pRecord->SaveSelectionAfter(start, end, m_view.GetSelection().IsNonEmpty());
     if (m_pOuter)
         m_pOuter->AddAction(std::move(m_record));
     else
@@ -99,14 +99,14 @@ void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
 
 void CViewEditTransaction::Flush()
 {
-    m_view.m_caret.DropCaret();
+    m_view.Caret().DropCaret();
     if (m_pNoted) m_view.RelayoutChanged(m_pNoted);
     m_pNoted = nullptr;
 }
 
 void CViewEditTransaction::End()
 {
-    m_view.m_caret.DropCaret();
+    m_view.Caret().DropCaret();
     if (!m_pNoted) return;
     m_view.RequestRelayout();
     m_view.RelayoutChanged(m_pNoted);
@@ -167,8 +167,8 @@ StepEnd EndOf(const CPageUndoRecord& record, bool back)
 CUndoHistory& CPageView::GetUndoHistory() const
 {
     // A cell's steps are steps of the page that holds its table: Undo there finds the cell again.
-    const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
-    return (top ? top : this)->m_page->GetUndoHistory();
+    CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : nullptr;
+    return top ? top->GetPage().GetUndoHistory() : m_page->GetUndoHistory();
 }
 
 bool CPageView::StepHistory(HistoryStep direction)
@@ -188,7 +188,7 @@ bool CPageView::StepHistory(HistoryStep direction)
     m_caret.DropCaret();
     if (CPageView* cell = GetActiveView(); cell != this) {
         cell->ClearSelection();
-        cell->m_caret.DropCaret();
+        cell->Caret().DropCaret();
     }
     UndoNotes notes;
     if (back)
@@ -207,8 +207,8 @@ bool CPageView::StepHistory(HistoryStep direction)
         target = this;
     }
     if (end.hasSelection) target->SetSelection(end.selectionStart, end.selectionEnd);
-    if (!target->PlaceCaret(end.caret)) target->m_caret.RelocateAfterLayout(CElementPos());
-    target->m_caret.ShowCaretScrolled();
+    if (!target->PlaceCaret(end.caret)) target->Caret().RelocateAfterLayout(CElementPos());
+    target->ShowCaret();
     if (target != this) target->RequestRelayout();
     return true;
 }

@@ -14,13 +14,16 @@ bool CPageView::AcceptsInput() const
 {
     // A cell is as editable as the page that shows its table.
     const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
-    return IsShownForEditing() && !m_bNoEdit && !(top && top->m_bNoEdit) && !IsServerCallBlocking();
+    return IsShownForEditing() && !m_bNoEdit && !(top && top->IsDisplayOnly()) && !IsServerCallBlocking();
 }
 
 void CPageView::Beep()
 {
-    CPageView* top = IsHostedCell() ? GetTopLevelView() : nullptr;
-    ++(top ? top->m_nBeeps : m_nBeeps);
+    // A cell's bell is its page view's.
+    if (CPageView* top = IsHostedCell() ? GetTopLevelView() : nullptr)
+        top->Beep();
+    else
+        ++m_nBeeps;
 }
 
 bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
@@ -34,7 +37,7 @@ bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
         if (!arrow) return false;
         m_caret.ForgetTypingFormat();
         if (!shift) ClearSelection();
-        return m_cells.GetHost()->m_cells.MoveOutOfCell(m_cells.GetCell(), key);
+        return m_cells.GetHost()->Cells().MoveOutOfCell(m_cells.GetCell(), key);
     }
     m_caret.ForgetTypingFormat();
     if (key == PageKey::Delete) {
@@ -42,9 +45,9 @@ bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
         const CElementPos before = GetCaretElementPos();
         if (m_caret.Selection().IsNonEmpty()) {
             CViewEditTransaction transaction(*this, true);
-            deleted = DeleteSelection(transaction);
+            deleted = m_editor.DeleteSelection(transaction);
         } else
-            deleted = DeleteForward();
+            deleted = m_editor.DeleteForward();
         RequestRelayout();
         if (!deleted) {
             Beep();
@@ -67,7 +70,7 @@ bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
         // At the edge of a cell an arrow goes on into the neighbouring cell (a cell never beeps).
         if (IsHostedCell()) {
             if (!shift) ClearSelection();
-            return arrow && m_cells.GetHost()->m_cells.MoveOutOfCell(m_cells.GetCell(), key);
+            return arrow && m_cells.GetHost()->Cells().MoveOutOfCell(m_cells.GetCell(), key);
         }
         // A word move that finds no further word stays quiet.
         if (!(ctrl && (key == PageKey::Left || key == PageKey::Right))) Beep();
@@ -103,33 +106,33 @@ void CPageView::OnChar(unsigned code)
     if (code == 9 && IsHostedCell()) {
         // Tab goes on to the next cell (Shift+Tab back), past the last one out of the table.
         ClearSelection();
-        m_cells.GetHost()->m_cells.MoveOutOfCell(m_cells.GetCell(), m_bShiftDown ? PageKey::Left : PageKey::Right);
+        m_cells.GetHost()->Cells().MoveOutOfCell(m_cells.GetCell(), m_bShiftDown ? PageKey::Left : PageKey::Right);
         return;
     }
     if (code == 8 && m_caret.Selection().IsNonEmpty()) {
         CViewEditTransaction transaction(*this, true);
-        DeleteSelection(transaction);
+        m_editor.DeleteSelection(transaction);
         return;
     }
     RequestRelayout();
     switch (code) {
     case 8:
-        if (!Backspace()) Beep();
+        if (!m_editor.Backspace()) Beep();
         return;
     case 9:
     case 27: return; // indenting is a command of its own; Escape types nothing
     case 10:
     case 13: {
-        const int result = OnEnter(m_bShiftDown, m_bCtrlDown);
+        const int result = m_editor.OnEnter(m_bShiftDown, m_bCtrlDown);
         if (result < 0) Beep();
         if (result == 1) {
-            LeaveList();
+            m_editor.LeaveList();
             RequestRelayout();
         }
         return;
     }
     default:
         if (code < 32) return;
-        if (!InsertChar(code)) Beep();
+        if (!m_editor.InsertChar(code)) Beep();
     }
 }

@@ -22,7 +22,7 @@ void CPageView::OnLButtonDown(int x, int y, bool shift)
         // point is taken in the cell as it showed: the cell left may re-lay the table out.
         cell->UpdateCellGeometry();
         const POINT page = ClientToPage(POINT{x, y});
-        const POINT at{page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y};
+        const POINT at{page.x - cell->Cells().GetCellOrigin().x, page.y - cell->Cells().GetCellOrigin().y};
         if (cell != GetActiveCellView()) {
             m_cells.MakeActiveChain(cell);
             shift = false;
@@ -76,7 +76,7 @@ void CPageView::OnMouseMove(int x, int y)
         // The press went into a cell: the cell has the mouse until the button comes up.
         if (CPageView* cell = GetActiveCellView()) {
             const POINT page = ClientToPage(POINT{x, y});
-            cell->OnMouseMove(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
+            cell->OnMouseMove(page.x - cell->Cells().GetCellOrigin().x, page.y - cell->Cells().GetCellOrigin().y);
         }
         return;
     }
@@ -96,9 +96,9 @@ void CPageView::OnMouseMove(int x, int y)
     if (!m_caret.Selection().m_bDragging || !IsShownForEditing()) return;
     // Past the bottom or the top edge the page scrolls a line per move and the point stays at
     // the edge.
-    if (y > m_client.cy) {
+    if (y > GetClientSize().cy) {
         ScrollBy(0, GetLineStep());
-        y = m_client.cy;
+        y = GetClientSize().cy;
     } else if (y < 0) {
         ScrollBy(0, -GetLineStep());
         y = 0;
@@ -124,7 +124,7 @@ void CPageView::OnLButtonUp(int x, int y)
         m_cells.SetMouseInCell(false);
         if (CPageView* cell = GetActiveCellView()) {
             const POINT page = ClientToPage(POINT{x, y});
-            cell->OnLButtonUp(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
+            cell->OnLButtonUp(page.x - cell->Cells().GetCellOrigin().x, page.y - cell->Cells().GetCellOrigin().y);
         }
         return;
     }
@@ -154,7 +154,7 @@ bool CPageView::HitTestSelection(int x, int y) const
 const std::function<void(int, int)>& CPageView::DragHandler()
 {
     CPageView* top = IsHostedCell() ? GetTopLevelView() : nullptr;
-    return top ? top->m_dragHandler : m_dragHandler;
+    return top ? top->DragHandler() : m_dragHandler;
 }
 
 bool CPageView::SetCaretFromPoint(int x, int y)
@@ -172,7 +172,7 @@ void CPageView::OnLButtonDblClk(int x, int y)
     const POINT page = ClientToPage(POINT{x, y});
     if (CPageView* cell = m_cells.CellViewAt(page)) {
         cell->UpdateCellGeometry();
-        const POINT at{page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y};
+        const POINT at{page.x - cell->Cells().GetCellOrigin().x, page.y - cell->Cells().GetCellOrigin().y};
         if (cell != GetActiveCellView()) m_cells.MakeActiveChain(cell);
         cell->OnLButtonDblClk(at.x, at.y);
         return;
@@ -222,7 +222,7 @@ CPageView::Pointer CPageView::PointerAt(int x, int y) const
 {
     const POINT page = ClientToPage(POINT{x, y});
     if (CPageView* cell = const_cast<CPageView*>(this)->m_cells.CellViewAt(page))
-        return cell->PointerAt(page.x - cell->m_cells.GetCellOrigin().x, page.y - cell->m_cells.GetCellOrigin().y);
+        return cell->PointerAt(page.x - cell->Cells().GetCellOrigin().x, page.y - cell->Cells().GetCellOrigin().y);
     const CLayoutLine* line = m_lines.FindLineAtY(page.y);
     if (!line) return Pointer::IBeam;
     for (const auto& box : line->GetBoxes()) {

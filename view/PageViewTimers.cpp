@@ -12,19 +12,15 @@ void CPageView::RequestRelayout()
     if (IsHostedCell()) {
         // The timer runs on the top-level view; a burst of edits leads to one re-check of the
         // last cell that asked.
-        if (CPageView* top = GetTopLevelView()) {
-            top->m_cells.SetPendingCell(this);
-            top->m_timers.Arm(CViewTimers::Relayout, RelayoutDelay);
-        }
+        if (CPageView* top = GetTopLevelView()) top->Cells().DeferRecheckOf(this);
         return;
     }
-    m_timers.Arm(CViewTimers::Relayout, RelayoutDelay);
+    m_presenter.Timers().Arm(CViewTimers::Relayout, RelayoutDelay);
 }
 
 void CPageView::RunDeferredUpdate()
 {
-    CPageView* pending = m_cells.GetPendingCell();
-    m_cells.SetPendingCell(nullptr);
+    CPageView* pending = m_cells.TakePendingCell();
     if (IsLive(pending)) CCellViews::RecheckCell(*pending);
     if (m_deferredUpdate) m_deferredUpdate();
 }
@@ -32,15 +28,11 @@ void CPageView::RunDeferredUpdate()
 void CPageView::OnDeactivate()
 {
     if (IsHostedCell()) {
-        CPageView* top = GetTopLevelView();
-        if (!top || top->m_cells.GetPendingCell() != this || !top->m_timers.IsArmed(CViewTimers::Relayout)) return;
-        top->m_timers.Disarm(CViewTimers::Relayout);
-        top->m_cells.SetPendingCell(nullptr);
-        CCellViews::RecheckCell(*this);
+        if (CPageView* top = GetTopLevelView()) top->Cells().RecheckNowIfPending(this);
         return;
     }
-    if (m_nKind != CellView || !m_timers.IsArmed(CViewTimers::Relayout)) return;
-    m_timers.Disarm(CViewTimers::Relayout);
+    if (m_nKind != CellView || !m_presenter.Timers().IsArmed(CViewTimers::Relayout)) return;
+    m_presenter.Timers().Disarm(CViewTimers::Relayout);
     if (m_deferredUpdate) m_deferredUpdate();
 }
 
@@ -51,24 +43,20 @@ void CPageView::SetFocus(bool focus)
         if (CPageView* top = GetTopLevelView()) top->SetFocus(focus);
         return;
     }
-    m_bFocus = focus;
     m_caret.SetBlinkOn(true);
-    if (focus)
-        m_timers.Arm(CViewTimers::Blink, CaretBlink);
-    else
-        m_timers.Disarm(CViewTimers::Blink);
+    m_presenter.SetFocus(focus);
     m_cells.InvalidateShownCaret();
 }
 
 void CPageView::Tick(long now)
 {
     CViewTimers::Timer timer;
-    while (m_timers.RunNext(now, timer)) {
+    while (m_presenter.Timers().RunNext(now, timer)) {
         if (timer == CViewTimers::Relayout)
             RunDeferredUpdate();
         else {
             m_caret.SetBlinkOn(!m_caret.IsBlinkOn());
-            m_timers.Arm(CViewTimers::Blink, CaretBlink);
+            m_presenter.Timers().Arm(CViewTimers::Blink, CaretBlink);
             m_cells.InvalidateShownCaret();
         }
     }

@@ -4,18 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/page_view/RectText.h"
 #include "view/BackingStore.h"
 
 namespace {
-
-std::string Describe(const std::vector<RECT>& rects)
-{
-    std::string out;
-    for (const RECT& r : rects)
-        out += "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-               std::to_string(r.bottom) + "]";
-    return out;
-}
 
 // Each row of the image gets its own value: its index.
 void NumberRows(CRasterImage& image)
@@ -48,8 +40,8 @@ TEST(StructureBackingStore, WaitingRectanglesAreClippedAndMerged)
         store.Resize(SIZE{100, 60});
         for (const RECT& r : c.added)
             store.Invalidate(r);
-        EXPECT_EQ(Describe(store.GetPending()), c.waiting);
-        EXPECT_EQ(Describe(store.TakePending()), c.waiting);
+        EXPECT_EQ(DescribeRects(store.GetPending()), c.waiting);
+        EXPECT_EQ(DescribeRects(store.TakePending()), c.waiting);
         EXPECT_TRUE(store.GetPending().empty());
     }
 }
@@ -84,7 +76,7 @@ TEST(StructureBackingStore, ScrollingMovesPixelsAndWhatWaitsAndLeavesTheBandUnco
         for (const RECT& r : c.waitingBefore)
             store.Invalidate(r);
         store.Scroll(c.dy, c.top, c.bottom);
-        EXPECT_EQ(Describe(store.GetPending()), c.waitingAfter);
+        EXPECT_EQ(DescribeRects(store.GetPending()), c.waitingAfter);
         EXPECT_EQ(store.GetLastScrollDy(), c.dy);
         // Every row outside the area and every row the move uncovered is as it was; the others
         // show the row dy above (or below) them.
