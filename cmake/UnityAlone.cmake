@@ -4,14 +4,16 @@ set(TW_UNITY_ALONE
   # and an object holding these would bring the HTTP library into every start of it.
   server/LocalWebServer.cpp
   server/ScriptPages.cpp
-  # Each defines a file-local name that another file of its target defines too.
+  # Each defines a file-local name that another file of its target defines too, or names its
+  # dialog's controls through a using-directive whose names (Align, Width, Height, Swatch,
+  # Browse) a neighbour's controls share.
   editor/dialogs/FontStyleDlg.cpp
   editor/dialogs/JavaAppletDlg.cpp
   editor/dialogs/PagePropertiesDlg.cpp
-  editor/imagelink/ImageProperties.cpp
-  tests/page_view/PageViewEditTest.cpp
-  view/FormControlPaint.cpp
-  view/frames_ui/FramesDesigner.cpp
+  editor/imagelink/ImageProperties.cpp # kNotAccessible (SiteLinks.cpp, another text)
+  tests/page_view/PageViewEditTest.cpp # kPage
+  view/FormControlPaint.cpp # kGrey, kLightGrey, kWhite, Line (TablePaint.cpp)
+  view/frames_ui/FramesDesigner.cpp # kWarning (FrameDialogs.cpp)
   view/insert/TableCommands.cpp
-  wizards/ui/FormWizard.cpp
+  wizards/ui/FormWizard.cpp # EnableItem (SearchWizard.cpp)
 )
