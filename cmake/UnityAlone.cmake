@@ -4,43 +4,16 @@ set(TW_UNITY_ALONE
   # and an object holding these would bring the HTTP library into every start of it.
   server/LocalWebServer.cpp
   server/ScriptPages.cpp
-  # Each defines a file-local name that another file of its target defines too.
-  data/FieldEditing.cpp
-  data/FieldValidation.cpp
-  data/RecordFields.cpp
-  data/TableDesign.cpp
+  # Each defines a file-local name that another file of its target defines too, or names its
+  # dialog's controls through a using-directive whose names (Align, Width, Height, Swatch,
+  # Browse) a neighbour's controls share.
   editor/dialogs/FontStyleDlg.cpp
   editor/dialogs/JavaAppletDlg.cpp
   editor/dialogs/PagePropertiesDlg.cpp
-  editor/imagelink/ImageProperties.cpp
-  elements/Image.cpp
-  elements/TreeBuilder.cpp
-  elements/TreeBuilderCursor.cpp
-  elements/form/FormFactory.cpp
-  server/RequestFraming.cpp
-  store/CategoryProperties.cpp
-  store/PackageTableDefs.cpp
-  store/ProductOptionRecords.cpp
-  store/ProductOptions.cpp
-  store/StoreDataLists.cpp
-  store/StoreTableDefs.cpp
-  tagdoc/TagSaver.cpp
-  tests/cdx/CdxInPlaceTest.cpp
-  tests/editing/FormatCommandsTest.cpp
-  tests/editing/FormatPasteRandomTest.cpp
-  tests/editor_dialogs_ui/ElementDialogsUiTest.cpp
-  tests/localserver/SpeedServerTest.cpp
-  tests/page_view/PageViewEditTest.cpp
-  tests/publish/PublishFtpTest.cpp
-  tests/siteindex/SiteIndexCopyTest.cpp
-  tests/siteindex/SiteIndexPackageTest.cpp
-  tests/sitepackages/SitePackagesScreenshotTest.cpp
-  tests/store_wizard_ui/StoreWizardNewWebUiTest.cpp
-  tests/structure_refcount/FrameRefsTest.cpp
-  tests/structure_refcount/TableRefsTest.cpp
-  tests/styles/ShippedStylesTest.cpp
-  view/FormControlPaint.cpp
-  view/frames_ui/FramesDesigner.cpp
+  editor/imagelink/ImageProperties.cpp # kNotAccessible (SiteLinks.cpp, another text)
+  tests/page_view/PageViewEditTest.cpp # kPage
+  view/FormControlPaint.cpp # kGrey, kLightGrey, kWhite, Line (TablePaint.cpp)
+  view/frames_ui/FramesDesigner.cpp # kWarning (FrameDialogs.cpp)
   view/insert/TableCommands.cpp
-  wizards/ui/FormWizard.cpp
+  wizards/ui/FormWizard.cpp # EnableItem (SearchWizard.cpp)
 )

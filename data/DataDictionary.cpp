@@ -28,34 +28,16 @@ const char* const kTempTableSuffix = "TempTbl";
 // A dictionary being rewritten: still a "_def.dbf" name, so table listings leave it out.
 const char* const kSideDictionarySuffix = "_TMP_DEF";
 
-CString Trimmed(CString text)
-{
-    text.Trim();
-    return text;
-}
-
 CString RightTrimmed(CString text)
 {
     text.TrimRight();
     return text;
 }
 
-CString FieldText(const Field4* field)
-{
-    return CString(FieldData(field), FieldLength(field));
-}
-
-CString Number(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
-
 // The column (0 .. 22) of a dictionary file field, matched on the label's first 10 characters.
 int FileColumnOf(const char* fieldName)
 {
-    CString name = Trimmed(CString(fieldName));
+    CString name = TrimmedText(CString(fieldName));
     for (int c = 0; c < kDictionaryFileColumns; ++c)
         if (CString(kDictionaryRowLabels[c]).Left(10).CompareNoCase(name) == 0) return c;
     return -1;
@@ -66,7 +48,7 @@ int FileColumnOf(const char* fieldName)
 CString SourceText(Field4* field)
 {
     if (FieldType(field) == 'M') return CString(Field4memo(*field).text());
-    CString text = FieldText(field);
+    CString text = StoredFieldText(field);
     if (FieldType(field) != 'C') text.Trim();
     return text;
 }
@@ -84,7 +66,7 @@ void StoreConverted(Field4* target, char sourceType, const CString& text)
         target->assign(text.view());
         return;
     }
-    target->assign(Trimmed(text).view());
+    target->assign(TrimmedText(text).view());
 }
 
 // The column names of the data table a dictionary describes (named, never empty); empty when it
@@ -97,7 +79,7 @@ std::vector<CString> DataTableColumns(const CString& dictionaryName)
     Data4* table = TableOpen(GetSharedCode4(), base);
     if (!table) return names;
     for (int i = 1; i <= TableFieldCount(table); ++i)
-        names.push_back(Trimmed(CString(FieldName(TableField(table, i)))));
+        names.push_back(TrimmedText(CString(FieldName(TableField(table, i)))));
     TableClose(table);
     return names;
 }
@@ -152,7 +134,7 @@ int CDataDictionary::Load()
             std::vector<int> columnOf(static_cast<size_t>(m_fieldCount) + 1, -1);
             for (int i = 1; i <= m_fieldCount; ++i) {
                 const char* name = FieldName(TableField(table, i));
-                SetColumnIndex(Trimmed(CString(name)), i);
+                SetColumnIndex(TrimmedText(CString(name)), i);
                 columnOf[static_cast<size_t>(i)] = FileColumnOf(name);
             }
             // Rows find their column of the data table by name: a dictionary whose rows are in
@@ -167,11 +149,11 @@ int CDataDictionary::Load()
                 for (int i = 1; i <= m_fieldCount; ++i) {
                     int column = columnOf[static_cast<size_t>(i)];
                     if (column < 0) continue;
-                    CString value = Trimmed(FieldText(TableField(table, i)));
+                    CString value = TrimmedText(StoredFieldText(TableField(table, i)));
                     if (column == DD_KEYTYPE)
-                        value = Number(ParseKeyType(value));
+                        value = DecimalText(ParseKeyType(value));
                     else if (column == DD_SORTORDER)
-                        value = Number(ParseSortOrder(value));
+                        value = DecimalText(ParseSortOrder(value));
                     texts[static_cast<size_t>(column)] = value;
                 }
                 // The field number is the column's position in the data table; option records
@@ -180,15 +162,15 @@ int CDataDictionary::Load()
                 if (option) {
                     texts[DD_FIELDNUMBER] = "0";
                 } else if (dataColumns.empty()) {
-                    texts[DD_FIELDNUMBER] = Number(++columnNumber);
+                    texts[DD_FIELDNUMBER] = DecimalText(++columnNumber);
                 } else {
                     long number = 0;
                     for (size_t c = 0; c < dataColumns.size() && number == 0; ++c)
                         if (dataColumns[c].CompareNoCase(texts[DD_NAME]) == 0) number = static_cast<long>(c) + 1;
-                    texts[DD_FIELDNUMBER] = Number(number);
+                    texts[DD_FIELDNUMBER] = DecimalText(number);
                 }
                 texts[DD_FIELDSTATUS] = "Read";
-                texts[DD_NEWLOCATION] = Number(0);
+                texts[DD_NEWLOCATION] = DecimalText(0);
                 AddRow(texts);
             }
         }
@@ -197,25 +179,25 @@ int CDataDictionary::Load()
         SetDefaultColumnIndexes();
         for (int i = 1; i <= m_fieldCount; ++i) {
             Field4* field = TableField(table, i);
-            CString name = Trimmed(CString(FieldName(field)));
+            CString name = TrimmedText(CString(FieldName(field)));
             std::vector<CString> texts(DD_COLUMN_COUNT);
             texts[DD_NAME] = name;
             texts[DD_INTERNAL] = "System";
             texts[DD_TYPE] = GetTypeNameOfLetter(FieldType(field));
-            texts[DD_LENGTH] = Number(FieldLength(field));
-            if (FieldDecimals(field) != 0) texts[DD_DECIMAL] = Number(FieldDecimals(field));
+            texts[DD_LENGTH] = DecimalText(FieldLength(field));
+            if (FieldDecimals(field) != 0) texts[DD_DECIMAL] = DecimalText(FieldDecimals(field));
             // Tags are named after their column with "_TAG" behind, cut to the 10 characters a
             // tag name can have.
             CString tagName = TagNameOfColumn(name).Left(10);
             for (const TagInfo& tag : tags)
                 if (tag.name.CompareNoCase(tagName) == 0) {
-                    texts[DD_KEYTYPE] = Number(KeyTypeOfTagUnique(tag.unique));
-                    texts[DD_SORTORDER] = Number(tag.descending);
+                    texts[DD_KEYTYPE] = DecimalText(KeyTypeOfTagUnique(tag.unique));
+                    texts[DD_SORTORDER] = DecimalText(tag.descending);
                     break;
                 }
-            texts[DD_FIELDNUMBER] = Number(i);
+            texts[DD_FIELDNUMBER] = DecimalText(i);
             texts[DD_FIELDSTATUS] = "Read";
-            texts[DD_NEWLOCATION] = Number(0);
+            texts[DD_NEWLOCATION] = DecimalText(0);
             AddRow(texts);
         }
     }
@@ -264,10 +246,10 @@ void CDataDictionary::PropagateDeletes()
     for (int r = 1; r < n; ++r) {
         CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(r)];
         if (!IsStatusDelete(row[DD_FIELDSTATUS]) || !IsUserRow(row)) continue;
-        CString name = Trimmed(row[DD_NAME]);
+        CString name = TrimmedText(row[DD_NAME]);
         for (int o = 1; o < n; ++o) {
             CDataDictionaryRow& other = *(*m_rows)[static_cast<size_t>(o)];
-            if (o != r && IsUserRow(other) && Trimmed(other[DD_NAME]).CompareNoCase(name) == 0)
+            if (o != r && IsUserRow(other) && TrimmedText(other[DD_NAME]).CompareNoCase(name) == 0)
                 other[DD_FIELDSTATUS] = "Delete";
         }
     }
@@ -353,13 +335,13 @@ int CDataDictionary::CreateDataTable(const char* tableName)
         const CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(r)];
         if (IsOptionRow(row) || IsStatusDelete(row[DD_FIELDSTATUS])) continue;
         CString name = RightTrimmed(row[DD_NAME]);
-        ColumnLayout layout = ColumnLayoutOf(Trimmed(row[DD_TYPE]), row[DD_LENGTH], row[DD_DECIMAL]);
+        ColumnLayout layout = ColumnLayoutOf(TrimmedText(row[DD_TYPE]), row[DD_LENGTH], row[DD_DECIMAL]);
         fields.add(name, layout.letter, layout.width, layout.decimals);
-        int keyType = ParseKeyType(Trimmed(row[DD_KEYTYPE]));
+        int keyType = ParseKeyType(TrimmedText(row[DD_KEYTYPE]));
         if (keyType < 0) keyType = std::atoi(row[DD_KEYTYPE]);
         if (keyType >= 1 && keyType <= 3)
             tags.add(TagNameOfColumn(name), name, kNotDeletedFilter, TagUniqueOfKeyType(keyType),
-                     ParseSortOrder(Trimmed(row[DD_SORTORDER])));
+                     ParseSortOrder(TrimmedText(row[DD_SORTORDER])));
     }
     if (fields.numFields() == 0) return 1;
 
@@ -404,7 +386,7 @@ int CDataDictionary::CopyRecords(const char* newTable, const char* oldTable)
         // Each new column takes the old column of its name; new columns stay blank.
         std::vector<int> sourceOf(static_cast<size_t>(newFields) + 1, 0);
         for (int j = 1; j <= newFields; ++j) {
-            CString name = Trimmed(CString(FieldName(TableField(target, j))));
+            CString name = TrimmedText(CString(FieldName(TableField(target, j))));
             for (int i = 1; i <= oldFields; ++i)
                 if (!oldNames[static_cast<size_t>(i)].IsEmpty() &&
                     oldNames[static_cast<size_t>(i)].CompareNoCase(name) == 0) {
@@ -447,14 +429,14 @@ std::vector<CString> CDataDictionary::OldColumnNames(Data4* source, std::vector<
     std::vector<CString> oldNames(static_cast<size_t>(oldFields) + 1);
     if (deleted) deleted->assign(static_cast<size_t>(oldFields) + 1, false);
     for (int i = 1; i <= oldFields; ++i)
-        oldNames[static_cast<size_t>(i)] = Trimmed(CString(FieldName(TableField(source, i))));
+        oldNames[static_cast<size_t>(i)] = TrimmedText(CString(FieldName(TableField(source, i))));
     int n = RowCount();
     for (int i = 1; i <= oldFields; ++i) {
         for (int r = 1; r < n; ++r) {
             const CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(r)];
-            if (IsOptionRow(row) || std::atoi(Trimmed(row[DD_FIELDNUMBER])) != i) continue;
+            if (IsOptionRow(row) || std::atoi(TrimmedText(row[DD_FIELDNUMBER])) != i) continue;
             CString& oldName = oldNames[static_cast<size_t>(i)];
-            CString rowName = Trimmed(row[DD_NAME]);
+            CString rowName = TrimmedText(row[DD_NAME]);
             if (IsStatusDelete(row[DD_FIELDSTATUS])) {
                 oldName.Empty();
                 if (deleted) (*deleted)[static_cast<size_t>(i)] = true;
@@ -480,13 +462,13 @@ std::vector<CString> CDataDictionary::ColumnsDroppedWithoutDelete(const char* ta
     std::vector<CString> newNames;
     for (int r = 1; r < RowCount(); ++r) {
         const CDataDictionaryRow& row = *(*m_rows)[static_cast<size_t>(r)];
-        if (!IsOptionRow(row) && !IsStatusDelete(row[DD_FIELDSTATUS])) newNames.push_back(Trimmed(row[DD_NAME]));
+        if (!IsOptionRow(row) && !IsStatusDelete(row[DD_FIELDSTATUS])) newNames.push_back(TrimmedText(row[DD_NAME]));
     }
     for (size_t i = 1; i < oldNames.size(); ++i) {
         if (deleted[i]) continue;
         bool kept = std::any_of(newNames.begin(), newNames.end(),
                                 [&](const CString& name) { return name.CompareNoCase(oldNames[i]) == 0; });
-        if (!kept) dropped.push_back(Trimmed(CString(FieldName(TableField(source, static_cast<int>(i))))));
+        if (!kept) dropped.push_back(TrimmedText(CString(FieldName(TableField(source, static_cast<int>(i))))));
     }
     TableClose(source);
     return dropped;
@@ -541,13 +523,6 @@ void CDataDictionary::AddRow(const std::vector<CString>& texts)
 {
     if (!m_rows || texts.empty() || texts[0].IsEmpty()) return;
     m_rows->push_back(std::make_unique<CDataDictionaryRow>(texts));
-}
-
-void CDataDictionary::InsertRow(int index, const std::vector<CString>& texts)
-{
-    if (!m_rows) return;
-    int at = std::clamp(index, 0, RowCount());
-    m_rows->insert(m_rows->begin() + at, std::make_unique<CDataDictionaryRow>(texts));
 }
 
 void CDataDictionary::RemoveAllRows()

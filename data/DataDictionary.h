@@ -74,7 +74,6 @@ public:
     int SetFieldRow(const std::vector<CString>& record, int i);
     // Appends a row of the 26 texts when the first (NAME) is not empty.
     void AddRow(const std::vector<CString>& texts);
-    void InsertRow(int index, const std::vector<CString>& texts);
     void RemoveAllRows();
 
     // What the user is to read of the dictionary's reading and writing, in the order it happened:

@@ -13,28 +13,15 @@ const char* const kFieldTypeNames[11] = {"Text",  "Number",    "Date",     "Curr
 
 namespace {
 
-CString Trimmed(CString text)
+bool IsTrimmedWord(const CString& text, const char* word)
 {
-    text.Trim();
-    return text;
-}
-
-bool Is(const CString& text, const char* word)
-{
-    return Trimmed(text).CompareNoCase(word) == 0;
-}
-
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
+    return TrimmedText(text).CompareNoCase(word) == 0;
 }
 
 // "dropdown listbox radio" holds the form types whose choices live in option rows.
 bool IsFormFieldWithOptions(const CDataDictionaryRow& row)
 {
-    CString formType = Trimmed(row[DD_FORMTYPE]);
+    CString formType = TrimmedText(row[DD_FORMTYPE]);
     formType.MakeLower();
     return !formType.IsEmpty() && CString("dropdown listbox radio").Find(formType) >= 0;
 }
@@ -50,7 +37,7 @@ int TypeCodeFromName(const CString& typeName)
     } kCodes[] = {{"Text", 0},       {"Memo", -1}, {"Number", 1},    {"Currency", 2},  {"Date", 3}, {"Yes/No", 4},
                   {"AutoNumber", 7}, {"Email", 8}, {"Imagename", 9}, {"Filename", 10}, {"URL", 11}, {"Password", 12}};
     for (const auto& entry : kCodes)
-        if (Is(typeName, entry.name)) return entry.code;
+        if (IsTrimmedWord(typeName, entry.name)) return entry.code;
     return 13;
 }
 
@@ -115,8 +102,8 @@ void SetEntryDuplicates(CFieldEntry& entry)
 bool IsEntryComplete(const CFieldEntry& entry)
 {
     CFieldEntry copy = entry;
-    return !Trimmed(copy.name).IsEmpty() && !Trimmed(copy.display).IsEmpty() && TypeCodeFromName(copy.type) != 13 &&
-           NormalizeWidthForType(copy) == 1;
+    return !TrimmedText(copy.name).IsEmpty() && !TrimmedText(copy.display).IsEmpty() &&
+           TypeCodeFromName(copy.type) != 13 && NormalizeWidthForType(copy) == 1;
 }
 
 int CTableDesign::LoadSelectedRow(CFieldEntry& entry) const
@@ -124,18 +111,18 @@ int CTableDesign::LoadSelectedRow(CFieldEntry& entry) const
     entry = CFieldEntry();
     if (m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return 0;
     const CDataDictionaryRow& row = m_list[static_cast<size_t>(m_selected)];
-    const CString kind = Trimmed(row[DD_INTERNAL]);
+    const CString kind = TrimmedText(row[DD_INTERNAL]);
     for (const char* locked : {"option", "system", "hidden", "query"})
         if (kind.CompareNoCase(locked) == 0) {
             entry.width = 1;
             return 0;
         }
-    entry.name = Trimmed(row[DD_NAME]);
-    entry.display = Trimmed(row[DD_DESC]);
-    entry.type = Trimmed(row[DD_TYPE]);
-    entry.width = std::atoi(Trimmed(row[DD_LENGTH]));
-    entry.decimals = std::atoi(Trimmed(row[DD_DECIMAL]));
-    CString keyType = Trimmed(row[DD_KEYTYPE]);
+    entry.name = TrimmedText(row[DD_NAME]);
+    entry.display = TrimmedText(row[DD_DESC]);
+    entry.type = TrimmedText(row[DD_TYPE]);
+    entry.width = std::atoi(TrimmedText(row[DD_LENGTH]));
+    entry.decimals = std::atoi(TrimmedText(row[DD_DECIMAL]));
+    CString keyType = TrimmedText(row[DD_KEYTYPE]);
     entry.keyState = keyType == "1" || keyType.CompareNoCase("PrimaryKey") == 0 ? 1
                      : keyType == "2" || keyType == "3" || keyType.CompareNoCase("DuplicateAllowed") == 0 ||
                              keyType.CompareNoCase("DuplicateNotAllowed") == 0
@@ -143,9 +130,11 @@ int CTableDesign::LoadSelectedRow(CFieldEntry& entry) const
                          : 0;
     entry.key = entry.keyState != 0;
     entry.keyKind = entry.keyState == 1 ? 0 : entry.keyState == 3 ? 1 : -1;
-    CString sort = Trimmed(row[DD_SORTORDER]);
-    entry.sortOrder = sort.IsEmpty() ? (entry.key ? 0 : -1) : (sort == "1" || Is(sort, "Descending")) ? 1 : 0;
-    entry.required = Is(row[DD_REQUIRED], "Y") || Is(row[DD_REQUIRED], "T");
+    CString sort = TrimmedText(row[DD_SORTORDER]);
+    entry.sortOrder = sort.IsEmpty()                                       ? (entry.key ? 0 : -1)
+                      : (sort == "1" || IsTrimmedWord(sort, "Descending")) ? 1
+                                                                           : 0;
+    entry.required = IsTrimmedWord(row[DD_REQUIRED], "Y") || IsTrimmedWord(row[DD_REQUIRED], "T");
     return 1;
 }
 
@@ -153,8 +142,8 @@ bool CTableDesign::OnRemove()
 {
     if (m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return false;
     const CDataDictionaryRow item = m_list[static_cast<size_t>(m_selected)];
-    const CString name = Trimmed(item[DD_NAME]);
-    const CString number = Trimmed(item[DD_FIELDNUMBER]);
+    const CString name = TrimmedText(item[DD_NAME]);
+    const CString number = TrimmedText(item[DD_FIELDNUMBER]);
     // Everything that makes the removal weigh more is decided at once, before any row changes.
     CRemoveFieldRequest remove(name);
     remove.stored = std::atoi(number) != 0;
@@ -165,10 +154,10 @@ bool CTableDesign::OnRemove()
         // A field added in this run: it leaves no trace in the rows.
         for (size_t i = m_pFieldRows->size() - 1; i >= 1; --i) {
             CDataDictionaryRow& row = *(*m_pFieldRows)[i];
-            if (IsOptionRow(row) || Trimmed(row[DD_NAME]).CompareNoCase(name) != 0 ||
-                std::atoi(Trimmed(row[DD_FIELDNUMBER])) != 0)
+            if (IsOptionRow(row) || TrimmedText(row[DD_NAME]).CompareNoCase(name) != 0 ||
+                std::atoi(TrimmedText(row[DD_FIELDNUMBER])) != 0)
                 continue;
-            if (Is(row[DD_FIELDSTATUS], "Add"))
+            if (IsTrimmedWord(row[DD_FIELDSTATUS], "Add"))
                 row[DD_FIELDSTATUS] = "MarkedAsDeleted";
             else if (m_bDictionaryBacked)
                 m_pFieldRows->erase(m_pFieldRows->begin() + static_cast<long>(i));
@@ -179,14 +168,15 @@ bool CTableDesign::OnRemove()
         if (remove.formField) {
             for (size_t i = m_pFieldRows->size() - 1; i >= 1; --i)
                 if (IsOptionRow(*(*m_pFieldRows)[i]) &&
-                    Trimmed((*(*m_pFieldRows)[i])[DD_NAME]).CompareNoCase(name) == 0)
+                    TrimmedText((*(*m_pFieldRows)[i])[DD_NAME]).CompareNoCase(name) == 0)
                     m_pFieldRows->erase(m_pFieldRows->begin() + static_cast<long>(i));
         }
         // A column of the stored table goes only through its "Delete" row: the rebuild drops it
         // and nothing else.
         for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
             CDataDictionaryRow& row = *(*m_pFieldRows)[i];
-            if (!IsOptionRow(row) && Trimmed(row[DD_FIELDNUMBER]) == number) row[DD_FIELDSTATUS] = "MarkedAsDeleted";
+            if (!IsOptionRow(row) && TrimmedText(row[DD_FIELDNUMBER]) == number)
+                row[DD_FIELDSTATUS] = "MarkedAsDeleted";
         }
     }
     m_list.erase(m_list.begin() + m_selected);
@@ -204,8 +194,9 @@ int CTableDesign::SwapListRows(int from, int to)
     // in list order; a field of the stored table is marked changed.
     for (int position : {from, to}) {
         CDataDictionaryRow& row = m_list[static_cast<size_t>(position)];
-        if (!Is(row[DD_FIELDSTATUS], "New") && !Is(row[DD_FIELDSTATUS], "Add")) row[DD_FIELDSTATUS] = "Modify";
-        row[DD_NEWLOCATION] = Number(position + 1);
+        if (!IsTrimmedWord(row[DD_FIELDSTATUS], "New") && !IsTrimmedWord(row[DD_FIELDSTATUS], "Add"))
+            row[DD_FIELDSTATUS] = "Modify";
+        row[DD_NEWLOCATION] = DecimalText(position + 1);
     }
     m_selected = to;
     return 1;

@@ -15,28 +15,15 @@ const char* const kFieldNameChars = "0123456789_ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef
 
 namespace {
 
-CString Trimmed(CString text)
-{
-    text.Trim();
-    return text;
-}
-
 bool IsPrimaryKeyText(const CString& keyType)
 {
-    CString t = Trimmed(keyType);
+    CString t = TrimmedText(keyType);
     return t == "1" || t.CompareNoCase("PrimaryKey") == 0;
 }
 
 bool IsType(const CString& type, const char* name)
 {
-    return Trimmed(type).CompareNoCase(name) == 0;
-}
-
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
+    return TrimmedText(type).CompareNoCase(name) == 0;
 }
 
 } // namespace
@@ -110,24 +97,17 @@ int NormalizeWidthForType(CFieldEntry& entry)
 
 int CTableDesign::FieldNameExists(const CString& name) const
 {
-    CString wanted = Trimmed(name);
+    CString wanted = TrimmedText(name);
     for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
         const CDataDictionaryRow& row = *(*m_pFieldRows)[i];
         if (IsOptionRow(row)) continue;
         CString status = row[DD_FIELDSTATUS];
         if (IsStatusDelete(status) || status.CompareNoCase("NewMarkedAsDeleted") == 0) continue;
-        if (Trimmed(row[DD_NAME]).CompareNoCase(wanted) == 0) return 1;
+        if (TrimmedText(row[DD_NAME]).CompareNoCase(wanted) == 0) return 1;
     }
     // Fields added to the list but not yet mirrored into the rows count as well.
     for (const CDataDictionaryRow& row : m_list)
-        if (!IsOptionRow(row) && Trimmed(row[DD_NAME]).CompareNoCase(wanted) == 0) return 1;
-    return 0;
-}
-
-int CTableDesign::HasPrimaryKey() const
-{
-    for (const CDataDictionaryRow& row : m_list)
-        if (!IsOptionRow(row) && IsPrimaryKeyText(row[DD_KEYTYPE])) return 1;
+        if (!IsOptionRow(row) && TrimmedText(row[DD_NAME]).CompareNoCase(wanted) == 0) return 1;
     return 0;
 }
 
@@ -145,7 +125,7 @@ CUserResult CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
     const CDataDictionaryRow* selected = modify && m_selected >= 0 && m_selected < static_cast<int>(m_list.size())
                                              ? &m_list[static_cast<size_t>(m_selected)]
                                              : nullptr;
-    CString oldName = selected ? Trimmed((*selected)[DD_NAME]) : CString();
+    CString oldName = selected ? TrimmedText((*selected)[DD_NAME]) : CString();
     int result = 1;
     CUserResult told;
     const auto refuse = [&](const CString& text) {
@@ -189,11 +169,11 @@ CUserResult CTableDesign::ValidateFieldEntry(CFieldEntry& entry, int mode)
 
     // Changes to a field that holds data are confirmed; after a refusal there is nothing to
     // confirm.
-    if (result && modify && selected && std::atoi(Trimmed((*selected)[DD_FIELDNUMBER])) != 0) {
+    if (result && modify && selected && std::atoi(TrimmedText((*selected)[DD_FIELDNUMBER])) != 0) {
         CChangeStoredFieldRequest change(oldName, entry.name);
         change.renamed = entry.name.CompareNoCase(oldName) != 0;
-        change.retyped = Trimmed(entry.type).CompareNoCase(Trimmed((*selected)[DD_TYPE])) != 0;
-        change.narrowed = entry.width < std::atoi(Trimmed((*selected)[DD_LENGTH]));
+        change.retyped = TrimmedText(entry.type).CompareNoCase(TrimmedText((*selected)[DD_TYPE])) != 0;
+        change.narrowed = entry.width < std::atoi(TrimmedText((*selected)[DD_LENGTH]));
         if ((change.renamed || change.retyped || change.narrowed) &&
             Decide(m_requests, change, told) != ChangeField::Change)
             result = 0;
@@ -229,9 +209,9 @@ void CTableDesign::WriteEntryColumns(CDataDictionaryRow& row, CFieldEntry& entry
     row[DD_NAME] = entry.name;
     row[DD_DESC] = entry.display;
     row[DD_TYPE] = entry.type;
-    row[DD_LENGTH] = Number(entry.width);
-    row[DD_FORMLEN] = Number(formLength);
-    row[DD_DECIMAL] = Number(entry.decimals);
+    row[DD_LENGTH] = DecimalText(entry.width);
+    row[DD_FORMLEN] = DecimalText(formLength);
+    row[DD_DECIMAL] = DecimalText(entry.decimals);
     row[DD_REQUIRED] = entry.required ? "Y" : "N";
     if (IsType(entry.type, "Password")) {
         row[DD_FORMTYPE] = "Password";
@@ -249,8 +229,8 @@ void CTableDesign::WriteEntryColumns(CDataDictionaryRow& row, CFieldEntry& entry
     } else {
         row[DD_FORMTYPE] = "Text";
     }
-    row[DD_KEYTYPE] = Number(!entry.key ? 0 : entry.keyKind == 1 ? 3 : 1);
-    row[DD_SORTORDER] = entry.sortOrder == -1 ? CString() : Number(entry.sortOrder);
+    row[DD_KEYTYPE] = DecimalText(!entry.key ? 0 : entry.keyKind == 1 ? 3 : 1);
+    row[DD_SORTORDER] = entry.sortOrder == -1 ? CString() : DecimalText(entry.sortOrder);
 }
 
 CUserResult CTableDesign::OnAdd(CFieldEntry& entry)
@@ -281,26 +261,26 @@ CUserResult CTableDesign::OnModify(CFieldEntry& entry)
 {
     if (m_list.empty() || m_selected < 0 || m_selected >= static_cast<int>(m_list.size())) return CUserResult().Fail();
     CDataDictionaryRow& row = m_list[static_cast<size_t>(m_selected)];
-    CString oldName = Trimmed(row[DD_NAME]);
+    CString oldName = TrimmedText(row[DD_NAME]);
     CUserResult told = ValidateFieldEntry(entry, 1);
     if (!told.ok()) return told;
 
-    CString formType = Trimmed(row[DD_FORMTYPE]);
+    CString formType = TrimmedText(row[DD_FORMTYPE]);
     formType.MakeLower();
-    bool formField = !Trimmed(row[DD_FORMLEN]).IsEmpty() && !formType.IsEmpty() &&
+    bool formField = !TrimmedText(row[DD_FORMLEN]).IsEmpty() && !formType.IsEmpty() &&
                      CString("dropdown listbox radio").Find(formType) >= 0;
     if (formField && Decide(m_requests, CChangeFormFieldRequest(entry.name), told) != ChangeField::Change)
         return told.Fail();
     WriteEntryColumns(row, entry);
     CString newName = row[DD_NAME];
 
-    CString status = Trimmed(row[DD_FIELDSTATUS]);
+    CString status = TrimmedText(row[DD_FIELDSTATUS]);
     if (status.CompareNoCase("New") == 0 || status.CompareNoCase("Add") == 0) {
         if (m_bDictionaryBacked) RenameRow(oldName, newName);
     } else {
         row[DD_FIELDSTATUS] = "Modify";
-        row[DD_NEWLOCATION] = Number(static_cast<int>(m_list.size()));
-        MarkRowModified(Trimmed(row[DD_FIELDNUMBER]));
+        row[DD_NEWLOCATION] = DecimalText(static_cast<int>(m_list.size()));
+        MarkRowModified(TrimmedText(row[DD_FIELDNUMBER]));
     }
     if (formField) RenameOptionRows(m_selected, oldName, newName);
 
@@ -314,7 +294,7 @@ void CTableDesign::RenameOptionRows(int listRow, const CString& oldName, const C
 {
     for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
         CDataDictionaryRow& row = *(*m_pFieldRows)[i];
-        if (IsOptionRow(row) && Trimmed(row[DD_NAME]).CompareNoCase(oldName) == 0) {
+        if (IsOptionRow(row) && TrimmedText(row[DD_NAME]).CompareNoCase(oldName) == 0) {
             row[DD_NAME] = newName;
             row[DD_FIELDSTATUS] = "Modify";
         }
@@ -327,7 +307,7 @@ void CTableDesign::MarkRowModified(const CString& fieldNumber)
 {
     for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
         CDataDictionaryRow& row = *(*m_pFieldRows)[i];
-        if (!IsOptionRow(row) && Trimmed(row[DD_FIELDNUMBER]) == fieldNumber) row[DD_FIELDSTATUS] = "Modify";
+        if (!IsOptionRow(row) && TrimmedText(row[DD_FIELDNUMBER]) == fieldNumber) row[DD_FIELDSTATUS] = "Modify";
     }
 }
 
@@ -335,6 +315,6 @@ void CTableDesign::RenameRow(const CString& oldName, const CString& newName)
 {
     for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
         CDataDictionaryRow& row = *(*m_pFieldRows)[i];
-        if (!IsOptionRow(row) && Trimmed(row[DD_NAME]).CompareNoCase(oldName) == 0) row[DD_NAME] = newName;
+        if (!IsOptionRow(row) && TrimmedText(row[DD_NAME]).CompareNoCase(oldName) == 0) row[DD_NAME] = newName;
     }
 }

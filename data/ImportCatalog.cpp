@@ -243,10 +243,6 @@ CString CTableList::GetTableQualifier() const
 {
     return m_tables ? m_tables->m_strQualifier : CString();
 }
-CString CTableList::GetTableOwner() const
-{
-    return m_tables ? m_tables->m_strOwner : CString();
-}
 CString CTableList::GetTableName() const
 {
     return m_tables ? m_tables->m_strName : CString();
@@ -313,11 +309,6 @@ int NarrowType(int sqlType)
 }
 
 } // namespace
-
-bool IsLongTextType(int sqlType)
-{
-    return NarrowType(sqlType) == SQL_LONGVARCHAR;
-}
 
 CString ImportTypeDescription(int sqlType)
 {

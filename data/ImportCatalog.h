@@ -117,7 +117,6 @@ public:
     CTableList& operator=(const CTableList&) = delete;
 
     CString GetTableQualifier() const;
-    CString GetTableOwner() const;
     CString GetTableName() const;
     CString GetConnect() const { return m_strConnect; }
     CDatabase* GetDatabase() const;
@@ -168,8 +167,6 @@ CString ImportTypeDescription(int sqlType);
 // The table design's type name of a source column ("Text", "Currency", "Date", "Yes/No",
 // "Number", "Memo", "Unknown").
 CString DesignTypeNameFromSqlType(int sqlType);
-// True for the SQL types of long text (a memo).
-bool IsLongTextType(int sqlType);
 // The field width of a source column: memos 10, dates 8, logicals 1, numbers at most 20 (what a
 // dBase number holds); texts their size, which `askLonger` may accept cut to 254 (true) or refuse
 // (false, the result is then -1).

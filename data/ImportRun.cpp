@@ -91,8 +91,7 @@ std::vector<CString> DateFieldsOf(const CString& table)
     Field4* type = TableFieldByName(file, "TYPE");
     if (name && type)
         for (int rc = TableTop(file); rc == 0 && !TableEof(file); rc = TableSkip(file, 1))
-            if (CString(FieldData(type), FieldLength(type)).Trim().CompareNoCase("Date") == 0)
-                names.push_back(CString(FieldData(name), FieldLength(name)).Trim());
+            if (StoredFieldText(type).Trim().CompareNoCase("Date") == 0) names.push_back(StoredFieldText(name).Trim());
     TableClose(file);
     return names;
 }

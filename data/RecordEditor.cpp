@@ -217,8 +217,7 @@ void CRecordEditor::ShowCurrentRecord()
             text = CString(Field4memo(*f).text());
             text.TrimRight();
         } else {
-            text = DisplayTextOfStored(field, CString(FieldData(f), FieldLength(f)), f->isTrue(), GetCheckedValue(i),
-                                       m_strCentury);
+            text = DisplayTextOfStored(field, StoredFieldText(f), f->isTrue(), GetCheckedValue(i), m_strCentury);
         }
         field.strSaved = text;
         field.strCurrent = text;

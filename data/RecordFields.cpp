@@ -23,12 +23,6 @@ bool Is(const CString& text, const char* word)
     return text.CompareNoCase(word) == 0;
 }
 
-CString FieldText(Field4* field)
-{
-    CString text(FieldData(field), FieldLength(field));
-    return text;
-}
-
 } // namespace
 
 void CDictionaryColumns::Locate(Data4* dictionary)
@@ -220,9 +214,9 @@ bool LoadOptionTable(const CString& dbFolder, const CString& name, const CString
     if (display) {
         for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
             COptionEntry option;
-            option.strText = FieldText(display);
+            option.strText = StoredFieldText(display);
             option.strText.Trim();
-            option.strValue = FieldText(value);
+            option.strValue = StoredFieldText(value);
             option.strValue.Trim();
             options.push_back(option);
         }

@@ -429,8 +429,8 @@ int CTableConverter::RestructureFrom(const char* newPath, const char* oldPath)
             Field4* from = TableField(source, oldNumber);
             // Memo texts move with their records: the old memo file goes with the old table.
             if (FieldType(from) == 'M' || FieldType(target) == 'M') {
-                CString text = FieldType(from) == 'M' ? CString(Field4memo(*from).text())
-                                                      : CString(FieldData(from), FieldLength(from)).TrimRight();
+                CString text =
+                    FieldType(from) == 'M' ? CString(Field4memo(*from).text()) : StoredFieldText(from).TrimRight();
                 if (FieldType(target) == 'M')
                     Field4memo(*target).assign(text.view());
                 else

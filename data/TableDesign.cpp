@@ -16,20 +16,14 @@
 
 namespace {
 
-CString Trimmed(CString text)
-{
-    text.Trim();
-    return text;
-}
-
 bool StatusIs(const CDataDictionaryRow& row, const char* status)
 {
-    return Trimmed(row[DD_FIELDSTATUS]).CompareNoCase(status) == 0;
+    return TrimmedText(row[DD_FIELDSTATUS]).CompareNoCase(status) == 0;
 }
 
 bool IsKindKeptBySystem(const CDataDictionaryRow& row)
 {
-    CString kind = Trimmed(row[DD_INTERNAL]);
+    CString kind = TrimmedText(row[DD_INTERNAL]);
     return kind.CompareNoCase("System") == 0 || kind.CompareNoCase("Query") == 0 || kind.CompareNoCase("Hidden") == 0;
 }
 
@@ -97,7 +91,7 @@ int CTableDesign::BuildRowsFromTable(const CString& tablePath)
     int count = TableFieldCount(table);
     for (int i = 1; i <= count; ++i) {
         Field4* field = TableField(table, i);
-        CString name = Trimmed(CString(FieldName(field)));
+        CString name = TrimmedText(CString(FieldName(field)));
         name.MakeUpper();
         CString type = GetTypeNameOfLetter(FieldType(field));
         std::vector<CString> texts(DD_COLUMN_COUNT);
@@ -173,13 +167,13 @@ int CTableDesign::FindListRowFor(const CDataDictionaryRow& row) const
 {
     // A field of the stored table is found by its number, a new one by its (possibly renamed)
     // name: positions shift as soon as a field is removed from the list.
-    int number = std::atoi(Trimmed(row[DD_FIELDNUMBER]));
-    CString name = Trimmed(row[DD_NAME]);
+    int number = std::atoi(TrimmedText(row[DD_FIELDNUMBER]));
+    CString name = TrimmedText(row[DD_NAME]);
     for (size_t i = 0; i < m_list.size(); ++i) {
         const CDataDictionaryRow& item = m_list[i];
         if (IsOptionRow(item)) continue;
-        int itemNumber = std::atoi(Trimmed(item[DD_FIELDNUMBER]));
-        if (number > 0 ? itemNumber == number : itemNumber == 0 && Trimmed(item[DD_NAME]).CompareNoCase(name) == 0)
+        int itemNumber = std::atoi(TrimmedText(item[DD_FIELDNUMBER]));
+        if (number > 0 ? itemNumber == number : itemNumber == 0 && TrimmedText(item[DD_NAME]).CompareNoCase(name) == 0)
             return static_cast<int>(i);
     }
     return -1;
@@ -217,7 +211,7 @@ void CTableDesign::ApplyFieldOrder()
 {
     bool moved = false;
     for (const CDataDictionaryRow& item : m_list)
-        if (std::atoi(Trimmed(item[DD_NEWLOCATION])) > 0) moved = true;
+        if (std::atoi(TrimmedText(item[DD_NEWLOCATION])) > 0) moved = true;
     if (moved) {
         // Fields removed from the list stay (as "Delete"), so the rebuild still drops their
         // columns by number.
@@ -229,9 +223,9 @@ void CTableDesign::ApplyFieldOrder()
         for (const CDataDictionaryRow& item : m_list) {
             if (IsOptionRow(item)) continue;
             m_pFieldRows->push_back(std::make_unique<CDataDictionaryRow>(item));
-            CString name = Trimmed(item[DD_NAME]);
+            CString name = TrimmedText(item[DD_NAME]);
             for (const auto& option : m_optionRows)
-                if (Trimmed((*option)[DD_NAME]).CompareNoCase(name) == 0)
+                if (TrimmedText((*option)[DD_NAME]).CompareNoCase(name) == 0)
                     m_pFieldRows->push_back(std::make_unique<CDataDictionaryRow>(*option));
         }
         for (auto& row : deleted)
@@ -255,7 +249,7 @@ CUserResult CTableDesign::OnOK(const CString& tableName)
     if (!m_bDictionaryBacked) return CUserResult().Fail();
 
     if (m_nMode != kModifyExisting) {
-        CString name = Trimmed(tableName);
+        CString name = TrimmedText(tableName);
         if (name.IsEmpty()) return CUserResult().Fail();
         // The name becomes a file name beside the other tables. A new design never takes the
         // name of a table that exists: it would rebuild that table from the new fields.
@@ -276,7 +270,7 @@ CUserResult CTableDesign::CheckDesignNames()
     for (size_t i = 1; i < m_pFieldRows->size(); ++i) {
         const CDataDictionaryRow& row = *(*m_pFieldRows)[i];
         if (IsOptionRow(row) || IsStatusDelete(row[DD_FIELDSTATUS])) continue;
-        CString name = Trimmed(row[DD_NAME]);
+        CString name = TrimmedText(row[DD_NAME]);
         bool twice = false;
         for (const CString& seen : names)
             if (seen.CompareNoCase(name) == 0) twice = true;

@@ -87,7 +87,6 @@ public:
 
     // Field checks over the list and the rows (names and types compared without regard to case).
     int FieldNameExists(const CString& name) const;
-    int HasPrimaryKey() const;
     int HasAutoNumberField() const;
     // mode 0 Add, 1 Modify (of the selected list row); ok when the entry may be taken.
     CUserResult ValidateFieldEntry(CFieldEntry& entry, int mode);

@@ -61,11 +61,10 @@ bool CTableListModel::LoadRow(long row)
             const int end = text.FindOneOf("\r\n");
             if (end >= 0) text = text.Left(end);
         } else {
-            text = DisplayTextOfStored(field, CString(FieldData(f), FieldLength(f)), f->isTrue(), field.strValue, "");
+            text = DisplayTextOfStored(field, StoredFieldText(f), f->isTrue(), field.strValue, "");
         }
         m_cells[c] = text;
     }
-    m_cachedDeleted = TableIsDeleted(m_table) == 1;
     m_cachedRow = row;
     return true;
 }
@@ -74,9 +73,4 @@ CString CTableListModel::CellText(long row, int column)
 {
     if (column < 0 || column >= ColumnCount() || !LoadRow(row)) return CString();
     return m_cells[static_cast<size_t>(column)];
-}
-
-bool CTableListModel::IsRowDeleted(long row)
-{
-    return LoadRow(row) && m_cachedDeleted;
 }

@@ -31,7 +31,6 @@ public:
     int ColumnField(int column) const { return m_columns[static_cast<size_t>(column)]; }
     // The cell as the record editor shows it (dates MM/DD/YYYY, memos' first line).
     CString CellText(long row, int column);
-    bool IsRowDeleted(long row);
     // Record number of a row (rows count from 0).
     long RecordOfRow(long row) const { return row + 1; }
 
@@ -46,5 +45,4 @@ private:
     long m_nRows = 0;
     long m_cachedRow = -1;
     std::vector<CString> m_cells;
-    bool m_cachedDeleted = false;
 };

@@ -560,8 +560,3 @@ void CComposite::InsertChildNextTo(CHtmlNode* node, CHtmlNode* child, bool after
         InsertChildBefore(child, node, transaction);
     if (pos) node->GetFirstPosition(*pos);
 }
-
-void CComposite::ReplaceChildAt(CHtmlNode* position, CHtmlNode* node)
-{
-    if (position && position->GetParent() == this) position->ReplaceWith(node, nullptr);
-}

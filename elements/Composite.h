@@ -111,14 +111,12 @@ public:
                            CEditTransaction* transaction);
     // Zero-based index; -2 when the position is not a child of this container.
     int IndexOfChild(const CHtmlNode* position) const;
-    void ReplaceChildAt(CHtmlNode* position, CHtmlNode* node);
 
     // --- Structural edits -----------------------------------------------------------------
     void RemoveChildAndPrune(CHtmlNode* child, CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2);
     void MoveChildrenFrom(CHtmlNode*& child, bool after, CComposite* source, CElementPos* pos,
                           CEditTransaction* transaction);
     void MoveChildrenTo(CComposite* other, CEditTransaction* transaction);
-    void AbsorbChildrenOf(CComposite* other, CEditTransaction* transaction);
     void Dissolve(CEditTransaction* transaction);
     bool WrapNode(CHtmlNode* node, CEditTransaction* transaction);
     CComposite* SplitAtChildSide(CHtmlNode* child, CComposite*& second, int side, CEditTransaction* transaction);
@@ -143,7 +141,6 @@ public:
     CHtmlNode* LastLeaf();
     CHtmlNode* FindNextFormControl(const CHtmlNode* after);
     CHtmlNode* FindChildContaining(const CHtmlNode* node) const;
-    CComposite* FindEnclosingList();
     bool IsAllTextBlank() const;
 
     void WriteChildrenHtml(CHtmlFormatter& out);

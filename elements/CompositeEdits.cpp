@@ -64,18 +64,6 @@ void CComposite::MoveChildrenTo(CComposite* other, CEditTransaction* transaction
     }
 }
 
-void CComposite::AbsorbChildrenOf(CComposite* other, CEditTransaction* transaction)
-{
-    while (CHtmlNode* child = other->DetachFirstChild(transaction)) {
-        if (!CanContain(child)) {
-            other->InsertFirstChild(child, transaction);
-            break;
-        }
-        AddChild(child, transaction);
-    }
-    other->AddChild(this, transaction);
-}
-
 void CComposite::Dissolve(CEditTransaction* transaction)
 {
     CComposite* parent = GetParent();

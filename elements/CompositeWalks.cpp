@@ -112,12 +112,6 @@ CHtmlNode* CComposite::FindChildContaining(const CHtmlNode* node) const
     return nullptr;
 }
 
-CComposite* CComposite::FindEnclosingList()
-{
-    if (IsType(GenericList)) return this;
-    return FindAncestor(GenericList);
-}
-
 bool CComposite::IsAllTextBlank() const
 {
     for (CHtmlNode* child : m_children) {

@@ -247,15 +247,6 @@ void CElement::GetCharFormat(CCharFormat& format) const
     }
 }
 
-void CElement::GetCharFormatFrom(CCharFormat& format, const CCharFormat& record) const
-{
-    GetCharFormat(format);
-    if (IsType(TString) || !FindAncestor(TextBlock)) return;
-    format.m_nSize = record.m_nSize;
-    format.m_color = record.m_color;
-    format.m_face = record.m_face;
-}
-
 int CElement::GetEffectiveSize() const
 {
     if (!m_bSizeRelative) return m_nSize;

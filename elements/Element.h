@@ -40,7 +40,6 @@ public:
     // reset format. The second form keeps the record's size, colour and face for a leaf that is
     // not a text run.
     void GetCharFormat(CCharFormat& format) const;
-    void GetCharFormatFrom(CCharFormat& format, const CCharFormat& record) const;
     // The size the leaf shows: relative sizes over the nearest text's paragraph style.
     int GetEffectiveSize() const;
 

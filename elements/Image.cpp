@@ -16,11 +16,6 @@ const char* const kShapes[] = {"rect", "circ", "poly", "default"};
 const char* const kAlignWords[] = {"",       "left",    "indent",    "right",   "float",     "top", "middle",
                                    "bottom", "decimal", "absmiddle", "texttop", "absbottom", "all"};
 
-CString Str(const char* text)
-{
-    return text ? CString(text) : CString();
-}
-
 CString Quoted(const char* attribute, const CString& value)
 {
     return CString(" ") + attribute + "=\"" + CHtmlNode::EncodeAttributeValue(value) + "\"";
@@ -73,18 +68,18 @@ int CImageMap::ShapeIndex(const CString& shape)
 CImageAttributes::CImageAttributes(const ImageRecord& record)
 {
     m_nAlign = ConvertStyleCode(record.align);
-    m_strSrc = Str(record.src);
-    m_strUseMap = Str(record.usemap);
+    m_strSrc = CString(record.src);
+    m_strUseMap = CString(record.usemap);
     if (m_strUseMap.GetLength() > 0 && m_strUseMap[0] == '#') m_strUseMap = m_strUseMap.Mid(1);
     m_bIsMap = record.ismap;
-    m_strAlt = Str(record.alt);
+    m_strAlt = CString(record.alt);
     m_bAltGiven = record.alt != nullptr;
     m_nHSpace = record.hspace;
     m_nVSpace = record.vspace;
     m_nBorder = record.border;
     m_nWidth = record.width > 0 ? record.width : -1;
     m_nHeight = record.height > 0 ? record.height : -1;
-    m_strExtra = Str(record.extraAttributes);
+    m_strExtra = CString(record.extraAttributes);
 }
 
 CImageAttributes& CImageAttributes::operator=(const CImageAttributes& other)

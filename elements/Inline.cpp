@@ -12,14 +12,6 @@
 
 using namespace ElementType;
 
-namespace {
-CString Str(const char* text)
-{
-    return text ? CString(text) : CString();
-}
-
-} // namespace
-
 CString WithLfLineEnds(const char* text)
 {
     std::string out;
@@ -47,13 +39,6 @@ int ConvertStyleCode(int parserCode)
 
 // --- Anchors -------------------------------------------------------------------------------------
 
-void CLinkAttributes::Assign(const CLinkAttributes& other)
-{
-    CString keep = m_strRev;
-    *this = other;
-    m_strRev = keep;
-}
-
 CAnchor::CAnchor()
 {
     SetType(Anchor);
@@ -70,14 +55,14 @@ CAnchor::CAnchor(const ParseNode& node) : CAnchor()
     auto* record = dynamic_cast<const AnchorRecord*>(node.record);
     if (!record) return;
     m_link.m_nFlags = record->linkFlags;
-    m_link.m_strExtra = Str(record->extraAttributes);
+    m_link.m_strExtra = CString(record->extraAttributes);
     if (const LinkRecord* link = record->link) {
-        m_link.m_strHref = Str(link->href);
-        m_link.m_strRel = Str(link->rel);
-        m_link.m_strTitle = Str(link->title);
-        m_link.m_strRev = Str(link->rev);
-        m_link.m_strTarget = Str(link->target);
-        m_link.m_strMethods = Str(link->methods);
+        m_link.m_strHref = CString(link->href);
+        m_link.m_strRel = CString(link->rel);
+        m_link.m_strTitle = CString(link->title);
+        m_link.m_strRev = CString(link->rev);
+        m_link.m_strTarget = CString(link->target);
+        m_link.m_strMethods = CString(link->methods);
         // An attribute given empty ("href=\"\"" links to the page itself) is written back as it
         // was, with the attributes not modelled.
         const struct
@@ -86,8 +71,7 @@ CAnchor::CAnchor(const ParseNode& node) : CAnchor()
             const char* value;
         } given[] = {{"href", link->href}, {"title", link->title}, {"target", link->target}, {"rel", link->rel}};
         for (const auto& attribute : given)
-            if (attribute.value && !*attribute.value)
-                m_link.m_strExtra += CString(" ") + attribute.name + "=\"\"";
+            if (attribute.value && !*attribute.value) m_link.m_strExtra += CString(" ") + attribute.name + "=\"\"";
     }
     if (record->name) SetName(record->name);
 }
@@ -291,7 +275,7 @@ CComment::CComment(const ParseNode& node) : CComment(98)
 {
     if (auto* record = dynamic_cast<const CommentRecord*>(node.record)) {
         m_strText = WithLfLineEnds(record->text);
-        m_strTagName = Str(record->tagName);
+        m_strTagName = CString(record->tagName);
         m_nKind = record->tagName ? 99 : 98;
     }
 }
@@ -333,16 +317,16 @@ CApplet::CApplet()
 
 CApplet::CApplet(const AppletRecord& record) : CApplet()
 {
-    m_strCodebase = Str(record.codebase);
-    m_strCode = Str(record.code);
-    m_strName = Str(record.name);
-    m_strAlt = Str(record.alt);
+    m_strCodebase = CString(record.codebase);
+    m_strCode = CString(record.code);
+    m_strName = CString(record.name);
+    m_strAlt = CString(record.alt);
     m_nAlign = ConvertStyleCode(record.align);
     m_nWidth = record.width;
     m_nHeight = record.height;
     m_nHSpace = record.hspace;
     m_nVSpace = record.vspace;
-    m_strExtra = Str(record.extraAttributes);
+    m_strExtra = CString(record.extraAttributes);
 }
 
 void CApplet::WriteHtml(CHtmlFormatter& out)
@@ -377,8 +361,8 @@ void CApplet::WriteHtml(CHtmlFormatter& out)
 void CApplet::AddParam(const char* name, const char* value)
 {
     CParam param;
-    param.m_strName = Str(name);
-    param.m_strValue = Str(value);
+    param.m_strName = CString(name);
+    param.m_strValue = CString(value);
     m_params.push_back(param);
 }
 

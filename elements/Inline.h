@@ -18,9 +18,6 @@ struct CLinkAttributes
     int m_nFlags = 0;
     CString m_strExtra; // attributes of the tag that the link does not model, written back as read
     CString m_strHref, m_strTitle, m_strRel, m_strRev, m_strMethods, m_strTarget, m_strOther;
-
-    // Copies everything but the second of the three further texts, which the destination keeps.
-    void Assign(const CLinkAttributes& other);
 };
 
 class CAnchor : public CComposite
@@ -53,7 +50,6 @@ public:
 
     const CLinkAttributes& GetLink() const { return m_link; }
     void SetLink(const CLinkAttributes& link) { m_link = link; }
-    void CopyLinkFrom(const CAnchor& other) { m_link.Assign(other.m_link); }
     void SetHrefAndTarget(const CString& href, const CString& target);
     // Replaces the anchor by its children in its parent.
     void Unlink(CEditTransaction* transaction);

@@ -55,11 +55,6 @@ void CBody::WriteHtml(CHtmlFormatter& out)
 
 // --- Parse state ---------------------------------------------------------------------------------
 
-void CParseState::Reset()
-{
-    *this = CParseState();
-}
-
 // --- Page ----------------------------------------------------------------------------------------
 
 CHTMLDoc::CHTMLDoc()
@@ -175,29 +170,6 @@ CElement* SearchLeaf(CComposite* container, bool forward)
 CElement* CHTMLDoc::FindFirstLeaf(CComposite* container) const
 {
     return container ? SearchLeaf(container, true) : nullptr;
-}
-
-CElement* CHTMLDoc::FindLastLeaf(CComposite* container) const
-{
-    return container ? SearchLeaf(container, false) : nullptr;
-}
-
-void CHTMLDoc::RebuildNameList()
-{
-    m_names.clear();
-    // Every name of the tree in document order, without asking each node for its page.
-    std::vector<const CHtmlNode*> stack{this};
-    while (!stack.empty()) {
-        const CHtmlNode* node = stack.back();
-        stack.pop_back();
-        CString name = node->GetName();
-        if (!name.IsEmpty()) m_names.push_back(name);
-        if (node->IsType(Composite)) {
-            const auto& children = static_cast<const CComposite*>(node)->GetChildren();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                stack.push_back(*it);
-        }
-    }
 }
 
 void CHTMLDoc::AddImageMap(std::unique_ptr<CImageMap> map)

@@ -123,8 +123,6 @@ struct CParseState
     // Nothing of the page's body has begun yet (set only for a page with its own html tag, never
     // for a table cell): a comment met now stands outside the body.
     bool m_bPageLead = false;
-
-    void Reset();
 };
 
 class CHTMLDoc : public CComposite
@@ -218,12 +216,9 @@ public:
     const CHTMLDoc* GetTopLevelPage() const;
     CHtmlNode* GetFrameset() const;
     CElement* FindFirstLeaf(CComposite* container) const;
-    CElement* FindLastLeaf(CComposite* container) const;
 
     // --- Anchor names ------------------------------------------------------------------------
     std::list<CString>& GetNameList() { return m_names; }
-    // Empties the list and registers every name of the tree again.
-    void RebuildNameList();
 
     // --- Image maps --------------------------------------------------------------------------
     void AddImageMap(std::unique_ptr<CImageMap> map);

@@ -32,11 +32,6 @@ std::string TagNameOf(const char* text)
 
 namespace treebuilder {
 
-CString Str(const char* text)
-{
-    return text ? CString(text) : CString();
-}
-
 // The text of a passed-through tag: as written; a tag the parser supplied itself has none.
 CString PassThroughText(const ParseNode& node)
 {
@@ -103,11 +98,6 @@ const char* HeldTagName(int code)
 bool IsPassThroughCode(int code)
 {
     return HeldTagName(code) != nullptr || code == HC_FORM || code == -HC_FORM || code == HC_INPUT || code == HC_FRAME;
-}
-
-bool IsListCursor(const CComposite* cursor)
-{
-    return cursor->IsType(UnNumList) || cursor->IsType(OrderList);
 }
 
 // The attribute bit of a character format tag's code, or 0.

@@ -3,6 +3,8 @@
 
 #include "elements/TreeBuilder.h"
 
+#include "elements/TreeBuilderImpl.h"
+
 #include <string>
 #include <vector>
 
@@ -16,12 +18,16 @@
 
 using namespace ElementType;
 
-namespace {
+namespace treebuilder {
 
 bool IsListCursor(const CComposite* cursor)
 {
     return cursor->IsType(UnNumList) || cursor->IsType(OrderList);
 }
+
+} // namespace treebuilder
+
+namespace {
 
 // Whether the container holds a leaf other than its markers (an empty link it holds is none).
 bool HoldsLeaf(const CComposite& container)
@@ -42,11 +48,11 @@ CComposite* EnsureInlineContainer(CComposite*& cursor, CParseState& state, bool 
         if (!state.m_bInCenter || cursor->GetAlignment() == 3) return cursor;
     } else if (cursor->IsType(Anchor))
         return cursor;
-    else if (keepListCursor && IsListCursor(cursor))
+    else if (keepListCursor && treebuilder::IsListCursor(cursor))
         return cursor;
     auto* block = new CTextBlock(10, state.m_bInCenter ? 3 : 0, 1, 1);
     if (cursor->IsType(TextBlock) && cursor->GetParent()) cursor = cursor->GetParent();
-    const CComposite* list = IsListCursor(cursor) ? cursor : nullptr;
+    const CComposite* list = treebuilder::IsListCursor(cursor) ? cursor : nullptr;
     CComposite* next = cursor->AddContent(block);
     // Text directly in a list, outside its items, stands in an item of its own that writes no
     // tags: a browser shows it with no bullet or number, and counts no item for it.
@@ -82,7 +88,7 @@ void KeepBlankBeforeInline(CComposite& container, CTString* run)
 CHtmlNode* TakeEmptyListAsTags(CComposite*& cursor, std::uint32_t type)
 {
     CComposite* parent = cursor->GetParent();
-    if (!cursor->IsType(type) || !IsListCursor(cursor) || !parent || cursor->GetChildCount() != 0 ||
+    if (!cursor->IsType(type) || !treebuilder::IsListCursor(cursor) || !parent || cursor->GetChildCount() != 0 ||
         !cursor->GetName().IsEmpty() || static_cast<const CGenericList*>(cursor)->m_strExtra.IsEmpty())
         return nullptr;
     CMemoryHtmlFormatter text(false);

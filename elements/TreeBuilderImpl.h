@@ -1,6 +1,7 @@
 #pragma once
 // The tree builder's walk, shared by the files of its jobs: the text, the blocks and the walk
-// itself (TreeBuilder.cpp) and what single tags do (TreeBuilderTags.cpp). Only they include it.
+// itself (TreeBuilder.cpp), what single tags do (TreeBuilderTags.cpp) and how the cursor moves
+// (TreeBuilderCursor.cpp). Only they include it.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "elements/TreeBuilder.h"
 #include "platform/core/CString.h"
 
+class CComposite;
 class CElement;
 
 namespace treebuilder {
@@ -16,11 +18,12 @@ namespace treebuilder {
 // Containers nest no deeper: a page of endless open tags is built flat below this.
 constexpr int kMaxNesting = 200;
 
-CString Str(const char* text);
 // The text of a passed-through tag: as written; a tag the parser supplied itself has none.
 CString PassThroughText(const ParseNode& node);
 // Block-level tags that end an open paragraph (the inline form controls do not).
 bool ClosesParagraph(int code);
+// An open list (bulleted or numbered) as the cursor.
+bool IsListCursor(const CComposite* cursor);
 // Raw-text elements: the text that follows their start tag is written back unchanged.
 bool IsRawTextTag(const CString& tagText);
 int Depth(const CHtmlNode* node);

@@ -3,7 +3,6 @@
 
 #include "elements/TreeBuilderImpl.h"
 
-
 #include "elements/Blocks.h"
 #include "elements/Image.h"
 #include "elements/Inline.h"
@@ -220,13 +219,13 @@ void CBuilder::Area(const ParseNode& node)
     auto* record = dynamic_cast<const AreaRecord*>(node.record);
     if (!m_state.m_pOpenMap || !record) return;
     CImageArea area;
-    int shape = CImageMap::ShapeIndex(Str(record->shape));
+    int shape = CImageMap::ShapeIndex(CString(record->shape));
     // A shapeless area over the whole picture is the default area as the image writes it.
-    if (!record->shape && Str(record->coords) == "0,0,10000,10000") shape = 3;
+    if (!record->shape && CString(record->coords) == "0,0,10000,10000") shape = 3;
     if (shape >= 0) area.m_nShape = shape;
-    area.m_strHref = Str(record->href);
-    area.m_strCoords = area.m_nShape == 3 ? CString() : Str(record->coords);
-    area.m_strAlt = Str(record->alt);
+    area.m_strHref = CString(record->href);
+    area.m_strCoords = area.m_nShape == 3 ? CString() : CString(record->coords);
+    area.m_strAlt = CString(record->alt);
     m_state.m_pOpenMap->AddArea(area);
 }
 
@@ -357,7 +356,7 @@ void CBuilder::FontEnd(const ParseNode& node)
 void CBuilder::Map(const ParseNode& node)
 {
     auto* record = dynamic_cast<const MapRecord*>(node.record);
-    auto map = std::make_unique<CImageMap>(record ? Str(record->name) : CString());
+    auto map = std::make_unique<CImageMap>(record ? CString(record->name) : CString());
     m_state.m_pOpenMap = map.get();
     m_page.AddImageMap(std::move(map));
 }

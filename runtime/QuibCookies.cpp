@@ -5,23 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-bool IsCookieBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && IsCookieBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsCookieBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
+#include "platform/core/CodePage.h"
 
 std::string CookieValue(std::string_view header, std::string_view name)
 {
@@ -31,8 +15,8 @@ std::string CookieValue(std::string_view header, std::string_view name)
         size_t semi = header.find(';', at);
         std::string_view pair = header.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at);
         size_t eq = pair.find('=');
-        if (eq != std::string_view::npos && Trimmed(pair.substr(0, eq)) == name) {
-            std::string_view value = Trimmed(pair.substr(eq + 1));
+        if (eq != std::string_view::npos && WithoutBlanksAround(pair.substr(0, eq)) == name) {
+            std::string_view value = WithoutBlanksAround(pair.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
             return std::string(value);

@@ -7,25 +7,9 @@
 #include <cctype>
 #include <cerrno>
 
+#include "platform/core/CodePage.h"
+
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Calls `each(name, value, line)` for every header line of the head (the request line and the
 // blank line left out); lines end in LF with or without CR.
@@ -41,7 +25,7 @@ template <typename Each> void ForEachHeader(std::string_view head, Each each)
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         const size_t colon = text.find(':');
         if (colon != std::string_view::npos)
-            each(Trimmed(text.substr(0, colon)), Trimmed(text.substr(colon + 1)), line);
+            each(WithoutBlanksAround(text.substr(0, colon)), WithoutBlanksAround(text.substr(colon + 1)), line);
         start = end;
     }
 }
@@ -66,7 +50,7 @@ bool HasExpectContinue(std::string_view head)
 {
     bool found = false;
     ForEachHeader(head, [&](std::string_view name, std::string_view value, std::string_view) {
-        found = found || (EqualsNoCase(name, "Expect") && EqualsNoCase(value, "100-continue"));
+        found = found || (AsciiEqualsNoCase(name, "Expect") && AsciiEqualsNoCase(value, "100-continue"));
     });
     return found;
 }
@@ -83,20 +67,20 @@ int RequestFramingStatus(std::string_view head, bool& chunked)
     std::string length;
     std::string coding;
     ForEachHeader(head, [&](std::string_view name, std::string_view value, std::string_view) {
-        if (EqualsNoCase(name, "Content-Length")) {
+        if (AsciiEqualsNoCase(name, "Content-Length")) {
             // One value, or a list of the same value ("5, 5"), however many lines carry it.
             size_t start = 0;
             for (;;) {
                 const size_t comma = value.find(',', start);
                 std::string_view item =
-                    Trimmed(value.substr(start, comma == std::string_view::npos ? comma : comma - start));
+                    WithoutBlanksAround(value.substr(start, comma == std::string_view::npos ? comma : comma - start));
                 if (!IsDecimal(item) || (haveLength && WithoutLeadingZeros(item) != length)) badLength = true;
                 length = std::string(WithoutLeadingZeros(item));
                 haveLength = true;
                 if (comma == std::string_view::npos) break;
                 start = comma + 1;
             }
-        } else if (EqualsNoCase(name, "Transfer-Encoding")) {
+        } else if (AsciiEqualsNoCase(name, "Transfer-Encoding")) {
             if (haveCoding) coding += ",";
             coding += std::string(value);
             haveCoding = true;
@@ -105,8 +89,8 @@ int RequestFramingStatus(std::string_view head, bool& chunked)
     if (badLength) return 400;
     if (!haveCoding) return 0;
     if (haveLength) return 400;
-    if (Trimmed(coding).empty()) return 400;
-    if (!EqualsNoCase(Trimmed(coding), "chunked")) return 501;
+    if (WithoutBlanksAround(coding).empty()) return 400;
+    if (!AsciiEqualsNoCase(WithoutBlanksAround(coding), "chunked")) return 501;
     chunked = true;
     return 0;
 }
@@ -122,7 +106,7 @@ ChunkedBody DecodeChunkedBody(std::string_view bytes, size_t maxBody, std::strin
         if (end - at > kMaxChunkLine) return ChunkedBody::Malformed;
         // The size in hex, then perhaps ";name=value" extensions, which say nothing to us.
         std::string_view line = bytes.substr(at, end - at);
-        line = Trimmed(line.substr(0, line.find(';')));
+        line = WithoutBlanksAround(line.substr(0, line.find(';')));
         if (line.empty() || line.size() > 15) return ChunkedBody::Malformed;
         size_t size = 0;
         for (char c : line) {
@@ -163,7 +147,7 @@ std::string HeadWithLength(std::string_view head, size_t length)
     const size_t firstEnd = head.find('\n');
     std::string out(head.substr(0, firstEnd == std::string_view::npos ? head.size() : firstEnd + 1));
     ForEachHeader(head, [&](std::string_view name, std::string_view, std::string_view line) {
-        if (!EqualsNoCase(name, "Transfer-Encoding") && !EqualsNoCase(name, "Expect")) out += line;
+        if (!AsciiEqualsNoCase(name, "Transfer-Encoding") && !AsciiEqualsNoCase(name, "Expect")) out += line;
     });
     out += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
     return out;

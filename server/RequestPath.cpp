@@ -24,15 +24,9 @@ int HexValue(char c)
     return -1;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && AsciiEqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsWithinRoot(const std::string& root, const std::string& real)
@@ -138,7 +132,7 @@ bool IsInDataFolder(const std::vector<std::string>& components)
 {
     // Every folder on the way counts: the data folder's files as well as anything below it.
     for (size_t i = 0; i + 1 < components.size(); ++i)
-        if (EqualsNoCase(components[i], "db")) return true;
+        if (AsciiEqualsNoCase(components[i], "db")) return true;
     return false;
 }
 
@@ -232,7 +226,7 @@ ResolvedRequest ResolveTarget(const std::string& root, std::string_view target, 
     result.changed = info.st_ctim;
     size_t dot = real.rfind('.');
     result.script = dot != std::string::npos && real.find('/', dot) == std::string::npos &&
-                    EqualsNoCase(std::string_view(real).substr(dot), ".quib");
+                    AsciiEqualsNoCase(std::string_view(real).substr(dot), ".quib");
     return result;
 }
 
@@ -275,7 +269,7 @@ bool IsWebPageOrPicture(std::string_view name)
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
     for (std::string_view ext : extensions)
-        if (EqualsNoCase(name.substr(dot), ext)) return true;
+        if (AsciiEqualsNoCase(name.substr(dot), ext)) return true;
     return false;
 }
 
@@ -380,9 +374,9 @@ bool IsLocalHostHeader(std::string_view host, int port, const std::vector<std::s
     if (name.empty()) return false;
     static const std::string_view fixed[] = {"localhost", "127.0.0.1", "[::1]"};
     for (std::string_view known : fixed)
-        if (EqualsNoCase(name, known)) return true;
+        if (AsciiEqualsNoCase(name, known)) return true;
     for (const std::string& known : machineNames)
-        if (!known.empty() && EqualsNoCase(name, known)) return true;
+        if (!known.empty() && AsciiEqualsNoCase(name, known)) return true;
     return false;
 }
 
@@ -425,7 +419,7 @@ const char* ContentTypeFor(std::string_view fileName)
     if (dot != std::string_view::npos) {
         std::string_view ext = name.substr(dot);
         for (const auto& entry : types)
-            if (EqualsNoCase(ext, entry.ext)) return entry.type;
+            if (AsciiEqualsNoCase(ext, entry.ext)) return entry.type;
     }
     return "application/octet-stream";
 }

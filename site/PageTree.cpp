@@ -133,13 +133,6 @@ void CPageTree::SetItemText(HSITEITEM item, const CString& text)
     if (m_pObserver) m_pObserver->OnItemChanged(item);
 }
 
-void CPageTree::SetItemImage(HSITEITEM item, int image)
-{
-    if (!item) return;
-    item->m_nImage = image;
-    if (m_pObserver) m_pObserver->OnItemChanged(item);
-}
-
 HSITEITEM CPageTree::FindPageOfType(int type) const
 {
     for (HSITEITEM item = GetRootItem(); item; item = GetNextItemDepthFirst(item))

@@ -87,7 +87,6 @@ public:
     HSITEITEM GetNextItemDepthFirst(HSITEITEM item) const;
     CWebIndexPage* GetItemData(HSITEITEM item) const { return item ? item->GetPage() : nullptr; }
     void SetItemText(HSITEITEM item, const CString& text);
-    void SetItemImage(HSITEITEM item, int image);
     bool IsEmpty() const { return m_top.empty(); }
     int GetCount() const { return m_nCount; }
     const std::vector<std::unique_ptr<CSiteTreeItem>>& TopItems() const { return m_top; }

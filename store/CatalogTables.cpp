@@ -17,13 +17,6 @@ const char* const CCatalogTables::kNewCategoryName = "New Category";
 
 namespace {
 
-CString Number(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
-
 // Stores a value; an empty text leaves the blanked field blank (the root's parent link is empty,
 // not a number 0).
 void Assign(Data4* table, int number, const CString& text)
@@ -57,8 +50,8 @@ void FillNewCategory(Data4* table, int id, int parentId, const char* name)
 {
     TableAppendStart(table, 0);
     TableBlank(table);
-    Assign(table, 1, Number(id));
-    Assign(table, 2, Number(parentId));
+    Assign(table, 1, DecimalText(id));
+    Assign(table, 2, DecimalText(parentId));
     Assign(table, 3, name);
     Assign(table, 4, "1");
     Assign(table, 5, "1");
@@ -132,7 +125,7 @@ bool CCatalogTables::UpdateCategoryRecord(int id, int parentId, const char* name
     bool found = false;
     for (int rc = TableTop(table); rc == 0 && !TableEof(table); rc = TableSkip(table, 1)) {
         if (TableIsDeleted(table) || WholeNumber(FieldTextTrimmed(TableField(table, 1))) != id) continue;
-        if (parentId != -1) AssignField4Value(TableField(table, 2), Number(parentId));
+        if (parentId != -1) AssignField4Value(TableField(table, 2), DecimalText(parentId));
         AssignField4Value(TableField(table, 3), name);
         found = TableFlush(table) >= 0;
         break;
@@ -279,7 +272,7 @@ bool CCatalogTables::ReadProducts(int categoryId, std::vector<ProductRow>& rows)
         }
         row[kProductIdColumn] = FieldTextTrimmed(TableField(table, 1));
         row[kProductGroupColumn] = FieldTextTrimmed(TableField(table, 2));
-        row[kProductRecnoColumn] = Number(TableRecordNumber(table));
+        row[kProductRecnoColumn] = DecimalText(TableRecordNumber(table));
         row[11] = "Read";
         rows.push_back(std::move(row));
     }
@@ -327,7 +320,7 @@ CategoryTreeModel ArrangeCategories(const std::vector<CategoryRecord>& records)
             // An orphan's children still get a path, from the orphan down.
             if (parent && parent->path.IsEmpty()) p.path = parent->name + ";" + r.name;
             model.paths.push_back(p.path);
-            model.ids.push_back(Number(r.id));
+            model.ids.push_back(DecimalText(r.id));
         }
         placed.emplace(p.id, model.items.size());
         model.items.push_back(p);

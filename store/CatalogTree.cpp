@@ -10,13 +10,6 @@ namespace {
 // The width of the category name field: a longer name would be cut when stored.
 constexpr int kCategoryNameLength = 48;
 
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
 } // namespace
 
 CCatalogTree::CCatalogTree(const CString& webFolder, CUserPrompt& prompt) : m_tables(webFolder, prompt)
@@ -126,7 +119,7 @@ void CCatalogTree::RebuildPathLists()
     std::function<void(int)> walk = [&](int item) {
         if (HasPath(item)) {
             m_paths.push_back(PathOf(item));
-            m_ids.push_back(Number(GetItem(item).id));
+            m_ids.push_back(DecimalText(GetItem(item).id));
         }
         for (int child : GetItem(item).children)
             walk(child);
@@ -188,7 +181,7 @@ CCatalogTree::Result CCatalogTree::Add(int parent)
     int image = parent == kRoot ? 1 : 4;
     int item = AddItem(parent, id, CCatalogTables::kNewCategoryName, image);
     m_paths.push_back(PathOf(item));
-    m_ids.push_back(Number(id));
+    m_ids.push_back(DecimalText(id));
     Select(item);
     return {kEditLabel, item};
 }
@@ -205,7 +198,7 @@ CCatalogTree::Result CCatalogTree::Delete(int item, bool confirmed)
     int parent = GetItem(item).parent;
     RemoveItem(item);
     for (int id : deleted) {
-        auto at = std::find(m_ids.begin(), m_ids.end(), Number(id));
+        auto at = std::find(m_ids.begin(), m_ids.end(), DecimalText(id));
         if (at == m_ids.end()) continue;
         m_paths.erase(m_paths.begin() + (at - m_ids.begin()));
         m_ids.erase(at);

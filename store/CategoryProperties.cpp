@@ -8,13 +8,6 @@
 
 namespace {
 
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
 // Goes to the first live record of the category; the table stays open on it.
 Data4* OpenOnCategory(const CString& tablePath, int id)
 {
@@ -57,11 +50,11 @@ bool WriteCategoryProperties(const CString& tablePath, int id, const CategoryPro
     assign(3, values.name);
     assign(8, values.banner);
     assign(9, values.icon);
-    assign(5, Number(values.columns));
-    assign(6, Number(values.subColumns));
+    assign(5, DecimalText(values.columns));
+    assign(6, DecimalText(values.subColumns));
     assign(4, values.subcategories ? "2" : "1");
     assign(2, values.parentText);
-    assign(1, Number(id));
+    assign(1, DecimalText(id));
     assign(7, values.description);
     bool written = TableFlush(table) >= 0;
     TableClose(table);

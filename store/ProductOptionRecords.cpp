@@ -11,13 +11,6 @@
 
 namespace {
 
-CString Trimmed(const CString& text)
-{
-    CString out = text;
-    out.Trim();
-    return out;
-}
-
 CString FieldNameOf(Data4* table, int number)
 {
     CString name(FieldName(TableField(table, number)));
@@ -69,7 +62,7 @@ int CProductOptionRecords::Load()
 CString CProductOptionRecords::Update(int row, const CString& name, const CString& option, int& index)
 {
     index = -1;
-    const CString n = Trimmed(name), o = Trimmed(option);
+    const CString n = TrimmedText(name), o = TrimmedText(option);
     if (n.IsEmpty() || o.IsEmpty()) return LoadResString(25);
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {
         m_rows.push_back({n, o, m_productId, "0", "New"});

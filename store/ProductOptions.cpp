@@ -19,13 +19,6 @@ CString Text(const char* format, double value)
     return text;
 }
 
-CString Trimmed(const CString& text)
-{
-    CString out = text;
-    out.Trim();
-    return out;
-}
-
 bool IsChangedStatus(const CString& status)
 {
     return status.CompareNoCase("Modify") == 0 || status.CompareNoCase("New") == 0;
@@ -108,11 +101,11 @@ int QueryOptionTablesById(const CString& webFolder, double optionId)
 
 CString CheckOptionName(const CString& name, const CString& originalName, const std::vector<CString>& names)
 {
-    const CString wanted = Trimmed(name);
+    const CString wanted = TrimmedText(name);
     if (wanted.IsEmpty()) return "An option Name must be specified.";
-    if (wanted.CompareNoCase(Trimmed(originalName)) != 0)
+    if (wanted.CompareNoCase(TrimmedText(originalName)) != 0)
         for (const CString& other : names)
-            if (Trimmed(other).CompareNoCase(wanted) == 0)
+            if (TrimmedText(other).CompareNoCase(wanted) == 0)
                 return "Duplicate Value Option Names are not allowed.  Please modify.";
     return CString();
 }
@@ -121,7 +114,7 @@ CString NormalOptionType(const CString& type)
 {
     static const char* const kTypes[] = {"Radio", "CheckBox", "ListBox", "Text"};
     for (const char* known : kTypes)
-        if (Trimmed(type).CompareNoCase(known) == 0) return known;
+        if (TrimmedText(type).CompareNoCase(known) == 0) return known;
     return "Radio";
 }
 
@@ -178,7 +171,7 @@ double CProductOptions::GetOptionId(int row) const
 void CProductOptions::Add(const CString& name, const CString& type, double nextValueId)
 {
     OptionRow row(6);
-    row[kName] = Trimmed(name);
+    row[kName] = TrimmedText(name);
     row[kType] = type;
     row[kId] = Text("%.0f", m_nextOptionId);
     row[kProductId] = Text("%.0f", m_productId);
@@ -194,7 +187,7 @@ void CProductOptions::Modify(int row, const CString& name, const CString& type, 
 {
     if (row < 0 || row >= GetRowCount()) return;
     OptionRow& r = m_rows[size_t(row)];
-    r[kName] = Trimmed(name);
+    r[kName] = TrimmedText(name);
     r[kType] = type;
     r[kStatus] = "Modify";
     m_nextValueId = nextValueId;
@@ -295,11 +288,11 @@ COptionValues::Check COptionValues::CheckValue(const CString& value, double pric
         message = "Valid Price Adjustment Rate is from 0.00 to 9999999999999.99";
         return kBadPrice;
     }
-    const CString wanted = Trimmed(value);
+    const CString wanted = TrimmedText(value);
     if (wanted.IsEmpty()) return kEmpty;
-    if (!original.IsEmpty() && wanted.CompareNoCase(Trimmed(original)) == 0) return kValid;
+    if (!original.IsEmpty() && wanted.CompareNoCase(TrimmedText(original)) == 0) return kValid;
     for (const OptionRow& row : m_rows)
-        if (Trimmed(row[kValue]).CompareNoCase(wanted) == 0) {
+        if (TrimmedText(row[kValue]).CompareNoCase(wanted) == 0) {
             message = "Duplicate Value Option Names are not allowed.  Please modify.";
             return kDuplicate;
         }
@@ -343,7 +336,7 @@ void COptionValues::Delete(int row)
 
 bool COptionValues::SetDisplayType(const CString& type)
 {
-    m_type = Trimmed(type);
+    m_type = TrimmedText(type);
     if (m_type.CompareNoCase("Text") != 0) return false;
     {
         CStoreOptionTables tables(m_webFolder, m_prompt);

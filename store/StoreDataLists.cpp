@@ -12,20 +12,6 @@ const char* const kRead = "Read";
 const char* const kNew = "New";
 const char* const kModify = "Modify";
 
-CString Number(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
-
-CString Trimmed(const CString& text)
-{
-    CString out = text;
-    out.Trim();
-    return out;
-}
-
 } // namespace
 
 CStoreListModel::CStoreListModel(const CString& tablePath, StoreListKind kind) : m_table(tablePath, kind)
@@ -124,7 +110,7 @@ CPaymentMethods::CPaymentMethods(const CString& webFolder)
 
 CString CPaymentMethods::CheckName(const CString& name, int modifiedRow, bool& ok) const
 {
-    const CString wanted = Trimmed(name);
+    const CString wanted = TrimmedText(name);
     ok = false;
     if (wanted.IsEmpty()) return CString();
     for (int r = 0; r < GetRowCount(); ++r)
@@ -137,8 +123,8 @@ CString CPaymentMethods::CheckName(const CString& name, int modifiedRow, bool& o
 void CPaymentMethods::Add(const CString& name, bool validate)
 {
     StoreListRow row = NewRow();
-    SetField(row, 2, Trimmed(name));
-    SetField(row, 1, Number(GetRowCount() + 1));
+    SetField(row, 2, TrimmedText(name));
+    SetField(row, 1, DecimalText(GetRowCount() + 1));
     if (HasValidateField()) SetField(row, 3, validate ? "T" : "F");
     m_rows.push_back(std::move(row));
 }
@@ -147,7 +133,7 @@ void CPaymentMethods::Modify(int row, const CString& name, bool validate)
 {
     if (row < 0 || row >= GetRowCount()) return;
     StoreListRow& r = m_rows[size_t(row)];
-    SetField(r, 2, Trimmed(name));
+    SetField(r, 2, TrimmedText(name));
     if (HasValidateField()) SetField(r, 3, validate ? "T" : "F");
     SetStatus(r, kModify);
 }
@@ -168,21 +154,21 @@ CString CShippingRates::Amount(const CString& text)
 {
     // Typed with the user's decimal comma or the point; the table's own texts have the point.
     double value = 0;
-    if (!ParseUserNumber(text, value)) value = std::atof(Trimmed(text));
+    if (!ParseUserNumber(text, value)) value = std::atof(TrimmedText(text));
     CString out;
     out.Format("%8.2f", value);
-    return Trimmed(out);
+    return TrimmedText(out);
 }
 
 int CShippingRates::UnreadableNumber(const Entry& entry, CString& message)
 {
     double value = 0;
     if (!ParseUserNumber(entry.lessThan, value)) {
-        message = NotANumberMessage("Less Than", Trimmed(entry.lessThan));
+        message = NotANumberMessage("Less Than", TrimmedText(entry.lessThan));
         return 3;
     }
     if (!ParseUserNumber(entry.rate, value)) {
-        message = NotANumberMessage("Rate", Trimmed(entry.rate));
+        message = NotANumberMessage("Rate", TrimmedText(entry.rate));
         return 4;
     }
     return 0;
@@ -190,12 +176,13 @@ int CShippingRates::UnreadableNumber(const Entry& entry, CString& message)
 
 bool CShippingRates::IsComplete(const Entry& entry)
 {
-    return !Trimmed(entry.lessThan).IsEmpty() && !Trimmed(entry.rate).IsEmpty() && !Trimmed(entry.shipBy).IsEmpty();
+    return !TrimmedText(entry.lessThan).IsEmpty() && !TrimmedText(entry.rate).IsEmpty() &&
+           !TrimmedText(entry.shipBy).IsEmpty();
 }
 
 bool CShippingRates::SameGroup(int row, const CString& shipBy) const
 {
-    return GetField(row, 2).CompareNoCase(Trimmed(shipBy)) == 0;
+    return GetField(row, 2).CompareNoCase(TrimmedText(shipBy)) == 0;
 }
 
 CString CShippingRates::CheckEntry(const Entry& entry, int modifiedRow) const
@@ -228,7 +215,7 @@ int CShippingRates::InsertPosition(const CString& shipBy, double bound, int skip
 
 int CShippingRates::Add(const Entry& entry)
 {
-    CString name = Trimmed(entry.shipBy);
+    CString name = TrimmedText(entry.shipBy);
     for (int r = 0; r < GetRowCount(); ++r)
         if (SameGroup(r, name)) {
             name = GetField(r, 2);
@@ -241,7 +228,7 @@ int CShippingRates::Add(const Entry& entry)
     SetField(row, 2, name);
     SetField(row, 3, bound);
     SetField(row, 4, Amount(entry.rate));
-    SetField(row, 1, Number(position + 1));
+    SetField(row, 1, DecimalText(position + 1));
     m_rows.insert(m_rows.begin() + position, std::move(row));
     if (bound != kClosingBound) EnsureClosingRow(name);
     return position;
@@ -299,10 +286,10 @@ void CShippingRates::EnsureClosingRow(const CString& shipBy)
     }
     const int position = last < 0 ? GetRowCount() : last + 1;
     StoreListRow row = NewRow();
-    SetField(row, 2, last < 0 ? Trimmed(shipBy) : GetField(last, 2));
+    SetField(row, 2, last < 0 ? TrimmedText(shipBy) : GetField(last, 2));
     SetField(row, 3, kClosingBound);
     SetField(row, 4, last < 0 ? CString("0.00") : Amount(rate));
-    SetField(row, 1, Number(position + 1));
+    SetField(row, 1, DecimalText(position + 1));
     m_rows.insert(m_rows.begin() + position, std::move(row));
 }
 
@@ -318,13 +305,13 @@ CString CTaxRates::CheckRate(double rate)
 
 bool CTaxRates::CanConfirm(const Entry& entry)
 {
-    return CheckRate(entry.rate).IsEmpty() && !Trimmed(entry.area).IsEmpty();
+    return CheckRate(entry.rate).IsEmpty() && !TrimmedText(entry.area).IsEmpty();
 }
 
 bool CTaxRates::IsStateKind(const CString& kind)
 {
     // The page stores the kind as "STATE": a stored row opens in the mode it was written in.
-    const CString k = Trimmed(kind);
+    const CString k = TrimmedText(kind);
     return k.IsEmpty() || k.CompareNoCase("STATE/PROVINCE/COUNTY") == 0 || k.CompareNoCase("STATE") == 0;
 }
 
@@ -338,7 +325,7 @@ CString CTaxRates::RateText(double rate)
 
 void CTaxRates::SetEntry(StoreListRow& row, const Entry& entry) const
 {
-    CString kind = Trimmed(entry.kind), area = Trimmed(entry.area);
+    CString kind = TrimmedText(entry.kind), area = TrimmedText(entry.area);
     kind.MakeUpper();
     area.MakeUpper();
     SetField(row, 2, kind);
@@ -350,7 +337,7 @@ void CTaxRates::Add(const Entry& entry)
 {
     StoreListRow row = NewRow();
     SetEntry(row, entry);
-    SetField(row, 1, Number(GetRowCount() + 1));
+    SetField(row, 1, DecimalText(GetRowCount() + 1));
     m_rows.push_back(std::move(row));
 }
 

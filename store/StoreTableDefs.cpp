@@ -64,13 +64,6 @@ std::vector<TableSpec> MakeSpecs()
     };
 }
 
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
 } // namespace
 
 const std::vector<TableSpec>& StoreTableSpecs()
@@ -114,11 +107,11 @@ int CreateSpecTable(const CString& folder, const TableSpec& spec)
         texts[DD_DESC] = column.description;
         texts[DD_INTERNAL] = orderForm ? column.internal : "User";
         texts[DD_TYPE] = column.type;
-        texts[DD_LENGTH] = Number(column.length);
-        texts[DD_DECIMAL] = Number(column.decimals);
+        texts[DD_LENGTH] = DecimalText(column.length);
+        texts[DD_DECIMAL] = DecimalText(column.decimals);
         if (orderForm) {
             texts[DD_FORMTYPE] = column.formType;
-            texts[DD_FORMLEN] = Number(column.length < 40 ? column.length : 40);
+            texts[DD_FORMLEN] = DecimalText(column.length < 40 ? column.length : 40);
             texts[DD_REQUIRED] = column.required ? "Y" : "N";
         }
         rows.push_back(std::move(texts));

@@ -8,21 +8,17 @@
 
 namespace {
 
-CString Text(const char* s)
+// A text given to the writer, its HTML characters encoded (a null one is empty).
+CString EncodedText(const char* s)
 {
-    return CString(s ? s : "");
-}
-
-CString Encoded(const char* s)
-{
-    return EncodeHtmlEntities(Text(s));
+    return EncodeHtmlEntities(CString(s));
 }
 
 // A value written raw between double quotes: only a quote of its own would end the attribute
 // early, so only quotes are encoded.
 CString InQuotes(const char* s)
 {
-    CString v = Text(s);
+    CString v(s);
     v.Replace("\"", "&quot;");
     return v;
 }
@@ -44,7 +40,7 @@ CStdioFile* CPageWriter::Open(const char* path, BOOL bKeepExisting)
     if (m_pFile) Close(); // a page still open is finished, not lost
     m_bFailed = false;
     m_strError.Empty();
-    m_strPath = Text(path);
+    m_strPath = CString(path);
     if (bKeepExisting) {
         CFile existing;
         if (existing.Open(m_strPath, CFile::modeRead)) return nullptr;
@@ -96,13 +92,13 @@ void CPageWriter::Put(const CString& text)
 void CPageWriter::WriteHead(const char* title)
 {
     // The title is the user's text: encoded so that a "<" cannot end the title element.
-    Put("<head>\n<title>" + Encoded(title) + "</title>\n</head>\n");
+    Put("<head>\n<title>" + EncodedText(title) + "</title>\n</head>\n");
 }
 
 void CPageWriter::WriteHeading(const char* text, int level)
 {
     CString s;
-    s.Format("<h%d>%s</h%d>\n", level, Encoded(text).c_str(), level);
+    s.Format("<h%d>%s</h%d>\n", level, EncodedText(text).c_str(), level);
     Put(s);
 }
 
@@ -124,27 +120,27 @@ void CPageWriter::EndForm()
 void CPageWriter::WriteRadio(const char* name, const char* value, const char* label, BOOL bChecked)
 {
     Put("<p><INPUT TYPE=RADIO NAME=\"" + InQuotes(name) + "\" VALUE=\"" + InQuotes(value) + "\" " +
-        (bChecked ? "CHECKED" : "") + "> " + Encoded(label) + "</p>\n");
+        (bChecked ? "CHECKED" : "") + "> " + EncodedText(label) + "</p>\n");
 }
 
 void CPageWriter::WriteCheckBox(const char* name, const char* value, const char* label, BOOL bChecked)
 {
     Put("<p><INPUT TYPE=CHECKBOX NAME=\"" + InQuotes(name) + "\" VALUE=\"" + InQuotes(value) + "\" " +
-        (bChecked ? "CHECKED" : "") + "> <b>" + Encoded(label) + "</b></p>\n");
+        (bChecked ? "CHECKED" : "") + "> <b>" + EncodedText(label) + "</b></p>\n");
 }
 
 void CPageWriter::BeginSelect(const char* label, const char* name, int size)
 {
     CString s;
-    s.Format("<p><b>%s</b><br><SELECT NAME=\"%s\" SIZE=%d></p>\n", Encoded(label).c_str(), InQuotes(name).c_str(),
+    s.Format("<p><b>%s</b><br><SELECT NAME=\"%s\" SIZE=%d></p>\n", EncodedText(label).c_str(), InQuotes(name).c_str(),
              size);
     Put(s);
 }
 
 void CPageWriter::WriteOption(const char* value, const char* text, BOOL bSelected)
 {
-    Put(CString("<OPTION ") + (bSelected ? "SELECTED" : "") + " VALUE=\"" + Encoded(value) + "\" >" + Encoded(text) +
-        "</OPTION>\n");
+    Put(CString("<OPTION ") + (bSelected ? "SELECTED" : "") + " VALUE=\"" + EncodedText(value) + "\" >" +
+        EncodedText(text) + "</OPTION>\n");
 }
 
 void CPageWriter::EndSelect()
@@ -157,7 +153,7 @@ void CPageWriter::WriteInput(const char* type, const char* label, const char* na
 {
     CString s;
     s.Format("<p><b>%s</b><br><INPUT TYPE=%s NAME=\"%s\" SIZE=%d MAXLENGTH=%d VALUE=\"%s\"></p>\n",
-             Encoded(label).c_str(), type, Encoded(name).c_str(), size, maxLength, Encoded(value).c_str());
+             EncodedText(label).c_str(), type, EncodedText(name).c_str(), size, maxLength, EncodedText(value).c_str());
     Put(s);
 }
 
@@ -179,8 +175,8 @@ void CPageWriter::WritePasswordInput(const char* label, const char* name, const 
 void CPageWriter::WriteHiddenInput(const char*, const char* name, const char* value, int size, int maxLength)
 {
     CString s;
-    s.Format("<INPUT TYPE=HIDDEN NAME=\"%s\" SIZE=%d MAXLENGTH=%d VALUE=\"%s\">", Encoded(name).c_str(), size,
-             maxLength, Encoded(value).c_str());
+    s.Format("<INPUT TYPE=HIDDEN NAME=\"%s\" SIZE=%d MAXLENGTH=%d VALUE=\"%s\">", EncodedText(name).c_str(), size,
+             maxLength, EncodedText(value).c_str());
     Put(s);
 }
 
@@ -188,42 +184,42 @@ void CPageWriter::WriteTextArea(const char* label, const char* name, const char*
 {
     if (cols > 79) cols = 80;
     CString s;
-    s.Format("<p><b>%s</b><br><TEXTAREA NAME=\"%s\" ROWS=%d COLS= %d> %s </TEXTAREA></p>\n", Encoded(label).c_str(),
-             Encoded(name).c_str(), rows, cols, Encoded(text).c_str());
+    s.Format("<p><b>%s</b><br><TEXTAREA NAME=\"%s\" ROWS=%d COLS= %d> %s </TEXTAREA></p>\n", EncodedText(label).c_str(),
+             EncodedText(name).c_str(), rows, cols, EncodedText(text).c_str());
     Put(s);
 }
 
 void CPageWriter::WriteSubmit(const char* value, const char* name)
 {
     CString v, n;
-    if (Given(value)) v = " value=\"" + Encoded(value) + "\"";
-    if (Given(name)) n = " name=\"" + Encoded(name) + "\"";
+    if (Given(value)) v = " value=\"" + EncodedText(value) + "\"";
+    if (Given(name)) n = " name=\"" + EncodedText(name) + "\"";
     Put("<input type=submit " + v + n + ">");
 }
 
 void CPageWriter::WriteReset(const char* value)
 {
-    Put("<input type=reset value=\"" + Encoded(value) + "\">");
+    Put("<input type=reset value=\"" + EncodedText(value) + "\">");
 }
 
 void CPageWriter::WriteText(const char* text)
 {
-    Put(Text(text));
+    Put(CString(text));
 }
 
 void CPageWriter::WriteLine(const char* text)
 {
-    Put(Text(text) + "\n");
+    Put(CString(text) + "\n");
 }
 
 void CPageWriter::WriteLink(const char* address, const char* text)
 {
-    Put("<a href=\"" + InQuotes(address) + "\">" + Encoded(text) + "</a>");
+    Put("<a href=\"" + InQuotes(address) + "\">" + EncodedText(text) + "</a>");
 }
 
 void CPageWriter::WriteMailLink(const char* address, const char* text)
 {
-    WriteLink("mailto:" + Text(address), Given(text) ? text : Text(address).c_str());
+    WriteLink("mailto:" + CString(address), Given(text) ? text : CString(address).c_str());
 }
 
 void CPageWriter::BeginServerBlock()
@@ -258,7 +254,7 @@ void CPageWriter::WriteItemMarker()
 
 void CPageWriter::WriteSectionMarker(const char* name)
 {
-    Put("\n\n<!-- tagname=\"" + Text(name) + "\" -->\n");
+    Put("\n\n<!-- tagname=\"" + CString(name) + "\" -->\n");
 }
 
 void CPageWriter::WriteImage(const char* source, int width, int height, const char* imageName)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/StringTable.h"
 #include "tagdoc/BufferedFile.h"
 #include "platform/html/HtmlEntities.h"
@@ -14,11 +15,6 @@
 #include "tagdoc/TagLoader.h"
 
 namespace {
-
-bool IsWhite(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 bool EndsWithBlank(const CString& s)
 {
@@ -349,7 +345,7 @@ template <class Source> void CTagLoader::LoadHtml(Source& file)
                 m_bAfterEquals = false;
             } else if (c == '=') {
                 m_bAfterEquals = true;
-            } else if (!IsWhite(c)) {
+            } else if (!IsAsciiSpace(c)) {
                 m_bAfterEquals = false;
                 // The rest of a name or a bare value: bytes that decide nothing.
                 m_strTagText.str() += file.TakeRun("<>\"'= \t\v\f");
@@ -455,7 +451,7 @@ template <class Source> bool CTagLoader::ReadRawText(Source& file)
         afterCr = c == '\r';
         if (afterCr) c = '\n';
         const size_t tagLength = name.size() + 2;
-        if ((IsWhite(c) || c == '/' || c == '>') && body.size() >= tagLength &&
+        if ((IsAsciiSpace(c) || c == '/' || c == '>') && body.size() >= tagLength &&
             body.compare(body.size() - tagLength, 2, "</") == 0) {
             bool same = true;
             for (size_t i = 0; i < name.size() && same; ++i)
@@ -488,7 +484,7 @@ template <class Source> bool CTagLoader::ReadRawText(Source& file)
     if (c == '>') {
         EndOfTag();
     } else {
-        m_strTagText += IsWhite(c) ? ' ' : c;
+        m_strTagText += IsAsciiSpace(c) ? ' ' : c;
     }
     return true;
 }
@@ -525,7 +521,7 @@ bool IsInlineName(std::string_view name)
 std::string_view FirstWord(std::string_view text)
 {
     size_t n = 0;
-    while (n < text.size() && !IsWhite(text[n]))
+    while (n < text.size() && !IsAsciiSpace(text[n]))
         ++n;
     return text.substr(0, n);
 }
@@ -560,7 +556,7 @@ void CTagLoader::EndOfTag()
     m_bEndTag = 0;
     m_strTagTextLower = LowerCopy(m_strTagText);
     const CString& lower = m_strTagTextLower;
-    if (lower.IsEmpty() || IsWhite(lower[0])) {
+    if (lower.IsEmpty() || IsAsciiSpace(lower[0])) {
         m_strBlankBetween.Empty();
         // Not a tag after all ("<" then a line end): its text is text.
         for (char ch : lower.view())
@@ -570,7 +566,7 @@ void CTagLoader::EndOfTag()
     }
     const std::string_view text = lower.view();
     size_t nameLen = 0;
-    while (nameLen < text.size() && !IsWhite(text[nameLen]))
+    while (nameLen < text.size() && !IsAsciiSpace(text[nameLen]))
         ++nameLen;
     const std::string_view word = text.substr(0, nameLen);
 
@@ -635,21 +631,21 @@ bool CTagLoader::FindAttribute(const char* name, AttributeSpan& span) const
     const size_t n = text.size();
     size_t i = 0;
     for (;;) {
-        while (i < n && (IsWhite(text[i]) || text[i] == '/'))
+        while (i < n && (IsAsciiSpace(text[i]) || text[i] == '/'))
             ++i;
         if (i >= n) return false;
         const size_t nameStart = i;
         if (text[i] == '=') ++i; // an "=" where a name starts belongs to the name
-        while (i < n && !IsWhite(text[i]) && text[i] != '/' && text[i] != '=')
+        while (i < n && !IsAsciiSpace(text[i]) && text[i] != '/' && text[i] != '=')
             ++i;
         const size_t nameEnd = i;
         size_t j = i;
-        while (j < n && IsWhite(text[j]))
+        while (j < n && IsAsciiSpace(text[j]))
             ++j;
         size_t valueStart = nameEnd, valueEnd = nameEnd, end = nameEnd;
         if (j < n && text[j] == '=') {
             ++j;
-            while (j < n && IsWhite(text[j]))
+            while (j < n && IsAsciiSpace(text[j]))
                 ++j;
             if (j < n && (text[j] == '"' || text[j] == '\'')) {
                 const size_t close = text.find(text[j], j + 1);
@@ -658,7 +654,7 @@ bool CTagLoader::FindAttribute(const char* name, AttributeSpan& span) const
                 end = close == std::string_view::npos ? n : close + 1;
             } else {
                 valueStart = j;
-                while (j < n && !IsWhite(text[j]))
+                while (j < n && !IsAsciiSpace(text[j]))
                     ++j;
                 valueEnd = end = j;
             }
@@ -697,7 +693,7 @@ void CTagLoader::EraseAttribute(const AttributeSpan& span)
     // The attribute and the white space before it leave the tag text, and the lower-case copy
     // is cut the same way, so that it stays the lower case of the tag text.
     size_t from = span.nameStart;
-    if (from > 0 && IsWhite(m_strTagTextLower[static_cast<int>(from - 1)])) --from;
+    if (from > 0 && IsAsciiSpace(m_strTagTextLower[static_cast<int>(from - 1)])) --from;
     m_strTagTextLower.str().erase(from, span.end - from);
     m_strTagTextLower.str().insert(0, 1, ' ');
     m_strTagText.str().erase(from, span.end - from);

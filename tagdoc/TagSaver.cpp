@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/StringTable.h"
 #include "platform/html/HtmlEntities.h"
@@ -16,11 +17,6 @@
 #include "tagdoc/TagSaver.h"
 
 namespace {
-
-bool IsWhite(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 // Start records that begin a new line (unless inside preformatted text).
 bool StartsLine(int id)
@@ -229,7 +225,7 @@ private:
         if (t.empty()) return;
         bool whiteOnly = true;
         for (char c : t) {
-            if (!IsWhite(c)) {
+            if (!IsAsciiSpace(c)) {
                 whiteOnly = false;
                 break;
             }

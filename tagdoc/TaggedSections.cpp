@@ -11,11 +11,6 @@
 
 namespace {
 
-bool IsWhite(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 char* CopyText(const char* text, std::size_t length)
 {
     char* copy = static_cast<char*>(std::malloc(length + 1));
@@ -153,14 +148,14 @@ char* FindAttributeValue(char* text, const char* name)
     const std::size_t n = std::strlen(name);
     if (n == 0) return nullptr;
     for (char* p = text; *p; ++p) {
-        if (p == text || !IsWhite(p[-1])) continue;
+        if (p == text || !IsAsciiSpace(p[-1])) continue;
         if (CompareNoCaseN(p, name, n) != 0) continue;
         char* q = p + n;
-        while (*q && IsWhite(*q))
+        while (*q && IsAsciiSpace(*q))
             ++q;
         if (*q != '=') continue;
         ++q;
-        while (*q && IsWhite(*q))
+        while (*q && IsAsciiSpace(*q))
             ++q;
         if (*q == '"') ++q;
         return q;
@@ -178,7 +173,7 @@ char* CutAttributeValue(char* text, const char* name)
         while (*end && *end != '"')
             ++end;
     } else {
-        while (*end && !IsWhite(*end))
+        while (*end && !IsAsciiSpace(*end))
             ++end;
     }
     *end = '\0';
@@ -224,7 +219,7 @@ const char* ScanNextTag(const char* text, char* buffer, std::size_t bufferSize, 
             if (AsciiLower(kKeywords[k][0]) != first) continue;
             const std::size_t n = kKeywordLengths[static_cast<std::size_t>(k)];
             if (CompareNoCaseN(name, kKeywords[k], n) != 0) continue;
-            if (!(IsWhite(name[n]) || name[n] == '>')) continue;
+            if (!(IsAsciiSpace(name[n]) || name[n] == '>')) continue;
             const char* close = std::strchr(name, '>');
             if (!close) {
                 *kind = SCAN_ERROR;
@@ -275,15 +270,15 @@ int ParseTaggedSections(SectionTable* table, const char* text)
             }
             if (!close) return 2;
             std::string script(next, static_cast<std::size_t>(close - next));
-            while (!script.empty() && IsWhite(script.back()))
+            while (!script.empty() && IsAsciiSpace(script.back()))
                 script.pop_back();
             if (!script.empty() && script.back() == '>') script.pop_back();
             if (script.size() >= 2 && script.compare(script.size() - 2, 2, "--") == 0) script.resize(script.size() - 2);
             std::size_t s = 0;
-            while (s < script.size() && IsWhite(script[s]))
+            while (s < script.size() && IsAsciiSpace(script[s]))
                 ++s;
             if (script.compare(s, 4, "<!--") == 0) s += 4;
-            while (s < script.size() && IsWhite(script[s]))
+            while (s < script.size() && IsAsciiSpace(script[s]))
                 ++s;
             if (CompareNoCaseN(script.c_str() + s, "!TORVELD!", 9) == 0) s += 9;
             SetSectionValue(table, "QUIB", script.c_str() + s);
@@ -293,7 +288,7 @@ int ParseTaggedSections(SectionTable* table, const char* text)
         }
         // A comment: a marker when its text starts with TAGNAME and has a value.
         const char* body = buffer + 4;
-        while (*body && IsWhite(*body))
+        while (*body && IsAsciiSpace(*body))
             ++body;
         if (CompareNoCaseN(body, "TAGNAME", 7) != 0) continue;
         const char* value = CutAttributeValue(buffer, "TAGNAME");

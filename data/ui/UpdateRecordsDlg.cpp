@@ -179,18 +179,6 @@ CString CUpdateRecordsDlg::GetCurrentFieldText(int field) const
     return m_editor.Fields()[static_cast<size_t>(field)].strCurrent;
 }
 
-void CUpdateRecordsDlg::SetSavedFieldText(const CString& text, int field)
-{
-    m_editor.Fields()[static_cast<size_t>(field)].strSaved = text;
-    m_editor.Fields()[static_cast<size_t>(field)].strCurrent = text;
-}
-
-void CUpdateRecordsDlg::CommitFieldTexts()
-{
-    for (auto& field : m_editor.Fields())
-        field.strSaved = field.strCurrent;
-}
-
 int CUpdateRecordsDlg::ValidateFieldText(CString& text, int field)
 {
     return m_editor.ValidateText(text, field);
@@ -230,34 +218,6 @@ void CUpdateRecordsDlg::SetFieldControl(int field, const CString& text)
     }
     default:
         if (auto* edit = wxDynamicCast(m_panel->FindWindow(100 + field), wxTextCtrl)) edit->ChangeValue(ToWx(text));
-        break;
-    }
-}
-
-void CUpdateRecordsDlg::GetFieldControl(CString& out, int field, bool wantText)
-{
-    out.Empty();
-    const CRecordField& f = m_editor.Fields()[static_cast<size_t>(field)];
-    switch (f.nKind) {
-    case kFieldCheckBox:
-        if (auto* box = wxDynamicCast(m_panel->FindWindow(100 + field), wxCheckBox))
-            out = box->GetValue() ? *GetCheckedValue(field) : CString();
-        break;
-    case kFieldList:
-        if (auto* choice = wxDynamicCast(m_panel->FindWindow(100 + field), wxChoice)) {
-            int sel = choice->GetSelection();
-            if (sel >= 0 && sel < static_cast<int>(f.options.size()))
-                out = wantText ? f.options[static_cast<size_t>(sel)].strText
-                               : f.options[static_cast<size_t>(sel)].strValue;
-        }
-        break;
-    case kFieldRadio:
-        for (const COptionEntry& option : f.options)
-            if (auto* radio = wxDynamicCast(m_panel->FindWindow(option.nControlId), wxRadioButton))
-                if (radio->GetValue()) out = option.strValue;
-        break;
-    default:
-        if (auto* edit = wxDynamicCast(m_panel->FindWindow(100 + field), wxTextCtrl)) out = FromWx(edit->GetValue());
         break;
     }
 }

@@ -61,12 +61,9 @@ public:
     // Field texts and controls.
     CString GetSavedFieldText(int field) const;
     CString GetCurrentFieldText(int field) const;
-    void SetSavedFieldText(const CString& text, int field);
-    void CommitFieldTexts();
     int ValidateFieldText(CString& text, int field);
     int FieldKind(int field) const;
     void SetFieldControl(int field, const CString& text);
-    void GetFieldControl(CString& out, int field, bool wantText);
     void ShowCurrentRecord();
 
     // The buttons' work (also driven by tests).

@@ -195,11 +195,6 @@ void CBrowserControls::SetAddress(const CString& address)
     if (m_address) m_address->ChangeValue(ToWx(address));
 }
 
-CString CBrowserControls::GetNotice() const
-{
-    return m_notice ? FromWx(m_notice->GetLabel()) : CString();
-}
-
 bool CBrowserControls::OnNavigating(const wxString& url)
 {
     const CString address = FromWx(url);

@@ -75,8 +75,6 @@ public:
     // The engine's control (for tests, which link the engine); null without one.
     wxWebView* GetBrowser() const { return m_browser ? m_browser->GetWebView() : nullptr; }
     wxTextCtrl* GetAddressBox() const { return m_address; }
-    // The notice shown in place of the page (no browser engine); empty otherwise.
-    CString GetNotice() const;
     const CRefreshOnce& GetRefreshOnce() const { return m_refresh; }
 
 private:

@@ -10,11 +10,6 @@
 using namespace ElementType;
 
 namespace {
-CString Str(const char* text)
-{
-    return text ? CString(text) : CString();
-}
-
 // Every control below the container, the container's own order first.
 void CollectControls(CComposite* container, std::vector<CFormControl*>& controls)
 {
@@ -59,12 +54,12 @@ CForm::CForm(CHTMLDoc* page, const ParseNode& node) : CForm()
     CFormAttributes attributes;
     bool emptyAction = false;
     if (auto* record = dynamic_cast<const FormRecord*>(node.record)) {
-        attributes.m_strName = Str(record->name);
-        attributes.m_strAction = Str(record->action);
+        attributes.m_strName = CString(record->name);
+        attributes.m_strAction = CString(record->action);
         emptyAction = record->action && !*record->action;
-        attributes.m_strMethod = Str(record->method);
-        attributes.m_strTarget = Str(record->target);
-        attributes.m_strExtra = Str(record->extraAttributes);
+        attributes.m_strMethod = CString(record->method);
+        attributes.m_strTarget = CString(record->target);
+        attributes.m_strExtra = CString(record->extraAttributes);
     }
     SetAttributes(&attributes);
     SetName(attributes.m_strName);

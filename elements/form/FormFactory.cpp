@@ -13,11 +13,6 @@
 using namespace ElementType;
 
 namespace {
-CString Str(const char* text)
-{
-    return text ? CString(text) : CString();
-}
-
 // As deep as the builder lets containers nest.
 constexpr int kMaxNesting = 200;
 
@@ -260,11 +255,11 @@ bool CFormElementFactory::BuildInput(ParseNode& node, CHTMLDoc& page, CComposite
     auto* record = dynamic_cast<const InputRecord*>(node.record);
     if (!record || record->type == IT_IMAGE) return false;
     CControlAttributes attributes;
-    attributes.m_strName = Str(record->name);
+    attributes.m_strName = CString(record->name);
     attributes.m_bHasName = record->name != nullptr;
-    attributes.m_strValue = Str(record->value);
+    attributes.m_strValue = CString(record->value);
     attributes.m_bHasValue = record->value != nullptr;
-    attributes.m_strExtra = Str(record->extraAttributes);
+    attributes.m_strExtra = CString(record->extraAttributes);
     attributes.m_strId = TakeIdAttribute(attributes.m_strExtra);
     attributes.m_nInputType = record->type;
     attributes.m_nSize = record->size;
@@ -303,9 +298,9 @@ bool CFormElementFactory::BuildSelect(ParseNode& node, CHTMLDoc& page, CComposit
     auto* record = dynamic_cast<const SelectRecord*>(node.record);
     CControlAttributes attributes;
     if (record) {
-        attributes.m_strName = Str(record->name);
+        attributes.m_strName = CString(record->name);
         attributes.m_bHasName = record->name != nullptr;
-        attributes.m_strExtra = Str(record->extraAttributes);
+        attributes.m_strExtra = CString(record->extraAttributes);
         attributes.m_strId = TakeIdAttribute(attributes.m_strExtra);
         attributes.m_nRows = record->size;
         attributes.m_bMultiple = record->multiple;
@@ -319,7 +314,7 @@ bool CFormElementFactory::BuildSelect(ParseNode& node, CHTMLDoc& page, CComposit
             option.m_nSecond = optionRecord->disabled;
             option.m_nFurther = optionRecord->unused;
             option.m_bHasValue = optionRecord->value != nullptr;
-            option.m_strValue = Str(optionRecord->value);
+            option.m_strValue = CString(optionRecord->value);
         }
         if (child->firstChild) option.m_strText = WithLfLineEnds(CollectParsedText(child).c_str());
         attributes.m_options.push_back(option);
@@ -338,9 +333,9 @@ bool CFormElementFactory::BuildTextArea(ParseNode& node, CHTMLDoc& page, CCompos
     auto* record = dynamic_cast<const TextAreaRecord*>(node.record);
     CControlAttributes attributes;
     if (record) {
-        attributes.m_strName = Str(record->name);
+        attributes.m_strName = CString(record->name);
         attributes.m_bHasName = record->name != nullptr;
-        attributes.m_strExtra = Str(record->extraAttributes);
+        attributes.m_strExtra = CString(record->extraAttributes);
         attributes.m_strId = TakeIdAttribute(attributes.m_strExtra);
         attributes.m_nRows = record->rows;
         attributes.m_nCols = record->cols;

@@ -258,7 +258,6 @@ public:
 
     // Whether the page differs from what was loaded or last saved.
     bool IsModified() const;
-    void SetModified(bool modified);
     // The bytes the page writes now.
     std::string WritePageBytes() const;
 
@@ -280,17 +279,12 @@ public:
 private:
     CFrameAttributes m_attributes;
     std::unique_ptr<IFramePageHolder> m_pHolder;
-    std::string m_savedBytes; // the page as loaded or last saved
-    bool m_bModified = false;
+    std::string m_savedBytes;   // the page as loaded or last saved
     bool m_bNameListed = false; // the name is in g_frameNames
 
 public:
     // After a successful save: the page as written is the page as saved.
-    void NoteSaved(std::string bytes)
-    {
-        m_savedBytes = std::move(bytes);
-        m_bModified = false;
-    }
+    void NoteSaved(std::string bytes) { m_savedBytes = std::move(bytes); }
 };
 
 // The holder of a new page for a frame or noframes node of the element: the host's (a view on

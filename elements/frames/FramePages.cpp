@@ -179,13 +179,7 @@ std::string CFramePageNode::WritePageBytes() const
 
 bool CFramePageNode::IsModified() const
 {
-    return m_bModified || WritePageBytes() != m_savedBytes;
-}
-
-void CFramePageNode::SetModified(bool modified)
-{
-    m_bModified = modified;
-    if (!modified) m_savedBytes = WritePageBytes();
+    return WritePageBytes() != m_savedBytes;
 }
 
 void CFramePageNode::LoadFramePage(bool)

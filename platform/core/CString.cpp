@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/core/StringTable.h"
@@ -73,6 +74,17 @@ int CompareNoCase1252(std::string_view a, std::string_view b)
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
+}
+
+CString TrimmedText(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+CString DecimalText(long long value)
+{
+    return CString(std::to_string(value));
 }
 
 int CString::Compare(const char* text) const
@@ -233,12 +245,6 @@ CString& CString::MakeLower()
 {
     for (char& c : m_s)
         c = ToLower1252(c);
-    return *this;
-}
-
-CString& CString::MakeReverse()
-{
-    std::reverse(m_s.begin(), m_s.end());
     return *this;
 }
 

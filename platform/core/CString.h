@@ -112,7 +112,6 @@ public:
     int Delete(int index, int count = 1);
     CString& MakeUpper();
     CString& MakeLower();
-    CString& MakeReverse();
     CString& TrimLeft();
     CString& TrimLeft(char target);
     CString& TrimLeft(const char* targets);
@@ -143,6 +142,11 @@ char ToUpper1252(char ch);
 char ToLower1252(char ch);
 bool IsAlpha1252(char ch);
 int CompareNoCase1252(std::string_view a, std::string_view b);
+
+// The text without the blanks around it.
+CString TrimmedText(CString text);
+// A whole number in decimal digits, a minus sign before a negative one.
+CString DecimalText(long long value);
 
 struct CStringNoCaseLess
 {

@@ -125,5 +125,15 @@ inline char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+// The white space of the C locale's isspace (space, tab, CR, LF, vertical tab, form feed), which
+// unlike isspace never depends on the program's locale.
+inline bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 // A copy of a text with its ASCII letters lowered.
 std::string AsciiLowered(std::string_view s);
+// Whether the texts are the same but for the case of ASCII letters.
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
+// The text without the spaces and tabs around it (the blanks a header or cookie line may hold).
+std::string_view WithoutBlanksAround(std::string_view s);

@@ -268,11 +268,6 @@ CFile::~CFile()
     Abort();
 }
 
-CString CFile::GetFileName() const
-{
-    return FileNameOf(m_path);
-}
-
 void CFile::ThrowErrno(int err) const
 {
     throw CFileException(CFileException::CauseFromErrno(err), err, m_path);
@@ -374,13 +369,6 @@ long long CFile::GetLength() const
     struct stat st;
     if (::fstat(::fileno(m_fp), &st) != 0) return 0;
     return static_cast<long long>(st.st_size);
-}
-
-void CFile::SetLength(long long length)
-{
-    if (!m_fp) ThrowErrno(EBADF);
-    std::fflush(m_fp);
-    if (::ftruncate(::fileno(m_fp), static_cast<off_t>(length)) != 0) ThrowErrno(errno);
 }
 
 BOOL CStdioFile::ReadString(CString& line)

@@ -86,11 +86,9 @@ public:
     long long SeekToEnd() { return Seek(0, end); }
     long long GetPosition() const;
     long long GetLength() const;
-    void SetLength(long long length);
 
     bool IsOpen() const { return m_fp != nullptr; }
     CString GetFilePath() const { return m_path; }
-    CString GetFileName() const;
     bool IsTextMode() const { return m_text; }
 
 protected:

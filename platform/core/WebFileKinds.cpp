@@ -10,15 +10,9 @@
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 bool EndsWithNoCase(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() && AsciiEqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // Extensions of the working files, without their dot.
@@ -182,14 +176,14 @@ bool IsWebWorkingFileName(std::string_view name)
     // Hidden names: a safe save's temporary ".<name>.XXXXXX" among them.
     if (name.front() == '.' || name.back() == '~') return true;
     for (std::string_view known : kWorkingNames)
-        if (EqualsNoCase(name, known)) return true;
+        if (AsciiEqualsNoCase(name, known)) return true;
     for (std::string_view ending : kWorkingEndings)
         if (EndsWithNoCase(name, ending)) return true;
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
     const std::string_view ext = name.substr(dot + 1);
     for (std::string_view known : kWorkingExtensions)
-        if (EqualsNoCase(ext, known)) return true;
+        if (AsciiEqualsNoCase(ext, known)) return true;
     return false;
 }
 
@@ -223,7 +217,7 @@ bool IsTableFileExtension(std::string_view extension)
     if (extension.empty() || extension[0] != '.') return false;
     extension.remove_prefix(1);
     for (std::string_view known : kTableExtensions)
-        if (EqualsNoCase(extension, known)) return true;
+        if (AsciiEqualsNoCase(extension, known)) return true;
     return false;
 }
 

@@ -192,12 +192,6 @@ bool Data4::readMemo(int index, std::string& text)
     return true;
 }
 
-const std::string* Data4::pendingMemo(int index) const
-{
-    auto it = m_pendingMemos.find(index);
-    return it == m_pendingMemos.end() ? nullptr : &it->second;
-}
-
 void Data4::setPendingMemo(int index, std::string text)
 {
     m_pendingMemos[index] = std::move(text);

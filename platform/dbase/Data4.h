@@ -76,7 +76,6 @@ public:
     const unsigned char* recordBuffer() const { return m_record.data(); }
     void markChanged() { m_changed = true; }
     bool changed() const { return m_changed; }
-    const std::string* pendingMemo(int index) const;
     void setPendingMemo(int index, std::string text);
     bool readMemo(int index, std::string& text);
 

@@ -174,6 +174,11 @@ const char* FieldData(const Field4* field)
     return field ? field->Field4::ptr() : "";
 }
 
+CString StoredFieldText(const Field4* field)
+{
+    return CString(FieldData(field), FieldLength(field));
+}
+
 int TableAppendStart(Data4* table, int useMemoEntries)
 {
     return table ? table->appendStart(useMemoEntries) : e4parmNull;

@@ -52,6 +52,8 @@ char FieldType(const Field4* field);
 int FieldLength(const Field4* field);
 int FieldDecimals(const Field4* field);
 const char* FieldData(const Field4* field); // FieldLength bytes, not terminated
+// The field's FieldLength bytes as a text, blanks and all.
+CString StoredFieldText(const Field4* field);
 
 int TableAppendStart(Data4* table, int useMemoEntries = 0);
 int TableBlank(Data4* table);

@@ -81,11 +81,6 @@ void CLocalRecentFileList::Add(const CString& name)
     m_entries.insert(m_entries.begin(), name);
 }
 
-void CLocalRecentFileList::Remove(int index)
-{
-    if (index >= 0 && index < GetCount()) m_entries.erase(m_entries.begin() + index);
-}
-
 CString CLocalRecentFileList::GetMenuText(int index) const
 {
     CString display = m_entries[static_cast<size_t>(index)];

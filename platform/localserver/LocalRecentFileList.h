@@ -22,7 +22,6 @@ public:
     // Puts `name` first. An entry with the same path part (compared without case) goes; the
     // others move down one place, and the last drops out when the list is full.
     void Add(const CString& name);
-    void Remove(int index);
     int GetSize() const { return m_size; }
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     const CString& operator[](int index) const { return m_entries[static_cast<size_t>(index)]; }

@@ -85,14 +85,6 @@ BOOL CDatabase::OpenEx(const char* connect, DWORD)
     return TRUE;
 }
 
-BOOL CDatabase::Open(const char* dataSource, BOOL, BOOL, const char* connect, BOOL)
-{
-    CString name(dataSource ? dataSource : "");
-    CString given = DriverConnectString(CString(connect ? connect : ""));
-    if (!name.IsEmpty()) given = "DSN=" + name + (given.IsEmpty() ? "" : ";") + given;
-    return OpenEx(given);
-}
-
 void CDatabase::Close()
 {
     if (m_hdbc != SQL_NULL_HDBC) {

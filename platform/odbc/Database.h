@@ -39,9 +39,6 @@ public:
     // Connects; throws CDBException when the connection cannot be made. Never prompts: there is
     // no driver dialog here, a string the driver cannot complete fails.
     BOOL OpenEx(const char* connect, DWORD options = 0);
-    // A data source name, or the connect string when the name is empty.
-    BOOL Open(const char* dataSource, BOOL exclusive = FALSE, BOOL readOnly = FALSE, const char* connect = "ODBC;",
-              BOOL cursorLibrary = TRUE);
     void Close();
     BOOL IsOpen() const { return m_hdbc != SQL_NULL_HDBC; }
     const CString& GetConnect() const { return m_strConnect; }

@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& os, const Key& k)
     return os << "'" << k.key << "' " << k.recno;
 }
 
-class CdxIndex : public TwTest
+class CdxIndexTags : public TwTest
 {
 protected:
     // index_dump's listing of one tag: "key recno" per line.
@@ -68,7 +68,7 @@ std::string Num(double v)
     return buffer;
 }
 
-TEST_F(CdxIndex, IndexDumpListsEveryTagInOrder)
+TEST_F(CdxIndexTags, IndexDumpListsEveryTagInOrder)
 {
     Code4 code;
     Field4info fields(code);
@@ -165,7 +165,7 @@ TEST_F(CdxIndex, IndexDumpListsEveryTagInOrder)
               (std::vector<std::string>{"CUSTNAME_T 0 0", "DAY_TAG 0 0", "OK_TAG 0 0", "QTY_TAG 0 1", "RATE_TAG 0 0"}));
 }
 
-TEST_F(CdxIndex, UniqueTagsRefuseDuplicates)
+TEST_F(CdxIndexTags, UniqueTagsRefuseDuplicates)
 {
     for (int uniqueCode : {r4unique, r4uniqueContinue}) {
         Code4 code;
@@ -215,7 +215,7 @@ TEST_F(CdxIndex, UniqueTagsRefuseDuplicates)
     }
 }
 
-TEST_F(CdxIndex, RebuiltAfterPackAndZap)
+TEST_F(CdxIndexTags, RebuiltAfterPackAndZap)
 {
     Code4 code;
     Field4info fields(code);
@@ -252,7 +252,7 @@ TEST_F(CdxIndex, RebuiltAfterPackAndZap)
     TableClose(t);
 }
 
-TEST_F(CdxIndex, CreateThatCannotWriteItsIndexLeavesATableThatOpens)
+TEST_F(CdxIndexTags, CreateThatCannotWriteItsIndexLeavesATableThatOpens)
 {
     // The index file's name is taken by a folder, so the index cannot be written: the create
     // fails, and the table it leaves does not claim an index it does not have.
@@ -272,7 +272,7 @@ TEST_F(CdxIndex, CreateThatCannotWriteItsIndexLeavesATableThatOpens)
     EXPECT_EQ(FileBytes(path)[28], 0);
 }
 
-TEST_F(CdxIndex, TagListAndBadTags)
+TEST_F(CdxIndexTags, TagListAndBadTags)
 {
     Code4 code;
     Field4info fields(code);
@@ -316,7 +316,7 @@ TEST_F(CdxIndex, TagListAndBadTags)
     EXPECT_EQ(TableTagNext(t, tag), nullptr);
 }
 
-TEST_F(CdxIndex, DbftoolMakesAndListsTags)
+TEST_F(CdxIndexTags, DbftoolMakesAndListsTags)
 {
     std::string table = std::string(TempDir().str()) + "tt";
     std::string out;
@@ -334,7 +334,7 @@ TEST_F(CdxIndex, DbftoolMakesAndListsTags)
     EXPECT_EQ(Dump(CString(table.c_str()) + ".cdx", "ID_TAG", "num"), (std::vector<Key>{{"1", 1}, {"2", 2}}));
 }
 
-TEST_F(CdxIndex, DictionaryTableWithItsNameTag)
+TEST_F(CdxIndexTags, DictionaryTableWithItsNameTag)
 {
     // The data dictionary's layout: 23 columns, one unique ascending tag on NAME. It is rewritten
     // by emptying it and appending its rows again; a second row with a name already present is

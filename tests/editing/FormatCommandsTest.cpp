@@ -52,7 +52,7 @@ void PrintTo(const FormatCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const FormatCase kCases[] = {
+const FormatCase kFormatCases[] = {
     {"BoldWord",
      "<p>one two three</p>",
      {"two", 0},
@@ -297,7 +297,7 @@ TEST_P(EditingFormat, CommandGivesPageCaretAndOneUndoStepEach)
     EXPECT_EQ(h.Html(), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editing, EditingFormat, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Editing, EditingFormat, ::testing::ValuesIn(kFormatCases),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 class EditingFormatBar : public PageCommandTest

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kPages[] = {
+const char* const kPastePages[] = {
     "<p>The first paragraph of the page.</p><p>A <b>bold</b> word and an <i>italic</i> one.</p>"
     "<p>Short</p>",
     "<h1>Heading</h1><ul><li>apples</li><li>pears and plums</li></ul><p>after the list</p>",
@@ -111,7 +111,7 @@ TEST_F(EditingFormatRandom, UndoAllRestoresAndRedoAllReplays)
         CUndoHistory::Get().Clear();
         ResetPageCommandHooks();
         m_clipboard = FakeClipboard();
-        CViewHarness h(kPages[seed % (sizeof kPages / sizeof *kPages)], width, height);
+        CViewHarness h(kPastePages[seed % (sizeof kPastePages / sizeof *kPastePages)], width, height);
         const std::string original = h.Html();
         std::string script;
         // Few enough steps that the history (99 records) keeps every one: typing two

@@ -36,8 +36,8 @@ TEST_F(EditorDialogsUi, AppletOkWaitsForTheClassBaseAndRefusesSizesOutOfRange)
     CAppletModel model;
     CJavaAppletDlg dialog(model, nullptr);
     ASSERT_TRUE(dialog.CreateDialogWindow());
-    EXPECT_EQ(TextOf(&dialog, Width), "128");
-    EXPECT_EQ(ChosenText(&dialog, Align), "left");
+    EXPECT_EQ(TextOf(&dialog, AppletControls::Width), "128");
+    EXPECT_EQ(ChosenText(&dialog, AppletControls::Align), "left");
     EXPECT_FALSE(Control<wxWindow>(&dialog, wxID_OK)->IsEnabled());
     EXPECT_FALSE(Control<wxWindow>(&dialog, Remove)->IsEnabled());
     TypeInto(&dialog, Codebase, "classes");
@@ -51,9 +51,9 @@ TEST_F(EditorDialogsUi, AppletOkWaitsForTheClassBaseAndRefusesSizesOutOfRange)
         int field;
         const char* text;
         const char* message;
-    } refused[] = {{Width, "1001", "Please enter an integer between 0 and 1000."},
+    } refused[] = {{AppletControls::Width, "1001", "Please enter an integer between 0 and 1000."},
                    {VSpace, "-1", "Please enter an integer between 0 and 1000."},
-                   {Height, "tall", "Please enter an integer."}};
+                   {AppletControls::Height, "tall", "Please enter an integer."}};
     for (const auto& r : refused) {
         TypeInto(&dialog, r.field, r.text);
         ScriptedMessageBoxes boxes;
@@ -65,7 +65,7 @@ TEST_F(EditorDialogsUi, AppletOkWaitsForTheClassBaseAndRefusesSizesOutOfRange)
         EXPECT_TRUE(model.m_strCodebase.IsEmpty()) << r.text;
         TypeInto(&dialog, r.field, "10");
     }
-    ChooseText(&dialog, Align, "bottom");
+    ChooseText(&dialog, AppletControls::Align, "bottom");
     dialog.OnOK();
     EXPECT_EQ(dialog.GetReturnCode(), IDOK);
     EXPECT_STREQ(model.m_strCodebase.c_str(), "classes");

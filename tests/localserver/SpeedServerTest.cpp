@@ -28,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char kPage[] = "<html><body>A small page of the shop</body></html>\r\n";
+const char kShopPage[] = "<html><body>A small page of the shop</body></html>\r\n";
 
 // One kept-alive connection: each Ask sends a request and reads exactly its answer, so that
 // the next answer must start right where this one ended.
@@ -92,7 +92,7 @@ protected:
     {
         TwTest::SetUp();
         m_root = std::string(TempDir().c_str()) + "install";
-        WriteTempFile("install/shop/home.html", kPage);
+        WriteTempFile("install/shop/home.html", kShopPage);
         m_port = FindFreePort();
         ASSERT_TRUE(m_server.Start(m_root, m_port)) << "tradewyn-server did not start";
     }
@@ -118,7 +118,7 @@ protected:
             const auto start = Clock::now();
             RawResponse r = Get(m_port, "/shop/home.html", "127.0.0.1:" + std::to_string(m_port));
             took.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
-            if (r.status != 200 || r.body != kPage) ++waits.failures;
+            if (r.status != 200 || r.body != kShopPage) ++waits.failures;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::sort(took.begin(), took.end());
@@ -142,7 +142,7 @@ TEST_F(SpeedServer, SpeedIdleKeepAliveConnectionsHoldNoWorker)
         ASSERT_TRUE(idle.back()->Connected()) << "connection " << i;
         RawResponse r = idle.back()->Ask("GET", "/shop/home.html");
         ASSERT_EQ(200, r.status) << "connection " << i;
-        ASSERT_EQ(kPage, r.body);
+        ASSERT_EQ(kShopPage, r.body);
     }
     // Were the idle connections holding the workers, a fresh request would get no answer before
     // its read gave up.
@@ -151,7 +151,7 @@ TEST_F(SpeedServer, SpeedIdleKeepAliveConnectionsHoldNoWorker)
     for (size_t i = 0; i < idle.size(); i += 10) {
         RawResponse r = idle[i]->Ask("GET", "/shop/home.html");
         EXPECT_EQ(200, r.status) << "idle connection " << i << " lost";
-        EXPECT_EQ(kPage, r.body);
+        EXPECT_EQ(kShopPage, r.body);
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(SpeedServer, SpeedBusyConnectionsDoNotKeepOthersWaiting)
                 KeepAliveClient client(m_port);
                 for (bool open = true; open && !stop;) {
                     RawResponse r = client.Ask("GET", "/shop/home.html");
-                    if (r.status != 200 || r.body != kPage) {
+                    if (r.status != 200 || r.body != kShopPage) {
                         ++wrong;
                         return;
                     }
@@ -246,7 +246,7 @@ TEST_F(SpeedServer, SpeedLargeFilesArriveWholeOnAKeptAliveConnection)
     // After all of these the connection is still in step: the small page, and nothing more.
     RawResponse last = client.Ask("GET", "/shop/home.html");
     EXPECT_EQ(200, last.status);
-    EXPECT_EQ(kPage, last.body);
+    EXPECT_EQ(kShopPage, last.body);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(client.NothingMore()) << "bytes beyond the last answer";
 }

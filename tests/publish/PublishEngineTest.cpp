@@ -25,21 +25,6 @@
 
 namespace {
 
-std::vector<CString> Keys(const std::map<std::string, std::string>& files)
-{
-    std::vector<CString> keys;
-    for (const auto& [k, v] : files)
-        keys.push_back(CString(k));
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-std::vector<CString> Sorted(std::vector<CString> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 int ModeOf(const CString& path)
 {
     struct stat st;

@@ -19,20 +19,6 @@
 
 namespace {
 
-std::vector<CString> Sorted(std::vector<CString> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-std::vector<CString> Keys(const std::map<std::string, std::string>& files)
-{
-    std::vector<CString> keys;
-    for (const auto& [k, v] : files)
-        keys.push_back(CString(k));
-    return keys;
-}
-
 class PublishFtp : public TwTest
 {
 protected:

@@ -1,5 +1,6 @@
 #include "tests/publish/PublishTestWeb.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,4 +76,18 @@ std::map<std::string, std::string> ReadTree(const CString& folder)
         out[std::filesystem::relative(entry.path(), root).generic_string()] = content.str();
     }
     return out;
+}
+
+std::vector<CString> Sorted(std::vector<CString> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<CString> Keys(const std::map<std::string, std::string>& files)
+{
+    std::vector<CString> keys;
+    for (const auto& [k, v] : files)
+        keys.push_back(CString(k));
+    return keys;
 }

@@ -17,3 +17,8 @@ void WriteTestWeb(const CString& webFolder);
 
 // Every regular file below `folder`, relative, with its content.
 std::map<std::string, std::string> ReadTree(const CString& folder);
+
+// The texts in order.
+std::vector<CString> Sorted(std::vector<CString> v);
+// The relative paths of a set of files, in order.
+std::vector<CString> Keys(const std::map<std::string, std::string>& files);

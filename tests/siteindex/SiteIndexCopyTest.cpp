@@ -14,16 +14,10 @@
 #include "platform/core/CopyFile.h"
 #include "platform/core/UserPrompt.h"
 #include "site/WebAssets.h"
+#include "tests/siteindex/SiteIndexFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-std::string ReadBytes(const CString& path)
-{
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 long long MTime(const CString& path)
 {

@@ -11,17 +11,11 @@
 #include "site/IndexFormat.h"
 #include "site/SiteIndexFile.h"
 #include "site/SiteTree.h"
+#include "tests/siteindex/SiteIndexFiles.h"
 #include "tests/siteindex/SiteTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-std::string ReadBytes(const CString& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path.c_str();
-    return bytes;
-}
 
 // The first line where two texts differ, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b)

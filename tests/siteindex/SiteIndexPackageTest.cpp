@@ -10,17 +10,11 @@
 #include "platform/core/Paths.h"
 #include "site/WebAssets.h"
 #include "site/WebIndex.h"
+#include "tests/siteindex/SiteIndexFiles.h"
 #include "tests/siteindex/SiteTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-std::string ReadBytes(const CString& path)
-{
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 const char* const kSearchPackage = "BEGIN_PAGE: Search\n"
                                    "\tPAGE_TYPE: 1002\n"

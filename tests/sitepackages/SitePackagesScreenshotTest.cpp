@@ -9,7 +9,7 @@ namespace {
 
 using namespace sitepackages;
 
-std::string J(const std::string& s)
+std::string InQuotes(const std::string& s)
 {
     return "\"" + s + "\"";
 }
@@ -37,29 +37,30 @@ TEST_P(SitePackagesScreens, SitePackagesPagesWearEachShippedStyle)
                            "dg_main", "dg_topic", "dg_thread", "st_admin_orders", "dg_admin_posts"};
     const std::string site = "http://127.0.0.1:" + std::to_string(port) + "/cgi-bin/isapiquib/" + style + "/";
     auto shot = [&](const char* page) {
-        return "{\"dump\":" + J(page) + "},{\"shot\":" + J(base + style + "_" + page + ".png") + "}";
+        return "{\"dump\":" + InQuotes(page) + "},{\"shot\":" + InQuotes(base + style + "_" + page + ".png") + "}";
     };
     std::string steps =
-        "[{\"goto\":" + J(site + "home.html") + "}," + shot("home") +
-        ",{\"goto\":" + J(site + "st_main.html?p_catid=1") + "}," + shot("st_main") +
-        ",{\"goto\":" + J(site + "st_prod.html?p_prodid=1") + "}," + shot("st_prod") +
+        "[{\"goto\":" + InQuotes(site + "home.html") + "}," + shot("home") +
+        ",{\"goto\":" + InQuotes(site + "st_main.html?p_catid=1") + "}," + shot("st_main") +
+        ",{\"goto\":" + InQuotes(site + "st_prod.html?p_prodid=1") + "}," + shot("st_prod") +
         ",{\"check\":\"input[name=p_opt_1][value='2']\"},{\"fill\":\"input[name=p_opt_2]\",\"value\":\"For Mum\"},"
         "{\"click\":\"input[name=add]\"},{\"goto\":" +
-        J(site + "st_prod.html?p_prodid=2") + "},{\"click\":\"input[name=add]\"}," + shot("st_orderview") +
+        InQuotes(site + "st_prod.html?p_prodid=2") + "},{\"click\":\"input[name=add]\"}," + shot("st_orderview") +
         ",{\"click\":\"a[href*='st_orderform.html']\"}," + shot("st_orderform") +
         ",{\"fill\":\"input[name=NAME]\",\"value\":\"Ann Smith\"},{\"fill\":\"input[name=ADDRESS]\",\"value\":\"1 "
         "Road\"},"
         "{\"fill\":\"input[name=CITY]\",\"value\":\"Mountain "
         "View\"},{\"fill\":\"input[name=STATE]\",\"value\":\"CA\"},"
         "{\"click\":\"input[name=order]\"}," +
-        shot("st_orderconfirm") + ",{\"goto\":" + J(site + "dg_main.html") + "}," + shot("dg_main") +
+        shot("st_orderconfirm") + ",{\"goto\":" + InQuotes(site + "dg_main.html") + "}," + shot("dg_main") +
         ",{\"click\":\"a[href*='dg_topic.html']\"},{\"fill\":\"input[name=p_name]\",\"value\":\"Bob\"},"
         "{\"fill\":\"input[name=p_subject]\",\"value\":\"Roses in May\"},"
         "{\"fill\":\"textarea[name=p_text]\",\"value\":\"Which roses?\\nMine are "
         "red.\"},{\"click\":\"input[name=post]\"}," +
         shot("dg_topic") + ",{\"click\":\"a[href*='dg_thread.html']\"}," + shot("dg_thread") + "," +
-        AdminLogonSteps(site) + ",{\"goto\":" + J(site + "st_admin_orders.html") + "}," + shot("st_admin_orders") +
-        ",{\"goto\":" + J(site + "dg_admin_posts.html") + "}," + shot("dg_admin_posts") + "]";
+        AdminLogonSteps(site) + ",{\"goto\":" + InQuotes(site + "st_admin_orders.html") + "}," +
+        shot("st_admin_orders") + ",{\"goto\":" + InQuotes(site + "dg_admin_posts.html") + "}," +
+        shot("dg_admin_posts") + "]";
     BrowserRun run = RunBrowser(base + style + "_", steps);
     ASSERT_TRUE(run.errors.empty()) << run.errors[0];
     const std::string& home = run.dumps["home"];

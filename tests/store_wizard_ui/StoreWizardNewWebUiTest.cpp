@@ -37,11 +37,6 @@
 
 namespace {
 
-int IndexOf(wxCheckListBox* list, const char* text)
-{
-    return list->FindString(ToWx(CString(text)));
-}
-
 // The header cells of the first table inside the product list's block, in order.
 std::vector<std::string> SummaryHeaders(const std::string& page)
 {
@@ -149,9 +144,9 @@ TEST_F(StoreWizardNewWeb, AddStorePageRunWizardAndServeTheProductList)
         Pump();
         wxCheckListBox* summary = wizard->m_choicePage.Summary();
         ASSERT_NE(summary, nullptr);
-        EXPECT_TRUE(summary->IsChecked(IndexOf(summary, "Product Name")));
-        EXPECT_TRUE(summary->IsChecked(IndexOf(summary, "Summary")));
-        summary->Check(IndexOf(summary, "Price"), true);
+        EXPECT_TRUE(summary->IsChecked(summary->FindString("Product Name")));
+        EXPECT_TRUE(summary->IsChecked(summary->FindString("Summary")));
+        summary->Check(summary->FindString("Price"), true);
         SaveScreenshot(wizard, "store_newweb_wizard2.png");
         wizard->PressButton(PSBTN_NEXT);
         Pump();

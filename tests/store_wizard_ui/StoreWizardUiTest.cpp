@@ -31,11 +31,6 @@
 
 namespace {
 
-int IndexOf(wxCheckListBox* list, const char* text)
-{
-    return list->FindString(ToWx(CString(text)));
-}
-
 class StoreWizardDesigner : public TwTest
 {
 protected:
@@ -107,13 +102,13 @@ TEST_F(StoreWizardDesigner, WizardOnTheStorePageWritesTheChosenSummary)
         wxCheckListBox* summary = wizard->m_choicePage.Summary();
         wxCheckListBox* detail = wizard->m_choicePage.Detail();
         ASSERT_TRUE(summary && detail);
-        EXPECT_TRUE(summary->IsChecked(IndexOf(summary, "Product Name")));
-        EXPECT_TRUE(summary->IsChecked(IndexOf(summary, "Summary")));
-        EXPECT_FALSE(summary->IsChecked(IndexOf(summary, "Keywords")));
-        EXPECT_TRUE(detail->IsChecked(IndexOf(detail, "Price")));
-        EXPECT_FALSE(detail->IsChecked(IndexOf(detail, "Keywords")));
-        EXPECT_NE(IndexOf(summary, "Colour"), wxNOT_FOUND);
-        summary->Check(IndexOf(summary, "Keywords"), true);
+        EXPECT_TRUE(summary->IsChecked(summary->FindString("Product Name")));
+        EXPECT_TRUE(summary->IsChecked(summary->FindString("Summary")));
+        EXPECT_FALSE(summary->IsChecked(summary->FindString("Keywords")));
+        EXPECT_TRUE(detail->IsChecked(detail->FindString("Price")));
+        EXPECT_FALSE(detail->IsChecked(detail->FindString("Keywords")));
+        EXPECT_NE(summary->FindString("Colour"), wxNOT_FOUND);
+        summary->Check(summary->FindString("Keywords"), true);
         SaveScreenshot(wizard, "store_wizard_choice.png");
         wizard->PressButton(PSBTN_NEXT);
         Pump();
@@ -167,7 +162,7 @@ TEST_F(StoreWizardDesigner, CancelWritesNothing)
         Pump();
         wxCheckListBox* summary = wizard->m_choicePage.Summary();
         ASSERT_NE(summary, nullptr);
-        summary->Check(IndexOf(summary, "Price"), true);
+        summary->Check(summary->FindString("Price"), true);
         wizard->PressButton(PSBTN_CANCEL);
     });
     EXPECT_TRUE(Click(form, CDesignWebForm::IDC_WIZARD));

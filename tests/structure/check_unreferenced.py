@@ -12,8 +12,14 @@ reason such helpers stay in the program's library. NOT_YET_DELETED names the fun
 that are still to go; it only shrinks. Inline functions and templates (weak symbols) are left out: the
 compiler drops the ones nobody uses.
 
-The compiler may copy a small function into the callers of its own file and keep no call to it;
-such a function is taken as used when its name appears a second time in its own source file.
+The check reads a batched build (TW_UNITY) as well as one of single-file objects. The libraries
+compile position-independent, where a function with external linkage may be replaced when the
+program loads: the compiler calls it through a relocation even from its own object, so a call
+between two files of a batch shows as plainly as one between two files built apart. Only in a
+program (a position-independent executable) may the compiler copy a small function into its
+callers and keep no call to it; there a function is taken as used when its name appears in another
+file of its batch. In every object a function is taken as used when its name appears a second
+time in its own source file.
 
 Prints each unreferenced function with its file; exits 1 when there is one, when an entry of the
 lists no longer applies, or when the build misses objects (build every target before this check
@@ -113,13 +119,9 @@ TEST_HELPERS = {
         "the element model's tests build and inspect trees with it",
     "elements/HtmlNode.cpp":
         "the element model's tests build and inspect trees with it",
-    "elements/Inline.cpp":
-        "the element model's tests build and inspect trees with it",
     "elements/Page.cpp":
         "the element model's tests build and inspect trees with it",
     "elements/TString.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/frames/FramePages.cpp":
         "the element model's tests build and inspect trees with it",
     "elements/frames/NameRefList.cpp":
         "the element model's tests build and inspect trees with it",
@@ -131,6 +133,8 @@ TEST_HELPERS = {
         "the platform tests check the class library's stand-ins whole",
     "platform/core/Process.cpp":
         "the platform tests check the class library's stand-ins whole",
+    "platform/core/UserPrompt.cpp":
+        "the tests and benchmarks hand engines its requests that nobody answers (the cautious answers)",
     "platform/core/Registry.cpp":
         "the platform tests check the class library's stand-ins whole",
     "platform/crypto/Md5.cpp":
@@ -153,8 +157,6 @@ TEST_HELPERS = {
         "the imaging tests write and draw with it",
     "platform/localserver/DocumentFetch.cpp":
         "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
-    "platform/localserver/LocalRecentFileList.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
     "platform/localserver/Location.cpp":
         "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
     "platform/localserver/PageCopy.cpp":
@@ -167,8 +169,6 @@ TEST_HELPERS = {
         "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
     "platform/localserver/wx/WebBrowserLoader.cpp":
         "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
-    "platform/odbc/Database.cpp":
-        "the ODBC tests open data sources with it",
     "platform/publish/wx/PublishProgressDlg.cpp":
         "the publishing dialog's tests read it (its folder is being changed on another branch)",
     "server/RequestRulesCheck.cpp":
@@ -227,8 +227,6 @@ TEST_HELPERS = {
         "the view and layout tests, and the view harness that drives a view without a screen, use it",
     "view/LineList.cpp":
         "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/PageViewKeys.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
     "view/TextMeasure.cpp":
         "the view and layout tests, and the view harness that drives a view without a screen, use it",
     "view/ViewHarness.cpp":
@@ -248,61 +246,19 @@ TEST_HELPERS = {
 # Functions nothing calls that are still to be deleted ("file: function"), with why they are not
 # yet: the list only shrinks, and an entry whose function is called or gone again fails.
 NOT_YET_DELETED = {
-    "elements/frames/FramePages.cpp: CFramePageNode::SetModified(bool)":
-        "without it nothing sets the frame page's modified flag: the flag goes with it, in one change",
-    "data/DataDictionary.cpp: CDataDictionary::InsertRow(int, std::vector<CString, std::allocator<CString> > const&)":
-        "its file is being changed on another branch",
-    "data/FieldValidation.cpp: CTableDesign::HasPrimaryKey() const":
-        "its file is being changed on another branch",
-    "data/ImportCatalog.cpp: CTableList::GetTableOwner() const":
-        "its file is being changed on another branch",
-    "data/ImportCatalog.cpp: IsLongTextType(int)":
-        "its file is being changed on another branch",
-    "data/TableListModel.cpp: CTableListModel::IsRowDeleted(long)":
-        "its file is being changed on another branch",
-    "data/ui/UpdateRecordsDlg.cpp: CUpdateRecordsDlg::CommitFieldTexts()":
-        "its file is being changed on another branch",
-    "data/ui/UpdateRecordsDlg.cpp: CUpdateRecordsDlg::GetFieldControl(CString&, int, bool)":
-        "its file is being changed on another branch",
-    "data/ui/UpdateRecordsDlg.cpp: CUpdateRecordsDlg::SetSavedFieldText(CString const&, int)":
-        "its file is being changed on another branch",
-    "elements/Composite.cpp: CComposite::ReplaceChildAt(CHtmlNode*, CHtmlNode*)":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "elements/CompositeEdits.cpp: CComposite::AbsorbChildrenOf(CComposite*, CEditTransaction*)":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "elements/CompositeWalks.cpp: CComposite::FindEnclosingList()":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "elements/Element.cpp: CElement::GetCharFormatFrom(CCharFormat&, CCharFormat const&) const":
-        "its header is included by most of the program: deleted in one change with the next full build",
     "elements/HtmlNode.cpp: CHtmlNode::InsertAtCursor(CHtmlNode*, CComposite*&, bool)":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "elements/Page.cpp: CHTMLDoc::FindLastLeaf(CComposite*) const":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "elements/Page.cpp: CHTMLDoc::RebuildNameList()":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "platform/core/CString.cpp: CString::MakeReverse()":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "platform/core/File.cpp: CFile::GetFileName() const":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "platform/core/File.cpp: CFile::SetLength(long long)":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "platform/dbase/Data4.cpp: Data4::pendingMemo[abi:cxx11](int) const":
         "its file is being changed on another branch",
-    "site/PageTree.cpp: CPageTree::SetItemImage(CSiteTreeItem*, int)":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "ui/base/DataExchange.cpp: CUtf8TextExchange::IsActive()":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "ui/base/DataExchange.cpp: DDX_LBIndex(CDataExchange*, int, int&)":
-        "its header is included by most of the program: deleted in one change with the next full build",
-    "ui/base/PropertyPage.cpp: CPropertyPage::windowGone()":
-        "its header is included by most of the program: deleted in one change with the next full build",
     "view/ElementLayout.cpp: IsBackgroundImageShown()":
+        "its file is being changed on another branch",
+    "view/ElementLayout.cpp: PaintCachedImageBuffered(CCanvas&, CString const&, POINT, RECT const*)":
         "its file is being changed on another branch",
     "view/FloatMargins.cpp: CFloatMargins::CopyFrom(CFloatMargins const&)":
         "its file is being changed on another branch",
     "view/FloatMargins.cpp: CFloatMargins::GetBottomAt(int) const":
         "its file is being changed on another branch",
     "view/FloatMargins.cpp: CFloatMargins::GetBottomOfLineFloats(int) const":
+        "its file is being changed on another branch",
+    "view/LayoutContext.cpp: CLayoutContext::StartInsideDescriptions(int)":
         "its file is being changed on another branch",
     "view/LayoutFonts.cpp: CFontMap::Print()":
         "its file is being changed on another branch",
@@ -315,6 +271,8 @@ NOT_YET_DELETED = {
     "view/LineList.cpp: CLayoutLine::FindCaretBox() const":
         "its file is being changed on another branch",
     "view/LineList.cpp: CLayoutLine::IsAtStartAfterBreak(CLayoutPosition const&) const":
+        "its file is being changed on another branch",
+    "view/PageViewKeys.cpp: CPageView::OnText(CString const&)":
         "its file is being changed on another branch",
 }
 
@@ -332,8 +290,8 @@ CHUNK = 64
 
 
 def objects(top, build):
-    """(object path, the sources it was compiled from relative to top, is it a test's) of every
-    compiled file."""
+    """(object path, the sources it was compiled from relative to top, is it a test's, may the
+    compiler copy its functions into their callers) of every compiled file."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     found = []
@@ -348,7 +306,11 @@ def objects(top, build):
             output = m.group(1)
         sources = members(top, directory, entry["file"])
         first = sources[0].split(os.sep)[0]
-        found.append((os.path.normpath(os.path.join(directory, output)), sources, first in TEST_FOLDERS))
+        command = entry.get("command") or " ".join(entry.get("arguments", []))
+        flags = set(command.split())
+        # Code that may not be replaced at load time: the compiler may copy its functions.
+        copies = "-fPIC" not in flags or bool(flags & {"-fno-semantic-interposition", "-fvisibility=hidden"})
+        found.append((os.path.normpath(os.path.join(directory, output)), sources, first in TEST_FOLDERS, copies))
     return found
 
 
@@ -486,12 +448,13 @@ def main():
         return 2
     top, build = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     listed = objects(top, build)
-    missing = [sources[0] for path, sources, _ in listed if not os.path.exists(path)]
+    missing = [sources[0] for path, sources, _, _ in listed if not os.path.exists(path)]
     if missing:
         print(f"{len(missing)} object files are not built (first: {missing[0]}): build every target first")
         return 1
-    is_test = {path: test for path, _, test in listed}
-    source_of = {path: source for path, source, _ in listed}
+    is_test = {path: test for path, _, test, _ in listed}
+    source_of = {path: source for path, source, _, _ in listed}
+    copies_calls = {path: copies for path, _, _, copies in listed}
     data, by_tests = read_objects(sorted(p for p, test in is_test.items() if not test),
                                   sorted(p for p, test in is_test.items() if test))
 
@@ -535,6 +498,8 @@ def main():
         # An assignment operator defined out of line keeps the class's value semantics whole,
         # called or not.
         if "::operator=(" in pretty or counts[sources.index(source)] > 1:
+            continue
+        if copies_calls[definition[1]] and sum(counts) > counts[sources.index(source)]:
             continue
         if used(definition, by_tests):
             if source in TEST_HELPERS:

@@ -13,26 +13,26 @@
 #include <string>
 
 namespace {
-std::string g_log; // what was destroyed, in order
+std::string g_tableLog; // what was destroyed, in order
 
 class CountedCell : public CTableCell
 {
 public:
     using CTableCell::CTableCell;
-    ~CountedCell() override { g_log += "cell;"; }
+    ~CountedCell() override { g_tableLog += "cell;"; }
 };
 
 class CountedRow : public CTableRow
 {
 public:
     using CTableRow::CTableRow;
-    ~CountedRow() override { g_log += "row;"; }
+    ~CountedRow() override { g_tableLog += "row;"; }
 };
 
 class CountedColumn : public CTableColumn
 {
 public:
-    ~CountedColumn() override { g_log += "column;"; }
+    ~CountedColumn() override { g_tableLog += "column;"; }
 };
 
 // A detached table of 2 x 2 cells, freed with its last reference.
@@ -79,15 +79,15 @@ TEST(StructureTableRefs, AnUndoActionKeepsWhatItTookOutAliveUntilItGoes)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        g_log.clear();
+        g_tableLog.clear();
         Grid grid;
         const CRefCounted* object = c.put(*grid.table);
         auto record = std::make_unique<CTableUndoRecord>(nullptr, grid.table.get());
         c.take(*grid.table, record.get());
-        EXPECT_EQ(g_log, "") << "taken out while a step can put it back";
+        EXPECT_EQ(g_tableLog, "") << "taken out while a step can put it back";
         EXPECT_EQ(object->GetRefCount(), 1);
         record.reset();
-        EXPECT_EQ(g_log, c.freed);
+        EXPECT_EQ(g_tableLog, c.freed);
     }
 }
 
@@ -95,17 +95,17 @@ TEST(StructureTableRefs, WithoutARecordWhatIsTakenOutIsFreedAtOnce)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        g_log.clear();
+        g_tableLog.clear();
         Grid grid;
         c.put(*grid.table);
         c.take(*grid.table, nullptr);
-        EXPECT_EQ(g_log, c.freed);
+        EXPECT_EQ(g_tableLog, c.freed);
     }
 }
 
 TEST(StructureTableRefs, ACellAStepHoldsOutlivesItsTable)
 {
-    g_log.clear();
+    g_tableLog.clear();
     auto grid = std::make_unique<Grid>();
     CTable1& table = *grid->table;
     auto* cell = new CountedCell(table.GetRow(1), 1, 2);
@@ -114,9 +114,9 @@ TEST(StructureTableRefs, ACellAStepHoldsOutlivesItsTable)
     auto record = std::make_unique<CUndoRecord>();
     table.GetRow(1)->RemoveCellAt(2, record.get());
     grid.reset();
-    EXPECT_EQ(g_log, "") << "the table went, the cell a step holds stays";
+    EXPECT_EQ(g_tableLog, "") << "the table went, the cell a step holds stays";
     EXPECT_TRUE(cell->IsRemoved());
     EXPECT_EQ(cell->GetRefCount(), 1);
     record.reset();
-    EXPECT_EQ(g_log, "cell;");
+    EXPECT_EQ(g_tableLog, "cell;");
 }

@@ -10,6 +10,7 @@
 #include "site/styles/BannerText.h"
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -23,16 +24,6 @@ std::string Show(const RECT& r)
 {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
-}
-
-int DifferingPixels(const CRasterImage& a, const CRasterImage& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
-    return n;
 }
 
 class StyleEditorBanner : public TwTest

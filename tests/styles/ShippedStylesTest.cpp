@@ -17,6 +17,7 @@
 #include "tagdoc/TagRecord.h"
 #include "tagdoc/TaggedSections.h"
 #include "tests/styles/StyleShowcase.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -72,18 +73,6 @@ COLORREF AverageColour(const CRasterImage& image, RECT r)
         }
     if (n == 0) return 0;
     return RGB(static_cast<int>(red / n), static_cast<int>(green / n), static_cast<int>(blue / n));
-}
-
-int DifferingPixels(const CString& a, const CString& b)
-{
-    CRasterImage ia, ib;
-    if (!LoadImageFile(a, ia) || !LoadImageFile(b, ib)) return -1;
-    if (ia.Width() != ib.Width() || ia.Height() != ib.Height()) return -1;
-    int n = 0;
-    for (int y = 0; y < ia.Height(); ++y)
-        for (int x = 0; x < ia.Width(); ++x)
-            if (ia.GetPixel(x, y) != ib.GetPixel(x, y)) ++n;
-    return n;
 }
 
 // The trimmed texts of the comments of a document, in order.

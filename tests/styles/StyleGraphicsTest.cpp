@@ -11,6 +11,7 @@
 #include "site/styles/StyleGraphics.h"
 #include "tagdoc/TagDocument.h"
 #include "tagdoc/TagRecord.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,19 +44,6 @@ SIZE SizeOf(const CString& path)
     SIZE size;
     CImageSurface::GetImageFileSize(path, size);
     return size;
-}
-
-// Number of pixels that differ between two image files of the same size (-1: not comparable).
-int DifferingPixels(const CString& a, const CString& b)
-{
-    CRasterImage ia, ib;
-    if (!LoadImageFile(a, ia) || !LoadImageFile(b, ib)) return -1;
-    if (ia.Width() != ib.Width() || ia.Height() != ib.Height()) return -1;
-    int n = 0;
-    for (int y = 0; y < ia.Height(); ++y)
-        for (int x = 0; x < ia.Width(); ++x)
-            if (ia.GetPixel(x, y) != ib.GetPixel(x, y)) ++n;
-    return n;
 }
 
 class StylesGraphicsTest : public TwTest

@@ -45,11 +45,6 @@ CUtf8TextExchange::~CUtf8TextExchange()
     t_bUtf8Exchange = m_bPrevious;
 }
 
-bool CUtf8TextExchange::IsActive()
-{
-    return t_bUtf8Exchange;
-}
-
 namespace {
 
 bool readText(wxWindow* w, CString& out)
@@ -189,8 +184,7 @@ void DDX_Radio(CDataExchange* pDX, int firstId, int& value)
     }
 }
 
-namespace {
-void exchangeIndex(CDataExchange* pDX, int id, int& index)
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
 {
     wxWindow* w = pDX->Control(id);
     if (!w || pDX->Failed()) return;
@@ -200,17 +194,6 @@ void exchangeIndex(CDataExchange* pDX, int id, int& index)
         index = items->GetSelection();
     else
         items->SetSelection(index >= 0 && static_cast<unsigned>(index) < items->GetCount() ? index : wxNOT_FOUND);
-}
-} // namespace
-
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
-{
-    exchangeIndex(pDX, id, index);
-}
-
-void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
-{
-    exchangeIndex(pDX, id, index);
 }
 
 void DDX_CBString(CDataExchange* pDX, int id, CString& value)

@@ -17,7 +17,6 @@ public:
     ~CUtf8TextExchange();
     CUtf8TextExchange(const CUtf8TextExchange&) = delete;
     CUtf8TextExchange& operator=(const CUtf8TextExchange&) = delete;
-    static bool IsActive();
 
 private:
     bool m_bPrevious;
@@ -54,7 +53,6 @@ void DDX_Check(CDataExchange* pDX, int id, int& value);
 // The group is the radio buttons with consecutive ids from firstId on.
 void DDX_Radio(CDataExchange* pDX, int firstId, int& value);
 // Selection index of a list box, combo box or choice (-1: none).
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
 // Text of a combo box: on writing, selects the first entry that starts with the text (without
 // regard to case), or sets the text of an editable combo box.

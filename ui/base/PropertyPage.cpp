@@ -87,11 +87,6 @@ wxSize CPropertyPage::measureWindow(wxWindow* holder)
     return size;
 }
 
-void CPropertyPage::windowGone()
-{
-    m_pWnd = nullptr;
-}
-
 void CPropertyPage::sheetGone()
 {
     m_pWnd = nullptr;

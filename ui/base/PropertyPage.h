@@ -71,7 +71,6 @@ private:
     // The size the page's window asks for, learnt by building it into `holder` and throwing it
     // away again; wxDefaultSize when it cannot be built.
     wxSize measureWindow(wxWindow* holder);
-    void windowGone();
     void sheetGone();
 
     CPropertySheet* m_pSheet = nullptr;

@@ -73,6 +73,31 @@ TEST(PlatformCString, ChangingOperations)
     EXPECT_EQ(r, "Hi");
 }
 
+TEST(PlatformCString, TrimmedAndDecimalTextsAreCopies)
+{
+    const struct
+    {
+        const char* given;
+        const char* trimmed;
+    } texts[] = {{"", ""}, {" \t\r\n", ""}, {"  a b  ", "a b"}, {"x", "x"}, {"\tName\r\n", "Name"}};
+    for (const auto& t : texts) {
+        const CString given(t.given);
+        EXPECT_EQ(TrimmedText(given), t.trimmed) << '"' << t.given << '"';
+        EXPECT_EQ(given, t.given) << "the given text stays as it was";
+    }
+    const struct
+    {
+        long long value;
+        const char* text;
+    } numbers[] = {{0, "0"},
+                   {7, "7"},
+                   {-42, "-42"},
+                   {2147483648LL, "2147483648"},
+                   {-9223372036854775807LL - 1, "-9223372036854775808"}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(DecimalText(n.value), n.text) << n.value;
+}
+
 TEST(PlatformCString, CaseFoldsWindows1252Letters)
 {
     CString s("abc\xe9\xe0\xff\x9a\xf7");

@@ -37,6 +37,34 @@ TEST(PlatformCodePage, MapsTheWindowsCharactersAndTheUndefinedBytes)
 
 // The one UTF-8 encoder the page reader and the code page share: each length's first and last
 // character, read back by the decoder as the same character.
+TEST(PlatformCodePage, ComparesAndTrimsAsciiOnly)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool equal;
+    } pairs[] = {{"", "", true},
+                 {"Content-Length", "content-length", true},
+                 {"CHUNKED", "chunked", true},
+                 {"chunked", "chunke", false},
+                 {"a-b", "a_b", false},
+                 // Only ASCII letters fold: a Windows-1252 or UTF-8 capital stays apart from its small letter.
+                 {"\xC9t\xE9", "\xE9t\xE9", false},
+                 {"\xC3\x89", "\xC3\xA9", false},
+                 {"@[", "`{", false}};
+    for (const auto& p : pairs)
+        EXPECT_EQ(AsciiEqualsNoCase(p.a, p.b), p.equal) << p.a << " / " << p.b;
+
+    const struct
+    {
+        const char* given;
+        const char* left;
+    } texts[] = {{"", ""}, {" \t ", ""}, {"\tname = x \t", "name = x"}, {"a", "a"}, {"\r\nv\r\n", "\r\nv\r\n"}};
+    for (const auto& t : texts)
+        EXPECT_EQ(WithoutBlanksAround(t.given), t.left) << '"' << t.given << '"';
+}
+
 TEST(PlatformCodePage, EncodesEachUtf8LengthAtItsBorders)
 {
     struct Case
