@@ -131,6 +131,13 @@ const CHTMLDoc* CHTMLDoc::GetTopLevelPage() const
     return page;
 }
 
+const ILayoutHost* CHTMLDoc::GetLayoutHost() const
+{
+    if (m_pLayoutHost) return m_pLayoutHost;
+    const CHTMLDoc* top = GetTopLevelPage();
+    return top != this ? top->m_pLayoutHost : nullptr;
+}
+
 COLORREF CHTMLDoc::GetBackgroundColor(bool white) const
 {
     if (white) return 0xFFFFFF;
