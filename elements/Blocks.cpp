@@ -506,7 +506,7 @@ void CTextBlock::WriteBlock(CHtmlFormatter& out, bool markedOnly)
         tagName = FormatParagraphTag(m_nParaFormat);
         CString tag = "<" + tagName + " " + FormatAlignAttribute(m_nAlignment);
         CString name = GetName();
-        if (!name.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(name) + "\"";
+        if (!name.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(name, out) + "\"";
         if (m_nWrap == 0 && m_nParaFormat != 2) tag += " nowrap";
         tag += m_strExtra;
         tag += ">";

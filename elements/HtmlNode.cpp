@@ -427,21 +427,6 @@ bool CHtmlNode::InsertAtCursor(CHtmlNode* before, CComposite*& cursor, bool stay
     return true;
 }
 
-namespace {
-// -1 while no page is being written, else whether the page being written is a script page.
-thread_local int t_scriptPage = -1;
-} // namespace
-
-CHtmlNode::CScriptPageScope::CScriptPageScope(bool scriptPage) : m_nPrevious(t_scriptPage)
-{
-    if (t_scriptPage < 0) t_scriptPage = scriptPage ? 1 : 0;
-}
-
-CHtmlNode::CScriptPageScope::~CScriptPageScope()
-{
-    t_scriptPage = m_nPrevious;
-}
-
 bool CHtmlNode::IsScriptPagePath(const CString& path)
 {
     const int length = path.GetLength();
@@ -452,16 +437,16 @@ bool CHtmlNode::IsScriptPagePath(const CString& path)
     return true;
 }
 
-CString CHtmlNode::EncodeAttributeValue(const CString& value)
+CString CHtmlNode::EncodeAttributeValue(const CString& value, const CHtmlFormatter& out)
 {
-    CString text = EncodeForScriptPage(value);
-    if (t_scriptPage > 0) text.Replace("\"", "&quot;");
+    CString text = EncodeForScriptPage(value, out);
+    if (out.m_bScriptPage) text.Replace("\"", "&quot;");
     return text;
 }
 
-CString CHtmlNode::EncodeForScriptPage(const CString& text)
+CString CHtmlNode::EncodeForScriptPage(const CString& text, const CHtmlFormatter& out)
 {
-    if (t_scriptPage > 0) return text;
+    if (out.m_bScriptPage) return text;
     // The element model's text is UTF-8: only the markup characters are encoded, an "&" only
     // where a reader would take it for the start of an entity, and the no-break space (which a
     // page writes as "&nbsp;" nearly always) as "&nbsp;". Every other byte (those of UTF-8
@@ -469,25 +454,24 @@ CString CHtmlNode::EncodeForScriptPage(const CString& text)
     const std::string_view in = text.view();
     if (in.find_first_of("\"<>&") == std::string_view::npos && in.find("\xC2\xA0") == std::string_view::npos)
         return text;
-    Utf8EntityScope utf8(true);
-    std::string out;
-    out.reserve(in.size() + 16);
+    std::string encoded;
+    encoded.reserve(in.size() + 16);
     for (size_t i = 0; i < in.size(); ++i) {
         const char c = in[i];
         switch (c) {
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += DecodeEntityAt(in, i).length ? "&amp;" : "&"; break;
+        case '"': encoded += "&quot;"; break;
+        case '<': encoded += "&lt;"; break;
+        case '>': encoded += "&gt;"; break;
+        case '&': encoded += DecodeEntityAt(in, i, EntityDecoding::Utf8).length ? "&amp;" : "&"; break;
         case '\xC2':
             if (i + 1 < in.size() && in[i + 1] == '\xA0') {
-                out += "&nbsp;";
+                encoded += "&nbsp;";
                 ++i;
             } else
-                out += c;
+                encoded += c;
             break;
-        default: out += c; break;
+        default: encoded += c; break;
         }
     }
-    return CString(std::move(out));
+    return CString(std::move(encoded));
 }

@@ -183,28 +183,14 @@ public:
     // The base HTML sizes of the paragraph styles for this node: its page's, or the defaults.
     const class CStyleSizes& GetStyleSizes() const;
 
-    // Text and attribute values on their way into a page: unchanged when the page being written
-    // goes to a script-page stream, else entity-encoded.
-    static CString EncodeForScriptPage(const CString& text);
+    // Text and attribute values on their way into a page: unchanged when the stream writes a
+    // script page, else entity-encoded.
+    static CString EncodeForScriptPage(const CString& text, const CHtmlFormatter& out);
     // A value written between double quotes: as EncodeForScriptPage writes it, but a double quote
     // is "&quot;" on a script page too, where it would otherwise end the value early.
-    static CString EncodeAttributeValue(const CString& value);
+    static CString EncodeAttributeValue(const CString& value, const CHtmlFormatter& out);
     // A page file whose name ends in "quib" (any case) is a script page.
     static bool IsScriptPagePath(const CString& path);
-    // Open while a page is written: says whether its stream writes a script page. The outermost
-    // page being written decides, so that streams made inside its writing (an applet's captured
-    // text) follow it.
-    class CScriptPageScope
-    {
-    public:
-        explicit CScriptPageScope(bool scriptPage);
-        ~CScriptPageScope();
-        CScriptPageScope(const CScriptPageScope&) = delete;
-        CScriptPageScope& operator=(const CScriptPageScope&) = delete;
-
-    private:
-        int m_nPrevious;
-    };
 
 protected:
     // Copies mark, dirty, the blank before, flags and parent; the count starts at 0.

@@ -16,25 +16,25 @@ const char* const kShapes[] = {"rect", "circ", "poly", "default"};
 const char* const kAlignWords[] = {"",       "left",    "indent",    "right",   "float",     "top", "middle",
                                    "bottom", "decimal", "absmiddle", "texttop", "absbottom", "all"};
 
-CString Quoted(const char* attribute, const CString& value)
+CString Quoted(const CHtmlFormatter& out, const char* attribute, const CString& value)
 {
-    return CString(" ") + attribute + "=\"" + CHtmlNode::EncodeAttributeValue(value) + "\"";
+    return CString(" ") + attribute + "=\"" + CHtmlNode::EncodeAttributeValue(value, out) + "\"";
 }
 
 // href or nohref, then alt, as every area writes them.
-CString LinkAndAlt(const CImageArea& area)
+CString LinkAndAlt(const CHtmlFormatter& out, const CImageArea& area)
 {
-    CString text = area.m_strHref.IsEmpty() ? CString(" nohref") : Quoted("href", area.m_strHref);
-    if (!area.m_strAlt.IsEmpty()) text += Quoted("alt", area.m_strAlt);
+    CString text = area.m_strHref.IsEmpty() ? CString(" nohref") : Quoted(out, "href", area.m_strHref);
+    if (!area.m_strAlt.IsEmpty()) text += Quoted(out, "alt", area.m_strAlt);
     return text;
 }
 
-CString AreaWithShape(const CImageArea& area)
+CString AreaWithShape(const CHtmlFormatter& out, const CImageArea& area)
 {
     CString text = "<area ";
     if (area.m_nShape >= 0 && area.m_nShape <= 3) text += CString(" shape=\"") + kShapes[area.m_nShape] + "\"";
-    if (!area.m_strCoords.IsEmpty()) text += Quoted("coords", area.m_strCoords);
-    return text + LinkAndAlt(area) + ">";
+    if (!area.m_strCoords.IsEmpty()) text += Quoted(out, "coords", area.m_strCoords);
+    return text + LinkAndAlt(out, area) + ">";
 }
 } // namespace
 
@@ -111,13 +111,13 @@ CImageMap* CImageAttributes::GetImageMap(CHTMLDoc* page)
     return m_pMap.get();
 }
 
-CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
+CString CImageAttributes::WriteAttributes(CHTMLDoc* page, const CHtmlFormatter& out)
 {
     CString text;
     if (!m_strSrc.IsEmpty()) {
-        text += "src=\"" + CHtmlNode::EncodeAttributeValue(m_strSrc) + "\"";
+        text += "src=\"" + CHtmlNode::EncodeAttributeValue(m_strSrc, out) + "\"";
     }
-    if (!m_strAlt.IsEmpty() || m_bAltGiven) text += " alt=\"" + CHtmlNode::EncodeAttributeValue(m_strAlt) + "\"";
+    if (!m_strAlt.IsEmpty() || m_bAltGiven) text += " alt=\"" + CHtmlNode::EncodeAttributeValue(m_strAlt, out) + "\"";
     if (m_bIsMap) text += " ismap";
     // A map read with the page stays in the page, which writes it after the body's content: the
     // parser reads a map as a block, so one written here would change the spacing around the
@@ -140,19 +140,19 @@ CString CImageAttributes::WriteAttributes(CHTMLDoc* page)
     text += ">";
     if (m_strUseMap.IsEmpty() || !m_pMap) return text;
     text += "<map ";
-    if (!m_pMap->m_strName.IsEmpty()) text += Quoted("name", m_pMap->m_strName);
+    if (!m_pMap->m_strName.IsEmpty()) text += Quoted(out, "name", m_pMap->m_strName);
     text += ">";
     const std::vector<CImageArea>& areas = m_pMap->m_areas;
     // Area 0 is the default area, written last without a shape. A map that has no default area
     // (or no area at all) writes its regions in order, each with its shape.
     bool hasDefault = !areas.empty() && areas.front().m_nShape == 3;
     for (size_t i = hasDefault ? 1 : 0; i < areas.size(); ++i)
-        text += AreaWithShape(areas[i]);
+        text += AreaWithShape(out, areas[i]);
     if (hasDefault) {
         const CImageArea& area = areas.front();
         text += "<area ";
-        text += Quoted("coords", area.m_strCoords.IsEmpty() ? CString("0,0,10000,10000") : area.m_strCoords);
-        text += LinkAndAlt(area) + ">";
+        text += Quoted(out, "coords", area.m_strCoords.IsEmpty() ? CString("0,0,10000,10000") : area.m_strCoords);
+        text += LinkAndAlt(out, area) + ">";
     }
     text += "</map>";
     return text;
@@ -197,8 +197,8 @@ void CImage::WriteHtml(CHtmlFormatter& out)
 {
     CString tag = m_bInputImage ? "\n<input type = image " : "<img ";
     CString name = GetName();
-    if (!name.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(name) + "\" ";
-    tag += m_attributes.WriteAttributes(GetPage());
+    if (!name.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(name, out) + "\" ";
+    tag += m_attributes.WriteAttributes(GetPage(), out);
     out.WriteString(tag);
 }
 

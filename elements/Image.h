@@ -45,7 +45,7 @@ public:
     // The map this image uses: taken, on first use, out of the given page's image-map list.
     CImageMap* GetImageMap(class CHTMLDoc* page);
     // The attribute text of the tag, and the map after it when the image holds one.
-    CString WriteAttributes(class CHTMLDoc* page);
+    CString WriteAttributes(class CHTMLDoc* page, const CHtmlFormatter& out);
 
     CString m_strSrc;
     CString m_strExtra;

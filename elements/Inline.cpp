@@ -86,12 +86,12 @@ void CAnchor::WriteAnchor(CHtmlFormatter& out, bool markedOnly)
 {
     CString tag = "<a";
     CString name = GetName();
-    if (!name.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(name) + "\"";
-    if (!m_link.m_strTitle.IsEmpty()) tag += " title=\"" + EncodeAttributeValue(m_link.m_strTitle) + "\"";
-    if (!m_link.m_strHref.IsEmpty()) tag += " HREF=\"" + EncodeAttributeValue(m_link.m_strHref) + "\"";
-    if (!m_link.m_strTarget.IsEmpty()) tag += " target = \"" + EncodeAttributeValue(m_link.m_strTarget) + "\"";
+    if (!name.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(name, out) + "\"";
+    if (!m_link.m_strTitle.IsEmpty()) tag += " title=\"" + EncodeAttributeValue(m_link.m_strTitle, out) + "\"";
+    if (!m_link.m_strHref.IsEmpty()) tag += " HREF=\"" + EncodeAttributeValue(m_link.m_strHref, out) + "\"";
+    if (!m_link.m_strTarget.IsEmpty()) tag += " target = \"" + EncodeAttributeValue(m_link.m_strTarget, out) + "\"";
     // What a browser still reads of the tag: its relation and the attributes not modelled.
-    if (!m_link.m_strRel.IsEmpty()) tag += " rel=\"" + EncodeAttributeValue(m_link.m_strRel) + "\"";
+    if (!m_link.m_strRel.IsEmpty()) tag += " rel=\"" + EncodeAttributeValue(m_link.m_strRel, out) + "\"";
     tag += m_link.m_strExtra;
     tag += ">";
     out.WriteString(tag);
@@ -223,7 +223,7 @@ void CTarget::WriteHtml(CHtmlFormatter& out)
 {
     out.WriteString("<a");
     out.WriteString(" name=\"");
-    out.WriteString(EncodeAttributeValue(GetName()));
+    out.WriteString(EncodeAttributeValue(GetName(), out));
     out.WriteString("\"");
     out.WriteString(">");
     out.WriteString("</a>");
@@ -285,7 +285,7 @@ void CComment::WriteHtml(CHtmlFormatter& out)
     if (m_nKind == 98)
         out.WriteString("<!-- " + m_strText + " -->");
     else
-        out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(m_strTagName) + "\" -->");
+        out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(m_strTagName, out) + "\" -->");
 }
 
 bool CComment::CanDelete()
@@ -334,10 +334,10 @@ void CApplet::WriteHtml(CHtmlFormatter& out)
     static const char* const kAlign[] = {"",       "left",    "indent",    "right",   "float",     "top", "middle",
                                          "bottom", "decimal", "absmiddle", "texttop", "absbottom", "all"};
     CString tag = "<applet";
-    if (!m_strCodebase.IsEmpty()) tag += " codebase=\"" + EncodeAttributeValue(m_strCodebase) + "\"";
-    if (!m_strCode.IsEmpty()) tag += " code=\"" + EncodeAttributeValue(m_strCode) + "\"";
-    if (!m_strName.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(m_strName) + "\"";
-    if (!m_strAlt.IsEmpty()) tag += " alt=\"" + EncodeAttributeValue(m_strAlt) + "\"";
+    if (!m_strCodebase.IsEmpty()) tag += " codebase=\"" + EncodeAttributeValue(m_strCodebase, out) + "\"";
+    if (!m_strCode.IsEmpty()) tag += " code=\"" + EncodeAttributeValue(m_strCode, out) + "\"";
+    if (!m_strName.IsEmpty()) tag += " name=\"" + EncodeAttributeValue(m_strName, out) + "\"";
+    if (!m_strAlt.IsEmpty()) tag += " alt=\"" + EncodeAttributeValue(m_strAlt, out) + "\"";
     if (m_nAlign >= 1 && m_nAlign <= 12) tag += CString(" align=\"") + kAlign[m_nAlign] + "\"";
     CString sizes;
     sizes.Format(" height=\"%d\" width=\"%d\" hspace=\"%d\" vspace=\"%d\"", m_nHeight, m_nWidth, m_nHSpace, m_nVSpace);
@@ -349,8 +349,8 @@ void CApplet::WriteHtml(CHtmlFormatter& out)
         CString text = "<param";
         // Encoded like the applet's own attributes: a quote or '<' in a value would otherwise end
         // the attribute early and change the page the next time it is read.
-        if (!param.m_strName.IsEmpty()) text += " name=\"" + EncodeAttributeValue(param.m_strName) + "\"";
-        if (!param.m_strValue.IsEmpty()) text += " value=\"" + EncodeAttributeValue(param.m_strValue) + "\"";
+        if (!param.m_strName.IsEmpty()) text += " name=\"" + EncodeAttributeValue(param.m_strName, out) + "\"";
+        if (!param.m_strValue.IsEmpty()) text += " value=\"" + EncodeAttributeValue(param.m_strValue, out) + "\"";
         text += ">";
         out.WriteString(text);
     }

@@ -49,7 +49,7 @@ void CGenericList::WriteList(CHtmlFormatter& out, const char* tag, const CString
     if (!markedOnly) {
         start += attributes;
         CString name = GetName();
-        if (!name.IsEmpty()) start += " name=\"" + EncodeAttributeValue(name) + "\"";
+        if (!name.IsEmpty()) start += " name=\"" + EncodeAttributeValue(name, out) + "\"";
     }
     start += ">";
     out.WriteString(start);
@@ -276,7 +276,7 @@ void CListItem::WriteHtml(CHtmlFormatter& out)
     if (m_bHasAttributes) start += m_strAttributes;
     CString name = GetName();
     // The attribute text already carries a name the tag was read with.
-    if (!name.IsEmpty() && !m_bHasAttributes) start += " name=\"" + EncodeAttributeValue(name) + "\"";
+    if (!name.IsEmpty() && !m_bHasAttributes) start += " name=\"" + EncodeAttributeValue(name, out) + "\"";
     start += ">";
     out.WriteString(start);
     WriteChildrenHtml(out);
@@ -357,7 +357,7 @@ bool ItemValue(const CListItem& item, int& value)
     const std::string tag = "<li" + std::string(static_cast<const char*>(item.m_strAttributes)) + ">";
     TagToken token;
     size_t end = 0;
-    if (!ReadTag(tag, 0, token, end)) return false;
+    if (!ReadTag(tag, 0, token, end, EntityDecoding::Utf8)) return false;
     AttributeReader attributes(token);
     static constexpr int kAbsent = INT_MIN;
     const int read = attributes.Int("value", kAbsent);

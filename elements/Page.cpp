@@ -39,7 +39,7 @@ void CBody::SetFromRecord(const BodyRecord* record)
 void CBody::WriteHtml(CHtmlFormatter& out)
 {
     CString tag = "<body ";
-    if (!m_strBackground.IsEmpty()) tag += "background=\"" + EncodeAttributeValue(m_strBackground) + "\" ";
+    if (!m_strBackground.IsEmpty()) tag += "background=\"" + EncodeAttributeValue(m_strBackground, out) + "\" ";
     const struct
     {
         const char* name;
@@ -124,6 +124,13 @@ const CHTMLDoc* CHTMLDoc::GetTopLevelPage() const
         page = outer;
     }
     return page;
+}
+
+const ILayoutHost* CHTMLDoc::GetLayoutHost() const
+{
+    if (m_pLayoutHost) return m_pLayoutHost;
+    const CHTMLDoc* top = GetTopLevelPage();
+    return top != this ? top->m_pLayoutHost : nullptr;
 }
 
 COLORREF CHTMLDoc::GetBackgroundColor(bool white) const
@@ -351,13 +358,13 @@ bool ParseAndBuild(CHTMLDoc& page, const std::string* bytes, const CString* path
         utf8 = &converted;
     }
     page.SetEncoding(encoding);
-    Utf8EntityScope entitiesToUtf8(true);
     HtmlParser* parser = CreateParser(64);
     if (!parser) {
         if (error) *error = "Memory Allocation failure";
         page.InitEmpty();
         return false;
     }
+    parser->entities = EntityDecoding::Utf8;
     ResetParser(parser, 0, 1);
     ParseNode* root = nullptr;
     ParseNode* headItems = nullptr;
@@ -389,7 +396,6 @@ bool CHTMLDoc::LoadBuffer(const std::string& bytes, const PageEncoding* encoding
 
 void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
 {
-    CScriptPageScope scriptPage(out.m_bScriptPage);
     bool headTags = m_nViewKind != CellView && m_nViewKind != NoFramesView && !m_bNoEndMarker;
     bool bodyTags = m_nViewKind != CellView && !m_bNoEndMarker && !m_bFramesPage;
     m_bPreformatted = false;
@@ -406,14 +412,14 @@ void CHTMLDoc::WriteHtml(CHtmlFormatter& out)
         // 1,024 bytes, and a title and style sheets before it could push it past them.
         const CMetaTag* charsetMeta = FirstCharsetMeta();
         if (charsetMeta) WriteMeta(out, *charsetMeta);
-        if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle) + "</title>\n");
+        if (!m_strTitle.IsEmpty()) out.WriteString("<title>" + EncodeForScriptPage(m_strTitle, out) + "</title>\n");
         for (const CHeadItem& item : m_headItems) {
             if (item.m_bRaw)
                 out.WriteString(item.m_strText);
             else if (!item.m_bComment)
                 out.WriteString(CString(item.m_bEndTag ? "</" : "<") + item.m_strText + ">");
             else if (item.m_bHasTagName)
-                out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(item.m_strTagName) + "\" -->");
+                out.WriteString("<!-- tagname=\"" + EncodeForScriptPage(item.m_strTagName, out) + "\" -->");
             else
                 out.WriteString("<!-- " + item.m_strText + " -->");
         }
@@ -442,11 +448,12 @@ const CMetaTag* CHTMLDoc::FirstCharsetMeta() const
 void CHTMLDoc::WriteMeta(CHtmlFormatter& out, const CMetaTag& meta)
 {
     CString tag = "<meta";
-    if (!meta.m_strHttpEquiv.IsEmpty()) tag += " HTTP-EQUIV = \"" + EncodeAttributeValue(meta.m_strHttpEquiv) + "\"";
-    if (!meta.m_strName.IsEmpty()) tag += " name = \"" + EncodeAttributeValue(meta.m_strName) + "\"";
+    if (!meta.m_strHttpEquiv.IsEmpty())
+        tag += " HTTP-EQUIV = \"" + EncodeAttributeValue(meta.m_strHttpEquiv, out) + "\"";
+    if (!meta.m_strName.IsEmpty()) tag += " name = \"" + EncodeAttributeValue(meta.m_strName, out) + "\"";
     if (!meta.m_strContent.IsEmpty() || meta.m_bHasContent)
-        tag += " content = \"" + EncodeAttributeValue(meta.m_strContent) + "\"";
-    if (!meta.m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeAttributeValue(meta.m_strCharset) + "\"";
+        tag += " content = \"" + EncodeAttributeValue(meta.m_strContent, out) + "\"";
+    if (!meta.m_strCharset.IsEmpty()) tag += " charset=\"" + EncodeAttributeValue(meta.m_strCharset, out) + "\"";
     tag += meta.m_strExtra;
     tag += ">\n";
     out.WriteString(tag);
@@ -472,7 +479,7 @@ void CHTMLDoc::WriteBody(CHtmlFormatter& out)
         CImageAttributes holder;
         holder.m_strUseMap = map->m_strName;
         holder.m_pMap = std::make_unique<CImageMap>(*map);
-        CString text = holder.WriteAttributes(nullptr);
+        CString text = holder.WriteAttributes(nullptr, out);
         int start = text.Find("<map ");
         if (start >= 0) out.WriteString(text.Mid(start));
     }

@@ -24,6 +24,7 @@
 
 class CElementFactory;
 class CImageMap;
+class ILayoutHost;
 class CUndoHistory;
 class CUserPrompt;
 struct BodyRecord;
@@ -214,6 +215,11 @@ public:
     CHtmlNode* m_pOwningTable = nullptr;
     // The page of the outermost view: itself, or for a cell page the page that holds its table.
     const CHTMLDoc* GetTopLevelPage() const;
+    // Whoever shows the page and answers what its layout and paint ask (pictures, faces, the
+    // background switch): not owned, and null while nobody hosts the page. A cell's page without
+    // one of its own answers with its top-level page's.
+    void SetLayoutHost(const ILayoutHost* host) { m_pLayoutHost = host; }
+    const ILayoutHost* GetLayoutHost() const;
     CHtmlNode* GetFrameset() const;
     CElement* FindFirstLeaf(CComposite* container) const;
 
@@ -280,6 +286,7 @@ private:
     std::vector<MessageBoxRequest> m_buildMessages;
     std::unique_ptr<CUndoHistory> m_pUndoHistory;
     std::function<CUndoHistory&()> m_outerHistory;
+    const ILayoutHost* m_pLayoutHost = nullptr;
 };
 
 // The page's undo history; without a page, the program's.

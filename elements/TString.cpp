@@ -399,7 +399,7 @@ std::string EncodeRunText(std::string_view text, const std::vector<CTString::CEn
             ++next;
         if (next < marks.size() && marks[next].m_nOffset == static_cast<int>(i)) {
             const std::string& spelling = marks[next].m_spelling;
-            const DecodedEntity entity = DecodeEntityAt(spelling, 0);
+            const DecodedEntity entity = DecodeEntityAt(spelling, 0, EntityDecoding::Utf8);
             character.clear();
             if (entity.length == spelling.size()) AppendUtf8(character, entity.codePoint);
             if (!character.empty() && text.compare(i, character.size(), character) == 0) {
@@ -446,23 +446,17 @@ std::string EncodeRunText(std::string_view text, const std::vector<CTString::CEn
     }
     return out;
 }
-
-bool IsScriptPageText()
-{
-    // EncodeForScriptPage leaves a text alone exactly on script pages.
-    return CHtmlNode::EncodeForScriptPage("<").Compare("<") == 0;
-}
 } // namespace
 
-CString CTString::FormatText(const CString& text) const
+CString CTString::FormatText(const CString& text, const CHtmlFormatter& out) const
 {
-    return FormatTextWith(text, m_entityMarks);
+    return FormatTextWith(text, m_entityMarks, out);
 }
 
-CString CTString::FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks) const
+CString CTString::FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks,
+                                 const CHtmlFormatter& out) const
 {
-    Utf8EntityScope utf8(true);
-    CString result(EncodeRunText(text.view(), marks, IsScriptPageText()));
+    CString result(EncodeRunText(text.view(), marks, out.m_bScriptPage));
     if (m_bSpaceEntity && result.Compare(" ") == 0) return "&nbsp;";
     // Preformatted text keeps its blanks as a reader does: they need no entity.
     if (IsWritingPreformatted(this)) return result;
@@ -506,7 +500,7 @@ void CTString::WriteHtml(CHtmlFormatter& out)
         if (!text.empty()) out.Write(text.data(), static_cast<UINT>(text.size()));
         return;
     }
-    out.WriteString(FormatText(m_text));
+    out.WriteString(FormatText(m_text, out));
 }
 
 void CTString::WriteHtmlAtLineEnd(CHtmlFormatter& out)
@@ -525,7 +519,7 @@ void CTString::WriteHtmlAtLineEnd(CHtmlFormatter& out)
         WriteHtml(out);
         return;
     }
-    CString text = FormatText(m_text);
+    CString text = FormatText(m_text, out);
     if (!text.IsEmpty() && text[text.GetLength() - 1] == ' ') text = text.Left(text.GetLength() - 1) + "&nbsp;";
     out.WriteString(text);
 }

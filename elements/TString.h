@@ -128,8 +128,9 @@ public:
     bool HasFontOf(const CFontRun& current, const CPageColors& page) const;
     bool NeedsFontTag(const CFontRun& current, const CPageColors& page) const;
 
-    // The text as it goes into a page: encoded, and runs of spaces kept with "&nbsp;".
-    CString FormatText(const CString& text) const;
+    // The text as it goes into the stream's page: encoded (unless the page is a script page),
+    // and runs of spaces kept with "&nbsp;".
+    CString FormatText(const CString& text, const CHtmlFormatter& out) const;
     // The opening font tag of this run with the given size value.
     CString FormatFontOpen(int sizeValue, COLORREF pageTextColor) const;
 
@@ -147,7 +148,7 @@ private:
     CString m_text;
     std::vector<CEntityMark> m_entityMarks;
     // FormatText with the entity marks given (their offsets into `text`).
-    CString FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks) const;
+    CString FormatTextWith(const CString& text, const std::vector<CEntityMark>& marks, const CHtmlFormatter& out) const;
     // Moves the marks from `offset` on by `delta` bytes, dropping those in [offset, offset - delta)
     // when bytes were taken out.
     void ShiftEntityMarks(int offset, int delta);

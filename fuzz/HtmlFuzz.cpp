@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // Entities decoded into Windows-1252 bytes, and into UTF-8 as the page editor reads its pages.
-    for (const bool utf8 : {false, true}) {
-        Utf8EntityScope entities(utf8);
+    for (const EntityDecoding decoding : {EntityDecoding::Windows1252, EntityDecoding::Utf8}) {
         HtmlParser* parser = CreateParser(64);
+        if (parser) parser->entities = decoding;
         ResetParser(parser, 0, 1);
         ParseNode* root = nullptr;
         ParseNode* headItems = nullptr;

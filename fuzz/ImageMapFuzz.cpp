@@ -10,6 +10,7 @@
 
 #include "editor/imagelink/ImageMapEditor.h"
 #include "editor/imagelink/LinkModels.h"
+#include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -45,7 +46,8 @@ void EditMap(const CImageMap& map, const std::uint8_t* data, std::size_t size)
         CImageAttributes attributes;
         attributes.m_strUseMap = "m";
         attributes.m_pMap = std::move(built);
-        attributes.WriteAttributes(nullptr);
+        CMemoryHtmlFormatter out(false);
+        attributes.WriteAttributes(nullptr, out);
     }
 }
 

@@ -16,7 +16,19 @@ std::function<bool()>& BlockingHook()
     return hook;
 }
 
+bool g_backgroundImageShown = true;
+
 } // namespace
+
+void SetBackgroundImageShown(bool shown)
+{
+    g_backgroundImageShown = shown;
+}
+
+bool IsBackgroundImageShown()
+{
+    return g_backgroundImageShown;
+}
 
 void SetEditorViewModeHook(std::function<int()> hook)
 {

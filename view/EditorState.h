@@ -15,5 +15,11 @@ constexpr int RawHtml = 1, Wysiwyg = 3;
 void SetEditorViewModeHook(std::function<int()> hook);
 int GetEditorViewMode();
 
+// View > Background Image: whether the pages the editor shows show their background picture
+// (shown until switched off; the editor frame sets it from its own switch). The page view hands
+// it to its page's layout host.
+void SetBackgroundImageShown(bool shown);
+bool IsBackgroundImageShown();
+
 void SetServerCallBlockingHook(std::function<bool()> hook);
 bool IsServerCallBlocking();

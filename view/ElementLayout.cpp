@@ -24,6 +24,7 @@
 #include "view/ImageRef.h"
 #include "view/LayoutContext.h"
 #include "view/LayoutFonts.h"
+#include "view/LayoutHost.h"
 #include "view/LineBreaks.h"
 #include "view/MarkerBitmaps.h"
 #include "view/MarkerLayout.h"
@@ -214,8 +215,9 @@ CFontKey LeafFontKey(const CElement& leaf)
     if (leaf.IsType(TString)) face = static_cast<const CTString&>(leaf).GetFace();
     if (face.IsEmpty()) face = "Default";
     // The text format's own style (bold headings) comes with the run's attributes.
-    const std::uint32_t style = leaf.m_nAttributes | CTextFormatFaces::Current().Style(format);
-    return MakeFontKey(face, leaf.GetEffectiveSize(), format, style);
+    const CTextFormatFaces& faces = LayoutHostOf(leaf).GetTextFormatFaces();
+    const std::uint32_t style = leaf.m_nAttributes | faces.Style(format);
+    return MakeFontKey(face, leaf.GetEffectiveSize(), format, style, faces);
 }
 
 namespace {
@@ -358,12 +360,6 @@ CString BulletDisplayText(const CBullet& bullet)
     return text;
 }
 
-ImageSizeResolver& Resolver()
-{
-    static ImageSizeResolver resolver;
-    return resolver;
-}
-
 // The height of a line of the editor's default text, which a top-aligned picture hangs from.
 int DefaultTextHeight()
 {
@@ -384,9 +380,10 @@ SIZE ImageBoxSize(const CImage& image)
 {
     const CImageAttributes& a = image.GetAttributes();
     SIZE picture{kImagePlaceholderSize, kImagePlaceholderSize};
-    if ((a.m_nWidth < 1 || a.m_nHeight < 1) && Resolver()) {
+    if (a.m_nWidth < 1 || a.m_nHeight < 1) {
         SIZE measured;
-        if (Resolver()(a.m_strSrc, measured) && measured.cx > 0 && measured.cy > 0) picture = measured;
+        if (LayoutHostOf(image).GetPictureSize(a.m_strSrc, measured) && measured.cx > 0 && measured.cy > 0)
+            picture = measured;
     }
     return SIZE{a.m_nWidth >= 1 ? a.m_nWidth : picture.cx, a.m_nHeight >= 1 ? a.m_nHeight : picture.cy};
 }
@@ -569,44 +566,13 @@ void LayoutNode(CHtmlNode& node, CLayoutContext& context)
 
 } // namespace
 
-namespace {
-CImageSite& PaintSite()
-{
-    static CImageSite site;
-    return site;
-}
-} // namespace
-
-void SetImageSite(const CImageSite& site)
-{
-    PaintSite() = site;
-}
-
-const CImageSite& GetImageSite()
-{
-    return PaintSite();
-}
-
-namespace {
-bool g_backgroundImageShown = true;
-} // namespace
-
-void SetBackgroundImageShown(bool shown)
-{
-    g_backgroundImageShown = shown;
-}
-
-bool IsBackgroundImageShown()
-{
-    return g_backgroundImageShown;
-}
-
 void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect)
 {
     canvas.FillRect(rect, page.GetBackgroundColor(false));
     const CBody* body = page.GetTopLevelPage()->GetBody();
-    if (!body || body->m_strBackground.IsEmpty() || !g_backgroundImageShown) return;
-    const CImageSite& site = PaintSite();
+    const ILayoutHost& host = LayoutHostOf(page);
+    if (!body || body->m_strBackground.IsEmpty() || !host.ShowsBackgroundPicture()) return;
+    const CImageSite& site = host.GetPictureSite();
     const CString path = site.m_resolve ? site.m_resolve(body->m_strBackground) : body->m_strResolvedBackground;
     if (path.IsEmpty()) return;
     CImageCache& cache = site.m_pCache ? *site.m_pCache : CImageCache::Global();
@@ -615,16 +581,6 @@ void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect
     } catch (const CBmpCacheException&) {
         // A background that cannot be loaded shows the page's colour.
     }
-}
-
-void SetImageSizeResolver(ImageSizeResolver resolver)
-{
-    Resolver() = std::move(resolver);
-}
-
-const ImageSizeResolver& GetImageSizeResolver()
-{
-    return Resolver();
 }
 
 void AddAlignedBox(CHtmlNode* element, int w, int h, int align, CLayoutContext& context)
@@ -740,7 +696,8 @@ void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool p
                 canvas.SetTextColor(RGB(0, 0, 0));
                 canvas.TextOut(r.left, r.top, BulletDisplayText(static_cast<CBullet&>(leaf)));
             } else if (leaf.IsType(Image)) {
-                const CImageRef picture(static_cast<CImage&>(leaf).GetAttributes().m_strSrc, PaintSite());
+                const CImageRef picture(static_cast<CImage&>(leaf).GetAttributes().m_strSrc,
+                                        LayoutHostOf(leaf).GetPictureSite());
                 picture.Paint(canvas, r);
             } else if (leaf.IsType(FormControl)) {
                 PaintFormControl(static_cast<CFormControl&>(leaf), canvas, r, printing);

@@ -3,8 +3,6 @@
 // The element library knows only that its nodes have a Layout operation; this installs the
 // routine behind it.
 
-#include <functional>
-
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 
@@ -39,11 +37,8 @@ CFontKey LeafFontKey(const CElement& leaf);
 // Selects the leaf's font into the canvas (made and kept in the screen font map).
 void SelectLeafFont(CCanvas& canvas, const CElement& leaf);
 
-// How big the picture of an image source is; false when it cannot be told (the picture then
-// takes the placeholder's size). Without a resolver every undeclared size is the placeholder's.
-using ImageSizeResolver = std::function<bool(const CString& src, SIZE& size)>;
-void SetImageSizeResolver(ImageSizeResolver resolver);
-const ImageSizeResolver& GetImageSizeResolver();
+// The size of an image whose size is neither declared nor told by the page's host
+// (ILayoutHost::GetPictureSize).
 constexpr int kImagePlaceholderSize = 32;
 
 // Adds a picture-like box (an image, an applet's placeholder) by its alignment code: 1 floats
@@ -60,20 +55,11 @@ bool TagCentresFollowingLines(const CElement& leaf);
 // Lays the whole page out into the list at the given width, measuring with the canvas.
 void LayoutInto(CHTMLDoc& page, CLineList& list, CCanvas& canvas, int width);
 
-// Where painting finds the pictures the page names (the image elements' and the background's).
-struct CImageSite;
-void SetImageSite(const CImageSite& site);
-const CImageSite& GetImageSite();
-
-// View > Background Image: whether pages show their background picture (shown until switched
-// off; the editor sets it from its own switch).
-void SetBackgroundImageShown(bool shown);
-bool IsBackgroundImageShown();
-
 // Paints the page's background in the rectangle (page coordinates): its colour, then its
-// picture tiled from the page's top left corner while pictures are shown. A picture that cannot
-// be loaded leaves the colour alone.
+// picture tiled from the page's top left corner while its host shows the picture. A picture that
+// cannot be loaded leaves the colour alone.
 void PaintPageBackground(const CHTMLDoc& page, CCanvas& canvas, const RECT& rect);
 
-// Draws the lines that meet the rectangle (page coordinates) on the canvas.
+// Draws the lines that meet the rectangle (page coordinates) on the canvas; pictures and faces
+// come from the host of the page the lines show.
 void PaintLines(const CLineList& list, CCanvas& canvas, const RECT& rect, bool printing = false);

@@ -80,21 +80,10 @@ const std::string& CTextFormatFaces::Face(int format) const
     return format >= 0 && format < TextFormat::Count ? m_faces[static_cast<std::size_t>(format)] : empty;
 }
 
-namespace {
-CTextFormatFaces& CurrentFaces()
+const CTextFormatFaces& CTextFormatFaces::Defaults()
 {
-    static CTextFormatFaces faces;
+    static const CTextFormatFaces faces;
     return faces;
-}
-} // namespace
-
-const CTextFormatFaces& CTextFormatFaces::Current()
-{
-    return CurrentFaces();
-}
-void CTextFormatFaces::SetCurrent(const CTextFormatFaces& faces)
-{
-    CurrentFaces() = faces;
 }
 
 int CFontKey::PointSizeOf(int htmlSize)
@@ -220,10 +209,11 @@ CFontMap& CFontMap::Print()
     return map;
 }
 
-CFontKey MakeFontKey(const CString& face, int htmlSize, int format, std::uint32_t styleBits)
+CFontKey MakeFontKey(const CString& face, int htmlSize, int format, std::uint32_t styleBits,
+                     const CTextFormatFaces& faces)
 {
     CFontKey key;
-    key.m_face = face == "Default" ? CString(CTextFormatFaces::Current().Face(format).c_str()) : face;
+    key.m_face = face == "Default" ? CString(faces.Face(format).c_str()) : face;
     key.m_nHtmlSize = static_cast<std::uint16_t>(std::clamp(htmlSize, 1, 7));
     if (format >= 0) key.SetTextFormat(format);
     key.m_nStyle = styleBits & 0xFFFFu;

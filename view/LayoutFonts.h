@@ -54,9 +54,8 @@ public:
     // The format's own style bits (headings are bold); 0 for an index outside 0..15.
     std::uint32_t Style(int format) const;
 
-    // The faces every font lookup uses (the defaults until the application sets others).
-    static const CTextFormatFaces& Current();
-    static void SetCurrent(const CTextFormatFaces& faces);
+    // The default rows, shared.
+    static const CTextFormatFaces& Defaults();
 
 private:
     std::array<std::string, TextFormat::Count> m_faces;
@@ -167,5 +166,7 @@ private:
     int m_nPixelsPerInch;
 };
 
-// The key of a format's font: the face (the format's own face for "Default"), HTML size, style.
-CFontKey MakeFontKey(const CString& face, int htmlSize, int format, std::uint32_t styleBits);
+// The key of a format's font: the face (the format's own face among `faces` for "Default"), HTML
+// size, style. The editor's own default text (placeholders, controls) uses the default faces.
+CFontKey MakeFontKey(const CString& face, int htmlSize, int format, std::uint32_t styleBits,
+                     const CTextFormatFaces& faces = CTextFormatFaces::Defaults());

@@ -12,6 +12,7 @@
 #include "elements/UndoHistory.h"
 #include "elements/table/TableCell.h"
 #include "platform/core/Paths.h"
+#include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/ImageCache.h"
 #include "view/ImageRef.h"
@@ -84,40 +85,23 @@ void CPageView::SetServerFolderSource(std::function<CString()> source)
     ServerFolderSource() = std::move(source);
 }
 
-CPageView::ImageSiteScope::ImageSiteScope(CPageView& view)
+CPageView::ImageSiteScope::ImageSiteScope(CPageView& view) : m_page(view.m_page)
 {
     const CPageView* top = view.IsHostedCell() ? view.GetTopLevelView() : &view;
-    if (!top || top->m_strPageFolder.IsEmpty()) return;
+    if (!m_page || !top || top->m_strPageFolder.IsEmpty()) return;
     m_bSet = true;
-    m_previousSite = GetImageSite();
-    m_previousSize = GetImageSizeResolver();
-    CImageSite site;
-    site.m_pCache = m_previousSite.m_pCache;
-    site.m_resolve = [folder = top->m_strPageFolder](const CString& name) {
+    m_previous = m_page->GetLayoutHost();
+    m_host.m_pictures.m_resolve = [folder = top->m_strPageFolder](const CString& name) {
         const auto& source = ServerFolderSource();
         return ResolveImageAddress(name, folder, source ? source() : CString());
     };
-    SetImageSite(site);
-    SetImageSizeResolver([site](const CString& src, SIZE& size) {
-        const CString path = site.m_resolve(src);
-        if (path.IsEmpty()) return false;
-        RECT extent;
-        try {
-            CImageCache& cache = site.m_pCache ? *site.m_pCache : CImageCache::Global();
-            if (!cache.GetImageExtent(path, extent)) return false;
-        } catch (const CBmpCacheException&) {
-            return false;
-        }
-        size = SIZE{RectWidth(extent), RectHeight(extent)};
-        return true;
-    });
+    m_host.m_bShowsBackground = IsBackgroundImageShown();
+    m_page->SetLayoutHost(&m_host);
 }
 
 CPageView::ImageSiteScope::~ImageSiteScope()
 {
-    if (!m_bSet) return;
-    SetImageSite(m_previousSite);
-    SetImageSizeResolver(m_previousSize);
+    if (m_bSet) m_page->SetLayoutHost(m_previous);
 }
 
 bool CPageView::LoadFile(const CString& path, CString* error)

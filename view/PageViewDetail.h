@@ -10,6 +10,7 @@
 #include "platform/gfx/GdiTypes.h"
 #include "view/ElementLayout.h"
 #include "view/ImageRef.h"
+#include "view/LayoutHost.h"
 #include "view/LineList.h"
 #include "view/PageView.h"
 
@@ -41,9 +42,9 @@ bool IsLive(const CPageView* view);
 
 } // namespace PageViewDetail
 
-// While the view lays its page out or paints it, the pictures its page names are looked up from
-// the page's own folder (the top-level view's, for a cell's page); a view of a page from text
-// leaves the lookup as it is.
+// While the view lays its page out or paints it, the page's host finds the pictures the page
+// names in the page's own folder (the top-level view's, for a cell's page); a view of a page from
+// text leaves its page's host as it is.
 class CPageView::ImageSiteScope
 {
 public:
@@ -53,7 +54,8 @@ public:
     ImageSiteScope& operator=(const ImageSiteScope&) = delete;
 
 private:
+    CHTMLDoc* m_page;
     bool m_bSet = false;
-    CImageSite m_previousSite;
-    ImageSizeResolver m_previousSize;
+    CLayoutHost m_host;
+    const ILayoutHost* m_previous = nullptr;
 };

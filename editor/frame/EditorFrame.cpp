@@ -26,6 +26,7 @@
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "ui/base/AppShell.h"
+#include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/frames_ui/FramesDesigner.h"
 #include "view/insert_ui/PageContextMenu.h"

@@ -251,16 +251,16 @@ void CForm::NotifyFormControlChanged(CFormControl* control, CHtmlNode** caretEle
 
 // --- Writing --------------------------------------------------------------------------------------
 
-CString CForm::StartTag(bool lineBreak, bool named) const
+CString CForm::StartTag(const CHtmlFormatter& out, bool lineBreak, bool named) const
 {
     CString tag = lineBreak ? "\n<form " : "<form ";
-    if (named && !GetName().IsEmpty()) tag += " name=\"" + EncodeAttributeValue(GetName()) + "\"";
+    if (named && !GetName().IsEmpty()) tag += " name=\"" + EncodeAttributeValue(GetName(), out) + "\"";
     if (!m_strAction.IsEmpty())
-        tag += " action = \"" + EncodeAttributeValue(m_strAction) + "\"";
+        tag += " action = \"" + EncodeAttributeValue(m_strAction, out) + "\"";
     else if (m_bEmptyAction)
         tag += " action = \"\"";
-    if (!m_strMethod.IsEmpty()) tag += " method = \"" + EncodeAttributeValue(m_strMethod) + "\"";
-    if (named && !m_strTarget.IsEmpty()) tag += " target = \"" + EncodeAttributeValue(m_strTarget) + "\"";
+    if (!m_strMethod.IsEmpty()) tag += " method = \"" + EncodeAttributeValue(m_strMethod, out) + "\"";
+    if (named && !m_strTarget.IsEmpty()) tag += " target = \"" + EncodeAttributeValue(m_strTarget, out) + "\"";
     tag += m_strExtra + ">";
     return tag;
 }
@@ -271,8 +271,8 @@ void CForm::WriteHiddenFields(CHtmlFormatter& out, bool lineBreak) const
     // otherwise end it early and the rest of the value would be lost on the next load.
     for (const auto& field : m_hiddenFields) {
         CString text = lineBreak ? "\n" : "";
-        text += "<input type=hidden name=\"" + EncodeAttributeValue(field->GetFieldName()) + "\"" + " value=\"" +
-                EncodeAttributeValue(field->GetFieldValue()) + "\">";
+        text += "<input type=hidden name=\"" + EncodeAttributeValue(field->GetFieldName(), out) + "\"" + " value=\"" +
+                EncodeAttributeValue(field->GetFieldValue(), out) + "\">";
         out.WriteString(text);
     }
 }
@@ -280,7 +280,7 @@ void CForm::WriteHiddenFields(CHtmlFormatter& out, bool lineBreak) const
 void CForm::WriteHtml(CHtmlFormatter& out)
 {
     const bool pre = IsWritingPreformatted(this);
-    out.WriteString(StartTag(!pre, true));
+    out.WriteString(StartTag(out, !pre, true));
     WriteHiddenFields(out, !pre);
     WriteChildrenHtml(out);
     out.WriteString(pre ? "</form>" : "\n</form>");
@@ -288,7 +288,7 @@ void CForm::WriteHtml(CHtmlFormatter& out)
 
 void CForm::WriteMarkedHtml(CHtmlFormatter& out)
 {
-    out.WriteString(StartTag(false, false));
+    out.WriteString(StartTag(out, false, false));
     WriteHiddenFields(out, false);
     WriteMarkedChildren(out);
     out.WriteString("</form>");
@@ -297,7 +297,7 @@ void CForm::WriteMarkedHtml(CHtmlFormatter& out)
 void CForm::WriteFormHtml(CHtmlNode& node, CHtmlFormatter& out)
 {
     const bool pre = IsWritingPreformatted(this);
-    out.WriteString(StartTag(!pre, false));
+    out.WriteString(StartTag(out, !pre, false));
     WriteHiddenFields(out, !pre);
     node.WriteMarkedHtml(out);
     out.WriteString(pre ? "</form>" : "</form>\n");

@@ -123,7 +123,7 @@ private:
     void InitMarkers();
     void RemoveMarkers();
     // The start tag; `named` adds the name and target (the whole form's writer only).
-    CString StartTag(bool lineBreak, bool named) const;
+    CString StartTag(const CHtmlFormatter& out, bool lineBreak, bool named) const;
     void WriteHiddenFields(CHtmlFormatter& out, bool lineBreak) const;
     bool IsBeginMarker(const CHtmlNode* node) const;
     bool IsEndMarker(const CHtmlNode* node) const;

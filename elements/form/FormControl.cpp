@@ -145,14 +145,14 @@ bool CFormControl::PlaceWindow(int x, int y)
     return true;
 }
 
-CString CFormControl::Quoted(const char* piece, const CString& value)
+CString CFormControl::Quoted(const CHtmlFormatter& out, const char* piece, const CString& value)
 {
-    return CString(piece) + "\"" + EncodeAttributeValue(value) + "\"";
+    return CString(piece) + "\"" + EncodeAttributeValue(value, out) + "\"";
 }
 
-CString CFormControl::IdPiece() const
+CString CFormControl::IdPiece(const CHtmlFormatter& out) const
 {
-    return GetName().IsEmpty() ? CString() : Quoted(" ID=", GetName());
+    return GetName().IsEmpty() ? CString() : Quoted(out, " ID=", GetName());
 }
 
 bool CFormControl::Preformatted() const
@@ -274,12 +274,12 @@ void CFormEditBox::WriteHtml(CHtmlFormatter& out)
     case TypeHidden: s += "type = hidden"; break;
     default: s += "type = text"; break;
     }
-    if (!m_strFieldName.IsEmpty()) s += Quoted(" name = ", m_strFieldName);
+    if (!m_strFieldName.IsEmpty()) s += Quoted(out, " name = ", m_strFieldName);
     if (m_nSize != 0) s += " size = " + Decimal(m_nSize);
     if (m_nMaxLength != 0 && m_nMaxLength != 65535) s += " maxlength = " + Decimal(m_nMaxLength);
-    if (!m_strValue.IsEmpty()) s += Quoted(" value = ", m_strValue);
+    if (!m_strValue.IsEmpty()) s += Quoted(out, " value = ", m_strValue);
     if (m_nDisabled) s += " disabled";
-    s += IdPiece() + m_strExtra + ">";
+    s += IdPiece(out) + m_strExtra + ">";
     out.WriteString(s);
 }
 
@@ -334,15 +334,15 @@ void CFormMultiEdit::UpdateWindowFromElement()
 void CFormMultiEdit::WriteHtml(CHtmlFormatter& out)
 {
     CString s = StartPiece("textarea");
-    if (!m_strFieldName.IsEmpty()) s += Quoted(" name = ", m_strFieldName);
+    if (!m_strFieldName.IsEmpty()) s += Quoted(out, " name = ", m_strFieldName);
     if (m_nRows != 0) s += " rows = " + Decimal(m_nRows);
     if (m_nCols != 0) s += " cols = " + Decimal(m_nCols);
     if (m_nDisabled) s += " disabled";
-    s += IdPiece() + m_strExtra + ">";
+    s += IdPiece(out) + m_strExtra + ">";
     // The whole text, every line with its line break: a reader drops one line break right after
     // the start tag, so a text that begins with one gets one more.
     if (!m_strText.IsEmpty() && m_strText[0] == '\n') s += "\n";
-    s += EncodeForScriptPage(m_strText);
+    s += EncodeForScriptPage(m_strText, out);
     s += BlankFitsAfter() ? "</textarea>\n" : "</textarea>";
     out.WriteString(s);
 }
@@ -396,11 +396,11 @@ CFormCheckBox::CFormCheckBox(IControlHost* host, CHTMLDoc* page, const CControlA
 void CFormCheckBox::WriteHtml(CHtmlFormatter& out)
 {
     CString s = StartPiece("input ") + " type = checkbox";
-    if (!m_strFieldName.IsEmpty()) s += Quoted(" name = ", m_strFieldName) + " ";
-    if (m_bHasValue) s += Quoted(" value = ", m_strValue);
+    if (!m_strFieldName.IsEmpty()) s += Quoted(out, " name = ", m_strFieldName) + " ";
+    if (m_bHasValue) s += Quoted(out, " value = ", m_strValue);
     if (m_bChecked) s += " checked";
     if (m_bDisabledFlag) s += " disabled";
-    s += IdPiece() + m_strExtra + ">";
+    s += IdPiece(out) + m_strExtra + ">";
     out.WriteString(s);
 }
 
@@ -414,11 +414,11 @@ CFormRadioButton::CFormRadioButton(IControlHost* host, CHTMLDoc* page, const CCo
 void CFormRadioButton::WriteHtml(CHtmlFormatter& out)
 {
     CString s = StartPiece("input ") + " type=radio";
-    if (!m_strFieldName.IsEmpty()) s += Quoted(" name=", m_strFieldName);
+    if (!m_strFieldName.IsEmpty()) s += Quoted(out, " name=", m_strFieldName);
     if (m_bChecked) s += " checked";
-    if (m_bHasValue) s += Quoted(" value=", m_strValue);
+    if (m_bHasValue) s += Quoted(out, " value=", m_strValue);
     if (m_bDisabledFlag) s += " disabled";
-    s += IdPiece() + m_strExtra + ">";
+    s += IdPiece(out) + m_strExtra + ">";
     out.WriteString(s);
 }
 
@@ -513,10 +513,10 @@ void CFormPushButton::WriteHtml(CHtmlFormatter& out)
 {
     CString s = StartPiece("input ");
     s += m_nKind == KindReset ? "type=\"reset\"" : "type=\"submit\"";
-    if (m_bHasLabel) s += Quoted(" value=", m_strLabel);
-    if (!m_strButtonName.IsEmpty()) s += Quoted(" name=", m_strButtonName);
+    if (m_bHasLabel) s += Quoted(out, " value=", m_strLabel);
+    if (!m_strButtonName.IsEmpty()) s += Quoted(out, " name=", m_strButtonName);
     if (m_nDisabled) s += " disabled";
-    s += IdPiece() + m_strExtra + ">";
+    s += IdPiece(out) + m_strExtra + ">";
     out.WriteString(s);
 }
 
@@ -572,8 +572,8 @@ void CFormSelect::WriteSelect(CHtmlFormatter& out, const CString& attributes)
         if (option.m_bSelected) s += " selected";
         if (option.m_nSecond) s += " disabled";
         // An empty value is a value: a browser sends it instead of the option's text.
-        if (option.m_bHasValue) s += Quoted(" value = ", option.m_strValue);
-        s += ">" + EncodeForScriptPage(option.m_strText);
+        if (option.m_bHasValue) s += Quoted(out, " value = ", option.m_strValue);
+        s += ">" + EncodeForScriptPage(option.m_strText, out);
         out.WriteString(s);
     }
     out.WriteString("</select>");
@@ -618,10 +618,10 @@ CControlAttributes CFormComboBox::GetAttributes() const
 void CFormComboBox::WriteHtml(CHtmlFormatter& out)
 {
     CString s;
-    if (!m_strSelectName.IsEmpty()) s += Quoted(" name = ", m_strSelectName);
+    if (!m_strSelectName.IsEmpty()) s += Quoted(out, " name = ", m_strSelectName);
     s += " size=1";
     if (m_nDisabled) s += " disabled";
-    s += IdPiece() + m_strExtra + ">";
+    s += IdPiece(out) + m_strExtra + ">";
     WriteSelect(out, s);
 }
 
@@ -669,10 +669,10 @@ CControlAttributes CFormListBox::GetAttributes() const
 void CFormListBox::WriteHtml(CHtmlFormatter& out)
 {
     CString s;
-    if (!m_strSelectName.IsEmpty()) s += Quoted(" name = ", m_strSelectName);
+    if (!m_strSelectName.IsEmpty()) s += Quoted(out, " name = ", m_strSelectName);
     if (m_nVisibleRows > 0) s += " SIZE=" + Decimal(m_nVisibleRows);
     if (m_nDisabled) s += " disabled";
-    s += IdPiece();
+    s += IdPiece(out);
     if (m_bMultiple) s += " multiple";
     s += m_strExtra + ">";
     WriteSelect(out, s);

@@ -175,8 +175,8 @@ protected:
     CControlMetrics Metrics() const;
     CControlSize Measure(const CString& text) const;
     // The attribute pieces every writer shares.
-    static CString Quoted(const char* piece, const CString& value);
-    CString IdPiece() const;
+    static CString Quoted(const CHtmlFormatter& out, const char* piece, const CString& value);
+    CString IdPiece(const CHtmlFormatter& out) const;
     CString StartPiece(const char* tag) const;
     bool BlankFitsBefore() const;
     bool BlankFitsAfter() const;

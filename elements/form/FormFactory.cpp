@@ -164,7 +164,7 @@ CString TakeIdAttribute(CString& extra)
     const std::string tag = "<x" + extra.str() + ">";
     TagToken token;
     size_t end = 0;
-    if (!ReadTag(tag, 0, token, end) || end != tag.size()) return CString();
+    if (!ReadTag(tag, 0, token, end, EntityDecoding::Utf8) || end != tag.size()) return CString();
     std::string all, rest;
     CString id;
     bool found = false;

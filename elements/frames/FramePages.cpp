@@ -138,7 +138,7 @@ void CFramePageNode::WriteHtml(CHtmlFormatter& out)
         text += " src=\"" + source + "\"";
     }
     if (!m_attributes.name.IsEmpty()) {
-        text += " name=\"" + CHtmlNode::EncodeAttributeValue(m_attributes.name) + "\"";
+        text += " name=\"" + CHtmlNode::EncodeAttributeValue(m_attributes.name, out) + "\"";
     }
     static const char* const kScrolling[] = {"auto", "yes", "no"};
     int scrolling = m_attributes.scrolling >= 0 && m_attributes.scrolling <= 2 ? m_attributes.scrolling : 0;

@@ -233,7 +233,7 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
 {
     CString line = IsWritingPreformatted(this) ? "<table " : "\n<table ";
     const CString name = CElement::GetName();
-    if (!name.IsEmpty()) line += " name=\"" + EncodeAttributeValue(name) + "\" ";
+    if (!name.IsEmpty()) line += " name=\"" + EncodeAttributeValue(name, out) + "\" ";
     CString number;
     if (m_nBorder >= 0) {
         number.Format(" border=%d ", m_nBorder);
@@ -270,7 +270,7 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
             caption += " align = top";
         else if (m_nCaptionAlign == 1)
             caption += " align = bottom";
-        caption += ">" + EncodeForScriptPage(m_strCaption) + "</caption>";
+        caption += ">" + EncodeForScriptPage(m_strCaption, out) + "</caption>";
         out.WriteString(caption);
     }
     const int columns = GetColumnCount();

@@ -347,7 +347,7 @@ void CTableCell::WriteHtml(CHtmlFormatter& out)
         (m_pPage->GetChildCount() == 0 || m_pPage->GetFirstChild()->IsType(ElementType::EOD)))
         return;
     CString line = m_nHeader ? "<th " : "<td ";
-    if (!m_strName.IsEmpty()) line += " name=\"" + CHtmlNode::EncodeAttributeValue(m_strName) + "\" ";
+    if (!m_strName.IsEmpty()) line += " name=\"" + CHtmlNode::EncodeAttributeValue(m_strName, out) + "\" ";
     CString number;
     if (m_nColumnSpan > 1) {
         number.Format("colspan=%d ", m_nColumnSpan);

@@ -154,7 +154,7 @@ void CTableRow::WriteHtml(CHtmlFormatter& out, int columnCount)
     if (!m_strSectionBefore.IsEmpty())
         out.WriteString((table && IsWritingPreformatted(table) ? "" : "\n") + m_strSectionBefore);
     CString line = table && IsWritingPreformatted(table) ? "<tr " : "\n<tr ";
-    if (!m_strName.IsEmpty()) line += " name=\"" + CHtmlNode::EncodeAttributeValue(m_strName) + "\" ";
+    if (!m_strName.IsEmpty()) line += " name=\"" + CHtmlNode::EncodeAttributeValue(m_strName, out) + "\" ";
     static const char* const kAlign[] = {"", " align = left", " align = right", " align = center"};
     if (m_nAlign >= 1 && m_nAlign <= 3) line += kAlign[m_nAlign];
     static const char* const kVAlign[] = {" valign = top", " valign = bottom", " valign = middle"};

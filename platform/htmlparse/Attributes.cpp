@@ -44,7 +44,7 @@ bool IsNameChar(char c)
 
 namespace {
 // DecodeEntities into a string that keeps its storage.
-void AssignDecoded(std::string& out, std::string_view text)
+void AssignDecoded(std::string& out, std::string_view text, EntityDecoding decoding)
 {
     out.clear();
     if (text.find('&') == std::string_view::npos) {
@@ -54,9 +54,9 @@ void AssignDecoded(std::string& out, std::string_view text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '&') {
-            DecodedEntity entity = DecodeEntityAt(text, i, true);
+            DecodedEntity entity = DecodeEntityAt(text, i, decoding, true);
             if (entity.length) {
-                AppendDecodedEntity(out, entity);
+                AppendDecodedEntity(out, entity, decoding);
                 i += entity.length;
                 continue;
             }
@@ -66,10 +66,10 @@ void AssignDecoded(std::string& out, std::string_view text)
 }
 } // namespace
 
-std::string DecodeEntities(std::string_view text)
+std::string DecodeEntities(std::string_view text, EntityDecoding decoding)
 {
     std::string out;
-    AssignDecoded(out, text);
+    AssignDecoded(out, text, decoding);
     return out;
 }
 
@@ -102,7 +102,7 @@ TagAttribute& NextAttribute(TagToken& token, size_t count)
 }
 } // namespace
 
-bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
+bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end, EntityDecoding decoding)
 {
     // The token's strings and attribute entries keep their storage from the tags read before.
     token.endTag = false;
@@ -157,17 +157,17 @@ bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end)
                         KeepAttributes(token, count);
                         return false;
                     }
-                    AssignDecoded(attribute.value, text.substr(i + 1, gt - i - 1));
+                    AssignDecoded(attribute.value, text.substr(i + 1, gt - i - 1), decoding);
                     i = gt;
                 } else {
-                    AssignDecoded(attribute.value, text.substr(i + 1, close - i - 1));
+                    AssignDecoded(attribute.value, text.substr(i + 1, close - i - 1), decoding);
                     i = close + 1;
                 }
             } else if (text[i] != '>') {
                 size_t valueStart = i;
                 while (i < text.size() && !IsBlank(text[i]) && text[i] != '>')
                     ++i;
-                AssignDecoded(attribute.value, text.substr(valueStart, i - valueStart));
+                AssignDecoded(attribute.value, text.substr(valueStart, i - valueStart), decoding);
             }
         } else {
             i = afterName;

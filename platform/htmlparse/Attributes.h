@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/WinTypes.h"
+#include "platform/htmlparse/Entities.h"
 
 struct TagAttribute
 {
@@ -29,11 +30,12 @@ struct TagToken
 };
 
 // Cuts the tag that starts at `pos` ("<" or "</" followed by a letter). False when the page ends
-// before the tag does; else `end` is the position after its ">".
-bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end);
+// before the tag does; else `end` is the position after its ">". Values decode their entities
+// as `decoding` says.
+bool ReadTag(std::string_view text, size_t pos, TagToken& token, size_t& end, EntityDecoding decoding);
 
 // The text with its entities decoded (attribute values, titles).
-std::string DecodeEntities(std::string_view text);
+std::string DecodeEntities(std::string_view text, EntityDecoding decoding);
 
 // Reads attributes by name; each read marks the attribute as used, and Extra() gives the ones
 // never read, as written.

@@ -77,8 +77,6 @@ char32_t LegacyEntity(std::string_view name)
     return 0;
 }
 
-thread_local bool t_bUtf8 = false;
-
 // The character a numeric reference names, as browsers read it: 128-159 name the Windows-1252
 // characters; 0 when it names none.
 char32_t CharacterOfReference(long code)
@@ -88,8 +86,8 @@ char32_t CharacterOfReference(long code)
     return static_cast<char32_t>(code);
 }
 
-// Fills the result for a character: false when the decoding of this thread has none for it.
-bool Take(DecodedEntity& result, char32_t codePoint, size_t length)
+// Fills the result for a character: false when the decoding has none for it.
+bool Take(DecodedEntity& result, char32_t codePoint, size_t length, EntityDecoding decoding)
 {
     if (codePoint == 0) return false;
     result.codePoint = codePoint;
@@ -97,9 +95,9 @@ bool Take(DecodedEntity& result, char32_t codePoint, size_t length)
     if (result.nbsp) {
         result.byte = ' ';
     } else if (!ByteOf1252(codePoint, result.byte)) {
-        if (!t_bUtf8) return false;
+        if (decoding != EntityDecoding::Utf8) return false;
         result.byte = 0;
-    } else if (!t_bUtf8 && codePoint >= 0x80 && codePoint <= 0x9F) {
+    } else if (decoding != EntityDecoding::Utf8 && codePoint >= 0x80 && codePoint <= 0x9F) {
         // The C1 points 1252 leaves undefined are no characters of a 1252 text.
         return false;
     }
@@ -109,30 +107,15 @@ bool Take(DecodedEntity& result, char32_t codePoint, size_t length)
 
 } // namespace
 
-bool EntitiesDecodeToUtf8()
+void AppendDecodedEntity(std::string& out, const DecodedEntity& entity, EntityDecoding decoding)
 {
-    return t_bUtf8;
-}
-
-Utf8EntityScope::Utf8EntityScope(bool utf8) : m_bPrevious(t_bUtf8)
-{
-    t_bUtf8 = utf8;
-}
-
-Utf8EntityScope::~Utf8EntityScope()
-{
-    t_bUtf8 = m_bPrevious;
-}
-
-void AppendDecodedEntity(std::string& out, const DecodedEntity& entity)
-{
-    if (t_bUtf8)
+    if (decoding == EntityDecoding::Utf8)
         AppendUtf8(out, entity.codePoint);
     else
         out += static_cast<char>(entity.byte);
 }
 
-DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, bool inAttribute)
+DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, EntityDecoding decoding, bool inAttribute)
 {
     DecodedEntity none;
     if (pos >= text.size() || text[pos] != '&') return none;
@@ -155,7 +138,7 @@ DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, bool inAttribute
         if (i == digitsStart) return none;
         if (i < text.size() && text[i] == ';') ++i;
         DecodedEntity result;
-        if (!Take(result, CharacterOfReference(code), i - pos)) return none;
+        if (!Take(result, CharacterOfReference(code), i - pos, decoding)) return none;
         return result;
     }
     size_t nameStart = i;
@@ -167,7 +150,7 @@ DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, bool inAttribute
         for (const NamedEntity& entity : kNamed) {
             if (name == entity.name) {
                 DecodedEntity result;
-                if (!Take(result, entity.codePoint, i + 1 - pos)) return none;
+                if (!Take(result, entity.codePoint, i + 1 - pos, decoding)) return none;
                 return result;
             }
         }
@@ -184,7 +167,7 @@ DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, bool inAttribute
             (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '='))
             return none;
         DecodedEntity result;
-        if (!Take(result, codePoint, end - pos)) return none;
+        if (!Take(result, codePoint, end - pos, decoding)) return none;
         return result;
     }
     return none;

@@ -2,7 +2,7 @@
 // Character entities as the parser reads them. The page editor parses its pages as UTF-8 (it
 // turns every page into UTF-8 before the parse, whatever the page's own charset), and there an
 // entity becomes the UTF-8 bytes of its character; every other reader of the parser gets
-// Windows-1252 bytes.
+// Windows-1252 bytes. Each reader says which it wants.
 
 #include <cstddef>
 #include <string>
@@ -16,28 +16,16 @@ struct DecodedEntity
     bool nbsp = false;      // "&nbsp;" (or its numeric forms)
 };
 
+// What a decoded entity becomes: the page editor's parse and the element model's writers read
+// entities into UTF-8; every other reader of the parser gets Windows-1252 bytes.
+enum class EntityDecoding { Windows1252, Utf8 };
+
 // The entity that starts at `pos` (which holds "&"): a named entity with its ";", one of the
 // Latin-1 names browsers read without it (not in an attribute value where a letter, digit or "="
 // follows), or a numeric one (";" optional). With Windows-1252 decoding, an entity with no Windows-1252 character stays
 // in the text as written; with UTF-8 decoding every named entity of HTML 4 and every numeric one of a character is
 // read. NUL and surrogates are never decoded.
-DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, bool inAttribute = false);
+DecodedEntity DecodeEntityAt(std::string_view text, size_t pos, EntityDecoding decoding, bool inAttribute = false);
 
-// Whether entities decode into UTF-8 in this thread (the parse of a page in the editor).
-bool EntitiesDecodeToUtf8();
-
-// Entities decode into UTF-8 in this thread while the scope lives.
-class Utf8EntityScope
-{
-public:
-    explicit Utf8EntityScope(bool utf8);
-    ~Utf8EntityScope();
-    Utf8EntityScope(const Utf8EntityScope&) = delete;
-    Utf8EntityScope& operator=(const Utf8EntityScope&) = delete;
-
-private:
-    bool m_bPrevious;
-};
-
-// Appends the entity's character in the decoding of this thread.
-void AppendDecodedEntity(std::string& out, const DecodedEntity& entity);
+// Appends the entity's character in the decoding it was read with.
+void AppendDecodedEntity(std::string& out, const DecodedEntity& entity, EntityDecoding decoding);

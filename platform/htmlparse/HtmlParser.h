@@ -32,6 +32,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
+#include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/ParseNode.h"
 #include "platform/htmlparse/TagTable.h"
 
@@ -39,6 +40,8 @@ struct HtmlParser
 {
     int flags = 0;
     HeadRecord* head = nullptr; // the head of the last parse; freed with the parser unless taken
+    // What the page's entities decode into (the page editor reads its pages into UTF-8).
+    EntityDecoding entities = EntityDecoding::Windows1252;
 };
 
 // Status words of ParseFile.

@@ -70,15 +70,15 @@ void TreeMaker::Text(std::string_view raw)
         char c = raw[i];
         bool fromEntity = false;
         if (c == '&') {
-            DecodedEntity entity = DecodeEntityAt(raw, i);
+            DecodedEntity entity = DecodeEntityAt(raw, i, m_parser.entities);
             if (entity.length) {
                 const std::string_view spelling = raw.substr(i, entity.length);
                 i += entity.length;
-                if (EntitiesDecodeToUtf8()) {
+                if (m_parser.entities == EntityDecoding::Utf8) {
                     // A character of its own, never a blank: "&nbsp;" is the no-break space.
                     NoteEntitySpelling(spelling);
                     const size_t before = m_text.size();
-                    AppendDecodedEntity(m_text, entity);
+                    AppendDecodedEntity(m_text, entity, m_parser.entities);
                     m_entityBlank.append(m_text.size() - before, '0');
                     m_preJustOpened = false;
                     continue;
@@ -385,7 +385,7 @@ void TreeMaker::Parse(std::string_view bytes)
             continue;
         }
         size_t end = 0;
-        if (!ReadTag(view, pos, token, end)) break; // the page ends inside the tag: it is dropped
+        if (!ReadTag(view, pos, token, end, m_parser.entities)) break; // the page ends inside the tag: it is dropped
         m_blankBeforeTag = pos > 0 && IsBlank(view[pos - 1]);
         pos = end;
         if (token.endTag)

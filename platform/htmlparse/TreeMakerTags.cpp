@@ -306,7 +306,7 @@ struct TreeMaker::Tags
     {
         size_t end = FindEndTag(text, pos, "title");
         if (end == std::string_view::npos) end = text.size();
-        std::string title = Collapsed(DecodeEntities(text.substr(pos, end - pos)));
+        std::string title = Collapsed(DecodeEntities(text.substr(pos, end - pos), m.m_parser.entities));
         pos = end;
         if (!m.m_parser.head->title) m.m_parser.head->title = NewParserText(title.c_str(), title.size());
     }
@@ -610,7 +610,7 @@ void TreeMaker::Tags::TextArea(TreeMaker& m, int code, TagToken& token, std::str
     m.OpenContainer(m.NewNode(code, m.MakeRecord(code, token)));
     size_t end = FindEndTag(text, pos, "textarea");
     if (end == std::string_view::npos) end = text.size();
-    std::string content = DecodeEntities(text.substr(pos, end - pos));
+    std::string content = DecodeEntities(text.substr(pos, end - pos), m.m_parser.entities);
     pos = end;
     std::string lf;
     for (size_t i = 0; i < content.size(); ++i) {

@@ -223,15 +223,7 @@ TEST_F(EditorFrameMenusFocus, BackgroundImageKeySwitchesThePicture)
     wxImage tile(8, 8);
     tile.SetRGB(wxRect(0, 0, 8, 8), 0xC0, 0x20, 0x20);
     ASSERT_TRUE(tile.SaveFile(ToWx(web.web + "tile.png"), wxBITMAP_TYPE_PNG));
-    // Painting finds the page's pictures beside the page.
-    CImageSite site;
-    const CString folder = web.web;
-    site.m_resolve = [folder](const CString& name) { return folder + name; };
-    SetImageSite(site);
-    struct ResetSite
-    {
-        ~ResetSite() { SetImageSite(CImageSite()); }
-    } reset;
+    // The page view's host finds the page's pictures beside the page.
     CPageWindow* window = Open("tiled.html", "<html><body background=\"tile.png\" bgcolor=\"#ffffff\"><p>Tiled page"
                                              "</p></body></html>");
     ASSERT_TRUE(window);

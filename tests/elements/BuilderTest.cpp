@@ -55,10 +55,7 @@ std::string ShapeOfBody(const std::string& html)
 class ElementsBuilder : public TwTest
 {
 protected:
-    void TearDown() override
-    {
-        TwTest::TearDown();
-    }
+    void TearDown() override { TwTest::TearDown(); }
 };
 } // namespace
 
@@ -69,13 +66,12 @@ TEST_F(ElementsBuilder, FixturePagesWriteTheirGoldenOutput)
         if (entry.is_directory()) continue;
         const std::string path = entry.path().string();
         const std::string name = entry.path().filename().string();
-        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
         CHTMLDoc page;
         ASSERT_TRUE(page.LoadFile(path.c_str())) << name;
-        const std::string written = WritePage(page);
+        const std::string written = WritePage(page, CHtmlNode::IsScriptPagePath(path.c_str()));
         ExpectMatchesGolden(written, FixturePath(("elements/golden/" + name + ".out").c_str()));
-        // Saving writes the same bytes.
-        CString saved = TempDir() + "saved.html";
+        // Saving under the fixture's name writes the same bytes.
+        CString saved = TempDir() + name.c_str();
         ASSERT_TRUE(page.SaveFile(saved));
         EXPECT_TRUE(SameBytes(written, ReadBytes(saved))) << name;
         ++checked;

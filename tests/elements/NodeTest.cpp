@@ -1,6 +1,7 @@
 #include "ElementsTestUtil.h"
 
 #include "elements/EditTransaction.h"
+#include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "elements/UndoRecord.h"
 
@@ -294,8 +295,9 @@ TEST_F(ElementsNode, ScriptPagesKeepTextUnencoded)
         {"", "a&lt;b"},
     };
     for (const Case& c : cases) {
-        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(c.path));
-        EXPECT_EQ(CHtmlNode::EncodeForScriptPage("a<b"), CString(c.expected)) << c.path;
+        CMemoryHtmlFormatter out(false);
+        out.m_bScriptPage = CHtmlNode::IsScriptPagePath(c.path);
+        EXPECT_EQ(CHtmlNode::EncodeForScriptPage("a<b", out), CString(c.expected)) << c.path;
     }
 }
 

@@ -137,10 +137,7 @@ std::vector<std::string> CorpusPages()
 class ElementsRoundTrip : public TwTest
 {
 protected:
-    void TearDown() override
-    {
-        TwTest::TearDown();
-    }
+    void TearDown() override { TwTest::TearDown(); }
 };
 } // namespace
 
@@ -151,9 +148,9 @@ TEST_F(ElementsRoundTrip, SecondRoundTripChangesNothing)
     for (const std::string& path : pages) {
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(path.c_str(), bytes)) << path;
-        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
-        const std::string once = RoundTrip(bytes);
-        EXPECT_EQ(RoundTrip(once), once) << path;
+        const bool scriptPage = CHtmlNode::IsScriptPagePath(path.c_str());
+        const std::string once = RoundTrip(bytes, scriptPage);
+        EXPECT_EQ(RoundTrip(once, scriptPage), once) << path;
     }
 }
 
@@ -163,9 +160,8 @@ TEST_F(ElementsRoundTrip, KeepsWhatABrowserReads)
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(path.c_str(), bytes)) << path;
         // Entities are compared as the parser reads them: an HTML page is written encoded.
-        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
         const CPageContent before = ContentOf(bytes);
-        const CPageContent after = ContentOf(RoundTrip(bytes));
+        const CPageContent after = ContentOf(RoundTrip(bytes, CHtmlNode::IsScriptPagePath(path.c_str())));
         EXPECT_EQ(after.words, before.words) << path;
         EXPECT_EQ(after.links, before.links) << path;
         EXPECT_EQ(after.images, before.images) << path;

@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char kPage[] = "<html><head><title>Fish &amp; &lt;Chips&gt;</title>"
-                     "<meta http-equiv=\"a&quot;b\" content=\"x&quot;y\"></head><body><p>1 &lt; 2, say \"hi\"</p></body></html>";
+const char kPage[] =
+    "<html><head><title>Fish &amp; &lt;Chips&gt;</title>"
+    "<meta http-equiv=\"a&quot;b\" content=\"x&quot;y\"></head><body><p>1 &lt; 2, say \"hi\"</p></body></html>";
 
 class ElementsScriptStream : public TwTest
 {
@@ -70,5 +71,34 @@ TEST_F(ElementsScriptStream, HttpEquivValueReadsBackAsWritten)
     ASSERT_EQ(again.m_metaTags.size(), 1u);
     EXPECT_EQ(again.m_metaTags[0]->m_strHttpEquiv, "a\"b");
     EXPECT_EQ(again.m_metaTags[0]->m_strContent, "x\"y");
+}
+} // namespace
+
+namespace {
+// Every writer takes the mode from the stream it writes to, not from the page it stands in: an
+// element written on its own (a copied selection, a captured applet text) into a script page's
+// stream keeps its text, and into an HTML stream encodes it, in either order.
+TEST_F(ElementsScriptStream, ElementsWrittenOnTheirOwnFollowTheirStream)
+{
+    auto page = LoadPage("<p><a href=\"x.quib?a=<%=n%>\" title='\"t\"'>1 < 2</a></p>");
+    CHtmlNode* paragraph = page->GetChildCount() > 0 ? page->GetChildAt(0) : nullptr;
+    ASSERT_NE(paragraph, nullptr);
+    const struct
+    {
+        bool script;
+        const char* href;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {true, "HREF=\"x.quib?a=<%=n%>\"", "title=\"&quot;t&quot;\"", ">1 < 2<"},
+        {false, "HREF=\"x.quib?a=&lt;%=n%&gt;\"", "title=\"&quot;t&quot;\"", ">1 &lt; 2<"},
+        {true, "HREF=\"x.quib?a=<%=n%>\"", "title=\"&quot;t&quot;\"", ">1 < 2<"},
+    };
+    for (const auto& c : cases) {
+        const std::string written = WriteNode(*paragraph, c.script);
+        EXPECT_NE(written.find(c.href), std::string::npos) << c.script << "\n" << written;
+        EXPECT_NE(written.find(c.title), std::string::npos) << c.script << "\n" << written;
+        EXPECT_NE(written.find(c.text), std::string::npos) << c.script << "\n" << written;
+    }
 }
 } // namespace

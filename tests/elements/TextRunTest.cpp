@@ -1,6 +1,7 @@
 #include "ElementsTestUtil.h"
 
 #include "elements/EditTransaction.h"
+#include "elements/MemoryFormatter.h"
 #include "elements/UndoRecord.h"
 #include "platform/htmlparse/ParseNode.h"
 
@@ -154,7 +155,7 @@ TEST_F(ElementsTextRun, SpacesInWrittenText)
     for (const Case& c : cases) {
         run->SetText(c.text);
         run->m_bSpaceEntity = c.spaceEntity;
-        EXPECT_EQ(run->FormatText(run->GetText()), CString(c.written)) << c.text;
+        EXPECT_EQ(run->FormatText(run->GetText(), CMemoryHtmlFormatter(false)), CString(c.written)) << c.text;
     }
 }
 
@@ -289,7 +290,7 @@ TEST(ElementsTextRunFromParse, StyleFlagsAndFont)
     std::unique_ptr<CTString> run(CTString::CTStringFromParse(node, &font));
     blank.text = nullptr;
     EXPECT_TRUE(run->m_bSpaceEntity);
-    EXPECT_EQ(run->FormatText(run->GetText()), CString("&nbsp;"));
+    EXPECT_EQ(run->FormatText(run->GetText(), CMemoryHtmlFormatter(false)), CString("&nbsp;"));
     EXPECT_FALSE(run->m_bSizeRelative);
     EXPECT_EQ(run->m_nSize, 5);
     EXPECT_EQ(run->m_color, 0x0000FFu);

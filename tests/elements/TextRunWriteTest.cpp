@@ -9,16 +9,16 @@ namespace {
 class ElementsTextRunWrite : public ::testing::Test
 {
 protected:
-
-    static std::string Written(const char* text, bool spaceEntity)
+    static std::string Written(const char* text, bool spaceEntity, bool scriptPage = false)
     {
         auto* run = new CTString(text);
         run->m_bSpaceEntity = spaceEntity;
         CMemoryHtmlFormatter out(false);
+        out.m_bScriptPage = scriptPage;
         run->WriteHtml(out);
         const std::string written = out.Take();
         // The writer and the formatting of the text agree.
-        EXPECT_EQ(written, run->FormatText(run->GetText()).str()) << text;
+        EXPECT_EQ(written, run->FormatText(run->GetText(), out).str()) << text;
         run->FreeIfUnreferenced();
         return written;
     }
@@ -61,7 +61,7 @@ TEST_F(ElementsTextRunWrite, RunsAreWrittenEncodedWithTheirSpaces)
 
 TEST_F(ElementsTextRunWrite, ServerScriptPagesKeepTheCharacters)
 {
-    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/webs/shop/order.quib"));
+    const bool scriptPage = CHtmlNode::IsScriptPagePath("/webs/shop/order.quib");
     for (const Case& c : kCases)
-        EXPECT_EQ(Written(c.text, c.spaceEntity), c.script) << c.text;
+        EXPECT_EQ(Written(c.text, c.spaceEntity, scriptPage), c.script) << c.text;
 }

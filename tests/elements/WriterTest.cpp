@@ -58,8 +58,8 @@ TEST_F(ElementsWriters, PageFrames)
                                "\r\n<body>\r\n\r\n</body>\r\n\r\n</html>\r\n");
 
     // A script page keeps its texts as they stand.
-    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/web/results.QUIB"));
-    EXPECT_NE(WritePage(page).find("<title>Fish & <Chips></title>"), std::string::npos);
+    EXPECT_NE(WritePage(page, CHtmlNode::IsScriptPagePath("/web/results.QUIB")).find("<title>Fish & <Chips></title>"),
+              std::string::npos);
 }
 
 TEST_F(ElementsWriters, CellAndFramePagesLeaveOutTheirFrames)

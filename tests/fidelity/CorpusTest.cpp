@@ -50,11 +50,10 @@ std::string BrowserValue(const std::string& tag, const std::string& name, std::s
 {
     // An entity and the character it stands for are the same value to a browser.
     {
-        Utf8EntityScope utf8(true);
         std::string decoded;
         for (size_t i = 0; i < value.size();) {
             if (value[i] == '&') {
-                const DecodedEntity entity = DecodeEntityAt(value, i);
+                const DecodedEntity entity = DecodeEntityAt(value, i, EntityDecoding::Utf8);
                 if (entity.length) {
                     AppendUtf8(decoded, entity.codePoint);
                     i += entity.length;
@@ -96,7 +95,7 @@ std::map<std::string, int> AttributesOf(const std::vector<std::string>& stream)
         const std::string tag = "<" + item.substr(1, item.size() - 2) + " >";
         TagToken token;
         size_t end = 0;
-        if (!ReadTag(tag, 0, token, end)) continue;
+        if (!ReadTag(tag, 0, token, end, EntityDecoding::Utf8)) continue;
         for (const TagAttribute& a : token.attributes) {
             if (!a.hasValue) {
                 ++out[token.name + " " + a.name];
@@ -126,8 +125,7 @@ size_t FirstInvalidUtf8(const std::string& bytes)
 std::vector<std::string> ReadPageStreamAsCharacters(const std::string& bytes)
 {
     const std::string text = PageBytesToUtf8(bytes, DeclaredPageEncoding(bytes));
-    Utf8EntityScope utf8(true);
-    return ReadPageStream(text);
+    return ReadPageStream(text, EntityDecoding::Utf8);
 }
 
 } // namespace

@@ -702,14 +702,13 @@ TEST_F(FidelityChars, DebianUtf8PagesKeepTheirCharactersByteForByte)
         std::map<std::string, int> beforeCharacters, afterCharacters, beforeEntities, afterEntities;
         auto count = [](const std::string& bytes, std::map<std::string, int>& characters,
                         std::map<std::string, int>& entities) {
-            Utf8EntityScope utf8(true);
             const size_t body = bytes.find("<body");
             for (size_t at = 0; at < bytes.size();) {
                 char32_t code = 0;
                 std::string character;
                 size_t length = 0;
                 if (bytes[at] == '&') {
-                    const DecodedEntity entity = DecodeEntityAt(bytes, at);
+                    const DecodedEntity entity = DecodeEntityAt(bytes, at, EntityDecoding::Utf8);
                     if (entity.length) {
                         length = entity.length;
                         AppendUtf8(character, entity.codePoint);

@@ -90,10 +90,7 @@ std::vector<std::string> FixturePages(const std::vector<const char*>& folders)
 class FormElementsRoundTrip : public TwTest
 {
 protected:
-    void TearDown() override
-    {
-        TwTest::TearDown();
-    }
+    void TearDown() override { TwTest::TearDown(); }
 };
 } // namespace
 
@@ -115,8 +112,8 @@ TEST_F(FormElementsRoundTrip, KeepsEveryFormFieldValueAndOption)
     for (const std::string& path :
          FixturePages({"forms", "elements", "pages", "htmlparse", "generator", "searchgen", "pagefiles", "addpage"})) {
         const std::string bytes = ReadBytes(path.c_str());
-        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(path.c_str()));
-        const std::string once = FormRoundTrip(bytes);
+        const bool scriptPage = CHtmlNode::IsScriptPagePath(path.c_str());
+        const std::string once = FormRoundTrip(bytes, scriptPage);
         // Loose controls gain the (unnamed, empty) form they are in; the fields are what must stay.
         auto withoutForms = [](std::vector<std::string> data) {
             data.erase(std::remove(data.begin(), data.end(), std::string("form ----")), data.end());
@@ -127,7 +124,7 @@ TEST_F(FormElementsRoundTrip, KeepsEveryFormFieldValueAndOption)
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before) << path;
-        EXPECT_TRUE(SameBytes(once, FormRoundTrip(once))) << path;
+        EXPECT_TRUE(SameBytes(once, FormRoundTrip(once, scriptPage))) << path;
     }
 }
 

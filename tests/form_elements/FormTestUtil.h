@@ -20,20 +20,21 @@ struct CFormPage
         page.LoadBuffer(html);
     }
     // The page as its file would be: in the charset it was read in.
-    std::string Write() { return page.WritePageBytes(); }
+    std::string Write(bool scriptPage = false) { return page.WritePageBytes(scriptPage); }
     CFormElementFactory factory;
     CHTMLDoc page;
 };
 
-inline std::string FormRoundTrip(const std::string& html)
+inline std::string FormRoundTrip(const std::string& html, bool scriptPage = false)
 {
-    return CFormPage(html).Write();
+    return CFormPage(html).Write(scriptPage);
 }
 
-// One element written on its own, with "\n" line ends.
-inline std::string WriteElement(CHtmlNode& node)
+// One element written on its own, with "\n" line ends (as on a script page when asked).
+inline std::string WriteElement(CHtmlNode& node, bool scriptPage = false)
 {
     CMemoryHtmlFormatter out(false);
+    out.m_bScriptPage = scriptPage;
     node.WriteHtml(out);
     return out.Take();
 }

@@ -12,19 +12,16 @@ namespace {
 class FormElementsWriter : public TwTest
 {
 protected:
-    void TearDown() override
-    {
-        TwTest::TearDown();
-    }
+    void TearDown() override { TwTest::TearDown(); }
 };
 
 // The one control of the page, written on its own.
-std::string WriteOnlyControl(const std::string& html)
+std::string WriteOnlyControl(const std::string& html, bool scriptPage = false)
 {
     CFormPage page("<form>" + html + "</form>");
     auto controls = FindAll<CFormControl>(page.page, ElementType::FormControl);
     if (controls.size() != 1) return "controls: " + std::to_string(controls.size());
-    return WriteElement(*controls[0]);
+    return WriteElement(*controls[0], scriptPage);
 }
 } // namespace
 
@@ -115,8 +112,8 @@ TEST_F(FormElementsWriter, ScriptPageValuesAreNotEncoded)
 {
     // A script page holds expressions the server fills in: they are written as they stand, but
     // for a quote, which would end the value early.
-    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/web/order.quib"));
-    EXPECT_EQ(WriteOnlyControl("<input name=n value=\"*(name)&lt;&amp;&quot;\">"),
+    EXPECT_EQ(WriteOnlyControl("<input name=n value=\"*(name)&lt;&amp;&quot;\">",
+                               CHtmlNode::IsScriptPagePath("/web/order.quib")),
               "\n<input type = text name = \"n\" value = \"*(name)<&&quot;\">");
 }
 

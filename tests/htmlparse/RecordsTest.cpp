@@ -283,3 +283,47 @@ TEST(HtmlParseOperations, TagTableHasItsRowsAndLooksUpWithoutCase)
 }
 
 } // namespace
+
+// Each parser decodes the entities of its pages as it was told, in text, attribute values and the
+// title alike, whatever another parser in the same thread was told: two parsers used in turn
+// keep their own decoding.
+TEST_F(HtmlParseFile, EachParserDecodesEntitiesAsItWasTold)
+{
+    const std::string page = "<html><head><title>&alpha;&#150;</title></head>"
+                             "<body><a title=\"&alpha;&#150;\">&alpha;&#150;&eacute;</a></body></html>";
+    struct Case
+    {
+        EntityDecoding decoding;
+        const char* title; // the title record's text
+        const char* tree;  // the link and its text, as the dump spells their bytes
+    };
+    const Case cases[] = {
+        // Windows-1252 has no alpha: the entity stays as written; the en dash is byte 0x96.
+        {EntityDecoding::Windows1252, "&alpha;\x96", "a title=\"&alpha;\\x96\"\n    text \"&alpha;\\x96\\xE9\"\n"},
+        {EntityDecoding::Utf8, "\xCE\xB1\xE2\x80\x93",
+         "a title=\"\\xCE\\xB1\\xE2\\x80\\x93\"\n    text \"\\xCE\\xB1\\xE2\\x80\\x93\\xC3\\xA9\"\n"},
+    };
+    HtmlParser* other = CreateParser(64);
+    ASSERT_NE(other, nullptr);
+    for (const Case& c : cases) {
+        HtmlParser* parser = CreateParser(64);
+        ASSERT_NE(parser, nullptr);
+        parser->entities = c.decoding;
+        // The other parser, told the other decoding, parses between the reset and the parse.
+        other->entities = c.decoding == EntityDecoding::Utf8 ? EntityDecoding::Windows1252 : EntityDecoding::Utf8;
+        ResetParser(parser, 0, 1);
+        ResetParser(other, 0, 1);
+        ParseNode* otherRoot = nullptr;
+        ASSERT_TRUE(ParseBuffer(&otherRoot, nullptr, other, page, kHtmlTagTable, kHtmlTagTableRows));
+        ParseNode* root = nullptr;
+        ASSERT_TRUE(ParseBuffer(&root, nullptr, parser, page, kHtmlTagTable, kHtmlTagTableRows));
+        ASSERT_NE(parser->head, nullptr);
+        EXPECT_STREQ(parser->head->title, c.title);
+        const std::string tree = DumpParseTree(root);
+        EXPECT_NE(tree.find(c.tree), std::string::npos) << tree;
+        FreeParseSubtree(root);
+        FreeParseSubtree(otherRoot);
+        FreeParserBlock(parser);
+    }
+    FreeParserBlock(other);
+}

@@ -283,12 +283,12 @@ TEST(ImageLinkWriters, QuotesAndLessThanInLinksAreEncoded)
          "<a HREF=\"a.htm?x=1&y=2\"><img src=\"plain.gif\" align=left></a>"},
     };
     for (const Case& c : cases) {
-        CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath(c.page));
         CImageAttributes a;
         a.m_strSrc = c.src;
         CAnchor anchor(c.href, c.target);
         anchor.AppendChild(new CImage(a), nullptr);
         CMemoryHtmlFormatter out(false);
+        out.m_bScriptPage = CHtmlNode::IsScriptPagePath(c.page);
         anchor.WriteHtml(out);
         EXPECT_EQ(out.Take(), std::string(c.expected)) << c.page;
     }

@@ -2,7 +2,10 @@
 
 #include "view/ConfigRecord.h"
 #include "platform/gfx/Canvas.h"
+#include "elements/Page.h"
+#include "view/ElementLayout.h"
 #include "view/LayoutFonts.h"
+#include "view/LayoutHost.h"
 
 namespace {
 
@@ -141,9 +144,23 @@ TEST(LayoutFonts, TextFormatRowsAndConfigRecord)
     }
     // A face set in the record reaches the fonts of "Default" text.
     std::memcpy(&record[kConfigFontRowsOffset], "Arial", 6);
-    CTextFormatFaces::SetCurrent(CTextFormatFaces(record));
-    EXPECT_EQ(MakeFontKey("Default", 3, TextFormat::Normal, 0).GetFace(), "Arial");
-    CTextFormatFaces::SetCurrent(CTextFormatFaces());
+    const CTextFormatFaces arial(record);
+    EXPECT_EQ(MakeFontKey("Default", 3, TextFormat::Normal, 0, arial).GetFace(), "Arial");
+    EXPECT_EQ(MakeFontKey("Default", 3, TextFormat::Normal, 0).GetFace(), defaults.Face(TextFormat::Normal).c_str());
+
+    // The text of a page takes the faces of the page's host; a page nobody hosts, the defaults.
+    CLayoutHost host;
+    host.m_faces = arial;
+    for (const bool hosted : {true, false}) {
+        CHTMLDoc page;
+        ASSERT_TRUE(page.LoadBuffer("<p>plain</p>"));
+        page.SetLayoutHost(hosted ? &host : nullptr);
+        const CElement* run = page.FindFirstLeaf(&page);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(LeafFontKey(*run).GetFace(),
+                  hosted ? CString("Arial") : CString(defaults.Face(TextFormat::Normal).c_str()))
+            << hosted;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "elements/Page.h"
 #include "view/ElementLayout.h"
+#include "view/LayoutHost.h"
 #include "view/ImageCache.h"
 #include "view/LineList.h"
 #include "view/ImageRef.h"
@@ -270,29 +271,36 @@ TEST_F(LayoutImagePaint, PagesPaintTheirBackgroundAndPictures)
     WriteQuad();
     CRasterImage tile(3, 3, RGB(0, 200, 0));
     ASSERT_EQ(SaveImageFile(TempDir() + "tile.png", tile, kImageFormatPng), 1);
-    CImageSite site;
-    site.m_resolve = [this](const CString& name) { return TempDir() + name; };
-    SetImageSite(site);
+    // The page's host finds its pictures in the test's folder.
+    CLayoutHost host;
+    host.m_pictures.m_resolve = [this](const CString& name) { return TempDir() + name; };
 
     struct Case
     {
         const char* html;
-        COLORREF background; // what shows where nothing is drawn
+        bool backgroundShown; // the host's View > Background Image
+        COLORREF background;  // what shows where nothing is drawn
     } cases[] = {
-        {"<body bgcolor=\"#102030\"><p>x<img src=\"quad.png\" width=8 height=8 align=bottom></p></body>",
+        {"<body bgcolor=\"#102030\"><p>x<img src=\"quad.png\" width=8 height=8 align=bottom></p></body>", true,
          RGB(0x10, 0x20, 0x30)},
         {"<body bgcolor=\"#102030\" background=\"tile.png\"><p>x<img src=\"quad.png\" width=8 height=8 "
          "align=bottom></p></body>",
-         RGB(0, 200, 0)},
+         true, RGB(0, 200, 0)},
+        // Switched off, the picture gives way to the colour; the page's own pictures still show.
+        {"<body bgcolor=\"#102030\" background=\"tile.png\"><p>x<img src=\"quad.png\" width=8 height=8 "
+         "align=bottom></p></body>",
+         false, RGB(0x10, 0x20, 0x30)},
         // A background picture that cannot be loaded leaves the colour.
         {"<body bgcolor=\"#102030\" background=\"none.png\"><p>x<img src=\"quad.png\" width=8 height=8 "
          "align=bottom></p></body>",
-         RGB(0x10, 0x20, 0x30)},
+         true, RGB(0x10, 0x20, 0x30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
+        host.m_bShowsBackground = c.backgroundShown;
         CHTMLDoc page;
         ASSERT_TRUE(page.LoadBuffer(c.html));
+        page.SetLayoutHost(&host);
         CCanvas measure;
         CLineList list;
         LayoutInto(page, list, measure, 100);
@@ -315,7 +323,6 @@ TEST_F(LayoutImagePaint, PagesPaintTheirBackgroundAndPictures)
         EXPECT_EQ(image.GetPixel(r.left + 1, r.top + 6), kColours[2]);
         EXPECT_EQ(image.GetPixel(r.right - 1, r.bottom - 1), kColours[3]);
     }
-    SetImageSite(CImageSite());
 }
 
 TEST_F(LayoutImagePaint, AddressesResolveAsTheServerFindsThem)

@@ -63,9 +63,7 @@ TEST(LayoutLimits, FaceNamesStayWithinTheirFields)
     EXPECT_LE(faces.Face(TextFormat::Normal).size(), kConfigFaceNameSize);
     EXPECT_EQ(faces.Face(TextFormat::Normal).find_first_not_of('G'), std::string::npos);
     LOGFONT fromRecord;
-    CTextFormatFaces::SetCurrent(faces);
-    CLayoutFont::FillLogFont(MakeFontKey("Default", 3, TextFormat::Normal, 0), fromRecord, 96);
-    CTextFormatFaces::SetCurrent(CTextFormatFaces());
+    CLayoutFont::FillLogFont(MakeFontKey("Default", 3, TextFormat::Normal, 0, faces), fromRecord, 96);
     EXPECT_EQ(std::strlen(fromRecord.lfFaceName), static_cast<std::size_t>(LF_FACESIZE - 1));
 }
 

@@ -2,6 +2,8 @@
 
 #include "elements/Page.h"
 #include "elements/TString.h"
+#include "elements/table/Table1.h"
+#include "elements/table/TableCell.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
 #include "tests/gfx/GfxTestUtil.h"
@@ -11,14 +13,51 @@
 #include "view/ElementLayout.h"
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
+#include "view/TableLayout.h"
 
 namespace {
 
+// A host that knows the size of one picture and counts how often it was asked.
+class CFixedPictureHost : public CLayoutHost
+{
+public:
+    CFixedPictureHost(const char* src, SIZE size) : m_src(src), m_size(size) {}
+    bool GetPictureSize(const CString& src, SIZE& size) const override
+    {
+        ++m_nAsked;
+        if (src != m_src) return false;
+        size = m_size;
+        return true;
+    }
+    mutable int m_nAsked = 0;
+
+private:
+    CString m_src;
+    SIZE m_size;
+};
+
+// The box of the first picture in the lines, or in the lines of the first cell of a table there.
+const CLayoutBox* FindImageBox(const CLineList& list)
+{
+    for (const auto& line : list.GetLines())
+        for (const auto& box : line->GetBoxes()) {
+            const CHtmlNode* element = box->GetElement();
+            if (!element) continue;
+            if (element->IsType(ElementType::Image)) return box.get();
+            if (!element->IsType(ElementType::Table1)) continue;
+            const CTableCell* cell = static_cast<const CTable1*>(element)->GetFirstCell();
+            const CLineList* lines = cell ? CTableLayout::GetCellLines(*cell) : nullptr;
+            if (const CLayoutBox* inCell = lines ? FindImageBox(*lines) : nullptr) return inCell;
+        }
+    return nullptr;
+}
+
 struct LaidOutPage
 {
-    LaidOutPage(const std::string& html, int width)
+    LaidOutPage(const std::string& html, int width, const ILayoutHost* host = nullptr)
     {
         EXPECT_TRUE(page.LoadBuffer(html));
+        page.SetLayoutHost(host);
         LayoutInto(page, list, canvas, width);
     }
     CHTMLDoc page;
@@ -28,18 +67,18 @@ struct LaidOutPage
 
 TEST(LayoutPage, DumpsMatchGoldenFiles)
 {
-    SetImageSizeResolver(PictureSizesBeside(std::string(FixturePath("layout/"))));
+    const CPicturesBesideHost host(std::string(FixturePath("layout/")));
     for (const char* name : {"text", "breaks", "lists", "images", "markers"})
         for (int width : {200, 400}) {
             CHTMLDoc page;
             ASSERT_TRUE(page.LoadFile(FixturePath((std::string("layout/") + name + ".htm").c_str())));
+            page.SetLayoutHost(&host);
             CCanvas canvas;
             CLineList list;
             LayoutInto(page, list, canvas, width);
             const std::string golden = std::string("layout/") + name + "-" + std::to_string(width) + ".txt";
             ExpectMatchesGolden(DumpLineList(list), FixturePath(golden.c_str()));
         }
-    SetImageSizeResolver(nullptr);
 }
 
 // Every field of every line and box, for comparing two layouts of the same page.
@@ -71,7 +110,7 @@ std::string EveryField(const CLineList& list)
 // the one a new list gets.
 TEST(LayoutPage, ALayoutInAUsedListMatchesOneInANewList)
 {
-    SetImageSizeResolver(PictureSizesBeside(std::string(FixturePath("layout/"))));
+    const CPicturesBesideHost host(std::string(FixturePath("layout/")));
     CCanvas canvas;
     CLineList used;
     const std::vector<std::string> names = {"images", "text", "breaks", "lists", "images", "breaks"};
@@ -79,6 +118,7 @@ TEST(LayoutPage, ALayoutInAUsedListMatchesOneInANewList)
     for (const std::string& name : names) {
         pages.push_back(std::make_unique<CHTMLDoc>());
         ASSERT_TRUE(pages.back()->LoadFile(FixturePath(("layout/" + name + ".htm").c_str())));
+        pages.back()->SetLayoutHost(&host);
     }
     for (int width : {400, 150, 250})
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -88,7 +128,6 @@ TEST(LayoutPage, ALayoutInAUsedListMatchesOneInANewList)
             ASSERT_GT(fresh.GetLineCount(), 0);
             EXPECT_EQ(EveryField(used), EveryField(fresh)) << names[i] << " at " << width;
         }
-    SetImageSizeResolver(nullptr);
 }
 
 TEST(LayoutPage, ImagesTakeTheirDeclaredPictureOrPlaceholderSize)
@@ -107,13 +146,9 @@ TEST(LayoutPage, ImagesTakeTheirDeclaredPictureOrPlaceholderSize)
         {"<p>a<img src=\"none.gif\" align=bottom>b</p>", kImagePlaceholderSize, kImagePlaceholderSize, BoxKind::Inline,
          kImagePlaceholderSize},
     };
-    SetImageSizeResolver([](const CString& src, SIZE& size) {
-        if (src != "x.gif") return false;
-        size = SIZE{140, 32};
-        return true;
-    });
+    const CFixedPictureHost host("x.gif", SIZE{140, 32});
     for (const Case& c : cases) {
-        LaidOutPage laid(c.html, 400);
+        LaidOutPage laid(c.html, 400, &host);
         const CLayoutBox* image = nullptr;
         for (const auto& line : laid.list.GetLines())
             for (const auto& box : line->GetBoxes())
@@ -125,7 +160,38 @@ TEST(LayoutPage, ImagesTakeTheirDeclaredPictureOrPlaceholderSize)
         EXPECT_EQ(image->m_nKind, c.kind);
         EXPECT_EQ(image->m_nAscent, c.ascent);
     }
-    SetImageSizeResolver(nullptr);
+}
+
+// The pictures' sizes come from the host of the page being laid out, asked only for a picture of
+// undeclared size, for an image in a table's cell too (whose page answers with the table's page's
+// host); a page nobody hosts gives every undeclared picture the placeholder's size.
+TEST(LayoutPage, PictureSizesComeFromThePagesHost)
+{
+    struct Case
+    {
+        const char* html;
+        bool hosted;
+        int width, height;
+        bool asked;
+    } cases[] = {
+        {"<p><img src=\"x.gif\"></p>", true, 140, 32, true},
+        {"<p><img src=\"x.gif\" width=20></p>", true, 20, 32, true},
+        {"<p><img src=\"x.gif\" width=20 height=10></p>", true, 20, 10, false},
+        {"<table><tr><td><img src=\"x.gif\"></td></tr></table>", true, 140, 32, true},
+        {"<p><img src=\"x.gif\"></p>", false, kImagePlaceholderSize, kImagePlaceholderSize, false},
+        {"<table><tr><td><img src=\"x.gif\"></td></tr></table>", false, kImagePlaceholderSize, kImagePlaceholderSize,
+         false},
+    };
+    for (const Case& c : cases) {
+        const CFixedPictureHost host("x.gif", SIZE{140, 32});
+        LaidOutPage laid(c.html, 400, c.hosted ? &host : nullptr);
+        SCOPED_TRACE(c.html);
+        const CLayoutBox* image = FindImageBox(laid.list);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->m_nWidth, c.width);
+        EXPECT_EQ(image->m_nHeight, c.height);
+        EXPECT_EQ(host.m_nAsked > 0, c.asked);
+    }
 }
 
 TEST(LayoutPage, LinesStackAndStayWithinTheWidth)

@@ -18,18 +18,15 @@ namespace {
 class TableElementsWriter : public TwTest
 {
 protected:
-    void TearDown() override
-    {
-        TwTest::TearDown();
-    }
+    void TearDown() override { TwTest::TearDown(); }
 };
 
 // The written table of a page that holds one.
-std::string TableHtml(const std::string& html)
+std::string TableHtml(const std::string& html, bool scriptPage = false)
 {
     auto page = LoadPage(html);
     CTable1* table = FirstTable(*page);
-    return table ? WriteNode(*table) : std::string("(no table)");
+    return table ? WriteNode(*table, scriptPage) : std::string("(no table)");
 }
 } // namespace
 
@@ -104,8 +101,8 @@ TEST_F(TableElementsWriter, TableAndRowFragments)
 
 TEST_F(TableElementsWriter, ScriptPagesWriteNamesAsTheyAre)
 {
-    CHtmlNode::CScriptPageScope scriptPage(CHtmlNode::IsScriptPagePath("/web/page.QUIB"));
-    EXPECT_EQ(TableHtml("<table name=\"<%=n%>\" width=1><tr><td name=\"<%=c%>\">x</table>"),
+    EXPECT_EQ(TableHtml("<table name=\"<%=n%>\" width=1><tr><td name=\"<%=c%>\">x</table>",
+                        CHtmlNode::IsScriptPagePath("/web/page.QUIB")),
               "\n<table  name=\"<%=n%>\"  width=1>\n<tr ><td  name=\"<%=c%>\" >x</td></tr></table>");
 }
 

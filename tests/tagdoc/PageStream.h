@@ -70,7 +70,9 @@ inline std::string Collapse(std::string_view s)
 
 } // namespace pagestream
 
-inline std::vector<std::string> ReadPageStream(std::string_view bytes)
+// Entities read as Windows-1252 bytes unless `decoding` says UTF-8.
+inline std::vector<std::string> ReadPageStream(std::string_view bytes,
+                                               EntityDecoding decoding = EntityDecoding::Windows1252)
 {
     using namespace pagestream;
     // A browser reads CR LF and a lone CR as a line feed before anything else.
@@ -80,7 +82,7 @@ inline std::vector<std::string> ReadPageStream(std::string_view bytes)
     std::string text;
     int maps = 0;
     auto flushText = [&] {
-        std::string t = Collapse(DecodeEntities(text));
+        std::string t = Collapse(DecodeEntities(text, decoding));
         std::replace(t.begin(), t.end(), '\x92', '\'');
         text.clear();
         if (t.empty()) return;
@@ -120,7 +122,7 @@ inline std::vector<std::string> ReadPageStream(std::string_view bytes)
         }
         TagToken token;
         size_t end = 0;
-        if (!ReadTag(page, i, token, end)) break; // the page ends inside the tag
+        if (!ReadTag(page, i, token, end, decoding)) break; // the page ends inside the tag
         flushText();
         i = end;
         if (token.name == "map") maps += token.endTag ? -1 : 1;

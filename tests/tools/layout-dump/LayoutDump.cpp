@@ -58,13 +58,20 @@ std::string DumpLineList(const CLineList& list)
     return out;
 }
 
-ImageSizeResolver PictureSizesBeside(const std::string& folder)
+CPicturesBesideHost::CPicturesBesideHost(const std::string& folder) : m_folder(folder)
 {
-    return [folder](const CString& src, SIZE& size) {
-        ImageFileInfo info;
-        const std::string path = src.GetLength() > 0 && src[0] == '/' ? std::string(src) : folder + std::string(src);
-        if (!GetImageFileInfo(path.c_str(), info)) return false;
-        size = SIZE{info.width, info.height};
-        return true;
-    };
+    m_pictures.m_resolve = [this](const CString& src) { return CString(PathOf(src).c_str()); };
+}
+
+std::string CPicturesBesideHost::PathOf(const CString& src) const
+{
+    return src.GetLength() > 0 && src[0] == '/' ? std::string(src) : m_folder + std::string(src);
+}
+
+bool CPicturesBesideHost::GetPictureSize(const CString& src, SIZE& size) const
+{
+    ImageFileInfo info;
+    if (!GetImageFileInfo(PathOf(src).c_str(), info)) return false;
+    size = SIZE{info.width, info.height};
+    return true;
 }

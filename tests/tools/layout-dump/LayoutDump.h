@@ -4,11 +4,21 @@
 #include <string>
 
 #include "view/ElementLayout.h"
+#include "view/LayoutHost.h"
 
 class CLineList;
 
 std::string DumpLineList(const CLineList& list);
 
-// Picture sizes read from the headers of the files in a folder (relative sources) or at their
-// own paths (absolute ones).
-ImageSizeResolver PictureSizesBeside(const std::string& folder);
+// The host of a page whose pictures lie in a folder (relative sources) or at their own paths
+// (absolute ones): their sizes read from the files' headers, the pictures painted from there.
+class CPicturesBesideHost : public CLayoutHost
+{
+public:
+    explicit CPicturesBesideHost(const std::string& folder);
+    bool GetPictureSize(const CString& src, SIZE& size) const override;
+
+private:
+    std::string PathOf(const CString& src) const;
+    std::string m_folder;
+};

@@ -105,12 +105,8 @@ int main(int argc, char** argv)
     // Pictures are measured from their files beside the page.
     std::string folder = page;
     folder = folder.substr(0, folder.find_last_of('/') + 1);
-    SetImageSizeResolver(PictureSizesBeside(folder));
-    CImageSite site;
-    site.m_resolve = [folder](const CString& src) {
-        return src.GetLength() > 0 && src[0] == '/' ? src : CString((folder + std::string(src)).c_str());
-    };
-    SetImageSite(site);
+    const CPicturesBesideHost host(folder);
+    doc.SetLayoutHost(&host);
     CCanvas measure;
     CLineList list;
     LayoutInto(doc, list, measure, width);
