@@ -213,7 +213,7 @@ void CLineFlow::FlushPending()
     for (auto& box : m_pending) {
         if (moved) {
             box->m_x += m_x - m_nPendingStartX;
-            box->m_y = m_pLine->m_y;
+            box->m_y = m_pLine->GetY();
         }
         m_pLine->AppendBox(std::move(box));
     }
@@ -344,7 +344,7 @@ void CLineFlow::Finish()
     } else if (m_pLine)
         EndLine();
     const CLayoutLine* last = m_pList->LastLine();
-    m_pList->m_nContentHeight = last ? last->m_y + last->m_nHeight : 0;
+    m_pList->m_nContentHeight = last ? last->GetY() + last->m_nHeight : 0;
     m_pList->m_yOrigin = 0;
     m_pList = nullptr;
 }

@@ -240,7 +240,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
             // (and the band uncovered at the bottom) are painted.
             const CLayoutLine* lastNew =
                 m_lines.GetLines()[static_cast<std::size_t>(result.m_nFirstLine + result.m_nLineCount - 1)].get();
-            const int newNext = lastNew->m_y + lastNew->GetAdvance();
+            const int newNext = lastNew->GetY() + lastNew->GetAdvance();
             const int oldNext = newNext - result.m_nShift;
             const RECT client = PageToClient(RECT{0, std::min(oldNext, newNext), 0, 0});
             m_store.Scroll(result.m_nShift, client.top, m_client.cy);

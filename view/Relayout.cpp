@@ -84,8 +84,8 @@ int RunBottom(const std::vector<const CLayoutLine*>& lines)
 {
     int bottom = INT_MIN;
     for (const CLayoutLine* line : lines)
-        bottom = std::max(bottom, line->m_y + std::max(line->m_nHeight, line->m_nBoxHeight));
-    if (!lines.empty()) bottom = std::max(bottom, lines.back()->m_y + lines.back()->GetAdvance());
+        bottom = std::max(bottom, line->GetY() + std::max(line->m_nHeight, line->m_nBoxHeight));
+    if (!lines.empty()) bottom = std::max(bottom, lines.back()->GetY() + lines.back()->GetAdvance());
     return bottom;
 }
 
@@ -365,7 +365,8 @@ RECT ChangedRect(const std::vector<const CLayoutLine*>& oldRun, const std::vecto
     if (head >= newRun.size() && head >= oldRun.size()) return RECT{};
     const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
     const std::size_t lastOld = oldRun.size() - tail;
-    const int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
+    const int changedTop =
+        head < newRun.size() ? newRun[head]->GetY() : (head < oldRun.size() ? oldRun[head]->GetY() : top);
     int changedBottom = std::max(
         lastNew > head
             ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
@@ -444,7 +445,7 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     CLineList fresh;
     fresh.GetMargins().m_nLeftEdge = margins.m_nLeftEdge;
     fresh.GetMargins().m_nRightEdge = margins.m_nRightEdge;
-    const int rangeTop = firstOld.m_y;
+    const int rangeTop = firstOld.GetY();
     const auto placedAbove = [rangeTop](const CFloatMargins::Float& f) { return f.placementY < rangeTop; };
     fresh.GetMargins().AddFloatsFrom(margins, placedAbove);
     bool intrudes = false;
@@ -456,7 +457,7 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     bool openAtEnd = false;
     std::vector<bool> listsAfter;
     {
-        CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
+        CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.GetCreationY(), in.level, in.indent, in.wrap, in.alignment,
                        false, &canvas);
         if (!definitionLists.empty()) flow.StartInsideDefinitionLists(definitionLists);
         for (CHtmlNode* node : run)
@@ -486,18 +487,19 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
         oldRun.push_back(lines[static_cast<std::size_t>(i)].get());
     for (const auto& line : fresh.GetLines())
         if (!line->IsEmpty()) newRun.push_back(line.get());
-    const int top = firstOld.m_y;
+    const int top = firstOld.GetY();
     // The lines after the range start where its last line's advance ends: they move by the
     // change of that end (the bottoms above also take in the tallest boxes, for repainting).
-    const int oldNext = lastOld.m_y + lastOld.GetAdvance();
-    const int newNext = newRun.empty() ? top : newRun.back()->m_y + newRun.back()->GetAdvance();
+    const int oldNext = lastOld.GetY() + lastOld.GetAdvance();
+    const int newNext = newRun.empty() ? top : newRun.back()->GetY() + newRun.back()->GetAdvance();
     const int shift = newNext - oldNext;
 
     // Floats of the range that reach below it, or a float from above that reaches into a range
     // whose height changed, move the lines that follow against their floats.
     for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()})
         for (const auto& f : *floats)
-            if (f->placementY >= firstOld.m_y && f->placementY <= lastOld.m_y && f->Bottom() > oldNext) return false;
+            if (f->placementY >= firstOld.GetY() && f->placementY <= lastOld.GetY() && f->Bottom() > oldNext)
+                return false;
     for (const auto* floats : {&fresh.GetMargins().GetLeftFloats(), &fresh.GetMargins().GetRightFloats()})
         for (const auto& f : *floats)
             if (!placedAbove(*f) && f->Bottom() > newNext) return false;
@@ -509,8 +511,8 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     result.m_nLineCount = static_cast<int>(newRun.size());
     result.m_changed = ChangedRect(oldRun, newRun, split, shift, top, list.m_nContentHeight, margins.m_nRightEdge);
 
-    margins.RemoveFloatsPlacedIn(firstOld.m_y, lastOld.m_y);
-    margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
+    margins.RemoveFloatsPlacedIn(firstOld.GetY(), lastOld.GetY());
+    margins.ShiftFloatsPlacedFrom(lastOld.GetY() + 1, shift);
     margins.AddFloatsFrom(fresh.GetMargins(), [&](const CFloatMargins::Float& f) { return !placedAbove(f); });
     list.m_bTagIndents = list.m_bTagIndents || fresh.m_bTagIndents;
     list.m_bTagCentres = list.m_bTagCentres || fresh.m_bTagCentres;
