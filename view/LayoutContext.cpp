@@ -185,6 +185,9 @@ void CLineFlow::StartLine(int width)
     if (!m_pDefinitionLists && !GetDefinitionLists().empty())
         m_pDefinitionLists = std::make_shared<const std::vector<bool>>(GetDefinitionLists());
     m_pLine->m_pDefinitionLists = m_pDefinitionLists;
+    if (!GetCentres().empty() && (!m_pCentres || *m_pCentres != GetCentres()))
+        m_pCentres = std::make_shared<const std::vector<int>>(GetCentres());
+    m_pLine->m_pCentres = GetCentres().empty() ? nullptr : m_pCentres;
 }
 
 bool CLineFlow::NeedsBreak(int width) const

@@ -176,6 +176,7 @@ void CLayoutLine::Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare)
     m_nBoxCounter = 0;
     m_nDescriptionIndents = 0;
     m_pDefinitionLists.reset();
+    m_pCentres.reset();
     m_nSpacingBelow = 0;
 }
 

@@ -143,6 +143,9 @@ public:
     // indents (null: none open). Tags close the open line before they change these, so they hold
     // all through the line; lines between the same tags share one record.
     std::shared_ptr<const std::vector<bool>> m_pDefinitionLists;
+    // The "center" tags open when the line began: the alignment outside each, innermost last
+    // (null: none open). Like the definition lists, they change only between lines.
+    std::shared_ptr<const std::vector<int>> m_pCentres;
 
 private:
     friend class CLineList;

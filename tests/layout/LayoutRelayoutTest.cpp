@@ -75,8 +75,13 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
         {"<p>before<dd>inside</p><p>after</p>", "before", "befores", false, false},
         {"<p>first</p><p>before<dd>inside words</p><p>after</p>", "inside", "inside words that wrap over more lines",
          true, false},
-        // With "center" tags on the page, what the tags leave behind is not recorded: the whole page.
-        {"<center><p>a</p></center><p>before<dd>inside</p><p>after</p>", "before", "befores", false, true},
+        // With "center" tags on the page, a paragraph holding tags starts with what the line before
+        // it had open and leaves what the line after it began with.
+        {"<center><p>a</p></center><p>before<dd>inside</p><p>after</p>", "before", "befores", false, false},
+        {"<p>top</p><p>before <center>centred words</p><p>after</p></center><p>tail</p>", "centred",
+         "centred words that wrap over more than one line of the page", true, false},
+        {"<center><p>a</p><p>open <center>inner</center> closed</p><p>after</p></center><p>tail</p>", "open",
+         "open words", false, false},
         {"<p align=right>right words</p><p>x</p>", "right", "right wordsss", false, false},
         // A float from above that reaches into the range narrows its lines; while the range keeps its
         // height the lines below stay as they are.
@@ -157,7 +162,7 @@ void CollectRuns(CHtmlNode* node, std::vector<CTString*>& runs)
 }
 
 // What a line keeps for the relayouts after this one beside its boxes: where its flow began,
-// its alignment and the definition lists open there; and the index's first and last line of
+// its alignment and the definition lists and "center" tags open there; and the index's first and last line of
 // each element its boxes show.
 std::string DumpLineState(const CLineList& list)
 {
@@ -168,6 +173,10 @@ std::string DumpLineState(const CLineList& list)
         if (line->m_pDefinitionLists)
             for (const bool open : *line->m_pDefinitionLists)
                 out += open ? '1' : '0';
+        out += " centres=";
+        if (line->m_pCentres)
+            for (const int outer : *line->m_pCentres)
+                out += std::to_string(outer);
         for (const auto& box : line->GetBoxes()) {
             const CLayoutLine* first = list.FindLineOfElementBox(box->GetElement());
             const CLayoutLine* last = list.FindLastLineOfElementBox(box->GetElement());
@@ -205,12 +214,19 @@ TEST(LayoutRelayout, RetypedRunsOnTagShapedPagesEqualAFullLayout)
         // Descriptions that run to the page's end.
         {"<p>first</p><dl><dt>last term<dd>words at the very end", true},
         {"<p>first</p><dl><dd><ul><li>an item at the very end</ul>", true},
-        // Centred content: the paragraphs and lists between the tags are laid out alone, what holds
-        // a "center" tag is laid out with the page.
+        // Centred content: the paragraphs and lists between the tags and the block holding the
+        // closing tag are laid out alone; a list item's paragraph of its own alignment is not (the
+        // alignment around it is nowhere to be read).
         {"<center><p>centred paragraph</p>loose centred words<ul><li>centred item</ul></center><p>after centre</p>"
          "<ul><li><p align=left>left item</p><p>plain item</p></ul>",
          false},
         {"<center><ul><li><p align=right>right words</p><p>more words</p></ul></center><dl><dd>indented</dl>", false},
+        // "center" tags opened and closed inside paragraphs, nested, and around lists and a
+        // description: every paragraph starts with what the line before it had open.
+        {"<p>top words</p><p>before <center>centred run</p><p>still centred words</p><ul><li>centred item words</ul>"
+         "<p>after words</center> tail words</p><p>plain <center>one <center>two</center> words</p>"
+         "<dl><dd><p>described words</p></dl><p>closing</center> words</p><p>last words</p>",
+         true},
     };
     CCanvas canvas;
     const int width = 160;
